@@ -1,0 +1,10 @@
+// korvane: prints its version and usage until its windows and command line exist.
+#include "foundation/usage.h"
+
+#include <cstdio>
+
+int main(int, char**) {
+  std::fputs(ProgramUsageText(QStringLiteral("korvane"), QStringLiteral("[options] [task files]")).toLocal8Bit().constData(),
+             stdout);
+  return 0;
+}

@@ -1,0 +1,10 @@
+// kvrestore: prints its version and usage until its windows and command line exist.
+#include "foundation/usage.h"
+
+#include <cstdio>
+
+int main(int, char**) {
+  std::fputs(ProgramUsageText(QStringLiteral("kvrestore"), QStringLiteral("[options] [backup folder or file]")).toLocal8Bit().constData(),
+             stdout);
+  return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Readable failure messages for Qt values in GoogleTest assertions.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& b, std::ostream* os) {
+  *os << "bytes(" << b.size() << ") " << b.toHex(' ').toStdString();
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << '[';
+  for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
+  *os << ']';
+}
