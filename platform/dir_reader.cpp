@@ -1,0 +1,71 @@
+#include "platform/dir_reader.h"
+
+#include "platform/file_name_codec.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+constexpr unsigned kStatMask = STATX_BASIC_STATS | STATX_BTIME;
+}
+
+TDirReader::~TDirReader() { Close(); }
+
+void TDirReader::Close() {
+  if (m_dir) closedir(m_dir);
+  m_dir = nullptr;
+}
+
+int TDirReader::Adopt(int fd) {
+  Close();
+  m_error = 0;
+  if (fd < 0) return errno;
+  m_dir = fdopendir(fd);
+  if (!m_dir) {
+    const int err = errno;
+    ::close(fd);
+    return err;
+  }
+  return 0;
+}
+
+int TDirReader::Open(const QString& path, bool followLink) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  return Adopt(::open(EncodeFileName(path).constData(), flags));
+}
+
+int TDirReader::OpenAt(int dirFd, const QByteArray& rawName) {
+  return Adopt(::openat(dirFd, rawName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+}
+
+bool TDirReader::Next(TDirEntry& entry) {
+  if (!m_dir) return false;
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(m_dir);
+    if (!d) {
+      m_error = errno;
+      return false;
+    }
+    if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
+    entry.rawName = QByteArray(d->d_name);
+    entry.name = DecodeFileName(entry.rawName);
+    return true;
+  }
+}
+
+int TDirReader::Stat(const QByteArray& rawName, struct statx& st, bool followLink) const {
+  if (!m_dir) return EBADF;
+  const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+  return statx(Fd(), rawName.constData(), flags, kStatMask, &st) == 0 ? 0 : errno;
+}
+
+int TDirReader::Fd() const { return m_dir ? dirfd(m_dir) : -1; }
+
+int StatPath(const QString& path, bool followLink, struct statx& st) {
+  if (path.isEmpty()) return ENOENT;
+  const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+  return statx(AT_FDCWD, EncodeFileName(path).constData(), flags, kStatMask, &st) == 0 ? 0 : errno;
+}
