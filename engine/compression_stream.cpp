@@ -1,0 +1,236 @@
+#include "engine/compression_stream.h"
+
+#include "foundation/translate.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kSkipPiece = 8192;
+// zlib counts in 32-bit units; larger requests are handed over in pieces.
+constexpr qint64 kMaxPiece = std::numeric_limits<uInt>::max() / 2;
+
+int ZLevel(TZCompressionLevel level) {
+  switch (level) {
+    case TZCompressionLevel::zcNone:
+      return Z_NO_COMPRESSION;
+    case TZCompressionLevel::zcFastest:
+      return Z_BEST_SPEED;
+    case TZCompressionLevel::zcMax:
+      return Z_BEST_COMPRESSION;
+    case TZCompressionLevel::zcDefault:
+      break;
+  }
+  return Z_DEFAULT_COMPRESSION;
+}
+
+QString ZMessage(int code) { return QString::fromLatin1(zError(code)); }
+
+}  // namespace
+
+TCustomZStream::TCustomZStream(QIODevice& stream)
+    : m_stream(stream),
+      m_streamStartPos(stream.isSequential() ? 0 : stream.pos()),
+      m_streamPos(m_streamStartPos),
+      m_buffer(kBufferSize, Qt::Uninitialized) {}
+
+qint64 TCustomZStream::Read(QByteArray& array, qint64 offset, qint64 count) {
+  return Read(array.data() + offset, count);
+}
+
+qint64 TCustomZStream::Write(const QByteArray& array, qint64 offset, qint64 count) {
+  return Write(array.constData() + offset, count);
+}
+
+void TCustomZStream::RestoreStreamPosition() {
+  if (!m_stream.isSequential() && m_stream.pos() != m_streamPos) m_stream.seek(m_streamPos);
+}
+
+void TCustomZStream::RecordStreamPosition() {
+  if (!m_stream.isSequential()) m_streamPos = m_stream.pos();
+}
+
+void TCustomZStream::Progress() const {
+  if (m_onProgress) m_onProgress();
+}
+
+void TCustomZStream::RaiseInvalidOperation(bool compressing) {
+  const QString text = Tr("Invalid ZStream operation!");
+  if (compressing) throw EZCompressionError(text);
+  throw EZDecompressionError(text);
+}
+
+// ---------------------------------------------------------------- compression
+
+TZCompressionStream::TZCompressionStream(QIODevice& target, TZCompressionLevel level,
+                                         int windowBits)
+    : TCustomZStream(target) {
+  const int rc = deflateInit2(&m_zStream, ZLevel(level), Z_DEFLATED, windowBits, 8,
+                              Z_DEFAULT_STRATEGY);
+  if (rc != Z_OK) {
+    m_ended = true;
+    throw EZCompressionError(ZMessage(rc));
+  }
+  m_zStream.next_out = reinterpret_cast<Bytef*>(m_buffer.data());
+  m_zStream.avail_out = kBufferSize;
+}
+
+TZCompressionStream::TZCompressionStream(TZCompressionLevel level, QIODevice& target)
+    : TZCompressionStream(target, level, 15) {}
+
+TZCompressionStream::~TZCompressionStream() {
+  try {
+    Finish();
+  } catch (const EStreamError&) {
+    // The owner that needs to know calls Finish() itself.
+  }
+  End();
+}
+
+void TZCompressionStream::End() {
+  if (!m_ended) deflateEnd(&m_zStream);
+  m_ended = true;
+}
+
+void TZCompressionStream::WriteOut(qsizetype count) {
+  if (count > 0 && m_stream.write(m_buffer.constData(), count) != count)
+    throw EStreamError(Tr("Stream write error"));
+  m_zStream.next_out = reinterpret_cast<Bytef*>(m_buffer.data());
+  m_zStream.avail_out = kBufferSize;
+  RecordStreamPosition();
+  Progress();
+}
+
+qint64 TZCompressionStream::Write(const char* buffer, qint64 count) {
+  if (m_finished) RaiseInvalidOperation(true);
+  RestoreStreamPosition();
+  qint64 left = count;
+  while (left > 0) {
+    const qint64 piece = std::min(left, kMaxPiece);
+    m_zStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(buffer + (count - left)));
+    m_zStream.avail_in = static_cast<uInt>(piece);
+    while (m_zStream.avail_in > 0) {
+      const int rc = deflate(&m_zStream, Z_NO_FLUSH);
+      if (rc < 0 && rc != Z_BUF_ERROR) throw EZCompressionError(ZMessage(rc));
+      if (m_zStream.avail_out == 0) WriteOut(kBufferSize);
+    }
+    left -= piece;
+  }
+  return count;
+}
+
+void TZCompressionStream::Finish() {
+  if (m_finished) return;
+  m_finished = true;
+  m_zStream.next_in = nullptr;
+  m_zStream.avail_in = 0;
+  try {
+    RestoreStreamPosition();
+    for (;;) {
+      const int rc = deflate(&m_zStream, Z_FINISH);
+      if (rc == Z_STREAM_END) break;
+      if (rc < 0 && !(rc == Z_BUF_ERROR && m_zStream.avail_out == 0))
+        throw EZCompressionError(ZMessage(rc));
+      if (m_zStream.avail_out == 0) WriteOut(kBufferSize);
+    }
+    WriteOut(kBufferSize - m_zStream.avail_out);
+  } catch (...) {
+    End();
+    throw;
+  }
+  End();
+}
+
+qint64 TZCompressionStream::Read(char*, qint64) { RaiseInvalidOperation(true); }
+
+qint64 TZCompressionStream::Seek(qint64 offset, TSeekOrigin origin) {
+  if (offset != 0 || origin != TSeekOrigin::soCurrent) RaiseInvalidOperation(true);
+  return static_cast<qint64>(m_zStream.total_in);
+}
+
+double TZCompressionStream::CompressionRate() const {
+  if (m_zStream.total_in == 0) return 0;
+  return (1.0 - static_cast<double>(m_zStream.total_out) / static_cast<double>(m_zStream.total_in)) *
+         100.0;
+}
+
+// -------------------------------------------------------------- decompression
+
+TZDecompressionStream::TZDecompressionStream(QIODevice& source, qint64 length, int windowBits)
+    : TCustomZStream(source), m_limit(length > 0 ? length : source.size()), m_sLength(m_limit) {
+  const int rc = inflateInit2(&m_zStream, windowBits);
+  if (rc != Z_OK) throw EZDecompressionError(ZMessage(rc));
+}
+
+TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&m_zStream); }
+
+qint64 TZDecompressionStream::Read(char* buffer, qint64 count) {
+  qint64 done = 0;
+  RestoreStreamPosition();
+  while (done < count && !m_streamEnd) {
+    if (m_zStream.avail_in == 0) {
+      const qint64 want = std::min<qint64>(kBufferSize, m_sLength);
+      const qint64 got = want > 0 ? m_stream.read(m_buffer.data(), want) : 0;
+      if (got <= 0) break;
+      m_sLength -= got;
+      m_zStream.next_in = reinterpret_cast<Bytef*>(m_buffer.data());
+      m_zStream.avail_in = static_cast<uInt>(got);
+      RecordStreamPosition();
+      Progress();
+    }
+    const qint64 piece = std::min(count - done, kMaxPiece);
+    m_zStream.next_out = reinterpret_cast<Bytef*>(buffer + done);
+    m_zStream.avail_out = static_cast<uInt>(piece);
+    const int rc = inflate(&m_zStream, Z_NO_FLUSH);
+    done += piece - m_zStream.avail_out;
+    if (rc == Z_STREAM_END) {
+      m_streamEnd = true;
+    } else if (rc < 0 && rc != Z_BUF_ERROR) {
+      throw EZDecompressionError(ZMessage(rc));
+    } else if (rc == Z_NEED_DICT) {
+      throw EZDecompressionError(ZMessage(Z_DATA_ERROR));
+    }
+  }
+  if (m_streamEnd && m_zStream.avail_in > 0 && !m_stream.isSequential()) {
+    // Leave the source on the first byte after the deflate data.
+    m_stream.seek(m_stream.pos() - m_zStream.avail_in);
+    m_zStream.avail_in = 0;
+    RecordStreamPosition();
+  }
+  return done;
+}
+
+qint64 TZDecompressionStream::Write(const char*, qint64) { RaiseInvalidOperation(false); }
+
+void TZDecompressionStream::Skip(qint64 count) {
+  char piece[kSkipPiece];
+  while (count > 0) {
+    const qint64 got = Read(piece, std::min<qint64>(count, kSkipPiece));
+    if (got <= 0) break;
+    count -= got;
+  }
+}
+
+qint64 TZDecompressionStream::Seek(qint64 offset, TSeekOrigin origin) {
+  const auto produced = [this] { return static_cast<qint64>(m_zStream.total_out); };
+  if (origin == TSeekOrigin::soBeginning && offset == 0) {
+    inflateReset(&m_zStream);
+    m_zStream.avail_in = 0;
+    m_streamEnd = false;
+    m_sLength = m_limit;
+    m_streamPos = m_streamStartPos;
+    RestoreStreamPosition();
+  } else if (origin == TSeekOrigin::soCurrent && offset >= 0) {
+    Skip(offset);
+  } else if (origin == TSeekOrigin::soBeginning && offset >= produced()) {
+    Skip(offset - produced());
+  } else if (origin == TSeekOrigin::soEnd && offset == 0) {
+    char piece[kSkipPiece];
+    while (Read(piece, kSkipPiece) > 0) {
+    }
+  } else {
+    RaiseInvalidOperation(false);
+  }
+  return produced();
+}

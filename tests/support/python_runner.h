@@ -1,0 +1,19 @@
+#pragma once
+// Runs Debian's Python (/usr/bin/python3, which has the modules the tests rely on,
+// such as cryptography) on a script given as text: the independent peer that checks
+// the files and streams we write.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct TPythonResult {
+  bool finished = false;  // the interpreter started and ended within the time limit
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+  bool ok() const { return finished && exitCode == 0; }
+};
+
+// Runs `script` with `args` as sys.argv[1:] and `input` on its standard input.
+TPythonResult RunPython(const QString& script, const QStringList& args = {},
+                        const QByteArray& input = {});
