@@ -1,0 +1,3 @@
+#include "foundation/logging.h"
+
+Q_LOGGING_CATEGORY(lcFoundation, "korvane.foundation")
