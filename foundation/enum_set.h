@@ -1,0 +1,65 @@
+#pragma once
+// Enumerations that settings and task files store by their ordinal, and the one-byte
+// sets built from them.
+//
+// Every such enumeration is an `enum class E : std::uint8_t` with explicit ordinals
+// and a specialisation of kOrdinalCount<E> (the number of values, ordinals 0..n-1).
+// Readers of files turn stored numbers back into values only through
+// OrdinalToEnum / TEnumSet::FromByte, so that a damaged or foreign file never yields
+// a value outside the enumeration.
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+
+template <typename E>
+inline constexpr int kOrdinalCount = 0;
+
+// The value with the given ordinal, or nothing when the ordinal is out of range.
+template <typename E>
+constexpr std::optional<E> OrdinalToEnum(int ordinal) {
+  static_assert(kOrdinalCount<E> > 0, "enumeration without kOrdinalCount");
+  if (ordinal < 0 || ordinal >= kOrdinalCount<E>) return std::nullopt;
+  return static_cast<E>(ordinal);
+}
+
+template <typename E>
+constexpr int Ordinal(E value) {
+  return static_cast<int>(value);
+}
+
+// A set of values of E stored as one byte: bit n holds the value with ordinal n.
+template <typename E>
+class TEnumSet final {
+  static_assert(std::is_enum_v<E> && kOrdinalCount<E> > 0 && kOrdinalCount<E> <= 8,
+                "TEnumSet needs an enumeration of at most eight values");
+
+ public:
+  constexpr TEnumSet() = default;
+  constexpr TEnumSet(std::initializer_list<E> values) {
+    for (E v : values) insert(v);
+  }
+
+  // Bits beyond the enumeration's values are dropped.
+  static constexpr TEnumSet FromByte(std::uint8_t bits) {
+    TEnumSet s;
+    s.m_bits = static_cast<std::uint8_t>(bits & kValidBits);
+    return s;
+  }
+  constexpr std::uint8_t ToByte() const { return m_bits; }
+
+  constexpr bool contains(E v) const { return (m_bits & Bit(v)) != 0; }
+  constexpr bool isEmpty() const { return m_bits == 0; }
+  constexpr void insert(E v) { m_bits = static_cast<std::uint8_t>(m_bits | Bit(v)); }
+  constexpr void remove(E v) { m_bits = static_cast<std::uint8_t>(m_bits & ~Bit(v)); }
+
+  friend constexpr bool operator==(TEnumSet, TEnumSet) = default;
+
+ private:
+  static constexpr std::uint8_t kValidBits = static_cast<std::uint8_t>((1u << kOrdinalCount<E>)-1u);
+  static constexpr std::uint8_t Bit(E v) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(v));
+  }
+
+  std::uint8_t m_bits = 0;
+};
