@@ -1,0 +1,266 @@
+#include "engine/encryption.h"
+
+#include "engine/pause_event.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kPbkdf2Iterations = 1000;
+constexpr int kBlock = 16;
+// Key stream made per cipher call: many counter blocks at once keep AES pipelined.
+constexpr int kKeyStreamBlocks = 256;
+constexpr int kKeyStreamSize = kBlock * kKeyStreamBlocks;
+
+int KeyLength(int mode) { return 8 + 8 * mode; }
+
+const EVP_CIPHER* Cipher(int mode) {
+  switch (mode) {
+    case 2:
+      return EVP_aes_192_ecb();
+    case 3:
+      return EVP_aes_256_ecb();
+    default:
+      return EVP_aes_128_ecb();
+  }
+}
+
+bool ReadExactly(QIODevice& source, char* buffer, qint64 count) {
+  return source.read(buffer, count) == count;
+}
+
+bool WriteExactly(QIODevice& dest, const char* buffer, qint64 count) {
+  return count == 0 || dest.write(buffer, count) == count;
+}
+
+}  // namespace
+
+struct TCrypt::Context {
+  EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+  EVP_MAC* macKind = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  EVP_MAC_CTX* mac = nullptr;
+  std::uint64_t counter = 0;
+  unsigned char counterBlocks[kKeyStreamSize];
+  unsigned char keyStream[kKeyStreamSize];
+  int keyStreamPos = kKeyStreamSize;  // used up: the next byte needs a new block
+  bool ready = false;
+
+  Context() {
+    std::memset(counterBlocks, 0, sizeof counterBlocks);
+    if (macKind) mac = EVP_MAC_CTX_new(macKind);
+  }
+  ~Context() {
+    OPENSSL_cleanse(keyStream, sizeof keyStream);
+    EVP_MAC_CTX_free(mac);
+    EVP_MAC_free(macKind);
+    EVP_CIPHER_CTX_free(cipher);
+  }
+
+  // Next kKeyStreamBlocks blocks of key stream: AES of the counter values that follow.
+  void Refill() {
+    for (int b = 0; b < kKeyStreamBlocks; ++b) {
+      const std::uint64_t value = ++counter;
+      for (int i = 0; i < 8; ++i) counterBlocks[b * kBlock + i] = (value >> (8 * i)) & 0xFF;
+    }
+    int out = 0;
+    EVP_EncryptUpdate(cipher, keyStream, &out, counterBlocks, kKeyStreamSize);
+    keyStreamPos = 0;
+  }
+};
+
+TCrypt::TCrypt(const QByteArray& password, int mode, std::uint32_t bufSize)
+    : m_ctx(std::make_unique<Context>()),
+      m_pwd(password.left(kMaxPasswordLength)),
+      m_bufSize(bufSize),
+      m_buffer(static_cast<qsizetype>(bufSize), '\0') {
+  SetKeyMode(mode);
+}
+
+TCrypt::~TCrypt() {
+  OPENSSL_cleanse(m_pwd.data(), static_cast<size_t>(m_pwd.size()));
+  OPENSSL_cleanse(m_buffer.data(), static_cast<size_t>(m_buffer.size()));
+}
+
+void TCrypt::SetKeyMode(int mode) {
+  if (mode >= 1 && mode <= 3) {
+    m_mode = mode;
+  } else if (m_pwd.size() < 32) {
+    m_mode = 1;
+  } else {
+    m_mode = m_pwd.size() >= 48 ? 3 : 2;
+  }
+}
+
+int TCrypt::SaltLength() const { return 4 + 4 * m_mode; }
+
+bool TCrypt::InitContext(const QByteArray& salt, QByteArray& verifier) {
+  m_ctx->ready = false;
+  if (!m_ctx->cipher || !m_ctx->mac || salt.size() != SaltLength()) return false;
+  const int keyLength = KeyLength(m_mode);
+  QByteArray derived(2 * keyLength + kVerifierSize, '\0');
+  auto* key = reinterpret_cast<unsigned char*>(derived.data());
+  bool ok = PKCS5_PBKDF2_HMAC_SHA1(m_pwd.constData(), static_cast<int>(m_pwd.size()),
+                                   reinterpret_cast<const unsigned char*>(salt.constData()),
+                                   static_cast<int>(salt.size()), kPbkdf2Iterations,
+                                   static_cast<int>(derived.size()), key) == 1;
+  ok = ok && EVP_EncryptInit_ex(m_ctx->cipher, Cipher(m_mode), nullptr, key, nullptr) == 1;
+  ok = ok && EVP_CIPHER_CTX_set_padding(m_ctx->cipher, 0) == 1;
+  char digest[] = "SHA1";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_construct_end()};
+  ok = ok && EVP_MAC_init(m_ctx->mac, key + keyLength, static_cast<size_t>(keyLength), params) == 1;
+  verifier = derived.right(kVerifierSize);
+  OPENSSL_cleanse(derived.data(), static_cast<size_t>(derived.size()));
+  m_ctx->counter = 0;
+  m_ctx->keyStreamPos = kKeyStreamSize;
+  m_ctx->ready = ok;
+  return ok;
+}
+
+void TCrypt::Xor(char* buffer, qint64 length) {
+  Context& c = *m_ctx;
+  qint64 done = 0;
+  while (done < length) {
+    if (c.keyStreamPos == kKeyStreamSize) c.Refill();
+    const qint64 n = std::min<qint64>(length - done, kKeyStreamSize - c.keyStreamPos);
+    const unsigned char* ks = c.keyStream + c.keyStreamPos;
+    char* p = buffer + done;
+    qint64 i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, p + i, 8);
+      std::memcpy(&b, ks + i, 8);
+      a ^= b;
+      std::memcpy(p + i, &a, 8);
+    }
+    for (; i < n; ++i) p[i] = static_cast<char>(p[i] ^ ks[i]);
+    c.keyStreamPos += static_cast<int>(n);
+    done += n;
+  }
+}
+
+void TCrypt::Authenticate(const char* buffer, qint64 length) {
+  if (length > 0)
+    EVP_MAC_update(m_ctx->mac, reinterpret_cast<const unsigned char*>(buffer),
+                   static_cast<size_t>(length));
+}
+
+void TCrypt::EncryptBlock(char* buffer, qint64 length) {
+  Xor(buffer, length);
+  Authenticate(buffer, length);
+}
+
+void TCrypt::DecryptBlock(char* buffer, qint64 length) {
+  Authenticate(buffer, length);
+  Xor(buffer, length);
+}
+
+QByteArray TCrypt::FinishMac() {
+  unsigned char code[EVP_MAX_MD_SIZE];
+  size_t length = 0;
+  if (!m_ctx->ready || EVP_MAC_final(m_ctx->mac, code, &length, sizeof code) != 1 ||
+      length < kTrailerSize)
+    return QByteArray();
+  m_ctx->ready = false;
+  return QByteArray(reinterpret_cast<const char*>(code), kTrailerSize);
+}
+
+void TCrypt::WaitIfPaused() const {
+  if (m_event) m_event->Wait();
+}
+
+// ------------------------------------------------------------------ TEncryption
+
+TEncryption::TEncryption(const QByteArray& password, int mode, std::uint32_t bufSize)
+    : TCrypt(password, mode, bufSize) {}
+
+void TEncryption::Report(TFileAction action, qint64 count, bool speedLimit) const {
+  if (m_onProgress) m_onProgress(action, count, speedLimit);
+}
+
+bool TEncryption::WriteHeader(QIODevice& dest) {
+  QByteArray salt(SaltLength(), '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size())) != 1)
+    return false;
+  QByteArray verifier;
+  return InitContext(salt, verifier) && WriteExactly(dest, salt.constData(), salt.size()) &&
+         WriteExactly(dest, verifier.constData(), verifier.size());
+}
+
+bool TEncryption::ReadHeader(QIODevice& source) {
+  QByteArray salt(SaltLength(), '\0');
+  char stored[kVerifierSize];
+  QByteArray verifier;
+  return ReadExactly(source, salt.data(), salt.size()) && InitContext(salt, verifier) &&
+         ReadExactly(source, stored, kVerifierSize) &&
+         CRYPTO_memcmp(stored, verifier.constData(), kVerifierSize) == 0;
+}
+
+bool TEncryption::WriteTrailer(QIODevice& dest) {
+  const QByteArray code = FinishMac();
+  return !code.isEmpty() && WriteExactly(dest, code.constData(), code.size());
+}
+
+bool TEncryption::ReadTrailer(QIODevice& source) {
+  const QByteArray code = FinishMac();
+  char stored[kTrailerSize];
+  return !code.isEmpty() && ReadExactly(source, stored, kTrailerSize) &&
+         CRYPTO_memcmp(stored, code.constData(), kTrailerSize) == 0;
+}
+
+TOpResult TEncryption::EncryptStreamEx(QIODevice& source, QIODevice& dest, bool speedLimit,
+                                       const TStatusEvent& cancelEncryption) {
+  if (!WriteHeader(dest)) return TOpResult::orError;
+  const qint64 bufSize = BufSize();
+  qint64 total = 0;
+  qint64 n = 0;
+  do {
+    WaitIfPaused();
+    n = source.read(Buffer(), bufSize);
+    if (n < 0) return TOpResult::orError;
+    total += n;
+    Report(TFileAction::acEncrypt, total, speedLimit);
+    EncryptBlock(Buffer(), n);
+    if (!WriteExactly(dest, Buffer(), n)) return TOpResult::orError;
+    if (cancelEncryption && cancelEncryption()) return TOpResult::orUserBreak;
+  } while (n == bufSize && bufSize > 0);
+  return WriteTrailer(dest) ? TOpResult::orOk : TOpResult::orError;
+}
+
+bool TEncryption::EncryptStream(QIODevice& source, QIODevice& dest, bool speedLimit) {
+  return EncryptStreamEx(source, dest, speedLimit) == TOpResult::orOk;
+}
+
+TOpResult TEncryption::DecryptStreamEx(QIODevice& source, QIODevice* dest, qint64 sLength,
+                                       bool speedLimit, const TStatusEvent& cancelDecryption) {
+  qint64 left = sLength - GetHeaderSize() - GetTrailerSize();
+  if (left < 0 || !ReadHeader(source)) return TOpResult::orError;
+  qint64 total = 0;
+  do {
+    WaitIfPaused();
+    const qint64 want = std::min<qint64>(BufSize(), left);
+    const qint64 n = want > 0 ? source.read(Buffer(), want) : 0;
+    // A source that ends before the given length would never finish the loop.
+    if (n < 0 || (n == 0 && want > 0)) return TOpResult::orError;
+    total += n;
+    Report(TFileAction::acDecrypt, total, speedLimit);
+    DecryptBlock(Buffer(), n);
+    if (n > 0) {
+      if (dest && !WriteExactly(*dest, Buffer(), n)) return TOpResult::orError;
+      left -= n;
+    }
+    if (cancelDecryption && cancelDecryption()) return TOpResult::orUserBreak;
+  } while (left > 0);
+  return ReadTrailer(source) ? TOpResult::orOk : TOpResult::orError;
+}
+
+bool TEncryption::DecryptStream(QIODevice& source, QIODevice* dest, qint64 sLength,
+                                bool speedLimit) {
+  return DecryptStreamEx(source, dest, sLength, speedLimit) == TOpResult::orOk;
+}

@@ -1,0 +1,200 @@
+#include "engine/encryption.h"
+
+#include "tests/support/python_runner.h"
+#include "tests/support/qt_printers.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The scheme written once more from its description, with Python's cryptography
+// module: argv[1] "encrypt" or "decrypt", argv[2] the password in hex, argv[3] the
+// key mode. Decrypting exits with 3 for a wrong verifier and 4 for a wrong code.
+const char* kPeer = R"(
+import os, sys
+from cryptography.hazmat.primitives import hashes, hmac
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+from cryptography.hazmat.primitives.kdf.pbkdf2 import PBKDF2HMAC
+
+op, pwd, mode = sys.argv[1], bytes.fromhex(sys.argv[2]), int(sys.argv[3])
+klen, slen = {1: (16, 8), 2: (24, 12), 3: (32, 16)}[mode]
+data = sys.stdin.buffer.read()
+
+def keys(salt):
+    m = PBKDF2HMAC(algorithm=hashes.SHA1(), length=2 * klen + 2, salt=salt,
+                   iterations=1000).derive(pwd)
+    return m[:klen], m[klen:2 * klen], m[2 * klen:]
+
+def xor(key, text):
+    blocks = (len(text) + 15) // 16
+    counters = b"".join(i.to_bytes(8, "little") + bytes(8) for i in range(1, blocks + 1))
+    stream = Cipher(algorithms.AES(key), modes.ECB()).encryptor().update(counters)
+    return bytes(a ^ b for a, b in zip(text, stream))
+
+def code(key, text):
+    h = hmac.HMAC(key, hashes.SHA1())
+    h.update(text)
+    return h.finalize()[:10]
+
+if op == "encrypt":
+    salt = os.urandom(slen)
+    aes, auth, verifier = keys(salt)
+    body = xor(aes, data)
+    sys.stdout.buffer.write(salt + verifier + body + code(auth, body))
+else:
+    salt, verifier, body, mac = data[:slen], data[slen:slen + 2], data[slen + 2:-10], data[-10:]
+    aes, auth, expected = keys(salt)
+    if verifier != expected: sys.exit(3)
+    if mac != code(auth, body): sys.exit(4)
+    sys.stdout.buffer.write(xor(aes, body))
+)";
+
+QByteArray Random(qsizetype size) {
+  QByteArray data(size, Qt::Uninitialized);
+  for (char& c : data) c = char(QRandomGenerator::global()->generate());
+  return data;
+}
+
+TPythonResult Peer(const char* op, const QByteArray& password, int mode, const QByteArray& input) {
+  return RunPython(kPeer, {op, QString::fromLatin1(password.toHex()), QString::number(mode)}, input);
+}
+
+QByteArray Encrypt(TEncryption& e, const QByteArray& plain) {
+  QBuffer source, dest;
+  source.setData(plain);
+  source.open(QIODevice::ReadOnly);
+  dest.open(QIODevice::WriteOnly);
+  EXPECT_EQ(e.EncryptStreamEx(source, dest, false), TOpResult::orOk);
+  return dest.data();
+}
+
+TOpResult Decrypt(TEncryption& e, const QByteArray& stream, QByteArray* plain,
+                  qint64 length = -1) {
+  QBuffer source, dest;
+  source.setData(stream);
+  source.open(QIODevice::ReadOnly);
+  dest.open(QIODevice::WriteOnly);
+  const TOpResult r =
+      e.DecryptStreamEx(source, plain ? &dest : nullptr, length < 0 ? stream.size() : length, false);
+  if (plain) *plain = dest.data();
+  return r;
+}
+
+struct TCase {
+  int mode;  // 0: by the password's length
+  qsizetype passwordLength;
+  int expectedMode;
+  qsizetype size;
+};
+
+TEST(Encryption, InteroperatesWithAnIndependentImplementation) {
+  const TCase cases[] = {
+      {1, 8, 1, 0},        {2, 8, 2, 1},      {3, 8, 3, 4095},   {1, 20, 1, 4096},
+      {0, 31, 1, 4097},    {0, 32, 2, 17},    {0, 47, 2, 100000}, {0, 48, 3, 16},
+      {3, 200, 3, 15},  // only the first 128 bytes of the password count
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " password " << c.passwordLength
+                                    << " size " << c.size);
+    const QByteArray password = Random(c.passwordLength);
+    const QByteArray plain = Random(c.size);
+    TEncryption ours(password, c.mode, 4096);
+    ASSERT_EQ(ours.KeyMode(), c.expectedMode);
+
+    const QByteArray stream = Encrypt(ours, plain);
+    EXPECT_EQ(stream.size(), plain.size() + ours.GetHeaderSize() + ours.GetTrailerSize());
+    const auto read = Peer("decrypt", password.left(128), c.expectedMode, stream);
+    ASSERT_TRUE(read.ok()) << "exit " << read.exitCode << " " << read.err.toStdString();
+    EXPECT_TRUE(read.out == plain);
+
+    const auto written = Peer("encrypt", password.left(128), c.expectedMode, plain);
+    ASSERT_TRUE(written.ok()) << written.err.toStdString();
+    QByteArray back;
+    TEncryption reader(password, c.expectedMode, 4096);
+    EXPECT_EQ(Decrypt(reader, written.out, &back), TOpResult::orOk);
+    EXPECT_TRUE(back == plain);
+  }
+}
+
+TEST(Encryption, KeyStreamContinuesAcrossBlocks) {
+  const QByteArray password("block by block");
+  const QByteArray plain = Random(9000);
+  TEncryption e(password, 3, 4096);
+  QBuffer dest;
+  dest.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(e.WriteHeader(dest));
+  QByteArray data = plain;
+  qsizetype at = 0;
+  for (qsizetype piece : {1, 7, 16, 33, 4095, 4097}) {
+    piece = std::min(piece, data.size() - at);
+    e.EncryptBlock(data.data() + at, piece);
+    at += piece;
+  }
+  e.EncryptBlock(data.data() + at, data.size() - at);
+  dest.write(data);
+  ASSERT_TRUE(e.WriteTrailer(dest));
+  const auto read = Peer("decrypt", password, 3, dest.data());
+  ASSERT_TRUE(read.ok()) << "exit " << read.exitCode;
+  EXPECT_TRUE(read.out == plain);
+}
+
+TEST(Encryption, DetectsWrongPasswordDamageAndTruncation) {
+  const QByteArray plain = Random(20000);
+  TEncryption writer("right password", 1, 4096);
+  const QByteArray stream = Encrypt(writer, plain);
+
+  TEncryption wrong("wrong password", 1, 4096);
+  QBuffer source;
+  source.setData(stream);
+  source.open(QIODevice::ReadOnly);
+  // About one wrong password in 65536 passes the verifier; the code then stops it.
+  EXPECT_EQ(Decrypt(wrong, stream, nullptr), TOpResult::orError);
+
+  TEncryption right("right password", 1, 4096);
+  QByteArray damaged = stream;
+  damaged[15000] = char(damaged[15000] ^ 1);
+  EXPECT_EQ(Decrypt(right, damaged, nullptr), TOpResult::orError);
+
+  // Only checking: nothing to write, yet the code is verified.
+  EXPECT_EQ(Decrypt(right, stream, nullptr), TOpResult::orOk);
+
+  // The source ends before the length the caller gave: an error, not a hang.
+  QByteArray out;
+  EXPECT_EQ(Decrypt(right, stream.left(12000), &out, stream.size()), TOpResult::orError);
+  EXPECT_EQ(Decrypt(right, stream.left(5), &out, 5), TOpResult::orError);
+}
+
+TEST(Encryption, EmptyPlaintextIsHeaderAndCode) {
+  TEncryption e("pw", 2, 4096);
+  const QByteArray stream = Encrypt(e, QByteArray());
+  EXPECT_EQ(stream.size(), 12 + 2 + 10);
+  QByteArray out("junk");
+  EXPECT_EQ(Decrypt(e, stream, &out), TOpResult::orOk);
+  EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(Encryption, CancelAndProgress) {
+  const QByteArray plain = Random(10000);
+  TEncryption e("pw", 1, 4096);
+  QList<qint64> counts;
+  e.SetOnProgress([&](TFileAction action, qint64 count, bool speedLimit) {
+    EXPECT_EQ(action, TFileAction::acEncrypt);
+    EXPECT_TRUE(speedLimit);
+    counts.append(count);
+  });
+  QBuffer source, dest;
+  source.setData(plain);
+  source.open(QIODevice::ReadOnly);
+  dest.open(QIODevice::WriteOnly);
+  int passes = 0;
+  // Cancelled after the last buffer: still a break, and no trailer.
+  EXPECT_EQ(e.EncryptStreamEx(source, dest, true, [&] { return ++passes == 3; }),
+            TOpResult::orUserBreak);
+  EXPECT_EQ(counts, (QList<qint64>{4096, 8192, 10000}));
+  EXPECT_EQ(dest.data().size(), e.GetHeaderSize() + plain.size());
+}
+
+}  // namespace

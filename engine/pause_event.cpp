@@ -1,0 +1,24 @@
+#include "engine/pause_event.h"
+
+void TPauseEvent::Set() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_set = true;
+  }
+  m_changed.notify_all();
+}
+
+void TPauseEvent::Reset() {
+  std::lock_guard lock(m_mutex);
+  m_set = false;
+}
+
+bool TPauseEvent::IsSet() const {
+  std::lock_guard lock(m_mutex);
+  return m_set;
+}
+
+void TPauseEvent::Wait() const {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_set; });
+}
