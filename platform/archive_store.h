@@ -1,0 +1,50 @@
+#pragma once
+// The archive attribute of files. Linux has no such bit, and full, differential and
+// incremental backups depend on it, so it is kept in a per-user SQLite database: for
+// each file, keyed on the bytes of its canonical absolute path, the size and the
+// modification time (nanoseconds since 1970) at which the attribute was last cleared.
+// The attribute is set when the file has no record or its size or modification time
+// differ; clearing writes the record, setting deletes it.
+//
+// Several processes may use the same database at once (write-ahead log, waits of up
+// to 30 s for a lock). Every thread gets its own connection, opened on first use.
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TArchiveStore final {
+ public:
+  // A store in databaseFile; the file and its folder are created on first use.
+  explicit TArchiveStore(const QString& databaseFile);
+  ~TArchiveStore();
+  TArchiveStore(const TArchiveStore&) = delete;
+  TArchiveStore& operator=(const TArchiveStore&) = delete;
+
+  const QString& DatabaseFile() const { return m_file; }
+
+  // True when the attribute of the file is set. A store that cannot be read counts
+  // every file as changed, so that nothing is left out of a backup.
+  bool IsSet(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) const;
+  // Clears the attribute. Returns 0, or EIO when the store cannot be written.
+  int Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs);
+  // Sets the attribute. Returns 0, or EIO when the store cannot be written.
+  int Set(const QByteArray& path);
+
+ private:
+  // The name of this thread's open connection, or an empty text when the store
+  // cannot be opened.
+  QString Connection() const;
+
+  QString m_file;
+  std::uint64_t m_id;
+};
+
+// The store the file layer uses. By default "ArchiveAttributes.db" in the settings
+// folder under $XDG_CONFIG_HOME ("Korvane6"); the settings-folder set-up moves it with
+// SetArchiveStoreFile. Both calls are thread-safe; a caller keeps the store it got
+// alive for as long as it uses it.
+std::shared_ptr<TArchiveStore> ArchiveStore();
+void SetArchiveStoreFile(const QString& databaseFile);

@@ -1,0 +1,79 @@
+#include "platform/archive_store.h"
+
+#include "tests/support/qt_printers.h"
+#include "tests/support/scratch_dir.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// Runs Debian's Python on a script with the database file as its argument.
+QString Python(const QString& script, const QString& db) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, db});
+  p.waitForFinished(60000);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+TEST(ArchiveStore, ClearedUntilSizeOrTimeChangeAndSetAgainByDeletion) {
+  TScratchDir tmp;
+  const QString db = tmp.path() + "/sub/store.db";
+  TArchiveStore a(db), b(db);  // two connections to one database
+  const QByteArray file = "/data/caf\xe9.txt";
+
+  EXPECT_TRUE(a.IsSet(file, 10, 1000));
+  ASSERT_EQ(a.Clear(file, 10, 1000), 0);
+  EXPECT_FALSE(b.IsSet(file, 10, 1000));
+  EXPECT_TRUE(b.IsSet(file, 11, 1000));   // size changed
+  EXPECT_TRUE(b.IsSet(file, 10, 1001));   // modification time changed
+  EXPECT_TRUE(b.IsSet("/data/caf\xc3\xa9.txt", 10, 1000));  // other bytes, other file
+
+  ASSERT_EQ(b.Set(file), 0);
+  EXPECT_TRUE(a.IsSet(file, 10, 1000));
+  EXPECT_EQ(b.Set(file), 0);  // setting a set attribute is no error
+
+  // Another thread has its own connection and sees the same records.
+  ASSERT_EQ(a.Clear(file, 5, 7), 0);
+  bool seenCleared = false;
+  std::thread([&] { seenCleared = !TArchiveStore(db).IsSet(file, 5, 7); }).join();
+  EXPECT_TRUE(seenCleared);
+}
+
+TEST(ArchiveStore, SharedWithAnotherProcessUnderThePathBytes) {
+  TScratchDir tmp;
+  const QString db = tmp.path() + "/store.db";
+  TArchiveStore store(db);
+  ASSERT_EQ(store.Clear("/x/caf\xe9", 3, 123456789012345678), 0);
+
+  EXPECT_EQ(Python(QStringLiteral(
+                       "import sqlite3,sys\n"
+                       "c=sqlite3.connect(sys.argv[1])\n"
+                       "print(c.execute('select hex(path),size,mtime from archive_cleared').fetchall())\n"
+                       "c.execute('insert into archive_cleared values (?,?,?)', (b'/y/\\xff', 4, 9))\n"
+                       "c.commit()\n"),
+                   db),
+            QStringLiteral("[('2F782F636166E9', 3, 123456789012345678)]"));
+  EXPECT_FALSE(store.IsSet("/y/\xff", 4, 9));
+}
+
+TEST(ArchiveStore, AnUnusableStoreCountsEveryFileAsChanged) {
+  TArchiveStore store(QStringLiteral("/proc/version/x.db"));  // below a file: never opens
+  EXPECT_TRUE(store.IsSet("/a", 1, 1));
+  EXPECT_EQ(store.Clear("/a", 1, 1), EIO);
+  EXPECT_EQ(store.Set("/a"), EIO);
+}
+
+TEST(ArchiveStore, TheDefaultStoreFollowsTheSettingsFolder) {
+  TScratchDir tmp;
+  const auto before = ArchiveStore();
+  EXPECT_TRUE(before->DatabaseFile().endsWith("/Korvane6/ArchiveAttributes.db"));
+  SetArchiveStoreFile(tmp.path() + "/a.db");
+  EXPECT_EQ(ArchiveStore()->DatabaseFile(), tmp.path() + "/a.db");
+  SetArchiveStoreFile(before->DatabaseFile());
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Windows-style attribute bits of Linux files:
+//   read-only      the owner has no write permission
+//   hidden         the name begins with "."
+//   system         never set
+//   folder, link   as the file system says; a symbolic link that is not followed has the
+//                  reparse-point bit, and the folder bit when it points to a folder
+//   archive        from the archive-attribute store (platform/archive_store.h); only
+//                  regular files carry it
+//   normal         a regular file with none of the bits above
+// Links are followed only when asked. Calls are thread-safe; errors are errno values.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <sys/stat.h>
+
+inline constexpr std::uint32_t kFileAttributeReadOnly = 0x01;
+inline constexpr std::uint32_t kFileAttributeHidden = 0x02;
+inline constexpr std::uint32_t kFileAttributeSystem = 0x04;
+inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kFileAttributeArchive = 0x20;
+inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
+inline constexpr std::uint32_t kFileAttributeReparsePoint = 0x400;
+// The attributes of a path that does not exist.
+inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
+
+// Reads the attributes of path; with followLink a symbolic link gives its target's
+// attributes (under the link's own name for the hidden bit). The statx record of the
+// object examined is stored in st when given. Returns 0 or the errno value.
+int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attributes,
+                       struct statx* st = nullptr);
+
+// The attributes of an object whose status st was read without following links.
+// name is its last component (for the hidden bit), archiveKey its key in the archive
+// store (used for regular files only) and linkToFolder tells whether a symbolic link
+// points to a folder. Listings use it with the key of their folder plus the name.
+std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& name,
+                                   const QByteArray& archiveKey, bool linkToFolder);
+
+// Writes the read-only and archive bits of attributes to path (the others have no
+// counterpart that can be set). Without followLink a symbolic link is left as it is
+// and the result is 0. Returns 0 or the errno value.
+int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink);
+
+// The bytes under which the archive store knows the object at path: its canonical
+// absolute path (the final link resolved only when following). Empty when the path
+// cannot be resolved.
+QByteArray ArchiveKey(const QString& path, bool followLink);
