@@ -19,12 +19,17 @@ namespace {
 std::atomic<std::uint64_t> g_nextStoreId{1};
 std::atomic<std::uint64_t> g_nextConnectionId{1};
 
+// Set once this thread's connections are gone (at thread end, before a store that
+// lives in static storage is destroyed); a plain flag stays readable after that.
+thread_local bool t_connectionsGone = false;
+
 // The connections this thread has opened, by store id. They are closed when the
 // thread ends, since a connection may only be used by the thread that opened it.
 struct TThreadConnections {
   QHash<std::uint64_t, QString> names;
   ~TThreadConnections() {
     for (const QString& name : std::as_const(names)) Drop(name);
+    t_connectionsGone = true;
   }
   static void Drop(const QString& name) {
     {
@@ -56,11 +61,13 @@ TArchiveStore::TArchiveStore(const QString& databaseFile)
     : m_file(databaseFile), m_id(g_nextStoreId++) {}
 
 TArchiveStore::~TArchiveStore() {
+  if (t_connectionsGone) return;
   const QString name = t_connections.names.take(m_id);
   if (!name.isEmpty()) TThreadConnections::Drop(name);
 }
 
 QString TArchiveStore::Connection() const {
+  if (t_connectionsGone) return QString();
   const auto found = t_connections.names.constFind(m_id);
   if (found != t_connections.names.constEnd()) return *found;
 
