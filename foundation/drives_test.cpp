@@ -1,0 +1,124 @@
+#include "foundation/drives.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_volume_system.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+constexpr std::uint64_t kExt4Magic = 0xEF53;
+
+TFakeVolumeSystem Machine() {
+  TFakeVolumeSystem v;
+  v.Mount("/", "ext4", "/dev/nvme0n1p2",
+          TFsStats{kExt4Magic, 5000, 9000, 0x00AB00CD000000FFull, 255})
+      .Mount("/proc", "proc", "proc")
+      .Mount("/tmp", "tmpfs", "tmpfs")
+      .Mount("/media/me/STICK", "vfat", "/dev/sdb1")
+      .Mount("/media/me/CARD", "exfat", "/dev/sdc1", std::nullopt)
+      .Mount("/media/me/DVD", "iso9660", "/dev/sr0")
+      .Mount("/mnt/nas", "nfs4", "nas:/export")
+      .Mount("/mnt/share", "cifs", "//server/share")
+      .Mount("/mnt/ssh", "fuse.sshfs", "me@host:/home/me")
+      .Mount("/mnt/ntfs", "fuseblk", "/dev/sdd1")
+      .Mount("/media/me/TWIN2", "ext4", "/dev/sde1")
+      .Mount("/media/me/TWIN1", "ext4", "/dev/sdf1")
+      .Label("STICK ", "sdb1")
+      .Label("CARD", "sdc1")
+      .Label("twin", "sdf1")
+      .Label("Twin", "sde1")
+      .Label("UNPLUGGED", "sdz1")
+      .Flags("sdb1", {false, true, false})
+      .Flags("sdc1", {true, false, false})
+      .Flags("sr0", {true, false, true});
+  return v;
+}
+
+TEST(Drives, KindsOfPaths) {
+  const TFakeVolumeSystem v = Machine();
+  struct TCase {
+    const char* path;
+    TDriveKind drive;
+    TPathType type;
+  };
+  const TCase cases[] = {
+      {"/home/me/docs", TDriveKind::dkFixed, TPathType::ptLocal},
+      {"/tmp/x", TDriveKind::dkRamDisk, TPathType::ptLocal},
+      {"/proc/1", TDriveKind::dkOther, TPathType::ptNotAvailable},
+      {"/media/me/STICK/backup", TDriveKind::dkRemovable, TPathType::ptRemovable},  // USB
+      {"/media/me/STICKY", TDriveKind::dkFixed, TPathType::ptLocal},  // not below the stick
+      {"/media/me/CARD/x", TDriveKind::dkNoRoot, TPathType::ptNotAvailable},
+      {"/media/me/DVD", TDriveKind::dkCdRom, TPathType::ptRemovable},
+      {"/mnt/nas/a", TDriveKind::dkRemote, TPathType::ptNetwork},
+      {"/mnt/share/a", TDriveKind::dkRemote, TPathType::ptNetwork},
+      {"/mnt/ssh", TDriveKind::dkRemote, TPathType::ptNetwork},
+      {"/mnt/ntfs/a", TDriveKind::dkFixed, TPathType::ptLocal},  // FUSE on a local disk
+      {"//server/share/dir", TDriveKind::dkRemote, TPathType::ptNetwork},
+      {"relative/dir", TDriveKind::dkNoRoot, TPathType::ptNoDrive},
+      {"", TDriveKind::dkNoRoot, TPathType::ptNoDrive},
+  };
+  for (const auto& c : cases) {
+    const QString path = QString::fromUtf8(c.path);
+    EXPECT_EQ(GetDriveKind(path, v), c.drive) << c.path;
+    EXPECT_EQ(GetPathType(path, v), c.type) << c.path;
+  }
+  EXPECT_TRUE(IsLocalPath("/media/me/STICK", v));
+  EXPECT_FALSE(IsFixedPath("/media/me/STICK", v));
+  EXPECT_TRUE(IsFixedPath("/tmp", v));
+  EXPECT_TRUE(IsUsbDrive("/media/me/STICK/a", v));
+  EXPECT_FALSE(IsUsbDrive("/home", v));
+}
+
+TEST(Drives, MountTableWithoutRootLeavesPathsUnavailable) {
+  TFakeVolumeSystem empty;
+  EXPECT_EQ(GetPathType("/home", empty), TPathType::ptNotAvailable);
+  EXPECT_FALSE(VolumeAvailable("/home", empty));
+  EXPECT_EQ(GetFreeDiskSpace("/home", empty), 0u);
+}
+
+TEST(Drives, LabelsAndSearchByLabel) {
+  const TFakeVolumeSystem v = Machine();
+  QString label;
+  EXPECT_TRUE(GetVolumeLabel("/media/me/STICK/dir", label, v));
+  EXPECT_EQ(label, "STICK");
+  EXPECT_TRUE(GetVolumeLabel("/home", label, v));
+  EXPECT_EQ(label, "");
+  EXPECT_FALSE(GetVolumeLabel("/media/me/CARD", label, v));  // card reader without card
+  EXPECT_EQ(label, "not available");
+  EXPECT_EQ(GetVolumeName("/media/me/STICK", v), "STICK");
+
+  EXPECT_EQ(FindDriveByLabel("stick", v), "/media/me/STICK/");
+  EXPECT_EQ(FindDriveByLabel("TWIN", v), "/media/me/TWIN2/");  // first in the mount table
+  EXPECT_EQ(FindDriveByLabel("UNPLUGGED", v), "");
+  EXPECT_EQ(FindDriveByLabel("none", v), "");
+  EXPECT_EQ(FindDriveByLabel("", v), "");
+}
+
+TEST(Drives, SpaceAndVolumeInformation) {
+  const TFakeVolumeSystem v = Machine();
+  EXPECT_EQ(GetFreeDiskSpace("/home/me", v), 5000u);
+  EXPECT_EQ(GetTotalDiskSpace("/home/me", v), 9000u);
+  EXPECT_EQ(GetFreeDiskSpace("/media/me/CARD", v), 0u);
+  EXPECT_EQ(GetTotalDiskSpace("relative", v), 0u);
+
+  EXPECT_EQ(GetVolumeInfoText("/home", 1, v), "00AB-0032");  // both words of the fs id
+  EXPECT_EQ(GetVolumeInfoText("/home", 2, v), "ext4");
+  EXPECT_EQ(GetFileSystemName("/mnt/ssh/x", v), "fuse.sshfs");
+  EXPECT_EQ(GetVolumeInfoText("/home", 3, v), "255");
+  EXPECT_EQ(GetVolumeInfoText("/home", 4, v), "");
+  EXPECT_EQ(GetVolumeInfoText("/media/me/CARD", 2, v), "");
+
+  EXPECT_EQ(GetVolumeGuidPath("/media/me/STICK/", v), "/dev/sdb1");
+  EXPECT_EQ(GetVolumeGuidPath("/", v), "/dev/nvme0n1p2");
+  EXPECT_EQ(GetVolumeGuidPath("/media/me", v), "");
+  EXPECT_EQ(GetVolumeGuidPath("", v), "");
+}
+
+TEST(Drives, RunningSystemHasAReadableRoot) {
+  EXPECT_TRUE(VolumeAvailable("/"));
+  EXPECT_GT(GetTotalDiskSpace("/"), 0u);
+  EXPECT_EQ(GetPathType("/"), TPathType::ptLocal);
+}
+
+}  // namespace

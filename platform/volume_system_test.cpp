@@ -1,0 +1,145 @@
+#include "platform/volume_system.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+TEST(ParseMountInfo, ReadsFieldsAroundOptionalTagsAndUnescapes) {
+  const QByteArray text =
+      "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+      "61 28 8:17 /sub /media/me/BACKUP\\040DISK rw,nosuid shared:5 master:2 - vfat /dev/sdb1 "
+      "rw,uid=1000\n"
+      "70 28 0:55 / /mnt/back\\134slash rw - cifs //server/share rw,vers=3.1.1\n"
+      "71 28 0:56 / /mnt/caf\\303\\251 rw - tmpfs tmpfs rw\n"
+      "garbage line\n"
+      "72 28 0:57 / relative rw - tmpfs tmpfs rw\n"
+      "\n";
+  const QList<TMountEntry> mounts = ParseMountInfo(text);
+  ASSERT_EQ(mounts.size(), 4);
+  EXPECT_EQ(mounts[0].mountPoint, "/");
+  EXPECT_EQ(mounts[0].fsType, "ext4");
+  EXPECT_EQ(mounts[0].major, 254u);
+  EXPECT_EQ(mounts[1].mountPoint, "/media/me/BACKUP DISK");
+  EXPECT_EQ(mounts[1].root, "/sub");
+  EXPECT_EQ(mounts[1].fsType, "vfat");
+  EXPECT_EQ(mounts[1].source, "/dev/sdb1");
+  EXPECT_EQ(mounts[1].minor, 17u);
+  EXPECT_EQ(mounts[2].mountPoint, "/mnt/back\\slash");
+  EXPECT_EQ(mounts[2].source, "//server/share");
+  EXPECT_EQ(mounts[3].mountPoint, QString::fromUtf8("/mnt/café"));
+}
+
+TEST(ParseMountInfo, KeepsBytesThatAreNotUtf8) {
+  const auto mounts = ParseMountInfo("5 1 8:1 / /mnt/\\377x rw - ext4 /dev/sda1 rw\n");
+  ASSERT_EQ(mounts.size(), 1);
+  EXPECT_EQ(mounts[0].mountPoint, QStringLiteral(u"/mnt/\xDCFFx"));
+}
+
+// A fixture of by-label links and a sysfs device tree, read by the real reader.
+class LinuxVolumeSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    const QString root = m_dir.path();
+    QDir().mkpath(root + "/by-label");
+    QDir().mkpath(root + "/class/block");
+    Link("../../sdb1", "/by-label/BACKUP\\x20DISK");
+    Link("../../dm-0", "/by-label/home");
+    MakeDevice("devices/pci0000:00/usb1/1-1/host6/block/sdb", "sdb1", "0");
+    MakeDevice("devices/pci0000:00/ata2/host1/block/sdc", "sdc1", "1");
+    MakeDevice("devices/pci0000:00/ata3/host2/block/sr0", "", "1");
+  }
+
+  void Link(const QString& target, const QString& link) {
+    ASSERT_TRUE(QFile::link(target, m_dir.path() + link)) << link.toStdString();
+  }
+
+  // disk folder with its removable flag; a partition folder inside when partition given.
+  void MakeDevice(const QString& diskPath, const QString& partition, const QByteArray& removable) {
+    const QString disk = m_dir.path() + u'/' + diskPath;
+    QDir().mkpath(disk);
+    WriteFile(disk + "/removable", removable + "\n");
+    QString device = diskPath;
+    if (!partition.isEmpty()) {
+      QDir().mkpath(disk + u'/' + partition);
+      WriteFile(disk + u'/' + partition + "/partition", "1\n");
+      device += u'/' + partition;
+    }
+    const QString name = partition.isEmpty() ? QFileInfo(diskPath).fileName() : partition;
+    Link("../../" + device, "/class/block/" + name);
+  }
+
+  static void WriteFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+  }
+
+  TLinuxVolumeSystem System() const {
+    TLinuxVolumeSystem::TLocations locations;
+    locations.mountInfo = m_dir.path() + "/mountinfo";
+    locations.byLabel = m_dir.path() + "/by-label";
+    locations.sysClassBlock = m_dir.path() + "/class/block";
+    return TLinuxVolumeSystem(locations);
+  }
+
+  QTemporaryDir m_dir;
+};
+
+TEST_F(LinuxVolumeSystemTest, ReadsLabelsWithTheirDevices) {
+  const QList<TVolumeLabel> labels = System().Labels();
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels[0].label, "BACKUP DISK");
+  EXPECT_EQ(labels[0].deviceName, "sdb1");
+  EXPECT_EQ(labels[1].label, "home");
+  EXPECT_EQ(labels[1].deviceName, "dm-0");
+}
+
+TEST_F(LinuxVolumeSystemTest, ReadsDeviceFlagsFromTheDeviceTree) {
+  const TLinuxVolumeSystem system = System();
+  struct TCase {
+    const char* device;
+    bool removable, usb, optical;
+  };
+  const TCase cases[] = {
+      {"sdb1", false, true, false},  // USB disk that calls itself fixed
+      {"sdc1", true, false, false},  // card reader: the partition inherits the disk's flag
+      {"sr0", true, false, true},       {"nvme9n1", false, false, false},
+      {"../sdb1", false, false, false},
+  };
+  for (const auto& c : cases) {
+    const TDeviceFlags flags = system.DeviceFlags(QString::fromUtf8(c.device));
+    EXPECT_EQ(flags.removable, c.removable) << c.device;
+    EXPECT_EQ(flags.usb, c.usb) << c.device;
+    EXPECT_EQ(flags.optical, c.optical) << c.device;
+  }
+}
+
+TEST_F(LinuxVolumeSystemTest, ReadsTheMountTableAndStatfs) {
+  WriteFile(m_dir.path() + "/mountinfo", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n");
+  const TLinuxVolumeSystem system = System();
+  ASSERT_EQ(system.Mounts().size(), 1);
+  const auto stats = system.StatFs(m_dir.path());
+  ASSERT_TRUE(stats.has_value());
+  EXPECT_GT(stats->bytesTotal, 0u);
+  EXPECT_LE(stats->bytesAvailable, stats->bytesTotal);
+  EXPECT_GT(stats->nameMax, 0u);
+  EXPECT_FALSE(system.StatFs(m_dir.path() + "/missing").has_value());
+  EXPECT_TRUE(TLinuxVolumeSystem(TLinuxVolumeSystem::TLocations{m_dir.path() + "/none", {}, {}})
+                  .Mounts()
+                  .isEmpty());
+}
+
+TEST(DefaultVolumeSystem, SeesTheRootMount) {
+  bool root = false;
+  for (const TMountEntry& mount : DefaultVolumeSystem().Mounts()) root |= mount.mountPoint == "/";
+  EXPECT_TRUE(root);
+}
+
+}  // namespace
