@@ -10,47 +10,7 @@
 
 namespace {
 
-// The scheme written once more from its description, with Python's cryptography
-// module: argv[1] "encrypt" or "decrypt", argv[2] the password in hex, argv[3] the
-// key mode. Decrypting exits with 3 for a wrong verifier and 4 for a wrong code.
-const char* kPeer = R"(
-import os, sys
-from cryptography.hazmat.primitives import hashes, hmac
-from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
-from cryptography.hazmat.primitives.kdf.pbkdf2 import PBKDF2HMAC
-
-op, pwd, mode = sys.argv[1], bytes.fromhex(sys.argv[2]), int(sys.argv[3])
-klen, slen = {1: (16, 8), 2: (24, 12), 3: (32, 16)}[mode]
-data = sys.stdin.buffer.read()
-
-def keys(salt):
-    m = PBKDF2HMAC(algorithm=hashes.SHA1(), length=2 * klen + 2, salt=salt,
-                   iterations=1000).derive(pwd)
-    return m[:klen], m[klen:2 * klen], m[2 * klen:]
-
-def xor(key, text):
-    blocks = (len(text) + 15) // 16
-    counters = b"".join(i.to_bytes(8, "little") + bytes(8) for i in range(1, blocks + 1))
-    stream = Cipher(algorithms.AES(key), modes.ECB()).encryptor().update(counters)
-    return bytes(a ^ b for a, b in zip(text, stream))
-
-def code(key, text):
-    h = hmac.HMAC(key, hashes.SHA1())
-    h.update(text)
-    return h.finalize()[:10]
-
-if op == "encrypt":
-    salt = os.urandom(slen)
-    aes, auth, verifier = keys(salt)
-    body = xor(aes, data)
-    sys.stdout.buffer.write(salt + verifier + body + code(auth, body))
-else:
-    salt, verifier, body, mac = data[:slen], data[slen:slen + 2], data[slen + 2:-10], data[-10:]
-    aes, auth, expected = keys(salt)
-    if verifier != expected: sys.exit(3)
-    if mac != code(auth, body): sys.exit(4)
-    sys.stdout.buffer.write(xor(aes, body))
-)";
+// The independent peer: engine/testdata/aes_peer.py, written from the scheme's description.
 
 QByteArray Random(qsizetype size) {
   QByteArray data(size, Qt::Uninitialized);
@@ -59,7 +19,8 @@ QByteArray Random(qsizetype size) {
 }
 
 TPythonResult Peer(const char* op, const QByteArray& password, int mode, const QByteArray& input) {
-  return RunPython(kPeer, {op, QString::fromLatin1(password.toHex()), QString::number(mode)}, input);
+  return RunPythonFile(KV_SOURCE_DIR "/engine/testdata/aes_peer.py",
+                       {op, QString::fromLatin1(password.toHex()), QString::number(mode)}, input);
 }
 
 QByteArray Encrypt(TEncryption& e, const QByteArray& plain) {
