@@ -164,6 +164,23 @@ std::int64_t DosTimeToUnixTime(std::int32_t dosTime) {
   return LocalMsToUtcMs(ms) / 1000;
 }
 
+TFileTime LocalFileTimeToFileTime(TFileTime localFt) {
+  if (localFt >= kFileTimeLimit) return localFt;
+  return MsToFileTime(LocalMsToUtcMs(FileTimeToMs(localFt))) + localFt % kTicksPerMs;
+}
+
+TFileTime FileTimeToLocalFileTime(TFileTime ft) {
+  if (ft >= kFileTimeLimit) return ft;
+  return MsToFileTime(UtcMsToLocalMs(FileTimeToMs(ft))) + ft % kTicksPerMs;
+}
+
+bool DosTimeToLocalFileTime(std::int32_t dosTime, TFileTime& localFt) {
+  std::int64_t ms;
+  if (!DosToMs(dosTime, ms)) return false;
+  localFt = MsToFileTime(ms);
+  return true;
+}
+
 void ResetFileTime(TFileTime& ft) { ft = 0; }
 
 QString FileTimeToStr(TFileTime ft) {

@@ -12,12 +12,13 @@
 // Local time is the local time zone of the instant in question, so that a local value
 // names the same instant in every season. All routines are pure apart from reading
 // the clock and the time-zone rules, never throw and are thread-safe.
+#include "foundation/date_time.h"
+
 #include <QString>
 
 #include <cstdint>
 
 using TFileTime = std::uint64_t;
-using TDateTime = double;
 
 // Day 0 of the date-time form is 1899-12-30; the Unix epoch is day 25569.
 inline constexpr TDateTime kUnixEpochDateTime = 25569.0;
@@ -57,6 +58,11 @@ TDateTime UnixTimeToDateTime(std::uint32_t seconds);
 // the value cannot be converted.
 std::int64_t FileTimeToUnixTime(TFileTime ft);
 TFileTime UnixTimeToFileTime(std::uint32_t seconds);
+// A file time read in local calendar time -> file time (UTC), and back.
+TFileTime LocalFileTimeToFileTime(TFileTime localFt);
+TFileTime FileTimeToLocalFileTime(TFileTime ft);
+// DOS date-time -> file time of the same calendar value; false for an invalid value.
+bool DosTimeToLocalFileTime(std::int32_t dosTime, TFileTime& localFt);
 // Local DOS date-time -> Unix seconds of that instant; 0 for an invalid value.
 std::int64_t DosTimeToUnixTime(std::int32_t dosTime);
 void ResetFileTime(TFileTime& ft);

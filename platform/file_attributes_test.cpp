@@ -3,45 +3,23 @@
 #include "platform/archive_store.h"
 #include "platform/file_name_codec.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/file_fixture.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
-class FileAttributes : public ::testing::Test {
+class FileAttributes : public FileFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_tmp.isValid());
-    m_oldStore = ArchiveStore()->DatabaseFile();
-    SetArchiveStoreFile(m_tmp.path() + "/store.db");
-    ASSERT_EQ(::mkdir(Raw("/tree"), 0755), 0);
-  }
-  void TearDown() override { SetArchiveStoreFile(m_oldStore); }
-
-  QByteArray Raw(const QByteArray& rel) const { return m_tmp.bytes() + rel; }
-  QString Path(const QByteArray& rel) const { return DecodeFileName(Raw(rel)); }
-  void Write(const QByteArray& rel, const QByteArray& data, int flags = O_TRUNC) {
-    const int fd = ::open(Raw(rel).constData(), O_CREAT | O_WRONLY | O_CLOEXEC | flags, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, data.constData(), data.size()), data.size());
-    ::close(fd);
+    FileFixture::SetUp();
+    MkDir("/tree");
   }
   std::uint32_t Attr(const QByteArray& rel, bool follow = false) {
     std::uint32_t a = 0;
     EXPECT_EQ(ReadFileAttributes(Path(rel), follow, a), 0) << rel.constData();
     return a;
   }
-  mode_t Mode(const QByteArray& rel) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(Raw(rel).constData(), &st), 0);
-    return st.st_mode & 07777;
-  }
-
-  TScratchDir m_tmp;
-  QString m_oldStore;
 };
 
 }  // namespace
@@ -49,10 +27,10 @@ class FileAttributes : public ::testing::Test {
 TEST_F(FileAttributes, MapsModeNameAndKind) {
   Write("/tree/plain", "x");
   Write("/tree/.dot", "x");
-  ASSERT_EQ(::mkdir(Raw("/tree/dir"), 0755), 0);
-  ASSERT_EQ(::symlink("dir", Raw("/tree/dirlink")), 0);
-  ASSERT_EQ(::symlink("plain", Raw("/tree/filelink")), 0);
-  ASSERT_EQ(::symlink("gone", Raw("/tree/dangling")), 0);
+  MkDir("/tree/dir");
+  Link("dir", "/tree/dirlink");
+  Link("plain", "/tree/filelink");
+  Link("gone", "/tree/dangling");
   ASSERT_EQ(::chmod(Raw("/tree/dir"), 0555), 0);
 
   struct Case {
@@ -85,7 +63,7 @@ TEST_F(FileAttributes, ArchiveBitFollowsWritesUnderTheNamesOwnBytes) {
   ASSERT_EQ(WriteFileAttributes(Path(name), kFileAttributeNormal, false), 0);  // reset
   EXPECT_EQ(Attr(name), kFileAttributeNormal);
   // Reached through a linked folder it is the same file.
-  ASSERT_EQ(::symlink("tree", Raw("/alias")), 0);
+  Link("tree", "/alias");
   EXPECT_EQ(Attr("/alias/caf\xe9.txt"), kFileAttributeNormal);
 
   Write(name, "more", O_APPEND);  // a change sets it again
@@ -104,7 +82,7 @@ TEST_F(FileAttributes, ReadOnlyIsTheOwnersWriteBitAndLinksAreOnlyFollowedWhenAsk
   ASSERT_EQ(WriteFileAttributes(Path("/tree/f"), kFileAttributeArchive, false), 0);
   EXPECT_EQ(Mode("/tree/f"), 0644u);
 
-  ASSERT_EQ(::symlink("f", Raw("/tree/link")), 0);
+  Link("f", "/tree/link");
   EXPECT_EQ(WriteFileAttributes(Path("/tree/link"), kFileAttributeReadOnly, false), 0);
   EXPECT_EQ(Mode("/tree/f"), 0644u);
   EXPECT_EQ(WriteFileAttributes(Path("/tree/link"), kFileAttributeReadOnly, true), 0);

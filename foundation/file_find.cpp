@@ -1,0 +1,117 @@
+#include "foundation/file_find.h"
+
+#include "foundation/file_mask.h"
+#include "platform/dir_reader.h"
+#include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
+#include "platform/win_error.h"
+
+#include <errno.h>
+#include <stdlib.h>
+
+class TFindState {
+ public:
+  TDirReader reader;
+  QString mask;
+  QByteArray folderKey;  // canonical path of the folder, for the archive store
+  std::uint32_t exclude = 0;
+};
+
+namespace {
+
+constexpr std::uint32_t kSpecialAttributes =
+    kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory;
+
+bool HasWildcards(const QString& mask) {
+  return mask.contains(u'*') || mask.contains(u'?');
+}
+
+TFileTime StatTime(const struct statx_timestamp& t) {
+  return UnixNanosToFileTime(t.tv_sec, t.tv_nsec);
+}
+
+// Fills rec from the entry rawName of the listing; false when it cannot be examined
+// or its attributes exclude it.
+bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec) {
+  struct statx st {};
+  if (s.reader.Stat(rawName, st, false) != 0) return false;
+  bool linkToFolder = false;
+  if (S_ISLNK(st.stx_mode)) {
+    struct statx target {};
+    linkToFolder = s.reader.Stat(rawName, target, true) == 0 && S_ISDIR(target.stx_mode);
+  }
+  const QByteArray key = s.folderKey.endsWith('/') ? s.folderKey + rawName
+                                                   : s.folderKey + '/' + rawName;
+  const std::uint32_t attr = AttributesFromStatus(st, rawName, key, linkToFolder);
+  if (attr & s.exclude) return false;
+
+  TWin32FindData& d = rec.FindData;
+  StatusToAttrData(st, attr, d);
+  d.Reserved0 = S_ISLNK(st.stx_mode) ? kReparseTagSymlink : 0;
+  d.FileName = DecodeFileName(rawName);
+
+  rec.Attr = attr;
+  rec.Name = d.FileName;
+  rec.Size = static_cast<std::int64_t>(AttrDataFileSize(d));
+  rec.Time = FileTimeToLocalDosTime(d.LastWriteTime);
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec) {
+  FindClose(rec);
+  const qsizetype slash = path.lastIndexOf(u'/');
+  const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+  auto state = std::make_shared<TFindState>();
+  state->mask = path.mid(slash + 1);
+  state->exclude = ~attr & kSpecialAttributes;
+  rec.ExcludeAttr = state->exclude;
+  if (const int err = state->reader.Open(folder)) return WinErrorFromErrno(err, TErrnoSite::kFolder);
+  char* resolved = realpath(EncodeFileName(folder).constData(), nullptr);
+  if (resolved) {
+    state->folderKey = resolved;
+    free(resolved);
+  }
+
+  if (state->mask.isEmpty()) return kErrorFileNotFound;
+  if (!HasWildcards(state->mask)) {
+    // One exact name: no listing needed.
+    const QByteArray raw = EncodeFileName(state->mask);
+    struct statx st {};
+    if (const int err = state->reader.Stat(raw, st, false)) return WinErrorFromErrno(err);
+    return FillEntry(*state, raw, rec) ? kErrorSuccess : kErrorFileNotFound;
+  }
+  rec.State = state;
+  const std::uint32_t result = FindNext(rec);
+  if (result == kErrorSuccess) return result;
+  FindClose(rec);
+  return result == kErrorNoMoreFiles ? kErrorFileNotFound : result;
+}
+
+std::uint32_t FindNext(TSearchRec& rec) {
+  if (!rec.State) return kErrorNoMoreFiles;
+  TFindState& s = *rec.State;
+  TDirEntry e;
+  while (s.reader.Next(e)) {
+    if (MatchMask(s.mask, e.name) != TMaskMatch::Match) continue;
+    if (FillEntry(s, e.rawName, rec)) return kErrorSuccess;
+  }
+  return s.reader.Error() ? WinErrorFromErrno(s.reader.Error()) : kErrorNoMoreFiles;
+}
+
+void FindClose(TSearchRec& rec) { rec.State.reset(); }
+
+std::uint64_t AttrDataFileSize(const TFileAttributeData& data) {
+  return (static_cast<std::uint64_t>(data.FileSizeHigh) << 32) | data.FileSizeLow;
+}
+
+void StatusToAttrData(const struct statx& st, std::uint32_t attr, TFileAttributeData& data) {
+  data.FileAttributes = attr;
+  data.LastWriteTime = StatTime(st.stx_mtime);
+  data.LastAccessTime = StatTime(st.stx_atime);
+  data.CreationTime = (st.stx_mask & STATX_BTIME) ? StatTime(st.stx_btime) : data.LastWriteTime;
+  const std::uint64_t size = S_ISDIR(st.stx_mode) ? 0 : st.stx_size;
+  data.FileSizeHigh = static_cast<std::uint32_t>(size >> 32);
+  data.FileSizeLow = static_cast<std::uint32_t>(size);
+}

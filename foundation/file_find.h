@@ -1,0 +1,71 @@
+#pragma once
+// Folder listings in the form the backup code walks them: a first call with a path
+// whose last component may hold the wildcards "*" and "?" (and sets, see
+// foundation/file_mask.h; letters match without regard to case, "*.*" matches every
+// name), then further calls, then a close. "." and ".." are never listed. A last
+// component without wildcards looks up exactly that name. Entries are examined without
+// following links: a symbolic link is listed with the reparse-point bit (and the
+// folder bit when it points to a folder) and the reparse tag of a symbolic link.
+//
+// A TSearchRec belongs to one thread at a time.
+#include "foundation/file_time.h"
+
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+
+// The symbolic-link reparse tag (Linux has no other kind of reparse point).
+inline constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
+// The end of a listing.
+inline constexpr std::uint32_t kErrorNoMoreFiles = 18;
+
+// Attribute sets for FindFirst: normal entries are always listed; hidden, system and
+// folder entries only when their bit is asked for.
+inline constexpr std::uint32_t kFaFiles = 0x27;    // read-only, hidden, system, archive
+inline constexpr std::uint32_t kFaAnyFile = 0x1FF;
+
+// The system's attribute record of a file system object.
+struct TFileAttributeData {
+  std::uint32_t FileAttributes = 0;
+  TFileTime CreationTime = 0;  // birth time; the write time where the file system has none
+  TFileTime LastAccessTime = 0;
+  TFileTime LastWriteTime = 0;
+  std::uint32_t FileSizeHigh = 0;  // a folder's size is 0
+  std::uint32_t FileSizeLow = 0;
+};
+
+// One listed entry as the system reports it.
+struct TWin32FindData : TFileAttributeData {
+  std::uint32_t Reserved0 = 0;  // reparse tag of a link
+  QString FileName;
+};
+
+class TFindState;
+
+struct TSearchRec {
+  std::int32_t Time = 0;  // last write, local DOS date-time
+  std::int64_t Size = 0;
+  std::uint32_t Attr = 0;
+  QString Name;
+  std::uint32_t ExcludeAttr = 0;
+  TWin32FindData FindData;
+  std::shared_ptr<TFindState> State;  // the open listing
+};
+
+// Starts a listing. Returns 0 with the first entry in rec; 2 when nothing matches,
+// 3 when the folder does not exist, else the Windows error code. The listing is
+// closed again unless the result is 0.
+std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec);
+// The next entry: 0, or kErrorNoMoreFiles at the end.
+std::uint32_t FindNext(TSearchRec& rec);
+// Ends the listing; harmless on a closed one.
+void FindClose(TSearchRec& rec);
+
+// The 64-bit size of an entry (high half x 2^32 + low half).
+std::uint64_t AttrDataFileSize(const TFileAttributeData& data);
+
+// Fills data from a statx record and the attributes worked out for it.
+void StatusToAttrData(const struct statx& st, std::uint32_t attr, TFileAttributeData& data);

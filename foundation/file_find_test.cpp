@@ -1,0 +1,73 @@
+#include "foundation/file_find.h"
+
+#include "platform/file_attributes.h"
+#include "platform/win_error.h"
+#include "tests/support/file_fixture.h"
+#include "tests/support/qt_printers.h"
+
+#include <QSet>
+
+namespace {
+
+class FileFind : public FileFixture {
+ protected:
+  QSet<QString> List(const QByteArray& rel, std::uint32_t attr, std::uint32_t* first = nullptr) {
+    QSet<QString> names;
+    TSearchRec rec;
+    std::uint32_t r = FindFirst(Path(rel), attr, rec);
+    if (first) *first = r;
+    for (; r == kErrorSuccess; r = FindNext(rec)) names.insert(rec.Name);
+    EXPECT_TRUE(r == kErrorNoMoreFiles || r == kErrorFileNotFound || r == kErrorPathNotFound) << r;
+    FindClose(rec);
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST_F(FileFind, AttributesAndMasksSelectEntries) {
+  MkDir("/d");
+  MkDir("/d/sub");
+  Write("/d/a.txt", "1");
+  Write("/d/B.TXT", "22");
+  Write("/d/.hidden.txt", "");
+  Write("/d/caf\xe9.txt", "");
+  Write("/d/noext", "");
+  Link("sub", "/d/sublink");
+
+  const QString cafe = u"caf\xdce9.txt"_qs;
+  struct Case {
+    QByteArray path;
+    std::uint32_t attr;
+    QSet<QString> names;
+  };
+  const Case cases[] = {
+      {"/d/*.txt", kFaFiles & ~kFileAttributeHidden, {"a.txt", "B.TXT", cafe}},
+      {"/d/*.txt", kFaFiles, {"a.txt", "B.TXT", cafe, ".hidden.txt"}},
+      {"/d/*.*", kFaAnyFile, {"a.txt", "B.TXT", cafe, ".hidden.txt", "noext", "sub", "sublink"}},
+      {"/d/*", kFaFiles, {"a.txt", "B.TXT", cafe, ".hidden.txt", "noext"}},
+      {"/d/b.txt", kFaFiles, {}},  // an exact name is exact
+      {"/d/B.TXT", kFaFiles, {"B.TXT"}},
+      {"/d/sub", kFaFiles, {}},
+      {"/d/sub", kFaAnyFile, {"sub"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(List(c.path, c.attr), c.names) << c.path.constData();
+
+  TSearchRec rec;
+  ASSERT_EQ(FindFirst(Path("/d/B.TXT"), kFaFiles, rec), kErrorSuccess);
+  EXPECT_EQ(rec.Size, 2);
+  EXPECT_EQ(rec.Attr, kFileAttributeArchive);
+  EXPECT_EQ(rec.Time, FileTimeToLocalDosTime(rec.FindData.LastWriteTime));
+  EXPECT_EQ(FindNext(rec), kErrorNoMoreFiles);
+  ASSERT_EQ(FindFirst(Path("/d/sublink"), kFaAnyFile, rec), kErrorSuccess);
+  EXPECT_EQ(rec.Attr, kFileAttributeDirectory | kFileAttributeReparsePoint);
+  EXPECT_EQ(rec.FindData.Reserved0, kReparseTagSymlink);
+
+  std::uint32_t first = 0;
+  List("/d/*.none", kFaAnyFile, &first);
+  EXPECT_EQ(first, kErrorFileNotFound);
+  List("/missing/*", kFaAnyFile, &first);
+  EXPECT_EQ(first, kErrorPathNotFound);
+  List("/d/missing", kFaAnyFile, &first);
+  EXPECT_EQ(first, kErrorFileNotFound);
+}
