@@ -1,0 +1,100 @@
+#include "platform/lock_file_handle.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+namespace {
+
+int WindowsCodeOf(int error) {
+  switch (error) {
+    case EEXIST:
+      return 80;
+    case ENOENT:
+      return 3;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return 5;
+    case ENOSPC:
+      return 112;
+    case EAGAIN:
+      return 33;  // another process has locked a portion of the file
+    default:
+      return 29;
+  }
+}
+
+struct flock LockRange(short type, qint64 bytes) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = bytes;
+  return range;
+}
+
+}  // namespace
+
+TLockFileHandle::~TLockFileHandle() { release(); }
+
+int TLockFileHandle::create(const QString& path, const QByteArray& content, qint64 lockBytes) {
+  release();
+  const QByteArray file = QFile::encodeName(path);
+  const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return WindowsCodeOf(errno);
+  int error = 0;
+  const ssize_t written = ::write(fd, content.constData(), static_cast<size_t>(content.size()));
+  if (written != content.size()) {
+    error = written < 0 ? WindowsCodeOf(errno) : 112;
+  } else {
+    struct flock range = LockRange(F_WRLCK, lockBytes);
+    if (::fcntl(fd, F_OFD_SETLK, &range) != 0) error = WindowsCodeOf(errno);
+  }
+  if (error != 0) {
+    ::unlink(file.constData());
+    ::close(fd);
+    return error;
+  }
+  m_fd = fd;
+  m_path = file;
+  return 0;
+}
+
+void TLockFileHandle::release() {
+  if (m_fd < 0) return;
+  ::unlink(m_path.constData());
+  ::close(m_fd);
+  m_fd = -1;
+  m_path.clear();
+}
+
+TLockFileState TakeStaleLockFile(const QString& path, qint64 lockBytes, QByteArray& content,
+                                 QDateTime& modified) {
+  content.clear();
+  const QByteArray file = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(file.constData(), &st) != 0) return TLockFileState::Missing;
+  modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+  const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    ::unlink(file.constData());
+    return TLockFileState::Unreadable;
+  }
+  struct flock probe = LockRange(F_RDLCK, lockBytes);
+  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
+    ::close(fd);
+    return TLockFileState::Held;
+  }
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, n);
+  ::close(fd);
+  ::unlink(file.constData());
+  if (n == 0) return TLockFileState::Taken;
+  content.clear();
+  return TLockFileState::Unreadable;
+}

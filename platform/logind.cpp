@@ -1,0 +1,166 @@
+#include "platform/logind.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QVariantMap>
+
+#include "platform/platform_log.h"
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.login1");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
+const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The audit layer's "no session" value.
+constexpr quint32 kNoAuditSession = 0xFFFFFFFFu;
+
+bool DryRunLine(const QString& line) {
+  const QByteArray file = qgetenv("KORVANE_POWER_DRYRUN");
+  if (file.isEmpty()) return false;
+  QFile out(QFile::decodeName(file));
+  if (out.open(QIODevice::Append)) out.write(line.toUtf8() + '\n');
+  return true;
+}
+
+QDBusMessage CallManager(const QString& method, const QList<QVariant>& args) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kManagerPath, kManager, method);
+  call.setArguments(args);
+  return QDBusConnection::systemBus().call(call);
+}
+
+bool ReadSession(const QString& path, TLogindSession& session) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, path, kProperties, QStringLiteral("GetAll"));
+  call.setArguments({kSession});
+  const QDBusReply<QVariantMap> reply = QDBusConnection::systemBus().call(call);
+  if (!reply.isValid()) return false;
+  const QVariantMap p = reply.value();
+  session.type = p.value(QStringLiteral("Type")).toString();
+  session.sessionClass = p.value(QStringLiteral("Class")).toString();
+  session.remote = p.value(QStringLiteral("Remote")).toBool();
+  session.active = p.value(QStringLiteral("Active")).toBool();
+  session.auditId = p.value(QStringLiteral("Audit")).toUInt();
+  const qulonglong usec = p.value(QStringLiteral("Timestamp")).toULongLong();
+  session.since = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(usec / 1000));
+  return true;
+}
+
+bool ReadAuditId(const char* procEntry, quint32& id) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%s/sessionid", procEntry);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[16] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  bool ok = false;
+  id = QByteArray(text, n).trimmed().toUInt(&ok);
+  return ok && id != kNoAuditSession;
+}
+
+}  // namespace
+
+bool ListLogindSessions(QList<TLogindSession>& sessions) {
+  if (!QDBusConnection::systemBus().isConnected()) return false;
+  const QDBusMessage reply = CallManager(QStringLiteral("ListSessions"), {});
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    qCDebug(lcPlatform) << "logind ListSessions failed:" << reply.errorMessage();
+    return false;
+  }
+  // a(susso): id, uid, user name, seat, object path
+  const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+  list.beginArray();
+  while (!list.atEnd()) {
+    TLogindSession s;
+    QString seat;
+    QDBusObjectPath path;
+    list.beginStructure();
+    list >> s.id >> s.uid >> s.userName >> seat >> path;
+    list.endStructure();
+    if (ReadSession(path.path(), s)) sessions.append(s);
+  }
+  list.endArray();
+  return true;
+}
+
+QString CurrentLogindSessionId() {
+  const QByteArray fromEnv = qgetenv("XDG_SESSION_ID");
+  if (!fromEnv.isEmpty()) return QString::fromUtf8(fromEnv);
+  if (!QDBusConnection::systemBus().isConnected()) return QString();
+  const QDBusMessage reply = CallManager(QStringLiteral("GetSessionByPID"),
+                                         {QVariant::fromValue(static_cast<quint32>(getpid()))});
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return QString();
+  const QString path = reply.arguments().first().value<QDBusObjectPath>().path();
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, path, kProperties, QStringLiteral("Get"));
+  call.setArguments({kSession, QStringLiteral("Id")});
+  const QDBusReply<QVariant> id = QDBusConnection::systemBus().call(call);
+  return id.isValid() ? id.value().toString() : QString();
+}
+
+int ProcessAuditSessionIds(pid_t exclude, QList<quint32>& ids) {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return 3;  // path not found
+  while (const dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (*end != '\0' || pid <= 0 || pid == exclude) continue;
+    quint32 id = 0;
+    if (ReadAuditId(entry->d_name, id) && !ids.contains(id)) ids.append(id);
+  }
+  ::closedir(proc);
+  return 0;
+}
+
+bool RequestPowerAction(TPowerAction action) {
+  static const char* const kNames[] = {"PowerOff",  "Reboot",      "Suspend",
+                                       "Hibernate", "HybridSleep", "TerminateSession"};
+  const QString method = QString::fromLatin1(kNames[static_cast<int>(action)]);
+  if (DryRunLine(method)) return true;
+  if (!QDBusConnection::systemBus().isConnected()) return false;
+  QList<QVariant> args;
+  if (action == TPowerAction::TerminateSession) {
+    const QString id = CurrentLogindSessionId();
+    if (id.isEmpty()) return false;
+    args << id;
+  } else {
+    args << false;  // no interactive authorisation
+  }
+  const QDBusMessage reply = CallManager(method, args);
+  if (reply.type() != QDBusMessage::ReplyMessage) {
+    qCWarning(lcPlatform) << "logind" << method << "failed:" << reply.errorMessage();
+    return false;
+  }
+  return true;
+}
+
+int InhibitShutdown(const QString& who, const QString& why) {
+  if (DryRunLine(QStringLiteral("Inhibit shutdown: ") + why))
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (!QDBusConnection::systemBus().isConnected()) return -1;
+  const QDBusMessage reply = CallManager(
+      QStringLiteral("Inhibit"), {QStringLiteral("shutdown"), who, why, QStringLiteral("block")});
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
+  const QDBusUnixFileDescriptor fd = reply.arguments().first().value<QDBusUnixFileDescriptor>();
+  return fd.isValid() ? ::fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+void ReleaseShutdownInhibitor(int descriptor) {
+  if (descriptor < 0) return;
+  DryRunLine(QStringLiteral("Release shutdown inhibitor"));
+  ::close(descriptor);
+}
