@@ -1,0 +1,28 @@
+#include "foundation/drive_prompts.h"
+
+#include "foundation/logging.h"
+
+namespace {
+
+TQuietDrivePrompts g_quiet;
+IDrivePrompts* g_prompts = &g_quiet;
+
+}  // namespace
+
+bool TQuietDrivePrompts::ConfirmRetry(const QString& text) {
+  qCInfo(lcFoundation).noquote() << "not asked (quiet):" << text;
+  return false;
+}
+
+void TQuietDrivePrompts::ShowError(const QString& text) {
+  qCWarning(lcFoundation).noquote() << text;
+}
+
+bool TQuietDrivePrompts::QueryPassword(const QString& title, const QString& prompt, QString&) {
+  qCInfo(lcFoundation).noquote() << "no password asked (quiet):" << title << prompt;
+  return false;
+}
+
+IDrivePrompts& DrivePrompts() { return *g_prompts; }
+
+void SetDrivePrompts(IDrivePrompts* prompts) { g_prompts = prompts ? prompts : &g_quiet; }
