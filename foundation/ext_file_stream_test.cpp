@@ -1,0 +1,84 @@
+#include "foundation/ext_file_stream.h"
+
+#include "foundation/system_error.h"
+#include "platform/win_error.h"
+#include "tests/support/file_fixture.h"
+#include "tests/support/qt_printers.h"
+
+#include <QDir>
+
+#include <thread>
+
+using ExtFileStream = FileFixture;
+
+TEST_F(ExtFileStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
+  struct Case {
+    QString name;
+    std::uint16_t mode;
+    const char* pattern;
+    std::uint32_t code;
+  };
+  QDir::setCurrent(m_tmp.path());
+  const Case cases[] = {
+      {"missing.txt", fmOpenRead | fmShareDenyNone, "Cannot open file \"%1\". %2", kErrorFileNotFound},
+      {"no/dir/new.txt", fmCreate, "Cannot create file \"%1\". %2", kErrorPathNotFound},
+      {"", fmOpenRead, "Cannot open file \"%1\". %2", kErrorFileNotFound},
+  };
+  for (const Case& c : cases) {
+    try {
+      TExtFileStream s(c.name, c.mode);
+      ADD_FAILURE() << "no exception for " << c.name.toStdString();
+    } catch (const EExtFileStreamError& e) {
+      EXPECT_EQ(e.ErrorCode(), static_cast<std::int32_t>(c.code));
+      const QString full = c.name.isEmpty() ? m_tmp.path() + "/" : m_tmp.path() + "/" + c.name;
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.pattern).arg(full, SystemErrorMessage(c.code)));
+    }
+  }
+  QDir::setCurrent(QStringLiteral("/"));
+}
+
+TEST_F(ExtFileStream, ReadsAndWritesReportCodes) {
+  {
+    TExtFileStream out(Path("/caf\xe9"), fmCreate);
+    std::int64_t n = 0;
+    EXPECT_EQ(out.Write("hello", 5, n), kErrorSuccess);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(out.Size(), 5);
+    EXPECT_EQ(out.FileName(), Path("/caf\xe9"));
+  }
+  EXPECT_EQ(Read("/caf\xe9"), "hello");
+
+  TExtFileStream in(Path("/caf\xe9"), fmOpenRead | fmShareDenyNone);
+  char buf[8];
+  std::int64_t n = 0;
+  EXPECT_EQ(in.Read(buf, 8, n), kErrorSuccess);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(in.Read(buf, 8, n), kErrorSuccess);
+  EXPECT_EQ(n, 0);  // end of file
+  EXPECT_NE(in.Write("x", 1, n), kErrorSuccess);  // opened for reading only
+  EXPECT_EQ(n, -1);
+  EXPECT_EQ(in.Seek(1, SEEK_SET), 1);
+  EXPECT_EQ(in.Read(buf, 2, n), kErrorSuccess);
+  EXPECT_EQ(QByteArray(buf, 2), "el");
+
+  TExtFileStream full(QStringLiteral("/dev/full"), fmOpenWrite);
+  EXPECT_EQ(full.Write("x", 1, n), kErrorDiskFull);
+  EXPECT_EQ(n, -1);
+}
+
+TEST_F(ExtFileStream, AReadFillsTheBufferAcrossShortDeliveries) {
+  ASSERT_EQ(::mkfifo(Raw("/fifo").constData(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(Raw("/fifo").constData(), O_WRONLY | O_CLOEXEC);
+    for (const char* chunk : {"ab", "cde", "f"}) {
+      EXPECT_EQ(::write(fd, chunk, strlen(chunk)), static_cast<ssize_t>(strlen(chunk)));
+    }
+    ::close(fd);
+  });
+  TExtFileStream in(Path("/fifo"), fmOpenRead);
+  char buf[16];
+  std::int64_t n = 0;
+  EXPECT_EQ(in.Read(buf, sizeof buf, n), kErrorSuccess);
+  writer.join();
+  EXPECT_EQ(QByteArray(buf, n), "abcdef");
+}
