@@ -7,14 +7,6 @@ namespace {
 
 bool IsAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-int HexValue(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9') return u - '0';
-  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  return -1;
-}
-
 QString RemoveIf(const QString& s, auto predicate) {
   QString out;
   out.reserve(s.size());
@@ -24,6 +16,14 @@ QString RemoveIf(const QString& s, auto predicate) {
 }
 
 }  // namespace
+
+int HexDigitValue(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
 
 qsizetype PosIgnoreCase(const QString& sub, const QString& s) {
   return PosIgnoreCaseFrom(sub, s, 1);
@@ -166,7 +166,7 @@ QString UnescapeChars(const QString& s) {
       int code = 0;
       bool hex = true;
       for (qsizetype k = 1; k <= 4 && hex; ++k) {
-        const int v = HexValue(s[i + k]);
+        const int v = HexDigitValue(s[i + k]);
         hex = v >= 0;
         code = code * 16 + v;
       }

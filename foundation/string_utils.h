@@ -65,6 +65,8 @@ QString InsertDigitSeparators(const QString& s, QChar sep, bool fracOnly);
 // so far by "%" and its code as four upper-case hexadecimal digits. A "%" listed
 // after other characters therefore also escapes the "%" of earlier escapes.
 QString EscapeChars(const QString& s, const QString& chars);
+// The value 0..15 of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(QChar c);
 // Turns each "%" followed by four hexadecimal digits back into its character;
 // any other "%" (such as the one of "100%") is kept.
 QString UnescapeChars(const QString& s);
