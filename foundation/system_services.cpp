@@ -12,11 +12,9 @@
 #include "platform/private_folder.h"
 #include "platform/system_log.h"
 #include "platform/user_account.h"
+#include "platform/win_error.h"
 
 namespace {
-
-constexpr int kErrorNotSupported = 50;
-constexpr int kErrorInvalidHandle = 6;
 
 class TLogindLogonSessions final : public ILogonSessions {
  public:
@@ -212,7 +210,10 @@ int FindFirstStream(const QString& FileName, TWin32FindStream& Stream) {
   Stream = TWin32FindStream();
   QList<TUserAttribute> attributes;
   const int error = ListUserAttributes(FileName, attributes);
-  if (error != 0) return error == kErrorNotSupported ? ERROR_CALL_NOT_IMPLEMENTED : error;
+  if (error != 0)
+    return error == static_cast<int>(kErrorNotSupported)
+               ? static_cast<int>(kErrorCallNotImplemented)
+               : error;
   Stream.FindHandle = 1;
   Stream.Size = QFileInfo(FileName).size();
   Stream.Name = QStringLiteral("::$DATA");
@@ -221,8 +222,8 @@ int FindFirstStream(const QString& FileName, TWin32FindStream& Stream) {
 }
 
 int FindNextStream(TWin32FindStream& Stream) {
-  if (Stream.FindHandle < 0) return kErrorInvalidHandle;
-  if (Stream.Pending.isEmpty()) return ERROR_HANDLE_EOF;
+  if (Stream.FindHandle < 0) return static_cast<int>(kErrorInvalidHandle);
+  if (Stream.Pending.isEmpty()) return static_cast<int>(kErrorHandleEof);
   const TUserAttribute next = Stream.Pending.takeFirst();
   Stream.Name = QLatin1Char(':') + next.name + QStringLiteral(":$DATA");
   Stream.Size = next.size;

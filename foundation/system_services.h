@@ -49,9 +49,6 @@ struct TSessionData {
 using TSessionList = QList<TSessionData>;
 using TLuidArray = QList<quint64>;
 
-// Windows error codes used by this unit.
-constexpr int ERROR_HANDLE_EOF = 38;
-constexpr int ERROR_CALL_NOT_IMPLEMENTED = 120;
 // Relative ids of the built-in groups that IsGroupMember knows.
 constexpr quint32 DOMAIN_ALIAS_RID_ADMINS = 544;
 constexpr quint32 DOMAIN_ALIAS_RID_USERS = 545;

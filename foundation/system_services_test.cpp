@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/program_info.h"
+#include "platform/win_error.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_files.h"
@@ -92,7 +93,7 @@ TEST(DataStreams, ListTheMainStreamAndEachUserAttribute) {
   EXPECT_EQ(stream.Size, 5);
   QMap<QString, qint64> named;
   while (FindNextStream(stream) == 0) named.insert(stream.Name, stream.Size);
-  EXPECT_EQ(FindNextStream(stream), ERROR_HANDLE_EOF);
+  EXPECT_EQ(FindNextStream(stream), static_cast<int>(kErrorHandleEof));
   EXPECT_EQ(named, (QMap<QString, qint64>{{QStringLiteral(":summary:$DATA"), 3},
                                           {QStringLiteral(":Zone.Identifier:$DATA"), 0}}));
   FindCloseStream(stream);

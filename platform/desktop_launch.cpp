@@ -7,13 +7,14 @@
 #include <QFile>
 #include <thread>
 
-#include "platform/platform_log.h"
+#include "platform/file_name_codec.h"
+#include "platform/logging.h"
 
 extern char** environ;
 
 bool OpenWithDesktop(const QString& target) {
   QByteArray program("xdg-open");
-  QByteArray argument = QFile::encodeName(target);
+  QByteArray argument = EncodeFileName(target);
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, program.constData(), nullptr, nullptr, argv, environ);

@@ -6,28 +6,20 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "platform/file_name_codec.h"
+#include "platform/win_error.h"
+
 namespace {
 
 int WindowsCodeOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-      return 3;
-    case EACCES:
-    case EPERM:
-      return 5;
-    case ENOTSUP:
-      return 50;
-    default:
-      return 31;  // a device attached to the system is not functioning
-  }
+  return error == ENOTSUP ? static_cast<int>(kErrorNotSupported)
+                          : static_cast<int>(WinErrorFromErrno(error));
 }
 
 }  // namespace
 
 int ListUserAttributes(const QString& path, QList<TUserAttribute>& attributes) {
-  const QByteArray file = QFile::encodeName(path);
+  const QByteArray file = EncodeFileName(path);
   QByteArray names;
   for (;;) {
     const ssize_t needed = ::listxattr(file.constData(), nullptr, 0);

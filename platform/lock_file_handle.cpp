@@ -7,26 +7,12 @@
 
 #include <QFile>
 
+#include "platform/file_name_codec.h"
+#include "platform/win_error.h"
+
 namespace {
 
-int WindowsCodeOf(int error) {
-  switch (error) {
-    case EEXIST:
-      return 80;
-    case ENOENT:
-      return 3;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return 5;
-    case ENOSPC:
-      return 112;
-    case EAGAIN:
-      return 33;  // another process has locked a portion of the file
-    default:
-      return 29;
-  }
-}
+int WindowsCodeOf(int error) { return static_cast<int>(WinErrorFromErrno(error)); }
 
 struct flock LockRange(short type, qint64 bytes) {
   struct flock range {};
@@ -43,13 +29,13 @@ TLockFileHandle::~TLockFileHandle() { release(); }
 
 int TLockFileHandle::create(const QString& path, const QByteArray& content, qint64 lockBytes) {
   release();
-  const QByteArray file = QFile::encodeName(path);
+  const QByteArray file = EncodeFileName(path);
   const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return WindowsCodeOf(errno);
   int error = 0;
   const ssize_t written = ::write(fd, content.constData(), static_cast<size_t>(content.size()));
   if (written != content.size()) {
-    error = written < 0 ? WindowsCodeOf(errno) : 112;
+    error = written < 0 ? WindowsCodeOf(errno) : static_cast<int>(kErrorDiskFull);
   } else {
     struct flock range = LockRange(F_WRLCK, lockBytes);
     if (::fcntl(fd, F_OFD_SETLK, &range) != 0) error = WindowsCodeOf(errno);
@@ -75,7 +61,7 @@ void TLockFileHandle::release() {
 TLockFileState TakeStaleLockFile(const QString& path, qint64 lockBytes, QByteArray& content,
                                  QDateTime& modified) {
   content.clear();
-  const QByteArray file = QFile::encodeName(path);
+  const QByteArray file = EncodeFileName(path);
   struct stat st {};
   if (::stat(file.constData(), &st) != 0) return TLockFileState::Missing;
   modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);

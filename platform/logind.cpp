@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QVariantMap>
 
-#include "platform/platform_log.h"
+#include "platform/file_name_codec.h"
+#include "platform/logging.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ constexpr quint32 kNoAuditSession = 0xFFFFFFFFu;
 bool DryRunLine(const QString& line) {
   const QByteArray file = qgetenv("KORVANE_POWER_DRYRUN");
   if (file.isEmpty()) return false;
-  QFile out(QFile::decodeName(file));
+  QFile out(DecodeFileName(file));
   if (out.open(QIODevice::Append)) out.write(line.toUtf8() + '\n');
   return true;
 }
@@ -114,7 +116,7 @@ QString CurrentLogindSessionId() {
 
 int ProcessAuditSessionIds(pid_t exclude, QList<quint32>& ids) {
   DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return 3;  // path not found
+  if (proc == nullptr) return static_cast<int>(LastWinError(TErrnoSite::kFolder));
   while (const dirent* entry = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "platform/file_name_codec.h"
+
 namespace {
 
 bool IsOwnFolder(const QByteArray& path, struct stat& st) {
@@ -29,7 +31,7 @@ QString WithSlash(QString path) {
 }  // namespace
 
 bool MakePrivateFolder(const QString& path) {
-  QByteArray bytes = QFile::encodeName(path);
+  QByteArray bytes = EncodeFileName(path);
   while (bytes.size() > 1 && bytes.endsWith('/')) bytes.chop(1);
   if (bytes.isEmpty()) return false;
   // Missing parents are created private as well; existing ones are left as they are.
@@ -47,7 +49,7 @@ QString PrivateTempBase() {
   if (!runtime.isEmpty()) {
     struct stat st {};
     if (IsOwnFolder(runtime, st) && (st.st_mode & 077) == 0)
-      return WithSlash(QFile::decodeName(runtime));
+      return WithSlash(DecodeFileName(runtime));
   }
   QByteArray cache = qgetenv("XDG_CACHE_HOME");
   if (cache.isEmpty() || !cache.startsWith('/')) {
@@ -55,7 +57,7 @@ QString PrivateTempBase() {
     if (home.isEmpty()) return QString();
     cache = home + "/.cache";
   }
-  const QString folder = QFile::decodeName(cache);
+  const QString folder = DecodeFileName(cache);
   struct stat st {};
   if (::lstat(cache.constData(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) return QString();

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <mutex>
 
-namespace {
+#include "platform/win_error.h"
 
-constexpr int kErrorWriteFault = 29;
+namespace {
 
 std::mutex& SyslogMutex() {
   static std::mutex m;
@@ -20,10 +20,13 @@ std::mutex& SyslogMutex() {
 // One append of the whole line, so that lines of parallel writers never mix.
 int AppendLine(const QByteArray& path, const QByteArray& line) {
   const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return kErrorWriteFault;
+  if (fd < 0) return static_cast<int>(LastWinError());
   const ssize_t written = ::write(fd, line.constData(), static_cast<size_t>(line.size()));
+  const int error = written < 0              ? static_cast<int>(LastWinError())
+                    : written != line.size() ? static_cast<int>(kErrorDiskFull)
+                                             : 0;
   ::close(fd);
-  return written == line.size() ? 0 : kErrorWriteFault;
+  return error;
 }
 
 }  // namespace

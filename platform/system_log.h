@@ -8,6 +8,6 @@
 enum class TLogSeverity { Error = 3, Warning = 4, Information = 6 };
 
 // Writes one event. text must not hold line breaks (callers fold them).
-// Returns 0 on success, else a Windows error code (29 when the file stand-in could
-// not be written). Thread-safe.
+// Returns 0 on success, else the error code of the failed write of the file
+// stand-in (platform/win_error.h). Thread-safe.
 int WriteSystemLog(const QString& ident, TLogSeverity severity, const QString& text);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <vector>
 
+#include "platform/file_name_codec.h"
+
 namespace {
 
 // getpwuid_r with a buffer that grows until the entry fits.
@@ -31,9 +33,9 @@ QString EffectiveUserName() {
   passwd entry{};
   std::vector<char> buffer;
   if (LookUpUser(geteuid(), entry, buffer) && entry.pw_name && *entry.pw_name)
-    return QFile::decodeName(entry.pw_name);
+    return DecodeFileName(entry.pw_name);
   const QByteArray fromEnv = qgetenv("USER");
-  if (!fromEnv.isEmpty()) return QFile::decodeName(fromEnv);
+  if (!fromEnv.isEmpty()) return DecodeFileName(fromEnv);
   return EffectiveUserIdText();
 }
 
@@ -47,7 +49,7 @@ QString UserHomeFolder() {
     if (LookUpUser(geteuid(), entry, buffer) && entry.pw_dir) home = entry.pw_dir;
   }
   while (home.size() > 1 && home.endsWith('/')) home.chop(1);
-  return QFile::decodeName(home);
+  return DecodeFileName(home);
 }
 
 QString ShortHostName() {

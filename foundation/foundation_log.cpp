@@ -1,3 +1,0 @@
-#include "foundation/foundation_log.h"
-
-Q_LOGGING_CATEGORY(lcFoundation, "korvane.foundation")
