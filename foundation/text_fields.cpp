@@ -48,8 +48,8 @@ QString Quoted(const QString& s) {
 
 bool IsCommaTextBlank(QChar c) { return c.unicode() <= ' '; }
 
-// Splits a comma text: items are separated by commas or blanks, a quoted item
-// may hold both. Empty items are dropped.
+}  // namespace
+
 QStringList SplitCommaText(const QString& s) {
   QStringList items;
   qsizetype i = 0;
@@ -80,7 +80,16 @@ QStringList SplitCommaText(const QString& s) {
   return items;
 }
 
-}  // namespace
+QString JoinCommaText(const QStringList& items) {
+  QStringList out;
+  for (const QString& item : items) {
+    const bool needsQuotes = std::any_of(item.begin(), item.end(), [](QChar c) {
+      return IsCommaTextBlank(c) || c == QLatin1Char(',') || c == QLatin1Char('"');
+    });
+    out += needsQuotes ? Quoted(item) : item;
+  }
+  return out.join(QLatin1Char(','));
+}
 
 std::int64_t ReadNextInt(QString& s, QChar sep, std::int64_t def) {
   bool error = false;
@@ -146,16 +155,10 @@ QString SortCommaText(const QString& s) {
   std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   });
-  QStringList out;
-  for (qsizetype i = 0; i < items.size(); ++i) {
-    const QString& item = items[i];
-    if (i > 0 && items[i - 1].compare(item, Qt::CaseInsensitive) == 0) continue;
-    const bool needsQuotes = std::any_of(item.begin(), item.end(), [](QChar c) {
-      return IsCommaTextBlank(c) || c == QLatin1Char(',') || c == QLatin1Char('"');
-    });
-    out += needsQuotes ? Quoted(item) : item;
-  }
-  return out.join(QLatin1Char(','));
+  QStringList unique;
+  for (qsizetype i = 0; i < items.size(); ++i)
+    if (i == 0 || items[i - 1].compare(items[i], Qt::CaseInsensitive) != 0) unique += items[i];
+  return JoinCommaText(unique);
 }
 
 QString QuotedFieldsToLines(const QString& s, QChar sep, QChar quote, qsizetype* count) {

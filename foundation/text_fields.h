@@ -7,6 +7,7 @@
 // text is empty. None of them throws; pure, any thread.
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Reads the number before the first sep of s (leading and trailing blanks
@@ -45,6 +46,10 @@ QString QuoteIfBlank(const QString& s);
 // double quotation marks; items that hold a blank, a comma, a quotation mark or
 // a control character are written quoted.
 QString SortCommaText(const QString& s);
+// The items of a comma list, split by the rules above (empty items dropped), and
+// the comma list of items, quoted by the rules above.
+QStringList SplitCommaText(const QString& s);
+QString JoinCommaText(const QStringList& items);
 
 // The fields of s, read with ReadNextQuotedStr, joined by CR LF; count receives
 // the number of fields when given.
