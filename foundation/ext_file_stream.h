@@ -53,6 +53,11 @@ class TExtFileStream final {
   // code and "Cannot create file "%s". %s" (fmCreate) or "Cannot open file "%s". %s",
   // filled with the full path and the system's message for the code.
   TExtFileStream(const QString& fileName, std::uint16_t mode);
+  // Takes over an open descriptor (for a file the caller created itself).
+  struct TAdopt {
+    int fd;
+  };
+  TExtFileStream(const QString& fileName, TAdopt adopt) : m_fileName(fileName), m_fd(adopt.fd) {}
   // Closes the file.
   ~TExtFileStream();
   TExtFileStream(const TExtFileStream&) = delete;

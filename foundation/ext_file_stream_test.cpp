@@ -18,6 +18,7 @@ TEST_F(ExtFileStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
     const char* pattern;
     std::uint32_t code;
   };
+  const QString oldCurrent = QDir::currentPath();
   QDir::setCurrent(m_tmp.path());
   const Case cases[] = {
       {"missing.txt", fmOpenRead | fmShareDenyNone, "Cannot open file \"%1\". %2", kErrorFileNotFound},
@@ -34,7 +35,7 @@ TEST_F(ExtFileStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
       EXPECT_EQ(e.Message(), QString::fromLatin1(c.pattern).arg(full, SystemErrorMessage(c.code)));
     }
   }
-  QDir::setCurrent(QStringLiteral("/"));
+  QDir::setCurrent(oldCurrent);
 }
 
 TEST_F(ExtFileStream, ReadsAndWritesReportCodes) {

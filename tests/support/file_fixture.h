@@ -1,16 +1,18 @@
 #pragma once
 // Fixture for tests of the file layer: a scratch folder (removed by the names' bytes)
-// and a private archive-attribute store inside it, restored afterwards. Helpers write
+// and a private archive-attribute store, the default store restored afterwards. Helpers write
 // and inspect files by raw byte paths, independently of the code under test.
 #include "platform/archive_store.h"
 #include "platform/file_name_codec.h"
 #include "tests/support/scratch_dir.h"
 
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +21,21 @@ class FileFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_tmp.isValid());
     m_oldStore = ArchiveStore()->DatabaseFile();
-    SetArchiveStoreFile(m_tmp.path() + "/store.db");
+    SetArchiveStoreFile(m_storeDir.path() + "/store.db");
   }
-  void TearDown() override { SetArchiveStoreFile(m_oldStore); }
+  void TearDown() override {
+    for (const QByteArray& m : m_mounts) ::umount2(m.constData(), MNT_DETACH);
+    SetArchiveStoreFile(m_oldStore);
+  }
+
+  // Mounts a file system of type with options on the new folder rel; false (and the
+  // test should skip) when this process may not mount. Unmounted after the test.
+  bool Mount(const QByteArray& rel, const char* type, const char* options) {
+    MkDir(rel);
+    if (::mount(type, Raw(rel).constData(), type, 0, options) != 0) return false;
+    m_mounts.prepend(Raw(rel));
+    return true;
+  }
 
   // The raw path and the text path of rel (which begins with "/") in the scratch folder.
   QByteArray Raw(const QByteArray& rel) const { return m_tmp.bytes() + rel; }
@@ -66,5 +80,7 @@ class FileFixture : public ::testing::Test {
   }
 
   TScratchDir m_tmp;
+  TScratchDir m_storeDir;  // kept apart so that tests see only their own files
   QString m_oldStore;
+  QList<QByteArray> m_mounts;
 };

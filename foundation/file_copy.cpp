@@ -1,0 +1,244 @@
+#include "foundation/file_copy.h"
+
+#include "foundation/ext_file_stream.h"
+#include "foundation/file_info.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
+#include "platform/win_error.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+#include <acl/libacl.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int32_t kDefaultChunk = 256 * 1024;
+
+// Where a copy of contents failed.
+enum class TStep { kNone, kOpenSource, kCreate, kRead, kWrite, kTimes, kAttributes };
+
+struct TCopyResult {
+  TStep step = TStep::kNone;
+  std::uint32_t code = kErrorSuccess;
+};
+
+// What CopyFileExt finishes the copy with.
+struct TFinish {
+  TFileTime writeTime;
+  std::uint32_t attributes;
+};
+
+bool SameFile(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  return ::stat(EncodeFileName(a).constData(), &sa) == 0 &&
+         ::stat(EncodeFileName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Removes the temporary file unless it was put in place.
+class TTempFile final {
+ public:
+  explicit TTempFile(QByteArray path) : m_path(std::move(path)) {}
+  ~TTempFile() {
+    if (!m_placed) ::unlink(m_path.constData());
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  void Placed() { m_placed = true; }
+
+ private:
+  QByteArray m_path;
+  bool m_placed = false;
+};
+
+// Copies source to a temporary file beside dest and renames it to dest once every
+// byte arrived; then applies finish (when given) to the new file.
+TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_t chunkSize,
+                         const TFinish* finish) {
+  std::unique_ptr<TExtFileStream> in;
+  try {
+    in = std::make_unique<TExtFileStream>(source, fmOpenRead | fmShareDenyNone);
+  } catch (const EExtFileStreamError& e) {
+    return {TStep::kOpenSource, static_cast<std::uint32_t>(e.ErrorCode())};
+  }
+
+  const QByteArray destBytes = EncodeFileName(dest);
+  QByteArray temp = destBytes.left(destBytes.lastIndexOf('/') + 1) + ".kv-copy-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return {TStep::kCreate, LastWinError(TErrnoSite::kFolder)};
+  TTempFile guard(temp);
+  TExtFileStream out(DecodeFileName(temp), TExtFileStream::TAdopt{fd});
+  struct stat sourceStatus {};
+  if (::fstat(in->Handle(), &sourceStatus) == 0) ::fchmod(fd, sourceStatus.st_mode & 0777);
+
+  // A short read is not the end of the file: only a read of nothing is.
+  QByteArray buffer(chunkSize > 0 ? chunkSize : kDefaultChunk, Qt::Uninitialized);
+  std::int64_t total = 0;
+  for (;;) {
+    std::int64_t got = 0, put = 0;
+    if (const std::uint32_t code = in->Read(buffer.data(), buffer.size(), got))
+      return {TStep::kRead, code};
+    if (got == 0) break;
+    if (const std::uint32_t code = out.Write(buffer.constData(), got, put))
+      return {TStep::kWrite, code};
+    if (put != got) return {TStep::kWrite, kErrorDiskFull};
+    total += put;
+  }
+  if (out.Size() != total) return {TStep::kWrite, kErrorDiskFull};
+
+  if (::rename(temp.constData(), destBytes.constData()) != 0)
+    return {TStep::kCreate, LastWinError(TErrnoSite::kFolder)};
+  guard.Placed();
+  if (!finish) return {};
+
+  // The new file is set by its own name; neither call follows a link.
+  if (const std::uint32_t code = SetFileWriteTime(dest, finish->writeTime, true))
+    return {TStep::kTimes, code};
+  if (const std::uint32_t code = FileSetAttr(dest, finish->attributes, false))
+    return {TStep::kAttributes, code};
+  return {};
+}
+
+// The Windows code of the last failure, with the file-not-found code for a missing object.
+std::uint32_t Fail() { return LastWinError(); }
+
+// The path a descriptor opened with O_PATH can be changed through.
+QByteArray SelfPath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+
+// Copies one kind of access-control list; a source without one of that kind removes
+// the destination's default list.
+std::uint32_t CopyAcl(const QByteArray& source, const QByteArray& dest, acl_type_t type,
+                      mode_t sourceMode) {
+  acl_t acl = acl_get_file(source.constData(), type);
+  if (!acl) {
+    // No lists on the source's file system: the permission bits say everything.
+    return errno == ENOTSUP ? kErrorSuccess : Fail();
+  }
+  std::uint32_t result = kErrorSuccess;
+  const bool basic = type == ACL_TYPE_ACCESS ? acl_equiv_mode(acl, nullptr) == 0
+                                             : acl_entries(acl) <= 0;
+  if (type == ACL_TYPE_DEFAULT && acl_entries(acl) <= 0) {
+    if (acl_delete_def_file(dest.constData()) != 0 && errno != ENOTSUP) result = Fail();
+  } else if (acl_set_file(dest.constData(), type, acl) != 0) {
+    // A destination without lists can still take a list that only restates the mode.
+    if (errno == ENOTSUP && basic) {
+      if (::chmod(dest.constData(), sourceMode & 07777) != 0) result = Fail();
+    } else {
+      result = Fail();
+    }
+  }
+  acl_free(acl);
+  return result;
+}
+
+}  // namespace
+
+void CopyFileExt(const QString& source, const QString& dest, std::int32_t attributes,
+                 std::int32_t bufferSize) {
+  if (SameFile(source, dest)) return;
+  TFileTime writeTime = 0;
+  if (dest.isEmpty() || !GetFileWriteTime(source, writeTime)) {
+    throw ECopyError(SafeFormat(Tr("File not found: \"%s\""), source), kErrorFileNotFound);
+  }
+  const TFinish finish{writeTime, attributes < 0 ? FileGetAttr(source, true)
+                                                 : static_cast<std::uint32_t>(attributes)};
+  const TCopyResult r = CopyContents(source, dest, bufferSize, &finish);
+  const char* pattern = nullptr;
+  QString name = dest;
+  switch (r.step) {
+    case TStep::kNone: return;
+    case TStep::kOpenSource: pattern = "Error opening \"%s\""; name = source; break;
+    case TStep::kCreate: pattern = "Error creating \"%s\""; break;
+    case TStep::kRead: pattern = "Error reading from \"%s\""; name = source; break;
+    case TStep::kWrite: pattern = "Error writing to \"%s\""; break;
+    case TStep::kTimes: pattern = "Error setting timestamps of \"%s\""; break;
+    case TStep::kAttributes: pattern = "Error setting attributes of \"%s\""; break;
+  }
+  const auto code = static_cast<std::int32_t>(r.code);
+  throw ECopyError(SafeFormat(Tr(pattern), name), code);
+}
+
+std::uint32_t CopyFileData(const QString& source, const QString& dest, std::int32_t chunkSize) {
+  if (SameFile(source, dest)) return kErrorSuccess;
+  return CopyContents(source, dest, chunkSize, nullptr).code;
+}
+
+std::uint32_t CopyFilePermissions(const QString& source, const QString& dest) {
+  const QByteArray src = EncodeFileName(source);
+  struct stat st {};
+  if (::stat(src.constData(), &st) != 0) return Fail();
+  const int fd = ::open(EncodeFileName(dest).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Fail();
+  struct stat dst {};
+  std::uint32_t result = ::fstat(fd, &dst) == 0 ? kErrorSuccess : Fail();
+  if (result == kErrorSuccess && !S_ISLNK(dst.st_mode)) {
+    const QByteArray self = SelfPath(fd);
+    // The owner only where this process may give files away; the group likewise.
+    if (::chown(self.constData(), st.st_uid, st.st_gid) != 0)
+      (void)::chown(self.constData(), static_cast<uid_t>(-1), st.st_gid);
+    if (::chmod(self.constData(), st.st_mode & 07777) != 0) result = Fail();
+    if (result == kErrorSuccess) result = CopyAcl(src, self, ACL_TYPE_ACCESS, st.st_mode);
+    if (result == kErrorSuccess && S_ISDIR(st.st_mode) && S_ISDIR(dst.st_mode))
+      result = CopyAcl(src, self, ACL_TYPE_DEFAULT, st.st_mode);
+  }
+  ::close(fd);
+  return result;
+}
+
+std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) {
+  const QByteArray src = EncodeFileName(source), dst = EncodeFileName(dest);
+  QByteArray names;
+  for (;;) {
+    const ssize_t size = ::listxattr(src.constData(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? kErrorCallNotImplemented : Fail();
+    names.resize(size);
+    const ssize_t got = ::listxattr(src.constData(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(got);
+      break;
+    }
+    if (errno != ERANGE) return Fail();
+  }
+  for (const QByteArray& name : names.split('\0')) {
+    if (!name.startsWith("user.")) continue;
+    QByteArray value;
+    for (;;) {
+      const ssize_t size = ::getxattr(src.constData(), name.constData(), nullptr, 0);
+      if (size < 0) return Fail();
+      value.resize(size);
+      const ssize_t got = ::getxattr(src.constData(), name.constData(), value.data(), value.size());
+      if (got >= 0) {
+        value.resize(got);
+        break;
+      }
+      if (errno != ERANGE) return Fail();
+    }
+    if (::lsetxattr(dst.constData(), name.constData(), value.constData(), value.size(), 0) != 0)
+      return Fail();
+  }
+  return kErrorSuccess;
+}
+
+std::uint32_t CreateUtf8File(const QString& fileName) {
+  std::unique_ptr<TExtFileStream> out;
+  try {
+    out = std::make_unique<TExtFileStream>(fileName, fmCreate);
+  } catch (const EExtFileStreamError& e) {
+    return static_cast<std::uint32_t>(e.ErrorCode());
+  }
+  std::int64_t written = 0;
+  if (out->Write("\xEF\xBB\xBF", 3, written) != kErrorSuccess || written != 3)
+    throw EWriteError::StreamWriteError();
+  return kErrorSuccess;
+}
