@@ -28,7 +28,7 @@ struct flock LockRange(short type, qint64 bytes) {
 TLockFileHandle::~TLockFileHandle() { release(); }
 
 int TLockFileHandle::create(const QString& path, const QByteArray& content, qint64 lockBytes) {
-  release();
+  if (isHeld()) return static_cast<int>(kErrorFileExists);
   const QByteArray file = EncodeFileName(path);
   const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return WindowsCodeOf(errno);

@@ -17,8 +17,8 @@ class TLockFileHandle final {
 
   // Creates path (it must not exist), writes content and locks the first
   // lockBytes bytes. Returns 0, or a Windows error code: 80 when the file exists
-  // already, else the failing call's code; on failure nothing is left behind.
-  // A handle holds one file at a time: a held one is released first.
+  // already or this handle holds a file already (which stays held), else the
+  // failing call's code; on failure nothing is left behind.
   int create(const QString& path, const QByteArray& content, qint64 lockBytes);
 
   // Removes the file and then drops the lock, so that no other process ever finds

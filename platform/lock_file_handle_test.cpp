@@ -1,52 +1,14 @@
 #include "platform/lock_file_handle.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/forked_child.h"
 #include "tests/support/qt_printers.h"
 
 namespace {
-
-// A child process that creates the lock file, reports the result through a pipe
-// and then waits to be killed.
-class TLockOwner final {
- public:
-  TLockOwner(const QString& path, const QByteArray& content) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      ::close(fds[0]);
-      TLockFileHandle handle;
-      const int rc = handle.create(path, content, 10);
-      const char answer = rc == 0 ? 'y' : 'n';
-      (void)!::write(fds[1], &answer, 1);
-      for (;;) pause();
-    }
-    ::close(fds[1]);
-    char answer = 0;
-    m_locked = ::read(fds[0], &answer, 1) == 1 && answer == 'y';
-    ::close(fds[0]);
-  }
-  ~TLockOwner() { kill(); }
-  bool locked() const { return m_locked; }
-  // Ends the owner the hard way: nothing of ours runs in it any more.
-  void kill() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGKILL);
-    ::waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-  }
-
- private:
-  pid_t m_pid = -1;
-  bool m_locked = false;
-};
 
 TEST(LockFileHandle, SecondCreateIsRefusedAndReleaseRemovesTheFile) {
   QTemporaryDir dir;
@@ -72,8 +34,11 @@ TEST(LockFileHandle, SecondCreateIsRefusedAndReleaseRemovesTheFile) {
 TEST(LockFileHandle, LiveLockOfAnotherProcessIsKeptAndAStaleOneTaken) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Korvane.lock"));
-  TLockOwner owner(path, QByteArray("/tasks/daily.kvt"));
-  ASSERT_TRUE(owner.locked());
+  TForkedChild owner([&] {
+    static TLockFileHandle handle;  // held until the child is killed
+    return handle.create(path, QByteArray("/tasks/daily.kvt"), 10) == 0;
+  });
+  ASSERT_TRUE(owner.succeeded());
 
   TLockFileHandle mine;
   EXPECT_EQ(mine.create(path, QByteArray("mine"), 10), 80);

@@ -10,27 +10,22 @@
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-mode_t ModeOf(const QString& path) {
-  struct stat st {};
-  if (lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-  return st.st_mode & 07777;
-}
 
 TEST(PrivateFolder, CreatesOrTightensFoldersOfThisUserOnly) {
   QTemporaryDir dir;
   const QString nested = dir.filePath(QStringLiteral("a/b/Kv"));
   ASSERT_TRUE(MakePrivateFolder(nested));
-  EXPECT_EQ(ModeOf(nested), 0700u);
-  EXPECT_EQ(ModeOf(dir.filePath(QStringLiteral("a"))), 0700u);
+  EXPECT_EQ(FileModeOf(nested), 0700u);
+  EXPECT_EQ(FileModeOf(dir.filePath(QStringLiteral("a"))), 0700u);
 
   const QString open = dir.filePath(QStringLiteral("open"));
   ASSERT_TRUE(QDir().mkdir(open));
   ASSERT_EQ(chmod(QFile::encodeName(open).constData(), 0777), 0);
   EXPECT_TRUE(MakePrivateFolder(open));
-  EXPECT_EQ(ModeOf(open), 0700u);
+  EXPECT_EQ(FileModeOf(open), 0700u);
 
   // A link planted where the folder should be is refused, not followed.
   const QString link = dir.filePath(QStringLiteral("link"));
@@ -60,7 +55,7 @@ TEST(PrivateFolder, TempBaseIsTheRuntimeFolderOnlyWhenItIsPrivate) {
 
   ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0755), 0);
   EXPECT_EQ(PrivateTempBase(), cache + QLatin1Char('/'));
-  EXPECT_EQ(ModeOf(cache), 0700u);
+  EXPECT_EQ(FileModeOf(cache), 0700u);
 }
 
 }  // namespace

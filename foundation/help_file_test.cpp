@@ -1,0 +1,45 @@
+#include "foundation/help_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "foundation/program_environment.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+TEST(Help, OpensTheHelpFileWithTheDesktopViewer) {
+  QTemporaryDir dir;
+  const QString savedDir = ProgramDir;
+  ProgramDir = dir.path() + QLatin1Char('/');
+  QString path;
+  GetHelpFileName(path);
+  EXPECT_EQ(path, ProgramDir + QStringLiteral("kve-help.chm"));
+
+  QStringList errors;
+  const auto error = [&](const QString& text) { errors << text; };
+  TScopedEnv searchPath("PATH", QFile::encodeName(dir.path()));
+  EXPECT_FALSE(ShowHelp(QStringLiteral("topic.htm"), error));  // no help file
+  EXPECT_EQ(errors, QStringList({QStringLiteral("Help is not available on this system!")}));
+
+  ASSERT_TRUE(WriteTestFile(path, "help"));
+  const QString fifo = dir.filePath(QStringLiteral("answer"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString viewer = dir.filePath(QStringLiteral("xdg-open"));
+  ASSERT_TRUE(
+      WriteTestFile(viewer, "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(fifo) + "'\n"));
+  QFile::setPermissions(viewer, QFile::ReadOwner | QFile::ExeOwner);
+  ASSERT_TRUE(ShowHelp(QString(), error));
+  QFile answer(fifo);
+  ASSERT_TRUE(answer.open(QIODevice::ReadOnly));  // blocks until the viewer writes
+  EXPECT_EQ(answer.readAll(), QFile::encodeName(path) + '\n');
+  EXPECT_EQ(errors.size(), 1);
+  ProgramDir = savedDir;
+}
+
+}  // namespace
