@@ -1,0 +1,158 @@
+#pragma once
+// The task log that every run writes (backup, restore, verify, clean-up), and the
+// error log "KvErrors.log" that collects failed runs.
+//
+// A task log is a UTF-8 text file with CR LF line ends, appended to run after run:
+// a header line, the start line, the run's lines, error lines "  *** ..." with
+// their details "      -> ...", an optional summary of errors and one empty line.
+// A mode word chooses the level (bits 0-1: 0 off, 1 short, 2 long, 3 verbose), a
+// detail option (bit 2), printing (bit 6), the error summary (bit 7) and deleting
+// previous entries (bit 8). A log above the size limit is moved aside to
+// "Name yyyy-mm-dd.log"; a log that another writer holds is replaced by
+// "Name-1.log", "Name-2.log", ... A temporary copy of the current run's lines
+// (for the report mail) can be kept alongside.
+//
+// Failures never stop a run: a log that cannot be opened switches logging off for
+// the run, write failures are ignored line by line, and the error log is best
+// effort. One log is open at a time; UI thread only.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "foundation/program_state.h"
+#include "platform/locked_append_file.h"
+
+// What the log needs from its surroundings. The quiet implementation serves runs
+// without windows and writes to the logging category instead of asking.
+class ITaskLogHost {
+ public:
+  virtual ~ITaskLogHost() = default;
+  virtual QDateTime Now() = 0;
+  // The log folder with a trailing "/": relative log names and "KvErrors.log" lie there.
+  virtual QString LogFolder() = 0;
+  // In portable mode no error log is written.
+  virtual bool IsPortable() = 0;
+  // An error message put to the user.
+  virtual void ShowError(const QString& text) = 0;
+  // An error event in the system's event log (source "Korvane", category 1).
+  virtual void ReportErrorEvent(quint32 eventId) = 0;
+  // Prints a finished temporary copy of a run's lines.
+  virtual void PrintFile(const QString& fileName) = 0;
+  // The live list of errors: a line added (the window titled title opened for the
+  // first one), and the list closed.
+  virtual void AddErrorListLine(const QString& title, const QString& line) = 0;
+  virtual void CloseErrorList() = 0;
+  // Waits before the error log is tried again.
+  virtual void Wait(int milliseconds) = 0;
+};
+
+class TQuietTaskLogHost : public ITaskLogHost {
+ public:
+  // logFolder with a trailing "/".
+  TQuietTaskLogHost(QString logFolder, bool portable);
+  QDateTime Now() override;
+  QString LogFolder() override { return m_logFolder; }
+  bool IsPortable() override { return m_portable; }
+  void ShowError(const QString& text) override;
+  void ReportErrorEvent(quint32 eventId) override;
+  void PrintFile(const QString& fileName) override;
+  void AddErrorListLine(const QString&, const QString&) override {}
+  void CloseErrorList() override {}
+  void Wait(int milliseconds) override;
+
+ private:
+  QString m_logFolder;
+  bool m_portable;
+};
+
+// Bits of a log mode word.
+inline constexpr int kLogLevelMask = 0x03;
+inline constexpr int kLogDetails = 0x04;
+inline constexpr int kLogPrint = 0x40;
+inline constexpr int kLogSummary = 0x80;
+inline constexpr int kLogDeleteOld = 0x100;
+
+// The event of a log that could not be opened in a run that may not ask.
+inline constexpr quint32 kEventLogOpenFailed = 0xC000000D;
+
+class TTaskLog final {
+ public:
+  // state supplies the log settings, the default log, the temporary folders, the
+  // event-source flag and the exit code; both must outlive the log.
+  TTaskLog(const TProgramState& state, ITaskLogHost& host);
+  ~TTaskLog();
+  TTaskLog(const TTaskLog&) = delete;
+  TTaskLog& operator=(const TTaskLog&) = delete;
+
+  // Log mode given on the command line, -1 when none: its value modulo 10 replaces
+  // bits 0-2 of every mode word; a value of 11 or more also deletes old entries.
+  int CmdProtMode = -1;
+  // Errors are also listed live (AddErrorListLine).
+  bool ShowErrors = false;
+  // Title of the live error list.
+  QString TaskTitle;
+  // Prefix the lines with the time of day (at level 3).
+  bool LogTime = false;
+
+  // Opens the log for mode word apm (empty logName: the program's default log; a
+  // relative name lies in the log folder) and, with mailLog or the print bit, the
+  // temporary copy. Returns 0 or the Windows error code of a failure, after which
+  // the run goes on without a log.
+  int OpenLogFile(int apm, const QString& logName, bool mailLog);
+  // Reports a failed open: with prompt a message to the user, else an event.
+  void CheckLogError(int errorCode, bool prompt);
+  // Writes the header (action: "Data backup", ...) and the operating-system line.
+  void InitLog(const QString& action);
+  // Writes the start line.
+  void BeginLog(const QDateTime& start, const QString& desc);
+
+  // Writes a line at line mode lineMode (bits 0-1 the lowest level, bit 2 the detail flag).
+  void WriteToLog(int lineMode, const QString& msg);
+  void WriteToLog(const QString& msg) { WriteToLog(1, msg); }
+  void WriteToLog() { WriteToLog(1, QString()); }
+  // Writes an error line (numbered with group letter group when the summary is on)
+  // and its details; errCode, when not 0, adds the detail "System error: ...".
+  void WriteErrorToLog(int lineMode, const QString& group, const QString& msg,
+                       const QString& detail1 = QString(), const QString& detail2 = QString());
+  void WriteErrorToLog(int lineMode, const QString& group, const QString& msg, int errCode);
+  void WriteErrorSummary();
+
+  // Closes the log for an external program to read it and opens it again.
+  void ReleaseLogFile(int mode);
+  void ReopenLogFile(int mode);
+  void FlushLogFile(int mode);
+  // The level in use, 0-3.
+  int CurrentLogMode() const { return m_actMode & kLogLevelMask; }
+
+  // Closes the log; with errorLog a failed run (exit code not 0, not portable) is
+  // added to "KvErrors.log". Prints and deletes the temporary copy.
+  void CloseLogFile(bool errorLog);
+
+  const QString& LastLogFile() const { return m_lastLogFile; }
+  const QString& TempLogName() const { return m_tempLogName; }
+  const QString& LogHeader() const { return m_logHeader; }
+  const QString& LogBegin() const { return m_logBegin; }
+
+ private:
+  QString TimePrefixed(const QString& line) const;
+  static bool Accepts(int fileMode, int lineMode);
+  void WriteLine(TLockedAppendFile& file, const QString& line);
+  bool CreateWithMark(const QString& fileName, int& error);
+  void WriteErrorLog();
+
+  const TProgramState& m_state;
+  ITaskLogHost& m_host;
+  TLockedAppendFile m_prot;
+  TLockedAppendFile m_mail;
+  QString m_lastLogFile;
+  QString m_tempLogName;
+  QString m_logHeader;
+  QString m_logBegin;
+  std::unique_ptr<QStringList> m_errorList;
+  int m_actMode = 0;
+  int m_tempMode = 0;
+  bool m_tempProt = false;
+  bool m_errorSummary = false;
+  bool m_printAfter = false;
+};
