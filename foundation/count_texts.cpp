@@ -2,11 +2,7 @@
 
 #include "foundation/safe_format.h"
 
-namespace {
-
-// Turns each "%u" and "%<index>:u" of pattern into the grouped-number form "%.0n"
-// (keeping the index), so that the count shows with the locale's digit grouping.
-QString GroupedPattern(const QString& pattern) {
+QString GroupedCountPattern(const QString& pattern) {
   QString out;
   out.reserve(pattern.size() + 8);
   for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -31,6 +27,8 @@ QString GroupedPattern(const QString& pattern) {
   return out;
 }
 
+namespace {
+
 bool UseGrouping(bool grouping, std::int64_t n) { return grouping && n > 9999; }
 
 }  // namespace
@@ -39,7 +37,8 @@ QString FormatCount(const QString& zeroText, const QString& oneText, const QStri
                     bool grouping, std::int64_t n) {
   if (n == 1) return oneText;
   if (n == 0 && !zeroText.isEmpty()) return zeroText;
-  if (UseGrouping(grouping, n)) return SafeFormat(GroupedPattern(pattern), static_cast<double>(n));
+  if (UseGrouping(grouping, n))
+    return SafeFormat(GroupedCountPattern(pattern), static_cast<double>(n));
   return SafeFormat(pattern, n);
 }
 
@@ -48,7 +47,7 @@ QString FormatCountStr(const QString& zeroText, const QString& oneText, const QS
   if (n == 1) return SafeFormat(oneText, arg);
   if (n == 0 && !zeroText.isEmpty()) return SafeFormat(zeroText, arg);
   if (UseGrouping(grouping, n))
-    return SafeFormat(GroupedPattern(pattern), static_cast<double>(n), arg);
+    return SafeFormat(GroupedCountPattern(pattern), static_cast<double>(n), arg);
   return SafeFormat(pattern, n, arg);
 }
 

@@ -20,3 +20,7 @@ QString FormatCountStr(const QString& zeroText, const QString& oneText, const QS
 // digit grouping when grouping is set and n > 9999.
 QString CountWithUnit(const QString& singular, const QString& plural, std::int64_t n,
                       bool grouping);
+// pattern with each "%u" and "%<index>:u" turned into the grouped-number form "%.0n"
+// (keeping the index): filled with double arguments, the counts show with the
+// locale's digit grouping.
+QString GroupedCountPattern(const QString& pattern);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "tests/support/qt_printers.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -13,9 +13,7 @@ class HistoryListTest : public ::testing::Test {
  protected:
   QString WriteFile(const QByteArray& bytes) {
     const QString path = m_dir.filePath("history.ini");
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    EXPECT_TRUE(WriteTestFile(path, bytes));
     return path;
   }
   QTemporaryDir m_dir;

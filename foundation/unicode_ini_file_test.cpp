@@ -11,7 +11,9 @@
 #include <csignal>
 
 #include "foundation/stream_errors.h"
+#include "tests/support/python_runner.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -20,19 +22,10 @@ QByteArray ReadBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 // Runs a program and returns its standard output; fails the test on a non-zero exit.
-QByteArray RunProgram(const QString& program, const QStringList& args,
-                      const QByteArray& input = {}) {
+QByteArray RunProgram(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
-  p.write(input);
-  p.closeWriteChannel();
   p.waitForFinished(60000);
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -40,8 +33,9 @@ QByteArray RunProgram(const QString& program, const QStringList& args,
 }
 
 QByteArray Python(const char* script, const QStringList& args = {}) {
-  return RunProgram(QStringLiteral("/usr/bin/python3"),
-                    QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + args);
+  const TPythonResult result = RunPython(QString::fromUtf8(script), args);
+  EXPECT_TRUE(result.ok()) << result.err.toStdString();
+  return result.out;
 }
 
 // Decodes a file we wrote as UTF-16LE with its mark.
@@ -141,19 +135,19 @@ sys.stdout.buffer.write((c["Language"]["LangID"] + c["Language"]["Name"] + c["Ot
 
 TEST_F(IniFileTest, ParsesLinesAndRewritesFirstOccurrencesOnly) {
   const QString path = Path("settings.ini");
-  WriteBytes(path,
-             "orphan=dropped\r\n"
-             "; comment\n"
-             "[ Global ]\r\n"
-             "\t Key1 =  spaced value = with equals \t\r\n"
-             "\r\n"
-             "raw line without equals sign\r"
-             "key1=second occurrence\n"
-             "Empty=\n"
-             "; another comment\r\n"
-             "[Global]\r\n"
-             "Key1=second section\r\n"
-             "[Last]");
+  ASSERT_TRUE(WriteTestFile(path,
+                            "orphan=dropped\r\n"
+                            "; comment\n"
+                            "[ Global ]\r\n"
+                            "\t Key1 =  spaced value = with equals \t\r\n"
+                            "\r\n"
+                            "raw line without equals sign\r"
+                            "key1=second occurrence\n"
+                            "Empty=\n"
+                            "; another comment\r\n"
+                            "[Global]\r\n"
+                            "Key1=second section\r\n"
+                            "[Last]"));
   {
     auto ini = TUnicodeIniFile::CreateForRead(path);
     EXPECT_EQ(ini.ReadString("GLOBAL", "key1", "def"), "spaced value = with equals");
@@ -254,7 +248,7 @@ TEST_F(IniFileTest, SectionEditsKeepOrEndThePosition) {
 TEST_F(IniFileTest, WriteOpeningKeepsAStoredEncodingValueAndReadOpeningNeverWrites) {
   const QString path = Path("old.buj");
   const QByteArray original = "\xEF\xBB\xBF[Unicode]\nEncoding=UTF-8\n[Global]\nA=1\n";
-  WriteBytes(path, original);
+  ASSERT_TRUE(WriteTestFile(path, original));
   {
     auto ini = TUnicodeIniFile::CreateForRead(path);
     ini.WriteString("Global", "A", "2");
@@ -272,7 +266,7 @@ TEST_F(IniFileTest, NewFilesAreOwnerOnlyAndExistingFilesKeepTheirMode) {
   EXPECT_EQ(QFile::permissions(fresh) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 
   const QString shared = Path("shared.buj");
-  WriteBytes(shared, "[A]\nB=1\n");
+  ASSERT_TRUE(WriteTestFile(shared, "[A]\nB=1\n"));
   const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
   ASSERT_TRUE(QFile::setPermissions(shared, mode));
   TUnicodeIniFile::CreateForWrite(shared, false).Destroy();
@@ -296,7 +290,7 @@ TEST_F(IniFileTest, DamagedFilesReadWithoutCrashing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = Path("damaged.ini");
-    WriteBytes(path, c.bytes);
+    ASSERT_TRUE(WriteTestFile(path, c.bytes));
     EXPECT_EQ(ReadIniString(path, "a", "k", "def"), QString::fromUtf8(c.value));
   }
   EXPECT_EQ(ReadIniInteger(Path("missing.ini"), "a", "k", 5), 5);
@@ -315,7 +309,7 @@ TEST_F(IniFileTest, UnreadableFileFailsWithOpenError) {
 }
 
 TEST_F(IniFileTest, MissingFolderFailsWithWriteErrorOrCreateError) {
-  WriteBytes(Path("plain"), "not a folder");
+  ASSERT_TRUE(WriteTestFile(Path("plain"), "not a folder"));
   const QString path = Path("plain/task.buj");
   auto ini = TUnicodeIniFile::CreateForWrite(path, true);
   try {
@@ -363,7 +357,7 @@ TEST_F(IniFileTest, ReadOnlyFolderLeavesTheOldFileIntact) {
   ReadOnlyFolder folder(Path("ro"));
   const QString path = Path("ro/Korvane.ini");
   const QByteArray original = "[Global]\r\nA=1\r\n";
-  WriteBytes(path, original);
+  ASSERT_TRUE(WriteTestFile(path, original));
   if (!folder.Protect()) GTEST_SKIP() << "cannot make a read-only folder here";
 
   auto ini = TUnicodeIniFile::CreateForWrite(path, false);
