@@ -1,7 +1,13 @@
 #include "foundation/destinations.h"
 
+#include <QDir>
+
 #include "foundation/drives.h"
+#include "foundation/logging.h"
 #include "foundation/path_utils.h"
+#include "foundation/safe_format.h"
+#include "foundation/size_text.h"
+#include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 
 namespace {
@@ -41,7 +47,104 @@ TFileSystem FileSystemOfMagic(std::uint64_t magic) {
   }
 }
 
+// " (<free> free of <total>)" of the volume that holds path.
+QString SpaceText(const QString& path, const IVolumeSystem& volumes) {
+  return QStringLiteral(" (") +
+         SafeFormat(
+             Tr("%s free of %s"),
+             SizeToText(false, static_cast<std::int64_t>(GetFreeDiskSpace(path, volumes))),
+             SizeToText(false, static_cast<std::int64_t>(GetTotalDiskSpace(path, volumes)))) +
+         u')';
+}
+
+// The path type, after one reconnect attempt when the path is not available.
+TPathType PathTypeReconnected(const QString& path, const TDestinationServices& services) {
+  TPathType type = GetPathType(path, *services.volumes);
+  if (type == TPathType::ptNotAvailable) {
+    services.shares->ReconnectNetPath(path);
+    type = GetPathType(path, *services.volumes);
+  }
+  return type;
+}
+
 }  // namespace
+
+QString DestinationStatus(const QString& path, int& code, const TDestinationServices& services) {
+  const IVolumeSystem& volumes = *services.volumes;
+  const QString notAvailable = Tr("Backup destination not available");
+  const QString local = Tr("Backup destination on local drive");
+  code = 0;
+  QString resolved = path, label;
+  TQuietDrivePrompts quiet;
+  switch (ResolveVolumePath(resolved, label, false, volumes, quiet)) {
+    case TVolumeResolve::vrNotAvailable:
+      code = 2;
+      return notAvailable;
+    case TVolumeResolve::vrResolved:
+      return local + u' ' + resolved + SpaceText(resolved, volumes);
+    case TVolumeResolve::vrNoVolumePath:
+      break;
+  }
+  switch (PathTypeReconnected(path, services)) {
+    case TPathType::ptNetwork:
+      code = 1;
+      return Tr("Backup destination on server");
+    case TPathType::ptNotAvailable:
+      code = 2;
+      return notAvailable;
+    case TPathType::ptNoDrive:
+      return local + SpaceText(QDir::currentPath(), volumes);
+    case TPathType::ptLocal:
+    case TPathType::ptRemovable:
+      break;
+  }
+  return local + SpaceText(path, volumes);
+}
+
+QString DestinationStatusText(const QString& path, const TDestinationServices& services) {
+  int code = 0;
+  return DestinationStatus(path, code, services);
+}
+
+bool CheckDestination(const QString& title, const QString& userName, const QString& password,
+                      QString& path, bool quiet, const TDestinationServices& services) {
+  QString label;
+  TQuietDrivePrompts quietPrompts;
+  IDrivePrompts& prompts = quiet ? quietPrompts : *services.prompts;
+  if (ResolveVolumePath(path, label, !quiet, *services.volumes, prompts) ==
+      TVolumeResolve::vrNotAvailable)
+    return false;
+  switch (PathTypeReconnected(path, services)) {
+    case TPathType::ptNotAvailable:
+      return false;
+    case TPathType::ptRemovable: {
+      QString volumeLabel;
+      return GetVolumeLabel(path, volumeLabel, *services.volumes);
+    }
+    case TPathType::ptLocal:
+    case TPathType::ptNoDrive:
+      return true;
+    case TPathType::ptNetwork:
+      break;
+  }
+  if (!userName.isEmpty() && password.isEmpty()) {
+    const QString prompt = SafeFormat(
+        Tr("Network connection to \"%s\" for user \"%s\" requires a password!"), path, userName);
+    QString entered;
+    if (quiet) {
+      qCWarning(lcFoundation).noquote() << prompt;
+      return false;
+    }
+    if (!services.prompts->QueryPassword(title, prompt, entered)) return false;
+    services.shares->SetNetAccount(userName, entered);
+  }
+  return services.shares->ConnectToNetPath(path, services.state->LoginName, true, !quiet) == 0;
+}
+
+bool CheckDestinationPath(const QString& title, QString& path, bool quiet,
+                          const TDestinationServices& services) {
+  return CheckDestination(title, QString(), QString(), path, quiet, services);
+}
 
 TFileSystem GetFileSystemType(const QString& path, const IVolumeSystem& volumes) {
   QString resolved = path, label;

@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "foundation/drive_prompts.h"
+#include "foundation/program_state.h"
 #include "foundation/settings_types.h"
+#include "foundation/share_connector.h"
 #include "platform/volume_system.h"
 
 // The file system of a path (a volume-label path resolved first, without asking):
@@ -19,6 +22,35 @@ TFileSystem GetFileSystemType(const QString& path,
 // "n/a", "NTFS", "exFAT", "LTFS", "Remote", "ReFS", "BTRFS", "CryptomatorFS", "Ext4",
 // "FAT/FAT32" (also for any value out of range).
 QString FileSystemTypeName(TFileSystem fileSystem);
+
+// What the destination checks consult: the volumes, the prompts, the share layer and
+// the program state (for the user's login name); the defaults are the running program's.
+struct TDestinationServices {
+  const IVolumeSystem* volumes = &DefaultVolumeSystem();
+  IDrivePrompts* prompts = &DrivePrompts();
+  IShareConnector* shares = &ShareConnector();
+  const TProgramState* state = &ProgramState();
+};
+
+// Status of a destination for the editor and the logs, with its code: 0 local ("Backup
+// destination on local drive", with free and total space; a volume-label path also names
+// the folder it resolves to), 1 server ("Backup destination on server"), 2 "Backup
+// destination not available". A path that is not available is reconnected once first.
+// Never asks.
+QString DestinationStatus(const QString& path, int& code,
+                          const TDestinationServices& services = {});
+QString DestinationStatusText(const QString& path, const TDestinationServices& services = {});
+
+// True when the destination can be used now. A volume-label path is resolved into path
+// (asking for the medium unless quiet); a removable medium must be readable; a network
+// path is connected (prompting unless quiet). When userName is given without password,
+// the password is asked under title and stored as the account for the connection; in a
+// quiet check nobody is asked, and the check fails with a log line instead.
+bool CheckDestination(const QString& title, const QString& userName, const QString& password,
+                      QString& path, bool quiet, const TDestinationServices& services = {});
+// CheckDestination without an account.
+bool CheckDestinationPath(const QString& title, QString& path, bool quiet,
+                          const TDestinationServices& services = {});
 
 // With skip set: true for the program's own files in a backup, "$TimeStamp.kvu" and
 // "VssBackupDoc.xml" (without regard to case). Always false without skip.

@@ -1,0 +1,39 @@
+#include "foundation/share_connector.h"
+
+#include "foundation/drives.h"
+
+namespace {
+
+IShareConnector* g_connector = nullptr;
+
+}  // namespace
+
+QString TMountedShareConnector::MountedPath(const QString& path) const {
+  if (!path.startsWith(QLatin1String("//")))
+    return VolumeAvailable(path, m_volumes) ? path : QString();
+  // "//server/share/rest": the server and share compare without regard to case.
+  const qsizetype serverEnd = path.indexOf(u'/', 2);
+  const qsizetype shareEnd = serverEnd < 0 ? -1 : path.indexOf(u'/', serverEnd + 1);
+  const QString share = shareEnd < 0 ? path : path.left(shareEnd);
+  for (const TMountEntry& mount : m_volumes.Mounts()) {
+    if (IsNetworkMount(mount) && mount.source.compare(share, Qt::CaseInsensitive) == 0 &&
+        VolumeAvailable(mount.mountPoint, m_volumes))
+      return mount.mountPoint + path.mid(share.size());
+  }
+  return QString();
+}
+
+int TMountedShareConnector::ReconnectNetPath(const QString& path) {
+  return MountedPath(path).isEmpty() ? kErrorNotConnected : 0;
+}
+
+int TMountedShareConnector::ConnectToNetPath(const QString& path, const QString&, bool, bool) {
+  return ReconnectNetPath(path);
+}
+
+IShareConnector& ShareConnector() {
+  static TMountedShareConnector mounted;
+  return g_connector ? *g_connector : mounted;
+}
+
+void SetShareConnector(IShareConnector* connector) { g_connector = connector; }

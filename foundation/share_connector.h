@@ -1,0 +1,46 @@
+#pragma once
+// What the destination checks need from the network-share layer: reconnect a path,
+// connect a share under the global account, and set that account. Results are Windows
+// error codes (0 success; 2250 "not connected").
+//
+// The default, TMountedShareConnector, serves shares that are already mounted: a path
+// on a network mount is reachable when its volume can be read, and "//server/share/..."
+// when a mount of that share is in the mount table. It connects nothing itself and
+// keeps no account. A layer that can connect shares installs itself with
+// SetShareConnector. Calls are made on the UI thread.
+#include <QString>
+
+#include "platform/volume_system.h"
+
+class IShareConnector {
+ public:
+  virtual ~IShareConnector() = default;
+  virtual int ReconnectNetPath(const QString& path) = 0;
+  virtual int ConnectToNetPath(const QString& path, const QString& userName, bool skipWriteTest,
+                               bool prompt) = 0;
+  virtual void SetNetAccount(const QString& userName, const QString& password) = 0;
+};
+
+class TMountedShareConnector final : public IShareConnector {
+ public:
+  explicit TMountedShareConnector(const IVolumeSystem& volumes = DefaultVolumeSystem())
+      : m_volumes(volumes) {}
+  int ReconnectNetPath(const QString& path) override;
+  int ConnectToNetPath(const QString& path, const QString& userName, bool skipWriteTest,
+                       bool prompt) override;
+  void SetNetAccount(const QString&, const QString&) override {}
+
+  // The mount point that serves path ("//server/share/rest" through a mount of
+  // "//server/share"; a local path through its own volume); empty when none does.
+  QString MountedPath(const QString& path) const;
+
+ private:
+  const IVolumeSystem& m_volumes;
+};
+
+inline constexpr int kErrorNotConnected = 2250;
+
+// The connector in use; the mounted-share one unless another was installed.
+IShareConnector& ShareConnector();
+// Installs a connector (not owned; it must outlive its use); nullptr restores the default.
+void SetShareConnector(IShareConnector* connector);
