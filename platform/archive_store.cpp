@@ -78,7 +78,7 @@ QString TArchiveStore::Connection() const {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(m_file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-    ok = db.open() && Exec(db, "PRAGMA journal_mode=WAL") &&
+    ok = db.open() && Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=NORMAL") &&
          Exec(db,
               "CREATE TABLE IF NOT EXISTS archive_cleared ("
               " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"

@@ -1,0 +1,42 @@
+#pragma once
+// Deleting, counting and testing files and folder trees. Paths are used unchanged.
+// Walks of trees go through folder descriptors and never follow a symbolic link: a
+// link met in a tree is removed (or counted) as a link, so that nothing outside the
+// tree is touched and no link can make a walk run without end. Thread-safe.
+#include "foundation/file_time.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// True when the file does not exist or was deleted (a link is deleted as a link).
+// The archive attribute's record goes with it.
+bool ForceDeleteFile(const QString& fileName);
+// True when the file does not exist or was deleted.
+bool DeleteExistingFile(const QString& fileName);
+// Deletes every file (not folder) in folder that matches mask (foundation/file_mask.h)
+// with ForceDeleteFile; the number deleted.
+int DeleteFiles(const QString& folder, const QString& mask);
+// The same for the matching files whose local last-write time lies before dt.
+int DeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt);
+
+// The path (not followed) has the folder bit: a folder or a link to one.
+bool IsDirectory(const QString& path);
+// The folder lists nothing.
+bool IsEmptyDir(const QString& folder);
+// No entry of the folder is a folder (or a link to one).
+bool HasNoSubDirs(const QString& folder);
+// Number of files whose extension is ext (no leading "."; empty = every file) in
+// folder and, with withSubFolders, in every folder below (links not entered).
+int CountFiles(const QString& folder, bool withSubFolders, const QString& ext);
+// Deletes the tree below folder, and folder itself with deleteFolder. A read-only
+// folder is made writable first. Links are removed as links. True when nothing
+// failed; a folder that does not exist (or is a link) is left alone and gives true.
+bool DeleteDirectory(const QString& folder, bool deleteFolder);
+// errorCode is 3 when folder is not an existing folder, else the result of listing
+// it. True when the code is 0.
+bool CheckDirAccess(const QString& folder, std::uint32_t& errorCode);
+bool IsDirAccessible(const QString& folder);
+// True only when looking the path up fails with 2 (file not found), 3 (path not
+// found) or 123 (invalid name).
+bool IsMissingPath(const QString& path);
