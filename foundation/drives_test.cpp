@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "tests/support/fake_volume_system.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/volume_fixture.h"
 
 namespace {
 
@@ -113,6 +116,33 @@ TEST(Drives, SpaceAndVolumeInformation) {
   EXPECT_EQ(GetVolumeGuidPath("/", v), "/dev/nvme0n1p2");
   EXPECT_EQ(GetVolumeGuidPath("/media/me", v), "");
   EXPECT_EQ(GetVolumeGuidPath("", v), "");
+}
+
+TEST(Drives, FixtureMachineThroughTheRealReader) {
+  TVolumeFixture fixture;
+  ASSERT_TRUE(fixture.IsValid());
+  const QString stick = fixture.Path("media/BACKUP DISK");
+  const QString card = fixture.Path("media/CARD");
+  fixture.AddMount("/", "ext4", "/dev/sda2");
+  fixture.AddMount(stick, "vfat", "/dev/sdb1");
+  fixture.AddMount(card, "vfat", "/dev/sdc1");
+  QDir(card).removeRecursively();  // the card was pulled: its mount point is gone
+  fixture.AddLabel("BACKUP\\x20DISK", "sdb1");
+  fixture.AddLabel("CARD", "sdc1");
+  fixture.AddDevice("devices/pci0000:00/usb1/1-1/host6/block/sdb", "sdb1", false);
+  fixture.AddDevice("devices/pci0000:00/ata2/host1/block/sdc", "sdc1", true);
+  const TLinuxVolumeSystem v = fixture.System();
+
+  EXPECT_EQ(FindDriveByLabel("backup disk", v), stick + u'/');
+  EXPECT_EQ(GetDriveKind(stick + "/tasks", v), TDriveKind::dkRemovable);  // USB disk
+  EXPECT_TRUE(IsUsbDrive(stick, v));
+  QString label;
+  EXPECT_TRUE(GetVolumeLabel(stick + "/tasks", label, v));
+  EXPECT_EQ(label, "BACKUP DISK");
+  EXPECT_GT(GetTotalDiskSpace(stick, v), 0u);
+  EXPECT_EQ(GetDriveKind(card, v), TDriveKind::dkNoRoot);
+  EXPECT_EQ(GetPathType(card + "/x", v), TPathType::ptNotAvailable);
+  EXPECT_EQ(GetPathType(fixture.Path("elsewhere"), v), TPathType::ptLocal);
 }
 
 TEST(Drives, RunningSystemHasAReadableRoot) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/qt_printers.h"
+#include "tests/support/volume_fixture.h"
 
 namespace {
 
@@ -45,51 +46,17 @@ TEST(ParseMountInfo, KeepsBytesThatAreNotUtf8) {
 class LinuxVolumeSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    const QString root = m_dir.path();
-    QDir().mkpath(root + "/by-label");
-    QDir().mkpath(root + "/class/block");
-    Link("../../sdb1", "/by-label/BACKUP\\x20DISK");
-    Link("../../dm-0", "/by-label/home");
-    MakeDevice("devices/pci0000:00/usb1/1-1/host6/block/sdb", "sdb1", "0");
-    MakeDevice("devices/pci0000:00/ata2/host1/block/sdc", "sdc1", "1");
-    MakeDevice("devices/pci0000:00/ata3/host2/block/sr0", "", "1");
+    ASSERT_TRUE(m_fixture.IsValid());
+    m_fixture.AddLabel("BACKUP\\x20DISK", "sdb1");
+    m_fixture.AddLabel("home", "dm-0");
+    m_fixture.AddDevice("devices/pci0000:00/usb1/1-1/host6/block/sdb", "sdb1", false);
+    m_fixture.AddDevice("devices/pci0000:00/ata2/host1/block/sdc", "sdc1", true);
+    m_fixture.AddDevice("devices/pci0000:00/ata3/host2/block/sr0", "", true);
   }
 
-  void Link(const QString& target, const QString& link) {
-    ASSERT_TRUE(QFile::link(target, m_dir.path() + link)) << link.toStdString();
-  }
+  TLinuxVolumeSystem System() const { return m_fixture.System(); }
 
-  // disk folder with its removable flag; a partition folder inside when partition given.
-  void MakeDevice(const QString& diskPath, const QString& partition, const QByteArray& removable) {
-    const QString disk = m_dir.path() + u'/' + diskPath;
-    QDir().mkpath(disk);
-    WriteFile(disk + "/removable", removable + "\n");
-    QString device = diskPath;
-    if (!partition.isEmpty()) {
-      QDir().mkpath(disk + u'/' + partition);
-      WriteFile(disk + u'/' + partition + "/partition", "1\n");
-      device += u'/' + partition;
-    }
-    const QString name = partition.isEmpty() ? QFileInfo(diskPath).fileName() : partition;
-    Link("../../" + device, "/class/block/" + name);
-  }
-
-  static void WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-  }
-
-  TLinuxVolumeSystem System() const {
-    TLinuxVolumeSystem::TLocations locations;
-    locations.mountInfo = m_dir.path() + "/mountinfo";
-    locations.byLabel = m_dir.path() + "/by-label";
-    locations.sysClassBlock = m_dir.path() + "/class/block";
-    return TLinuxVolumeSystem(locations);
-  }
-
-  QTemporaryDir m_dir;
+  TVolumeFixture m_fixture;
 };
 
 TEST_F(LinuxVolumeSystemTest, ReadsLabelsWithTheirDevices) {
@@ -122,16 +89,16 @@ TEST_F(LinuxVolumeSystemTest, ReadsDeviceFlagsFromTheDeviceTree) {
 }
 
 TEST_F(LinuxVolumeSystemTest, ReadsTheMountTableAndStatfs) {
-  WriteFile(m_dir.path() + "/mountinfo", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n");
+  m_fixture.AddMount("/", "ext4", "/dev/sda1");
   const TLinuxVolumeSystem system = System();
   ASSERT_EQ(system.Mounts().size(), 1);
-  const auto stats = system.StatFs(m_dir.path());
+  const auto stats = system.StatFs(m_fixture.Path("by-label"));
   ASSERT_TRUE(stats.has_value());
   EXPECT_GT(stats->bytesTotal, 0u);
   EXPECT_LE(stats->bytesAvailable, stats->bytesTotal);
   EXPECT_GT(stats->nameMax, 0u);
-  EXPECT_FALSE(system.StatFs(m_dir.path() + "/missing").has_value());
-  EXPECT_TRUE(TLinuxVolumeSystem(TLinuxVolumeSystem::TLocations{m_dir.path() + "/none", {}, {}})
+  EXPECT_FALSE(system.StatFs(m_fixture.Path("missing")).has_value());
+  EXPECT_TRUE(TLinuxVolumeSystem(TLinuxVolumeSystem::TLocations{m_fixture.Path("none"), {}, {}})
                   .Mounts()
                   .isEmpty());
 }
