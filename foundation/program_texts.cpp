@@ -1,15 +1,19 @@
 #include "foundation/program_texts.h"
 
 #include <QDateTime>
+#include <QSysInfo>
 
 #include "foundation/count_texts.h"
 #include "foundation/date_format.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/path_utils.h"
+#include "foundation/program_environment.h"
+#include "foundation/program_info.h"
 #include "foundation/program_state.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/string_utils.h"
+#include "foundation/system_services.h"
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
@@ -18,6 +22,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kGlobal = QStringLiteral("Global");
+const QString kMakerName = QStringLiteral("The Korvane developers");
+const QString kMakerAddress = QStringLiteral("Korvane project");
+
+QString ProgramTitle() {
+  return ProgramVersionInfo.InternalName.isEmpty() ? QString::fromLatin1(kv::kProductName)
+                                                   : ProgramVersionInfo.InternalName;
+}
 
 // A Windows date-picker picture ("tt" = am/pm) as a Qt date-time format.
 QString QtPicture(const QString& picture) {
@@ -169,6 +180,37 @@ QString TaskKindName(const QStringList& taskFiles) {
   if (ext == u"cuj") return Tr("Cleanup task");
   return Tr("Backup task");
 }
+
+QString GetCaptionWithTask(const QString& text, const QString& taskFile) {
+  QString caption = ProgramTitle();
+  if (!text.isEmpty()) caption += QStringLiteral(" - ") + text;
+  if (!taskFile.isEmpty())
+    caption += QStringLiteral(" [") + taskFile.mid(taskFile.lastIndexOf(u'/') + 1) + u']';
+  return caption;
+}
+
+QString UserNameLine() { return Tr("User name: ") + GetLoginName(); }
+
+QString BitnessSuffix() {
+  return QSysInfo::WordSize == 64 ? QStringLiteral(" - 64-bit") : QStringLiteral(" - 32-bit");
+}
+
+QString ProgramTitleWithBuild(int parts) {
+  QString title = ProgramTitle() + BitnessSuffix();
+  if (parts > 0) {
+    const QString version = ProgramVersionInfo.Version.isEmpty()
+                                ? VersionText(QString::fromLatin1(kv::kVersionText), parts)
+                                : ProgramVersionText(parts);
+    title += QStringLiteral(" (") + version + u')';
+  }
+  return title;
+}
+
+QString MakerNoticeLine() {
+  return QStringLiteral("Copyright \u00A9 ") + ProgramState().ProductYears + kMakerName;
+}
+
+QString MakerNoticeAddress() { return MakerNoticeLine() + kCrLf + kMakerAddress; }
 
 QString AddOption(const QString& option) { return QStringLiteral(" -") + option; }
 

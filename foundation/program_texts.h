@@ -64,6 +64,22 @@ QString ExtractListItem(const QString& text, qsizetype pos);
 // the first file (vfj, rsj, cuj, any other).
 QString TaskKindName(const QStringList& taskFiles);
 
+// Program identity. The program title is the internal name read from the program's
+// version block (the product name before that).
+// title + " - " + text (when given) + " [" + the task file's name + "]" (when given).
+QString GetCaptionWithTask(const QString& text, const QString& taskFile);
+// "User name: " + the logon name of the process's user.
+QString UserNameLine();
+// " - 64-bit" or " - 32-bit", by the process.
+QString BitnessSuffix();
+// title + BitnessSuffix, then for parts > 0 " (" + the version text with that many
+// dotted parts + ")".
+QString ProgramTitleWithBuild(int parts);
+// The copyright line of the about box and the log header: the product's years and
+// the maker's name; the second form adds the maker's address on a second line.
+QString MakerNoticeLine();
+QString MakerNoticeAddress();
+
 // Command-line fragments for starting other instances and companion programs. The
 // suite writes its own options with "-".
 // " -" + option.

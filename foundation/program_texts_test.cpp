@@ -6,6 +6,8 @@
 
 #include "foundation/date_format.h"
 #include "foundation/mem_ini_file.h"
+#include "foundation/program_state.h"
+#include "foundation/system_services.h"
 #include "tests/support/fake_volume_system.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_files.h"
@@ -13,14 +15,11 @@
 namespace {
 
 TEST(ProgramTexts, ResultTextsOfExitCodes) {
-  const char* const expected[] = {"Unexpected error!",
-                                  "Task not found!",
-                                  "Destination path not found!",
-                                  "Source directory not found!",
-                                  "Errors during backup!",
-                                  "The backup was aborted by the user or due to an error!",
-                                  "Invalid task configuration!",
-                                  "Unexpected error!"};
+  const char* const expected[] = {
+      "Unexpected error!",           "Task not found!",
+      "Destination path not found!", "Source directory not found!",
+      "Errors during backup!",       "The backup was aborted by the user or due to an error!",
+      "Invalid task configuration!", "Unexpected error!"};
   for (int code = 0; code <= 7; ++code) EXPECT_EQ(BackupResultText(code), expected[code]) << code;
 }
 
@@ -97,6 +96,19 @@ TEST(ProgramTexts, SmallTexts) {
       {LogModeText(2), "Long"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, QString::fromUtf8(c.expected));
+}
+
+TEST(ProgramTexts, ProgramIdentity) {
+  EXPECT_EQ(GetCaptionWithTask("", ""), "Korvane");
+  EXPECT_EQ(GetCaptionWithTask("Control Panel", "/home/u/tasks/Daily.buj"),
+            "Korvane - Control Panel [Daily.buj]");
+  EXPECT_EQ(GetCaptionWithTask("", "x.rsj"), "Korvane [x.rsj]");
+  EXPECT_EQ(BitnessSuffix(), " - 64-bit");
+  EXPECT_EQ(ProgramTitleWithBuild(0), "Korvane - 64-bit");
+  EXPECT_EQ(ProgramTitleWithBuild(4), "Korvane - 64-bit (Version 6.0.0)");
+  EXPECT_EQ(UserNameLine(), "User name: " + GetLoginName());
+  EXPECT_TRUE(MakerNoticeLine().contains(ProgramState().ProductYears)) << MakerNoticeLine().toStdString();
+  EXPECT_TRUE(MakerNoticeAddress().startsWith(MakerNoticeLine() + "\r\n"));
 }
 
 TEST(ProgramTexts, ComparesDateTimeTexts) {
