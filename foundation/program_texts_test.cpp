@@ -111,6 +111,17 @@ TEST(ProgramTexts, ProgramIdentity) {
   EXPECT_TRUE(MakerNoticeAddress().startsWith(MakerNoticeLine() + "\r\n"));
 }
 
+TEST(ProgramTexts, LogModeBitsOfAKind) {
+  int& logMode = ProgramState().ProgramSettings.LogSettings.LogMode;
+  const int saved = logMode;
+  logMode = 0x1FF;  // every kind, every option bit
+  EXPECT_EQ(GetLogModeBits(8), 0x47);
+  logMode = 0x10 | 0x86;  // restore only, long with error summary
+  EXPECT_EQ(GetLogModeBits(16), 0x06);
+  EXPECT_EQ(GetLogModeBits(32), 0);
+  logMode = saved;
+}
+
 TEST(ProgramTexts, ComparesDateTimeTexts) {
   EXPECT_EQ(CompareDateTimeStr("2026-12-14 08:00", "2026-12-13 09:00"), 1);
   EXPECT_EQ(CompareDateTimeStr("2026-12-13 09:00", "2026-12-13 09:00:00"), 0);
