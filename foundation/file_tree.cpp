@@ -144,6 +144,21 @@ int DeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt) {
   });
 }
 
+std::uint32_t CreateFolderPath(const QString& path) {
+  const QByteArray bytes = EncodeFileName(path);
+  if (bytes.isEmpty()) return kErrorPathNotFound;
+  // Create each component in turn; one that exists must be a folder (or lead to one).
+  for (qsizetype end = bytes.indexOf('/', 1); ; end = bytes.indexOf('/', end + 1)) {
+    const QByteArray part = end < 0 ? bytes : bytes.left(end);
+    if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+      return LastWinError(TErrnoSite::kFolder);
+    if (end < 0) break;
+  }
+  struct stat st {};
+  if (::stat(bytes.constData(), &st) != 0) return LastWinError(TErrnoSite::kFolder);
+  return S_ISDIR(st.st_mode) ? kErrorSuccess : kErrorAlreadyExists;
+}
+
 bool IsDirectory(const QString& path) {
   const std::uint32_t attr = FileGetAttr(path, false);
   return attr != kInvalidFileAttributes && (attr & kFileAttributeDirectory);

@@ -20,6 +20,10 @@ int DeleteFiles(const QString& folder, const QString& mask);
 // The same for the matching files whose local last-write time lies before dt.
 int DeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt);
 
+// Creates the folder with all missing parents. 0 (also when it exists) or the
+// Windows error code.
+std::uint32_t CreateFolderPath(const QString& path);
+
 // The path (not followed) has the folder bit: a folder or a link to one.
 bool IsDirectory(const QString& path);
 // The folder lists nothing.
