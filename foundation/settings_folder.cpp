@@ -4,9 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/ext_file_stream.h"
+#include "foundation/file_copy.h"
+#include "foundation/logging.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "platform/private_folder.h"
+
+namespace {
+constexpr std::int32_t kMigrationBuffer = 256 * 1024;
+}  // namespace
 
 void GetSettingsFolders(QString& AppDataFolder, QString& DocumentsFolder,
                         QString& ProgramFilesFolder) {
@@ -33,7 +40,14 @@ void MigrateSettingsFile(const QString& BaseFolder, const QString& SettingsFile)
   const QString previous = AddPathDelimiter(BaseFolder) +
                            QString::fromLatin1(kPreviousSettingsSubFolder) +
                            QFileInfo(SettingsFile).fileName();
-  if (QFileInfo(previous).isFile()) QFile::copy(previous, SettingsFile);
+  if (!QFileInfo(previous).isFile()) return;
+  try {
+    CopyFileExt(previous, SettingsFile, -1, kMigrationBuffer);
+    // A settings file may hold stored passwords: it keeps its owner-only access.
+    CopyFilePermissions(previous, SettingsFile);
+  } catch (const EExtFileStreamError& e) {
+    qCWarning(lcFoundation) << "settings file not migrated:" << e.what();
+  }
 }
 
 void ForceFolder(const QString& Preferred, const QString& Fallback, QString& Folder) {
