@@ -1,5 +1,6 @@
 #include "engine/compression_stream.h"
 
+#include "engine/file_stream.h"
 #include "foundation/translate.h"
 
 #include <algorithm>
@@ -94,8 +95,14 @@ void TZCompressionStream::End() {
 }
 
 void TZCompressionStream::WriteOut(qsizetype count) {
-  if (count > 0 && m_stream.write(m_buffer.constData(), count) != count)
-    throw EStreamError(Tr("Stream write error"));
+  if (count > 0) {
+    // A file gets the direct write that reports the system's error code (a full disk
+    // must be told apart from other failures).
+    if (auto* file = dynamic_cast<THandleStream*>(&m_stream))
+      file->Write(m_buffer.constData(), count);
+    else if (m_stream.write(m_buffer.constData(), count) != count)
+      throw EWriteError::StreamWriteError();
+  }
   m_zStream.next_out = reinterpret_cast<Bytef*>(m_buffer.data());
   m_zStream.avail_out = kBufferSize;
   RecordStreamPosition();

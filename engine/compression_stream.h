@@ -82,8 +82,9 @@ class TZCompressionStream final : public TCustomZStream {
   // Finishes the deflate data when Finish() was not called; failures are dropped.
   ~TZCompressionStream() override;
 
-  // Compresses count bytes. Throws EZCompressionError when zlib fails and
-  // EStreamError when the target refuses a write.
+  // Compresses count bytes. Throws EZCompressionError when zlib fails,
+  // EWriteFileStreamError when a write to a file target fails (with the system error
+  // code, 112 for a full disk) and EStreamError when another target refuses a write.
   qint64 Write(const char* buffer, qint64 count) override;
   using TCustomZStream::Write;
   // Always throws EZCompressionError ("Invalid ZStream operation!").

@@ -124,7 +124,7 @@ TEST(CompressionStream, BadInputEndsWithAnErrorOrAShortRead) {
     ReadAll(z);
     FAIL() << "corrupt data was accepted";
   } catch (const EZDecompressionError& e) {
-    EXPECT_EQ(e.message(), "data error");
+    EXPECT_EQ(e.Message(), "data error");
   }
 
   // Cut by the end of the source, or by the limit: the reads end, short.

@@ -1,20 +1,23 @@
 #pragma once
-// Exceptions of the engine's streams. They never cross a thread: the worker that
-// drives a stream catches them and turns them into a file error code.
+// The engine's exception for failed file writes, and the text of a system error.
+// Exceptions never cross a thread: the worker that drives a stream catches them and
+// turns them into a file error code.
+#include "foundation/stream_errors.h"
+
 #include <QString>
 
-#include <exception>
-#include <string>
+#include <cstdint>
 
-// A stream operation failed; message() is the text shown to the user.
-class EStreamError : public std::exception {
+// A write to a file failed. ErrorCode() is the system error code (112 for a full
+// disk); the message is SysErrorText of it.
+class EWriteFileStreamError : public EStreamError {
  public:
-  explicit EStreamError(const QString& message)
-      : m_message(message), m_what(message.toStdString()) {}
-  const QString& message() const { return m_message; }
-  const char* what() const noexcept override { return m_what.c_str(); }
+  explicit EWriteFileStreamError(std::uint32_t code);
+  std::uint32_t ErrorCode() const { return m_code; }
 
  private:
-  QString m_message;
-  std::string m_what;
+  std::uint32_t m_code;
 };
+
+// "System error: " with the system's text of code and the code in hexadecimal.
+QString SysErrorText(std::uint32_t code);

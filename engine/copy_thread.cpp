@@ -1,0 +1,585 @@
+#include "engine/copy_thread.h"
+
+#include "engine/engine_log.h"
+#include "engine/file_stream.h"
+#include "engine/file_summary.h"
+#include "foundation/file_copy.h"
+#include "foundation/file_info.h"
+#include "foundation/settings_folder.h"
+#include "foundation/program_state.h"
+#include "foundation/system_error.h"
+#include "platform/file_attributes.h"
+#include "platform/file_descriptor.h"
+#include "platform/win_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr std::uint32_t kArchive = 0x20;
+constexpr int kVerifyOpenTries = 26;
+constexpr qint64 kGzipTrailerSize = 8;
+
+bool HasExtension(const QString& name, const char* ext) {
+  return name.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
+}
+
+class TRealCopyFileOps final : public ICopyFileOps {
+ public:
+  std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) override {
+    return ::CopyAlternateStreams(source, dest);
+  }
+  std::uint32_t CopySummary(const QString& source, const QString& dest) override {
+    return CopyFileSummary(source, dest);
+  }
+  std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
+    return CopyFilePermissions(source, dest);
+  }
+  std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
+                              bool allTimes) override {
+    return SetFileTimestamps(path, ts, check, false, allTimes);
+  }
+  std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
+    attr = FileGetAttr(path, false);
+    return attr == 0xFFFFFFFF ? kErrorFileNotFound : 0;
+  }
+  std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) override {
+    return FileSetAttr(path, attr, false);
+  }
+};
+
+QString WithDelimiter(const QString& dir) { return dir.endsWith('/') ? dir : dir + '/'; }
+
+// The temporary folder the program uses, else the user's private one.
+QString ProgramTempDir() {
+  QString dir = ProgramState().TempFolder;
+  if (dir.isEmpty()) GetTempFolder(dir);
+  return WithDelimiter(dir);
+}
+
+// The error of a stream that failed: its system error code when it has one.
+std::uint32_t StreamError(const QIODevice& stream) {
+  if (auto* file = dynamic_cast<const THandleStream*>(&stream)) return file->LastError();
+  return 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- helpers
+
+void TFileData::Reset() {
+  FileName.clear();
+  FullPath.clear();
+  FileSize = 0;
+  FileAttr = kArchive;
+  TimeStamps.Reset();
+}
+
+bool GetFileData(const QString& path, TFileData& data) {
+  data.Reset();
+  data.FileName = QFileInfo(path).fileName();
+  TFileAttributeData attr;
+  if (GetFileAttrData(path, attr, true) != 0) return false;
+  data.FullPath = path;
+  data.FileSize = static_cast<qint64>(AttrDataFileSize(attr));
+  data.FileAttr = attr.FileAttributes;
+  AttrDataToTimestamps(attr, data.TimeStamps);
+  return true;
+}
+
+bool IsGzFile(const QString& name) { return HasExtension(name, ".gz"); }
+bool IsGzeFile(const QString& name) { return HasExtension(name, ".gze"); }
+bool IsEncFile(const QString& name) { return HasExtension(name, ".enc"); }
+bool IsZipFile(const QString& name) { return HasExtension(name, ".zip"); }
+
+ICopyFileOps& DefaultCopyFileOps() {
+  static TRealCopyFileOps ops;
+  return ops;
+}
+
+// ---------------------------------------------------------------- TCopyThread
+
+TCopyThread::TCopyThread(const QString& sourceName, const QString& destName,
+                         std::uint32_t bufSize, QThread::Priority priority, ICopyFileOps* fileOps)
+    : TWorkerThread(priority),
+      SourceName(sourceName),
+      DestName(destName),
+      SourceNameXL(sourceName),
+      DestNameXL(destName),
+      m_fileOps(fileOps ? *fileOps : DefaultCopyFileOps()),
+      m_tmpDir(ProgramTempDir()),
+      m_buffer(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1)), Qt::Uninitialized) {}
+
+TCopyThread::~TCopyThread() {
+  m_userBreak = true;
+  StopThread();
+  if (m_crypting) {
+    m_crypting->SetOnProgress({});
+    m_crypting->SetEvent(nullptr);
+  }
+  ReleaseStreams();
+  DiscardTempFile();
+}
+
+void TCopyThread::SetTempDir(const QString& dir) {
+  m_tmpDir = !dir.isEmpty() && QFileInfo(dir).isDir() ? WithDelimiter(dir) : ProgramTempDir();
+}
+
+void TCopyThread::SetNoWriteCache(bool v) { m_writeMode = v ? 0x88000000 : 0x08000000; }
+
+void TCopyThread::SetOnProgress(TFileProgressEvent onProgress) {
+  const bool any = static_cast<bool>(onProgress);
+  TWorkerThread::SetOnProgress(std::move(onProgress));
+  // The encryption runs on this worker's thread: its reports take the same way.
+  if (m_crypting)
+    m_crypting->SetOnProgress(any ? TFileProgressEvent([this](TFileAction a, qint64 c, bool s) {
+      DoProgress(a, s, c);
+    })
+                                  : TFileProgressEvent());
+}
+
+void TCopyThread::CancelThread() { m_userBreak.store(true, std::memory_order_relaxed); }
+
+void TCopyThread::Run() {
+  std::uint32_t code;
+  try {
+    code = Execute();
+  } catch (const std::exception& e) {
+    // The steps turn their failures into codes; this is the last guard.
+    qCWarning(lcEngine) << "copy worker failed:" << e.what();
+    m_sysErrMsg = QString::fromLocal8Bit(e.what());
+    code = kCopyWriteFailed;
+  }
+  ReleaseStreams();
+  DiscardTempFile();  // left only when the data were not written completely
+  DoneThread(code);
+}
+
+std::uint32_t TCopyThread::Execute() { return PlainCopy(); }
+
+void TCopyThread::DoneThread(std::uint32_t code) {
+  WaitIfPaused();
+  if (m_compress && UTotal > 0) {
+    std::fesetround(FE_TONEAREST);  // halves to even
+    m_ratio = static_cast<int>(std::nearbyint(double(CTotal) * 1000.0 / double(UTotal)));
+  }
+  if (m_sysError != 0) m_sysErrMsg = SysErrorText(m_sysError);
+  if (code != 0) m_error = code | m_errFlag;
+  MarkDone();
+}
+
+bool TCopyThread::SetSysError(std::uint32_t code) {
+  if (code == 0) return false;
+  m_sysError = (code & 0x07FF0000) == 0 ? (0x00070000 | (code & 0xFFFF)) : code;
+  return true;
+}
+
+void TCopyThread::SetSource(std::unique_ptr<QIODevice> stream) {
+  std::lock_guard lock(m_streamMutex);
+  m_source = std::move(stream);
+}
+
+void TCopyThread::SetDest(std::unique_ptr<QIODevice> stream) {
+  std::lock_guard lock(m_streamMutex);
+  m_dest = std::move(stream);
+}
+
+void TCopyThread::ReleaseStreams() {
+  std::unique_ptr<QIODevice> source, dest;
+  {
+    std::lock_guard lock(m_streamMutex);
+    source = std::move(m_source);
+    dest = std::move(m_dest);
+  }
+  // Closing frees the descriptors; a failure while closing is of no further use here.
+  source.reset();
+  dest.reset();
+}
+
+void TCopyThread::AbortStreams() {
+  std::lock_guard lock(m_streamMutex);
+  for (QIODevice* s : {m_source.get(), m_dest.get()})
+    if (auto* file = dynamic_cast<THandleStream*>(s)) file->Abort();
+}
+
+void TCopyThread::DiscardTempFile() {
+  if (m_tempName.isEmpty()) return;
+  RemoveFileName(m_tempName);
+  m_tempName.clear();
+}
+
+void TCopyThread::Abandon(std::unique_ptr<TCopyThread> worker, int graceMs) {
+  if (!worker) return;
+  worker->CancelThread();
+  worker->AbortStreams();
+  if (worker->ReleaseAndWait(graceMs)) return;  // ended in time: freed here
+  qCWarning(lcEngine) << "copy worker did not stop; left to end on its own:" << worker->SourceName;
+  TCopyThread* raw = worker.release();
+  connect(raw->Thread(), &QThread::finished, raw, &QObject::deleteLater);
+  if (raw->Thread()->isFinished()) raw->deleteLater();
+}
+
+// ------------------------------------------------------------------ the steps
+
+std::uint32_t TCopyThread::OpenFiles() {
+  if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
+  if (DestName.isEmpty()) return kCopyCreateFailed;
+
+  auto source = std::make_unique<THandleStream>();
+  if (source->OpenRead(SourceNameXL) != 0) {
+    m_sysErrMsg = source->errorString();
+    return kCopyOpenFailed;
+  }
+  SetSource(std::move(source));
+
+  std::uint32_t attr = 0;
+  const bool exists = m_fileOps.GetAttributes(DestNameXL, attr) == 0;
+  if (exists && !m_overwrite) {
+    m_sysError = kErrorFileExists;
+    return kCopyCreateFailed;
+  }
+  // A read-only destination is made writable before it is replaced.
+  if (exists && (attr & kFileAttributeReadOnly) != 0 &&
+      SetSysError(m_fileOps.SetAttributes(DestNameXL, kArchive)))
+    return kCopyAttrResetFailed;
+
+  // The data go to a new file beside the destination, renamed over it when complete.
+  try {
+    auto dest = TWriteFileStream::CreateTemp(QFileInfo(DestNameXL).path(), m_writeMode);
+    m_tempName = dest->FileName();
+    SetDest(std::move(dest));
+    return 0;
+  } catch (const EWriteFileStreamError& e) {
+    m_sysError = e.ErrorCode();
+    return kCopyCreateFailed;
+  }
+}
+
+std::uint32_t TCopyThread::WriteChecked(QIODevice* dest, const char* data, qint64 count) {
+  if (!dest || count == 0) return 0;
+  try {
+    if (auto* file = dynamic_cast<THandleStream*>(dest)) {
+      file->Write(data, count);
+      return 0;
+    }
+    if (dest->write(data, count) == count) return 0;
+    return kCopyLowDiskSpace;
+  } catch (const EWriteFileStreamError& e) {
+    if (e.ErrorCode() == kErrorDiskFull) {
+      m_sysError = e.ErrorCode();
+      return kCopyLowDiskSpace;
+    }
+    m_sysErrMsg = e.Message();
+    return kCopyWriteFailed;
+  }
+}
+
+std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool speedLimit,
+                                    qint64 length) {
+  std::uint32_t code = 0;
+  qint64 left = length;
+  while (left > 0 && code == 0) {
+    WaitIfPaused();
+    const qint64 n = std::min<qint64>(m_buffer.size(), left);
+    const qint64 got = source.read(m_buffer.data(), n);
+    if (got != n) {
+      m_sysError = StreamError(source);
+      return kCopyReadFailed;
+    }
+    UTotal += got;
+    DoProgress(TFileAction::acCopy, speedLimit, UTotal);
+    if (m_needCrc)
+      m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
+    code = WriteChecked(dest, m_buffer.constData(), got);
+    if (IsCancelled()) code = kCopyTerminated;
+    left -= got;
+  }
+  return code;
+}
+
+std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit) {
+  QByteArray other(m_buffer.size(), Qt::Uninitialized);
+  const qint64 size = first.size();
+  DoProgress(TFileAction::acVerify, false, -size);
+  if (size != second.size()) return kCopySizeMismatch;
+  first.seek(0);
+  second.seek(0);
+  std::uint32_t code = 0;
+  qint64 left = size;
+  qint64 done = 0;
+  while (left > 0 && code == 0) {
+    WaitIfPaused();
+    const qint64 n = std::min<qint64>(m_buffer.size(), left);
+    if (first.read(m_buffer.data(), n) != n) {
+      m_sysError = StreamError(first);
+      return kCopyReadFailed;
+    }
+    done += n;
+    DoProgress(TFileAction::acVerify, speedLimit, done);
+    if (second.read(other.data(), n) != n) {
+      m_sysError = StreamError(second);
+      return kFeSecondError | kFeRead;
+    }
+    if (IsCancelled()) code = kCopyTerminated;
+    left -= n;
+    if (code == 0 && std::memcmp(m_buffer.constData(), other.constData(), size_t(n)) != 0)
+      code = kCopyDifferent;
+  }
+  return code;
+}
+
+std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool speedLimit) {
+  const qint64 start = dest.pos();
+  std::uint32_t code = 0;
+  const auto writeFailure = [this](const EStreamError& e) {
+    if (auto* w = dynamic_cast<const EWriteFileStreamError*>(&e);
+        w && w->ErrorCode() == kErrorDiskFull) {
+      m_sysError = w->ErrorCode();
+      return kCopyLowDiskSpace;
+    }
+    m_sysErrMsg = e.Message();
+    return kCopyWriteFailed;
+  };
+  {
+    TZCompressionStream z(dest, m_compLevel, -15);
+    qint64 got = 0;
+    do {
+      WaitIfPaused();
+      got = source.read(m_buffer.data(), m_buffer.size());
+      if (got < 0) {
+        m_sysError = StreamError(source);
+        return kCopyReadFailed;
+      }
+      UTotal += got;
+      DoProgress(TFileAction::acCompress, speedLimit, UTotal);
+      m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
+      try {
+        z.Write(m_buffer.constData(), got);
+      } catch (const EStreamError& e) {
+        code = writeFailure(e);
+      }
+      if (IsCancelled()) code = kCopyTerminated;
+    } while (got == m_buffer.size() && code == 0);
+    if (code == 0) {
+      try {
+        z.Finish();
+      } catch (const EStreamError& e) {
+        code = writeFailure(e);
+      }
+    }
+  }
+  CTotal += dest.pos() - start;
+  if (code == 0 && source.size() > 0 && dest.pos() <= start) code = kCopyLowDiskSpace;
+  return code;
+}
+
+std::uint32_t TCopyThread::UncompressData(QIODevice& source, QIODevice* dest, bool speedLimit,
+                                          qint64 length) {
+  TZDecompressionStream z(source, length, -15);
+  std::uint32_t code = 0;
+  qint64 done = 0;
+  qint64 got = 0;
+  do {
+    WaitIfPaused();
+    try {
+      got = z.Read(m_buffer.data(), m_buffer.size());
+    } catch (const EStreamError& e) {
+      m_sysErrMsg = e.Message();
+      return kCopyReadFailed;
+    }
+    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
+    done += got;
+    DoProgress(TFileAction::acUnCompress, speedLimit, done);
+    code = WriteChecked(dest, m_buffer.constData(), got);
+    UTotal += got;
+    if (IsCancelled()) code = kCopyTerminated;
+  } while (got == m_buffer.size() && code == 0);
+  return code;
+}
+
+std::uint32_t TCopyThread::UncompressRest(QIODevice& source, QIODevice* dest, bool speedLimit) {
+  return UncompressData(source, dest, speedLimit, source.size() - source.pos() - kGzipTrailerSize);
+}
+
+std::uint32_t TCopyThread::FinishFile(bool summary, bool altStreams, std::uint32_t attributes,
+                                      const TFileTimestamps& timeStamps, bool permissions) {
+  if (m_verify) {
+    if (auto* file = dynamic_cast<THandleStream*>(Dest())) {
+      if (const std::uint32_t rc = file->SyncData()) {
+        m_sysError = rc;
+        return kCopyWriteFailed;
+      }
+      file->DropCache();
+    }
+  }
+  ReleaseStreams();
+  if (!m_tempName.isEmpty()) {
+    if (const std::uint32_t rc = RenameFileTo(m_tempName, DestNameXL, m_overwrite)) {
+      m_sysError = rc;
+      return kCopyRenameFailed;
+    }
+    m_tempName.clear();
+  }
+  if (altStreams && SetSysError(m_fileOps.CopyAlternateStreams(SourceNameXL, DestNameXL)))
+    return kFeWarning | kFeStreams;
+  if (summary && SetSysError(m_fileOps.CopySummary(SourceName, DestName)))
+    return kFeWarning | kFeSummary;
+  if (permissions && SetSysError(m_fileOps.CopyPermissions(SourceNameXL, DestNameXL)))
+    return kFeWarning | kFePermissions;
+  if (m_copyTimeStamp &&
+      SetSysError(m_fileOps.SetTimestamps(DestNameXL, timeStamps, m_checkTime, m_copyCrTm)))
+    return kFeWarning | kFeTimestamp;
+  if (m_copyAttr) {
+    std::uint32_t wanted = attributes & 0xFFFF;
+    if (m_resetArchive) wanted &= ~kArchive;
+    std::uint32_t current = 0;
+    if (m_fileOps.GetAttributes(DestNameXL, current) != 0 || current != wanted) {
+      if (SetSysError(m_fileOps.SetAttributes(DestNameXL, wanted)))
+        return kFeWarning | kFeAttributes;
+    }
+  }
+  return 0;
+}
+
+std::uint32_t TCopyThread::FinishCopy(bool summary, bool altStreams, bool permissions) {
+  return FinishFile(summary, altStreams, SourceFileData.FileAttr, SourceFileData.TimeStamps,
+                    permissions);
+}
+
+std::uint32_t TCopyThread::OpenForVerify(const QString& fileName) {
+  const std::uint32_t wait = m_maxWait * 1000 / 25;
+  std::uint32_t rc = 0;
+  for (int attempt = 0; attempt < kVerifyOpenTries; ++attempt) {
+    auto stream = std::make_unique<THandleStream>();
+    rc = stream->OpenRead(fileName);
+    if (rc == 0) {
+      SetDest(std::move(stream));
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+  }
+  m_sysErrMsg = SystemErrorMessage(rc) + QStringLiteral(" (") + QString::number(25 * wait) +
+                QStringLiteral("ms)");
+  return kCopyOpenVerifyFailed;
+}
+
+std::uint32_t TCopyThread::VerifyCopy() {
+  std::uint32_t code = OpenForVerify(DestNameXL);
+  if (code != 0) return code;
+  QIODevice& written = *Dest();
+  // What reached the disk is read, not what the page cache still holds.
+  if (auto* file = dynamic_cast<THandleStream*>(&written)) file->DropCache();
+  DoProgress(TFileAction::acVerify, false, -UTotal);
+  std::uint32_t crc = 0;
+  qint64 done = 0;
+  qint64 got = 0;
+  do {
+    WaitIfPaused();
+    got = written.read(m_buffer.data(), m_buffer.size());
+    if (got < 0) {
+      m_sysError = StreamError(written);
+      code = kCopyVerifyFailed;
+      break;
+    }
+    done += got;
+    DoProgress(TFileAction::acVerify, true, done);
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
+    if (IsCancelled()) code = kCopyTerminated;
+  } while (got == m_buffer.size() && code == 0);
+  if (code == 0 && crc != m_crc) code = kCopyVerifyFailed;
+  ReleaseStreams();
+  return code;
+}
+
+std::uint32_t TCopyThread::PlainCopy() {
+  std::uint32_t code = OpenFiles();
+  if (code == 0) {
+    DoProgress(TFileAction::acCopy, false, -SourceFileData.FileSize);
+    code = CopyData(*Source(), Dest(), true, SourceFileData.FileSize);
+  }
+  if (code != 0) {
+    ReleaseStreams();
+    return code;
+  }
+  return FinishCopy(m_copyStorage, m_copyAltStreams, m_copyAcl);
+}
+
+// ------------------------------------------------------------- TWinCopyThread
+
+TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destName,
+                               TEncryption* encryption, TCopyOptions options,
+                               std::uint32_t bufSize, QThread::Priority priority,
+                               ICopyFileOps* fileOps)
+    : TCopyThread(sourceName, destName, bufSize, priority, fileOps) {
+  using O = TCopyOption;
+  m_crypting = encryption;
+  if (m_crypting) m_crypting->SetEvent(&m_event);
+  m_compress = options.contains(O::coCompress);
+  m_zipCompress = options.contains(O::coZipCompress);
+  m_verify = options.contains(O::coVerify);
+  SetOverwrite(options.contains(O::coOverwrite));
+  SetCopyStorage(options.contains(O::coStorage));
+  SetCopyAltStreams(options.contains(O::coAltStreams));
+  SetCopyPermissions(options.contains(O::coPermissions));
+  SetCopyAttr(options.contains(O::coAttributes));
+  SetCopyTimeStamp(options.contains(O::coTimeStamp));
+  SetCopyCreationTime(options.contains(O::coCreationTime));
+  SetCheckTime(options.contains(O::coCheckTime));
+  SetNoWriteCache(options.contains(O::coNoCache));
+  SetResetArchiveBit(options.contains(O::coResetArchive));
+  m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : m_crypting ? kFeEncrypt : kFeCopy;
+  m_needCrc = m_verify;
+}
+
+std::uint32_t TWinCopyThread::Execute() {
+  if (m_verify) SetNoWriteCache(true);
+  if (m_zipCompress || m_compress || m_crypting) return kCopyUnsupported;
+  const std::uint32_t code = PlainCopy();
+  if (code != 0 || !m_verify) return code;
+  return VerifyCopy();
+}
+
+// ------------------------------------------------------------- TCompareThread
+
+TCompareThread::TCompareThread(const QString& verifyName, const QString& refName,
+                               TEncryption* encryption, bool compress, bool zipCompress,
+                               std::uint32_t bufSize, QThread::Priority priority)
+    : TCopyThread(verifyName, refName, bufSize, priority),
+      m_storedCompressed(compress),
+      m_storedZip(zipCompress) {
+  m_crypting = encryption;
+  if (m_crypting) m_crypting->SetEvent(&m_event);
+  m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : encryption ? kFeDecrypt : 0;
+}
+
+std::uint32_t TCompareThread::Execute() {
+  TFileData data;
+  if (!GetFileData(DestNameXL, data)) return kCopyNotFound;
+  if (!GetFileData(SourceNameXL, SourceFileData)) return kFeSecondError | kFeNotFound;
+  auto reference = std::make_unique<THandleStream>();
+  if (reference->OpenRead(DestNameXL) != 0) {
+    SetMessage(reference->errorString());
+    return kCopyOpenFailed;
+  }
+  auto copy = std::make_unique<THandleStream>();
+  if (copy->OpenRead(SourceNameXL) != 0) {
+    SetMessage(copy->errorString());
+    return kFeSecondError | kFeOpen;
+  }
+  SetSource(std::move(reference));
+  SetDest(std::move(copy));
+  std::uint32_t code = kCopyUnsupported;
+  if (!m_storedZip && !m_storedCompressed && !m_crypting)
+    code = CompareStreams(*Source(), *Dest(), true);
+  ReleaseStreams();
+  return code;
+}

@@ -1,0 +1,312 @@
+#pragma once
+// The copy workers: one worker thread per file copies, compares, compresses or
+// verifies it, reports progress, can be paused and cancelled between buffers, and
+// never lets a failure escape. It ends with a file error code (foundation/
+// file_error.h) or-ed with its operation nibble, and a system message, which the
+// owner reads once Done() is true.
+//
+// Life of a worker: created by the owner, configured (TempDir, VerifyDelay,
+// SetOnProgress, options), Start(), WaitFor() until Done(), results read, freed. An
+// owner whose worker makes no progress for too long hands it to Abandon().
+//
+// A destination is written beside its final name and renamed over it only when the
+// data were written completely, so a failed copy never spoils an existing file.
+#include "engine/compression_stream.h"
+#include "engine/encryption.h"
+#include "engine/worker_thread.h"
+#include "foundation/file_error.h"
+#include "foundation/file_time.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+
+// The options of a backup's copy worker; bit n of the stored 16-bit word is value n.
+enum class TCopyOption : std::uint8_t {
+  coCompress = 0,      // write gzip (with coZipCompress: deflate the zip entry)
+  coZipCompress = 1,   // write a single-file zip
+  coVerify = 2,        // read the written file back and check it
+  coOverwrite = 3,     // replace an existing destination
+  coStorage = 4,       // copy the document summary
+  coAltStreams = 5,    // copy the extended attributes
+  coPermissions = 6,   // copy owner, group, mode and access-control list
+  coAttributes = 7,    // copy the attributes
+  coTimeStamp = 8,     // copy the time stamps
+  coCreationTime = 9,  // include the creation (and access) time
+  coCheckTime = 10,    // correct time stamps in the future
+  coNoCache = 11,      // write through the cache
+  coResetArchive = 12, // clear the archive attribute on the copy
+};
+
+class TCopyOptions final {
+ public:
+  constexpr TCopyOptions() = default;
+  constexpr TCopyOptions(std::initializer_list<TCopyOption> options) {
+    for (TCopyOption o : options) m_bits = static_cast<std::uint16_t>(m_bits | Bit(o));
+  }
+  static constexpr TCopyOptions FromWord(std::uint16_t bits) {
+    TCopyOptions o;
+    o.m_bits = static_cast<std::uint16_t>(bits & 0x1FFF);
+    return o;
+  }
+  constexpr std::uint16_t ToWord() const { return m_bits; }
+  constexpr bool contains(TCopyOption o) const { return (m_bits & Bit(o)) != 0; }
+
+ private:
+  static constexpr std::uint16_t Bit(TCopyOption o) {
+    return static_cast<std::uint16_t>(1u << static_cast<int>(o));
+  }
+  std::uint16_t m_bits = 0;
+};
+
+// Copy through the desktop's file manager. Linux offers no such copy: a worker asked
+// for it makes its plain copy.
+enum class TShellCopyMode : std::uint8_t { scmCopy = 0, scmQuiet = 1 };
+struct TShellCopyModes {
+  bool copy = false;
+  bool quiet = false;
+};
+
+// One directory entry as the workers need it.
+struct TFileData {
+  QString FileName;  // name part only
+  QString FullPath;
+  qint64 FileSize = 0;
+  std::uint32_t FileAttr = 0x20;
+  TFileTimestamps TimeStamps;
+  // Empty names, size 0, attributes archive only, no time stamps.
+  void Reset();
+};
+
+// Resets data, stores the name part of path and looks the path up (links followed,
+// any kind of entry): size, attributes and the three times. False when not found.
+bool GetFileData(const QString& path, TFileData& data);
+
+// File kinds by the last extension, without regard to case.
+bool IsGzFile(const QString& name);   // ".gz"
+bool IsGzeFile(const QString& name);  // ".gze"
+bool IsEncFile(const QString& name);  // ".enc"
+bool IsZipFile(const QString& name);  // ".zip"
+
+// What the finishing steps of a copy do to the files: a seam so that tests can make
+// single steps fail. Results are system error codes, 0 for success. Any thread.
+class ICopyFileOps {
+ public:
+  virtual ~ICopyFileOps() = default;
+  virtual std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) = 0;
+  virtual std::uint32_t CopySummary(const QString& source, const QString& dest) = 0;
+  virtual std::uint32_t CopyPermissions(const QString& source, const QString& dest) = 0;
+  // With allTimes the access time too, else the last-write time only; check replaces a
+  // time far in the future by the current time.
+  virtual std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
+                                      bool allTimes) = 0;
+  virtual std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) = 0;
+  virtual std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) = 0;
+};
+
+// The real file system.
+ICopyFileOps& DefaultCopyFileOps();
+
+// Result codes of the steps (the owner sees them or-ed with the operation nibble).
+inline constexpr std::uint32_t kCopyTerminated = kFeTerminated;                 // 128
+inline constexpr std::uint32_t kCopyCreateFailed = kFeError | kFeCreate;        // 257
+inline constexpr std::uint32_t kCopyOpenFailed = kFeError | kFeOpen;            // 258
+inline constexpr std::uint32_t kCopyReadFailed = kFeError | kFeRead;            // 260
+inline constexpr std::uint32_t kCopyWriteFailed = kFeError | kFeWrite;          // 261
+inline constexpr std::uint32_t kCopyAttrResetFailed = kFeError | kFeAttributes; // 262
+inline constexpr std::uint32_t kCopyLowDiskSpace = kFeError | kFeLowDiskSpace;  // 263
+inline constexpr std::uint32_t kCopyVerifyFailed = kFeError | kFeVerification;  // 268
+inline constexpr std::uint32_t kCopyNotFound = kFeError | kFeNotFound;          // 270
+inline constexpr std::uint32_t kCopySizeMismatch = kFeError | kFeSizeMismatch;  // 277
+inline constexpr std::uint32_t kCopyOpenVerifyFailed = kFeError | kFeOpenVerify;// 278
+inline constexpr std::uint32_t kCopyDifferent = kFeError | kFeDifferent;        // 286
+inline constexpr std::uint32_t kCopyRenameFailed = kFeError | kFeRenameTemp;    // 291
+inline constexpr std::uint32_t kCopyUnsupported = kFeError | kFeFormat;         // 290
+
+// The plain copy worker (also when a copy through the file manager is asked for) and
+// the base of the other workers. Operation nibble 0x1000; no verification.
+class TCopyThread : public TWorkerThread {
+  Q_OBJECT
+
+ public:
+  // A worker that copies sourceName to destName with a transfer buffer of bufSize
+  // bytes. Not started: the owner calls Start() after configuring it. fileOps (not
+  // owned, outlives the worker) defaults to the real file system.
+  TCopyThread(const QString& sourceName, const QString& destName, std::uint32_t bufSize,
+              QThread::Priority priority = QThread::NormalPriority,
+              ICopyFileOps* fileOps = nullptr);
+  ~TCopyThread() override;
+
+  // Asks the worker to stop after its current buffer; the result is then 128.
+  virtual void CancelThread();
+  // The cancel test; any thread.
+  bool IsCancelled() const { return m_userBreak.load(std::memory_order_relaxed); }
+
+  // Frees the source, then the destination stream; failures while closing are
+  // ignored. For an owner whose worker no longer runs.
+  void ReleaseStreams();
+  // For a worker that exceeded the copy time-out: cancels it, lets go of its files so
+  // that a hanging read or write ends, and waits for it at most graceMs. A worker that
+  // still runs then is left to end on its own and frees itself.
+  static void Abandon(std::unique_ptr<TCopyThread> worker, int graceMs);
+
+  // Reports of the worker and of its encryption object reach the callback on the
+  // owner's thread.
+  void SetOnProgress(TFileProgressEvent onProgress) override;
+
+  // Results, once Done(): 0 or the code with the operation nibble; the nibble; the
+  // message of the failure (empty when none); the compression ratio in per mille (-1
+  // when not computed).
+  std::uint32_t ErrorCode() const { return m_error; }
+  std::uint32_t ErrorType() const { return m_errFlag; }
+  const QString& SysErrorMsg() const { return m_sysErrMsg; }
+  int Ratio() const { return m_ratio; }
+
+  bool CheckTime() const { return m_checkTime; }
+  void SetCheckTime(bool v) { m_checkTime = v; }
+  bool CopyAttr() const { return m_copyAttr; }
+  void SetCopyAttr(bool v) { m_copyAttr = v; }
+  bool CopyCreationTime() const { return m_copyCrTm; }
+  void SetCopyCreationTime(bool v) { m_copyCrTm = v; }
+  bool CopyPermissions() const { return m_copyAcl; }
+  void SetCopyPermissions(bool v) { m_copyAcl = v; }
+  bool CopyStorage() const { return m_copyStorage; }
+  void SetCopyStorage(bool v) { m_copyStorage = v; }
+  bool CopyAltStreams() const { return m_copyAltStreams; }
+  void SetCopyAltStreams(bool v) { m_copyAltStreams = v; }
+  bool CopyTimeStamp() const { return m_copyTimeStamp; }
+  void SetCopyTimeStamp(bool v) { m_copyTimeStamp = v; }
+  bool Overwrite() const { return m_overwrite; }
+  void SetOverwrite(bool v) { m_overwrite = v; }
+  bool ResetArchiveBit() const { return m_resetArchive; }
+  void SetResetArchiveBit(bool v) { m_resetArchive = v; }
+  TShellCopyModes ShellCopy() const { return m_shellCopy; }
+  void SetShellCopy(TShellCopyModes v) { m_shellCopy = v; }
+  // Seconds the verification waits, in all, for the written file to open.
+  std::uint32_t VerifyDelay() const { return m_maxWait; }
+  void SetVerifyDelay(std::uint32_t seconds) { m_maxWait = seconds; }
+  // Folder for temporary files, with a trailing "/". An empty or missing folder gives
+  // the program's temporary folder.
+  const QString& TempDir() const { return m_tmpDir; }
+  void SetTempDir(const QString& dir);
+  // True: the destination's data are written to the disk before it is closed.
+  void SetNoWriteCache(bool v);
+
+ protected:
+  // The member's job, on the worker's thread: returns a result code without nibble.
+  virtual std::uint32_t Execute();
+  // Stores the result: waits while paused, computes the ratio, the message and the
+  // code with the nibble, then marks the worker done.
+  virtual void DoneThread(std::uint32_t code);
+
+  // Recording a system error: 0 records nothing and answers false; a code without
+  // facility bits gets the Windows facility. Answers true otherwise.
+  bool SetSysError(std::uint32_t code);
+  void SetMessage(const QString& message) { m_sysErrMsg = message; }
+
+  // The shared steps; each returns 0 or a result code.
+  std::uint32_t OpenFiles();
+  std::uint32_t CopyData(QIODevice& source, QIODevice* dest, bool speedLimit, qint64 length);
+  std::uint32_t CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit);
+  std::uint32_t CompressData(QIODevice& source, QIODevice& dest, bool speedLimit);
+  std::uint32_t UncompressData(QIODevice& source, QIODevice* dest, bool speedLimit, qint64 length);
+  std::uint32_t UncompressRest(QIODevice& source, QIODevice* dest, bool speedLimit);
+  std::uint32_t FinishFile(bool summary, bool altStreams, std::uint32_t attributes,
+                           const TFileTimestamps& timeStamps, bool permissions);
+  std::uint32_t FinishCopy(bool summary, bool altStreams, bool permissions);
+  std::uint32_t OpenForVerify(const QString& fileName);
+  std::uint32_t VerifyCopy();
+  std::uint32_t PlainCopy();
+
+  // Streams of the job; set and freed by the worker's thread.
+  void SetSource(std::unique_ptr<QIODevice> stream);
+  void SetDest(std::unique_ptr<QIODevice> stream);
+  QIODevice* Source() const { return m_source.get(); }
+  QIODevice* Dest() const { return m_dest.get(); }
+
+  QString SourceName, DestName;
+  QString SourceNameXL, DestNameXL;  // the same names as the file system is given them
+  TFileData SourceFileData;
+  std::uint32_t m_errFlag = kFeCopy;
+  bool m_compress = false;
+  bool m_verify = false;
+  bool m_needCrc = false;  // the CRC of the data is wanted (verification, formats)
+  TZCompressionLevel m_compLevel = TZCompressionLevel::zcDefault;
+  std::uint32_t m_crc = 0;
+  qint64 UTotal = 0;
+  qint64 CTotal = 0;
+  TEncryption* m_crypting = nullptr;  // not owned
+  ICopyFileOps& m_fileOps;
+  std::uint32_t m_sysError = 0;  // system error behind the failure, 0 = none
+
+ private:
+  void Run() override;
+  std::uint32_t WriteChecked(QIODevice* dest, const char* data, qint64 count);
+  void AbortStreams();
+  void DiscardTempFile();
+  std::uint32_t m_error = 0;
+  QString m_sysErrMsg;
+  int m_ratio = -1;
+  bool m_checkTime = true;
+  bool m_copyAttr = true;
+  bool m_copyCrTm = false;
+  bool m_copyAcl = false;
+  bool m_copyStorage = false;
+  bool m_copyAltStreams = false;
+  bool m_copyTimeStamp = true;
+  bool m_overwrite = false;
+  bool m_resetArchive = false;
+  TShellCopyModes m_shellCopy;
+  std::uint32_t m_maxWait = 5;
+  std::uint32_t m_writeMode = 0x08000000;
+  QString m_tmpDir;
+  std::atomic<bool> m_userBreak{false};
+
+  QByteArray m_buffer;
+  std::mutex m_streamMutex;  // stream pointers against AbortStreams()
+  std::unique_ptr<QIODevice> m_source;
+  std::unique_ptr<QIODevice> m_dest;
+  QString m_tempName;  // the destination's data while they are written
+};
+
+// The backup's copy worker, driven by its options. Verification reads the written
+// file back from the disk and compares its CRC-32 with that of the data copied.
+// The compressed, encrypted and zip forms are written by their format's workers;
+// asked of this one, they end with "Unsupported file format".
+class TWinCopyThread final : public TCopyThread {
+  Q_OBJECT
+ public:
+  TWinCopyThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
+                 TCopyOptions options, std::uint32_t bufSize,
+                 QThread::Priority priority = QThread::NormalPriority,
+                 ICopyFileOps* fileOps = nullptr);
+
+ protected:
+  std::uint32_t Execute() override;
+
+ private:
+  bool m_zipCompress = false;
+};
+
+// Compares a stored copy (verifyName) with the file it was made from (refName).
+// Operation nibble 0 for plain copies.
+class TCompareThread final : public TCopyThread {
+  Q_OBJECT
+ public:
+  TCompareThread(const QString& verifyName, const QString& refName, TEncryption* encryption,
+                 bool compress, bool zipCompress, std::uint32_t bufSize,
+                 QThread::Priority priority = QThread::NormalPriority);
+
+ protected:
+  std::uint32_t Execute() override;
+
+ private:
+  bool m_storedCompressed;
+  bool m_storedZip;
+};

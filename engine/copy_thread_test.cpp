@@ -1,0 +1,393 @@
+#include "engine/copy_thread.h"
+
+#include "engine/copy_stream_thread.h"
+#include "engine/file_stream.h"
+#include "foundation/file_info.h"
+#include "platform/file_attributes.h"
+#include "platform/win_error.h"
+#include "tests/support/qt_printers.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr std::uint32_t kBuf = 4096;
+constexpr int kForever = 60000;
+
+QByteArray Data(qsizetype size) {
+  QByteArray data(size, Qt::Uninitialized);
+  for (char& c : data) c = char(QRandomGenerator::global()->generate());
+  return data;
+}
+
+void WriteFile(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(data), data.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Runs a worker to its end the way an owner does.
+void RunToEnd(TCopyThread& w) {
+  w.Start();
+  ASSERT_TRUE(w.WaitFor(kForever));
+}
+
+TCopyOptions Options(std::initializer_list<TCopyOption> extra) {
+  TCopyOptions o{TCopyOption::coTimeStamp, TCopyOption::coAttributes, TCopyOption::coCheckTime};
+  for (TCopyOption x : extra) o = TCopyOptions::FromWord(o.ToWord() | TCopyOptions{x}.ToWord());
+  return o;
+}
+
+class CopyThread : public testing::Test {
+ protected:
+  QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+  // No file but the ones named is left in the folder (no temporary files).
+  QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(CopyThread, CopiesVerifiesAndComparesAroundTheBufferSize) {
+  for (qsizetype size : {0, 1, 4095, 4096, 4097, 3 * 4096 + 5}) {
+    SCOPED_TRACE(size);
+    const QByteArray data = Data(size);
+    WriteFile(Path("src"), data);
+    const TFileTime old = CurrentFileTime() - 10'000'000ull * 86400 * 3;
+    ASSERT_EQ(SetFileWriteTime(Path("src"), old, false), 0u);
+
+    QList<qint64> counts;
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr,
+                        Options({TCopyOption::coVerify, TCopyOption::coOverwrite}), kBuf);
+    copy.SetOnProgress([&](TFileAction, qint64 count, bool) {
+      EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+      counts.append(count);
+    });
+    RunToEnd(copy);
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    EXPECT_TRUE(ReadFile(Path("dst")) == data);
+    TFileTime copied = 0;
+    ASSERT_TRUE(GetFileWriteTime(Path("dst"), copied));
+    EXPECT_EQ(copied, old);
+    // Each step opens with minus its size: the copy, then the verification.
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.first(), -size);
+    if (size > 0) {
+      EXPECT_EQ(counts.count(-size), 2);
+    }
+    EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
+
+    TCompareThread compare(Path("dst"), Path("src"), nullptr, false, false, kBuf);
+    RunToEnd(compare);
+    EXPECT_EQ(compare.ErrorCode(), 0u);
+  }
+}
+
+TEST_F(CopyThread, CopiesReadOnlyAndReplacesAReadOnlyDestination) {
+  WriteFile(Path("src"), "new content");
+  WriteFile(Path("dst"), "old content");
+  ASSERT_EQ(FileSetAttr(Path("src"), kFileAttributeReadOnly, true), 0u);
+  ASSERT_EQ(FileSetAttr(Path("dst"), kFileAttributeReadOnly, true), 0u);
+  TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({TCopyOption::coOverwrite}), kBuf);
+  RunToEnd(copy);
+  EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+  EXPECT_EQ(ReadFile(Path("dst")), "new content");
+  EXPECT_TRUE(FileGetAttr(Path("dst"), true) & kFileAttributeReadOnly);
+}
+
+TEST_F(CopyThread, FailuresGiveTheirCodes) {
+  WriteFile(Path("src"), Data(10000));
+  WriteFile(Path("dst"), "keep me");
+
+  TCopyThread missing(Path("nothing"), Path("out"), kBuf);
+  RunToEnd(missing);
+  EXPECT_EQ(missing.ErrorCode(), 0x1000u | 270);
+  EXPECT_EQ(missing.ErrorType(), 0x1000u);
+
+  TCopyThread noOverwrite(Path("src"), Path("dst"), kBuf);
+  RunToEnd(noOverwrite);
+  EXPECT_EQ(noOverwrite.ErrorCode(), 0x1000u | 257);
+  EXPECT_FALSE(noOverwrite.SysErrorMsg().isEmpty());
+  EXPECT_EQ(ReadFile(Path("dst")), "keep me");
+
+  TCopyThread noName(Path("src"), QString(), kBuf);
+  RunToEnd(noName);
+  EXPECT_EQ(noName.ErrorCode(), 0x1000u | 257);
+  EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
+}
+
+TEST_F(CopyThread, CompareFindsSizeAndContentDifferences) {
+  const QByteArray data = Data(9000);
+  WriteFile(Path("ref"), data);
+  QByteArray changed = data;
+  changed[8999] = char(changed[8999] ^ 0x40);
+  struct {
+    QByteArray copy;
+    std::uint32_t code;
+  } cases[] = {{data.left(8999), 277}, {changed, 286}, {data, 0}};
+  for (const auto& c : cases) {
+    WriteFile(Path("copy"), c.copy);
+    TCompareThread compare(Path("copy"), Path("ref"), nullptr, false, false, kBuf);
+    RunToEnd(compare);
+    EXPECT_EQ(compare.ErrorCode(), c.code);  // operation nibble 0 for plain copies
+  }
+  TCompareThread noCopy(Path("gone"), Path("ref"), nullptr, false, false, kBuf);
+  RunToEnd(noCopy);
+  EXPECT_EQ(noCopy.ErrorCode(), 782u);
+  TCompareThread noRef(Path("copy"), Path("gone"), nullptr, false, false, kBuf);
+  RunToEnd(noRef);
+  EXPECT_EQ(noRef.ErrorCode(), 270u);
+}
+
+TEST_F(CopyThread, PauseHoldsTheWorkerAndCancelStopsIt) {
+  WriteFile(Path("src"), Data(5 * kBuf));
+
+  TCopyThread paused(Path("src"), Path("dst"), kBuf);
+  paused.SetPaused(true);
+  paused.Start();
+  EXPECT_FALSE(paused.WaitFor(50));  // it cannot end while paused, however long we wait
+  EXPECT_FALSE(paused.Done());
+  paused.SetPaused(false);
+  ASSERT_TRUE(paused.WaitFor(kForever));
+  EXPECT_EQ(paused.ErrorCode(), 0u);
+
+  // Cancelled at the last buffer: all data were written, yet the result is 128 and
+  // no destination is left.
+  for (int cancelAt : {1, 5}) {
+    QFile::remove(Path("dst"));
+    TCopyThread cancelled(Path("src"), Path("dst"), kBuf);
+    int reports = 0;
+    cancelled.SetOnProgress([&](TFileAction, qint64 count, bool) {
+      if (count >= 0 && ++reports == cancelAt) cancelled.CancelThread();
+    });
+    RunToEnd(cancelled);
+    EXPECT_EQ(cancelled.ErrorCode(), 0x1000u | 128);
+    EXPECT_EQ(Files(), QStringList{"src"});
+  }
+}
+
+// File operations that fail or stall where a test wants them to.
+class TFaultyOps final : public ICopyFileOps {
+ public:
+  std::function<std::uint32_t(const QString&)> onTimestamps;
+  int attributeWrites = 0;
+
+  std::uint32_t CopyAlternateStreams(const QString&, const QString&) override { return 0; }
+  std::uint32_t CopySummary(const QString& s, const QString& d) override {
+    return DefaultCopyFileOps().CopySummary(s, d);
+  }
+  std::uint32_t CopyPermissions(const QString&, const QString&) override { return 0; }
+  std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
+                              bool all) override {
+    if (onTimestamps) return onTimestamps(path);
+    return DefaultCopyFileOps().SetTimestamps(path, ts, check, all);
+  }
+  std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
+    return DefaultCopyFileOps().GetAttributes(path, attr);
+  }
+  std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) override {
+    ++attributeWrites;
+    return DefaultCopyFileOps().SetAttributes(path, attr);
+  }
+};
+
+TEST_F(CopyThread, FinishingFailuresAreWarningsAndVerificationReadsTheDisk) {
+  const QByteArray data = Data(20000);
+  WriteFile(Path("src"), data);
+  ASSERT_EQ(FileSetAttr(Path("src"), kFileAttributeReadOnly, true), 0u);
+
+  TFaultyOps ops;
+  ops.onTimestamps = [](const QString&) { return std::uint32_t(kErrorAccessDenied); };
+  TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({}), kBuf,
+                      QThread::NormalPriority, &ops);
+  RunToEnd(copy);
+  EXPECT_EQ(copy.ErrorCode(), 0x1000u | 0x20F);
+  EXPECT_FALSE(copy.SysErrorMsg().isEmpty());
+  EXPECT_TRUE(ReadFile(Path("dst")) == data);  // the copy stays
+  EXPECT_EQ(ops.attributeWrites, 0);           // and the later steps are skipped
+
+  // The file changes on disk after it was written: the verification sees it.
+  ops.onTimestamps = [](const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.write("X");
+    return 0u;
+  };
+  TWinCopyThread verified(Path("src"), Path("dst2"), nullptr, Options({TCopyOption::coVerify}),
+                          kBuf, QThread::NormalPriority, &ops);
+  RunToEnd(verified);
+  EXPECT_EQ(verified.ErrorCode(), 0x1000u | 268);
+}
+
+TEST_F(CopyThread, AbandonedWorkerThatHangsFreesItself) {
+  WriteFile(Path("src"), Data(1000));
+  std::mutex m;
+  std::condition_variable cv;
+  bool entered = false, release = false;
+  TFaultyOps ops;
+  ops.onTimestamps = [&](const QString&) {
+    std::unique_lock lock(m);
+    entered = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    return 0u;
+  };
+  auto worker = std::make_unique<TCopyThread>(Path("src"), Path("dst"), kBuf,
+                                              QThread::NormalPriority, &ops);
+  QPointer<TCopyThread> watch = worker.get();
+  worker->Start();
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return entered; });
+  }
+  TCopyThread::Abandon(std::move(worker), 10);
+  ASSERT_FALSE(watch.isNull());  // still hanging: left to end on its own
+  QEventLoop loop;
+  QObject::connect(watch.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  QTimer::singleShot(kForever, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_TRUE(watch.isNull());
+}
+
+// Mounts a small tmpfs for the duration of a test (needs root).
+class TSmallDisk {
+ public:
+  explicit TSmallDisk(const QString& dir) : m_dir(dir) {
+    QDir().mkpath(dir);
+    m_mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir}) == 0;
+  }
+  ~TSmallDisk() {
+    if (m_mounted) QProcess::execute("umount", {m_dir});
+  }
+  bool mounted() const { return m_mounted; }
+
+ private:
+  QString m_dir;
+  bool m_mounted = false;
+};
+
+TEST_F(CopyThread, FullDiskIsLowDiskSpaceAndKeepsTheOldFile) {
+  TSmallDisk disk(Path("small"));
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  WriteFile(Path("src"), Data(200 * 1024));
+  WriteFile(Path("small/dst"), "old");
+  TWinCopyThread copy(Path("src"), Path("small/dst"), nullptr,
+                      Options({TCopyOption::coOverwrite, TCopyOption::coVerify}), kBuf);
+  RunToEnd(copy);
+  EXPECT_EQ(copy.ErrorCode(), 0x1000u | 263);
+  EXPECT_EQ(ReadFile(Path("small/dst")), "old");
+  EXPECT_EQ(QDir(Path("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"dst"});
+
+  // A compression stream straight onto the file says why its write failed.
+  TWriteFileStream file(Path("small/packed"), true, kWriteModeSequential);
+  TZCompressionStream z(file, TZCompressionLevel::zcNone, -15);
+  const QByteArray data = Data(200 * 1024);
+  try {
+    z.Write(data, 0, data.size());
+    z.Finish();
+    FAIL() << "the full disk went unnoticed";
+  } catch (const EWriteFileStreamError& e) {
+    EXPECT_EQ(e.ErrorCode(), kErrorDiskFull);
+    EXPECT_TRUE(e.Message().startsWith("System error: ")) << e.Message().toStdString();
+  }
+}
+
+// Runs one of the shared deflate steps on a worker thread.
+class TDeflateWorker final : public TCopyThread {
+ public:
+  TDeflateWorker(QIODevice& in, QIODevice& out, bool inflate)
+      : TCopyThread("in", "out", kBuf), m_in(in), m_out(out), m_inflate(inflate) {
+    m_compress = !inflate;
+  }
+  std::uint32_t Crc() const { return m_crc; }
+
+ protected:
+  std::uint32_t Execute() override {
+    return m_inflate ? UncompressData(m_in, &m_out, false, 0) : CompressData(m_in, m_out, false);
+  }
+
+ private:
+  QIODevice& m_in;
+  QIODevice& m_out;
+  bool m_inflate;
+};
+
+TEST_F(CopyThread, DeflateStepsRoundTripWithCrcAndRatio) {
+  const QByteArray data = QByteArray(50000, 'a') + Data(3000);
+  QBuffer in, packed, out;
+  in.setData(data);
+  in.open(QIODevice::ReadOnly);
+  packed.open(QIODevice::ReadWrite);
+  TDeflateWorker deflate(in, packed, false);
+  RunToEnd(deflate);
+  EXPECT_EQ(deflate.ErrorCode(), 0u);
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+  EXPECT_EQ(deflate.Crc(), crc);
+  EXPECT_EQ(deflate.Ratio(), qRound(packed.size() * 1000.0 / data.size()));
+
+  packed.seek(0);
+  out.open(QIODevice::WriteOnly);
+  TDeflateWorker inflate(packed, out, true);
+  RunToEnd(inflate);
+  EXPECT_EQ(inflate.ErrorCode(), 0u);
+  EXPECT_TRUE(out.data() == data);
+  EXPECT_EQ(inflate.Crc(), crc);
+}
+
+TEST(CopyStreamThread, CopiesAStretchAndReportsFailures) {
+  const QByteArray data = Data(10000);
+  QBuffer source, dest;
+  source.setData(data);
+  source.open(QIODevice::ReadOnly);
+  source.seek(100);
+  dest.open(QIODevice::WriteOnly);
+  TCopyStreamThread copy(source, dest, 9000, true, 1000);
+  qint64 last = 0;
+  copy.SetOnProgress([&](TFileAction, qint64 count, bool speedLimit) {
+    EXPECT_TRUE(speedLimit);
+    last = count;
+  });
+  copy.Start();
+  ASSERT_TRUE(copy.WaitFor(kForever));
+  EXPECT_EQ(copy.ErrorCode(), 0u);
+  EXPECT_EQ(last, 9000);
+  EXPECT_TRUE(dest.data() == data.mid(100, 9000));
+
+  source.seek(5000);  // fewer bytes left than asked for
+  TCopyStreamThread tooLong(source, dest, 9000, false, 1000);
+  tooLong.Start();
+  ASSERT_TRUE(tooLong.WaitFor(kForever));
+  EXPECT_EQ(tooLong.ErrorCode(), 0x1000u | 4);
+}
+
+TEST(CopyFileKinds, ByLastExtension) {
+  EXPECT_TRUE(IsGzFile("a/b.tar.GZ"));
+  EXPECT_FALSE(IsGzFile("b.gze"));
+  EXPECT_TRUE(IsGzeFile("b.Gze"));
+  EXPECT_TRUE(IsEncFile("x.enc"));
+  EXPECT_TRUE(IsZipFile("x.ZIP"));
+  EXPECT_FALSE(IsZipFile("zip"));
+}
+
+}  // namespace

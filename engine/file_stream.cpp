@@ -1,0 +1,116 @@
+#include "engine/file_stream.h"
+
+#include "platform/file_descriptor.h"
+
+#include <cstdio>
+
+THandleStream::THandleStream() = default;
+
+THandleStream::~THandleStream() { THandleStream::close(); }
+
+void THandleStream::Adopt(std::unique_ptr<TExtFileStream> file, const QString& fileName,
+                          OpenMode mode) {
+  {
+    std::lock_guard lock(m_fileMutex);
+    m_file = std::move(file);
+  }
+  m_fileName = fileName;
+  m_lastError = 0;
+  QIODevice::open(mode | QIODevice::Unbuffered);
+}
+
+std::uint32_t THandleStream::OpenRead(const QString& fileName) {
+  try {
+    Adopt(std::make_unique<TExtFileStream>(fileName, fmOpenRead | fmShareDenyNone), fileName,
+          QIODevice::ReadOnly);
+    return 0;
+  } catch (const EExtFileStreamError& e) {
+    m_fileName = fileName;
+    m_lastError = static_cast<std::uint32_t>(e.ErrorCode());
+    setErrorString(e.Message());
+    return m_lastError;
+  }
+}
+
+qint64 THandleStream::Write(const char* buffer, qint64 count) {
+  if (write(buffer, count) != count) throw EWriteFileStreamError(m_lastError);
+  return count;
+}
+
+std::uint32_t THandleStream::SyncData() { return m_file ? SyncFileData(m_file->Handle()) : 0; }
+
+void THandleStream::DropCache() {
+  if (m_file) DropFileCache(m_file->Handle());
+}
+
+void THandleStream::Abort() {
+  std::lock_guard lock(m_fileMutex);
+  if (m_file) AbortFileDescriptor(m_file->Handle());
+}
+
+bool THandleStream::seek(qint64 pos) {
+  if (!m_file || m_file->Seek(pos, SEEK_SET) != pos) return false;
+  return QIODevice::seek(pos);
+}
+
+qint64 THandleStream::size() const { return m_file ? m_file->Size() : 0; }
+
+void THandleStream::close() {
+  if (isOpen()) QIODevice::close();
+  std::lock_guard lock(m_fileMutex);
+  m_file.reset();
+}
+
+qint64 THandleStream::readData(char* data, qint64 maxSize) {
+  std::int64_t got = 0;
+  if (const std::uint32_t rc = m_file->Read(data, maxSize, got)) {
+    m_lastError = rc;
+    if (got <= 0) return -1;
+  }
+  return got;
+}
+
+qint64 THandleStream::writeData(const char* data, qint64 maxSize) {
+  std::int64_t written = 0;
+  if (const std::uint32_t rc = m_file->Write(data, maxSize, written)) {
+    m_lastError = rc;
+    if (written <= 0) return -1;
+  }
+  return written;
+}
+
+TWriteFileStream::TWriteFileStream(const QString& fileName, bool overwrite,
+                                   std::uint32_t writeMode, std::uint32_t)
+    : m_writeThrough((writeMode & kWriteModeWriteThrough) != 0) {
+  int fd = -1;
+  if (const std::uint32_t rc = CreateFileDescriptor(fileName, !overwrite, fd))
+    throw EWriteFileStreamError(rc);
+  Adopt(std::make_unique<TExtFileStream>(fileName, TExtFileStream::TAdopt{fd}), fileName,
+        QIODevice::WriteOnly);
+}
+
+TWriteFileStream::TWriteFileStream(int fd, const QString& fileName, std::uint32_t writeMode)
+    : m_writeThrough((writeMode & kWriteModeWriteThrough) != 0) {
+  Adopt(std::make_unique<TExtFileStream>(fileName, TExtFileStream::TAdopt{fd}), fileName,
+        QIODevice::WriteOnly);
+}
+
+std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateTemp(const QString& folder,
+                                                               std::uint32_t writeMode) {
+  int fd = -1;
+  QString name;
+  if (const std::uint32_t rc = CreateTempFileIn(folder, fd, name)) throw EWriteFileStreamError(rc);
+  return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(fd, name, writeMode));
+}
+
+TWriteFileStream::~TWriteFileStream() { TWriteFileStream::close(); }
+
+void TWriteFileStream::close() {
+  if (m_writeThrough) SyncData();
+  THandleStream::close();
+}
+
+TZipStream::TZipStream(const QString& fileName, bool create) {
+  Adopt(std::make_unique<TExtFileStream>(fileName, create ? fmCreate : fmOpenReadWrite), fileName,
+        QIODevice::ReadWrite);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The thread machinery every copy worker shares.
+//
+// A worker is created on its owner's thread (the UI thread), configured, started and
+// then waited for with WaitFor(), which runs the owner's event loop meanwhile. Its
+// progress reports are handed to the owner's thread and run there while the worker
+// waits: the owner's display needs no lock, and an owner that takes its time in the
+// callback (to limit the transfer rate) slows the worker directly. The owner must
+// therefore let its event loop run while a worker works, as WaitFor() does.
+//
+// Pausing resets the worker's event; the worker waits on it before every buffer, so a
+// paused worker stops before its next buffer and does not finish until it is resumed.
+//
+// Every member is called on the owner's thread unless it says otherwise; results are
+// read once Done() is true.
+#include "engine/file_action.h"
+#include "engine/pause_event.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class TWorkerThread : public QObject {
+  Q_OBJECT
+
+ public:
+  ~TWorkerThread() override;
+  TWorkerThread(const TWorkerThread&) = delete;
+  TWorkerThread& operator=(const TWorkerThread&) = delete;
+
+  // Starts the job on its own thread.
+  void Start();
+  // True once the job has ended and its results are stored. Any thread.
+  bool Done() const { return m_done.load(std::memory_order_acquire); }
+  // Runs the owner's event loop (progress reports among its events) until the job is
+  // done or timeoutMs milliseconds have passed; answers Done().
+  bool WaitFor(int timeoutMs);
+
+  bool Paused() const { return m_paused; }
+  // Resets (true) or sets (false) the pause event; nothing when the value does not
+  // change or the job is done.
+  void SetPaused(bool paused);
+
+  // The progress callback, run on the owner's thread; empty: no reports. Set it
+  // before Start().
+  virtual void SetOnProgress(TFileProgressEvent onProgress) { m_onProgress = std::move(onProgress); }
+
+ Q_SIGNALS:
+  // Emitted from the worker's thread when the job is done.
+  void Finished();
+
+ protected:
+  explicit TWorkerThread(QThread::Priority priority);
+
+  // The job, on the worker's thread; it ends with MarkDone().
+  virtual void Run() = 0;
+  // Worker thread: stores that the job is done and tells the owner.
+  void MarkDone();
+  // Worker thread: waits while the worker is paused.
+  void WaitIfPaused() const { m_event.Wait(); }
+  // Worker thread: hands a report to the owner's callback and waits until it has run
+  // (or the owner let go of the worker). Nothing without a callback.
+  void DoProgress(TFileAction action, bool speedLimit, qint64 count);
+  bool HasProgress() const { return static_cast<bool>(m_onProgress); }
+
+  // Owner thread: lets the worker run to its end without the owner (releases pause
+  // and a pending report) and waits for the thread at most timeoutMs (< 0: no limit).
+  bool ReleaseAndWait(int timeoutMs);
+  // Owner thread, from the most derived destructor: the job must not outlive the
+  // members it uses.
+  void StopThread();
+
+  TPauseEvent m_event;
+  QThread* Thread() const { return m_thread.get(); }
+
+ private:
+  void DeliverProgress();
+
+  struct TReport {
+    TFileAction action = TFileAction::acNone;
+    qint64 count = 0;
+    bool speedLimit = false;
+  };
+
+  std::unique_ptr<QThread> m_thread;
+  QThread::Priority m_priority;
+  std::atomic<bool> m_done{false};
+  bool m_paused = false;
+  TFileProgressEvent m_onProgress;
+
+  std::mutex m_reportMutex;
+  std::condition_variable m_reportDone;
+  TReport m_report;
+  bool m_reportPending = false;
+  bool m_released = false;  // the owner no longer takes reports
+};
