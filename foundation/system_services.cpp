@@ -181,6 +181,14 @@ int GetLoggedOnSessionCount(const ILogonSessions& Source) {
   return GetLoggedOnSessions(list, Source) ? static_cast<int>(list.size()) : -1;
 }
 
+bool GetTopLevelWindows(QList<QPair<QString, quintptr>>& List) {
+  List.clear();
+  return false;
+}
+
+quintptr GetFirstAppWindow() { return 0; }
+quintptr GetSecondAppWindow() { return 0; }
+
 bool SuspendComputer(bool Hibernate, bool Force, bool DisableWakeEvents) {
   Q_UNUSED(Force);
   Q_UNUSED(DisableWakeEvents);

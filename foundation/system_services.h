@@ -136,6 +136,15 @@ bool GetLoggedOnSessions(TSessionList& List, const ILogonSessions& Source = Syst
 // The number of those sessions, or -1 when there is none or they cannot be read.
 int GetLoggedOnSessionCount(const ILogonSessions& Source = SystemLogonSessions());
 
+// --- Windows of other programs ----------------------------------------------------
+// The windows of other programs are the window system's business, out of reach
+// of a program without a display: GetTopLevelWindows gives false and an empty
+// list, GetFirstAppWindow and GetSecondAppWindow give 0. The program's own
+// windows are found through the toolkit.
+bool GetTopLevelWindows(QList<QPair<QString, quintptr>>& List);
+quintptr GetFirstAppWindow();
+quintptr GetSecondAppWindow();
+
 // --- Power ------------------------------------------------------------------------
 // Suspends (or hibernates) through logind; Force and DisableWakeEvents have no
 // counterpart. False when logind refused or cannot be reached.
