@@ -70,8 +70,9 @@ TLockFileState TakeStaleLockFile(const QString& path, qint64 lockBytes, QByteArr
     ::unlink(file.constData());
     return TLockFileState::Unreadable;
   }
+  // When the lock cannot be asked about, the owner may live: the file stays.
   struct flock probe = LockRange(F_RDLCK, lockBytes);
-  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK) {
     ::close(fd);
     return TLockFileState::Held;
   }
