@@ -1,5 +1,5 @@
 #pragma once
-// A child process of the test that does one piece of work (for example taking a
+// A child process of the test that does one job (for example taking a
 // lock), tells the parent whether it succeeded, and then waits until the test
 // kills it with SIGKILL, so that nothing of it runs at its end: the way a crashed
 // program leaves its resources.
