@@ -123,11 +123,16 @@ int DeleteMatching(const QString& folder, const QString& mask, Pred wanted) {
 
 }  // namespace
 
-bool ForceDeleteFile(const QString& fileName) {
+std::uint32_t DeleteFileEntry(const QString& fileName) {
   const QByteArray key = ArchiveKey(fileName, false);
-  if (::unlink(EncodeFileName(fileName).constData()) != 0) return errno == ENOENT;
+  if (::unlink(EncodeFileName(fileName).constData()) != 0) return LastWinError();
   if (!key.isEmpty()) ArchiveStore()->Set(key);
-  return true;
+  return kErrorSuccess;
+}
+
+bool ForceDeleteFile(const QString& fileName) {
+  const std::uint32_t code = DeleteFileEntry(fileName);
+  return code == kErrorSuccess || code == kErrorFileNotFound;
 }
 
 bool DeleteExistingFile(const QString& fileName) {

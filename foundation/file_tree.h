@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
-// True when the file does not exist or was deleted (a link is deleted as a link).
-// The archive attribute's record goes with it.
+// Deletes a file (a link as a link) and the archive attribute's record with it.
+// 0 or the Windows error code (2 when it does not exist).
+std::uint32_t DeleteFileEntry(const QString& fileName);
+// True when the file does not exist or was deleted (DeleteFileEntry).
 bool ForceDeleteFile(const QString& fileName);
 // True when the file does not exist or was deleted.
 bool DeleteExistingFile(const QString& fileName);

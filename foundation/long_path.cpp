@@ -1,0 +1,176 @@
+#include "foundation/long_path.h"
+
+#include "foundation/file_copy.h"
+#include "foundation/file_links.h"
+#include "foundation/file_tree.h"
+#include "foundation/path_utils.h"
+#include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
+#include "platform/win_error.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool HasAttributes(const QString& path, bool followLink, bool folder) {
+  const std::uint32_t attr = FileGetAttr(path, followLink);
+  return attr != kInvalidFileAttributes && ((attr & kFileAttributeDirectory) != 0) == folder;
+}
+
+}  // namespace
+
+bool ExtForceDirectories(const QString& path) { return CreateFolderPath(path) == kErrorSuccess; }
+
+std::uint32_t ExtRemoveDirectory(const QString& path) {
+  if (::rmdir(EncodeFileName(path).constData()) != 0) return LastWinError(TErrnoSite::kFolder);
+  return kErrorSuccess;
+}
+
+std::uint32_t ExtRemoveDir(const QString& path, bool clearReadOnly) {
+  if (clearReadOnly) {
+    if (const std::uint32_t code = ExtChangeFileAttr(path, kFileAttributeReadOnly, true, false))
+      return code;
+  }
+  return ExtRemoveDirectory(path);
+}
+
+bool ExtDirectoryExists(const QString& path, bool followLink) {
+  return HasAttributes(path, followLink, true);
+}
+
+bool ExtIsEmptyDir(const QString& path) { return IsEmptyDir(path); }
+
+bool ExtFileExists(const QString& path, bool followLink) {
+  return HasAttributes(path, followLink, false);
+}
+
+bool ExtIsMissingPath(const QString& path) { return IsMissingPath(path); }
+
+std::uint32_t ExtDeleteFile(const QString& path, bool clearReadOnly) {
+  if (clearReadOnly) {
+    if (const std::uint32_t code = ExtChangeFileAttr(path, kFileAttributeReadOnly, true, false))
+      return code;
+  }
+  return DeleteFileEntry(path);
+}
+
+std::uint32_t ExtDeleteExistingFile(const QString& path, bool clearReadOnly) {
+  if (!ExtFileExists(path, true)) return kErrorSuccess;
+  return ExtDeleteFile(path, clearReadOnly);
+}
+
+bool ExtEraseFile(const QString& path, bool clearReadOnly) {
+  return ExtDeleteFile(path, clearReadOnly) == kErrorSuccess;
+}
+
+std::uint32_t ExtMoveFile(const QString& oldPath, const QString& newPath) {
+  const QByteArray from = EncodeFileName(oldPath);
+  struct stat st {};
+  if (::lstat(from.constData(), &st) != 0) return LastWinError();
+  // The kernel refuses atomically when newPath exists, so nothing is ever replaced.
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, EncodeFileName(newPath).constData(),
+                  RENAME_NOREPLACE) != 0) {
+    return LastWinError(TErrnoSite::kFolder);
+  }
+  return kErrorSuccess;
+}
+
+std::int32_t ExtRenameFile(const QString& oldPath, const QString& newPath, std::uint32_t attributes) {
+  if (const std::uint32_t code = ExtMoveFile(oldPath, newPath)) return static_cast<std::int32_t>(code);
+  return -static_cast<std::int32_t>(FileSetAttr(newPath, attributes, true));
+}
+
+bool ExtGetFileInfo(const QString& path, TFileInfo& info) { return GetFileInfo(path, info, false); }
+
+bool ExtFindFileData(const QString& path, TWin32FindData& data) { return FindFileData(path, data); }
+
+std::uint64_t ExtGetFileSize(const QString& path) { return GetFileSizeByName(path); }
+
+std::uint32_t ExtFileGetAttr(const QString& path, bool followLink) {
+  return FileGetAttr(path, followLink);
+}
+
+std::uint32_t ExtFileSetAttr(const QString& path, std::uint32_t attributes, bool followLink) {
+  return FileSetAttr(path, attributes, followLink);
+}
+
+std::uint32_t ExtChangeFileAttr(const QString& path, std::uint32_t bits, bool clear, bool followLink) {
+  return ChangeFileAttr(path, bits, clear, followLink);
+}
+
+bool ExtGetFileWriteTime(const QString& path, TFileTime& ft) { return GetFileWriteTime(path, ft); }
+
+TDateTime ExtGetFileAge(const QString& path, bool followLink) { return GetFileAge(path, followLink); }
+
+TDateTime ExtFileAgeDef(const QString& path, TDateTime def) {
+  TFileAttributeData data;
+  TDateTime dt = def;
+  if (GetFileAttrData(path, data, false) != kErrorSuccess ||
+      !TryFileTimeToLocalDateTime(data.LastWriteTime, dt)) {
+    return def;
+  }
+  return dt;
+}
+
+std::uint32_t ExtSetDirAge(const QString& path, std::int32_t dosTime, bool followLink) {
+  return SetDirAge(path, dosTime, followLink);
+}
+
+std::uint32_t ExtSetLocalWriteTime(const QString& path, TFileTime localFt, bool followLink) {
+  return SetLocalWriteTime(path, localFt, followLink);
+}
+
+TDateTime ExtGetDirDateTime(const QString& path) { return GetDirDateTime(path); }
+
+bool ExtGetDirTimestamps(const QString& path, bool followLink, TFileTimestamps& ts) {
+  return GetDirTimestamps(path, followLink, ts);
+}
+
+bool ExtGetFileTimestamps(const QString& path, bool followLink, TFileTimestamps& ts) {
+  return GetFileTimestamps(path, followLink, ts);
+}
+
+std::uint32_t ExtSetFileTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
+                                   bool followLink, bool allTimes) {
+  return SetFileTimestamps(path, ts, check, followLink, allTimes);
+}
+
+std::uint32_t ExtSetDirTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
+                                  bool allTimes) {
+  if (IsRootDir(path)) return kErrorSuccess;
+  return SetFileTimestamps(path, ts, check, false, allTimes);
+}
+
+bool ExtIsReparsePoint(const QString& path) { return IsReparsePoint(path); }
+
+std::uint32_t ExtCreateJunction(const QString& folder, const QString& target) {
+  return CreateJunction(folder, target);
+}
+
+void ExtCopyFile(const QString& source, const QString& dest, std::int32_t attributes,
+                 std::int32_t bufferSize) {
+  CopyFileExt(source, dest, attributes, bufferSize);
+}
+
+std::uint32_t ExtCopyFilePermissions(const QString& source, const QString& dest) {
+  return CopyFilePermissions(source, dest);
+}
+
+std::uint32_t ExtCopyAlternateStreams(const QString& source, const QString& dest) {
+  return CopyAlternateStreams(source, dest);
+}
+
+int ExtDeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt) {
+  return DeleteOlderFiles(folder, mask, dt);
+}
+
+bool ExtCheckDirAccess(const QString& folder, std::uint32_t& errorCode) {
+  return CheckDirAccess(folder, errorCode);
+}
+
+std::uint32_t ExtFindFirst(const QString& path, std::uint32_t attributes, TSearchRec& rec) {
+  return FindFirst(path, attributes, rec);
+}
