@@ -2,17 +2,13 @@
 // Runs Debian's Python (/usr/bin/python3, which has the modules the tests rely on,
 // such as cryptography): the independent peer that checks the files and streams we
 // write.
+#include "tests/support/peer_tool.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-struct TPythonResult {
-  bool finished = false;  // the interpreter started and ended within the time limit
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-  bool ok() const { return finished && exitCode == 0; }
-};
+using TPythonResult = TToolResult;
 
 // Runs `script` (the program's text) with `args` as sys.argv[1:] and `input` on its
 // standard input.

@@ -1,0 +1,36 @@
+#pragma once
+// The code-page rule of zip entry names. A name whose characters all lie below U+0100
+// and whose characters from U+0080 up all have a printable counterpart in the old DOS
+// code page (437) is stored in that code page; every other name is stored as UTF-8
+// with flag bit 11. The two 128-entry tables convert between the Western Windows code
+// page (1252, whose upper half equals Latin-1 from 0xA0 up) and code page 437.
+//
+// The single-file zips of the copy workers and the zip archives share these routines.
+// All functions are pure and thread-safe.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// General-purpose flag bit of a name stored as UTF-8.
+inline constexpr std::uint16_t kZipFlagUtf8 = 0x0800;
+
+// True when name may be stored in code page 437: every character below 256, and every
+// character from 128 up mapped by the Windows-to-DOS table to a code of 33 or more.
+bool IsOemCompatible(const QString& name);
+
+// Converts Windows code-page bytes to code page 437, byte by byte from 0x80 up.
+QByteArray AnsiToOemName(const QByteArray& name);
+
+// Converts code page 437 bytes back, byte by byte from 0x80 up, and also turns 0x15
+// into 0xA7 (section sign) and 0x14 into 0xB6 (pilcrow).
+QByteArray OemToAnsiName(const QByteArray& name);
+
+// The stored bytes of name and whether they are UTF-8 (flag bit 11 to be set). The
+// UTF-8 form keeps a file name that is not valid UTF-8 byte for byte
+// (platform/file_name_codec.h).
+QByteArray EncodeZipName(const QString& name, bool& utf8);
+
+// The text of stored name bytes: UTF-8 when flags carry bit 11, else code page 437.
+// A "\" separator written by other programs becomes "/".
+QString DecodeZipName(const QByteArray& stored, std::uint16_t flags);
