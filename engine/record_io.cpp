@@ -2,6 +2,7 @@
 
 #include "engine/stream_error.h"
 #include "foundation/file_error.h"
+#include "platform/win_error.h"
 
 #include <QtEndian>
 
@@ -45,8 +46,11 @@ std::uint32_t WriteRecord(QIODevice& dest, const QByteArray& record, QString& me
       return kFeError | kFeWrite;
     }
     return written < record.size() ? kFeError | kFeLowDiskSpace : 0;
+  } catch (const EWriteFileStreamError& e) {
+    message = e.Message();
+    return kFeError | (e.ErrorCode() == kErrorDiskFull ? kFeLowDiskSpace : kFeWrite);
   } catch (const EStreamError& e) {
-    message = e.message();
+    message = e.Message();
     return kFeError | kFeWrite;
   } catch (const std::exception& e) {
     message = QString::fromLocal8Bit(e.what());
