@@ -46,7 +46,9 @@ void TQuietTaskLogHost::PrintFile(const QString& fileName) {
   qCInfo(lcBackup).noquote() << "not printed without a window:" << fileName;
 }
 
-void TQuietTaskLogHost::Wait(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+void TQuietTaskLogHost::Wait(int milliseconds) {
+  QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
 
 TTaskLog::TTaskLog(const TProgramState& state, ITaskLogHost& host) : m_state(state), m_host(host) {}
 
@@ -90,11 +92,12 @@ int TTaskLog::OpenLogFile(int apm, const QString& logName, bool mailLog) {
     m_lastLogFile = name;
 
     const TKvLogSettings& settings = m_state.ProgramSettings.LogSettings;
-    const qint64 limit = static_cast<qint64>(settings.LogSize) * (settings.DecimalSizes ? 1000 : 1024);
+    const qint64 limit =
+        static_cast<qint64>(settings.LogSize) * (settings.DecimalSizes ? 1000 : 1024);
     QString movedTo;
     if (QFileInfo(name).size() > limit) {
-      const QString aside =
-          InsertSuffix(name, QLatin1Char(' ') + m_host.Now().date().toString(QStringLiteral("yyyy-MM-dd")));
+      const QString aside = InsertSuffix(
+          name, QLatin1Char(' ') + m_host.Now().date().toString(QStringLiteral("yyyy-MM-dd")));
       if (QFile::rename(name, aside)) movedTo = aside;  // never over an existing file
     }
     if (deleteOld) QFile::remove(name);
@@ -116,7 +119,8 @@ int TTaskLog::OpenLogFile(int apm, const QString& logName, bool mailLog) {
   m_logHeader.clear();
   if (result == 0 && tempCopy) {
     QString folder = AddPathDelimiter(m_state.TempFolder);
-    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = AddPathDelimiter(m_state.DefaultTempFolder);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+      folder = AddPathDelimiter(m_state.DefaultTempFolder);
     const QString name = folder + m_state.ProgramSettings.LogSettings.MailLogPrefix +
                          m_host.Now().toString(QStringLiteral(" yy-MM-dd HH-mm-ss")) +
                          QStringLiteral(".log");
@@ -193,7 +197,8 @@ void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString
     m_errorList->append(text);
     WriteToLog(lineMode, QStringLiteral("  *** ") + text);
     if (ShowErrors)
-      m_host.AddErrorListLine(TaskTitle, QLatin1Char('(') + QString::number(n) + QStringLiteral(") ") + msg);
+      m_host.AddErrorListLine(TaskTitle,
+                              QLatin1Char('(') + QString::number(n) + QStringLiteral(") ") + msg);
   } else {
     WriteToLog(lineMode, QStringLiteral("  *** ") + msg);
   }
@@ -203,10 +208,12 @@ void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString
   }
 }
 
-void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString& msg, int errCode) {
-  const QString detail =
-      errCode != 0 ? SafeFormat(Tr("System error: %s"), SystemErrorMessage(static_cast<std::uint32_t>(errCode)))
-                   : QString();
+void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString& msg,
+                               int errCode) {
+  const QString detail = errCode != 0
+                             ? SafeFormat(Tr("System error: %s"),
+                                          SystemErrorMessage(static_cast<std::uint32_t>(errCode)))
+                             : QString();
   WriteErrorToLog(lineMode, group, msg, detail);
 }
 
@@ -215,10 +222,12 @@ void TTaskLog::WriteErrorSummary() {
   if (!m_errorSummary || !m_errorList || m_errorList->isEmpty()) return;
   WriteToLog(2, QStringLiteral("  *** ") + Tr("Summary of errors:"));
   const qsizetype shown = std::min<qsizetype>(m_errorList->size(), kSummaryLimit);
-  for (qsizetype i = 0; i < shown; ++i) WriteToLog(2, QStringLiteral("      => ") + m_errorList->at(i));
+  for (qsizetype i = 0; i < shown; ++i)
+    WriteToLog(2, QStringLiteral("      => ") + m_errorList->at(i));
   if (m_errorList->size() > kSummaryLimit)
     WriteToLog(2, QStringLiteral("      => ") +
-                      SafeFormat(Tr("%u more errors"), static_cast<int>(m_errorList->size() - kSummaryLimit)));
+                      SafeFormat(Tr("%u more errors"),
+                                 static_cast<int>(m_errorList->size() - kSummaryLimit)));
 }
 
 void TTaskLog::ReleaseLogFile(int mode) {
@@ -226,7 +235,8 @@ void TTaskLog::ReleaseLogFile(int mode) {
 }
 
 void TTaskLog::ReopenLogFile(int mode) {
-  if (m_actMode > 0 && CurrentLogMode() >= mode && !m_prot.isOpen()) m_prot.open(m_lastLogFile, false);
+  if (m_actMode > 0 && CurrentLogMode() >= mode && !m_prot.isOpen())
+    m_prot.open(m_lastLogFile, false);
 }
 
 void TTaskLog::FlushLogFile(int mode) {
@@ -243,8 +253,9 @@ void TTaskLog::WriteErrorLog() {
     m_host.Wait(2000);
   }
   if (!file.isOpen()) return;
-  for (const QString& line : {m_logHeader, m_logBegin,
-                              QStringLiteral("  *** ") + BackupResultText(m_state.ProgramExitCode), QString()})
+  for (const QString& line :
+       {m_logHeader, m_logBegin,
+        QStringLiteral("  *** ") + BackupResultText(m_state.ProgramExitCode), QString()})
     WriteLine(file, line);
 }
 

@@ -21,7 +21,9 @@ class TFakeLogHost : public ITaskLogHost {
   void ShowError(const QString& text) override { errors << text; }
   void ReportErrorEvent(quint32 id) override { events << id; }
   void PrintFile(const QString& name) override { printed << name; }
-  void AddErrorListLine(const QString& title, const QString& line) override { errorList << title + "|" + line; }
+  void AddErrorListLine(const QString& title, const QString& line) override {
+    errorList << title + "|" + line;
+  }
   void CloseErrorList() override { errorListClosed = true; }
   void Wait(int ms) override { waited += ms; }
 
@@ -87,10 +89,14 @@ TEST_F(TaskLogTest, RunSectionWithHeaderStartErrorsAndSummary) {
 
   const QStringList lines = Lines(folder + "Task.log");
   ASSERT_EQ(lines.size(), 13) << lines.join("\n").toStdString();
-  EXPECT_TRUE(QRegularExpression(R"(^Korvane - (32|64)-bit \(Version 6\.0\.0\) \[02\] - Data backup$)")
-                  .match(lines[0]).hasMatch()) << lines[0].toStdString();
+  EXPECT_TRUE(
+      QRegularExpression(R"(^Korvane - (32|64)-bit \(Version 6\.0\.0\) \[02\] - Data backup$)")
+          .match(lines[0])
+          .hasMatch())
+      << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith("  Operating system: "));
-  EXPECT_TRUE(lines[2].startsWith("  ==> Start: ") && lines[2].endsWith(" 09:30:15 - Docs")) << lines[2].toStdString();
+  EXPECT_TRUE(lines[2].startsWith("  ==> Start: ") && lines[2].endsWith(" 09:30:15 - Docs"))
+      << lines[2].toStdString();
   EXPECT_EQ(lines[3], "  copied a.txt");
   EXPECT_EQ(lines[4], "  *** (1) B: Error copying b.txt");
   EXPECT_EQ(lines[5], "      -> detail one");
@@ -101,7 +107,8 @@ TEST_F(TaskLogTest, RunSectionWithHeaderStartErrorsAndSummary) {
   EXPECT_EQ(lines[10], "      => (1) B: Error copying b.txt");
   EXPECT_EQ(lines[11], "      => (2) S: Error deleting c.txt");
   EXPECT_EQ(lines[12], "");
-  EXPECT_EQ(host.errorList, (QStringList{"Docs|(1) Error copying b.txt", "Docs|(2) Error deleting c.txt"}));
+  EXPECT_EQ(host.errorList,
+            (QStringList{"Docs|(1) Error copying b.txt", "Docs|(2) Error deleting c.txt"}));
   EXPECT_TRUE(host.errorListClosed);
   // A second run appends to the same file, without a second mark.
   TTaskLog again(state, host);
@@ -160,7 +167,8 @@ TEST_F(TaskLogTest, CommandLineLogMode) {
     old.close();
     TTaskLog log(state, host);
     log.CmdProtMode = c.cmd;
-    ASSERT_EQ(log.OpenLogFile(0x101, name, false), 0);  // the task asks for deletion; the command line decides
+    ASSERT_EQ(log.OpenLogFile(0x101, name, false),
+              0);  // the task asks for deletion; the command line decides
     EXPECT_EQ(log.CurrentLogMode(), c.level) << c.cmd;
     log.CloseLogFile(false);
     EXPECT_EQ(Lines(name).contains("old line"), !c.deletes) << c.cmd;
@@ -192,7 +200,8 @@ TEST_F(TaskLogTest, RotationBySizeOncePerDay) {
     log.CloseLogFile(false);
   }
   EXPECT_EQ(QFileInfo(folder + "Task 2026-05-17.log").size(), 1025);
-  EXPECT_EQ(Lines(name), (QStringList{"Continuation of \"" + folder + "Task 2026-05-17.log\"", "", "fresh", ""}));
+  EXPECT_EQ(Lines(name), (QStringList{"Continuation of \"" + folder + "Task 2026-05-17.log\"", "",
+                                      "fresh", ""}));
 
   fill(2000);  // a second rotation on the same day fails: the log grows on
   {

@@ -1,0 +1,56 @@
+#include "backup/task_services.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "backup/backup_log.h"
+#include "backup/date_texts.h"
+#include "foundation/destinations.h"
+#include "foundation/file_tree.h"
+#include "foundation/path_utils.h"
+#include "foundation/placeholders.h"
+#include "platform/dir_reader.h"
+
+void TQuietTaskServices::ShowError(const QString& text) { qCWarning(lcBackup).noquote() << text; }
+
+void TQuietTaskServices::LogLine(const QString& line) { qCInfo(lcBackup).noquote() << line; }
+
+int TQuietTaskServices::LocateVolume(TExtensionList& entry, bool) {
+  constexpr int kErrorPathNotFound = 3;
+  return IsDirectory(entry.SPath) ? 0 : kErrorPathNotFound;
+}
+
+bool TQuietTaskServices::CanReadDir(const QString& path) { return TDirReader().Open(path) == 0; }
+
+bool TQuietTaskServices::IsRemovableOrNoRoot(const QString& path) {
+  return ::IsRemovableOrNoRoot(path);
+}
+
+TFileSystem TQuietTaskServices::GetFileSystemType(const QString& path) {
+  return path.isEmpty() ? TFileSystem::fsNotAvail : ::GetFileSystemType(path);
+}
+
+QString TQuietTaskServices::ExpandPathPlaceholders(const QString& path) {
+  return ::ExpandPathPlaceholders(path);
+}
+
+QString TQuietTaskServices::TaskLogFile(const QString& logName, const QString& taskFile,
+                                        const QString&, const QString&, int counter) {
+  if (logName.isEmpty()) return m_state.ProgramLogName;
+  QString name = ExpandDatePlaceholders(logName, counter);
+  name.replace(QStringLiteral("%taskname%"), QFileInfo(taskFile).completeBaseName(),
+               Qt::CaseInsensitive);
+  if (IsAbsolutePath(name)) return name;
+  const QString folder = m_state.ProgramLogName.isEmpty()
+                             ? m_state.SettingsFolder
+                             : QFileInfo(m_state.ProgramLogName).path();
+  return JoinPath(folder, name);
+}
+
+void TQuietTaskServices::ShowScanStatus(const QString& title, const QString& text) {
+  qCDebug(lcBackup).noquote() << title << text;
+}
+
+void TQuietTaskServices::SetScanInfo(const QString& info) { qCDebug(lcBackup).noquote() << info; }
+
+TDateTime TQuietTaskServices::Today() { return std::floor(NowDateTime()); }
