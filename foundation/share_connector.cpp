@@ -1,6 +1,7 @@
 #include "foundation/share_connector.h"
 
 #include "foundation/drives.h"
+#include "foundation/network_shares.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ int TMountedShareConnector::ConnectToNetPath(const QString& path, const QString&
   return ReconnectNetPath(path);
 }
 
-IShareConnector& ShareConnector() {
-  static TMountedShareConnector mounted;
-  return g_connector ? *g_connector : mounted;
-}
+IShareConnector& ShareConnector() { return g_connector ? *g_connector : NetShares(); }
 
 void SetShareConnector(IShareConnector* connector) { g_connector = connector; }

@@ -3,14 +3,16 @@
 // connect a share under the global account, and set that account. Results are Windows
 // error codes (0 success; 2250 "not connected").
 //
-// The default, TMountedShareConnector, serves shares that are already mounted: a path
-// on a network mount is reachable when its volume can be read, and "//server/share/..."
-// when a mount of that share is in the mount table. It connects nothing itself and
-// keeps no account. A layer that can connect shares installs itself with
-// SetShareConnector. Calls are made on the UI thread.
+// TMountedShareConnector serves shares that are already mounted: a path on a network
+// mount is reachable when its volume can be read, and "//server/share/..." when a mount
+// of that share is in the mount table. It connects nothing itself and keeps no account;
+// the program's share layer (network_shares.h) builds on it and is the default
+// connector. Tests install their own with SetShareConnector. Calls are made on the UI
+// thread.
 #include <QString>
 
 #include "platform/volume_system.h"
+#include "platform/win_error.h"
 
 class IShareConnector {
  public:
@@ -38,9 +40,7 @@ class TMountedShareConnector final : public IShareConnector {
   const IVolumeSystem& m_volumes;
 };
 
-inline constexpr int kErrorNotConnected = 2250;
-
-// The connector in use; the mounted-share one unless another was installed.
+// The connector in use; the program's share layer unless another was installed.
 IShareConnector& ShareConnector();
 // Installs a connector (not owned; it must outlive its use); nullptr restores the default.
 void SetShareConnector(IShareConnector* connector);
