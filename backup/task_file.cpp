@@ -13,6 +13,7 @@
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_info.h"
+#include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
 #include "foundation/text_fields.h"
@@ -44,12 +45,6 @@ QString NumberedKey(const char* key, int n) {
 bool FileExists(const QString& path) {
   const std::uint32_t attributes = FileGetAttr(path, true);
   return attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0;
-}
-
-// Errors of a medium question are prompted in these interaction modes.
-bool IsErrorPromptMode(TInteraction mode) {
-  return mode == TInteraction::iaPrompt || mode == TInteraction::iaErrorPrompt ||
-         mode == TInteraction::iaQuietError;
 }
 
 QString Unquoted(const QString& value) {
@@ -756,10 +751,8 @@ void TTaskFile::UpdateTaskFile(const QString& fileName, TDateTime startTime) {
     if (!fileName.isEmpty()) m_services.LogLine(failure);
     return;
   }
-  std::uint32_t attributes = 0;
-  const bool readOnly = ReadFileAttributes(fileName, true, attributes) == 0 &&
-                        (attributes & kFileAttributeReadOnly) != 0;
-  if (readOnly) WriteFileAttributes(fileName, attributes & ~kFileAttributeReadOnly, true);
+  // The file is replaced through a new file that takes over its permissions, so a
+  // read-only task file is updated and stays read-only.
   TBackupTask& t = m_task;
   try {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(fileName, false);
@@ -792,7 +785,6 @@ void TTaskFile::UpdateTaskFile(const QString& fileName, TDateTime startTime) {
   } catch (const std::exception& e) {
     m_services.LogLine(QStringLiteral("  *** ") + QString::fromUtf8(e.what()));
   }
-  if (readOnly) WriteFileAttributes(fileName, attributes, true);
 }
 
 bool WriteTbTaskFile(const QString& fileName, const QString& profileDir, const QString& dest,

@@ -901,3 +901,21 @@ TEST_F(TaskFileTest, ThunderbirdTask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuietTaskServices, TaskLogFile) {
+  TProgramState state;
+  state.ProgramLogName = "/cfg/Korvane.log";
+  state.SettingsFolder = "/cfg";
+  TQuietTaskServices services(state);
+  EXPECT_EQ(services.TaskLogFile("", "/tasks/My Task.buj", "/dest", "", 1), "/cfg/Korvane.log");
+  EXPECT_EQ(services.TaskLogFile("%TaskName%.log", "/tasks/My Task.buj", "/dest", "", 1),
+            "/cfg/My Task.log");
+  EXPECT_EQ(services.TaskLogFile("/var/log/%taskname%-%dest%.txt", "/tasks/t.buj", "x", "", 1),
+            "/var/log/t-x.txt");
+  state.ProgramSettings.Directories.LogDir = "/logs";
+  EXPECT_EQ(services.TaskLogFile("run.log", "/tasks/t.buj", "", "", 1), "/logs/run.log");
+}
+
+}  // namespace

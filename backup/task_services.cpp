@@ -9,6 +9,8 @@
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
+#include "foundation/task_placeholders.h"
+#include "foundation/volume_paths.h"
 #include "platform/dir_reader.h"
 
 void TQuietTaskServices::ShowError(const QString& text) { qCWarning(lcBackup).noquote() << text; }
@@ -35,16 +37,16 @@ QString TQuietTaskServices::ExpandPathPlaceholders(const QString& path) {
 }
 
 QString TQuietTaskServices::TaskLogFile(const QString& logName, const QString& taskFile,
-                                        const QString&, const QString&, int counter) {
+                                        const QString& destination, const QString& volume,
+                                        int counter) {
   if (logName.isEmpty()) return m_state.ProgramLogName;
-  QString name = ExpandDatePlaceholders(logName, counter);
+  const TNameContext context{&m_state};
+  const QString dest =
+      ReplaceVolumePlaceholders(ResolveVolumePathStr(destination, false), volume, counter, context);
+  QString name = ExpandTaskPlaceholders(logName, dest, context);
   name.replace(QStringLiteral("%taskname%"), QFileInfo(taskFile).completeBaseName(),
                Qt::CaseInsensitive);
-  if (IsAbsolutePath(name)) return name;
-  const QString folder = m_state.ProgramLogName.isEmpty()
-                             ? m_state.SettingsFolder
-                             : QFileInfo(m_state.ProgramLogName).path();
-  return JoinPath(folder, name);
+  return IsAbsolutePath(name) ? name : GetLogFolder(m_state) + name;
 }
 
 void TQuietTaskServices::ShowScanStatus(const QString& title, const QString& text) {
