@@ -14,17 +14,12 @@
 #include "backup/ftp_params.h"
 #include "backup/mail_data.h"
 #include "backup/time_period.h"
+#include "foundation/network_shares.h"
 #include "foundation/settings_types.h"
 #include "foundation/string_utils.h"
 
 // Key length of the encryption: automatic (by the password's length), 128 or 256 bit.
 enum class TEncKeyLength : std::uint8_t { ekAuto = 0, ek128 = 1, ek256 = 2 };
-
-// An alternate account given on the command line.
-struct TCmdAccount {
-  QString Username;
-  QString Password;
-};
 
 // Destination layouts: 0 to 3 copy single files, 4 to 7 write zip archives.
 inline constexpr int kFirstZipDestMode = 4;
@@ -153,7 +148,7 @@ class TBackupTask final {
 
   // Values from the command line.
   TTimePeriod CmdTmPeriod;  // Mode tmOff when none was given
-  TCmdAccount CmdAltUser;   // replaces [User] when its user name is set
+  TUserAccount CmdAltUser;  // replaces [User] when its user name is set
   QString ReplSourceDir;    // a source folder that replaces the task's folders
 
   // The source folders, in list order.

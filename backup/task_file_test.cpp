@@ -874,6 +874,17 @@ TEST_F(TaskFileTest, PostRunUpdateChangesOnlyItsKeys) {
       << m_services.Log[0].toStdString();
 }
 
+TEST_F(TaskFileTest, CommandLineAccountReplacesTheStoredOne) {
+  TBackupTask t(45000);
+  t.CmdAltUser = {"cmduser", "cmd secret"};
+  ASSERT_TRUE(Load(t, FullFixture()));
+  EXPECT_EQ(t.UserAccount, "cmduser");
+  EXPECT_EQ(t.UserPwd, "cmd secret");
+  const QString saved = Path("account.buj");
+  ASSERT_TRUE(TTaskFile(t, m_services, m_state).SaveTask(saved));
+  EXPECT_FALSE(TUnicodeIniFile::CreateForRead(saved).SectionExists("User"));
+}
+
 TEST_F(TaskFileTest, ThunderbirdTask) {
   const QString file = Path("tb.buj");
   ASSERT_TRUE(WriteTbTaskFile(file, m_sourceA + "/", "/mnt/mail", "Drv?", m_services));
