@@ -150,15 +150,38 @@ bool RequestPowerAction(TPowerAction action) {
   return true;
 }
 
-int InhibitShutdown(const QString& who, const QString& why) {
-  if (DryRunLine(QStringLiteral("Inhibit shutdown: ") + why))
-    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Takes a "block" inhibitor of the kinds in what ("shutdown", "sleep:idle", ...).
+int TakeInhibitor(const QString& what, const QString& who, const QString& why,
+                  const QString& dryRunLine) {
+  if (DryRunLine(dryRunLine)) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (!QDBusConnection::systemBus().isConnected()) return -1;
-  const QDBusMessage reply = CallManager(
-      QStringLiteral("Inhibit"), {QStringLiteral("shutdown"), who, why, QStringLiteral("block")});
+  const QDBusMessage reply =
+      CallManager(QStringLiteral("Inhibit"), {what, who, why, QStringLiteral("block")});
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
   const QDBusUnixFileDescriptor fd = reply.arguments().first().value<QDBusUnixFileDescriptor>();
   return fd.isValid() ? ::fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+}  // namespace
+
+int InhibitShutdown(const QString& who, const QString& why) {
+  return TakeInhibitor(QStringLiteral("shutdown"), who, why,
+                       QStringLiteral("Inhibit shutdown: ") + why);
+}
+
+int InhibitSleep(const QString& who, const QString& why, bool display) {
+  return TakeInhibitor(display ? QStringLiteral("sleep:idle") : QStringLiteral("sleep"), who, why,
+                       (display ? QStringLiteral("Inhibit sleep and idle: ")
+                                : QStringLiteral("Inhibit sleep: ")) +
+                           why);
+}
+
+void ReleaseSleepInhibitor(int descriptor) {
+  if (descriptor < 0) return;
+  DryRunLine(QStringLiteral("Release sleep inhibitor"));
+  ::close(descriptor);
 }
 
 void ReleaseShutdownInhibitor(int descriptor) {

@@ -48,3 +48,9 @@ bool RequestPowerAction(TPowerAction action);
 // descriptor that holds the inhibitor until ReleaseShutdownInhibitor, or -1.
 int InhibitShutdown(const QString& who, const QString& why);
 void ReleaseShutdownInhibitor(int descriptor);
+
+// Keeps the computer from sleeping (a "block" inhibitor on sleep), with display also
+// from going idle, so that the screen stays on. Returns a descriptor that holds the
+// inhibitor until ReleaseSleepInhibitor, or -1 when logind cannot be reached.
+int InhibitSleep(const QString& who, const QString& why, bool display);
+void ReleaseSleepInhibitor(int descriptor);

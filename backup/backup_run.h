@@ -1,0 +1,257 @@
+#pragma once
+// TBackupRun: the runner of backup tasks. It loads a task file into its task model,
+// opens the task log and carries out the run from start to end: preparation (log
+// header, keep-awake, task check, lock file, password, mode decision, time slot,
+// program before the backup), destination set-up, the loop over the source folders,
+// the timestamp file, completion and report. It is one object without widgets: the
+// user is reached through IRunUi, the program around it through TRunServices.
+//
+// The code of the class is split by role over several files: backup_job.cpp (the job
+// and the small job helpers), run_preparation.cpp, run_setup.cpp, folder_loop.cpp,
+// run_completion.cpp, timestamp_file.cpp; the per-folder backup, the end of a copy,
+// worker supervision and the logged file operations have files of their own.
+//
+// Everything runs on the UI thread. Workers report back through calls queued to it.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "backup/backup_task.h"
+#include "backup/run_ui.h"
+#include "backup/task_log.h"
+#include "backup/task_services.h"
+#include "foundation/auto_task.h"
+#include "foundation/file_time.h"
+#include "foundation/program_state.h"
+#include "foundation/thread_priority.h"
+
+class TCopyThread;
+class TEncryption;
+
+// Counters of a run. The folder loop zeroes them before the destination is tested;
+// the per-folder backup only adds to them.
+struct TRunCounters {
+  int TotalFiles = 0;               // files selected for the backup
+  std::int64_t TotalBytes = 0;      // size of the selected files
+  int CopiedFiles = 0;              // files copied
+  std::int64_t CopiedBytes = 0;     // size of the copied files
+  std::int64_t BytesNotCopied = 0;  // size of the files that failed
+  int Warnings = 0;
+  int Errors = 0;
+  int DeletedFiles = 0;  // deleted by the synchronisation
+  int ClearedFiles = 0;  // deleted while emptying destination folders for a new backup
+};
+
+// Outcome of an external program: Status 0 not run, 1 success (or an accepted exit
+// code or time-out), 2 not started, cancelled or timed out, 3 the exit code counts as
+// failure, 4 the program file was not found; Code the exit code (statuses 1 and 3) or
+// the error code (status 2, 258 for a time-out).
+struct TProgramOutcome {
+  int Status = 0;
+  std::uint32_t Code = 0;
+};
+
+// Runs the programs before and after a backup. It writes its own log lines ("  ### ")
+// through the run's log and never throws.
+class IExternalPrograms {
+ public:
+  virtual ~IExternalPrograms() = default;
+  // status: -1 before the backup, else the run state passed to "%status%".
+  virtual TProgramOutcome RunExternalProgram(const TExternalProg& prog, TInteraction mode,
+                                             int status) = 0;
+  // The command for display with its placeholders expanded ("%password%" shown as
+  // its prompt), status empty before the backup.
+  virtual QString ExpandProgramPlaceholders(const QString& command, const QString& status) = 0;
+  // Ends the program that is running (the progress window's cancel).
+  virtual void CancelProgram() = 0;
+};
+
+// The main window's side of a run.
+struct TRunHostData {
+  // Automatic tasks, automatic task n is entry n - 1; may be null.
+  std::vector<TAutoTask>* AutoTasks = nullptr;
+  bool IsPortable = false;
+  bool DelTemp = true;    // the temporary target file of a failed copy is deleted
+  bool DownTask = false;  // a shut-down task is pending
+  // The task number the last failure was recorded for (SetExitCode).
+  int FailedTask = 0;
+};
+
+// What a run needs from its surroundings. Every pointer must outlive the run; null
+// members take the real default.
+struct TRunServices {
+  TProgramState* state = nullptr;       // default ProgramState()
+  IRunUi* ui = nullptr;                 // default: a quiet interface writing to the log
+  ITaskServices* taskServices = nullptr;  // default: the quiet task services
+  ITaskLogHost* logHost = nullptr;      // default: the quiet log host on the log folder
+  IExternalPrograms* programs = nullptr;  // default: reports every program as not available
+  std::function<QDateTime()> clock;     // default: the current local time
+  // The keep-awake inhibitor: take (display: keep the display on too) and release.
+  std::function<int(bool display)> inhibit;
+  std::function<void(int)> releaseInhibit;
+  // Test seam: replaces the per-folder backup in the folder loop when set.
+  std::function<void(const QString& source, const QString& dest, TExtensionList& entry,
+                     TRunCounters& counters)>
+      folderStep;
+};
+
+class TBackupRun final : public IRunControl {
+ public:
+  explicit TBackupRun(TRunServices services = {});
+  ~TBackupRun() override;
+  TBackupRun(const TBackupRun&) = delete;
+  TBackupRun& operator=(const TBackupRun&) = delete;
+
+  // --- The job ---
+  // Runs one task file without the editor: Nr > 0 automatic task Nr, 0 any other run,
+  // < 0 a command-line run offering the after-run action. Loads the task, opens its
+  // log, runs it, writes the run's results back into the task file and closes the
+  // log. brError when the task could not be run; otherwise the result of RunBackup.
+  TBuResult DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority Priority,
+                        const QString& ATaskPath);
+  // The run of the loaded task. brError when it ends before completion.
+  TBuResult RunBackup(int Nr, const QString& ATaskPath, TInteraction IaMode);
+  // The destination that log names are expanded with: empty for FTP, else the
+  // destination text with its placeholders expanded.
+  QString GetRunDestination();
+  // True when bit 0x2000 is set in either flags word.
+  static bool ExtActive(std::uint32_t PreFlags, std::uint32_t PostFlags);
+  // The zip archive name of a run for a pattern (empty: "KV-Zip-" + today).
+  QString MakeZipName(const QString& pattern);
+  // Finds the current path of a source folder (by its volume label or share). 0, or
+  // 15 not available, 1223 cancelled by the user, 1246 skipped, or a connection error.
+  int LocateVolume(const QString& sPath, const QString& vName, bool mayAsk, QString& relPath,
+                   QString& root, QString& resolved);
+  // The text of the entry's selection for the "Filter:" line.
+  QString TimePeriodText(const TExtensionList& entry) const;
+
+  // Command-line values for the next job (Part of the main window's hand-over).
+  int SpecMode = 0;     // 0 none, 1 full, 2 differential, 3 incremental
+  QString CmdZip;       // zip name
+  QString BuDir;        // backup sub-folder
+  TRunHostData Host;
+
+  // --- Run state (shared by every phase) ---
+  TBackupTask& Task() { return *m_task; }
+  TTaskLog& Log() { return *m_log; }
+  IRunUi& Ui() { return *m_ui; }
+  TProgramState& State() { return *m_state; }
+  QDateTime Now() const { return m_clock(); }
+
+  TRunCounters Counters;
+  TBuStatus BuStatus = TBuStatus::bsOK;
+  TInteraction IaMode = TInteraction::iaPrompt;
+  TThreadPriority CopyPriority = TThreadPriority::tpNormal;
+  QDateTime StartTime;
+  QDateTime EndTime;
+  QDateTime SavedSuspTime;
+  std::int64_t CopyVol = 0;
+  std::int64_t SuspTime = 0;
+  std::int64_t CopyTime = 0;
+  std::int64_t TotalSize = 0;  // expected total: bytes with SizeProgress, else files
+  int TimeOutCount = 0;
+  bool Encrypt = false;
+  std::unique_ptr<TEncryption> Encryption;  // encryption of separate-file runs
+  std::unique_ptr<TCopyThread> CopyThread;  // the one worker of the run
+  QString BaseDest;     // destination text with its placeholders expanded
+  QString BaseDir;      // base folder of this run
+  QString CurDir;       // destination folder of the folder in work
+  QString ReplSourceDrv;  // shadow-copy mapping; empty: live files
+  QString StepDesc;     // step description shown with the destination
+  QString FailureText;  // a failed run's message (empty: no failure)
+  QString StatusText;   // the word after "Status: "
+  QString FullDesc;     // run description with mode suffix
+  int WaitValue = 0;    // wait value of the progress window
+  bool Prompting = false;  // iaPrompt or iaErrorPrompt
+  bool MayAsk = false;     // prompting or iaQuietError
+  bool SyncFlag = false;
+  bool SyncWarning = false;
+  bool ExtProgFailed = false;
+  int ModeIndex = 0;    // 0 update, 1 full, 2 differential, 3 incremental
+  QString ModeText;
+  bool FullStep = false;
+  bool DiffStep = false;
+  TDateTime LastTimestamp = 0;  // from the destination's timestamp file (new backups)
+  TDateTime Heute = 0;
+
+  // --- Run file operations and per-folder backup ---
+  // Backs up one folder of a source-folder entry and, recursively, its subfolders.
+  // ASource/ADest are the entry's resolved source and destination base folders,
+  // ASubDir the folder relative to ASource (empty for the entry's own folder),
+  // ARealPath the real path of the parent after following links, AFtpDir the remote
+  // base folder. Adds to counters; sets BuStatus when the run is cancelled, broken or
+  // the destination is full.
+  void BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,
+                      TRunCounters& counters, bool APrompt, bool& AInSelected,
+                      std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes,
+                      const QString& ARealPath, const QString& ASubDir, const QString& AFtpDir);
+  // Makes sure a destination folder exists (with its parents), with retries; a
+  // failure is an error line of group GMsg. With IsSub the folder is a subfolder of
+  // the run (logged at level 3). True when the folder exists afterwards.
+  bool CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub);
+  bool CreateDirWithLog(const QString& Dir, bool IsSub) { return CreateDirWithLog(Dir, QStringLiteral("B"), IsSub); }
+  // Gives a file or folder the attributes Attr; 0, 2 when it does not exist, else the
+  // error code. Failures are warning lines of group GMsg.
+  int SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force, const QString& GMsg);
+  // Deletes the tree below base + rel (and with removeSelf the folder itself) with
+  // logging; adds deleted files to deleted and failures to errors. True when
+  // everything was deleted.
+  bool DeleteTreeWithLog(const QString& base, const QString& rel, int& errors, int& deleted,
+                         int shownOffset, int expectedTotal, bool log, bool deleteFiles,
+                         bool removeSelf, const QString& group);
+
+  // --- IRunControl: the progress window's buttons ---
+  void PauseRun(bool pause) override { WMPauseCopy(pause); }
+  void CancelRun(bool allTasks) override { WMCancelCopy(allTasks); }
+  void CancelProgram() override { WMCancelProgram(); }
+  void WMPauseCopy(bool pause);
+  void WMCancelCopy(bool allTasks);
+  void WMCancelProgram();
+
+  // ===== Members of the per-folder backup and worker supervision may follow here. =====
+
+ private:
+  // Phases of RunBackup (each in its own file).
+  enum class TPrepResult { prContinue, prStop };
+  TPrepResult PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result);
+  void SetUpRun(int Nr, bool& available);
+  void RunFolderLoop();
+  TBuResult CompleteRun(int Nr, bool available);
+  void ReleaseRun();
+  void DecideMode(int Nr);
+  void WriteSettingsLines();
+  bool ExternalProgramBefore();
+  void CancelBeforeStart(int Nr);
+  bool SetUpLocalDestination(const QString& x);
+  bool CheckFirstDestFolder(const QString& x);
+  void SetUpBaseFolder(int Nr, bool& baseOk);
+  QString DestFolderOf(const QString& relPath, const QString& root) const;
+  bool IsNotNestedSource(const QString& path, int index) const;
+  QString CommandLogText(const QString& command, int state);
+  int RunState() const;
+  int ShowRunStatus(int mode, const QString& hint, quint32 colour, bool amounts,
+                    const QString& status2, const QString& status1);
+  void SetExitCode(int code, int nr);
+  TAutoTask* AutoTaskOf(int nr) const;
+  TDateTime ClockDateTime() const;
+
+  TRunServices m_services;
+  TProgramState* m_state;
+  IRunUi* m_ui;
+  ITaskServices* m_taskServices;
+  IExternalPrograms* m_programs;
+  std::function<QDateTime()> m_clock;
+  std::unique_ptr<IRunUi> m_ownUi;
+  std::unique_ptr<ITaskServices> m_ownTaskServices;
+  std::unique_ptr<ITaskLogHost> m_ownLogHost;
+  std::unique_ptr<IExternalPrograms> m_ownPrograms;
+  std::unique_ptr<TBackupTask> m_task;
+  std::unique_ptr<TTaskLog> m_log;
+  int m_inhibitor = -1;
+  bool m_lockCreated = false;
+  QString m_lastDestRoot;  // destination root of the last folder
+  QString m_lastDestDir;   // destination folder of the last folder
+};
