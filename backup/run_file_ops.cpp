@@ -1,0 +1,273 @@
+#include "backup/run_file_ops.h"
+
+#include <cstdlib>
+
+#include "backup/backup_task.h"
+#include "backup/task_log.h"
+#include "foundation/count_texts.h"
+#include "foundation/file_error.h"
+#include "foundation/file_find.h"
+#include "foundation/file_info.h"
+#include "foundation/path_utils.h"
+#include "foundation/safe_format.h"
+#include "foundation/system_error.h"
+#include "foundation/translate.h"
+#include "platform/file_attributes.h"
+#include "platform/win_error.h"
+
+namespace {
+
+constexpr int kRenameAttempts = 5;
+constexpr int kCreateAttempts = 6;
+constexpr int kAttrAttempts = 6;
+// A move reported as failed is looked at again after this pause.
+constexpr int kRenameCheckMs = 200;
+// A folder on a network destination may show up late.
+constexpr int kRemoteDirCheckMs = 100;
+// The text of an attribute failure: a warning of kind 6.
+constexpr TFileErrorCode kAttributeWarning = kFeWarning | kFeAttributes;
+// The attribute bits the file layer writes.
+constexpr std::uint32_t kWritableAttributes = kFileAttributeReadOnly | kFileAttributeArchive;
+
+const QString kIndent = QStringLiteral("      ");
+const QString kArrow = QStringLiteral("     -> ");
+
+bool IsRealFolder(std::uint32_t attr) {
+  return (attr & kFileAttributeDirectory) && !(attr & kFileAttributeReparsePoint);
+}
+
+// A listing ends normally with "no more files" (or "nothing matches" at its start).
+bool IsListingEnd(std::uint32_t code) {
+  return code == kErrorNoMoreFiles || code == kErrorFileNotFound;
+}
+
+}  // namespace
+
+TRunFileOps::TRunFileOps(TTaskLog& log, const TBackupTask& task, IRunFileOpsHost& host,
+                         int maxWaitTime, IRunFileSystem& fs)
+    : m_log(log), m_task(task), m_host(host), m_maxWaitTime(maxWaitTime), m_fs(fs) {}
+
+QString TRunFileOps::AttemptsText(std::uint32_t code, int attempts) const {
+  return SafeFormat(Tr("System error: %s"), SystemErrorMessage(code)) + QStringLiteral(" (") +
+         QString::number(attempts) + QLatin1Char(')');
+}
+
+int TRunFileOps::RenameWithLog(const QString& baseDir, const QString& oldName,
+                               const QString& newName, QString& errText, int mode, int flags) {
+  int r = 0;
+  int attempts = 0;
+  while (attempts < kRenameAttempts) {
+    ++attempts;
+    r = flags == -1 ? static_cast<int>(m_fs.MoveFile(oldName, newName))
+                    : m_fs.RenameFile(oldName, newName, static_cast<std::uint32_t>(flags));
+    if (r > 0) {
+      m_host.Pause(kRenameCheckMs);
+      if (!m_fs.FileExists(oldName) && m_fs.FileExists(newName))
+        r = 0;
+      else
+        m_host.Pause(PauseMs());
+    } else if (r < 0) {
+      // The move is done; only the attributes failed. One more try, then it is final.
+      m_host.Pause(kRenameCheckMs);
+      r = -static_cast<int>(m_fs.SetAttr(newName, static_cast<std::uint32_t>(flags)));
+      break;
+    }
+    if (r <= 0) break;
+  }
+  errText = r == 0 ? QString() : AttemptsText(static_cast<std::uint32_t>(std::abs(r)), attempts);
+  if (r > 0) {
+    m_log.WriteErrorToLog(mode, QStringLiteral("B"),
+                          SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"),
+                                     oldName, newName),
+                          errText);
+  } else if (r < 0) {
+    m_log.WriteErrorToLog(mode | kLogDetails, QStringLiteral("B"),
+                          FileErrorMessage(kAttributeWarning, newName,
+                                           FileAttrToStr(static_cast<std::uint32_t>(flags))),
+                          errText);
+  } else {
+    m_log.WriteToLog(3, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
+                                             MakeRelativePath(baseDir, oldName),
+                                             MakeRelativePath(baseDir, newName)));
+  }
+  return r;
+}
+
+bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub) {
+  bool exists = m_fs.DirectoryExists(dir);
+  const int level = isSub ? 3 : 2;
+  const QString line = isSub ? kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), dir)
+                             : QStringLiteral("  ") + SafeFormat(Tr("Creating directory: \"%s\""), dir);
+  if (!exists && m_task.TargetType == TFileSystem::fsRemote) {
+    m_host.Pause(kRemoteDirCheckMs);
+    exists = m_fs.DirectoryExists(dir);
+  }
+  if (exists) return true;
+  std::uint32_t error = 0;
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    error = m_fs.ForceDirectories(dir);
+    if (error == 0) break;
+    m_host.Pause(PauseMs());
+  }
+  if (error == 0) {
+    m_log.WriteToLog(level, line);
+    return true;
+  }
+  m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Could not create directory: \"%s\""), dir),
+                        static_cast<int>(error));
+  return false;
+}
+
+std::uint32_t TRunFileOps::SetAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
+                                          const QString& gMsg) {
+  if (!force) {
+    const std::uint32_t current = m_fs.GetAttr(fileName);
+    if (current == kInvalidFileAttributes) return kErrorFileNotFound;
+    if ((current & kFileAttributeDirectory) && (current & kFileAttributeReadOnly))
+      attr |= kFileAttributeReadOnly;
+    // Only the bits the file layer can write are compared: others never change.
+    if ((current & kWritableAttributes) == (attr & kWritableAttributes)) return 0;
+  }
+  std::uint32_t error = 0;
+  int attempts = 0;
+  while (attempts < kAttrAttempts) {
+    ++attempts;
+    error = m_fs.SetAttr(fileName, attr);
+    if (error == 0 || error == kErrorAccessDenied) break;
+    if (attempts < kAttrAttempts) m_host.Pause(PauseMs());
+  }
+  const QString letters = FileAttrToStr(attr);
+  if (error != 0) {
+    m_log.WriteErrorToLog(2 | kLogDetails, gMsg,
+                          FileErrorMessage(kAttributeWarning, fileName, letters),
+                          AttemptsText(error, attempts));
+    return error;
+  }
+  const QString text = SafeFormat(Tr("Attributes of \"%s\" were changed to %s"), fileName, letters);
+  if (m_log.CurrentLogMode() >= 3)
+    m_log.WriteToLog(3, kArrow + text);
+  else if (!force)
+    m_log.WriteToLog(2, kIndent + text);
+  return 0;
+}
+
+bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative, int& errors,
+                                    int& deleted, int offset, int total, bool log,
+                                    bool deleteFiles, bool removeSelf, const QString& gMsg) {
+  const QString folder = relative.isEmpty() ? base : JoinPath(base, relative);
+  if (!m_fs.DirectoryExists(folder)) return true;
+  bool result = true;
+
+  // Subfolders first; after the first failure the others are passed over.
+  TSearchRec rec;
+  std::uint32_t code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
+  while (code == 0 && !m_host.Stopped()) {
+    if (result && IsRealFolder(rec.Attr))
+      result = DeleteTreeWithLog(base, JoinPath(relative, rec.Name), errors, deleted, offset,
+                                 total, log, deleteFiles, false, gMsg);
+    code = FindNext(rec);
+  }
+  FindClose(rec);
+  if (m_host.Stopped() || (code != 0 && !IsListingEnd(code))) return result;
+
+  // Then the files of this folder; a link is removed as a link.
+  int counted = 0;
+  int removed = 0;
+  code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
+  for (; code == 0; code = FindNext(rec)) {
+    if (IsRealFolder(rec.Attr)) continue;
+    ++counted;
+    if (deleteFiles) {
+      const QString path = JoinPath(folder, rec.Name);
+      const std::uint32_t error = m_fs.DeleteFile(path);
+      if (error == 0) {
+        ++removed;
+        ++deleted;
+        m_host.WriteStatus(2, FormatCount(Tr("No files deleted"), Tr("1 file deleted"),
+                                          Tr("%u files deleted"), false, offset + deleted));
+        if (total > 0) m_host.SetStepProgress(qRound(100.0 / total * deleted));
+        if (log)
+          m_log.WriteToLog(3, kArrow + SafeFormat(Tr("File was deleted: \"%s\""),
+                                                  MakeRelativePath(base, path)));
+      } else {
+        ++errors;
+        if (log)
+          m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting file: \"%s\""), path),
+                                static_cast<int>(error));
+        result = false;
+      }
+    }
+    if (m_host.Stopped()) {
+      FindClose(rec);
+      return result;
+    }
+    m_host.ProcessMessages();
+  }
+  FindClose(rec);
+  if (removed < counted) return result;
+
+  if (!relative.isEmpty() || removeSelf) {
+    const std::uint32_t error = m_fs.RemoveDir(folder);
+    if (error != 0) {
+      if (log)
+        m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting directory: \"%s\""), folder),
+                              static_cast<int>(error));
+      result = false;
+    } else if (log) {
+      m_log.WriteToLog(3, kArrow + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
+    }
+  }
+  return result;
+}
+
+bool TRunFileOps::DeleteDestTree(const QString& base, const QString& relative, int& deleted,
+                                 bool log, bool deleteFiles, bool removeSelf, const QString& gMsg) {
+  int errors = 0;
+  return DeleteTreeWithLog(base, relative, errors, deleted, 0, 0, log, deleteFiles, removeSelf,
+                           gMsg);
+}
+
+bool TRunFileOps::FileDelete(const QString& dir, const QString& fileName) {
+  const std::uint32_t error = m_fs.DeleteFile(fileName);
+  if (error == kErrorFileNotFound || error == kErrorPathNotFound) return true;
+  if (error == 0) {
+    m_log.WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), fileName));
+    return true;
+  }
+  m_log.WriteErrorToLog(2, QStringLiteral("B"),
+                        SafeFormat(Tr("Error deleting file: \"%s\""),
+                                   dir.isEmpty() ? fileName : MakeRelativePath(dir, fileName)),
+                        static_cast<int>(error));
+  return false;
+}
+
+int TRunFileOps::FileRename(const QString& dir, const QString& oldName, const QString& newName,
+                            int& eCnt, int& wCnt) {
+  int flags = -1;
+  if (!m_task.CopyNoAttributes) {
+    const std::uint32_t attr = m_fs.GetAttr(oldName);
+    if (attr != kInvalidFileAttributes) flags = static_cast<int>(attr);
+  }
+  QString errText;
+  const int r = RenameWithLog(dir, oldName, newName, errText, 2, flags);
+  if (r > 0) ++eCnt;
+  if (r < 0) ++wCnt;
+  return r;
+}
+
+void TRunFileOps::DeleteOldFiles(const QString& path, const QString& mask, TDateTime date) {
+  TSearchRec rec;
+  for (std::uint32_t code = FindFirst(JoinPath(path, mask), kFaFiles, rec); code == 0;
+       code = FindNext(rec)) {
+    if (rec.Attr & kFileAttributeDirectory) continue;
+    if (!(FileTimeToLocalDateTime(rec.FindData.LastWriteTime) < date)) continue;
+    const QString name = JoinPath(path, rec.Name);
+    const std::uint32_t error = m_fs.DeleteFile(name);
+    if (error == 0)
+      m_log.WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), name));
+    else
+      m_log.WriteErrorToLog(2, QStringLiteral("B"), SafeFormat(Tr("Error deleting file: \"%s\""), name),
+                            static_cast<int>(error));
+  }
+  FindClose(rec);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The operations by which a backup run changes its destination and reports each
+// outcome in the task log: moving and renaming files, making sure folders exist,
+// setting attributes, deleting single files, old files and whole trees. Failed
+// attempts are retried after a pause of MaxWaitTime x 1000 / 5 milliseconds (the
+// program setting MaxWaitTime in seconds); nothing raises: results carry the Windows
+// error codes, the log carries the texts, and callers count errors and warnings.
+// UI thread only; the pauses block it.
+#include <QString>
+
+#include <cstdint>
+
+#include "backup/run_file_system.h"
+#include "foundation/date_time.h"
+
+class TBackupTask;
+class TTaskLog;
+
+// What these operations need from the run around them.
+class IRunFileOpsHost {
+ public:
+  virtual ~IRunFileOpsHost() = default;
+  // Blocks for the given milliseconds (the pause between attempts).
+  virtual void Pause(int milliseconds) = 0;
+  // Lets the event loop run, so that the progress window stays responsive.
+  virtual void ProcessMessages() = 0;
+  // The user asked the run to stop.
+  virtual bool Stopped() = 0;
+  // One of the progress window's two status lines (index 1 or 2).
+  virtual void WriteStatus(int index, const QString& text) = 0;
+  // Percentage of the progress window's step bar.
+  virtual void SetStepProgress(int percent) = 0;
+};
+
+class TRunFileOps final {
+ public:
+  // log, task, host and fs must outlive the object. The task supplies the destination's
+  // file system (TargetType) and CopyNoAttributes.
+  TRunFileOps(TTaskLog& log, const TBackupTask& task, IRunFileOpsHost& host, int maxWaitTime,
+              IRunFileSystem& fs = DefaultRunFileSystem());
+  TRunFileOps(const TRunFileOps&) = delete;
+  TRunFileOps& operator=(const TRunFileOps&) = delete;
+
+  // Milliseconds between two attempts.
+  int PauseMs() const { return m_maxWaitTime * 1000 / 5; }
+
+  // Moves oldName to newName in up to five attempts; with flags other than -1 the new
+  // name then gets the attributes flags. A move reported as failed that did happen
+  // (old name gone, new name there) counts as done. Returns 0, the Windows error of
+  // the move (> 0), or the negated error of setting the attributes (< 0, final without
+  // a further attempt). errText is empty on success, else "System error: ..." with the
+  // number of attempts. Failures are logged at mode (attribute failures with the
+  // detail bit), a success at level 3 with both names relative to baseDir.
+  int RenameWithLog(const QString& baseDir, const QString& oldName, const QString& newName,
+                    QString& errText, int mode, int flags);
+
+  // Makes sure the folder exists, creating it with its parents in up to six attempts.
+  // The path is created as given: the name case of the task applies to the parts made
+  // from source names, and those who build the path apply it there. A creation is
+  // logged ("Creating subdirectory" at level 3 with isSub, else "Creating directory"
+  // at level 2), a failure as an error in group gMsg; an existing folder logs nothing.
+  // On a network destination a missing folder is looked for once more after 100 ms.
+  bool CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub);
+  bool CreateDirWithLog(const QString& dir, bool isSub) {
+    return CreateDirWithLog(dir, QStringLiteral("B"), isSub);
+  }
+
+  // Sets the attributes of fileName in up to six attempts ("access denied" ends them).
+  // Without force nothing is written when the attributes already hold the value, a
+  // read-only folder keeps its read-only bit, and a missing file returns 2. Returns 0
+  // or the last Windows error.
+  std::uint32_t SetAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
+                               const QString& gMsg);
+
+  // Deletes the tree base/relative (base alone for an empty relative): subfolders
+  // first, stopping at the first one that fails, then the files (deleteFiles), then
+  // the folder itself when relative is not empty or removeSelf is set and it is empty.
+  // Deleted files add to deleted (status line 2 counts offset + deleted, the step bar
+  // deleted of total), failures to errors. Links are removed as links, never entered.
+  // True when everything was deleted; a missing folder gives true.
+  bool DeleteTreeWithLog(const QString& base, const QString& relative, int& errors, int& deleted,
+                         int offset, int total, bool log, bool deleteFiles, bool removeSelf,
+                         const QString& gMsg);
+  bool DeleteDestTree(const QString& base, const QString& relative, int& deleted, bool log,
+                      bool deleteFiles, bool removeSelf, const QString& gMsg);
+
+  // Deletes a file (read-only bit cleared first). A missing file is a silent success;
+  // a failure is logged with the name relative to dir.
+  bool FileDelete(const QString& dir, const QString& fileName);
+  bool FileDelete(const QString& fileName) { return FileDelete(QString(), fileName); }
+
+  // RenameWithLog at mode 2 giving the new name the old one's attributes (none with
+  // CopyNoAttributes). A failed move adds 1 to eCnt, failed attributes 1 to wCnt.
+  int FileRename(const QString& dir, const QString& oldName, const QString& newName, int& eCnt,
+                 int& wCnt);
+  int FileRename(const QString& oldName, const QString& newName, int& eCnt, int& wCnt) {
+    return FileRename(QString(), oldName, newName, eCnt, wCnt);
+  }
+
+  // Deletes the files in path matching mask whose last write (local time) lies strictly
+  // before date; each deletion and failure is logged, failures do not stop the rest.
+  void DeleteOldFiles(const QString& path, const QString& mask, TDateTime date);
+
+ private:
+  QString AttemptsText(std::uint32_t code, int attempts) const;
+
+  TTaskLog& m_log;
+  const TBackupTask& m_task;
+  IRunFileOpsHost& m_host;
+  int m_maxWaitTime;
+  IRunFileSystem& m_fs;
+};
