@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <QDate>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "foundation/option_abbrev.h"
@@ -283,6 +285,80 @@ int ParseDelay(const QString& text, const TRandomRange& random) {
   if (flags.contains(QLatin1Char('M'))) n = std::min<long long>(n * 60, INT_MAX);
   if (flags.contains(QLatin1Char('R'))) return random(n > 0 ? static_cast<int>(n) : 1);
   return static_cast<int>(n);
+}
+
+namespace {
+
+// Reads an 8-character date YYYYMMDD at pos and moves pos past it (also when it is
+// not a valid date). False when it cannot be read.
+bool ReadSpanDate(const QString& text, qsizetype& pos, TDateTime& date) {
+  const QString digits = text.mid(pos, 8);
+  pos += 8;
+  if (digits.size() != 8) return false;
+  bool okY = false, okM = false, okD = false;
+  const QDate d(digits.left(4).toInt(&okY), digits.mid(4, 2).toInt(&okM), digits.mid(6, 2).toInt(&okD));
+  if (!okY || !okM || !okD || !d.isValid()) return false;
+  date = static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(d));
+  return true;
+}
+
+}  // namespace
+
+TTimePeriod ParseTimeSpan(const QString& text, TDateTime today) {
+  TTimePeriod tp;
+  tp.Mode = TTimeMode::tmOff;
+  tp.Dat2 = std::floor(today);
+  tp.Dat1 = tp.Dat2 - 1;
+  const QString s = text.toUpper();
+  if (s.isEmpty()) return tp;
+  qsizetype pos = 0;
+  if (s[0] == QLatin1Char('C') || s[0] == QLatin1Char('B')) {
+    tp.TmRef = s[0] == QLatin1Char('C') ? TTimeRef::trCreate : TTimeRef::trBoth;
+    pos = 1;
+    if (s.size() == 1) {
+      tp.Mode = TTimeMode::tmError;
+      return tp;
+    }
+  }
+  const QChar c = s[pos];
+  bool ok = true;
+  auto wholeNumber = [&](int& n) {
+    n = s.mid(pos + 1).toInt(&ok);
+  };
+  if (c == QLatin1Char('+')) {
+    ++pos;
+    tp.Mode = TTimeMode::tmNewer;
+    ok = ReadSpanDate(s, pos, tp.Dat1);
+  } else if (c == QLatin1Char('-')) {
+    ++pos;
+    tp.Mode = TTimeMode::tmOlder;
+    ok = ReadSpanDate(s, pos, tp.Dat2);
+  } else if (c == QLatin1Char('D')) {
+    tp.Mode = TTimeMode::tmLastDays;
+    wholeNumber(tp.Days);
+  } else if (c == QLatin1Char('O')) {
+    tp.Mode = TTimeMode::tmPrevDays;
+    wholeNumber(tp.Days);
+  } else if (c == QLatin1Char('T')) {
+    ++pos;
+    tp.Mode = TTimeMode::tmToday;
+    ok = ReadSpanDate(s, pos, tp.Dat1);
+  } else if (c == QLatin1Char('U')) {
+    tp.Mode = TTimeMode::tmUpdate;
+  } else if (c.isDigit()) {
+    tp.Mode = TTimeMode::tmSpan;
+    ok = ReadSpanDate(s, pos, tp.Dat1);
+    if (ok && pos >= s.size()) {
+      tp.Dat2 = tp.Dat1;
+    } else if (ok) {
+      ++pos;  // one separator character
+      ok = ReadSpanDate(s, pos, tp.Dat2);
+    }
+  } else {
+    tp.Mode = TTimeMode::tmPrompt;
+  }
+  if (!ok) tp.Mode = TTimeMode::tmError;
+  return tp;
 }
 
 QString CommandLineHelpText() {

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "backup/time_period.h"
+#include "foundation/date_time.h"
 #include "foundation/settings_types.h"
 #include "foundation/thread_priority.h"
 
@@ -120,6 +122,15 @@ bool ParseCommandLine(TCommandLine& cmd, const QStringList& params, TOptionFileR
 // "M" for minutes and "R" for a random delay from 1 to n (1 when n is 0):
 // "30" 30, "5M" 300, "10R" 1..10, "2MR" 1..120. Never negative.
 int ParseDelay(const QString& text, const TRandomRange& random);
+
+// The time slot of a "timeslot" value; today is the current date (whole days).
+// Defaults (also for an empty text): Mode tmOff, trModify, Days 1, DayTime 06:00,
+// Dat1 yesterday, Dat2 today. A leading "C" (creation times) or "B" (both) chooses the
+// time stamp; then "+date" newer, "-date" older, "Dn" the last n days, "On" older than
+// n days, "Tdate" today from that date, "U" since the last backup, "date" one day,
+// "date?date" a span (any one character between); dates are YYYYMMDD. A text that
+// cannot be read gives tmError; any other first letter tmPrompt (ask at run time).
+TTimePeriod ParseTimeSpan(const QString& text, TDateTime today);
 
 // Appends a task parameter to a comma-separated task list; a name that holds a
 // blank, a comma or a double quote is written in double quotes (inner ones doubled).

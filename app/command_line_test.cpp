@@ -267,3 +267,43 @@ TEST(StartFlagsTest, FirstTaskParameter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeSpanTest, Forms) {
+  const TDateTime today = 46370;  // 2026-12-14
+  const TDateTime d20240101 = 45292, d20240131 = 45322;
+  struct Case {
+    const char* text;
+    TTimeMode mode;
+    TTimeRef ref;
+    int days;
+    TDateTime dat1, dat2;
+  } const cases[] = {
+      {"", TTimeMode::tmOff, TTimeRef::trModify, 1, today - 1, today},
+      {"C20240101-20240131", TTimeMode::tmSpan, TTimeRef::trCreate, 1, d20240101, d20240131},
+      {"20240101", TTimeMode::tmSpan, TTimeRef::trModify, 1, d20240101, d20240101},
+      {"d7", TTimeMode::tmLastDays, TTimeRef::trModify, 7, today - 1, today},
+      {"BO30", TTimeMode::tmPrevDays, TTimeRef::trBoth, 30, today - 1, today},
+      {"+20240131", TTimeMode::tmNewer, TTimeRef::trModify, 1, d20240131, today},
+      {"-20240101", TTimeMode::tmOlder, TTimeRef::trModify, 1, today - 1, d20240101},
+      {"T20240101", TTimeMode::tmToday, TTimeRef::trModify, 1, d20240101, today},
+      {"U", TTimeMode::tmUpdate, TTimeRef::trModify, 1, today - 1, today},
+      {"?", TTimeMode::tmPrompt, TTimeRef::trModify, 1, today - 1, today},
+      {"C", TTimeMode::tmError, TTimeRef::trCreate, 1, today - 1, today},
+      {"20240101-20240231", TTimeMode::tmError, TTimeRef::trModify, 1, d20240101, today},
+      {"+2024", TTimeMode::tmError, TTimeRef::trModify, 1, today - 1, today},
+      {"Dx", TTimeMode::tmError, TTimeRef::trModify, 0, today - 1, today},
+  };
+  for (const auto& c : cases) {
+    const TTimePeriod tp = ParseTimeSpan(QString::fromUtf8(c.text), today + 0.5);
+    EXPECT_EQ(tp.Mode, c.mode) << c.text;
+    EXPECT_EQ(tp.TmRef, c.ref) << c.text;
+    EXPECT_EQ(tp.Days, c.days) << c.text;
+    EXPECT_EQ(tp.Dat1, c.dat1) << c.text;
+    EXPECT_EQ(tp.Dat2, c.dat2) << c.text;
+    EXPECT_EQ(tp.DayTime, 0.25) << c.text;
+  }
+}
+
+}  // namespace

@@ -35,10 +35,10 @@ TQuietTaskLogHost::TQuietTaskLogHost(QString logFolder, bool portable)
 
 QDateTime TQuietTaskLogHost::Now() { return QDateTime::currentDateTime(); }
 
-void TQuietTaskLogHost::ShowError(const QString& text) { qCWarning(lcBackup).noquote() << text; }
+void TQuietTaskLogHost::ShowError(const QString& text, int) { qCWarning(lcBackup).noquote() << text; }
 
-void TQuietTaskLogHost::ReportErrorEvent(quint32 eventId) {
-  WriteEventLog(QString::fromLatin1(kv::kProductName), 1, 1, eventId, {});
+void TQuietTaskLogHost::ReportErrorEvent(quint32 eventId, const QStringList& strings) {
+  WriteEventLog(QString::fromLatin1(kv::kProductName), 1, 1, eventId, strings);
 }
 
 void TQuietTaskLogHost::PrintFile(const QString& fileName) {

@@ -33,10 +33,11 @@ class ITaskLogHost {
   virtual QString LogFolder() = 0;
   // In portable mode no error log is written.
   virtual bool IsPortable() = 0;
-  // An error message put to the user.
-  virtual void ShowError(const QString& text) = 0;
+  // An error message put to the user; with autoCloseSeconds above 0 it closes itself
+  // after that time, else it waits for the user.
+  virtual void ShowError(const QString& text, int autoCloseSeconds = 0) = 0;
   // An error event in the system's event log (source "Korvane", category 1).
-  virtual void ReportErrorEvent(quint32 eventId) = 0;
+  virtual void ReportErrorEvent(quint32 eventId, const QStringList& strings = {}) = 0;
   // Prints a finished temporary copy of a run's lines.
   virtual void PrintFile(const QString& fileName) = 0;
   // The live list of errors: a line added (the window titled title opened for the
@@ -54,8 +55,8 @@ class TQuietTaskLogHost : public ITaskLogHost {
   QDateTime Now() override;
   QString LogFolder() override { return m_logFolder; }
   bool IsPortable() override { return m_portable; }
-  void ShowError(const QString& text) override;
-  void ReportErrorEvent(quint32 eventId) override;
+  void ShowError(const QString& text, int autoCloseSeconds = 0) override;
+  void ReportErrorEvent(quint32 eventId, const QStringList& strings = {}) override;
   void PrintFile(const QString& fileName) override;
   void AddErrorListLine(const QString&, const QString&) override {}
   void CloseErrorList() override {}

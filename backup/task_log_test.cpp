@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "backup/missing_task.h"
 #include "platform/locked_append_file.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"
@@ -18,8 +19,14 @@ class TFakeLogHost : public ITaskLogHost {
   QDateTime Now() override { return now; }
   QString LogFolder() override { return folder; }
   bool IsPortable() override { return portable; }
-  void ShowError(const QString& text) override { errors << text; }
-  void ReportErrorEvent(quint32 id) override { events << id; }
+  void ShowError(const QString& text, int autoClose) override {
+    errors << text;
+    autoCloses << autoClose;
+  }
+  void ReportErrorEvent(quint32 id, const QStringList& strings) override {
+    events << id;
+    eventStrings << strings;
+  }
   void PrintFile(const QString& name) override { printed << name; }
   void AddErrorListLine(const QString& title, const QString& line) override {
     errorList << title + "|" + line;
@@ -32,6 +39,8 @@ class TFakeLogHost : public ITaskLogHost {
   bool portable = false;
   QStringList errors, printed, errorList;
   QList<quint32> events;
+  QList<int> autoCloses;
+  QList<QStringList> eventStrings;
   bool errorListClosed = false;
   int waited = 0;
 };
@@ -346,6 +355,36 @@ TEST_F(TaskLogTest, TemporaryCopyHoldsTheRunAndIsPrintedThenDeleted) {
   EXPECT_EQ(Lines(mail.TempLogName()), (QStringList{"for the mail"}));
   EXPECT_FALSE(QFile::exists(folder + "none.log"));
   mail.CloseLogFile(false);
+}
+
+TEST_F(TaskLogTest, MissingTaskFileIsLoggedAndReported) {
+  UseHost();
+  state.TaskFolder = dir.path() + "/tasks/";
+  state.ProgramSettings.ViewSettings.AutoWaitTime = 7;
+  state.EventSourceRegistered = true;
+  TTaskLog log(state, host);
+  const QString task = state.TaskFolder + "Daily.buj";
+
+  EXPECT_EQ(ReportMissingTask(log, host, state, -1, QString(), TInteraction::iaQuiet, task), TBuResult::brError);
+  EXPECT_EQ(state.ProgramExitCode, 1);
+  EXPECT_TRUE(host.errors.isEmpty());
+  EXPECT_EQ(host.events, (QList<quint32>{0xC000000E}));
+  EXPECT_EQ(host.eventStrings, (QList<QStringList>{{task}}));
+  QStringList lines = Lines(state.ProgramLogName);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[0].endsWith("[01] - Data backup"));
+  EXPECT_TRUE(lines[1].endsWith(" - Backup task: Daily.buj")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith("  *** ") && lines[2].endsWith(" - File not found: " + task)) << lines[2].toStdString();
+  EXPECT_EQ(Lines(folder + "KvErrors.log")[2], "  *** Task not found!");
+
+  ReportMissingTask(log, host, state, 3, "Photos", TInteraction::iaQuietError, task);
+  ASSERT_EQ(host.errors.size(), 1);
+  EXPECT_EQ(host.errors[0], "Automatic backup 3: File\n\"" + task + "\"\nnot found!");
+  EXPECT_EQ(host.autoCloses, QList<int>{7});
+  EXPECT_TRUE(Lines(state.ProgramLogName)[5].endsWith(" - Automatic backup 3: Photos"));
+
+  ReportMissingTask(log, host, state, 0, QString(), TInteraction::iaPrompt, task);
+  EXPECT_EQ(host.autoCloses.last(), 0);  // waits for the user
 }
 
 }  // namespace

@@ -129,13 +129,13 @@ int ProcessAuditSessionIds(pid_t exclude, QList<quint32>& ids) {
 }
 
 bool RequestPowerAction(TPowerAction action) {
-  static const char* const kNames[] = {"PowerOff",  "Reboot",      "Suspend",
-                                       "Hibernate", "HybridSleep", "TerminateSession"};
+  static const char* const kNames[] = {"PowerOff",    "Reboot",           "Suspend",    "Hibernate",
+                                       "HybridSleep", "TerminateSession", "LockSession"};
   const QString method = QString::fromLatin1(kNames[static_cast<int>(action)]);
   if (DryRunLine(method)) return true;
   if (!QDBusConnection::systemBus().isConnected()) return false;
   QList<QVariant> args;
-  if (action == TPowerAction::TerminateSession) {
+  if (action == TPowerAction::TerminateSession || action == TPowerAction::LockSession) {
     const QString id = CurrentLogindSessionId();
     if (id.isEmpty()) return false;
     args << id;

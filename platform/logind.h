@@ -38,10 +38,10 @@ QString CurrentLogindSessionId();
 // read are skipped. Returns 0, or a Windows error code when /proc cannot be listed.
 int ProcessAuditSessionIds(pid_t exclude, QList<quint32>& ids);
 
-enum class TPowerAction { PowerOff, Reboot, Suspend, Hibernate, HybridSleep, TerminateSession };
+enum class TPowerAction { PowerOff, Reboot, Suspend, Hibernate, HybridSleep, TerminateSession, LockSession };
 
 // Asks logind for the action without interactive authorisation (TerminateSession
-// ends the current session). True when logind accepted the request.
+// ends the current session, LockSession locks it). True when logind accepted the request.
 bool RequestPowerAction(TPowerAction action);
 
 // Takes a "block" inhibitor on shutdown with the given reason. Returns a

@@ -1,0 +1,159 @@
+#include "app/program_start.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "app/app_log.h"
+#include "app/batch_jobs.h"
+#include "app/command_line.h"
+#include "app/global_settings.h"
+#include "app/start_actions.h"
+#include "app/start_flags.h"
+#include "app/system_actions.h"
+#include "foundation/drives.h"
+#include "foundation/path_utils.h"
+#include "foundation/placeholders.h"
+#include "foundation/process_execution.h"
+#include "foundation/program_environment.h"
+#include "foundation/program_info.h"
+#include "foundation/settings_folder.h"
+#include "foundation/system_services.h"
+#include "foundation/task_placeholders.h"
+#include "foundation/text_fields.h"
+#include "foundation/translate.h"
+
+namespace {
+
+QString IniFileName() { return QString::fromLatin1(kSettingsBaseName) + QStringLiteral(".ini"); }
+
+QString WithIniExtension(const QString& name) {
+  return GetExtNoDot(name).compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0
+             ? name
+             : name + QStringLiteral(".ini");
+}
+
+// The parameters as one command line: each after a blank, quoted when it holds a
+// blank, a tab or a double quote.
+QString ParameterString(const QStringList& params) {
+  QString line;
+  for (const QString& p : params) line += QLatin1Char(' ') + QuoteIfContains(p, QStringLiteral(" \t\""));
+  return line;
+}
+
+// The folder of a path with a trailing "/".
+QString FolderOf(const QString& path) { return AddPathDelimiter(QFileInfo(path).absolutePath()); }
+
+}  // namespace
+
+QString ResolveSettingsFolder(const QString& appDataFolder, const QString& programDir,
+                              bool programOnUsb, const QString& iniPathOverride, TIniLoc& loc) {
+  loc = TIniLoc::ilNormal;
+  if (appDataFolder.isEmpty() || programOnUsb) return programDir;
+  if (!iniPathOverride.isEmpty()) {
+    loc = TIniLoc::ilRegistry;
+    return AddPathDelimiter(iniPathOverride);
+  }
+  return appDataFolder;
+}
+
+QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir) {
+  if (IsAbsolutePath(given))
+    return given.endsWith(QLatin1Char('/')) ? given + IniFileName() : WithIniExtension(given);
+  if (!given.contains(QLatin1Char('/')))
+    return settingsDir + (GetExtNoDot(given).isEmpty() ? given + QStringLiteral(".ini") : given);
+  return ExpandPath(currentDir, WithIniExtension(given));
+}
+
+int RunKorvane(const QStringList& args, std::FILE* out) {
+  auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
+  if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-?")) ||
+      args.contains(QStringLiteral("/?"))) {
+    print(CommandLineHelpText());
+    return 0;
+  }
+
+  TProgramState& state = ProgramState();
+  state.ProgramExitCode = 0;
+  InitLocaleFormats();
+  TQuietSystemActions system(out);
+  TOptionFileReader reader(ProgramDir, [&](const QString& text) { system.ShowError(text); });
+  QStringList params;
+  const std::uint8_t flags = ScanStartParams(args, reader, params);
+  // A named option file that is missing leaves the start without its options: no run.
+  if (!reader.MissingFile().isEmpty()) return 1;
+  if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
+  if (!(flags & (kStartBatch | kStartEnd))) {
+    qCWarning(lcApp).noquote() << Tr("This start needs the main window; run a batch start such as "
+                                     "-force, -clean, -verify, -restore, -showlog or -end.");
+    return 0;
+  }
+
+  TCommandLine cmd;
+  if (!ParseCommandLine(cmd, args, reader, [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
+    return 1;
+
+  // Folders and the settings file.
+  QString appDataFolder, documents, programFiles;
+  GetSettingsFolders(appDataFolder, documents, programFiles);
+  if (documents.isEmpty()) documents = ProgramDir;
+  QString override;
+  GetIniPathOverride(QString(), override);
+  TIniLoc iniLoc = TIniLoc::ilNormal;
+  const QString settingsDir =
+      ResolveSettingsFolder(GetAppDataDir().isEmpty() ? QString() : appDataFolder, ProgramDir,
+                            IsUsbDrive(ProgramDir), override, iniLoc);
+  QString iniName;
+  if (!cmd.IniName.isEmpty()) {
+    iniName = ResolveNamedIniFile(ExpandPathPlaceholders(cmd.IniName), settingsDir, QDir::currentPath());
+    iniLoc = TIniLoc::ilCommand;
+  } else if (QDir().mkpath(settingsDir)) {
+    iniName = settingsDir + IniFileName();
+    MigrateSettingsFile(GetAppDataDir(), iniName);
+  } else {
+    iniName = appDataFolder + IniFileName();
+  }
+  if (!QFileInfo::exists(iniName) && !QDir().mkpath(QFileInfo(iniName).absolutePath()))
+    iniName = settingsDir + IniFileName();
+  state.SettingsFolder = settingsDir;
+  state.EventSourceRegistered = EventSourceExists(QString::fromLatin1(kv::kProductName));
+  GetTempFolder(state.DefaultTempFolder);
+  state.TempFolder = state.DefaultTempFolder;
+
+  TGlobalSettings settings(state);
+  settings.ProgramDir = ProgramDir;
+  settings.DefTaskDir = documents + QStringLiteral("Korvane/");
+  settings.ProgramTemp = state.DefaultTempFolder;
+  settings.ConfigFileName = (cmd.IsPortable ? ProgramDir
+                             : !cmd.IniName.isEmpty() ? FolderOf(iniName)
+                                                      : settingsDir) +
+                            QString::fromLatin1(kSettingsBaseName) + QStringLiteral(".cfg");
+  settings.IniLoc = iniLoc;
+  settings.ResetForm = cmd.ResetForm;
+  settings.ReportError = [&](const QString& text) { system.ShowError(text); };
+  if (!cmd.DirName.isEmpty())
+    settings.CmdTaskDir = AddPathDelimiter(ExpandPath(QDir::currentPath(), ExpandPathPlaceholders(cmd.DirName)));
+  if (!cmd.TDir.isEmpty()) settings.CmdTempDir = ExpandPathPlaceholders(cmd.TDir);
+  if (!cmd.LDir.isEmpty()) {
+    settings.CmdLogDir = ExpandPathPlaceholders(cmd.LDir);
+  } else if (iniLoc == TIniLoc::ilCommand) {
+    // A settings file far from the settings folder keeps its logs beside it.
+    const QString common = CommonPath(FolderOf(iniName), settingsDir);
+    if (common.isEmpty() || common == QStringLiteral("/")) settings.CmdLogDir = FolderOf(iniName);
+  }
+  SetDefaultSettings(state.ProgramSettings, settings.DefTaskDir);
+  settings.LoadUpdateSettings();
+  settings.LoadFromIni(iniName);
+
+  TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
+  TBatchJobs jobs(state, logHost, [&](int nr) {
+    return nr >= 1 && nr <= static_cast<int>(settings.AutoTasks.size())
+               ? settings.AutoTasks[static_cast<std::size_t>(nr - 1)].TaskName
+               : QString();
+  });
+  TStartActions actions(cmd, state, settings, jobs, system);
+  actions.RunBatch();
+  actions.Finish();
+  return state.ProgramExitCode;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The start of korvane from its command line to its exit code: pre-scan, option
+// files, the restart with administrator rights, the settings folder and settings
+// file, the global settings, and the batch start kinds. Starts that need the main
+// window (no batch option) are refused with a note. Main thread.
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+#include "foundation/settings_types.h"
+
+// The settings folder (with trailing "/"): the program folder when there is no
+// application-data folder or the program lies on a USB drive; else the folder that
+// the registry stand-in names (loc ilRegistry); else appDataFolder (loc ilNormal).
+QString ResolveSettingsFolder(const QString& appDataFolder, const QString& programDir,
+                              bool programOnUsb, const QString& iniPathOverride, TIniLoc& loc);
+
+// The settings file named on the command line (placeholders already expanded): a
+// folder ("/x/") gets "Korvane.ini"; another absolute name gets ".ini" unless it has
+// it; a bare name lies in the settings folder (".ini" added without extension); a
+// relative name with folders lies below currentDir.
+QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir);
+
+// Runs korvane with the program parameters args (without the program name). Help
+// and shown logs go to out. Returns the exit code.
+int RunKorvane(const QStringList& args, std::FILE* out);

@@ -1,0 +1,104 @@
+#include "app/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "tests/support/qt_printers.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+TEST(ProgramStartTest, SettingsFolderAndNamedSettingsFile) {
+  TIniLoc loc = TIniLoc::ilCommand;
+  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/opt/kv/", false, "", loc), "/h/.config/Korvane6/");
+  EXPECT_EQ(loc, TIniLoc::ilNormal);
+  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/opt/kv/", false, "/srv/kv", loc), "/srv/kv/");
+  EXPECT_EQ(loc, TIniLoc::ilRegistry);
+  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/media/usb/kv/", true, "/srv/kv", loc), "/media/usb/kv/");
+  EXPECT_EQ(ResolveSettingsFolder("", "/opt/kv/", false, "", loc), "/opt/kv/");
+
+  struct Case {
+    const char* given;
+    const char* result;
+  } const cases[] = {
+      {"x", "/set/x.ini"},           {"x.cfg", "/set/x.cfg"},     {"/etc/kv/", "/etc/kv/Korvane.ini"},
+      {"/etc/kv/my", "/etc/kv/my.ini"}, {"/etc/kv/my.INI", "/etc/kv/my.INI"}, {"sub/my", "/work/sub/my.ini"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ResolveNamedIniFile(c.given, "/set/", "/work"), c.result) << c.given;
+}
+
+class KorvaneRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "KORVANE_EVENT_LOG"}) saved[name] = qgetenv(name);
+    qputenv("HOME", dir.bytes());
+    qputenv("XDG_CONFIG_HOME", dir.bytes() + "/config");
+    qputenv("XDG_RUNTIME_DIR", dir.bytes() + "/run");
+    qputenv("KORVANE_EVENT_LOG", dir.bytes() + "/events.log");
+    QDir().mkpath(dir.path() + "/run");
+    QFile(dir.path() + "/run").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  void TearDown() override {
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+      if (it->second.isNull())
+        qunsetenv(it->first.c_str());
+      else
+        qputenv(it->first.c_str(), it->second);
+    }
+  }
+  int Run(const QStringList& args, QString* output = nullptr) {
+    std::FILE* out = std::tmpfile();
+    const int code = RunKorvane(args, out);
+    std::rewind(out);
+    QByteArray bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) bytes.append(buffer, static_cast<qsizetype>(n));
+    std::fclose(out);
+    if (output) *output = QString::fromUtf8(bytes);
+    return code;
+  }
+  QString Read(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  TScratchDir dir;
+  std::map<std::string, QByteArray> saved;
+};
+
+TEST_F(KorvaneRunTest, MissingTaskFileExitsWithTaskNotFound) {
+  EXPECT_EQ(Run({"-force", "missing.buj", "-quiet"}), 1);
+  const QString settings = dir.path() + "/config/Korvane6/";
+  const QString log = Read(settings + "Korvane.log");
+  EXPECT_TRUE(log.contains(" - File not found: " + dir.path() + "/Documents/Korvane/missing.buj\r\n")) << log.toStdString();
+  EXPECT_EQ(Read(settings + "KvErrors.log").count("\r\n"), 4);
+  EXPECT_TRUE(Read(dir.path() + "/events.log").contains("C000000E")) << Read(dir.path() + "/events.log").toStdString();
+}
+
+TEST_F(KorvaneRunTest, HelpAndMissingOptionFile) {
+  QString text;
+  EXPECT_EQ(Run({"--help"}, &text), 0);
+  EXPECT_TRUE(text.contains("-force"));
+  EXPECT_TRUE(text.contains("-erractions:mask"));
+  EXPECT_EQ(Run({"-?"}, &text), 0);
+  EXPECT_TRUE(text.startsWith("Usage: korvane"));
+  EXPECT_EQ(Run({"@" + dir.path() + "/none.txt"}), 1);
+}
+
+TEST_F(KorvaneRunTest, ShowLogPrintsTheLog) {
+  const QString logs = dir.path() + "/logs/";
+  QDir().mkpath(logs);
+  QFile f(logs + "Daily.log");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\xEF\xBB\xBFline one\r\nline two\r\n");
+  f.close();
+  QString text;
+  EXPECT_EQ(Run({"-showlog", "Daily", "-logdir:" + logs}, &text), 0);
+  EXPECT_EQ(text, "line one\nline two\n");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The jobs that the program control starts: backup task files, and restore, verify
+// and clean-up task files. The task runner implements them; tests use a fake.
+// UI thread.
+#include <QString>
+
+#include "backup/time_period.h"
+#include "foundation/settings_types.h"
+#include "foundation/thread_priority.h"
+
+// Values of the command line that apply to every job of this start.
+struct TJobCommandValues {
+  QString CmdZip;           // zip name, without ".zip"
+  TTimePeriod CmdTmPeriod;  // time slot; Mode tmOff when not given
+  int CmdProtMode = -1;     // log mode; -1 when not given
+  QString BuDir;            // backup sub-folder
+  QString ReplSourceDrv;    // replacement source drive
+  QString ReplSourceDir;    // replacement source folder (one-click backup)
+  QString AltUser;          // account for network destinations
+  QString AltPassword;
+  int SpecMode = 0;         // 1 full, 2 differential, 3 incremental, 0 as in the task
+};
+
+class IRunJobs {
+ public:
+  virtual ~IRunJobs() = default;
+
+  virtual void SetCommandValues(const TJobCommandValues& values) = 0;
+  // After-run action preselected in the progress window (0 none, 1 shut down, 2 log
+  // off, 3 standby, 4 hibernate).
+  virtual void SetBuAction(int action) = 0;
+
+  // Loads and runs one backup task file. nr: the automatic task number 1-16, -1 for
+  // a task of the command line with after-run actions allowed, 0 otherwise. A job
+  // that fails sets the program's exit code. brRepeat asks for the same task again.
+  virtual TBuResult DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
+                                const QString& taskPath) = 0;
+  // State of the last backup run: bsCancelAll stops a series of tasks.
+  virtual TBuStatus BuStatus() const = 0;
+  virtual void SetBuStatus(TBuStatus status) = 0;
+
+  // Run an existing restore, verify or clean-up task file and set the exit code.
+  // waitTime: seconds that timed prompts wait; selAction: the after-run action code;
+  // logMode: the log mode of a verify task that names none.
+  virtual TBuResult StartRestoreJob(const QString& taskFile, int waitTime, int selAction,
+                                    TInteraction mode) = 0;
+  virtual TBuResult StartVerifyJob(const QString& taskFile, int logMode, int waitTime,
+                                   int selAction, TInteraction mode) = 0;
+  virtual TBuResult StartCleanupJob(const QString& taskFile, int waitTime, int selAction,
+                                    TInteraction mode) = 0;
+};

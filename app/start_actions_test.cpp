@@ -1,0 +1,383 @@
+#include "app/start_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+#include "app/schedule_steps.h"
+#include "foundation/date_format.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+const TDateTime kMonday = 46370 + 0.5;  // 2026-12-14 12:00
+
+struct TJobCall {
+  QString kind;  // "backup", "restore", "verify", "cleanup"
+  int nr = 0;
+  TInteraction ia = TInteraction::iaNone;
+  QString path;
+  int aktZyk = 0;  // current step of the automatic task at the call
+};
+
+class TFakeJobs : public IRunJobs {
+ public:
+  TFakeJobs(TProgramState& state, TGlobalSettings& settings) : state(state), settings(settings) {}
+  void SetCommandValues(const TJobCommandValues& v) override { values = v; }
+  void SetBuAction(int action) override { buAction = action; }
+  TBuResult DoBackupJob(int nr, TInteraction ia, TThreadPriority, const QString& path) override {
+    const int akt = nr > 0 ? settings.AutoTasks[static_cast<std::size_t>(nr - 1)].SchedProps.AktZyk : 0;
+    return Record({"backup", nr, ia, path, akt});
+  }
+  TBuStatus BuStatus() const override { return status; }
+  void SetBuStatus(TBuStatus s) override { status = s; }
+  TBuResult StartRestoreJob(const QString& f, int, int, TInteraction ia) override { return Record({"restore", 0, ia, f}); }
+  TBuResult StartVerifyJob(const QString& f, int, int, int, TInteraction ia) override { return Record({"verify", 0, ia, f}); }
+  TBuResult StartCleanupJob(const QString& f, int, int, TInteraction ia) override { return Record({"cleanup", 0, ia, f}); }
+
+  TBuResult Record(const TJobCall& call) {
+    calls.append(call);
+    if (onRun) return onRun(call);
+    // A missing backup task fails as the runner reports it.
+    if (call.kind == "backup" && !QFile::exists(call.path)) {
+      state.ProgramExitCode = 1;
+      return TBuResult::brError;
+    }
+    return TBuResult::brOK;
+  }
+
+  TProgramState& state;
+  TGlobalSettings& settings;
+  TJobCommandValues values;
+  int buAction = -1;
+  TBuStatus status = TBuStatus::bsOK;
+  QList<TJobCall> calls;
+  std::function<TBuResult(const TJobCall&)> onRun;
+};
+
+// The real power requests (written to the dry-run file), the rest recorded.
+class TRecordingSystem : public TQuietSystemActions {
+ public:
+  void WriteEvent(int type, quint32 id, const QStringList& strings) override {
+    events.append({type, id});
+    eventStrings.append(strings);
+  }
+  void ShowError(const QString& text) override { errors << text; }
+  bool Confirm(const QString&) override { return false; }
+  void ShowLog(const QString& name) override { shownLogs << name; }
+  void WaitSeconds(int s) override { waited << s; }
+  int LoggedOnSessionCount() override { return otherSessions; }
+
+  QList<QPair<int, quint32>> events;
+  QList<QStringList> eventStrings;
+  QStringList errors, shownLogs;
+  QList<int> waited;
+  int otherSessions = -1;
+};
+
+class StartActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    root = dir.path() + "/";
+    dryRun = root + "power.txt";
+    qputenv("KORVANE_POWER_DRYRUN", dryRun.toUtf8());
+    state.TaskFolder = root + "tasks/";
+    state.ProgramSettings.Directories.LogDir = root + "logs/";
+    QDir().mkpath(state.TaskFolder);
+    settings.Clock = [this] { return now; };
+    settings.IniName = root + "Korvane.ini";
+    for (int i = 0; i < 16; ++i) settings.AutoTasks.emplace_back(QString(), settings.Clock);
+  }
+  void TearDown() override { qunsetenv("KORVANE_POWER_DRYRUN"); }
+
+  QString Task(const QString& name) {
+    QFile f(state.TaskFolder + name);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    return state.TaskFolder + name;
+  }
+  void SetAuto(int i, const QString& path, TAutoStart kind) {
+    TAutoTask& t = settings.AutoTasks[static_cast<std::size_t>(i)];
+    t.TaskPath = path;
+    t.BuProcess = kind;
+  }
+  QStringList Power() {
+    QFile f(dryRun);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  // Parses args, runs the batch start and the program end; returns the exit code.
+  int Run(const QStringList& args) {
+    cmd = TCommandLine();
+    for (const QString& a : args) ParseOption(cmd, a, [](int n) { return n; });
+    TStartActions actions(cmd, state, settings, jobs, system);
+    EXPECT_TRUE(actions.IsBatchStart());
+    actions.RunBatch();
+    actions.Finish();
+    return state.ProgramExitCode;
+  }
+
+  TScratchDir dir;
+  QString root, dryRun;
+  TDateTime now = kMonday;
+  TProgramState state;
+  TGlobalSettings settings{state};
+  TFakeJobs jobs{state, settings};
+  TRecordingSystem system;
+  TCommandLine cmd;
+};
+
+TEST_F(StartActionsTest, ForceRunsTaskFilesInOrder) {
+  const QString a = Task("a.buj");
+  const QString b = Task("My b.buj");
+  EXPECT_EQ(Run({"-force", "a", "My b.buj"}), 0);
+  ASSERT_EQ(jobs.calls.size(), 2);
+  EXPECT_EQ(jobs.calls[0].path, a);
+  EXPECT_EQ(jobs.calls[1].path, b);
+  EXPECT_EQ(jobs.calls[0].nr, -1);
+  EXPECT_EQ(jobs.calls[0].ia, TInteraction::iaDelay);
+  EXPECT_TRUE(Power().isEmpty());
+  EXPECT_TRUE(system.waited.isEmpty());  // no delay given: nothing waits
+}
+
+TEST_F(StartActionsTest, MissingTaskFileEndsWithTaskNotFound) {
+  EXPECT_EQ(Run({"-force", "missing.buj"}), 1);
+  ASSERT_EQ(jobs.calls.size(), 1);
+  EXPECT_EQ(jobs.calls[0].path, state.TaskFolder + "missing.buj");
+}
+
+TEST_F(StartActionsTest, RepeatedAndCancelledRuns) {
+  Task("a.buj");
+  Task("b.buj");
+  int runs = 0;
+  jobs.onRun = [&](const TJobCall&) { return ++runs == 1 ? TBuResult::brRepeat : TBuResult::brOK; };
+  Run({"-force", "a", "b"});
+  EXPECT_EQ(jobs.calls.size(), 3);  // a twice, then b
+
+  jobs.calls.clear();
+  jobs.onRun = [&](const TJobCall&) {
+    jobs.status = TBuStatus::bsCanceled;
+    return TBuResult::brOK;
+  };
+  Run({"-force", "a", "b"});
+  EXPECT_EQ(jobs.calls.size(), 1);
+}
+
+TEST_F(StartActionsTest, AfterRunActionsAndErrorMask) {
+  Task("a.buj");
+  struct Case {
+    QStringList args;
+    TBuResult result;
+    int exitCode;
+    QStringList power;
+  } const cases[] = {
+      {{"-force", "a", "-end:shutdown", "-erractions:2"}, TBuResult::brShutdown, 2, {}},
+      {{"-force", "a", "-end:shutdown", "-erractions:2"}, TBuResult::brShutdown, 5, {"PowerOff"}},
+      {{"-force", "a", "-end:shutdown", "-erractions:2"}, TBuResult::brShutdown, 4, {"PowerOff"}},
+      {{"-force", "a", "-end:shutdown", "-erractions:16"}, TBuResult::brShutdown, 4, {}},
+      {{"-force", "a", "-end:shutdown"}, TBuResult::brError, 4, {}},
+      {{"-force", "a", "-end:log"}, TBuResult::brLogOff, 0, {"TerminateSession"}},
+      {{"-force", "a", "-end:restart"}, TBuResult::brOK, 0, {"Reboot"}},
+      {{"-force", "a", "-end:hybrid"}, TBuResult::brOK, 0, {"PowerOff"}},
+      {{"-force", "a", "-suspend:standby"}, TBuResult::brStandby, 0, {"Suspend"}},
+      {{"-force", "a", "-end:hib"}, TBuResult::brHibernate, 0, {"Hibernate"}},
+      // The runs get no action, but the end of the program still shuts down.
+      {{"-force", "a", "-end:shutdown", "-noaction"}, TBuResult::brOK, 0, {"PowerOff"}},
+      {{"-force", "a", "-end:lockdown"}, TBuResult::brShutdown, 0, {"LockSession", "PowerOff"}},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(dryRun);
+    jobs.onRun = [&](const TJobCall&) {
+      state.ProgramExitCode = c.exitCode;
+      return c.result;
+    };
+    EXPECT_EQ(Run(c.args), c.exitCode);
+    EXPECT_EQ(Power(), c.power) << c.args.join(' ').toStdString();
+  }
+}
+
+TEST_F(StartActionsTest, RestartRunsTasksWithoutAfterRunAction) {
+  Task("a.buj");
+  Run({"-force", "a", "-end:restart"});
+  EXPECT_EQ(jobs.calls[0].nr, 0);
+  EXPECT_EQ(jobs.buAction, 0);
+}
+
+TEST_F(StartActionsTest, IdleShutdownWaitsForOtherUsers) {
+  Task("a.buj");
+  jobs.onRun = [](const TJobCall&) { return TBuResult::brShutdown; };
+  system.otherSessions = 2;
+  Run({"-force", "a", "-end:idleoff"});
+  EXPECT_TRUE(Power().isEmpty());
+  system.otherSessions = -1;
+  Run({"-force", "a", "-end:idleoff"});
+  EXPECT_EQ(Power(), QStringList{"PowerOff"});
+}
+
+TEST_F(StartActionsTest, AutomaticTasks) {
+  const QString t1 = Task("one.buj");
+  const QString t2 = Task("two.buj");
+  const QString t3 = Task("three.buj");
+  SetAuto(0, t1, TAutoStart::asLogon);
+  SetAuto(1, t2, TAutoStart::asNone);
+  SetAuto(4, t3, TAutoStart::asByRequest);
+  settings.AutoTasks[4].WeekDay = 1;  // Mondays
+  settings.AutoTasks[0].AutoEnd = TInteraction::iaQuiet;
+
+  EXPECT_EQ(Run({"-force"}), 0);  // no task: all automatic tasks
+  ASSERT_EQ(jobs.calls.size(), 2);
+  EXPECT_EQ(jobs.calls[0].nr, 1);
+  EXPECT_EQ(jobs.calls[1].nr, 5);
+  EXPECT_EQ(jobs.calls[0].ia, TInteraction::iaDelay);
+  EXPECT_EQ(jobs.buAction, 0);  // automatic tasks bring their own actions
+
+  jobs.calls.clear();
+  Run({"-force", "#0"});
+  ASSERT_EQ(jobs.calls.size(), 1);
+  EXPECT_EQ(jobs.calls[0].nr, 5);
+  now = kMonday + 1;  // Tuesday: not in its weekday set
+  jobs.calls.clear();
+  Run({"-force", "#0"});
+  EXPECT_TRUE(jobs.calls.isEmpty());
+
+  jobs.calls.clear();
+  EXPECT_EQ(Run({"-force", "#2"}), 0);  // deactivated, but named: it runs
+  ASSERT_EQ(jobs.calls.size(), 1);
+  EXPECT_EQ(jobs.calls[0].path, t2);
+
+  for (const char* missing : {"#3", "#17"}) {
+    jobs.calls.clear();
+    EXPECT_EQ(Run({"-force", missing}), 1) << missing;
+    EXPECT_TRUE(jobs.calls.isEmpty());
+  }
+}
+
+TEST_F(StartActionsTest, MissedFullBackupRunsBeforeTheDaysStep) {
+  const QString t = Task("daily.buj");
+  SetAuto(0, t, TAutoStart::asDaily);
+  TSchedule& s = settings.AutoTasks[0].SchedProps;
+  s = {1, 5, 5, 0, 7, 0, TSchedMode::smDiff};  // daily, 7 steps, full on Monday; last run Friday step 5
+  settings.AutoTasks[0].LastTime = kMonday - 3;
+  now = kMonday + 1;  // Tuesday
+  Run({"-force", "#1"});
+  ASSERT_EQ(jobs.calls.size(), 2);
+  EXPECT_EQ(jobs.calls[0].aktZyk, 1);  // the full backup
+  EXPECT_EQ(jobs.calls[1].aktZyk, 2);  // Tuesday's step
+  EXPECT_EQ(s.AktZyk, 2);
+}
+
+TEST_F(StartActionsTest, ToolTasks) {
+  const QString r = Task("r.rsj");
+  const QString v = Task("v.vfj");
+  EXPECT_EQ(Run({"-restore", "r"}), 0);
+  EXPECT_EQ(Run({"-verify", "v.vfj"}), 0);
+  ASSERT_EQ(jobs.calls.size(), 2);
+  EXPECT_EQ(jobs.calls[0].kind, "restore");
+  EXPECT_EQ(jobs.calls[0].path, r);
+  EXPECT_EQ(jobs.calls[0].ia, TInteraction::iaDelay);
+  EXPECT_EQ(jobs.calls[1].kind, "verify");
+
+  // A missing tool task fails the start; quiet runs report it as an event.
+  jobs.calls.clear();
+  state.EventSourceRegistered = true;
+  EXPECT_EQ(Run({"-clean", "gone", "-quiet"}), 1);
+  EXPECT_TRUE(jobs.calls.isEmpty());
+  EXPECT_TRUE(system.events.contains(QPair<int, quint32>(1, 0xC000000F)));
+  EXPECT_TRUE(system.events.contains(QPair<int, quint32>(4, 0x4000000A)));
+  EXPECT_TRUE(system.errors.isEmpty());
+  EXPECT_EQ(Run({"-clean", "gone"}), 1);
+  EXPECT_EQ(system.errors.size(), 1);
+}
+
+TEST_F(StartActionsTest, ShowLogAndStartDelay) {
+  Run({"-showlog", "Daily"});
+  EXPECT_EQ(system.shownLogs, QStringList{root + "logs/Daily.log"});
+  Task("a.buj");
+  Run({"-force", "a", "-delay:2M"});
+  EXPECT_EQ(system.waited, QList<int>{120});
+}
+
+TEST_F(StartActionsTest, CommandValuesReachTheJobs) {
+  Run({"-force", "-zipname:Week.ZIP", "-timeslot:D7", "-logmode:13", "-mode:inc", "-dir:/srv/x",
+       "-user:me:pw", "-wait:9"});
+  EXPECT_EQ(jobs.values.CmdZip, "Week");
+  EXPECT_EQ(jobs.values.CmdTmPeriod.Mode, TTimeMode::tmLastDays);
+  EXPECT_EQ(jobs.values.CmdProtMode, 13);
+  EXPECT_EQ(jobs.values.SpecMode, 3);
+  EXPECT_EQ(jobs.values.ReplSourceDir, "/srv/x");
+  EXPECT_EQ(jobs.values.AltPassword, "pw");
+  EXPECT_EQ(state.ProgramSettings.ViewSettings.AutoWaitTime, 9);
+  // A folder to back up without a default task: nothing to run it with.
+  EXPECT_EQ(state.ProgramExitCode, 1);
+  EXPECT_TRUE(jobs.calls.isEmpty());
+}
+
+TEST(ScheduleStepsTest, StepsOfTheCycleKinds) {
+  TAutoTask task(QString(), [] { return kMonday; });
+  TSchedule& s = task.SchedProps;
+  // Daily over 5 days: plain steps, none on the day of the last run (except at log-on).
+  s = {1, 2, 2, 0, 5, 0, TSchedMode::smNormal};
+  task.LastTime = kMonday - 1;
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asDailyAt, kMonday), 3);
+  task.LastTime = kMonday - 0.1;
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asDailyAt, kMonday), -1);
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asLogon, kMonday), 3);
+  AdvanceScheduleStep(task, 3);
+  EXPECT_EQ(s.AktZyk, 3);
+  s.AktZyk = 5;
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asLogon, kMonday), 1);  // wraps
+
+  // Weekly: the same step within the week of the last run, the next one after it.
+  s = {2, 3, 3, 0, 4, 0, TSchedMode::smNormal};
+  task.LastTime = kMonday - 2;  // Saturday of the week before
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asLogon, kMonday), kStepSet + 4);
+  task.LastTime = kMonday + 0.1;
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asLogon, kMonday + 2), kStepSet + 3);
+  EXPECT_EQ(ApplyScheduleStep(task, kStepSet + 3), kStepSet + 3);
+  EXPECT_EQ(s.AktZyk, 3);
+
+  // No cycle, or a cycle without length: no alternating schedule.
+  s = {0, 0, 0, 0, 0, 0, TSchedMode::smNormal};
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asLogon, kMonday), 0);
+  s = {1, 0, 1, 0, 0, 0, TSchedMode::smNormal};
+  EXPECT_EQ(GetScheduleStep(task, TAutoStart::asLogon, kMonday), 0);
+}
+
+TEST(ScheduleStepsTest, MissedFullBackupAcrossTheWeekEnd) {
+  TAutoTask task(QString(), [] { return kMonday; });
+  TSchedule& s = task.SchedProps;
+  struct Case {
+    int fullDay;  // 0 Monday .. 6 Sunday
+    int lastStep;
+    TDateTime today;
+    bool missed;
+  } const cases[] = {
+      {0, 5, kMonday + 1, true},   // full Monday, last Friday, today Tuesday
+      {0, 5, kMonday, false},      // today is the full day
+      {5, 5, kMonday + 1, true},   // full Saturday, passed over the week end
+      {2, 1, kMonday + 1, false},  // full Wednesday still to come
+      {2, 1, kMonday + 3, true},   // Thursday: Wednesday was missed
+      {0, 1000, kMonday + 1, false},
+      {0, 0, kMonday + 1, true},
+  };
+  for (const Case& c : cases) {
+    s = {1, c.lastStep, 2, 0, 7, c.fullDay, TSchedMode::smIncr};
+    EXPECT_EQ(IsFullBackupMissed(task, c.today), c.missed) << c.fullDay << " " << c.lastStep;
+  }
+  s.SchedMode = TSchedMode::smNormal;
+  EXPECT_FALSE(IsFullBackupMissed(task, kMonday + 3));
+}
+
+TEST(ScheduleStepsTest, NextScheduleDay) {
+  const TDateTime at8 = kMonday - 0.5 + 8.0 / 24;  // Monday 08:00
+  EXPECT_DOUBLE_EQ(NextScheduleDay(0b0000100, true, at8), at8 + 2);   // Wednesday
+  EXPECT_DOUBLE_EQ(NextScheduleDay(0b0000001, true, at8), at8);       // today
+  EXPECT_DOUBLE_EQ(NextScheduleDay(0b0000001, false, at8), at8 + 7);  // next Monday
+  EXPECT_DOUBLE_EQ(NextScheduleDay(0, true, at8), at8 + 7);           // empty set: a week on
+  EXPECT_DOUBLE_EQ(NextScheduleDay(0, false, at8), at8 + 8);
+}
+
+}  // namespace
