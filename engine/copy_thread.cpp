@@ -66,12 +66,6 @@ QString ProgramTempDir() {
   return WithDelimiter(dir);
 }
 
-// The error of a stream that failed: its system error code when it has one.
-std::uint32_t StreamError(const QIODevice& stream) {
-  if (auto* file = dynamic_cast<const THandleStream*>(&stream)) return file->LastError();
-  return 0;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------- helpers
@@ -292,7 +286,7 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
     const qint64 n = std::min<qint64>(m_buffer.size(), left);
     const qint64 got = source.read(m_buffer.data(), n);
     if (got != n) {
-      m_sysError = StreamError(source);
+      m_sysError = LastStreamError(source);
       return kCopyReadFailed;
     }
     UTotal += got;
@@ -320,13 +314,13 @@ std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, b
     WaitIfPaused();
     const qint64 n = std::min<qint64>(m_buffer.size(), left);
     if (first.read(m_buffer.data(), n) != n) {
-      m_sysError = StreamError(first);
+      m_sysError = LastStreamError(first);
       return kCopyReadFailed;
     }
     done += n;
     DoProgress(TFileAction::acVerify, speedLimit, done);
     if (second.read(other.data(), n) != n) {
-      m_sysError = StreamError(second);
+      m_sysError = LastStreamError(second);
       return kFeSecondError | kFeRead;
     }
     if (IsCancelled()) code = kCopyTerminated;
@@ -356,7 +350,7 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
       WaitIfPaused();
       got = source.read(m_buffer.data(), m_buffer.size());
       if (got < 0) {
-        m_sysError = StreamError(source);
+        m_sysError = LastStreamError(source);
         return kCopyReadFailed;
       }
       UTotal += got;
@@ -486,7 +480,7 @@ std::uint32_t TCopyThread::VerifyCopy() {
     WaitIfPaused();
     got = written.read(m_buffer.data(), m_buffer.size());
     if (got < 0) {
-      m_sysError = StreamError(written);
+      m_sysError = LastStreamError(written);
       code = kCopyVerifyFailed;
       break;
     }
@@ -519,10 +513,8 @@ TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destNam
                                TEncryption* encryption, TCopyOptions options,
                                std::uint32_t bufSize, QThread::Priority priority,
                                ICopyFileOps* fileOps)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps) {
+    : TGZipThread(sourceName, destName, encryption, bufSize, priority, fileOps) {
   using O = TCopyOption;
-  m_crypting = encryption;
-  if (m_crypting) m_crypting->SetEvent(&m_event);
   m_compress = options.contains(O::coCompress);
   m_zipCompress = options.contains(O::coZipCompress);
   m_verify = options.contains(O::coVerify);
@@ -537,15 +529,32 @@ TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destNam
   SetNoWriteCache(options.contains(O::coNoCache));
   SetResetArchiveBit(options.contains(O::coResetArchive));
   m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : m_crypting ? kFeEncrypt : kFeCopy;
-  m_needCrc = m_verify;
+  m_needCrc = m_verify || m_zipCompress;
 }
 
 std::uint32_t TWinCopyThread::Execute() {
   if (m_verify) SetNoWriteCache(true);
-  if (m_zipCompress || m_compress || m_crypting) return kCopyUnsupported;
-  const std::uint32_t code = PlainCopy();
-  if (code != 0 || !m_verify) return code;
-  return VerifyCopy();
+  std::uint32_t code;
+  if (m_zipCompress) {
+    code = OpenFiles();
+    if (code == 0) code = WriteSingleZip(m_compress, m_name);
+    if (code != 0) {
+      ReleaseStreams();
+      return code;
+    }
+    code = FinishCopy(false, CopyAltStreams(), CopyPermissions());
+    return code != 0 || !m_verify ? code : VerifySingleZip();
+  }
+  if (m_compress) {
+    code = WriteGzFile(m_name);
+    return code != 0 || !m_verify ? code : VerifyGzFile();
+  }
+  if (m_crypting) {
+    code = WriteEncFile();
+    return code != 0 || !m_verify ? code : VerifyEncFile();
+  }
+  code = PlainCopy();
+  return code != 0 || !m_verify ? code : VerifyCopy();
 }
 
 // ------------------------------------------------------------- TCompareThread
@@ -553,11 +562,9 @@ std::uint32_t TWinCopyThread::Execute() {
 TCompareThread::TCompareThread(const QString& verifyName, const QString& refName,
                                TEncryption* encryption, bool compress, bool zipCompress,
                                std::uint32_t bufSize, QThread::Priority priority)
-    : TCopyThread(verifyName, refName, bufSize, priority),
+    : TGUnZipThread(verifyName, refName, encryption, bufSize, priority),
       m_storedCompressed(compress),
       m_storedZip(zipCompress) {
-  m_crypting = encryption;
-  if (m_crypting) m_crypting->SetEvent(&m_event);
   m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : encryption ? kFeDecrypt : 0;
 }
 
@@ -577,8 +584,14 @@ std::uint32_t TCompareThread::Execute() {
   }
   SetSource(std::move(reference));
   SetDest(std::move(copy));
-  std::uint32_t code = kCopyUnsupported;
-  if (!m_storedZip && !m_storedCompressed && !m_crypting)
+  std::uint32_t code;
+  if (m_storedZip)
+    code = CompareZip(*Source(), *Dest());
+  else if (m_storedCompressed)
+    code = CompareGz(*Source(), *Dest());
+  else if (m_crypting)
+    code = CompareEnc(*Source(), *Dest());
+  else
     code = CompareStreams(*Source(), *Dest(), true);
   ReleaseStreams();
   return code;

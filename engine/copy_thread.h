@@ -27,6 +27,8 @@
 #include <memory>
 #include <mutex>
 
+struct TEncHeader;
+
 // The options of a backup's copy worker; bit n of the stored 16-bit word is value n.
 enum class TCopyOption : std::uint8_t {
   coCompress = 0,      // write gzip (with coZipCompress: deflate the zip entry)
@@ -127,7 +129,6 @@ inline constexpr std::uint32_t kCopySizeMismatch = kFeError | kFeSizeMismatch;  
 inline constexpr std::uint32_t kCopyOpenVerifyFailed = kFeError | kFeOpenVerify;// 278
 inline constexpr std::uint32_t kCopyDifferent = kFeError | kFeDifferent;        // 286
 inline constexpr std::uint32_t kCopyRenameFailed = kFeError | kFeRenameTemp;    // 291
-inline constexpr std::uint32_t kCopyUnsupported = kFeError | kFeFormat;         // 290
 
 // The plain copy worker (also when a copy through the file manager is asked for) and
 // the base of the other workers. Operation nibble 0x1000; no verification.
@@ -224,6 +225,26 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t VerifyCopy();
   std::uint32_t PlainCopy();
 
+  // The steps of the backup formats, each returning 0 or a result code. Written
+  // files: gzip (engine/gz_steps.cpp), encrypted (engine/enc_steps.cpp) and single-
+  // file zip (engine/single_zip_steps.cpp); storedName is the name kept in the header.
+  std::uint32_t WriteGzFile(const QString& storedName);
+  std::uint32_t VerifyGzFile();
+  std::uint32_t RestoreGzFile();
+  std::uint32_t CompareGz(QIODevice& reference, QIODevice& copy);
+  std::uint32_t WriteEncFile();
+  std::uint32_t VerifyEncFile();
+  std::uint32_t RestoreEncFile();
+  std::uint32_t CompareEnc(QIODevice& reference, QIODevice& copy);
+  std::uint32_t WriteSingleZip(bool compress, const QString& storedName);
+  std::uint32_t VerifySingleZip();
+  std::uint32_t RestoreZipFile();
+  std::uint32_t CompareZip(QIODevice& reference, QIODevice& copy);
+
+  // Takes the job's encryption object (not owned; nullptr: none) and makes its loops
+  // wait on this worker's pause event.
+  void AttachEncryption(TEncryption* encryption);
+
   // Streams of the job; set and freed by the worker's thread.
   void SetSource(std::unique_ptr<QIODevice> stream);
   void SetDest(std::unique_ptr<QIODevice> stream);
@@ -248,6 +269,13 @@ class TCopyThread : public TWorkerThread {
  private:
   void Run() override;
   std::uint32_t WriteChecked(QIODevice* dest, const char* data, qint64 count);
+  // Shared parts of the format steps.
+  std::uint32_t ReadEncMode(QIODevice& source, TEncHeader& header);
+  std::uint32_t WriteEntryData(bool compress);
+  std::uint32_t SourceUnixTime() const;
+  std::uint32_t RestoreZipEntry(QIODevice& zip, QIODevice& dest);
+  std::uint32_t CheckDecryption(TOpResult result, std::uint32_t failure) const;
+  TStatusEvent CancelTest() const;
   void AbortStreams();
   void DiscardTempFile();
   std::uint32_t m_error = 0;
@@ -275,11 +303,34 @@ class TCopyThread : public TWorkerThread {
   QString m_tempName;  // the destination's data while they are written
 };
 
-// The backup's copy worker, driven by its options. Verification reads the written
-// file back from the disk and compares its CRC-32 with that of the data copied.
-// The compressed, encrypted and zip forms are written by their format's workers;
-// asked of this one, they end with "Unsupported file format".
-class TWinCopyThread final : public TCopyThread {
+// Writes a ".gz" file, or a ".gze" file with an encryption object (engine/
+// gz_format.h). Operation nibble 0x2000; no verification.
+class TGZipThread : public TCopyThread {
+  Q_OBJECT
+ public:
+  // encryption (not owned, outlives the worker) may be nullptr.
+  TGZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
+              std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
+              ICopyFileOps* fileOps = nullptr);
+
+  // The name kept in gzip and zip headers; the source's name part by default.
+  const QString& Filename() const { return m_name; }
+  void SetFilename(const QString& name) { m_name = name; }
+  TZCompressionLevel CompressionLevel() const { return m_compLevel; }
+  void SetCompressionLevel(TZCompressionLevel level) { m_compLevel = level; }
+  // CRC-32 of the data written, once Done().
+  std::uint32_t Crc() const { return m_crc; }
+
+ protected:
+  std::uint32_t Execute() override;
+
+  QString m_name;
+};
+
+// The backup's copy worker, driven by its options: a single-file zip (coZipCompress),
+// a gzip file (coCompress), an encrypted file (an encryption object) or a plain copy,
+// each verified from the disk with coVerify.
+class TWinCopyThread final : public TGZipThread {
   Q_OBJECT
  public:
   TWinCopyThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
@@ -294,9 +345,52 @@ class TWinCopyThread final : public TCopyThread {
   bool m_zipCompress = false;
 };
 
-// Compares a stored copy (verifyName) with the file it was made from (refName).
-// Operation nibble 0 for plain copies.
-class TCompareThread final : public TCopyThread {
+// Restores a ".gz" or ".gze" file (sourceName) into destName. Operation nibble 0x3000.
+// The restored data go to a new file beside destName, which replaces it only when
+// password, authentication code, CRC and size all passed.
+class TGUnZipThread : public TCopyThread {
+  Q_OBJECT
+ public:
+  TGUnZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
+                std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
+                ICopyFileOps* fileOps = nullptr);
+  std::uint32_t Crc() const { return m_crc; }
+
+ protected:
+  std::uint32_t Execute() override;
+};
+
+// Restores a single-file zip. Operation nibble 0x3000; replaces destName only after
+// all checks passed, like TGUnZipThread.
+class TUnZipThread final : public TCopyThread {
+  Q_OBJECT
+ public:
+  TUnZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
+               std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
+               ICopyFileOps* fileOps = nullptr);
+  std::uint32_t Crc() const { return m_crc; }
+
+ protected:
+  std::uint32_t Execute() override;
+};
+
+// Restores an ".enc" file (operation nibble 0x6000); without an encryption object it
+// makes a plain copy (0x1000). Replaces destName only after all checks passed.
+class TDecryptThread final : public TCopyThread {
+  Q_OBJECT
+ public:
+  TDecryptThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
+                 std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
+                 ICopyFileOps* fileOps = nullptr);
+
+ protected:
+  std::uint32_t Execute() override;
+};
+
+// Compares a stored copy (verifyName: plain, gzip, encrypted or single-file zip) with
+// the file it was made from (refName). Operation nibble 0x4000 zip, 0x3000 gzip,
+// 0x6000 encrypted, 0 plain.
+class TCompareThread final : public TGUnZipThread {
   Q_OBJECT
  public:
   TCompareThread(const QString& verifyName, const QString& refName, TEncryption* encryption,

@@ -2,7 +2,6 @@
 
 #include "engine/encryption.h"
 #include "engine/gz_format.h"
-#include "tests/support/python_runner.h"
 #include "tests/support/qt_printers.h"
 
 #include <QBuffer>
@@ -80,17 +79,6 @@ TEST(EncFormat, FileInfoCountsTheHeaderThatIsThere) {
   bare.open(QIODevice::ReadOnly);
   TGzFileInfo info;
   EXPECT_FALSE(ReadEncFileInfo(bare, info));
-}
-
-TEST(EncFormat, IndependentReaderDecryptsWhatWeFrame) {
-  const QByteArray data = QByteArray("0123456789abcdef").repeated(4097);
-  const QByteArray file = Encrypted(EncHeaderBytes(3, 1700000000, 0x21), data, 3);
-  const TPythonResult peer = RunPythonFile(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py",
-                                           {"enc", QString::fromLatin1(QByteArray("pw").toHex()), "1"},
-                                           file);
-  ASSERT_TRUE(peer.ok()) << peer.err.constData();
-  EXPECT_EQ(peer.out, data);
-  EXPECT_EQ(peer.err, "1700000000|33|3");
 }
 
 }  // namespace

@@ -114,3 +114,8 @@ TZipStream::TZipStream(const QString& fileName, bool create) {
   Adopt(std::make_unique<TExtFileStream>(fileName, create ? fmCreate : fmOpenReadWrite), fileName,
         QIODevice::ReadWrite);
 }
+
+std::uint32_t LastStreamError(const QIODevice& stream) {
+  if (auto* file = dynamic_cast<const THandleStream*>(&stream)) return file->LastError();
+  return 0;
+}

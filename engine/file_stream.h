@@ -57,6 +57,9 @@ class THandleStream : public QIODevice {
   std::uint32_t m_lastError = 0;
 };
 
+// The system error code of a stream that failed: its last error for a file, else 0.
+std::uint32_t LastStreamError(const QIODevice& stream);
+
 // Creation flags of a destination: sequential writing, and write-through (the data
 // reach the disk before the file is closed).
 inline constexpr std::uint32_t kWriteModeSequential = 0x08000000;

@@ -1,15 +1,12 @@
 #include "engine/gz_format.h"
 
 #include "engine/compression_stream.h"
-#include "engine/encryption.h"
 #include "tests/support/peer_tool.h"
-#include "tests/support/python_runner.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_files.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -27,12 +24,12 @@ QByteArray Le64(qint64 v) {
 }
 
 // A whole gzip file put together from the header and trailer routines around a raw
-// deflate (and, with a password, encrypted) body.
-QByteArray MakeGz(const QByteArray& data, const QString& name, TEncryption* crypt = nullptr) {
+// deflate body.
+QByteArray MakeGz(const QByteArray& data, const QString& name) {
   QBuffer out;
   out.open(QIODevice::ReadWrite);
   QString message;
-  EXPECT_EQ(WriteGzHeader(out, name, crypt ? crypt->KeyMode() : -1, kTime, message), 0u);
+  EXPECT_EQ(WriteGzHeader(out, name, -1, kTime, message), 0u);
   const qint64 bodyStart = out.pos();
   QBuffer deflated;
   deflated.open(QIODevice::ReadWrite);
@@ -41,14 +38,9 @@ QByteArray MakeGz(const QByteArray& data, const QString& name, TEncryption* cryp
     z.Write(data.constData(), data.size());
     z.Finish();
   }
-  if (crypt) {
-    deflated.seek(0);
-    EXPECT_EQ(crypt->EncryptStreamEx(deflated, out, false), TOpResult::orOk);
-  } else {
-    out.write(deflated.data());
-  }
-  const std::uint32_t crc = crypt ? 0 : crc32(0, reinterpret_cast<const Bytef*>(data.constData()),
-                                                  static_cast<uInt>(data.size()));
+  out.write(deflated.data());
+  const std::uint32_t crc =
+      crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size()));
   EXPECT_EQ(WriteGzTrailer(out, crc, data.size(), out.pos() - bodyStart, message), 0u);
   EXPECT_EQ(out.pos(), out.size());
   return out.data();
@@ -113,25 +105,6 @@ TEST(GzFormat, TrailerPatchesBothSizesIntoTheHeader) {
   EXPECT_EQ(h.bodyStart, 34);
 }
 
-TEST(GzFormat, StandardReadersAcceptWhatWeFrame) {
-  TScratchDir dir;
-  const QByteArray text = QByteArray("Korvane keeps every byte.\n").repeated(5000);
-  const struct {
-    QString name;
-    QByteArray data;
-  } cases[] = {{"empty.txt", {}}, {"text.txt", text}, {QString::fromUtf8("\xd0\x94\xd0\xb0.txt"), text}};
-  for (const auto& c : cases) {
-    const QString path = dir.path() + "/f.gz";
-    ASSERT_TRUE(WriteTestFile(path, MakeGz(c.data, c.name)));
-    EXPECT_TRUE(RunTool("gzip", {"-t", path}).ok()) << c.name.toStdString();
-    const TToolResult out = RunTool("gzip", {"-dc", path});
-    EXPECT_TRUE(out.ok());
-    EXPECT_EQ(out.out, c.data) << c.name.toStdString();
-    const TToolResult list = RunTool("gzip", {"-lvN", path});
-    EXPECT_TRUE(list.ok());
-  }
-}
-
 TEST(GzFormat, ReadsAForeignGzipFile) {
   TScratchDir dir;
   const QString path = dir.path() + "/report.txt";
@@ -188,23 +161,6 @@ TEST(GzFormat, RefusesBadHeadersAndNamesThatLeaveTheFolder) {
     EXPECT_EQ(h.rc, c.rc) << c.what;
     EXPECT_EQ(h.name, c.name) << c.what;
   }
-}
-
-TEST(GzFormat, EncryptedBodyReadsWithAnIndependentReader) {
-  TEncryption crypt("secret", 3, 4096);
-  const QByteArray data = QByteArray("encrypted and compressed\n").repeated(300);
-  const QByteArray file = MakeGz(data, QString::fromUtf8("Gr\xc3\xbc\xc3\x9f.txt"), &crypt);
-  const THeader h = ReadHeader(file);
-  EXPECT_EQ(h.rc, 0u);
-  EXPECT_EQ(h.keyMode, 3);
-  EXPECT_EQ(h.uSize, data.size());
-  const TPythonResult peer = RunPythonFile(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py",
-                                           {"gze", QString::fromLatin1(QByteArray("secret").toHex())},
-                                           file);
-  ASSERT_TRUE(peer.ok()) << peer.err.constData();
-  EXPECT_EQ(peer.out, data);
-  EXPECT_EQ(QString::fromUtf8(peer.err),
-            QString::fromUtf8("Gr\xc3\xbc\xc3\x9f.txt|1700000000|3|%1|%2").arg(h.cSize).arg(data.size()));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "engine/record_io.h"
 
-#include "engine/stream_error.h"
+#include "engine/file_stream.h"
 #include "foundation/file_error.h"
 #include "platform/win_error.h"
 
@@ -40,6 +40,10 @@ std::uint64_t GetLe64(const QByteArray& record, qsizetype offset) {
 
 std::uint32_t WriteRecord(QIODevice& dest, const QByteArray& record, QString& message) {
   try {
+    if (auto* file = dynamic_cast<THandleStream*>(&dest)) {
+      file->Write(record.constData(), record.size());
+      return 0;
+    }
     const qint64 written = dest.write(record);
     if (written < 0) {
       message = dest.errorString();

@@ -1,0 +1,93 @@
+#include "engine/backup_file_info.h"
+
+#include "engine/enc_format.h"
+#include "engine/file_stream.h"
+#include "engine/header_name.h"
+#include "engine/record_io.h"
+#include "engine/zip_format.h"
+#include "foundation/ext_file_stream.h"
+#include "foundation/file_info.h"
+#include "foundation/file_time.h"
+#include "platform/win_error.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+// Opens fileName for reading; raises when that fails.
+void OpenOrRaise(THandleStream& stream, const QString& fileName) {
+  if (const std::uint32_t rc = stream.OpenRead(fileName))
+    throw EExtFileStreamError(stream.errorString(), static_cast<std::int32_t>(rc));
+}
+
+std::uint16_t OwnAttributes(const QString& fileName) {
+  return static_cast<std::uint16_t>(FileGetAttr(fileName, true));
+}
+
+}  // namespace
+
+bool GetGzFileInfo(const QString& fileName, TGzFileInfo& info) {
+  THandleStream stream;
+  OpenOrRaise(stream, fileName);
+  if (!ReadGzFileInfo(stream, info)) return false;
+  info.Attr = OwnAttributes(fileName);
+  return true;
+}
+
+bool GetEncFileInfo(const QString& fileName, TGzFileInfo& info) {
+  THandleStream stream;
+  OpenOrRaise(stream, fileName);
+  return ReadEncFileInfo(stream, info);
+}
+
+int GetZipFileInfo(const QString& fileName, TGzFileInfo& info) {
+  if (!QFileInfo::exists(fileName)) return 2;
+  THandleStream stream;
+  OpenOrRaise(stream, fileName);
+  info.UnixTime = static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
+  info.Count = GetZipEntryCount(stream);
+  TZipFileInfo entry;
+  if (info.Count <= 0 || !ReadZipLocalHeader(stream, entry)) return 2;
+  const bool single = info.Count == 1 && (entry.Flag & kZipFlagSingleFile) != 0;
+  info.Filename = single ? HeaderFileName(entry.Filename) : entry.Filename;
+  info.UnixTime = static_cast<std::uint32_t>(DosTimeToUnixTime(static_cast<std::int32_t>(entry.TimeStamp)));
+  info.Encrypted = (entry.Flag & kZipFlagEncrypted) != 0;
+  info.CSize = entry.CSize;
+  info.USize = entry.USize;
+  info.EncMode = entry.KeyMode;
+  info.Attr = OwnAttributes(fileName);
+  return single ? 0 : 1;
+}
+
+bool IsSingleFileZip(const QString& nameWithoutExtension) {
+  TGzFileInfo info;
+  return GetZipFileInfo(nameWithoutExtension + QStringLiteral(".zip"), info) == 0;
+}
+
+QString GetZipSegmentName(const QString& archiveName, int index) {
+  const QFileInfo fi(archiveName);
+  const QString suffix = fi.suffix();
+  const QString base = suffix.isEmpty() ? archiveName : archiveName.left(archiveName.size() - suffix.size() - 1);
+  return base + QStringLiteral(".z") + QString::number(index + 1).rightJustified(2, QLatin1Char('0'));
+}
+
+int GetZipSegmentCount(const QString& archiveName) {
+  THandleStream stream;
+  OpenOrRaise(stream, archiveName);
+  return GetZipSegmentCount(stream);
+}
+
+bool IsZipEncrypted(const QString& archiveName, int& keyMode) {
+  keyMode = -1;
+  const int segments = GetZipSegmentCount(archiveName);
+  THandleStream stream;
+  OpenOrRaise(stream, segments > 0 ? GetZipSegmentName(archiveName, 0) : archiveName);
+  QByteArray signature;
+  if (!ReadRecord(stream, 4, signature)) return false;
+  if (GetLe32(signature, 0) != kZipSplitSignature) stream.seek(0);
+  TZipFileInfo entry;
+  if (!ReadZipLocalHeader(stream, entry) || (entry.Flag & kZipFlagEncryptedName) == 0) return false;
+  keyMode = entry.KeyMode;
+  return true;
+}
