@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "engine/sec_transfer.h"
 #include "foundation/enum_set.h"
 
 class TUnicodeIniFile;
@@ -15,15 +16,6 @@ inline constexpr int kOrdinalCount<TMailMode> = 3;
 enum class TZipMode : std::uint8_t { zmNo = 0, zmYes = 1, zmEncrypt = 2 };
 template <>
 inline constexpr int kOrdinalCount<TZipMode> = 3;
-// TLS mode of the mail connection.
-enum class TSecTransfer : std::uint8_t {
-  stNone = 0,
-  stExplicit = 1,
-  stRequired = 2,
-  stImplicit = 3
-};
-template <>
-inline constexpr int kOrdinalCount<TSecTransfer> = 4;
 
 struct TMailData {
   QString SMTP;
