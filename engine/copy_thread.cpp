@@ -213,13 +213,15 @@ void TCopyThread::DiscardTempFile() {
 
 void TCopyThread::Abandon(std::unique_ptr<TCopyThread> worker, int graceMs) {
   if (!worker) return;
+  // Connected first, so that the end cannot slip by; while the worker is freed here,
+  // the queued call is dropped with it.
+  connect(worker.get(), &TWorkerThread::RunEnded, worker.get(), &QObject::deleteLater,
+          Qt::QueuedConnection);
   worker->CancelThread();
   worker->AbortStreams();
   if (worker->ReleaseAndWait(graceMs)) return;  // ended in time: freed here
   qCWarning(lcEngine) << "copy worker did not stop; left to end on its own:" << worker->SourceName;
-  TCopyThread* raw = worker.release();
-  connect(raw->Thread(), &QThread::finished, raw, &QObject::deleteLater);
-  if (raw->Thread()->isFinished()) raw->deleteLater();
+  worker.release();
 }
 
 // ------------------------------------------------------------------ the steps
@@ -281,9 +283,29 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
                                     qint64 length) {
   std::uint32_t code = 0;
   qint64 left = length;
+  auto* fileSource = dynamic_cast<THandleStream*>(&source);
+  auto* fileDest = dynamic_cast<THandleStream*>(dest);
+  bool inKernel = !m_needCrc && fileSource && fileDest;
   while (left > 0 && code == 0) {
     WaitIfPaused();
     const qint64 n = std::min<qint64>(m_buffer.size(), left);
+    if (inKernel) {
+      // File to file without a CRC: the kernel copies (or clones) the data.
+      const qint64 copied = fileDest->CopyFrom(*fileSource, n);
+      if (copied == n) {
+        UTotal += copied;
+        DoProgress(TFileAction::acCopy, speedLimit, UTotal);
+        if (IsCancelled()) code = kCopyTerminated;
+        left -= copied;
+        continue;
+      }
+      if (copied > 0 || fileDest->LastError() != kErrorNotSupported) {
+        // Short: the source shrank, or the destination is full.
+        m_sysError = copied < 0 ? fileDest->LastError() : 0;
+        return m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyReadFailed;
+      }
+      inKernel = false;
+    }
     const qint64 got = source.read(m_buffer.data(), n);
     if (got != n) {
       m_sysError = LastStreamError(source);

@@ -292,12 +292,15 @@ TEST_F(CopyThread, FullDiskIsLowDiskSpaceAndKeepsTheOldFile) {
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   WriteFile(Path("src"), Data(200 * 1024));
   WriteFile(Path("small/dst"), "old");
-  TWinCopyThread copy(Path("src"), Path("small/dst"), nullptr,
-                      Options({TCopyOption::coOverwrite, TCopyOption::coVerify}), kBuf);
-  RunToEnd(copy);
-  EXPECT_EQ(copy.ErrorCode(), 0x1000u | 263);
-  EXPECT_EQ(ReadFile(Path("small/dst")), "old");
-  EXPECT_EQ(QDir(Path("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"dst"});
+  // Copied by the kernel, and through the buffer (with the CRC for verification).
+  for (auto verify : {TCopyOption::coAttributes, TCopyOption::coVerify}) {
+    TWinCopyThread copy(Path("src"), Path("small/dst"), nullptr,
+                        Options({TCopyOption::coOverwrite, verify}), kBuf);
+    RunToEnd(copy);
+    EXPECT_EQ(copy.ErrorCode(), 0x1000u | 263);
+    EXPECT_EQ(ReadFile(Path("small/dst")), "old");
+    EXPECT_EQ(QDir(Path("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"dst"});
+  }
 
   // A compression stream straight onto the file says why its write failed.
   TWriteFileStream file(Path("small/packed"), true, kWriteModeSequential);

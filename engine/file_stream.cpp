@@ -37,6 +37,20 @@ qint64 THandleStream::Write(const char* buffer, qint64 count) {
   return count;
 }
 
+qint64 THandleStream::CopyFrom(THandleStream& source, qint64 count) {
+  if (!m_file || !source.m_file) return -1;
+  std::uint32_t error = 0;
+  const qint64 copied = CopyFileRange(source.m_file->Handle(), m_file->Handle(), count, error);
+  if (copied < 0) {
+    m_lastError = error;
+    return -1;
+  }
+  // The file positions moved underneath: bring the devices' positions along.
+  QIODevice::seek(pos() + copied);
+  source.QIODevice::seek(source.pos() + copied);
+  return copied;
+}
+
 std::uint32_t THandleStream::SyncData() { return m_file ? SyncFileData(m_file->Handle()) : 0; }
 
 void THandleStream::DropCache() {

@@ -32,6 +32,11 @@ class THandleStream : public QIODevice {
   // when the disk is full).
   qint64 Write(const char* buffer, qint64 count);
 
+  // Copies up to count bytes from source's position to this stream's inside the
+  // kernel; both positions advance. Returns the bytes copied, or -1 (LastError();
+  // 50 when these two files cannot be copied this way, and nothing was copied).
+  qint64 CopyFrom(THandleStream& source, qint64 count);
+
   // Writes the data to the disk; 0 or the error code.
   std::uint32_t SyncData();
   // Drops the file's cached pages, so that the next read comes from the disk.

@@ -1,19 +1,51 @@
 #include "engine/worker_thread.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
-TWorkerThread::TWorkerThread(QThread::Priority priority)
-    : m_thread(QThread::create([this] { Run(); })), m_priority(priority) {}
+namespace {
+
+// Threads for the jobs. Never destroyed: a job that hangs must not hold up the end
+// of the program.
+QThreadPool& Pool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(1024);
+    p->setExpiryTimeout(60000);
+    return p;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+TWorkerThread::TWorkerThread(QThread::Priority priority) : m_priority(priority) {}
 
 TWorkerThread::~TWorkerThread() { StopThread(); }
 
 void TWorkerThread::StopThread() {
-  if (m_thread && m_thread->isRunning()) ReleaseAndWait(-1);
+  std::unique_lock lock(m_runMutex);
+  if (!m_running) return;
+  lock.unlock();
+  ReleaseAndWait(-1);
 }
 
-void TWorkerThread::Start() { m_thread->start(m_priority); }
+void TWorkerThread::Start() {
+  {
+    std::lock_guard lock(m_runMutex);
+    m_running = true;
+  }
+  Pool().start([this] {
+    QThread::currentThread()->setPriority(m_priority);
+    Run();
+    Q_EMIT RunEnded();
+    // The owner may free this object as soon as the lock is released.
+    std::lock_guard lock(m_runMutex);
+    m_running = false;
+    m_runEnded.notify_all();
+  });
+}
 
 bool TWorkerThread::WaitFor(int timeoutMs) {
   if (Done()) return true;
@@ -39,6 +71,11 @@ void TWorkerThread::SetPaused(bool paused) {
 }
 
 void TWorkerThread::MarkDone() {
+  {
+    std::lock_guard lock(m_reportMutex);
+    if (!m_reports.isEmpty())
+      QMetaObject::invokeMethod(this, [this] { DeliverProgress(); }, Qt::QueuedConnection);
+  }
   m_done.store(true, std::memory_order_release);
   Q_EMIT Finished();
 }
@@ -47,20 +84,22 @@ void TWorkerThread::DoProgress(TFileAction action, bool speedLimit, qint64 count
   if (!m_onProgress) return;
   std::unique_lock lock(m_reportMutex);
   if (m_released) return;
-  m_report = TReport{action, count, speedLimit};
+  m_reports.append(TReport{action, count, speedLimit});
+  // A report the owner may not throttle travels with the next one it may, or with
+  // the end of the job: one hand-over instead of two.
+  if (!speedLimit) return;
   m_reportPending = true;
   QMetaObject::invokeMethod(this, [this] { DeliverProgress(); }, Qt::QueuedConnection);
   m_reportDone.wait(lock, [this] { return !m_reportPending || m_released; });
 }
 
 void TWorkerThread::DeliverProgress() {
-  TReport report;
+  QList<TReport> reports;
   {
     std::lock_guard lock(m_reportMutex);
-    if (!m_reportPending) return;
-    report = m_report;
+    reports.swap(m_reports);
   }
-  m_onProgress(report.action, report.count, report.speedLimit);
+  for (const TReport& r : std::as_const(reports)) m_onProgress(r.action, r.count, r.speedLimit);
   {
     std::lock_guard lock(m_reportMutex);
     m_reportPending = false;
@@ -75,6 +114,11 @@ bool TWorkerThread::ReleaseAndWait(int timeoutMs) {
   }
   m_reportDone.notify_all();
   m_event.Set();
-  return m_thread->wait(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                      : QDeadlineTimer(timeoutMs));
+  std::unique_lock lock(m_runMutex);
+  const auto ended = [this] { return !m_running; };
+  if (timeoutMs < 0) {
+    m_runEnded.wait(lock, ended);
+    return true;
+  }
+  return m_runEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended);
 }

@@ -8,14 +8,22 @@
 // callback (to limit the transfer rate) slows the worker directly. The owner must
 // therefore let its event loop run while a worker works, as WaitFor() does.
 //
+// Jobs run on a pool of threads that outlive them, so that a run of many small files
+// does not pay for a new thread (and its per-thread resources) per file.
+//
 // Pausing resets the worker's event; the worker waits on it before every buffer, so a
 // paused worker stops before its next buffer and does not finish until it is resumed.
+//
+// Reports that the owner may not throttle (speed-limit flag false, such as the start
+// of a step) do not make the worker wait: they reach the owner, in order, with the
+// next report it may throttle or when the job is done.
 //
 // Every member is called on the owner's thread unless it says otherwise; results are
 // read once Done() is true.
 #include "engine/file_action.h"
 #include "engine/pause_event.h"
 
+#include <QList>
 #include <QObject>
 #include <QThread>
 
@@ -32,7 +40,7 @@ class TWorkerThread : public QObject {
   TWorkerThread(const TWorkerThread&) = delete;
   TWorkerThread& operator=(const TWorkerThread&) = delete;
 
-  // Starts the job on its own thread.
+  // Starts the job on a thread of its own.
   void Start();
   // True once the job has ended and its results are stored. Any thread.
   bool Done() const { return m_done.load(std::memory_order_acquire); }
@@ -52,6 +60,8 @@ class TWorkerThread : public QObject {
  Q_SIGNALS:
   // Emitted from the worker's thread when the job is done.
   void Finished();
+  // Emitted from the worker's thread as the last thing it does with this object.
+  void RunEnded();
 
  protected:
   explicit TWorkerThread(QThread::Priority priority);
@@ -62,20 +72,21 @@ class TWorkerThread : public QObject {
   void MarkDone();
   // Worker thread: waits while the worker is paused.
   void WaitIfPaused() const { m_event.Wait(); }
-  // Worker thread: hands a report to the owner's callback and waits until it has run
-  // (or the owner let go of the worker). Nothing without a callback.
+  // Worker thread: hands a report to the owner's callback and, when speedLimit is set,
+  // waits until it has run (or the owner let go of the worker). Nothing without a
+  // callback.
   void DoProgress(TFileAction action, bool speedLimit, qint64 count);
   bool HasProgress() const { return static_cast<bool>(m_onProgress); }
 
   // Owner thread: lets the worker run to its end without the owner (releases pause
-  // and a pending report) and waits for the thread at most timeoutMs (< 0: no limit).
+  // and a pending report) and waits for its thread to let go of it, at most timeoutMs
+  // (< 0: no limit). True when it did.
   bool ReleaseAndWait(int timeoutMs);
   // Owner thread, from the most derived destructor: the job must not outlive the
   // members it uses.
   void StopThread();
 
   TPauseEvent m_event;
-  QThread* Thread() const { return m_thread.get(); }
 
  private:
   void DeliverProgress();
@@ -86,15 +97,17 @@ class TWorkerThread : public QObject {
     bool speedLimit = false;
   };
 
-  std::unique_ptr<QThread> m_thread;
   QThread::Priority m_priority;
+  std::mutex m_runMutex;
+  std::condition_variable m_runEnded;
+  bool m_running = false;
   std::atomic<bool> m_done{false};
   bool m_paused = false;
   TFileProgressEvent m_onProgress;
 
   std::mutex m_reportMutex;
   std::condition_variable m_reportDone;
-  TReport m_report;
+  QList<TReport> m_reports;  // made, not yet delivered
   bool m_reportPending = false;
   bool m_released = false;  // the owner no longer takes reports
 };

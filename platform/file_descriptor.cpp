@@ -47,6 +47,26 @@ void AbortFileDescriptor(int fd) {
   ::close(empty);
 }
 
+std::int64_t CopyFileRange(int fdIn, int fdOut, std::int64_t count, std::uint32_t& error) {
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::copy_file_range(fdIn, nullptr, fdOut, nullptr,
+                                        static_cast<size_t>(count - done), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      if (done > 0) break;  // what was copied counts; the next call reports the error
+      error = (err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP)
+                  ? kErrorNotSupported
+                  : WinErrorFromErrno(err);
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
 std::uint32_t RenameFileTo(const QString& from, const QString& to, bool replace) {
   const QByteArray a = EncodeFileName(from);
   const QByteArray b = EncodeFileName(to);

@@ -26,6 +26,12 @@ void DropFileCache(int fd);
 // the caller makes sure fd is not closed meanwhile.
 void AbortFileDescriptor(int fd);
 
+// Copies up to count bytes from the current position of fdIn to that of fdOut inside
+// the kernel (a clone of the blocks where the file system can), advancing both.
+// Returns the bytes copied (0 at the end of the input), or -1 with the error code in
+// error; kErrorNotSupported (50) when these two files cannot be copied this way.
+std::int64_t CopyFileRange(int fdIn, int fdOut, std::int64_t count, std::uint32_t& error);
+
 // Renames from to to. With replace an existing `to` is replaced atomically, else the
 // rename fails with 80 when `to` exists. 0 or the error code.
 std::uint32_t RenameFileTo(const QString& from, const QString& to, bool replace);
