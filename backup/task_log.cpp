@@ -243,6 +243,11 @@ void TTaskLog::FlushLogFile(int mode) {
   if (m_actMode > 0 && CurrentLogMode() >= mode) m_prot.sync();
 }
 
+void TTaskLog::CloseTempLog() {
+  m_mail.close();
+  m_tempProt = false;
+}
+
 void TTaskLog::WriteErrorLog() {
   const QString name = m_host.LogFolder() + kErrorLogName;
   int error = 0;

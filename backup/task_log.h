@@ -123,6 +123,9 @@ class TTaskLog final {
   void ReleaseLogFile(int mode);
   void ReopenLogFile(int mode);
   void FlushLogFile(int mode);
+  // Closes the temporary copy, which takes no further lines; the file stays until
+  // CloseLogFile (the report mail attaches it meanwhile).
+  void CloseTempLog();
   // The level in use, 0-3.
   int CurrentLogMode() const { return m_actMode & kLogLevelMask; }
 
