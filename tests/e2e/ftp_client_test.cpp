@@ -1,0 +1,414 @@
+// The FTP client against real servers: pyftpdlib (plain, explicit and implicit TLS)
+// and vsftpd with TLS session reuse required.
+#include "engine/ext_ftp.h"
+#include "foundation/date_format.h"
+#include "tests/e2e/ftp_peer.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/test_files.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray RandomBytes(qsizetype size, quint32 seed) {
+  QByteArray data(size, Qt::Uninitialized);
+  QRandomGenerator gen(seed);
+  gen.fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
+  return data;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Large contents compare by size and digest, so that a failure stays readable.
+std::string Summary(const QByteArray& data) {
+  return std::to_string(data.size()) + " bytes, sha256 " +
+         QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+}
+
+QString Sha256Fingerprint(const QString& cert) {
+  QProcess p;
+  p.start(u"/usr/bin/openssl"_qs, {u"x509"_qs, u"-in"_qs, cert, u"-noout"_qs, u"-fingerprint"_qs,
+                                   u"-sha256"_qs});
+  p.waitForFinished(30000);
+  return QString::fromLatin1(p.readAllStandardOutput()).section(u'=', 1).trimmed();
+}
+
+class FtpFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_certDir = new TScratchDir;
+    s_certs = new TTestCertificates(MakeTestCertificates(s_certDir->path()));
+  }
+  static void TearDownTestSuite() {
+    delete s_certs;
+    delete s_certDir;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_certs->ok) << s_certs->error.toStdString();
+    m_root = m_work.path() + u"/root"_qs;
+    ASSERT_TRUE(QDir().mkpath(m_root));
+  }
+
+  std::unique_ptr<TFtpPeer> StartServer(const QString& tls, bool stray = false,
+                                        const QString& drop = {}, bool exitAfterDrop = false) {
+    TFtpPeerOptions options;
+    options.root = m_root;
+    options.tls = tls;
+    options.cert = stray ? s_certs->strayCert : s_certs->serverCert;
+    options.key = stray ? s_certs->strayKey : s_certs->serverKey;
+    options.drop = drop;
+    options.exitAfterDrop = exitAfterDrop;
+    auto peer = std::make_unique<TFtpPeer>(options, m_work.path());
+    EXPECT_TRUE(peer->ok()) << peer->error().toStdString();
+    return peer;
+  }
+
+  // A client that trusts the test CA (as the suite's root certificate file) and logs
+  // into the work folder.
+  std::unique_ptr<TExtFtp> Client(quint16 port, int secureMode, int verifyMode = 0) {
+    auto ftp = std::make_unique<TExtFtp>(s_certDir->path() + u'/', u"ca.pem"_qs, QString(),
+                                         QString(), QByteArray());
+    TFtpParams params;
+    params.Host = u"127.0.0.1"_qs;
+    params.Port = port;
+    params.Username = u"user"_qs;
+    params.SecureMode = secureMode;
+    params.CertVerify = verifyMode;
+    params.ConnTimeout = 10000;
+    params.ResponseTimeOut = 20000;
+    params.WriteLog = true;
+    ftp->SetParams(params);
+    ftp->SetPassword(u"secret"_qs);
+    ftp->SetTempDir(m_work.path());
+    ftp->SetLogname(LogName());
+    return ftp;
+  }
+
+  QString LogName() const { return m_work.path() + u"/KvFtp.log"_qs; }
+  QString Log() const { return QString::fromUtf8(ReadAll(LogName())); }
+
+  static inline TScratchDir* s_certDir = nullptr;
+  static inline TTestCertificates* s_certs = nullptr;
+  TScratchDir m_work;
+  QString m_root;
+};
+
+// ---------------------------------------------------------------------------------
+
+struct TlsCase {
+  const char* name;
+  const char* serverTls;
+  int secureMode;
+};
+
+class FtpTransferTest : public FtpFixture, public ::testing::WithParamInterface<TlsCase> {};
+
+TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
+  const TlsCase& c = GetParam();
+  auto server = StartServer(QString::fromLatin1(c.serverTls));
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), c.secureMode);
+  ASSERT_TRUE(ftp->DoConnect(1, true)) << ftp->IndyError().toStdString();
+  EXPECT_EQ(ftp->Session().TlsInUse(), c.secureMode != 0);
+  if (c.secureMode != 0) {
+    EXPECT_TRUE(ftp->CertInfo().Issuer.contains(u"Korvane Test CA"_qs)) << ftp->CertInfo().Issuer.toStdString();
+    EXPECT_FALSE(ftp->Fingerprint().isEmpty());
+  }
+
+  // Three missing levels below the start folder.
+  ASSERT_TRUE(ftp->ForceDir(u"a/b/c"_qs)) << ftp->IndyError().toStdString();
+  EXPECT_EQ(ftp->DirLevelCount(), 3);
+  EXPECT_EQ(ftp->CurrentDir(), u"/a/b/c"_qs);
+  EXPECT_TRUE(QFileInfo(m_root + u"/a/b/c"_qs).isDir());
+
+  const QByteArray big = RandomBytes(3 * 1024 * 1024 + 17, 1);
+  QBuffer source;
+  source.setData(big);
+  source.open(QIODevice::ReadOnly);
+  EXPECT_EQ(ftp->Flush(source, u"big.bin"_qs, false), 0u) << ftp->IndyError().toStdString();
+  const QString smallPath = m_work.path() + u"/small.txt"_qs;
+  ASSERT_TRUE(WriteTestFile(smallPath, "small file\n"));
+  EXPECT_EQ(ftp->CopyFile(smallPath, u"small.txt"_qs), 0u) << ftp->IndyError().toStdString();
+  EXPECT_EQ(Summary(ReadAll(m_root + u"/a/b/c/big.bin"_qs)), Summary(big));
+  EXPECT_EQ(ReadAll(m_root + u"/a/b/c/small.txt"_qs), QByteArray("small file\n"));
+  EXPECT_EQ(QDir(m_root + u"/a/b/c"_qs).entryList(QDir::Files).size(), 2);
+
+  // Listing sizes and times, against the server's own files.
+  const QDateTime stamp(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
+  {
+    QFile f(m_root + u"/a/b/c/small.txt"_qs);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+  }
+  ftp->InvalidateListing();
+  ASSERT_TRUE(ftp->GetFileList()) << ftp->IndyError().toStdString();
+  EXPECT_EQ(ftp->FileList().Count(), 2);
+  EXPECT_EQ(ftp->GetSize(u"big.bin"_qs), big.size());
+  EXPECT_EQ(ftp->GetSize(u"small.txt"_qs), 11);
+  EXPECT_EQ(ftp->GetTimeStamp(u"small.txt"_qs, true), ToDateTime(stamp.date(), stamp.time()));
+  EXPECT_FALSE(ftp->CheckSize(u"small.txt"_qs, 11));
+  EXPECT_TRUE(ftp->FtpFileExists(u"small.txt"_qs));
+  EXPECT_FALSE(ftp->FtpFileExists(u"other.txt"_qs));
+
+  QBuffer back;
+  back.open(QIODevice::ReadWrite);
+  EXPECT_EQ(ftp->Fill(u"big.bin"_qs, back), 0u) << ftp->IndyError().toStdString();
+  EXPECT_EQ(Summary(back.data()), Summary(big));
+  EXPECT_EQ(back.pos(), 0);
+
+  EXPECT_TRUE(ftp->ForceDirUp());
+  EXPECT_EQ(ftp->CurrentDir(), u"/"_qs);
+
+  const QStringList verbs = server->CommandVerbs();
+  if (c.secureMode != 0) {
+    EXPECT_TRUE(verbs.contains(u"PROT"_qs));
+    EXPECT_LT(verbs.indexOf(u"PBSZ"_qs), verbs.indexOf(u"STOR"_qs));
+  }
+  if (c.secureMode == 1) EXPECT_LT(verbs.indexOf(u"AUTH"_qs), verbs.indexOf(u"USER"_qs));
+  // The session log masks the password.
+  EXPECT_TRUE(Log().contains(u"PASS ****"_qs));
+  EXPECT_FALSE(Log().contains(u"secret"_qs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpTransferTest,
+                         ::testing::Values(TlsCase{"Plain", "none", 0},
+                                           TlsCase{"Explicit", "explicit", 1},
+                                           TlsCase{"Implicit", "implicit", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------
+
+TEST_F(FtpFixture, CertificateChecksDecideBeforeTheLogin) {
+  auto trusted = StartServer(u"explicit"_qs);
+  auto stray = StartServer(u"explicit"_qs, true);
+  ASSERT_TRUE(trusted->ok() && stray->ok());
+  const QString strayPrint = Sha256Fingerprint(s_certs->strayCert);
+  ASSERT_FALSE(strayPrint.isEmpty());
+
+  struct Case {
+    const char* what;
+    bool strayServer;
+    int mode;
+    QString pin;
+    int answer;  // -1 no handler, 0 no, 1 yes
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"store-trusted certificate", false, 0, {}, -1, true},
+      {"untrusted certificate", true, 0, {}, -1, false},
+      {"untrusted certificate, nobody to ask", true, 1, {}, -1, false},
+      {"untrusted certificate, user accepts", true, 1, {}, 1, true},
+      {"untrusted certificate, user refuses", true, 1, {}, 0, false},
+      {"pinned fingerprint", true, 2, strayPrint.toLower(), -1, true},
+      {"wrong fingerprint", false, 2, strayPrint, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFtpPeer& server = c.strayServer ? *stray : *trusted;
+    const qsizetype usersBefore = server.CommandVerbs().count(u"USER"_qs);
+    auto ftp = Client(server.port(), 1, c.mode);
+    ftp->SetPeerFingerprint(c.pin);
+    if (c.answer >= 0)
+      ftp->SetOnConfirmCert([&](const TCerticateInfo& info) {
+        EXPECT_EQ(info.Fingerprint, strayPrint);
+        return c.answer == 1;
+      });
+    EXPECT_EQ(ftp->DoConnect(2, true), c.accepted);
+    const qsizetype users = server.CommandVerbs().count(u"USER"_qs) - usersBefore;
+    if (c.accepted) {
+      EXPECT_EQ(users, 1);
+    } else {
+      EXPECT_EQ(users, 0);
+      EXPECT_EQ(ftp->IndyError(), u"Reported error: Error verifying server certificate"_qs);
+    }
+  }
+}
+
+TEST_F(FtpFixture, TlsAskedOfAPlainServerFailsBeforeTheLogin) {
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  for (int mode : {1, 2}) {
+    auto ftp = Client(server->port(), mode);
+    EXPECT_FALSE(ftp->DoConnect(1, true)) << mode;
+    EXPECT_TRUE(ftp->IndyError().startsWith(u"Reported error: "_qs));
+  }
+  const QStringList verbs = server->CommandVerbs();
+  EXPECT_EQ(verbs.count(u"AUTH"_qs), 2);
+  EXPECT_FALSE(verbs.contains(u"USER"_qs));
+  EXPECT_FALSE(verbs.contains(u"PASS"_qs));
+}
+
+// ---------------------------------------------------------------------------------
+
+TEST_F(FtpFixture, UploadBrokenOffByTheServerIsRepeatedOnANewConnection) {
+  auto server = StartServer(u"none"_qs, false, u"stor"_qs);
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  const QByteArray data = RandomBytes(4 * 1024 * 1024, 2);
+  QBuffer source;
+  source.setData(data);
+  source.open(QIODevice::ReadOnly);
+  EXPECT_EQ(ftp->Flush(source, u"up.bin"_qs, false), 0u) << ftp->IndyError().toStdString();
+  EXPECT_EQ(Summary(ReadAll(m_root + u"/up.bin"_qs)), Summary(data));
+  EXPECT_EQ(QDir(m_root).entryList(QDir::Files), QStringList{u"up.bin"_qs});
+  EXPECT_EQ(Log().count(u"Trying to reconnect - "_qs), 1);
+  EXPECT_EQ(server->CommandVerbs().count(u"USER"_qs), 2);
+}
+
+TEST_F(FtpFixture, DownloadBrokenOffByTheServerStartsTheFileOver) {
+  auto server = StartServer(u"none"_qs, false, u"retr"_qs);
+  ASSERT_TRUE(server->ok());
+  const QByteArray data = RandomBytes(4 * 1024 * 1024, 3);
+  ASSERT_TRUE(WriteTestFile(m_root + u"/down.bin"_qs, data));
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  QFile dest(m_work.path() + u"/down.bin"_qs);
+  ASSERT_TRUE(dest.open(QIODevice::ReadWrite));
+  dest.write("head");  // the download starts at the position it is given
+  EXPECT_EQ(ftp->Fill(u"down.bin"_qs, dest), 0u) << ftp->IndyError().toStdString();
+  dest.close();
+  EXPECT_EQ(Summary(ReadAll(dest.fileName())), Summary("head" + data));
+  EXPECT_EQ(Log().count(u"Trying to reconnect - "_qs), 1);
+}
+
+TEST_F(FtpFixture, ServerGoneForGoodGivesTheConnectCodeAndNoFile) {
+  auto server = StartServer(u"none"_qs, false, u"stor"_qs, true);
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), 0);
+  ftp->SetConnectTimeout(2000);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  QBuffer source;
+  source.setData(RandomBytes(4 * 1024 * 1024, 4));
+  source.open(QIODevice::ReadOnly);
+  EXPECT_EQ(ftp->Flush(source, u"gone.bin"_qs, false), 282u);
+  EXPECT_FALSE(QFileInfo::exists(m_root + u"/gone.bin"_qs));
+}
+
+// ---------------------------------------------------------------------------------
+
+TEST_F(FtpFixture, NamesAreMappedBothWaysAndUnsafeNamesRefused) {
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), 0);
+  ftp->SetReplaceChars(u":"_qs);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  QBuffer source;
+  source.setData("x");
+  source.open(QIODevice::ReadOnly);
+  for (const QString& name : {u"a:b"_qs, u"100%"_qs, u"x%0041"_qs}) {
+    EXPECT_EQ(ftp->Flush(source, name, false), 0u) << name.toStdString();
+    ftp->InvalidateListing();  // the cached listing stays until it is renewed
+    EXPECT_TRUE(ftp->FtpFileExists(name)) << name.toStdString();
+  }
+  QStringList onServer = QDir(m_root).entryList(QDir::Files);
+  onServer.sort();
+  EXPECT_EQ(onServer, (QStringList{u"100%"_qs, u"a%003Ab"_qs, u"x%00250041"_qs}));
+  ASSERT_TRUE(ftp->GetFileList());
+  EXPECT_GE(ftp->FileList().IndexOf(u"a:b"_qs), 0);
+
+  // A name that would end the command line is refused before anything is sent.
+  EXPECT_NE(ftp->Flush(source, u"evil\r\nDELE a%003Ab"_qs, false), 0u);
+  EXPECT_TRUE(QFileInfo::exists(m_root + u"/a%003Ab"_qs));
+
+  ftp->SetReplaceChars(QString());
+  ftp->SetCaseMode(TTextChange::tcLower);
+  ASSERT_TRUE(WriteTestFile(m_root + u"/report.txt"_qs, "r"));
+  ftp->InvalidateListing();
+  EXPECT_TRUE(ftp->FtpFileExists(u"Report.TXT"_qs));
+}
+
+TEST_F(FtpFixture, RenamesDeletesAndCountsTrees) {
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  ASSERT_TRUE(QDir().mkpath(m_root + u"/t/u/v"_qs));
+  ASSERT_TRUE(QDir().mkpath(m_root + u"/t/empty"_qs));
+  for (const char* f : {"/t/1", "/t/u/2", "/t/u/v/3"})
+    ASSERT_TRUE(WriteTestFile(m_root + QString::fromLatin1(f), "z"));
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+
+  EXPECT_EQ(ftp->DirFiles(u"t"_qs), 3);
+  EXPECT_TRUE(ftp->FtpDirExists(u"t"_qs));
+  ASSERT_TRUE(ftp->ChangeToDir(u"t"_qs));
+  EXPECT_TRUE(ftp->RenameFile(u"1"_qs, u"one"_qs, true));
+  EXPECT_TRUE(QFileInfo::exists(m_root + u"/t/one"_qs));
+  EXPECT_EQ(ftp->DeleteExistingFile(u"one"_qs), 1);
+  EXPECT_EQ(ftp->DeleteExistingFile(u"one"_qs), 0);
+  EXPECT_TRUE(ftp->ChangeOneDirUp());
+  int folders = 0;
+  EXPECT_TRUE(ftp->DeleteEmptyDirs(u"t"_qs, false, folders, nullptr));
+  EXPECT_EQ(folders, 1);
+  EXPECT_FALSE(QFileInfo::exists(m_root + u"/t/empty"_qs));
+  int files = 0;
+  EXPECT_TRUE(ftp->DeleteTree(u"t"_qs, true, files));
+  EXPECT_EQ(files, 2);
+  EXPECT_FALSE(QFileInfo::exists(m_root + u"/t"_qs));
+  EXPECT_EQ(ftp->CurrentDir(), u"/"_qs);
+}
+
+TEST_F(FtpFixture, SetsTheServerTimeOfAFile) {
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  ASSERT_TRUE(WriteTestFile(m_root + u"/f"_qs, "f"));
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  const QDateTime utc(QDate(2020, 6, 7), QTime(8, 9, 10), Qt::UTC);
+  const QDateTime local = utc.toLocalTime();
+  ASSERT_TRUE(ftp->SetTimeStamp(u"f"_qs, ToDateTime(local.date(), local.time()), true));
+  EXPECT_EQ(QFileInfo(m_root + u"/f"_qs).lastModified().toUTC(), utc);
+  ASSERT_TRUE(ftp->GetFileList());
+  const TDateTime listed = ToDateTime(utc.date(), utc.time());
+  EXPECT_EQ(ftp->CheckTimeStamp(u"f"_qs, listed + 2.0 / 86400, 2, true), 2);
+  EXPECT_EQ(ftp->CheckTimeStamp(u"f"_qs, listed + 3.0 / 86400, 2, true), 1);
+  EXPECT_EQ(ftp->CheckTimeStamp(u"f"_qs, listed - 3.0 / 86400, 2, true), 3);
+}
+
+// ---------------------------------------------------------------------------------
+
+TEST_F(FtpFixture, VsftpdWithTlsSessionReuseRequired) {
+  QDir(m_root).mkpath(u"up"_qs);
+  QFile::setPermissions(m_root, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                    QFileDevice::ExeGroup);
+  ::chmod(QFile::encodeName(m_root + u"/up"_qs).constData(), 0777);
+  ::chmod(QFile::encodeName(m_work.path()).constData(), 0755);
+  TVsftpdPeer server(m_root, *s_certs, m_work.path());
+  if (!server.ok()) GTEST_SKIP() << "vsftpd cannot start here: " << server.error().toStdString();
+  auto ftp = Client(server.port(), 2);
+  ftp->SetUsername(u"anonymous"_qs);
+  ftp->SetPassword(u"test@"_qs);
+  ASSERT_TRUE(ftp->DoConnect(1, true)) << ftp->IndyError().toStdString();
+  ASSERT_TRUE(ftp->ChangeToDir(u"up"_qs)) << ftp->IndyError().toStdString();
+  const QByteArray data = RandomBytes(2 * 1024 * 1024, 5);
+  QBuffer source;
+  source.setData(data);
+  source.open(QIODevice::ReadOnly);
+  ASSERT_EQ(ftp->Flush(source, u"reuse.bin"_qs, false), 0u) << ftp->IndyError().toStdString();
+  EXPECT_EQ(Summary(ReadAll(m_root + u"/up/reuse.bin"_qs)), Summary(data));
+  QBuffer back;
+  back.open(QIODevice::ReadWrite);
+  EXPECT_EQ(ftp->Fill(u"reuse.bin"_qs, back), 0u) << ftp->IndyError().toStdString();
+  EXPECT_EQ(Summary(back.data()), Summary(data));
+  ASSERT_TRUE(ftp->GetFileList()) << ftp->IndyError().toStdString();
+  EXPECT_EQ(ftp->GetSize(u"reuse.bin"_qs), data.size());
+}
+
+}  // namespace

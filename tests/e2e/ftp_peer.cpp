@@ -1,0 +1,156 @@
+#include "tests/e2e/ftp_peer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace {
+
+bool Run(const QString& program, const QStringList& args, QString& error) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    error = program + u' ' + args.join(u' ') + u": "_qs + QString::fromLocal8Bit(p.readAllStandardError());
+    return false;
+  }
+  return true;
+}
+
+quint16 FreePort() {
+  QTcpServer server;
+  if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
+  return server.serverPort();
+}
+
+void Stop(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.kill();
+  process.waitForFinished(10000);
+}
+
+}  // namespace
+
+TTestCertificates MakeTestCertificates(const QString& folder) {
+  TTestCertificates c;
+  const QString openssl = QStringLiteral("/usr/bin/openssl");
+  c.caCert = folder + u"/ca.pem"_qs;
+  const QString caKey = folder + u"/ca.key"_qs;
+  c.serverCert = folder + u"/server.pem"_qs;
+  c.serverKey = folder + u"/server.key"_qs;
+  c.strayCert = folder + u"/stray.pem"_qs;
+  c.strayKey = folder + u"/stray.key"_qs;
+  const QStringList ec = {u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs, u"ec_paramgen_curve:prime256v1"_qs,
+                          u"-nodes"_qs, u"-days"_qs, u"2"_qs};
+  c.ok = Run(openssl,
+             QStringList{u"req"_qs, u"-x509"_qs} + ec +
+                 QStringList{u"-keyout"_qs, caKey, u"-out"_qs, c.caCert, u"-subj"_qs,
+                             u"/CN=Korvane Test CA"_qs, u"-addext"_qs,
+                             u"basicConstraints=critical,CA:TRUE"_qs, u"-addext"_qs,
+                             u"keyUsage=critical,keyCertSign,cRLSign"_qs},
+             c.error) &&
+         Run(openssl,
+             QStringList{u"req"_qs, u"-x509"_qs} + ec +
+                 QStringList{u"-keyout"_qs, c.serverKey, u"-out"_qs, c.serverCert, u"-subj"_qs,
+                             u"/CN=127.0.0.1"_qs, u"-CA"_qs, c.caCert, u"-CAkey"_qs, caKey,
+                             u"-addext"_qs, u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs,
+                             u"-addext"_qs, u"basicConstraints=CA:FALSE"_qs},
+             c.error) &&
+         Run(openssl,
+             QStringList{u"req"_qs, u"-x509"_qs} + ec +
+                 QStringList{u"-keyout"_qs, c.strayKey, u"-out"_qs, c.strayCert, u"-subj"_qs,
+                             u"/CN=127.0.0.1"_qs, u"-addext"_qs,
+                             u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs},
+             c.error);
+  return c;
+}
+
+TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
+  m_cmdLog = workFolder + u"/commands-"_qs + QString::number(reinterpret_cast<quintptr>(this)) + u".log"_qs;
+  QStringList args = {QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_server.py"),
+                      u"--root"_qs, options.root, u"--tls"_qs, options.tls, u"--cmdlog"_qs, m_cmdLog};
+  if (!options.cert.isEmpty()) args << u"--cert"_qs << options.cert << u"--key"_qs << options.key;
+  if (!options.drop.isEmpty()) args << u"--drop"_qs << options.drop;
+  if (options.exitAfterDrop) args << u"--exit-after-drop"_qs;
+  m_process.start(QStringLiteral("/usr/bin/python3"), args);
+  if (!m_process.waitForStarted(30000)) {
+    m_error = m_process.errorString();
+    return;
+  }
+  QByteArray out;
+  while (!out.contains('\n') && m_process.waitForReadyRead(30000)) out += m_process.readAllStandardOutput();
+  if (out.startsWith("PORT "))
+    m_port = static_cast<quint16>(out.mid(5).trimmed().toUInt());
+  else
+    m_error = QString::fromLocal8Bit(out + m_process.readAllStandardError());
+}
+
+TFtpPeer::~TFtpPeer() { Stop(m_process); }
+
+bool TFtpPeer::Running() { return m_process.state() == QProcess::Running; }
+
+QStringList TFtpPeer::CommandVerbs() const {
+  QFile file(m_cmdLog);
+  QStringList verbs;
+  if (!file.open(QIODevice::ReadOnly)) return verbs;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) verbs << QString::fromUtf8(line.split(' ').first());
+  return verbs;
+}
+
+TVsftpdPeer::TVsftpdPeer(const QString& root, const TTestCertificates& certs,
+                         const QString& workFolder) {
+  const QString binary = QStringLiteral("/usr/sbin/vsftpd");
+  if (!QFileInfo::exists(binary)) {
+    m_error = QStringLiteral("vsftpd is not installed");
+    return;
+  }
+  if (::geteuid() != 0) {
+    m_error = QStringLiteral("vsftpd needs root to start");
+    return;
+  }
+  QDir().mkpath(QStringLiteral("/var/run/vsftpd/empty"));
+  m_port = FreePort();
+  const QString conf = workFolder + u"/vsftpd.conf"_qs;
+  QFile file(conf);
+  if (!file.open(QIODevice::WriteOnly)) {
+    m_error = QStringLiteral("cannot write vsftpd.conf");
+    return;
+  }
+  const QString text =
+      u"listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port="_qs +
+      QString::number(m_port) +
+      u"\nbackground=NO\nanonymous_enable=YES\nlocal_enable=NO\nwrite_enable=YES\n"
+      "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
+      "anon_umask=022\nfile_open_mode=0666\nno_anon_password=YES\nanon_root="_qs +
+      root +
+      u"\nssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
+      "force_anon_data_ssl=YES\nrequire_ssl_reuse=YES\nssl_tlsv1=YES\nrsa_cert_file="_qs +
+      certs.serverCert + u"\nrsa_private_key_file="_qs + certs.serverKey +
+      u"\nseccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\npasv_enable=YES\n"
+      "secure_chroot_dir=/var/run/vsftpd/empty\nvsftpd_log_file="_qs +
+      workFolder + u"/vsftpd.log\nxferlog_enable=YES\n"_qs;
+  file.write(text.toUtf8());
+  file.close();
+  m_process.start(binary, {conf});
+  if (!m_process.waitForStarted(10000)) {
+    m_error = m_process.errorString();
+    return;
+  }
+  // Ready when the port answers with its greeting.
+  for (int i = 0; i < 100 && m_process.state() == QProcess::Running; ++i) {
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, m_port);
+    if (probe.waitForConnected(200) && probe.waitForReadyRead(2000) &&
+        probe.readAll().startsWith("220")) {
+      m_ok = true;
+      return;
+    }
+    QThread::msleep(50);
+  }
+  m_error = u"vsftpd did not start: "_qs + QString::fromLocal8Bit(m_process.readAllStandardError());
+}
+
+TVsftpdPeer::~TVsftpdPeer() { Stop(m_process); }

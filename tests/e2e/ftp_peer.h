@@ -1,0 +1,73 @@
+#pragma once
+// Real FTP servers for the end-to-end tests: pyftpdlib (tests/e2e/ftp_server.py) and
+// vsftpd, each on 127.0.0.1 with a free port, stopped by process id when the object
+// goes. Test certificates are made with `openssl req`.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A CA, a server certificate it signed (for 127.0.0.1 and localhost) and a second,
+// self-signed server certificate that nothing trusts.
+struct TTestCertificates {
+  bool ok = false;
+  QString caCert;
+  QString serverCert;
+  QString serverKey;
+  QString strayCert;
+  QString strayKey;
+  QString error;
+};
+TTestCertificates MakeTestCertificates(const QString& folder);
+
+struct TFtpPeerOptions {
+  QString root;
+  QString tls = QStringLiteral("none");  // none, explicit, implicit
+  QString cert;
+  QString key;
+  QString drop;  // "", "retr" or "stor"
+  bool exitAfterDrop = false;
+};
+
+class TFtpPeer final {
+ public:
+  // Starts pyftpdlib; the user is "user" with the password "secret".
+  TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder);
+  ~TFtpPeer();
+  TFtpPeer(const TFtpPeer&) = delete;
+  TFtpPeer& operator=(const TFtpPeer&) = delete;
+
+  bool ok() const { return m_port != 0; }
+  quint16 port() const { return m_port; }
+  const QString& error() const { return m_error; }
+  // The verbs of the commands the server received, in order.
+  QStringList CommandVerbs() const;
+  bool Running();
+
+ private:
+  QProcess m_process;
+  QString m_cmdLog;
+  quint16 m_port = 0;
+  QString m_error;
+};
+
+// vsftpd with TLS required on control and data connections and TLS session reuse
+// required on data connections; anonymous login with the folder "up" writable.
+class TVsftpdPeer final {
+ public:
+  TVsftpdPeer(const QString& root, const TTestCertificates& certs, const QString& workFolder);
+  ~TVsftpdPeer();
+  TVsftpdPeer(const TVsftpdPeer&) = delete;
+  TVsftpdPeer& operator=(const TVsftpdPeer&) = delete;
+
+  bool ok() const { return m_ok; }
+  quint16 port() const { return m_port; }
+  const QString& error() const { return m_error; }
+
+ private:
+  QProcess m_process;
+  quint16 m_port = 0;
+  bool m_ok = false;
+  QString m_error;
+};
