@@ -215,7 +215,7 @@ bool TExtFtp::DoConnect(int nRepeat, bool verify) {
         m_log.Error(Tr("Reported error: ") + m_idError);
         return false;
       }
-      RecordError(e.message());
+      RecordError(e.Message());
     }
   }
   if (!connected) {
@@ -230,7 +230,7 @@ bool TExtFtp::DoConnect(int nRepeat, bool verify) {
     else if (m_useOpts && m_ftp.HasFeature(QStringLiteral("UTF8")))
       m_ftp.Command(QStringLiteral("OPTS UTF8 ON"));
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
   }
   if (m_useExts && m_ftp.HasFeature(QStringLiteral("EPSV"))) m_session.useExtendedData = true;
   m_ftp.SetExtendedData(m_session.useExtendedData);
@@ -283,12 +283,12 @@ bool TExtFtp::WithRetry(F attempt, bool newListing, bool retryTimeout,
       attempt();
       return true;
     } catch (const EFtpTimeout& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       if (!retryTimeout) return false;
     } catch (const EFtpConnectionError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
     } catch (const EFtpError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       return false;
     }
     if (reconnects >= kMaxReconnects || !RetryAfter(newListing)) return false;
@@ -306,9 +306,9 @@ bool TExtFtp::ReadCurrentDir(QString& dir) {
       dir = RetrieveName(QuotedReplyPath(reply.lines.first().mid(4)));
       return true;
     } catch (const EFtpConnectionError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
     } catch (const EFtpError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       return false;
     }
   }
@@ -335,7 +335,7 @@ bool TExtFtp::ChangeOneDirUp() {
   try {
     m_ftp.Expect(QStringLiteral("CDUP"), {200, 250});
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     m_changeDirResponse = m_ftp.LastReply().CodeText();
     return false;
   }
@@ -351,7 +351,7 @@ bool TExtFtp::ChangeToDir(const QString& dName) {
     FtpChangeDir(dName);
     result = true;
   } catch (const EFtpConnectionError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     m_log.Error(Tr("Trying to reconnect") + u" - "_qs + m_idError);
     m_env.sleep(200);
     if (DoConnect(1, false)) {
@@ -366,7 +366,7 @@ bool TExtFtp::ChangeToDir(const QString& dName) {
       result = Connected();
     }
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     result = false;
   }
   const TFtpReply& reply = m_ftp.LastReply();
@@ -426,7 +426,7 @@ bool TExtFtp::ForceDir(const QString& dName) {
       FtpChangeDir(dName);
       changed = true;
     } catch (const EFtpError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
     }
     if (changed) {
       m_dCount = static_cast<int>(path.count(u'/') - (path.startsWith(u'/') ? 1 : 0)) + 1;
@@ -438,7 +438,7 @@ bool TExtFtp::ForceDir(const QString& dName) {
         try {
           m_ftp.Expect(u"CWD "_qs + MakeQuotedPath(m_dir), {250, 200});
         } catch (const EFtpError& e) {
-          RecordError(e.message());
+          RecordError(e.Message());
           m_currentDir = GetCurrentDir();
           return false;
         }
@@ -450,7 +450,7 @@ bool TExtFtp::ForceDir(const QString& dName) {
           m_ftp.Expect(QStringLiteral("CWD /"), {250, 200});
           m_currentDir = QStringLiteral("/");
         } catch (const EFtpError& e) {
-          RecordError(e.message());
+          RecordError(e.Message());
           m_currentDir = GetCurrentDir();
           return false;
         }
@@ -476,7 +476,7 @@ bool TExtFtp::ForceDirUp() {
     try {
       m_ftp.Expect(QStringLiteral("CDUP"), {200, 250});
     } catch (const EFtpError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       return false;
     }
   }
@@ -497,7 +497,7 @@ bool TExtFtp::DeleteDir(const QString& dName) {
     m_ftp.Expect(u"RMD "_qs + MakeQuotedPath(ModifyName(dName)), {250, 200});
     return true;
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     return false;
   }
 }
@@ -516,7 +516,7 @@ bool TExtFtp::EnterFolder(const QString& dName) {
     if (!dName.isEmpty()) FtpChangeDir(dName);
     return true;
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
   }
   try {
     m_ftp.Expect(u"CWD "_qs + MakeQuotedPath(back), {250, 200});
@@ -546,7 +546,7 @@ bool TExtFtp::DeleteEmptyDirs(const QString& dName, bool delRoot, int& dCount,
       if (result && count == 0 && delRoot && DeleteDir(dName)) ++dCount;
     }
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     result = false;
   }
   m_currentDir = GetCurrentDir();
@@ -581,7 +581,7 @@ bool TExtFtp::DeleteTree(const QString& dName, bool delRoot, int& fCount) {
       if (delRoot && result) DeleteDir(dName);
     }
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     result = false;
   }
   m_currentDir = GetCurrentDir();
@@ -592,7 +592,7 @@ int TExtFtp::DirFiles(const QString& dName) {
   try {
     if (!dName.isEmpty()) FtpChangeDir(dName);
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     return 0;
   }
   int count = 0;
@@ -639,7 +639,7 @@ int TExtFtp::DeleteSubDirFile(const QString& aDir, const QString& fName) {
     ChangeOneDirUp();
     return 1;
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     return 0;
   }
 }
@@ -685,7 +685,7 @@ bool TExtFtp::SetTimeStamp(const QString& fName, TDateTime aTime, bool useGmt) {
       m_ftp.Expect(u"MDTM "_qs + stamp + u' ' + name, {213, 200, 250, 253});
     return true;
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     return false;
   }
 }
@@ -713,13 +713,13 @@ TFileErrorCode TExtFtp::Transfer(const std::function<void()>& attempt, bool uplo
       attempt();
       result = 0;
     } catch (const EFtpTimeout& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       result = kFtpTimeoutError;
     } catch (const EFtpConnectionError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       result = kFtpClosedError;
     } catch (const EFtpError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       if (e.ReplyCode() == 425 || m_ftp.LastReply().code == 425)
         result = kFtpDataError;
       else if (upload)
@@ -765,10 +765,10 @@ TFileErrorCode TExtFtp::Flush(QIODevice& source, const QString& destFile, bool a
       }
       return 0;
     } catch (const EFtpConnectionError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       return kFtpClosedError;
     } catch (const EFtpError& e) {
-      RecordError(e.message());
+      RecordError(e.Message());
       result = kFtpWriteError;
     }
   }

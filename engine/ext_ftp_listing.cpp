@@ -31,11 +31,11 @@ bool TExtFtp::EnsureListing() {
         m_validListing = true;
         return true;
       } catch (const EFtpTimeout& e) {
-        RecordError(e.message());
+        RecordError(e.Message());
       } catch (const EFtpConnectionError& e) {
-        RecordError(e.message());
+        RecordError(e.Message());
       } catch (const EFtpError& e) {
-        RecordError(e.message());
+        RecordError(e.Message());
         return false;
       }
     } else {
@@ -103,7 +103,7 @@ TDateTime TExtFtp::GetModTime(const QString& aFileName, bool asGmt) {
   try {
     reply = m_ftp.Command(u"MDTM "_qs + aFileName);
   } catch (const EFtpError& e) {
-    RecordError(e.message());
+    RecordError(e.Message());
     return 0;
   }
   if (reply.code != 213) return 0;

@@ -74,22 +74,10 @@ TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
   if (!options.cert.isEmpty()) args << u"--cert"_qs << options.cert << u"--key"_qs << options.key;
   if (!options.drop.isEmpty()) args << u"--drop"_qs << options.drop;
   if (options.exitAfterDrop) args << u"--exit-after-drop"_qs;
-  m_process.start(QStringLiteral("/usr/bin/python3"), args);
-  if (!m_process.waitForStarted(30000)) {
-    m_error = m_process.errorString();
-    return;
-  }
-  QByteArray out;
-  while (!out.contains('\n') && m_process.waitForReadyRead(30000)) out += m_process.readAllStandardOutput();
-  if (out.startsWith("PORT "))
-    m_port = static_cast<quint16>(out.mid(5).trimmed().toUInt());
-  else
-    m_error = QString::fromLocal8Bit(out + m_process.readAllStandardError());
+  m_server = std::make_unique<TPythonServer>(args, workFolder);
 }
 
-TFtpPeer::~TFtpPeer() { Stop(m_process); }
-
-bool TFtpPeer::Running() { return m_process.state() == QProcess::Running; }
+TFtpPeer::~TFtpPeer() = default;
 
 QStringList TFtpPeer::CommandVerbs() const {
   QFile file(m_cmdLog);

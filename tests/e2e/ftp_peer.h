@@ -2,6 +2,8 @@
 // Real FTP servers for the end-to-end tests: pyftpdlib (tests/e2e/ftp_server.py) and
 // vsftpd, each on 127.0.0.1 with a free port, stopped by process id when the object
 // goes. Test certificates are made with `openssl req`.
+#include "tests/support/python_server.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -38,18 +40,15 @@ class TFtpPeer final {
   TFtpPeer(const TFtpPeer&) = delete;
   TFtpPeer& operator=(const TFtpPeer&) = delete;
 
-  bool ok() const { return m_port != 0; }
-  quint16 port() const { return m_port; }
-  const QString& error() const { return m_error; }
+  bool ok() const { return m_server->Port() != 0; }
+  quint16 port() const { return static_cast<quint16>(m_server->Port()); }
+  QString error() const { return m_server->Errors(); }
   // The verbs of the commands the server received, in order.
   QStringList CommandVerbs() const;
-  bool Running();
 
  private:
-  QProcess m_process;
   QString m_cmdLog;
-  quint16 m_port = 0;
-  QString m_error;
+  std::unique_ptr<TPythonServer> m_server;
 };
 
 // vsftpd with TLS required on control and data connections and TLS session reuse
