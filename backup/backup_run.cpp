@@ -73,8 +73,3 @@ TBackupRun::~TBackupRun() = default;
 TDateTime TBackupRun::ClockDateTime() const {
   return QtToDateTime(m_clock());
 }
-
-void TBackupRun::SetExitCode(int code, int nr) {
-  m_state->ProgramExitCode = code;
-  Host.FailedTask = nr;
-}

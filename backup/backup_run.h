@@ -27,9 +27,23 @@
 #include "foundation/file_time.h"
 #include "foundation/program_state.h"
 #include "foundation/thread_priority.h"
+#include "platform/lock_file_handle.h"
 
 class TCopyThread;
 class TEncryption;
+
+
+// The timestamp file "$TimeStamp.kvu" of a backup folder: 8 bytes, the start of the
+// run as a date-time (little-endian double), the file's write time the same. Write
+// replaces an existing file and gives false, writing nothing, when it cannot be
+// erased; Read gives 0 for a missing or unreadable file.
+bool WriteTimestampFile(const QString& folder, TDateTime dt);
+TDateTime ReadTimestampFile(const QString& folder);
+// True when the folder holds nothing but possibly the timestamp file.
+bool IsBackupDirEmpty(const QString& folder);
+// Every "%mode%" (any case) replaced by "Updt", "Full", "Diff" or "Incr" for the mode
+// index 0 to 3.
+QString ReplaceModePlaceholder(const QString& text, int modeIndex);
 
 // Counters of a run. The folder loop zeroes them before the destination is tested;
 // the per-folder backup only adds to them.
@@ -123,13 +137,22 @@ class TBackupRun final : public IRunControl {
   QString MakeZipName(const QString& pattern);
   // Finds the current path of a source folder (by its volume label or share). 0, or
   // 15 not available, 1223 cancelled by the user, 1246 skipped, or a connection error.
-  int LocateVolume(const QString& sPath, const QString& vName, bool mayAsk, QString& relPath,
-                   QString& root, QString& resolved);
+  // The entry's SPath may change when its volume is found under another mount.
+  int LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPath, QString& root,
+                   QString& resolved);
   // The text of the entry's selection for the "Filter:" line.
   QString TimePeriodText(const TExtensionList& entry) const;
 
-  // Command-line values for the next job (Part of the main window's hand-over).
+  // The AES key mode of the run: 1 AES-128, 3 AES-256.
+  int GetAesKeyMode() const;
+  // The exit code of the last job (0 when it succeeded); the job also merges it into
+  // the program's exit code.
+  int ExitCode() const { return m_exitCode; }
+
+  // Command-line values for the next job (the main window's hand-over).
   int SpecMode = 0;     // 0 none, 1 full, 2 differential, 3 incremental
+  int BuAction = 0;     // preselected after-run action: 0 none, 1 shut down, 2 log off,
+                        // 3 standby, 4 hibernate
   QString CmdZip;       // zip name
   QString BuDir;        // backup sub-folder
   TRunHostData Host;
@@ -214,28 +237,58 @@ class TBackupRun final : public IRunControl {
   // ===== Members of the per-folder backup and worker supervision may follow here. =====
 
  private:
-  // Phases of RunBackup (each in its own file).
-  enum class TPrepResult { prContinue, prStop };
-  TPrepResult PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result);
-  void SetUpRun(int Nr, bool& available);
+  static constexpr quint32 kColourFailed = 0xFF;
+
+  // Phases of RunBackup (each in its own file). PrepareRun and SetUpRun answer whether
+  // the run goes on.
+  bool PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result);
+  bool SetUpRun(int Nr);
   void RunFolderLoop();
   TBuResult CompleteRun(int Nr, bool available);
   void ReleaseRun();
-  void DecideMode(int Nr);
-  void WriteSettingsLines();
-  bool ExternalProgramBefore();
-  void CancelBeforeStart(int Nr);
-  bool SetUpLocalDestination(const QString& x);
-  bool CheckFirstDestFolder(const QString& x);
-  void SetUpBaseFolder(int Nr, bool& baseOk);
-  QString DestFolderOf(const QString& relPath, const QString& root) const;
-  bool IsNotNestedSource(const QString& path, int index) const;
-  QString CommandLogText(const QString& command, int state);
-  int RunState() const;
-  int ShowRunStatus(int mode, const QString& hint, quint32 colour, bool amounts,
-                    const QString& status2, const QString& status1);
-  void SetExitCode(int code, int nr);
+
+  // Job.
+  void TaskNotFound(int Nr, TInteraction InterAct, const QString& ATaskPath);
+  QString RunDescription(int Nr, const QString& ATaskPath) const;
+  QString SourceVolumeLabel() const;
   TAutoTask* AutoTaskOf(int nr) const;
+  void SetExitCode(int code, int nr);
+  // Preparation.
+  bool TakeTaskLock(const QString& ATaskPath);
+  bool DestinationInsideSource() const;
+  bool ObtainPassword(const QString& description, int Nr);
+  bool IsLastLogonTask(int Nr) const;
+  QString DecideMode(int Nr);
+  void WriteHeaderLines(int Nr, const QString& ATaskPath);
+  void WriteListLines(const QString& label, const QStringList& items);
+  QString ScheduleText(const TAutoTask& autoTask) const;
+  QString CommandLogText(const QString& command, int state);
+  bool ExternalProgramBefore();
+  // The outcome's line for the report mail; any outcome but success marks the failure.
+  void MailProgramOutcome(const TProgramOutcome& outcome, const QString& command);
+  QString DateTimeText(const QDateTime& dt) const;
+  void AddToMail(const QString& line);
+  void SendMail(bool error, const QString& status, const QString& text, const QDateTime& end);
+  // Set-up.
+  bool SetUpLocalDestination(QString& x);
+  bool CheckFirstDestFolder(const QString& x) const;
+  bool SetUpBaseFolder(int Nr, const QString& x);
+  static QString StepDescription(const TSchedule& s);
+  // Folder loop.
+  bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
+                    const QString& relPath, const QString& root, const QString& resolved);
+  bool IsNotNestedSource(const QString& path, int index) const;
+  void ClearDestination(const QString& dest, const QString& resolved, int index);
+  void FinishDestFolder(const QString& dest, const QString& resolved, std::uint32_t dirAttr,
+                        const TFileTimestamps& dirTimes);
+  // Completion.
+  int RunState() const;
+  QString CopyProgressText() const;
+  int ShowRunStatus(TResultStatus mode, quint32 colour, bool amounts, const QString& status2,
+                    const QString& status1);
+  void ReportFailedRunEvent(const QString& text);
+  void FinishBaseFolder();
+  void ExternalProgramAfter(int runState);
   TDateTime ClockDateTime() const;
 
   TRunServices m_services;
@@ -250,8 +303,15 @@ class TBackupRun final : public IRunControl {
   std::unique_ptr<IExternalPrograms> m_ownPrograms;
   std::unique_ptr<TBackupTask> m_task;
   std::unique_ptr<TTaskLog> m_log;
+  std::unique_ptr<TLockFileHandle> m_taskLock;  // keeps two runs of one task apart
+  QStringList m_mailLines;  // lines of the report mail
   int m_inhibitor = -1;
+  int m_exitCode = 0;       // this job's exit code
+  int m_nr = 0;             // number of the running job
   bool m_lockCreated = false;
-  QString m_lastDestRoot;  // destination root of the last folder
-  QString m_lastDestDir;   // destination folder of the last folder
+  bool m_stepped = false;        // a step of a stepped schedule
+  bool m_runSucceeded = false;   // the run counts as successful
+  QString m_destPath;       // the destination path of the run (before a step folder)
+  QString m_lastDestRoot;   // destination root of the last folder
+  QString m_lastDestDir;    // destination folder of the last folder
 };

@@ -248,7 +248,7 @@ void TTaskLog::CloseTempLog() {
   m_tempProt = false;
 }
 
-void TTaskLog::WriteErrorLog() {
+void TTaskLog::WriteErrorLog(int exitCode) {
   const QString name = m_host.LogFolder() + kErrorLogName;
   int error = 0;
   if (!QFileInfo::exists(name) && !CreateWithMark(name, error)) return;
@@ -260,12 +260,12 @@ void TTaskLog::WriteErrorLog() {
   if (!file.isOpen()) return;
   for (const QString& line :
        {m_logHeader, m_logBegin,
-        QStringLiteral("  *** ") + BackupResultText(m_state.ProgramExitCode), QString()})
+        QStringLiteral("  *** ") + BackupResultText(exitCode), QString()})
     WriteLine(file, line);
 }
 
-void TTaskLog::CloseLogFile(bool errorLog) {
-  if (errorLog && m_state.ProgramExitCode != 0 && !m_host.IsPortable()) WriteErrorLog();
+void TTaskLog::CloseLogFile(bool errorLog, int exitCode) {
+  if (errorLog && exitCode != 0 && !m_host.IsPortable()) WriteErrorLog(exitCode);
   if (m_actMode > 0) {
     WriteLine(m_prot, QString());
     m_prot.close();

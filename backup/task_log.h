@@ -131,7 +131,9 @@ class TTaskLog final {
 
   // Closes the log; with errorLog a failed run (exit code not 0, not portable) is
   // added to "KvErrors.log". Prints and deletes the temporary copy.
-  void CloseLogFile(bool errorLog);
+  void CloseLogFile(bool errorLog) { CloseLogFile(errorLog, m_state.ProgramExitCode); }
+  // The same for a run whose own exit code is exitCode.
+  void CloseLogFile(bool errorLog, int exitCode);
 
   const QString& LastLogFile() const { return m_lastLogFile; }
   const QString& TempLogName() const { return m_tempLogName; }
@@ -143,7 +145,7 @@ class TTaskLog final {
   static bool Accepts(int fileMode, int lineMode);
   void WriteLine(TLockedAppendFile& file, const QString& line);
   bool CreateWithMark(const QString& fileName, int& error);
-  void WriteErrorLog();
+  void WriteErrorLog(int exitCode);
 
   const TProgramState& m_state;
   ITaskLogHost& m_host;

@@ -1,0 +1,376 @@
+#include "backup/backup_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+#include "backup/date_texts.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class TRecordingUi final : public TQuietRunUi {
+ public:
+  void ErrorMsg(const QString& text, int delay) override { Errors << QPair(text, delay); }
+  void ShowProgress(IRunControl* control, const QString& task, const QString& desc,
+                    const QString& dest, TProgressOptions options, int selectedAction, int wait,
+                    bool swapped) override {
+    Titles << task;
+    TQuietRunUi::ShowProgress(control, task, desc, dest, options, selectedAction, wait, swapped);
+  }
+  bool QueryCryptPassword(const QString&, const QString&, QString&, int) override {
+    ++PasswordPrompts;
+    return false;
+  }
+  QList<QPair<QString, int>> Errors;
+  QStringList Titles;
+  int PasswordPrompts = 0;
+};
+
+class TScriptedPrograms final : public IExternalPrograms {
+ public:
+  TProgramOutcome RunExternalProgram(const TExternalProg& prog, TInteraction, int status) override {
+    Calls << QPair(prog.Command, status);
+    return status < 0 ? Before : After;
+  }
+  QString ExpandProgramPlaceholders(const QString& command, const QString&) override {
+    return command;
+  }
+  void CancelProgram() override {}
+  TProgramOutcome Before{1, 0};
+  TProgramOutcome After{1, 0};
+  QList<QPair<QString, int>> Calls;
+};
+
+class BackupRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_scratch.isValid());
+    m_root = m_scratch.path();
+    for (const char* dir : {"settings", "tasks", "logs", "src/a/sub", "src/b", "dest"})
+      ASSERT_TRUE(QDir().mkpath(m_root + "/" + dir));
+    m_state.SettingsFolder = m_root + "/settings/";
+    m_state.TaskFolder = m_root + "/tasks/";
+    m_state.ProgramLogName = m_root + "/logs/Korvane.log";
+    m_state.ProgramSettings.LogSettings.LogMode = 3;
+    m_state.ProgramSettings.ViewSettings.AutoWaitTime = 7;
+    m_state.ProgramSettings.OtherSettings.DefDriveId = QStringLiteral("Drv?");
+  }
+
+  TRunServices Services() {
+    TRunServices s;
+    s.state = &m_state;
+    s.ui = &m_ui;
+    s.logHost = &m_logHost;
+    s.programs = &m_programs;
+    s.clock = [this] { return m_now; };
+    s.inhibit = [this](bool) { ++m_inhibits; return 99; };
+    s.releaseInhibit = [this](int) { --m_inhibits; };
+    s.folderStep = [this](const QString& source, const QString& dest, TExtensionList&,
+                          TRunCounters& counters) {
+      m_steps << source + " -> " + dest;
+      if (m_onStep) m_onStep(counters);
+    };
+    return s;
+  }
+
+  // A task file with the given [Global] lines and one [DirNNN] section per source.
+  QString WriteTask(const QString& name, const QStringList& global, const QStringList& sources) {
+    QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nDirCount=%1\r\n").arg(sources.size());
+    for (const QString& line : global) text += line + "\r\n";
+    for (qsizetype i = 0; i < sources.size(); ++i)
+      text += QStringLiteral("[Dir%1]\r\nEnabled=1\r\nSource=%2\r\n")
+                  .arg(i, 3, 10, QChar(u'0'))
+                  .arg(sources[i]);
+    const QString path = m_root + "/tasks/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    return path;
+  }
+
+  // Every log of the folder: a log that another run holds open is written beside it.
+  QString LogText() {
+    QString text;
+    for (const QFileInfo& info : QDir(m_root + "/logs").entryInfoList({"*.log"}, QDir::Files)) {
+      QFile f(info.filePath());
+      if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+  }
+
+  TBuResult Run(TBackupRun& run, const QString& task, int nr = 0,
+                TInteraction mode = TInteraction::iaQuiet) {
+    return run.DoBackupJob(nr, mode, TThreadPriority::tpNormal, task);
+  }
+
+  TScratchDir m_scratch;
+  QString m_root;
+  TProgramState m_state;
+  TRecordingUi m_ui;
+  TQuietTaskLogHost m_logHost{QString(), false};
+  TScriptedPrograms m_programs;
+  QDateTime m_now{QDate(2026, 3, 5), QTime(10, 0)};
+  int m_inhibits = 0;
+  QStringList m_steps;
+  std::function<void(TRunCounters&)> m_onStep;
+};
+
+TEST_F(BackupRunTest, MissingTaskFileIsReportedByMode) {
+  TScopedEnv env("KORVANE_EVENT_LOG", QFile::encodeName(m_root + "/events.log"));
+  m_state.EventSourceRegistered = true;
+  const QString missing = m_root + "/tasks/nothere.buj";
+  struct Case {
+    int nr;
+    TInteraction mode;
+    int messages;
+    int delay;
+    bool event;
+  } cases[] = {{0, TInteraction::iaQuiet, 0, 0, true},
+               {0, TInteraction::iaQuietError, 1, 7, false},
+               {3, TInteraction::iaPrompt, 1, 0, false}};
+  for (const Case& c : cases) {
+    m_ui.Errors.clear();
+    QFile::remove(m_root + "/events.log");
+    TBackupRun run(Services());
+    EXPECT_EQ(Run(run, missing, c.nr, c.mode), TBuResult::brError);
+    EXPECT_EQ(run.ExitCode(), 1);
+    ASSERT_EQ(m_ui.Errors.size(), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(m_ui.Errors[0].second, c.delay);
+      EXPECT_EQ(m_ui.Errors[0].first.startsWith("Automatic backup 3: "), c.nr == 3);
+    }
+    EXPECT_EQ(QFile::exists(m_root + "/events.log"), c.event);
+  }
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("File not found: " + missing.toStdString()));
+  EXPECT_EQ(m_state.ProgramExitCode, 1);
+}
+
+TEST_F(BackupRunTest, InvalidTasksEndWithCode6AndNothingElse) {
+  const QString src = m_root + "/src/a";
+  const QString cases[] = {
+      WriteTask("nosource.buj", {"Destination=" + m_root + "/dest"}, {}),
+      WriteTask("nodest.buj", {}, {src}),
+      WriteTask("inside.buj", {"Destination=" + src + "/backup"}, {src}),
+  };
+  for (const QString& task : cases) {
+    TBackupRun run(Services());
+    EXPECT_EQ(Run(run, task), TBuResult::brError);
+    EXPECT_EQ(run.ExitCode(), 6) << task.toStdString();
+  }
+  EXPECT_TRUE(m_steps.isEmpty());
+  EXPECT_TRUE(m_ui.Titles.isEmpty());
+  EXPECT_EQ(m_inhibits, 0);
+  EXPECT_THAT(LogText().toStdString(),
+              HasSubstr("The destination lies inside a source directory"));
+  EXPECT_FALSE(QDir(src + "/backup").exists());
+}
+
+TEST_F(BackupRunTest, QuietRunWithoutPasswordStopsWithoutAsking) {
+  const QString task = WriteTask(
+      "enc.buj", {"Destination=" + m_root + "/dest", "Encrypt=1"}, {m_root + "/src/a"});
+  TBackupRun run(Services());
+  EXPECT_EQ(Run(run, task), TBuResult::brError);
+  EXPECT_EQ(run.ExitCode(), 4);
+  EXPECT_EQ(m_ui.PasswordPrompts, 0);
+  EXPECT_TRUE(m_steps.isEmpty());
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("No encryption password specified!"));
+}
+
+TEST_F(BackupRunTest, ProgramBeforeBackupDecidesWhetherTheRunGoesOn) {
+  const QString task =
+      WriteTask("pre.buj",
+                {"Destination=" + m_root + "/dest/%date%", "PreCommand=/bin/prepare",
+                 "PreWait=8192", "PostCommand=/bin/after", "PostWait=8192", "PostConditions=4"},
+                {m_root + "/src/a"});
+  m_programs.Before = {3, 2};
+  {
+    TBackupRun run(Services());
+    EXPECT_EQ(Run(run, task), TBuResult::brError);
+    EXPECT_EQ(run.ExitCode(), 4);
+  }
+  EXPECT_TRUE(m_steps.isEmpty());
+  EXPECT_EQ(QDir(m_root + "/dest").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+
+  // Not found: the backup runs; nothing was copied, so the program after is skipped.
+  m_programs.Before = {4, 0};
+  m_programs.Calls.clear();
+  TBackupRun run(Services());
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_EQ(m_steps.size(), 1);
+  EXPECT_EQ(m_programs.Calls.size(), 1);
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("External program after backup was skipped [0]"));
+}
+
+TEST_F(BackupRunTest, StepsOfSchedulesPickModeAndFolder) {
+  struct Case {
+    int stepMode, numZyk, aktZyk, fullZyk;
+    TSchedMode mode;
+    const char* folder;
+    const char* suffix;
+  } cases[] = {
+      {1, 14, 9, 0, TSchedMode::smNormal, "BD09", ""},
+      {1, 10, 6, 0, TSchedMode::smDiff2, "BD06F", " (F)"},
+      {1, 5, 3, 0, TSchedMode::smDiff2, "BD03D", " (D)"},
+      {3, 4, 1, 0, TSchedMode::smIncr, "BW01F", " (F)"},
+      {2, 7, 9, 2, TSchedMode::smIncr2, "BW09I", " (I)"},
+      {1, 120, 7, 0, TSchedMode::smIncr, "BD007I", " (I)"},
+  };
+  const QString task =
+      WriteTask("steps.buj", {"Destination=" + m_root + "/dest/%mode%"}, {m_root + "/src/a"});
+  for (const Case& c : cases) {
+    std::vector<TAutoTask> autoTasks{TAutoTask(task)};
+    TSchedule& s = autoTasks[0].SchedProps;
+    s = {c.stepMode, 0, c.aktZyk, 0, c.numZyk, c.fullZyk, c.mode};
+    autoTasks[0].TaskName = QStringLiteral("Daily");
+    m_steps.clear();
+    TBackupRun run(Services());
+    run.Host.AutoTasks = &autoTasks;
+    EXPECT_EQ(Run(run, task, 1), TBuResult::brOK) << c.folder;
+    ASSERT_EQ(m_steps.size(), 1) << c.folder;
+    EXPECT_TRUE(m_steps[0].endsWith(QStringLiteral("/%1/Drv/").arg(c.folder) +
+                                    QString(m_root + "/src/a").mid(1)))
+        << m_steps[0].toStdString();
+    EXPECT_THAT(LogText().toStdString(),
+                HasSubstr(std::string("Automatic backup 1: Daily") + c.suffix));
+    EXPECT_EQ(autoTasks[0].SchedProps.LastZyk, c.aktZyk);
+  }
+}
+
+TEST_F(BackupRunTest, CommandLineModeNamesTheDestination) {
+  const QString task =
+      WriteTask("mode.buj", {"Destination=" + m_root + "/dest/%MODE%", "DestMode=2"},
+                {m_root + "/src/a"});
+  TBackupRun run(Services());
+  run.SpecMode = 3;
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_THAT(m_steps, testing::ElementsAre(m_root + "/src/a/ -> " + m_root + "/dest/Incr"));
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("Backup task: mode.buj (I)"));
+}
+
+TEST_F(BackupRunTest, MissingSourceFolderAndUnavailableDestination) {
+  const QString task = WriteTask("two.buj", {"Destination=" + m_root + "/dest", "DestMode=3"},
+                                 {m_root + "/src/gone", m_root + "/src/b"});
+  {
+    TBackupRun run(Services());
+    EXPECT_EQ(Run(run, task), TBuResult::brOK);
+    EXPECT_EQ(run.ExitCode(), 3);
+  }
+  EXPECT_THAT(m_steps, testing::ElementsAre(m_root + "/src/b/ -> " + m_root + "/dest/b"));
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("not found!"));
+
+  QFile blocker(m_root + "/blocker");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  m_steps.clear();
+  const QString unreachable =
+      WriteTask("nodest.buj", {"Destination=" + m_root + "/blocker/dest"}, {m_root + "/src/b"});
+  TBackupRun run(Services());
+  Run(run, unreachable);
+  EXPECT_EQ(run.ExitCode(), 2);
+  EXPECT_TRUE(m_steps.isEmpty());
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("not available for backup!"));
+}
+
+TEST_F(BackupRunTest, NestedSourceOfANewBackupIsNotEmptied) {
+  const QString task =
+      WriteTask("nested.buj", {"Destination=" + m_root + "/dest", "DestMode=1", "ClearDest=1",
+                               "ArchBit=1"},
+                {m_root + "/src/a", m_root + "/src/a/sub"});
+  TBackupRun run(Services());
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_EQ(run.ExitCode(), 4);
+  EXPECT_EQ(m_steps.size(), 2);
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("Overlapping directory was not deleted"));
+  // A new backup leaves its timestamp: the run's start, 8 bytes.
+  EXPECT_EQ(QFileInfo(m_root + "/dest/$TimeStamp.kvu").size(), 8);
+  EXPECT_DOUBLE_EQ(ReadTimestampFile(m_root + "/dest"), QtToDateTime(m_now));
+}
+
+TEST_F(BackupRunTest, CancelThroughTheRunInterfaceGives5) {
+  const QString task = WriteTask("cancel.buj", {"Destination=" + m_root + "/dest"},
+                                 {m_root + "/src/a", m_root + "/src/b"});
+  TBackupRun run(Services());
+  m_onStep = [this](TRunCounters&) {
+    m_ui.RequestCancel();
+    m_ui.ProcessMessages();
+  };
+  // Nobody saw the final status of this quiet run: the preselected action stands.
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_EQ(run.ExitCode(), 5);
+  EXPECT_EQ(m_steps.size(), 1);
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("Canceled by user"));
+}
+
+TEST_F(BackupRunTest, SecondRunOfTheSameTaskIsKeptOut) {
+  const QString task = WriteTask("lock.buj", {"Destination=" + m_root + "/dest"}, {m_root + "/src/b"});
+  int innerCode = -1;
+  m_onStep = [&](TRunCounters&) {
+    if (innerCode >= 0) return;
+    innerCode = 0;
+    TBackupRun inner(Services());
+    Run(inner, task);
+    innerCode = inner.ExitCode();
+  };
+  TBackupRun run(Services());
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_EQ(innerCode, 4);
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("The task is already running"));
+  // Released at the end: the next run goes ahead.
+  innerCode = 1;
+  TBackupRun again(Services());
+  Run(again, task);
+  EXPECT_EQ(again.ExitCode(), 0);
+}
+
+TEST_F(BackupRunTest, CleanRunKeepsAnEarlierFailureAndWritesNoErrorLog) {
+  m_state.ProgramExitCode = 3;
+  const QString task = WriteTask("clean.buj", {"Destination=" + m_root + "/dest/%date%", "EmptyDirs=1"},
+                                 {m_root + "/src/b"});
+  TBackupRun run(Services());
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(m_state.ProgramExitCode, 3);
+  EXPECT_FALSE(QFile::exists(m_root + "/logs/KvErrors.log"));
+  // Nothing was written: the empty folders and the dated folder of the run are gone.
+  EXPECT_EQ(QDir(m_root + "/dest").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+  EXPECT_EQ(m_inhibits, 0);
+}
+
+TEST(TimestampFile, HoldsTheStartAndCountsAsEmpty) {
+  TScratchDir scratch;
+  const QString dir = scratch.path();
+  EXPECT_EQ(ReadTimestampFile(dir), 0);
+  EXPECT_TRUE(IsBackupDirEmpty(dir));
+  const TDateTime start = 46086.4375;  // 2026-03-05 10:30
+  ASSERT_TRUE(WriteTimestampFile(dir, start));
+  ASSERT_TRUE(WriteTimestampFile(dir, start));
+  QFile f(dir + "/$TimeStamp.kvu");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_EQ(bytes.size(), 8);
+  double value;
+  std::memcpy(&value, bytes.constData(), 8);
+  EXPECT_EQ(value, start);
+  EXPECT_EQ(QtToDateTime(QFileInfo(f).lastModified()), start);
+  EXPECT_TRUE(IsBackupDirEmpty(dir));
+  QDir().mkdir(dir + "/x");
+  EXPECT_FALSE(IsBackupDirEmpty(dir));
+}
+
+TEST(ModePlaceholder, IsReplacedWithoutRegardToCase) {
+  EXPECT_EQ(ReplaceModePlaceholder("/b/%Mode%-%mode%", 2), "/b/Diff-Diff");
+  EXPECT_EQ(ReplaceModePlaceholder("/b/x", 1), "/b/x");
+  EXPECT_EQ(ReplaceModePlaceholder("/b/%mode%", 0), "/b/Updt");
+}
+
+}  // namespace

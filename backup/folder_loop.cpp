@@ -1,0 +1,334 @@
+// Third phase of a run: each source folder in list order is located, gets its
+// destination folder, is emptied for a new backup, handed to the per-folder backup and
+// finished (counts, status line, empty folders, folder attributes and times).
+#include "backup/backup_run.h"
+#include "backup/date_texts.h"
+#include "foundation/destinations.h"
+#include "foundation/file_error.h"
+#include "foundation/file_info.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/size_text.h"
+#include "foundation/system_error.h"
+#include "foundation/translate.h"
+#include "foundation/volume_paths.h"
+#include "platform/file_attributes.h"
+
+namespace {
+
+constexpr int kErrorCancelledByUser = 1223;
+constexpr int kErrorSkipped = 1246;
+// File error codes of the folder warnings: kind 15 (time stamps) and 19 (permissions)
+// with the warning severity.
+constexpr TFileErrorCode kWarnDirTime = 527;
+constexpr TFileErrorCode kWarnDirPermissions = 531;
+
+bool IsFatFamily(TFileSystem fs) {
+  return fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat;
+}
+
+QString CopiedText(int n) {
+  if (n == 0) return Tr("No files copied");
+  if (n == 1) return Tr("1 file copied");
+  return SafeFormat(Tr("%u files copied"), n);
+}
+
+QString ErrorCountText(int n) {
+  return n == 1 ? Tr("1 error") : SafeFormat(Tr("%u errors"), n);
+}
+
+}  // namespace
+
+bool TBackupRun::IsNotNestedSource(const QString& path, int index) const {
+  const int last = std::min(index, static_cast<int>(m_task->Dirs.size()) - 1);
+  for (int i = 0; i < last; ++i)
+    if (IsInDir(m_task->Dirs[static_cast<size_t>(i)]->SPath, path)) return false;
+  return true;
+}
+
+QString TBackupRun::TimePeriodText(const TExtensionList& entry) const {
+  const TTimePeriod& p = entry.TmPeriod;
+  auto date = [](TDateTime dt) { return DateToText(dt); };
+  QStringList parts;
+  switch (p.Mode) {
+    case TTimeMode::tmNewer: parts << SafeFormat(Tr("Newer than %s"), date(p.Dat1)); break;
+    case TTimeMode::tmOlder: parts << SafeFormat(Tr("Older than %s"), date(p.Dat2)); break;
+    case TTimeMode::tmSpan: parts << SafeFormat(Tr("From %s to %s"), date(p.Dat1), date(p.Dat2)); break;
+    case TTimeMode::tmToday: parts << SafeFormat(Tr("Today from %s"), TimeToText(p.DayTime)); break;
+    case TTimeMode::tmLastDays: parts << SafeFormat(Tr("Not older than %u days"), p.Days); break;
+    case TTimeMode::tmPrevDays: parts << SafeFormat(Tr("Older than %u days"), p.Days); break;
+    case TTimeMode::tmUpdate: parts << Tr("Changed since the last backup"); break;
+    default: parts << Tr("All files"); break;
+  }
+  const TSizeLimits& s = entry.SizeLimits;
+  switch (s.Mode) {
+    case TSizeMode::szSmaller: parts << SafeFormat(Tr("smaller than %s"), SizeToText(true, s.MaxSize)); break;
+    case TSizeMode::szLarger: parts << SafeFormat(Tr("larger than %s"), SizeToText(true, s.MinSize)); break;
+    case TSizeMode::szBetween:
+      parts << SafeFormat(Tr("from %s to %s"), SizeToText(true, s.MinSize), SizeToText(true, s.MaxSize));
+      break;
+    default: break;
+  }
+  if (!(entry.Attributes == TAttributes{})) parts << Tr("selected attributes");
+  return parts.join(QStringLiteral(", "));
+}
+
+void TBackupRun::RunFolderLoop() {
+  TBackupTask& t = *m_task;
+  if (t.IsZipLayout()) {
+    // Zip archives cannot be written by this program yet.
+    FailureText = Tr("Error writing to zip archive");
+    const QString line = QStringLiteral("  *** ") + Tr("Zip archives") + QStringLiteral(": ") +
+                         Tr("not available");
+    m_log->WriteToLog(line);
+    AddToMail(line);
+    return;
+  }
+  if (SyncFlag) {
+    SyncWarning = true;
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
+                      Tr("not available"));
+  }
+  m_lastDestDir.clear();
+  for (size_t i = 0; i < t.Dirs.size(); ++i) {
+    if (m_ui->Stopped()) break;
+    TExtensionList& entry = *t.Dirs[i];
+    const int number = static_cast<int>(i) + 1;
+    if (!entry.Selected) {
+      m_log->WriteToLog(2, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
+                               QStringLiteral(": ") +
+                               SafeFormat(Tr("Not selected: \"%s\""), entry.SPath));
+      continue;
+    }
+    m_ui->SetLockStatus(1);
+    QString relPath, root, resolved;
+    int error = LocateVolume(entry, MayAsk, relPath, root, resolved);
+    if (error == kErrorCancelledByUser) {
+      m_ui->SetLockStatus(0);
+      break;
+    }
+    const bool skipped = error == kErrorSkipped;
+    if (error == 0) {
+      std::uint32_t access = 0;
+      if (!ExtCheckDirAccess(resolved, access)) error = static_cast<int>(access);
+    }
+    m_ui->SetLockStatus(0);
+    entry.IsAvailable = error == 0;
+    if (!BackupFolder(entry, number, error, skipped, relPath, root, resolved)) break;
+  }
+}
+
+bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
+                              const QString& relPath, const QString& root,
+                              const QString& resolved) {
+  TBackupTask& t = *m_task;
+  t.SourceType = GetFileSystemType(resolved);
+  if (t.DstIgnore & 2)
+    t.DstIgnore = (t.SourceType == t.TargetType ||
+                   (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
+                      ? 2
+                      : 3;
+
+  m_log->LogTime = false;
+  if (m_log->CurrentLogMode() >= 3) m_log->WriteToLog();
+  m_log->WriteToLog(1, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
+                           QStringLiteral(": "));
+  QString shown = resolved;
+  if (!entry.VName.isEmpty())
+    shown = u':' + entry.VName + u':' + u'/' + relPath + QStringLiteral(" (") + resolved + u')';
+  const QString source = QStringLiteral("  ") + Tr("Source: ") + shown;
+  AddToMail(source);
+  m_log->WriteToLog(1, QStringLiteral("  ") + source);
+  m_log->WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry)));
+
+  if (error != 0) {
+    const QString text = SafeFormat(DirErrorMessage(static_cast<std::uint32_t>(error)), resolved);
+    SetExitCode(3, m_nr);
+    if (MayAsk && !skipped && !t.SkipDir) m_ui->ShowProgressError(text);
+    AddToMail(QStringLiteral("  *** ") + text);
+    m_log->WriteErrorToLog(1, QStringLiteral("B"), text, error);
+    ++Counters.Errors;
+    m_log->LogTime = true;
+    return true;
+  }
+
+  // Destination folder by layout; the warnings name what the source cannot give.
+  if (IsFatFamily(t.SourceType)) {
+    const QString where = Tr("source");
+    if (t.CopyAltStreams)
+      m_log->WriteToLog(2, QStringLiteral("  *** ") +
+                               SafeFormat(Tr("The file system at the %s does not support alternate data streams!"), where));
+    if (t.CopyPermissions)
+      m_log->WriteToLog(2, QStringLiteral("  *** ") +
+                               SafeFormat(Tr("The file system at the %s does not support file permissions!"), where));
+  }
+  QString dest;
+  switch (t.DestMode) {
+    case 2: dest = BaseDir; break;
+    case 3: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, GetLastDirName(relPath)); break;
+    case 1:
+    case 7: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, relPath); break;
+    default: {
+      const QString driveFolder = JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root));
+      m_lastDestRoot = driveFolder;
+      dest = relPath.isEmpty() ? driveFolder : JoinPath(driveFolder, relPath);
+      break;
+    }
+  }
+  while (dest.size() > 1 && dest.endsWith(u'/')) dest.chop(1);
+  if (t.DestMode != 0 && t.DestMode != 6) m_lastDestRoot = dest;
+  m_ui->SetDestination(BaseDir + StepDesc);
+  AddToMail(QStringLiteral("  ") + Tr("Dest.: ") + dest);
+  m_log->WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + dest);
+  m_log->LogTime = true;
+
+  if (t.ClearDest) ClearDestination(dest, resolved, number - 1);
+
+  std::uint32_t dirAttr = kFileAttributeDirectory;
+  TFileTimestamps dirTimes;
+  if (!IsRootDir(resolved)) {
+    dirAttr = ExtFileGetAttr(resolved, true);
+    ExtGetDirTimestamps(resolved, true, dirTimes);
+  }
+  if (m_ui->Stopped()) return false;
+  CreateDirWithLog(dest, QStringLiteral("B"), true);
+
+  const QString dataBackup = QStringLiteral("  ->  ") + Tr("Data backup");
+  AddToMail(dataBackup);
+  m_log->WriteToLog(dataBackup);
+
+  const TRunCounters before = Counters;
+  CurDir = dest;
+  m_lastDestDir = dest;
+  if (m_services.folderStep) {
+    m_services.folderStep(resolved, dest, entry, Counters);
+  } else {
+    bool inSelected = false;
+    BackupDirEntry(resolved, dest, entry, Counters, Prompting, inSelected, dirAttr, dirTimes,
+                   QString(), QString(), QString());
+  }
+
+  if (BuStatus == TBuStatus::bsOK || BuStatus == TBuStatus::bsFull) {
+    entry.ICount = Counters.TotalFiles - before.TotalFiles;
+    entry.IBytes = Counters.TotalBytes - before.TotalBytes;
+  }
+  QString status = QStringLiteral("    => ") + Tr("Status: ") +
+                   CopiedText(Counters.CopiedFiles - before.CopiedFiles);
+  if (t.Verify) status += Tr(" and verified");
+  AddToMail(status);
+  const int folderErrors = Counters.Errors - before.Errors;
+  if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
+  m_log->WriteToLog(1, status);
+
+  if (!IsRootDir(dest)) FinishDestFolder(dest, resolved, dirAttr, dirTimes);
+
+  if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
+      ExtIsEmptyDir(resolved)) {
+    const std::uint32_t removed = ExtRemoveDir(resolved, true);
+    if (removed == 0)
+      m_log->WriteToLog(3, QStringLiteral("      ") +
+                               SafeFormat(Tr("Empty directory was deleted: \"%s\""), resolved));
+    else
+      m_log->WriteErrorToLog(1, QStringLiteral("B"),
+                             SafeFormat(Tr("Error deleting directory: \"%s\""), resolved) +
+                                 QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
+                             static_cast<int>(removed));
+  }
+  return BuStatus == TBuStatus::bsOK;
+}
+
+void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, int index) {
+  const TBackupTask& t = *m_task;
+  if (!IsNotNestedSource(resolved, index)) {
+    const QString text = SafeFormat(Tr("Overlapping directory was not deleted: \"%s\""), dest);
+    AddToMail(QStringLiteral("  *** ") + text);
+    m_log->WriteErrorToLog(1, QStringLiteral("B"), text);
+    ++Counters.Errors;
+    return;
+  }
+  if (t.UseArch && std::floor(QtToDateTime(StartTime)) <= std::floor(LastTimestamp)) return;
+  if (!ExtDirectoryExists(dest, false)) return;
+  m_ui->UpdatePrompt(TSourceSelection::ssDir, Tr("is being deleted"), dest, 0);
+  int deleted = 0;
+  int errors = 0;
+  const bool ok = DeleteTreeWithLog(dest, QString(), errors, deleted, 0, 0, true, true, false,
+                                    QStringLiteral("B"));
+  Counters.ClearedFiles += deleted;
+  Counters.Errors += errors;
+  if (deleted > 0) {
+    const QString text =
+        QStringLiteral("  ->  ") + SafeFormat(Tr("Contents of directory was deleted: \"%s\""), dest);
+    AddToMail(text);
+    m_log->WriteToLog(text + FileCountStr(deleted, true));
+  }
+  if (!ok) {
+    const QString text = SafeFormat(Tr("Error deleting contents of directory: \"%s\""), dest);
+    AddToMail(QStringLiteral("  *** ") + text);
+    m_log->WriteErrorToLog(1, QStringLiteral("B"), text);
+    ++Counters.Errors;
+  }
+}
+
+void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
+                                  std::uint32_t dirAttr, const TFileTimestamps& dirTimes) {
+  const TBackupTask& t = *m_task;
+  if (!ExtDirectoryExists(dest, false)) return;
+  if (ExtIsEmptyDir(dest)) {
+    if (!t.EmptyDirs) return;
+    // Remove the empty folder and every parent it leaves empty, up to the base folder.
+    QString folder = dest;
+    while (IsInDir(BaseDir, folder) && !DirsEqual(folder, BaseDir) && ExtIsEmptyDir(folder)) {
+      if (!t.CopyNoAttributes) ExtFileSetAttr(folder, kFileAttributeArchive, false);
+      const std::uint32_t removed = ExtRemoveDir(folder, true);
+      if (removed != 0) {
+        m_log->WriteToLog(3, QStringLiteral("      ") +
+                                 SafeFormat(Tr("Error deleting directory: \"%s\""), folder) +
+                                 QStringLiteral(" (") + FileAttrToStr(ExtFileGetAttr(folder, false)) +
+                                 u')');
+        m_log->WriteToLog(3, QStringLiteral("      => ") +
+                                 SafeFormat(Tr("System error: %s"), SystemErrorText(removed)));
+        return;
+      }
+      m_log->WriteToLog(3, QStringLiteral("      ") +
+                               SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
+      folder = GetParentDir(folder);
+    }
+    return;
+  }
+  QString source = resolved;
+  QString target = dest;
+  std::uint32_t attr = dirAttr;
+  TFileTimestamps times = dirTimes;
+  const bool upwards = t.DestMode == 0 || t.DestMode == 1 || t.DestMode == 6 || t.DestMode == 7;
+  while (true) {
+    if (!t.CopyNoAttributes && t.DestMode != 2) SetAttrWithLog(target, attr, false, QStringLiteral("B"));
+    if (times.Valid) {
+      const std::uint32_t error = ExtSetDirTimestamps(target, times, false, t.CreationTime);
+      if (error != 0)
+        m_log->WriteErrorToLog(6, QStringLiteral("B"),
+                               FileErrorMessage(kWarnDirTime, target, QString()),
+                               SystemErrorText(error));
+      else
+        m_log->WriteToLog(3, QStringLiteral("      ") +
+                                 SafeFormat(Tr("Set timestamp: \"%s\" => %s"), target,
+                                            TimeStampToStr(FileTimeToLocalDateTime(times.LastWriteTime))));
+    }
+    if (t.CopyPermissions && !IsFatFamily(t.SourceType)) {
+      const std::uint32_t error = ExtCopyFilePermissions(source, target);
+      if (error != 0)
+        m_log->WriteErrorToLog(6, QStringLiteral("B"),
+                               FileErrorMessage(kWarnDirPermissions, target, QString()),
+                               SystemErrorText(error));
+    }
+    if (!upwards) break;
+    source = GetParentDir(source);
+    target = GetParentDir(target);
+    if (source.isEmpty() || IsRootDir(source) || !IsInDir(BaseDir, target) ||
+        DirsEqual(target, BaseDir) || DirsEqual(target, m_lastDestRoot))
+      break;
+    attr = ExtFileGetAttr(source, true);
+    if (!ExtGetDirTimestamps(source, true, times)) times.Reset();
+  }
+}

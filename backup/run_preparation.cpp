@@ -1,0 +1,452 @@
+// The run of a loaded task and its first phase: log header, keep-awake, task check,
+// locks, password, mode decision, settings lines, time slot, progress window and the
+// program before the backup.
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+#include "backup/backup_log.h"
+#include "backup/backup_run.h"
+#include "backup/date_texts.h"
+#include "engine/copy_thread.h"
+#include "engine/encryption.h"
+#include "foundation/date_format.h"
+#include "foundation/lock_file.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/system_services.h"
+#include "foundation/task_placeholders.h"
+#include "foundation/translate.h"
+#include "foundation/volume_paths.h"
+
+namespace {
+
+// Extension of the per-task lock files in the settings folder.
+constexpr char kTaskLockPrefix[] = "Task-";
+
+QString ModeListItem(int index) { return BackupModeName(index); }
+
+}  // namespace
+
+TBuResult TBackupRun::RunBackup(int Nr, const QString& ATaskPath, TInteraction mode) {
+  IaMode = mode;
+  m_nr = Nr;
+  TBuResult result = TBuResult::brError;
+  if (PrepareRun(Nr, ATaskPath, result)) {
+    bool available = false;
+    try {
+      available = SetUpRun(Nr);
+      if (available) RunFolderLoop();
+      result = CompleteRun(Nr, available);
+    } catch (const std::exception& e) {
+      // A failure the phases did not handle themselves ends the run as failed.
+      m_ui->ShowStatus(TResultStatus::psError, Tr("Backup completed"),
+                       Tr("Unexpected error during backup"), QStringLiteral(" "), kColourFailed,
+                       WaitValue);
+      m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Unexpected error during backup") +
+                        QStringLiteral(" (") + QString::fromLocal8Bit(e.what()) +
+                        QStringLiteral(")"));
+      SetExitCode(4, Nr);
+      if (!m_runSucceeded) result = TBuResult::brError;
+    }
+  }
+  ReleaseRun();
+  return result;
+}
+
+void TBackupRun::ReleaseRun() {
+  if (m_taskLock) m_taskLock->release();
+  m_taskLock.reset();
+  if (m_lockCreated) ReleaseLockFile();
+  m_lockCreated = false;
+  Encryption.reset();
+  if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
+  m_inhibitor = -1;
+}
+
+bool TBackupRun::TakeTaskLock(const QString& ATaskPath) {
+  if (ATaskPath.isEmpty() || m_state->SettingsFolder.isEmpty()) return true;
+  const QByteArray id = QCryptographicHash::hash(QFileInfo(ATaskPath).absoluteFilePath().toUtf8(),
+                                                 QCryptographicHash::Sha1)
+                            .toHex()
+                            .left(16);
+  const QString path = AddPathDelimiter(m_state->SettingsFolder) + QLatin1String(kTaskLockPrefix) +
+                       QString::fromLatin1(id) + QStringLiteral(".lock");
+  m_taskLock = std::make_unique<TLockFileHandle>();
+  constexpr int kErrorExists = 80;
+  int error = m_taskLock->create(path, ATaskPath.toUtf8(), 1);
+  if (error == kErrorExists) {
+    QByteArray content;
+    QDateTime modified;
+    if (TakeStaleLockFile(path, 1, content, modified) == TLockFileState::Held) return false;
+    error = m_taskLock->create(path, ATaskPath.toUtf8(), 1);
+  }
+  // A lock that cannot be made for another reason does not hold the run up.
+  return error != kErrorExists;
+}
+
+bool TBackupRun::DestinationInsideSource() const {
+  const QString dest = ResolveVolumePathStr(
+      ReplaceModePlaceholder(ReplaceVolumePlaceholders(m_task->Destination, SourceVolumeLabel(),
+                                                       m_task->BackupCount, TNameContext{m_state}),
+                             m_task->BackupModeIndex()),
+      false);
+  if (m_task->BuFtp || dest.isEmpty() || !IsAbsolutePath(dest)) return false;
+  for (const auto& entry : m_task->Dirs)
+    if (entry->Selected && IsInDir(entry->SPath, dest)) return true;
+  return false;
+}
+
+bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result) {
+  TBackupTask& t = *m_task;
+  result = TBuResult::brError;
+  m_runSucceeded = false;
+  t.SaveDirCounts();
+  m_log->InitLog(Tr("Data backup"));
+  m_inhibitor = m_services.inhibit(!t.DisplayOff);
+  const QString description = RunDescription(Nr, ATaskPath);
+
+  const QString destText = t.BuFtp ? t.FtpPar.Host : t.Destination;
+  const bool valid = !destText.isEmpty() && !t.Dirs.empty();
+  StartTime = Now();
+  t.ActPwd.clear();
+  CopyVol = SuspTime = CopyTime = 0;
+  TimeOutCount = t.TimeOutMax;
+  SavedSuspTime = Now();
+  BuStatus = TBuStatus::bsOK;
+  Counters = {};
+  m_mailLines.clear();
+  ExtProgFailed = SyncWarning = false;
+  FailureText.clear();
+  StatusText.clear();
+
+  // A destination inside a source folder would back up the backup: refused as an
+  // invalid task like a task without destination or source folders.
+  if (!valid || DestinationInsideSource()) {
+    m_log->BeginLog(StartTime, description);
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
+                      QStringLiteral(": ") + ATaskPath);
+    if (valid)
+      m_log->WriteToLog(QStringLiteral("      -> ") +
+                        Tr("The destination lies inside a source directory"));
+    SetExitCode(6, Nr);
+    return false;
+  }
+
+  if (!TakeTaskLock(ATaskPath)) {
+    m_log->BeginLog(StartTime, description);
+    m_log->WriteToLog(QStringLiteral("  *** ") +
+                      SafeFormat(Tr("The task is already running: %s"), ATaskPath));
+    SetExitCode(4, Nr);
+    return false;
+  }
+  m_lockCreated = CreateLockFile(m_state->SettingsFolder, ATaskPath);
+
+  if (!ObtainPassword(description, Nr)) return false;
+
+  Encrypt = t.Encrypt && !t.ActPwd.isEmpty();
+  if (Encrypt && !t.IsZipLayout())
+    Encryption = std::make_unique<TEncryption>(t.ActPwd.toUtf8(), GetAesKeyMode(),
+                                               static_cast<std::uint32_t>(t.TaskBufferSize));
+  Prompting = IaMode == TInteraction::iaPrompt || IaMode == TInteraction::iaErrorPrompt;
+  MayAsk = Prompting || IaMode == TInteraction::iaQuietError;
+  const int autoWait = m_state->ProgramSettings.ViewSettings.AutoWaitTime;
+  switch (IaMode) {
+    case TInteraction::iaDelay: WaitValue = autoWait; break;
+    case TInteraction::iaQuiet: WaitValue = -1; break;
+    case TInteraction::iaErrorPrompt: WaitValue = autoWait + 0x1000; break;
+    case TInteraction::iaQuietError: WaitValue = -2; break;
+    default: WaitValue = 0; break;
+  }
+  Heute = std::floor(QtToDateTime(Now()));
+  SyncFlag = t.SyncMode >= 1 && !t.IsZipLayout() &&
+             (t.DestMode != 2 || t.Dirs.size() < 2);
+
+  QString suffix = DecideMode(Nr);
+  if (!t.ActPwd.isEmpty())
+    suffix += (suffix.isEmpty() ? QStringLiteral(" ") : QStringLiteral("+")) + Tr("(Encrypted)");
+  FullDesc = description + suffix;
+  m_log->BeginLog(StartTime, FullDesc);
+  WriteHeaderLines(Nr, ATaskPath);
+
+  bool cancel = false;
+  if (t.CmdTmPeriod.Mode == TTimeMode::tmPrompt) {
+    if (!m_ui->ShowTimeSlotDialog(t.CmdTmPeriod)) {
+      m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
+      cancel = true;
+    }
+  } else if (t.CmdTmPeriod.Mode == TTimeMode::tmError) {
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid time slot from command line!"));
+    cancel = true;
+  }
+
+  if (!cancel) {
+    TProgressOptions options{TProgressOption::poBackup, TProgressOption::poMinimize,
+                             TProgressOption::poPause};
+    if (Nr < 0 || (Nr > 0 && IsLastLogonTask(Nr))) options.insert(TProgressOption::poAction);
+    if (Nr > 0) options.insert(TProgressOption::poAutoTask);
+    const QString code = StartedByCode(m_state->StartedBy);
+    const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
+    m_ui->ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
+                       BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
+    m_ui->ProcessMessages();
+    if (!m_ui->EditorVisible() && WaitValue >= 0 && !Host.DownTask) m_ui->LastAppToFront();
+    BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
+                                                                          : t.Destination,
+                                                                ModeIndex),
+                                         SourceVolumeLabel(), t.BackupCount,
+                                         TNameContext{m_state});
+    if (t.BuPreCmd.Wait & TExternalProg::kProgActive) cancel = !ExternalProgramBefore();
+    if (cancel) m_ui->CloseProgress();
+  }
+  if (!cancel) return true;
+
+  if (m_log->CurrentLogMode() >= 3) m_log->WriteToLog();
+  const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
+                      DateTimeText(Now()) + QStringLiteral(" - ") + FullDesc;
+  m_log->WriteToLog(end);
+  AddToMail(end);
+  SendMail(true, Tr("Canceled by user"), Tr("Backup was canceled!"), Now());
+  SetExitCode(4, Nr);
+  return false;
+}
+
+bool TBackupRun::ObtainPassword(const QString& description, int Nr) {
+  TBackupTask& t = *m_task;
+  if (!t.Encrypt) return true;
+  if (t.FixPassword) t.ActPwd = t.CryptPwd;
+  if (!t.ActPwd.isEmpty()) return true;
+  const int minLength = m_state->ProgramSettings.OtherSettings.MinPwdLength;
+  if (IsQuietMode(IaMode)) {
+    // Nobody is there to answer: the run stops rather than waiting or going on
+    // without the encryption the task asks for.
+    m_log->BeginLog(StartTime, description);
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("No encryption password specified!"));
+    SetExitCode(4, Nr);
+    return false;
+  }
+  QString password;
+  bool confirmed;
+  if (m_ui->EditorVisible())
+    confirmed = m_ui->QueryNewPassword(Tr("File encryption"), password, minLength);
+  else
+    confirmed = m_ui->QueryCryptPassword(
+        Tr("File encryption"), description + QStringLiteral("\r\n") + Tr("uses file encryption!"),
+        password, minLength);
+  if (confirmed && password.isEmpty())
+    confirmed =
+        m_ui->ConfirmMsg(Tr("No encryption password specified!\r\nContinue backup without encryption?"));
+  if (!confirmed) {
+    m_log->BeginLog(StartTime, description);
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
+    return false;
+  }
+  t.ActPwd = password;
+  return true;
+}
+
+int TBackupRun::GetAesKeyMode() const {
+  switch (m_task->EncKeyLength) {
+    case TEncKeyLength::ek128: return 1;
+    case TEncKeyLength::ek256: return 3;
+    default: return m_task->ActPwd.size() < 16 ? 1 : 3;
+  }
+}
+
+bool TBackupRun::IsLastLogonTask(int Nr) const {
+  if (!Host.AutoTasks) return false;
+  int last = 0;
+  for (size_t i = 0; i < Host.AutoTasks->size(); ++i)
+    if ((*Host.AutoTasks)[i].BuProcess == TAutoStart::asLogon) last = static_cast<int>(i) + 1;
+  return last == Nr;
+}
+
+QString TBackupRun::DecideMode(int Nr) {
+  const TBackupTask& t = *m_task;
+  ModeIndex = t.BackupModeIndex();
+  ModeText = ModeListItem(ModeIndex);
+  FullStep = DiffStep = false;
+  static const QString kSuffixes[] = {QString(), QStringLiteral(" (F)"), QStringLiteral(" (D)"),
+                                      QStringLiteral(" (I)")};
+  const QString sync = SyncFlag ? QStringLiteral(" (S)") : QString();
+  if (Nr < 1) {
+    if (SpecMode < 1 || SpecMode > 3) return sync;
+    ModeIndex = SpecMode;
+    if (SpecMode != 1) ModeText = ModeListItem(SpecMode);
+    FullStep = SpecMode == 1;
+    DiffStep = SpecMode == 2;
+    return kSuffixes[SpecMode];
+  }
+  const TAutoTask* autoTask = AutoTaskOf(Nr);
+  if (!autoTask || autoTask->SchedProps.StepMode <= 0 ||
+      autoTask->SchedProps.SchedMode == TSchedMode::smNormal)
+    return SyncFlag ? sync : kSuffixes[ModeIndex];
+  const TSchedule& s = autoTask->SchedProps;
+  const int k = s.NumZyk % 7 != 0 ? s.AktZyk : s.AktZyk - s.FullZyk;
+  bool full = k == 1;
+  if ((s.SchedMode == TSchedMode::smDiff2 || s.SchedMode == TSchedMode::smIncr2) && s.NumZyk >= 6 &&
+      k == s.NumZyk / 2 + 1)
+    full = true;
+  DiffStep = s.SchedMode == TSchedMode::smDiff || s.SchedMode == TSchedMode::smDiff2;
+  FullStep = full;
+  const int index = full ? 1 : (DiffStep ? 2 : 3);
+  if (!full) ModeText = ModeListItem(index);
+  ModeIndex = index;
+  return kSuffixes[index];
+}
+
+void TBackupRun::WriteHeaderLines(int Nr, const QString& ATaskPath) {
+  const TBackupTask& t = *m_task;
+  if (Nr >= 1) {
+    const QString file = QStringLiteral("      ") + Tr("Filename:") + QStringLiteral(" ") +
+                         t.LoadedTaskName;
+    m_log->WriteToLog(2, file);
+    AddToMail(file);
+    if (const TAutoTask* autoTask = AutoTaskOf(Nr))
+      m_log->WriteToLog(2, QStringLiteral("      ") + Tr("Time schedule") + QStringLiteral(": ") +
+                               ScheduleText(*autoTask));
+  } else {
+    m_log->WriteToLog(3, QStringLiteral("  ") + Tr("Filename:") + QStringLiteral(" ") + ATaskPath);
+    static const char* const kStarters[] = {
+        nullptr, "Started by Windows Task Scheduler", "Started by Pellusk", "Started by KvStarter",
+        "Started by KvPlaner", "Started by KvMon"};
+    if (m_state->StartedBy >= 1 && m_state->StartedBy <= 5)
+      m_log->WriteToLog(1, QStringLiteral("  ->  ") + Tr(kStarters[m_state->StartedBy]));
+  }
+  const QString computer = QStringLiteral("  ") + Tr("Computer: ") + GetLocalComputerName();
+  m_log->WriteToLog(2, computer);
+  AddToMail(computer);
+  m_log->WriteToLog(1, QStringLiteral("  ") + Tr("Method: ") +
+                           DestinationModeText(t.DestMode, t.MaxZipSize));
+  if (m_log->CurrentLogMode() < 2) return;
+
+  QStringList settings;
+  if (!t.IsZipLayout()) {
+    if (t.Compress)
+      settings << (t.CompressAsZip ? Tr("Compress files") + QStringLiteral(" ") + Tr("as zip")
+                                   : Tr("Compress files"));
+    if (t.CopyAltStreams) settings << Tr("Copy alternate data streams");
+    if (t.CopySummary) settings << Tr("Copy document summary");
+    if (t.CopyPermissions) settings << Tr("Copy file permissions");
+    if (t.CreationTime) settings << Tr("Copy creation time");
+  }
+  if (t.CopyNoAttributes) settings << Tr("Do not copy file attributes");
+  if (Encrypt) settings << Tr("Encrypt files");
+  if (t.EncryptFilenames) settings << Tr("Encrypt filenames");
+  if (t.Verify) settings << Tr("Verify copied files");
+  if (t.EmptyDirs) settings << Tr("Delete empty directories at destination");
+  if (t.DeleteFile) settings << Tr("Delete source files after backup");
+  WriteListLines(Tr("Settings: "), settings);
+
+  QStringList options;
+  if (t.SyncMode > 0)
+    options << Tr("Synchronize") + QStringLiteral(" - ") + SyncModeName(t.SyncMode);
+  if (t.BakFiles || t.SyncFiles) {
+    QStringList when;
+    if (t.BakFiles) when << Tr("During backup");
+    if (t.SyncFiles) when << Tr("During synchronization");
+    options << Tr("Security backup of old file versions") + QStringLiteral(": ") +
+                   when.join(Tr(" and "));
+  }
+  if (t.MailMode != TMailMode::mmNone) options << Tr("Send mail after backup");
+  const bool pre = (t.BuPreCmd.Wait & TExternalProg::kProgActive) != 0;
+  const bool post = (t.BuPostCmd.Wait & TExternalProg::kProgActive) != 0;
+  auto commandText = [&](const TExternalProg& prog) {
+    return t.CmdEnc == 1 ? Tr("Hidden command line") : prog.Command;
+  };
+  if (pre || post) {
+    const QString label = Tr("External programs: ");
+    QString first = label + (pre ? SafeFormat(Tr("before Backup (%s)"), commandText(t.BuPreCmd))
+                                 : SafeFormat(Tr("after Backup (%s)"), commandText(t.BuPostCmd)));
+    options << first;
+    if (pre && post)
+      options << QString(label.size(), u' ') +
+                     SafeFormat(Tr("after Backup (%s)"), commandText(t.BuPostCmd));
+  }
+  WriteListLines(Tr("Options:  "), options);
+}
+
+void TBackupRun::WriteListLines(const QString& label, const QStringList& items) {
+  if (items.isEmpty()) return;
+  m_log->WriteToLog(2, QStringLiteral("  ") + label + items.first());
+  const QString indent(2 + label.size(), u' ');
+  for (qsizetype i = 1; i < items.size(); ++i) m_log->WriteToLog(2, indent + items[i]);
+}
+
+QString TBackupRun::ScheduleText(const TAutoTask& autoTask) const {
+  const QString time = FormatDateTime(m_state->LocShortTimeFormat, autoTask.NextTime);
+  const QString days = WeekdaysToStr(autoTask.WeekDay);
+  switch (autoTask.BuProcess) {
+    case TAutoStart::asLogon: return Tr("Always on logon");
+    case TAutoStart::asDaily: return Tr("Once per day on logon");
+    case TAutoStart::asDailyAt: return SafeFormat(Tr("At %s on %s"), time, days);
+    case TAutoStart::asLogoff: return SafeFormat(Tr("On logoff not before %s"), time);
+    case TAutoStart::asWeekly: return Tr("On first logon on ") + days;
+    case TAutoStart::asWeekDay: return Tr("On first logoff on ") + days;
+    case TAutoStart::asByRequest: return Tr("By request");
+    default: return Tr("Deactivated");
+  }
+}
+
+QString TBackupRun::CommandLogText(const QString& command, int state) {
+  if (m_task->CmdEnc == 1) return Tr("Hidden command line");
+  if (state == -2) return command;
+  return m_programs->ExpandProgramPlaceholders(command,
+                                               state >= 0 ? QString::number(state) : QString());
+}
+
+bool TBackupRun::ExternalProgramBefore() {
+  const TExternalProg& prog = m_task->BuPreCmd;
+  m_ui->SetDestination(BaseDest);
+  m_ui->UpdatePrompt(TSourceSelection::ssNoSrc, Tr("External program before backup"),
+                     CommandLogText(prog.Command, -1), 0);
+  m_ui->SetLockStatus(2);
+  const TProgramOutcome outcome = m_programs->RunExternalProgram(prog, IaMode, -1);
+  m_ui->SetLockStatus(0);
+  MailProgramOutcome(outcome, CommandLogText(prog.Command, -1));
+  // Not started, cancelled or a failing exit code: the backup does not go ahead.
+  return outcome.Status != 2 && outcome.Status != 3;
+}
+
+void TBackupRun::MailProgramOutcome(const TProgramOutcome& outcome, const QString& command) {
+  switch (outcome.Status) {
+    case 0: return;
+    case 1:
+      AddToMail(QStringLiteral("  ### ") + SafeFormat(Tr("External program was successful: %s"), command));
+      return;
+    case 3:
+      AddToMail(QStringLiteral("  ### ") +
+                SafeFormat(Tr("Error executing:%s%s"), QStringLiteral(" "), command) +
+                QStringLiteral(" (") + SafeFormat(Tr("Returned errorlevel = %u"), outcome.Code) +
+                QStringLiteral(")"));
+      break;
+    case 4:
+      AddToMail(QStringLiteral("  ### ") +
+                SafeFormat(Tr("External program not found:%s%s"), QStringLiteral(" "), command));
+      break;
+    default:
+      AddToMail(QStringLiteral("  ### ") +
+                SafeFormat(Tr("Error executing:%s%s"), QStringLiteral(" "), command));
+      break;
+  }
+  ExtProgFailed = true;
+}
+
+QString TBackupRun::DateTimeText(const QDateTime& dt) const {
+  return FormatDateTime(m_state->LocDateFormat + QStringLiteral(" ") + m_state->LocLongTimeFormat,
+                        QtToDateTime(dt));
+}
+
+void TBackupRun::AddToMail(const QString& line) { m_mailLines << line; }
+
+void TBackupRun::SendMail(bool error, const QString& status, const QString& text,
+                          const QDateTime& end) {
+  Q_UNUSED(status);
+  Q_UNUSED(text);
+  Q_UNUSED(end);
+  if (m_task->MailMode == TMailMode::mmNone) return;
+  if (m_task->MailMode == TMailMode::mmError && !error) return;
+  // Mails cannot be sent yet: the report is logged as not sent.
+  m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
+                    Tr("not available") + QStringLiteral(")"));
+}

@@ -1,0 +1,284 @@
+// Second phase of a run: counters, the destination (connected, tested, created), the
+// base folder of the run with the step folder of stepped schedules, and the mode line.
+// Also the location of source folders for the folder loop.
+#include <QDir>
+
+#include "backup/backup_run.h"
+#include "backup/date_texts.h"
+#include "foundation/destinations.h"
+#include "foundation/drives.h"
+#include "foundation/long_path.h"
+#include "foundation/network_shares.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_state.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/size_text.h"
+#include "foundation/system_error.h"
+#include "foundation/translate.h"
+#include "foundation/volume_paths.h"
+
+namespace {
+
+constexpr int kErrorNotAvailable = 15;
+
+}  // namespace
+
+bool TBackupRun::SetUpRun(int Nr) {
+  TBackupTask& t = *m_task;
+  if (t.UseVss) {
+    const QString drive = t.Dirs.empty() ? QString() : GetPathRoot(t.Dirs.front()->SPath);
+    const QString line =
+        QStringLiteral("  *** ") +
+        SafeFormat(Tr("Creating of Volume Shadow Copy for drive %s failed!"), drive) +
+        QStringLiteral(" (") + Tr("not available") + QStringLiteral(")");
+    m_log->WriteToLog(line);
+    AddToMail(line);
+  }
+
+  Counters = {};
+  TotalSize = 0;
+  const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
+  for (const auto& entry : t.Dirs)
+    if (entry->Selected) TotalSize += bySize ? entry->IBytes : entry->ICount;
+  m_ui->SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
+  FailureText.clear();
+  StatusText.clear();
+  SyncWarning = false;
+
+  if (t.BuFtp) {
+    // FTP destinations cannot be reached by this program yet.
+    SetExitCode(2, Nr);
+    const QString line = QStringLiteral("  ==> ") + SafeFormat(Tr("FTP server: %s"), BaseDest);
+    m_log->WriteToLog(line);
+    AddToMail(line);
+    FailureText = Tr("Connection to FTP server failed");
+    m_log->WriteToLog(QStringLiteral("  *** ") + FailureText + QStringLiteral(" (") +
+                      Tr("not available") + QStringLiteral(")"));
+    return false;
+  }
+
+  QString x = BaseDest;
+  if (!BuDir.isEmpty()) x = IsAbsolutePath(BuDir) ? BuDir : JoinPath(x, BuDir);
+  m_ui->SetLockStatus(1);
+  const bool available = SetUpLocalDestination(x);
+  m_ui->SetLockStatus(0);
+  if (!available) {
+    SetExitCode(2, Nr);
+    FailureText = SafeFormat(Tr("Directory \"%s\" not available for backup!"), x);
+    m_log->WriteToLog(QStringLiteral("  *** ") + FailureText);
+    AddToMail(QStringLiteral("  *** ") + FailureText);
+    return false;
+  }
+  return SetUpBaseFolder(Nr, x);
+}
+
+bool TBackupRun::SetUpLocalDestination(QString& x) {
+  TBackupTask& t = *m_task;
+  QString label;
+  QString failure;
+  bool available = false;
+  switch (ResolveVolumePath(x, label, MayAsk)) {
+    case TVolumeResolve::vrResolved: available = true; break;
+    case TVolumeResolve::vrNotAvailable: break;
+    case TVolumeResolve::vrNoVolumePath: {
+      TPathType type = GetPathType(x);
+      if (type == TPathType::ptNotAvailable && NetShares().ReconnectNetPath(x) == 0)
+        type = GetPathType(x);
+      switch (type) {
+        case TPathType::ptNetwork: {
+          QString password = t.UserPwd;
+          if (!t.UserAccount.isEmpty() && password.isEmpty() && WaitValue == 0)
+            m_ui->QueryPassword(
+                Tr("Backup"),
+                SafeFormat(Tr("Network connection to \"%s\" for user \"%s\" requires a password!"),
+                           x, t.UserAccount),
+                password);
+          TUserAccount account;
+          SetUserAccount(t.UserAccount, password, account);
+          const std::uint32_t error =
+              NetShares().ConnectToShare(x, m_state->LoginName, account, false, WaitValue == 0);
+          if (error == 0) available = true;
+          else failure = Tr("Error connecting to network resource: ") + SystemErrorText(error);
+          break;
+        }
+        case TPathType::ptNoDrive:
+          x = QDir::current().absoluteFilePath(x);
+          available = true;
+          break;
+        case TPathType::ptRemovable: {
+          QString volume;
+          available = GetVolumeLabel(x, volume);
+          while (!available && MayAsk &&
+                 m_ui->ConfirmRetryMsg(
+                     SafeFormat(Tr("Drive \"%s\" not ready!\r\nPlease insert medium!"), x)))
+            available = GetVolumeLabel(x, volume);
+          if (!available) failure = SafeFormat(Tr("Drive \"%s\" not ready!"), x);
+          break;
+        }
+        case TPathType::ptNotAvailable:
+          failure = SafeFormat(Tr("Drive \"%s\" not ready!"), x);
+          break;
+        default: available = true; break;
+      }
+      break;
+    }
+  }
+  if (available && !CheckFirstDestFolder(x)) {
+    available = false;
+    failure = SafeFormat(Tr("Could not write to path \"%s\"!"), x);
+  }
+  if (available && !CreateDirWithLog(x, QStringLiteral("B"), false)) {
+    available = false;
+    failure = SafeFormat(Tr("Could not write to path \"%s\"!"), x);
+  }
+  if (!failure.isEmpty()) m_log->WriteToLog(QStringLiteral("  *** ") + failure);
+  if (!available) return false;
+
+  t.TargetType = GetFileSystemType(x);
+  QString volume;
+  QString user;
+  const bool connected = NetShares().GetConnectedUser(user);
+  if (GetPathType(x) == TPathType::ptNetwork && connected) volume = NetShares().GetConnectedShare();
+  else volume = GetVolumeName(x);
+  if (!volume.isEmpty()) volume += QStringLiteral(" - ");
+  volume += SizeToText(true, static_cast<std::int64_t>(GetFreeDiskSpace(x))) + Tr(" free of ") +
+            SizeToText(true, static_cast<std::int64_t>(GetTotalDiskSpace(x)));
+  const QString line = QStringLiteral("  ") + Tr("Destination volume: ") + volume;
+  m_log->WriteToLog(line);
+  AddToMail(line);
+  m_log->WriteToLog(2, QStringLiteral("  ") + Tr("File system: ") + FileSystemTypeName(t.TargetType));
+  if (connected && !user.isEmpty())
+    m_log->WriteToLog(QStringLiteral("  ==> ") + SafeFormat(Tr("Connected as \"%s\""), user));
+  else
+    m_log->WriteToLog(2, QStringLiteral("  ") + UserNameLine());
+  return true;
+}
+
+bool TBackupRun::CheckFirstDestFolder(const QString& x) const {
+  const TBackupTask& t = *m_task;
+  QString folder = x;
+  if (!t.Dirs.empty()) {
+    const QString source = t.Dirs.front()->SPath;
+    const bool root = IsRootDir(source);
+    switch (t.DestMode) {
+      case 3: folder = JoinPath(x, GetLastDirName(source)); break;
+      case 1:
+      case 7:
+        if (!root) folder = JoinPath(x, PathWithoutDrive(source));
+        break;
+      case 0:
+      case 6:
+        folder = x + QStringLiteral("/") + VolumeRelativePath(t.DriveId, GetPathRoot(source));
+        break;
+      default: break;
+    }
+  }
+  return CheckWriteAccess(folder);
+}
+
+bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
+  TBackupTask& t = *m_task;
+  BaseDir = x;
+  m_destPath = x;
+  m_stepped = false;
+  StepDesc.clear();
+  if (Nr < 1 && SpecMode > 0) {
+    t.UseArch = SpecMode == 2 || SpecMode == 3;
+    t.ArchBit = SpecMode == 1 || SpecMode == 3;
+    if (SpecMode > 1 && t.DestMode < 4) t.ClearDest = true;
+  }
+  bool stepOk = true;
+  const TAutoTask* autoTask = AutoTaskOf(Nr);
+  if (autoTask && autoTask->SchedProps.StepMode > 0) {
+    m_stepped = true;
+    const TSchedule& s = autoTask->SchedProps;
+    QString name = (s.StepMode == 1 ? QStringLiteral("BD") : QStringLiteral("BW")) +
+                   QStringLiteral("%1").arg(s.AktZyk, s.NumZyk > 99 ? 3 : 2, 10, QChar(u'0'));
+    if (s.SchedMode != TSchedMode::smNormal) {
+      if (FullStep) {
+        if (t.UseArch) t.ClearDest = false;
+        t.UseArch = false;
+        t.ArchBit = true;
+        name += u'F';
+      } else {
+        t.ClearDest = t.DestMode < 4;
+        t.UseArch = true;
+        t.ArchBit = !DiffStep;
+        name += DiffStep ? u'D' : u'I';
+      }
+    }
+    BaseDir = JoinPath(BaseDir, name);
+    stepOk = CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
+    StepDesc = QStringLiteral(" (") + StepDescription(s) + QStringLiteral(")");
+  }
+
+  if (t.ClearDest) LastTimestamp = ReadTimestampFile(BaseDir);
+  else LastTimestamp = 0;
+  const QString mode = Tr("Backup mode") + QStringLiteral(": ") +
+                       (t.IsZipLayout() ? Tr("Create new zip archives")
+                                        : ModeText + Tr(" to ") + u'"' + BaseDir + u'"');
+  m_log->WriteToLog(1, QStringLiteral("  ") + mode);
+  AddToMail(QStringLiteral("  ") + mode);
+  if (m_log->CurrentLogMode() >= 3 && !t.ClearDest && (ModeIndex == 0 || t.IsZipLayout())) {
+    const QString indent(Tr("Backup mode").size() + 4, u' ');
+    QString detail;
+    if (t.UseArch) {
+      detail = Tr("Archive bit:") + QStringLiteral(" ") + Tr("Use");
+      if (t.ArchBit) detail += QStringLiteral(" + ") + Tr("Reset");
+      if (t.OnlyArch) detail += QStringLiteral(" (") + Tr("Only files with archive bit set") + u')';
+    } else if (!t.IsZipLayout()) {
+      detail = Tr("Compare timestamps");
+      if (t.ArchBit)
+        detail += QStringLiteral(" (") + Tr("Archive bit:") + QStringLiteral(" ") + Tr("Reset") + u')';
+    }
+    if (!detail.isEmpty()) m_log->WriteToLog(3, indent + detail);
+  }
+  m_ui->SetLockStatus(0);
+  if (stepOk) return true;
+  const QString line =
+      QStringLiteral("  *** ") + SafeFormat(Tr("Could not create directory: \"%s\""), BaseDir);
+  m_log->WriteToLog(line);
+  AddToMail(line);
+  FailureText = SafeFormat(Tr("Could not create directory:\r\n\"%s\""), BaseDir);
+  return false;
+}
+
+QString TBackupRun::StepDescription(const TSchedule& s) {
+  if (s.StepMode != 1) return Tr("week") + QStringLiteral(" ") + QString::number(s.AktZyk);
+  if (s.NumZyk % 7 != 0) return Tr("day") + QStringLiteral(" ") + QString::number(s.AktZyk);
+  const QString day = LongDayName((s.AktZyk - 1) % 7 + 1);
+  if (s.NumZyk == 7) return day;
+  return QString::number((s.AktZyk - 1) / 7 + 1) + QStringLiteral(". ") + day;
+}
+
+int TBackupRun::LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPath, QString& root,
+                             QString& resolved) {
+  const TBackupTask& t = *m_task;
+  relPath.clear();
+  if (!entry.VName.isEmpty() && !t.NoVolCheck) {
+    const int error = m_taskServices->LocateVolume(entry, mayAsk && !t.SkipDir);
+    if (error != 0) return error;
+    resolved = AddPathDelimiter(entry.SPath);
+    root = t.DestMode == 0 || t.DestMode == 6 ? entry.VName : GetPathRoot(resolved);
+  } else {
+    resolved = AddPathDelimiter(entry.SPath);
+    TPathType type = GetPathType(resolved);
+    if (type == TPathType::ptNotAvailable && NetShares().ReconnectNetPath(resolved) == 0)
+      type = GetPathType(resolved);
+    if (type == TPathType::ptNotAvailable) return kErrorNotAvailable;
+    if (type == TPathType::ptNetwork) {
+      TUserAccount account;
+      SetUserAccount(t.UserAccount, QString(), account);
+      const std::uint32_t error = NetShares().ConnectToShare(resolved, m_state->LoginName, account,
+                                                             true, mayAsk && !t.SkipDir);
+      if (error != 0) return static_cast<int>(error);
+    } else if (type == TPathType::ptRemovable) {
+      QString label;
+      if (!GetVolumeLabel(resolved, label)) return kErrorNotAvailable;
+    }
+    root = GetPathRoot(resolved);
+  }
+  if (!DirsEqual(root, resolved)) relPath = PathWithoutDrive(resolved);
+  return 0;
+}

@@ -1,0 +1,90 @@
+// The timestamp file a run leaves in its destination, the zip archive name of a run
+// and the mode placeholder of destinations.
+#include <QtEndian>
+#include <cstring>
+
+#include "backup/backup_run.h"
+#include "backup/date_texts.h"
+#include "foundation/date_format.h"
+#include "foundation/ext_file_stream.h"
+#include "foundation/file_find.h"
+#include "foundation/file_time.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/task_placeholders.h"
+
+namespace {
+
+constexpr char kTimestampName[] = "$TimeStamp.kvu";
+
+QString TimestampPath(const QString& folder) {
+  return AddPathDelimiter(folder) + QLatin1String(kTimestampName);
+}
+
+}  // namespace
+
+bool WriteTimestampFile(const QString& folder, TDateTime dt) {
+  const QString path = TimestampPath(folder);
+  if (ExtFileExists(path, false) && !ExtEraseFile(path, false)) return false;
+  quint64 bits = 0;
+  std::memcpy(&bits, &dt, sizeof bits);
+  const quint64 le = qToLittleEndian(bits);
+  try {
+    TExtFileStream file(path, fmCreate);
+    std::int64_t written = 0;
+    if (file.Write(&le, sizeof le, written) != 0 || written != sizeof le) return false;
+  } catch (const EExtFileStreamError&) {
+    return false;
+  }
+  return ExtSetLocalWriteTime(path, LocalDateTimeToFileTime(dt), false) == 0;
+}
+
+TDateTime ReadTimestampFile(const QString& folder) {
+  const QString path = TimestampPath(folder);
+  if (!ExtFileExists(path, false)) return 0;
+  try {
+    TExtFileStream file(path, fmOpenRead);
+    quint64 le = 0;
+    std::int64_t read = 0;
+    if (file.Read(&le, sizeof le, read) != 0 || read != sizeof le) return 0;
+    const quint64 bits = qFromLittleEndian(le);
+    TDateTime dt = 0;
+    std::memcpy(&dt, &bits, sizeof dt);
+    return std::isfinite(dt) ? dt : 0;
+  } catch (const EExtFileStreamError&) {
+    return 0;
+  }
+}
+
+bool IsBackupDirEmpty(const QString& folder) {
+  TSearchRec rec;
+  if (FindFirst(AddPathDelimiter(folder) + QStringLiteral("*.*"), kFaAnyFile, rec) != 0) return true;
+  bool empty = true;
+  do {
+    if (rec.Name != QLatin1String(".") && rec.Name != QLatin1String("..") &&
+        rec.Name != QLatin1String(kTimestampName)) {
+      empty = false;
+      break;
+    }
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+  return empty;
+}
+
+QString ReplaceModePlaceholder(const QString& text, int modeIndex) {
+  static const QString kModes[] = {QStringLiteral("Updt"), QStringLiteral("Full"),
+                                   QStringLiteral("Diff"), QStringLiteral("Incr")};
+  if (modeIndex < 0 || modeIndex > 3) return text;
+  QString result = text;
+  return result.replace(QStringLiteral("%mode%"), kModes[modeIndex], Qt::CaseInsensitive);
+}
+
+QString TBackupRun::MakeZipName(const QString& pattern) {
+  QString name;
+  if (pattern.isEmpty())
+    name = QStringLiteral("KV-Zip-") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), QtToDateTime(Now()));
+  else
+    name = ReplaceVolumePlaceholders(pattern, SourceVolumeLabel(), m_task->BackupCount,
+                                     TNameContext{m_state, &DefaultVolumeSystem(), Now()});
+  return AddExt(name, QStringLiteral("zip"), 0);
+}
