@@ -2,20 +2,40 @@
 
 #include <QFileInfo>
 
-#include "backup/missing_task.h"
 #include "foundation/translate.h"
 
-TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::function<QString(int)> autoTaskName)
-    : m_state(state), m_host(host), m_autoTaskName(std::move(autoTaskName)), m_log(state, host) {}
+TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks)
+    : m_state(state),
+      m_host(host),
+      m_log(state, host),
+      m_ui([this](const QString& line) { m_run.Log().WriteToLog(1, line); }),
+      m_run(Services(host)) {
+  m_run.Host.AutoTasks = &autoTasks;
+}
 
-void TBatchJobs::SetCommandValues(const TJobCommandValues& values) { m_log.CmdProtMode = values.CmdProtMode; }
+TRunServices TBatchJobs::Services(ITaskLogHost& host) {
+  TRunServices services;
+  services.state = &m_state;
+  services.ui = &m_ui;
+  services.logHost = &host;
+  return services;
+}
 
-TBuResult TBatchJobs::DoBackupJob(int nr, TInteraction interAct, TThreadPriority, const QString& taskPath) {
-  m_status = TBuStatus::bsOK;
-  if (!QFileInfo::exists(taskPath))
-    return ReportMissingTask(m_log, m_host, m_state, nr, nr > 0 ? m_autoTaskName(nr) : QString(), interAct,
-                             taskPath);
-  return NotAvailable(Tr("Data backup"), taskPath, interAct);
+void TBatchJobs::SetCommandValues(const TJobCommandValues& values) {
+  m_log.CmdProtMode = values.CmdProtMode;
+  m_run.Log().CmdProtMode = values.CmdProtMode;
+  m_run.CmdZip = values.CmdZip;
+  m_run.CmdTmPeriod = values.CmdTmPeriod;
+  m_run.BuDir = values.BuDir;
+  m_run.ReplSourceDrv = values.ReplSourceDrv;
+  m_run.ReplSourceDir = values.ReplSourceDir;
+  m_run.CmdAltUser = {values.AltUser, values.AltPassword};
+  m_run.SpecMode = values.SpecMode;
+}
+
+TBuResult TBatchJobs::DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
+                                  const QString& taskPath) {
+  return m_run.DoBackupJob(nr, interAct, priority, taskPath);
 }
 
 TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int, int, TInteraction mode) {

@@ -1,34 +1,44 @@
 #pragma once
-// The task runner of a korvane that has no backup, restore, verify or clean-up
-// engine: a missing backup task file is reported as every backup job reports it
-// (exit code 1, the default log, the error log, a message or an event); any other
-// job writes a section into the default log saying that the run is not available
-// and ends with exit code 5. UI thread.
+// The task runner of korvane's batch starts: backup task files run through the backup
+// runner (backup/backup_run.h) with the quiet run interface, whose Cancel is the
+// termination signals of the process. Restore, verify and clean-up task files write a
+// section into the default log saying that the run is not available and end with
+// exit code 5. UI thread.
+#include <atomic>
+#include <vector>
+
 #include "app/run_jobs.h"
+#include "backup/backup_run.h"
 #include "backup/task_log.h"
+#include "foundation/auto_task.h"
 #include "foundation/program_state.h"
 
 class TBatchJobs final : public IRunJobs {
  public:
-  // autoTaskName gives the task name of automatic task nr (1-16) for log lines.
-  TBatchJobs(TProgramState& state, ITaskLogHost& host, std::function<QString(int)> autoTaskName);
+  // autoTasks: the program's automatic tasks (automatic task n is entry n - 1); all
+  // arguments must outlive the object.
+  TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks);
 
   void SetCommandValues(const TJobCommandValues& values) override;
-  void SetBuAction(int) override {}
+  void SetBuAction(int action) override { m_run.BuAction = action; }
   TBuResult DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
                         const QString& taskPath) override;
-  TBuStatus BuStatus() const override { return m_status; }
-  void SetBuStatus(TBuStatus status) override { m_status = status; }
+  TBuStatus BuStatus() const override { return m_run.BuStatus; }
+  void SetBuStatus(TBuStatus status) override { m_run.BuStatus = status; }
   TBuResult StartRestoreJob(const QString& taskFile, int, int, TInteraction mode) override;
   TBuResult StartVerifyJob(const QString& taskFile, int, int, int, TInteraction mode) override;
   TBuResult StartCleanupJob(const QString& taskFile, int, int, TInteraction mode) override;
 
+  // Set when the process is asked to stop; the runs take it as a press of Cancel.
+  std::atomic<bool>& CancelFlag() { return m_ui.CancelFlag(); }
+
  private:
   TBuResult NotAvailable(const QString& action, const QString& taskFile, TInteraction mode);
+  TRunServices Services(ITaskLogHost& host);
 
   TProgramState& m_state;
   ITaskLogHost& m_host;
-  std::function<QString(int)> m_autoTaskName;
   TTaskLog m_log;
-  TBuStatus m_status = TBuStatus::bsOK;
+  TQuietRunUi m_ui;
+  TBackupRun m_run;
 };

@@ -23,6 +23,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
+#include "platform/cancel_signals.h"
 
 namespace {
 
@@ -147,11 +148,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   settings.LoadFromIni(iniName);
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
-  TBatchJobs jobs(state, logHost, [&](int nr) {
-    return nr >= 1 && nr <= static_cast<int>(settings.AutoTasks.size())
-               ? settings.AutoTasks[static_cast<std::size_t>(nr - 1)].TaskName
-               : QString();
-  });
+  TBatchJobs jobs(state, logHost, settings.AutoTasks);
+  WatchCancelSignals(jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   actions.RunBatch();
   actions.Finish();

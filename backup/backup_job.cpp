@@ -12,15 +12,9 @@
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
-#include "foundation/system_services.h"
+#include "backup/missing_task.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
-
-namespace {
-
-constexpr quint32 kEventTaskNotFound = 0xC000000E;
-
-}  // namespace
 
 bool TBackupRun::ExtActive(std::uint32_t PreFlags, std::uint32_t PostFlags) {
   return ((PreFlags | PostFlags) & TExternalProg::kProgActive) != 0;
@@ -62,66 +56,51 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
   m_task->ClearDirList();
   m_exitCode = 0;
   BuStatus = TBuStatus::bsOK;
+  if (!ExtFileExists(ATaskPath, true)) {
+    const TAutoTask* autoTask = AutoTaskOf(Nr);
+    m_exitCode = 1;
+    Host.FailedTask = Nr;
+    return ReportMissingTask(*m_log, *m_logHost, *m_state, Nr,
+                             autoTask ? autoTask->TaskName : QString(), InterAct, ATaskPath);
+  }
   TBuResult result = TBuResult::brError;
   const bool prompting =
       InterAct == TInteraction::iaPrompt || InterAct == TInteraction::iaErrorPrompt;
   const bool quiet = IsQuietMode(InterAct);
-
-  if (!ExtFileExists(ATaskPath, true)) {
-    TaskNotFound(Nr, InterAct, ATaskPath);
+  if (quiet) m_ui->StartIconAnimate(u'B');
+  m_task->CmdTmPeriod = CmdTmPeriod;
+  m_task->ReplSourceDir = ReplSourceDir;
+  m_task->CmdAltUser = CmdAltUser;
+  TTaskFile taskFile(*m_task, *m_taskServices, *m_state);
+  if (!taskFile.LoadTask(ATaskPath, true, InterAct)) {
+    // A task that cannot be loaded is an invalid configuration for the caller too.
+    SetExitCode(6, Nr);
+    m_log->CheckLogError(m_log->OpenLogFile(1, QString(), false), prompting);
+    m_log->InitLog(Tr("Data backup"));
+    m_log->BeginLog(Now(), RunDescription(Nr, ATaskPath));
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
+                      QStringLiteral(": ") + ATaskPath);
   } else {
-    if (quiet) m_ui->StartIconAnimate(u'B');
-    TTaskFile taskFile(*m_task, *m_taskServices, *m_state);
-    if (!taskFile.LoadTask(ATaskPath, true, InterAct)) {
-      // A task that cannot be loaded is an invalid configuration for the caller too.
-      SetExitCode(6, Nr);
-      m_log->CheckLogError(m_log->OpenLogFile(1, QString(), false), prompting);
-      m_log->InitLog(Tr("Data backup"));
-      m_log->BeginLog(Now(), RunDescription(Nr, ATaskPath));
-      m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
-                        QStringLiteral(": ") + ATaskPath);
-    } else {
-      m_task->ActTaskName = ATaskPath;
-      TSourceScanner(*m_task, *m_taskServices).ScanDirEntries(m_task->ScanDirs, !quiet);
-      const bool mailLog = m_task->MailMode != TMailMode::mmNone &&
-                           m_task->MailData.LogMode != TMailMode::mmNone;
-      const QString logName =
-          m_task->TaskLogName.isEmpty()
-              ? QString()
-              : m_taskServices->TaskLogFile(m_task->TaskLogName, m_task->LoadedTaskName,
-                                            GetRunDestination(), SourceVolumeLabel(),
-                                            m_task->BackupCount);
-      m_log->CheckLogError(m_log->OpenLogFile(m_task->TaskProtMode, logName, mailLog), prompting);
-      m_task->ZipName = MakeZipName(CmdZip.isEmpty() ? m_task->UserZipName : CmdZip);
-      CopyPriority = Priority;
-      result = RunBackup(Nr, ATaskPath, InterAct);
-      if (result != TBuResult::brError && m_task->ReplSourceDir.isEmpty())
-        taskFile.UpdateTaskFile(ATaskPath, QtToDateTime(StartTime));
-    }
-    if (quiet) m_ui->StopIconAnimate();
+    m_task->ActTaskName = ATaskPath;
+    TSourceScanner(*m_task, *m_taskServices).ScanDirEntries(m_task->ScanDirs, !quiet);
+    const bool mailLog = m_task->MailMode != TMailMode::mmNone &&
+                         m_task->MailData.LogMode != TMailMode::mmNone;
+    const QString logName =
+        m_task->TaskLogName.isEmpty()
+            ? QString()
+            : m_taskServices->TaskLogFile(m_task->TaskLogName, m_task->LoadedTaskName,
+                                          GetRunDestination(), SourceVolumeLabel(),
+                                          m_task->BackupCount);
+    m_log->CheckLogError(m_log->OpenLogFile(m_task->TaskProtMode, logName, mailLog), prompting);
+    m_task->ZipName = MakeZipName(CmdZip.isEmpty() ? m_task->UserZipName : CmdZip);
+    CopyPriority = Priority;
+    result = RunBackup(Nr, ATaskPath, InterAct);
+    if (result != TBuResult::brError && m_task->ReplSourceDir.isEmpty())
+      taskFile.UpdateTaskFile(ATaskPath, QtToDateTime(StartTime));
   }
+  if (quiet) m_ui->StopIconAnimate();
   // The run's own code joins the program's; a clean run leaves an earlier failure.
   if (m_exitCode != 0) m_state->ProgramExitCode = m_exitCode;
   m_log->CloseLogFile(true, m_exitCode);
   return result;
-}
-
-void TBackupRun::TaskNotFound(int Nr, TInteraction InterAct, const QString& ATaskPath) {
-  SetExitCode(1, Nr);
-  const bool prompting =
-      InterAct == TInteraction::iaPrompt || InterAct == TInteraction::iaErrorPrompt;
-  m_log->CheckLogError(m_log->OpenLogFile(1, QString(), false), prompting);
-  m_log->InitLog(Tr("Data backup"));
-  const QDateTime now = Now();
-  m_log->BeginLog(now, RunDescription(Nr, ATaskPath));
-  m_log->WriteToLog(QStringLiteral("  *** ") + QLocale::system().toString(now, QLocale::ShortFormat) +
-                    QStringLiteral(" - ") + Tr("File not found") + QStringLiteral(": ") + ATaskPath);
-  if (InterAct == TInteraction::iaQuiet) {
-    if (m_state->EventSourceRegistered)
-      WriteEventLog(QStringLiteral("Korvane"), 1, 1, kEventTaskNotFound, {ATaskPath});
-    return;
-  }
-  const QString prefix = Nr > 0 ? SafeFormat(Tr("Automatic backup %u: "), Nr) : QString();
-  m_ui->ErrorMsg(prefix + SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), ATaskPath),
-                 prompting ? 0 : m_state->ProgramSettings.ViewSettings.AutoWaitTime);
 }

@@ -4,6 +4,8 @@
 #include "backup/date_texts.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
+#include "engine/sendrix.h"
+#include "backup/report_mail.h"
 #include "foundation/file_time.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
@@ -47,7 +49,14 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
     m_ownLogHost = std::make_unique<TQuietTaskLogHost>(GetLogFolder(*m_state), false);
     logHost = m_ownLogHost.get();
   }
+  m_logHost = logHost;
   m_log = std::make_unique<TTaskLog>(*m_state, *logHost);
+  TSendrix* mailer = m_services.mailer;
+  if (!mailer) {
+    m_ownMailer = std::make_unique<TSendrix>();
+    mailer = m_ownMailer.get();
+  }
+  m_mail = std::make_unique<TReportMail>(*mailer, *m_log, *m_state);
   if (!m_services.ui) {
     m_ownUi = std::make_unique<TQuietRunUi>(
         [this](const QString& line) { m_log->WriteToLog(1, line); });

@@ -31,6 +31,8 @@
 
 class TCopyThread;
 class TEncryption;
+class TReportMail;
+class TSendrix;
 
 
 // The timestamp file "$TimeStamp.kvu" of a backup folder: 8 bytes, the start of the
@@ -102,6 +104,7 @@ struct TRunServices {
   ITaskServices* taskServices = nullptr;  // default: the quiet task services
   ITaskLogHost* logHost = nullptr;      // default: the quiet log host on the log folder
   IExternalPrograms* programs = nullptr;  // default: reports every program as not available
+  TSendrix* mailer = nullptr;           // the report mailer; default: one of the run's own
   std::function<QDateTime()> clock;     // default: the current local time
   // The keep-awake inhibitor: take (display: keep the display on too) and release.
   std::function<int(bool display)> inhibit;
@@ -149,8 +152,11 @@ class TBackupRun final : public IRunControl {
   // the program's exit code.
   int ExitCode() const { return m_exitCode; }
 
-  // Command-line values for the next job (the main window's hand-over).
+  // Command-line values for every job of this start (the main window's hand-over).
   int SpecMode = 0;     // 0 none, 1 full, 2 differential, 3 incremental
+  TTimePeriod CmdTmPeriod{TTimeMode::tmOff};  // time slot; tmOff when none was given
+  QString ReplSourceDir;  // a folder that replaces the task's source folders
+  TUserAccount CmdAltUser;  // account for network destinations
   int BuAction = 0;     // preselected after-run action: 0 none, 1 shut down, 2 log off,
                         // 3 standby, 4 hibernate
   QString CmdZip;       // zip name
@@ -248,7 +254,6 @@ class TBackupRun final : public IRunControl {
   void ReleaseRun();
 
   // Job.
-  void TaskNotFound(int Nr, TInteraction InterAct, const QString& ATaskPath);
   QString RunDescription(int Nr, const QString& ATaskPath) const;
   QString SourceVolumeLabel() const;
   TAutoTask* AutoTaskOf(int nr) const;
@@ -268,7 +273,6 @@ class TBackupRun final : public IRunControl {
   void MailProgramOutcome(const TProgramOutcome& outcome, const QString& command);
   QString DateTimeText(const QDateTime& dt) const;
   void AddToMail(const QString& line);
-  void SendMail(bool error, const QString& status, const QString& text, const QDateTime& end);
   // Set-up.
   bool SetUpLocalDestination(QString& x);
   bool CheckFirstDestFolder(const QString& x) const;
@@ -303,8 +307,10 @@ class TBackupRun final : public IRunControl {
   std::unique_ptr<IExternalPrograms> m_ownPrograms;
   std::unique_ptr<TBackupTask> m_task;
   std::unique_ptr<TTaskLog> m_log;
+  ITaskLogHost* m_logHost;
+  std::unique_ptr<TSendrix> m_ownMailer;
+  std::unique_ptr<TReportMail> m_mail;
   std::unique_ptr<TLockFileHandle> m_taskLock;  // keeps two runs of one task apart
-  QStringList m_mailLines;  // lines of the report mail
   int m_inhibitor = -1;
   int m_exitCode = 0;       // this job's exit code
   int m_nr = 0;             // number of the running job

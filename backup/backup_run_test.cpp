@@ -19,7 +19,6 @@ using testing::HasSubstr;
 
 class TRecordingUi final : public TQuietRunUi {
  public:
-  void ErrorMsg(const QString& text, int delay) override { Errors << QPair(text, delay); }
   void ShowProgress(IRunControl* control, const QString& task, const QString& desc,
                     const QString& dest, TProgressOptions options, int selectedAction, int wait,
                     bool swapped) override {
@@ -30,9 +29,17 @@ class TRecordingUi final : public TQuietRunUi {
     ++PasswordPrompts;
     return false;
   }
-  QList<QPair<QString, int>> Errors;
   QStringList Titles;
   int PasswordPrompts = 0;
+};
+
+class TRecordingLogHost final : public TQuietTaskLogHost {
+ public:
+  explicit TRecordingLogHost(const QString& folder) : TQuietTaskLogHost(folder, false) {}
+  void ShowError(const QString& text, int autoCloseSeconds) override {
+    Errors << QPair(text, autoCloseSeconds);
+  }
+  QList<QPair<QString, int>> Errors;
 };
 
 class TScriptedPrograms final : public IExternalPrograms {
@@ -116,7 +123,7 @@ class BackupRunTest : public ::testing::Test {
   QString m_root;
   TProgramState m_state;
   TRecordingUi m_ui;
-  TQuietTaskLogHost m_logHost{QString(), false};
+  TRecordingLogHost m_logHost{QString()};
   TScriptedPrograms m_programs;
   QDateTime m_now{QDate(2026, 3, 5), QTime(10, 0)};
   int m_inhibits = 0;
@@ -138,15 +145,15 @@ TEST_F(BackupRunTest, MissingTaskFileIsReportedByMode) {
                {0, TInteraction::iaQuietError, 1, 7, false},
                {3, TInteraction::iaPrompt, 1, 0, false}};
   for (const Case& c : cases) {
-    m_ui.Errors.clear();
+    m_logHost.Errors.clear();
     QFile::remove(m_root + "/events.log");
     TBackupRun run(Services());
     EXPECT_EQ(Run(run, missing, c.nr, c.mode), TBuResult::brError);
     EXPECT_EQ(run.ExitCode(), 1);
-    ASSERT_EQ(m_ui.Errors.size(), c.messages);
+    ASSERT_EQ(m_logHost.Errors.size(), c.messages);
     if (c.messages) {
-      EXPECT_EQ(m_ui.Errors[0].second, c.delay);
-      EXPECT_EQ(m_ui.Errors[0].first.startsWith("Automatic backup 3: "), c.nr == 3);
+      EXPECT_EQ(m_logHost.Errors[0].second, c.delay);
+      EXPECT_EQ(m_logHost.Errors[0].first.startsWith("Automatic backup 3: "), c.nr == 3);
     }
     EXPECT_EQ(QFile::exists(m_root + "/events.log"), c.event);
   }

@@ -2,6 +2,7 @@
 // final status, the status lines, the report mail and the run's result.
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/report_mail.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
 #include "foundation/network_shares.h"
@@ -11,7 +12,6 @@
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/system_error.h"
-#include "foundation/system_services.h"
 #include "foundation/translate.h"
 
 namespace {
@@ -58,8 +58,7 @@ int TBackupRun::ShowRunStatus(TResultStatus mode, quint32 colour, bool amounts,
 }
 
 void TBackupRun::ReportFailedRunEvent(const QString& text) {
-  if (m_state->EventSourceRegistered)
-    WriteEventLog(QStringLiteral("Korvane"), 1, 1, kEventRunFailed, {text});
+  if (m_state->EventSourceRegistered) m_logHost->ReportErrorEvent(kEventRunFailed, {text});
 }
 
 void TBackupRun::FinishBaseFolder() {
@@ -218,7 +217,13 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
     autoTask->LastTime = QtToDateTime(StartTime);
   }
   if (ExtProgFailed) StatusText += QStringLiteral(" (") + Tr("External program failed") + u')';
-  SendMail(Counters.Errors > 0 || !m_runSucceeded, statusLabel + StatusText,
-           report.join(QStringLiteral("\r\n")), EndTime);
+  try {
+    m_mail->SendMail(t.MailMode, t.MailData, StartTime, EndTime, t.LoadedTaskName,
+                     Tr("Backup on "), report.join(QStringLiteral("\r\n")),
+                     statusLabel + StatusText, Counters.Errors > 0 || !m_runSucceeded, IaMode);
+  } catch (const std::exception& e) {
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
+                      QString::fromLocal8Bit(e.what()) + u')');
+  }
   return ModalResultToActionIndex(code);
 }

@@ -7,6 +7,7 @@
 #include "backup/backup_log.h"
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/report_mail.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/date_format.h"
@@ -115,7 +116,6 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   SavedSuspTime = Now();
   BuStatus = TBuStatus::bsOK;
   Counters = {};
-  m_mailLines.clear();
   ExtProgFailed = SyncWarning = false;
   FailureText.clear();
   StatusText.clear();
@@ -166,6 +166,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   if (!t.ActPwd.isEmpty())
     suffix += (suffix.isEmpty() ? QStringLiteral(" ") : QStringLiteral("+")) + Tr("(Encrypted)");
   FullDesc = description + suffix;
+  m_mail->InitMail(t.MailMode, StartTime, Tr("Data backup"), FullDesc);
   m_log->BeginLog(StartTime, FullDesc);
   WriteHeaderLines(Nr, ATaskPath);
 
@@ -206,7 +207,8 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
                       DateTimeText(Now()) + QStringLiteral(" - ") + FullDesc;
   m_log->WriteToLog(end);
   AddToMail(end);
-  SendMail(true, Tr("Canceled by user"), Tr("Backup was canceled!"), Now());
+  m_mail->SendMail(t.MailMode, t.MailData, StartTime, Now(), t.LoadedTaskName, Tr("Backup on "),
+                   Tr("Backup was canceled!"), Tr("Canceled by user"), true, IaMode);
   SetExitCode(4, Nr);
   return false;
 }
@@ -437,16 +439,4 @@ QString TBackupRun::DateTimeText(const QDateTime& dt) const {
                         QtToDateTime(dt));
 }
 
-void TBackupRun::AddToMail(const QString& line) { m_mailLines << line; }
-
-void TBackupRun::SendMail(bool error, const QString& status, const QString& text,
-                          const QDateTime& end) {
-  Q_UNUSED(status);
-  Q_UNUSED(text);
-  Q_UNUSED(end);
-  if (m_task->MailMode == TMailMode::mmNone) return;
-  if (m_task->MailMode == TMailMode::mmError && !error) return;
-  // Mails cannot be sent yet: the report is logged as not sent.
-  m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
-                    Tr("not available") + QStringLiteral(")"));
-}
+void TBackupRun::AddToMail(const QString& line) { m_mail->AddToMail(m_task->MailMode, line); }

@@ -147,7 +147,8 @@ class IRunUi {
   virtual void RestoreApplication() = 0;
 
   // --- Event loop ---
-  // Lets pending events run (button presses reach the IRunControl here).
+  // Lets pending events run (button presses reach the IRunControl here). Every wait
+  // of the run calls it, so that Cancel and Pause take effect during a copy.
   virtual void ProcessMessages() = 0;
   // Waits up to milliseconds with the event loop running.
   virtual void Sleep(int milliseconds) = 0;
@@ -163,9 +164,10 @@ class TQuietRunUi : public IRunUi {
   using TLineSink = std::function<void(const QString&)>;
   explicit TQuietRunUi(TLineSink lines = {});
 
-  // Asks the run to stop as the Cancel button does. Safe from any thread and from a
-  // signal handler.
+  // Asks the run to stop as the Cancel button does. Safe from any thread; a signal
+  // handler stores into CancelFlag() directly.
   void RequestCancel() { m_cancelRequest.store(true); }
+  std::atomic<bool>& CancelFlag() { return m_cancelRequest; }
 
   void ShowProgress(IRunControl* control, const QString& task, const QString& desc,
                     const QString& dest, TProgressOptions options, int selectedAction, int wait,
