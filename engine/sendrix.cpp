@@ -3,9 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSslCertificate>
-#include <QSslKey>
 
+#include "engine/tls_files.h"
 #include "foundation/path_utils.h"
 #include "foundation/translate.h"
 #include "platform/private_folder.h"
@@ -88,30 +87,9 @@ void TSendrix::AddError(TSendErrorType type, const QString& message) {
 }
 
 std::optional<QSslConfiguration> TSendrix::TlsConfiguration() const {
-  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  if (!m_root.isEmpty()) {
-    const QList<QSslCertificate> roots = QSslCertificate::fromPath(m_certPath + m_root);
-    if (roots.isEmpty()) return std::nullopt;
-    config.setCaCertificates(QSslConfiguration::systemCaCertificates() + roots);
-  }
-  if (!m_cert.isEmpty() && !m_key.isEmpty()) {
-    const QList<QSslCertificate> certs = QSslCertificate::fromPath(m_certPath + m_cert);
-    QFile keyFile(m_certPath + m_key);
-    if (certs.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray keyData = keyFile.readAll();
-    QString password = m_certPwd;
-    if (OnSSLPassword) OnSSLPassword(password);
-    QSslKey key;
-    for (QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
-      key = QSslKey(keyData, algorithm, QSsl::Pem, QSsl::PrivateKey, password.toUtf8());
-      if (!key.isNull()) break;
-    }
-    if (key.isNull()) return std::nullopt;
-    config.setLocalCertificate(certs.first());
-    config.setPrivateKey(key);
-  }
-  return config;
+  QString password = m_certPwd;
+  if (OnSSLPassword && !m_key.isEmpty()) OnSSLPassword(password);
+  return ClientTlsConfiguration(m_certPath, m_root, m_cert, m_key, password.toUtf8());
 }
 
 bool TSendrix::Transfer(TSmtpClient& client, const QSslConfiguration& tls) {

@@ -13,10 +13,13 @@ TPythonServer::TPythonServer(const QStringList& args, const QString& workDir) {
   while (m_process.state() == QProcess::Running) {
     if (!m_process.canReadLine() && !m_process.waitForReadyRead(30000)) break;
     while (m_process.canReadLine()) {
-      const QByteArray line = m_process.readLine().trimmed();
-      if (line.startsWith("PORT ")) {
-        m_port = line.mid(5).toInt();
-        return;
+      // "PORT <n>" from our scripts, "... port <n> ..." from Python's own servers.
+      const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
+      for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        if (words[i].toLower() == "port" && words[i + 1].toInt() > 0) {
+          m_port = words[i + 1].toInt();
+          return;
+        }
       }
     }
   }
