@@ -11,6 +11,7 @@
 #include "tests/support/python_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/test_certificate.h"
 
 namespace {
 
@@ -85,6 +86,50 @@ TEST_F(UpdateServerTest, NewerSameAndOlderPublishedVersions) {
     EXPECT_EQ(check.UpdateVersion(), QLatin1String(c.version));
     QCoreApplication::processEvents();
     EXPECT_EQ(ended, 1);
+  }
+}
+
+TEST_F(UpdateServerTest, RedirectsAreFollowed) {
+  // The server answers a folder's name with a redirect to the folder, whose index
+  // page is the version file here.
+  Publish(QStringLiteral("current/index.html"), "6.9\r\n");
+  TUpdateThread check(m_base, QStringLiteral("current"), QStringLiteral("6.3"), {}, {}, 4);
+  ASSERT_TRUE(check.wait(120000));
+  EXPECT_EQ(check.UpdateStatus(), TUpdateStatus::usAvail) << check.ErrorMessage().toStdString();
+  EXPECT_EQ(check.UpdateVersion(), "6.9");
+}
+
+TEST(UpdateCheckTls, TheServerCertificateIsVerified) {
+  TScratchDir dir;
+  ASSERT_TRUE(MakeTestCertificate(dir.path()));
+  QFile version(dir.path() + QStringLiteral("/kvversion.txt"));
+  ASSERT_TRUE(version.open(QIODevice::WriteOnly));
+  version.write("6.4\r\n");
+  version.close();
+  TPythonServer server({QStringLiteral("-c"), QStringLiteral(R"(
+import functools, http.server, ssl, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+context.load_cert_chain(sys.argv[1] + "/cert.pem", sys.argv[1] + "/key.pem")
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print("PORT", server.server_address[1], flush=True)
+server.serve_forever()
+)"),
+                        dir.path()});
+  ASSERT_GT(server.Port(), 0) << server.Errors().toStdString();
+  const QString base = QStringLiteral("https://localhost:%1/").arg(server.Port());
+
+  THttpSSLParams trusted;
+  SetHttpSSLParams(dir.path(), QStringLiteral("cert.pem"), {}, {}, {}, trusted);
+  for (const THttpSSLParams& ssl : {trusted, THttpSSLParams{}}) {
+    const bool trusts = !ssl.Root.isEmpty();
+    SCOPED_TRACE(trusts);
+    TUpdateThread check(base, QStringLiteral("kvversion.txt"), QStringLiteral("6.3"), {}, ssl, 4);
+    ASSERT_TRUE(check.wait(120000));
+    EXPECT_EQ(check.UpdateStatus(),
+              trusts ? TUpdateStatus::usAvail : TUpdateStatus::usNoServer)
+        << check.ErrorMessage().toStdString();
   }
 }
 

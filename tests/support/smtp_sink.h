@@ -9,6 +9,7 @@
 
 #include "tests/support/python_server.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/test_certificate.h"
 
 class TSmtpSink final {
  public:
@@ -27,7 +28,3 @@ class TSmtpSink final {
   TScratchDir m_out;
   std::unique_ptr<TPythonServer> m_server;
 };
-
-// A self-signed certificate for "localhost" and 127.0.0.1 with its key, made with
-// openssl in folder: folder/cert.pem and folder/key.pem. False when openssl failed.
-bool MakeTestCertificate(const QString& folder);
