@@ -41,7 +41,10 @@ TSendrix::TSendrix(const QString& path, const QString& root, const QString& cert
   m_tlsAvail = QSslSocket::supportsSsl();
   for (const QString* name : {&m_root, &m_cert, &m_key})
     if (!name->isEmpty() && !FileGiven(m_certPath, *name)) m_tlsAvail = false;
-  m_log.SetFileName(PrivateTempBase() + QStringLiteral("SmtpLog.txt"));
+  // Without a private temporary folder the log stays unnamed (and unwritten) until
+  // the caller names one.
+  const QString temp = PrivateTempBase();
+  if (!temp.isEmpty()) m_log.SetFileName(temp + QStringLiteral("SmtpLog.txt"));
 }
 
 bool TSendrix::AddExtraHeader(const QString& name, const QString& contents) {

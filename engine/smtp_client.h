@@ -51,7 +51,6 @@ class TSmtpClient final {
   bool Offers(const QString& extension) const;
   // STARTTLS, the handshake with tls, and EHLO again.
   bool StartTls(const QSslConfiguration& tls, const QString& heloName);
-  bool IsEncrypted() const { return m_socket.isEncrypted(); }
   // SASL with the first mechanism of LOGIN, PLAIN, CRAM-MD5, CRAM-SHA1 that the
   // server offers; false when it offers none or refuses the credentials.
   bool Authenticate(const QString& user, const QString& password);
