@@ -1,8 +1,11 @@
 #include "engine/stored_password.h"
 
 #include "engine/encryption.h"
+#include "engine/engine_log.h"
+#include "foundation/settings_folder.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -108,6 +111,25 @@ QByteArray ProgramKeyMaterial() {
 void SetProgramKeyMaterial(const QByteArray& material) {
   std::lock_guard lock(g_keyMutex);
   g_keyMaterial = material.isEmpty() ? QByteArray(kDefaultKeyMaterial) : material;
+}
+
+bool LoadProgramKeyMaterial(const TRegistryStandIn& registry) {
+  static const QRegularExpression valid(QStringLiteral("^[0-9A-Fa-f]{48}$"));
+  for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
+    QString value;
+    if (!registry.readString(root, QString::fromLatin1(kRegistryKey),
+                             QStringLiteral("KeyMaterial"), value))
+      continue;
+    value = value.trimmed();
+    if (valid.match(value).hasMatch()) {
+      SetProgramKeyMaterial(value.toLatin1());
+      return true;
+    }
+    qCWarning(lcEngine) << "ignored a key material that is not 48 hexadecimal digits in"
+                        << registry.fileOf(root);
+  }
+  SetProgramKeyMaterial(QByteArray());
+  return false;
 }
 
 QByteArray UnscrambleKey(const QByteArray& material) {

@@ -9,6 +9,8 @@
 //
 // All texts are bytes: callers convert to and from UTF-8 themselves. All functions
 // may be called from any thread.
+#include "foundation/registry.h"
+
 #include <QByteArray>
 
 // The key material that the program key is built from: 48 hexadecimal digits. It is
@@ -16,11 +18,17 @@
 // its own; every installation that shares settings and task files must use the same.
 inline constexpr char kDefaultKeyMaterial[] = "446F2E819E7B1884391DA9D9B15EB2B1238C9B4CE3707604";
 
-// The key material in use; kDefaultKeyMaterial until the program's start-up sets the
+// The key material in use; kDefaultKeyMaterial until the program's start-up loads the
 // configured value (before any stored password is read or written). An empty value
 // restores the default.
 QByteArray ProgramKeyMaterial();
 void SetProgramKeyMaterial(const QByteArray& material);
+
+// The setting: the value "KeyMaterial" of the key "Software\Korvane6" in the registry
+// stand-in, the user's file before the machine's. Makes it the key material in use;
+// without a value of 48 hexadecimal digits the default stays. Returns whether a
+// configured value was taken.
+bool LoadProgramKeyMaterial(const TRegistryStandIn& registry = TRegistryStandIn());
 
 // The key built from key material: byte 0 of the unscrambled material is the key's
 // length (at most 11), the key follows. Empty material gives an empty key.

@@ -1,9 +1,11 @@
 #include "engine/stored_password.h"
 
+#include "foundation/settings_folder.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/qt_printers.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,28 @@ TEST(StoredPassword, ProgramKeyIsBuiltFromTheKeyMaterial) {
   EXPECT_EQ(ProgramKey(), UnscrambleKey(other));
   SetProgramKeyMaterial(QByteArray());
   EXPECT_EQ(ProgramKey(), UnscrambleKey(kDefaultKeyMaterial));
+}
+
+TEST(StoredPassword, KeyMaterialSettingComesFromTheRegistryFiles) {
+  QTemporaryDir dir;
+  const TRegistryStandIn registry(dir.filePath("user.ini"), dir.filePath("machine.ini"));
+  const QString key = QString::fromLatin1(kRegistryKey);
+  const QString machine = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF");
+  const QString user = QStringLiteral("FEDCBA9876543210FEDCBA9876543210FEDCBA9876543210");
+
+  EXPECT_FALSE(LoadProgramKeyMaterial(registry));
+  EXPECT_EQ(ProgramKeyMaterial(), kDefaultKeyMaterial);
+  ASSERT_TRUE(registry.writeString(TRegistryRoot::LocalMachine, key, "KeyMaterial", machine));
+  EXPECT_TRUE(LoadProgramKeyMaterial(registry));
+  EXPECT_EQ(ProgramKeyMaterial(), machine.toLatin1());
+  ASSERT_TRUE(registry.writeString(TRegistryRoot::CurrentUser, key, "KeyMaterial", user));
+  EXPECT_TRUE(LoadProgramKeyMaterial(registry));
+  EXPECT_EQ(ProgramKeyMaterial(), user.toLatin1());
+  ASSERT_TRUE(registry.writeString(TRegistryRoot::CurrentUser, key, "KeyMaterial", "short"));
+  EXPECT_TRUE(LoadProgramKeyMaterial(registry));  // the machine's value, as the user's is bad
+  EXPECT_EQ(ProgramKeyMaterial(), machine.toLatin1());
+
+  SetProgramKeyMaterial(QByteArray());
 }
 
 struct TCase {
