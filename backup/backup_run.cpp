@@ -2,6 +2,7 @@
 
 #include "backup/backup_log.h"
 #include "backup/date_texts.h"
+#include "backup/external_programs.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "engine/sendrix.h"
@@ -10,31 +11,6 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "platform/logind.h"
-
-namespace {
-
-// Stands in for the external programs until they can be run: a program that is
-// switched on is reported as not started, so that a run that depends on it does not
-// go ahead as if it had run.
-class TUnavailablePrograms final : public IExternalPrograms {
- public:
-  explicit TUnavailablePrograms(TBackupRun& run) : m_run(run) {}
-  TProgramOutcome RunExternalProgram(const TExternalProg& prog, TInteraction, int) override {
-    if (prog.Command.isEmpty() || !(prog.Wait & TExternalProg::kProgActive)) return {};
-    m_run.Log().WriteToLog(1, QStringLiteral("  ### ") + Tr("External programs are not available"));
-    constexpr std::uint32_t kErrorNotSupported = 50;
-    return {2, kErrorNotSupported};
-  }
-  QString ExpandProgramPlaceholders(const QString& command, const QString&) override {
-    return command;
-  }
-  void CancelProgram() override {}
-
- private:
-  TBackupRun& m_run;
-};
-
-}  // namespace
 
 TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) {
   m_state = m_services.state ? m_services.state : &ProgramState();
@@ -64,7 +40,7 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
   }
   m_ui = m_services.ui;
   if (!m_services.programs) {
-    m_ownPrograms = std::make_unique<TUnavailablePrograms>(*this);
+    m_ownPrograms = MakeExternalPrograms(*this);
     m_services.programs = m_ownPrograms.get();
   }
   m_programs = m_services.programs;

@@ -103,7 +103,7 @@ struct TRunServices {
   IRunUi* ui = nullptr;                 // default: a quiet interface writing to the log
   ITaskServices* taskServices = nullptr;  // default: the quiet task services
   ITaskLogHost* logHost = nullptr;      // default: the quiet log host on the log folder
-  IExternalPrograms* programs = nullptr;  // default: reports every program as not available
+  IExternalPrograms* programs = nullptr;  // default: MakeExternalPrograms (external_programs.h)
   TSendrix* mailer = nullptr;           // the report mailer; default: one of the run's own
   std::function<QDateTime()> clock;     // default: the current local time
   // The keep-awake inhibitor: take (display: keep the display on too) and release.

@@ -33,3 +33,21 @@ int GetExeType(const QString& FileName) {
 }
 
 bool IsConsoleApp(const QString& FileName) { return GetExeType(FileName) == kExeConsole; }
+
+bool GetScriptInterpreter(const QString& FileName, QString& Interpreter, QString& Argument) {
+  Interpreter.clear();
+  Argument.clear();
+  // The kernel reads no more of the line than this either.
+  constexpr qint64 kMaxLine = 256;
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray line = file.readLine(kMaxLine);
+  if (!line.startsWith("#!")) return false;
+  line = line.mid(2).trimmed();
+  qsizetype end = 0;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+  Interpreter = QString::fromUtf8(line.left(end));
+  Argument = QString::fromUtf8(line.mid(end).trimmed());
+  if (Interpreter.isEmpty()) Argument.clear();
+  return !Interpreter.isEmpty();
+}

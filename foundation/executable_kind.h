@@ -16,3 +16,9 @@ constexpr int kExeConsole = 5;   // any other program
 int GetExeType(const QString& FileName);
 // GetExeType(FileName) is kExeConsole.
 bool IsConsoleApp(const QString& FileName);
+
+// The interpreter that the "#!" line at the start of the script FileName names, as
+// the kernel reads it: the path up to the first blank or tab, and the rest of the
+// line, trimmed, as one optional Argument. False (both cleared) when the file cannot
+// be read or does not begin with "#!" and a path.
+bool GetScriptInterpreter(const QString& FileName, QString& Interpreter, QString& Argument);

@@ -30,4 +30,32 @@ TEST(ExecutableKind, TellsConsoleProgramsFromScriptsAndShortcuts) {
   EXPECT_FALSE(IsConsoleApp(script));
 }
 
+TEST(ExecutableKind, ReadsTheInterpreterOfAScript) {
+  QTemporaryDir dir;
+  struct TCase {
+    QByteArray text;
+    bool found;
+    QString interpreter;
+    QString argument;
+  } const cases[] = {
+      {"#!/bin/sh\necho x\n", true, "/bin/sh", ""},
+      {"#! /usr/bin/env  python3 -u \r\nprint()\n", true, "/usr/bin/env", "python3 -u"},
+      {"#!\t/bin/bash\t-e", true, "/bin/bash", "-e"},
+      {"#!\n", false, "", ""},
+      {"echo #!/bin/sh\n", false, "", ""},
+      {"", false, "", ""},
+  };
+  const QString file = dir.filePath(QStringLiteral("script"));
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(WriteTestFile(file, c.text));
+    QString interpreter = QStringLiteral("old");
+    QString argument = QStringLiteral("old");
+    EXPECT_EQ(GetScriptInterpreter(file, interpreter, argument), c.found) << c.text.constData();
+    EXPECT_EQ(interpreter, c.interpreter) << c.text.constData();
+    EXPECT_EQ(argument, c.argument) << c.text.constData();
+  }
+  QString interpreter, argument;
+  EXPECT_FALSE(GetScriptInterpreter(dir.filePath(QStringLiteral("missing")), interpreter, argument));
+}
+
 }  // namespace

@@ -183,6 +183,15 @@ QStringList SplitCommandLine(const QString& CmdLine) {
   return fields;
 }
 
+QString JoinCommandLine(const QStringList& Fields) {
+  QStringList quoted;
+  quoted.reserve(Fields.size());
+  for (QString field : Fields)
+    quoted.append(QLatin1Char('"') + field.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                  QLatin1Char('"'));
+  return quoted.join(QLatin1Char(' '));
+}
+
 std::uint32_t ExecuteConsoleProcess(const QString& AppName, const QString& CmdLine,
                                     const QString& WorkDir, std::uint8_t Flags, int Timeout,
                                     bool ExitCodeAlways, QStringList* Receiver, int CodePage) {

@@ -79,6 +79,10 @@ using TProcessHandle = std::unique_ptr<TChildProcess>;
 // blanks into a field and are removed, and "" inside quotes gives one quote.
 // Backslashes are ordinary characters.
 QStringList SplitCommandLine(const QString& CmdLine);
+// The command line whose fields are Fields: each one in double quotes with its
+// quotes doubled, so that SplitCommandLine gives back exactly Fields (also empty
+// fields and fields with blanks, tabs or quotes).
+QString JoinCommandLine(const QStringList& Fields);
 
 // Runs a program and waits for it. AppName, when not empty, is the program to start;
 // otherwise the first field of CmdLine is. The fields of CmdLine are its argument

@@ -67,6 +67,16 @@ TEST(SplitCommandLine, SplitsFieldsAndQuotes) {
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.fields) << c.line;
 }
 
+TEST(JoinCommandLine, SplitGivesBackEveryField) {
+  const QStringList cases[] = {
+      {},
+      {"prog"},
+      {"/opt/my app/run", "", "a\tb", R"(say "hi")", "\"", "\"\"", "x\"", "a;touch x", "$(id)"},
+  };
+  for (const QStringList& fields : cases)
+    EXPECT_EQ(SplitCommandLine(JoinCommandLine(fields)), fields) << JoinCommandLine(fields).toStdString();
+}
+
 TEST(ExecuteConsole, ResultOfTheProgramsEnd) {
   const struct {
     const char* cmd;
