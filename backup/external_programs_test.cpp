@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "platform/win_error.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -317,6 +320,61 @@ TEST_F(ExternalProgramsTest, TheLogIsFreeWhileAProgramThatNamesItRuns) {
   EXPECT_EQ(lines.mid(lines.size() - 2),
             QStringList({"from the program",
                          "  ### External program was successful: append.sh " + m_logPath}));
+}
+
+// The programs a run starts when it is given none: the values of the run reach the
+// program, and a failing program before the backup stops the run before anything
+// is written.
+TEST(ExternalProgramsInARun, AFailingProgramBeforeTheBackupStopsTheRun) {
+  TScratchDir scratch;
+  const QString root = scratch.path();
+  for (const char* dir : {"settings", "tasks", "logs", "src", "dest"})
+    ASSERT_TRUE(QDir().mkpath(root + "/" + dir));
+  TProgramState state;
+  state.SettingsFolder = root + "/settings/";
+  state.TaskFolder = root + "/tasks/";
+  state.ProgramLogName = root + "/logs/Korvane.log";
+  state.ProgramSettings.LogSettings.LogMode = 3;
+  state.ProgramSettings.OtherSettings.DefDriveId = QStringLiteral("Drv?");
+  TQuietTaskLogHost logHost(root + "/logs/", false);
+  {
+    QFile script(root + "/tasks/pre.sh");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("printf '%s\\n' \"$@\" > args.txt\nexit $1\n");
+  }
+  const QString task = root + "/tasks/pre.buj";
+  {
+    QFile file(task);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[Global]\r\nLogFile=3\r\nDirCount=1\r\nDestination=" + root +
+                "/dest\r\nPreCommand=pre.sh %status%3 %dest% %taskname%\r\nPreWait=8192\r\n" +
+                "[Dir000]\r\nEnabled=1\r\nSource=" + root + "/src\r\n")
+                   .toUtf8());
+  }
+  int steps = 0;
+  TRunServices services;
+  services.state = &state;
+  services.logHost = &logHost;
+  services.inhibit = [](bool) { return -1; };
+  services.releaseInhibit = [](int) {};
+  services.folderStep = [&steps](const QString&, const QString&, TExtensionList&, TRunCounters&) {
+    ++steps;
+  };
+  TBackupRun run(services);
+  EXPECT_EQ(run.DoBackupJob(0, TInteraction::iaQuiet, TThreadPriority::tpNormal, task),
+            TBuResult::brError);
+  EXPECT_EQ(run.ExitCode(), 4);
+  EXPECT_EQ(steps, 0);
+  EXPECT_TRUE(QDir(root + "/dest").isEmpty());
+
+  QFile args(root + "/tasks/args.txt");
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(args.readAll()), "3\n" + root + "/dest\n" + task + "\n");
+  QFile log(state.ProgramLogName);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                  .contains("  ### Error executing: pre.sh 3 " + root + "/dest " + task +
+                            " -> Returned errorlevel = 3\r\n"));
 }
 
 }  // namespace
