@@ -348,7 +348,9 @@ bool ComposeMessage(const TMailContent& content, bool eightBitAllowed, TComposed
     return false;
   };
   if (!IsValidHeaderValue(content.Subject)) return badHeader(QStringLiteral("Subject"));
-  for (const TMailAddress& a : QList<TMailAddress>{content.From} + content.To + content.Cc) {
+  // Addresses also go into SMTP commands: a line break there would add commands.
+  for (const TMailAddress& a :
+       QList<TMailAddress>{content.From} + content.To + content.Cc + content.Bcc) {
     if (!IsValidHeaderValue(a.Name) || !IsValidHeaderValue(a.Address) ||
         a.Address.contains(QLatin1Char('<')) || a.Address.contains(QLatin1Char('>')))
       return badHeader(QStringLiteral("From/To/Cc"));

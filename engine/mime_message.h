@@ -49,7 +49,8 @@ struct TMailHeader {
 struct TMailContent {
   TMailAddress From;
   QList<TMailAddress> To;
-  QList<TMailAddress> Cc;  // blind copies never appear in the message
+  QList<TMailAddress> Cc;
+  QList<TMailAddress> Bcc;  // checked like the others, but never part of the message
   QString Subject;
   QStringList Body;
   QStringList HTMLBody;

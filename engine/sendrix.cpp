@@ -64,6 +64,7 @@ TMailContent TSendrix::Content() const {
   content.From = From;
   content.To = ParseAddressList(Recipients);
   content.Cc = ParseAddressList(CCList);
+  content.Bcc = ParseAddressList(BCCList);
   content.Subject = Subject;
   content.Body = Body;
   content.HTMLBody = HTMLBody;

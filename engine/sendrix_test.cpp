@@ -298,10 +298,17 @@ TEST_F(SendrixTest, LineBreaksInHeaderValuesAreRefused) {
 
   TSmtpSink sink;
   Aim(mailer, sink);
-  mailer.Subject = QStringLiteral("Report\nBcc: victim@example.org");
-  EXPECT_FALSE(mailer.Send());
-  ASSERT_EQ(mailer.ErrorList().size(), 1);
-  EXPECT_EQ(mailer.ErrorList()[0].ErrType, TSendErrorType::seUnknown);
+  const QString subject = mailer.Subject;
+  // A subject that would add a header, and a blind copy that would add SMTP commands.
+  for (const auto& [field, value] :
+       {std::pair{&mailer.Subject, QStringLiteral("Report\nBcc: victim@example.org")},
+        std::pair{&mailer.BCCList, QStringLiteral("a@example.org>\r\nRCPT TO:<victim@example.org")}}) {
+    mailer.Subject = subject;
+    *field = value;
+    EXPECT_FALSE(mailer.Send());
+    ASSERT_EQ(mailer.ErrorList().size(), 1);
+    EXPECT_EQ(mailer.ErrorList()[0].ErrType, TSendErrorType::seUnknown);
+  }
   EXPECT_TRUE(sink.Messages().isEmpty());
 }
 
