@@ -247,6 +247,45 @@ TEST_F(FormatThreads, WrongPasswordOrDamagedEncryptedBodyKeepsTheTarget) {
   EXPECT_EQ(Files(), (QStringList{"bad.gze", "data.gze", "data.txt", "target"}));
 }
 
+TEST_F(FormatThreads, EncryptedGzipStagesLargeBodiesInTheTempFolderAndCleansUp) {
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("tmp"));
+  const QByteArray data = Data(3 << 20);  // compresses to more than 1 MiB
+  const QString src = Source("big.txt", data);
+  TEncryption crypt("pw", 1, kBuf);
+  TGZipThread gze(src, Path("big.gze"), &crypt, 1 << 16);
+  ASSERT_EQ(RunWorker(gze), 0u);
+
+  TGUnZipThread restore(Path("big.gze"), Path("restored"), &crypt, 1 << 16);
+  restore.SetTempDir(Path("tmp"));
+  bool staged = false;
+  restore.SetOnProgress([&](TFileAction action, qint64 count, bool) {
+    // Reports during the decryption arrive while the worker holds the staging file.
+    if (action == TFileAction::acDecrypt && count > 0) staged = QFile::exists(Path("tmp/encrypt.tmp"));
+  });
+  ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
+  EXPECT_TRUE(staged);
+  EXPECT_TRUE(ReadFile(Path("restored")) == data);
+  EXPECT_TRUE(QDir(Path("tmp")).isEmpty());
+}
+
+TEST_F(FormatThreads, CancelWhileEncryptingLeavesNothingBehind) {
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("tmp"));
+  const QString src = Source("data.txt", Data(200000));
+  for (bool compress : {true, false}) {
+    SCOPED_TRACE(compress);
+    TEncryption crypt("pw", 3, kBuf);
+    auto options = compress ? Options({TCopyOption::coCompress}) : Options({});
+    TWinCopyThread copy(src, Path("out"), &crypt, options, kBuf);
+    copy.SetTempDir(Path("tmp"));
+    copy.SetOnProgress([&](TFileAction action, qint64 count, bool) {
+      if (action == TFileAction::acEncrypt && count > 0) copy.CancelThread();
+    });
+    EXPECT_EQ(RunWorker(copy), (compress ? 0x2000u : 0x5000u) | 128u);
+    EXPECT_EQ(Files(), QStringList{"data.txt"});
+    EXPECT_TRUE(QDir(Path("tmp")).isEmpty());
+  }
+}
+
 // ------------------------------------------------------------------ encrypted
 
 TEST_F(FormatThreads, EncryptedFileWrittenVerifiedRestoredAndReadIndependently) {
@@ -322,6 +361,14 @@ TEST_F(FormatThreads, SingleZipOfAFixedSourceByteForByte) {
             "504b0102" "1400" "1400" "8000" "0000" + d + "20303a36" "06000000" "06000000" "0500"
             "0000" "0000" "0000" "0000" "20000000" "00000000" "612e747874"
             "504b0506" "0000" "0000" "0100" "0100" "33000000" "29000000" "0000");
+
+  // The restored file takes the zip file's own time, which a backup sets from the source.
+  const TFileTime zipTime = kFileTime + 10'000'000ull * 7200;
+  ASSERT_EQ(SetFileWriteTime(Path("a.zip"), zipTime, false), 0u);
+  TUnZipThread restore(Path("a.zip"), Path("restored"), nullptr, kBuf);
+  ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
+  EXPECT_EQ(ReadFile(Path("restored")), "hello\n");
+  EXPECT_EQ(WriteTime(Path("restored")), zipTime);
 }
 
 TEST_F(FormatThreads, SingleZipsPassStandardReadersRestoreAndCompare) {
