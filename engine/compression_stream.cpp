@@ -176,21 +176,29 @@ qint64 TZDecompressionStream::Read(char* buffer, qint64 count) {
   qint64 done = 0;
   RestoreStreamPosition();
   while (done < count && !m_streamEnd) {
+    bool inputLeft = true;
     if (m_zStream.avail_in == 0) {
       const qint64 want = std::min<qint64>(kBufferSize, m_sLength);
       const qint64 got = want > 0 ? m_stream.read(m_buffer.data(), want) : 0;
-      if (got <= 0) break;
-      m_sLength -= got;
-      m_zStream.next_in = reinterpret_cast<Bytef*>(m_buffer.data());
-      m_zStream.avail_in = static_cast<uInt>(got);
-      RecordStreamPosition();
-      Progress();
+      if (got > 0) {
+        m_sLength -= got;
+        m_zStream.next_in = reinterpret_cast<Bytef*>(m_buffer.data());
+        m_zStream.avail_in = static_cast<uInt>(got);
+        RecordStreamPosition();
+        Progress();
+      } else {
+        inputLeft = false;
+      }
     }
+    // Without new input inflate may still hold output of the input it has taken in
+    // (a full output buffer stopped it); only when it gives nothing more is this the end.
     const qint64 piece = std::min(count - done, kMaxPiece);
     m_zStream.next_out = reinterpret_cast<Bytef*>(buffer + done);
     m_zStream.avail_out = static_cast<uInt>(piece);
     const int rc = inflate(&m_zStream, Z_NO_FLUSH);
-    done += piece - m_zStream.avail_out;
+    const qint64 produced = piece - m_zStream.avail_out;
+    done += produced;
+    if (!inputLeft && produced == 0 && rc != Z_STREAM_END) break;
     if (rc == Z_STREAM_END) {
       m_streamEnd = true;
     } else if (rc < 0 && rc != Z_BUF_ERROR) {

@@ -175,4 +175,28 @@ TEST(CompressionStream, RefusedTargetWriteIsReportedByFinish) {
   EXPECT_THROW(z.Finish(), EStreamError);
 }
 
+// Output that inflate still holds when the last compressed byte has been taken in
+// must come out too: read the way the copy workers do, until a read comes back short.
+TEST(CompressionStream, PendingOutputAfterTheLastInputByteIsDelivered) {
+  for (qsizetype size : {4097, 20000, 65537, 300000}) {
+    for (qsizetype piece : {1000, 4096, 65536}) {
+      for (const QByteArray& data : {QByteArray(size, 'a'), Sample(size)}) {
+        const QByteArray deflated = Compress(data, -15);
+        QBuffer source;
+        source.setData(deflated);
+        source.open(QIODevice::ReadOnly);
+        TZDecompressionStream z(source, deflated.size(), -15);
+        QByteArray out, buf(piece, Qt::Uninitialized);
+        qint64 n = 0;
+        do {
+          n = z.Read(buf.data(), piece);
+          out.append(buf.constData(), n);
+        } while (n == piece);
+        EXPECT_EQ(out.size(), data.size()) << size << " " << piece;
+        EXPECT_TRUE(out == data) << size << " " << piece;
+      }
+    }
+  }
+}
+
 }  // namespace
