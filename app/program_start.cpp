@@ -23,6 +23,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
+#include "platform/archive_store.h"
 #include "platform/cancel_signals.h"
 
 namespace {
@@ -118,6 +119,9 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   if (!QFileInfo::exists(iniName) && !QDir().mkpath(QFileInfo(iniName).absolutePath()))
     iniName = settingsDir + IniFileName();
   state.SettingsFolder = settingsDir;
+  // The archive attributes of full, differential and incremental backups belong to the
+  // settings in use (a portable or "-ini" start keeps its own).
+  SetArchiveStoreFile(settingsDir + QStringLiteral("ArchiveAttributes.db"));
   state.EventSourceRegistered = EventSourceExists(QString::fromLatin1(kv::kProductName));
   GetTempFolder(state.DefaultTempFolder);
   state.TempFolder = state.DefaultTempFolder;
