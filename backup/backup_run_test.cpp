@@ -381,3 +381,19 @@ TEST(ModePlaceholder, IsReplacedWithoutRegardToCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZipName, DefaultsToTheDateAndEndsInZipOnce) {
+  TProgramState state;
+  TRunServices services;
+  services.state = &state;
+  services.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); };
+  TBackupRun run(services);
+  EXPECT_EQ(run.MakeZipName(QString()), "KV-Zip-2024-03-05.zip");
+  EXPECT_EQ(run.MakeZipName("Daily"), "Daily.zip");
+  EXPECT_EQ(run.MakeZipName("Weekly.ZIP"), "Weekly.ZIP");
+  EXPECT_EQ(run.MakeZipName("Run-%date%"), "Run-2024-03-05.zip");
+}
+
+}  // namespace

@@ -93,6 +93,7 @@ void TBackupRun::RunFolderLoop() {
   }
   m_lastDestDir.clear();
   for (size_t i = 0; i < t.Dirs.size(); ++i) {
+    m_ui->ProcessMessages();
     if (m_ui->Stopped()) break;
     TExtensionList& entry = *t.Dirs[i];
     const int number = static_cast<int>(i) + 1;
