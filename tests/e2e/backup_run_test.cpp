@@ -14,80 +14,11 @@
 #include "tests/support/peer_tool.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
 using testing::HasSubstr;
-
-// A run of korvane in a home of its own (settings, cache and events in the scratch
-// folder), quiet, with its log in a known file.
-class KorvaneRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_scratch.isValid());
-    m_root = m_scratch.path();
-    for (const char* dir : {"home", "config", "cache", "runtime", "src", "dest"})
-      ASSERT_TRUE(QDir().mkpath(m_root + "/" + dir));
-    QFile::setPermissions(m_root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-
-  QString Path(const QString& rel) const { return m_root + "/" + rel; }
-
-  static void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
-
-  static QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
-  // A task file with the [Global] lines given and one [DirNNN] section per source;
-  // its log goes to log.txt in the scratch folder.
-  QString Task(const QStringList& global, const QStringList& sources,
-               const QString& name = QStringLiteral("task.buj")) {
-    QString text = QStringLiteral("[Global]\nLogFile=3\nLogName=%1\nDirCount=%2\n")
-                       .arg(Path("log.txt"))
-                       .arg(sources.size());
-    for (const QString& line : global) text += line + "\n";
-    for (qsizetype i = 0; i < sources.size(); ++i)
-      text += QStringLiteral("[Dir%1]\nEnabled=1\nSource=%2\n").arg(i, 3, 10, QChar(u'0')).arg(sources[i]);
-    WriteFile(Path(name), text.toUtf8());
-    return Path(name);
-  }
-
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", Path("home"));
-    env.insert("XDG_CONFIG_HOME", Path("config"));
-    env.insert("XDG_CACHE_HOME", Path("cache"));
-    env.insert("XDG_RUNTIME_DIR", Path("runtime"));
-    env.insert("KORVANE_EVENT_LOG", Path("events.log"));
-    env.insert("KORVANE_POWER_DRYRUN", Path("power.log"));
-    env.insert("LC_ALL", "C.UTF-8");
-    return env;
-  }
-
-  // Runs korvane -force quietly on the task; its exit code.
-  int Korvane(const QString& task, const QStringList& extra = {}) {
-    QProcess p;
-    p.setProcessEnvironment(Environment());
-    p.start(QStringLiteral(KORVANE_EXE), QStringList{"-force", "-prompt:quiet"} + extra + QStringList{task});
-    EXPECT_TRUE(p.waitForFinished(300000));
-    m_output = p.readAllStandardOutput() + p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  }
-
-  std::string Log() const { return QString::fromUtf8(ReadFile(Path("log.txt"))).toStdString(); }
-
-  TScratchDir m_scratch;
-  QString m_root;
-  QByteArray m_output;
-};
 
 TEST_F(KorvaneRun, InvalidTaskMissingSourceAndUnavailableDestination) {
   WriteFile(Path("src/a/file.txt"), "a");
@@ -124,6 +55,51 @@ TEST_F(KorvaneRun, NewBackupLeavesATimestampOfItsStart) {
   EXPECT_GE(start, before.addSecs(-1));
   EXPECT_LE(start, after);
   EXPECT_LE(std::abs(QFileInfo(Path("dest/$TimeStamp.kvu")).lastModified().msecsTo(start)), 1000);
+}
+
+TEST_F(KorvaneRun, ProgramBeforeTheBackupThatFailsStopsIt) {
+  WriteFile(Path("src/a/file.txt"), "a");
+  const QString fail = Path("fail.sh");
+  WriteFile(fail, "#!/bin/sh\nexit 3\n");
+  ::chmod(QFile::encodeName(fail).constData(), 0755);
+  // Switched on (0x2000), at most 30 seconds; exit codes from 2 on are failures.
+  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest/run"), "PreCommand=" + fail,
+                          "PreWait=8222", "PreErrorLevel=2"},
+                         {Path("src/a")})),
+            4);
+  EXPECT_THAT(Log(), HasSubstr("Returned errorlevel = 3"));
+  EXPECT_FALSE(QFileInfo::exists(Path("dest/run")));
+}
+
+TEST_F(KorvaneRun, WaitingProgramThatTimesOutIsLogged) {
+  WriteFile(Path("src/a/file.txt"), "a");
+  const QString slow = Path("slow.sh");
+  WriteFile(slow, "#!/bin/sh\nsleep 20\n");
+  ::chmod(QFile::encodeName(slow).constData(), 0755);
+  // One second, and a time-out is accepted (0x4000): the backup goes on.
+  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "PreCommand=" + slow, "PreWait=" +
+                                                                                QString::number(0x2000 | 0x4000 | 1)},
+                         {Path("src/a")})),
+            0)
+      << Log();
+  EXPECT_THAT(Log(), HasSubstr("Time out executing external program: " + slow.toStdString()));
+}
+
+TEST_F(KorvaneRun, FolderNamesNeverBecomeCommands) {
+  const QString odd = Path("a;touch x");
+  WriteFile(odd + "/file.txt", "a");
+  const QString record = Path("record.sh");
+  WriteFile(record, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+  ::chmod(QFile::encodeName(record).constData(), 0755);
+  EXPECT_EQ(Korvane(Task({"Destination=" + odd + "-backup", "DestMode=3", "PostCommand=" + record + " %dest%",
+                          "PostWait=8222", "PostConditions=0"},
+                         {odd})),
+            0)
+      << Log();
+  EXPECT_EQ(QString::fromUtf8(ReadFile(record + ".args")), odd + "-backup\n");
+  const TToolResult found = RunTool("find", {m_root, "-name", "x"});
+  ASSERT_TRUE(found.ok());
+  EXPECT_TRUE(found.out.isEmpty()) << found.out.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// A run of the korvane program on a task file made by the test, in a home of its own
+// (settings, cache and events in a scratch folder), quiet, with its log in a known
+// file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "tests/support/scratch_dir.h"
+
+class KorvaneRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_scratch.isValid());
+    m_root = m_scratch.path();
+    for (const char* dir : {"home", "config", "cache", "runtime", "src", "dest"})
+      ASSERT_TRUE(QDir().mkpath(m_root + "/" + dir));
+    QFile::setPermissions(m_root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QString Path(const QString& rel) const { return m_root + "/" + rel; }
+
+  static void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+
+  static QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // A task file with the [Global] lines given and one [DirNNN] section per source;
+  // its log goes to log.txt in the scratch folder.
+  QString Task(const QStringList& global, const QStringList& sources,
+               const QString& name = QStringLiteral("task.buj")) {
+    QString text = QStringLiteral("[Global]\nLogFile=3\nLogName=%1\nDirCount=%2\n")
+                       .arg(Path("log.txt"))
+                       .arg(sources.size());
+    for (const QString& line : global) text += line + "\n";
+    for (qsizetype i = 0; i < sources.size(); ++i)
+      text += QStringLiteral("[Dir%1]\nEnabled=1\nSource=%2\n").arg(i, 3, 10, QChar(u'0')).arg(sources[i]);
+    WriteFile(Path(name), text.toUtf8());
+    return Path(name);
+  }
+
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", Path("home"));
+    env.insert("XDG_CONFIG_HOME", Path("config"));
+    env.insert("XDG_CACHE_HOME", Path("cache"));
+    env.insert("XDG_RUNTIME_DIR", Path("runtime"));
+    env.insert("KORVANE_EVENT_LOG", Path("events.log"));
+    env.insert("KORVANE_POWER_DRYRUN", Path("power.log"));
+    env.insert("LC_ALL", "C.UTF-8");
+    return env;
+  }
+
+  // Starts korvane -force quietly on the task, as the unprivileged user 65534 when
+  // AsNobody is set (the scratch folder is then opened to everybody).
+  void Start(QProcess& p, const QString& task, const QStringList& extra = {}) {
+    p.setProcessEnvironment(Environment());
+    const QStringList args = QStringList{"-force", "-prompt:quiet"} + extra + QStringList{task};
+    if (AsNobody)
+      p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                     QStringLiteral(KORVANE_EXE)} + args);
+    else
+      p.start(QStringLiteral(KORVANE_EXE), args);
+  }
+
+  // Runs korvane -force quietly on the task; its exit code.
+  int Korvane(const QString& task, const QStringList& extra = {}) {
+    QProcess p;
+    Start(p, task, extra);
+    EXPECT_TRUE(p.waitForFinished(300000));
+    m_output = p.readAllStandardOutput() + p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+
+  bool AsNobody = false;
+
+  std::string Log() const { return QString::fromUtf8(ReadFile(Path("log.txt"))).toStdString(); }
+
+  TScratchDir m_scratch;
+  QString m_root;
+  QByteArray m_output;
+};
