@@ -1,0 +1,127 @@
+// The FTP copy workers against pyftpdlib: every stored form uploaded with read-back,
+// checked on the server by independent readers, downloaded and restored, and compared.
+#include "engine/ftp_threads.h"
+#include "foundation/file_info.h"
+#include "tests/e2e/ftp_fixture.h"
+#include "tests/support/python_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kBuf = 65536;
+constexpr std::uint32_t kUnixTime = 1700000000;  // an even second, as zip keeps it
+const QByteArray kPassword = "ftp password";
+
+std::uint32_t RunWorker(TCopyThread& w) {
+  w.Start();
+  EXPECT_TRUE(w.WaitFor(600000));
+  return w.ErrorCode();
+}
+
+// The data of a stored file as independent readers see them.
+QByteArray ReadStored(const QString& kind, const QByteArray& file) {
+  if (kind == u"plain") return file;
+  if (kind == u"gz") {
+    const TPythonResult r = RunPython(
+        u"import gzip,sys; sys.stdout.buffer.write(gzip.decompress(sys.stdin.buffer.read()))"_qs, {},
+        file);
+    return r.ok() ? r.out : QByteArray("<gzip failed>") + r.err;
+  }
+  if (kind == u"zip") {
+    const TPythonResult r = RunPython(
+        u"import io,sys,zipfile\nz=zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))\n"
+        "z.testzip(); sys.stdout.buffer.write(z.read(z.namelist()[0]))"_qs,
+        {}, file);
+    return r.ok() ? r.out : QByteArray("<zipfile failed>") + r.err;
+  }
+  QStringList args = {kind, QString::fromLatin1(kPassword.toHex())};
+  if (kind == u"enc") args << u"3"_qs;
+  const TPythonResult r =
+      RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"), args, file);
+  return r.ok() ? r.out : QByteArray("<peer failed>") + r.err;
+}
+
+class FtpThreadsTest : public FtpFixture {};
+
+TEST_F(FtpThreadsTest, EveryFormUploadsReadsBackRestoresAndCompares) {
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  ASSERT_TRUE(ftp->ForceDir(u"backup"_qs));
+
+  // Larger than the in-memory limit of a read-back, so that both ways are used.
+  const QByteArray data = RandomBytes(1536 * 1024, 9) + QByteArray(300000, 'x');
+  const QString source = m_work.path() + u"/Daten.txt"_qs;
+  ASSERT_TRUE(WriteTestFile(source, data));
+  ASSERT_EQ(SetFileWriteTime(source, UnixTimeToFileTime(kUnixTime), false), 0u);
+
+  struct Case {
+    const char* kind;
+    const char* remote;
+    bool compress, zip, encrypt;
+    std::uint32_t modTime;
+  };
+  const Case cases[] = {
+      {"plain", "Daten.txt", false, false, false, 0},
+      {"gz", "Daten.txt.gz", true, false, false, kUnixTime},
+      {"gze", "Daten.txt.gze", true, false, true, kUnixTime},
+      {"enc", "Daten.txt.enc", false, false, true, kUnixTime},
+      {"zip", "Daten.txt.zip", true, true, false, kUnixTime},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const QString remote = QString::fromLatin1(c.remote);
+    TEncryption crypt(kPassword, 3, kBuf);
+    TEncryption* encryption = c.encrypt ? &crypt : nullptr;
+    TCopyOptions options{TCopyOption::coVerify};
+    if (c.compress) options = TCopyOptions{TCopyOption::coVerify, TCopyOption::coCompress};
+    if (c.zip)
+      options = TCopyOptions{TCopyOption::coCompress, TCopyOption::coZipCompress};
+
+    TWriteFtpThread up(ftp.get(), source, u"/backup"_qs, remote, encryption, options, kBuf);
+    ASSERT_EQ(RunWorker(up), 0u) << up.SysErrorMsg().toStdString() << ftp->IndyError().toStdString();
+    const QByteArray stored = ReadAll(m_root + u"/backup/"_qs + remote);
+    EXPECT_EQ(up.DestSize(), c.zip ? data.size() : stored.size());
+    EXPECT_EQ(Summary(ReadStored(QString::fromLatin1(c.kind), stored)), Summary(data));
+
+    const QString restored = m_work.path() + u"/restored-"_qs + remote;
+    TReadFtpThread down(ftp.get(), remote, restored, stored.size(), encryption, c.compress,
+                        c.zip, kBuf);
+    ASSERT_EQ(RunWorker(down), 0u) << down.SysErrorMsg().toStdString();
+    EXPECT_EQ(Summary(ReadAll(restored)), Summary(data));
+    EXPECT_EQ(down.ModTime(), c.modTime);
+
+    TCompareFtpThread same(ftp.get(), remote, source, stored.size(), encryption, c.compress, c.zip,
+                           kBuf);
+    EXPECT_EQ(RunWorker(same), 0u) << same.SysErrorMsg().toStdString();
+    QByteArray changed = data;
+    changed[1000] = char(changed[1000] ^ 1);
+    const QString other = m_work.path() + u"/other"_qs;
+    ASSERT_TRUE(WriteTestFile(other, changed));
+    TCompareFtpThread differs(ftp.get(), remote, other, stored.size(), encryption, c.compress,
+                              c.zip, kBuf);
+    EXPECT_EQ(RunWorker(differs) & 0xFFF, 286u);
+  }
+  // The temporary files are gone from the client's folder.
+  for (const char* name : {"gzip.tmp", "encrypt.tmp", "zip.tmp", "compare.tmp"})
+    EXPECT_FALSE(QFileInfo::exists(m_work.path() + u'/' + QString::fromLatin1(name))) << name;
+}
+
+TEST_F(FtpThreadsTest, FailedDownloadKeepsTheLocalFile) {
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  const QString local = m_work.path() + u"/keep.txt"_qs;
+  ASSERT_TRUE(WriteTestFile(local, "old contents"));
+  TReadFtpThread down(ftp.get(), u"missing.txt"_qs, local, 10, nullptr, false, false, kBuf);
+  EXPECT_EQ(RunWorker(down), 0x1000u | 280u);
+  EXPECT_EQ(ReadAll(local), QByteArray("old contents"));
+
+  TWriteFtpThread up(ftp.get(), m_work.path() + u"/none"_qs, u"/"_qs, u"x"_qs, nullptr, {}, kBuf);
+  EXPECT_EQ(RunWorker(up), 0x1000u | 270u);
+}
+
+}  // namespace
