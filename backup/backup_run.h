@@ -14,12 +14,15 @@
 // Everything runs on the UI thread. Workers report back through calls queued to it.
 #include <QDateTime>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "backup/backup_task.h"
+#include "backup/run_file_ops.h"
+#include "backup/run_ticks.h"
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
 #include "backup/task_services.h"
@@ -241,6 +244,45 @@ class TBackupRun final : public IRunControl {
   void WMCancelProgram();
 
   // ===== Members of the per-folder backup and worker supervision may follow here. =====
+
+  // --- Logged file operations (backup/run_file_ops.h) ---
+  // The run's operations on its destination, bound to its log, task, progress window
+  // and the program's MaxWaitTime. CreateDirWithLog, SetAttrWithLog and
+  // DeleteTreeWithLog above are these.
+  TRunFileOps FileOps();
+
+  // --- Worker supervision (worker_supervision.cpp) ---
+  // Waits, with the event loop running, for the copy worker in CopyThread, which the
+  // caller created, configured and started. Returns the worker's file error code (0
+  // success) with its message in ErrMsg (empty on success) and its compression ratio
+  // in Ratio. A worker without progress for more than the task's CopyTimeout seconds
+  // (pauses not counted) is given up: 273, an empty message, Ratio untouched.
+  // CopyThread is empty afterwards.
+  std::uint32_t WaitForCopyThread(QString& ErrMsg, int& Ratio);
+  // True when the worker has shown no progress for more than CopyTimeout seconds
+  // (20 watchdog ticks a second); never with a CopyTimeout of 0.
+  bool IsCopyTimeout() const;
+  // One tick of the 50 ms watchdog, whose timer runs only inside the waits: counts
+  // the tick and shows the measured speed.
+  void WatchdogTimer();
+  // The progress callback of the run's workers (engine/file_action.h): a negative
+  // count opens a step of -ACount bytes, others move the step and total bars; with
+  // ASpeedLimit the task's rate limit MaxRate (kB/s) is held by sleeping here, and
+  // the speed is measured. Every report resets the watchdog count.
+  void ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit);
+  IRunTicks* Ticks = &DefaultRunTicks();  // tick count and sleeps; tests replace it
+  int WatchdogCount = 0;       // watchdog ticks since the last progress report
+  int CopySpeed = 0;           // measured rate in bytes per second
+  std::uint32_t LastTick = 0;  // tick of the last measurement
+  std::int64_t LastCount = 0;  // bytes of the step at the last measurement
+  std::int64_t FSize = 0;      // size of the current progress step
+
+ private:
+  void SwitchWatchdog(bool on);
+  bool WatchdogActive() const;
+  std::unique_ptr<QTimer> m_watchdog;
+  std::unique_ptr<TUiFileOpsHost> m_fileOpsHost;
+
 
  private:
   static constexpr quint32 kColourFailed = 0xFF;

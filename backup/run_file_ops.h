@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "backup/run_file_system.h"
+#include "backup/run_ui.h"
 #include "foundation/date_time.h"
 
 class TBackupTask;
@@ -30,6 +31,20 @@ class IRunFileOpsHost {
   virtual void WriteStatus(int index, const QString& text) = 0;
   // Percentage of the progress window's step bar.
   virtual void SetStepProgress(int percent) = 0;
+};
+
+// The host of a run with a progress window: pauses and events through its interface.
+class TUiFileOpsHost final : public IRunFileOpsHost {
+ public:
+  explicit TUiFileOpsHost(IRunUi& ui) : m_ui(ui) {}
+  void Pause(int milliseconds) override { m_ui.Sleep(milliseconds); }
+  void ProcessMessages() override { m_ui.ProcessMessages(); }
+  bool Stopped() override { return m_ui.Stopped(); }
+  void WriteStatus(int index, const QString& text) override { m_ui.WriteStatus(index, text); }
+  void SetStepProgress(int percent) override { m_ui.SetStepProgress(percent); }
+
+ private:
+  IRunUi& m_ui;
 };
 
 class TRunFileOps final {

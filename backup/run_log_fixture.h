@@ -8,6 +8,18 @@
 #include "backup/task_log.h"
 #include "tests/support/file_fixture.h"
 
+// The lines a log has written to path so far, without the byte-order mark.
+inline QStringList ReadLogLines(TTaskLog& log, const QString& path) {
+  log.FlushLogFile(0);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray b = f.readAll();
+  if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+  QStringList lines = QString::fromUtf8(b).split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
 class RunLogFixture : public FileFixture {
  protected:
   void OpenLog(int mode = 3) {
@@ -16,16 +28,7 @@ class RunLogFixture : public FileFixture {
     ASSERT_EQ(m_log.OpenLogFile(mode, m_logPath, false), 0);
   }
   // The lines written so far, without the byte-order mark.
-  QStringList LogLines() {
-    m_log.FlushLogFile(0);
-    QFile f(m_logPath);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray b = f.readAll();
-    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
-    QStringList lines = QString::fromUtf8(b).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-  }
+  QStringList LogLines() { return ReadLogLines(m_log, m_logPath); }
   QString LogText() { return LogLines().join(u'\n'); }
 
   TScratchDir m_logDir;

@@ -1,0 +1,23 @@
+// The run's logged file operations: TRunFileOps bound to the run.
+#include "backup/backup_run.h"
+
+TRunFileOps TBackupRun::FileOps() {
+  if (!m_fileOpsHost) m_fileOpsHost = std::make_unique<TUiFileOpsHost>(Ui());
+  return TRunFileOps(Log(), Task(), *m_fileOpsHost, State().ProgramSettings.OtherSettings.MaxWaitTime);
+}
+
+bool TBackupRun::CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub) {
+  return FileOps().CreateDirWithLog(Dir, GMsg, IsSub);
+}
+
+int TBackupRun::SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force,
+                               const QString& GMsg) {
+  return static_cast<int>(FileOps().SetAttrWithLog(FileName, Attr, Force, GMsg));
+}
+
+bool TBackupRun::DeleteTreeWithLog(const QString& base, const QString& rel, int& errors,
+                                   int& deleted, int shownOffset, int expectedTotal, bool log,
+                                   bool deleteFiles, bool removeSelf, const QString& group) {
+  return FileOps().DeleteTreeWithLog(base, rel, errors, deleted, shownOffset, expectedTotal, log,
+                                     deleteFiles, removeSelf, group);
+}

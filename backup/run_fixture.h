@@ -1,0 +1,75 @@
+#pragma once
+// Test fixture for the parts of a backup run: a scratch folder with a private
+// archive-attribute store, a run whose window records what it was shown and answers
+// questions as told, the run's log opened in the scratch folder, and a tick clock that
+// only moves when the run sleeps.
+#include <QStringList>
+#include <functional>
+
+#include "backup/backup_run.h"
+#include "backup/run_log_fixture.h"
+
+// The quiet window with a record of its lines and bars, questions answered as set.
+class TRecordingRunUi final : public TQuietRunUi {
+ public:
+  void ProcessMessages() override {
+    ++rounds;
+    if (onMessages) onMessages();
+    TQuietRunUi::ProcessMessages();
+  }
+  void Sleep(int milliseconds) override { slept += milliseconds; ProcessMessages(); }
+  void WriteStatus(int index, const QString& text) override {
+    status << QString::number(index) + ':' + text;
+  }
+  void SetStepProgress(int percent) override { stepProgress << percent; }
+  void SetTempTotalProgress(int percent) override { tempTotal << percent; }
+  void SetSpeed(const QString& text) override { speed << text; }
+  void SetAction(TFileAction action) override { actions << action; }
+  bool Confirm(const QString& text) override { questions << text; return confirmAnswer; }
+  bool ConfirmMsg(const QString& text) override { questions << text; return confirmAnswer; }
+
+  std::function<void()> onMessages;  // run on every round of the event loop
+  bool confirmAnswer = false;
+  int rounds = 0;
+  int slept = 0;
+  QStringList status, speed, questions;
+  QList<int> stepProgress, tempTotal;
+  QList<TFileAction> actions;
+};
+
+// A tick count that moves only when the run sleeps.
+class TManualTicks final : public IRunTicks {
+ public:
+  std::uint32_t TickCount() override { return now; }
+  void SleepMs(int milliseconds) override { now += static_cast<std::uint32_t>(milliseconds); slept += milliseconds; }
+  std::uint32_t now = 1000;
+  int slept = 0;
+};
+
+class RunFixture : public FileFixture {
+ protected:
+  void SetUp() override {
+    FileFixture::SetUp();
+    m_state.TempFolder = m_logDir.path() + "/";
+    m_state.DefaultTempFolder = m_state.TempFolder;
+    m_state.ProgramSettings.CopySettings.BufferSize = 0x10000;
+    run = std::make_unique<TBackupRun>(TRunServices{.state = &m_state, .ui = &ui, .logHost = &m_logHost,
+                                                    .clock = [this] { return now; }});
+    run->Ticks = &ticks;
+  }
+  void OpenLog(int mode = 3) {
+    m_logPath = m_logDir.path() + "/run.log";
+    ASSERT_EQ(run->Log().OpenLogFile(mode, m_logPath, false), 0);
+  }
+  QStringList LogLines() { return ReadLogLines(run->Log(), m_logPath); }
+  QString LogText() { return LogLines().join(u'\n'); }
+
+  TScratchDir m_logDir;
+  TProgramState m_state;
+  TQuietTaskLogHost m_logHost{m_logDir.path() + "/", true};
+  TRecordingRunUi ui;
+  TManualTicks ticks;
+  QDateTime now{QDate(2026, 5, 17), QTime(10, 0)};
+  std::unique_ptr<TBackupRun> run;
+  QString m_logPath;
+};

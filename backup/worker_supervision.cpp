@@ -1,0 +1,158 @@
+// The run's side of its workers: waiting for a copy worker while the event loop runs,
+// the watchdog that gives up on a worker without progress, the progress callback with
+// the transfer-rate limit and speed display, and the progress window's pause and
+// cancel buttons.
+#include <QTimer>
+
+#include <cmath>
+
+#include "backup/backup_run.h"
+#include "engine/copy_thread.h"
+#include "foundation/file_error.h"
+#include "foundation/size_text.h"
+
+namespace {
+
+// The watchdog ticks every 50 ms: 20 ticks make a second.
+constexpr int kWatchdogMs = 50;
+constexpr int kTicksPerSecond = 1000 / kWatchdogMs;
+// A worker given up after its time-out gets this long to let go of its files.
+constexpr int kAbandonGraceMs = 2000;
+// The file error of a copy that timed out: kind 17 with the error flag (273).
+constexpr std::uint32_t kCopyTimedOut = kFeError | kFeTimeout;
+
+// Milliseconds from since to now on the wrapping 32-bit tick count.
+std::int64_t TicksSince(std::uint32_t since, std::uint32_t now) {
+  return now >= since ? std::int64_t{now} - since
+                      : std::int64_t{now} + (std::int64_t{1} << 32) - since;
+}
+
+// Days between two instants, the form the progress window shows elapsed time in.
+TDateTime DaysBetween(const QDateTime& from, const QDateTime& to) {
+  return static_cast<TDateTime>(from.msecsTo(to)) / 86400000.0;
+}
+
+}  // namespace
+
+void TBackupRun::SwitchWatchdog(bool on) {
+  if (!m_watchdog) {
+    m_watchdog = std::make_unique<QTimer>();
+    m_watchdog->setInterval(kWatchdogMs);
+    QObject::connect(m_watchdog.get(), &QTimer::timeout, [this] { WatchdogTimer(); });
+  }
+  if (on)
+    m_watchdog->start();
+  else
+    m_watchdog->stop();
+}
+
+bool TBackupRun::WatchdogActive() const { return m_watchdog && m_watchdog->isActive(); }
+
+void TBackupRun::WatchdogTimer() {
+  ++WatchdogCount;
+  if (CopySpeed > 0) Ui().SetSpeed(SizeToText(true, CopySpeed) + QStringLiteral("/s"));
+}
+
+bool TBackupRun::IsCopyTimeout() const {
+  const int timeout = m_task ? m_task->CopyTimeout : 0;
+  return timeout > 0 && WatchdogCount > kTicksPerSecond * timeout;
+}
+
+std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
+  SwitchWatchdog(true);
+  const int slice = Task().FullSpeed ? 0 : 1;
+  while (!CopyThread->Done() && !IsCopyTimeout()) {
+    // Progress reports of the worker run inside this wait.
+    CopyThread->WaitFor(slice);
+    Ui().ProcessMessages();
+    if (CopyThread->Paused()) WatchdogCount = 0;  // pauses never count
+  }
+  std::uint32_t result = 0;
+  if (CopyThread->Done()) {
+    Ratio = CopyThread->Ratio();
+    result = CopyThread->ErrorCode();
+    ErrMsg = result != 0 ? CopyThread->SysErrorMsg() : QString();
+    CopyThread.reset();
+  } else {
+    // The worker hangs: it is cancelled and its files are let go; a thread that does
+    // not end in time is left to end on its own.
+    TCopyThread::Abandon(std::move(CopyThread), kAbandonGraceMs);
+    ErrMsg.clear();
+    result = kCopyTimedOut;
+  }
+  Ui().SetStepProgress(100);
+  Ui().ProcessMessages();
+  SwitchWatchdog(false);
+  return result;
+}
+
+void TBackupRun::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit) {
+  const bool sizeProgress = State().ProgramSettings.ViewSettings.SizeProgress;
+  if (ACount < 0) {
+    // A new step of -ACount bytes.
+    FSize = -ACount;
+    Ui().SetStepAmount(FSize);
+    if (AAction == TFileAction::acSegmentCopy && sizeProgress && TotalSize > 0)
+      Ui().UpdateTotalProgress(static_cast<int>(static_cast<double>(FSize) / TotalSize * 100));
+    Ui().SetAction(AAction);
+    Ui().SetStepProgress(0);
+    LastCount = 0;
+    LastTick = Ticks->TickCount();
+    WatchdogCount = 0;
+    return;
+  }
+  if (FSize > 0) {
+    Ui().SetStepProgress(static_cast<int>(std::lround(static_cast<double>(ACount) / FSize * 100)));
+    if (sizeProgress && TotalSize > 0)
+      Ui().SetTempTotalProgress(static_cast<int>(static_cast<double>(ACount) / TotalSize * 100));
+    Ui().SetElapsedTime(DaysBetween(StartTime, Now()));
+
+    const int rate = ASpeedLimit ? Task().MaxRate : 0;
+    const std::uint32_t tick = Ticks->TickCount();
+    std::int64_t t = TicksSince(LastTick, tick);
+    if (rate > 0) {
+      // Half the elapsed time is held against the time the bytes may take at the rate
+      // (bytes / (kB/s) = ms).
+      const double allowed = static_cast<double>(ACount - LastCount) / rate;
+      do {
+        Ticks->SleepMs(1);
+        t = TicksSince(LastTick, Ticks->TickCount()) / 2;
+      } while (static_cast<double>(t) < allowed);
+    }
+    if (ASpeedLimit && t > 0) {
+      CopyVol += ACount - LastCount;
+      CopyTime += t - SuspTime;
+      SuspTime = 0;
+      // A pause longer than the measured time leaves no time to divide by.
+      if (CopyTime > 0)
+        CopySpeed = static_cast<int>(
+            std::nearbyint(static_cast<double>(CopyVol) / static_cast<double>(CopyTime)) * 1000);
+      LastTick = tick;
+      LastCount = ACount;
+    }
+    if (!WatchdogActive() && CopySpeed > 0)
+      Ui().SetSpeed(SizeToText(true, CopySpeed) + QStringLiteral("/s"));
+  } else {
+    Ui().SetStepProgress(0);
+  }
+  WatchdogCount = 0;
+}
+
+void TBackupRun::WMPauseCopy(bool pause) {
+  if (!CopyThread || CopyThread->Done()) return;
+  CopyThread->SetPaused(pause);
+  if (pause)
+    SavedSuspTime = Now();
+  else
+    SuspTime = SavedSuspTime.msecsTo(Now());
+}
+
+void TBackupRun::WMCancelCopy(bool allTasks) {
+  if (CopyThread) {
+    CopyThread->SetPaused(false);
+    if (!CopyThread->Done()) CopyThread->CancelThread();
+  }
+  BuStatus = allTasks ? TBuStatus::bsCancelAll : TBuStatus::bsCanceled;
+}
+
+void TBackupRun::WMCancelProgram() { m_programs->CancelProgram(); }

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "backup/run_fixture.h"
+#include "engine/copy_thread.h"
+#include "foundation/file_error.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+class WorkerSupervisionTest : public RunFixture {
+ protected:
+  // Starts a plain copy of rel to rel + ".copy" as the run's worker.
+  void StartCopy(const QByteArray& rel) {
+    run->CopyThread = std::make_unique<TWinCopyThread>(Path(rel), Path(rel + ".copy"), nullptr,
+                                                       TCopyOptions{}, 4096);
+    run->CopyThread->SetOnProgress([this](TFileAction a, qint64 n, bool s) {
+      run->ShowCopyProgress(a, n, s);
+    });
+    run->CopyThread->Start();
+  }
+};
+
+TEST_F(WorkerSupervisionTest, WaitReturnsTheWorkersResultAndFreesIt) {
+  Write("/a", QByteArray(20000, 'x'));
+  StartCopy("/a");
+  QString msg = "old";
+  int ratio = 7;
+  EXPECT_EQ(run->WaitForCopyThread(msg, ratio), 0u);
+  EXPECT_TRUE(msg.isEmpty());
+  EXPECT_EQ(ratio, -1);
+  EXPECT_FALSE(run->CopyThread);
+  EXPECT_EQ(Read("/a.copy"), QByteArray(20000, 'x'));
+  EXPECT_EQ(ui.stepProgress.last(), 100);
+  EXPECT_TRUE(ui.actions.contains(TFileAction::acCopy));
+
+  StartCopy("/missing");
+  EXPECT_EQ(run->WaitForCopyThread(msg, ratio) & 0xFFF, kFeError | kFeNotFound);
+}
+
+TEST_F(WorkerSupervisionTest, WatchdogCountsTimeoutsStrictlyAboveTheLimit) {
+  const struct {
+    int timeout, ticks;
+    bool expired;
+  } cases[] = {{10, 200, false}, {10, 201, true}, {0, 100000, false}, {1, 21, true}};
+  for (const auto& c : cases) {
+    run->Task().CopyTimeout = c.timeout;
+    run->WatchdogCount = 0;
+    for (int i = 0; i < c.ticks; ++i) run->WatchdogTimer();
+    EXPECT_EQ(run->IsCopyTimeout(), c.expired) << c.timeout << "/" << c.ticks;
+  }
+}
+
+TEST_F(WorkerSupervisionTest, HungWorkerIsGivenUpWith273) {
+  // Opening a pipe without a writer blocks the worker before its first report.
+  ASSERT_EQ(::mkfifo(Raw("/pipe").constData(), 0644), 0);
+  run->Task().CopyTimeout = 1;
+  ui.onMessages = [this] { run->WatchdogTimer(); };
+  StartCopy("/pipe");
+  QString msg = "old";
+  int ratio = 5;
+  EXPECT_EQ(run->WaitForCopyThread(msg, ratio), kFeError | kFeTimeout);
+  EXPECT_TRUE(msg.isEmpty());
+  EXPECT_EQ(ratio, 5);
+  EXPECT_FALSE(run->CopyThread);
+  EXPECT_GE(ui.rounds, 21);
+  // Let the abandoned worker go: it ends on its own.
+  const int fd = ::open(Raw("/pipe").constData(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+}
+
+TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {
+  Write("/a", QByteArray(100000, 'y'));
+  run->Task().CopyTimeout = 1;
+  int rounds = 0;
+  ui.onMessages = [&] {
+    // Paused for many times the time-out, then cancelled while paused; the worker
+    // takes what time it needs to stop.
+    if (++rounds > 200) return;
+    run->WatchdogTimer();
+    if (rounds == 1) run->WMPauseCopy(true);
+    if (rounds == 200) run->WMCancelCopy(true);
+  };
+  StartCopy("/a");
+  QString msg;
+  int ratio = 0;
+  const std::uint32_t result = run->WaitForCopyThread(msg, ratio);
+  EXPECT_EQ(result & kFeKindMask, kFeTerminated) << result;
+  EXPECT_EQ(run->BuStatus, TBuStatus::bsCancelAll);
+  run->WMCancelCopy(false);
+  EXPECT_EQ(run->BuStatus, TBuStatus::bsCanceled);
+}
+
+TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
+  Write("/a", QByteArray(100000, 'y'));
+  StartCopy("/a");
+  run->WMPauseCopy(true);
+  now = now.addMSecs(1500);
+  run->WMPauseCopy(false);
+  EXPECT_EQ(run->SuspTime, 1500);
+  QString msg;
+  int ratio = 0;
+  run->WaitForCopyThread(msg, ratio);
+}
+
+TEST_F(WorkerSupervisionTest, RateLimitSleepsUntilHalfTheElapsedTimeSuffices) {
+  run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
+  ticks.now = 0xFFFFFF00u;    // the tick count wraps during the step
+  run->ShowCopyProgress(TFileAction::acCopy, -100000, true);
+  EXPECT_EQ(run->FSize, 100000);
+  run->ShowCopyProgress(TFileAction::acCopy, 50000, true);
+  // 50000 bytes may take 500 ms; half the elapsed time is held against that.
+  EXPECT_EQ(ticks.slept, 1000);
+  EXPECT_EQ(run->CopyVol, 50000);
+  EXPECT_EQ(run->CopyTime, 500);
+  EXPECT_EQ(run->CopySpeed, 100000);
+  EXPECT_EQ(run->LastCount, 50000);
+  EXPECT_EQ(ui.stepProgress, (QList<int>{0, 50}));
+  EXPECT_FALSE(ui.speed.isEmpty());
+
+  // Without the limit nothing sleeps and nothing is measured.
+  ticks.slept = 0;
+  run->ShowCopyProgress(TFileAction::acCopy, 100000, false);
+  EXPECT_EQ(ticks.slept, 0);
+  EXPECT_EQ(run->CopyVol, 50000);
+  EXPECT_EQ(ui.stepProgress.last(), 100);
+}
+
+}  // namespace
