@@ -65,9 +65,7 @@ TEST_F(WorkerSupervisionTest, HungWorkerIsGivenUpWith273) {
   EXPECT_EQ(ratio, 5);
   EXPECT_FALSE(run->CopyThread);
   EXPECT_GE(ui.rounds, 21);
-  // Let the abandoned worker go: it ends on its own.
-  const int fd = ::open(Raw("/pipe").constData(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
+  // The abandoned worker stays blocked until the test process ends.
 }
 
 TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {
