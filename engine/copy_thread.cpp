@@ -59,14 +59,17 @@ class TRealCopyFileOps final : public ICopyFileOps {
 
 QString WithDelimiter(const QString& dir) { return dir.endsWith('/') ? dir : dir + '/'; }
 
-// The temporary folder the program uses, else the user's private one.
+}  // namespace
+
 QString ProgramTempDir() {
   QString dir = ProgramState().TempFolder;
   if (dir.isEmpty()) GetTempFolder(dir);
   return WithDelimiter(dir);
 }
 
-}  // namespace
+QString WorkerTempDir(const QString& dir) {
+  return !dir.isEmpty() && QFileInfo(dir).isDir() ? WithDelimiter(dir) : ProgramTempDir();
+}
 
 // ------------------------------------------------------------------- helpers
 
@@ -124,9 +127,7 @@ TCopyThread::~TCopyThread() {
   DiscardTempFile();
 }
 
-void TCopyThread::SetTempDir(const QString& dir) {
-  m_tmpDir = !dir.isEmpty() && QFileInfo(dir).isDir() ? WithDelimiter(dir) : ProgramTempDir();
-}
+void TCopyThread::SetTempDir(const QString& dir) { m_tmpDir = WorkerTempDir(dir); }
 
 void TCopyThread::SetNoWriteCache(bool v) { m_writeMode = v ? 0x88000000 : 0x08000000; }
 
@@ -404,21 +405,28 @@ std::uint32_t TCopyThread::UncompressData(QIODevice& source, QIODevice* dest, bo
   std::uint32_t code = 0;
   qint64 done = 0;
   qint64 got = 0;
+  qint64 want = 0;
   do {
     WaitIfPaused();
+    // With a limit, ask for one byte beyond it at most: data that do not end there are
+    // refused before they fill memory or disk.
+    want = m_inflateLimit < 0
+                            ? m_buffer.size()
+                            : std::min<qint64>(m_buffer.size(), m_inflateLimit - done + 1);
     try {
-      got = z.Read(m_buffer.data(), m_buffer.size());
+      got = z.Read(m_buffer.data(), want);
     } catch (const EStreamError& e) {
       m_sysErrMsg = e.Message();
       return kCopyReadFailed;
     }
+    if (m_inflateLimit >= 0 && done + got > m_inflateLimit) return kCopyReadFailed;
     m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
     done += got;
     DoProgress(TFileAction::acUnCompress, speedLimit, done);
     code = WriteChecked(dest, m_buffer.constData(), got);
     UTotal += got;
     if (IsCancelled()) code = kCopyTerminated;
-  } while (got == m_buffer.size() && code == 0);
+  } while (got == want && code == 0);
   return code;
 }
 

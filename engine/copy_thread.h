@@ -28,6 +28,7 @@
 #include <mutex>
 
 struct TEncHeader;
+struct TZipFileInfo;
 
 // The options of a backup's copy worker; bit n of the stored 16-bit word is value n.
 enum class TCopyOption : std::uint8_t {
@@ -85,6 +86,11 @@ struct TFileData {
   // Empty names, size 0, attributes archive only, no time stamps.
   void Reset();
 };
+
+// The temporary folder the program uses (else the user's private one), with a
+// trailing "/". WorkerTempDir: dir when it is an existing folder, else that one.
+QString ProgramTempDir();
+QString WorkerTempDir(const QString& dir);
 
 // Resets data, stores the name part of path and looks the path up (links followed,
 // any kind of entry): size, attributes and the three times. False when not found.
@@ -245,6 +251,24 @@ class TCopyThread : public TWorkerThread {
   // wait on this worker's pause event.
   void AttachEncryption(TEncryption* encryption);
 
+  // Shared by the single-file zips and the zip archives. WriteEntryData writes the
+  // source's data (SourceFileData.FileSize bytes) as zip entry data into dest at its
+  // position: deflated when compress, and encrypted (always deflated) with an
+  // encryption object; UTotal, CTotal and the CRC count them. RestoreZipEntry reads a
+  // local header from zip and restores its data; RestoreZipData restores the data that
+  // begin at zip's position as info describes them. The data never grow beyond the
+  // declared uncompressed size, and CRC (AES vendor version 1 and unencrypted entries)
+  // and size must match.
+  std::uint32_t WriteEntryData(QIODevice& dest, bool compress);
+  std::uint32_t RestoreZipEntry(QIODevice& zip, QIODevice& dest);
+  std::uint32_t RestoreZipData(QIODevice& zip, QIODevice& dest, const TZipFileInfo& info);
+  // A decryption result as a code: 0, 128 for a cancel, else failure.
+  std::uint32_t CheckDecryption(TOpResult result, std::uint32_t failure) const;
+  TStatusEvent CancelTest() const;
+  // Inflation (UncompressData) fails with 260 once it would produce more than this
+  // many bytes; -1: no limit.
+  qint64 m_inflateLimit = -1;
+
   // Streams of the job; set and freed by the worker's thread.
   void SetSource(std::unique_ptr<QIODevice> stream);
   void SetDest(std::unique_ptr<QIODevice> stream);
@@ -271,11 +295,7 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t WriteChecked(QIODevice* dest, const char* data, qint64 count);
   // Shared parts of the format steps.
   std::uint32_t ReadEncMode(QIODevice& source, TEncHeader& header);
-  std::uint32_t WriteEntryData(bool compress);
   std::uint32_t SourceUnixTime() const;
-  std::uint32_t RestoreZipEntry(QIODevice& zip, QIODevice& dest);
-  std::uint32_t CheckDecryption(TOpResult result, std::uint32_t failure) const;
-  TStatusEvent CancelTest() const;
   void AbortStreams();
   void DiscardTempFile();
   std::uint32_t m_error = 0;

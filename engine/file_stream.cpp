@@ -1,6 +1,7 @@
 #include "engine/file_stream.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/win_error.h"
 
 #include <cstdio>
 
@@ -49,6 +50,12 @@ qint64 THandleStream::CopyFrom(THandleStream& source, qint64 count) {
   QIODevice::seek(pos() + copied);
   source.QIODevice::seek(source.pos() + copied);
   return copied;
+}
+
+std::uint32_t THandleStream::SetSize(qint64 size) {
+  if (!m_file) return m_lastError = kErrorInvalidHandle;
+  if (const std::uint32_t rc = m_file->SetSize(size)) return m_lastError = rc;
+  return seek(size) ? 0 : m_lastError = kErrorInvalidHandle;
 }
 
 std::uint32_t THandleStream::SyncData() { return m_file ? SyncFileData(m_file->Handle()) : 0; }

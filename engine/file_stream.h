@@ -37,6 +37,9 @@ class THandleStream : public QIODevice {
   // 50 when these two files cannot be copied this way, and nothing was copied).
   qint64 CopyFrom(THandleStream& source, qint64 count);
 
+  // Cuts (or extends) the file to size bytes and moves the position there; 0 or the
+  // error code.
+  std::uint32_t SetSize(qint64 size);
   // Writes the data to the disk; 0 or the error code.
   std::uint32_t SyncData();
   // Drops the file's cached pages, so that the next read comes from the disk.

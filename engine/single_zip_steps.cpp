@@ -4,9 +4,12 @@
 
 #include "engine/file_stream.h"
 #include "engine/record_io.h"
+#include "engine/spill_stream.h"
 #include "engine/staging_stream.h"
 #include "engine/zip_format.h"
 #include "engine/zip_names.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -17,28 +20,22 @@ constexpr std::uint32_t kDosTime1980 = 0x00210000;       // 1980-01-01 00:00
 
 }  // namespace
 
-std::uint32_t TCopyThread::WriteEntryData(bool compress) {
+std::uint32_t TCopyThread::WriteEntryData(QIODevice& dest, bool compress) {
   QIODevice& source = *Source();
-  QIODevice& dest = *Dest();
   const qint64 size = SourceFileData.FileSize;
   const qint64 dataStart = dest.pos();
   std::uint32_t code = 0;
   if (m_crypting && size > 0) {
-    TStagingStream deflated;
-    QString message;
-    code = deflated.Open(size, kStageInMemory, TempDir(), kEncryptTmp, message);
-    if (code != 0) SetMessage(message);
-    if (code == 0) {
-      DoProgress(TFileAction::acCompress, false, -size);
-      code = CompressData(source, deflated.Stream(), false);
-    }
+    // Memory or "encrypt.tmp" by what the deflated data turn out to need.
+    TSpillStream deflated(kStageInMemory, TempDir() + kEncryptTmp);
+    DoProgress(TFileAction::acCompress, false, -size);
+    code = CompressData(source, deflated, false);
     if (code == 0 && size != UTotal) code = kCopyReadFailed;
     if (code == 0) {
-      DoProgress(TFileAction::acEncrypt, false, -deflated.Stream().size());
-      deflated.Stream().seek(0);
-      code = CheckDecryption(
-          m_crypting->EncryptStreamEx(deflated.Stream(), dest, true, CancelTest()),
-          kFeError | kFeEncryption);
+      DoProgress(TFileAction::acEncrypt, false, -deflated.size());
+      deflated.seek(0);
+      code = CheckDecryption(m_crypting->EncryptStreamEx(deflated, dest, true, CancelTest()),
+                             kFeError | kFeEncryption);
     }
   } else if (m_crypting) {
     UTotal = 0;
@@ -78,7 +75,7 @@ std::uint32_t TCopyThread::WriteSingleZip(bool compress, const QString& storedNa
     SetMessage(message);
     return kRecordWriteFailed;
   }
-  const std::uint32_t code = WriteEntryData(compress);
+  const std::uint32_t code = WriteEntryData(dest, compress);
   if (code != 0) return code;
   entry.USize = UTotal;
   entry.CSize = CTotal;
@@ -119,9 +116,14 @@ std::uint32_t TCopyThread::VerifySingleZip() {
 std::uint32_t TCopyThread::RestoreZipEntry(QIODevice& zip, QIODevice& dest) {
   TZipFileInfo info;
   if (!ReadZipLocalHeader(zip, info)) return kFeHeader;
+  return RestoreZipData(zip, dest, info);
+}
+
+std::uint32_t TCopyThread::RestoreZipData(QIODevice& zip, QIODevice& dest, const TZipFileInfo& info) {
   m_needCrc = true;
   m_crc = 0;
   UTotal = 0;
+  m_inflateLimit = info.USize;
   std::uint32_t code = 0;
   if (info.Flag & kZipFlagEncrypted) {
     if (!m_crypting) return kFeError | kFeDecryption;
@@ -138,17 +140,19 @@ std::uint32_t TCopyThread::RestoreZipEntry(QIODevice& zip, QIODevice& dest) {
     if (code == 0 && plain.Stream().size() > 0) {
       DoProgress(TFileAction::acUnCompress, false, -plain.Stream().size());
       plain.Stream().seek(0);
-      code = UncompressData(plain.Stream(), &dest, false, plain.Stream().size());
+      code = info.AesMethod == kZipMethodStored
+                 ? CopyData(plain.Stream(), &dest, false, std::min(plain.Stream().size(), info.USize + 1))
+                 : UncompressData(plain.Stream(), &dest, false, plain.Stream().size());
     }
-    // The authentication code covers the data; CRC (not kept below 20 bytes) and size
-    // must match as well before the restored file may replace anything.
-    if (code == 0 && (UTotal != info.USize || (info.USize >= kZipAe2Limit && m_crc != info.Crc)))
+    // The authentication code covers the data; CRC (not kept by vendor version 2) and
+    // size must match as well before the restored file may replace anything.
+    if (code == 0 && (UTotal != info.USize || (info.AesVersion != 2 && m_crc != info.Crc)))
       code = kCopyReadFailed;
     return code;
   }
   DoProgress(TFileAction::acUnCompress, false, -info.USize);
   code = info.Method == kZipMethodDeflated ? UncompressData(zip, &dest, true, info.CSize)
-                                           : CopyData(zip, &dest, true, info.CSize);
+                                           : CopyData(zip, &dest, true, std::min(info.CSize, info.USize + 1));
   if (code == 0 && (m_crc != info.Crc || UTotal != info.USize)) code = kCopyReadFailed;
   return code;
 }

@@ -64,6 +64,28 @@ QByteArray ReadLocator(QIODevice& s) {
 
 }  // namespace
 
+void ForEachZipExtra(const QByteArray& extra,
+                     const std::function<void(std::uint16_t tag, qsizetype data, qsizetype size)>& field) {
+  for (qsizetype at = 0; at + 4 <= extra.size();) {
+    const std::uint16_t tag = GetLe16(extra, at);
+    const qsizetype size = GetLe16(extra, at + 2);
+    const qsizetype data = at + 4;
+    if (data + size > extra.size()) return;
+    field(tag, data, size);
+    at = data + size;
+  }
+}
+
+void ReadZip64Values(const QByteArray& extra, qsizetype data, qsizetype size,
+                     std::initializer_list<std::pair<qint64*, std::uint32_t>> values) {
+  qsizetype p = data;
+  for (const auto& [value, field] : values) {
+    if (field != kMax32 || p + 8 > data + size) continue;
+    *value = static_cast<qint64>(GetLe64(extra, p));
+    p += 8;
+  }
+}
+
 bool ReadZipLocalHeader(QIODevice& source, TZipFileInfo& info) {
   try {
     QByteArray h;
@@ -82,24 +104,15 @@ bool ReadZipLocalHeader(QIODevice& source, TZipFileInfo& info) {
     if (!ReadRecord(source, GetLe16(h, 26), name) || !ReadRecord(source, GetLe16(h, 28), extra))
       return false;
     info.Filename = DecodeZipName(name, info.Flag);
-    qsizetype at = 0;
-    while (at + 4 <= extra.size()) {
-      const std::uint16_t tag = GetLe16(extra, at);
-      const qsizetype size = GetLe16(extra, at + 2);
-      const qsizetype data = at + 4;
-      if (data + size > extra.size()) break;
+    ForEachZipExtra(extra, [&](std::uint16_t tag, qsizetype data, qsizetype size) {
       if (tag == kExtraZip64) {
-        qsizetype p = data;
-        if (uSize32 == kMax32 && p + 8 <= data + size) {
-          info.USize = static_cast<qint64>(GetLe64(extra, p));
-          p += 8;
-        }
-        if (cSize32 == kMax32 && p + 8 <= data + size) info.CSize = static_cast<qint64>(GetLe64(extra, p));
-      } else if (tag == kExtraAes && size >= 5) {
+        ReadZip64Values(extra, data, size, {{&info.USize, uSize32}, {&info.CSize, cSize32}});
+      } else if (tag == kExtraAes && size >= 7) {
+        info.AesVersion = GetLe16(extra, data);
         info.KeyMode = static_cast<std::uint8_t>(extra[data + 4]);
+        info.AesMethod = GetLe16(extra, data + 5);
       }
-      at = data + size;
-    }
+    });
     return true;
   } catch (const std::exception&) {
     return false;

@@ -17,6 +17,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 inline constexpr std::uint32_t kZipLocalSignature = 0x04034B50;
 inline constexpr std::uint32_t kZipCentralSignature = 0x02014B50;
@@ -50,7 +53,19 @@ struct TZipFileInfo {
   qint64 CSize = 0;
   qint64 USize = 0;
   int KeyMode = 0;  // AES strength 1-3; 0 when not encrypted
+  std::uint16_t AesVersion = 0;  // AES vendor version (2: no CRC kept), 0 without AES
+  std::uint16_t AesMethod = 0;   // method of the data inside the encryption
 };
+
+// Calls field(tag, offset of its data, size of its data) for each extra field that lies
+// wholly inside extra, in order.
+void ForEachZipExtra(const QByteArray& extra,
+                     const std::function<void(std::uint16_t tag, qsizetype data, qsizetype size)>& field);
+
+// Reads the Zip64 values that follow one another in the field at data: each of values
+// whose 32-bit field (in fields) holds 0xFFFFFFFF, in order, while data is left.
+void ReadZip64Values(const QByteArray& extra, qsizetype data, qsizetype size,
+                     std::initializer_list<std::pair<qint64*, std::uint32_t>> values);
 
 // Reads a local header at the stream's position and leaves the stream at the first
 // byte of the entry data. Sizes come from the Zip64 field where the 32-bit fields hold

@@ -1,0 +1,31 @@
+#pragma once
+// Operations on a finished zip archive as a whole, with all the segment files of a
+// split archive (".z01", ".z02", ... before the last part, which has the archive's
+// name; engine/backup_file_info.h GetZipSegmentName). The segment count comes from the
+// last part's end records. Thread-safe; each call works on the files it names.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// The sizes of all segment files and the last part; 0 when the archive is missing.
+qint64 GetZipTotalSize(const QString& archiveName);
+
+// Deletes the segments in order, then the last part, stopping at the first failure.
+// 0 (also for a missing archive) or the error code of the failed deletion.
+std::uint32_t DeleteSplitZip(const QString& archiveName);
+
+// Copies segment i of source to segment i of dest for every segment, then the last
+// part (attributes taken over, chunks of 256 KiB). 2 when the source is missing, else
+// 0 or the error code of the first failed copy.
+std::uint32_t CopySplitZip(const QString& source, const QString& dest);
+
+// Waits ms milliseconds between attempts of RenameSplitZip.
+using TRetryPause = std::function<void(int ms)>;
+
+// Moves segment i of oldName to segment i of newName for every segment, then the last
+// part. 2 when oldName is missing, else 0 or the first failure's error code. With
+// seconds > 0 a failed move is retried after seconds x 1000 / 25 ms; all moves of the
+// call share 26 attempts, though every file gets one. pause defaults to sleeping.
+std::uint32_t RenameSplitZip(const QString& oldName, const QString& newName, int seconds,
+                             const TRetryPause& pause = {});

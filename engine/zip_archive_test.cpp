@@ -1,0 +1,550 @@
+#include "engine/backup_file_info.h"
+#include "engine/split_zip.h"
+#include "engine/zip_read.h"
+#include "engine/zip_write.h"
+#include "foundation/file_error.h"
+#include "tests/support/peer_tool.h"
+#include "tests/support/python_runner.h"
+#include "tests/support/qt_printers.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kBuf = 65536;
+const QString kInspect = QStringLiteral(KV_SOURCE_DIR "/engine/testdata/zip_inspect.py");
+
+QByteArray Random(qsizetype size) {
+  QByteArray data(size, Qt::Uninitialized);
+  QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
+  return data;
+}
+
+QByteArray Text(qsizetype size) {
+  QByteArray data;
+  while (data.size() < size) data += "line " + QByteArray::number(data.size()) + " of some text\n";
+  return data.left(size);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The code an archive operation raised, 0 when it did not raise.
+template <typename F>
+std::uint32_t ZipCode(F&& f) {
+  try {
+    f();
+  } catch (const EZipError& e) {
+    return e.ZipError();
+  }
+  return 0;
+}
+
+QString SevenZip() { return FindTool({"7z", "7zz"}); }
+
+class ZipArchive : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+  QString Put(const QString& name, const QByteArray& data) const {
+    const QString path = Path(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(f.write(data), data.size());
+    return path;
+  }
+  // The lines of the independent listing (engine/testdata/zip_inspect.py).
+  QStringList Inspect(const QString& archive) const {
+    const TPythonResult py = RunPythonFile(kInspect, {archive});
+    EXPECT_TRUE(py.ok()) << py.err.constData();
+    return QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
+  }
+  // Extracts every file entry of the archive that has a file of the same name below
+  // sourceDir and compares the two.
+  void ExpectSameFiles(const QString& archive, const QString& sourceDir, const QByteArray& pw = {},
+                       int expectedFiles = -1, int keyMode = 0) {
+    TZipRead zip(archive, pw, keyMode, 0);
+    zip.ReadDirectory();
+    int files = 0;
+    for (int i = 0; i < int(zip.Directory().size()); ++i) {
+      const TZip::TEntry& e = zip.Directory()[size_t(i)];
+      if (e.Header.IsDir() || !QFileInfo::exists(sourceDir + '/' + e.Name)) continue;
+      ++files;
+      SCOPED_TRACE(e.Name.toStdString());
+      const QString out = Path("out.bin");
+      ASSERT_EQ(ZipCode([&] { zip.ExtractToFile(i, out, false); }), 0u);
+      EXPECT_TRUE(ReadFile(out) == ReadFile(sourceDir + '/' + e.Name));
+      EXPECT_EQ(ZipCode([&] { zip.CompareToFile(i, sourceDir + '/' + e.Name); }), 0u);
+    }
+    if (expectedFiles >= 0) EXPECT_EQ(files, expectedFiles);
+  }
+
+  QTemporaryDir m_dir;
+};
+
+// ------------------------------------------------------------------- writer
+
+TEST_F(ZipArchive, WrittenArchivePassesIndependentReadersAndReadsBack) {
+  const QString src = Path("src");
+  const QByteArray text = Text(20000), random = Random(70000);
+  Put("src/a.txt", text);
+  Put("src/empty", {});
+  Put("src/sub/b.bin", random);
+  Put("src/sub/\xc3\x9c" "bung \xe2\x82\xac.txt", "euro");
+  Put("src/sub/caf\xc3\xa9.txt", "latin");
+  QDir().mkpath(Path("src/emptydir"));
+  ASSERT_EQ(chmod(QFile::encodeName(Path("src/a.txt")).constData(), 0600), 0);
+  {
+    TZipWrite zip(Path("a.zip"), src, {}, 0, kBuf);
+    int ratio = 0;
+    zip.AddFile(Path("src/a.txt"), ratio, true);
+    EXPECT_GT(ratio, 0);
+    EXPECT_LT(ratio, 1000);
+    zip.AddFile(Path("src/empty"), ratio, true);
+    EXPECT_EQ(ratio, -1);
+    zip.AddDir(Path("src/sub"));
+    zip.AddFile(Path("src/sub/b.bin"), ratio, false);
+    EXPECT_EQ(ratio, -1);
+    zip.AddFile(Path("src/sub/\xc3\x9c" "bung \xe2\x82\xac.txt"), true);
+    zip.AddFile(Path("src/sub/caf\xc3\xa9.txt"), true);
+    zip.AddDir(Path("src/emptydir"));
+    auto log = std::make_unique<QBuffer>();
+    log->setData("stream data");
+    log->open(QIODevice::ReadOnly);
+    zip.AddStream(std::move(log), "log.txt", true);
+    zip.WriteDirectory();
+    zip.Verify();
+  }
+  const QString a = Path("a.zip");
+  EXPECT_TRUE(RunTool("unzip", {"-tq", a}).ok());
+  ASSERT_FALSE(SevenZip().isEmpty()) << "7z is not installed";
+  EXPECT_TRUE(RunTool(SevenZip(), {"t", a}).ok());
+  const TToolResult tar = RunTool("bsdtar", {"-tf", a});
+  ASSERT_TRUE(tar.ok()) << tar.err.constData();
+  EXPECT_EQ(QString::fromUtf8(tar.out).split('\n', Qt::SkipEmptyParts).size(), 8);
+
+  const QStringList lines = Inspect(a);
+  ASSERT_EQ(lines.size(), 9);
+  EXPECT_TRUE(lines[0].startsWith("a.txt|0|20000|100600|") && lines[0].endsWith("||")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith("empty|0|0|100644|00000000||"));  // an empty file stays a file
+  EXPECT_TRUE(lines[2].startsWith("sub/|1|0|40"));
+  EXPECT_TRUE(lines[4].startsWith(QString::fromUtf8("sub/\xc3\x9c" "bung \xe2\x82\xac.txt|0|4|")));
+  EXPECT_TRUE(lines[5].startsWith(QString::fromUtf8("sub/caf\xc3\xa9.txt|0|5|")));
+  EXPECT_TRUE(lines[6].startsWith("emptydir/|1|0|"));
+  EXPECT_TRUE(lines[7].endsWith("|" + QString::fromLatin1(QByteArray("stream data").toHex())));
+  EXPECT_EQ(lines[8], "entries=8 zip64end=0");
+
+  ExpectSameFiles(a, src, {}, 5);  // all but the stream
+  TZipRead zip(a, {}, 0, 0);
+  zip.ReadDirectory();
+  QBuffer out;
+  out.open(QIODevice::ReadWrite);
+  EXPECT_TRUE(zip.ExtractToStream("LOG.TXT", out));
+  EXPECT_EQ(out.data(), QByteArray("stream data"));
+  EXPECT_FALSE(zip.ExtractToStream("nothing", out));
+}
+
+TEST_F(ZipArchive, RemLastDirTakesBackOnlyAFolderEntry) {
+  Put("src/empty", {});
+  QDir().mkpath(Path("src/d"));
+  TZipWrite zip(Path("r.zip"), Path("src"), {}, 0, kBuf);
+  zip.AddFile(Path("src/empty"), true);
+  const qint64 afterFile = zip.FilePosition();
+  zip.AddDir(Path("src/d"));
+  EXPECT_EQ(zip.RemLastDir(), "d/");
+  EXPECT_EQ(zip.FilePosition(), afterFile);
+  EXPECT_EQ(zip.RemLastDir(), "");  // an empty file is not a folder
+  EXPECT_EQ(zip.Directory().size(), 1u);
+  zip.WriteDirectory();
+  EXPECT_TRUE(RunTool("unzip", {"-tq", Path("r.zip")}).ok());
+}
+
+TEST_F(ZipArchive, AddFilesUsesTheMasksUpToAnEmptyPart) {
+  for (const char* n : {"a.buj", "b.rsj", "c.txt", "d.log"}) Put(QString("in/") + n, n);
+  const struct {
+    const char* filter;
+    int count;
+  } cases[] = {{"*.buj;*.rsj", 2}, {"*.buj;;*.rsj", 1}, {"*.txt;*", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    TZipWrite zip(Path("f.zip"), Path("in"), {}, 0, kBuf);
+    int count = 0;
+    QStringList errors;
+    zip.AddFiles(Path("in"), c.filter, "sub", count, &errors);
+    EXPECT_EQ(count, c.count);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(zip.Directory().front().Name.startsWith("sub/"));
+  }
+}
+
+TEST_F(ZipArchive, FailuresOfTheWriterCarryTheirCodes) {
+  TZipWrite zip(Path("e.zip"), Path("src"), {}, 0, kBuf);
+  EXPECT_EQ(ZipCode([&] { zip.AddFile(Path("src/missing"), true); }), 0x410Eu);
+  EXPECT_FALSE(zip.ErrorFlag());
+  EXPECT_EQ(ZipCode([] { TZipWrite bad("/nonexistent/dir/x.zip", "/", {}, 0, kBuf); }), 0x4101u);
+  Put("src/data", Text(5000));
+  zip.AddFile(Path("src/data"), false);
+  zip.WriteDirectory();
+  zip.SetFilePosition(zip.Directory().front().Header.Offset + 30 + 4 + 100);
+  ASSERT_EQ(QFile(Path("e.zip")).size() > 200, true);
+  // A changed byte in a stored entry fails verification and extraction.
+  {
+    QFile f(Path("e.zip"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(30 + 4 + 100);
+    f.write("X");
+  }
+  EXPECT_EQ(ZipCode([&] { zip.Verify(); }), 0x410Cu);
+  TZipRead reader(Path("e.zip"), {}, 0, 0);
+  reader.ReadDirectory();
+  EXPECT_EQ(ZipCode([&] { reader.ExtractToFile(0, Path("x"), false); }), 0x4104u);
+}
+
+// ---------------------------------------------------------------- encryption
+
+TEST_F(ZipArchive, AesEntriesPassAnIndependentReaderInEveryKeyMode) {
+  ASSERT_FALSE(SevenZip().isEmpty()) << "7z is not installed";
+  const QByteArray b19 = Text(19), b20 = Text(20), big = Text(100000);
+  Put("src/zero", {});
+  Put("src/b19", b19);
+  Put("src/b20", b20);
+  Put("src/big", big);
+  for (int mode : {1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    const QString a = Path(QString("aes%1.zip").arg(mode));
+    {
+      TZipWrite zip(a, Path("src"), "secret pw", mode, kBuf);
+      for (const char* n : {"zero", "b19", "b20", "big"}) zip.AddFile(Path("src/") + n, false);
+      zip.WriteDirectory();
+      zip.Verify();
+    }
+    EXPECT_TRUE(RunTool(SevenZip(), {"t", "-psecret pw", a}).ok());
+    EXPECT_TRUE(RunTool(SevenZip(), {"x", "-so", "-psecret pw", a, "big"}).out == big);
+    EXPECT_FALSE(RunTool(SevenZip(), {"t", "-pwrong", a}).ok());
+    // AES vendor version 2 (no CRC kept) below 20 bytes, version 1 with the CRC from 20 on.
+    const QStringList lines = Inspect(a);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith("zero|0|0|")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].section('|', 4, 5), "00000000|9901");
+    EXPECT_NE(lines[2].section('|', 4, 4), "00000000");
+    ExpectSameFiles(a, Path("src"), "secret pw", 4);
+
+    TZipRead noPassword(a, {}, 0, 0);
+    noPassword.ReadDirectory();
+    EXPECT_EQ(ZipCode([&] { noPassword.ExtractToFile(3, Path("x"), false); }), 0x410Bu);
+    TZipRead wrong(a, "wrong", mode, 0);
+    wrong.ReadDirectory();
+    EXPECT_EQ(ZipCode([&] { wrong.ExtractToFile(3, Path("x"), false); }), 0x410Bu);
+  }
+}
+
+TEST_F(ZipArchive, EncryptedNamesReadBackOnlyWithThePassword) {
+  Put("src/dir/short.txt", "hello");
+  Put("src/a name of more than thirty-one bytes.txt", Text(300));
+  const QString a = Path("n.zip");
+  {
+    TZipWrite zip(a, Path("src"), "pw", 3, kBuf);
+    zip.SetEncryptNames(true);
+    zip.AddDir(Path("src/dir"));
+    zip.AddFile(Path("src/dir/short.txt"), true);
+    zip.AddFile(Path("src/a name of more than thirty-one bytes.txt"), true);
+    zip.WriteDirectory();
+    zip.Verify();
+  }
+  const QStringList lines = Inspect(a);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[0].startsWith("00000001|0|0|40")) << lines[0].toStdString();  // folder: bits kept
+  EXPECT_TRUE(lines[0].contains("|9909|"));
+  EXPECT_TRUE(lines[1].startsWith("00000002|"));
+  EXPECT_TRUE(lines[2].contains("|9901,9909|"));
+  EXPECT_TRUE(RunTool(SevenZip(), {"t", "-ppw", a}).ok());
+
+  TZipRead right(a, "pw", 3, 0);
+  ASSERT_EQ(ZipCode([&] { right.ReadDirectory(); }), 0u);
+  ASSERT_EQ(right.Directory().size(), 3u);
+  EXPECT_EQ(right.Filename(0), "dir/");
+  EXPECT_EQ(right.Filename(1), "dir/short.txt");
+  EXPECT_EQ(right.Filename(2), "a name of more than thirty-one bytes.txt");
+  ExpectSameFiles(a, Path("src"), "pw", 2, 3);
+  int keyMode = 0;
+  EXPECT_TRUE(IsZipEncrypted(a, keyMode));
+  EXPECT_EQ(keyMode, 3);
+
+  TZipRead wrong(a, "nope", 3, 0);
+  EXPECT_EQ(ZipCode([&] { wrong.ReadDirectory(); }), 0x410Bu);
+  ASSERT_EQ(wrong.Directory().size(), 3u);
+  EXPECT_EQ(wrong.Filename(1), "00000002");
+}
+
+// ------------------------------------------------------------------- split
+
+TEST_F(ZipArchive, SplitArchiveJoinsReadsAndMovesAsAWhole) {
+  Put("src/small.txt", Text(3000));
+  Put("src/mid.bin", Random(100000));
+  Put("src/tail.bin", Random(60000));
+  const QString a = Path("s.zip");
+  {
+    TZipWrite zip(a, Path("src"), 65536, {}, 0, kBuf);
+    zip.AddFile(Path("src/small.txt"), true);
+    zip.AddFile(Path("src/mid.bin"), false);
+    zip.AddFile(Path("src/tail.bin"), true);
+    zip.WriteDirectory();
+    zip.Verify();
+  }
+  EXPECT_EQ(ReadFile(Path("s.z01")).left(4).toHex(), "504b0708");
+  EXPECT_EQ(QFileInfo(Path("s.z01")).size(), 65536);
+  EXPECT_EQ(QFileInfo(Path("s.z02")).size(), 65536);
+  EXPECT_FALSE(QFileInfo::exists(Path("s.z03")));
+  EXPECT_EQ(GetZipSegmentCount(a), 2);
+  EXPECT_EQ(GetZipTotalSize(a), 2 * 65536 + QFileInfo(a).size());
+
+  const TToolResult join = RunTool("zip", {"-s", "0", a, "--out", Path("joined.zip")});
+  ASSERT_TRUE(join.ok()) << join.out.constData() << join.err.constData();
+  const TToolResult test = RunTool("unzip", {"-t", Path("joined.zip")});
+  EXPECT_TRUE(test.ok()) << test.out.constData() << test.err.constData();
+  ExpectSameFiles(a, Path("src"), {}, 3);
+
+  ASSERT_EQ(CopySplitZip(a, Path("copy.zip")), 0u);
+  EXPECT_TRUE(ReadFile(Path("copy.z02")) == ReadFile(Path("s.z02")));
+  ExpectSameFiles(Path("copy.zip"), Path("src"), {}, 3);
+  ASSERT_EQ(RenameSplitZip(Path("copy.zip"), Path("moved.zip"), 0), 0u);
+  EXPECT_TRUE(QFileInfo::exists(Path("moved.z01")) && QFileInfo::exists(Path("moved.zip")));
+  EXPECT_FALSE(QFileInfo::exists(Path("copy.z01")));
+  EXPECT_EQ(DeleteSplitZip(Path("moved.zip")), 0u);
+  EXPECT_FALSE(QFileInfo::exists(Path("moved.z01")) || QFileInfo::exists(Path("moved.z02")) ||
+               QFileInfo::exists(Path("moved.zip")));
+  EXPECT_EQ(RenameSplitZip(Path("gone.zip"), Path("x.zip"), 5), 2u);
+
+  // A missing segment: the entry that begins in it cannot be brought out.
+  ASSERT_TRUE(QFile::rename(Path("s.z02"), Path("away")));
+  TZipRead zip(a, {}, 0, 0);
+  zip.ReadDirectory();
+  EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(1, Path("x"), false); }), 0x4124u);
+}
+
+TEST_F(ZipArchive, AnEntryLargerThanASegmentFillsWholeSegments) {
+  Put("src/small.txt", Text(3000));
+  Put("src/big.bin", Random(150000));
+  std::vector<std::pair<TFileAction, qint64>> steps;
+  {
+    TZipWrite zip(Path("w.zip"), Path("src"), 65536, {}, 0, kBuf);
+    zip.SetOnProgress([&](TFileAction act, qint64 n, bool) {
+      if (n < 0) steps.push_back({act, n});
+    });
+    zip.AddFile(Path("src/small.txt"), true);
+    steps.clear();
+    zip.AddFile(Path("src/big.bin"), false);
+    zip.AddFile(Path("src/small.txt"), "again.txt", true);
+    zip.WriteDirectory();
+    zip.Verify();
+  }
+  // Into the stage, then the rest of the first segment, one whole segment, the rest.
+  ASSERT_GE(steps.size(), 4u);
+  EXPECT_EQ(steps[0], std::make_pair(TFileAction::acCopy, qint64(-150000)));
+  EXPECT_EQ(steps[1].first, TFileAction::acCopy);
+  EXPECT_EQ(steps[2], std::make_pair(TFileAction::acSegmentCopy, qint64(-65536)));
+  EXPECT_EQ(steps[3].first, TFileAction::acSegmentCopy);
+  EXPECT_EQ(-steps[1].second - steps[2].second - steps[3].second, 150000);
+  EXPECT_EQ(GetZipSegmentCount(Path("w.zip")), 2);
+  ExpectSameFiles(Path("w.zip"), Path("src"), {}, 2);  // big.bin from three files
+}
+
+TEST_F(ZipArchive, RenameOfASplitArchiveRetriesWithinOneBudget) {
+  Put("r.zip", {});  // not a zip: no segments, one file to move
+  Put("taken.zip", "occupied");
+  std::vector<int> pauses;
+  EXPECT_EQ(RenameSplitZip(Path("r.zip"), Path("taken.zip"), 5, [&](int ms) { pauses.push_back(ms); }),
+            183u);
+  EXPECT_EQ(pauses, std::vector<int>(25, 200));
+}
+
+// -------------------------------------------------------------------- Zip64
+
+TEST_F(ZipArchive, Zip64EndRecordsFromTheEntryCountOn) {
+  // One small folder entry again and again keeps the archives small and quick.
+  QDir().mkpath(Path("many/d"));
+  for (int count : {65534, 65535}) {
+    SCOPED_TRACE(count);
+    const QString a = Path(QString("c%1.zip").arg(count));
+    {
+      TZipWrite zip(a, Path("many"), {}, 0, kBuf);
+      for (int i = 0; i < count; ++i) zip.AddDir(Path("many/d"));
+      zip.WriteDirectory();
+    }
+    const QStringList lines = Inspect(a);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QString("entries=%1 zip64end=%2").arg(count).arg(count == 65535 ? 1 : 0));
+    TZipRead zip(a, {}, 0, 0);
+    zip.ReadDirectory();
+    EXPECT_EQ(int(zip.Directory().size()), count);
+    EXPECT_EQ(zip.Filename(count - 1), "d/");
+  }
+  EXPECT_TRUE(RunTool("unzip", {"-tq", Path("c65535.zip")}).ok());
+}
+
+TEST_F(ZipArchive, Zip64LocalFieldJustAboveTheLargeFileSize) {
+  // Sparse sources: nothing but zeros, deflated to a few megabytes.
+  for (const char* n : {"below", "above"}) {
+    QFile f(Path(QString("src/") + n));
+    QDir().mkpath(Path("src"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(std::strcmp(n, "below") == 0 ? 0xFF000000LL : 0xFF000001LL));
+  }
+  const QString a = Path("big.zip");
+  {
+    TZipWrite zip(a, Path("src"), {}, 0, 0);
+    zip.AddFile(Path("src/below"), true);
+    zip.AddFile(Path("src/above"), true);
+    zip.WriteDirectory();
+  }
+  const TPythonResult py = RunPython(
+      "import struct,sys\n"
+      "d=open(sys.argv[1],'rb').read()\n"
+      "p=0\n"
+      "while d[p:p+4]==b'PK\\x03\\x04':\n"
+      "  v,=struct.unpack_from('<H',d,p+4); c,u,n,m=struct.unpack_from('<IIHH',d,p+18)\n"
+      "  tag=struct.unpack_from('<H',d,p+30+n)[0] if m else 0\n"
+      "  size=struct.unpack_from('<Q',d,p+34+n)[0] if m else u\n"
+      "  csize=struct.unpack_from('<Q',d,p+42+n)[0] if m else c\n"
+      "  print(v,'%x'%tag,size,d[p+30:p+30+n].decode())\n"
+      "  p+=30+n+m+csize\n",
+      {a});
+  ASSERT_TRUE(py.ok()) << py.err.constData();
+  EXPECT_EQ(py.out, "20 0 4278190080 below\n45 1 4278190081 above\n");
+  const QStringList lines = Inspect(a);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[1].startsWith("above|0|4278190081|"));
+  TZipRead zip(a, {}, 0, 0);
+  zip.ReadDirectory();
+  EXPECT_EQ(zip.Directory()[1].Header.USize, 0xFF000001LL);
+}
+
+// ------------------------------------------------------------------- reader
+
+TEST_F(ZipArchive, ArchivesOfOtherProgramsAreReadAndExtracted) {
+  Put("src/a.txt", Text(40000));
+  Put("src/sub/b.bin", Random(30000));
+  Put("src/sub/empty", {});
+  QDir().mkpath(Path("src/sub/none"));
+  ASSERT_TRUE(RunTool("sh", {"-c", "cd " + Path("src") + " && zip -qr ../z.zip ."}).ok());
+  ExpectSameFiles(Path("z.zip"), Path("src"), {}, 3);
+  ASSERT_FALSE(SevenZip().isEmpty());
+  ASSERT_TRUE(RunTool(SevenZip(), {"a", "-tzip", "-bd", Path("7.zip"), Path("src") + "/*"}).ok());
+  ExpectSameFiles(Path("7.zip"), Path("src"), {}, 3);
+  ASSERT_TRUE(RunTool(SevenZip(), {"a", "-tzip", "-bd", "-mem=AES256", "-pseven", Path("7aes.zip"),
+                                   Path("src") + "/*"})
+                  .ok());
+  ExpectSameFiles(Path("7aes.zip"), Path("src"), "seven", 3);
+  const TPythonResult py = RunPython(
+      "import sys,zipfile\n"
+      "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+      "  z.write(sys.argv[2]+'/a.txt','a.txt',zipfile.ZIP_DEFLATED)\n"
+      "  with z.open('sub/b.bin','w',force_zip64=True) as w: w.write(open(sys.argv[2]+'/sub/b.bin','rb').read())\n"
+      "  z.writestr('sub\\\\empty','')\n",
+      {Path("py.zip"), Path("src")});
+  ASSERT_TRUE(py.ok()) << py.err.constData();
+  ExpectSameFiles(Path("py.zip"), Path("src"), {}, 3);
+  TZipRead zip(Path("py.zip"), {}, 0, 0);
+  zip.ReadDirectory();
+  EXPECT_EQ(zip.Filename(2), "sub/empty");  // a "\" of another program is a separator
+}
+
+TEST_F(ZipArchive, DamagedAndHostileArchivesFailCleanly) {
+  Put("src/a.txt", Text(5000));
+  {
+    TZipWrite zip(Path("ok.zip"), Path("src"), {}, 0, kBuf);
+    zip.AddFile(Path("src/a.txt"), true);
+    zip.WriteDirectory();
+  }
+  const QByteArray good = ReadFile(Path("ok.zip"));
+  // The end record's total 0xFFFF asks for a Zip64 locator that is not there.
+  QByteArray noLocator = good;
+  noLocator[good.size() - 12] = char(0xFF);
+  noLocator[good.size() - 11] = char(0xFF);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    std::uint32_t code;
+  } cases[] = {{"truncated", good.left(good.size() - 5), 0x4120},
+               {"no locator", noLocator, 0x4120},
+               {"empty", QByteArray(), 0x4120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("bad.zip", c.bytes);
+    TZipRead zip(Path("bad.zip"), {}, 0, 0);
+    EXPECT_EQ(ZipCode([&] { zip.ReadDirectory(); }), c.code);
+  }
+  EXPECT_EQ(ZipCode([&] { TZipRead missing(Path("missing.zip"), {}, 0, 0); }), 0x4102u);
+  {
+    TZipWrite empty(Path("none.zip"), Path("src"), {}, 0, kBuf);
+    empty.WriteDirectory();
+  }
+  TZipRead none(Path("none.zip"), {}, 0, 0);
+  none.ReadDirectory();
+  EXPECT_TRUE(none.IsEmpty());
+
+  // Names that would leave the destination, and an entry that inflates beyond its
+  // declared size.
+  const TPythonResult py = RunPython(
+      "import sys,zipfile,struct\n"
+      "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+      "  z.writestr('../evil','x')\n"
+      "  z.writestr('/abs','x')\n"
+      "  z.writestr('C:/drive','x')\n"
+      "  z.writestr('bomb',bytes(1000000))\n"
+      "d=bytearray(open(sys.argv[1],'rb').read())\n"
+      "i=d.rfind(b'PK\\x01\\x02'); struct.pack_into('<I',d,i+24,100)\n"
+      "i=d.rfind(b'PK\\x03\\x04'); struct.pack_into('<I',d,i+22,100)\n"
+      "open(sys.argv[1],'wb').write(d)\n",
+      {Path("hostile.zip")});
+  ASSERT_TRUE(py.ok()) << py.err.constData();
+  TZipRead zip(Path("hostile.zip"), {}, 0, 0);
+  zip.ReadDirectory();
+  ASSERT_EQ(zip.Directory().size(), 4u);
+  EXPECT_EQ(zip.Filename(2), "/drive");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(i, Path("x"), false); }), 0x4121u);
+  EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(3, Path("bomb"), false); }), 0x4104u);
+  EXPECT_LE(QFileInfo(Path("bomb")).size(), 101);
+}
+
+TEST_F(ZipArchive, ExtractionReplacesAReadOnlyFileAndSetsTimeAndAttributes) {
+  Put("src/a.txt", "new");
+  ASSERT_EQ(chmod(QFile::encodeName(Path("src/a.txt")).constData(), 0444), 0);
+  {
+    TZipWrite zip(Path("t.zip"), Path("src"), {}, 0, kBuf);
+    zip.AddFile(Path("src/a.txt"), true);
+    zip.WriteDirectory();
+  }
+  Put("dest", "old contents");
+  ASSERT_EQ(chmod(QFile::encodeName(Path("dest")).constData(), 0444), 0);
+  TZipRead zip(Path("t.zip"), {}, 0, 0);
+  zip.ReadDirectory();
+  ASSERT_EQ(ZipCode([&] { zip.ExtractToFile(0, Path("dest"), true); }), 0u);
+  EXPECT_EQ(ReadFile(Path("dest")), QByteArray("new"));
+  // Read-only again, as in the archive.
+  EXPECT_FALSE(QFileInfo(Path("dest")).permissions() & QFileDevice::WriteOwner);
+  EXPECT_EQ(QFileInfo(Path("dest")).lastModified().toSecsSinceEpoch() / 2,
+            QFileInfo(Path("src/a.txt")).lastModified().toSecsSinceEpoch() / 2);
+  EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("src/missing")); }), 0x410Eu);
+  Put("other", "NEW");
+  EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("other")); }), 0x411Eu);
+  Put("longer", "newer");
+  EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("longer")); }), 0x4115u);
+}
+
+}  // namespace

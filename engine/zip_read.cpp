@@ -1,0 +1,324 @@
+#include "engine/zip_read.h"
+
+#include "engine/record_io.h"
+#include "engine/spill_stream.h"
+#include "engine/stream_error.h"
+#include "engine/zip_names.h"
+#include "engine/zip_threads.h"
+#include "foundation/file_error.h"
+#include "foundation/file_time.h"
+#include "foundation/long_path.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint64 kMax32 = 0xFFFFFFFFLL;
+constexpr qint64 kEndSize = 22;
+constexpr qint64 kLocatorSize = 20;
+constexpr qint64 kZip64EndSize = 56;
+constexpr qint64 kCentralSize = 46;
+constexpr std::uint32_t kArchiveOnly = 0x20;
+const QString kZipTmp = QStringLiteral("zip.tmp");
+
+}  // namespace
+
+TZipRead::TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize)
+    try : TZip(zipName, password, keyMode, bufSize, false) {
+  m_numSeg = 0;
+} catch (const EStreamError& e) {
+  throw EZipError(SafeFormat(Tr("Error opening \"%s\""), zipName), kFeError | kFeOpen, e.Message());
+}
+
+TZipRead::~TZipRead() = default;
+
+QString TZipRead::Filename(int index) const {
+  return index >= 0 && index < int(m_fileList.size()) ? m_fileList[size_t(index)].Name : QString();
+}
+
+bool TZipRead::IsEncrypted(int index) const {
+  return index >= 0 && index < int(m_fileList.size()) &&
+         (m_fileList[size_t(index)].Header.GpFlag & kZipFlagEncrypted) != 0;
+}
+
+void TZipRead::ReadDirectory(const TDirStat& callback) {
+  const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
+  const auto fail = [&](std::uint32_t kind) { throw EZipError(failText, kFeError | kind, QString()); };
+  QIODevice& last = *m_stream;
+  const qint64 size = last.size();
+  QByteArray end;
+  if (size < kEndSize || !last.seek(size - kEndSize) || !ReadRecord(last, kEndSize, end) ||
+      GetLe32(end, 0) != kZipEndSignature)
+    fail(kFeZipSignature);
+  std::uint32_t thisDisk = GetLe16(end, 4);
+  std::uint32_t dirDisk = GetLe16(end, 6);
+  qint64 total = GetLe16(end, 10);
+  qint64 dirOffset = GetLe32(end, 16);
+  if (dirOffset == kMax32 || GetLe32(end, 12) == kMax32 || total == 0xFFFF) {
+    QByteArray locator, record;
+    if (size < kEndSize + kLocatorSize || !last.seek(size - kEndSize - kLocatorSize) ||
+        !ReadRecord(last, kLocatorSize, locator) || GetLe32(locator, 0) != kZip64LocatorSignature)
+      fail(kFeZipSignature);
+    const qint64 at = static_cast<qint64>(GetLe64(locator, 8));
+    if (at < 0 || !last.seek(at) || !ReadRecord(last, kZip64EndSize, record) ||
+        GetLe32(record, 0) != kZip64EndSignature)
+      fail(kFeZipSignature);
+    thisDisk = GetLe32(record, 16);
+    dirDisk = GetLe32(record, 20) & 0xFFFF;
+    total = GetLe64(record, 32) & 0xFFFFFFFF;
+    dirOffset = static_cast<qint64>(GetLe64(record, 48));
+  }
+  m_numSeg = m_curSeg = static_cast<int>(thisDisk);
+  ClearFileList();
+
+  std::unique_ptr<THandleStream> segment;
+  QIODevice* current = &last;
+  int index = m_curSeg;
+  std::uint32_t kind = 0;
+  if (dirDisk != thisDisk) {
+    index = static_cast<int>(dirDisk);
+    segment = std::make_unique<THandleStream>();
+    if (index > m_curSeg || segment->OpenRead(SegmentName(index)) != 0) kind = kFeNextSegment;
+    else current = segment.get();
+  }
+  if (kind == 0 && !current->seek(dirOffset)) kind = kFeRead;
+  m_dirOffset = dirOffset;
+  bool nameFailed = false;
+  for (qint64 i = 0; kind == 0 && i < total; ++i) {
+    QCoreApplication::processEvents();
+    if (current->pos() >= current->size()) {
+      ++index;
+      if (index > m_curSeg) {
+        kind = kFeNextSegment;
+        break;
+      }
+      if (index == m_curSeg) {
+        segment.reset();
+        current = &last;
+        last.seek(0);
+      } else {
+        segment = std::make_unique<THandleStream>();
+        if (segment->OpenRead(SegmentName(index)) != 0) {
+          kind = kFeNextSegment;
+          break;
+        }
+        current = segment.get();
+      }
+    }
+    QByteArray r, name, extra;
+    if (!ReadRecord(*current, kCentralSize, r)) kind = kFeRead;
+    else if (GetLe32(r, 0) != kZipCentralSignature) kind = kFeZipSignature;
+    else if (const std::uint16_t m = GetLe16(r, 10);
+             m != kZipMethodStored && m != kZipMethodDeflated && m != kZipMethodAes)
+      kind = kFeFormat;
+    else if (!ReadRecord(*current, GetLe16(r, 28), name) || !ReadRecord(*current, GetLe16(r, 30), extra) ||
+             !SkipBytes(*current, GetLe16(r, 32)))
+      kind = kFeRead;
+    if (kind != 0) break;
+
+    TPkHeader h;
+    h.PkVersion = GetLe16(r, 6);
+    h.GpFlag = GetLe16(r, 8);
+    h.CompMethod = GetLe16(r, 10);
+    h.TimeStamp = GetLe32(r, 12);
+    h.CRC = GetLe32(r, 16);
+    const std::uint32_t c32 = GetLe32(r, 20);
+    const std::uint32_t u32 = GetLe32(r, 24);
+    const std::uint32_t o32 = GetLe32(r, 42);
+    h.CSize = c32;
+    h.USize = u32;
+    h.Offset = o32;
+    h.Segment = GetLe16(r, 34);
+    const std::uint32_t external = GetLe32(r, 38);
+    h.Attr = static_cast<std::uint16_t>(external);
+    h.UnixMode = static_cast<std::uint16_t>(external >> 16);
+    h.DirLength = static_cast<std::uint16_t>(kCentralSize + name.size() + extra.size());
+    QByteArray sealedName;
+    ForEachZipExtra(extra, [&](std::uint16_t tag, qsizetype data, qsizetype len) {
+      if (tag == kZipExtraZip64) {
+        ReadZip64Values(extra, data, len, {{&h.USize, u32}, {&h.CSize, c32}, {&h.Offset, o32}});
+      } else if (tag == kZipExtraAes && len >= 7) {
+        h.EncVers = GetLe16(extra, data);
+        h.EncMode = static_cast<std::uint8_t>(extra[data + 4]);
+        h.EncMeth = GetLe16(extra, data + 5);
+      } else if (tag == kZipExtraName) {
+        sealedName = extra.mid(data, len);
+      }
+    });
+    h.FName = name;
+    if (m_encryption && (h.GpFlag & kZipFlagEncryptedName) && !sealedName.isEmpty()) {
+      QBuffer source(&sealedName);
+      source.open(QIODevice::ReadOnly);
+      QBuffer plain;
+      plain.open(QIODevice::WriteOnly);
+      if (h.EncMode != 0) m_encryption->SetKeyMode(h.EncMode);
+      m_encryption->SetOnProgress({});
+      const QByteArray& p = plain.data();
+      if (m_encryption->DecryptStream(source, &plain, sealedName.size(), false) && p.size() >= 2 &&
+          GetLe16(p, 0) <= p.size() - 2)
+        h.FName = p.mid(2, GetLe16(p, 0));
+      else
+        nameFailed = true;
+    } else if (h.GpFlag & kZipFlagEncryptedName) {
+      nameFailed = true;
+    }
+    QString decoded = DecodeZipName(h.FName, h.GpFlag);
+    if (decoded.size() >= 2 && decoded[1] == ':' && decoded[0].isLetter()) decoded.remove(0, 2);
+    if (m_onReadDirStatus) m_onReadDirStatus(int(i), decoded);
+    if (callback) callback(int(i), decoded);
+    m_fileList.push_back({decoded, h});
+  }
+  segment.reset();
+  if (kind == 0 && nameFailed) kind = kFeDecryption;
+  if (kind != 0) fail(kind);
+}
+
+std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo& info) {
+  if (!s.seek(h.Offset) || !ReadZipLocalHeader(s, info)) return kFeRead;
+  if (m_encryption && info.KeyMode > 0) m_encryption->SetKeyMode(info.KeyMode);
+  if (info.Flag & kZipFlagDescriptor) {
+    info.Crc = h.CRC;
+    info.CSize = h.CSize;
+    info.USize = h.USize;
+  }
+  return 0;
+}
+
+std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, QString& message) {
+  m_zipThread = &worker;
+  worker.Start();
+  const bool inTime = WaitForWorker(worker, true);
+  while (!worker.WaitFor(10)) {
+  }
+  m_zipThread = nullptr;
+  message = worker.SysErrorMsg();
+  return inTime ? worker.ErrorCode() & kFeKindMask : kFeTimeout;
+}
+
+std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool compare, QString& message) {
+  const auto run = [&](QIODevice& data, const TZipFileInfo& info) {
+    std::unique_ptr<TZipReadThread> worker;
+    if (compare)
+      worker = std::make_unique<TZipCompareThread>(data, &dest, m_encryption.get(), info, !m_isTemp,
+                                                   m_bufferSize, m_priority, m_onProgress);
+    else
+      worker = std::make_unique<TZipReadThread>(data, &dest, m_encryption.get(), info, !m_isTemp,
+                                                m_bufferSize, m_priority, m_onProgress);
+    return RunWorker(*worker, message);
+  };
+  TZipFileInfo info;
+  if (m_numSeg == 0 || h.Segment >= m_curSeg) {
+    if (const std::uint32_t kind = ReadLocal(*m_stream, h, info)) return kind;
+    return run(*m_stream, info);
+  }
+  THandleStream segment;
+  if (segment.OpenRead(SegmentName(h.Segment)) != 0) {
+    message = segment.errorString();
+    return kFeNextSegment;
+  }
+  if (const std::uint32_t kind = ReadLocal(segment, h, info)) return kind;
+  if (segment.pos() + info.CSize <= segment.size()) return run(segment, info);
+  // The data go on in the following segments: gathered first.
+  TSpillStream stage(kZipStageInMemory, m_tmpDir + kZipTmp);
+  if (const std::uint32_t kind = CollectSegments(segment, h.Segment, info.CSize, stage, message))
+    return kind;
+  stage.seek(0);
+  return run(stage, info);
+}
+
+void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
+  const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
+  if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
+    throw EZipError(failText, kFeError | kFeExtract, QString());
+  std::uint32_t kind = 0;
+  QString message;
+  if (ExtFileExists(destFilename, false) && ExtFileSetAttr(destFilename, kArchiveOnly, false) != 0) {
+    kind = kFeAttributes;
+  } else {
+    try {
+      TWriteFileStream dest(destFilename, true, kWriteModeSequential);
+      kind = MoveEntry(h, dest, false, message);
+      dest.close();
+    } catch (const EStreamError& e) {
+      message = e.Message();
+      kind = kFeCreate;
+    }
+  }
+  if (kind != 0) {
+    m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
+    throw EZipError(failText, kFeError | kind, message);
+  }
+  TFileTime local = 0;
+  if (DosTimeToLocalFileTime(static_cast<std::int32_t>(h.TimeStamp), local))
+    if (const std::uint32_t rc = ExtSetLocalWriteTime(destFilename, local, false))
+      throw EZipError(SafeFormat(Tr("Error setting timestamps of \"%s\""), destFilename),
+                      kFeWarning | kFeTimestamp, SysErrorText(rc));
+  std::uint32_t attr = h.Attr & ~0x10u;
+  if (resetArchiveBit) attr &= ~kArchiveOnly;
+  if (const std::uint32_t rc = ExtFileSetAttr(destFilename, attr, false))
+    throw EZipError(SafeFormat(Tr("Error setting attributes of \"%s\""), destFilename),
+                    kFeWarning | kFeAttributes, SysErrorText(rc));
+}
+
+void TZipRead::ExtractToFile(int index, const QString& destFilename, bool resetArchiveBit) {
+  const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
+  if (index < 0 || index >= int(m_fileList.size()))
+    throw EZipError(failText, kFeError | kFeRead, QString());
+  if (IsEncrypted(index) && !m_encryption)
+    throw EZipError(failText, kFeError | kFeDecryption, QString());
+  ExtractToFile(m_fileList[size_t(index)].Header, destFilename, resetArchiveBit);
+}
+
+bool TZipRead::ExtractToStream(const QString& fileName, QIODevice& dest) {
+  const auto it = std::find_if(m_fileList.begin(), m_fileList.end(), [&](const TEntry& e) {
+    return e.Name.compare(fileName, Qt::CaseInsensitive) == 0;
+  });
+  if (it == m_fileList.end()) return false;
+  QString message;
+  std::uint32_t kind = kFeRead;
+  if (m_stream->seek(it->Header.Offset)) {
+    TZipReadThread worker(*m_stream, &dest, !m_isTemp, m_bufferSize, m_priority, m_onProgress);
+    kind = RunWorker(worker, message);
+  }
+  dest.seek(0);
+  if (kind != 0)
+    throw EZipError(SafeFormat(Tr("Error extracting from \"%s\""), m_zipName), kFeError | kind, message);
+  return true;
+}
+
+void TZipRead::CompareToFile(const TPkHeader& h, const QString& refFilename) {
+  std::uint32_t kind = 0;
+  QString message;
+  if (!ExtFileExists(refFilename, true)) {
+    kind = kFeNotFound;
+  } else {
+    THandleStream reference;
+    if (reference.OpenRead(refFilename) != 0) {
+      message = reference.errorString();
+      kind = kFeCreate;
+    } else {
+      kind = MoveEntry(h, reference, true, message);
+    }
+  }
+  if (kind == 0) return;
+  m_errorFlag = kind == kFeVerification;
+  throw EZipError(SafeFormat(Tr("Error comparing file from \"%s\" to \"%s\""), m_zipName,
+                             QFileInfo(refFilename).fileName()),
+                  kFeError | kind, message);
+}
+
+void TZipRead::CompareToFile(int index, const QString& refFilename) {
+  if (index < 0 || index >= int(m_fileList.size())) return;
+  if (IsEncrypted(index) && !m_encryption)
+    throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeDecryption,
+                    QString());
+  CompareToFile(m_fileList[size_t(index)].Header, refFilename);
+}
+
+void TZipRead::Cancel() {
+  if (m_zipThread && !m_zipThread->Done()) m_zipThread->CancelThread();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Reads a zip archive (engine/zip_archive.h), also Zip64 and split archives and those
+// of other programs (entry comments are skipped; an archive comment is not
+// supported): its central directory into Directory(), and single entries extracted
+// into files or streams or compared with files through the zip workers
+// (engine/zip_threads.h). Every failure raises EZipError with the zip nibble 0x4000.
+//
+// Entry names are listed as stored with "/" as separator ("\" of other programs
+// becomes "/") and without a leading drive. Extraction refuses names that would leave
+// a destination folder (absolute, drive letters, ".."), so that no caller builds such
+// a path from them.
+//
+// Calls come from one thread (the UI thread), which waits for each worker with its
+// event loop running; Cancel may be called from its event handlers meanwhile.
+#include "engine/zip_archive.h"
+#include "engine/zip_format.h"
+
+#include <functional>
+
+class TZipReadThread;
+
+// Told of each entry read: its index and decoded name.
+using TDirStat = std::function<void(int n, const QString& s)>;
+
+class TZipRead final : public TZip {
+ public:
+  // Opens the archive for reading; with a password makes its encryption. Raises
+  // EZipError 258 ("Error opening "%s"") when the archive cannot be opened.
+  TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize);
+  ~TZipRead() override;
+
+  void ClearFileList() { m_fileList.clear(); }
+  // Fills Directory() from the end records and the central directory. Raises
+  // EZipError "Error reading from "%s"" with 288 (end records not found), 292 (a
+  // segment missing), 260 (read error), 288 (bad directory signature), 290
+  // (unsupported method) or 267 (a name could not be decrypted: the list is filled,
+  // undecryptable names as their entry numbers); entries read so far stay listed.
+  void ReadDirectory(const TDirStat& callback = {});
+
+  // The entry's name; "" outside the list.
+  QString Filename(int index) const;
+  // Flag bit 0 of the entry; false outside the list.
+  bool IsEncrypted(int index) const;
+
+  // Writes the entry's data to destFilename (replaced when it exists), then sets its
+  // time and attributes (without the archive bit when resetArchiveBit).
+  void ExtractToFile(const TPkHeader& header, const QString& destFilename, bool resetArchiveBit);
+  void ExtractToFile(int index, const QString& destFilename, bool resetArchiveBit);
+  // Extracts the unencrypted entry of that name (any case) in the last part into dest
+  // and rewinds dest; false when there is no such entry.
+  bool ExtractToStream(const QString& fileName, QIODevice& dest);
+  // Compares the entry's data with the file refFilename.
+  void CompareToFile(const TPkHeader& header, const QString& refFilename);
+  void CompareToFile(int index, const QString& refFilename);
+
+  void Cancel();
+  void SetOnReadDirStatus(TDirStat s) { m_onReadDirStatus = std::move(s); }
+  qint64 DirectoryOffset() const { return m_dirOffset; }
+
+ private:
+  std::uint32_t ReadLocal(QIODevice& s, const TPkHeader& header, TZipFileInfo& info);
+  // Moves the entry's data into dest (extraction) or compares them with dest.
+  std::uint32_t MoveEntry(const TPkHeader& header, QIODevice& dest, bool compare, QString& message);
+  std::uint32_t RunWorker(TZipReadThread& worker, QString& message);
+
+  TZipReadThread* m_zipThread = nullptr;
+  TDirStat m_onReadDirStatus;
+  qint64 m_dirOffset = 0;
+};

@@ -1,0 +1,121 @@
+#pragma once
+// The workers that move the data of one zip archive entry (engine/zip_archive.h):
+// writing it into the archive, verifying it there, extracting it and comparing it with
+// a file. They follow the protocol of the copy workers (engine/copy_thread.h): results
+// in ErrorCode() (with the zip nibble 0x4000) and SysErrorMsg() once Done(), pause and
+// cancel between buffers, progress on the owner's thread.
+//
+// The archive stream handed to a worker is not owned by it; the owner does not touch
+// it until the worker is done. A file the worker opens itself is closed by it; a
+// source stream handed to the write worker is freed by the worker.
+#include "engine/copy_thread.h"
+#include "engine/zip_format.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+class TZipThread : public TGZipThread {
+  Q_OBJECT
+ public:
+  // Counters of the data moved, once Done(): plain bytes, bytes in the archive.
+  qint64 BytesRead() const { return UTotal; }
+  qint64 BytesWritten() const { return CTotal; }
+
+ protected:
+  TZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
+             bool speedLimit,
+             std::uint32_t bufSize, QThread::Priority priority, TFileProgressEvent onProgress);
+
+  bool m_speedLimit;
+};
+
+// Writes the entry data of a file, or of a stream, into zStream at its position:
+// deflated when compress (and the data are not empty), else stored; with an encryption
+// object always deflated and then encrypted.
+class TZipWriteThread final : public TZipThread {
+  Q_OBJECT
+ public:
+  TZipWriteThread(const QString& fileName, TEncryption* encryption, QIODevice& zStream,
+                  bool compress, bool speedLimit, std::uint32_t bufSize,
+                  QThread::Priority priority, TFileProgressEvent onProgress);
+  // The stream's data from its position on; the worker frees source (may be nullptr:
+  // the result is then 274, "Undefined stream").
+  TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption* encryption, QIODevice& zStream,
+                  bool compress, bool speedLimit, std::uint32_t bufSize,
+                  QThread::Priority priority, TFileProgressEvent onProgress);
+
+ protected:
+  std::uint32_t Execute() override;
+
+ private:
+  QIODevice& m_zStream;
+  std::unique_ptr<QIODevice> m_givenSource;
+  bool m_fromStream;
+};
+
+// Checks the entry data of length bytes that begin at zStream's position: with an
+// encryption object the password and authentication code, else the CRC (and size)
+// of the inflated (compress) or stored data. A mismatch gives 268.
+class TZipVerifyThread final : public TZipThread {
+  Q_OBJECT
+ public:
+  TZipVerifyThread(TEncryption* encryption, std::uint32_t crc, QIODevice& zStream, qint64 length,
+                   qint64 uSize, bool compress, bool speedLimit, std::uint32_t bufSize,
+                   QThread::Priority priority, TFileProgressEvent onProgress);
+
+ protected:
+  std::uint32_t Execute() override;
+
+ private:
+  QIODevice& m_zStream;
+  std::uint32_t m_expectedCrc;
+  qint64 FLength;
+  qint64 FSize;
+};
+
+// Extracts entry data at zStream's position into a file or a stream. The data never
+// grow beyond the declared size; CRC and size must match (260); an encrypted entry
+// needs an encryption object (267).
+class TZipReadThread : public TZipThread {
+  Q_OBJECT
+ public:
+  // Into the file fileName (created anew).
+  TZipReadThread(QIODevice& zStream, const QString& fileName, TEncryption* encryption,
+                 const TZipFileInfo& zipInfo, bool speedLimit, std::uint32_t bufSize,
+                 QThread::Priority priority, TFileProgressEvent onProgress);
+  // Into dest (not owned; nullptr gives 274).
+  TZipReadThread(QIODevice& zStream, QIODevice* dest, TEncryption* encryption,
+                 const TZipFileInfo& zipInfo, bool speedLimit, std::uint32_t bufSize,
+                 QThread::Priority priority, TFileProgressEvent onProgress);
+  // Into dest, without encryption; the worker reads the local header at zStream's
+  // position first (260 when it does not read).
+  TZipReadThread(QIODevice& zStream, QIODevice* dest, bool speedLimit, std::uint32_t bufSize,
+                 QThread::Priority priority, TFileProgressEvent onProgress);
+
+  const TZipFileInfo& ZipInfo() const { return FZipInfo; }
+
+ protected:
+  std::uint32_t Execute() override;
+  // Opens the destination or reference (file or stream) and reads the local header
+  // when asked; 0 or the code.
+  std::uint32_t Prepare(bool reference, QIODevice*& target);
+
+  QIODevice& m_zStream;
+  QIODevice* m_destStream;
+  TZipFileInfo FZipInfo;
+  bool RdLocalHeader = false;
+};
+
+// Extracts the entry into memory or "gzip.tmp" and compares it with the reference
+// file or stream (the destination of the constructors): 277 for another size, 286
+// for other contents.
+class TZipCompareThread final : public TZipReadThread {
+  Q_OBJECT
+ public:
+  using TZipReadThread::TZipReadThread;
+
+ protected:
+  std::uint32_t Execute() override;
+};

@@ -1,0 +1,611 @@
+#include "engine/zip_write.h"
+
+#include "engine/backup_file_info.h"
+#include "engine/record_io.h"
+#include "engine/spill_stream.h"
+#include "engine/stream_error.h"
+#include "engine/zip_format.h"
+#include "engine/zip_names.h"
+#include "engine/zip_threads.h"
+#include "foundation/file_error.h"
+#include "foundation/file_find.h"
+#include "foundation/file_mask.h"
+#include "foundation/file_time.h"
+#include "foundation/long_path.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "platform/file_attributes.h"
+#include "platform/win_error.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kMax32 = 0xFFFFFFFFLL;
+constexpr qint64 kLocalHeaderSize = 30;
+constexpr std::uint32_t kDosTime1980 = 0x00210000;
+constexpr std::uint16_t kModeFile = 0100644;
+constexpr std::uint16_t kModeFolder = 040755;
+const QString kZipTmp = QStringLiteral("zip.tmp");
+// A file of the archive could not be moved.
+constexpr std::uint32_t kRenameFailed = kFeError | 39;
+
+std::uint32_t DosTimeOf(TFileTime ft) {
+  const std::int32_t t = FileTimeToLocalDosTime(ft);
+  return t == -1 ? kDosTime1980 : static_cast<std::uint32_t>(t);
+}
+
+// The Unix mode of path for the external attributes; fallback when it cannot be read.
+std::uint16_t UnixModeOf(const QString& path, std::uint16_t fallback) {
+  std::uint32_t attr = 0;
+  struct statx st {};
+  if (ReadFileAttributes(path, true, attr, &st) != 0) return fallback;
+  return static_cast<std::uint16_t>(st.stx_mode);
+}
+
+// A write result (263 low disk space, 261 other) as an add kind: 7 or 5.
+std::uint32_t WriteKind(std::uint32_t rc) {
+  return (rc & kFeKindMask) == kFeLowDiskSpace ? kFeLowDiskSpace : kFeWrite;
+}
+
+// Moves past a local header at the stream's position; false when it does not read.
+bool SkipLocalHeader(QIODevice& s) {
+  QByteArray h;
+  return ReadRecord(s, kLocalHeaderSize, h) && GetLe32(h, 0) == kZipLocalSignature &&
+         SkipBytes(s, qint64(GetLe16(h, 26)) + GetLe16(h, 28));
+}
+
+}  // namespace
+
+TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
+                     const QByteArray& password, int keyMode, int bufSize)
+    try : TZip(zipName, password, keyMode, bufSize, true), m_maxSize(std::max<qint64>(maxSize, 0)) {
+  m_baseDir = basicDirectory.isEmpty() || basicDirectory.endsWith('/') ? basicDirectory
+                                                                       : basicDirectory + '/';
+  if (m_maxSize > 0) {
+    QByteArray signature;
+    PutLe32(signature, kZipSplitSignature);
+    QString message;
+    if (WriteRecord(*m_stream, signature, message) != 0)
+      throw EZipError(SafeFormat(Tr("Error creating \"%s\""), zipName), kFeError | kFeCreate, message);
+  }
+} catch (const EZipError&) {
+  throw;
+} catch (const EStreamError& e) {
+  throw EZipError(SafeFormat(Tr("Error creating \"%s\""), zipName), kFeError | kFeCreate, e.Message());
+}
+
+TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory,
+                     const QByteArray& password, int keyMode, int bufSize)
+    : TZipWrite(zipName, basicDirectory, 0, password, keyMode, bufSize) {}
+
+TZipWrite::~TZipWrite() = default;
+
+// ------------------------------------------------------------------ helpers
+
+void TZipWrite::Fail(const QString& pattern, std::uint32_t kind, const QString& message) {
+  kind &= kFeKindMask;
+  m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
+  throw EZipError(SafeFormat(pattern, m_zipName), kFeError | kind, message);
+}
+
+QString TZipWrite::RelativeName(const QString& path) const {
+  if (!m_baseDir.isEmpty() && path.startsWith(m_baseDir)) return path.mid(m_baseDir.size());
+  QString name = path;
+  while (name.startsWith('/')) name.remove(0, 1);
+  return name;
+}
+
+void TZipWrite::SetEntryName(TPkHeader& h, const QString& name) {
+  bool utf8 = false;
+  h.FName = EncodeZipName(name, utf8);
+  h.GpFlag = utf8 ? kZipFlagUtf8 : 0;
+  if (!m_encNames || !m_encryption) return;
+  // The plain text: the stored name's length and bytes, padded to 31 bytes with
+  // printable random characters so that short names do not show their length.
+  QByteArray plain;
+  PutLe16(plain, static_cast<std::uint16_t>(h.FName.size()));
+  plain.append(h.FName);
+  for (qsizetype i = h.FName.size(); i < 31; ++i)
+    plain.append(static_cast<char>(0x21 + QRandomGenerator::system()->bounded(64)));
+  QBuffer source(&plain);
+  source.open(QIODevice::ReadOnly);
+  QBuffer sealed;
+  sealed.open(QIODevice::WriteOnly);
+  m_encryption->SetOnProgress({});
+  if (!m_encryption->EncryptStream(source, sealed, false)) return;  // the plain name stays
+  h.EBuffer = sealed.data();
+  h.FName = QByteArray::number(qulonglong(m_fileList.size() + 1), 16).toUpper().rightJustified(8, '0');
+  h.GpFlag |= kZipFlagEncryptedName;
+}
+
+std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesField, bool segmentCheck,
+                                          QString& message) {
+  QByteArray extra;
+  if (zip64) {
+    PutLe16(extra, kZipExtraZip64);
+    PutLe16(extra, 16);
+    PutLe64(extra, 0);
+    PutLe64(extra, 0);
+  }
+  if (aesField) extra.append(ZipAesField(m_pkExtraCrypt));
+  if (h.GpFlag & kZipFlagEncryptedName) {
+    PutLe16(extra, kZipExtraName);
+    PutLe16(extra, static_cast<std::uint16_t>(h.EBuffer.size()));
+    extra.append(h.EBuffer);
+  }
+  QByteArray r;
+  PutLe32(r, kZipLocalSignature);
+  PutLe16(r, h.PkVersion);
+  PutLe16(r, h.GpFlag);
+  PutLe16(r, h.CompMethod);
+  PutLe32(r, h.TimeStamp);
+  PutLe32(r, 0);
+  PutLe32(r, zip64 ? std::uint32_t(kMax32) : 0);
+  PutLe32(r, zip64 ? std::uint32_t(kMax32) : 0);
+  PutLe16(r, static_cast<std::uint16_t>(h.FName.size()));
+  PutLe16(r, static_cast<std::uint16_t>(extra.size()));
+  r.append(h.FName).append(extra);
+  // A local header never straddles two segments.
+  if (segmentCheck && CheckSegment(r.size()))
+    if (const std::uint32_t kind = NewSegment()) return kind;
+  h.Offset = m_stream->pos();
+  h.Segment = static_cast<std::uint16_t>(m_curSeg);
+  if (const std::uint32_t rc = WriteRecord(*m_stream, r, message)) return WriteKind(rc);
+  return 0;
+}
+
+std::uint32_t TZipWrite::PatchLocalHeader(const TPkHeader& h, bool zip64, QString& message) {
+  const qint64 end = m_stream->pos();
+  QByteArray crc, sizes;
+  const bool noCrc = h.EncMode != 0 && h.EncVers == 2;
+  if (!noCrc) PutLe32(crc, h.CRC);
+  qint64 sizesAt = h.Offset + 18;
+  if (zip64) {
+    sizesAt = h.Offset + kLocalHeaderSize + h.FName.size() + 4;
+    PutLe64(sizes, static_cast<std::uint64_t>(h.USize));
+    PutLe64(sizes, static_cast<std::uint64_t>(h.CSize));
+  } else {
+    PutLe32(sizes, static_cast<std::uint32_t>(h.CSize));
+    PutLe32(sizes, static_cast<std::uint32_t>(h.USize));
+  }
+  std::uint32_t rc = 0;
+  if (!crc.isEmpty()) rc = m_stream->seek(h.Offset + 14) ? WriteRecord(*m_stream, crc, message) : kFeWrite;
+  if (rc == 0) rc = m_stream->seek(sizesAt) ? WriteRecord(*m_stream, sizes, message) : kFeWrite;
+  if (rc == 0 && !m_stream->seek(end)) rc = kFeWrite;
+  return rc == 0 ? 0 : WriteKind(rc);
+}
+
+TZipWrite::TWorkerResult TZipWrite::RunWorker(TZipThread& worker) {
+  TWorkerResult r;
+  m_zipThread = &worker;
+  worker.SetTempDir(m_tmpDir);
+  worker.Start();
+  const bool inTime = WaitForWorker(worker, true);
+  while (!worker.WaitFor(10)) {
+  }
+  m_zipThread = nullptr;
+  r.kind = inTime ? worker.ErrorCode() & kFeKindMask : kFeTimeout;
+  r.message = worker.SysErrorMsg();
+  r.uTotal = worker.BytesRead();
+  r.cTotal = worker.BytesWritten();
+  r.crc = worker.Crc();
+  return r;
+}
+
+void TZipWrite::CutBack(const TPkHeader& h) {
+  if (m_stream && h.Segment == m_curSeg) m_stream->SetSize(h.Offset);
+}
+
+bool TZipWrite::CheckSegment(qint64 space) const {
+  return m_maxSize > 0 && m_stream && m_stream->pos() + space > m_maxSize;
+}
+
+std::uint32_t TZipWrite::NewSegment() {
+  if (m_maxSize <= 0) return 0;
+  m_stream.reset();
+  const QString folder = QFileInfo(m_zipName).absolutePath();
+  if (m_onFullDisk && QStorageInfo(folder).bytesAvailable() <= m_maxSize && m_onFullDisk())
+    return kFeLowDiskSpace;
+  const QString segment = SegmentName(m_curSeg);
+  if (ExtDeleteExistingFile(segment, true) != 0 || ExtMoveFile(m_zipName, segment) != 0)
+    return kFeNewSegment;
+  try {
+    m_stream = std::make_unique<TZipStream>(m_zipName, true);
+  } catch (const EStreamError&) {
+    return kFeNewSegment;
+  }
+  ++m_curSeg;
+  return 0;
+}
+
+// --------------------------------------------------------------- adding
+
+void TZipWrite::AddDir(const QString& dirName) {
+  const QString rel = RelativeName(dirName.endsWith('/') ? dirName.chopped(1) : dirName);
+  if (!ExtDirectoryExists(dirName, true) || rel.isEmpty()) return;
+  const QString pattern = Tr("Error adding directory to \"%s\"");
+  if (!m_stream) Fail(pattern, kFeNewSegment, QString());
+  TPkHeader h;
+  SetEntryName(h, rel + '/');
+  h.PkVersion = m_encrypt ? 51 : 20;
+  TFileTimestamps ts;
+  ExtGetDirTimestamps(dirName, true, ts);
+  h.TimeStamp = DosTimeOf(ts.LastWriteTime);
+  h.Attr = static_cast<std::uint16_t>(ExtFileGetAttr(dirName, true));
+  h.UnixMode = UnixModeOf(dirName, kModeFolder);
+  const bool aes = (h.GpFlag & kZipFlagEncryptedName) != 0;
+  if (aes) {
+    m_pkExtraCrypt.Version = 2;
+    m_pkExtraCrypt.Method = 0;
+  }
+  QString message;
+  const std::uint32_t kind = WriteLocalHeader(h, false, aes, true, message);
+  if (kind != 0) {
+    if (kind != kFeLowDiskSpace && kind != kFeNewSegment) CutBack(h);
+    Fail(pattern, kind, message);
+  }
+  m_fileList.push_back({rel + '/', h});
+}
+
+QString TZipWrite::RemLastDir() {
+  if (m_fileList.empty() || !m_fileList.back().Header.IsDir()) return QString();
+  CutBack(m_fileList.back().Header);
+  QString name = m_fileList.back().Name;
+  m_fileList.pop_back();
+  return name;
+}
+
+void TZipWrite::AddFile(const QString& sourceName, bool compress) {
+  int ratio = 0;
+  AddFile(sourceName, RelativeName(sourceName), ratio, compress);
+}
+
+void TZipWrite::AddFile(const QString& sourceName, int& ratio, bool compress) {
+  AddFile(sourceName, RelativeName(sourceName), ratio, compress);
+}
+
+void TZipWrite::AddFile(const QString& sourceName, const QString& fileName, bool compress) {
+  int ratio = 0;
+  AddFile(sourceName, fileName, ratio, compress);
+}
+
+void TZipWrite::AddFile(const QString& sourceName, const QString& fileName, int& ratio, bool compress) {
+  TFileData data;
+  if (!GetFileData(sourceName, data)) {
+    m_errorFlag = false;
+    const bool missing = !ExtFileExists(sourceName, true);
+    throw EZipError(SafeFormat(Tr("Error adding file to \"%s\""), m_zipName),
+                    kFeError | (missing ? kFeNotFound : kFeRead),
+                    missing ? QString() : SysErrorText(kErrorAccessDenied));
+  }
+  AddFile(sourceName, fileName, data, ratio, compress);
+}
+
+void TZipWrite::AddFile(const QString& sourceName, const TFileData& fileData, bool compress) {
+  int ratio = 0;
+  AddFile(sourceName, RelativeName(sourceName), fileData, ratio, compress);
+}
+
+void TZipWrite::AddFileFrom(const QString& sourceName, const QString& filePath,
+                            const TFileData& fileData, int& ratio, bool compress) {
+  AddFile(sourceName, RelativeName(filePath), fileData, ratio, compress);
+}
+
+void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
+                        const TFileData& fileData, int& ratio, bool compress) {
+  const QString pattern = Tr("Error adding file to \"%s\"");
+  if (!m_stream) Fail(pattern, kFeNewSegment, QString());
+  const qint64 size = fileData.FileSize;
+  const bool zip64 = size > kZipLargeFileSize;
+  TPkHeader h;
+  SetEntryName(h, fileName);
+  if (m_encryption) {
+    compress = true;
+    h.PkVersion = 51;
+    h.GpFlag |= kZipFlagEncrypted;
+    h.CompMethod = kZipMethodAes;
+    m_pkExtraCrypt.Version = size < kZipAe2Limit ? 2 : 1;
+    m_pkExtraCrypt.Method = size > 0 ? kZipMethodDeflated : kZipMethodStored;
+    h.EncMode = m_pkExtraCrypt.Mode;
+    h.EncVers = m_pkExtraCrypt.Version;
+    h.EncMeth = m_pkExtraCrypt.Method;
+  } else {
+    h.PkVersion = zip64 ? 45 : 20;
+    compress = compress && size > 0;
+    if (compress) {
+      h.CompMethod = kZipMethodDeflated;
+      h.GpFlag |= kZipFlagDeflated;
+    }
+  }
+  h.TimeStamp = DosTimeOf(fileData.TimeStamps.LastWriteTime);
+  h.Attr = static_cast<std::uint16_t>(fileData.FileAttr);
+  h.UnixMode = UnixModeOf(sourceName, kModeFile);
+
+  QString message;
+  std::uint32_t kind = WriteLocalHeader(h, zip64, m_encryption != nullptr, true, message);
+  TWorkerResult r;
+  if (kind == 0 && m_maxSize <= 0) {
+    TZipWriteThread worker(sourceName, m_encryption.get(), *m_stream, compress, true,
+                           m_bufferSize, m_priority, m_onProgress);
+    r = RunWorker(worker);
+  } else if (kind == 0) {
+    // Split archives take the entry's data from a stage, so that they can be cut into
+    // segments; it stays in memory while the data are small.
+    TSpillStream stage(kZipStageInMemory, m_tmpDir + kZipTmp);
+    TZipWriteThread worker(sourceName, m_encryption.get(), stage, compress, true, m_bufferSize,
+                           m_priority, m_onProgress);
+    r = RunWorker(worker);
+    if (r.kind == 0) {
+      h.CRC = r.crc;
+      h.USize = r.uTotal;
+      h.CSize = r.cTotal;
+      if (!zip64 && (h.USize >= kMax32 || h.CSize >= kMax32)) r.kind = kFeSizeMismatch;
+      if (r.kind == 0) r.kind = PatchLocalHeader(h, zip64, r.message);
+      if (r.kind == 0) r.kind = CopyStagedEntry(stage, r.message);
+    }
+  }
+  if (kind == 0) {
+    kind = r.kind;
+    message = r.message;
+  }
+  if (kind == 0 && m_maxSize <= 0) {
+    h.CRC = r.crc;
+    h.USize = r.uTotal;
+    h.CSize = r.cTotal;
+    // Sizes that grew past 4 GiB while the file was read have no place in a header
+    // without the Zip64 field.
+    if (!zip64 && (h.USize >= kMax32 || h.CSize >= kMax32)) kind = kFeSizeMismatch;
+    if (kind == 0) kind = PatchLocalHeader(h, zip64, message);
+  }
+  if (kind != 0) {
+    if (kind != kFeLowDiskSpace && kind != kFeNewSegment) CutBack(h);
+    Fail(pattern, kind, message);
+  }
+  ratio = -1;
+  if (compress && h.USize > 0) {
+    std::fesetround(FE_TONEAREST);
+    const int r1000 = static_cast<int>(std::nearbyint(double(h.CSize) * 1000.0 / double(h.USize)));
+    ratio = r1000 >= 1000 ? -1 : r1000;
+  }
+  m_errorFlag = false;
+  m_fileList.push_back({fileName, h});
+}
+
+std::uint32_t TZipWrite::CopyStagedEntry(QIODevice& stage, QString& message) {
+  stage.seek(0);
+  const qint64 total = stage.size();
+  if (m_canceled) return kFeTerminated;
+  const qint64 room = m_maxSize - m_stream->pos();
+  std::uint32_t kind = 0;
+  if (total > room) {
+    ReportProgress(TFileAction::acCopy, -room, false);
+    kind = CopyStretch(stage, *m_stream, room, !m_isTemp, message);
+    if (kind == 0) kind = NewSegment();
+    qint64 remaining = total - room;
+    while (kind == 0 && !m_canceled && remaining > m_maxSize) {
+      ReportProgress(TFileAction::acSegmentCopy, -m_maxSize, false);
+      kind = CopyStretch(stage, *m_stream, m_maxSize, !m_isTemp, message);
+      if (kind == 0) kind = NewSegment();
+      remaining -= m_maxSize;
+    }
+    if (kind == 0 && !m_canceled) {
+      ReportProgress(TFileAction::acSegmentCopy, -remaining, false);
+      kind = CopyStretch(stage, *m_stream, remaining, !m_isTemp, message);
+    }
+  } else {
+    ReportProgress(TFileAction::acCopy, -total, false);
+    kind = CopyStretch(stage, *m_stream, total, false, message);
+  }
+  // An entry cut short by a cancel has no place in the directory.
+  if (kind == 0 && m_canceled) kind = kFeTerminated;
+  return kind;
+}
+
+void TZipWrite::AddFiles(const QString& directory, const QString& filter, const QString& subDir,
+                         int& count, QStringList* errList) {
+  const QString dir = directory.endsWith('/') ? directory : directory + '/';
+  const QString sub = subDir.isEmpty() || subDir.endsWith('/') ? subDir : subDir + '/';
+  for (const QString& mask : filter.split(';')) {
+    if (mask.isEmpty()) break;
+    TSearchRec rec;
+    for (std::uint32_t rc = FindFirst(dir + mask, kFaFiles, rec); rc == 0; rc = FindNext(rec)) {
+      if ((rec.Attr & 0x10) != 0) continue;
+      try {
+        AddFile(dir + rec.Name, sub + rec.Name, true);
+        ++count;
+      } catch (const EZipError& e) {
+        if (errList) errList->append(e.SysErrorMsg());
+      }
+    }
+    FindClose(rec);
+  }
+}
+
+void TZipWrite::AddStream(std::unique_ptr<QIODevice> source, const QString& name, bool compress) {
+  const QString pattern = Tr("Error adding stream to \"%s\"");
+  if (!m_stream) Fail(pattern, kFeNewSegment, QString());
+  TPkHeader h;
+  bool utf8 = false;
+  h.FName = EncodeZipName(name, utf8);
+  h.GpFlag = utf8 ? kZipFlagUtf8 : 0;
+  h.PkVersion = 20;
+  compress = compress && source && source->size() - source->pos() > 0;
+  if (compress) {
+    h.CompMethod = kZipMethodDeflated;
+    h.GpFlag |= kZipFlagDeflated;
+  }
+  h.TimeStamp = DosTimeOf(CurrentFileTime());
+  h.Attr = 0x20;
+  h.UnixMode = kModeFile;
+  QString message;
+  std::uint32_t kind = 0;
+  // No segment check: a stream goes as one piece into the current segment.
+  kind = WriteLocalHeader(h, false, false, false, message);
+  if (kind == 0) {
+    TZipWriteThread worker(std::move(source), nullptr, *m_stream, compress, true, m_bufferSize,
+                           m_priority, m_onProgress);
+    const TWorkerResult r = RunWorker(worker);
+    kind = r.kind;
+    message = r.message;
+    h.CRC = r.crc;
+    h.USize = r.uTotal;
+    h.CSize = r.cTotal;
+  }
+  if (kind == 0 && (h.USize >= kMax32 || h.CSize >= kMax32)) kind = kFeSizeMismatch;
+  if (kind == 0) kind = PatchLocalHeader(h, false, message);
+  if (kind != 0) {
+    CutBack(h);
+    Fail(pattern, kind, message);
+  }
+  m_fileList.push_back({name, h});
+}
+
+// --------------------------------------------------------------- finishing
+
+void TZipWrite::WriteDirectory() {
+  if (!m_stream) throw EZipError(Tr("Error writing end record"), kFeError | kFeWrite, QString());
+  const std::uint32_t startSeg = static_cast<std::uint32_t>(m_curSeg);
+  qint64 dirOffset = m_stream->size();
+  m_stream->seek(dirOffset);
+  qint64 dirSize = 0;
+  qint64 firstInLast = 0;
+  for (qsizetype i = 0; i < qsizetype(m_fileList.size()); ++i) {
+    const QByteArray entry = ZipCentralEntryBytes(m_fileList[size_t(i)].Header);
+    dirSize += entry.size();
+    QString message;
+    std::uint32_t rc = 0;
+    if (CheckSegment(entry.size())) {
+      rc = NewSegment();
+      if (rc == 0) firstInLast = i;
+      if (rc == 0 && i == 0) dirOffset = m_stream->pos();
+      if (rc != 0) message = FileErrorMessage(kFeError | rc, m_zipName, QString());
+    }
+    if (rc == 0) rc = WriteRecord(*m_stream, entry, message);
+    if (rc != 0)
+      throw EZipError(SafeFormat(Tr("Error writing directory entry: \"%s\""), m_fileList[size_t(i)].Name),
+                      kFeError | kFeWrite, message);
+  }
+  // A directory that begins a new segment begins at that segment's start.
+  const std::uint32_t dirDisk = firstInLast == 0 ? static_cast<std::uint32_t>(m_curSeg) : startSeg;
+  const qint64 count = qint64(m_fileList.size());
+  const qint64 onDisk = count - firstInLast;
+  const qint64 after = m_stream->pos();
+  const bool zip64 = after >= kMax32 || count >= 0xFFFF || dirSize >= kMax32;
+  QByteArray r;
+  if (zip64) {
+    PutLe32(r, kZip64EndSignature);
+    PutLe64(r, 44);
+    PutLe16(r, 45);
+    PutLe16(r, 45);
+    PutLe32(r, static_cast<std::uint32_t>(m_curSeg));
+    PutLe32(r, dirDisk);
+    PutLe64(r, static_cast<std::uint64_t>(onDisk));
+    PutLe64(r, static_cast<std::uint64_t>(count));
+    PutLe64(r, static_cast<std::uint64_t>(dirSize));
+    PutLe64(r, static_cast<std::uint64_t>(dirOffset));
+    PutLe32(r, kZip64LocatorSignature);
+    PutLe32(r, static_cast<std::uint32_t>(m_curSeg));
+    PutLe64(r, static_cast<std::uint64_t>(after));
+    PutLe32(r, static_cast<std::uint32_t>(m_curSeg + 1));
+  }
+  PutLe32(r, kZipEndSignature);
+  PutLe16(r, zip64 ? 0xFFFF : static_cast<std::uint16_t>(m_curSeg));
+  PutLe16(r, zip64 ? 0xFFFF : static_cast<std::uint16_t>(dirDisk));
+  PutLe16(r, static_cast<std::uint16_t>(std::min<qint64>(onDisk, 0xFFFF)));
+  PutLe16(r, static_cast<std::uint16_t>(std::min<qint64>(count, 0xFFFF)));
+  PutLe32(r, static_cast<std::uint32_t>(std::min(dirSize, kMax32)));
+  PutLe32(r, zip64 ? std::uint32_t(kMax32) : static_cast<std::uint32_t>(dirOffset));
+  PutLe16(r, 0);
+  QString message;
+  if (WriteRecord(*m_stream, r, message) != 0)
+    throw EZipError(Tr("Error writing end record"), kFeError | kFeWrite, message);
+}
+
+std::uint32_t TZipWrite::RunVerify(const TPkHeader& h, QIODevice& data, QString& message) {
+  const bool encrypted = (h.GpFlag & kZipFlagEncrypted) != 0;
+  TZipVerifyThread worker(encrypted ? m_encryption.get() : nullptr, h.CRC, data, h.CSize, h.USize,
+                          h.CompMethod != kZipMethodStored, !m_isTemp, m_bufferSize, m_priority,
+                          m_onProgress);
+  const TWorkerResult r = RunWorker(worker);
+  message = r.message;
+  if (r.kind == 0) return 0;
+  return worker.ErrorCode() != 0 ? worker.ErrorCode() : kFeError | r.kind;
+}
+
+std::uint32_t TZipWrite::VerifyEntry(const TPkHeader& h, QString& message) {
+  if (h.CSize == 0) return 0;
+  if (m_maxSize <= 0 || h.Segment == m_curSeg) {
+    const qint64 end = m_stream->pos();
+    std::uint32_t code = kFeError | kFeRead;
+    if (m_stream->seek(h.Offset) && SkipLocalHeader(*m_stream)) code = RunVerify(h, *m_stream, message);
+    m_stream->seek(end);
+    return code;
+  }
+  THandleStream segment;
+  if (segment.OpenRead(SegmentName(h.Segment)) != 0) {
+    message = segment.errorString();
+    return kFeError | kFeNextSegment;
+  }
+  if (!segment.seek(h.Offset) || !SkipLocalHeader(segment)) return kFeError | kFeRead;
+  if (segment.pos() + h.CSize <= segment.size()) return RunVerify(h, segment, message);
+  TSpillStream stage(kZipStageInMemory, m_tmpDir + kZipTmp);
+  ReportProgress(TFileAction::acCopy, -h.CSize, false);
+  if (const std::uint32_t kind = CollectSegments(segment, h.Segment, h.CSize, stage, message))
+    return kFeError | (kind & kFeKindMask);
+  stage.seek(0);
+  return RunVerify(h, stage, message);
+}
+
+void TZipWrite::Verify() {
+  const qint64 count = qint64(m_fileList.size());
+  if (m_onVerifyProgress) m_onVerifyProgress(TFileAction::acZipVerify, -count, !m_isTemp);
+  m_onProgress = {};
+  if (!m_stream) throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeRead, QString());
+  for (qint64 i = 0; i < count; ++i) {
+    const TEntry& e = m_fileList[size_t(i)];
+    if (m_onVerifyProgress) m_onVerifyProgress(TFileAction::acZipVerify, i, !m_isTemp);
+    QString message;
+    if (const std::uint32_t code = VerifyEntry(e.Header, message))
+      throw EZipError(SafeFormat(Tr("Error verifying \"%s\""), e.Name), code, message);
+    if (m_canceled) break;
+  }
+}
+
+void TZipWrite::DeleteZipFile() {
+  m_stream.reset();
+  for (int i = 0; i <= m_curSeg; ++i) {
+    const QString name = i < m_curSeg ? SegmentName(i) : m_zipName;
+    if (const std::uint32_t rc = ExtDeleteFile(name, true))
+      throw EZipError(Tr("Error deleting file") + ": " + name, kFeError | kFeDelete, SysErrorText(rc));
+  }
+}
+
+void TZipWrite::RenameZipFile(const QString& newName) {
+  m_stream.reset();
+  for (int i = 0; i <= m_curSeg; ++i) {
+    const QString from = i < m_curSeg ? SegmentName(i) : m_zipName;
+    const QString to = i < m_curSeg ? GetZipSegmentName(newName, i) : newName;
+    if (const std::uint32_t rc = ExtMoveFile(from, to))
+      throw EZipError(Tr("Error renaming file") + ": " + from, kRenameFailed, SysErrorText(rc));
+  }
+}
+
+void TZipWrite::Cancel() {
+  if (m_zipThread && !m_zipThread->Done()) m_zipThread->CancelThread();
+  m_canceled = true;
+}
+
+void TZipWrite::Suspend() {
+  if (m_zipThread && !m_zipThread->Done()) m_zipThread->SetPaused(true);
+}
+
+void TZipWrite::Resume() {
+  if (m_zipThread && !m_zipThread->Done()) m_zipThread->SetPaused(false);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Writes one zip archive (engine/zip_archive.h): created for an archive file and a base
+// folder, optionally split into segments of MaxSize bytes and encrypted; the owner
+// adds folders, files and streams one at a time, finishes with WriteDirectory and may
+// Verify the result. Every failure raises EZipError; a failed addition leaves the
+// archive as it was before the entry, except after a failed segment switch (kinds 7
+// and 31), after which only DeleteZipFile, RenameZipFile and destruction are used.
+//
+// Calls come from one thread (the UI thread); the entry data are produced by a worker
+// (engine/zip_threads.h) while that thread waits with its event loop running, so
+// Cancel, Suspend and Resume may be called from its event handlers meanwhile.
+#include "engine/copy_thread.h"
+#include "engine/zip_archive.h"
+
+#include <QStringList>
+
+class TZipThread;
+
+// Asked at a segment switch when the disk may not hold another segment; true
+// declines the switch ("Low disk space").
+using TConfirmEvent = std::function<bool()>;
+
+class TZipWrite final : public TZip {
+ public:
+  // Creates the archive file (an existing one is replaced). maxSize > 0 splits the
+  // archive; the first segment then begins with the split signature. A non-empty
+  // password encrypts every file entry with AES of keyMode (0: by its length). bufSize
+  // <= 0 gives 512 KiB. Raises EZipError 257 ("Error creating "%s"").
+  TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
+            const QByteArray& password, int keyMode, int bufSize);
+  TZipWrite(const QString& zipName, const QString& basicDirectory, const QByteArray& password,
+            int keyMode, int bufSize);
+  ~TZipWrite() override;
+
+  // Adds a folder entry named after dirName relative to the base folder; nothing when
+  // the folder does not exist or is the base folder itself.
+  void AddDir(const QString& dirName);
+  // When the last entry is a folder, removes it (the archive is cut back) and returns
+  // its name; else "".
+  QString RemLastDir();
+
+  // Adds a file. The entry's name is fileName, or sourceName relative to the base
+  // folder; the directory entry is read unless given. ratio: the compressed size in
+  // per mille of the plain size, -1 when stored, empty or not smaller.
+  void AddFile(const QString& sourceName, bool compress);
+  void AddFile(const QString& sourceName, int& ratio, bool compress);
+  void AddFile(const QString& sourceName, const QString& fileName, bool compress);
+  void AddFile(const QString& sourceName, const QString& fileName, int& ratio, bool compress);
+  void AddFile(const QString& sourceName, const TFileData& fileData, bool compress);
+  void AddFile(const QString& sourceName, const QString& fileName, const TFileData& fileData,
+               int& ratio, bool compress);
+  // Reads sourceName but names the entry after filePath relative to the base folder.
+  void AddFileFrom(const QString& sourceName, const QString& filePath, const TFileData& fileData,
+                   int& ratio, bool compress);
+  // Adds the files of directory that match the ";"-separated masks of filter (an empty
+  // part ends the list) under subDir, compressed; counts them. A file that fails does
+  // not stop the others; its message is appended to errList when given.
+  void AddFiles(const QString& directory, const QString& filter, const QString& subDir, int& count,
+                QStringList* errList);
+  // Adds the data of source (from its position on) under name, never encrypted; the
+  // archive frees source.
+  void AddStream(std::unique_ptr<QIODevice> source, const QString& name, bool compress);
+
+  // Closes the full segment, moves it to its segment name and begins a new file under
+  // the archive's name. 0, 7 (OnFullDisk declined) or 31 (the switch failed).
+  std::uint32_t NewSegment();
+  // The next space bytes do not fit into the current segment.
+  bool CheckSegment(qint64 space) const;
+
+  // Writes the central directory and the end records.
+  void WriteDirectory();
+  // Reads every entry back and checks it; raises EZipError for the first that fails.
+  void Verify();
+  // Close the archive and delete or move all its files.
+  void DeleteZipFile();
+  void RenameZipFile(const QString& newName);
+
+  void Cancel();
+  void Suspend();
+  void Resume();
+
+  qint64 MaxSize() const { return m_maxSize; }
+  void SetOnVerifyProgress(TFileProgressEvent e) { m_onVerifyProgress = std::move(e); }
+  void SetOnFullDisk(TConfirmEvent e) { m_onFullDisk = std::move(e); }
+
+ private:
+  struct TWorkerResult {
+    std::uint32_t kind = 0;
+    QString message;
+    qint64 uTotal = 0;
+    qint64 cTotal = 0;
+    std::uint32_t crc = 0;
+  };
+  TWorkerResult RunWorker(TZipThread& worker);
+  // The name bytes and flags of an entry, with the name encrypted when asked.
+  void SetEntryName(TPkHeader& header, const QString& name);
+  QString RelativeName(const QString& path) const;
+  // Sets the entry's offset and segment (a new segment first when the header does
+  // not fit and segmentCheck) and writes the header with CRC and sizes still 0.
+  std::uint32_t WriteLocalHeader(TPkHeader& header, bool zip64, bool aesField, bool segmentCheck,
+                                 QString& message);
+  std::uint32_t PatchLocalHeader(const TPkHeader& header, bool zip64, QString& message);
+  std::uint32_t CopyStagedEntry(QIODevice& stage, QString& message);
+  std::uint32_t VerifyEntry(const TPkHeader& header, QString& message);
+  std::uint32_t RunVerify(const TPkHeader& header, QIODevice& data, QString& message);
+  // Cuts the current segment back to the entry's offset when the entry began in it.
+  void CutBack(const TPkHeader& header);
+  [[noreturn]] void Fail(const QString& pattern, std::uint32_t kind, const QString& message);
+
+  TFileProgressEvent m_onVerifyProgress;
+  TConfirmEvent m_onFullDisk;
+  TZipThread* m_zipThread = nullptr;
+  bool m_canceled = false;
+  qint64 m_maxSize = 0;
+};
