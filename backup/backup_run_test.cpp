@@ -70,13 +70,14 @@ class BackupRunTest : public ::testing::Test {
     m_state.ProgramSettings.LogSettings.LogMode = 3;
     m_state.ProgramSettings.ViewSettings.AutoWaitTime = 7;
     m_state.ProgramSettings.OtherSettings.DefDriveId = QStringLiteral("Drv?");
+    m_logHostOwner = std::make_unique<TRecordingLogHost>(m_root + "/logs/");
   }
 
   TRunServices Services() {
     TRunServices s;
     s.state = &m_state;
     s.ui = &m_ui;
-    s.logHost = &m_logHost;
+    s.logHost = m_logHostOwner.get();
     s.programs = &m_programs;
     s.clock = [this] { return m_now; };
     s.inhibit = [this](bool) { ++m_inhibits; return 99; };
@@ -123,7 +124,7 @@ class BackupRunTest : public ::testing::Test {
   QString m_root;
   TProgramState m_state;
   TRecordingUi m_ui;
-  TRecordingLogHost m_logHost{QString()};
+  std::unique_ptr<TRecordingLogHost> m_logHostOwner;
   TScriptedPrograms m_programs;
   QDateTime m_now{QDate(2026, 3, 5), QTime(10, 0)};
   int m_inhibits = 0;
@@ -145,15 +146,15 @@ TEST_F(BackupRunTest, MissingTaskFileIsReportedByMode) {
                {0, TInteraction::iaQuietError, 1, 7, false},
                {3, TInteraction::iaPrompt, 1, 0, false}};
   for (const Case& c : cases) {
-    m_logHost.Errors.clear();
+    m_logHostOwner->Errors.clear();
     QFile::remove(m_root + "/events.log");
     TBackupRun run(Services());
     EXPECT_EQ(Run(run, missing, c.nr, c.mode), TBuResult::brError);
     EXPECT_EQ(run.ExitCode(), 1);
-    ASSERT_EQ(m_logHost.Errors.size(), c.messages);
+    ASSERT_EQ(m_logHostOwner->Errors.size(), c.messages);
     if (c.messages) {
-      EXPECT_EQ(m_logHost.Errors[0].second, c.delay);
-      EXPECT_EQ(m_logHost.Errors[0].first.startsWith("Automatic backup 3: "), c.nr == 3);
+      EXPECT_EQ(m_logHostOwner->Errors[0].second, c.delay);
+      EXPECT_EQ(m_logHostOwner->Errors[0].first.startsWith("Automatic backup 3: "), c.nr == 3);
     }
     EXPECT_EQ(QFile::exists(m_root + "/events.log"), c.event);
   }
