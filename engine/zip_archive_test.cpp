@@ -373,6 +373,27 @@ TEST_F(ZipArchive, RenameOfASplitArchiveRetriesWithinOneBudget) {
   EXPECT_EQ(pauses, std::vector<int>(25, 200));
 }
 
+TEST_F(ZipArchive, CancelStopsTheWorkerAndLeavesNoStagingFile) {
+  Put("src/big.bin", Random(3 << 20));
+  {
+    TZipWrite zip(Path("c.zip"), Path("src"), "pw", 1, kBuf);
+    zip.AddFile(Path("src/big.bin"), false);
+    zip.WriteDirectory();
+  }
+  TZipRead zip(Path("c.zip"), "pw", 1, kBuf);
+  zip.ReadDirectory();
+  bool cancelled = false;
+  zip.SetOnProgress([&](TFileAction action, qint64 count, bool) {
+    if (action == TFileAction::acDecrypt && count > 0 && !cancelled) {
+      cancelled = true;
+      zip.Cancel();
+    }
+  });
+  EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(0, Path("out"), false); }), 0x4180u);
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(QFileInfo::exists(ProgramTempDir() + "encrypt.tmp"));
+}
+
 // -------------------------------------------------------------------- Zip64
 
 TEST_F(ZipArchive, Zip64EndRecordsFromTheEntryCountOn) {

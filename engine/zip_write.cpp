@@ -14,7 +14,7 @@
 #include "foundation/long_path.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
-#include "platform/file_attributes.h"
+#include "platform/dir_reader.h"
 #include "platform/win_error.h"
 
 #include <QBuffer>
@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -43,10 +44,14 @@ std::uint32_t DosTimeOf(TFileTime ft) {
 
 // The Unix mode of path for the external attributes; fallback when it cannot be read.
 std::uint16_t UnixModeOf(const QString& path, std::uint16_t fallback) {
-  std::uint32_t attr = 0;
   struct statx st {};
-  if (ReadFileAttributes(path, true, attr, &st) != 0) return fallback;
+  if (StatPath(path, true, st) != 0) return fallback;
   return static_cast<std::uint16_t>(st.stx_mode);
+}
+
+// A worker's transfer buffer need not be larger than the data it moves.
+std::uint32_t BufferFor(qint64 size, std::uint32_t bufferSize) {
+  return static_cast<std::uint32_t>(std::clamp<qint64>(size + 1, 4096, bufferSize));
 }
 
 // A write result (263 low disk space, 261 other) as an add kind: 7 or 5.
@@ -333,14 +338,14 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
   TWorkerResult r;
   if (kind == 0 && m_maxSize <= 0) {
     TZipWriteThread worker(sourceName, m_encryption.get(), *m_stream, compress, true,
-                           m_bufferSize, m_priority, m_onProgress);
+                           BufferFor(size, m_bufferSize), m_priority, m_onProgress);
     r = RunWorker(worker);
   } else if (kind == 0) {
     // Split archives take the entry's data from a stage, so that they can be cut into
     // segments; it stays in memory while the data are small.
     TSpillStream stage(kZipStageInMemory, m_tmpDir + kZipTmp);
-    TZipWriteThread worker(sourceName, m_encryption.get(), stage, compress, true, m_bufferSize,
-                           m_priority, m_onProgress);
+    TZipWriteThread worker(sourceName, m_encryption.get(), stage, compress, true,
+                           BufferFor(size, m_bufferSize), m_priority, m_onProgress);
     r = RunWorker(worker);
     if (r.kind == 0) {
       h.CRC = r.crc;

@@ -1,0 +1,41 @@
+// Archives a folder (its files and subfolders, recursively) into one zip archive with
+// the backup's archive writer, compressed, optionally encrypted with AES-256.
+// bench/zip_compare times it against the standard zip tools.
+//   kv_zip_bench FOLDER ARCHIVE [PASSWORD]
+// Exit code 1 when the archive could not be made.
+#include "engine/zip_write.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 3) {
+    std::fprintf(stderr, "usage: kv_zip_bench FOLDER ARCHIVE [PASSWORD]\n");
+    return 2;
+  }
+  int rc = 0;
+  try {
+    TZipWrite zip(args[2], args[1], args.size() > 3 ? args[3].toUtf8() : QByteArray(), 3, 0);
+    QDirIterator it(args[1], QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      if (it.fileInfo().isDir()) zip.AddDir(path);
+      else zip.AddFile(path, true);
+    }
+    zip.WriteDirectory();
+  } catch (const EZipError& e) {
+    std::fprintf(stderr, "%s: error 0x%x %s\n", qPrintable(e.Message()), e.ZipError(),
+                 qPrintable(e.SysErrorMsg()));
+    rc = 1;
+  }
+  // As in the other benchmarks: no static destructors while worker threads end.
+  std::fflush(stderr);
+  std::_Exit(rc);
+}
