@@ -26,13 +26,14 @@
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
 #include "backup/task_services.h"
+#include "engine/copy_thread.h"
+#include "foundation/file_info.h"
 #include "foundation/auto_task.h"
 #include "foundation/file_time.h"
 #include "foundation/program_state.h"
 #include "foundation/thread_priority.h"
 #include "platform/lock_file_handle.h"
 
-class TCopyThread;
 class TEncryption;
 class TReportMail;
 class TSendrix;
@@ -276,6 +277,74 @@ class TBackupRun final : public IRunControl {
   std::uint32_t LastTick = 0;  // tick of the last measurement
   std::int64_t LastCount = 0;  // bytes of the step at the last measurement
   std::int64_t FSize = 0;      // size of the current progress step
+
+  // --- Per-folder backup (backup_dir_entry.cpp) and the end of a copy (copy_finish.cpp) ---
+  // The file whose copy worker may still run while the next file is examined.
+  struct TCopyProps {
+    QString SName;   // source path
+    QString RName;   // the path the worker reads
+    QString DName;   // destination path without the method's extension
+    QString EName;   // final destination path
+    QString TName;   // the name the worker writes: EName, or a temporary name
+    QString DDir;    // destination folder
+    QString Ext;     // the method's extension (".gz", ".gze", ".enc", ".zip" or none)
+    QString ErrMsg;  // system message of a failure
+    TFileInfo SInfo;
+    TFileTimestamps Timestamps;
+    TCopyOptions Options;
+    bool DExist = false;  // the destination existed before the copy
+    bool Valid = false;   // the end of this file has not been handled yet
+    TFileTime LwTime = 0;  // UTC write time of the replaced destination copy
+    int CRatio = -1;       // compression ratio in per mille, -1 when none
+  };
+  // What one call of BackupDirEntry shares with the end of its copies.
+  struct TDirCall {
+    QString ASource, ADest, ASubDir;
+    TExtensionList& AList;
+    TRunCounters& Counters;
+    bool APrompt;
+    TCopyProps Copy;
+    bool ArchKept = false;     // a handled file kept its archive attribute
+    bool FileArchive = false;  // the handled file still has its archive attribute
+  };
+  // Waits for the copy worker of call.Copy and puts its result in place: the
+  // temporary copy replaces the old destination (kept as a security copy when the
+  // task asks for it, with its numbered history), then streams, permissions,
+  // attributes and times are applied. The result code: 2 copied, 3 destination full,
+  // 291 or 294 when the old file could not be replaced, 512 a warning, else the
+  // worker's file error code.
+  std::uint32_t FinishFileCopy(TDirCall& call);
+  // Books the outcome t of a file (1 not copied, 2 copied, 3 destination full, a file
+  // error code): counters, archive attribute, source deletion, status and log lines,
+  // time-outs and the question for a new medium. Answers 0 go on, 1 stop (the caller
+  // returns at once), 2 the medium was changed (the caller copies the file again).
+  int HandleCopyResult(std::uint32_t t, TDirCall& call);
+  // Keeps the old destination file of call.Copy as a security copy, shifting and
+  // pruning the numbered history first.
+  void MakeSecurityCopy(TDirCall& call);
+  // Starts the worker of call.Copy again (after a medium change).
+  void StartFileCopy(TDirCall& call);
+  // The size of the data before compression or encryption that a destination copy
+  // holds; -1 when it cannot be read from the copy.
+  std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
+                          std::int64_t destSize) const;
+  // The security folder of copies of files in ddir (with a trailing delimiter).
+  QString SecurityFolder(const QString& ddir, const QString& adest) const;
+  // The expected total and the total bar after a file.
+  void ShowTotalProgress(int filesDone, std::int64_t bytesDone);
+
+ private:
+  // Steps of the per-folder backup: finishing the pending copy (false: stop at once),
+  // one selected file (false: the destination folder could not be made), folder
+  // times on the way up from a new destination folder, old security copies by age.
+  bool FinishPendingCopy(TDirCall& call);
+  bool BackupFile(TDirCall& call, const TFileInfo& info, const QString& name, const QString& type,
+                  const QString& rel, const QString& sName, const QString& destDir,
+                  const QString& letters, bool archive);
+  void SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call);
+  void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
+                               const QString& ext);
+  bool m_returnAtOnce = false;  // a file's end stopped the run: the folder returns at once
 
  private:
   void SwitchWatchdog(bool on);

@@ -53,8 +53,12 @@ class RunFixture : public FileFixture {
     m_state.TempFolder = m_logDir.path() + "/";
     m_state.DefaultTempFolder = m_state.TempFolder;
     m_state.ProgramSettings.CopySettings.BufferSize = 0x10000;
-    run = std::make_unique<TBackupRun>(TRunServices{.state = &m_state, .ui = &ui, .logHost = &m_logHost,
-                                                    .clock = [this] { return now; }});
+    TRunServices services;
+    services.state = &m_state;
+    services.ui = &ui;
+    services.logHost = &m_logHost;
+    services.clock = [this] { return now; };
+    run = std::make_unique<TBackupRun>(std::move(services));
     run->Ticks = &ticks;
   }
   void OpenLog(int mode = 3) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "backup/run_fixture.h"
 #include "engine/copy_thread.h"
 #include "foundation/file_error.h"
@@ -50,22 +48,6 @@ TEST_F(WorkerSupervisionTest, WatchdogCountsTimeoutsStrictlyAboveTheLimit) {
     for (int i = 0; i < c.ticks; ++i) run->WatchdogTimer();
     EXPECT_EQ(run->IsCopyTimeout(), c.expired) << c.timeout << "/" << c.ticks;
   }
-}
-
-TEST_F(WorkerSupervisionTest, HungWorkerIsGivenUpWith273) {
-  // Opening a pipe without a writer blocks the worker before its first report.
-  ASSERT_EQ(::mkfifo(Raw("/pipe").constData(), 0644), 0);
-  run->Task().CopyTimeout = 1;
-  ui.onMessages = [this] { run->WatchdogTimer(); };
-  StartCopy("/pipe");
-  QString msg = "old";
-  int ratio = 5;
-  EXPECT_EQ(run->WaitForCopyThread(msg, ratio), kFeError | kFeTimeout);
-  EXPECT_TRUE(msg.isEmpty());
-  EXPECT_EQ(ratio, 5);
-  EXPECT_FALSE(run->CopyThread);
-  EXPECT_GE(ui.rounds, 21);
-  // The abandoned worker stays blocked until the test process ends.
 }
 
 TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "backup/run_fixture.h"
+#include "foundation/long_path.h"
+#include "platform/file_attributes.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+class BackupDirEntryTest : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    MkDir("/src");
+    MkDir("/dst");
+    entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal);
+    run->StartTime = now;
+    run->Task().SourceType = TFileSystem::fsExt4;
+    run->Task().TargetType = TFileSystem::fsExt4;
+    run->Task().TaskBufferSize = 1 << 20;
+    OpenLog();
+  }
+  TRunCounters Backup(const QByteArray& dest = "/dst") {
+    TRunCounters c;
+    bool inSelected = false;
+    run->CurDir = Path(dest);
+    run->BackupDirEntry(Path("/src"), Path(dest), *entry, c, false, inSelected,
+                        kFileAttributeDirectory, {}, {}, {}, {});
+    return c;
+  }
+  void SetMTime(const QByteArray& rel, time_t seconds) {
+    const struct timespec ts[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Raw(rel).constData(), ts, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  ino_t Inode(const QByteArray& rel) {
+    struct stat st {};
+    ::lstat(Raw(rel).constData(), &st);
+    return st.st_ino;
+  }
+
+  std::unique_ptr<TExtensionList> entry;
+};
+
+TEST_F(BackupDirEntryTest, UpdateCopiesOnceThenKeepsAHistoryOfReplacedFiles) {
+  MkDir("/src/sub");
+  MkDir("/src/sub/deep");
+  Write("/src/a.txt", "A");
+  Write("/src/sub/deep/b.txt", "B");
+  Write("/src/Korvane.lock", "lock");
+  SetMTime("/src/a.txt", 1700000000);
+  SetMTime("/src/sub", 1600000000);
+
+  TRunCounters c = Backup();
+  EXPECT_EQ(c.CopiedFiles, 2);
+  EXPECT_EQ(c.TotalFiles, 2);
+  EXPECT_EQ(c.Errors, 0);
+  EXPECT_EQ(Read("/dst/a.txt"), "A");
+  EXPECT_EQ(Read("/dst/sub/deep/b.txt"), "B");
+  EXPECT_FALSE(Exists("/dst/Korvane.lock"));
+  struct stat st {};
+  ::stat(Raw("/dst/sub").constData(), &st);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000000) << "folder times follow their source";
+
+  const ino_t inode = Inode("/dst/a.txt");
+  c = Backup();
+  EXPECT_EQ(c.CopiedFiles, 0);
+  EXPECT_EQ(c.TotalFiles, 2);
+  EXPECT_EQ(Inode("/dst/a.txt"), inode);
+
+  // A changed file replaces its copy; the copy joins the numbered history.
+  TBackupTask& t = run->Task();
+  t.BakFiles = true;
+  t.BakSec.FileSuffix = "bak-#";
+  t.BakSec.MaxHist = 3;
+  Write("/dst/a.bak-1.txt", "old1");
+  Write("/dst/a.bak-2.txt", "old2");
+  Write("/src/a.txt", "A2");
+  SetMTime("/src/a.txt", 1700000100);
+  c = Backup();
+  EXPECT_EQ(c.CopiedFiles, 1);
+  EXPECT_EQ(Read("/dst/a.txt"), "A2");
+  EXPECT_EQ(Read("/dst/a.bak-1.txt"), "A");
+  EXPECT_EQ(Read("/dst/a.bak-2.txt"), "old1");
+  EXPECT_EQ(Read("/dst/a.bak-3.txt"), "old2");
+  EXPECT_FALSE(Exists("/dst/a.txt.tmp"));
+  EXPECT_TRUE(LogText().contains("Copied: \"a.txt\" (U)")) << qPrintable(LogText());
+}
+
+TEST_F(BackupDirEntryTest, TimeComparisonWithTheDaylightSavingHour) {
+  TBackupTask& t = run->Task();
+  t.CompareMode = 0;
+  t.DeltaTime = 2;
+  t.DstIgnore = 1;
+  const struct {
+    int newer;
+    bool copied;
+  } cases[] = {{3600, false}, {3602, false}, {3603, true}, {1, false}, {3, true}};
+  for (const auto& c : cases) {
+    Write("/src/f", "x");
+    Write("/dst/f", "y");
+    SetMTime("/dst/f", 1700000000);
+    SetMTime("/src/f", 1700000000 + c.newer);
+    EXPECT_EQ(Backup().CopiedFiles, c.copied ? 1 : 0) << c.newer;
+  }
+}
+
+TEST_F(BackupDirEntryTest, CompressedCopiesCompareTheirStoredSize) {
+  TBackupTask& t = run->Task();
+  t.Compress = true;
+  t.CompareMode = 3;
+  Write("/src/c.txt", QByteArray(5000, 'c'));
+  Write("/src/empty", "");
+  Write("/dst/c.txt", "plain form goes");
+  EXPECT_EQ(Backup().CopiedFiles, 2);
+  EXPECT_FALSE(Exists("/dst/c.txt"));
+  int code = -1;
+  const QString unpacked = FileFixture::Run("gzip", {"-dc", Path("/dst/c.txt.gz")}, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(unpacked, QString(5000, 'c'));
+
+  EXPECT_EQ(Backup().CopiedFiles, 0) << "same stored size; the empty file is never copied again";
+  Write("/dst/c.txt.gz", "not gzip");
+  EXPECT_EQ(Backup().CopiedFiles, 1) << "an unreadable stored size copies again";
+}
+
+TEST_F(BackupDirEntryTest, LinksAreWrittenAsLinkFilesOrFollowedWithoutLoops) {
+  MkDir("/src/real");
+  Write("/src/real/x.txt", "x");
+  MkDir("/other");
+  Write("/other/y.txt", "y");
+  Link(Raw("/src"), "/src/loop");
+  Link(Raw("/other"), "/src/out");
+  TBackupTask& t = run->Task();
+  t.IgnoreJunctions = false;
+  Backup();
+  EXPECT_EQ(Read("/dst/out.kvlink"), "\xEF\xBB\xBF# Junction\r\n" + Raw("/other") + "\r\n2\r\n");
+  EXPECT_TRUE(Exists("/dst/loop.kvlink"));
+  EXPECT_FALSE(Exists("/dst/out/y.txt"));
+
+  t.UseJunctions = true;
+  const TRunCounters c = Backup("/dst2");
+  EXPECT_EQ(Read("/dst2/out/y.txt"), "y");
+  EXPECT_EQ(Read("/dst2/real/x.txt"), "x");
+  EXPECT_FALSE(Exists("/dst2/loop"));
+  EXPECT_EQ(c.CopiedFiles, 2);
+  EXPECT_TRUE(LogText().contains(" - recursive (skipped)")) << qPrintable(LogText());
+}
+
+TEST_F(BackupDirEntryTest, IncrementalCopiesByArchiveAttributeAndClearsIt) {
+  TBackupTask& t = run->Task();
+  t.UseArch = true;
+  t.ArchBit = true;
+  Write("/src/a", "a");
+  Write("/src/b", "b");
+  EXPECT_EQ(Backup().CopiedFiles, 2);
+  EXPECT_EQ(ExtFileGetAttr(Path("/src/a"), false) & kFileAttributeArchive, 0u);
+  EXPECT_EQ(Backup().CopiedFiles, 0);
+  Write("/src/b", "b2");
+  EXPECT_EQ(Backup().CopiedFiles, 1);
+  EXPECT_EQ(Read("/dst/b"), "b2");
+}
+
+TEST_F(BackupDirEntryTest, FileAbove4GiBIsRefusedForFat) {
+  run->Task().TargetType = TFileSystem::fsFat;
+  const int fd = ::open(Raw("/src/big").constData(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, (off_t{1} << 32) + 1), 0);
+  ::close(fd);
+  const TRunCounters c = Backup();
+  EXPECT_EQ(c.Errors, 1);
+  EXPECT_EQ(c.BytesNotCopied, (std::int64_t{1} << 32) + 1);
+  EXPECT_FALSE(Exists("/dst/big"));
+  EXPECT_TRUE(LogText().contains("File size exceeds maximum of 4GB for FAT32 destinations: \"big\""));
+}
+
+TEST_F(BackupDirEntryTest, FullDestinationStopsWithoutAPartialFile) {
+  if (!Mount("/small", "tmpfs", "size=64k")) GTEST_SKIP() << "no tmpfs mount";
+  Write("/src/big", QByteArray(400000, 'b'));
+  const TRunCounters c = Backup("/small");
+  EXPECT_EQ(run->BuStatus, TBuStatus::bsFull);
+  EXPECT_TRUE(ui.Stopped());
+  EXPECT_EQ(c.CopiedFiles, 0);
+  EXPECT_EQ(FileFixture::Run("ls", {"-A", Path("/small")}), "");
+  EXPECT_TRUE(LogText().contains("Canceled because of full destination volume"));
+}
+
+}  // namespace

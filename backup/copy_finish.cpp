@@ -1,0 +1,363 @@
+// The end of one file of the per-folder backup: the copy worker is awaited and its
+// copy put in place (old file replaced or kept as a security copy), and the outcome
+// of any file is booked.
+#include <QDate>
+
+#include "backup/backup_run.h"
+#include "backup/date_texts.h"
+#include "backup/sec_naming.h"
+#include "foundation/count_texts.h"
+#include "foundation/drives.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/size_text.h"
+#include "foundation/volume_paths.h"
+#include "foundation/translate.h"
+#include "platform/file_attributes.h"
+#include "platform/trash.h"
+
+namespace {
+
+const QString kIndent = QStringLiteral("      ");
+const QString kGroup = QStringLiteral("B");
+
+// Result codes of a copy.
+constexpr std::uint32_t kNotCopied = 1;
+constexpr std::uint32_t kCopied = 2;
+constexpr std::uint32_t kDestFull = 3;
+constexpr std::uint32_t kRenameFailed = kFeError | kFeRenameTemp;  // 291
+constexpr std::uint32_t kDeleteFailed = kFeError | kFeDelete;      // 294
+constexpr std::uint32_t kWarningOnly = kFeWarning;                 // 512
+
+// report.docx -> report-dup.docx; report.docx.gz -> report-dup.docx.gz.
+QString DuplicateName(const QString& name) {
+  const QString last = GetExtNoDot(name);
+  const QString inner = last.isEmpty() ? name : RemoveExt(name);
+  const QString dup = InsertSuffix(inner, QStringLiteral("-dup"));
+  return last.isEmpty() ? dup : dup + u'.' + last;
+}
+
+// The numbered name of history copy n.
+QString HistoryName(const QString& folder, const QString& base, const QString& suffix,
+                    const QString& ext, int n, int width) {
+  QString s = suffix;
+  s.replace(u'#', QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
+  return JoinPath(folder, InsertSuffix(base, s) + ext);
+}
+
+QString CountText(int n, const char* one, const char* many) {
+  return FormatCount(QString(), Tr(one), Tr(many), false, n);
+}
+
+}  // namespace
+
+QString TBackupRun::SecurityFolder(const QString& ddir, const QString& adest) const {
+  const TSecSettings& sec = m_task->BakSec;
+  if (sec.DirMode == TSecDirMode::sdNone) return AddPathDelimiter(ddir);
+  QString n = sec.DirPrefix + sec.DirSuffix;
+  switch (sec.DirMode) {
+    case TSecDirMode::sdSubDir:
+      return AddPathDelimiter(JoinPath(ddir, n));
+    case TSecDirMode::sdSepDir:
+      return AddPathDelimiter(JoinPath(JoinPath(adest, n), MakeRelativePath(adest, ddir)));
+    case TSecDirMode::sdRootDir:
+      return AddPathDelimiter(JoinPath(JoinPath(BaseDir, n), MakeRelativePath(BaseDir, ddir)));
+    default: {
+      // By date or by drive: the folder comes after the first component below BaseDir.
+      if (sec.DirMode == TSecDirMode::sdRootDate)
+        n += u'-' + Now().date().toString(QStringLiteral("yyyy-MM-dd"));
+      const QString rel = MakeRelativePath(BaseDir, ddir);
+      const qsizetype slash = rel.indexOf(u'/');
+      const QString first = slash < 0 ? rel : rel.left(slash);
+      const QString rest = slash < 0 ? QString() : rel.mid(slash + 1);
+      return AddPathDelimiter(JoinPath(JoinPath(JoinPath(BaseDir, first), n), rest));
+    }
+  }
+}
+
+std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
+  TCopyProps& p = call.Copy;
+  TBackupTask& t = Task();
+  const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
+  const std::uint32_t e = WaitForCopyThread(p.ErrMsg, p.CRatio);
+
+  std::uint32_t r = e;
+  if (e == 0) {
+    r = kCopied;
+  } else if ((e & kFeKindMask) == kFeLowDiskSpace) {
+    const std::uint64_t free = GetFreeDiskSpace(p.DDir);
+    const std::uint64_t buffer = static_cast<std::uint64_t>(std::max(t.TaskBufferSize, 0));
+    if (free < buffer || free == 0) {
+      r = kDestFull;
+      m_log->WriteToLog(3, QStringLiteral("   => ") +
+                               SafeFormat(Tr("%s remaining on drive %s"),
+                                          SizeToText(true, static_cast<std::int64_t>(free)),
+                                          GetPathRoot(p.DDir)));
+    } else {
+      r = (e & kFeSeverityMask) | kFeWrite;
+    }
+  }
+
+  if ((e & kFeError) || (e & kFeKindMask) == kFeTerminated) {
+    m_log->WriteErrorToLog(3, kGroup, FileErrorMessageOf(rel, p.TName, e), p.ErrMsg);
+    if (Host.DelTemp && ExtFileExists(p.TName, false)) {
+      const std::uint32_t d = ExtDeleteFile(p.TName, true);
+      if (d == 0)
+        m_log->WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), p.TName));
+      else
+        m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), p.TName),
+                               static_cast<int>(d));
+    }
+    return r;
+  }
+
+  QString finalName = p.EName;
+  bool inPlace = true;
+  if (p.DExist && p.TName != p.EName) {
+    m_log->WriteToLog(3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""),
+                                              p.TName));
+    TRunFileOps ops = FileOps();
+    if (t.BakFiles) {
+      MakeSecurityCopy(call);
+    } else if (!ops.FileDelete(p.DDir, p.EName)) {
+      r = kDeleteFailed;
+    }
+    if (ExtFileExists(p.TName, false)) {
+      if (ExtFileExists(p.EName, false)) {
+        // The old file stays: the new one is kept beside it.
+        finalName = DuplicateName(p.EName);
+        m_log->WriteErrorToLog(3, kGroup, Tr("Copying to replacement file") +
+                                              QStringLiteral(": ") + finalName);
+        if (!ops.FileDelete(finalName)) {
+          r = kRenameFailed;
+          inPlace = false;
+        }
+      }
+      if (inPlace) {
+        QString errText;
+        if (ops.RenameWithLog(p.DDir, p.TName, finalName, errText, 3, -1) != 0) {
+          r = kRenameFailed;
+          inPlace = false;
+        }
+      }
+    }
+  }
+  if (!inPlace) return r;
+
+  QStringList options;
+  if (t.CopyAltStreams) {
+    if (ExtCopyAlternateStreams(p.RName, finalName) != 0) {
+      r = kWarningOnly;
+      m_log->WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
+    } else {
+      options << Tr("Copy alternate data streams");
+    }
+  }
+  // Linux keeps no document summary: there is nothing to copy, and nothing fails.
+  if (t.CopySummary) options << Tr("Copy document summary");
+  if (t.CopyPermissions && (t.SourceType == TFileSystem::fsNtfs || t.SourceType == TFileSystem::fsLtfs ||
+                            t.SourceType == TFileSystem::fsRemote || t.SourceType == TFileSystem::fsReFS ||
+                            t.SourceType == TFileSystem::fsBTRFS || t.SourceType == TFileSystem::fsExt4)) {
+    if (ExtCopyFilePermissions(p.RName, finalName) != 0) {
+      r = kWarningOnly;
+      m_log->WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
+    } else {
+      options << Tr("Copy file permissions");
+    }
+  }
+  if (!options.isEmpty())
+    m_log->WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
+
+  if (!t.CopyNoAttributes) {
+    if (SetAttrWithLog(finalName, p.SInfo.Attr, false, kGroup) != 0)
+      r = kWarningOnly;
+    const bool check = !t.UseArch && t.CompareMode == 0;
+    if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
+      r = kWarningOnly;
+      m_log->WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
+    }
+  }
+  return r;
+}
+
+void TBackupRun::MakeSecurityCopy(TDirCall& call) {
+  TCopyProps& p = call.Copy;
+  const TSecSettings& sec = Task().BakSec;
+  TRunFileOps ops = FileOps();
+  const QString base = GetLastDirName(p.DName);
+  const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
+  const QString suffix = plainFolder ? QString()
+                                     : u'.' + ExpandBakFileSuffix(sec.FileSuffix,
+                                                                  FileTimeToDateTime(p.LwTime),
+                                                                  QtToDateTime(Now()));
+  const QString maskSuffix = plainFolder ? QString() : BakSuffixMask(u'.' + sec.FileSuffix);
+  const QString folder = SecurityFolder(p.DDir, call.ADest);
+  if (!ops.CreateDirWithLog(folder, kGroup, true)) return;
+  const TDateTime limit = QtToDateTime(QDateTime(Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
+
+  QString copy;
+  if (sec.MaxHist < 2) {
+    if (sec.AgeInWeeks > 0) ops.DeleteOldFiles(folder, InsertSuffix(base, maskSuffix) + p.Ext, limit);
+    copy = JoinPath(folder, InsertSuffix(base, suffix) + p.Ext);
+  } else {
+    const QString s = u'.' + sec.FileSuffix;
+    const int width = sec.MaxHist < 10 ? 1 : 2;
+    for (int k = sec.MaxHist; k >= 2; --k) {
+      QString older = HistoryName(folder, base, s, p.Ext, k - 1, k > 9 ? width : 1);
+      if (k <= 9 && !ExtFileExists(older, false))
+        older = HistoryName(folder, base, s, p.Ext, k - 1, 2);
+      if (!ExtFileExists(older, false)) continue;
+      if (sec.AgeInWeeks > 0 && k > sec.MinHist && ExtGetFileAge(older, false) <= limit) {
+        ops.FileDelete(older);
+        continue;
+      }
+      const QString newer = HistoryName(folder, base, s, p.Ext, k, width);
+      if (!ExtFileExists(newer, false) || ops.FileDelete(newer))
+        ops.FileRename(older, newer, call.Counters.Errors, call.Counters.Warnings);
+    }
+    for (int k = sec.MaxHist + 1; k <= 99; ++k) {
+      ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 2), true);
+      if (k <= 9) ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 1), true);
+    }
+    copy = HistoryName(folder, base, s, p.Ext, 1, width);
+  }
+
+  if (!ExtFileExists(p.EName, false) || (ExtFileExists(copy, false) && !ops.FileDelete(copy)))
+    return;
+  if (ops.FileRename(p.EName, copy, call.Counters.Errors, call.Counters.Warnings) != 0) return;
+  if (m_log->CurrentLogMode() != 2) return;
+  const QString name = GetLastDirName(p.EName);
+  if (sec.DirMode == TSecDirMode::sdNone) {
+    m_log->WriteToLog(2, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
+                                              name, GetLastDirName(copy)));
+  } else {
+    const bool underDest = sec.DirMode == TSecDirMode::sdSubDir || sec.DirMode == TSecDirMode::sdSepDir;
+    const QString shown = underDest ? MakeRelativePath(call.ADest, copy)
+                                    : u'/' + MakeRelativePath(BaseDir, copy);
+    m_log->WriteToLog(2, kIndent + SafeFormat(Tr("File \"%s\" was moved to: \"%s\""), name, shown));
+  }
+}
+
+int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
+  TCopyProps& p = call.Copy;
+  TBackupTask& task = Task();
+  TRunCounters& c = call.Counters;
+  const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
+  call.FileArchive = (p.SInfo.Attr & kFileAttributeArchive) != 0;
+
+  if (t == kDestFull) {
+    const QString canceled = QStringLiteral("  *** ") + Tr("Canceled because of full destination volume");
+    if (call.APrompt) {
+      m_ui->SetLockStatus(1);
+      m_ui->ProcessMessages();
+      for (;;) {
+        if (!m_ui->ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue backup?\r\nNext File: ") + rel))
+          break;
+        TRunFileOps ops = FileOps();
+        if (ops.CreateDirWithLog(call.ADest, kGroup, false) &&
+            ops.CreateDirWithLog(p.DDir, kGroup, true)) {
+          m_log->WriteToLog(m_log->CurrentLogMode(), kIndent + Tr("Storage medium changed at: ") + rel);
+          m_ui->SetLockStatus(0);
+          return 2;
+        }
+      }
+      m_ui->SetLockStatus(0);
+    }
+    m_log->WriteToLog(m_log->CurrentLogMode(), canceled);
+    m_ui->SetStopped(true);
+    BuStatus = TBuStatus::bsFull;
+    return 1;
+  }
+  if (t == 0 || t == kNotCopied) return 0;
+
+  m_ui->SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
+  const auto copiedText = [&] {
+    return FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), false,
+                       c.CopiedFiles);
+  };
+  if (t == kCopied) {
+    c.CopiedBytes += p.SInfo.Size;
+    ++c.CopiedFiles;
+    QString marks;
+    if (task.ArchBit) {
+      const std::uint32_t attr = ExtFileGetAttr(p.SName, false);
+      const std::uint32_t err = (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive))
+                                    ? ExtChangeFileAttr(p.SName, kFileAttributeArchive, true, false)
+                                    : 0;
+      if (err == 0) {
+        marks = QStringLiteral("(A");
+        call.FileArchive = false;
+      } else {
+        m_log->WriteErrorToLog(1, kGroup,
+                               SafeFormat(Tr("Error setting attributes of \"%s\""), p.SName) +
+                                   QStringLiteral(" (") + FileAttrToStr(attr) + u')',
+                               static_cast<int>(err));
+        ++c.Errors;
+      }
+    }
+    if (p.DExist) marks = marks.isEmpty() ? QStringLiteral("(U") : marks + QStringLiteral(",U");
+    if (p.CRatio < 0) {
+      if (!marks.isEmpty()) marks += u')';
+    } else {
+      const QString ratio = QString::number(p.CRatio / 10.0, 'f', 1) + QStringLiteral("%)");
+      marks = marks.isEmpty() ? u'(' + ratio : marks + QStringLiteral(" - ") + ratio;
+    }
+    if (task.DeleteFile) {
+      if (MoveToTrash(p.SName) == 0) {
+        marks += QStringLiteral(" - Source deleted");
+        m_log->WriteToLog(3, kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
+      } else {
+        m_log->WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + p.SName);
+        ++c.Errors;
+      }
+    }
+    QString status = copiedText();
+    if (c.Errors > 0)
+      status += QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors");
+    else if (c.Warnings > 0)
+      status += QStringLiteral(" - ") + CountText(c.Warnings, "1 warning", "%u warnings");
+    m_ui->WriteStatus(1, status);
+    const QString pattern = task.Verify && task.DestMode < kFirstZipDestMode
+                                ? Tr("Copied and verified: \"%s\" %s")
+                                : Tr("Copied: \"%s\" %s");
+    m_log->WriteToLog(2, IndentMark(m_log->CurrentLogMode()) + SafeFormat(pattern, rel, marks));
+  } else if (t > 4) {
+    if (t & kFeError) {
+      c.BytesNotCopied += p.SInfo.Size;
+      ++c.Errors;
+      m_ui->WriteStatus(1, copiedText() + QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors"));
+    } else if (t & kFeWarning) {
+      c.CopiedBytes += p.SInfo.Size;
+      ++c.Warnings;
+      ++c.CopiedFiles;
+      m_ui->WriteStatus(1, copiedText() + QStringLiteral(" - ") + CountText(c.Warnings, "1 warning", "%u warnings"));
+    }
+    const std::uint32_t k = t & kFeKindMask;
+    if (k == kFeTimeout || k == kFeFtpTimeout) {
+      --TimeOutCount;
+      const bool stop = call.APrompt ? m_ui->Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
+                                     : TimeOutCount <= 0;
+      if (stop) {
+        m_ui->SetStopped(true);
+        BuStatus = TBuStatus::bsCanceled;
+      }
+    }
+    const QString copied = SafeFormat(Tr("Copied: \"%s\" %s"), rel, QString());
+    const int level = m_log->CurrentLogMode();
+    if (level < 3) {
+      if (!(t & kFeError)) {
+        if (k != 0) m_log->WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
+        if (t & kFeWarning) m_log->WriteToLog(2, kIndent + copied);
+      } else {
+        m_log->WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
+      }
+    } else if (t == kWarningOnly) {
+      m_log->WriteToLog(3, QStringLiteral("     -> ") + copied);
+    }
+  }
+  call.ArchKept = call.ArchKept || call.FileArchive;
+  return 0;
+}
