@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+
+#include "backup/run_fixture.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "platform/file_attributes.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+class CopyFinishTest : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    OpenLog(3);
+    run->StartTime = now;
+    MkDir("/src");
+    MkDir("/dst");
+    entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal);
+  }
+  TBackupRun::TDirCall Call(bool prompt) {
+    TBackupRun::TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
+    call.Copy.SName = Path("/src/sub/f.txt");
+    call.Copy.TName = Path("/dst/sub/f.txt");
+    call.Copy.DDir = Path("/dst/sub");
+    call.Copy.SInfo.Name = "f.txt";
+    call.Copy.SInfo.Size = 1000;
+    return call;
+  }
+
+  std::unique_ptr<TExtensionList> entry;
+  TRunCounters counters;
+};
+
+TEST_F(CopyFinishTest, CopiedFileIsCountedWithItsMarks) {
+  MkDir("/src/sub");
+  Write("/src/sub/f.txt", "x");
+  run->Task().ArchBit = true;
+  auto call = Call(false);
+  call.Copy.DExist = true;
+  call.Copy.CRatio = 425;
+  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(counters.CopiedFiles, 1);
+  EXPECT_EQ(counters.CopiedBytes, 1000);
+  EXPECT_FALSE(call.ArchKept);
+  EXPECT_EQ(ExtFileGetAttr(Path("/src/sub/f.txt"), false) & kFileAttributeArchive, 0u);
+  EXPECT_TRUE(LogText().contains("Copied: \"sub/f.txt\" (A,U - 42.5%)")) << qPrintable(LogText());
+  EXPECT_EQ(ui.status.last(), "1:1 file copied");
+}
+
+TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
+  const struct {
+    std::uint32_t code;
+    int timeOuts;
+    bool prompt, answer;
+    int errors, warnings, copied;
+    TBuStatus status;
+  } cases[] = {
+      {kFeCopy | kFeError | kFeRead, 5, false, false, 1, 0, 0, TBuStatus::bsOK},
+      {kFeCopy | kFeWarning | kFeTimestamp, 5, false, false, 0, 1, 1, TBuStatus::bsOK},
+      {kFeError | kFeTimeout, 1, false, false, 1, 0, 0, TBuStatus::bsCanceled},
+      {kFeError | kFeTimeout, 2, false, false, 1, 0, 0, TBuStatus::bsOK},
+      {kFeError | kFeTimeout, 5, true, true, 1, 0, 0, TBuStatus::bsCanceled},
+  };
+  for (const auto& c : cases) {
+    counters = {};
+    run->BuStatus = TBuStatus::bsOK;
+    run->TimeOutCount = c.timeOuts;
+    ui.SetStopped(false);
+    ui.confirmAnswer = c.answer;
+    auto call = Call(c.prompt);
+    EXPECT_EQ(run->HandleCopyResult(c.code, call), 0) << c.code;
+    EXPECT_EQ(counters.Errors, c.errors) << c.code;
+    EXPECT_EQ(counters.Warnings, c.warnings) << c.code;
+    EXPECT_EQ(counters.CopiedFiles, c.copied) << c.code;
+    EXPECT_EQ(counters.BytesNotCopied, c.errors ? 1000 : 0) << c.code;
+    EXPECT_EQ(run->BuStatus, c.status) << c.code;
+  }
+}
+
+TEST_F(CopyFinishTest, FullVolumeAsksForANewMediumOrStops) {
+  auto call = Call(true);
+  ui.confirmAnswer = true;
+  EXPECT_EQ(run->HandleCopyResult(3, call), 2);
+  EXPECT_TRUE(Exists("/dst/sub"));
+  EXPECT_TRUE(ui.questions.last().endsWith("Next File: sub/f.txt")) << qPrintable(ui.questions.last());
+  EXPECT_EQ(run->BuStatus, TBuStatus::bsOK);
+
+  ui.confirmAnswer = false;
+  EXPECT_EQ(run->HandleCopyResult(3, call), 1);
+  EXPECT_EQ(run->BuStatus, TBuStatus::bsFull);
+  EXPECT_TRUE(ui.Stopped());
+}
+
+TEST_F(CopyFinishTest, OldFileThatCannotBeKeptLeavesTheNewOneBesideIt) {
+  // The security folder cannot be made (a file has its name): the old copy stays and
+  // the new one is kept as report-dup.docx.
+  TBackupTask& t = run->Task();
+  t.BakFiles = true;
+  t.BakSec.DirMode = TSecDirMode::sdSubDir;
+  t.BakSec.DirPrefix = "~old";
+  Write("/src/report.docx", "new");
+  Write("/dst/report.docx", "old");
+  Write("/dst/~old", "in the way");
+  ::utimensat(AT_FDCWD, Raw("/dst/report.docx").constData(),
+              std::array<timespec, 2>{timespec{1000, 0}, timespec{1000, 0}}.data(), 0);
+  TRunCounters c;
+  bool inSelected = false;
+  run->CurDir = Path("/dst");
+  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected, kFileAttributeDirectory,
+                      {}, {}, {}, {});
+  EXPECT_EQ(Read("/dst/report.docx"), "old");
+  EXPECT_EQ(Read("/dst/report-dup.docx"), "new");
+  EXPECT_TRUE(LogText().contains("Copying to replacement file: " + Path("/dst/report-dup.docx")))
+      << qPrintable(LogText());
+}
+
+TEST_F(CopyFinishTest, EmptyFoldersAreNotLeftAtTheDestination) {
+  run->Task().EmptyDirs = true;
+  MkDir("/src/empty");
+  MkDir("/src/a");
+  MkDir("/src/a/b");
+  Write("/src/a/b/f", "f");
+  const struct timespec old[2] = {{1500000000, 0}, {1500000000, 0}};
+  ::utimensat(AT_FDCWD, Raw("/src/a/b").constData(), old, 0);
+  TRunCounters c;
+  bool inSelected = false;
+  run->CurDir = Path("/dst");
+  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected, kFileAttributeDirectory,
+                      {}, {}, {}, {});
+  EXPECT_FALSE(Exists("/dst/empty"));
+  EXPECT_EQ(Read("/dst/a/b/f"), "f");
+  struct stat st {};
+  ::stat(Raw("/dst/a/b").constData(), &st);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1500000000) << "a deep folder ends with its own source's times";
+}
+
+}  // namespace
