@@ -95,7 +95,7 @@ class BackupRunTest : public ::testing::Test {
     QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nDirCount=%1\r\n").arg(sources.size());
     for (const QString& line : global) text += line + "\r\n";
     for (qsizetype i = 0; i < sources.size(); ++i)
-      text += QStringLiteral("[Dir%1]\r\nEnabled=1\r\nSource=%2\r\n")
+      text += QStringLiteral("[Dir%1]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%2\r\n")
                   .arg(i, 3, 10, QChar(u'0'))
                   .arg(sources[i]);
     const QString path = m_root + "/tasks/" + name;

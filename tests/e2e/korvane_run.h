@@ -44,7 +44,7 @@ class KorvaneRun : public ::testing::Test {
                        .arg(sources.size());
     for (const QString& line : global) text += line + "\n";
     for (qsizetype i = 0; i < sources.size(); ++i)
-      text += QStringLiteral("[Dir%1]\nEnabled=1\nSource=%2\n").arg(i, 3, 10, QChar(u'0')).arg(sources[i]);
+      text += QStringLiteral("[Dir%1]\nEnabled=1\nBackupMode=1\nSource=%2\n").arg(i, 3, 10, QChar(u'0')).arg(sources[i]);
     WriteFile(Path(name), text.toUtf8());
     return Path(name);
   }
