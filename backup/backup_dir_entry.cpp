@@ -93,6 +93,18 @@ void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
   m_ui->SetProgressInfo(QString(), RemoveExt(GetLastDirName(m_task->LoadedTaskName)), percent);
 }
 
+void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
+                               TRunCounters& counters) {
+  if (!CreateDirWithLog(GetParentDir(linkDest), kGroup, true)) return;
+  const QString linkFile = ReplaceExt(linkDest, QStringLiteral("kvlink"));
+  try {
+    WriteFileAtomic(linkFile, LinkFileContent(target, kind));
+  } catch (const std::exception&) {
+    Log().WriteErrorToLog(1, kGroup, FileErrorMessage(kFeError | kFeCreate, linkFile, QString()));
+    ++counters.Errors;
+  }
+}
+
 void TBackupRun::StartFileCopy(TDirCall& call) {
   TCopyProps& p = call.Copy;
   auto worker = std::make_unique<TWinCopyThread>(
@@ -158,18 +170,25 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
         return;
       }
       log.WriteToLog(2, kIndent + q);
+      if (t.FollowJunctions && t.DestMode == 0) {
+        // The target is backed up as the root of an entry on its own drive, in that
+        // drive's folder of the backup; the link itself is recorded where it was.
+        if (!t.IgnoreJunctions) WriteLinkFile(destDir, linkTarget, linkKind, counters);
+        const QString root = GetPathRoot(linkTarget);
+        const QString newDest = JoinPath(JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root)),
+                                         PathWithoutDrive(linkTarget));
+        TFileTimestamps times;
+        ExtGetDirTimestamps(linkTarget, true, times);
+        bool inSelected = true;
+        BackupDirEntry(linkTarget, newDest, AList, counters, APrompt, inSelected,
+                       ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
+                       AFtpDir);
+        return;
+      }
       realPath = linkTarget;
     } else {
       if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
-        const QString linkFile = ReplaceExt(destDir, QStringLiteral("kvlink"));
-        if (CreateDirWithLog(GetParentDir(destDir), kGroup, true)) {
-          try {
-            WriteFileAtomic(linkFile, LinkFileContent(linkTarget, linkKind));
-          } catch (const std::exception&) {
-            log.WriteErrorToLog(1, kGroup, FileErrorMessage(kFeError | kFeCreate, linkFile, QString()));
-            ++counters.Errors;
-          }
-        }
+        WriteLinkFile(destDir, linkTarget, linkKind, counters);
         log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
       } else {
         log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
@@ -177,7 +196,10 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       return;
     }
   } else {
-    realPath = ARealPath.isEmpty() ? RealPathOf(srcDir) : JoinPath(ARealPath, GetLastDirName(srcDir));
+    if (ARealPath.isEmpty())
+      realPath = RealPathOf(srcDir);
+    else
+      realPath = isSub ? JoinPath(ARealPath, GetLastDirName(srcDir)) : ARealPath;
   }
 
   bool available = selected;

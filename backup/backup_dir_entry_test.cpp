@@ -6,6 +6,7 @@
 
 #include "backup/run_fixture.h"
 #include "foundation/long_path.h"
+#include "foundation/whole_file.h"
 #include "platform/file_attributes.h"
 #include "tests/support/qt_printers.h"
 
@@ -148,6 +149,17 @@ TEST_F(BackupDirEntryTest, LinksAreWrittenAsLinkFilesOrFollowedWithoutLoops) {
   EXPECT_FALSE(Exists("/dst2/loop"));
   EXPECT_EQ(c.CopiedFiles, 2);
   EXPECT_TRUE(LogText().contains(" - recursive (skipped)")) << qPrintable(LogText());
+
+  // Followed across to its own drive folder, the link itself recorded where it was.
+  t.FollowJunctions = true;
+  t.DriveId = "Drv?";
+  run->BaseDir = Path("/base");
+  Backup("/dst3");
+  QByteArray y;
+  EXPECT_TRUE(ReadWholeFile(Path("/base") + "/Drv" + Path("/other") + "/y.txt", y));
+  EXPECT_EQ(y, "y");
+  EXPECT_TRUE(Exists("/dst3/out.kvlink"));
+  EXPECT_FALSE(Exists("/dst3/out"));
 }
 
 TEST_F(BackupDirEntryTest, IncrementalCopiesByArchiveAttributeAndClearsIt) {
@@ -156,7 +168,9 @@ TEST_F(BackupDirEntryTest, IncrementalCopiesByArchiveAttributeAndClearsIt) {
   t.ArchBit = true;
   Write("/src/a", "a");
   Write("/src/b", "b");
-  EXPECT_EQ(Backup().CopiedFiles, 2);
+  Write("/src/caf\xe9", "not UTF-8");
+  EXPECT_EQ(Backup().CopiedFiles, 3);
+  EXPECT_EQ(Read("/dst/caf\xe9"), "not UTF-8") << "the name keeps its bytes";
   EXPECT_EQ(ExtFileGetAttr(Path("/src/a"), false) & kFileAttributeArchive, 0u);
   EXPECT_EQ(Backup().CopiedFiles, 0);
   Write("/src/b", "b2");

@@ -322,6 +322,10 @@ class TBackupRun final : public IRunControl {
   // Keeps the old destination file of call.Copy as a security copy, shifting and
   // pruning the numbered history first.
   void MakeSecurityCopy(TDirCall& call);
+  // Records a link that is not followed as the file linkDest with its extension
+  // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
+  void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
+                     TRunCounters& counters);
   // Starts the worker of call.Copy again (after a medium change).
   void StartFileCopy(TDirCall& call);
   // The size of the data before compression or encryption that a destination copy
