@@ -112,7 +112,8 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
       static_cast<std::uint32_t>(std::max(m_task->TaskBufferSize, 0x10000)),
       static_cast<QThread::Priority>(CopyPriority));
   worker->SetTempDir(m_state->TempFolder);
-  worker->SetVerifyDelay(static_cast<std::uint32_t>(m_state->ProgramSettings.OtherSettings.MaxWaitTime));
+  worker->SetVerifyDelay(
+      static_cast<std::uint32_t>(m_state->ProgramSettings.OtherSettings.MaxWaitTime));
   worker->SetNoWriteCache(m_task->NoWriteCache);
   worker->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
   LastTick = Ticks->TickCount();
@@ -160,12 +161,14 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
                       GetLinkInfo(srcDir, ADirAttr, linkTarget, linkKind);
   if (isLink) {
     if (!selected) return;
-    const QString q = SafeFormat(linkKind == kLinkKindJunction ? Tr("Directory junction: \"%s\" => \"%s\"")
-                                                              : Tr("Symbolic link: \"%s\" => \"%s\""),
-                                 srcDir, linkTarget);
+    const QString q =
+        SafeFormat(linkKind == kLinkKindJunction ? Tr("Directory junction: \"%s\" => \"%s\"")
+                                                 : Tr("Symbolic link: \"%s\" => \"%s\""),
+                   srcDir, linkTarget);
     if (t.UseJunctions) {
       // A link into the folders on the way (or above them) would be walked without end.
-      if (linkTarget.isEmpty() || IsInDir(ARealPath, linkTarget) || IsInDir(linkTarget, ARealPath)) {
+      if (linkTarget.isEmpty() || IsInDir(ARealPath, linkTarget) ||
+          IsInDir(linkTarget, ARealPath)) {
         log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
         return;
       }
@@ -212,13 +215,15 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
     }
   } else {
     log.WriteToLog(3, kIndent +
-                          SafeFormat(AList.IncludeDirs ? Tr("Not selected: \"%s\"") : Tr("Excluded directory: \"%s\""),
+                          SafeFormat(AList.IncludeDirs ? Tr("Not selected: \"%s\"")
+                                                       : Tr("Excluded directory: \"%s\""),
                                      srcDir) +
                           attrText);
   }
 
   // 2. Subfolders, all before the files of this folder.
-  if ((available || AList.IncludeDirs) && AList.SubDirMode == TSubDirMode::sdmNormal && !ui.Stopped()) {
+  if ((available || AList.IncludeDirs) && AList.SubDirMode == TSubDirMode::sdmNormal &&
+      !ui.Stopped()) {
     TSearchRec rec;
     std::uint32_t code = FindFirst(JoinPath(srcDir, QStringLiteral("*")), kFaAnyFile, rec);
     for (; code == 0; code = FindNext(rec)) {
@@ -235,8 +240,10 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
     FindClose(rec);
     if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
         (available || !AList.IncludeDirs)) {
-      log.WriteErrorToLog(1, kGroup, SafeFormat(DirErrorMessage(code), srcDir) + QStringLiteral(" (") +
-                                         rec.Name + u')', static_cast<int>(code));
+      log.WriteErrorToLog(
+          1, kGroup,
+          SafeFormat(DirErrorMessage(code), srcDir) + QStringLiteral(" (") + rec.Name + u')',
+          static_cast<int>(code));
       ++counters.Errors;
       available = false;
     }
@@ -247,7 +254,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
   // 3. The files of this folder.
   const bool doFiles = available && !ui.Stopped() && !(AList.IncludeDirs && !isSub);
   if (doFiles) {
-    const TFileSelector selector(t.CmdTmPeriod, t.LastBackupTime, Heute != 0 ? Heute : QtToDateTime(Now()));
+    const TFileSelector selector(t.CmdTmPeriod, t.LastBackupTime,
+                                 Heute != 0 ? Heute : QtToDateTime(Now()));
     ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), srcDir, 0);
     log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), srcDir));
     TSearchRec rec;
@@ -268,18 +276,20 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       const QString sName = JoinPath(srcDir, rec.Name);
 
       QString type;
-      bool fileSelected = ExtensionMatches(rec.Name, AList, type) && selector.FileInfoMatches(info, AList);
+      bool fileSelected =
+          ExtensionMatches(rec.Name, AList, type) && selector.FileInfoMatches(info, AList);
       if (fileSelected && !ReplSourceDrv.isEmpty())
         fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, ReplSourceDrv), true);
       if (!fileSelected) {
         ui.SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
-        log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) + QStringLiteral(" (") +
-                              sizeText + letters + u')');
+        log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
+                              QStringLiteral(" (") + sizeText + letters + u')');
       } else if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
         counters.TotalBytes += info.Size;
         ++counters.TotalFiles;
         ui.SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
-        log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
+        log.WriteToLog(
+            3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
       } else if (!BackupFile(call, info, name, type, rel, sName, destDir, letters, archive)) {
         break;  // the destination folder could not be made
       }
@@ -295,7 +305,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
     }
     FindClose(rec);
     if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
-      log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + srcDir, static_cast<int>(code));
+      log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + srcDir,
+                          static_cast<int>(code));
       ++counters.Errors;
     }
     if (m_returnAtOnce) {
@@ -312,8 +323,10 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       if (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive)) {
         const std::uint32_t err = ExtChangeFileAttr(srcDir, kFileAttributeArchive, true, false);
         if (err != 0) {
-          log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error setting attributes of \"%s\""), srcDir) +
-                                             QStringLiteral(" (") + FileAttrToStr(attr & ~kFileAttributeArchive) + u')',
+          log.WriteErrorToLog(1, kGroup,
+                              SafeFormat(Tr("Error setting attributes of \"%s\""), srcDir) +
+                                  QStringLiteral(" (") +
+                                  FileAttrToStr(attr & ~kFileAttributeArchive) + u')',
                               static_cast<int>(err));
           ++counters.Errors;
         }
@@ -322,22 +335,28 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
     if (!FinishPendingCopy(call)) return;
     if (isSub && ExtDirectoryExists(destDir, false)) {
       if (t.EmptyDirs && ExtIsEmptyDir(destDir)) {
-        std::uint32_t err = t.CopyNoAttributes ? 0 : ExtFileSetAttr(destDir, kFileAttributeArchive, false);
+        std::uint32_t err =
+            t.CopyNoAttributes ? 0 : ExtFileSetAttr(destDir, kFileAttributeArchive, false);
         if (err == 0) err = ExtRemoveDir(destDir, true);
         if (err == 0) {
-          log.WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), AddPathDelimiter(destDir)));
+          log.WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
+                                                 AddPathDelimiter(destDir)));
         } else {
-          log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), destDir) + attrText,
-                              static_cast<int>(err));
+          log.WriteErrorToLog(
+              1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), destDir) + attrText,
+              static_cast<int>(err));
           ExtFileSetAttr(destDir, ADirAttr, false);
         }
       } else {
-        if (!t.CopyNoAttributes) SetAttrWithLog(destDir, ADirAttr & ~kFileAttributeReparsePoint, false, kGroup);
+        if (!t.CopyNoAttributes)
+          SetAttrWithLog(destDir, ADirAttr & ~kFileAttributeReparsePoint, false, kGroup);
         if (ADirTimes.Valid && ExtSetDirTimestamps(destDir, ADirTimes, true, t.CreationTime) != 0)
-          log.WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFeTimestamp, destDir, QString()));
+          log.WriteErrorToLog(6, kGroup,
+                              FileErrorMessage(kFeWarning | kFeTimestamp, destDir, QString()));
         if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
             ExtCopyFilePermissions(srcDir, destDir) != 0)
-          log.WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFePermissions, destDir, QString()));
+          log.WriteErrorToLog(6, kGroup,
+                              FileErrorMessage(kFeWarning | kFePermissions, destDir, QString()));
       }
     }
     if (t.DeleteFile && (t.DelSourceDelDir & 1) && isSub && ExtIsEmptyDir(srcDir)) {
@@ -345,7 +364,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       if (err == 0)
         log.WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), srcDir));
       else
-        log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), srcDir) + attrText,
+        log.WriteErrorToLog(1, kGroup,
+                            SafeFormat(Tr("Error deleting directory: \"%s\""), srcDir) + attrText,
                             static_cast<int>(err));
     }
   }
@@ -378,7 +398,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
   TRunCounters& counters = call.Counters;
   const bool compressed = t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive);
   const bool encrypted = Encryption != nullptr;
-  const QString ext = t.CompressAsZip             ? QStringLiteral(".zip")
+  const QString ext = t.CompressAsZip           ? QStringLiteral(".zip")
                       : compressed && encrypted ? QStringLiteral(".gze")
                       : compressed              ? QStringLiteral(".gz")
                       : encrypted               ? QStringLiteral(".enc")
@@ -400,7 +420,8 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
   } else if (!dExist) {
     copy = true;
   } else {
-    if (!t.CopyNoAttributes && (info.Attr & kAttrTrio) != (dest.Attr & kAttrTrio)) state = TState::sAttributes;
+    if (!t.CopyNoAttributes && (info.Attr & kAttrTrio) != (dest.Attr & kAttrTrio))
+      state = TState::sAttributes;
     bool sizesDecide = t.CompareMode == 3;
     if (!sizesDecide) {
       reason = TReason::rTime;
@@ -427,7 +448,8 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
              (zip.KeyMode != 0) != encrypted;
     }
   }
-  if (copy && !compressed && (t.TargetType == TFileSystem::fsFat || t.TargetType == TFileSystem::fsNotAvail) &&
+  if (copy && !compressed &&
+      (t.TargetType == TFileSystem::fsFat || t.TargetType == TFileSystem::fsNotAvail) &&
       info.Size > kFatLimit) {
     copy = false;
     state = TState::sTooLarge;
@@ -454,19 +476,29 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
         if (t.CopyPermissions) letterSet += u'P';
         if (t.CreationTime) letterSet += u'T';
         if (t.CopyNoAttributes) letterSet += u'X';
-        log.WriteToLog(3, kIndent + SafeFormat(ActionDescription(false, compressed, encrypted), rel,
-                                               SizeToText(true, info.Size), tName) +
+        log.WriteToLog(3, kIndent +
+                              SafeFormat(ActionDescription(false, compressed, encrypted), rel,
+                                         SizeToText(true, info.Size), tName) +
                               QStringLiteral(" [") + letterSet + u']');
         QString why;
         switch (reason) {
-          case TReason::rMissing: why = Tr("not present"); break;
-          case TReason::rArchive: why = Tr("Archive bit is set"); break;
-          case TReason::rSizes: why = u'(' + SizeToText(true, stored) + u')'; break;
-          case TReason::rTime: why = TimeStampToStr(dest.DateTime); break;
+          case TReason::rMissing:
+            why = Tr("not present");
+            break;
+          case TReason::rArchive:
+            why = Tr("Archive bit is set");
+            break;
+          case TReason::rSizes:
+            why = u'(' + SizeToText(true, stored) + u')';
+            break;
+          case TReason::rTime:
+            why = TimeStampToStr(dest.DateTime);
+            break;
         }
         log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" -> ") + why);
       }
-      Ui().UpdatePrompt(TSourceSelection::ssFile, ActionDescription(false, compressed, encrypted), sName, info.Size);
+      Ui().UpdatePrompt(TSourceSelection::ssFile, ActionDescription(false, compressed, encrypted),
+                        sName, info.Size);
       // The forms of the file that this method does not write go.
       const QStringList forms = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                  QStringLiteral(".gze"), QStringLiteral(".enc")};
@@ -515,16 +547,19 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
       }
     }
   } else if (state == TState::sAttributes) {
-    log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" -> ") + FileAttrToStr(dest.Attr) +
-                          u' ' + TimeStampToStr(dest.DateTime));
+    log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" -> ") +
+                          FileAttrToStr(dest.Attr) + u' ' + TimeStampToStr(dest.DateTime));
     SetAttrWithLog(eName, info.Attr, false, kGroup);
   } else if (state == TState::sTooLarge) {
-    log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), rel) +
-                                       QStringLiteral(" (") + SizeToText(true, info.Size) + u')');
+    log.WriteErrorToLog(
+        1, kGroup,
+        SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), rel) +
+            QStringLiteral(" (") + SizeToText(true, info.Size) + u')');
     counters.BytesNotCopied += info.Size;
     ++counters.Errors;
   } else {
-    if (dExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 && t.BakSec.DirMode != TSecDirMode::sdRootDate)
+    if (dExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 &&
+        t.BakSec.DirMode != TSecDirMode::sdRootDate)
       DeleteOldSecurityCopies(call, destDir, name, ext);
     QString mark;
     bool clearFailed = false;
@@ -539,17 +574,20 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
                              QStringLiteral(" (") + SizeToText(true, info.Size) + u')' + mark;
     if (log.CurrentLogMode() >= 3) {
       if (reason == TReason::rArchive) {
-        log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
+        log.WriteToLog(
+            3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
       } else {
         log.WriteToLog(3, kIndent + upToDate);
-        log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" <-> ") + TimeStampToStr(dest.DateTime));
+        log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" <-> ") +
+                              TimeStampToStr(dest.DateTime));
       }
     } else if (log.CurrentLogMode() == 2 && (t.TaskProtMode & kLogDetails)) {
       log.WriteToLog(2, QStringLiteral("      * ") + upToDate);
     }
     if (clearFailed) {
-      log.WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFeAttributes, sName, FileAttrToStr(info.Attr)),
-                          static_cast<int>(clearError));
+      log.WriteErrorToLog(
+          6, kGroup, FileErrorMessage(kFeWarning | kFeAttributes, sName, FileAttrToStr(info.Attr)),
+          static_cast<int>(clearError));
       ++counters.Errors;
     }
   }
@@ -574,10 +612,12 @@ void TBackupRun::SetFolderTimes(const QString& destDir, const QString& srcDir, T
     TFileTimestamps ts;
     if (ExtGetDirTimestamps(src, true, ts)) {
       if (ExtSetDirTimestamps(dst, ts, true, Task().CreationTime) != 0)
-        Log().WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFeTimestamp, dst, QString()));
+        Log().WriteErrorToLog(6, kGroup,
+                              FileErrorMessage(kFeWarning | kFeTimestamp, dst, QString()));
       else
-        Log().WriteToLog(3, kIndent + SafeFormat(Tr("Set timestamp: \"%s\" => %s"), dst,
-                                                 TimeStampToStr(FileTimeToLocalDateTime(ts.LastWriteTime))));
+        Log().WriteToLog(
+            3, kIndent + SafeFormat(Tr("Set timestamp: \"%s\" => %s"), dst,
+                                    TimeStampToStr(FileTimeToLocalDateTime(ts.LastWriteTime))));
     }
     const QString parent = GetParentDir(dst);
     if (parent == dst) break;
@@ -586,8 +626,8 @@ void TBackupRun::SetFolderTimes(const QString& destDir, const QString& srcDir, T
   }
 }
 
-void TBackupRun::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
-                                         const QString& ext) {
+void TBackupRun::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir,
+                                         const QString& name, const QString& ext) {
   const TSecSettings& sec = Task().BakSec;
   TRunFileOps ops = FileOps();
   const QString folder = SecurityFolder(destDir, call.ADest);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +17,8 @@ class BackupDirEntryTest : public RunFixture {
     RunFixture::SetUp();
     MkDir("/src");
     MkDir("/dst");
-    entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal);
+    entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
+                                             TSubDirMode::sdmNormal);
     run->StartTime = now;
     run->Task().SourceType = TFileSystem::fsExt4;
     run->Task().TargetType = TFileSystem::fsExt4;
@@ -188,7 +188,8 @@ TEST_F(BackupDirEntryTest, FileAbove4GiBIsRefusedForFat) {
   EXPECT_EQ(c.Errors, 1);
   EXPECT_EQ(c.BytesNotCopied, (std::int64_t{1} << 32) + 1);
   EXPECT_FALSE(Exists("/dst/big"));
-  EXPECT_TRUE(LogText().contains("File size exceeds maximum of 4GB for FAT32 destinations: \"big\""));
+  EXPECT_TRUE(
+      LogText().contains("File size exceeds maximum of 4GB for FAT32 destinations: \"big\""));
 }
 
 TEST_F(BackupDirEntryTest, FullDestinationStopsWithoutAPartialFile) {

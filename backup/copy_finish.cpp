@@ -14,8 +14,8 @@
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
-#include "foundation/volume_paths.h"
 #include "foundation/translate.h"
+#include "foundation/volume_paths.h"
 #include "platform/file_attributes.h"
 #include "platform/trash.h"
 
@@ -117,8 +117,8 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
   QString finalName = p.EName;
   bool inPlace = true;
   if (p.DExist && p.TName != p.EName) {
-    m_log->WriteToLog(3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""),
-                                              p.TName));
+    m_log->WriteToLog(
+        3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""), p.TName));
     TRunFileOps ops = FileOps();
     if (t.BakFiles) {
       MakeSecurityCopy(call);
@@ -129,8 +129,8 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
       if (ExtFileExists(p.EName, false)) {
         // The old file stays: the new one is kept beside it.
         finalName = DuplicateName(p.EName);
-        m_log->WriteErrorToLog(3, kGroup, Tr("Copying to replacement file") +
-                                              QStringLiteral(": ") + finalName);
+        m_log->WriteErrorToLog(
+            3, kGroup, Tr("Copying to replacement file") + QStringLiteral(": ") + finalName);
         if (!ops.FileDelete(finalName)) {
           r = kRenameFailed;
           inPlace = false;
@@ -151,19 +151,22 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
   if (t.CopyAltStreams) {
     if (ExtCopyAlternateStreams(p.RName, finalName) != 0) {
       r = kWarningOnly;
-      m_log->WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
+      m_log->WriteErrorToLog(6, kGroup,
+                             FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
     } else {
       options << Tr("Copy alternate data streams");
     }
   }
   // Linux keeps no document summary: there is nothing to copy, and nothing fails.
   if (t.CopySummary) options << Tr("Copy document summary");
-  if (t.CopyPermissions && (t.SourceType == TFileSystem::fsNtfs || t.SourceType == TFileSystem::fsLtfs ||
-                            t.SourceType == TFileSystem::fsRemote || t.SourceType == TFileSystem::fsReFS ||
-                            t.SourceType == TFileSystem::fsBTRFS || t.SourceType == TFileSystem::fsExt4)) {
+  if (t.CopyPermissions &&
+      (t.SourceType == TFileSystem::fsNtfs || t.SourceType == TFileSystem::fsLtfs ||
+       t.SourceType == TFileSystem::fsRemote || t.SourceType == TFileSystem::fsReFS ||
+       t.SourceType == TFileSystem::fsBTRFS || t.SourceType == TFileSystem::fsExt4)) {
     if (ExtCopyFilePermissions(p.RName, finalName) != 0) {
       r = kWarningOnly;
-      m_log->WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
+      m_log->WriteErrorToLog(6, kGroup,
+                             FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
     } else {
       options << Tr("Copy file permissions");
     }
@@ -172,12 +175,12 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
     m_log->WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
 
   if (!t.CopyNoAttributes) {
-    if (SetAttrWithLog(finalName, p.SInfo.Attr, false, kGroup) != 0)
-      r = kWarningOnly;
+    if (SetAttrWithLog(finalName, p.SInfo.Attr, false, kGroup) != 0) r = kWarningOnly;
     const bool check = !t.UseArch && t.CompareMode == 0;
     if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
       r = kWarningOnly;
-      m_log->WriteErrorToLog(6, kGroup, FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
+      m_log->WriteErrorToLog(6, kGroup,
+                             FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
     }
   }
   return r;
@@ -189,10 +192,10 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
   TRunFileOps ops = FileOps();
   const QString base = GetLastDirName(p.DName);
   const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
-  const QString suffix = plainFolder ? QString()
-                                     : u'.' + ExpandBakFileSuffix(sec.FileSuffix,
-                                                                  FileTimeToDateTime(p.LwTime),
-                                                                  QtToDateTime(Now()));
+  const QString suffix =
+      plainFolder ? QString()
+                  : u'.' + ExpandBakFileSuffix(sec.FileSuffix, FileTimeToDateTime(p.LwTime),
+                                               QtToDateTime(Now()));
   const QString maskSuffix = plainFolder ? QString() : BakSuffixMask(u'.' + sec.FileSuffix);
   const QString folder = SecurityFolder(p.DDir, call.ADest);
   if (!ops.CreateDirWithLog(folder, kGroup, true)) return;
@@ -200,7 +203,8 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
 
   QString copy;
   if (sec.MaxHist < 2) {
-    if (sec.AgeInWeeks > 0) ops.DeleteOldFiles(folder, InsertSuffix(base, maskSuffix) + p.Ext, limit);
+    if (sec.AgeInWeeks > 0)
+      ops.DeleteOldFiles(folder, InsertSuffix(base, maskSuffix) + p.Ext, limit);
     copy = JoinPath(folder, InsertSuffix(base, suffix) + p.Ext);
   } else {
     const QString s = u'.' + sec.FileSuffix;
@@ -234,9 +238,10 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
     m_log->WriteToLog(2, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
                                               name, GetLastDirName(copy)));
   } else {
-    const bool underDest = sec.DirMode == TSecDirMode::sdSubDir || sec.DirMode == TSecDirMode::sdSepDir;
-    const QString shown = underDest ? MakeRelativePath(call.ADest, copy)
-                                    : u'/' + MakeRelativePath(BaseDir, copy);
+    const bool underDest =
+        sec.DirMode == TSecDirMode::sdSubDir || sec.DirMode == TSecDirMode::sdSepDir;
+    const QString shown =
+        underDest ? MakeRelativePath(call.ADest, copy) : u'/' + MakeRelativePath(BaseDir, copy);
     m_log->WriteToLog(2, kIndent + SafeFormat(Tr("File \"%s\" was moved to: \"%s\""), name, shown));
   }
 }
@@ -249,17 +254,21 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
   call.FileArchive = (p.SInfo.Attr & kFileAttributeArchive) != 0;
 
   if (t == kDestFull) {
-    const QString canceled = QStringLiteral("  *** ") + Tr("Canceled because of full destination volume");
+    const QString canceled =
+        QStringLiteral("  *** ") + Tr("Canceled because of full destination volume");
     if (call.APrompt) {
       m_ui->SetLockStatus(1);
       m_ui->ProcessMessages();
       for (;;) {
-        if (!m_ui->ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue backup?\r\nNext File: ") + rel))
+        if (!m_ui->ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue "
+                                 "backup?\r\nNext File: ") +
+                              rel))
           break;
         TRunFileOps ops = FileOps();
         if (ops.CreateDirWithLog(call.ADest, kGroup, false) &&
             ops.CreateDirWithLog(p.DDir, kGroup, true)) {
-          m_log->WriteToLog(m_log->CurrentLogMode(), kIndent + Tr("Storage medium changed at: ") + rel);
+          m_log->WriteToLog(m_log->CurrentLogMode(),
+                            kIndent + Tr("Storage medium changed at: ") + rel);
           m_ui->SetLockStatus(0);
           return 2;
         }
@@ -308,7 +317,8 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
     if (task.DeleteFile) {
       if (MoveToTrash(p.SName) == 0) {
         marks += QStringLiteral(" - Source deleted");
-        m_log->WriteToLog(3, kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
+        m_log->WriteToLog(
+            3, kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
       } else {
         m_log->WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + p.SName);
         ++c.Errors;
@@ -328,18 +338,21 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
     if (t & kFeError) {
       c.BytesNotCopied += p.SInfo.Size;
       ++c.Errors;
-      m_ui->WriteStatus(1, copiedText() + QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors"));
+      m_ui->WriteStatus(
+          1, copiedText() + QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors"));
     } else if (t & kFeWarning) {
       c.CopiedBytes += p.SInfo.Size;
       ++c.Warnings;
       ++c.CopiedFiles;
-      m_ui->WriteStatus(1, copiedText() + QStringLiteral(" - ") + CountText(c.Warnings, "1 warning", "%u warnings"));
+      m_ui->WriteStatus(1, copiedText() + QStringLiteral(" - ") +
+                               CountText(c.Warnings, "1 warning", "%u warnings"));
     }
     const std::uint32_t k = t & kFeKindMask;
     if (k == kFeTimeout || k == kFeFtpTimeout) {
       --TimeOutCount;
-      const bool stop = call.APrompt ? m_ui->Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
-                                     : TimeOutCount <= 0;
+      const bool stop = call.APrompt
+                            ? m_ui->Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
+                            : TimeOutCount <= 0;
       if (stop) {
         m_ui->SetStopped(true);
         BuStatus = TBuStatus::bsCanceled;
@@ -349,10 +362,12 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
     const int level = m_log->CurrentLogMode();
     if (level < 3) {
       if (!(t & kFeError)) {
-        if (k != 0) m_log->WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
+        if (k != 0)
+          m_log->WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
         if (t & kFeWarning) m_log->WriteToLog(2, kIndent + copied);
       } else {
-        m_log->WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
+        m_log->WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t),
+                               p.ErrMsg);
       }
     } else if (t == kWarningOnly) {
       m_log->WriteToLog(3, QStringLiteral("     -> ") + copied);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -21,7 +20,8 @@ class CopyFinishTest : public RunFixture {
     run->StartTime = now;
     MkDir("/src");
     MkDir("/dst");
-    entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal);
+    entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
+                                             TSubDirMode::sdmNormal);
   }
   TBackupRun::TDirCall Call(bool prompt) {
     TBackupRun::TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
@@ -88,7 +88,8 @@ TEST_F(CopyFinishTest, FullVolumeAsksForANewMediumOrStops) {
   ui.confirmAnswer = true;
   EXPECT_EQ(run->HandleCopyResult(3, call), 2);
   EXPECT_TRUE(Exists("/dst/sub"));
-  EXPECT_TRUE(ui.questions.last().endsWith("Next File: sub/f.txt")) << qPrintable(ui.questions.last());
+  EXPECT_TRUE(ui.questions.last().endsWith("Next File: sub/f.txt"))
+      << qPrintable(ui.questions.last());
   EXPECT_EQ(run->BuStatus, TBuStatus::bsOK);
 
   ui.confirmAnswer = false;
@@ -112,8 +113,8 @@ TEST_F(CopyFinishTest, OldFileThatCannotBeKeptLeavesTheNewOneBesideIt) {
   TRunCounters c;
   bool inSelected = false;
   run->CurDir = Path("/dst");
-  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected, kFileAttributeDirectory,
-                      {}, {}, {}, {});
+  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
+                      kFileAttributeDirectory, {}, {}, {}, {});
   EXPECT_EQ(Read("/dst/report.docx"), "old");
   EXPECT_EQ(Read("/dst/report-dup.docx"), "new");
   EXPECT_TRUE(LogText().contains("Copying to replacement file: " + Path("/dst/report-dup.docx")))
@@ -131,8 +132,8 @@ TEST_F(CopyFinishTest, EmptyFoldersAreNotLeftAtTheDestination) {
   TRunCounters c;
   bool inSelected = false;
   run->CurDir = Path("/dst");
-  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected, kFileAttributeDirectory,
-                      {}, {}, {}, {});
+  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
+                      kFileAttributeDirectory, {}, {}, {}, {});
   EXPECT_FALSE(Exists("/dst/empty"));
   EXPECT_EQ(Read("/dst/a/b/f"), "f");
   struct stat st {};

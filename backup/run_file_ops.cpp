@@ -76,10 +76,10 @@ int TRunFileOps::RenameWithLog(const QString& baseDir, const QString& oldName,
   }
   errText = r == 0 ? QString() : AttemptsText(static_cast<std::uint32_t>(std::abs(r)), attempts);
   if (r > 0) {
-    m_log.WriteErrorToLog(mode, QStringLiteral("B"),
-                          SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"),
-                                     oldName, newName),
-                          errText);
+    m_log.WriteErrorToLog(
+        mode, QStringLiteral("B"),
+        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), oldName, newName),
+        errText);
   } else if (r < 0) {
     m_log.WriteErrorToLog(mode | kLogDetails, QStringLiteral("B"),
                           FileErrorMessage(kAttributeWarning, newName,
@@ -96,8 +96,9 @@ int TRunFileOps::RenameWithLog(const QString& baseDir, const QString& oldName,
 bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub) {
   bool exists = m_fs.DirectoryExists(dir);
   const int level = isSub ? 3 : 2;
-  const QString line = isSub ? kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), dir)
-                             : QStringLiteral("  ") + SafeFormat(Tr("Creating directory: \"%s\""), dir);
+  const QString line =
+      isSub ? kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), dir)
+            : QStringLiteral("  ") + SafeFormat(Tr("Creating directory: \"%s\""), dir);
   if (!exists && m_task.TargetType == TFileSystem::fsRemote) {
     m_host.Pause(kRemoteDirCheckMs);
     exists = m_fs.DirectoryExists(dir);
@@ -152,8 +153,8 @@ std::uint32_t TRunFileOps::SetAttrWithLog(const QString& fileName, std::uint32_t
 }
 
 bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative, int& errors,
-                                    int& deleted, int offset, int total, bool log,
-                                    bool deleteFiles, bool removeSelf, const QString& gMsg) {
+                                    int& deleted, int offset, int total, bool log, bool deleteFiles,
+                                    bool removeSelf, const QString& gMsg) {
   const QString folder = relative.isEmpty() ? base : JoinPath(base, relative);
   if (!m_fs.DirectoryExists(folder)) return true;
   bool result = true;
@@ -163,8 +164,8 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
   std::uint32_t code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
   while (code == 0 && !m_host.Stopped()) {
     if (result && IsRealFolder(rec.Attr))
-      result = DeleteTreeWithLog(base, JoinPath(relative, rec.Name), errors, deleted, offset,
-                                 total, log, deleteFiles, false, gMsg);
+      result = DeleteTreeWithLog(base, JoinPath(relative, rec.Name), errors, deleted, offset, total,
+                                 log, deleteFiles, false, gMsg);
     code = FindNext(rec);
   }
   FindClose(rec);
@@ -187,8 +188,8 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
                                           Tr("%u files deleted"), false, offset + deleted));
         if (total > 0) m_host.SetStepProgress(qRound(100.0 / total * deleted));
         if (log)
-          m_log.WriteToLog(3, kArrow + SafeFormat(Tr("File was deleted: \"%s\""),
-                                                  MakeRelativePath(base, path)));
+          m_log.WriteToLog(
+              3, kArrow + SafeFormat(Tr("File was deleted: \"%s\""), MakeRelativePath(base, path)));
       } else {
         ++errors;
         if (log)
@@ -266,7 +267,8 @@ void TRunFileOps::DeleteOldFiles(const QString& path, const QString& mask, TDate
     if (error == 0)
       m_log.WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), name));
     else
-      m_log.WriteErrorToLog(2, QStringLiteral("B"), SafeFormat(Tr("Error deleting file: \"%s\""), name),
+      m_log.WriteErrorToLog(2, QStringLiteral("B"),
+                            SafeFormat(Tr("Error deleting file: \"%s\""), name),
                             static_cast<int>(error));
   }
   FindClose(rec);

@@ -7,7 +7,6 @@
 // error codes, the log carries the texts, and callers count errors and warnings.
 // UI thread only; the pauses block it.
 #include <QString>
-
 #include <cstdint>
 
 #include "backup/run_file_system.h"

@@ -3,7 +3,8 @@
 
 TRunFileOps TBackupRun::FileOps() {
   if (!m_fileOpsHost) m_fileOpsHost = std::make_unique<TUiFileOpsHost>(Ui());
-  return TRunFileOps(Log(), Task(), *m_fileOpsHost, State().ProgramSettings.OtherSettings.MaxWaitTime);
+  return TRunFileOps(Log(), Task(), *m_fileOpsHost,
+                     State().ProgramSettings.OtherSettings.MaxWaitTime);
 }
 
 bool TBackupRun::CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub) {

@@ -63,7 +63,9 @@ class TFakeHost final : public IRunFileOpsHost {
   void Pause(int ms) override { pauses << ms; }
   void ProcessMessages() override {}
   bool Stopped() override { return false; }
-  void WriteStatus(int index, const QString& text) override { status << QString::number(index) + ':' + text; }
+  void WriteStatus(int index, const QString& text) override {
+    status << QString::number(index) + ':' + text;
+  }
   void SetStepProgress(int percent) override { progress << percent; }
   QList<int> pauses, progress;
   QStringList status;
@@ -167,7 +169,8 @@ TEST_F(RunFileOpsTest, SetAttrKeepsReadOnlyOfFolderAndSkipsEqualValues) {
   EXPECT_EQ(Mode("/d") & 0200, 0u) << "read-only bit kept";
   EXPECT_EQ(fs.setAttrs, 1);
   EXPECT_EQ(ops.SetAttrWithLog(Path("/missing"), 0, false, "B"), kErrorFileNotFound);
-  EXPECT_EQ(LogLines(), QStringList{"     -> Attributes of \"" + Path("/d") + "\" were changed to r---"});
+  EXPECT_EQ(LogLines(),
+            QStringList{"     -> Attributes of \"" + Path("/d") + "\" were changed to r---"});
   FileFixture::Run("chmod", {"u+w", Path("/d")});
 }
 
@@ -186,7 +189,8 @@ TEST_F(RunFileOpsTest, SetAttrFailuresCountTheirAttempts) {
     EXPECT_EQ(Ops(2).SetAttrWithLog(Path("/f"), kFileAttributeReadOnly, true, "B"), c.error);
     EXPECT_EQ(fs.setAttrs, c.attempts);
     EXPECT_EQ(host.pauses, c.pauses);
-    EXPECT_TRUE(LogText().contains(QStringLiteral(" (%1)").arg(c.attempts))) << qPrintable(LogText());
+    EXPECT_TRUE(LogText().contains(QStringLiteral(" (%1)").arg(c.attempts)))
+        << qPrintable(LogText());
   }
 }
 
@@ -197,7 +201,8 @@ TEST_F(RunFileOpsTest, SetAttrSuccessBelowVerboseLevelOnlyWithoutForce) {
   EXPECT_EQ(ops.SetAttrWithLog(Path("/f"), kFileAttributeReadOnly, true, "B"), 0u);
   EXPECT_TRUE(LogLines().isEmpty());
   EXPECT_EQ(ops.SetAttrWithLog(Path("/f"), 0, false, "B"), 0u);
-  EXPECT_EQ(LogLines(), QStringList{"      Attributes of \"" + Path("/f") + "\" were changed to ----"});
+  EXPECT_EQ(LogLines(),
+            QStringList{"      Attributes of \"" + Path("/f") + "\" were changed to ----"});
 }
 
 TEST_F(RunFileOpsTest, TreeWithALockedFileKeepsItsFolderAndLaterSiblings) {
@@ -207,7 +212,8 @@ TEST_F(RunFileOpsTest, TreeWithALockedFileKeepsItsFolderAndLaterSiblings) {
   Link("/t/a", "/t/link");  // removed as a link, never entered
   fs.locked.insert(Path("/t/b/1"));
   int errors = 0, deleted = 0;
-  EXPECT_FALSE(Ops().DeleteTreeWithLog(Path("/t"), "", errors, deleted, 0, 0, true, true, false, "B"));
+  EXPECT_FALSE(
+      Ops().DeleteTreeWithLog(Path("/t"), "", errors, deleted, 0, 0, true, true, false, "B"));
   EXPECT_EQ(errors, 1);
   EXPECT_TRUE(Exists("/t/b/1"));
   EXPECT_FALSE(Exists("/t/b/2"));
@@ -219,7 +225,8 @@ TEST_F(RunFileOpsTest, TreeWithALockedFileKeepsItsFolderAndLaterSiblings) {
   EXPECT_TRUE(aFirst || Exists("/t/a/1"));
   EXPECT_FALSE(Exists("/t/top"));
   EXPECT_FALSE(Exists("/t/link"));
-  EXPECT_TRUE(LogText().contains("Error deleting file: \"" + Path("/t/b/1") + "\"")) << qPrintable(LogText());
+  EXPECT_TRUE(LogText().contains("Error deleting file: \"" + Path("/t/b/1") + "\""))
+      << qPrintable(LogText());
 }
 
 TEST_F(RunFileOpsTest, TreeDeletionEmptiesTheTopFolderAndCounts) {
@@ -228,7 +235,8 @@ TEST_F(RunFileOpsTest, TreeDeletionEmptiesTheTopFolderAndCounts) {
   for (const char* f : {"/t/1", "/t/s/2", "/t/s/u/3", "/t/s/u/4"}) Write(f, "x");
   ::chmod(Raw("/t/s/u/3").constData(), 0444);
   int errors = 0, deleted = 0;
-  EXPECT_TRUE(Ops().DeleteTreeWithLog(Path("/t"), "", errors, deleted, 10, 4, true, true, false, "B"));
+  EXPECT_TRUE(
+      Ops().DeleteTreeWithLog(Path("/t"), "", errors, deleted, 10, 4, true, true, false, "B"));
   EXPECT_EQ(deleted, 4);
   EXPECT_EQ(errors, 0);
   EXPECT_TRUE(Exists("/t"));
@@ -237,7 +245,8 @@ TEST_F(RunFileOpsTest, TreeDeletionEmptiesTheTopFolderAndCounts) {
   EXPECT_EQ(host.progress, (QList<int>{25, 50, 75, 100}));
   const QString log = LogText();
   EXPECT_TRUE(log.contains("     -> File was deleted: \"s/u/3\"")) << qPrintable(log);
-  EXPECT_TRUE(log.contains("     -> Empty directory was deleted: \"" + Path("/t/s") + "\"")) << qPrintable(log);
+  EXPECT_TRUE(log.contains("     -> Empty directory was deleted: \"" + Path("/t/s") + "\""))
+      << qPrintable(log);
 
   int kept = 0;
   Write("/t/5", "x");
@@ -262,7 +271,8 @@ TEST_F(RunFileOpsTest, FileDeleteAndRename) {
   EXPECT_EQ(ops.FileRename(Path("/d"), Path("/d/ro"), Path("/d/ro2"), e, w), 0);
   EXPECT_EQ(Mode("/d/ro2") & 0222, 0u) << "keeps read-only";
   EXPECT_EQ(e + w, 0);
-  EXPECT_EQ(ops.FileRename(Path("/d/gone"), Path("/d/x"), e, w), static_cast<int>(kErrorFileNotFound));
+  EXPECT_EQ(ops.FileRename(Path("/d/gone"), Path("/d/x"), e, w),
+            static_cast<int>(kErrorFileNotFound));
   EXPECT_EQ(e, 1);
 
   fs.locked.insert(Path("/d/ro2"));
@@ -273,7 +283,8 @@ TEST_F(RunFileOpsTest, FileDeleteAndRename) {
   const QString log = LogText();
   EXPECT_TRUE(log.contains("      File was renamed: \"ro\" to \"ro2\"")) << qPrintable(log);
   EXPECT_TRUE(log.contains("Error deleting file: \"ro2\"")) << qPrintable(log);
-  EXPECT_TRUE(log.contains("      File was deleted: \"" + Path("/d/ro2") + "\"")) << qPrintable(log);
+  EXPECT_TRUE(log.contains("      File was deleted: \"" + Path("/d/ro2") + "\""))
+      << qPrintable(log);
 }
 
 TEST_F(RunFileOpsTest, DeleteOldFilesKeepsAFileOfExactlyTheLimit) {

@@ -4,7 +4,6 @@
 // a fake in front of the real one to make single steps fail or succeed late. Results
 // are Windows error codes (0 = success) as in foundation/long_path.h. Any thread.
 #include <QString>
-
 #include <cstdint>
 
 class IRunFileSystem {

@@ -17,7 +17,10 @@ class TRecordingRunUi final : public TQuietRunUi {
     if (onMessages) onMessages();
     TQuietRunUi::ProcessMessages();
   }
-  void Sleep(int milliseconds) override { slept += milliseconds; ProcessMessages(); }
+  void Sleep(int milliseconds) override {
+    slept += milliseconds;
+    ProcessMessages();
+  }
   void WriteStatus(int index, const QString& text) override {
     status << QString::number(index) + ':' + text;
   }
@@ -25,8 +28,14 @@ class TRecordingRunUi final : public TQuietRunUi {
   void SetTempTotalProgress(int percent) override { tempTotal << percent; }
   void SetSpeed(const QString& text) override { speed << text; }
   void SetAction(TFileAction action) override { actions << action; }
-  bool Confirm(const QString& text) override { questions << text; return confirmAnswer; }
-  bool ConfirmMsg(const QString& text) override { questions << text; return confirmAnswer; }
+  bool Confirm(const QString& text) override {
+    questions << text;
+    return confirmAnswer;
+  }
+  bool ConfirmMsg(const QString& text) override {
+    questions << text;
+    return confirmAnswer;
+  }
 
   std::function<void()> onMessages;  // run on every round of the event loop
   bool confirmAnswer = false;
@@ -41,7 +50,10 @@ class TRecordingRunUi final : public TQuietRunUi {
 class TManualTicks final : public IRunTicks {
  public:
   std::uint32_t TickCount() override { return now; }
-  void SleepMs(int milliseconds) override { now += static_cast<std::uint32_t>(milliseconds); slept += milliseconds; }
+  void SleepMs(int milliseconds) override {
+    now += static_cast<std::uint32_t>(milliseconds);
+    slept += milliseconds;
+  }
   std::uint32_t now = 1000;
   int slept = 0;
 };

@@ -3,7 +3,6 @@
 // the transfer-rate limit and speed display, and the progress window's pause and
 // cancel buttons.
 #include <QTimer>
-
 #include <cmath>
 
 #include "backup/backup_run.h"

@@ -13,9 +13,8 @@ class WorkerSupervisionTest : public RunFixture {
   void StartCopy(const QByteArray& rel) {
     run->CopyThread = std::make_unique<TWinCopyThread>(Path(rel), Path(rel + ".copy"), nullptr,
                                                        TCopyOptions{}, 4096);
-    run->CopyThread->SetOnProgress([this](TFileAction a, qint64 n, bool s) {
-      run->ShowCopyProgress(a, n, s);
-    });
+    run->CopyThread->SetOnProgress(
+        [this](TFileAction a, qint64 n, bool s) { run->ShowCopyProgress(a, n, s); });
     run->CopyThread->Start();
   }
 };
