@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -13,11 +12,36 @@
 #include <QVariant>
 
 #include <errno.h>
+#include <unordered_map>
+
+// One thread's open connection to one store, with its statements prepared once: a
+// backup asks about every file, and parsing a statement anew each time would cost
+// more than the lookup itself.
+struct TArchiveConnection {
+  QString name;
+  QSqlDatabase db;
+  QSqlQuery select;
+  QSqlQuery upsert;
+  QSqlQuery remove;
+};
 
 namespace {
 
 std::atomic<std::uint64_t> g_nextStoreId{1};
 std::atomic<std::uint64_t> g_nextConnectionId{1};
+
+// Closes a connection on the thread that opened it. It works on the objects it holds
+// and never looks the connection up by name: at the end of a thread that lookup can
+// no longer tell which thread is calling, and Qt refuses it with a warning.
+void Close(std::unique_ptr<TArchiveConnection> c) {
+  const QString name = c->name;
+  c->select = QSqlQuery();
+  c->upsert = QSqlQuery();
+  c->remove = QSqlQuery();
+  c->db.close();
+  c.reset();  // the last handle goes before the name is removed
+  QSqlDatabase::removeDatabase(name);
+}
 
 // Set once this thread's connections are gone (at thread end, before a store that
 // lives in static storage is destroyed); a plain flag stays readable after that.
@@ -26,17 +50,11 @@ thread_local bool t_connectionsGone = false;
 // The connections this thread has opened, by store id. They are closed when the
 // thread ends, since a connection may only be used by the thread that opened it.
 struct TThreadConnections {
-  QHash<std::uint64_t, QString> names;
+  std::unordered_map<std::uint64_t, std::unique_ptr<TArchiveConnection>> byStore;
   ~TThreadConnections() {
-    for (const QString& name : std::as_const(names)) Drop(name);
+    for (auto& [id, c] : byStore) Close(std::move(c));
+    byStore.clear();
     t_connectionsGone = true;
-  }
-  static void Drop(const QString& name) {
-    {
-      QSqlDatabase db = QSqlDatabase::database(name, false);
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
   }
 };
 
@@ -45,6 +63,11 @@ thread_local TThreadConnections t_connections;
 bool Exec(QSqlDatabase& db, const char* sql) {
   QSqlQuery q(db);
   return q.exec(QString::fromLatin1(sql));
+}
+
+bool Prepare(QSqlQuery& q, const QSqlDatabase& db, const char* sql) {
+  q = QSqlQuery(db);
+  return q.prepare(QString::fromLatin1(sql));
 }
 
 QMutex g_defaultMutex;
@@ -62,66 +85,79 @@ TArchiveStore::TArchiveStore(const QString& databaseFile)
 
 TArchiveStore::~TArchiveStore() {
   if (t_connectionsGone) return;
-  const QString name = t_connections.names.take(m_id);
-  if (!name.isEmpty()) TThreadConnections::Drop(name);
+  const auto found = t_connections.byStore.find(m_id);
+  if (found == t_connections.byStore.end()) return;
+  std::unique_ptr<TArchiveConnection> c = std::move(found->second);
+  t_connections.byStore.erase(found);
+  Close(std::move(c));
 }
 
-QString TArchiveStore::Connection() const {
-  if (t_connectionsGone) return QString();
-  const auto found = t_connections.names.constFind(m_id);
-  if (found != t_connections.names.constEnd()) return *found;
+TArchiveConnection* TArchiveStore::Connection() const {
+  if (t_connectionsGone) return nullptr;
+  if (const auto found = t_connections.byStore.find(m_id); found != t_connections.byStore.end())
+    return found->second.get();
 
   QDir().mkpath(QFileInfo(m_file).absolutePath());
-  const QString name = QStringLiteral("kv-archive-%1").arg(g_nextConnectionId++);
-  bool ok;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(m_file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-    ok = db.open() && Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=NORMAL") &&
-         Exec(db,
-              "CREATE TABLE IF NOT EXISTS archive_cleared ("
-              " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"
-              ") WITHOUT ROWID");
-  }
+  auto c = std::make_unique<TArchiveConnection>();
+  c->name = QStringLiteral("kv-archive-%1").arg(g_nextConnectionId++);
+  c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
+  c->db.setDatabaseName(m_file);
+  c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+  const bool ok =
+      c->db.open() && Exec(c->db, "PRAGMA journal_mode=WAL") &&
+      Exec(c->db, "PRAGMA synchronous=NORMAL") &&
+      Exec(c->db,
+           "CREATE TABLE IF NOT EXISTS archive_cleared ("
+           " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"
+           ") WITHOUT ROWID") &&
+      Prepare(c->select, c->db, "SELECT size, mtime FROM archive_cleared WHERE path = ?") &&
+      Prepare(c->upsert, c->db,
+              "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
+      Prepare(c->remove, c->db, "DELETE FROM archive_cleared WHERE path = ?");
   if (!ok) {
-    qCWarning(lcPlatform) << "archive attribute store" << m_file << "cannot be opened:"
-                          << QSqlDatabase::database(name, false).lastError().text();
-    TThreadConnections::Drop(name);
-    return QString();
+    qCWarning(lcPlatform) << "archive attribute store" << m_file
+                          << "cannot be opened:" << c->db.lastError().text();
+    Close(std::move(c));
+    return nullptr;
   }
-  t_connections.names.insert(m_id, name);
-  return name;
+  TArchiveConnection* open = c.get();
+  t_connections.byStore.emplace(m_id, std::move(c));
+  return open;
 }
 
 bool TArchiveStore::IsSet(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) const {
-  const QString name = Connection();
-  if (name.isEmpty()) return true;
-  QSqlQuery q(QSqlDatabase::database(name, false));
-  q.prepare(QStringLiteral("SELECT size, mtime FROM archive_cleared WHERE path = ?"));
-  q.addBindValue(path);
-  if (!q.exec() || !q.next()) return true;
-  return q.value(0).toLongLong() != size || q.value(1).toLongLong() != mtimeNs;
+  TArchiveConnection* c = Connection();
+  if (!c) return true;
+  QSqlQuery& q = c->select;
+  q.bindValue(0, path);
+  bool set = true;
+  if (q.exec() && q.next())
+    set = q.value(0).toLongLong() != size || q.value(1).toLongLong() != mtimeNs;
+  // Ends the read, so that the connection holds no snapshot between calls.
+  q.finish();
+  return set;
 }
 
 int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) {
-  const QString name = Connection();
-  if (name.isEmpty()) return EIO;
-  QSqlQuery q(QSqlDatabase::database(name, false));
-  q.prepare(QStringLiteral("INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)"));
-  q.addBindValue(path);
-  q.addBindValue(static_cast<qlonglong>(size));
-  q.addBindValue(static_cast<qlonglong>(mtimeNs));
-  return q.exec() ? 0 : EIO;
+  TArchiveConnection* c = Connection();
+  if (!c) return EIO;
+  QSqlQuery& q = c->upsert;
+  q.bindValue(0, path);
+  q.bindValue(1, static_cast<qlonglong>(size));
+  q.bindValue(2, static_cast<qlonglong>(mtimeNs));
+  const bool ok = q.exec();
+  q.finish();
+  return ok ? 0 : EIO;
 }
 
 int TArchiveStore::Set(const QByteArray& path) {
-  const QString name = Connection();
-  if (name.isEmpty()) return EIO;
-  QSqlQuery q(QSqlDatabase::database(name, false));
-  q.prepare(QStringLiteral("DELETE FROM archive_cleared WHERE path = ?"));
-  q.addBindValue(path);
-  return q.exec() ? 0 : EIO;
+  TArchiveConnection* c = Connection();
+  if (!c) return EIO;
+  QSqlQuery& q = c->remove;
+  q.bindValue(0, path);
+  const bool ok = q.exec();
+  q.finish();
+  return ok ? 0 : EIO;
 }
 
 std::shared_ptr<TArchiveStore> ArchiveStore() {

@@ -7,13 +7,17 @@
 // differ; clearing writes the record, setting deletes it.
 //
 // Several processes may use the same database at once (write-ahead log, waits of up
-// to 30 s for a lock). Every thread gets its own connection, opened on first use.
+// to 30 s for a lock). Every thread gets its own connection, opened on first use with
+// its statements prepared, and closed on that thread when the thread ends (or when
+// the store is destroyed there).
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+
+struct TArchiveConnection;
 
 class TArchiveStore final {
  public:
@@ -34,9 +38,8 @@ class TArchiveStore final {
   int Set(const QByteArray& path);
 
  private:
-  // The name of this thread's open connection, or an empty text when the store
-  // cannot be opened.
-  QString Connection() const;
+  // This thread's open connection, or nullptr when the store cannot be opened.
+  TArchiveConnection* Connection() const;
 
   QString m_file;
   std::uint64_t m_id;

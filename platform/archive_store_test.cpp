@@ -4,6 +4,7 @@
 #include "tests/support/scratch_dir.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -17,6 +18,12 @@ QString Python(const QString& script, const QString& db) {
   p.waitForFinished(60000);
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList g_messages;
+
+void Collect(QtMsgType, const QMessageLogContext&, const QString& message) {
+  g_messages.append(message);
 }
 
 }  // namespace
@@ -60,6 +67,32 @@ TEST(ArchiveStore, SharedWithAnotherProcessUnderThePathBytes) {
                    db),
             QStringLiteral("[('2F782F636166E9', 3, 123456789012345678)]"));
   EXPECT_FALSE(store.IsSet("/y/\xff", 4, 9));
+}
+
+TEST(ArchiveStore, ThreadsCloseTheirConnectionsQuietlyWhenTheyEnd) {
+  TScratchDir tmp;
+  const QString db = tmp.path() + "/store.db";
+  TArchiveStore store(db);
+  g_messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(Collect);
+  // Both kinds of thread: one of Qt's and one it only adopts. Each asks twice, so that
+  // the second call runs on the statements kept from the first.
+  std::unique_ptr<QThread> qtThread(QThread::create([&] {
+    store.Clear("/q", 1, 2);
+    store.Clear("/q", 1, 3);
+  }));
+  qtThread->start();
+  qtThread->wait();
+  std::thread([&] {
+    store.Clear("/s", 1, 2);
+    store.Clear("/s", 4, 5);
+  }).join();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_messages, QStringList());
+
+  EXPECT_FALSE(store.IsSet("/q", 1, 3));
+  EXPECT_FALSE(store.IsSet("/s", 4, 5));
+  EXPECT_TRUE(store.IsSet("/s", 1, 2));
 }
 
 TEST(ArchiveStore, AnUnusableStoreCountsEveryFileAsChanged) {

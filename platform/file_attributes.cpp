@@ -1,11 +1,9 @@
 #include "platform/file_attributes.h"
 
 #include "platform/archive_store.h"
-#include "platform/dir_reader.h"
 #include "platform/file_name_codec.h"
 
-#include <QDir>
-
+#include <cstdio>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -18,9 +16,13 @@ std::int64_t MtimeNs(const struct statx& st) {
   return static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
 }
 
+QByteArray WithoutTrailingSlashes(QByteArray bytes) {
+  while (bytes.size() > 1 && bytes.endsWith('/')) bytes.chop(1);
+  return bytes;
+}
+
 QByteArray LastComponent(const QByteArray& path) {
-  QByteArray p = path;
-  while (p.size() > 1 && p.endsWith('/')) p.chop(1);
+  const QByteArray p = WithoutTrailingSlashes(path);
   const qsizetype slash = p.lastIndexOf('/');
   return slash < 0 ? p : p.mid(slash + 1);
 }
@@ -32,6 +34,45 @@ QByteArray RealPath(const QByteArray& path) {
   free(resolved);
   return result;
 }
+
+// The kernel's absolute name of the object open at fd, or an empty array when /proc
+// cannot tell it (not mounted, the object deleted, a name too long).
+QByteArray NameOfDescriptor(int fd) {
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char name[PATH_MAX];
+  const ssize_t n = readlink(link, name, sizeof name);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof name) || name[0] != '/') return QByteArray();
+  QByteArray result(name, n);
+  if (result.endsWith(" (deleted)")) return QByteArray();  // realpath decides then
+  return result;
+}
+
+// The canonical absolute path of path, links followed: what realpath gives. realpath
+// reads every component as a possible link, one path walk per component; the
+// kernel's name of the object, once it is open, costs one walk.
+QByteArray CanonicalPath(const QByteArray& path) {
+  const int fd = ::open(path.isEmpty() ? "." : path.constData(), O_PATH | O_CLOEXEC);
+  if (fd >= 0) {
+    QByteArray name = NameOfDescriptor(fd);
+    ::close(fd);
+    if (!name.isEmpty()) return name;
+  }
+  return RealPath(path);
+}
+
+// The key of the object at bytes whose last component is not a link to follow: its
+// canonical folder and its own name.
+QByteArray KeyInFolder(const QByteArray& bytes) {
+  const QByteArray name = LastComponent(bytes);
+  const qsizetype slash = bytes.lastIndexOf('/');
+  const QByteArray folder =
+      CanonicalPath(slash < 0 ? QByteArray(".") : bytes.left(slash ? slash : 1));
+  if (folder.isEmpty()) return QByteArray();
+  return folder == "/" ? folder + name : folder + '/' + name;
+}
+
+constexpr unsigned kStatMask = STATX_BASIC_STATS | STATX_BTIME;
 
 }  // namespace
 
@@ -54,27 +95,39 @@ std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& nam
 }
 
 QByteArray ArchiveKey(const QString& path, bool followLink) {
-  QByteArray bytes = EncodeFileName(path);
-  while (bytes.size() > 1 && bytes.endsWith('/')) bytes.chop(1);
+  const QByteArray bytes = WithoutTrailingSlashes(EncodeFileName(path));
   const QByteArray name = LastComponent(bytes);
-  if (followLink || name == "." || name == ".." || name == "/") return RealPath(bytes);
-  const qsizetype slash = bytes.lastIndexOf('/');
-  const QByteArray folder = RealPath(slash < 0 ? QByteArray(".") : bytes.left(slash ? slash : 1));
-  if (folder.isEmpty()) return QByteArray();
-  return folder == "/" ? folder + name : folder + '/' + name;
+  if (followLink || name == "." || name == ".." || name == "/") return CanonicalPath(bytes);
+  return KeyInFolder(bytes);
 }
 
 int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attributes,
                        struct statx* stOut) {
+  if (path.isEmpty()) return ENOENT;
+  const QByteArray bytes = EncodeFileName(path);
+  // Looked at without following first: an object that is no link is the same either
+  // way, and the key of a regular file is then its canonical folder plus its name.
   struct statx st {};
-  if (const int err = StatPath(path, followLink, st)) return err;
+  if (statx(AT_FDCWD, bytes.constData(), AT_SYMLINK_NOFOLLOW, kStatMask, &st) != 0) return errno;
+  const bool isLink = S_ISLNK(st.stx_mode);
   bool linkToFolder = false;
-  if (S_ISLNK(st.stx_mode)) {
+  if (isLink) {
     struct statx target {};
-    linkToFolder = StatPath(path, true, target) == 0 && S_ISDIR(target.stx_mode);
+    const int err =
+        statx(AT_FDCWD, bytes.constData(), 0, kStatMask, &target) == 0 ? 0 : errno;
+    if (followLink) {
+      if (err) return err;
+      st = target;
+    } else {
+      linkToFolder = err == 0 && S_ISDIR(target.stx_mode);
+    }
   }
-  const QByteArray key = S_ISREG(st.stx_mode) ? ArchiveKey(path, followLink) : QByteArray();
-  attributes = AttributesFromStatus(st, LastComponent(EncodeFileName(path)), key, linkToFolder);
+  QByteArray key;
+  if (S_ISREG(st.stx_mode)) {
+    const QByteArray trimmed = WithoutTrailingSlashes(bytes);
+    key = isLink ? CanonicalPath(trimmed) : KeyInFolder(trimmed);
+  }
+  attributes = AttributesFromStatus(st, LastComponent(bytes), key, linkToFolder);
   if (stOut) *stOut = st;
   return 0;
 }
@@ -96,7 +149,9 @@ int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool foll
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     if (mode != (st.stx_mode & 07777) && chmod(self.constData(), mode) != 0) err = errno;
     if (err == 0 && S_ISREG(st.stx_mode)) {
-      const QByteArray key = ArchiveKey(path, followLink);
+      // The descriptor holds the regular file itself: its name is the key.
+      QByteArray key = NameOfDescriptor(fd);
+      if (key.isEmpty()) key = ArchiveKey(path, followLink);
       if (key.isEmpty()) {
         err = ENOENT;
       } else if (attributes & kFileAttributeArchive) {

@@ -4,6 +4,7 @@
 #include "platform/file_name_codec.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/file_fixture.h"
+#include "tests/support/python_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,57 @@ TEST_F(FileAttributes, ReadOnlyIsTheOwnersWriteBitAndLinksAreOnlyFollowedWhenAsk
   EXPECT_EQ(Mode("/tree/f"), 0444u);
 
   EXPECT_EQ(WriteFileAttributes(Path("/tree/missing"), 0, false), ENOENT);
+}
+
+TEST_F(FileAttributes, KeysAreTheCanonicalPathsPythonFindsToo) {
+  MkDir("/tree/real");
+  MkDir("/tree/real/sub");
+  Write("/tree/real/sub/f\xff", "x");
+  Link("real", "/tree/dirlink");
+  Link("/tree/real/sub/f\xff", "/tree/filelink");  // relative to the scratch root: dangling
+  Link("real/sub/f\xff", "/tree/rellink");
+  MkDir("/tree/gone");
+
+  const QList<QByteArray> paths = {
+      "/tree/real/sub/f\xff", "/tree/dirlink/sub/f\xff", "/tree/dirlink/sub/../sub/f\xff",
+      "/tree/rellink",        "/tree/dirlink/",          "/tree/real/sub/missing",
+      "/tree/filelink",       "/tree/gone/x",
+  };
+  ASSERT_EQ(::rmdir(Raw("/tree/gone").constData()), 0);
+  // Followed: the canonical path of the whole; not followed: the canonical folder and
+  // the name itself. Python writes one line of hex per path (empty when unresolvable).
+  const char* script =
+      "import os, sys\n"
+      "def canon(p):\n"
+      "    try: return os.path.realpath(p, strict=True)\n"
+      "    except OSError: return b''\n"
+      "for a in sys.argv[1:]:\n"
+      "    p = bytes.fromhex(a).rstrip(b'/') or b'/'\n"
+      "    d, n = os.path.split(p)\n"
+      "    f = canon(d)\n"
+      "    print(canon(p).hex(), (os.path.join(f, n) if f else b'').hex())\n";
+  QStringList args;
+  for (const QByteArray& p : paths) args << QString::fromLatin1(Raw(p).toHex());
+  const TPythonResult py = RunPython(QString::fromLatin1(script), args);
+  ASSERT_TRUE(py.ok()) << py.err.constData();
+  QList<QByteArray> lines = py.out.split('\n');
+  lines.removeLast();  // after the last line break
+  ASSERT_EQ(lines.size(), paths.size());
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QList<QByteArray> expected = lines[i].split(' ');
+    EXPECT_EQ(ArchiveKey(Path(paths[i]), true).toHex(), expected.value(0)) << paths[i].constData();
+    EXPECT_EQ(ArchiveKey(Path(paths[i]), false).toHex(), expected.value(1)) << paths[i].constData();
+  }
+}
+
+TEST_F(FileAttributes, AFileClearedThroughOneNameIsClearedUnderEveryNameOfItsFolder) {
+  MkDir("/tree/real");
+  Write("/tree/real/f", "x");
+  Link("real", "/tree/dirlink");
+  Link("real/f", "/tree/filelink");
+  ASSERT_EQ(WriteFileAttributes(Path("/tree/dirlink/f"), kFileAttributeNormal, false), 0);
+  EXPECT_EQ(Attr("/tree/real/f"), kFileAttributeNormal);
+  EXPECT_EQ(Attr("/tree/filelink", true), kFileAttributeNormal);
+  ASSERT_EQ(WriteFileAttributes(Path("/tree/filelink"), kFileAttributeArchive, true), 0);
+  EXPECT_EQ(Attr("/tree/dirlink/f"), kFileAttributeArchive);
 }

@@ -83,10 +83,18 @@ QString DecodeFileName(const QByteArray& bytes) {
 }
 
 QByteArray EncodeFileName(const QString& name) {
-  QByteArray out;
-  out.reserve(name.size());
   const qsizetype size = name.size();
-  for (qsizetype i = 0; i < size; ++i) {
+  // Paths are mostly ASCII and every file operation encodes one: the ASCII run at the
+  // start is copied in one pass, the rest goes character by character.
+  const char16_t* text = reinterpret_cast<const char16_t*>(name.constData());
+  qsizetype ascii = 0;
+  while (ascii < size && text[ascii] < 0x80) ++ascii;
+  QByteArray out(ascii, Qt::Uninitialized);
+  char* bytes = out.data();
+  for (qsizetype i = 0; i < ascii; ++i) bytes[i] = static_cast<char>(text[i]);
+  if (ascii == size) return out;
+  out.reserve(size + (size - ascii) * 2);
+  for (qsizetype i = ascii; i < size; ++i) {
     const char16_t u = name.at(i).unicode();
     if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(name.at(i + 1).unicode())) {
       AppendUtf8(out, QChar::surrogateToUcs4(u, name.at(i + 1).unicode()));
