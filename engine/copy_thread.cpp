@@ -113,7 +113,6 @@ TCopyThread::TCopyThread(const QString& sourceName, const QString& destName,
       SourceNameXL(sourceName),
       DestNameXL(destName),
       m_fileOps(fileOps ? *fileOps : DefaultCopyFileOps()),
-      m_tmpDir(ProgramTempDir()),
       m_buffer(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1)), Qt::Uninitialized) {}
 
 TCopyThread::~TCopyThread() {
@@ -125,6 +124,11 @@ TCopyThread::~TCopyThread() {
   }
   ReleaseStreams();
   DiscardTempFile();
+}
+
+const QString& TCopyThread::TempDir() const {
+  if (m_tmpDir.isEmpty()) m_tmpDir = ProgramTempDir();
+  return m_tmpDir;
 }
 
 void TCopyThread::SetTempDir(const QString& dir) { m_tmpDir = WorkerTempDir(dir); }

@@ -199,8 +199,10 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t VerifyDelay() const { return m_maxWait; }
   void SetVerifyDelay(std::uint32_t seconds) { m_maxWait = seconds; }
   // Folder for temporary files, with a trailing "/". An empty or missing folder gives
-  // the program's temporary folder.
-  const QString& TempDir() const { return m_tmpDir; }
+  // the program's temporary folder. Only some steps need one: the program's folder is
+  // looked up (and made) on first use, not for every worker. Read by the thread that
+  // runs the job, or by the owner while it is not running.
+  const QString& TempDir() const;
   void SetTempDir(const QString& dir);
   // True: the destination's data are written to the disk before it is closed.
   void SetNoWriteCache(bool v);
@@ -313,7 +315,7 @@ class TCopyThread : public TWorkerThread {
   TShellCopyModes m_shellCopy;
   std::uint32_t m_maxWait = 5;
   std::uint32_t m_writeMode = 0x08000000;
-  QString m_tmpDir;
+  mutable QString m_tmpDir;  // empty: the program's folder, not yet looked up
   std::atomic<bool> m_userBreak{false};
 
   QByteArray m_buffer;

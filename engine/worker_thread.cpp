@@ -37,7 +37,9 @@ void TWorkerThread::Start() {
     m_running = true;
   }
   Pool().start([this] {
-    QThread::currentThread()->setPriority(m_priority);
+    // Setting a priority costs three system calls; a pool thread keeps the last one.
+    QThread* thread = QThread::currentThread();
+    if (thread->priority() != m_priority) thread->setPriority(m_priority);
     Run();
     Q_EMIT RunEnded();
     // The owner may free this object as soon as the lock is released.
