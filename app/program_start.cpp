@@ -12,7 +12,9 @@
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
+#include "engine/stored_password.h"
 #include "foundation/drives.h"
+#include "foundation/language_setup.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/process_execution.h"
@@ -70,6 +72,15 @@ QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, co
 
 int RunKorvane(const QStringList& args, std::FILE* out) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
+  // The language comes first, so that every text below (the help text too) is in it;
+  // "Korvane.cfg" lies in the settings folder ("Korvane6/" below the application-data
+  // folder unless the registry stand-in names another).
+  QString iniPathOverride;
+  GetIniPathOverride(QString(), iniPathOverride);
+  InitLanguage(iniPathOverride.isEmpty() ? QStringLiteral("Korvane6/") : iniPathOverride,
+               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)}, args);
+  // The key of stored passwords may be configured in the registry stand-in.
+  LoadProgramKeyMaterial();
   if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-?")) ||
       args.contains(QStringLiteral("/?"))) {
     print(CommandLineHelpText());
@@ -100,12 +111,10 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   QString appDataFolder, documents, programFiles;
   GetSettingsFolders(appDataFolder, documents, programFiles);
   if (documents.isEmpty()) documents = ProgramDir;
-  QString override;
-  GetIniPathOverride(QString(), override);
   TIniLoc iniLoc = TIniLoc::ilNormal;
   const QString settingsDir =
       ResolveSettingsFolder(GetAppDataDir().isEmpty() ? QString() : appDataFolder, ProgramDir,
-                            IsUsbDrive(ProgramDir), override, iniLoc);
+                            IsUsbDrive(ProgramDir), iniPathOverride, iniLoc);
   QString iniName;
   if (!cmd.IniName.isEmpty()) {
     iniName = ResolveNamedIniFile(ExpandPathPlaceholders(cmd.IniName), settingsDir, QDir::currentPath());

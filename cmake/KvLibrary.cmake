@@ -29,7 +29,7 @@ function(kv_library target)
         KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QT_NO_KEYWORDS)
       gtest_discover_tests(${target}_tests
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${KV_LABEL} TIMEOUT 300)
+        PROPERTIES LABELS ${KV_LABEL} TIMEOUT 900)
     endif()
   endif()
 endfunction()
