@@ -75,12 +75,21 @@ TExtFtp::~TExtFtp() { m_ftp.Disconnect(); }
 void TExtFtp::Init(const QString& root, const QString& cert, const QString& key,
                    const QByteArray& pwd) {
   m_certPwd = pwd;
+  m_rootFile = root;
+  m_certFile = cert;
+  m_keyFile = key;
   m_log.SetFileName(QStringLiteral("FtpLog.txt"));
   m_certInfo.ValidUntil = CurrentLocalDateTime();
-  QString password = QString::fromUtf8(pwd);
+}
+
+bool TExtFtp::CanUseTls() {
+  // Made once, at the first need, so that OnSSLPassword can be set after construction.
+  if (m_tls.IsValid()) return true;
+  QString password = QString::fromUtf8(m_certPwd);
   if (m_getPassword) m_getPassword(password);
-  if (!m_tls.Init(root, cert, key, password.toUtf8(), m_tlsError))
-    m_tlsError = QStringLiteral("TLS is not available: ") + m_tlsError;
+  if (m_tls.Init(m_rootFile, m_certFile, m_keyFile, password.toUtf8(), m_tlsError)) return true;
+  m_tlsError = QStringLiteral("TLS is not available: ") + m_tlsError;
+  return false;
 }
 
 void TExtFtp::SetParams(const TFtpParams& p) {
@@ -204,7 +213,7 @@ bool TExtFtp::DoConnect(int nRepeat, bool verify) {
       m_ftp.Disconnect();
     }
     try {
-      if (m_session.tls != TFtpTlsMode::None && !m_tls.IsValid()) throw EFtpError(m_tlsError);
+      if (m_session.tls != TFtpTlsMode::None && !CanUseTls()) throw EFtpError(m_tlsError);
       m_ftp.Connect(m_session, [&](const TPeerCertificate& c) { return AcceptCertificate(c, verify); });
       connected = true;
     } catch (const EFtpError& e) {
@@ -369,7 +378,7 @@ bool TExtFtp::ChangeToDir(const QString& dName) {
     RecordError(e.Message());
     result = false;
   }
-  const TFtpReply& reply = m_ftp.LastReply();
+  const TFtpReply reply = m_ftp.LastReply();  // the folder change's own reply
   if (result && (reply.code == 250 || reply.code == 200)) {
     const QString line = reply.Text();
     QString dir;
@@ -387,7 +396,7 @@ bool TExtFtp::ChangeToDir(const QString& dName) {
   } else {
     m_log.Error(Tr("Reported error: ") + u" - "_qs + m_idError);
   }
-  m_changeDirResponse = m_ftp.LastReply().CodeText();
+  m_changeDirResponse = reply.CodeText();
   return result;
 }
 

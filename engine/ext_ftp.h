@@ -88,7 +88,9 @@ class TExtFtp final {
   // 1 explicit, 2 required, other values above 0 implicit TLS, each with protected
   // data connections; 0 or less: no TLS.
   void SetSecureTransfer(int mode);
-  bool CanUseTls() const { return m_tls.IsValid(); }
+  // TLS can be set up (OpenSSL works and the client-certificate files that exist can
+  // be loaded); the client certificate itself is optional.
+  bool CanUseTls();
   TFtpEncoding Encoding() const { return m_encoding; }
   void SetEncoding(TFtpEncoding value);
   void SetUseIPv6(bool on) { m_useIPv6 = on; m_session.ipVersion = on ? 6 : 4; }
@@ -237,6 +239,7 @@ class TExtFtp final {
   TFtpEnvironment m_env;
   TTlsContext m_tls;
   QString m_tlsError;
+  QString m_rootFile, m_certFile, m_keyFile;
   TFtpSessionSettings m_session;
   TFtpLog m_log;
   TFtpSession m_ftp;
