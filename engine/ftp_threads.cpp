@@ -65,6 +65,7 @@ void TWriteFtpThread::CancelThread() {
 }
 
 std::uint32_t TWriteFtpThread::Upload(QIODevice& stream) {
+  if (IsCancelled()) return kCopyTerminated;
   DoProgress(TFileAction::acFtpWrite, false, -stream.size());
   const std::uint32_t code = m_ftp->Flush(stream, m_remoteName, false);
   if (IsCancelled()) return kCopyTerminated;
