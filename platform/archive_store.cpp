@@ -19,7 +19,7 @@
 // more than the lookup itself.
 struct TArchiveConnection {
   QString name;
-  QSqlDatabase db;
+  QSqlDatabase db;  // declared before the statements, so that it outlives them
   QSqlQuery select;
   QSqlQuery upsert;
   QSqlQuery remove;
@@ -35,11 +35,7 @@ std::atomic<std::uint64_t> g_nextConnectionId{1};
 // no longer tell which thread is calling, and Qt refuses it with a warning.
 void Close(std::unique_ptr<TArchiveConnection> c) {
   const QString name = c->name;
-  c->select = QSqlQuery();
-  c->upsert = QSqlQuery();
-  c->remove = QSqlQuery();
-  c->db.close();
-  c.reset();  // the last handle goes before the name is removed
+  c.reset();  // the statements first, then the last handle, before the name is removed
   QSqlDatabase::removeDatabase(name);
 }
 
