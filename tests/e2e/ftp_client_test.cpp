@@ -2,6 +2,7 @@
 // and vsftpd with TLS session reuse required.
 #include "engine/ext_ftp.h"
 #include "tests/e2e/ftp_fixture.h"
+#include "tests/support/python_server.h"
 #include "foundation/date_format.h"
 #include "tests/e2e/ftp_peer.h"
 #include "tests/support/qt_printers.h"
@@ -296,6 +297,41 @@ TEST_F(FtpFixture, SetsTheServerTimeOfAFile) {
 }
 
 // ---------------------------------------------------------------------------------
+
+TEST_F(FtpFixture, TransfersThroughAnHttpProxyTunnel) {
+  auto server = StartServer(u"explicit"_qs);
+  ASSERT_TRUE(server->ok());
+  const QString targets = m_work.path() + u"/targets.log"_qs;
+  TPythonServer proxy({QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_http_proxy.py"), targets});
+  ASSERT_NE(proxy.Port(), 0) << proxy.Errors().toStdString();
+  for (const QString& password : {u"wrong"_qs, u"pw"_qs}) {
+    auto ftp = Client(server->port(), 1);
+    TFtpProxyParams params;
+    params.Mode = TFtpProxyType::fpcmHttpProxyWithFtp;
+    params.Server = u"127.0.0.1"_qs;
+    params.Port = proxy.Port();
+    params.Username = u"proxy"_qs;
+    params.Password = password;
+    ftp->SetProxy(params);
+    if (password == u"wrong") {
+      EXPECT_FALSE(ftp->DoConnect(1, true));
+      EXPECT_TRUE(ftp->IndyError().contains(u"407"_qs));
+      continue;
+    }
+    ASSERT_TRUE(ftp->DoConnect(1, true)) << ftp->IndyError().toStdString();
+    QBuffer source;
+    source.setData("through the tunnel");
+    source.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ftp->Flush(source, u"p.txt"_qs, false), 0u) << ftp->IndyError().toStdString();
+    EXPECT_EQ(ReadAll(m_root + u"/p.txt"_qs), QByteArray("through the tunnel"));
+  }
+  // The control connection and the data connection both went through the tunnel.
+  const QStringList tunnels = QString::fromUtf8(ReadAll(targets)).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(tunnels.size(), 2);
+  EXPECT_EQ(tunnels[0], u"127.0.0.1:"_qs + QString::number(server->port()));
+  EXPECT_TRUE(tunnels[1].startsWith(u"127.0.0.1:"_qs));
+  EXPECT_NE(tunnels[1], tunnels[0]);
+}
 
 TEST_F(FtpFixture, VsftpdWithTlsSessionReuseRequired) {
   QDir(m_root).mkpath(u"up"_qs);
