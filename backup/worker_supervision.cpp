@@ -59,10 +59,11 @@ bool TBackupRun::IsCopyTimeout() const {
 
 std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
   SwitchWatchdog(true);
-  const int slice = Task().FullSpeed ? 0 : 1;
   while (!CopyThread->Done() && !IsCopyTimeout()) {
-    // Progress reports of the worker run inside this wait.
-    CopyThread->WaitFor(slice);
+    // Progress reports of the worker run inside this wait. The wait ends as soon as
+    // the worker is done, so even at full speed a short slice costs no time, and it
+    // keeps the UI thread from spinning while the worker copies.
+    CopyThread->WaitFor(1);
     Ui().ProcessMessages();
     if (CopyThread->Paused()) WatchdogCount = 0;  // pauses never count
   }
