@@ -1,5 +1,6 @@
 #include "engine/ext_ftp.h"
 
+#include "engine/file_stream.h"
 #include "engine/ftp_paths.h"
 #include "foundation/date_format.h"
 #include "foundation/file_info.h"
@@ -799,6 +800,7 @@ TFileErrorCode TExtFtp::Fill(const QString& sourceFile, QIODevice& dest) {
         if (!first) {
           // A new attempt starts the file over at the position the call began with.
           if (auto* file = qobject_cast<QFileDevice*>(&dest)) file->resize(start);
+          else if (auto* stream = dynamic_cast<THandleStream*>(&dest)) stream->SetSize(start);
           else if (auto* buffer = qobject_cast<QBuffer*>(&dest)) buffer->buffer().truncate(start);
           dest.seek(start);
         }

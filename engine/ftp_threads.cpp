@@ -6,10 +6,11 @@
 #include "engine/staging_stream.h"
 #include "engine/zip_format.h"
 #include "foundation/file_time.h"
+#include "platform/file_descriptor.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -190,22 +191,42 @@ std::uint32_t TReadFtpThread::Download(const QString& stagedName) {
   return 0;
 }
 
+std::uint32_t TReadFtpThread::DownloadPlain() {
+  // The data go to a new file beside the destination, which takes the destination's
+  // name only once they are all on the disk; otherwise the new file goes and the old
+  // destination stays as it was. Every write is checked as it happens, so that a full
+  // disk cannot pass unnoticed.
+  std::unique_ptr<TWriteFileStream> dest;
+  try {
+    dest = TWriteFileStream::CreateTemp(QFileInfo(DestNameXL).path(), kWriteModeSequential);
+  } catch (const EWriteFileStreamError& e) {
+    m_sysError = e.ErrorCode();
+    return kCopyCreateFailed;
+  }
+  const QString tempName = dest->FileName();
+  DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
+  std::uint32_t code = m_ftp->Fill(m_remoteName, *dest);
+  if (IsCancelled()) code = kCopyTerminated;
+  if (code != 0) {
+    m_sysError = dest->LastError();
+  } else if (const std::uint32_t rc = dest->SyncData()) {
+    m_sysError = rc;
+    code = kCopyWriteFailed;
+  }
+  dest.reset();
+  if (code == 0) {
+    if (const std::uint32_t rc = RenameFileTo(tempName, DestNameXL, true)) {
+      m_sysError = rc;
+      code = kCopyRenameFailed;
+    }
+  }
+  if (code != 0) RemoveFileName(tempName);
+  return code;
+}
+
 std::uint32_t TReadFtpThread::Execute() {
   if (DestName.isEmpty()) return kCopyCreateFailed;
-  if (!m_compressed && !m_zipCompress && !m_crypting) {
-    // A plain file goes straight to a new file beside the destination, which takes
-    // the destination's name once the download is complete.
-    QSaveFile dest(DestNameXL);
-    if (!dest.open(QIODevice::WriteOnly)) {
-      SetMessage(dest.errorString());
-      return kCopyCreateFailed;
-    }
-    DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
-    const std::uint32_t code = m_ftp->Fill(m_remoteName, dest);
-    if (IsCancelled()) return kCopyTerminated;
-    if (code != 0) return code;
-    return dest.commit() ? 0 : kCopyRenameFailed;
-  }
+  if (!m_compressed && !m_zipCompress && !m_crypting) return DownloadPlain();
   const QString staged = m_compressed || m_zipCompress ? kGzipTmp : kEncryptTmp;
   const TStagedFile file(StagedPath(staged));
   std::uint32_t code = Download(staged);

@@ -65,6 +65,8 @@ class TReadFtpThread : public TGUnZipThread {
   std::uint32_t Execute() override;
   // Downloads the remote file into the temporary stagedName of TempDir().
   std::uint32_t Download(const QString& stagedName);
+  // Downloads a plain file straight into the destination.
+  std::uint32_t DownloadPlain();
   QString StagedPath(const QString& stagedName) const { return TempDir() + stagedName; }
 
   TExtFtp* m_ftp;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 namespace {
 
 constexpr std::uint32_t kBuf = 65536;
@@ -41,6 +43,24 @@ QByteArray ReadStored(const QString& kind, const QByteArray& file) {
       RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"), args, file);
   return r.ok() ? r.out : QByteArray("<peer failed>") + r.err;
 }
+
+// A small tmpfs on an existing folder, unmounted when the object goes.
+class TSmallDisk final {
+ public:
+  TSmallDisk(const QString& folder, const char* options)
+      : m_folder(QFile::encodeName(folder)),
+        m_ok(::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options) == 0) {}
+  ~TSmallDisk() {
+    if (m_ok) ::umount2(m_folder.constData(), MNT_DETACH);
+  }
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+  bool ok() const { return m_ok; }
+
+ private:
+  QByteArray m_folder;
+  bool m_ok;
+};
 
 class FtpThreadsTest : public FtpFixture {};
 
@@ -122,6 +142,36 @@ TEST_F(FtpThreadsTest, FailedDownloadKeepsTheLocalFile) {
 
   TWriteFtpThread up(ftp.get(), m_work.path() + u"/none"_qs, u"/"_qs, u"x"_qs, nullptr, {}, kBuf);
   EXPECT_EQ(RunWorker(up), 0x1000u | 270u);
+}
+
+// A plain download that does not fit on the local disk fails and leaves the old file
+// as it was, with nothing else in its folder: also when the disk runs full only with
+// the last bytes, which the client still holds when the transfer ends.
+TEST_F(FtpThreadsTest, DownloadOntoAFullDiskKeepsTheLocalFile) {
+  const QString disk = m_work.path() + u"/disk"_qs;
+  ASSERT_TRUE(QDir().mkpath(disk));
+  // 16 pages; the old file takes one, 61440 bytes stay free.
+  TSmallDisk small(disk, "size=64k,mode=0755");
+  if (!small.ok()) GTEST_SKIP() << "a tmpfs cannot be mounted here (the test needs root)";
+  const QString local = disk + u"/keep.txt"_qs;
+  ASSERT_TRUE(WriteTestFile(local, "old contents"));
+
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), 0);
+  // Small reads, so that the local file receives the data in small pieces.
+  ftp->SetBufferSize(4096);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  for (const qsizetype size : {qsizetype(61441), qsizetype(1048576)}) {
+    SCOPED_TRACE(size);
+    const QString remote = u"big"_qs + QString::number(size);
+    ASSERT_TRUE(WriteTestFile(m_root + u'/' + remote, RandomBytes(size, 5)));
+    TReadFtpThread down(ftp.get(), remote, local, size, nullptr, false, false, kBuf);
+    EXPECT_NE(RunWorker(down), 0u);
+    EXPECT_EQ(Summary(ReadAll(local)), Summary("old contents"));
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{u"keep.txt"_qs});
+  }
 }
 
 }  // namespace
