@@ -1,0 +1,23 @@
+#include "backup/ftp_connection.h"
+
+#include "foundation/settings_folder.h"
+#include "tests/support/qt_printers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(FtpConnection, KeyPasswordSettingUserBeforeMachineElseTheDefault) {
+  QTemporaryDir dir;
+  const TRegistryStandIn registry(dir.filePath("user.ini"), dir.filePath("machine.ini"));
+  const QString key = QString::fromLatin1(kRegistryKey);
+  const QString name = QStringLiteral("FtpKeyPassword");
+
+  EXPECT_EQ(FtpKeyPassword(registry), QByteArray(kDefaultFtpKeyPassword));
+  ASSERT_TRUE(registry.writeString(TRegistryRoot::LocalMachine, key, name, "Maschine"));
+  EXPECT_EQ(FtpKeyPassword(registry), QByteArray("Maschine"));
+  ASSERT_TRUE(registry.writeString(TRegistryRoot::CurrentUser, key, name, QStringLiteral("Bären")));
+  EXPECT_EQ(FtpKeyPassword(registry), QStringLiteral("Bären").toUtf8());
+  ASSERT_TRUE(registry.writeString(TRegistryRoot::CurrentUser, key, name, QString()));
+  EXPECT_EQ(FtpKeyPassword(registry), QByteArray("Maschine"));  // an empty value is no setting
+}
