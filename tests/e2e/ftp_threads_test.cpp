@@ -144,6 +144,25 @@ TEST_F(FtpThreadsTest, FailedDownloadKeepsTheLocalFile) {
   EXPECT_EQ(RunWorker(up), 0x1000u | 270u);
 }
 
+// A plain download that the server breaks off is taken again over a new connection;
+// the destination then holds the file once.
+TEST_F(FtpThreadsTest, BrokenOffPlainDownloadEndsWithTheWholeFile) {
+  auto server = StartServer(u"none"_qs, false, u"retr"_qs);
+  ASSERT_TRUE(server->ok());
+  const QByteArray data = RandomBytes(4 * 1024 * 1024, 7);
+  ASSERT_TRUE(WriteTestFile(m_root + u"/down.bin"_qs, data));
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  const QString folder = m_work.path() + u"/restore"_qs;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TReadFtpThread down(ftp.get(), u"down.bin"_qs, folder + u"/down.bin"_qs, data.size(), nullptr,
+                      false, false, kBuf);
+  ASSERT_EQ(RunWorker(down), 0u) << down.SysErrorMsg().toStdString();
+  EXPECT_EQ(Summary(ReadAll(folder + u"/down.bin"_qs)), Summary(data));
+  EXPECT_EQ(Log().count(u"Trying to reconnect - "_qs), 1);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"down.bin"_qs});
+}
+
 // A plain download that does not fit on the local disk fails and leaves the old file
 // as it was, with nothing else in its folder: also when the disk runs full only with
 // the last bytes, which the client still holds when the transfer ends.
