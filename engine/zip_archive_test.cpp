@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kBuf = 65536;
-const QString kInspect = QStringLiteral(KV_SOURCE_DIR "/engine/testdata/zip_inspect.py");
+const QString kListingPeer = QStringLiteral(KV_SOURCE_DIR "/engine/testdata/zip_listing_peer.py");
 
 QByteArray Random(qsizetype size) {
   QByteArray data(size, Qt::Uninitialized);
@@ -68,9 +68,9 @@ class ZipArchive : public testing::Test {
     EXPECT_EQ(f.write(data), data.size());
     return path;
   }
-  // The lines of the independent listing (engine/testdata/zip_inspect.py).
+  // The lines of the independent listing (engine/testdata/zip_listing_peer.py).
   QStringList Inspect(const QString& archive) const {
-    const TPythonResult py = RunPythonFile(kInspect, {archive});
+    const TPythonResult py = RunPythonFile(kListingPeer, {archive});
     EXPECT_TRUE(py.ok()) << py.err.constData();
     return QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
   }
