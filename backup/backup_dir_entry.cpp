@@ -70,6 +70,23 @@ QByteArray LinkFileContent(const QString& target, std::uint32_t kind) {
 
 }  // namespace
 
+bool TBackupRun::TDirCall::FindDestFile(const QString& fileName, const QString& path,
+                                         TFileInfo& info) const {
+  if (DestListed && !DestTouched.contains(fileName)) {
+    // The listing holds names as the file system gives them back.
+    const auto it = DestFiles.constFind(DecodeFileName(EncodeFileName(fileName)));
+    if (it == DestFiles.constEnd()) return false;
+    info = *it;
+    return true;
+  }
+  if (!ExtFileExists(path, false) || !ExtGetFileInfo(path, info)) return false;
+  // The copies carry no archive state of their own; the bit is left out as the
+  // listing leaves it out.
+  info.Attr &= ~kFileAttributeArchive;
+  if (info.Attr == 0) info.Attr = kFileAttributeNormal;
+  return true;
+}
+
 std::int64_t TBackupRun::StoredSize(const QString& path, bool compressed, bool asZip,
                                     bool encrypted, std::int64_t destSize) const {
   if (!asZip && !compressed && !encrypted) return destSize;
@@ -256,6 +273,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
   if (doFiles) {
     const TFileSelector selector(t.CmdTmPeriod, t.LastBackupTime,
                                  Heute != 0 ? Heute : QtToDateTime(Now()));
+    // One listing of the destination serves the comparisons of the whole folder.
+    call.DestListed = ReadFolderFiles(destDir, call.DestFiles);
     ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), srcDir, 0);
     log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), srcDir));
     TSearchRec rec;
@@ -382,6 +401,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
 bool TBackupRun::FinishPendingCopy(TDirCall& call) {
   if (!CopyThread || !call.Copy.Valid) return true;
   int r = HandleCopyResult(FinishFileCopy(call), call);
+  // A changed medium holds other files than the ones listed.
+  if (r == 2) call.DestListed = false;
   while (r == 2) {
     StartFileCopy(call);
     r = HandleCopyResult(FinishFileCopy(call), call);
@@ -406,7 +427,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
   const QString dName = JoinPath(destDir, name);
   const QString eName = dName + ext;
   TFileInfo dest;
-  const bool dExist = ExtFileExists(eName, false) && ExtGetFileInfo(eName, dest);
+  const bool dExist = call.FindDestFile(name + ext, eName, dest);
   const QString srcTime = TimeStampToStr(info.DateTime);
 
   // The decision.
@@ -504,6 +525,12 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
                                  QStringLiteral(".gze"), QStringLiteral(".enc")};
       for (const QString& form : forms)
         if (form != ext) ExtDeleteExistingFile(dName + form, true);
+      // The names this copy writes or deletes in the folder are looked up on the disk
+      // from now on; with security copies, which may be kept beside them, every name.
+      for (const QString& form : forms) call.DestTouched.insert(name + form);
+      call.DestTouched.insert(name + ext + QStringLiteral(".tmp"));
+      call.DestTouched.insert(name + ext + QStringLiteral(".~tmp"));
+      if (t.BakFiles) call.DestListed = false;
 
       if (!IsSameDir(destDir, CurDir)) {
         if (!CreateDirWithLog(destDir, kGroup, true)) {
@@ -550,6 +577,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
     log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" -> ") +
                           FileAttrToStr(dest.Attr) + u' ' + TimeStampToStr(dest.DateTime));
     SetAttrWithLog(eName, info.Attr, false, kGroup);
+    call.DestTouched.insert(name + ext);
   } else if (state == TState::sTooLarge) {
     log.WriteErrorToLog(
         1, kGroup,
@@ -559,8 +587,10 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
     ++counters.Errors;
   } else {
     if (dExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 &&
-        t.BakSec.DirMode != TSecDirMode::sdRootDate)
+        t.BakSec.DirMode != TSecDirMode::sdRootDate) {
       DeleteOldSecurityCopies(call, destDir, name, ext);
+      call.DestListed = false;
+    }
     QString mark;
     bool clearFailed = false;
     std::uint32_t clearError = 0;

@@ -13,6 +13,8 @@
 //
 // Everything runs on the UI thread. Workers report back through calls queued to it.
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -306,6 +308,15 @@ class TBackupRun final : public IRunControl {
     TCopyProps Copy;
     bool ArchKept = false;     // a handled file kept its archive attribute
     bool FileArchive = false;  // the handled file still has its archive attribute
+    // The destination folder read once before its files are examined, by name. A name
+    // written or deleted since (DestTouched) is looked up on the disk again, and so is
+    // every name once the listing cannot be trusted (DestListed false).
+    QHash<QString, TFileInfo> DestFiles{};
+    QSet<QString> DestTouched{};
+    bool DestListed = false;
+    // The copy at the destination folder path whose name is fileName: true with its
+    // data (archive bit left out) when it exists and is no folder.
+    bool FindDestFile(const QString& fileName, const QString& path, TFileInfo& info) const;
   };
   // Waits for the copy worker of call.Copy and puts its result in place: the
   // temporary copy replaces the old destination (kept as a security copy when the

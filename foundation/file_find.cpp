@@ -13,6 +13,9 @@ class TFindState {
  public:
   TDirReader reader;
   QString mask;
+  QString folder;
+  bool archive = true;   // the archive bits are looked up
+  bool keyKnown = false;
   QByteArray folderKey;  // canonical path of the folder, for the archive store
   std::uint32_t exclude = 0;
 };
@@ -30,19 +33,36 @@ TFileTime StatTime(const struct statx_timestamp& t) {
   return UnixNanosToFileTime(t.tv_sec, t.tv_nsec);
 }
 
-// Fills rec from the entry rawName of the listing; false when it cannot be examined
-// or its attributes exclude it.
-bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec) {
+// Fills rec from the entry rawName of the listing, whose status st is read here
+// unless known gives it; false when it cannot be examined or its attributes exclude it.
+bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec,
+               const struct statx* known = nullptr) {
   struct statx st {};
-  if (s.reader.Stat(rawName, st, false) != 0) return false;
+  if (known)
+    st = *known;
+  else if (s.reader.Stat(rawName, st, false) != 0)
+    return false;
   bool linkToFolder = false;
   if (S_ISLNK(st.stx_mode)) {
     struct statx target {};
     linkToFolder = s.reader.Stat(rawName, target, true) == 0 && S_ISDIR(target.stx_mode);
   }
-  const QByteArray key = s.folderKey.endsWith('/') ? s.folderKey + rawName
-                                                   : s.folderKey + '/' + rawName;
-  const std::uint32_t attr = AttributesFromStatus(st, rawName, key, linkToFolder);
+  std::uint32_t attr;
+  if (s.archive && S_ISREG(st.stx_mode)) {
+    // The folder is resolved once, when the first regular file needs its key.
+    if (!s.keyKnown) {
+      s.keyKnown = true;
+      if (char* resolved = realpath(EncodeFileName(s.folder).constData(), nullptr)) {
+        s.folderKey = resolved;
+        free(resolved);
+      }
+    }
+    const QByteArray key = s.folderKey.endsWith('/') ? s.folderKey + rawName
+                                                     : s.folderKey + '/' + rawName;
+    attr = AttributesFromStatus(st, rawName, key, linkToFolder);
+  } else {
+    attr = AttributesWithoutArchive(st, rawName, linkToFolder);
+  }
   if (attr & s.exclude) return false;
 
   TWin32FindData& d = rec.FindData;
@@ -57,22 +77,18 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec) {
   return true;
 }
 
-}  // namespace
-
-std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec) {
+std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive,
+                           TSearchRec& rec) {
   FindClose(rec);
   const qsizetype slash = path.lastIndexOf(u'/');
   const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
   auto state = std::make_shared<TFindState>();
   state->mask = path.mid(slash + 1);
+  state->folder = folder;
+  state->archive = archive;
   state->exclude = ~attr & kSpecialAttributes;
   rec.ExcludeAttr = state->exclude;
   if (const int err = state->reader.Open(folder)) return WinErrorFromErrno(err, TErrnoSite::kFolder);
-  char* resolved = realpath(EncodeFileName(folder).constData(), nullptr);
-  if (resolved) {
-    state->folderKey = resolved;
-    free(resolved);
-  }
 
   if (state->mask.isEmpty()) return kErrorFileNotFound;
   if (!HasWildcards(state->mask)) {
@@ -80,13 +96,23 @@ std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec
     const QByteArray raw = EncodeFileName(state->mask);
     struct statx st {};
     if (const int err = state->reader.Stat(raw, st, false)) return WinErrorFromErrno(err);
-    return FillEntry(*state, raw, rec) ? kErrorSuccess : kErrorFileNotFound;
+    return FillEntry(*state, raw, rec, &st) ? kErrorSuccess : kErrorFileNotFound;
   }
   rec.State = state;
   const std::uint32_t result = FindNext(rec);
   if (result == kErrorSuccess) return result;
   FindClose(rec);
   return result == kErrorNoMoreFiles ? kErrorFileNotFound : result;
+}
+
+}  // namespace
+
+std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec) {
+  return StartListing(path, attr, true, rec);
+}
+
+std::uint32_t FindFirstWithoutArchive(const QString& path, std::uint32_t attr, TSearchRec& rec) {
+  return StartListing(path, attr, false, rec);
 }
 
 std::uint32_t FindNext(TSearchRec& rec) {

@@ -59,6 +59,9 @@ struct TSearchRec {
 // 3 when the folder does not exist, else the Windows error code. The listing is
 // closed again unless the result is 0.
 std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec);
+// As FindFirst for a listing whose archive bits mean nothing (the copies at a backup's
+// destination): the archive-attribute store is not consulted and the bit stays clear.
+std::uint32_t FindFirstWithoutArchive(const QString& path, std::uint32_t attr, TSearchRec& rec);
 // The next entry: 0, or kErrorNoMoreFiles at the end.
 std::uint32_t FindNext(TSearchRec& rec);
 // Ends the listing; harmless on a closed one.

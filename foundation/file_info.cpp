@@ -123,6 +123,18 @@ bool GetFileInfo(const QString& path, TFileInfo& info, bool includeFolders) {
   return false;
 }
 
+bool ReadFolderFiles(const QString& folder, QHash<QString, TFileInfo>& files) {
+  files.clear();
+  TSearchRec rec;
+  std::uint32_t result = FindFirstWithoutArchive(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
+  for (; result == kErrorSuccess; result = FindNext(rec)) {
+    if (rec.Attr & kFileAttributeDirectory) continue;
+    SearchRecToFileInfo(rec, files[rec.Name]);
+  }
+  FindClose(rec);
+  return result == kErrorNoMoreFiles || result == kErrorFileNotFound || result == kErrorPathNotFound;
+}
+
 bool GetFileInfoValues(const QString& path, std::int64_t& size, TFileTime& fileTime,
                        std::uint32_t& attr, std::uint32_t& reparseTag, bool includeFolders) {
   TFileInfo info;

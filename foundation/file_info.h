@@ -9,6 +9,7 @@
 #include "foundation/file_find.h"
 #include "foundation/file_time.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +51,11 @@ bool GetFileInfo(const QString& path, TFileInfo& info, bool includeFolders);
 bool GetFileInfoValues(const QString& path, std::int64_t& size, TFileTime& fileTime,
                        std::uint32_t& attr, std::uint32_t& reparseTag, bool includeFolders);
 void SearchRecToFileInfo(const TSearchRec& rec, TFileInfo& info);
+// The entries of folder other than folders, by name, as GetFileInfo gives each of them
+// but without the archive bit (the store is not consulted: for copies whose archive
+// state means nothing). A missing folder holds none. False when the folder cannot be
+// read to its end.
+bool ReadFolderFiles(const QString& folder, QHash<QString, TFileInfo>& files);
 
 void AttrDataToTimestamps(const TFileAttributeData& data, TFileTimestamps& ts);
 // The three times when the attributes can be read and the path is a folder exactly

@@ -1,6 +1,7 @@
 #include "foundation/file_info.h"
 
 #include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/qt_printers.h"
@@ -176,6 +177,47 @@ TEST_F(FileInfo, ListingEntriesAndTheirDefaults) {
   EXPECT_TRUE(FindFileData(Path("/dir/a.TXT"), fd));
   EXPECT_FALSE(FindFileData(Path("/dir/sub"), fd));
   EXPECT_FALSE(FindFileData(Path("/dir/none"), fd));
+}
+
+TEST_F(FileInfo, FolderFilesMatchTheSingleLookupsWithoutArchiveBits) {
+  MkDir("/dir");
+  MkDir("/dir/sub");
+  Write("/dir/a.TXT", "abc");
+  Write("/dir/.hidden", "");
+  Write("/dir/caf\xe9", "12345");
+  Link("a.TXT", "/dir/link");
+  Link("sub", "/dir/to-sub");
+  ASSERT_EQ(ChangeFileAttr(Path("/dir/a.TXT"), kFileAttributeReadOnly, false, false), kErrorSuccess);
+
+  QHash<QString, TFileInfo> files;
+  ASSERT_TRUE(ReadFolderFiles(Path("/dir"), files));
+  // Folders and links to folders are left out, like the single lookups leave them out.
+  EXPECT_EQ(files.size(), 4);
+  EXPECT_FALSE(files.contains("sub"));
+  EXPECT_FALSE(files.contains("to-sub"));
+  for (const QByteArray& name : {QByteArray("a.TXT"), QByteArray(".hidden"),
+                                 QByteArray("caf\xe9"), QByteArray("link")}) {
+    TFileInfo single;
+    ASSERT_TRUE(GetFileInfo(Path("/dir/" + name), single, false)) << name.constData();
+    const TFileInfo listed = files.value(DecodeFileName(name));
+    EXPECT_EQ(listed.Name, single.Name);
+    EXPECT_EQ(listed.Size, single.Size);
+    EXPECT_EQ(listed.FileTime, single.FileTime);
+    EXPECT_EQ(listed.Res, single.Res);
+    // The archive store is not asked: a new regular file shows no archive bit.
+    const std::uint32_t rest = single.Attr & ~kFileAttributeArchive;
+    EXPECT_EQ(listed.Attr, rest ? rest : kFileAttributeNormal) << name.constData();
+  }
+  EXPECT_EQ(files.value("a.TXT").Attr, kFileAttributeReadOnly);
+
+  // A missing folder holds no files; one that cannot be read is reported.
+  EXPECT_TRUE(ReadFolderFiles(Path("/none"), files));
+  EXPECT_TRUE(files.isEmpty());
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(Raw("/dir").constData(), 0), 0);
+    EXPECT_FALSE(ReadFolderFiles(Path("/dir"), files));
+    ::chmod(Raw("/dir").constData(), 0755);
+  }
 }
 
 TEST_F(FileInfo, AttributeTextsAndChanges) {

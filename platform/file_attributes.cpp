@@ -76,8 +76,8 @@ constexpr unsigned kStatMask = STATX_BASIC_STATS | STATX_BTIME;
 
 }  // namespace
 
-std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& name,
-                                   const QByteArray& archiveKey, bool linkToFolder) {
+std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
+                                       bool linkToFolder) {
   std::uint32_t attr = 0;
   if (!(st.stx_mode & S_IWUSR)) attr |= kFileAttributeReadOnly;
   if (name.startsWith('.') && name != "." && name != "..") attr |= kFileAttributeHidden;
@@ -87,11 +87,17 @@ std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& nam
     if (linkToFolder) attr |= kFileAttributeDirectory;
     attr &= ~kFileAttributeReadOnly;  // a link's own permissions mean nothing
   }
+  return attr ? attr : kFileAttributeNormal;
+}
+
+std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& name,
+                                   const QByteArray& archiveKey, bool linkToFolder) {
+  std::uint32_t attr = AttributesWithoutArchive(st, name, linkToFolder);
   if (S_ISREG(st.stx_mode) &&
       ArchiveStore()->IsSet(archiveKey, static_cast<std::int64_t>(st.stx_size), MtimeNs(st))) {
-    attr |= kFileAttributeArchive;
+    attr = (attr & ~kFileAttributeNormal) | kFileAttributeArchive;
   }
-  return attr ? attr : kFileAttributeNormal;
+  return attr;
 }
 
 QByteArray ArchiveKey(const QString& path, bool followLink) {

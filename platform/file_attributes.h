@@ -37,6 +37,10 @@ int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attr
 // points to a folder. Listings use it with the key of their folder plus the name.
 std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& name,
                                    const QByteArray& archiveKey, bool linkToFolder);
+// The same without the archive bit, which is never looked up: for objects whose
+// archive state means nothing, such as the copies at a backup's destination.
+std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
+                                       bool linkToFolder);
 
 // Writes the read-only and archive bits of attributes to path (the others have no
 // counterpart that can be set). Without followLink a symbolic link is left as it is
