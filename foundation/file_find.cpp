@@ -1,6 +1,7 @@
 #include "foundation/file_find.h"
 
 #include "foundation/file_mask.h"
+#include "platform/archive_store.h"
 #include "platform/dir_reader.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
@@ -15,8 +16,11 @@ class TFindState {
   QString mask;
   QString folder;
   bool archive = true;   // the archive bits are looked up
+  bool listing = false;  // a listing, not the lookup of one exact name
   bool keyKnown = false;
   QByteArray folderKey;  // canonical path of the folder, for the archive store
+  bool recordsRead = false;  // the store's records of the folder are in records
+  QHash<QByteArray, TArchiveStore::TRecord> records;
   std::uint32_t exclude = 0;
 };
 
@@ -49,17 +53,24 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec,
   }
   std::uint32_t attr;
   if (s.archive && S_ISREG(st.stx_mode)) {
-    // The folder is resolved once, when the first regular file needs its key.
+    // The folder is resolved once, when the first regular file needs its key, and the
+    // store's records of a listed folder are read in the same go.
     if (!s.keyKnown) {
       s.keyKnown = true;
       if (char* resolved = realpath(EncodeFileName(s.folder).constData(), nullptr)) {
         s.folderKey = resolved;
         free(resolved);
       }
+      if (s.listing && !s.folderKey.isEmpty())
+        s.recordsRead = ArchiveStore()->ReadFolder(s.folderKey, s.records);
     }
-    const QByteArray key = s.folderKey.endsWith('/') ? s.folderKey + rawName
-                                                     : s.folderKey + '/' + rawName;
-    attr = AttributesFromStatus(st, rawName, key, linkToFolder);
+    if (s.recordsRead) {
+      attr = AttributesFromRecords(st, rawName, s.records, linkToFolder);
+    } else {
+      const QByteArray key = s.folderKey.endsWith('/') ? s.folderKey + rawName
+                                                       : s.folderKey + '/' + rawName;
+      attr = AttributesFromStatus(st, rawName, key, linkToFolder);
+    }
   } else {
     attr = AttributesWithoutArchive(st, rawName, linkToFolder);
   }
@@ -98,6 +109,7 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
     if (const int err = state->reader.Stat(raw, st, false)) return WinErrorFromErrno(err);
     return FillEntry(*state, raw, rec, &st) ? kErrorSuccess : kErrorFileNotFound;
   }
+  state->listing = true;
   rec.State = state;
   const std::uint32_t result = FindNext(rec);
   if (result == kErrorSuccess) return result;

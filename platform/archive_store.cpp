@@ -21,6 +21,7 @@ struct TArchiveConnection {
   QString name;
   QSqlDatabase db;  // declared before the statements, so that it outlives them
   QSqlQuery select;
+  QSqlQuery selectFolder;
   QSqlQuery upsert;
   QSqlQuery remove;
 };
@@ -107,6 +108,10 @@ TArchiveConnection* TArchiveStore::Connection() const {
            " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"
            ") WITHOUT ROWID") &&
       Prepare(c->select, c->db, "SELECT size, mtime FROM archive_cleared WHERE path = ?") &&
+      // The keys between "folder/" and "folder0" ('0' follows '/') with no further '/'.
+      Prepare(c->selectFolder, c->db,
+              "SELECT path, size, mtime FROM archive_cleared WHERE path > ? AND path < ?"
+              " AND instr(substr(path, ?), '/') = 0") &&
       Prepare(c->upsert, c->db,
               "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
       Prepare(c->remove, c->db, "DELETE FROM archive_cleared WHERE path = ?");
@@ -127,11 +132,37 @@ bool TArchiveStore::IsSet(const QByteArray& path, std::int64_t size, std::int64_
   QSqlQuery& q = c->select;
   q.bindValue(0, path);
   bool set = true;
-  if (q.exec() && q.next())
-    set = q.value(0).toLongLong() != size || q.value(1).toLongLong() != mtimeNs;
+  if (q.exec() && q.next()) {
+    const TRecord record{q.value(0).toLongLong(), q.value(1).toLongLong()};
+    set = IsSet(&record, size, mtimeNs);
+  }
   // Ends the read, so that the connection holds no snapshot between calls.
   q.finish();
   return set;
+}
+
+bool TArchiveStore::ReadFolder(const QByteArray& folder,
+                               QHash<QByteArray, TRecord>& records) const {
+  records.clear();
+  TArchiveConnection* c = Connection();
+  if (!c) return false;
+  const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+  QSqlQuery& q = c->selectFolder;
+  q.bindValue(0, prefix);
+  q.bindValue(1, QByteArray(prefix.chopped(1) + '0'));
+  q.bindValue(2, static_cast<qlonglong>(prefix.size() + 1));
+  bool ok = q.exec();
+  while (ok && q.next()) {
+    records.insert(q.value(0).toByteArray().mid(prefix.size()),
+                   TRecord{q.value(1).toLongLong(), q.value(2).toLongLong()});
+  }
+  ok = ok && q.lastError().type() == QSqlError::NoError;
+  q.finish();
+  return ok;
+}
+
+bool TArchiveStore::IsSet(const TRecord* record, std::int64_t size, std::int64_t mtimeNs) {
+  return !record || record->size != size || record->mtimeNs != mtimeNs;
 }
 
 int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) {

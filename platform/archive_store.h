@@ -11,6 +11,7 @@
 // its statements prepared, and closed on that thread when the thread ends (or when
 // the store is destroyed there).
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <atomic>
@@ -32,6 +33,17 @@ class TArchiveStore final {
   // True when the attribute of the file is set. A store that cannot be read counts
   // every file as changed, so that nothing is left out of a backup.
   bool IsSet(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) const;
+  // What the store holds for one file: its size and time when the attribute was cleared.
+  struct TRecord {
+    std::int64_t size = 0;
+    std::int64_t mtimeNs = 0;
+  };
+  // The records of the files directly in folder (a canonical path), by name, read in
+  // one query: a listing asks once instead of once for each file. False when the store
+  // cannot be read.
+  bool ReadFolder(const QByteArray& folder, QHash<QByteArray, TRecord>& records) const;
+  // IsSet for a file whose record (nullptr: none) was read with ReadFolder.
+  static bool IsSet(const TRecord* record, std::int64_t size, std::int64_t mtimeNs);
   // Clears the attribute. Returns 0, or EIO when the store cannot be written.
   int Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs);
   // Sets the attribute. Returns 0, or EIO when the store cannot be written.

@@ -52,6 +52,35 @@ TEST(ArchiveStore, ClearedUntilSizeOrTimeChangeAndSetAgainByDeletion) {
   EXPECT_TRUE(seenCleared);
 }
 
+TEST(ArchiveStore, AFolderReadsTheRecordsOfItsOwnFilesOnly) {
+  TScratchDir tmp;
+  TArchiveStore store(tmp.path() + "/store.db");
+  for (const QByteArray& key :
+       {QByteArray("/d/a"), QByteArray("/d/caf\xe9"), QByteArray("/d/sub/deep"),
+        QByteArray("/d2/other"), QByteArray("/d-x/other"), QByteArray("/top")})
+    ASSERT_EQ(store.Clear(key, 3, 4), 0);
+
+  QHash<QByteArray, TArchiveStore::TRecord> records;
+  ASSERT_TRUE(store.ReadFolder("/d", records));
+  EXPECT_EQ(records.keys().size(), 2);
+  ASSERT_TRUE(records.contains("a"));
+  ASSERT_TRUE(records.contains("caf\xe9"));
+  EXPECT_EQ(records["a"].size, 3);
+  EXPECT_EQ(records["a"].mtimeNs, 4);
+  // A record read in one go decides as the single lookup does.
+  EXPECT_EQ(TArchiveStore::IsSet(&records["a"], 3, 4), store.IsSet("/d/a", 3, 4));
+  EXPECT_EQ(TArchiveStore::IsSet(&records["a"], 3, 5), store.IsSet("/d/a", 3, 5));
+  EXPECT_TRUE(TArchiveStore::IsSet(nullptr, 3, 4));
+
+  ASSERT_TRUE(store.ReadFolder("/", records));
+  EXPECT_EQ(records.keys(), QList<QByteArray>{"top"});
+  ASSERT_TRUE(store.ReadFolder("/none", records));
+  EXPECT_TRUE(records.isEmpty());
+
+  TArchiveStore unusable(QStringLiteral("/proc/version/x.db"));
+  EXPECT_FALSE(unusable.ReadFolder("/d", records));
+}
+
 TEST(ArchiveStore, SharedWithAnotherProcessUnderThePathBytes) {
   TScratchDir tmp;
   const QString db = tmp.path() + "/store.db";

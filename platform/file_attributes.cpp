@@ -100,6 +100,19 @@ std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& nam
   return attr;
 }
 
+std::uint32_t AttributesFromRecords(const struct statx& st, const QByteArray& name,
+                                    const QHash<QByteArray, TArchiveStore::TRecord>& records,
+                                    bool linkToFolder) {
+  std::uint32_t attr = AttributesWithoutArchive(st, name, linkToFolder);
+  if (S_ISREG(st.stx_mode)) {
+    const auto found = records.constFind(name);
+    if (TArchiveStore::IsSet(found == records.constEnd() ? nullptr : &*found,
+                             static_cast<std::int64_t>(st.stx_size), MtimeNs(st)))
+      attr = (attr & ~kFileAttributeNormal) | kFileAttributeArchive;
+  }
+  return attr;
+}
+
 QByteArray ArchiveKey(const QString& path, bool followLink) {
   const QByteArray bytes = WithoutTrailingSlashes(EncodeFileName(path));
   const QByteArray name = LastComponent(bytes);

@@ -9,6 +9,8 @@
 //                  regular files carry it
 //   normal         a regular file with none of the bits above
 // Links are followed only when asked. Calls are thread-safe; errors are errno values.
+#include "platform/archive_store.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,6 +39,11 @@ int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attr
 // points to a folder. Listings use it with the key of their folder plus the name.
 std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& name,
                                    const QByteArray& archiveKey, bool linkToFolder);
+// The same with the archive bit from the records of the object's folder, as
+// TArchiveStore::ReadFolder gives them.
+std::uint32_t AttributesFromRecords(const struct statx& st, const QByteArray& name,
+                                    const QHash<QByteArray, TArchiveStore::TRecord>& records,
+                                    bool linkToFolder);
 // The same without the archive bit, which is never looked up: for objects whose
 // archive state means nothing, such as the copies at a backup's destination.
 std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
