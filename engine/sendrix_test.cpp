@@ -8,6 +8,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/smtp_sink.h"
+#include "tests/support/test_certificate.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ class SendrixTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_certs = new TScratchDir;
-    ASSERT_TRUE(MakeTestCertificate(s_certs->path()));
+    const TTestCertificates certs = MakeTestCertificates(s_certs->path());
+    ASSERT_TRUE(certs.ok) << certs.error.toStdString();
   }
   static void TearDownTestSuite() {
     delete s_certs;
@@ -30,8 +32,8 @@ class SendrixTest : public ::testing::Test {
   }
   static QString Certs() { return s_certs->path(); }
   static QStringList TlsOptions() {
-    return {QStringLiteral("--cert"), Certs() + QStringLiteral("/cert.pem"),
-            QStringLiteral("--key"), Certs() + QStringLiteral("/key.pem")};
+    return {QStringLiteral("--cert"), Certs() + QStringLiteral("/server.pem"),
+            QStringLiteral("--key"), Certs() + QStringLiteral("/server.key")};
   }
 
   QString WriteFile(const QString& name, const QByteArray& data) {
@@ -59,7 +61,7 @@ class SendrixTest : public ::testing::Test {
   }
 
   static TSendrix* TrustingMailer() {
-    return new TSendrix(Certs(), QStringLiteral("cert.pem"));
+    return new TSendrix(Certs(), QStringLiteral("ca.pem"));
   }
 
   static TScratchDir* s_certs;

@@ -101,7 +101,8 @@ TEST_F(UpdateServerTest, RedirectsAreFollowed) {
 
 TEST(UpdateCheckTls, TheServerCertificateIsVerified) {
   TScratchDir dir;
-  ASSERT_TRUE(MakeTestCertificate(dir.path()));
+  const TTestCertificates certs = MakeTestCertificates(dir.path());
+  ASSERT_TRUE(certs.ok) << certs.error.toStdString();
   QFile version(dir.path() + QStringLiteral("/kvversion.txt"));
   ASSERT_TRUE(version.open(QIODevice::WriteOnly));
   version.write("6.4\r\n");
@@ -111,7 +112,7 @@ import functools, http.server, ssl, sys
 handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
 context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-context.load_cert_chain(sys.argv[1] + "/cert.pem", sys.argv[1] + "/key.pem")
+context.load_cert_chain(sys.argv[1] + "/server.pem", sys.argv[1] + "/server.key")
 server.socket = context.wrap_socket(server.socket, server_side=True)
 print("PORT", server.server_address[1], flush=True)
 server.serve_forever()
@@ -121,7 +122,7 @@ server.serve_forever()
   const QString base = QStringLiteral("https://localhost:%1/").arg(server.Port());
 
   THttpSSLParams trusted;
-  SetHttpSSLParams(dir.path(), QStringLiteral("cert.pem"), {}, {}, {}, trusted);
+  SetHttpSSLParams(dir.path(), QStringLiteral("ca.pem"), {}, {}, {}, trusted);
   for (const THttpSSLParams& ssl : {trusted, THttpSSLParams{}}) {
     const bool trusts = !ssl.Root.isEmpty();
     SCOPED_TRACE(trusts);

@@ -9,16 +9,6 @@
 
 namespace {
 
-bool Run(const QString& program, const QStringList& args, QString& error) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    error = program + u' ' + args.join(u' ') + u": "_qs + QString::fromLocal8Bit(p.readAllStandardError());
-    return false;
-  }
-  return true;
-}
-
 quint16 FreePort() {
   QTcpServer server;
   if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
@@ -32,40 +22,6 @@ void Stop(QProcess& process) {
 }
 
 }  // namespace
-
-TTestCertificates MakeTestCertificates(const QString& folder) {
-  TTestCertificates c;
-  const QString openssl = QStringLiteral("/usr/bin/openssl");
-  c.caCert = folder + u"/ca.pem"_qs;
-  const QString caKey = folder + u"/ca.key"_qs;
-  c.serverCert = folder + u"/server.pem"_qs;
-  c.serverKey = folder + u"/server.key"_qs;
-  c.strayCert = folder + u"/stray.pem"_qs;
-  c.strayKey = folder + u"/stray.key"_qs;
-  const QStringList ec = {u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs, u"ec_paramgen_curve:prime256v1"_qs,
-                          u"-nodes"_qs, u"-days"_qs, u"2"_qs};
-  c.ok = Run(openssl,
-             QStringList{u"req"_qs, u"-x509"_qs} + ec +
-                 QStringList{u"-keyout"_qs, caKey, u"-out"_qs, c.caCert, u"-subj"_qs,
-                             u"/CN=Korvane Test CA"_qs, u"-addext"_qs,
-                             u"basicConstraints=critical,CA:TRUE"_qs, u"-addext"_qs,
-                             u"keyUsage=critical,keyCertSign,cRLSign"_qs},
-             c.error) &&
-         Run(openssl,
-             QStringList{u"req"_qs, u"-x509"_qs} + ec +
-                 QStringList{u"-keyout"_qs, c.serverKey, u"-out"_qs, c.serverCert, u"-subj"_qs,
-                             u"/CN=127.0.0.1"_qs, u"-CA"_qs, c.caCert, u"-CAkey"_qs, caKey,
-                             u"-addext"_qs, u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs,
-                             u"-addext"_qs, u"basicConstraints=CA:FALSE"_qs},
-             c.error) &&
-         Run(openssl,
-             QStringList{u"req"_qs, u"-x509"_qs} + ec +
-                 QStringList{u"-keyout"_qs, c.strayKey, u"-out"_qs, c.strayCert, u"-subj"_qs,
-                             u"/CN=127.0.0.1"_qs, u"-addext"_qs,
-                             u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs},
-             c.error);
-  return c;
-}
 
 TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
   m_cmdLog = workFolder + u"/commands-"_qs + QString::number(reinterpret_cast<quintptr>(this)) + u".log"_qs;

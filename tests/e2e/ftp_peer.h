@@ -1,27 +1,15 @@
 #pragma once
 // Real FTP servers for the end-to-end tests: pyftpdlib (tests/e2e/ftp_server.py) and
 // vsftpd, each on 127.0.0.1 with a free port, stopped by process id when the object
-// goes. Test certificates are made with `openssl req`.
+// goes.
 #include "tests/support/python_server.h"
+#include "tests/support/test_certificate.h"
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-// A CA, a server certificate it signed (for 127.0.0.1 and localhost) and a second,
-// self-signed server certificate that nothing trusts.
-struct TTestCertificates {
-  bool ok = false;
-  QString caCert;
-  QString serverCert;
-  QString serverKey;
-  QString strayCert;
-  QString strayKey;
-  QString error;
-};
-TTestCertificates MakeTestCertificates(const QString& folder);
 
 struct TFtpPeerOptions {
   QString root;

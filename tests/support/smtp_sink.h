@@ -9,7 +9,6 @@
 
 #include "tests/support/python_server.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/test_certificate.h"
 
 class TSmtpSink final {
  public:
