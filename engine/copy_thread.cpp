@@ -218,15 +218,11 @@ void TCopyThread::DiscardTempFile() {
 
 void TCopyThread::Abandon(std::unique_ptr<TCopyThread> worker, int graceMs) {
   if (!worker) return;
-  // Connected first, so that the end cannot slip by; while the worker is freed here,
-  // the queued call is dropped with it.
-  connect(worker.get(), &TWorkerThread::RunEnded, worker.get(), &QObject::deleteLater,
-          Qt::QueuedConnection);
   worker->CancelThread();
   worker->AbortStreams();
   if (worker->ReleaseAndWait(graceMs)) return;  // ended in time: freed here
   qCWarning(lcEngine) << "copy worker did not stop; left to end on its own:" << worker->SourceName;
-  worker.release();
+  Detach(std::move(worker));
 }
 
 // ------------------------------------------------------------------ the steps

@@ -22,6 +22,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr std::uint32_t kBuf = 4096;
@@ -270,6 +272,38 @@ TEST_F(CopyThread, AbandonedWorkerThatHangsFreesItself) {
   EXPECT_TRUE(watch.isNull());
 }
 
+// A worker that hangs opening its source (a pipe without a writer) is given up; the
+// test program then ends while the pipe stays closed, after the worker was let go and
+// ended, or right after it was let go. The program's end must not be spoilt by it
+// (the test ends with the process, each in its own).
+enum class TFifoEnd { NeverOpened, WorkerEnded, ProgramEndsAtOnce };
+
+class AbandonedFifoReader : public CopyThread, public testing::WithParamInterface<TFifoEnd> {};
+
+TEST_P(AbandonedFifoReader, DoesNotOutliveTheProgramsObjects) {
+  ASSERT_EQ(mkfifo(Path("fifo").toLocal8Bit().constData(), 0600), 0);
+  auto worker = std::make_unique<TCopyThread>(Path("fifo"), Path("dst"), kBuf);
+  QPointer<TCopyThread> watch = worker.get();
+  worker->Start();
+  TCopyThread::Abandon(std::move(worker), 10);
+  ASSERT_FALSE(watch.isNull());  // it cannot end before the pipe has a writer
+  if (GetParam() == TFifoEnd::NeverOpened) return;
+
+  QEventLoop loop;
+  QObject::connect(watch.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+  QFile writer(Path("fifo"));
+  ASSERT_TRUE(writer.open(QIODevice::WriteOnly));  // waits for the worker's open
+  writer.close();
+  if (GetParam() == TFifoEnd::ProgramEndsAtOnce) return;
+  QTimer::singleShot(kForever, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_TRUE(watch.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AbandonedFifoReader,
+                         testing::Values(TFifoEnd::NeverOpened, TFifoEnd::WorkerEnded,
+                                         TFifoEnd::ProgramEndsAtOnce));
+
 // Mounts a small tmpfs for the duration of a test (needs root).
 class TSmallDisk {
  public:
@@ -394,3 +428,4 @@ TEST(CopyFileKinds, ByLastExtension) {
 }
 
 }  // namespace
+

@@ -1,10 +1,19 @@
 #include "engine/worker_thread.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
 namespace {
+
+// How long the end of the program waits for detached jobs before it parks them.
+constexpr std::chrono::milliseconds kDetachedEndWait{1000};
 
 // Threads for the jobs. Never destroyed: a job that hangs must not hold up the end
 // of the program.
@@ -16,6 +25,42 @@ QThreadPool& Pool() {
     return p;
   }();
   return *pool;
+}
+
+// The jobs of detached workers that have not ended, by detach id, with their thread
+// (none while the job has not started). Never destroyed, like the pool.
+struct TDetachedJobs {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::map<std::uint64_t, std::optional<TThreadHandle>> jobs;
+  std::uint64_t nextId = 1;
+  bool closed = false;  // the program ends: no detached job runs on
+};
+
+TDetachedJobs& DetachedJobs() {
+  static auto* jobs = new TDetachedJobs;
+  return *jobs;
+}
+
+// Run once at the end of the program (the first of the application's post routines
+// and the exit handlers to come), before the objects a job may use are freed.
+void CloseDetachedJobs() {
+  TDetachedJobs& d = DetachedJobs();
+  std::unique_lock lock(d.mutex);
+  if (d.closed) return;
+  // They were cancelled and their files let go: one that can still end does so soon.
+  d.ended.wait_for(lock, kDetachedEndWait, [&d] { return d.jobs.empty(); });
+  d.closed = true;
+  for (const auto& [id, thread] : d.jobs)
+    if (thread) ParkThread(*thread);  // a job not yet started parks itself at its end
+}
+
+void WatchProgramEnd() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (QCoreApplication::instance()) qAddPostRoutine(CloseDetachedJobs);
+    std::atexit(CloseDetachedJobs);
+  });
 }
 
 }  // namespace
@@ -37,16 +82,66 @@ void TWorkerThread::Start() {
     m_running = true;
   }
   Pool().start([this] {
-    // Setting a priority costs three system calls; a pool thread keeps the last one.
-    QThread* thread = QThread::currentThread();
-    if (thread->priority() != m_priority) thread->setPriority(m_priority);
-    Run();
-    Q_EMIT RunEnded();
-    // The owner may free this object as soon as the lock is released.
+    bool detached;
+    {
+      std::lock_guard lock(m_runMutex);
+      m_started = true;
+      m_thread = CurrentThreadHandle();
+      detached = m_detachId != 0;
+    }
+    // A worker detached before its job began has nobody left to read its results.
+    if (!detached) {
+      // Setting a priority costs three system calls; a pool thread keeps the last one.
+      QThread* thread = QThread::currentThread();
+      if (thread->priority() != m_priority) thread->setPriority(m_priority);
+      Run();
+    }
+    EndRun();
+  });
+}
+
+void TWorkerThread::EndRun() {
+  std::uint64_t detachId;
+  {
+    // The owner may free this object as soon as the lock is released, unless it was
+    // detached.
     std::lock_guard lock(m_runMutex);
     m_running = false;
     m_runEnded.notify_all();
-  });
+    detachId = m_detachId;
+  }
+  if (detachId == 0) return;
+  TDetachedJobs& d = DetachedJobs();
+  bool closed;
+  {
+    std::lock_guard lock(d.mutex);
+    closed = d.closed;
+  }
+  if (closed) ParkThread(CurrentThreadHandle());  // too late: the program is ending
+  delete this;
+  // Only now, so that the end of the program does not go on while this job still frees.
+  std::lock_guard lock(d.mutex);
+  d.jobs.erase(detachId);
+  d.ended.notify_all();
+}
+
+void TWorkerThread::Detach(std::unique_ptr<TWorkerThread> worker) {
+  if (!worker) return;
+  // Queued reports and signals for it are dropped from here on.
+  worker->moveToThread(nullptr);
+  WatchProgramEnd();
+  {
+    std::lock_guard lock(worker->m_runMutex);
+    if (worker->m_running) {
+      TDetachedJobs& d = DetachedJobs();
+      std::lock_guard jobsLock(d.mutex);
+      worker->m_detachId = d.nextId++;
+      d.jobs.emplace(worker->m_detachId, worker->m_started ? std::optional(worker->m_thread)
+                                                           : std::nullopt);
+      worker.release();
+    }
+  }
+  worker.reset();  // the job ended meanwhile
 }
 
 bool TWorkerThread::WaitFor(int timeoutMs) {

@@ -18,16 +18,23 @@
 // of a step) do not make the worker wait: they reach the owner, in order, with the
 // next report it may throttle or when the job is done.
 //
+// A worker whose job hangs can be detached: the job then owns it and frees it on its
+// own thread when it ends. When the program ends, detached jobs get a short time to
+// end; one that still hangs is parked (platform/thread_park.h), so that it never runs
+// on while the program's objects are being freed.
+//
 // Every member is called on the owner's thread unless it says otherwise; results are
 // read once Done() is true.
 #include "engine/file_action.h"
 #include "engine/pause_event.h"
+#include "platform/thread_park.h"
 
 #include <QList>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -60,8 +67,6 @@ class TWorkerThread : public QObject {
  Q_SIGNALS:
   // Emitted from the worker's thread when the job is done.
   void Finished();
-  // Emitted from the worker's thread as the last thing it does with this object.
-  void RunEnded();
 
  protected:
   explicit TWorkerThread(QThread::Priority priority);
@@ -82,6 +87,10 @@ class TWorkerThread : public QObject {
   // and a pending report) and waits for its thread to let go of it, at most timeoutMs
   // (< 0: no limit). True when it did.
   bool ReleaseAndWait(int timeoutMs);
+  // Owner thread: gives the worker to its job, which frees it when it ends; freed here
+  // when the job has ended already. Call ReleaseAndWait() first. No queued call reaches
+  // the worker afterwards, and no signal of it reaches the owner's event loop.
+  static void Detach(std::unique_ptr<TWorkerThread> worker);
   // Owner thread, from the most derived destructor: the job must not outlive the
   // members it uses.
   void StopThread();
@@ -90,6 +99,8 @@ class TWorkerThread : public QObject {
 
  private:
   void DeliverProgress();
+  // The end of the job, on its thread: tells the owner, or frees a detached worker.
+  void EndRun();
 
   struct TReport {
     TFileAction action = TFileAction::acNone;
@@ -101,6 +112,9 @@ class TWorkerThread : public QObject {
   std::mutex m_runMutex;
   std::condition_variable m_runEnded;
   bool m_running = false;
+  bool m_started = false;        // the job runs on m_thread
+  TThreadHandle m_thread{};
+  std::uint64_t m_detachId = 0;  // 0: not detached
   std::atomic<bool> m_done{false};
   bool m_paused = false;
   TFileProgressEvent m_onProgress;
