@@ -241,13 +241,10 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
   // 2. Subfolders, all before the files of this folder.
   if ((available || AList.IncludeDirs) && AList.SubDirMode == TSubDirMode::sdmNormal &&
       !ui.Stopped()) {
-    // Only the folders are wanted here: the archive bits of the files are left to the
-    // file loop below.
+    // Only the folders are wanted here: the files are left to the file loop below.
     TSearchRec rec;
-    std::uint32_t code =
-        FindFirstWithoutArchive(JoinPath(srcDir, QStringLiteral("*")), kFaAnyFile, rec);
+    std::uint32_t code = FindFirstFolder(JoinPath(srcDir, QStringLiteral("*")), rec);
     for (; code == 0; code = FindNext(rec)) {
-      if (!(rec.Attr & kFileAttributeDirectory)) continue;
       if (ui.Stopped()) break;
       TFileTimestamps times;
       AttrDataToTimestamps(rec.FindData, times);

@@ -17,6 +17,7 @@ class TFindState {
   QString folder;
   bool archive = true;   // the archive bits are looked up
   bool listing = false;  // a listing, not the lookup of one exact name
+  bool foldersOnly = false;
   bool keyKnown = false;
   QByteArray folderKey;  // canonical path of the folder, for the archive store
   bool recordsRead = false;  // the store's records of the folder are in records
@@ -88,8 +89,13 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec,
   return true;
 }
 
+// Whether an entry of the kind readdir reported can be a folder or a link to one.
+bool MayBeFolder(unsigned char type) {
+  return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
+}
+
 std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive,
-                           TSearchRec& rec) {
+                           bool foldersOnly, TSearchRec& rec) {
   FindClose(rec);
   const qsizetype slash = path.lastIndexOf(u'/');
   const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
@@ -97,6 +103,7 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
   state->mask = path.mid(slash + 1);
   state->folder = folder;
   state->archive = archive;
+  state->foldersOnly = foldersOnly;
   state->exclude = ~attr & kSpecialAttributes;
   rec.ExcludeAttr = state->exclude;
   if (const int err = state->reader.Open(folder)) return WinErrorFromErrno(err, TErrnoSite::kFolder);
@@ -107,7 +114,9 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
     const QByteArray raw = EncodeFileName(state->mask);
     struct statx st {};
     if (const int err = state->reader.Stat(raw, st, false)) return WinErrorFromErrno(err);
-    return FillEntry(*state, raw, rec, &st) ? kErrorSuccess : kErrorFileNotFound;
+    const bool found = FillEntry(*state, raw, rec, &st) &&
+                       (!foldersOnly || (rec.Attr & kFileAttributeDirectory));
+    return found ? kErrorSuccess : kErrorFileNotFound;
   }
   state->listing = true;
   rec.State = state;
@@ -120,11 +129,15 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
 }  // namespace
 
 std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec) {
-  return StartListing(path, attr, true, rec);
+  return StartListing(path, attr, true, false, rec);
 }
 
 std::uint32_t FindFirstWithoutArchive(const QString& path, std::uint32_t attr, TSearchRec& rec) {
-  return StartListing(path, attr, false, rec);
+  return StartListing(path, attr, false, false, rec);
+}
+
+std::uint32_t FindFirstFolder(const QString& path, TSearchRec& rec) {
+  return StartListing(path, kFaAnyFile, false, true, rec);
 }
 
 std::uint32_t FindNext(TSearchRec& rec) {
@@ -133,7 +146,10 @@ std::uint32_t FindNext(TSearchRec& rec) {
   TDirEntry e;
   while (s.reader.Next(e)) {
     if (MatchMask(s.mask, e.name) != TMaskMatch::Match) continue;
-    if (FillEntry(s, e.rawName, rec)) return kErrorSuccess;
+    // Other entries of a folder listing are not even looked at.
+    if (s.foldersOnly && !MayBeFolder(e.type)) continue;
+    if (!FillEntry(s, e.rawName, rec)) continue;
+    if (!s.foldersOnly || (rec.Attr & kFileAttributeDirectory)) return kErrorSuccess;
   }
   return s.reader.Error() ? WinErrorFromErrno(s.reader.Error()) : kErrorNoMoreFiles;
 }

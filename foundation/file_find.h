@@ -62,6 +62,10 @@ std::uint32_t FindFirst(const QString& path, std::uint32_t attr, TSearchRec& rec
 // As FindFirst for a listing whose archive bits mean nothing (the copies at a backup's
 // destination): the archive-attribute store is not consulted and the bit stays clear.
 std::uint32_t FindFirstWithoutArchive(const QString& path, std::uint32_t attr, TSearchRec& rec);
+// As FindFirstWithoutArchive with every attribute asked for, listing only folders and
+// links to folders; the other entries are not examined at all where the file system
+// tells their kind with the name.
+std::uint32_t FindFirstFolder(const QString& path, TSearchRec& rec);
 // The next entry: 0, or kErrorNoMoreFiles at the end.
 std::uint32_t FindNext(TSearchRec& rec);
 // Ends the listing; harmless on a closed one.

@@ -53,6 +53,24 @@ TEST_F(FileFind, AttributesAndMasksSelectEntries) {
   };
   for (const Case& c : cases) EXPECT_EQ(List(c.path, c.attr), c.names) << c.path.constData();
 
+  // A folder listing gives the folders and the links to folders, nothing else.
+  Link("a.txt", "/d/filelink");
+  Link("missing", "/d/dangling");
+  QSet<QString> folders;
+  TSearchRec dirs;
+  std::uint32_t r = FindFirstFolder(Path("/d/*"), dirs);
+  for (; r == kErrorSuccess; r = FindNext(dirs)) {
+    EXPECT_TRUE(dirs.Attr & kFileAttributeDirectory) << dirs.Name.toStdString();
+    folders.insert(dirs.Name);
+  }
+  FindClose(dirs);
+  EXPECT_EQ(r, kErrorNoMoreFiles);
+  EXPECT_EQ(folders, (QSet<QString>{"sub", "sublink"}));
+  EXPECT_EQ(FindFirstFolder(Path("/d/sub/*"), dirs), kErrorFileNotFound);
+  EXPECT_EQ(FindFirstFolder(Path("/d/a.txt"), dirs), kErrorFileNotFound);
+  EXPECT_EQ(FindFirstFolder(Path("/d/sub"), dirs), kErrorSuccess);
+  FindClose(dirs);
+
   TSearchRec rec;
   ASSERT_EQ(FindFirst(Path("/d/B.TXT"), kFaFiles, rec), kErrorSuccess);
   EXPECT_EQ(rec.Size, 2);

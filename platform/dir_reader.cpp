@@ -52,6 +52,7 @@ bool TDirReader::Next(TDirEntry& entry) {
     if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
     entry.rawName = QByteArray(d->d_name);
     entry.name = DecodeFileName(entry.rawName);
+    entry.type = d->d_type;
     return true;
   }
 }

@@ -16,6 +16,7 @@
 struct TDirEntry {
   QString name;        // the entry's name as text
   QByteArray rawName;  // the entry's name as the file system holds it
+  unsigned char type = DT_UNKNOWN;  // the kind readdir reports (DT_UNKNOWN: look it up)
 };
 
 class TDirReader final {
