@@ -16,12 +16,15 @@ namespace {
 constexpr std::chrono::milliseconds kDetachedEndWait{1000};
 
 // Threads for the jobs. Never destroyed: a job that hangs must not hold up the end
-// of the program.
+// of the program. Its threads never end either (there are as many as jobs ever ran at
+// once): a thread that ends runs the clean-up of its per-thread state (such as its
+// archive-store connections), and one that ended while the program ended would run it
+// on objects the program's end frees.
 QThreadPool& Pool() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;
     p->setMaxThreadCount(1024);
-    p->setExpiryTimeout(60000);
+    p->setExpiryTimeout(-1);
     return p;
   }();
   return *pool;

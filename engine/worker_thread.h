@@ -8,8 +8,9 @@
 // callback (to limit the transfer rate) slows the worker directly. The owner must
 // therefore let its event loop run while a worker works, as WaitFor() does.
 //
-// Jobs run on a pool of threads that outlive them, so that a run of many small files
-// does not pay for a new thread (and its per-thread resources) per file.
+// Jobs run on a pool of threads that outlive them (they last as long as the program),
+// so that a run of many small files does not pay for a new thread (and its per-thread
+// resources) per file.
 //
 // Pausing resets the worker's event; the worker waits on it before every buffer, so a
 // paused worker stops before its next buffer and does not finish until it is resumed.
