@@ -154,6 +154,12 @@ class TBackupRun final : public IRunControl {
 
   // The AES key mode of the run: 1 AES-128, 3 AES-256.
   int GetAesKeyMode() const;
+  // A new encryption object for the run's password, key mode and buffer size.
+  std::unique_ptr<TEncryption> MakeEncryption() const;
+  // Gives the run a fresh encryption object after its worker was abandoned: the
+  // abandoned worker may still run on with the old one, so that one is kept alive
+  // until the program ends instead of being shared with the next worker.
+  void RenewEncryption();
   // The exit code of the last job (0 when it succeeded); the job also merges it into
   // the program's exit code.
   int ExitCode() const { return m_exitCode; }

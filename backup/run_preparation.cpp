@@ -146,8 +146,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
 
   Encrypt = t.Encrypt && !t.ActPwd.isEmpty();
   if (Encrypt && !t.IsZipLayout())
-    Encryption = std::make_unique<TEncryption>(t.ActPwd.toUtf8(), GetAesKeyMode(),
-                                               static_cast<std::uint32_t>(t.TaskBufferSize));
+    Encryption = MakeEncryption();
   Prompting = IaMode == TInteraction::iaPrompt || IaMode == TInteraction::iaErrorPrompt;
   MayAsk = Prompting || IaMode == TInteraction::iaQuietError;
   const int autoWait = m_state->ProgramSettings.ViewSettings.AutoWaitTime;

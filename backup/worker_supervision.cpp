@@ -4,9 +4,11 @@
 // cancel buttons.
 #include <QTimer>
 #include <cmath>
+#include <vector>
 
 #include "backup/backup_run.h"
 #include "engine/copy_thread.h"
+#include "engine/encryption.h"
 #include "foundation/file_error.h"
 #include "foundation/size_text.h"
 
@@ -52,6 +54,19 @@ void TBackupRun::WatchdogTimer() {
   if (CopySpeed > 0) Ui().SetSpeed(SizeToText(true, CopySpeed) + QStringLiteral("/s"));
 }
 
+std::unique_ptr<TEncryption> TBackupRun::MakeEncryption() const {
+  return std::make_unique<TEncryption>(m_task->ActPwd.toUtf8(), GetAesKeyMode(),
+                                       static_cast<std::uint32_t>(m_task->TaskBufferSize));
+}
+
+void TBackupRun::RenewEncryption() {
+  // Main thread only. Detached workers are stopped for good when the application
+  // object goes, before static objects are destroyed.
+  static std::vector<std::unique_ptr<TEncryption>> retired;
+  retired.push_back(std::move(Encryption));
+  Encryption = MakeEncryption();
+}
+
 bool TBackupRun::IsCopyTimeout() const {
   const int timeout = m_task ? m_task->CopyTimeout : 0;
   return timeout > 0 && WatchdogCount > kTicksPerSecond * timeout;
@@ -77,6 +92,7 @@ std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
     // The worker hangs: it is cancelled and its files are let go; a thread that does
     // not end in time is left to end on its own.
     TCopyThread::Abandon(std::move(CopyThread), kAbandonGraceMs);
+    if (Encryption) RenewEncryption();
     ErrMsg.clear();
     result = kCopyTimedOut;
   }

@@ -1,7 +1,14 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include "backup/run_fixture.h"
 #include "engine/copy_thread.h"
+#include "engine/encryption.h"
 #include "foundation/file_error.h"
 #include "tests/support/qt_printers.h"
 
@@ -69,6 +76,33 @@ TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {
   EXPECT_EQ(run->BuStatus, TBuStatus::bsCancelAll);
   run->WMCancelCopy(false);
   EXPECT_EQ(run->BuStatus, TBuStatus::bsCanceled);
+}
+
+TEST_F(WorkerSupervisionTest, AbandonedWorkerKeepsItsEncryptionAndTheNextGetsItsOwn) {
+  // A source that blocks the worker in open(): a pipe that nobody writes yet.
+  const QByteArray fifo = QFile::encodeName(Path("/pipe"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  run->Task().ActPwd = QStringLiteral("secret");
+  run->Task().CopyTimeout = 1;
+  run->Encryption = run->MakeEncryption();
+  TEncryption* first = run->Encryption.get();
+  run->CopyThread = std::make_unique<TWinCopyThread>(Path("/pipe"), Path("/pipe.enc"), first,
+                                                     TCopyOptions{}, 4096);
+  run->CopyThread->Start();
+  ui.onMessages = [&] { run->WatchdogTimer(); };
+  QString msg;
+  int ratio = 0;
+  EXPECT_EQ(run->WaitForCopyThread(msg, ratio), kFeError | kFeTimeout);
+  ASSERT_TRUE(run->Encryption);
+  EXPECT_NE(run->Encryption.get(), first);
+
+  // The abandoned worker wakes up and runs on with the object it was given, while the
+  // run lets go of its own: nothing is used after it was freed.
+  const int writer = ::open(fifo.constData(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "data", 4), 4);
+  ::close(writer);
+  run->Encryption.reset();
 }
 
 TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
