@@ -1,11 +1,12 @@
 #include "backup/date_texts.h"
 
+#include "foundation/date_format.h"
+#include "foundation/file_time.h"
+
 #include <QStringList>
-#include <cmath>
 
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
 // The locale's short date with four-digit years, so that no century is lost.
@@ -48,18 +49,11 @@ bool ParseTime(const QString& text, const QLocale& locale, QTime& time) {
 
 }  // namespace
 
-QDateTime DateTimeToQt(TDateTime value) {
-  const double day = std::floor(value);
-  const qint64 ms = std::llround((value - day) * kMsPerDay);
-  return QDateTime(kDayZero.addDays(static_cast<qint64>(day)), QTime(0, 0), Qt::UTC).addMSecs(ms);
-}
+QDateTime DateTimeToQt(TDateTime value) { return QDateTime(DateOf(value), TimeOf(value), Qt::UTC); }
 
-TDateTime QtToDateTime(const QDateTime& value) {
-  const double day = static_cast<double>(kDayZero.daysTo(value.date()));
-  return day + static_cast<double>(value.time().msecsSinceStartOfDay()) / kMsPerDay;
-}
+TDateTime QtToDateTime(const QDateTime& value) { return ToDateTime(value.date(), value.time()); }
 
-TDateTime NowDateTime() { return QtToDateTime(QDateTime::currentDateTime()); }
+TDateTime NowDateTime() { return CurrentLocalDateTime(); }
 
 QString DateToText(TDateTime value, const QLocale& locale) {
   return locale.toString(DateTimeToQt(value).date(), DateFormat(locale));
@@ -76,7 +70,7 @@ QString DateTimeToText(TDateTime value, const QLocale& locale) {
 bool TextToDate(const QString& text, TDateTime& value, const QLocale& locale) {
   QDate date;
   if (!ParseDate(text, locale, date)) return false;
-  value = kDayZero.daysTo(date);
+  value = ToDateTime(date);
   return true;
 }
 
@@ -101,12 +95,12 @@ bool TextToDateTime(const QString& text, TDateTime& value, const QLocale& locale
     QTime time;
     if (ParseDate(trimmed.left(blank), locale, date) &&
         ParseTime(trimmed.mid(blank + 1), locale, time)) {
-      value = kDayZero.daysTo(date) + static_cast<double>(time.msecsSinceStartOfDay()) / kMsPerDay;
+      value = ToDateTime(date, time);
       return true;
     }
   }
   QDate date;
   if (!ParseDate(trimmed, locale, date)) return false;
-  value = kDayZero.daysTo(date);
+  value = ToDateTime(date);
   return true;
 }

@@ -25,15 +25,6 @@ constexpr int kConnectAttempts = 3;
 
 bool IsSharePath(const QString& path) { return path.startsWith(QLatin1String("//")); }
 
-// "//server/share" of "//server/share/rest"; empty when path names no share.
-QString ShareOf(const QString& path) {
-  if (!IsSharePath(path)) return QString();
-  const qsizetype serverEnd = path.indexOf(u'/', 2);
-  if (serverEnd <= 2 || serverEnd + 1 >= path.size()) return QString();
-  const qsizetype shareEnd = path.indexOf(u'/', serverEnd + 1);
-  return shareEnd < 0 ? path : path.left(shareEnd);
-}
-
 bool IsExistingFolder(const QString& path, bool followLink) {
   struct statx st{};
   return StatPath(path, followLink, st) == 0 && S_ISDIR(st.stx_mode);
@@ -130,7 +121,7 @@ std::uint32_t TNetShares::ConnectToShare(const QString& path, const QString& use
   m_connectedUser.clear();
   m_connectedShare.clear();
 
-  const QString share = ShareOf(path);
+  const QString share = ShareOfPath(path);
   if (share.isEmpty()) {
     // A local path: on a network mount it is connected already; otherwise it is
     // reachable when the folder is there.

@@ -14,6 +14,9 @@
 #include "platform/volume_system.h"
 #include "platform/win_error.h"
 
+// "//server/share" of a share path "//server/share/rest"; empty when path names no share.
+QString ShareOfPath(const QString& path);
+
 class IShareConnector {
  public:
   virtual ~IShareConnector() = default;
