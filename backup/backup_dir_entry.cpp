@@ -48,6 +48,9 @@ QString RealPathOf(const QString& path) {
   return real.isEmpty() ? path : real;
 }
 
+// The attribute letters of a file as its log lines show them, after a blank.
+QString AttrLetters(const TFileInfo& info) { return u' ' + FileAttrToStr(info.Attr); }
+
 bool KeepsPermissions(TFileSystem fs) {
   switch (fs) {
     case TFileSystem::fsNtfs:
@@ -68,13 +71,20 @@ QByteArray LinkFileContent(const QString& target, std::uint32_t kind) {
          QByteArray::number(kind) + "\r\n";
 }
 
+// A name as a listing gives it back after the file system has stored it. Only names
+// with surrogate code units can come back changed; the others are their own answer.
+QString AsListed(const QString& fileName) {
+  for (const QChar c : fileName)
+    if (c.isSurrogate()) return DecodeFileName(EncodeFileName(fileName));
+  return fileName;
+}
+
 }  // namespace
 
 bool TBackupRun::TDirCall::FindDestFile(const QString& fileName, const QString& path,
                                          TFileInfo& info) const {
   if (DestListed && !DestTouched.contains(fileName)) {
-    // The listing holds names as the file system gives them back.
-    const auto it = DestFiles.constFind(DecodeFileName(EncodeFileName(fileName)));
+    const auto it = DestFiles.constFind(AsListed(fileName));
     if (it == DestFiles.constEnd()) return false;
     info = *it;
     return true;
@@ -85,6 +95,10 @@ bool TBackupRun::TDirCall::FindDestFile(const QString& fileName, const QString& 
   info.Attr &= ~kFileAttributeArchive;
   if (info.Attr == 0) info.Attr = kFileAttributeNormal;
   return true;
+}
+
+bool TBackupRun::TDirCall::MayExist(const QString& fileName) const {
+  return !DestListed || DestTouched.contains(fileName) || DestFiles.contains(AsListed(fileName));
 }
 
 std::int64_t TBackupRun::StoredSize(const QString& path, bool compressed, bool asZip,
@@ -107,7 +121,20 @@ void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
   const int percent =
       static_cast<int>(100.0 / static_cast<double>(TotalSize) * (bySize ? bytesDone : filesDone));
   m_ui->SetTotalProgress(percent);
-  m_ui->SetProgressInfo(QString(), RemoveExt(GetLastDirName(m_task->LoadedTaskName)), percent);
+  if (m_progressNameOf != m_task->LoadedTaskName) {
+    m_progressNameOf = m_task->LoadedTaskName;
+    m_progressName = RemoveExt(GetLastDirName(m_progressNameOf));
+  }
+  m_ui->SetProgressInfo(QString(), m_progressName, percent);
+}
+
+void TBackupRun::ShowElapsedTime() {
+  // The display changes at most once a tick; the clock is read only then.
+  const std::uint32_t tick = Ticks->TickCount();
+  if (m_elapsedShown && tick == m_elapsedTick) return;
+  m_elapsedShown = true;
+  m_elapsedTick = tick;
+  m_ui->SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
 }
 
 void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
@@ -289,9 +316,7 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       QString name = ChangeTextCase(rec.Name, t.FnMode);
       if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
       const QString rel = JoinPath(ASubDir, rec.Name);
-      const QString letters = u' ' + FileAttrToStr(info.Attr);
       const bool archive = (info.Attr & kFileAttributeArchive) != 0;
-      const QString sizeText = SizeToText(true, info.Size);
       const QString sName = JoinPath(srcDir, rec.Name);
 
       QString type;
@@ -300,17 +325,25 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       if (fileSelected && !ReplSourceDrv.isEmpty())
         fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, ReplSourceDrv), true);
       if (!fileSelected) {
-        ui.SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
-        log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
-                              QStringLiteral(" (") + sizeText + letters + u')');
+        ShowElapsedTime();
+        if (log.Takes(3))
+          log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
+                                QStringLiteral(" (") + SizeToText(true, info.Size) +
+                                AttrLetters(info) + u')');
       } else if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
         counters.TotalBytes += info.Size;
         ++counters.TotalFiles;
-        ui.SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
-        log.WriteToLog(
-            3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
-      } else if (!BackupFile(call, info, name, type, rel, sName, destDir, letters, archive)) {
-        break;  // the destination folder could not be made
+        ShowElapsedTime();
+        if (log.Takes(3))
+          log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""),
+                                                 rel));
+      } else {
+        // The listing's times serve the copy, except for a link: its copy takes the
+        // times of the file it points to.
+        TFileTimestamps times;
+        if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
+        if (!BackupFile(call, info, times, name, type, rel, sName, destDir, archive))
+          break;  // the destination folder could not be made
       }
       ui.ProcessMessages();
       if (ui.Stopped()) {
@@ -411,9 +444,9 @@ bool TBackupRun::FinishPendingCopy(TDirCall& call) {
   return r != 1;
 }
 
-bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString& name,
-                            const QString& type, const QString& rel, const QString& sName,
-                            const QString& destDir, const QString& letters, bool archive) {
+bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+                            const QString& name, const QString& type, const QString& rel,
+                            const QString& sName, const QString& destDir, bool archive) {
   TBackupTask& t = Task();
   TTaskLog& log = Log();
   TRunCounters& counters = call.Counters;
@@ -428,7 +461,10 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
   const QString eName = dName + ext;
   TFileInfo dest;
   const bool dExist = call.FindDestFile(name + ext, eName, dest);
-  const QString srcTime = TimeStampToStr(info.DateTime);
+  // The start of the detail lines: attributes and time of the source.
+  const auto sourceFacts = [&] {
+    return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
+  };
 
   // The decision.
   bool copy = false;
@@ -486,7 +522,8 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
       QString tName = eName;
       if (dExist) {
         tName = eName + QStringLiteral(".tmp");
-        if (ExtFileExists(tName, false)) tName = eName + QStringLiteral(".~tmp");
+        if (call.MayExist(name + ext + QStringLiteral(".tmp")) && ExtFileExists(tName, false))
+          tName = eName + QStringLiteral(".~tmp");
       }
       if (log.CurrentLogMode() >= 3) {
         QString letterSet = compressed ? QStringLiteral("C") : QStringLiteral("N");
@@ -516,7 +553,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
             why = TimeStampToStr(dest.DateTime);
             break;
         }
-        log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" -> ") + why);
+        log.WriteToLog(3, sourceFacts() + QStringLiteral(" -> ") + why);
       }
       Ui().UpdatePrompt(TSourceSelection::ssFile, ActionDescription(false, compressed, encrypted),
                         sName, info.Size);
@@ -524,7 +561,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
       const QStringList forms = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                  QStringLiteral(".gze"), QStringLiteral(".enc")};
       for (const QString& form : forms)
-        if (form != ext) ExtDeleteExistingFile(dName + form, true);
+        if (form != ext && call.MayExist(name + form)) ExtDeleteExistingFile(dName + form, true);
       // The names this copy writes or deletes in the folder are looked up on the disk
       // from now on; with security copies, which may be kept beside them, every name.
       for (const QString& form : forms) call.DestTouched.insert(name + form);
@@ -561,7 +598,10 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
         p.DDir = destDir;
         p.Ext = ext;
         p.SInfo = info;
-        ExtGetFileTimestamps(sName, true, p.Timestamps);
+        if (times.Valid)
+          p.Timestamps = times;
+        else
+          ExtGetFileTimestamps(sName, true, p.Timestamps);
         p.DExist = dExist;
         p.LwTime = dExist ? dest.FileTime : 0;
         std::uint16_t word = 0;
@@ -574,8 +614,9 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
       }
     }
   } else if (state == TState::sAttributes) {
-    log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" -> ") +
-                          FileAttrToStr(dest.Attr) + u' ' + TimeStampToStr(dest.DateTime));
+    if (log.Takes(3))
+      log.WriteToLog(3, sourceFacts() + QStringLiteral(" -> ") + FileAttrToStr(dest.Attr) + u' ' +
+                            TimeStampToStr(dest.DateTime));
     SetAttrWithLog(eName, info.Attr, false, kGroup);
     call.DestTouched.insert(name + ext);
   } else if (state == TState::sTooLarge) {
@@ -600,19 +641,20 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
       clearFailed = clearError != 0;
     }
     if (clearFailed || (archive && reason == TReason::rArchive)) call.ArchKept = true;
-    const QString upToDate = SafeFormat(Tr("File at destination is up to date: \"%s\""), rel) +
-                             QStringLiteral(" (") + SizeToText(true, info.Size) + u')' + mark;
+    const auto upToDate = [&] {
+      return SafeFormat(Tr("File at destination is up to date: \"%s\""), rel) +
+             QStringLiteral(" (") + SizeToText(true, info.Size) + u')' + mark;
+    };
     if (log.CurrentLogMode() >= 3) {
       if (reason == TReason::rArchive) {
         log.WriteToLog(
             3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
       } else {
-        log.WriteToLog(3, kIndent + upToDate);
-        log.WriteToLog(3, kNine + letters + u' ' + srcTime + QStringLiteral(" <-> ") +
-                              TimeStampToStr(dest.DateTime));
+        log.WriteToLog(3, kIndent + upToDate());
+        log.WriteToLog(3, sourceFacts() + QStringLiteral(" <-> ") + TimeStampToStr(dest.DateTime));
       }
     } else if (log.CurrentLogMode() == 2 && (t.TaskProtMode & kLogDetails)) {
-      log.WriteToLog(2, QStringLiteral("      * ") + upToDate);
+      log.WriteToLog(2, QStringLiteral("      * ") + upToDate());
     }
     if (clearFailed) {
       log.WriteErrorToLog(
@@ -622,7 +664,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const QString
     }
   }
   if (!copy) {
-    Ui().SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
+    ShowElapsedTime();
     ShowTotalProgress(counters.TotalFiles + 1, counters.TotalBytes + info.Size);
   }
   counters.TotalBytes += info.Size;

@@ -323,6 +323,9 @@ class TBackupRun final : public IRunControl {
     // The copy at the destination folder path whose name is fileName: true with its
     // data (archive bit left out) when it exists and is no folder.
     bool FindDestFile(const QString& fileName, const QString& path, TFileInfo& info) const;
+    // False only when the listing shows that the destination folder holds no file
+    // named fileName: a name that may exist is to be looked up on the disk.
+    bool MayExist(const QString& fileName) const;
   };
   // Waits for the copy worker of call.Copy and puts its result in place: the
   // temporary copy replaces the old destination (kept as a security copy when the
@@ -353,19 +356,28 @@ class TBackupRun final : public IRunControl {
   QString SecurityFolder(const QString& ddir, const QString& adest) const;
   // The expected total and the total bar after a file.
   void ShowTotalProgress(int filesDone, std::int64_t bytesDone);
+  // The time since the start of the run in the progress window; the clock is read at
+  // most once a tick of Ticks.
+  void ShowElapsedTime();
 
  private:
   // Steps of the per-folder backup: finishing the pending copy (false: stop at once),
   // one selected file (false: the destination folder could not be made), folder
   // times on the way up from a new destination folder, old security copies by age.
   bool FinishPendingCopy(TDirCall& call);
-  bool BackupFile(TDirCall& call, const TFileInfo& info, const QString& name, const QString& type,
-                  const QString& rel, const QString& sName, const QString& destDir,
-                  const QString& letters, bool archive);
+  // times: the source's times from its listing, invalid when they are to be read
+  // from the file (a link, whose copy takes the times of its target).
+  bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+                  const QString& name, const QString& type, const QString& rel,
+                  const QString& sName, const QString& destDir, bool archive);
   void SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call);
   void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
                                const QString& ext);
   bool m_returnAtOnce = false;  // a file's end stopped the run: the folder returns at once
+  QString m_progressNameOf;     // the task file m_progressName was made from
+  QString m_progressName;       // the task's name in the progress information
+  bool m_elapsedShown = false;
+  std::uint32_t m_elapsedTick = 0;  // tick of the last elapsed time shown
 
  private:
   void SwitchWatchdog(bool on);

@@ -282,7 +282,7 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
   }
   if (t == 0 || t == kNotCopied) return 0;
 
-  m_ui->SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
+  ShowElapsedTime();
   const auto copiedText = [&] {
     return FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), false,
                        c.CopiedFiles);

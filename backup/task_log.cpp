@@ -181,6 +181,7 @@ void TTaskLog::WriteLine(TLockedAppendFile& file, const QString& line) {
 }
 
 void TTaskLog::WriteToLog(int lineMode, const QString& msg) {
+  if (!Takes(lineMode)) return;  // most lines of a short log: no clock, no text work
   const QString line = TimePrefixed(msg);
   if (m_actMode > 0 && Accepts(m_actMode, lineMode)) WriteLine(m_prot, line);
   if (m_tempProt && Accepts(m_tempMode, lineMode)) WriteLine(m_mail, line);

@@ -128,6 +128,12 @@ class TTaskLog final {
   void CloseTempLog();
   // The level in use, 0-3.
   int CurrentLogMode() const { return m_actMode & kLogLevelMask; }
+  // True when a line at line mode lineMode would be written to the log or to the
+  // temporary copy: lines that would not are better not put together at all.
+  bool Takes(int lineMode) const {
+    return (m_actMode > 0 && Accepts(m_actMode, lineMode)) ||
+           (m_tempProt && Accepts(m_tempMode, lineMode));
+  }
 
   // Closes the log; with errorLog a failed run (exit code not 0, not portable) is
   // added to "KvErrors.log". Prints and deletes the temporary copy.

@@ -14,6 +14,7 @@ class TFindState {
  public:
   TDirReader reader;
   QString mask;
+  bool matchAll = false;  // the mask matches every name: nothing to compare
   QString folder;
   bool archive = true;   // the archive bits are looked up
   bool listing = false;  // a listing, not the lookup of one exact name
@@ -38,9 +39,10 @@ TFileTime StatTime(const struct statx_timestamp& t) {
   return UnixNanosToFileTime(t.tv_sec, t.tv_nsec);
 }
 
-// Fills rec from the entry rawName of the listing, whose status st is read here
-// unless known gives it; false when it cannot be examined or its attributes exclude it.
-bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec,
+// Fills rec from the entry rawName (name as text) of the listing, whose status st is
+// read here unless known gives it; false when it cannot be examined or its attributes
+// exclude it.
+bool FillEntry(TFindState& s, const QByteArray& rawName, const QString& name, TSearchRec& rec,
                const struct statx* known = nullptr) {
   struct statx st {};
   if (known)
@@ -80,7 +82,7 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, TSearchRec& rec,
   TWin32FindData& d = rec.FindData;
   StatusToAttrData(st, attr, d);
   d.Reserved0 = S_ISLNK(st.stx_mode) ? kReparseTagSymlink : 0;
-  d.FileName = DecodeFileName(rawName);
+  d.FileName = name;
 
   rec.Attr = attr;
   rec.Name = d.FileName;
@@ -114,11 +116,12 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
     const QByteArray raw = EncodeFileName(state->mask);
     struct statx st {};
     if (const int err = state->reader.Stat(raw, st, false)) return WinErrorFromErrno(err);
-    const bool found = FillEntry(*state, raw, rec, &st) &&
+    const bool found = FillEntry(*state, raw, DecodeFileName(raw), rec, &st) &&
                        (!foldersOnly || (rec.Attr & kFileAttributeDirectory));
     return found ? kErrorSuccess : kErrorFileNotFound;
   }
   state->listing = true;
+  state->matchAll = state->mask == QLatin1String("*") || state->mask == QLatin1String("*.*");
   rec.State = state;
   const std::uint32_t result = FindNext(rec);
   if (result == kErrorSuccess) return result;
@@ -145,10 +148,10 @@ std::uint32_t FindNext(TSearchRec& rec) {
   TFindState& s = *rec.State;
   TDirEntry e;
   while (s.reader.Next(e)) {
-    if (MatchMask(s.mask, e.name) != TMaskMatch::Match) continue;
+    if (!s.matchAll && MatchMask(s.mask, e.name) != TMaskMatch::Match) continue;
     // Other entries of a folder listing are not even looked at.
     if (s.foldersOnly && !MayBeFolder(e.type)) continue;
-    if (!FillEntry(s, e.rawName, rec)) continue;
+    if (!FillEntry(s, e.rawName, e.name, rec)) continue;
     if (!s.foldersOnly || (rec.Attr & kFileAttributeDirectory)) return kErrorSuccess;
   }
   return s.reader.Error() ? WinErrorFromErrno(s.reader.Error()) : kErrorNoMoreFiles;

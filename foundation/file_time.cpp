@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -49,10 +51,57 @@ TDateTime MsToDateTime(std::int64_t ms) {
   return day >= 0 ? day + frac : day - frac;
 }
 
+constexpr std::int64_t kMsPerHour = 3600000;
+
+// The offset of local time from UTC at an instant, in milliseconds, from the zone rules.
+std::int64_t ZoneOffsetMs(std::int64_t ms) {
+  const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+  return static_cast<std::int64_t>(utc.toLocalTime().offsetFromUtc()) * 1000;
+}
+
+// Offsets from UTC by the hour, per thread. A listing converts several times of every
+// entry, and asking the zone rules costs far more than the rest of an entry. An hour is
+// kept only when its first and last millisecond have the same offset, so that it holds
+// no change of offset (the rules never change twice within an hour). A change of TZ
+// empties the cache, as it changes the rules.
+class TOffsetCache {
+ public:
+  std::int64_t OffsetMs(std::int64_t ms) {
+    FollowZoneSetting();
+    const std::int64_t hour = ms >= 0 ? ms / kMsPerHour : -((-ms - 1) / kMsPerHour) - 1;
+    TSlot& slot = m_slots[static_cast<std::uint64_t>(hour) % kSlots];
+    if (slot.filled && slot.hour == hour) return slot.offsetMs;
+    const std::int64_t first = ZoneOffsetMs(hour * kMsPerHour);
+    if (ZoneOffsetMs(hour * kMsPerHour + kMsPerHour - 1) != first) return ZoneOffsetMs(ms);
+    slot = TSlot{true, hour, first};
+    return first;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 8;
+  struct TSlot {
+    bool filled = false;
+    std::int64_t hour = 0;
+    std::int64_t offsetMs = 0;
+  };
+
+  void FollowZoneSetting() {
+    const char* tz = getenv("TZ");
+    if ((tz != nullptr) == m_tzSet && (!tz || m_tz == tz)) return;
+    m_tzSet = tz != nullptr;
+    m_tz = tz ? tz : "";
+    for (TSlot& slot : m_slots) slot.filled = false;
+  }
+
+  bool m_tzSet = false;
+  std::string m_tz;
+  TSlot m_slots[kSlots];
+};
+
 // The calendar value of an instant in local time, as milliseconds read without zone.
 std::int64_t UtcMsToLocalMs(std::int64_t ms) {
-  const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-  return ms + static_cast<std::int64_t>(utc.toLocalTime().offsetFromUtc()) * 1000;
+  thread_local TOffsetCache cache;
+  return ms + cache.OffsetMs(ms);
 }
 
 std::int64_t LocalMsToUtcMs(std::int64_t localMs) {
@@ -61,13 +110,30 @@ std::int64_t LocalMsToUtcMs(std::int64_t localMs) {
 }
 
 // DOS date-time of a calendar value; -1 outside 1980..2107.
+// (Every entry of a listing gets one, so the calendar is worked out here directly.)
 std::int32_t MsToDos(std::int64_t ms) {
-  const QDateTime dt = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-  const QDate d = dt.date();
-  const QTime t = dt.time();
-  if (d.year() < 1980 || d.year() > 2107) return -1;
-  const std::uint32_t date = ((d.year() - 1980) << 9) | (d.month() << 5) | d.day();
-  const std::uint32_t time = (t.hour() << 11) | (t.minute() << 5) | (t.second() / 2);
+  std::int64_t days = ms / kMsPerDay;
+  std::int64_t msOfDay = ms % kMsPerDay;
+  if (msOfDay < 0) {
+    msOfDay += kMsPerDay;
+    --days;
+  }
+  // The proleptic Gregorian date of a day count from 1970-01-01, in eras of 400 years
+  // that start on 0000-03-01.
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto dayOfEra = static_cast<std::uint32_t>(z - era * 146097);
+  const std::uint32_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const std::uint32_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const std::uint32_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+  if (year < 1980 || year > 2107) return -1;
+  const auto seconds = static_cast<std::uint32_t>(msOfDay / 1000);
+  const std::uint32_t date = (static_cast<std::uint32_t>(year - 1980) << 9) | (month << 5) | day;
+  const std::uint32_t time = ((seconds / 3600) << 11) | ((seconds / 60 % 60) << 5) | (seconds % 60 / 2);
   return static_cast<std::int32_t>((date << 16) | time);
 }
 

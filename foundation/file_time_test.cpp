@@ -71,6 +71,26 @@ TEST(FileTime, ConversionsWithoutZone) {
   EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(0x00210000 | 24 << 11), kDosEpochDateTime);  // hour 24
 }
 
+TEST(FileTime, DosDateTimesFollowTheCalendar) {
+  // Leap days, the ends of centuries and of the DOS range, against the calendar of Qt.
+  const QDateTime cases[] = {
+      QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0), Qt::UTC),
+      QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59), Qt::UTC),
+      QDateTime(QDate(2024, 3, 1), QTime(0, 0, 1), Qt::UTC),
+      QDateTime(QDate(2100, 2, 28), QTime(12, 30, 58), Qt::UTC),
+      QDateTime(QDate(2100, 3, 1), QTime(1, 2, 3), Qt::UTC),
+      QDateTime(QDate(2107, 12, 31), QTime(23, 59, 59), Qt::UTC),
+  };
+  for (const QDateTime& c : cases) {
+    const TFileTime ft = 116444736000000000ULL + static_cast<TFileTime>(c.toMSecsSinceEpoch()) * 10000;
+    EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(FileTimeToDosTime(ft)),
+                     Dt(c.date().year(), c.date().month(), c.date().day(), c.time().hour(),
+                        c.time().minute(), c.time().second() / 2 * 2))
+        << c.toString(Qt::ISODate).toStdString();
+  }
+  EXPECT_EQ(FileTimeToDosTime(Ft(1979, 12, 31, 23, 59, 59)), 0);
+}
+
 TEST(FileTime, ValuesBeyondTheCalendarGiveTheDocumentedDefaults) {
   const TFileTime bad = 0xFFFFFFFFFFFFFFFFULL;
   TDateTime dt = 0;
@@ -111,4 +131,33 @@ TEST_F(LocalTimeTest, LocalConversionsUseTheOffsetOfTheInstant) {
   ts.Reset();
   EXPECT_FALSE(ts.Valid);
   EXPECT_EQ(ts.CreationTime + ts.LastAccessTime + ts.LastWriteTime, 0u);
+}
+
+TEST_F(LocalTimeTest, OffsetsFollowChangesWithinAnHourAndChangesOfZone) {
+  // Each instant is converted twice, so that the second answer may come from what the
+  // first one learnt about its hour.
+  struct Case {
+    const char* zone;
+    TFileTime utc;
+    TDateTime local;
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", Ft(2024, 3, 31, 0, 59, 58), Dt(2024, 3, 31, 1, 59, 58)},
+      {"Europe/Berlin", Ft(2024, 3, 31, 1, 0, 0), Dt(2024, 3, 31, 3, 0, 0)},
+      // A change of half an hour in the middle of a UTC hour.
+      {"Australia/Lord_Howe", Ft(2024, 10, 5, 15, 29, 58), Dt(2024, 10, 6, 1, 59, 58)},
+      {"Australia/Lord_Howe", Ft(2024, 10, 5, 15, 30, 0), Dt(2024, 10, 6, 2, 30, 0)},
+      {"Australia/Lord_Howe", Ft(2024, 10, 5, 15, 0, 0), Dt(2024, 10, 6, 1, 30, 0)},
+      // The same hour in another zone.
+      {"Asia/Tokyo", Ft(2024, 3, 31, 0, 59, 58), Dt(2024, 3, 31, 9, 59, 58)},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(c.utc), c.local) << c.zone << " pass " << pass;
+      EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(FileTimeToLocalDosTime(c.utc)), c.local)
+          << c.zone << " pass " << pass;
+    }
+  }
 }

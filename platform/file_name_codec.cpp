@@ -61,6 +61,10 @@ void AppendUtf8(QByteArray& out, char32_t cp) {
 QString DecodeFileName(const QByteArray& bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
   const qsizetype size = bytes.size();
+  // Most names are ASCII, and every listed entry is decoded: those take one pass.
+  qsizetype ascii = 0;
+  while (ascii < size && data[ascii] < 0x80) ++ascii;
+  if (ascii == size) return QString::fromLatin1(bytes);
   QString out;
   out.reserve(size);
   for (qsizetype i = 0; i < size;) {
