@@ -6,6 +6,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/folder_listings.h"
 #include "backup/sec_naming.h"
 #include "backup/selection_rules.h"
 #include "engine/enc_format.h"
@@ -15,7 +16,6 @@
 #include "foundation/drives.h"
 #include "foundation/file_error.h"
 #include "foundation/file_links.h"
-#include "foundation/lock_file.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
@@ -300,16 +300,18 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
   if (doFiles) {
     const TFileSelector selector(t.CmdTmPeriod, t.LastBackupTime,
                                  Heute != 0 ? Heute : QtToDateTime(Now()));
-    // One listing of the destination serves the comparisons of the whole folder.
-    call.DestListed = ReadFolderFiles(destDir, call.DestFiles);
+    // One listing of the destination serves the comparisons of the whole folder; it
+    // is read while the source folder is.
+    TDestListing destListing(destDir);
     ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), srcDir, 0);
     log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), srcDir));
+    TSourceFiles files(srcDir);
+    files.ReadAhead();
+    call.DestListed = destListing.Take(call.DestFiles);
     TSearchRec rec;
-    std::uint32_t code = FindFirst(JoinPath(srcDir, QStringLiteral("*")), kFaFiles, rec);
-    for (; code == 0; code = FindNext(rec)) {
+    bool wholeListing = true;  // the loop went on to the end of the listing
+    while (files.Next(rec)) {
       while (ui.Paused()) ui.Sleep(100);
-      if (rec.Attr & kFileAttributeDirectory) continue;
-      if (rec.Name.compare(QLatin1String(kLockFileName), Qt::CaseInsensitive) == 0) continue;
       ui.SetStepProgress(0);
       TFileInfo info;
       SearchRecToFileInfo(rec, info);
@@ -342,12 +344,14 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
         // times of the file it points to.
         TFileTimestamps times;
         if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
-        if (!BackupFile(call, info, times, name, type, rel, sName, destDir, archive))
-          break;  // the destination folder could not be made
+        if (!BackupFile(call, info, times, name, type, rel, sName, destDir, archive)) {
+          wholeListing = false;  // the destination folder could not be made
+          break;
+        }
       }
       ui.ProcessMessages();
       if (ui.Stopped()) {
-        FindClose(rec);
+        files.Close();
         // The cancelled copy is awaited and booked here, so that no worker outlives
         // its folder and no temporary file is left behind.
         if (!m_returnAtOnce) FinishPendingCopy(call);
@@ -355,8 +359,9 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
         return;
       }
     }
-    FindClose(rec);
-    if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
+    files.Close();
+    const std::uint32_t code = files.EndCode();
+    if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
       log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + srcDir,
                           static_cast<int>(code));
       ++counters.Errors;

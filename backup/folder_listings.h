@@ -1,0 +1,69 @@
+#pragma once
+// The two listings behind the files of one folder of a backup: the source folder,
+// read some way ahead of the file in work, and the destination folder, read on a
+// thread of its own meanwhile. For a run that copies little, listing both folders is
+// most of its work, and the two go on at once.
+//
+// Both belong to the thread that made them (the destination listing's own thread
+// only reads the folder and touches nothing else).
+#include <QHash>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <future>
+
+#include "foundation/file_find.h"
+#include "foundation/file_info.h"
+
+// The files of a source folder in listing order: every entry but folders and the
+// task lock file ("Korvane.lock"), with the archive bits from the store.
+class TSourceFiles final {
+ public:
+  static constexpr std::size_t kDefaultAhead = 4096;
+  // Starts the listing of folder; up to ahead files are read before they are asked for.
+  explicit TSourceFiles(const QString& folder, std::size_t ahead = kDefaultAhead);
+  ~TSourceFiles();
+  TSourceFiles(const TSourceFiles&) = delete;
+  TSourceFiles& operator=(const TSourceFiles&) = delete;
+
+  // Reads files until ahead of them wait or the listing ends.
+  void ReadAhead();
+  // The next file (its listing state left out); false when the listing has ended.
+  bool Next(TSearchRec& rec);
+  // How the listing ended, once Next gave false: kErrorNoMoreFiles, 2 for a folder
+  // without entries, else the Windows error code of the failure (FindFirst, FindNext).
+  std::uint32_t EndCode() const { return m_code; }
+  // Ends the listing; Next gives false from then on, and a listing still under way
+  // counts as ended (kErrorNoMoreFiles).
+  void Close();
+
+ private:
+  TSearchRec m_rec;
+  std::uint32_t m_code;
+  std::size_t m_ahead;
+  std::deque<TSearchRec> m_files;
+};
+
+// The files of a destination folder by name, as ReadFolderFiles gives them, read on
+// a thread of its own from construction on (or by Take when no thread can be had).
+class TDestListing final {
+ public:
+  explicit TDestListing(const QString& folder);
+  // Waits for the listing if it still runs.
+  ~TDestListing() = default;
+  TDestListing(const TDestListing&) = delete;
+  TDestListing& operator=(const TDestListing&) = delete;
+
+  // Waits for the listing and hands its files over: false when the folder could not
+  // be read to its end (ReadFolderFiles). Call once.
+  bool Take(QHash<QString, TFileInfo>& files);
+
+ private:
+  struct TResult {
+    bool ok = false;
+    QHash<QString, TFileInfo> files;
+  };
+  QString m_folder;
+  std::future<TResult> m_result;
+};
