@@ -215,6 +215,65 @@ TEST_F(ZipArchive, FailuresOfTheWriterCarryTheirCodes) {
   EXPECT_EQ(ZipCode([&] { reader.ExtractToFile(0, Path("x"), false); }), 0x4104u);
 }
 
+TEST_F(ZipArchive, LocalHeadersAgreeWithTheDirectory) {
+  // Small entries are written whole with their CRC and sizes; others get them patched
+  // in afterwards. Either way each local header must tell what the directory tells.
+  Put("src/text", Text(20000));
+  Put("src/random", Random(70000));
+  Put("src/empty", {});
+  Put("src/b19", Text(19));
+  Put("src/large", Text(0x180000));
+  const char* check =
+      "import struct,sys,zipfile\n"
+      "d=open(sys.argv[1],'rb').read()\n"
+      "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+      "  s,f,m,c,cs,us,n,x=struct.unpack_from('<I2xHH4xIIIHH',d,i.header_offset)\n"
+      "  print(i.filename,s==0x04034b50,f==i.flag_bits,m==i.compress_type,c==i.CRC,\n"
+      "        cs==i.compress_size,us==i.file_size)\n";
+  for (const char* password : {"", "pw"}) {
+    SCOPED_TRACE(password);
+    const QString a = Path(QString("h%1.zip").arg(password));
+    {
+      TZipWrite zip(a, Path("src"), password, 0, kBuf);
+      for (const char* n : {"text", "random", "empty", "b19", "large"})
+        zip.AddFile(Path("src/") + n, std::strcmp(n, "random") != 0);
+      auto log = std::make_unique<QBuffer>();
+      log->setData("stream data");
+      log->open(QIODevice::ReadOnly);
+      if (!*password) zip.AddStream(std::move(log), "log.txt", true);
+      zip.WriteDirectory();
+      zip.Verify();
+    }
+    const TPythonResult py = RunPython(check, {a});
+    ASSERT_TRUE(py.ok()) << py.err.constData();
+    const QStringList lines = QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), *password ? 5 : 6);
+    for (const QString& line : lines) EXPECT_TRUE(line.endsWith("True True True True True True")) << line.toStdString();
+    if (*password) EXPECT_TRUE(RunTool(SevenZip(), {"t", QString("-p") + password, a}).ok());
+    else EXPECT_TRUE(RunTool("unzip", {"-tq", a}).ok());
+    ExpectSameFiles(a, Path("src"), password, 5);
+  }
+}
+
+TEST_F(ZipArchive, ADirectorySpanningSegmentsJoinsAndReadsBack) {
+  // 2,000 entries of an empty file: their directory fills more than one segment.
+  Put("src/e", {});
+  const QString a = Path("d.zip");
+  {
+    TZipWrite zip(a, Path("src"), 65536, {}, 0, kBuf);
+    for (int i = 0; i < 2000; ++i) zip.AddFile(Path("src/e"), QString("e%1").arg(i, 4, 10, QChar('0')), true);
+    zip.WriteDirectory();
+  }
+  EXPECT_GE(GetZipSegmentCount(a), 2);
+  const TToolResult join = RunTool("zip", {"-s", "0", a, "--out", Path("joined.zip")});
+  ASSERT_TRUE(join.ok()) << join.out.constData() << join.err.constData();
+  EXPECT_TRUE(RunTool("unzip", {"-tq", Path("joined.zip")}).ok());
+  TZipRead zip(a, {}, 0, 0);
+  zip.ReadDirectory();
+  ASSERT_EQ(zip.Directory().size(), 2000u);
+  EXPECT_EQ(zip.Filename(1999), "e1999");
+}
+
 // ---------------------------------------------------------------- encryption
 
 TEST_F(ZipArchive, AesEntriesPassAnIndependentReaderInEveryKeyMode) {

@@ -1,10 +1,13 @@
 #include "engine/zip_threads.h"
 
 #include "engine/file_stream.h"
+#include "engine/record_io.h"
 #include "engine/spill_stream.h"
 #include "engine/staging_stream.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -24,6 +27,26 @@ TZipThread::TZipThread(const QString& sourceName, const QString& destName,
 }
 
 // ------------------------------------------------------------------ writing
+
+TZipEntryPacker::~TZipEntryPacker() {
+  if (m_ready) deflateEnd(&m_z);
+}
+
+int TZipEntryPacker::Deflate(const char* data, qint64 size, QByteArray& out) {
+  int rc = m_ready ? deflateReset(&m_z)
+                   : deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  if (rc != Z_OK) return rc;
+  m_ready = true;
+  const qsizetype start = out.size();
+  out.resize(start + qsizetype(deflateBound(&m_z, uLong(size))));
+  m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  m_z.avail_in = uInt(size);
+  m_z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+  m_z.avail_out = uInt(out.size() - start);
+  rc = deflate(&m_z, Z_FINISH);
+  out.resize(start + qsizetype(m_z.total_out));
+  return rc == Z_STREAM_END ? 0 : rc == Z_OK ? Z_BUF_ERROR : rc;
+}
 
 TZipWriteThread::TZipWriteThread(const QString& fileName, TEncryption* encryption,
                                  QIODevice& zStream, bool compress, bool speedLimit,
@@ -46,6 +69,12 @@ TZipWriteThread::TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption*
   m_compress = compress;
 }
 
+void TZipWriteThread::SetEntry(const QByteArray& header, bool crcInHeader, TZipEntryPacker* packer) {
+  m_header = header;
+  m_crcInHeader = crcInHeader;
+  m_packer = packer;
+}
+
 std::uint32_t TZipWriteThread::Execute() {
   m_needCrc = true;
   SourceFileData.Reset();
@@ -62,7 +91,87 @@ std::uint32_t TZipWriteThread::Execute() {
     SourceFileData.FileSize = source->size();
     SetSource(std::move(source));
   }
+  if (m_header.isEmpty()) return WriteEntryData(m_zStream, m_compress);
+  if (m_packer && SourceFileData.FileSize <= TZipEntryPacker::kLimit) return WritePacked();
+  QString message;
+  if (const std::uint32_t rc = WriteRecord(m_zStream, m_header, message)) {
+    SetMessage(message);
+    return rc;
+  }
   return WriteEntryData(m_zStream, m_compress);
+}
+
+std::uint32_t TZipWriteThread::WritePacked() {
+  QByteArray& entry = m_packer->Entry();
+  entry.truncate(0);  // keeps the room of earlier entries
+  entry.append(m_header.constData(), m_header.size());
+  const qsizetype start = entry.size();
+  std::uint32_t code = 0;
+  if (m_crypting) {
+    QBuffer dest(&entry);
+    dest.open(QIODevice::ReadWrite);
+    dest.seek(start);
+    code = WriteEntryData(dest, m_compress);
+  } else if (m_compress && SourceFileData.FileSize > 0) {
+    code = DeflateInto(entry);
+  } else {
+    code = StoreInto(entry);
+  }
+  if (code != 0) return code;
+  CTotal = entry.size() - start;
+  // Offsets of the CRC and the two sizes in a local header.
+  if (m_crcInHeader) qToLittleEndian<quint32>(m_crc, entry.data() + 14);
+  qToLittleEndian<quint32>(static_cast<quint32>(CTotal), entry.data() + 18);
+  qToLittleEndian<quint32>(static_cast<quint32>(UTotal), entry.data() + 22);
+  m_packed = true;
+  QString message;
+  if (const std::uint32_t rc = WriteRecord(m_zStream, entry, message)) {
+    SetMessage(message);
+    return rc;
+  }
+  return 0;
+}
+
+std::uint32_t TZipWriteThread::DeflateInto(QByteArray& entry) {
+  QIODevice& source = *Source();
+  const qint64 size = SourceFileData.FileSize;
+  DoProgress(TFileAction::acCompress, false, -size);
+  WaitIfPaused();
+  QByteArray& data = m_packer->Input();
+  // One byte more than expected tells a file that grew since it was listed.
+  data.resize(size + 1);
+  const qint64 got = source.read(data.data(), size + 1);
+  if (got != size) {
+    m_sysError = LastStreamError(source);
+    return kCopyReadFailed;
+  }
+  UTotal = got;
+  DoProgress(TFileAction::acCompress, true, UTotal);
+  m_crc = crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(got));
+  if (const int rc = m_packer->Deflate(data.constData(), got, entry)) {
+    SetMessage(QString::fromLatin1(zError(rc)));
+    return kCopyWriteFailed;
+  }
+  return IsCancelled() ? kCopyTerminated : 0;
+}
+
+std::uint32_t TZipWriteThread::StoreInto(QByteArray& entry) {
+  QIODevice& source = *Source();
+  const qint64 size = SourceFileData.FileSize;
+  DoProgress(TFileAction::acCopy, false, -size);
+  if (size == 0) return 0;
+  WaitIfPaused();
+  const qsizetype start = entry.size();
+  entry.resize(start + size);
+  const qint64 got = source.read(entry.data() + start, size);
+  if (got != size) {
+    m_sysError = LastStreamError(source);
+    return kCopyReadFailed;
+  }
+  UTotal = got;
+  DoProgress(TFileAction::acCopy, true, UTotal);
+  m_crc = crc32_z(0, reinterpret_cast<const Bytef*>(entry.constData() + start), size_t(got));
+  return IsCancelled() ? kCopyTerminated : 0;
 }
 
 // --------------------------------------------------------------- verifying

@@ -11,8 +11,11 @@
 #include "engine/copy_thread.h"
 #include "engine/zip_format.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
+
+#include <zlib.h>
 
 #include <memory>
 
@@ -31,6 +34,32 @@ class TZipThread : public TGZipThread {
   bool m_speedLimit;
 };
 
+// What the write workers of one archive keep from one entry to the next, so that a
+// small entry costs no deflate set-up and no fresh buffers: a raw deflate stream (the
+// default level) that is reset for each entry, the source's data, and the buffer in
+// which the entry is put together. The archive owns it; one worker uses it at a time.
+class TZipEntryPacker {
+ public:
+  // Entries of files up to this size are put together in memory and written at once.
+  static constexpr qint64 kLimit = 0x100000;
+
+  TZipEntryPacker() = default;
+  ~TZipEntryPacker();
+  TZipEntryPacker(const TZipEntryPacker&) = delete;
+  TZipEntryPacker& operator=(const TZipEntryPacker&) = delete;
+
+  // Appends the raw deflate data of data[0 .. size) to out. 0, or zlib's error code.
+  int Deflate(const char* data, qint64 size, QByteArray& out);
+  QByteArray& Input() { return m_input; }
+  QByteArray& Entry() { return m_entry; }
+
+ private:
+  z_stream m_z{};
+  bool m_ready = false;
+  QByteArray m_input;
+  QByteArray m_entry;
+};
+
 // Writes the entry data of a file, or of a stream, into zStream at its position:
 // deflated when compress (and the data are not empty), else stored; with an encryption
 // object always deflated and then encrypted.
@@ -46,13 +75,29 @@ class TZipWriteThread final : public TZipThread {
                   bool compress, bool speedLimit, std::uint32_t bufSize,
                   QThread::Priority priority, TFileProgressEvent onProgress);
 
+  // A file's entry: the worker writes header (the local header, CRC and sizes 0)
+  // before the data. With a packer, an entry whose file holds at most
+  // TZipEntryPacker::kLimit bytes is put together in memory with CRC (when crcInHeader)
+  // and sizes filled in, and written in one piece; Packed() then tells that the header
+  // needs no patching. Call before Start().
+  void SetEntry(const QByteArray& header, bool crcInHeader, TZipEntryPacker* packer);
+  bool Packed() const { return m_packed; }
+
  protected:
   std::uint32_t Execute() override;
 
  private:
+  std::uint32_t WritePacked();
+  std::uint32_t DeflateInto(QByteArray& entry);
+  std::uint32_t StoreInto(QByteArray& entry);
+
   QIODevice& m_zStream;
   std::unique_ptr<QIODevice> m_givenSource;
   bool m_fromStream;
+  QByteArray m_header;
+  bool m_crcInHeader = true;
+  TZipEntryPacker* m_packer = nullptr;
+  bool m_packed = false;
 };
 
 // Checks the entry data of length bytes that begin at zStream's position: with an

@@ -30,6 +30,8 @@ namespace {
 
 constexpr qint64 kMax32 = 0xFFFFFFFFLL;
 constexpr qint64 kLocalHeaderSize = 30;
+// Bytes of directory entries written at once.
+constexpr qsizetype kDirectoryBlock = 0x40000;
 constexpr std::uint32_t kDosTime1980 = 0x00210000;
 constexpr std::uint16_t kModeFile = 0100644;
 constexpr std::uint16_t kModeFolder = 040755;
@@ -130,8 +132,7 @@ void TZipWrite::SetEntryName(TPkHeader& h, const QString& name) {
   h.GpFlag |= kZipFlagEncryptedName;
 }
 
-std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesField, bool segmentCheck,
-                                          QString& message) {
+QByteArray TZipWrite::LocalHeaderBytes(const TPkHeader& h, bool zip64, bool aesField) const {
   QByteArray extra;
   if (zip64) {
     PutLe16(extra, kZipExtraZip64);
@@ -146,6 +147,7 @@ std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesFiel
     extra.append(h.EBuffer);
   }
   QByteArray r;
+  r.reserve(kLocalHeaderSize + h.FName.size() + extra.size());
   PutLe32(r, kZipLocalSignature);
   PutLe16(r, h.PkVersion);
   PutLe16(r, h.GpFlag);
@@ -157,6 +159,12 @@ std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesFiel
   PutLe16(r, static_cast<std::uint16_t>(h.FName.size()));
   PutLe16(r, static_cast<std::uint16_t>(extra.size()));
   r.append(h.FName).append(extra);
+  return r;
+}
+
+std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesField, bool segmentCheck,
+                                          QString& message) {
+  const QByteArray r = LocalHeaderBytes(h, zip64, aesField);
   // A local header never straddles two segments.
   if (segmentCheck && CheckSegment(r.size()))
     if (const std::uint32_t kind = NewSegment()) return kind;
@@ -334,13 +342,23 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
   h.UnixMode = UnixModeOf(sourceName, kModeFile);
 
   QString message;
-  std::uint32_t kind = WriteLocalHeader(h, zip64, m_encryption != nullptr, true, message);
+  std::uint32_t kind = 0;
   TWorkerResult r;
-  if (kind == 0 && m_maxSize <= 0) {
+  bool packed = false;
+  if (m_maxSize <= 0) {
+    // The worker writes the header with the data: a small entry goes out whole, with
+    // CRC and sizes in place, in one write.
+    h.Offset = m_stream->pos();
+    h.Segment = static_cast<std::uint16_t>(m_curSeg);
+    if (!m_packer) m_packer = std::make_unique<TZipEntryPacker>();
     TZipWriteThread worker(sourceName, m_encryption.get(), *m_stream, compress, true,
                            BufferFor(size, m_bufferSize), m_priority, m_onProgress);
+    const bool crcInHeader = !(h.EncMode != 0 && h.EncVers == 2);
+    worker.SetEntry(LocalHeaderBytes(h, zip64, m_encryption != nullptr), crcInHeader,
+                    zip64 ? nullptr : m_packer.get());
     r = RunWorker(worker);
-  } else if (kind == 0) {
+    packed = worker.Packed();
+  } else if ((kind = WriteLocalHeader(h, zip64, m_encryption != nullptr, true, message)) == 0) {
     // Split archives take the entry's data from a stage, so that they can be cut into
     // segments; it stays in memory while the data are small.
     TSpillStream stage(kZipStageInMemory, m_tmpDir + kZipTmp);
@@ -367,7 +385,7 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
     // Sizes that grew past 4 GiB while the file was read have no place in a header
     // without the Zip64 field.
     if (!zip64 && (h.USize >= kMax32 || h.CSize >= kMax32)) kind = kFeSizeMismatch;
-    if (kind == 0) kind = PatchLocalHeader(h, zip64, message);
+    if (kind == 0 && !packed) kind = PatchLocalHeader(h, zip64, message);
   }
   if (kind != 0) {
     if (kind != kFeLowDiskSpace && kind != kFeNewSegment) CutBack(h);
@@ -481,22 +499,33 @@ void TZipWrite::WriteDirectory() {
   m_stream->seek(dirOffset);
   qint64 dirSize = 0;
   qint64 firstInLast = 0;
+  // Entries go out in blocks; a failed block names its first entry.
+  QByteArray block;
+  qsizetype blockFirst = 0;
+  const auto fail = [this](qsizetype i, const QString& message) {
+    throw EZipError(SafeFormat(Tr("Error writing directory entry: \"%s\""), m_fileList[size_t(i)].Name),
+                    kFeError | kFeWrite, message);
+  };
+  const auto flush = [&] {
+    QString message;
+    if (!block.isEmpty() && WriteRecord(*m_stream, block, message) != 0) fail(blockFirst, message);
+    block.truncate(0);
+  };
   for (qsizetype i = 0; i < qsizetype(m_fileList.size()); ++i) {
     const QByteArray entry = ZipCentralEntryBytes(m_fileList[size_t(i)].Header);
     dirSize += entry.size();
-    QString message;
-    std::uint32_t rc = 0;
-    if (CheckSegment(entry.size())) {
-      rc = NewSegment();
-      if (rc == 0) firstInLast = i;
-      if (rc == 0 && i == 0) dirOffset = m_stream->pos();
-      if (rc != 0) message = FileErrorMessage(kFeError | rc, m_zipName, QString());
+    if (CheckSegment(block.size() + entry.size())) {
+      flush();
+      if (const std::uint32_t rc = NewSegment())
+        fail(i, FileErrorMessage(kFeError | rc, m_zipName, QString()));
+      firstInLast = i;
+      if (i == 0) dirOffset = m_stream->pos();
     }
-    if (rc == 0) rc = WriteRecord(*m_stream, entry, message);
-    if (rc != 0)
-      throw EZipError(SafeFormat(Tr("Error writing directory entry: \"%s\""), m_fileList[size_t(i)].Name),
-                      kFeError | kFeWrite, message);
+    if (block.isEmpty()) blockFirst = i;
+    block.append(entry);
+    if (block.size() >= kDirectoryBlock) flush();
   }
+  flush();
   // A directory that begins a new segment begins at that segment's start.
   const std::uint32_t dirDisk = firstInLast == 0 ? static_cast<std::uint32_t>(m_curSeg) : startSeg;
   const qint64 count = qint64(m_fileList.size());

@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+class TZipEntryPacker;
 class TZipThread;
 
 // Asked at a segment switch when the disk may not hold another segment; true
@@ -95,6 +96,9 @@ class TZipWrite final : public TZip {
   // The name bytes and flags of an entry, with the name encrypted when asked.
   void SetEntryName(TPkHeader& header, const QString& name);
   QString RelativeName(const QString& path) const;
+  // The local header of an entry: CRC and sizes 0 (0xFFFFFFFF with a Zip64 field of
+  // zeros), the AES field when asked, the encrypted-name field when the name is.
+  QByteArray LocalHeaderBytes(const TPkHeader& header, bool zip64, bool aesField) const;
   // Sets the entry's offset and segment (a new segment first when the header does
   // not fit and segmentCheck) and writes the header with CRC and sizes still 0.
   std::uint32_t WriteLocalHeader(TPkHeader& header, bool zip64, bool aesField, bool segmentCheck,
@@ -110,6 +114,7 @@ class TZipWrite final : public TZip {
   TFileProgressEvent m_onVerifyProgress;
   TConfirmEvent m_onFullDisk;
   TZipThread* m_zipThread = nullptr;
+  std::unique_ptr<TZipEntryPacker> m_packer;  // made with the first file entry
   bool m_canceled = false;
   qint64 m_maxSize = 0;
 };
