@@ -6,6 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,16 +21,96 @@ constexpr int kKeyStreamSize = kBlock * kKeyStreamBlocks;
 
 int KeyLength(int mode) { return 8 + 8 * mode; }
 
-const EVP_CIPHER* Cipher(int mode) {
+const char* CipherName(int mode) {
   switch (mode) {
     case 2:
-      return EVP_aes_192_ecb();
+      return "AES-192-ECB";
     case 3:
-      return EVP_aes_256_ecb();
+      return "AES-256-ECB";
     default:
-      return EVP_aes_128_ecb();
+      return "AES-128-ECB";
   }
 }
+
+// Big-endian words of a SHA-1 state, as its digest bytes.
+void PutState(const SHA_CTX& state, unsigned char* out) {
+  const unsigned int words[] = {state.h0, state.h1, state.h2, state.h3, state.h4};
+  for (int i = 0; i < 5; ++i) {
+    out[4 * i] = static_cast<unsigned char>(words[i] >> 24);
+    out[4 * i + 1] = static_cast<unsigned char>(words[i] >> 16);
+    out[4 * i + 2] = static_cast<unsigned char>(words[i] >> 8);
+    out[4 * i + 3] = static_cast<unsigned char>(words[i]);
+  }
+}
+
+// PBKDF2 with HMAC-SHA1 on the SHA-1 block function. Every entry of an encrypted
+// archive derives its keys from a salt of its own, so this runs once per entry: the
+// states keyed with the inner and outer pads are made once, and each iteration is
+// then two blocks, where the library's general routine copies whole digest contexts
+// (with allocations) several times per iteration and takes about three times as long.
+// The block function is the library's, so it keeps its processor-specific code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+void DeriveKeys(const QByteArray& password, const QByteArray& salt, unsigned char* out, int length) {
+  constexpr int kDigest = SHA_DIGEST_LENGTH;
+  constexpr int kBlockSize = SHA_CBLOCK;
+  unsigned char key[kBlockSize] = {};
+  if (password.size() > kBlockSize)
+    SHA1(reinterpret_cast<const unsigned char*>(password.constData()), size_t(password.size()), key);
+  else
+    std::memcpy(key, password.constData(), size_t(password.size()));
+  unsigned char pad[kBlockSize];
+  SHA_CTX inner, outer;
+  for (int i = 0; i < kBlockSize; ++i) pad[i] = key[i] ^ 0x36;
+  SHA1_Init(&inner);
+  SHA1_Update(&inner, pad, kBlockSize);
+  for (int i = 0; i < kBlockSize; ++i) pad[i] = key[i] ^ 0x5C;
+  SHA1_Init(&outer);
+  SHA1_Update(&outer, pad, kBlockSize);
+  // A block that holds one digest after the keyed pad: the digest, the end marker and
+  // the message length in bits (pad and digest).
+  unsigned char block[kBlockSize] = {};
+  block[kDigest] = 0x80;
+  block[kBlockSize - 2] = ((kBlockSize + kDigest) * 8) >> 8;
+  block[kBlockSize - 1] = ((kBlockSize + kDigest) * 8) & 0xFF;
+  unsigned char u[kDigest], t[kDigest];
+  for (std::uint32_t index = 1; length > 0; ++index) {
+    const unsigned char counter[4] = {static_cast<unsigned char>(index >> 24),
+                                      static_cast<unsigned char>(index >> 16),
+                                      static_cast<unsigned char>(index >> 8),
+                                      static_cast<unsigned char>(index)};
+    SHA_CTX c = inner;
+    SHA1_Update(&c, salt.constData(), size_t(salt.size()));
+    SHA1_Update(&c, counter, sizeof counter);
+    SHA1_Final(u, &c);
+    c = outer;
+    SHA1_Update(&c, u, kDigest);
+    SHA1_Final(u, &c);
+    std::memcpy(t, u, kDigest);
+    for (int i = 1; i < kPbkdf2Iterations; ++i) {
+      std::memcpy(block, u, kDigest);
+      c = inner;
+      SHA1_Transform(&c, block);
+      PutState(c, block);
+      c = outer;
+      SHA1_Transform(&c, block);
+      PutState(c, u);
+      for (int j = 0; j < kDigest; ++j) t[j] ^= u[j];
+    }
+    const int n = std::min(length, kDigest);
+    std::memcpy(out, t, size_t(n));
+    out += n;
+    length -= n;
+  }
+  OPENSSL_cleanse(key, sizeof key);
+  OPENSSL_cleanse(pad, sizeof pad);
+  OPENSSL_cleanse(block, sizeof block);
+  OPENSSL_cleanse(u, sizeof u);
+  OPENSSL_cleanse(t, sizeof t);
+  OPENSSL_cleanse(&inner, sizeof inner);
+  OPENSSL_cleanse(&outer, sizeof outer);
+}
+#pragma GCC diagnostic pop
 
 bool ReadExactly(QIODevice& source, char* buffer, qint64 count) {
   return source.read(buffer, count) == count;
@@ -41,8 +122,11 @@ bool WriteExactly(QIODevice& dest, const char* buffer, qint64 count) {
 
 }  // namespace
 
+// The algorithms are looked up once per object, not at every key change.
 struct TCrypt::Context {
   EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+  EVP_CIPHER* ciphers[3] = {};  // by key mode, fetched at first use
+  int cipherMode = 0;           // the mode cipher is set up for; 0: none
   EVP_MAC* macKind = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
   EVP_MAC_CTX* mac = nullptr;
   std::uint64_t counter = 0;
@@ -54,12 +138,36 @@ struct TCrypt::Context {
   Context() {
     std::memset(counterBlocks, 0, sizeof counterBlocks);
     if (macKind) mac = EVP_MAC_CTX_new(macKind);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    if (mac && EVP_MAC_CTX_set_params(mac, params) != 1) {
+      EVP_MAC_CTX_free(mac);
+      mac = nullptr;
+    }
   }
   ~Context() {
     OPENSSL_cleanse(keyStream, sizeof keyStream);
     EVP_MAC_CTX_free(mac);
     EVP_MAC_free(macKind);
     EVP_CIPHER_CTX_free(cipher);
+    for (EVP_CIPHER* c : ciphers) EVP_CIPHER_free(c);
+  }
+
+  // Keys the cipher for mode; the algorithm is set up only when the mode changes.
+  bool SetKey(int mode, const unsigned char* key) {
+    EVP_CIPHER*& kind = ciphers[mode - 1];
+    if (!kind) kind = EVP_CIPHER_fetch(nullptr, CipherName(mode), nullptr);
+    if (!kind) return false;
+    if (cipherMode != mode) {
+      cipherMode = 0;
+      if (EVP_EncryptInit_ex2(cipher, kind, key, nullptr, nullptr) != 1 ||
+          EVP_CIPHER_CTX_set_padding(cipher, 0) != 1)
+        return false;
+      cipherMode = mode;
+      return true;
+    }
+    return EVP_EncryptInit_ex2(cipher, nullptr, key, nullptr, nullptr) == 1;
   }
 
   // Next kKeyStreamBlocks blocks of key stream: AES of the counter values that follow.
@@ -105,16 +213,9 @@ bool TCrypt::InitContext(const QByteArray& salt, QByteArray& verifier) {
   const int keyLength = KeyLength(m_mode);
   QByteArray derived(2 * keyLength + kVerifierSize, '\0');
   auto* key = reinterpret_cast<unsigned char*>(derived.data());
-  bool ok = PKCS5_PBKDF2_HMAC_SHA1(m_pwd.constData(), static_cast<int>(m_pwd.size()),
-                                   reinterpret_cast<const unsigned char*>(salt.constData()),
-                                   static_cast<int>(salt.size()), kPbkdf2Iterations,
-                                   static_cast<int>(derived.size()), key) == 1;
-  ok = ok && EVP_EncryptInit_ex(m_ctx->cipher, Cipher(m_mode), nullptr, key, nullptr) == 1;
-  ok = ok && EVP_CIPHER_CTX_set_padding(m_ctx->cipher, 0) == 1;
-  char digest[] = "SHA1";
-  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                               OSSL_PARAM_construct_end()};
-  ok = ok && EVP_MAC_init(m_ctx->mac, key + keyLength, static_cast<size_t>(keyLength), params) == 1;
+  DeriveKeys(m_pwd, salt, key, static_cast<int>(derived.size()));
+  bool ok = m_ctx->SetKey(m_mode, key);
+  ok = ok && EVP_MAC_init(m_ctx->mac, key + keyLength, static_cast<size_t>(keyLength), nullptr) == 1;
   verifier = derived.right(kVerifierSize);
   OPENSSL_cleanse(derived.data(), static_cast<size_t>(derived.size()));
   m_ctx->counter = 0;
