@@ -2,6 +2,8 @@
 
 #include "engine/pause_event.h"
 
+#include <QtEndian>
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -9,7 +11,13 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,15 +40,21 @@ const char* CipherName(int mode) {
   }
 }
 
-// Big-endian words of a SHA-1 state, as its digest bytes.
+// The chaining words of a SHA-1 state, as its digest bytes (big-endian).
 void PutState(const SHA_CTX& state, unsigned char* out) {
-  const unsigned int words[] = {state.h0, state.h1, state.h2, state.h3, state.h4};
-  for (int i = 0; i < 5; ++i) {
-    out[4 * i] = static_cast<unsigned char>(words[i] >> 24);
-    out[4 * i + 1] = static_cast<unsigned char>(words[i] >> 16);
-    out[4 * i + 2] = static_cast<unsigned char>(words[i] >> 8);
-    out[4 * i + 3] = static_cast<unsigned char>(words[i]);
-  }
+  const std::uint32_t words[] = {qToBigEndian<std::uint32_t>(state.h0), qToBigEndian<std::uint32_t>(state.h1),
+                                 qToBigEndian<std::uint32_t>(state.h2), qToBigEndian<std::uint32_t>(state.h3),
+                                 qToBigEndian<std::uint32_t>(state.h4)};
+  std::memcpy(out, words, sizeof words);
+}
+
+// Sets the chaining words of work to those of from; the block function uses no others.
+void SetChain(SHA_CTX& work, const SHA_CTX& from) {
+  work.h0 = from.h0;
+  work.h1 = from.h1;
+  work.h2 = from.h2;
+  work.h3 = from.h3;
+  work.h4 = from.h4;
 }
 
 // PBKDF2 with HMAC-SHA1 on the SHA-1 block function. Every entry of an encrypted
@@ -74,12 +88,13 @@ void DeriveKeys(const QByteArray& password, const QByteArray& salt, unsigned cha
   block[kBlockSize - 2] = ((kBlockSize + kDigest) * 8) >> 8;
   block[kBlockSize - 1] = ((kBlockSize + kDigest) * 8) & 0xFF;
   unsigned char u[kDigest], t[kDigest];
+  SHA_CTX c;
   for (std::uint32_t index = 1; length > 0; ++index) {
     const unsigned char counter[4] = {static_cast<unsigned char>(index >> 24),
                                       static_cast<unsigned char>(index >> 16),
                                       static_cast<unsigned char>(index >> 8),
                                       static_cast<unsigned char>(index)};
-    SHA_CTX c = inner;
+    c = inner;
     SHA1_Update(&c, salt.constData(), size_t(salt.size()));
     SHA1_Update(&c, counter, sizeof counter);
     SHA1_Final(u, &c);
@@ -87,15 +102,15 @@ void DeriveKeys(const QByteArray& password, const QByteArray& salt, unsigned cha
     SHA1_Update(&c, u, kDigest);
     SHA1_Final(u, &c);
     std::memcpy(t, u, kDigest);
+    std::memcpy(block, u, kDigest);
     for (int i = 1; i < kPbkdf2Iterations; ++i) {
-      std::memcpy(block, u, kDigest);
-      c = inner;
+      SetChain(c, inner);
       SHA1_Transform(&c, block);
       PutState(c, block);
-      c = outer;
+      SetChain(c, outer);
       SHA1_Transform(&c, block);
-      PutState(c, u);
-      for (int j = 0; j < kDigest; ++j) t[j] ^= u[j];
+      PutState(c, block);
+      for (int j = 0; j < kDigest; ++j) t[j] ^= block[j];
     }
     const int n = std::min(length, kDigest);
     std::memcpy(out, t, size_t(n));
@@ -107,10 +122,94 @@ void DeriveKeys(const QByteArray& password, const QByteArray& salt, unsigned cha
   OPENSSL_cleanse(block, sizeof block);
   OPENSSL_cleanse(u, sizeof u);
   OPENSSL_cleanse(t, sizeof t);
+  OPENSSL_cleanse(&c, sizeof c);
   OPENSSL_cleanse(&inner, sizeof inner);
   OPENSSL_cleanse(&outer, sizeof outer);
 }
 #pragma GCC diagnostic pop
+
+int SaltLengthOf(int mode) { return 4 + 4 * mode; }
+int DerivedLength(int mode) { return 2 * KeyLength(mode) + TCrypt::kVerifierSize; }
+
+}  // namespace
+
+// Salts and their derived keys made ahead on threads of their own, for an object that
+// begins one stream after another (the entries of an archive, the files of a run):
+// the derivation, by far the largest cost of a small stream, then runs beside the
+// work on the stream before. Every stream still gets a random salt of its own.
+class TCrypt::KeySupply {
+ public:
+  KeySupply(const QByteArray& password, int mode)
+      : m_pwd(password.constData(), password.size()), m_mode(mode) {
+    for (int i = 0; i < kThreads; ++i) m_threads.emplace_back([this] { Produce(); });
+  }
+  ~KeySupply() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& t : m_threads) t.join();
+    for (auto& [salt, derived] : m_ready) OPENSSL_cleanse(derived.data(), size_t(derived.size()));
+    OPENSSL_cleanse(m_pwd.data(), size_t(m_pwd.size()));
+  }
+  KeySupply(const KeySupply&) = delete;
+  KeySupply& operator=(const KeySupply&) = delete;
+
+  int Mode() const { return m_mode; }
+
+  // The next salt and its derived bytes; false when no random salt could be had.
+  bool Take(QByteArray& salt, QByteArray& derived) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_failed; });
+    if (m_ready.empty()) return false;
+    salt = std::move(m_ready.front().first);
+    derived = std::move(m_ready.front().second);
+    m_ready.pop_front();
+    m_changed.notify_all();
+    return true;
+  }
+
+ private:
+  static constexpr int kThreads = 2;
+  static constexpr std::size_t kAhead = 4;
+
+  void Produce() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stop && !m_failed) {
+      if (m_ready.size() + m_busy >= kAhead) {
+        m_changed.wait(lock);
+        continue;
+      }
+      ++m_busy;
+      lock.unlock();
+      QByteArray salt(SaltLengthOf(m_mode), '\0');
+      QByteArray derived(DerivedLength(m_mode), '\0');
+      const bool ok = RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()),
+                                 static_cast<int>(salt.size())) == 1;
+      if (ok)
+        DeriveKeys(m_pwd, salt, reinterpret_cast<unsigned char*>(derived.data()),
+                   static_cast<int>(derived.size()));
+      lock.lock();
+      --m_busy;
+      if (ok) m_ready.emplace_back(std::move(salt), std::move(derived));
+      else m_failed = true;
+      m_changed.notify_all();
+    }
+  }
+
+  QByteArray m_pwd;
+  const int m_mode;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<std::pair<QByteArray, QByteArray>> m_ready;
+  std::size_t m_busy = 0;
+  bool m_stop = false;
+  bool m_failed = false;
+  std::vector<std::thread> m_threads;
+};
+
+namespace {
 
 bool ReadExactly(QIODevice& source, char* buffer, qint64 count) {
   return source.read(buffer, count) == count;
@@ -191,6 +290,7 @@ TCrypt::TCrypt(const QByteArray& password, int mode, std::uint32_t bufSize)
 }
 
 TCrypt::~TCrypt() {
+  m_supply.reset();
   OPENSSL_cleanse(m_pwd.data(), static_cast<size_t>(m_pwd.size()));
   OPENSSL_cleanse(m_buffer.data(), static_cast<size_t>(m_buffer.size()));
 }
@@ -205,16 +305,36 @@ void TCrypt::SetKeyMode(int mode) {
   }
 }
 
-int TCrypt::SaltLength() const { return 4 + 4 * m_mode; }
+int TCrypt::SaltLength() const { return SaltLengthOf(m_mode); }
 
 bool TCrypt::InitContext(const QByteArray& salt, QByteArray& verifier) {
   m_ctx->ready = false;
-  if (!m_ctx->cipher || !m_ctx->mac || salt.size() != SaltLength()) return false;
+  if (salt.size() != SaltLength()) return false;
+  QByteArray derived(DerivedLength(m_mode), '\0');
+  DeriveKeys(m_pwd, salt, reinterpret_cast<unsigned char*>(derived.data()),
+             static_cast<int>(derived.size()));
+  return UseKeys(derived, verifier);
+}
+
+bool TCrypt::InitNewContext(QByteArray& salt, QByteArray& verifier) {
+  // The first stream of an object derives its own keys; from the second on, the
+  // object evidently begins many, and the keys are made ahead.
+  if (++m_newContexts > 1 && (!m_supply || m_supply->Mode() != m_mode))
+    m_supply = std::make_unique<KeySupply>(m_pwd, m_mode);
+  QByteArray derived;
+  if (m_supply && m_supply->Mode() == m_mode && m_supply->Take(salt, derived)) {
+    m_ctx->ready = false;
+    return UseKeys(derived, verifier);
+  }
+  salt = QByteArray(SaltLength(), '\0');
+  return RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size())) == 1 &&
+         InitContext(salt, verifier);
+}
+
+bool TCrypt::UseKeys(QByteArray& derived, QByteArray& verifier) {
   const int keyLength = KeyLength(m_mode);
-  QByteArray derived(2 * keyLength + kVerifierSize, '\0');
-  auto* key = reinterpret_cast<unsigned char*>(derived.data());
-  DeriveKeys(m_pwd, salt, key, static_cast<int>(derived.size()));
-  bool ok = m_ctx->SetKey(m_mode, key);
+  const auto* key = reinterpret_cast<const unsigned char*>(derived.constData());
+  bool ok = m_ctx->cipher && m_ctx->mac && m_ctx->SetKey(m_mode, key);
   ok = ok && EVP_MAC_init(m_ctx->mac, key + keyLength, static_cast<size_t>(keyLength), nullptr) == 1;
   verifier = derived.right(kVerifierSize);
   OPENSSL_cleanse(derived.data(), static_cast<size_t>(derived.size()));
@@ -286,11 +406,8 @@ void TEncryption::Report(TFileAction action, qint64 count, bool speedLimit) cons
 }
 
 bool TEncryption::WriteHeader(QIODevice& dest) {
-  QByteArray salt(SaltLength(), '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size())) != 1)
-    return false;
-  QByteArray verifier;
-  return InitContext(salt, verifier) && WriteExactly(dest, salt.constData(), salt.size()) &&
+  QByteArray salt, verifier;
+  return InitNewContext(salt, verifier) && WriteExactly(dest, salt.constData(), salt.size()) &&
          WriteExactly(dest, verifier.constData(), verifier.size());
 }
 

@@ -57,6 +57,9 @@ class TCrypt {
   // Derives the keys from password and salt and starts a new stream. Returns the
   // 2-byte password verifier. Throws nothing; false when the cipher cannot be set up.
   bool InitContext(const QByteArray& salt, QByteArray& verifier);
+  // The same for a new random salt, which it returns. From the second call on, the
+  // keys of the next salts are derived ahead on two threads of the object's own.
+  bool InitNewContext(QByteArray& salt, QByteArray& verifier);
   // Encrypt or decrypt in place; any length, any number of calls in sequence (the
   // key stream continues across calls).
   void EncryptBlock(char* buffer, qint64 length);
@@ -71,6 +74,10 @@ class TCrypt {
 
  private:
   struct Context;
+  class KeySupply;
+  // Sets cipher and authentication up from the derived bytes of the mode (AES key,
+  // authentication key, verifier), then overwrites them.
+  bool UseKeys(QByteArray& derived, QByteArray& verifier);
   void Xor(char* buffer, qint64 length);
   void Authenticate(const char* buffer, qint64 length);
 
@@ -80,6 +87,8 @@ class TCrypt {
   std::uint32_t m_bufSize;
   QByteArray m_buffer;
   const TPauseEvent* m_event = nullptr;
+  int m_newContexts = 0;
+  std::unique_ptr<KeySupply> m_supply;
 };
 
 // Adds random salts and the stream operations with pause, progress and cancel.

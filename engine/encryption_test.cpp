@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,27 @@ TEST(Encryption, KeyStreamContinuesAcrossBlocks) {
   const auto read = Peer("decrypt", password, 3, dest.data());
   ASSERT_TRUE(read.ok()) << "exit " << read.exitCode;
   EXPECT_TRUE(read.out == plain);
+}
+
+TEST(Encryption, OneWriterOfManyStreamsGivesEachItsOwnSaltAcrossModeChanges) {
+  // From the second stream on, the keys come from salts made ahead; a change of the
+  // key mode must not hand out keys of the old mode.
+  const QByteArray password("many streams");
+  TEncryption writer(password, 1, 4096);
+  QSet<QByteArray> salts;
+  for (int mode : {1, 1, 1, 1, 1, 1, 3, 3, 3, 2}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode << " stream " << salts.size());
+    writer.SetKeyMode(mode);
+    const QByteArray plain = Random(100 + salts.size());
+    const QByteArray stream = Encrypt(writer, plain);
+    ASSERT_EQ(stream.size(), plain.size() + writer.GetHeaderSize() + writer.GetTrailerSize());
+    salts.insert(stream.left(writer.SaltLength()));
+    TEncryption reader(password, mode, 4096);
+    QByteArray back;
+    EXPECT_EQ(Decrypt(reader, stream, &back), TOpResult::orOk);
+    EXPECT_TRUE(back == plain);
+  }
+  EXPECT_EQ(salts.size(), 10);
 }
 
 TEST(Encryption, DetectsWrongPasswordDamageAndTruncation) {
