@@ -10,6 +10,7 @@
 #include "foundation/system_error.h"
 #include "platform/file_attributes.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
 #include <QDir>
@@ -81,15 +82,28 @@ void TFileData::Reset() {
   TimeStamps.Reset();
 }
 
+namespace {
+
+void FillFileData(const QString& path, const TFileAttributeData& attr, TFileData& data) {
+  data.FullPath = path;
+  data.FileSize = static_cast<qint64>(AttrDataFileSize(attr));
+  data.FileAttr = attr.FileAttributes;
+  AttrDataToTimestamps(attr, data.TimeStamps);
+}
+
+// The last component of a path as the file system is given it.
+QByteArray NameBytes(const QString& path) {
+  return EncodeFileName(path.mid(path.lastIndexOf('/') + 1));
+}
+
+}  // namespace
+
 bool GetFileData(const QString& path, TFileData& data) {
   data.Reset();
   data.FileName = QFileInfo(path).fileName();
   TFileAttributeData attr;
   if (GetFileAttrData(path, attr, true) != 0) return false;
-  data.FullPath = path;
-  data.FileSize = static_cast<qint64>(AttrDataFileSize(attr));
-  data.FileAttr = attr.FileAttributes;
-  AttrDataToTimestamps(attr, data.TimeStamps);
+  FillFileData(path, attr, data);
   return true;
 }
 
@@ -228,37 +242,86 @@ void TCopyThread::Abandon(std::unique_ptr<TCopyThread> worker, int graceMs) {
 // ------------------------------------------------------------------ the steps
 
 std::uint32_t TCopyThread::OpenFiles() {
-  if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
-  if (DestName.isEmpty()) return kCopyCreateFailed;
-
   auto source = std::make_unique<THandleStream>();
   if (source->OpenRead(SourceNameXL) != 0) {
+    // A source that cannot be found is told apart from one that cannot be opened.
+    if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
+    if (DestName.isEmpty()) return kCopyCreateFailed;
     m_sysErrMsg = source->errorString();
     return kCopyOpenFailed;
   }
-  SetSource(std::move(source));
-
-  std::uint32_t attr = 0;
-  const bool exists = m_fileOps.GetAttributes(DestNameXL, attr) == 0;
-  if (exists && !m_overwrite) {
-    m_sysError = kErrorFileExists;
-    return kCopyCreateFailed;
+  // The facts of the source come from the open file: the same object that is read.
+  struct statx sourceStatus {};
+  if (const int err = ReadOpenFileStatus(source->Handle(), sourceStatus)) {
+    m_sysError = WinErrorFromErrno(err);
+    return kCopyOpenFailed;
   }
-  // A read-only destination is made writable before it is replaced.
-  if (exists && (attr & kFileAttributeReadOnly) != 0 &&
-      SetSysError(m_fileOps.SetAttributes(DestNameXL, kArchive)))
-    return kCopyAttrResetFailed;
+  const int sourceFd = source->Handle();
+  SetSource(std::move(source));
+  if (DestName.isEmpty()) return kCopyCreateFailed;
 
-  // The data go to a new file beside the destination, renamed over it when complete.
+  // Without overwrite an existing destination is refused before anything is copied.
+  // With it, the destination is looked at only if it turns out to exist when the new
+  // file is put in place.
+  if (!m_overwrite) {
+    std::uint32_t attr = 0;
+    if (m_fileOps.GetAttributes(DestNameXL, attr) == 0) {
+      m_sysError = kErrorFileExists;
+      return kCopyCreateFailed;
+    }
+  }
+
+  // The data go to a new file in the destination's folder that has no name until they
+  // are complete; where the file system has no such files, to one with a name of its
+  // own that is renamed over the destination.
+  int destFd = -1;
   try {
-    auto dest = TWriteFileStream::CreateTemp(QFileInfo(DestNameXL).path(), m_writeMode);
-    m_tempName = dest->FileName();
+    const QString folder = QFileInfo(DestNameXL).path();
+    std::unique_ptr<TWriteFileStream> dest;
+    try {
+      dest = TWriteFileStream::CreateUnnamed(folder, DestNameXL, m_writeMode);
+      m_unnamedDest = true;
+    } catch (const EWriteFileStreamError& e) {
+      if (e.ErrorCode() != kErrorNotSupported) throw;
+      dest = TWriteFileStream::CreateTemp(folder, m_writeMode);
+      m_tempName = dest->FileName();
+    }
+    destFd = dest->Handle();
+    m_newFile = dest.get();
     SetDest(std::move(dest));
-    return 0;
   } catch (const EWriteFileStreamError& e) {
     m_sysError = e.ErrorCode();
     return kCopyCreateFailed;
   }
+  ReadSourceData(sourceFd, sourceStatus, destFd);
+  return 0;
+}
+
+void TCopyThread::ReadSourceData(int sourceFd, const struct statx& status, int destFd) {
+  SourceFileData.Reset();
+  SourceFileData.FileName = QFileInfo(SourceNameXL).fileName();
+  const QByteArray name = NameBytes(SourceNameXL);
+  // The archive store is asked once, for the source's archive bit and the record of
+  // the destination's name together, and only when one of them is of use.
+  m_destRecordKnown = false;
+  std::optional<TArchiveStore::TRecord> sourceRecord;
+  if (m_sourceArchive || m_copyAttr) {
+    const QByteArray sourceKey =
+        m_sourceArchive ? ArchiveKeyOfOpenFile(sourceFd, SourceNameXL) : QByteArray();
+    const QByteArray destKey =
+        m_copyAttr ? ArchiveKeyBesideOpenFile(destFd, DestNameXL) : QByteArray();
+    // A store that cannot be read holds no records: every file counts as changed.
+    ArchiveStore()->ReadPair(sourceKey, destKey, sourceRecord, m_destRecord);
+    if (sourceKey.isEmpty()) sourceRecord.reset();
+    m_destRecordKnown = !destKey.isEmpty();
+  }
+  const std::uint32_t attr =
+      m_sourceArchive
+          ? AttributesFromRecord(status, name, sourceRecord ? &*sourceRecord : nullptr, false)
+          : AttributesWithoutArchive(status, name, false);
+  TFileAttributeData data;
+  StatusToAttrData(status, attr, data);
+  FillFileData(SourceNameXL, data, SourceFileData);
 }
 
 std::uint32_t TCopyThread::WriteChecked(QIODevice* dest, const char* data, qint64 count) {
@@ -436,23 +499,57 @@ std::uint32_t TCopyThread::UncompressRest(QIODevice& source, QIODevice* dest, bo
 
 std::uint32_t TCopyThread::FinishFile(bool summary, bool altStreams, std::uint32_t attributes,
                                       const TFileTimestamps& timeStamps, bool permissions) {
-  if (m_verify) {
-    if (auto* file = dynamic_cast<THandleStream*>(Dest())) {
-      if (const std::uint32_t rc = file->SyncData()) {
-        m_sysError = rc;
-        return kCopyWriteFailed;
-      }
-      file->DropCache();
-    }
-  }
+  const std::uint32_t code = FinishSteps(summary, altStreams, attributes, timeStamps, permissions);
   ReleaseStreams();
-  if (!m_tempName.isEmpty()) {
-    if (const std::uint32_t rc = RenameFileTo(m_tempName, DestNameXL, m_overwrite)) {
-      m_sysError = rc;
-      return kCopyRenameFailed;
+  m_newFile = nullptr;
+  return code;
+}
+
+std::uint32_t TCopyThread::PlaceDest(int fd) {
+  // A worker that was cancelled (or given up) puts nothing in place.
+  if (IsCancelled()) return kCopyTerminated;
+  std::uint32_t rc = 0;
+  if (m_unnamedDest) {
+    rc = LinkOpenFile(fd, DestNameXL);
+    if (rc == kErrorFileExists && m_overwrite) {
+      if (const std::uint32_t code = PrepareReplace()) return code;
+      rc = LinkOpenFileReplacing(fd, DestNameXL);
     }
-    m_tempName.clear();
+    if (rc == 0) m_unnamedDest = false;
+  } else if (!m_tempName.isEmpty()) {
+    if (m_overwrite)
+      if (const std::uint32_t code = PrepareReplace()) return code;
+    rc = RenameFileTo(m_tempName, DestNameXL, m_overwrite);
+    if (rc == 0) m_tempName.clear();
   }
+  if (rc == 0) return 0;
+  m_sysError = rc;
+  return kCopyRenameFailed;
+}
+
+std::uint32_t TCopyThread::PrepareReplace() {
+  // A read-only destination is made writable before it is replaced.
+  std::uint32_t attr = 0;
+  if (m_fileOps.GetAttributes(DestNameXL, attr) != 0 || (attr & kFileAttributeReadOnly) == 0)
+    return 0;
+  if (SetSysError(m_fileOps.SetAttributes(DestNameXL, kArchive))) return kCopyAttrResetFailed;
+  m_destRecord.reset();  // setting the archive bit removed any record of the name
+  return 0;
+}
+
+std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
+                                       const TFileTimestamps& timeStamps, bool permissions) {
+  auto* file = dynamic_cast<THandleStream*>(Dest());
+  // The new file of OpenFiles, unless a step put another stream in its place.
+  const int fd = file && file == m_newFile ? file->Handle() : -1;
+  if (m_verify && file) {
+    if (const std::uint32_t rc = file->SyncData()) {
+      m_sysError = rc;
+      return kCopyWriteFailed;
+    }
+    file->DropCache();
+  }
+  if (const std::uint32_t code = PlaceDest(fd)) return code;
   if (altStreams && SetSysError(m_fileOps.CopyAlternateStreams(SourceNameXL, DestNameXL)))
     return kFeWarning | kFeStreams;
   if (summary && SetSysError(m_fileOps.CopySummary(SourceName, DestName)))
@@ -466,12 +563,25 @@ std::uint32_t TCopyThread::FinishFile(bool summary, bool altStreams, std::uint32
     std::uint32_t wanted = attributes & 0xFFFF;
     if (m_resetArchive) wanted &= ~kArchive;
     std::uint32_t current = 0;
-    if (m_fileOps.GetAttributes(DestNameXL, current) != 0 || current != wanted) {
+    const bool known =
+        OpenDestAttributes(fd, current) || m_fileOps.GetAttributes(DestNameXL, current) == 0;
+    if (!known || current != wanted) {
       if (SetSysError(m_fileOps.SetAttributes(DestNameXL, wanted)))
         return kFeWarning | kFeAttributes;
     }
   }
   return 0;
+}
+
+bool TCopyThread::OpenDestAttributes(int fd, std::uint32_t& attributes) const {
+  // The new file is still open: its status is read from it, and its archive bit from
+  // the record read together with the source's.
+  struct statx st {};
+  if (!m_destRecordKnown || fd < 0 || ReadOpenFileStatus(fd, st) != 0 || !S_ISREG(st.stx_mode))
+    return false;
+  attributes =
+      AttributesFromRecord(st, NameBytes(DestNameXL), m_destRecord ? &*m_destRecord : nullptr, false);
+  return true;
 }
 
 std::uint32_t TCopyThread::FinishCopy(bool summary, bool altStreams, bool permissions) {
@@ -564,6 +674,8 @@ TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destNam
 
 std::uint32_t TWinCopyThread::Execute() {
   if (m_verify) SetNoWriteCache(true);
+  // Zip and encrypted files keep the source's attributes in their headers.
+  m_sourceArchive = CopyAttr() || m_zipCompress || (m_crypting && !m_compress);
   std::uint32_t code;
   if (m_zipCompress) {
     code = OpenFiles();

@@ -9,13 +9,18 @@
 // SetOnProgress, options), Start(), WaitFor() until Done(), results read, freed. An
 // owner whose worker makes no progress for too long hands it to Abandon().
 //
-// A destination is written beside its final name and renamed over it only when the
-// data were written completely, so a failed copy never spoils an existing file.
+// A destination is written as a new file in its folder that gets its final name only
+// when the data were written completely: a file without a name, which a failed copy
+// leaves nothing of, given the name when it is free and else given a name of its own
+// and renamed over the existing file (also where the file system has no files without
+// names). A failed copy never spoils an existing file, and a cancelled one puts
+// nothing in place.
 #include "engine/compression_stream.h"
 #include "engine/encryption.h"
 #include "engine/worker_thread.h"
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
+#include "platform/archive_store.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -26,9 +31,12 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct TEncHeader;
 struct TZipFileInfo;
+class THandleStream;
+struct statx;
 
 // The options of a backup's copy worker; bit n of the stored 16-bit word is value n.
 enum class TCopyOption : std::uint8_t {
@@ -219,7 +227,10 @@ class TCopyThread : public TWorkerThread {
   bool SetSysError(std::uint32_t code);
   void SetMessage(const QString& message) { m_sysErrMsg = message; }
 
-  // The shared steps; each returns 0 or a result code.
+  // The shared steps; each returns 0 or a result code. OpenFiles opens the source,
+  // reads its facts into SourceFileData and creates the destination's new file;
+  // FinishFile puts that file in place, finishes it as the options say and closes
+  // both files.
   std::uint32_t OpenFiles();
   std::uint32_t CopyData(QIODevice& source, QIODevice* dest, bool speedLimit, qint64 length);
   std::uint32_t CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit);
@@ -291,6 +302,10 @@ class TCopyThread : public TWorkerThread {
   TEncryption* m_crypting = nullptr;  // not owned
   ICopyFileOps& m_fileOps;
   std::uint32_t m_sysError = 0;  // system error behind the failure, 0 = none
+  // Whether OpenFiles looks up the source's archive bit (SourceFileData.FileAttr lacks
+  // it otherwise): a job that neither copies attributes nor stores them in a header
+  // leaves the archive store alone.
+  bool m_sourceArchive = true;
 
  private:
   void Run() override;
@@ -300,6 +315,13 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t SourceUnixTime() const;
   void AbortStreams();
   void DiscardTempFile();
+  // Parts of OpenFiles and FinishFile.
+  void ReadSourceData(int sourceFd, const struct statx& status, int destFd);
+  std::uint32_t FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
+                            const TFileTimestamps& timeStamps, bool permissions);
+  std::uint32_t PlaceDest(int fd);
+  std::uint32_t PrepareReplace();
+  bool OpenDestAttributes(int fd, std::uint32_t& attributes) const;
   std::uint32_t m_error = 0;
   QString m_sysErrMsg;
   int m_ratio = -1;
@@ -322,7 +344,13 @@ class TCopyThread : public TWorkerThread {
   std::mutex m_streamMutex;  // stream pointers against AbortStreams()
   std::unique_ptr<QIODevice> m_source;
   std::unique_ptr<QIODevice> m_dest;
-  QString m_tempName;  // the destination's data while they are written
+  QString m_tempName;  // the destination's data while they are written, when named
+  bool m_unnamedDest = false;  // the destination's new file has no name yet
+  const THandleStream* m_newFile = nullptr;  // that file's stream, while OpenFiles' Dest()
+  // The archive store's record of the destination's name, read by OpenFiles when
+  // m_destRecordKnown.
+  bool m_destRecordKnown = false;
+  std::optional<TArchiveStore::TRecord> m_destRecord;
 };
 
 // Writes a ".gz" file, or a ".gze" file with an encryption object (engine/

@@ -111,6 +111,7 @@ TEST_F(CopyThread, CopiesReadOnlyAndReplacesAReadOnlyDestination) {
   EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
   EXPECT_EQ(ReadFile(Path("dst")), "new content");
   EXPECT_TRUE(FileGetAttr(Path("dst"), true) & kFileAttributeReadOnly);
+  EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
 }
 
 TEST_F(CopyThread, FailuresGiveTheirCodes) {
@@ -182,6 +183,75 @@ TEST_F(CopyThread, PauseHoldsTheWorkerAndCancelStopsIt) {
     EXPECT_EQ(cancelled.ErrorCode(), 0x1000u | 128);
     EXPECT_EQ(Files(), QStringList{"src"});
   }
+}
+
+TEST_F(CopyThread, ADestinationThatAppearsDuringTheCopyIsReplacedOnlyWithOverwrite) {
+  const QByteArray data = Data(5 * kBuf);
+  WriteFile(Path("src"), data);
+  struct {
+    bool overwrite;
+    std::uint32_t code;
+    QByteArray left;
+  } cases[] = {{false, 0x1000u | 291, "appeared"}, {true, 0, data}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overwrite);
+    QFile::remove(Path("dst"));
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr,
+                        c.overwrite ? Options({TCopyOption::coOverwrite}) : Options({}), kBuf);
+    // The first report comes once the new file exists and before it gets its name.
+    bool made = false;
+    copy.SetOnProgress([&](TFileAction, qint64 count, bool) {
+      if (count > 0 && !made) {
+        made = true;
+        WriteFile(Path("dst"), "appeared");
+        ASSERT_EQ(FileSetAttr(Path("dst"), kFileAttributeReadOnly, true), 0u);
+      }
+    });
+    RunToEnd(copy);
+    EXPECT_EQ(copy.ErrorCode(), c.code) << copy.SysErrorMsg().toStdString();
+    EXPECT_TRUE(ReadFile(Path("dst")) == c.left);
+    EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
+  }
+}
+
+// The archive bit travels with the copy: a cleared one is cleared on the copy, a set
+// one is set there even when the store holds an old record that matches the copy.
+TEST_F(CopyThread, CopiesTheArchiveBitThroughAFolderLink) {
+  const auto store = ArchiveStore();
+  SetArchiveStoreFile(Path("archive.db"));
+  ASSERT_TRUE(QDir().mkpath(Path("real")));
+  ASSERT_TRUE(QFile::link(Path("real"), Path("link")));
+  const QByteArray data = Data(3000);
+  WriteFile(Path("src"), data);
+  const TFileTime old = CurrentFileTime() - 10'000'000ull * 86400;
+  ASSERT_EQ(SetFileWriteTime(Path("src"), old, false), 0u);
+
+  struct {
+    bool sourceSet;
+    bool staleRecord;  // a cleared record of the destination's name matches the copy
+    bool reset;        // the copy is to have its archive bit cleared
+    bool copySet;
+  } cases[] = {{false, false, false, false},
+               {true, true, false, true},
+               {true, false, true, false},
+               {true, false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sourceSet << c.staleRecord << c.reset);
+    QFile::remove(Path("real/dst"));
+    if (c.staleRecord) {
+      WriteFile(Path("real/dst"), data);
+      ASSERT_EQ(SetFileWriteTime(Path("real/dst"), old, false), 0u);
+      ASSERT_EQ(FileSetAttr(Path("real/dst"), 0, true), 0u);
+      ASSERT_TRUE(QFile::remove(Path("real/dst")));
+    }
+    ASSERT_EQ(FileSetAttr(Path("src"), c.sourceSet ? kFileAttributeArchive : 0, true), 0u);
+    TWinCopyThread copy(Path("src"), Path("link/dst"), nullptr,
+                        c.reset ? Options({TCopyOption::coResetArchive}) : Options({}), kBuf);
+    RunToEnd(copy);
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    EXPECT_EQ((FileGetAttr(Path("real/dst"), false) & kFileAttributeArchive) != 0, c.copySet);
+  }
+  SetArchiveStoreFile(store->DatabaseFile());
 }
 
 // File operations that fail or stall where a test wants them to.
@@ -326,13 +396,19 @@ TEST_F(CopyThread, FullDiskIsLowDiskSpaceAndKeepsTheOldFile) {
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   WriteFile(Path("src"), Data(200 * 1024));
   WriteFile(Path("small/dst"), "old");
-  // Copied by the kernel, and through the buffer (with the CRC for verification).
+  // Copied by the kernel, and through the buffer (with the CRC for verification); onto
+  // an existing file and to a new name. Nothing of the failed copy is left anywhere.
   for (auto verify : {TCopyOption::coAttributes, TCopyOption::coVerify}) {
     TWinCopyThread copy(Path("src"), Path("small/dst"), nullptr,
                         Options({TCopyOption::coOverwrite, verify}), kBuf);
     RunToEnd(copy);
     EXPECT_EQ(copy.ErrorCode(), 0x1000u | 263);
     EXPECT_EQ(ReadFile(Path("small/dst")), "old");
+    EXPECT_EQ(QDir(Path("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"dst"});
+
+    TWinCopyThread fresh(Path("src"), Path("small/new"), nullptr, Options({verify}), kBuf);
+    RunToEnd(fresh);
+    EXPECT_EQ(fresh.ErrorCode(), 0x1000u | 263);
     EXPECT_EQ(QDir(Path("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"dst"});
   }
 

@@ -124,6 +124,14 @@ std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateTemp(const QString& fo
   return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(fd, name, writeMode));
 }
 
+std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateUnnamed(const QString& folder,
+                                                                  const QString& finalName,
+                                                                  std::uint32_t writeMode) {
+  int fd = -1;
+  if (const std::uint32_t rc = CreateUnnamedFileIn(folder, fd)) throw EWriteFileStreamError(rc);
+  return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(fd, finalName, writeMode));
+}
+
 TWriteFileStream::~TWriteFileStream() { TWriteFileStream::close(); }
 
 void TWriteFileStream::close() {

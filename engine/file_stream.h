@@ -24,6 +24,8 @@ class THandleStream : public QIODevice {
   // message of a failure is in errorString().
   std::uint32_t OpenRead(const QString& fileName);
   const QString& FileName() const { return m_fileName; }
+  // The descriptor of the open file, -1 when none is open. It stays the stream's.
+  int Handle() const { return m_file ? m_file->Handle() : -1; }
   // The error code of the last failed operation.
   std::uint32_t LastError() const { return m_lastError; }
 
@@ -85,6 +87,13 @@ class TWriteFileStream final : public THandleStream {
   // are to replace a file there.
   static std::unique_ptr<TWriteFileStream> CreateTemp(const QString& folder,
                                                       std::uint32_t writeMode);
+  // A new file without a name in folder, for data that are to appear under the name
+  // finalName (FileName() tells it) only once they are complete: the file vanishes if it
+  // is closed before it is given a name (platform/file_descriptor.h). Throws
+  // EWriteFileStreamError with 50 when the folder's file system has no such files.
+  static std::unique_ptr<TWriteFileStream> CreateUnnamed(const QString& folder,
+                                                         const QString& finalName,
+                                                         std::uint32_t writeMode);
   ~TWriteFileStream() override;
   void close() override;
 

@@ -22,6 +22,7 @@ struct TArchiveConnection {
   QSqlDatabase db;  // declared before the statements, so that it outlives them
   QSqlQuery select;
   QSqlQuery selectFolder;
+  QSqlQuery selectPair;
   QSqlQuery upsert;
   QSqlQuery remove;
 };
@@ -112,6 +113,8 @@ TArchiveConnection* TArchiveStore::Connection() const {
       Prepare(c->selectFolder, c->db,
               "SELECT path, size, mtime FROM archive_cleared WHERE path > ? AND path < ?"
               " AND instr(substr(path, ?), '/') = 0") &&
+      Prepare(c->selectPair, c->db,
+              "SELECT path, size, mtime FROM archive_cleared WHERE path IN (?, ?)") &&
       Prepare(c->upsert, c->db,
               "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
       Prepare(c->remove, c->db, "DELETE FROM archive_cleared WHERE path = ?");
@@ -155,6 +158,28 @@ bool TArchiveStore::ReadFolder(const QByteArray& folder,
   while (ok && q.next()) {
     records.insert(q.value(0).toByteArray().mid(prefix.size()),
                    TRecord{q.value(1).toLongLong(), q.value(2).toLongLong()});
+  }
+  ok = ok && q.lastError().type() == QSqlError::NoError;
+  q.finish();
+  return ok;
+}
+
+bool TArchiveStore::ReadPair(const QByteArray& first, const QByteArray& second,
+                             std::optional<TRecord>& firstRecord,
+                             std::optional<TRecord>& secondRecord) const {
+  firstRecord.reset();
+  secondRecord.reset();
+  TArchiveConnection* c = Connection();
+  if (!c) return false;
+  QSqlQuery& q = c->selectPair;
+  q.bindValue(0, first);
+  q.bindValue(1, second);
+  bool ok = q.exec();
+  while (ok && q.next()) {
+    const QByteArray path = q.value(0).toByteArray();
+    const TRecord record{q.value(1).toLongLong(), q.value(2).toLongLong()};
+    if (path == first) firstRecord = record;
+    if (path == second) secondRecord = record;
   }
   ok = ok && q.lastError().type() == QSqlError::NoError;
   q.finish();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct TArchiveConnection;
 
@@ -42,7 +43,11 @@ class TArchiveStore final {
   // one query: a listing asks once instead of once for each file. False when the store
   // cannot be read.
   bool ReadFolder(const QByteArray& folder, QHash<QByteArray, TRecord>& records) const;
-  // IsSet for a file whose record (nullptr: none) was read with ReadFolder.
+  // The records of two files (a copy's source and its destination) read in one query:
+  // each optional is empty when its file has none. False when the store cannot be read.
+  bool ReadPair(const QByteArray& first, const QByteArray& second, std::optional<TRecord>& firstRecord,
+                std::optional<TRecord>& secondRecord) const;
+  // IsSet for a file whose record (nullptr: none) was read with ReadFolder or ReadPair.
   static bool IsSet(const TRecord* record, std::int64_t size, std::int64_t mtimeNs);
   // Clears the attribute. Returns 0, or EIO when the store cannot be written.
   int Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs);

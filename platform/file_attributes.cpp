@@ -35,15 +35,22 @@ QByteArray RealPath(const QByteArray& path) {
   return result;
 }
 
-// The kernel's absolute name of the object open at fd, or an empty array when /proc
-// cannot tell it (not mounted, the object deleted, a name too long).
-QByteArray NameOfDescriptor(int fd) {
+// The kernel's absolute name of the object open at fd as /proc tells it (with
+// " (deleted)" after the name of an object that has none), or an empty array when
+// /proc cannot tell it (not mounted, a name too long).
+QByteArray KernelName(int fd) {
   char link[32];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   char name[PATH_MAX];
   const ssize_t n = readlink(link, name, sizeof name);
   if (n <= 0 || n >= static_cast<ssize_t>(sizeof name) || name[0] != '/') return QByteArray();
-  QByteArray result(name, n);
+  return QByteArray(name, n);
+}
+
+// The kernel's name of the object open at fd, or an empty array when /proc cannot
+// tell it or the object was deleted.
+QByteArray NameOfDescriptor(int fd) {
+  QByteArray result = KernelName(fd);
   if (result.endsWith(" (deleted)")) return QByteArray();  // realpath decides then
   return result;
 }
@@ -100,17 +107,40 @@ std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& nam
   return attr;
 }
 
+std::uint32_t AttributesFromRecord(const struct statx& st, const QByteArray& name,
+                                   const TArchiveStore::TRecord* record, bool linkToFolder) {
+  std::uint32_t attr = AttributesWithoutArchive(st, name, linkToFolder);
+  if (S_ISREG(st.stx_mode) &&
+      TArchiveStore::IsSet(record, static_cast<std::int64_t>(st.stx_size), MtimeNs(st)))
+    attr = (attr & ~kFileAttributeNormal) | kFileAttributeArchive;
+  return attr;
+}
+
 std::uint32_t AttributesFromRecords(const struct statx& st, const QByteArray& name,
                                     const QHash<QByteArray, TArchiveStore::TRecord>& records,
                                     bool linkToFolder) {
-  std::uint32_t attr = AttributesWithoutArchive(st, name, linkToFolder);
-  if (S_ISREG(st.stx_mode)) {
-    const auto found = records.constFind(name);
-    if (TArchiveStore::IsSet(found == records.constEnd() ? nullptr : &*found,
-                             static_cast<std::int64_t>(st.stx_size), MtimeNs(st)))
-      attr = (attr & ~kFileAttributeNormal) | kFileAttributeArchive;
-  }
-  return attr;
+  const auto found = records.constFind(name);
+  return AttributesFromRecord(st, name, found == records.constEnd() ? nullptr : &*found,
+                              linkToFolder);
+}
+
+int ReadOpenFileStatus(int fd, struct statx& st) {
+  return statx(fd, "", AT_EMPTY_PATH, kStatMask, &st) == 0 ? 0 : errno;
+}
+
+QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path) {
+  const QByteArray name = NameOfDescriptor(fd);
+  return name.isEmpty() ? ArchiveKey(path, true) : name;
+}
+
+QByteArray ArchiveKeyBesideOpenFile(int fd, const QString& path) {
+  // The kernel's name of a file without a name yet still tells its folder: only the
+  // last component is made up ("#inode (deleted)").
+  const QByteArray kernelName = KernelName(fd);
+  const qsizetype slash = kernelName.lastIndexOf('/');
+  if (slash < 0) return ArchiveKey(path, false);
+  const QByteArray last = LastComponent(WithoutTrailingSlashes(EncodeFileName(path)));
+  return kernelName.left(slash + 1) + last;
 }
 
 QByteArray ArchiveKey(const QString& path, bool followLink) {

@@ -44,6 +44,9 @@ std::uint32_t AttributesFromStatus(const struct statx& st, const QByteArray& nam
 std::uint32_t AttributesFromRecords(const struct statx& st, const QByteArray& name,
                                     const QHash<QByteArray, TArchiveStore::TRecord>& records,
                                     bool linkToFolder);
+// The same with the archive bit from the object's own record (nullptr: none).
+std::uint32_t AttributesFromRecord(const struct statx& st, const QByteArray& name,
+                                   const TArchiveStore::TRecord* record, bool linkToFolder);
 // The same without the archive bit, which is never looked up: for objects whose
 // archive state means nothing, such as the copies at a backup's destination.
 std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
@@ -53,6 +56,19 @@ std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray&
 // counterpart that can be set). Without followLink a symbolic link is left as it is
 // and the result is 0. Returns 0 or the errno value.
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink);
+
+// The status of the object open at fd. Returns 0 or the errno value.
+int ReadOpenFileStatus(int fd, struct statx& st);
+
+// The archive store's key of the object open at fd, which was opened by path (links
+// followed): the kernel's name of it, one call instead of a walk of the path. Empty
+// when it cannot be told.
+QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path);
+// The key of path (its final link not followed) for a caller that holds a file open
+// in path's folder at fd, such as the new file that is to take path's name: the
+// kernel's name of that folder plus path's last component. Empty when it cannot be
+// told.
+QByteArray ArchiveKeyBesideOpenFile(int fd, const QString& path);
 
 // The bytes under which the archive store knows the object at path: its canonical
 // absolute path (the final link resolved only when following). Empty when the path

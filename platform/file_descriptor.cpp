@@ -19,13 +19,39 @@ std::uint32_t CreateFileDescriptor(const QString& path, bool exclusive, int& fd)
   return fd < 0 ? LastWinError() : 0;
 }
 
+namespace {
+
+QByteArray WithSlash(QByteArray folder) {
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+QByteArray TempNameIn(const QByteArray& folder) {
+  return folder + ".kv-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// The folder part of a path, with its trailing "/" ("./" for a bare name).
+QByteArray FolderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash < 0 ? QByteArray("./") : path.left(slash + 1);
+}
+
+// The name under which the kernel reaches the file open at fd, whatever its own name.
+QByteArray SelfLink(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+
+// Files without a name are given one through /proc; without it they cannot be.
+bool ProcFdAvailable() {
+  static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+  return available;
+}
+
+}  // namespace
+
 std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name) {
-  QByteArray base = EncodeFileName(folder);
-  if (!base.endsWith('/')) base += '/';
+  const QByteArray base = WithSlash(EncodeFileName(folder));
   // Created like any new file (0666 less the umask), under a name nobody else has.
   for (int attempt = 0;; ++attempt) {
-    const QByteArray raw =
-        base + ".kv-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    const QByteArray raw = TempNameIn(base);
     fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       name = DecodeFileName(raw);
@@ -33,6 +59,41 @@ std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name) {
     }
     if ((errno != EEXIST && errno != EINTR) || attempt == 100)
       return LastWinError(TErrnoSite::kFolder);
+  }
+}
+
+std::uint32_t CreateUnnamedFileIn(const QString& folder, int& fd) {
+  if (!ProcFdAvailable()) return kErrorNotSupported;
+  const QByteArray raw = EncodeFileName(folder);
+  do {
+    fd = ::open(raw.isEmpty() ? "." : raw.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return 0;
+  // Kernels and file systems without unnamed files refuse them in one of these ways.
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return kErrorNotSupported;
+  return LastWinError(TErrnoSite::kFolder);
+}
+
+std::uint32_t LinkOpenFile(int fd, const QString& path) {
+  if (::linkat(AT_FDCWD, SelfLink(fd).constData(), AT_FDCWD, EncodeFileName(path).constData(),
+               AT_SYMLINK_FOLLOW) == 0)
+    return 0;
+  return errno == EEXIST ? kErrorFileExists : LastWinError(TErrnoSite::kFolder);
+}
+
+std::uint32_t LinkOpenFileReplacing(int fd, const QString& path) {
+  const QByteArray target = EncodeFileName(path);
+  const QByteArray self = SelfLink(fd);
+  for (int attempt = 0;; ++attempt) {
+    const QByteArray temp = TempNameIn(FolderOf(target));
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST && attempt < 100) continue;
+      return LastWinError(TErrnoSite::kFolder);
+    }
+    if (::rename(temp.constData(), target.constData()) == 0) return 0;
+    const std::uint32_t rc = LastWinError();
+    ::unlink(temp.constData());
+    return rc;
   }
 }
 

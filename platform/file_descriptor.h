@@ -16,6 +16,19 @@ std::uint32_t CreateFileDescriptor(const QString& path, bool exclusive, int& fd)
 // replace another file there. Returns 0 with the descriptor and the name, or the code.
 std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name);
 
+// Creates a file without a name in folder (it vanishes when its last descriptor closes,
+// unless LinkOpenFile gives it one), so that a failed copy leaves nothing behind.
+// Returns 0 with the descriptor, kErrorNotSupported (50) when the folder's file
+// system (or a missing /proc) cannot do this, or the creation's error code.
+std::uint32_t CreateUnnamedFileIn(const QString& folder, int& fd);
+// Gives the file of CreateUnnamedFileIn the name path, which must not exist: 80 when
+// it does. 0 or the error code.
+std::uint32_t LinkOpenFile(int fd, const QString& path);
+// Puts the file of CreateUnnamedFileIn in place of the existing path in one step: it
+// is given a name of its own beside path and renamed over it. Nothing of it is left
+// under another name on failure. 0 or the error code.
+std::uint32_t LinkOpenFileReplacing(int fd, const QString& path);
+
 // Writes the file's data to the disk. 0 or the error code.
 std::uint32_t SyncFileData(int fd);
 // Drops the file's pages from the page cache, so that the next read comes from the

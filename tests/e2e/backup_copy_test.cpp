@@ -35,6 +35,23 @@ QStringList FilesBelow(const QString& folder) {
   return files;
 }
 
+// True while process pid holds a file open below folder (the timestamp file left out):
+// a copy there has begun, even while its new file has no name yet.
+bool HoldsFileBelow(qint64 pid, const QString& folder) {
+  const QFileInfo info(folder);
+  const QByteArray prefix = QFile::encodeName(QFileInfo(info.absolutePath()).canonicalFilePath() +
+                                              '/' + info.fileName() + '/');
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  const QStringList open = QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& fd : open) {
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target);
+    const QByteArray name(target, n > 0 ? n : 0);
+    if (name.startsWith(prefix) && !name.contains("/$TimeStamp.kvu")) return true;
+  }
+  return false;
+}
+
 struct TStat {
   ino_t inode = 0;
   timespec mtime{};
@@ -234,8 +251,9 @@ TEST_F(KorvaneCopy, CancelThroughTheRunInterfaceGives5) {
   QProcess p;
   Start(p, task);
   ASSERT_TRUE(p.waitForStarted());
-  // The copy has begun once the temporary destination file appears.
-  while (p.state() == QProcess::Running && FilesBelow(Path("dest")).isEmpty()) p.waitForFinished(20);
+  // The copy has begun once the program holds its new file in the destination open.
+  while (p.state() == QProcess::Running && !HoldsFileBelow(p.processId(), Path("dest")))
+    p.waitForFinished(20);
   ASSERT_EQ(p.state(), QProcess::Running);
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(120000));
