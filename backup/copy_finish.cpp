@@ -175,7 +175,7 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
     m_log->WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
 
   if (!t.CopyNoAttributes) {
-    if (SetAttrWithLog(finalName, p.SInfo.Attr, false, kGroup) != 0) r = kWarningOnly;
+    if (SetCopyAttributes(call, finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
     const bool check = !t.UseArch && t.CompareMode == 0;
     if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
       r = kWarningOnly;
@@ -184,6 +184,20 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
     }
   }
   return r;
+}
+
+std::uint32_t TBackupRun::SetCopyAttributes(TDirCall& call, const QString& fileName,
+                                            std::uint32_t attr) {
+  const QString& folder = call.Copy.DDir;
+  if (call.DestKeyOf != folder || call.DestKey.isEmpty()) {
+    call.DestKeyOf = folder;
+    call.DestKey = ArchiveKey(folder, true);
+  }
+  std::uint32_t current = kInvalidFileAttributes;
+  // A folder that cannot be resolved leaves the whole lookup to the file layer.
+  if (call.DestKey.isEmpty() || ReadFileAttributesIn(call.DestKey, fileName, current) != 0)
+    current = ExtFileGetAttr(fileName, false);
+  return FileOps().UpdateAttrWithLog(fileName, attr, current, kGroup);
 }
 
 void TBackupRun::MakeSecurityCopy(TDirCall& call) {

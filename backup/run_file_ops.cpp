@@ -121,14 +121,22 @@ bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool
 
 std::uint32_t TRunFileOps::SetAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
                                           const QString& gMsg) {
-  if (!force) {
-    const std::uint32_t current = m_fs.GetAttr(fileName);
-    if (current == kInvalidFileAttributes) return kErrorFileNotFound;
-    if ((current & kFileAttributeDirectory) && (current & kFileAttributeReadOnly))
-      attr |= kFileAttributeReadOnly;
-    // Only the bits the file layer can write are compared: others never change.
-    if ((current & kWritableAttributes) == (attr & kWritableAttributes)) return 0;
-  }
+  if (!force) return UpdateAttrWithLog(fileName, attr, m_fs.GetAttr(fileName), gMsg);
+  return WriteAttrWithLog(fileName, attr, force, gMsg);
+}
+
+std::uint32_t TRunFileOps::UpdateAttrWithLog(const QString& fileName, std::uint32_t attr,
+                                             std::uint32_t current, const QString& gMsg) {
+  if (current == kInvalidFileAttributes) return kErrorFileNotFound;
+  if ((current & kFileAttributeDirectory) && (current & kFileAttributeReadOnly))
+    attr |= kFileAttributeReadOnly;
+  // Only the bits the file layer can write are compared: others never change.
+  if ((current & kWritableAttributes) == (attr & kWritableAttributes)) return 0;
+  return WriteAttrWithLog(fileName, attr, false, gMsg);
+}
+
+std::uint32_t TRunFileOps::WriteAttrWithLog(const QString& fileName, std::uint32_t attr,
+                                            bool force, const QString& gMsg) {
   std::uint32_t error = 0;
   int attempts = 0;
   while (attempts < kAttrAttempts) {

@@ -85,6 +85,10 @@ class TRunFileOps final {
   // or the last Windows error.
   std::uint32_t SetAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
                                const QString& gMsg);
+  // SetAttrWithLog without force for a file whose present attributes the caller has
+  // read (current; kInvalidFileAttributes when it could not be read).
+  std::uint32_t UpdateAttrWithLog(const QString& fileName, std::uint32_t attr,
+                                  std::uint32_t current, const QString& gMsg);
 
   // Deletes the tree base/relative (base alone for an empty relative): subfolders
   // first, stopping at the first one that fails, then the files (deleteFiles), then
@@ -117,6 +121,9 @@ class TRunFileOps final {
 
  private:
   QString AttemptsText(std::uint32_t code, int attempts) const;
+  // The writing and logging part of SetAttrWithLog.
+  std::uint32_t WriteAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
+                                 const QString& gMsg);
 
   TTaskLog& m_log;
   const TBackupTask& m_task;

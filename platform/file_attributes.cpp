@@ -150,8 +150,12 @@ QByteArray ArchiveKey(const QString& path, bool followLink) {
   return KeyInFolder(bytes);
 }
 
-int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attributes,
-                       struct statx* stOut) {
+namespace {
+
+// ReadFileAttributes; the key of a regular file that is no link is folderKey plus its
+// name when folderKey is given.
+int ReadAttributes(const QString& path, bool followLink, const QByteArray* folderKey,
+                   std::uint32_t& attributes, struct statx* stOut) {
   if (path.isEmpty()) return ENOENT;
   const QByteArray bytes = EncodeFileName(path);
   // Looked at without following first: an object that is no link is the same either
@@ -174,11 +178,29 @@ int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attr
   QByteArray key;
   if (S_ISREG(st.stx_mode)) {
     const QByteArray trimmed = WithoutTrailingSlashes(bytes);
-    key = isLink ? CanonicalPath(trimmed) : KeyInFolder(trimmed);
+    if (isLink)
+      key = CanonicalPath(trimmed);
+    else if (folderKey)
+      key = folderKey->endsWith('/') ? *folderKey + LastComponent(trimmed)
+                                     : *folderKey + '/' + LastComponent(trimmed);
+    else
+      key = KeyInFolder(trimmed);
   }
   attributes = AttributesFromStatus(st, LastComponent(bytes), key, linkToFolder);
   if (stOut) *stOut = st;
   return 0;
+}
+
+}  // namespace
+
+int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attributes,
+                       struct statx* stOut) {
+  return ReadAttributes(path, followLink, nullptr, attributes, stOut);
+}
+
+int ReadFileAttributesIn(const QByteArray& folderKey, const QString& path,
+                         std::uint32_t& attributes) {
+  return ReadAttributes(path, false, &folderKey, attributes, nullptr);
 }
 
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink) {

@@ -32,6 +32,11 @@ inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 // object examined is stored in st when given. Returns 0 or the errno value.
 int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attributes,
                        struct statx* st = nullptr);
+// As ReadFileAttributes without following links, for path in a folder whose canonical
+// path (ArchiveKey of the folder, links followed) the caller holds: the folder is not
+// resolved again, which serves the many files written into one folder.
+int ReadFileAttributesIn(const QByteArray& folderKey, const QString& path,
+                         std::uint32_t& attributes);
 
 // The attributes of an object whose status st was read without following links.
 // name is its last component (for the hidden bit), archiveKey its key in the archive

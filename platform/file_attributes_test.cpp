@@ -144,3 +144,28 @@ TEST_F(FileAttributes, AFileClearedThroughOneNameIsClearedUnderEveryNameOfItsFol
   ASSERT_EQ(WriteFileAttributes(Path("/tree/filelink"), kFileAttributeArchive, true), 0);
   EXPECT_EQ(Attr("/tree/dirlink/f"), kFileAttributeArchive);
 }
+
+TEST_F(FileAttributes, AFolderResolvedOnceGivesWhatEachLookUpGives) {
+  MkDir("/tree/real");
+  Write("/tree/real/cleared", "x");
+  Write("/tree/real/set", "x");
+  Write("/tree/real/.hidden", "x");
+  Write("/tree/real/locked", "x");
+  Link("set", "/tree/real/link");
+  Link("real", "/tree/alias");
+  ASSERT_EQ(WriteFileAttributes(Path("/tree/real/cleared"), kFileAttributeNormal, false), 0);
+  ASSERT_EQ(WriteFileAttributes(Path("/tree/real/locked"), kFileAttributeReadOnly, false), 0);
+
+  // The folder reached through its link resolves to the real one.
+  const QByteArray key = ArchiveKey(Path("/tree/alias"), true);
+  ASSERT_EQ(key, ArchiveKey(Path("/tree/real"), true));
+  for (const QByteArray name : {"cleared", "set", ".hidden", "locked", "link"}) {
+    const QString path = Path("/tree/alias/" + name);
+    std::uint32_t once = 0;
+    ASSERT_EQ(ReadFileAttributesIn(key, path, once), 0) << name.constData();
+    EXPECT_EQ(once, Attr("/tree/alias/" + name)) << name.constData();
+  }
+  EXPECT_EQ(Attr("/tree/alias/cleared"), kFileAttributeNormal);
+  std::uint32_t a = 0;
+  EXPECT_EQ(ReadFileAttributesIn(key, Path("/tree/alias/missing"), a), ENOENT);
+}
