@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kSkipPiece = 8192;
+constexpr qint64 kGrowStep = 65536;  // growth of a piece's output beyond its bound
 // zlib counts in 32-bit units; larger requests are handed over in pieces.
 constexpr qint64 kMaxPiece = std::numeric_limits<uInt>::max() / 2;
 
@@ -160,6 +161,80 @@ double TZCompressionStream::CompressionRate() const {
   if (m_zStream.total_in == 0) return 0;
   return (1.0 - static_cast<double>(m_zStream.total_out) / static_cast<double>(m_zStream.total_in)) *
          100.0;
+}
+
+// ------------------------------------------------------ whole pieces in memory
+
+namespace {
+
+// The raw-deflate state of one thread, made on first use and reset for every piece.
+class TThreadDeflater final {
+ public:
+  TThreadDeflater() = default;
+  TThreadDeflater(const TThreadDeflater&) = delete;
+  TThreadDeflater& operator=(const TThreadDeflater&) = delete;
+  ~TThreadDeflater() {
+    if (m_ready) deflateEnd(&m_zStream);
+  }
+
+  // The state, reset to the start of a new piece at that level.
+  z_stream& Start(int level) {
+    int rc = Z_OK;
+    if (!m_ready) {
+      rc = deflateInit2(&m_zStream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+      if (rc != Z_OK) throw EZCompressionError(ZMessage(rc));
+      m_ready = true;
+    } else {
+      rc = deflateReset(&m_zStream);
+      // Right after a reset no data are pending: the new level takes effect at once.
+      if (rc == Z_OK && level != m_level)
+        rc = deflateParams(&m_zStream, level, Z_DEFAULT_STRATEGY);
+      if (rc != Z_OK) {
+        deflateEnd(&m_zStream);
+        m_ready = false;
+        throw EZCompressionError(ZMessage(rc));
+      }
+    }
+    m_level = level;
+    return m_zStream;
+  }
+
+ private:
+  z_stream m_zStream{};
+  bool m_ready = false;
+  int m_level = 0;
+};
+
+}  // namespace
+
+void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QByteArray& out) {
+  thread_local TThreadDeflater deflater;
+  z_stream& z = deflater.Start(ZLevel(level));
+  const qsizetype start = out.size();
+  // Room for the worst case up front; grown only should zlib ever need more.
+  out.resize(start + static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(size))));
+  qint64 left = size;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  z.avail_in = 0;
+  for (;;) {
+    if (z.avail_in == 0 && left > 0) {
+      const qint64 piece = std::min(left, kMaxPiece);
+      z.avail_in = static_cast<uInt>(piece);
+      left -= piece;
+    }
+    qint64 room = out.size() - start - static_cast<qint64>(z.total_out);
+    if (room == 0) {
+      out.resize(out.size() + kGrowStep);
+      room = kGrowStep;
+    }
+    // The output may have moved: its position is taken anew for every call.
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + start + z.total_out);
+    z.avail_out = static_cast<uInt>(std::min(room, kMaxPiece));
+    const int rc = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) throw EZCompressionError(ZMessage(rc));
+  }
+  out.resize(start + static_cast<qsizetype>(z.total_out));
 }
 
 // -------------------------------------------------------------- decompression

@@ -109,6 +109,14 @@ class TZCompressionStream final : public TCustomZStream {
   bool m_ended = false;
 };
 
+// Deflates a whole piece held in memory as raw deflate data (window bits -15) and
+// appends them to out, ended like TZCompressionStream's. For the many small files of a
+// backup: the zlib state is kept per thread and only reset between pieces, because
+// setting one up costs several 64 KiB allocations that outweigh deflating a small file.
+// A thread keeps that state (about 270 KiB) until it ends. Throws EZCompressionError
+// when zlib fails.
+void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QByteArray& out);
+
 // Reads deflate data from the source, starting at the source's current position.
 // At most `length` compressed bytes are read (the source's size when length is 0 or
 // less). When the deflate data end, the source is left on the first byte after them.

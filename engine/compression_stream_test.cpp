@@ -100,6 +100,39 @@ TEST(CompressionStream, WritesFromTheTargetsPositionAndReportsRate) {
   EXPECT_TRUE(ReadAll(back) == data);
 }
 
+// Whole pieces share one zlib state per thread: every piece must come out as a fresh
+// stream at its own level would make it, whatever level the piece before had.
+TEST(CompressionStream, WholePiecesMatchAFreshStreamWhateverCameBefore) {
+  using L = TZCompressionLevel;
+  const struct {
+    L level;
+    qsizetype size;
+  } pieces[] = {{L::zcMax, 300000}, {L::zcFastest, 70000}, {L::zcNone, 100000},
+                {L::zcDefault, 0},  {L::zcMax, 1},         {L::zcDefault, 150000}};
+  for (const auto& p : pieces) {
+    SCOPED_TRACE(testing::Message() << "level " << int(p.level) << " size " << p.size);
+    const QByteArray data = Sample(p.size);
+    QBuffer target;
+    target.open(QIODevice::ReadWrite);
+    {
+      TZCompressionStream z(target, p.level, -15);
+      z.Write(data, 0, data.size());
+    }
+    QByteArray piece("HEAD");
+    AppendDeflated(data.constData(), data.size(), p.level, piece);
+    EXPECT_EQ(piece.left(4), "HEAD");
+    // Stored blocks are cut where the output buffer ends, which differs between the
+    // two; stored data cannot come out smaller than they went in.
+    if (p.level == L::zcNone)
+      EXPECT_GT(piece.size() - 4, data.size());
+    else
+      EXPECT_TRUE(piece.mid(4) == target.data());
+    const auto inflated = RunPython(kPeer, {"inflate", "-15"}, piece.mid(4));
+    ASSERT_TRUE(inflated.ok()) << inflated.err.toStdString();
+    EXPECT_TRUE(inflated.out == data);
+  }
+}
+
 TEST(CompressionStream, LimitedInflaterStopsRightAfterTheDeflateData) {
   const QByteArray data = Sample(150000);
   const QByteArray deflated = Compress(data, -15);

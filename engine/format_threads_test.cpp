@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -130,6 +133,42 @@ TEST_F(FormatThreads, GzipWrittenVerifiedReadByGzipRestoredAndCompared) {
   Source("data.txt", "something else");
   TCompareThread other(Path("data.gz"), Path("data.txt"), nullptr, true, false, kBuf);
   EXPECT_EQ(RunWorker(other), 0x3000u | 277u);
+}
+
+// Looks up the destination like the real file system, and first lets a test change
+// the source: that moment lies between the source's look-up and its first read.
+class TChangingSourceOps final : public ICopyFileOps {
+ public:
+  std::function<void()> beforeRead;
+  std::uint32_t CopyAlternateStreams(const QString&, const QString&) override { return 0; }
+  std::uint32_t CopySummary(const QString&, const QString&) override { return 0; }
+  std::uint32_t CopyPermissions(const QString&, const QString&) override { return 0; }
+  std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
+                              bool all) override {
+    return DefaultCopyFileOps().SetTimestamps(path, ts, check, all);
+  }
+  std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
+    if (beforeRead) std::exchange(beforeRead, {})();
+    return DefaultCopyFileOps().GetAttributes(path, attr);
+  }
+  std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) override {
+    return DefaultCopyFileOps().SetAttributes(path, attr);
+  }
+};
+
+TEST_F(FormatThreads, GzipOfASourceThatChangesSizeWhileReadIsRefused) {
+  // Below the transfer buffer the file is compressed as one piece, above it streamed.
+  for (qsizetype size : {100, 10000}) {
+    for (qint64 change : {+1, -1}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " change " << change);
+      const QString src = Source("data.txt", Data(size));
+      TChangingSourceOps ops;
+      ops.beforeRead = [&] { ASSERT_TRUE(QFile::resize(src, size + change)); };
+      TGZipThread gz(src, Path("data.gz"), nullptr, kBuf, QThread::NormalPriority, &ops);
+      EXPECT_EQ(RunWorker(gz), 0x2000u | 260);
+      EXPECT_EQ(Files(), QStringList{"data.txt"});
+    }
+  }
 }
 
 TEST_F(FormatThreads, ForeignGzipRestoresWithItsNameAndTime) {

@@ -36,6 +36,19 @@ bool ReadZeroTerminated(QIODevice& source, QByteArray& field) {
   return false;
 }
 
+void AppendTrailer(QByteArray& record, std::uint32_t crc, qint64 uTotal) {
+  PutLe32(record, crc);
+  PutLe32(record, static_cast<std::uint32_t>(uTotal));
+}
+
+// The content of the size sub-field.
+QByteArray SizesBytes(qint64 cTotal, qint64 uTotal) {
+  QByteArray sizes;
+  PutLe64(sizes, static_cast<std::uint64_t>(cTotal));
+  PutLe64(sizes, static_cast<std::uint64_t>(uTotal));
+  return sizes;
+}
+
 }  // namespace
 
 QByteArray GzHeaderBytes(const QString& name, int keyMode, std::uint32_t unixTime) {
@@ -71,13 +84,10 @@ std::uint32_t WriteGzHeader(QIODevice& dest, const QString& name, int keyMode,
 std::uint32_t WriteGzTrailer(QIODevice& dest, std::uint32_t crc, qint64 uTotal, qint64 cTotal,
                              QString& message) {
   QByteArray trailer;
-  PutLe32(trailer, crc);
-  PutLe32(trailer, static_cast<std::uint32_t>(uTotal));
+  AppendTrailer(trailer, crc, uTotal);
   if (const std::uint32_t rc = WriteRecord(dest, trailer, message)) return rc;
   const qint64 end = dest.pos();
-  QByteArray sizes;
-  PutLe64(sizes, static_cast<std::uint64_t>(cTotal));
-  PutLe64(sizes, static_cast<std::uint64_t>(uTotal));
+  const QByteArray sizes = SizesBytes(cTotal, uTotal);
   try {
     if (!dest.seek(kGzSizesOffset)) {
       message = dest.errorString();
@@ -93,6 +103,12 @@ std::uint32_t WriteGzTrailer(QIODevice& dest, std::uint32_t crc, qint64 uTotal, 
   } catch (const std::exception&) {
   }
   return 0;
+}
+
+void CompleteGzFile(QByteArray& file, std::uint32_t crc, qint64 uTotal, qint64 cTotal) {
+  AppendTrailer(file, crc, uTotal);
+  const QByteArray sizes = SizesBytes(cTotal, uTotal);
+  file.replace(kGzSizesOffset, sizes.size(), sizes);
 }
 
 std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unixTime,

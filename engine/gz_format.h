@@ -69,6 +69,10 @@ std::uint32_t WriteGzHeader(QIODevice& dest, const QString& name, int keyMode,
 std::uint32_t WriteGzTrailer(QIODevice& dest, std::uint32_t crc, qint64 uTotal, qint64 cTotal,
                              QString& message);
 
+// The same two steps on a whole file assembled in memory, which begins with its header:
+// appends the trailer and puts the sizes into the header.
+void CompleteGzFile(QByteArray& file, std::uint32_t crc, qint64 uTotal, qint64 cTotal);
+
 // Reads a header from the stream's position and leaves the stream at the first byte
 // of the body. name is the stored name (decoded as UTF-8 when OS is not 0, else as
 // Latin-1), empty when none is stored or it is not a plain name (engine/

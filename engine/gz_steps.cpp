@@ -4,9 +4,12 @@
 
 #include "engine/file_stream.h"
 #include "engine/gz_format.h"
+#include "engine/record_io.h"
 #include "engine/staging_stream.h"
 
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -14,6 +17,9 @@ namespace {
 
 const QString kEncryptTmp = QStringLiteral("encrypt.tmp");
 const QString kGzipTmp = QStringLiteral("gzip.tmp");
+// Plain sources below this size (and below the transfer buffer) are compressed in
+// memory as a whole; beyond it the fewer writes no longer count.
+constexpr qint64 kWholeGzFile = 1048576;
 
 }  // namespace
 
@@ -43,31 +49,75 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
   }
   QIODevice& dest = *Dest();
   QString message;
-  code = WriteGzHeader(dest, storedName, m_crypting ? m_crypting->KeyMode() : -1, SourceUnixTime(),
-                       message);
-  const qint64 bodyStart = dest.pos();
-  TStagingStream staging;
-  if (code == 0 && m_crypting)
-    code = staging.Open(SourceFileData.FileSize, kStageInMemory, TempDir(), kEncryptTmp, message);
-  if (code == 0) {
-    DoProgress(TFileAction::acCompress, false, -SourceFileData.FileSize);
-    code = CompressData(*Source(), m_crypting ? staging.Stream() : dest, !m_crypting);
-  }
-  if (code == 0 && SourceFileData.FileSize != UTotal) {
-    m_sysError = LastStreamError(*Source());
-    code = kCopyReadFailed;
-  }
-  if (code == 0 && m_crypting) {
-    QIODevice& deflated = staging.Stream();
-    DoProgress(TFileAction::acEncrypt, false, -deflated.size());
-    deflated.seek(0);
-    code = CheckDecryption(m_crypting->EncryptStreamEx(deflated, dest, true, CancelTest()),
+
+  // A small plain file is read in one piece and its gzip file made in memory, then
+  // written at once: one write instead of header, body pieces, trailer and the sizes
+  // patched into the header, and no deflate state of its own.
+  const auto writeWhole = [&]() -> std::uint32_t {
+    QIODevice& source = *Source();
+    const qint64 size = SourceFileData.FileSize;
+    DoProgress(TFileAction::acCompress, false, -size);
+    WaitIfPaused();
+    // One byte more than expected is asked for: a source that grew is seen here.
+    const qint64 got = source.read(m_buffer.data(), size + 1);
+    if (got < 0) {
+      m_sysError = LastStreamError(source);
+      return kCopyReadFailed;
+    }
+    UTotal = got;
+    DoProgress(TFileAction::acCompress, true, UTotal);
+    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
+    if (IsCancelled()) return kCopyTerminated;
+    if (got != size) {
+      m_sysError = LastStreamError(source);
+      return kCopyReadFailed;
+    }
+    QByteArray file = GzHeaderBytes(storedName, -1, SourceUnixTime());
+    const qsizetype bodyStart = file.size();
+    try {
+      AppendDeflated(m_buffer.constData(), got, m_compLevel, file);
+    } catch (const EStreamError& e) {
+      message = e.Message();
+      return kCopyWriteFailed;
+    }
+    CTotal = file.size() - bodyStart;
+    CompleteGzFile(file, m_crc, UTotal, CTotal);
+    return WriteRecord(dest, file, message);
+  };
+
+  // Any other file: header, deflate stream (staged for encryption), trailer, sizes.
+  const auto writeStreamed = [&]() -> std::uint32_t {
+    std::uint32_t rc = WriteGzHeader(dest, storedName, m_crypting ? m_crypting->KeyMode() : -1,
+                                     SourceUnixTime(), message);
+    const qint64 bodyStart = dest.pos();
+    TStagingStream staging;
+    if (rc == 0 && m_crypting)
+      rc = staging.Open(SourceFileData.FileSize, kStageInMemory, TempDir(), kEncryptTmp, message);
+    if (rc == 0) {
+      DoProgress(TFileAction::acCompress, false, -SourceFileData.FileSize);
+      rc = CompressData(*Source(), m_crypting ? staging.Stream() : dest, !m_crypting);
+    }
+    if (rc == 0 && SourceFileData.FileSize != UTotal) {
+      m_sysError = LastStreamError(*Source());
+      rc = kCopyReadFailed;
+    }
+    if (rc == 0 && m_crypting) {
+      QIODevice& deflated = staging.Stream();
+      DoProgress(TFileAction::acEncrypt, false, -deflated.size());
+      deflated.seek(0);
+      rc = CheckDecryption(m_crypting->EncryptStreamEx(deflated, dest, true, CancelTest()),
                            kFeError | kFeEncryption);
-  }
-  if (code == 0) {
-    CTotal = dest.pos() - bodyStart;
-    code = WriteGzTrailer(dest, m_crypting ? 0 : m_crc, UTotal, CTotal, message);
-  }
+    }
+    if (rc == 0) {
+      CTotal = dest.pos() - bodyStart;
+      rc = WriteGzTrailer(dest, m_crypting ? 0 : m_crc, UTotal, CTotal, message);
+    }
+    return rc;
+  };
+
+  const bool whole =
+      !m_crypting && SourceFileData.FileSize < std::min<qint64>(m_buffer.size(), kWholeGzFile);
+  code = whole ? writeWhole() : writeStreamed();
   if (!message.isEmpty()) SetMessage(message);
   if (code != 0) {
     ReleaseStreams();
