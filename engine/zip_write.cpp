@@ -243,8 +243,8 @@ std::uint32_t TZipWrite::NewSegment() {
 void TZipWrite::AddDir(const QString& dirName) {
   const QString rel = RelativeName(dirName.endsWith('/') ? dirName.chopped(1) : dirName);
   if (!ExtDirectoryExists(dirName, true) || rel.isEmpty()) return;
-  const QString pattern = Tr("Error adding directory to \"%s\"");
-  if (!m_stream) Fail(pattern, kFeNewSegment, QString());
+  const auto pattern = [] { return Tr("Error adding directory to \"%s\""); };
+  if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
   TPkHeader h;
   SetEntryName(h, rel + '/');
   h.PkVersion = m_encrypt ? 51 : 20;
@@ -262,7 +262,7 @@ void TZipWrite::AddDir(const QString& dirName) {
   const std::uint32_t kind = WriteLocalHeader(h, false, aes, true, message);
   if (kind != 0) {
     if (kind != kFeLowDiskSpace && kind != kFeNewSegment) CutBack(h);
-    Fail(pattern, kind, message);
+    Fail(pattern(), kind, message);
   }
   m_fileList.push_back({rel + '/', h});
 }
@@ -313,8 +313,10 @@ void TZipWrite::AddFileFrom(const QString& sourceName, const QString& filePath,
 
 void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
                         const TFileData& fileData, int& ratio, bool compress) {
-  const QString pattern = Tr("Error adding file to \"%s\"");
-  if (!m_stream) Fail(pattern, kFeNewSegment, QString());
+  // Translated only for a failure: a catalogue look-up per entry is no small part of
+  // the cost of a small entry.
+  const auto pattern = [] { return Tr("Error adding file to \"%s\""); };
+  if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
   const qint64 size = fileData.FileSize;
   const bool zip64 = size > kZipLargeFileSize;
   TPkHeader h;
@@ -389,7 +391,7 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
   }
   if (kind != 0) {
     if (kind != kFeLowDiskSpace && kind != kFeNewSegment) CutBack(h);
-    Fail(pattern, kind, message);
+    Fail(pattern(), kind, message);
   }
   ratio = -1;
   if (compress && h.USize > 0) {
@@ -452,8 +454,8 @@ void TZipWrite::AddFiles(const QString& directory, const QString& filter, const 
 }
 
 void TZipWrite::AddStream(std::unique_ptr<QIODevice> source, const QString& name, bool compress) {
-  const QString pattern = Tr("Error adding stream to \"%s\"");
-  if (!m_stream) Fail(pattern, kFeNewSegment, QString());
+  const auto pattern = [] { return Tr("Error adding stream to \"%s\""); };
+  if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
   TPkHeader h;
   bool utf8 = false;
   h.FName = EncodeZipName(name, utf8);
@@ -485,7 +487,7 @@ void TZipWrite::AddStream(std::unique_ptr<QIODevice> source, const QString& name
   if (kind == 0) kind = PatchLocalHeader(h, false, message);
   if (kind != 0) {
     CutBack(h);
-    Fail(pattern, kind, message);
+    Fail(pattern(), kind, message);
   }
   m_fileList.push_back({name, h});
 }
