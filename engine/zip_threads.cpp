@@ -1,5 +1,6 @@
 #include "engine/zip_threads.h"
 
+#include "engine/compression_stream.h"
 #include "engine/file_stream.h"
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
@@ -27,26 +28,6 @@ TZipThread::TZipThread(const QString& sourceName, const QString& destName,
 }
 
 // ------------------------------------------------------------------ writing
-
-TZipEntryPacker::~TZipEntryPacker() {
-  if (m_ready) deflateEnd(&m_z);
-}
-
-int TZipEntryPacker::Deflate(const char* data, qint64 size, QByteArray& out) {
-  int rc = m_ready ? deflateReset(&m_z)
-                   : deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  if (rc != Z_OK) return rc;
-  m_ready = true;
-  const qsizetype start = out.size();
-  out.resize(start + qsizetype(deflateBound(&m_z, uLong(size))));
-  m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-  m_z.avail_in = uInt(size);
-  m_z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  m_z.avail_out = uInt(out.size() - start);
-  rc = deflate(&m_z, Z_FINISH);
-  out.resize(start + qsizetype(m_z.total_out));
-  return rc == Z_STREAM_END ? 0 : rc == Z_OK ? Z_BUF_ERROR : rc;
-}
 
 TZipWriteThread::TZipWriteThread(const QString& fileName, TEncryption* encryption,
                                  QIODevice& zStream, bool compress, bool speedLimit,
@@ -148,8 +129,10 @@ std::uint32_t TZipWriteThread::DeflateInto(QByteArray& entry) {
   UTotal = got;
   DoProgress(TFileAction::acCompress, true, UTotal);
   m_crc = crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(got));
-  if (const int rc = m_packer->Deflate(data.constData(), got, entry)) {
-    SetMessage(QString::fromLatin1(zError(rc)));
+  try {
+    AppendDeflated(data.constData(), got, m_compLevel, entry);
+  } catch (const EStreamError& e) {
+    SetMessage(e.Message());
     return kCopyWriteFailed;
   }
   return IsCancelled() ? kCopyTerminated : 0;

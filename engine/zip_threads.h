@@ -15,8 +15,6 @@
 #include <QIODevice>
 #include <QString>
 
-#include <zlib.h>
-
 #include <memory>
 
 class TZipThread : public TGZipThread {
@@ -35,27 +33,19 @@ class TZipThread : public TGZipThread {
 };
 
 // What the write workers of one archive keep from one entry to the next, so that a
-// small entry costs no deflate set-up and no fresh buffers: a raw deflate stream (the
-// default level) that is reset for each entry, the source's data, and the buffer in
-// which the entry is put together. The archive owns it; one worker uses it at a time.
+// small entry costs no fresh buffers: the source's data and the buffer in which the
+// entry is put together (deflating keeps its own state per thread,
+// engine/compression_stream.h AppendDeflated). The archive owns it; one worker uses it
+// at a time.
 class TZipEntryPacker {
  public:
   // Entries of files up to this size are put together in memory and written at once.
   static constexpr qint64 kLimit = 0x100000;
 
-  TZipEntryPacker() = default;
-  ~TZipEntryPacker();
-  TZipEntryPacker(const TZipEntryPacker&) = delete;
-  TZipEntryPacker& operator=(const TZipEntryPacker&) = delete;
-
-  // Appends the raw deflate data of data[0 .. size) to out. 0, or zlib's error code.
-  int Deflate(const char* data, qint64 size, QByteArray& out);
   QByteArray& Input() { return m_input; }
   QByteArray& Entry() { return m_entry; }
 
  private:
-  z_stream m_z{};
-  bool m_ready = false;
   QByteArray m_input;
   QByteArray m_entry;
 };
