@@ -135,16 +135,19 @@ TEST_F(FormatThreads, GzipWrittenVerifiedReadByGzipRestoredAndCompared) {
   EXPECT_EQ(RunWorker(other), 0x3000u | 277u);
 }
 
-// Looks up the destination like the real file system, and first lets a test change
-// the source: that moment lies between the source's look-up and its first read.
-class TChangingSourceOps final : public ICopyFileOps {
+// The real file system, with two moments at which a test may change the files: between
+// the source's look-up and its first read (the look-up of a destination that must not
+// exist), and after the written file got its final name (setting its times).
+class TChangingFilesOps final : public ICopyFileOps {
  public:
   std::function<void()> beforeRead;
+  std::function<void(const QString&)> afterWrite;
   std::uint32_t CopyAlternateStreams(const QString&, const QString&) override { return 0; }
   std::uint32_t CopySummary(const QString&, const QString&) override { return 0; }
   std::uint32_t CopyPermissions(const QString&, const QString&) override { return 0; }
   std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
                               bool all) override {
+    if (afterWrite) std::exchange(afterWrite, {})(path);
     return DefaultCopyFileOps().SetTimestamps(path, ts, check, all);
   }
   std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
@@ -162,12 +165,28 @@ TEST_F(FormatThreads, GzipOfASourceThatChangesSizeWhileReadIsRefused) {
     for (qint64 change : {+1, -1}) {
       SCOPED_TRACE(testing::Message() << "size " << size << " change " << change);
       const QString src = Source("data.txt", Data(size));
-      TChangingSourceOps ops;
+      TChangingFilesOps ops;
       ops.beforeRead = [&] { ASSERT_TRUE(QFile::resize(src, size + change)); };
       TGZipThread gz(src, Path("data.gz"), nullptr, kBuf, QThread::NormalPriority, &ops);
       EXPECT_EQ(RunWorker(gz), 0x2000u | 260);
       EXPECT_EQ(Files(), QStringList{"data.txt"});
     }
+  }
+}
+
+TEST_F(FormatThreads, GzipVerificationSeesAChangedBody) {
+  // Below the transfer buffer the written file is read back whole, above it in pieces.
+  for (std::uint32_t buffer : {kBuf, 1u << 16}) {
+    SCOPED_TRACE(buffer);
+    const QString src = Source("data.txt", Data(10000));
+    TChangingFilesOps ops;
+    // Stored blocks: a changed byte of the body still inflates, to other data.
+    ops.afterWrite = [&](const QString& path) { Damage(path, 100); };
+    TWinCopyThread copy(src, Path("data.gz"), nullptr,
+                        Options({TCopyOption::coCompress, TCopyOption::coVerify}), buffer,
+                        QThread::NormalPriority, &ops);
+    copy.SetCompressionLevel(TZCompressionLevel::zcNone);
+    EXPECT_EQ(RunWorker(copy), 0x2000u | 268);
   }
 }
 
@@ -209,17 +228,20 @@ TEST_F(FormatThreads, DamagedGzipLeavesTheOldTargetAlone) {
                // The first block of the body (after a header of 41 bytes) gets the
                // reserved block type.
                {"deflate data", 41, 0x06, true, 0x3000 | 260}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(QFile::copy(Path("data.gz"), Path("bad.gz")));
-    Damage(Path("bad.gz"), c.at, c.mask, c.set);
-    Source("target", "keep me");
-    TGUnZipThread restore(Path("bad.gz"), Path("target"), nullptr, kBuf);
-    restore.SetOverwrite(true);
-    EXPECT_EQ(RunWorker(restore), c.code);
-    EXPECT_EQ(ReadFile(Path("target")), "keep me");
-    EXPECT_EQ(Files(), (QStringList{"bad.gz", "data.gz", "data.txt", "target"}));
-    QFile::remove(Path("bad.gz"));
+  // Below the transfer buffer the file is read whole, above it in pieces.
+  for (std::uint32_t buffer : {kBuf, 1u << 16}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " buffer " << buffer);
+      ASSERT_TRUE(QFile::copy(Path("data.gz"), Path("bad.gz")));
+      Damage(Path("bad.gz"), c.at, c.mask, c.set);
+      Source("target", "keep me");
+      TGUnZipThread restore(Path("bad.gz"), Path("target"), nullptr, buffer);
+      restore.SetOverwrite(true);
+      EXPECT_EQ(RunWorker(restore), c.code);
+      EXPECT_EQ(ReadFile(Path("target")), "keep me");
+      EXPECT_EQ(Files(), (QStringList{"bad.gz", "data.gz", "data.txt", "target"}));
+      QFile::remove(Path("bad.gz"));
+    }
   }
 }
 

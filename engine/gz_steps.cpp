@@ -7,11 +7,13 @@
 #include "engine/record_io.h"
 #include "engine/staging_stream.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -20,6 +22,30 @@ const QString kGzipTmp = QStringLiteral("gzip.tmp");
 // Plain sources below this size (and below the transfer buffer) are compressed in
 // memory as a whole; beyond it the fewer writes no longer count.
 constexpr qint64 kWholeGzFile = 1048576;
+
+// Files below this size are handled whole in memory by a worker with that buffer.
+qint64 WholeFileLimit(const QByteArray& buffer) {
+  return std::min<qint64>(buffer.size(), kWholeGzFile);
+}
+
+// A gzip file to be read, taken into memory in one read when it lies below the limit
+// and the stream stands at its start: its header is read field by field, which on the
+// file itself costs a system call each. nullptr when it is not taken (also when that
+// read fails: the stream, back at its start, then reports the failure itself).
+std::unique_ptr<QBuffer> InMemory(QIODevice& stream, qint64 limit) {
+  if (stream.isSequential() || stream.pos() != 0) return nullptr;
+  const qint64 size = stream.size();
+  if (size >= limit) return nullptr;
+  auto memory = std::make_unique<QBuffer>();
+  QByteArray& bytes = memory->buffer();
+  bytes.resize(size);
+  if (stream.read(bytes.data(), size) != size) {
+    stream.seek(0);
+    return nullptr;
+  }
+  memory->open(QIODevice::ReadOnly);
+  return memory;
+}
 
 }  // namespace
 
@@ -115,8 +141,7 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
     return rc;
   };
 
-  const bool whole =
-      !m_crypting && SourceFileData.FileSize < std::min<qint64>(m_buffer.size(), kWholeGzFile);
+  const bool whole = !m_crypting && SourceFileData.FileSize < WholeFileLimit(m_buffer);
   code = whole ? writeWhole() : writeStreamed();
   if (!message.isEmpty()) SetMessage(message);
   if (code != 0) {
@@ -129,8 +154,9 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
 std::uint32_t TCopyThread::VerifyGzFile() {
   std::uint32_t code = OpenForVerify(DestNameXL);
   if (code != 0) return code;
-  QIODevice& written = *Dest();
-  if (auto* file = dynamic_cast<THandleStream*>(&written)) file->DropCache();
+  if (auto* file = dynamic_cast<THandleStream*>(Dest())) file->DropCache();
+  const auto memory = InMemory(*Dest(), WholeFileLimit(m_buffer));
+  QIODevice& written = memory ? *memory : *Dest();
   const std::uint32_t expected = m_crc;
   QString name;
   std::uint32_t time = 0;
@@ -158,7 +184,8 @@ std::uint32_t TCopyThread::RestoreGzFile() {
     ReleaseStreams();
     return code;
   }
-  QIODevice& gz = *Source();
+  const auto memory = InMemory(*Source(), WholeFileLimit(m_buffer));
+  QIODevice& gz = memory ? *memory : *Source();
   QIODevice& dest = *Dest();
   QString name;
   std::uint32_t time = 0;
@@ -213,7 +240,9 @@ std::uint32_t TCopyThread::RestoreGzFile() {
   return FinishFile(false, false, SourceFileData.FileAttr, times, CopyPermissions());
 }
 
-std::uint32_t TCopyThread::CompareGz(QIODevice& reference, QIODevice& copy) {
+std::uint32_t TCopyThread::CompareGz(QIODevice& reference, QIODevice& stored) {
+  const auto memory = InMemory(stored, WholeFileLimit(m_buffer));
+  QIODevice& copy = memory ? *memory : stored;
   QString name, message;
   std::uint32_t time = 0;
   qint64 uSize = 0, cSize = 0;
