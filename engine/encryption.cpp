@@ -148,7 +148,7 @@ class TCrypt::KeySupply {
       std::lock_guard lock(m_mutex);
       m_stop = true;
     }
-    m_changed.notify_all();
+    m_room.notify_all();
     for (std::thread& t : m_threads) t.join();
     for (auto& [salt, derived] : m_ready) OPENSSL_cleanse(derived.data(), size_t(derived.size()));
     OPENSSL_cleanse(m_pwd.data(), size_t(m_pwd.size()));
@@ -161,12 +161,12 @@ class TCrypt::KeySupply {
   // The next salt and its derived bytes; false when no random salt could be had.
   bool Take(QByteArray& salt, QByteArray& derived) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_ready.empty() || m_failed; });
+    m_filled.wait(lock, [this] { return !m_ready.empty() || m_failed; });
     if (m_ready.empty()) return false;
     salt = std::move(m_ready.front().first);
     derived = std::move(m_ready.front().second);
     m_ready.pop_front();
-    m_changed.notify_all();
+    m_room.notify_one();
     return true;
   }
 
@@ -178,7 +178,7 @@ class TCrypt::KeySupply {
     std::unique_lock lock(m_mutex);
     while (!m_stop && !m_failed) {
       if (m_ready.size() + m_busy >= kAhead) {
-        m_changed.wait(lock);
+        m_room.wait(lock);
         continue;
       }
       ++m_busy;
@@ -194,14 +194,15 @@ class TCrypt::KeySupply {
       --m_busy;
       if (ok) m_ready.emplace_back(std::move(salt), std::move(derived));
       else m_failed = true;
-      m_changed.notify_all();
+      m_filled.notify_one();
     }
   }
 
   QByteArray m_pwd;
   const int m_mode;
   std::mutex m_mutex;
-  std::condition_variable m_changed;
+  std::condition_variable m_filled;  // the taker waits for a key
+  std::condition_variable m_room;    // the makers wait for room ahead
   std::deque<std::pair<QByteArray, QByteArray>> m_ready;
   std::size_t m_busy = 0;
   bool m_stop = false;
