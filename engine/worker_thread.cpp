@@ -2,31 +2,131 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QThreadPool>
 #include <QTimer>
-
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <map>
-#include <optional>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How long each wait of a hand-over watches the other side before it sleeps. Waking a
+// sleeping thread costs some tens of microseconds, and a run of small files hands over
+// three times per file; a hand-over that comes while the other side watches costs well
+// under a microsecond. The owner watches longest: a small file's job takes about that
+// long from its start to its first report.
+constexpr std::chrono::microseconds kOwnerWatch{100};  // WaitFor(): a report or the end
+constexpr std::chrono::microseconds kReportWatch{50};  // the worker: its report has run
+constexpr std::chrono::microseconds kIdleWatch{100};   // an idle pool thread: the next job
+constexpr std::chrono::microseconds kEndWatch{50};     // the owner: the job let go of it
+
 // How long the end of the program waits for detached jobs before it parks them.
 constexpr std::chrono::milliseconds kDetachedEndWait{1000};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Watching pays only while the other side runs on another processor: with a single one
+// the watcher would only keep it from running.
+bool WatchingPays() {
+  static const bool pays = QThread::idealThreadCount() > 1;
+  return pays;
+}
+
+// Watches for ready() until it is true, for at most `limit` and not past `until`;
+// answers ready().
+template <class Ready>
+bool Watch(const Ready& ready, std::chrono::microseconds limit,
+           Clock::time_point until = Clock::time_point::max()) {
+  if (ready()) return true;
+  if (!WatchingPays()) return false;
+  const Clock::time_point end = std::min(Clock::now() + limit, until);
+  do {
+    for (int i = 0; i < 8; ++i) {
+      CpuRelax();
+      if (ready()) return true;
+    }
+  } while (Clock::now() < end);
+  return ready();
+}
 
 // Threads for the jobs. Never destroyed: a job that hangs must not hold up the end
 // of the program. Its threads never end either (there are as many as jobs ever ran at
 // once): a thread that ends runs the clean-up of its per-thread state (such as its
 // archive-store connections), and one that ended while the program ended would run it
 // on objects the program's end frees.
-QThreadPool& Pool() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(1024);
-    p->setExpiryTimeout(-1);
-    return p;
-  }();
+//
+// An idle thread watches for the next job for a moment before it sleeps, so that the
+// jobs of a run of small files, started one after the other, need no wake-up.
+class TJobPool final {
+ public:
+  void Start(std::function<void()> job);
+
+ private:
+  void Serve();
+
+  // At most so many threads run; further jobs wait for one of them.
+  static constexpr int kMaxThreads = 1024;
+  // At most so many idle threads watch at once; the others sleep at once.
+  static constexpr int kMaxWatching = 2;
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_jobs;
+  std::atomic<bool> m_jobWaiting{false};  // m_jobs is not empty; read while watching
+  int m_threads = 0;
+  int m_idle = 0;      // threads waiting for a job
+  int m_watching = 0;  // of them, watching rather than asleep
+};
+
+void TJobPool::Start(std::function<void()> job) {
+  std::lock_guard lock(m_mutex);
+  m_jobs.push_back(std::move(job));
+  m_jobWaiting.store(true, std::memory_order_release);
+  const auto waiting = static_cast<std::ptrdiff_t>(m_jobs.size());
+  if (waiting <= m_watching) return;  // a watching thread takes it
+  if (waiting <= m_idle) {
+    m_wake.notify_one();
+  } else if (m_threads < kMaxThreads) {
+    ++m_threads;
+    QThread::create([this] { Serve(); })->start();
+  }
+}
+
+void TJobPool::Serve() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    if (m_jobs.empty()) {
+      ++m_idle;
+      if (m_watching < kMaxWatching && WatchingPays()) {
+        ++m_watching;
+        lock.unlock();
+        Watch([this] { return m_jobWaiting.load(std::memory_order_acquire); }, kIdleWatch);
+        lock.lock();
+        --m_watching;
+      }
+      m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+      --m_idle;
+    }
+    std::function<void()> job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    m_jobWaiting.store(!m_jobs.empty(), std::memory_order_relaxed);
+    lock.unlock();
+    job();
+    lock.lock();
+  }
+}
+
+TJobPool& Pool() {
+  static auto* pool = new TJobPool;
   return *pool;
 }
 
@@ -73,9 +173,10 @@ TWorkerThread::TWorkerThread(QThread::Priority priority) : m_priority(priority) 
 TWorkerThread::~TWorkerThread() { StopThread(); }
 
 void TWorkerThread::StopThread() {
-  std::unique_lock lock(m_runMutex);
-  if (!m_running) return;
-  lock.unlock();
+  {
+    std::lock_guard lock(m_runMutex);
+    if (!m_running) return;
+  }
   ReleaseAndWait(-1);
 }
 
@@ -84,23 +185,26 @@ void TWorkerThread::Start() {
     std::lock_guard lock(m_runMutex);
     m_running = true;
   }
-  Pool().start([this] {
-    bool detached;
-    {
-      std::lock_guard lock(m_runMutex);
-      m_started = true;
-      m_thread = CurrentThreadHandle();
-      detached = m_detachId != 0;
-    }
-    // A worker detached before its job began has nobody left to read its results.
-    if (!detached) {
-      // Setting a priority costs three system calls; a pool thread keeps the last one.
-      QThread* thread = QThread::currentThread();
-      if (thread->priority() != m_priority) thread->setPriority(m_priority);
-      Run();
-    }
-    EndRun();
-  });
+  m_watchPays = true;
+  Pool().Start([this] { RunJob(); });
+}
+
+void TWorkerThread::RunJob() {
+  bool detached;
+  {
+    std::lock_guard lock(m_runMutex);
+    m_started = true;
+    m_thread = CurrentThreadHandle();
+    detached = m_detachId != 0;
+  }
+  // A worker detached before its job began has nobody left to read its results.
+  if (!detached) {
+    // Setting a priority costs three system calls; a pool thread keeps the last one.
+    QThread* thread = QThread::currentThread();
+    if (thread->priority() != m_priority) thread->setPriority(m_priority);
+    Run();
+  }
+  EndRun();
 }
 
 void TWorkerThread::EndRun() {
@@ -139,8 +243,8 @@ void TWorkerThread::Detach(std::unique_ptr<TWorkerThread> worker) {
       TDetachedJobs& d = DetachedJobs();
       std::lock_guard jobsLock(d.mutex);
       worker->m_detachId = d.nextId++;
-      d.jobs.emplace(worker->m_detachId, worker->m_started ? std::optional(worker->m_thread)
-                                                           : std::nullopt);
+      d.jobs.emplace(worker->m_detachId,
+                     worker->m_started ? std::optional(worker->m_thread) : std::nullopt);
       worker.release();
     }
   }
@@ -148,17 +252,56 @@ void TWorkerThread::Detach(std::unique_ptr<TWorkerThread> worker) {
 }
 
 bool TWorkerThread::WaitFor(int timeoutMs) {
-  if (Done()) return true;
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(this, &TWorkerThread::Finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-  // Checked after connecting: a job that ends from here on quits the loop.
-  if (Done()) return true;
-  timer.start(timeoutMs);
-  loop.exec();
-  return Done();
+  const Clock::time_point deadline = timeoutMs < 0
+                                         ? Clock::time_point::max()
+                                         : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (bool loopRan = false;;) {
+    if (WatchForHandOver(deadline)) {
+      // Read first: the reports made up to the end all run before the answer.
+      const bool done = Done();
+      DeliverProgress();
+      if (done) return true;
+      continue;
+    }
+    if (loopRan && Clock::now() >= deadline) return false;
+    // Asleep with the event loop running, until a report has run, the job ends or the
+    // time is up.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &TWorkerThread::Finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    m_ownerLoop = &loop;
+    // Checked after connecting: a job that ends from here on quits the loop.
+    if (!Done() && !ReportWaiting()) {
+      if (deadline != Clock::time_point::max()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        timer.start(static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      }
+      loop.exec();
+    }
+    m_ownerLoop = nullptr;
+    loopRan = true;
+  }
+}
+
+bool TWorkerThread::WatchForHandOver(Clock::time_point deadline) {
+  const auto ready = [this] { return Done() || ReportWaiting(); };
+  if (!m_watchPays || !WatchingPays()) return ready();
+  {
+    std::lock_guard lock(m_reportMutex);
+    m_ownerWatching = true;
+  }
+  const bool found = Watch(ready, kOwnerWatch, deadline);
+  {
+    std::lock_guard lock(m_reportMutex);
+    m_ownerWatching = false;
+  }
+  // Nothing came: the job is in a long stretch, and the next waits sleep at once until
+  // a report has run.
+  m_watchPays = found;
+  // Checked again: from here on the worker posts what it hands over.
+  return found || ready();
 }
 
 void TWorkerThread::SetPaused(bool paused) {
@@ -173,38 +316,68 @@ void TWorkerThread::SetPaused(bool paused) {
 void TWorkerThread::MarkDone() {
   {
     std::lock_guard lock(m_reportMutex);
-    if (!m_reports.isEmpty())
-      QMetaObject::invokeMethod(this, [this] { DeliverProgress(); }, Qt::QueuedConnection);
+    // The reports not yet run travel with the end: posted first, so that an owner that
+    // sees the end finds them among its events.
+    if (!m_reports.isEmpty() && !m_released) PostDeliveryLocked();
+    m_done.store(true, std::memory_order_release);
   }
-  m_done.store(true, std::memory_order_release);
   Q_EMIT Finished();
 }
 
 void TWorkerThread::DoProgress(TFileAction action, bool speedLimit, qint64 count) {
   if (!m_onProgress) return;
+  std::uint64_t ticket;
+  {
+    std::lock_guard lock(m_reportMutex);
+    if (m_released) return;
+    m_reports.append(TReport{action, count, speedLimit});
+    // A report the owner may not throttle travels with the next one it may, or with
+    // the end of the job: one hand-over instead of two.
+    if (!speedLimit) return;
+    ticket = m_reportsMade.load(std::memory_order_relaxed) + 1;
+    m_reportsMade.store(ticket, std::memory_order_release);
+    PostDeliveryLocked();
+  }
+  const auto run = [this, ticket] {
+    return m_reportsRun.load(std::memory_order_acquire) >= ticket ||
+           m_released.load(std::memory_order_acquire);
+  };
+  if (Watch(run, kReportWatch)) return;
   std::unique_lock lock(m_reportMutex);
-  if (m_released) return;
-  m_reports.append(TReport{action, count, speedLimit});
-  // A report the owner may not throttle travels with the next one it may, or with
-  // the end of the job: one hand-over instead of two.
-  if (!speedLimit) return;
-  m_reportPending = true;
-  QMetaObject::invokeMethod(this, [this] { DeliverProgress(); }, Qt::QueuedConnection);
-  m_reportDone.wait(lock, [this] { return !m_reportPending || m_released; });
+  m_reportDone.wait(lock, run);
 }
 
-void TWorkerThread::DeliverProgress() {
+void TWorkerThread::PostDeliveryLocked() {
+  if (m_ownerWatching) return;  // WaitFor() picks them up itself
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // Then back to watching in WaitFor(): the next hand-over may be near.
+        if (DeliverProgress() && m_ownerLoop) m_ownerLoop->quit();
+      },
+      Qt::QueuedConnection);
+}
+
+bool TWorkerThread::DeliverProgress() {
   QList<TReport> reports;
+  std::uint64_t made;
   {
     std::lock_guard lock(m_reportMutex);
     reports.swap(m_reports);
+    made = m_reportsMade.load(std::memory_order_relaxed);
   }
+  // Empty when another delivery took them; the reports it runs are acknowledged by it.
+  if (reports.isEmpty()) return false;
+  m_watchPays = true;
   for (const TReport& r : std::as_const(reports)) m_onProgress(r.action, r.count, r.speedLimit);
-  {
-    std::lock_guard lock(m_reportMutex);
-    m_reportPending = false;
+  if (made > m_reportsRun.load(std::memory_order_relaxed)) {
+    {
+      std::lock_guard lock(m_reportMutex);
+      m_reportsRun.store(made, std::memory_order_release);
+    }
+    m_reportDone.notify_all();
   }
-  m_reportDone.notify_all();
+  return true;
 }
 
 bool TWorkerThread::ReleaseAndWait(int timeoutMs) {
@@ -214,11 +387,19 @@ bool TWorkerThread::ReleaseAndWait(int timeoutMs) {
   }
   m_reportDone.notify_all();
   m_event.Set();
+  return WaitForRunEnd(timeoutMs < 0
+                           ? std::nullopt
+                           : std::optional(Clock::now() + std::chrono::milliseconds(timeoutMs)));
+}
+
+bool TWorkerThread::WaitForRunEnd(std::optional<Clock::time_point> deadline) {
+  const auto ended = [this] { return !m_running.load(std::memory_order_acquire); };
+  Watch(ended, kEndWatch, deadline.value_or(Clock::time_point::max()));
+  // Taken in any case: the job has let go of this object only once it released the lock.
   std::unique_lock lock(m_runMutex);
-  const auto ended = [this] { return !m_running; };
-  if (timeoutMs < 0) {
+  if (!deadline) {
     m_runEnded.wait(lock, ended);
     return true;
   }
-  return m_runEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended);
+  return m_runEnded.wait_until(lock, *deadline, ended);
 }

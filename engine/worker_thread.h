@@ -3,10 +3,19 @@
 //
 // A worker is created on its owner's thread (the UI thread), configured, started and
 // then waited for with WaitFor(), which runs the owner's event loop meanwhile. Its
-// progress reports are handed to the owner's thread and run there while the worker
-// waits: the owner's display needs no lock, and an owner that takes its time in the
-// callback (to limit the transfer rate) slows the worker directly. The owner must
-// therefore let its event loop run while a worker works, as WaitFor() does.
+// progress reports run on the owner's thread while the worker waits: the owner's
+// display needs no lock, and an owner that takes its time in the callback (to limit
+// the transfer rate) slows the worker directly. The owner must therefore let its
+// event loop run or wait in WaitFor() while a worker works.
+//
+// A run of many small files hands each job over several times (start, report, end),
+// and a thread that has gone to sleep takes tens of microseconds to wake, more than a
+// small file takes to copy. So every wait of this hand-over first watches the other
+// side briefly (a bounded spin of at most a tenth of a millisecond) before it sleeps as
+// before: WaitFor() picks up a report or the end itself while it watches and runs the
+// report directly, the worker watches for the report's return, and an idle pool
+// thread watches for the next job. No wait spins for longer: a long job is waited for
+// asleep, with the event loop running.
 //
 // Jobs run on a pool of threads that outlive them (they last as long as the program),
 // so that a run of many small files does not pay for a new thread (and its per-thread
@@ -17,7 +26,8 @@
 //
 // Reports that the owner may not throttle (speed-limit flag false, such as the start
 // of a step) do not make the worker wait: they reach the owner, in order, with the
-// next report it may throttle or when the job is done.
+// next report it may throttle or with the end of the job (before WaitFor() answers
+// true).
 //
 // A worker whose job hangs can be detached: the job then owns it and frees it on its
 // own thread when it ends. When the program ends, detached jobs get a short time to
@@ -26,19 +36,22 @@
 //
 // Every member is called on the owner's thread unless it says otherwise; results are
 // read once Done() is true.
+#include <QList>
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 #include "engine/file_action.h"
 #include "engine/pause_event.h"
 #include "platform/thread_park.h"
 
-#include <QList>
-#include <QObject>
-#include <QThread>
-
-#include <atomic>
-#include <cstdint>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+class QEventLoop;
 
 class TWorkerThread : public QObject {
   Q_OBJECT
@@ -52,8 +65,9 @@ class TWorkerThread : public QObject {
   void Start();
   // True once the job has ended and its results are stored. Any thread.
   bool Done() const { return m_done.load(std::memory_order_acquire); }
-  // Runs the owner's event loop (progress reports among its events) until the job is
-  // done or timeoutMs milliseconds have passed; answers Done().
+  // Waits until the job is done or timeoutMs milliseconds have passed, running the
+  // progress reports and the owner's event loop meanwhile (the loop at least once);
+  // answers Done(). Reports made before the end have run when it answers true.
   bool WaitFor(int timeoutMs);
 
   bool Paused() const { return m_paused; }
@@ -63,7 +77,9 @@ class TWorkerThread : public QObject {
 
   // The progress callback, run on the owner's thread; empty: no reports. Set it
   // before Start().
-  virtual void SetOnProgress(TFileProgressEvent onProgress) { m_onProgress = std::move(onProgress); }
+  virtual void SetOnProgress(TFileProgressEvent onProgress) {
+    m_onProgress = std::move(onProgress);
+  }
 
  Q_SIGNALS:
   // Emitted from the worker's thread when the job is done.
@@ -99,9 +115,25 @@ class TWorkerThread : public QObject {
   TPauseEvent m_event;
 
  private:
-  void DeliverProgress();
+  // Owner thread: runs the reports made so far and lets the worker go on; false when
+  // there were none.
+  bool DeliverProgress();
+  // Worker thread: has the owner's event loop run the reports, unless the owner
+  // watches for them itself. Under m_reportMutex.
+  void PostDeliveryLocked();
+  // Owner thread: watches briefly for a report or the end; true when there is one.
+  bool WatchForHandOver(std::chrono::steady_clock::time_point deadline);
+  bool ReportWaiting() const {
+    return m_reportsMade.load(std::memory_order_acquire) >
+           m_reportsRun.load(std::memory_order_acquire);
+  }
+  // The job on its pool thread.
+  void RunJob();
   // The end of the job, on its thread: tells the owner, or frees a detached worker.
   void EndRun();
+  // Owner thread: waits until the job has let go of this object, at most until
+  // deadline; true when it has.
+  bool WaitForRunEnd(std::optional<std::chrono::steady_clock::time_point> deadline);
 
   struct TReport {
     TFileAction action = TFileAction::acNone;
@@ -112,8 +144,8 @@ class TWorkerThread : public QObject {
   QThread::Priority m_priority;
   std::mutex m_runMutex;
   std::condition_variable m_runEnded;
-  bool m_running = false;
-  bool m_started = false;        // the job runs on m_thread
+  std::atomic<bool> m_running{false};  // changed under m_runMutex
+  bool m_started = false;              // the job runs on m_thread
   TThreadHandle m_thread{};
   std::uint64_t m_detachId = 0;  // 0: not detached
   std::atomic<bool> m_done{false};
@@ -123,6 +155,13 @@ class TWorkerThread : public QObject {
   std::mutex m_reportMutex;
   std::condition_variable m_reportDone;
   QList<TReport> m_reports;  // made, not yet delivered
-  bool m_reportPending = false;
-  bool m_released = false;  // the owner no longer takes reports
+  // Reports the worker waits for, made and run; changed under m_reportMutex.
+  std::atomic<std::uint64_t> m_reportsMade{0};
+  std::atomic<std::uint64_t> m_reportsRun{0};
+  std::atomic<bool> m_released{false};  // the owner no longer takes reports
+  bool m_ownerWatching = false;         // WaitFor() watches for reports itself; under m_reportMutex
+
+  // Owner thread only.
+  QEventLoop* m_ownerLoop = nullptr;  // the loop WaitFor() runs while it sleeps
+  bool m_watchPays = true;            // a hand-over is near: the next wait watches before it sleeps
 };
