@@ -88,13 +88,15 @@ std::uint32_t TZipWriteThread::WritePacked() {
   entry.append(m_header.constData(), m_header.size());
   const qsizetype start = entry.size();
   std::uint32_t code = 0;
-  if (m_crypting) {
+  if (m_crypting && SourceFileData.FileSize > 0) {
+    code = EncryptInto(entry);
+  } else if (m_crypting) {
     QBuffer dest(&entry);
     dest.open(QIODevice::ReadWrite);
     dest.seek(start);
     code = WriteEntryData(dest, m_compress);
   } else if (m_compress && SourceFileData.FileSize > 0) {
-    code = DeflateInto(entry);
+    code = DeflateInto(entry, true);
   } else {
     code = StoreInto(entry);
   }
@@ -113,13 +115,29 @@ std::uint32_t TZipWriteThread::WritePacked() {
   return 0;
 }
 
-std::uint32_t TZipWriteThread::DeflateInto(QByteArray& entry) {
+std::uint32_t TZipWriteThread::EncryptInto(QByteArray& entry) {
+  // Deflated in memory, then encrypted behind the header, with the reports of the
+  // streamed form (engine/copy_thread.h WriteEntryData).
+  QByteArray& deflated = m_packer->Deflated();
+  deflated.truncate(0);
+  if (const std::uint32_t code = DeflateInto(deflated, false)) return code;
+  DoProgress(TFileAction::acEncrypt, false, -deflated.size());
+  QBuffer source(&deflated);
+  source.open(QIODevice::ReadOnly);
+  QBuffer dest(&entry);
+  dest.open(QIODevice::ReadWrite);
+  dest.seek(entry.size());
+  return CheckDecryption(m_crypting->EncryptStreamEx(source, dest, true, CancelTest()),
+                         kFeError | kFeEncryption);
+}
+
+std::uint32_t TZipWriteThread::DeflateInto(QByteArray& out, bool speedLimit) {
   QIODevice& source = *Source();
   const qint64 size = SourceFileData.FileSize;
   DoProgress(TFileAction::acCompress, false, -size);
   WaitIfPaused();
   QByteArray& data = m_packer->Input();
-  // One byte more than expected tells a file that grew since it was listed.
+  // One byte more than expected tells a file that grew since it was opened.
   data.resize(size + 1);
   const qint64 got = source.read(data.data(), size + 1);
   if (got != size) {
@@ -127,10 +145,10 @@ std::uint32_t TZipWriteThread::DeflateInto(QByteArray& entry) {
     return kCopyReadFailed;
   }
   UTotal = got;
-  DoProgress(TFileAction::acCompress, true, UTotal);
+  DoProgress(TFileAction::acCompress, speedLimit, UTotal);
   m_crc = crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(got));
   try {
-    AppendDeflated(data.constData(), got, m_compLevel, entry);
+    AppendDeflated(data.constData(), got, m_compLevel, out);
   } catch (const EStreamError& e) {
     SetMessage(e.Message());
     return kCopyWriteFailed;

@@ -33,8 +33,8 @@ class TZipThread : public TGZipThread {
 };
 
 // What the write workers of one archive keep from one entry to the next, so that a
-// small entry costs no fresh buffers: the source's data and the buffer in which the
-// entry is put together (deflating keeps its own state per thread,
+// small entry costs no fresh buffers: the source's data, its deflated form before it is
+// encrypted, and the buffer in which the entry is put together (deflating keeps its own state per thread,
 // engine/compression_stream.h AppendDeflated). The archive owns it; one worker uses it
 // at a time.
 class TZipEntryPacker {
@@ -43,10 +43,12 @@ class TZipEntryPacker {
   static constexpr qint64 kLimit = 0x100000;
 
   QByteArray& Input() { return m_input; }
+  QByteArray& Deflated() { return m_deflated; }  // before encryption
   QByteArray& Entry() { return m_entry; }
 
  private:
   QByteArray m_input;
+  QByteArray m_deflated;
   QByteArray m_entry;
 };
 
@@ -78,7 +80,9 @@ class TZipWriteThread final : public TZipThread {
 
  private:
   std::uint32_t WritePacked();
-  std::uint32_t DeflateInto(QByteArray& entry);
+  // The source's data deflated and appended to out; speedLimit as for the reports.
+  std::uint32_t DeflateInto(QByteArray& out, bool speedLimit);
+  std::uint32_t EncryptInto(QByteArray& entry);
   std::uint32_t StoreInto(QByteArray& entry);
 
   QIODevice& m_zStream;
