@@ -28,6 +28,23 @@ QString Bitness() {
   return Is64BitProcess() ? QStringLiteral(" - 64-bit") : QStringLiteral(" - 32-bit");
 }
 
+// "HH:mm:ss.zzz", put together directly: every line of a verbose log carries one.
+QString TimeOfDayText(const QTime& t) {
+  if (!t.isValid()) return QString();
+  char16_t text[12];
+  const auto put = [&text](int at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+  };
+  put(0, t.hour(), 2);
+  text[2] = u':';
+  put(3, t.minute(), 2);
+  text[5] = u':';
+  put(6, t.second(), 2);
+  text[8] = u'.';
+  put(9, t.msec(), 3);
+  return QString(reinterpret_cast<const QChar*>(text), 12);
+}
+
 }  // namespace
 
 TQuietTaskLogHost::TQuietTaskLogHost(QString logFolder, bool portable)
@@ -167,8 +184,8 @@ QString TTaskLog::TimePrefixed(const QString& line) const {
   if (CurrentLogMode() != 3 || !LogTime || line.isEmpty()) return line;
   qsizetype blanks = 0;
   while (blanks < 4 && blanks < line.size() && line[blanks] == QLatin1Char(' ')) ++blanks;
-  return QStringLiteral("  ") + m_host.Now().time().toString(QStringLiteral("HH:mm:ss.zzz")) +
-         QStringLiteral(": ") + line.mid(blanks);
+  return QStringLiteral("  ") + TimeOfDayText(m_host.Now().time()) + QStringLiteral(": ") +
+         line.mid(blanks);
 }
 
 bool TTaskLog::Accepts(int fileMode, int lineMode) {
