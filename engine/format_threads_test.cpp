@@ -250,35 +250,41 @@ TEST_F(FormatThreads, DamagedGzipLeavesTheOldTargetAlone) {
 TEST_F(FormatThreads, EncryptedGzipRoundTripsAndReadsIndependently) {
   const QByteArray data = Data(70000);
   const QString src = Source(QString::fromUtf8("D\xc3\xa4ten.txt"), data);
-  TEncryption crypt("gz password", 3, kBuf);
-  TWinCopyThread copy(src, Path("data.gze"), &crypt,
-                      Options({TCopyOption::coCompress, TCopyOption::coVerify}), kBuf);
-  ASSERT_EQ(RunWorker(copy), 0u) << copy.SysErrorMsg().toStdString();
-  const QByteArray file = ReadFile(Path("data.gze"));
-  EXPECT_EQ(file.left(16).toHex(), QByteArray("1f8b082c00f153650000" "1a00" "0100" "1000"));
-  EXPECT_EQ(file.mid(32, 6).toHex(), QByteArray("515802000300"));
-  EXPECT_EQ(file.right(8).left(4).toHex(), QByteArray("00000000"));
+  // Above the transfer buffer the file is deflated in pieces, below it as a whole.
+  for (std::uint32_t buffer : {kBuf, 1u << 17}) {
+    SCOPED_TRACE(buffer);
+    TEncryption crypt("gz password", 3, kBuf);
+    TWinCopyThread copy(src, Path("data.gze"), &crypt,
+                        Options({TCopyOption::coCompress, TCopyOption::coVerify}), buffer);
+    ASSERT_EQ(RunWorker(copy), 0u) << copy.SysErrorMsg().toStdString();
+    const QByteArray file = ReadFile(Path("data.gze"));
+    EXPECT_EQ(file.left(16).toHex(), QByteArray("1f8b082c00f153650000" "1a00" "0100" "1000"));
+    EXPECT_EQ(file.mid(32, 6).toHex(), QByteArray("515802000300"));
+    EXPECT_EQ(file.right(8).left(4).toHex(), QByteArray("00000000"));
 
-  const TPythonResult peer = RunPythonFile(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py",
-                                           {"gze", PasswordHex("gz password")}, file);
-  ASSERT_TRUE(peer.ok()) << peer.err.constData();
-  EXPECT_TRUE(peer.out == data);
-  EXPECT_TRUE(peer.err.startsWith(QString::fromUtf8("D\xc3\xa4ten.txt|1700000000|3|").toUtf8()));
+    const TPythonResult peer = RunPythonFile(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py",
+                                             {"gze", PasswordHex("gz password")}, file);
+    ASSERT_TRUE(peer.ok()) << peer.err.constData();
+    EXPECT_TRUE(peer.out == data);
+    EXPECT_TRUE(
+        peer.err.startsWith(QString::fromUtf8("D\xc3\xa4ten.txt|1700000000|3|").toUtf8()));
 
-  TGzFileInfo info;
-  ASSERT_TRUE(GetGzFileInfo(Path("data.gze"), info));
-  EXPECT_TRUE(info.Encrypted);
-  EXPECT_EQ(info.EncMode, 3);
-  EXPECT_EQ(info.USize, data.size());
+    TGzFileInfo info;
+    ASSERT_TRUE(GetGzFileInfo(Path("data.gze"), info));
+    EXPECT_TRUE(info.Encrypted);
+    EXPECT_EQ(info.EncMode, 3);
+    EXPECT_EQ(info.USize, data.size());
 
-  // An object made for another key mode takes the file's.
-  TEncryption other("gz password", 1, kBuf);
-  TGUnZipThread restore(Path("data.gze"), Path("restored"), &other, kBuf);
-  ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
-  EXPECT_TRUE(ReadFile(Path("restored")) == data);
+    // An object made for another key mode takes the file's.
+    TEncryption other("gz password", 1, kBuf);
+    TGUnZipThread restore(Path("data.gze"), Path("restored"), &other, kBuf);
+    restore.SetOverwrite(true);
+    ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
+    EXPECT_TRUE(ReadFile(Path("restored")) == data);
 
-  TCompareThread same(Path("data.gze"), src, &other, true, false, kBuf);
-  EXPECT_EQ(RunWorker(same), 0u);
+    TCompareThread same(Path("data.gze"), src, &other, true, false, kBuf);
+    EXPECT_EQ(RunWorker(same), 0u);
+  }
 }
 
 TEST_F(FormatThreads, WrongPasswordOrDamagedEncryptedBodyKeepsTheTarget) {

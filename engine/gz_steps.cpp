@@ -19,8 +19,8 @@ namespace {
 
 const QString kEncryptTmp = QStringLiteral("encrypt.tmp");
 const QString kGzipTmp = QStringLiteral("gzip.tmp");
-// Plain sources below this size (and below the transfer buffer) are compressed in
-// memory as a whole; beyond it the fewer writes no longer count.
+// Sources below this size (and below the transfer buffer) are compressed in memory as
+// a whole; beyond it the fewer writes and set-ups no longer count.
 constexpr qint64 kWholeGzFile = 1048576;
 
 // Files below this size are handled whole in memory by a worker with that buffer.
@@ -75,10 +75,26 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
   }
   QIODevice& dest = *Dest();
   QString message;
+  const int keyMode = m_crypting ? m_crypting->KeyMode() : -1;
 
-  // A small plain file is read in one piece and its gzip file made in memory, then
-  // written at once: one write instead of header, body pieces, trailer and the sizes
-  // patched into the header, and no deflate state of its own.
+  // Ends a file whose body began at bodyStart: trailer, and the sizes in the header.
+  const auto end = [&](qint64 bodyStart) {
+    CTotal = dest.pos() - bodyStart;
+    return WriteGzTrailer(dest, m_crypting ? 0 : m_crc, UTotal, CTotal, message);
+  };
+  // Encrypts the deflated body behind the header already written and ends the file.
+  const auto encryptAndEnd = [&](QIODevice& deflated) -> std::uint32_t {
+    const qint64 bodyStart = dest.pos();
+    DoProgress(TFileAction::acEncrypt, false, -deflated.size());
+    deflated.seek(0);
+    const std::uint32_t rc = CheckDecryption(
+        m_crypting->EncryptStreamEx(deflated, dest, true, CancelTest()), kFeError | kFeEncryption);
+    return rc != 0 ? rc : end(bodyStart);
+  };
+
+  // A small file is read in one piece and deflated in memory, without a deflate state
+  // of its own or a stage; a plain one is then written at once with header and trailer:
+  // one write instead of header, body pieces, trailer and the sizes patched in.
   const auto writeWhole = [&]() -> std::uint32_t {
     QIODevice& source = *Source();
     const qint64 size = SourceFileData.FileSize;
@@ -91,30 +107,37 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
       return kCopyReadFailed;
     }
     UTotal = got;
-    DoProgress(TFileAction::acCompress, true, UTotal);
+    DoProgress(TFileAction::acCompress, !m_crypting, UTotal);
     m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
     if (IsCancelled()) return kCopyTerminated;
     if (got != size) {
       m_sysError = LastStreamError(source);
       return kCopyReadFailed;
     }
-    QByteArray file = GzHeaderBytes(storedName, -1, SourceUnixTime());
-    const qsizetype bodyStart = file.size();
+    QByteArray file = GzHeaderBytes(storedName, keyMode, SourceUnixTime());
+    QByteArray body;
+    QByteArray& deflated = m_crypting ? body : file;
+    const qsizetype bodyStart = deflated.size();
     try {
-      AppendDeflated(m_buffer.constData(), got, m_compLevel, file);
+      AppendDeflated(m_buffer.constData(), got, m_compLevel, deflated);
     } catch (const EStreamError& e) {
       message = e.Message();
       return kCopyWriteFailed;
     }
-    CTotal = file.size() - bodyStart;
-    CompleteGzFile(file, m_crc, UTotal, CTotal);
-    return WriteRecord(dest, file, message);
+    if (!m_crypting) {
+      CTotal = file.size() - bodyStart;
+      CompleteGzFile(file, m_crc, UTotal, CTotal);
+      return WriteRecord(dest, file, message);
+    }
+    if (const std::uint32_t rc = WriteRecord(dest, file, message)) return rc;
+    QBuffer staged(&body);
+    staged.open(QIODevice::ReadOnly);
+    return encryptAndEnd(staged);
   };
 
   // Any other file: header, deflate stream (staged for encryption), trailer, sizes.
   const auto writeStreamed = [&]() -> std::uint32_t {
-    std::uint32_t rc = WriteGzHeader(dest, storedName, m_crypting ? m_crypting->KeyMode() : -1,
-                                     SourceUnixTime(), message);
+    std::uint32_t rc = WriteGzHeader(dest, storedName, keyMode, SourceUnixTime(), message);
     const qint64 bodyStart = dest.pos();
     TStagingStream staging;
     if (rc == 0 && m_crypting)
@@ -127,22 +150,11 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
       m_sysError = LastStreamError(*Source());
       rc = kCopyReadFailed;
     }
-    if (rc == 0 && m_crypting) {
-      QIODevice& deflated = staging.Stream();
-      DoProgress(TFileAction::acEncrypt, false, -deflated.size());
-      deflated.seek(0);
-      rc = CheckDecryption(m_crypting->EncryptStreamEx(deflated, dest, true, CancelTest()),
-                           kFeError | kFeEncryption);
-    }
-    if (rc == 0) {
-      CTotal = dest.pos() - bodyStart;
-      rc = WriteGzTrailer(dest, m_crypting ? 0 : m_crc, UTotal, CTotal, message);
-    }
-    return rc;
+    if (rc != 0) return rc;
+    return m_crypting ? encryptAndEnd(staging.Stream()) : end(bodyStart);
   };
 
-  const bool whole = !m_crypting && SourceFileData.FileSize < WholeFileLimit(m_buffer);
-  code = whole ? writeWhole() : writeStreamed();
+  code = SourceFileData.FileSize < WholeFileLimit(m_buffer) ? writeWhole() : writeStreamed();
   if (!message.isEmpty()) SetMessage(message);
   if (code != 0) {
     ReleaseStreams();
