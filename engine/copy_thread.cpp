@@ -307,7 +307,7 @@ void TCopyThread::ReadSourceData(int sourceFd, const struct statx& status, int d
   std::optional<TArchiveStore::TRecord> sourceRecord;
   if (m_sourceArchive || m_copyAttr) {
     const QByteArray sourceKey =
-        m_sourceArchive ? ArchiveKeyOfOpenFile(sourceFd, SourceNameXL) : QByteArray();
+        m_sourceArchive ? ArchiveKeyOfOpenFile(sourceFd, SourceNameXL, status) : QByteArray();
     const QByteArray destKey =
         m_copyAttr ? ArchiveKeyBesideOpenFile(destFd, DestNameXL) : QByteArray();
     // A store that cannot be read holds no records: every file counts as changed.

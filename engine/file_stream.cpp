@@ -17,6 +17,7 @@ void THandleStream::Adopt(std::unique_ptr<TExtFileStream> file, const QString& f
   }
   m_fileName = fileName;
   m_lastError = 0;
+  m_unsynced = false;
   QIODevice::open(mode | QIODevice::Unbuffered);
 }
 
@@ -40,6 +41,7 @@ qint64 THandleStream::Write(const char* buffer, qint64 count) {
 
 qint64 THandleStream::CopyFrom(THandleStream& source, qint64 count) {
   if (!m_file || !source.m_file) return -1;
+  m_unsynced = true;
   std::uint32_t error = 0;
   const qint64 copied = CopyFileRange(source.m_file->Handle(), m_file->Handle(), count, error);
   if (copied < 0) {
@@ -54,11 +56,17 @@ qint64 THandleStream::CopyFrom(THandleStream& source, qint64 count) {
 
 std::uint32_t THandleStream::SetSize(qint64 size) {
   if (!m_file) return m_lastError = kErrorInvalidHandle;
+  m_unsynced = true;
   if (const std::uint32_t rc = m_file->SetSize(size)) return m_lastError = rc;
   return seek(size) ? 0 : m_lastError = kErrorInvalidHandle;
 }
 
-std::uint32_t THandleStream::SyncData() { return m_file ? SyncFileData(m_file->Handle()) : 0; }
+std::uint32_t THandleStream::SyncData() {
+  if (!m_file) return 0;
+  const std::uint32_t rc = SyncFileData(m_file->Handle());
+  if (rc == 0) m_unsynced = false;
+  return rc;
+}
 
 void THandleStream::DropCache() {
   if (m_file) DropFileCache(m_file->Handle());
@@ -92,6 +100,7 @@ qint64 THandleStream::readData(char* data, qint64 maxSize) {
 }
 
 qint64 THandleStream::writeData(const char* data, qint64 maxSize) {
+  m_unsynced = true;
   std::int64_t written = 0;
   if (const std::uint32_t rc = m_file->Write(data, maxSize, written)) {
     m_lastError = rc;
@@ -108,12 +117,14 @@ TWriteFileStream::TWriteFileStream(const QString& fileName, bool overwrite,
     throw EWriteFileStreamError(rc);
   Adopt(std::make_unique<TExtFileStream>(fileName, TExtFileStream::TAdopt{fd}), fileName,
         QIODevice::WriteOnly);
+  MarkUnsynced();  // created or cut: a change of its own
 }
 
 TWriteFileStream::TWriteFileStream(int fd, const QString& fileName, std::uint32_t writeMode)
     : m_writeThrough((writeMode & kWriteModeWriteThrough) != 0) {
   Adopt(std::make_unique<TExtFileStream>(fileName, TExtFileStream::TAdopt{fd}), fileName,
         QIODevice::WriteOnly);
+  MarkUnsynced();  // created or cut: a change of its own
 }
 
 std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateTemp(const QString& folder,
@@ -135,7 +146,7 @@ std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateUnnamed(const QString&
 TWriteFileStream::~TWriteFileStream() { TWriteFileStream::close(); }
 
 void TWriteFileStream::close() {
-  if (m_writeThrough) SyncData();
+  if (m_writeThrough && Unsynced()) SyncData();
   THandleStream::close();
 }
 

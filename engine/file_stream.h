@@ -44,6 +44,8 @@ class THandleStream : public QIODevice {
   std::uint32_t SetSize(qint64 size);
   // Writes the data to the disk; 0 or the error code.
   std::uint32_t SyncData();
+  // True when data were written since the file was opened or last written to the disk.
+  bool Unsynced() const { return m_unsynced; }
   // Drops the file's cached pages, so that the next read comes from the disk.
   void DropCache();
   // From another thread: lets go of the file, so that a hanging read or write ends.
@@ -55,6 +57,7 @@ class THandleStream : public QIODevice {
   void close() override;
 
  protected:
+  void MarkUnsynced() { m_unsynced = true; }
   // Takes over an open file under fileName with the given mode.
   void Adopt(std::unique_ptr<TExtFileStream> file, const QString& fileName, OpenMode mode);
   qint64 readData(char* data, qint64 maxSize) override;
@@ -65,6 +68,7 @@ class THandleStream : public QIODevice {
   std::mutex m_fileMutex;  // closing against Abort(): never touch a reused descriptor
   QString m_fileName;
   std::uint32_t m_lastError = 0;
+  bool m_unsynced = false;
 };
 
 // The system error code of a stream that failed: its last error for a file, else 0.

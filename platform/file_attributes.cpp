@@ -81,6 +81,29 @@ QByteArray KeyInFolder(const QByteArray& bytes) {
 
 constexpr unsigned kStatMask = STATX_BASIC_STATS | STATX_BTIME;
 
+bool SameObject(const struct statx& a, const struct statx& b) {
+  return a.stx_ino == b.stx_ino && a.stx_dev_major == b.stx_dev_major &&
+         a.stx_dev_minor == b.stx_dev_minor;
+}
+
+// A folder whose canonical name a thread looked up last. Copies ask for the keys of
+// many files in the same folder, one after the other, and the kernel's name of an
+// open file costs more than a check that the remembered name still holds.
+struct TFolderMemo {
+  QByteArray text;       // the folder as it was given
+  QByteArray canonical;  // its canonical name with a trailing "/"
+  struct statx status {};  // the folder itself, where the check needs it
+};
+thread_local TFolderMemo t_sourceFolder;
+thread_local TFolderMemo t_destFolder;
+
+// A path split into its folder as given ("." for none) and its last component.
+void SplitPath(const QByteArray& bytes, QByteArray& folder, QByteArray& name) {
+  const qsizetype slash = bytes.lastIndexOf('/');
+  folder = slash < 0 ? QByteArray(".") : bytes.left(slash ? slash : 1);
+  name = bytes.mid(slash + 1);
+}
+
 }  // namespace
 
 std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray& name,
@@ -128,19 +151,45 @@ int ReadOpenFileStatus(int fd, struct statx& st) {
   return statx(fd, "", AT_EMPTY_PATH, kStatMask, &st) == 0 ? 0 : errno;
 }
 
-QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path) {
-  const QByteArray name = NameOfDescriptor(fd);
-  return name.isEmpty() ? ArchiveKey(path, true) : name;
+QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path, const struct statx& status) {
+  QByteArray folder, name;
+  SplitPath(EncodeFileName(path), folder, name);
+  TFolderMemo& memo = t_sourceFolder;
+  if (!name.isEmpty() && memo.text == folder) {
+    // The remembered folder holds: its entry of that name (not followed) is the very
+    // object that is open.
+    const QByteArray key = memo.canonical + name;
+    struct statx st {};
+    if (statx(AT_FDCWD, key.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &st) == 0 &&
+        SameObject(st, status))
+      return key;
+  }
+  const QByteArray key = NameOfDescriptor(fd);
+  if (key.isEmpty()) return ArchiveKey(path, true);
+  if (!name.isEmpty() && key.endsWith('/' + name)) {
+    memo.text = folder;
+    memo.canonical = key.chopped(name.size());
+  }
+  return key;
 }
 
 QByteArray ArchiveKeyBesideOpenFile(int fd, const QString& path) {
+  QByteArray folder, name;
+  SplitPath(WithoutTrailingSlashes(EncodeFileName(path)), folder, name);
+  TFolderMemo& memo = t_destFolder;
+  // The remembered folder holds when the folder text still leads to the same folder.
+  struct statx st {};
+  const bool known = statx(AT_FDCWD, folder.constData(), 0, STATX_INO, &st) == 0;
+  if (known && memo.text == folder && SameObject(st, memo.status)) return memo.canonical + name;
   // The kernel's name of a file without a name yet still tells its folder: only the
   // last component is made up ("#inode (deleted)").
   const QByteArray kernelName = KernelName(fd);
   const qsizetype slash = kernelName.lastIndexOf('/');
   if (slash < 0) return ArchiveKey(path, false);
-  const QByteArray last = LastComponent(WithoutTrailingSlashes(EncodeFileName(path)));
-  return kernelName.left(slash + 1) + last;
+  memo.text = known ? folder : QByteArray();
+  memo.canonical = kernelName.left(slash + 1);
+  memo.status = st;
+  return memo.canonical + name;
 }
 
 QByteArray ArchiveKey(const QString& path, bool followLink) {

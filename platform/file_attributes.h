@@ -65,14 +65,16 @@ int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool foll
 // The status of the object open at fd. Returns 0 or the errno value.
 int ReadOpenFileStatus(int fd, struct statx& st);
 
-// The archive store's key of the object open at fd, which was opened by path (links
-// followed): the kernel's name of it, one call instead of a walk of the path. Empty
-// when it cannot be told.
-QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path);
+// The archive store's key of the object open at fd (whose status is status), which
+// was opened by path (links followed): the kernel's name of it. Empty when it cannot
+// be told. Each thread remembers the canonical name of the last folder asked about
+// and uses it while that folder's entry of the name is the open object.
+QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path, const struct statx& status);
 // The key of path (its final link not followed) for a caller that holds a file open
 // in path's folder at fd, such as the new file that is to take path's name: the
 // kernel's name of that folder plus path's last component. Empty when it cannot be
-// told.
+// told. Each thread remembers the last folder asked about and uses its name while
+// the folder's path still leads to the same folder.
 QByteArray ArchiveKeyBesideOpenFile(int fd, const QString& path);
 
 // The bytes under which the archive store knows the object at path: its canonical

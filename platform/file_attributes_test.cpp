@@ -169,3 +169,36 @@ TEST_F(FileAttributes, AFolderResolvedOnceGivesWhatEachLookUpGives) {
   std::uint32_t a = 0;
   EXPECT_EQ(ReadFileAttributesIn(key, Path("/tree/alias/missing"), a), ENOENT);
 }
+
+// The keys of open files come from what each thread remembers of the last folder while
+// that still holds: a folder link that is pointed elsewhere, or a file name that is a
+// link, gives the key of what is open now.
+TEST_F(FileAttributes, KeysOfOpenFilesFollowAFolderLinkPointedElsewhere) {
+  MkDir("/tree/a");
+  MkDir("/tree/b");
+  Write("/tree/a/f", "a");
+  Write("/tree/b/f", "b");
+  Link("../b/f", "/tree/a/g");
+  const auto keys = [&](const QByteArray& rel, QByteArray& open, QByteArray& beside) {
+    const int fd = ::open(Raw(rel).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct statx st {};
+    ASSERT_EQ(ReadOpenFileStatus(fd, st), 0);
+    open = ArchiveKeyOfOpenFile(fd, Path(rel), st);
+    beside = ArchiveKeyBesideOpenFile(fd, Path(rel.left(rel.lastIndexOf('/') + 1) + "new"));
+    ::close(fd);
+  };
+  for (const QByteArray target : {"a", "a", "b", "a"}) {
+    SCOPED_TRACE(target.constData());
+    ::unlink(Raw("/tree/cur").constData());
+    Link(target, "/tree/cur");
+    QByteArray open, beside;
+    keys("/tree/cur/f", open, beside);
+    EXPECT_EQ(open, ArchiveKey(Path("/tree/" + target + "/f"), false));
+    EXPECT_EQ(beside, ArchiveKey(Path("/tree/" + target + "/new"), false));
+    if (target == "a") {
+      keys("/tree/cur/g", open, beside);
+      EXPECT_EQ(open, ArchiveKey(Path("/tree/b/f"), false));
+    }
+  }
+}

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -45,6 +46,31 @@ bool ProcFdAvailable() {
   return available;
 }
 
+// Set once the kernel refused to link a descriptor itself (a process without the
+// capability to): from then on only /proc is tried.
+std::atomic<bool> g_emptyPathRefused{false};
+
+int LinkThroughProc(int fd, const QByteArray& path) {
+  return ::linkat(AT_FDCWD, SelfLink(fd).constData(), AT_FDCWD, path.constData(),
+                  AT_SYMLINK_FOLLOW) == 0
+             ? 0
+             : errno;
+}
+
+// Gives the file open at fd the name path: through the descriptor itself where the
+// kernel allows it (the quicker way), else through its name in /proc. errno on failure.
+int LinkDescriptor(int fd, const QByteArray& path) {
+  if (g_emptyPathRefused.load(std::memory_order_relaxed)) return LinkThroughProc(fd, path);
+  if (::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0) return 0;
+  const int err = errno;
+  if (err != ENOENT && err != EPERM) return err;
+  // ENOENT also means a missing folder: only a link that then works through /proc
+  // shows that the descriptor itself was refused.
+  const int viaProc = LinkThroughProc(fd, path);
+  if (viaProc == 0) g_emptyPathRefused.store(true, std::memory_order_relaxed);
+  return viaProc;
+}
+
 }  // namespace
 
 std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name) {
@@ -75,20 +101,18 @@ std::uint32_t CreateUnnamedFileIn(const QString& folder, int& fd) {
 }
 
 std::uint32_t LinkOpenFile(int fd, const QString& path) {
-  if (::linkat(AT_FDCWD, SelfLink(fd).constData(), AT_FDCWD, EncodeFileName(path).constData(),
-               AT_SYMLINK_FOLLOW) == 0)
-    return 0;
-  return errno == EEXIST ? kErrorFileExists : LastWinError(TErrnoSite::kFolder);
+  const int err = LinkDescriptor(fd, EncodeFileName(path));
+  if (err == 0) return 0;
+  return err == EEXIST ? kErrorFileExists : WinErrorFromErrno(err, TErrnoSite::kFolder);
 }
 
 std::uint32_t LinkOpenFileReplacing(int fd, const QString& path) {
   const QByteArray target = EncodeFileName(path);
-  const QByteArray self = SelfLink(fd);
   for (int attempt = 0;; ++attempt) {
     const QByteArray temp = TempNameIn(FolderOf(target));
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      return LastWinError(TErrnoSite::kFolder);
+    if (const int err = LinkDescriptor(fd, temp)) {
+      if (err == EEXIST && attempt < 100) continue;
+      return WinErrorFromErrno(err, TErrnoSite::kFolder);
     }
     if (::rename(temp.constData(), target.constData()) == 0) return 0;
     const std::uint32_t rc = LastWinError();
