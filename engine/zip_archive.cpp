@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -45,6 +46,19 @@ QByteArray ZipAesField(const TPKExtraEncField& field) {
   r.append(static_cast<char>(field.Mode));
   PutLe16(r, field.Method);
   return r;
+}
+
+void PutZipLocalValues(char* header, bool withCrc, std::uint32_t crc, qint64 cSize, qint64 uSize,
+                       bool zip64) {
+  if (withCrc) qToLittleEndian<quint32>(crc, header + 14);
+  if (zip64) {
+    char* field = header + 30 + qFromLittleEndian<quint16>(header + 26) + 4;
+    qToLittleEndian<quint64>(static_cast<quint64>(uSize), field);
+    qToLittleEndian<quint64>(static_cast<quint64>(cSize), field + 8);
+  } else {
+    qToLittleEndian<quint32>(static_cast<quint32>(cSize), header + 18);
+    qToLittleEndian<quint32>(static_cast<quint32>(uSize), header + 22);
+  }
 }
 
 QByteArray ZipCentralEntryBytes(const TPkHeader& h) {

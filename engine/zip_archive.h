@@ -100,6 +100,10 @@ struct TPKExtraEncField {
 
 // Record bytes.
 QByteArray ZipAesField(const TPKExtraEncField& field);
+// Puts CRC (when withCrc) and sizes into the local header that begins at header: the
+// 32-bit fields, or with zip64 the Zip64 field that follows the name.
+void PutZipLocalValues(char* header, bool withCrc, std::uint32_t crc, qint64 cSize, qint64 uSize,
+                       bool zip64);
 // The central-directory entry of header (Zip64 field, AES field when EncMode is set,
 // encrypted-name field when flag bit 8 is set).
 QByteArray ZipCentralEntryBytes(const TPkHeader& header);

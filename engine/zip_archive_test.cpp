@@ -94,6 +94,24 @@ class ZipArchive : public testing::Test {
     if (expectedFiles >= 0) EXPECT_EQ(files, expectedFiles);
   }
 
+  // Each entry's local header tells what its directory entry tells (CRC and sizes
+  // included), as read by an independent reader.
+  void ExpectLocalHeadersAgree(const QString& archive, int entries) const {
+    const TPythonResult py = RunPython(
+        "import struct,sys,zipfile\n"
+        "d=open(sys.argv[1],'rb').read()\n"
+        "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+        "  s,f,m,c,cs,us,n,x=struct.unpack_from('<I2xHH4xIIIHH',d,i.header_offset)\n"
+        "  print(i.filename,s==0x04034b50,f==i.flag_bits,m==i.compress_type,c==i.CRC,\n"
+        "        cs==i.compress_size,us==i.file_size)\n",
+        {archive});
+    ASSERT_TRUE(py.ok()) << py.err.constData();
+    const QStringList lines = QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), entries);
+    for (const QString& line : lines)
+      EXPECT_TRUE(line.endsWith("True True True True True True")) << line.toStdString();
+  }
+
   QTemporaryDir m_dir;
 };
 
@@ -223,13 +241,6 @@ TEST_F(ZipArchive, LocalHeadersAgreeWithTheDirectory) {
   Put("src/empty", {});
   Put("src/b19", Text(19));
   Put("src/large", Text(0x180000));
-  const char* check =
-      "import struct,sys,zipfile\n"
-      "d=open(sys.argv[1],'rb').read()\n"
-      "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-      "  s,f,m,c,cs,us,n,x=struct.unpack_from('<I2xHH4xIIIHH',d,i.header_offset)\n"
-      "  print(i.filename,s==0x04034b50,f==i.flag_bits,m==i.compress_type,c==i.CRC,\n"
-      "        cs==i.compress_size,us==i.file_size)\n";
   for (const char* password : {"", "pw"}) {
     SCOPED_TRACE(password);
     const QString a = Path(QString("h%1.zip").arg(password));
@@ -244,11 +255,7 @@ TEST_F(ZipArchive, LocalHeadersAgreeWithTheDirectory) {
       zip.WriteDirectory();
       zip.Verify();
     }
-    const TPythonResult py = RunPython(check, {a});
-    ASSERT_TRUE(py.ok()) << py.err.constData();
-    const QStringList lines = QString::fromUtf8(py.out).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.size(), *password ? 5 : 6);
-    for (const QString& line : lines) EXPECT_TRUE(line.endsWith("True True True True True True")) << line.toStdString();
+    ExpectLocalHeadersAgree(a, *password ? 5 : 6);
     if (*password) EXPECT_TRUE(RunTool(SevenZip(), {"t", QString("-p") + password, a}).ok());
     else EXPECT_TRUE(RunTool("unzip", {"-tq", a}).ok());
     ExpectSameFiles(a, Path("src"), password, 5);
@@ -376,6 +383,7 @@ TEST_F(ZipArchive, SplitArchiveJoinsReadsAndMovesAsAWhole) {
   ASSERT_TRUE(join.ok()) << join.out.constData() << join.err.constData();
   const TToolResult test = RunTool("unzip", {"-t", Path("joined.zip")});
   EXPECT_TRUE(test.ok()) << test.out.constData() << test.err.constData();
+  ExpectLocalHeadersAgree(Path("joined.zip"), 3);
   ExpectSameFiles(a, Path("src"), {}, 3);
 
   ASSERT_EQ(CopySplitZip(a, Path("copy.zip")), 0u);

@@ -5,10 +5,10 @@
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
 #include "engine/staging_stream.h"
+#include "engine/zip_archive.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace {
 
@@ -102,10 +102,7 @@ std::uint32_t TZipWriteThread::WritePacked() {
   }
   if (code != 0) return code;
   CTotal = entry.size() - start;
-  // Offsets of the CRC and the two sizes in a local header.
-  if (m_crcInHeader) qToLittleEndian<quint32>(m_crc, entry.data() + 14);
-  qToLittleEndian<quint32>(static_cast<quint32>(CTotal), entry.data() + 18);
-  qToLittleEndian<quint32>(static_cast<quint32>(UTotal), entry.data() + 22);
+  PutZipLocalValues(entry.data(), m_crcInHeader, m_crc, CTotal, UTotal, false);
   m_packed = true;
   QString message;
   if (const std::uint32_t rc = WriteRecord(m_zStream, entry, message)) {

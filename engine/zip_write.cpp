@@ -164,7 +164,11 @@ QByteArray TZipWrite::LocalHeaderBytes(const TPkHeader& h, bool zip64, bool aesF
 
 std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesField, bool segmentCheck,
                                           QString& message) {
-  const QByteArray r = LocalHeaderBytes(h, zip64, aesField);
+  return WriteLocalHeader(h, LocalHeaderBytes(h, zip64, aesField), segmentCheck, message);
+}
+
+std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, const QByteArray& r, bool segmentCheck,
+                                          QString& message) {
   // A local header never straddles two segments.
   if (segmentCheck && CheckSegment(r.size()))
     if (const std::uint32_t kind = NewSegment()) return kind;
@@ -174,25 +178,30 @@ std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesFiel
   return 0;
 }
 
-std::uint32_t TZipWrite::PatchLocalHeader(const TPkHeader& h, bool zip64, QString& message) {
+std::uint32_t TZipWrite::PatchLocalHeader(const TPkHeader& h, bool zip64, bool aesField,
+                                          QString& message) {
+  QByteArray r = LocalHeaderBytes(h, zip64, aesField);
+  PutZipLocalValues(r.data(), !(h.EncMode != 0 && h.EncVers == 2), h.CRC, h.CSize, h.USize, zip64);
   const qint64 end = m_stream->pos();
-  QByteArray crc, sizes;
-  const bool noCrc = h.EncMode != 0 && h.EncVers == 2;
-  if (!noCrc) PutLe32(crc, h.CRC);
-  qint64 sizesAt = h.Offset + 18;
-  if (zip64) {
-    sizesAt = h.Offset + kLocalHeaderSize + h.FName.size() + 4;
-    PutLe64(sizes, static_cast<std::uint64_t>(h.USize));
-    PutLe64(sizes, static_cast<std::uint64_t>(h.CSize));
-  } else {
-    PutLe32(sizes, static_cast<std::uint32_t>(h.CSize));
-    PutLe32(sizes, static_cast<std::uint32_t>(h.USize));
-  }
-  std::uint32_t rc = 0;
-  if (!crc.isEmpty()) rc = m_stream->seek(h.Offset + 14) ? WriteRecord(*m_stream, crc, message) : kFeWrite;
-  if (rc == 0) rc = m_stream->seek(sizesAt) ? WriteRecord(*m_stream, sizes, message) : kFeWrite;
+  std::uint32_t rc = m_stream->seek(h.Offset) ? WriteRecord(*m_stream, r, message) : kFeWrite;
   if (rc == 0 && !m_stream->seek(end)) rc = kFeWrite;
   return rc == 0 ? 0 : WriteKind(rc);
+}
+
+std::uint32_t TZipWrite::WriteStagedEntry(TPkHeader& h, bool zip64, TSpillStream& stage,
+                                          QString& message) {
+  QByteArray entry = LocalHeaderBytes(h, zip64, m_encryption != nullptr);
+  PutZipLocalValues(entry.data(), !(h.EncMode != 0 && h.EncVers == 2), h.CRC, h.CSize, h.USize, zip64);
+  if (stage.InFile() || CheckSegment(entry.size() + stage.size())) {
+    std::uint32_t kind = WriteLocalHeader(h, entry, true, message);
+    if (kind == 0) kind = CopyStagedEntry(stage, message);
+    return kind;
+  }
+  // The whole entry fits into the current segment: one write.
+  if (m_canceled) return kFeTerminated;
+  stage.seek(0);
+  entry.append(stage.readAll());
+  return WriteLocalHeader(h, entry, false, message);
 }
 
 TZipWrite::TWorkerResult TZipWrite::RunWorker(TZipThread& worker) {
@@ -360,9 +369,12 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
                     zip64 ? nullptr : m_packer.get());
     r = RunWorker(worker);
     packed = worker.Packed();
-  } else if ((kind = WriteLocalHeader(h, zip64, m_encryption != nullptr, true, message)) == 0) {
+  } else {
     // Split archives take the entry's data from a stage, so that they can be cut into
-    // segments; it stays in memory while the data are small.
+    // segments; it stays in memory while the data are small. The header follows the
+    // data with CRC and sizes in place.
+    h.Offset = m_stream->pos();
+    h.Segment = static_cast<std::uint16_t>(m_curSeg);
     TSpillStream stage(kZipStageInMemory, m_tmpDir + kZipTmp);
     TZipWriteThread worker(sourceName, m_encryption.get(), stage, compress, true,
                            BufferFor(size, m_bufferSize), m_priority, m_onProgress);
@@ -372,8 +384,7 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
       h.USize = r.uTotal;
       h.CSize = r.cTotal;
       if (!zip64 && (h.USize >= kMax32 || h.CSize >= kMax32)) r.kind = kFeSizeMismatch;
-      if (r.kind == 0) r.kind = PatchLocalHeader(h, zip64, r.message);
-      if (r.kind == 0) r.kind = CopyStagedEntry(stage, r.message);
+      if (r.kind == 0) r.kind = WriteStagedEntry(h, zip64, stage, r.message);
     }
   }
   if (kind == 0) {
@@ -387,7 +398,7 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
     // Sizes that grew past 4 GiB while the file was read have no place in a header
     // without the Zip64 field.
     if (!zip64 && (h.USize >= kMax32 || h.CSize >= kMax32)) kind = kFeSizeMismatch;
-    if (kind == 0 && !packed) kind = PatchLocalHeader(h, zip64, message);
+    if (kind == 0 && !packed) kind = PatchLocalHeader(h, zip64, m_encryption != nullptr, message);
   }
   if (kind != 0) {
     if (kind != kFeLowDiskSpace && kind != kFeNewSegment) CutBack(h);
@@ -484,7 +495,7 @@ void TZipWrite::AddStream(std::unique_ptr<QIODevice> source, const QString& name
     h.CSize = r.cTotal;
   }
   if (kind == 0 && (h.USize >= kMax32 || h.CSize >= kMax32)) kind = kFeSizeMismatch;
-  if (kind == 0) kind = PatchLocalHeader(h, false, message);
+  if (kind == 0) kind = PatchLocalHeader(h, false, false, message);
   if (kind != 0) {
     CutBack(h);
     Fail(pattern(), kind, message);

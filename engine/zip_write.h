@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+class TSpillStream;
 class TZipEntryPacker;
 class TZipThread;
 
@@ -103,7 +104,15 @@ class TZipWrite final : public TZip {
   // not fit and segmentCheck) and writes the header with CRC and sizes still 0.
   std::uint32_t WriteLocalHeader(TPkHeader& header, bool zip64, bool aesField, bool segmentCheck,
                                  QString& message);
-  std::uint32_t PatchLocalHeader(const TPkHeader& header, bool zip64, QString& message);
+  std::uint32_t WriteLocalHeader(TPkHeader& header, const QByteArray& bytes, bool segmentCheck,
+                                 QString& message);
+  // Writes the header again at the entry's offset, now with CRC and sizes.
+  std::uint32_t PatchLocalHeader(const TPkHeader& header, bool zip64, bool aesField, QString& message);
+  // Writes the header, with CRC and sizes, and the data of a split archive's entry
+  // from its stage: in one write when it all fits into the current segment, else with
+  // the data cut into segments.
+  std::uint32_t WriteStagedEntry(TPkHeader& header, bool zip64, TSpillStream& stage,
+                                 QString& message);
   std::uint32_t CopyStagedEntry(QIODevice& stage, QString& message);
   std::uint32_t VerifyEntry(const TPkHeader& header, QString& message);
   std::uint32_t RunVerify(const TPkHeader& header, QIODevice& data, QString& message);
