@@ -21,6 +21,10 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -350,6 +354,15 @@ enum class TFifoEnd { NeverOpened, WorkerEnded, ProgramEndsAtOnce };
 
 class AbandonedFifoReader : public CopyThread, public testing::WithParamInterface<TFifoEnd> {};
 
+// Opens the pipe for writing and closes it again, on a thread of its own: a worker given
+// up before its job began never opens the pipe, and the open would then never return.
+void OpenAndCloseWriterAside(const QString& fifo) {
+  std::thread([path = fifo.toLocal8Bit()] {
+    const int fd = open(path.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  }).detach();
+}
+
 TEST_P(AbandonedFifoReader, DoesNotOutliveTheProgramsObjects) {
   ASSERT_EQ(mkfifo(Path("fifo").toLocal8Bit().constData(), 0600), 0);
   auto worker = std::make_unique<TCopyThread>(Path("fifo"), Path("dst"), kBuf);
@@ -361,9 +374,7 @@ TEST_P(AbandonedFifoReader, DoesNotOutliveTheProgramsObjects) {
 
   QEventLoop loop;
   QObject::connect(watch.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-  QFile writer(Path("fifo"));
-  ASSERT_TRUE(writer.open(QIODevice::WriteOnly));  // waits for the worker's open
-  writer.close();
+  OpenAndCloseWriterAside(Path("fifo"));
   if (GetParam() == TFifoEnd::ProgramEndsAtOnce) return;
   QTimer::singleShot(kForever, &loop, &QEventLoop::quit);
   loop.exec();
