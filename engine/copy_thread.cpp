@@ -550,6 +550,9 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     file->DropCache();
   }
   if (const std::uint32_t code = PlaceDest(fd)) return code;
+  // Closed before the steps by name: a file system that writes data at the close (FUSE,
+  // network ones) would otherwise give the copy a new write time after they set it.
+  ReleaseStreams();
   if (altStreams && SetSysError(m_fileOps.CopyAlternateStreams(SourceNameXL, DestNameXL)))
     return kFeWarning | kFeStreams;
   if (summary && SetSysError(m_fileOps.CopySummary(SourceName, DestName)))
@@ -564,7 +567,7 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     if (m_resetArchive) wanted &= ~kArchive;
     std::uint32_t current = 0;
     const bool known =
-        OpenDestAttributes(fd, current) || m_fileOps.GetAttributes(DestNameXL, current) == 0;
+        KnownDestAttributes(current) || m_fileOps.GetAttributes(DestNameXL, current) == 0;
     if (!known || current != wanted) {
       if (SetSysError(m_fileOps.SetAttributes(DestNameXL, wanted)))
         return kFeWarning | kFeAttributes;
@@ -573,11 +576,10 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
   return 0;
 }
 
-bool TCopyThread::OpenDestAttributes(int fd, std::uint32_t& attributes) const {
-  // The new file is still open: its status is read from it, and its archive bit from
-  // the record read together with the source's.
+bool TCopyThread::KnownDestAttributes(std::uint32_t& attributes) const {
+  // The archive bit comes from the record read together with the source's.
   struct statx st {};
-  if (!m_destRecordKnown || fd < 0 || ReadOpenFileStatus(fd, st) != 0 || !S_ISREG(st.stx_mode))
+  if (!m_destRecordKnown || ReadFileStatus(DestNameXL, st) != 0 || !S_ISREG(st.stx_mode))
     return false;
   attributes =
       AttributesFromRecord(st, NameBytes(DestNameXL), m_destRecord ? &*m_destRecord : nullptr, false);

@@ -321,7 +321,7 @@ class TCopyThread : public TWorkerThread {
                             const TFileTimestamps& timeStamps, bool permissions);
   std::uint32_t PlaceDest(int fd);
   std::uint32_t PrepareReplace();
-  bool OpenDestAttributes(int fd, std::uint32_t& attributes) const;
+  bool KnownDestAttributes(std::uint32_t& attributes) const;
   std::uint32_t m_error = 0;
   QString m_sysErrMsg;
   int m_ratio = -1;

@@ -437,6 +437,51 @@ TEST_F(CopyThread, FullDiskIsLowDiskSpaceAndKeepsTheOldFile) {
   }
 }
 
+// Mounts a folder again through FUSE for the duration of a test (needs root and
+// /dev/fuse): a file system that refuses files without a name.
+class TFuseMirror {
+ public:
+  TFuseMirror(const QString& real, const QString& dir) : m_dir(dir) {
+    QDir().mkpath(real);
+    QDir().mkpath(dir);
+    m_mounted = QProcess::execute("bindfs", {real, dir}) == 0;
+  }
+  ~TFuseMirror() {
+    if (m_mounted) QProcess::execute("fusermount", {"-u", m_dir});
+  }
+  bool mounted() const { return m_mounted; }
+
+ private:
+  QString m_dir;
+  bool m_mounted = false;
+};
+
+TEST_F(CopyThread, AFileSystemWithoutUnnamedFilesGetsANamedFileRenamedIntoPlace) {
+  TFuseMirror fuse(Path("real"), Path("mirror"));
+  if (!fuse.mounted()) GTEST_SKIP() << "cannot mount through FUSE here";
+  const QByteArray data = Data(3 * kBuf + 7);
+  WriteFile(Path("src"), data);
+  WriteFile(Path("real/old"), "old");
+  ASSERT_EQ(FileSetAttr(Path("real/old"), kFileAttributeReadOnly, true), 0u);
+  struct {
+    const char* name;
+    bool overwrite;
+    std::uint32_t code;
+    QByteArray left;
+  } cases[] = {{"new", false, 0, data},
+               {"old", false, 0x1000u | 257, "old"},
+               {"old", true, 0, data}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWinCopyThread copy(Path("src"), Path("mirror/") + c.name, nullptr,
+                        c.overwrite ? Options({TCopyOption::coOverwrite}) : Options({}), kBuf);
+    RunToEnd(copy);
+    EXPECT_EQ(copy.ErrorCode(), c.code) << copy.SysErrorMsg().toStdString();
+    EXPECT_TRUE(ReadFile(Path("real/") + c.name) == c.left);
+  }
+  EXPECT_EQ(QDir(Path("real")).entryList(QDir::Files | QDir::Hidden), (QStringList{"new", "old"}));
+}
+
 // Runs one of the shared deflate steps on a worker thread.
 class TDeflateWorker final : public TCopyThread {
  public:

@@ -151,6 +151,12 @@ int ReadOpenFileStatus(int fd, struct statx& st) {
   return statx(fd, "", AT_EMPTY_PATH, kStatMask, &st) == 0 ? 0 : errno;
 }
 
+int ReadFileStatus(const QString& path, struct statx& st) {
+  return statx(AT_FDCWD, EncodeFileName(path).constData(), AT_SYMLINK_NOFOLLOW, kStatMask, &st) == 0
+             ? 0
+             : errno;
+}
+
 QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path, const struct statx& status) {
   QByteArray folder, name;
   SplitPath(EncodeFileName(path), folder, name);

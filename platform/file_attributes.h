@@ -62,8 +62,10 @@ std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray&
 // and the result is 0. Returns 0 or the errno value.
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink);
 
-// The status of the object open at fd. Returns 0 or the errno value.
+// The status of the object open at fd, or of path (a link itself, not followed).
+// Returns 0 or the errno value.
 int ReadOpenFileStatus(int fd, struct statx& st);
+int ReadFileStatus(const QString& path, struct statx& st);
 
 // The archive store's key of the object open at fd (whose status is status), which
 // was opened by path (links followed): the kernel's name of it. Empty when it cannot

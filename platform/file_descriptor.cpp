@@ -155,10 +155,15 @@ std::int64_t CopyFileRange(int fdIn, int fdOut, std::int64_t count, std::uint32_
 std::uint32_t RenameFileTo(const QString& from, const QString& to, bool replace) {
   const QByteArray a = EncodeFileName(from);
   const QByteArray b = EncodeFileName(to);
-  const int rc = replace ? ::rename(a.constData(), b.constData())
-                         : ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(),
-                                       RENAME_NOREPLACE);
-  return rc == 0 ? 0 : LastWinError();
+  if (replace) return ::rename(a.constData(), b.constData()) == 0 ? 0 : LastWinError();
+  if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS) return LastWinError();
+  // File systems that know no such rename (FUSE, some network ones): a link fails just
+  // as surely when the name exists, and the old name is removed afterwards.
+  if (::link(a.constData(), b.constData()) != 0) return LastWinError();
+  ::unlink(a.constData());
+  return 0;
 }
 
 std::uint32_t RemoveFileName(const QString& path) {
