@@ -113,8 +113,11 @@ TArchiveConnection* TArchiveStore::Connection() const {
       Prepare(c->selectFolder, c->db,
               "SELECT path, size, mtime FROM archive_cleared WHERE path > ? AND path < ?"
               " AND instr(substr(path, ?), '/') = 0") &&
+      // Two lookups of the key in one statement: an IN list would be put into a
+      // temporary table first, which costs more than the lookups.
       Prepare(c->selectPair, c->db,
-              "SELECT path, size, mtime FROM archive_cleared WHERE path IN (?, ?)") &&
+              "SELECT path, size, mtime FROM archive_cleared WHERE path = ?"
+              " UNION ALL SELECT path, size, mtime FROM archive_cleared WHERE path = ?") &&
       Prepare(c->upsert, c->db,
               "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
       Prepare(c->remove, c->db, "DELETE FROM archive_cleared WHERE path = ?");
