@@ -6,25 +6,34 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
 
 #include <errno.h>
+#include <sqlite3.h>
 #include <unordered_map>
 
 // One thread's open connection to one store, with its statements prepared once: a
 // backup asks about every file, and parsing a statement anew each time would cost
 // more than the lookup itself.
 struct TArchiveConnection {
+  TArchiveConnection() = default;
+  TArchiveConnection(const TArchiveConnection&) = delete;
+  TArchiveConnection& operator=(const TArchiveConnection&) = delete;
+  ~TArchiveConnection() { sqlite3_finalize(selectPair); }  // before the database closes
+
   QString name;
   QSqlDatabase db;  // declared before the statements, so that it outlives them
   QSqlQuery select;
   QSqlQuery selectFolder;
-  QSqlQuery selectPair;
   QSqlQuery upsert;
   QSqlQuery remove;
+  // The lookup a copy makes for every file, on the connection's own handle: the query
+  // layer's conversions of values and results would cost as much as the lookup.
+  sqlite3_stmt* selectPair = nullptr;
 };
 
 namespace {
@@ -66,6 +75,19 @@ bool Exec(QSqlDatabase& db, const char* sql) {
 bool Prepare(QSqlQuery& q, const QSqlDatabase& db, const char* sql) {
   q = QSqlQuery(db);
   return q.prepare(QString::fromLatin1(sql));
+}
+
+// Two lookups of a key in one statement: an IN list would be put into a temporary
+// table first, which costs more than the lookups.
+bool PreparePair(TArchiveConnection& c) {
+  const QVariant handle = c.db.driver()->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+  sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+  return db &&
+         sqlite3_prepare_v2(db,
+                            "SELECT path, size, mtime FROM archive_cleared WHERE path = ?"
+                            " UNION ALL SELECT path, size, mtime FROM archive_cleared WHERE path = ?",
+                            -1, &c.selectPair, nullptr) == SQLITE_OK;
 }
 
 QMutex g_defaultMutex;
@@ -113,11 +135,7 @@ TArchiveConnection* TArchiveStore::Connection() const {
       Prepare(c->selectFolder, c->db,
               "SELECT path, size, mtime FROM archive_cleared WHERE path > ? AND path < ?"
               " AND instr(substr(path, ?), '/') = 0") &&
-      // Two lookups of the key in one statement: an IN list would be put into a
-      // temporary table first, which costs more than the lookups.
-      Prepare(c->selectPair, c->db,
-              "SELECT path, size, mtime FROM archive_cleared WHERE path = ?"
-              " UNION ALL SELECT path, size, mtime FROM archive_cleared WHERE path = ?") &&
+      PreparePair(*c) &&
       Prepare(c->upsert, c->db,
               "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
       Prepare(c->remove, c->db, "DELETE FROM archive_cleared WHERE path = ?");
@@ -174,19 +192,21 @@ bool TArchiveStore::ReadPair(const QByteArray& first, const QByteArray& second,
   secondRecord.reset();
   TArchiveConnection* c = Connection();
   if (!c) return false;
-  QSqlQuery& q = c->selectPair;
-  q.bindValue(0, first);
-  q.bindValue(1, second);
-  bool ok = q.exec();
-  while (ok && q.next()) {
-    const QByteArray path = q.value(0).toByteArray();
-    const TRecord record{q.value(1).toLongLong(), q.value(2).toLongLong()};
+  sqlite3_stmt* q = c->selectPair;
+  sqlite3_bind_blob(q, 1, first.constData(), int(first.size()), SQLITE_STATIC);
+  sqlite3_bind_blob(q, 2, second.constData(), int(second.size()), SQLITE_STATIC);
+  int rc;
+  while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+    const QByteArray path(static_cast<const char*>(sqlite3_column_blob(q, 0)),
+                          sqlite3_column_bytes(q, 0));
+    const TRecord record{sqlite3_column_int64(q, 1), sqlite3_column_int64(q, 2)};
     if (path == first) firstRecord = record;
     if (path == second) secondRecord = record;
   }
-  ok = ok && q.lastError().type() == QSqlError::NoError;
-  q.finish();
-  return ok;
+  // Ends the read, so that the connection holds no snapshot between calls.
+  sqlite3_reset(q);
+  sqlite3_clear_bindings(q);
+  return rc == SQLITE_DONE;
 }
 
 bool TArchiveStore::IsSet(const TRecord* record, std::int64_t size, std::int64_t mtimeNs) {
