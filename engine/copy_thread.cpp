@@ -462,6 +462,34 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
   return code;
 }
 
+std::uint32_t TCopyThread::DeflateWhole(QByteArray& input, QByteArray& out, bool speedLimit) {
+  QIODevice& source = *Source();
+  const qint64 size = SourceFileData.FileSize;
+  DoProgress(TFileAction::acCompress, false, -size);
+  WaitIfPaused();
+  if (input.size() < size + 1) input.resize(size + 1);
+  const qint64 got = source.read(input.data(), size + 1);
+  if (got < 0) {
+    m_sysError = LastStreamError(source);
+    return kCopyReadFailed;
+  }
+  UTotal = got;
+  DoProgress(TFileAction::acCompress, speedLimit, UTotal);
+  m_crc = crc32_z(0, reinterpret_cast<const Bytef*>(input.constData()), size_t(got));
+  if (IsCancelled()) return kCopyTerminated;
+  if (got != size) {
+    m_sysError = LastStreamError(source);
+    return kCopyReadFailed;
+  }
+  try {
+    AppendDeflated(input.constData(), got, m_compLevel, out);
+  } catch (const EStreamError& e) {
+    SetMessage(e.Message());
+    return kCopyWriteFailed;
+  }
+  return 0;
+}
+
 std::uint32_t TCopyThread::UncompressData(QIODevice& source, QIODevice* dest, bool speedLimit,
                                           qint64 length) {
   TZDecompressionStream z(source, length, -15);

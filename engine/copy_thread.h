@@ -235,6 +235,10 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t CopyData(QIODevice& source, QIODevice* dest, bool speedLimit, qint64 length);
   std::uint32_t CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit);
   std::uint32_t CompressData(QIODevice& source, QIODevice& dest, bool speedLimit);
+  // A small source read whole into input (one byte more is asked for, so a source that
+  // grew since its size was read is refused), reported, its CRC taken, and deflated in
+  // memory onto the end of out: no deflate set-up of its own and one read.
+  std::uint32_t DeflateWhole(QByteArray& input, QByteArray& out, bool speedLimit);
   std::uint32_t UncompressData(QIODevice& source, QIODevice* dest, bool speedLimit, qint64 length);
   std::uint32_t UncompressRest(QIODevice& source, QIODevice* dest, bool speedLimit);
   std::uint32_t FinishFile(bool summary, bool altStreams, std::uint32_t attributes,

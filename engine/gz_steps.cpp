@@ -96,34 +96,11 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
   // of its own or a stage; a plain one is then written at once with header and trailer:
   // one write instead of header, body pieces, trailer and the sizes patched in.
   const auto writeWhole = [&]() -> std::uint32_t {
-    QIODevice& source = *Source();
-    const qint64 size = SourceFileData.FileSize;
-    DoProgress(TFileAction::acCompress, false, -size);
-    WaitIfPaused();
-    // One byte more than expected is asked for: a source that grew is seen here.
-    const qint64 got = source.read(m_buffer.data(), size + 1);
-    if (got < 0) {
-      m_sysError = LastStreamError(source);
-      return kCopyReadFailed;
-    }
-    UTotal = got;
-    DoProgress(TFileAction::acCompress, !m_crypting, UTotal);
-    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
-    if (IsCancelled()) return kCopyTerminated;
-    if (got != size) {
-      m_sysError = LastStreamError(source);
-      return kCopyReadFailed;
-    }
     QByteArray file = GzHeaderBytes(storedName, keyMode, SourceUnixTime());
     QByteArray body;
     QByteArray& deflated = m_crypting ? body : file;
     const qsizetype bodyStart = deflated.size();
-    try {
-      AppendDeflated(m_buffer.constData(), got, m_compLevel, deflated);
-    } catch (const EStreamError& e) {
-      message = e.Message();
-      return kCopyWriteFailed;
-    }
+    if (const std::uint32_t rc = DeflateWhole(m_buffer, deflated, !m_crypting)) return rc;
     if (!m_crypting) {
       CTotal = file.size() - bodyStart;
       CompleteGzFile(file, m_crc, UTotal, CTotal);

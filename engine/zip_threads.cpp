@@ -96,7 +96,7 @@ std::uint32_t TZipWriteThread::WritePacked() {
     dest.seek(start);
     code = WriteEntryData(dest, m_compress);
   } else if (m_compress && SourceFileData.FileSize > 0) {
-    code = DeflateInto(entry, true);
+    code = DeflateWhole(m_packer->Input(), entry, true);
   } else {
     code = StoreInto(entry);
   }
@@ -117,7 +117,7 @@ std::uint32_t TZipWriteThread::EncryptInto(QByteArray& entry) {
   // streamed form (engine/copy_thread.h WriteEntryData).
   QByteArray& deflated = m_packer->Deflated();
   deflated.truncate(0);
-  if (const std::uint32_t code = DeflateInto(deflated, false)) return code;
+  if (const std::uint32_t code = DeflateWhole(m_packer->Input(), deflated, false)) return code;
   DoProgress(TFileAction::acEncrypt, false, -deflated.size());
   QBuffer source(&deflated);
   source.open(QIODevice::ReadOnly);
@@ -126,31 +126,6 @@ std::uint32_t TZipWriteThread::EncryptInto(QByteArray& entry) {
   dest.seek(entry.size());
   return CheckDecryption(m_crypting->EncryptStreamEx(source, dest, true, CancelTest()),
                          kFeError | kFeEncryption);
-}
-
-std::uint32_t TZipWriteThread::DeflateInto(QByteArray& out, bool speedLimit) {
-  QIODevice& source = *Source();
-  const qint64 size = SourceFileData.FileSize;
-  DoProgress(TFileAction::acCompress, false, -size);
-  WaitIfPaused();
-  QByteArray& data = m_packer->Input();
-  // One byte more than expected tells a file that grew since it was opened.
-  data.resize(size + 1);
-  const qint64 got = source.read(data.data(), size + 1);
-  if (got != size) {
-    m_sysError = LastStreamError(source);
-    return kCopyReadFailed;
-  }
-  UTotal = got;
-  DoProgress(TFileAction::acCompress, speedLimit, UTotal);
-  m_crc = crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(got));
-  try {
-    AppendDeflated(data.constData(), got, m_compLevel, out);
-  } catch (const EStreamError& e) {
-    SetMessage(e.Message());
-    return kCopyWriteFailed;
-  }
-  return IsCancelled() ? kCopyTerminated : 0;
 }
 
 std::uint32_t TZipWriteThread::StoreInto(QByteArray& entry) {

@@ -80,8 +80,6 @@ class TZipWriteThread final : public TZipThread {
 
  private:
   std::uint32_t WritePacked();
-  // The source's data deflated and appended to out; speedLimit as for the reports.
-  std::uint32_t DeflateInto(QByteArray& out, bool speedLimit);
   std::uint32_t EncryptInto(QByteArray& entry);
   std::uint32_t StoreInto(QByteArray& entry);
 
