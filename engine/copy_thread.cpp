@@ -571,11 +571,11 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
   // The new file of OpenFiles, unless a step put another stream in its place.
   const int fd = file && file == m_newFile ? file->Handle() : -1;
   if (m_verify && file) {
+    // On disk before the verification drops the cached pages and reads it back.
     if (const std::uint32_t rc = file->SyncData()) {
       m_sysError = rc;
       return kCopyWriteFailed;
     }
-    file->DropCache();
   }
   if (const std::uint32_t code = PlaceDest(fd)) return code;
   // Closed before the steps by name: a file system that writes data at the close (FUSE,
@@ -626,6 +626,8 @@ std::uint32_t TCopyThread::OpenForVerify(const QString& fileName) {
     auto stream = std::make_unique<THandleStream>();
     rc = stream->OpenRead(fileName);
     if (rc == 0) {
+      // What reached the disk is read, not what the page cache still holds.
+      stream->DropCache();
       SetDest(std::move(stream));
       return 0;
     }
@@ -640,8 +642,6 @@ std::uint32_t TCopyThread::VerifyCopy() {
   std::uint32_t code = OpenForVerify(DestNameXL);
   if (code != 0) return code;
   QIODevice& written = *Dest();
-  // What reached the disk is read, not what the page cache still holds.
-  if (auto* file = dynamic_cast<THandleStream*>(&written)) file->DropCache();
   DoProgress(TFileAction::acVerify, false, -UTotal);
   std::uint32_t crc = 0;
   qint64 done = 0;

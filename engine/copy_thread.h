@@ -244,6 +244,7 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t FinishFile(bool summary, bool altStreams, std::uint32_t attributes,
                            const TFileTimestamps& timeStamps, bool permissions);
   std::uint32_t FinishCopy(bool summary, bool altStreams, bool permissions);
+  // Opens the written file as the stream to read back, its cached pages dropped.
   std::uint32_t OpenForVerify(const QString& fileName);
   std::uint32_t VerifyCopy();
   std::uint32_t PlainCopy();

@@ -66,7 +66,6 @@ std::uint32_t TCopyThread::VerifyEncFile() {
   std::uint32_t code = OpenForVerify(DestNameXL);
   if (code != 0) return code;
   QIODevice& written = *Dest();
-  if (auto* file = dynamic_cast<THandleStream*>(&written)) file->DropCache();
   DoProgress(TFileAction::acVerify, false, -UTotal);
   TEncHeader header;
   code = ReadEncMode(written, header);

@@ -143,7 +143,6 @@ std::uint32_t TCopyThread::WriteGzFile(const QString& storedName) {
 std::uint32_t TCopyThread::VerifyGzFile() {
   std::uint32_t code = OpenForVerify(DestNameXL);
   if (code != 0) return code;
-  if (auto* file = dynamic_cast<THandleStream*>(Dest())) file->DropCache();
   const auto memory = InMemory(*Dest(), WholeFileLimit(m_buffer));
   QIODevice& written = memory ? *memory : *Dest();
   const std::uint32_t expected = m_crc;

@@ -92,7 +92,6 @@ std::uint32_t TCopyThread::VerifySingleZip() {
   std::uint32_t code = OpenForVerify(DestNameXL);
   if (code != 0) return code;
   QIODevice& written = *Dest();
-  if (auto* file = dynamic_cast<THandleStream*>(&written)) file->DropCache();
   TZipFileInfo info;
   if (!ReadZipLocalHeader(written, info)) code = kFeHeader;
   m_crc = 0;
