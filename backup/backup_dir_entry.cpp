@@ -154,7 +154,7 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   auto worker = std::make_unique<TWinCopyThread>(
       p.RName, p.TName, Encryption.get(), p.Options,
       static_cast<std::uint32_t>(std::max(m_task->TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(CopyPriority));
+      static_cast<QThread::Priority>(CopyPriority), nullptr, m_services.disk);
   worker->SetTempDir(m_state->TempFolder);
   worker->SetVerifyDelay(
       static_cast<std::uint32_t>(m_state->ProgramSettings.OtherSettings.MaxWaitTime));

@@ -15,6 +15,7 @@
 TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) {
   m_state = m_services.state ? m_services.state : &ProgramState();
   m_clock = m_services.clock ? m_services.clock : [] { return QDateTime::currentDateTime(); };
+  if (!m_services.disk) m_services.disk = &RealFileSystem();
   if (!m_services.taskServices) {
     m_ownTaskServices = std::make_unique<TQuietTaskServices>(*m_state);
     m_services.taskServices = m_ownTaskServices.get();

@@ -112,6 +112,7 @@ struct TRunServices {
   IExternalPrograms* programs = nullptr;  // default: MakeExternalPrograms (external_programs.h)
   TSendrix* mailer = nullptr;           // the report mailer; default: one of the run's own
   std::function<QDateTime()> clock;     // default: the current local time
+  IFileSystem* disk = nullptr;          // the disk of the copy workers; default RealFileSystem()
   // The keep-awake inhibitor: take (display: keep the display on too) and release.
   std::function<int(bool display)> inhibit;
   std::function<void(int)> releaseInhibit;

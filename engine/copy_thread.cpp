@@ -120,13 +120,15 @@ ICopyFileOps& DefaultCopyFileOps() {
 // ---------------------------------------------------------------- TCopyThread
 
 TCopyThread::TCopyThread(const QString& sourceName, const QString& destName,
-                         std::uint32_t bufSize, QThread::Priority priority, ICopyFileOps* fileOps)
+                         std::uint32_t bufSize, QThread::Priority priority, ICopyFileOps* fileOps,
+                         IFileSystem* disk)
     : TWorkerThread(priority),
       SourceName(sourceName),
       DestName(destName),
       SourceNameXL(sourceName),
       DestNameXL(destName),
       m_fileOps(fileOps ? *fileOps : DefaultCopyFileOps()),
+      m_disk(disk ? *disk : RealFileSystem()),
       m_buffer(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1)), Qt::Uninitialized) {}
 
 TCopyThread::~TCopyThread() {
@@ -226,7 +228,7 @@ void TCopyThread::AbortStreams() {
 
 void TCopyThread::DiscardTempFile() {
   if (m_tempName.isEmpty()) return;
-  RemoveFileName(m_tempName);
+  m_disk.Remove(m_tempName);
   m_tempName.clear();
 }
 
@@ -243,7 +245,7 @@ void TCopyThread::Abandon(std::unique_ptr<TCopyThread> worker, int graceMs) {
 
 std::uint32_t TCopyThread::OpenFiles() {
   auto source = std::make_unique<THandleStream>();
-  if (source->OpenRead(SourceNameXL) != 0) {
+  if (source->OpenRead(SourceNameXL, m_disk) != 0) {
     // A source that cannot be found is told apart from one that cannot be opened.
     if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
     if (DestName.isEmpty()) return kCopyCreateFailed;
@@ -252,7 +254,7 @@ std::uint32_t TCopyThread::OpenFiles() {
   }
   // The facts of the source come from the open file: the same object that is read.
   struct statx sourceStatus {};
-  if (const int err = ReadOpenFileStatus(source->Handle(), sourceStatus)) {
+  if (const int err = m_disk.Status(source->Handle(), sourceStatus)) {
     m_sysError = WinErrorFromErrno(err);
     return kCopyOpenFailed;
   }
@@ -263,12 +265,9 @@ std::uint32_t TCopyThread::OpenFiles() {
   // Without overwrite an existing destination is refused before anything is copied.
   // With it, the destination is looked at only if it turns out to exist when the new
   // file is put in place.
-  if (!m_overwrite) {
-    std::uint32_t attr = 0;
-    if (m_fileOps.GetAttributes(DestNameXL, attr) == 0) {
-      m_sysError = kErrorFileExists;
-      return kCopyCreateFailed;
-    }
+  if (!m_overwrite && m_disk.Exists(DestNameXL, TEntryKind::kAny, false)) {
+    m_sysError = kErrorFileExists;
+    return kCopyCreateFailed;
   }
 
   // The data go to a new file in the destination's folder that has no name until they
@@ -279,11 +278,11 @@ std::uint32_t TCopyThread::OpenFiles() {
     const QString folder = QFileInfo(DestNameXL).path();
     std::unique_ptr<TWriteFileStream> dest;
     try {
-      dest = TWriteFileStream::CreateUnnamed(folder, DestNameXL, m_writeMode);
+      dest = TWriteFileStream::CreateUnnamed(folder, DestNameXL, m_writeMode, m_disk);
       m_unnamedDest = true;
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
-      dest = TWriteFileStream::CreateTemp(folder, m_writeMode);
+      dest = TWriteFileStream::CreateBeside(DestNameXL, m_writeMode, m_disk);
       m_tempName = dest->FileName();
     }
     destFd = dest->Handle();
@@ -538,31 +537,16 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
   if (IsCancelled()) return kCopyTerminated;
   std::uint32_t rc = 0;
   if (m_unnamedDest) {
-    rc = LinkOpenFile(fd, DestNameXL);
-    if (rc == kErrorFileExists && m_overwrite) {
-      if (const std::uint32_t code = PrepareReplace()) return code;
-      rc = LinkOpenFileReplacing(fd, DestNameXL);
-    }
+    rc = m_disk.Link(fd, DestNameXL);
+    if (rc == kErrorFileExists && m_overwrite) rc = m_disk.LinkReplacing(fd, DestNameXL);
     if (rc == 0) m_unnamedDest = false;
   } else if (!m_tempName.isEmpty()) {
-    if (m_overwrite)
-      if (const std::uint32_t code = PrepareReplace()) return code;
-    rc = RenameFileTo(m_tempName, DestNameXL, m_overwrite);
+    rc = m_disk.Rename(m_tempName, DestNameXL, m_overwrite);
     if (rc == 0) m_tempName.clear();
   }
   if (rc == 0) return 0;
   m_sysError = rc;
   return kCopyRenameFailed;
-}
-
-std::uint32_t TCopyThread::PrepareReplace() {
-  // A read-only destination is made writable before it is replaced.
-  std::uint32_t attr = 0;
-  if (m_fileOps.GetAttributes(DestNameXL, attr) != 0 || (attr & kFileAttributeReadOnly) == 0)
-    return 0;
-  if (SetSysError(m_fileOps.SetAttributes(DestNameXL, kArchive))) return kCopyAttrResetFailed;
-  m_destRecord.reset();  // setting the archive bit removed any record of the name
-  return 0;
 }
 
 std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
@@ -624,7 +608,7 @@ std::uint32_t TCopyThread::OpenForVerify(const QString& fileName) {
   std::uint32_t rc = 0;
   for (int attempt = 0; attempt < kVerifyOpenTries; ++attempt) {
     auto stream = std::make_unique<THandleStream>();
-    rc = stream->OpenRead(fileName);
+    rc = stream->OpenRead(fileName, m_disk);
     if (rc == 0) {
       // What reached the disk is read, not what the page cache still holds.
       stream->DropCache();
@@ -682,8 +666,8 @@ std::uint32_t TCopyThread::PlainCopy() {
 TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destName,
                                TEncryption* encryption, TCopyOptions options,
                                std::uint32_t bufSize, QThread::Priority priority,
-                               ICopyFileOps* fileOps)
-    : TGZipThread(sourceName, destName, encryption, bufSize, priority, fileOps) {
+                               ICopyFileOps* fileOps, IFileSystem* disk)
+    : TGZipThread(sourceName, destName, encryption, bufSize, priority, fileOps, disk) {
   using O = TCopyOption;
   m_compress = options.contains(O::coCompress);
   m_zipCompress = options.contains(O::coZipCompress);
@@ -733,8 +717,9 @@ std::uint32_t TWinCopyThread::Execute() {
 
 TCompareThread::TCompareThread(const QString& verifyName, const QString& refName,
                                TEncryption* encryption, bool compress, bool zipCompress,
-                               std::uint32_t bufSize, QThread::Priority priority)
-    : TGUnZipThread(verifyName, refName, encryption, bufSize, priority),
+                               std::uint32_t bufSize, QThread::Priority priority,
+                               IFileSystem* disk)
+    : TGUnZipThread(verifyName, refName, encryption, bufSize, priority, nullptr, disk),
       m_storedCompressed(compress),
       m_storedZip(zipCompress) {
   m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : encryption ? kFeDecrypt : 0;
@@ -745,12 +730,12 @@ std::uint32_t TCompareThread::Execute() {
   if (!GetFileData(DestNameXL, data)) return kCopyNotFound;
   if (!GetFileData(SourceNameXL, SourceFileData)) return kFeSecondError | kFeNotFound;
   auto reference = std::make_unique<THandleStream>();
-  if (reference->OpenRead(DestNameXL) != 0) {
+  if (reference->OpenRead(DestNameXL, m_disk) != 0) {
     SetMessage(reference->errorString());
     return kCopyOpenFailed;
   }
   auto copy = std::make_unique<THandleStream>();
-  if (copy->OpenRead(SourceNameXL) != 0) {
+  if (copy->OpenRead(SourceNameXL, m_disk) != 0) {
     SetMessage(copy->errorString());
     return kFeSecondError | kFeOpen;
   }

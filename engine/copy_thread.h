@@ -21,6 +21,7 @@
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
 #include "platform/archive_store.h"
+#include "platform/file_system.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -151,11 +152,12 @@ class TCopyThread : public TWorkerThread {
 
  public:
   // A worker that copies sourceName to destName with a transfer buffer of bufSize
-  // bytes. Not started: the owner calls Start() after configuring it. fileOps (not
-  // owned, outlives the worker) defaults to the real file system.
+  // bytes. Not started: the owner calls Start() after configuring it. fileOps (the
+  // finishing steps) and disk (every file the job opens, creates, writes and names)
+  // are not owned, outlive the worker and default to the real file system.
   TCopyThread(const QString& sourceName, const QString& destName, std::uint32_t bufSize,
               QThread::Priority priority = QThread::NormalPriority,
-              ICopyFileOps* fileOps = nullptr);
+              ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
   ~TCopyThread() override;
 
   // Asks the worker to stop after its current buffer; the result is then 128.
@@ -306,6 +308,7 @@ class TCopyThread : public TWorkerThread {
   qint64 CTotal = 0;
   TEncryption* m_crypting = nullptr;  // not owned
   ICopyFileOps& m_fileOps;
+  IFileSystem& m_disk;
   std::uint32_t m_sysError = 0;  // system error behind the failure, 0 = none
   // Whether OpenFiles looks up the source's archive bit (SourceFileData.FileAttr lacks
   // it otherwise): a job that neither copies attributes nor stores them in a header
@@ -325,7 +328,6 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
                             const TFileTimestamps& timeStamps, bool permissions);
   std::uint32_t PlaceDest(int fd);
-  std::uint32_t PrepareReplace();
   bool KnownDestAttributes(std::uint32_t& attributes) const;
   std::uint32_t m_error = 0;
   QString m_sysErrMsg;
@@ -366,7 +368,7 @@ class TGZipThread : public TCopyThread {
   // encryption (not owned, outlives the worker) may be nullptr.
   TGZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
               std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-              ICopyFileOps* fileOps = nullptr);
+              ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
 
   // The name kept in gzip and zip headers; the source's name part by default.
   const QString& Filename() const { return m_name; }
@@ -391,7 +393,7 @@ class TWinCopyThread final : public TGZipThread {
   TWinCopyThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                  TCopyOptions options, std::uint32_t bufSize,
                  QThread::Priority priority = QThread::NormalPriority,
-                 ICopyFileOps* fileOps = nullptr);
+                 ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
 
  protected:
   std::uint32_t Execute() override;
@@ -408,7 +410,7 @@ class TGUnZipThread : public TCopyThread {
  public:
   TGUnZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                 std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-                ICopyFileOps* fileOps = nullptr);
+                ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
   std::uint32_t Crc() const { return m_crc; }
 
  protected:
@@ -422,7 +424,7 @@ class TUnZipThread final : public TCopyThread {
  public:
   TUnZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-               ICopyFileOps* fileOps = nullptr);
+               ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
   std::uint32_t Crc() const { return m_crc; }
 
  protected:
@@ -436,7 +438,7 @@ class TDecryptThread final : public TCopyThread {
  public:
   TDecryptThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                  std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-                 ICopyFileOps* fileOps = nullptr);
+                 ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
 
  protected:
   std::uint32_t Execute() override;
@@ -450,7 +452,7 @@ class TCompareThread final : public TGUnZipThread {
  public:
   TCompareThread(const QString& verifyName, const QString& refName, TEncryption* encryption,
                  bool compress, bool zipCompress, std::uint32_t bufSize,
-                 QThread::Priority priority = QThread::NormalPriority);
+                 QThread::Priority priority = QThread::NormalPriority, IFileSystem* disk = nullptr);
 
  protected:
   std::uint32_t Execute() override;

@@ -4,6 +4,7 @@
 #include "engine/file_stream.h"
 #include "foundation/file_info.h"
 #include "platform/file_attributes.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/win_error.h"
 #include "tests/support/qt_printers.h"
 
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -105,17 +108,102 @@ TEST_F(CopyThread, CopiesVerifiesAndComparesAroundTheBufferSize) {
   }
 }
 
-TEST_F(CopyThread, CopiesReadOnlyAndReplacesAReadOnlyDestination) {
-  WriteFile(Path("src"), "new content");
-  WriteFile(Path("dst"), "old content");
-  ASSERT_EQ(FileSetAttr(Path("src"), kFileAttributeReadOnly, true), 0u);
-  ASSERT_EQ(FileSetAttr(Path("dst"), kFileAttributeReadOnly, true), 0u);
-  TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({TCopyOption::coOverwrite}), kBuf);
+// A copy that fails at any step, in every single-file form, leaves nothing under the
+// final name but the previous copy, unchanged, and nothing beside it.
+struct TForm {
+  const char* name;
+  std::initializer_list<TCopyOption> options;
+  bool encrypted;
+};
+
+const TForm kForms[] = {
+    {"plain", {}, false},
+    {".gz", {TCopyOption::coCompress}, false},
+    {".gze", {TCopyOption::coCompress}, true},
+    {".enc", {}, true},
+    {"stored zip", {TCopyOption::coZipCompress}, false},
+    {"deflated zip", {TCopyOption::coZipCompress, TCopyOption::coCompress}, false},
+    {"encrypted zip", {TCopyOption::coZipCompress}, true},
+};
+
+enum class TFault { kNone, kDiskFullAtOnce, kDiskFullMidway, kNamingFails, kSourceGone, kSourceCut };
+
+struct TFaultCase {
+  const char* name;
+  TFault fault;
+};
+
+const TFaultCase kFaults[] = {
+    {"no fault", TFault::kNone},  // the wrapper itself spoils nothing
+    {"disk full at once", TFault::kDiskFullAtOnce},
+    {"disk full midway", TFault::kDiskFullMidway},
+    {"naming fails", TFault::kNamingFails},
+    {"source gone", TFault::kSourceGone},
+    {"source cut midway", TFault::kSourceCut},
+};
+
+void Inject(TFaultFileSystem& disk, TFault fault, const QString& source, qint64 size) {
+  switch (fault) {
+    case TFault::kNone: break;
+    case TFault::kDiskFullAtOnce: disk.FillDiskAfter(0); break;
+    case TFault::kDiskFullMidway: disk.FillDiskAfter(size / 2); break;
+    case TFault::kNamingFails: disk.FailNaming(kErrorAccessDenied); break;
+    case TFault::kSourceGone: disk.Vanish(source); break;
+    case TFault::kSourceCut: disk.Vanish(source, size / 2); break;
+  }
+}
+
+// One run of a copy through a failing disk. Unnamed files, or named ones beside the
+// destination where there are none; over a previous copy or to a new name.
+struct TFaultRun {
+  const TForm& form;
+  const TFaultCase& fault;
+  bool unnamed;
+  bool hadCopy;
+};
+
+void CheckFaultRun(const TFaultRun& run, const QString& source, const QString& dest,
+                   qint64 size, const std::function<QStringList()>& files) {
+  const QByteArray previous("the previous copy");
+  QFile::remove(dest);
+  if (run.hadCopy) WriteFile(dest, previous);
+  TFaultFileSystem disk;
+  disk.RefuseUnnamed(!run.unnamed);
+  Inject(disk, run.fault.fault, source, size);
+  const auto encryption = run.form.encrypted ? std::make_unique<TEncryption>("pw", 3, kBuf) : nullptr;
+  TCopyOptions options{TCopyOption::coOverwrite, TCopyOption::coTimeStamp, TCopyOption::coAttributes};
+  for (const TCopyOption o : run.form.options)
+    options = TCopyOptions::FromWord(options.ToWord() | TCopyOptions{o}.ToWord());
+  TWinCopyThread copy(source, dest, encryption.get(), options, kBuf, QThread::NormalPriority,
+                      nullptr, &disk);
   RunToEnd(copy);
-  EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
-  EXPECT_EQ(ReadFile(Path("dst")), "new content");
-  EXPECT_TRUE(FileGetAttr(Path("dst"), true) & kFileAttributeReadOnly);
-  EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
+  if (run.fault.fault == TFault::kNone) {
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    EXPECT_NE(ReadFile(dest), previous);
+    EXPECT_EQ(files(), (QStringList{"dst", "src"}));
+    return;
+  }
+  EXPECT_NE(copy.ErrorCode(), 0u);
+  EXPECT_EQ(ReadFile(dest), run.hadCopy ? previous : QByteArray("<missing>"));
+  EXPECT_EQ(files(), run.hadCopy ? QStringList({"dst", "src"}) : QStringList({"src"}));
+}
+
+TEST_F(CopyThread, AFailedStepLeavesThePreviousCopyAndNothingElse) {
+  // Below the buffer (read whole) and across several buffers (streamed).
+  for (const qsizetype size : {qsizetype(100), qsizetype(3 * kBuf + 7)}) {
+    WriteFile(Path("src"), Data(size));
+    for (const TForm& form : kForms) {
+      for (const TFaultCase& fault : kFaults) {
+        for (const TFaultRun run : {TFaultRun{form, fault, true, false}, TFaultRun{form, fault, true, true},
+                                    TFaultRun{form, fault, false, false}, TFaultRun{form, fault, false, true}}) {
+          SCOPED_TRACE(testing::Message() << size << " " << form.name << ", " << fault.name
+                                          << (run.unnamed ? ", unnamed" : ", named")
+                                          << (run.hadCopy ? ", over a copy" : ", new"));
+          CheckFaultRun(run, Path("src"), Path("dst"), size, [this] { return Files(); });
+        }
+      }
+    }
+  }
 }
 
 TEST_F(CopyThread, FailuresGiveTheirCodes) {

@@ -21,9 +21,9 @@ void THandleStream::Adopt(std::unique_ptr<TExtFileStream> file, const QString& f
   QIODevice::open(mode | QIODevice::Unbuffered);
 }
 
-std::uint32_t THandleStream::OpenRead(const QString& fileName) {
+std::uint32_t THandleStream::OpenRead(const QString& fileName, IFileSystem& disk) {
   try {
-    Adopt(std::make_unique<TExtFileStream>(fileName, fmOpenRead | fmShareDenyNone), fileName,
+    Adopt(std::make_unique<TExtFileStream>(fileName, fmOpenRead | fmShareDenyNone, disk), fileName,
           QIODevice::ReadOnly);
     return 0;
   } catch (const EExtFileStreamError& e) {
@@ -43,7 +43,8 @@ qint64 THandleStream::CopyFrom(THandleStream& source, qint64 count) {
   if (!m_file || !source.m_file) return -1;
   m_unsynced = true;
   std::uint32_t error = 0;
-  const qint64 copied = CopyFileRange(source.m_file->Handle(), m_file->Handle(), count, error);
+  const qint64 copied =
+      m_file->Disk().CopyRange(source.m_file->Handle(), m_file->Handle(), count, error);
   if (copied < 0) {
     m_lastError = error;
     return -1;
@@ -63,7 +64,7 @@ std::uint32_t THandleStream::SetSize(qint64 size) {
 
 std::uint32_t THandleStream::SyncData() {
   if (!m_file) return 0;
-  const std::uint32_t rc = SyncFileData(m_file->Handle());
+  const std::uint32_t rc = m_file->Disk().SyncData(m_file->Handle());
   if (rc == 0) m_unsynced = false;
   return rc;
 }
@@ -109,38 +110,46 @@ qint64 THandleStream::writeData(const char* data, qint64 maxSize) {
   return written;
 }
 
+namespace {
+
+TFileDescriptor CreatedFile(const QString& fileName, bool overwrite, IFileSystem& disk) {
+  TFileDescriptor fd;
+  const TOpenMode mode = overwrite ? TOpenMode::kCreateWrite : TOpenMode::kCreateNew;
+  if (const std::uint32_t rc = disk.Open(fileName, mode, fd)) throw EWriteFileStreamError(rc);
+  return fd;
+}
+
+}  // namespace
+
 TWriteFileStream::TWriteFileStream(const QString& fileName, bool overwrite,
-                                   std::uint32_t writeMode, std::uint32_t)
+                                   std::uint32_t writeMode, std::uint32_t, IFileSystem& disk)
+    : TWriteFileStream(CreatedFile(fileName, overwrite, disk), fileName, writeMode, disk) {}
+
+TWriteFileStream::TWriteFileStream(TFileDescriptor fd, const QString& fileName,
+                                   std::uint32_t writeMode, IFileSystem& disk)
     : m_writeThrough((writeMode & kWriteModeWriteThrough) != 0) {
-  int fd = -1;
-  if (const std::uint32_t rc = CreateFileDescriptor(fileName, !overwrite, fd))
-    throw EWriteFileStreamError(rc);
-  Adopt(std::make_unique<TExtFileStream>(fileName, TExtFileStream::TAdopt{fd}), fileName,
+  Adopt(std::make_unique<TExtFileStream>(fileName, std::move(fd), disk), fileName,
         QIODevice::WriteOnly);
   MarkUnsynced();  // created or cut: a change of its own
 }
 
-TWriteFileStream::TWriteFileStream(int fd, const QString& fileName, std::uint32_t writeMode)
-    : m_writeThrough((writeMode & kWriteModeWriteThrough) != 0) {
-  Adopt(std::make_unique<TExtFileStream>(fileName, TExtFileStream::TAdopt{fd}), fileName,
-        QIODevice::WriteOnly);
-  MarkUnsynced();  // created or cut: a change of its own
-}
-
-std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateTemp(const QString& folder,
-                                                               std::uint32_t writeMode) {
-  int fd = -1;
+std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateBeside(const QString& target,
+                                                                 std::uint32_t writeMode,
+                                                                 IFileSystem& disk) {
+  TFileDescriptor fd;
   QString name;
-  if (const std::uint32_t rc = CreateTempFileIn(folder, fd, name)) throw EWriteFileStreamError(rc);
-  return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(fd, name, writeMode));
+  if (const std::uint32_t rc = disk.CreateBeside(target, fd, name)) throw EWriteFileStreamError(rc);
+  return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(std::move(fd), name, writeMode, disk));
 }
 
 std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateUnnamed(const QString& folder,
                                                                   const QString& finalName,
-                                                                  std::uint32_t writeMode) {
-  int fd = -1;
-  if (const std::uint32_t rc = CreateUnnamedFileIn(folder, fd)) throw EWriteFileStreamError(rc);
-  return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(fd, finalName, writeMode));
+                                                                  std::uint32_t writeMode,
+                                                                  IFileSystem& disk) {
+  TFileDescriptor fd;
+  if (const std::uint32_t rc = disk.CreateUnnamedIn(folder, fd)) throw EWriteFileStreamError(rc);
+  return std::unique_ptr<TWriteFileStream>(
+      new TWriteFileStream(std::move(fd), finalName, writeMode, disk));
 }
 
 TWriteFileStream::~TWriteFileStream() { TWriteFileStream::close(); }

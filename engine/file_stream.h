@@ -20,9 +20,10 @@ class THandleStream : public QIODevice {
   THandleStream();
   ~THandleStream() override;
 
-  // Opens the file for reading (others may read and write). 0 or the error code; the
-  // message of a failure is in errorString().
-  std::uint32_t OpenRead(const QString& fileName);
+  // Opens the file for reading (others may read and write) on disk (not owned,
+  // outlives the stream). 0 or the error code; the message of a failure is in
+  // errorString().
+  std::uint32_t OpenRead(const QString& fileName, IFileSystem& disk = RealFileSystem());
   const QString& FileName() const { return m_fileName; }
   // The descriptor of the open file, -1 when none is open. It stays the stream's.
   int Handle() const { return m_file ? m_file->Handle() : -1; }
@@ -83,26 +84,30 @@ inline constexpr std::uint32_t kWriteModeWriteThrough = 0x80000000;
 // file must not exist. Throws EWriteFileStreamError with the error code when the file
 // cannot be created (80 when it exists). With the write-through flag in writeMode the
 // data are written to the disk before the file is closed. Linux has no share modes.
+// The disk (not owned) outlives the stream.
 class TWriteFileStream final : public THandleStream {
  public:
   TWriteFileStream(const QString& fileName, bool overwrite, std::uint32_t writeMode,
-                   std::uint32_t shareMode = 0);
-  // A new file with a name of its own in folder (FileName() tells it), for data that
-  // are to replace a file there.
-  static std::unique_ptr<TWriteFileStream> CreateTemp(const QString& folder,
-                                                      std::uint32_t writeMode);
+                   std::uint32_t shareMode = 0, IFileSystem& disk = RealFileSystem());
+  // A new file with a name of its own beside target (FileName() tells it), for data
+  // that are to be renamed to target.
+  static std::unique_ptr<TWriteFileStream> CreateBeside(const QString& target,
+                                                        std::uint32_t writeMode,
+                                                        IFileSystem& disk = RealFileSystem());
   // A new file without a name in folder, for data that are to appear under the name
   // finalName (FileName() tells it) only once they are complete: the file vanishes if it
-  // is closed before it is given a name (platform/file_descriptor.h). Throws
+  // is closed before it is given a name (platform/file_system.h). Throws
   // EWriteFileStreamError with 50 when the folder's file system has no such files.
   static std::unique_ptr<TWriteFileStream> CreateUnnamed(const QString& folder,
                                                          const QString& finalName,
-                                                         std::uint32_t writeMode);
+                                                         std::uint32_t writeMode,
+                                                         IFileSystem& disk);
   ~TWriteFileStream() override;
   void close() override;
 
  private:
-  TWriteFileStream(int fd, const QString& fileName, std::uint32_t writeMode);
+  TWriteFileStream(TFileDescriptor fd, const QString& fileName, std::uint32_t writeMode,
+                   IFileSystem& disk);
   bool m_writeThrough;
 };
 

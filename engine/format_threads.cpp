@@ -12,8 +12,8 @@ void TCopyThread::AttachEncryption(TEncryption* encryption) {
 
 TGZipThread::TGZipThread(const QString& sourceName, const QString& destName,
                          TEncryption* encryption, std::uint32_t bufSize,
-                         QThread::Priority priority, ICopyFileOps* fileOps)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps),
+                         QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk),
       m_name(QFileInfo(sourceName).fileName()) {
   AttachEncryption(encryption);
   m_compress = true;
@@ -24,8 +24,8 @@ std::uint32_t TGZipThread::Execute() { return WriteGzFile(m_name); }
 
 TGUnZipThread::TGUnZipThread(const QString& sourceName, const QString& destName,
                              TEncryption* encryption, std::uint32_t bufSize,
-                             QThread::Priority priority, ICopyFileOps* fileOps)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps) {
+                             QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
   AttachEncryption(encryption);
   m_errFlag = kFeGunzip;
 }
@@ -34,8 +34,8 @@ std::uint32_t TGUnZipThread::Execute() { return RestoreGzFile(); }
 
 TUnZipThread::TUnZipThread(const QString& sourceName, const QString& destName,
                            TEncryption* encryption, std::uint32_t bufSize,
-                           QThread::Priority priority, ICopyFileOps* fileOps)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps) {
+                           QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
   AttachEncryption(encryption);
   m_errFlag = kFeGunzip;
   m_needCrc = true;
@@ -45,8 +45,8 @@ std::uint32_t TUnZipThread::Execute() { return RestoreZipFile(); }
 
 TDecryptThread::TDecryptThread(const QString& sourceName, const QString& destName,
                                TEncryption* encryption, std::uint32_t bufSize,
-                               QThread::Priority priority, ICopyFileOps* fileOps)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps) {
+                               QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
   AttachEncryption(encryption);
   m_errFlag = encryption ? kFeDecrypt : kFeCopy;
 }

@@ -6,6 +6,7 @@
 #include "engine/gz_format.h"
 #include "engine/zip_format.h"
 #include "foundation/file_info.h"
+#include "platform/testing/fault_file_system.h"
 #include "tests/support/peer_tool.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/qt_printers.h"
@@ -135,12 +136,10 @@ TEST_F(FormatThreads, GzipWrittenVerifiedReadByGzipRestoredAndCompared) {
   EXPECT_EQ(RunWorker(other), 0x3000u | 277u);
 }
 
-// The real file system, with two moments at which a test may change the files: between
-// the source's look-up and its first read (the look-up of a destination that must not
-// exist), and after the written file got its final name (setting its times).
+// The real file system, with a moment at which a test may change the written file:
+// after it got its final name (setting its times).
 class TChangingFilesOps final : public ICopyFileOps {
  public:
-  std::function<void()> beforeRead;
   std::function<void(const QString&)> afterWrite;
   std::uint32_t CopyAlternateStreams(const QString&, const QString&) override { return 0; }
   std::uint32_t CopySummary(const QString&, const QString&) override { return 0; }
@@ -151,7 +150,6 @@ class TChangingFilesOps final : public ICopyFileOps {
     return DefaultCopyFileOps().SetTimestamps(path, ts, check, all);
   }
   std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
-    if (beforeRead) std::exchange(beforeRead, {})();
     return DefaultCopyFileOps().GetAttributes(path, attr);
   }
   std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) override {
@@ -165,9 +163,11 @@ TEST_F(FormatThreads, GzipOfASourceThatChangesSizeWhileReadIsRefused) {
     for (qint64 change : {+1, -1}) {
       SCOPED_TRACE(testing::Message() << "size " << size << " change " << change);
       const QString src = Source("data.txt", Data(size));
-      TChangingFilesOps ops;
-      ops.beforeRead = [&] { ASSERT_TRUE(QFile::resize(src, size + change)); };
-      TGZipThread gz(src, Path("data.gz"), nullptr, kBuf, QThread::NormalPriority, &ops);
+      // Between the source's look-up and its first read: the look for a destination
+      // that must not exist.
+      TFaultFileSystem disk;
+      disk.BeforeExists([&] { ASSERT_TRUE(QFile::resize(src, size + change)); });
+      TGZipThread gz(src, Path("data.gz"), nullptr, kBuf, QThread::NormalPriority, nullptr, &disk);
       EXPECT_EQ(RunWorker(gz), 0x2000u | 260);
       EXPECT_EQ(Files(), QStringList{"data.txt"});
     }

@@ -198,7 +198,7 @@ std::uint32_t TReadFtpThread::DownloadPlain() {
   // disk cannot pass unnoticed.
   std::unique_ptr<TWriteFileStream> dest;
   try {
-    dest = TWriteFileStream::CreateTemp(QFileInfo(DestNameXL).path(), kWriteModeSequential);
+    dest = TWriteFileStream::CreateBeside(DestNameXL, kWriteModeSequential);
   } catch (const EWriteFileStreamError& e) {
     m_sysError = e.ErrorCode();
     return kCopyCreateFailed;

@@ -6,9 +6,12 @@
 // Linux has no share modes: the share bits of an open mode are accepted and have no
 // effect (other processes may always open the file).
 //
-// A stream belongs to one thread at a time; copying is not allowed.
+// The stream owns its descriptor and reaches the file through a disk
+// (platform/file_system.h; the real one unless another is given, not owned). A stream
+// belongs to one thread at a time; copying is not allowed.
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
+#include "platform/file_system.h"
 
 #include <QString>
 
@@ -52,19 +55,18 @@ class TExtFileStream final {
   // Opens or creates fileName. On failure raises EExtFileStreamError with the Windows
   // code and "Cannot create file "%s". %s" (fmCreate) or "Cannot open file "%s". %s",
   // filled with the full path and the system's message for the code.
-  TExtFileStream(const QString& fileName, std::uint16_t mode);
+  TExtFileStream(const QString& fileName, std::uint16_t mode, IFileSystem& disk = RealFileSystem());
   // Takes over an open descriptor (for a file the caller created itself).
-  struct TAdopt {
-    int fd;
-  };
-  TExtFileStream(const QString& fileName, TAdopt adopt) : m_fileName(fileName), m_fd(adopt.fd) {}
+  TExtFileStream(const QString& fileName, TFileDescriptor fd, IFileSystem& disk = RealFileSystem())
+      : m_fileName(fileName), m_fd(std::move(fd)), m_disk(disk) {}
   // Closes the file.
-  ~TExtFileStream();
+  ~TExtFileStream() = default;
   TExtFileStream(const TExtFileStream&) = delete;
   TExtFileStream& operator=(const TExtFileStream&) = delete;
 
   const QString& FileName() const { return m_fileName; }
-  int Handle() const { return m_fd; }
+  int Handle() const { return m_fd.Get(); }
+  IFileSystem& Disk() const { return m_disk; }
 
   // Reads up to count bytes; fewer only at the end of the file. Returns 0 or the
   // Windows error code; readCount is what was delivered (0 at the end, -1 when the
@@ -85,5 +87,6 @@ class TExtFileStream final {
 
  private:
   QString m_fileName;
-  int m_fd = -1;
+  TFileDescriptor m_fd;
+  IFileSystem& m_disk;
 };

@@ -5,6 +5,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
@@ -49,16 +50,16 @@ bool SameFile(const QString& a, const QString& b) {
 // Removes the temporary file unless it was put in place.
 class TTempFile final {
  public:
-  explicit TTempFile(QByteArray path) : m_path(std::move(path)) {}
+  explicit TTempFile(QString path) : m_path(std::move(path)) {}
   ~TTempFile() {
-    if (!m_placed) ::unlink(m_path.constData());
+    if (!m_placed) RemoveFileName(m_path);
   }
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
   void Placed() { m_placed = true; }
 
  private:
-  QByteArray m_path;
+  QString m_path;
   bool m_placed = false;
 };
 
@@ -73,14 +74,13 @@ TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_
     return {TStep::kOpenSource, static_cast<std::uint32_t>(e.ErrorCode())};
   }
 
-  const QByteArray destBytes = EncodeFileName(dest);
-  QByteArray temp = destBytes.left(destBytes.lastIndexOf('/') + 1) + ".kv-copy-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return {TStep::kCreate, LastWinError(TErrnoSite::kFolder)};
+  TFileDescriptor fd;
+  QString temp;
+  if (const std::uint32_t code = CreateFileBeside(dest, 0600, fd, temp)) return {TStep::kCreate, code};
   TTempFile guard(temp);
-  TExtFileStream out(DecodeFileName(temp), TExtFileStream::TAdopt{fd});
   struct stat sourceStatus {};
-  if (::fstat(in->Handle(), &sourceStatus) == 0) ::fchmod(fd, sourceStatus.st_mode & 0777);
+  if (::fstat(in->Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
+  TExtFileStream out(temp, std::move(fd));
 
   // A short read is not the end of the file: only a read of nothing is.
   QByteArray buffer(chunkSize > 0 ? chunkSize : kDefaultChunk, Qt::Uninitialized);
@@ -97,7 +97,7 @@ TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_
   }
   if (out.Size() != total) return {TStep::kWrite, kErrorDiskFull};
 
-  if (::rename(temp.constData(), destBytes.constData()) != 0)
+  if (::rename(EncodeFileName(temp).constData(), EncodeFileName(dest).constData()) != 0)
     return {TStep::kCreate, LastWinError(TErrnoSite::kFolder)};
   guard.Placed();
   if (!finish) return {};
@@ -178,12 +178,12 @@ std::uint32_t CopyFilePermissions(const QString& source, const QString& dest) {
   const QByteArray src = EncodeFileName(source);
   struct stat st {};
   if (::stat(src.constData(), &st) != 0) return Fail();
-  const int fd = ::open(EncodeFileName(dest).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Fail();
+  const TFileDescriptor fd(::open(EncodeFileName(dest).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return Fail();
   struct stat dst {};
-  std::uint32_t result = ::fstat(fd, &dst) == 0 ? kErrorSuccess : Fail();
+  std::uint32_t result = ::fstat(fd.Get(), &dst) == 0 ? kErrorSuccess : Fail();
   if (result == kErrorSuccess && !S_ISLNK(dst.st_mode)) {
-    const QByteArray self = SelfPath(fd);
+    const QByteArray self = SelfPath(fd.Get());
     // The owner only where this process may give files away; the group likewise.
     if (::chown(self.constData(), st.st_uid, st.st_gid) != 0)
       (void)::chown(self.constData(), static_cast<uid_t>(-1), st.st_gid);
@@ -192,7 +192,6 @@ std::uint32_t CopyFilePermissions(const QString& source, const QString& dest) {
     if (result == kErrorSuccess && S_ISDIR(st.st_mode) && S_ISDIR(dst.st_mode))
       result = CopyAcl(src, self, ACL_TYPE_DEFAULT, st.st_mode);
   }
-  ::close(fd);
   return result;
 }
 

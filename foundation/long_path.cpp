@@ -6,6 +6,7 @@
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
+#include "platform/file_system.h"
 #include "platform/win_error.h"
 
 #include <fcntl.h>
@@ -15,9 +16,10 @@
 
 namespace {
 
-bool HasAttributes(const QString& path, bool followLink, bool folder) {
-  const std::uint32_t attr = FileGetAttr(path, followLink);
-  return attr != kInvalidFileAttributes && ((attr & kFileAttributeDirectory) != 0) == folder;
+// Asks the file system only: no real path is resolved and no archive record read.
+bool ExistsAs(const QString& path, bool followLink, bool folder) {
+  return RealFileSystem().Exists(path, folder ? TEntryKind::kFolder : TEntryKind::kFile,
+                                 followLink);
 }
 
 }  // namespace
@@ -38,13 +40,13 @@ std::uint32_t ExtRemoveDir(const QString& path, bool clearReadOnly) {
 }
 
 bool ExtDirectoryExists(const QString& path, bool followLink) {
-  return HasAttributes(path, followLink, true);
+  return ExistsAs(path, followLink, true);
 }
 
 bool ExtIsEmptyDir(const QString& path) { return IsEmptyDir(path); }
 
 bool ExtFileExists(const QString& path, bool followLink) {
-  return HasAttributes(path, followLink, false);
+  return ExistsAs(path, followLink, false);
 }
 
 bool ExtIsMissingPath(const QString& path) { return IsMissingPath(path); }

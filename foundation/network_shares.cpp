@@ -1,5 +1,7 @@
 #include "foundation/network_shares.h"
 
+#include "platform/file_descriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,9 +79,8 @@ bool CheckWriteAccess(const QString& folder, const IVolumeSystem& volumes) {
     const QString name =
         SafeFormat(QStringLiteral("test-%.3u.tmp"), QRandomGenerator::global()->bounded(1000u));
     const QByteArray path = EncodeFileName(local + u'/' + name);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
+    const TFileDescriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd) {
       ::unlink(path.constData());
       writable = true;
     } else if (errno != EEXIST) {

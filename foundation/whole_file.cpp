@@ -4,26 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
 
 #include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
 namespace {
-
-// Opens a new, unique file beside target; returns its descriptor or -1 (errno set).
-int CreateTemporary(const QByteArray& target, mode_t mode, QByteArray& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
 
 // The path itself, or the file a symbolic link at the path leads to.
 QByteArray ResolveLinks(const QByteArray& path) {
@@ -52,10 +42,8 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 void SyncFolder(const QByteArray& target) {
   const qsizetype slash = target.lastIndexOf('/');
   const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : target.left(slash);
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename is durable once the folder is; failure changes nothing
-  ::close(fd);
+  const TFileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.Get());  // the rename is durable once the folder is; failure changes nothing
 }
 
 QString LastErrorText() { return SystemErrorText(LastWinError()); }
@@ -64,25 +52,22 @@ QString LastErrorText() { return SystemErrorText(LastWinError()); }
 
 bool ReadWholeFile(const QString& fileName, QByteArray& bytes) {
   bytes.clear();
-  const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const TFileDescriptor fd(::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw EFOpenError(fileName, LastErrorText());
   }
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      const QString text = LastErrorText();
-      ::close(fd);
       bytes.clear();
-      throw EFOpenError(fileName, text);
+      throw EFOpenError(fileName, LastErrorText());
     }
     if (n == 0) break;
     bytes.append(buffer, n);
   }
-  ::close(fd);
   return true;
 }
 
@@ -95,22 +80,24 @@ void WriteFileAtomic(const QString& fileName, const QByteArray& bytes, TNewFileA
     throw EFCreateError(fileName, LastErrorText());
 
   const mode_t mode = exists ? 0600 : access == TNewFileAccess::nfOwnerOnly ? 0600 : 0666;
-  QByteArray temporary;
-  const int fd = CreateTemporary(target, mode, temporary);
-  if (fd < 0) throw EFCreateError(fileName, LastErrorText());
+  TFileDescriptor fd;
+  QString temporary;
+  if (CreateFileBeside(DecodeFileName(target), mode, fd, temporary) != 0)
+    throw EFCreateError(fileName, LastErrorText());  // errno of the failed creation
+  const QByteArray temporaryBytes = EncodeFileName(temporary);
 
   bool ok = true;
   if (exists) {
     // Only a privileged process can keep the owner and group; otherwise the file
     // belongs to its writer, as any newly written file would. The mode is always kept.
-    [[maybe_unused]] const int ownerKept = ::fchown(fd, old.st_uid, old.st_gid);
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    [[maybe_unused]] const int ownerKept = ::fchown(fd.Get(), old.st_uid, old.st_gid);
+    ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
   }
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+  ok = ok && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
+  ok = fd.Close() == 0 && ok;
+  ok = ok && ::rename(temporaryBytes.constData(), target.constData()) == 0;
   if (!ok) {
-    ::unlink(temporary.constData());
+    ::unlink(temporaryBytes.constData());
     throw EWriteError::StreamWriteError();
   }
   SyncFolder(target);

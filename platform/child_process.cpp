@@ -1,5 +1,7 @@
 #include "platform/child_process.h"
 
+#include "platform/file_descriptor.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,11 +21,6 @@ namespace {
 
 // Without a process descriptor the end of a child is noticed by asking this often.
 constexpr int kReapIntervalMs = 20;
-
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
 
 // Holds the spawn attributes and file actions for one start and frees them.
 class TSpawnSetup final {
@@ -66,6 +63,8 @@ std::unique_ptr<TChildProcess> TChildProcess::Start(const TChildSpec& spec, TSta
     error = errno;
     return nullptr;
   }
+  TFileDescriptor readEnd(pipeFds[0]);
+  TFileDescriptor writeEnd(pipeFds[1]);
 
   TSpawnSetup setup;
   if (spec.nullInput)
@@ -94,21 +93,20 @@ std::unique_ptr<TChildProcess> TChildProcess::Start(const TChildSpec& spec, TSta
                      ? ENOENT
                      : ::posix_spawnp(&pid, spec.program.constData(), &setup.actions, &setup.attr,
                                       argv.data(), environ);
-  CloseFd(pipeFds[1]);
+  writeEnd.Close();  // the child holds its own copy: the end of its output shows
   if (rc != 0) {
-    CloseFd(pipeFds[0]);
     step = TStartStep::kSpawn;
     error = rc;
     return nullptr;
   }
-  if (pipeFds[0] >= 0) ::fcntl(pipeFds[0], F_SETFL, ::fcntl(pipeFds[0], F_GETFL) | O_NONBLOCK);
+  if (readEnd) ::fcntl(readEnd.Get(), F_SETFL, ::fcntl(readEnd.Get(), F_GETFL) | O_NONBLOCK);
   const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  return std::unique_ptr<TChildProcess>(new TChildProcess(pid, pidFd, pipeFds[0]));
+  return std::unique_ptr<TChildProcess>(new TChildProcess(pid, pidFd, readEnd.Release()));
 }
 
 TChildProcess::~TChildProcess() {
-  CloseFd(m_outFd);
-  CloseFd(m_pidFd);
+  m_outFd.Close();
+  m_pidFd.Close();
   if (!m_ended) {
     std::thread([pid = m_pid] {
       while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -118,10 +116,10 @@ TChildProcess::~TChildProcess() {
 }
 
 bool TChildProcess::drainPipe() {
-  if (m_outFd < 0) return false;
+  if (!m_outFd.Valid()) return false;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(m_outFd, buffer, sizeof buffer);
+    const ssize_t n = ::read(m_outFd.Get(), buffer, sizeof buffer);
     if (n > 0) {
       m_output.append(buffer, n);
     } else if (n < 0 && errno == EINTR) {
@@ -129,7 +127,7 @@ bool TChildProcess::drainPipe() {
     } else if (n < 0 && errno == EAGAIN) {
       return true;
     } else {
-      CloseFd(m_outFd);  // end of the pipe, or a read error that will not pass
+      m_outFd.Close();  // end of the pipe, or a read error that will not pass
       return false;
     }
   }
@@ -153,7 +151,7 @@ bool TChildProcess::reap(bool block) {
   // Whatever the child wrote before its end is in the pipe now. A program it started
   // may hold the pipe open further; that one is not waited for.
   drainPipe();
-  CloseFd(m_pidFd);
+  m_pidFd.Close();
   return true;
 }
 
@@ -167,15 +165,15 @@ bool TChildProcess::waitFor(int timeoutMs) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
-    if (m_pidFd < 0 && (waitMs < 0 || waitMs > kReapIntervalMs)) waitMs = kReapIntervalMs;
+    if (!m_pidFd.Valid() && (waitMs < 0 || waitMs > kReapIntervalMs)) waitMs = kReapIntervalMs;
 
     pollfd fds[2];
     nfds_t count = 0;
-    if (m_pidFd >= 0) fds[count++] = {m_pidFd, POLLIN, 0};
-    if (m_outFd >= 0) fds[count++] = {m_outFd, POLLIN, 0};
+    if (m_pidFd.Valid()) fds[count++] = {m_pidFd.Get(), POLLIN, 0};
+    if (m_outFd.Valid()) fds[count++] = {m_outFd.Get(), POLLIN, 0};
     const int rc = ::poll(fds, count, waitMs);
     if (rc < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(kReapIntervalMs));
-    if (m_outFd >= 0) drainPipe();
+    if (m_outFd.Valid()) drainPipe();
     if (reap(false)) return true;
     if (timeoutMs >= 0 && Clock::now() >= deadline) return false;
   }

@@ -13,6 +13,8 @@
 // never stays behind as a zombie.
 #include <sys/types.h>
 
+#include "platform/file_descriptor.h"
+
 #include <QByteArray>
 #include <QList>
 #include <memory>
@@ -75,8 +77,8 @@ class TChildProcess final {
   bool reap(bool block);
 
   pid_t m_pid;
-  int m_pidFd;  // -1 when the kernel has no process descriptors
-  int m_outFd;  // -1 when nothing is captured or the pipe reached its end
+  TFileDescriptor m_pidFd;  // none when the kernel has no process descriptors
+  TFileDescriptor m_outFd;  // none when nothing is captured or the pipe reached its end
   bool m_ended = false;
   bool m_exitedNormally = false;
   int m_exitCode = -1;

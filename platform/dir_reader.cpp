@@ -1,5 +1,6 @@
 #include "platform/dir_reader.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 
 #include <dirent.h>
@@ -18,16 +19,14 @@ void TDirReader::Close() {
   m_dir = nullptr;
 }
 
-int TDirReader::Adopt(int fd) {
+int TDirReader::Adopt(int opened) {
   Close();
   m_error = 0;
-  if (fd < 0) return errno;
-  m_dir = fdopendir(fd);
-  if (!m_dir) {
-    const int err = errno;
-    ::close(fd);
-    return err;
-  }
+  TFileDescriptor fd(opened);
+  if (!fd) return errno;
+  m_dir = fdopendir(fd.Get());
+  if (!m_dir) return errno;  // the descriptor is closed with fd, errno kept
+  fd.Release();               // the folder stream owns it now
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/file_attributes.h"
 
 #include "platform/archive_store.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 
 #include <cstdio>
@@ -59,10 +60,9 @@ QByteArray NameOfDescriptor(int fd) {
 // reads every component as a possible link, one path walk per component; the
 // kernel's name of the object, once it is open, costs one walk.
 QByteArray CanonicalPath(const QByteArray& path) {
-  const int fd = ::open(path.isEmpty() ? "." : path.constData(), O_PATH | O_CLOEXEC);
-  if (fd >= 0) {
-    QByteArray name = NameOfDescriptor(fd);
-    ::close(fd);
+  const TFileDescriptor fd(::open(path.isEmpty() ? "." : path.constData(), O_PATH | O_CLOEXEC));
+  if (fd) {
+    QByteArray name = NameOfDescriptor(fd.Get());
     if (!name.isEmpty()) return name;
   }
   return RealPath(path);
@@ -261,9 +261,10 @@ int ReadFileAttributesIn(const QByteArray& folderKey, const QString& path,
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink) {
   // Work on one descriptor so that the object cannot be swapped for a link between
   // looking at it and changing it.
-  const int fd = ::open(EncodeFileName(path).constData(),
-                        O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-  if (fd < 0) return errno;
+  const TFileDescriptor opened(::open(EncodeFileName(path).constData(),
+                                     O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+  if (!opened) return errno;
+  const int fd = opened.Get();
   struct statx st {};
   int err = statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &st) == 0 ? 0 : errno;
   if (err == 0 && !S_ISLNK(st.stx_mode)) {
@@ -287,6 +288,5 @@ int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool foll
       }
     }
   }
-  ::close(fd);
   return err;
 }

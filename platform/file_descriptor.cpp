@@ -8,24 +8,37 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
-std::uint32_t CreateFileDescriptor(const QString& path, bool exclusive, int& fd) {
+void TFileDescriptor::Reset(int fd) noexcept {
+  if (m_fd >= 0 && m_fd != fd) {
+    const int saved = errno;  // the failure of the call that gave fd stays readable
+    ::close(m_fd);
+    errno = saved;
+  }
+  m_fd = fd;
+}
+
+int TFileDescriptor::Close() noexcept {
+  if (m_fd < 0) return 0;
+  // The descriptor is gone after close even when it fails: it is never closed twice.
+  return ::close(std::exchange(m_fd, -1)) == 0 ? 0 : errno;
+}
+
+std::uint32_t OpenFileDescriptor(const QString& path, int flags, int mode, TErrnoSite site,
+                                 TFileDescriptor& fd) {
   const QByteArray raw = EncodeFileName(path);
+  int opened = -1;
   do {
-    fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC),
-                0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? LastWinError() : 0;
+    opened = ::open(raw.constData(), flags | O_CLOEXEC, mode);
+  } while (opened < 0 && errno == EINTR);
+  fd.Reset(opened);
+  return opened < 0 ? LastWinError(site) : 0;
 }
 
 namespace {
-
-QByteArray WithSlash(QByteArray folder) {
-  if (!folder.endsWith('/')) folder += '/';
-  return folder;
-}
 
 QByteArray TempNameIn(const QByteArray& folder) {
   return folder + ".kv-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
@@ -73,13 +86,13 @@ int LinkDescriptor(int fd, const QByteArray& path) {
 
 }  // namespace
 
-std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name) {
-  const QByteArray base = WithSlash(EncodeFileName(folder));
-  // Created like any new file (0666 less the umask), under a name nobody else has.
+std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor& fd,
+                               QString& name) {
+  const QByteArray folder = FolderOf(EncodeFileName(target));
   for (int attempt = 0;; ++attempt) {
-    const QByteArray raw = TempNameIn(base);
-    fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    const QByteArray raw = TempNameIn(folder);
+    fd.Reset(::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (fd) {
       name = DecodeFileName(raw);
       return 0;
     }
@@ -88,13 +101,15 @@ std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name) {
   }
 }
 
-std::uint32_t CreateUnnamedFileIn(const QString& folder, int& fd) {
+std::uint32_t CreateUnnamedFileIn(const QString& folder, TFileDescriptor& fd) {
   if (!ProcFdAvailable()) return kErrorNotSupported;
   const QByteArray raw = EncodeFileName(folder);
+  int opened = -1;
   do {
-    fd = ::open(raw.isEmpty() ? "." : raw.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) return 0;
+    opened = ::open(raw.isEmpty() ? "." : raw.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (opened < 0 && errno == EINTR);
+  fd.Reset(opened);
+  if (fd) return 0;
   // Kernels and file systems without unnamed files refuse them in one of these ways.
   if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return kErrorNotSupported;
   return LastWinError(TErrnoSite::kFolder);
@@ -126,10 +141,42 @@ std::uint32_t SyncFileData(int fd) { return ::fdatasync(fd) == 0 ? 0 : LastWinEr
 void DropFileCache(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); }
 
 void AbortFileDescriptor(int fd) {
-  const int empty = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (empty < 0) return;
-  ::dup3(empty, fd, O_CLOEXEC);
-  ::close(empty);
+  const TFileDescriptor empty(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (empty) ::dup3(empty.Get(), fd, O_CLOEXEC);
+}
+
+std::uint32_t ReadDescriptor(int fd, void* buffer, std::int64_t count, std::int64_t& done) {
+  auto* p = static_cast<char*>(buffer);
+  done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, p + done, static_cast<size_t>(count - done));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::uint32_t code = LastWinError();
+      if (done == 0) done = -1;
+      return code;
+    }
+    done += n;
+  }
+  return kErrorSuccess;
+}
+
+std::uint32_t WriteDescriptor(int fd, const void* buffer, std::int64_t count,
+                              std::int64_t& done) {
+  const auto* p = static_cast<const char*>(buffer);
+  done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, p + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::uint32_t code = n == 0 ? kErrorDiskFull : LastWinError();
+      if (done == 0) done = -1;
+      return code;
+    }
+    done += n;
+  }
+  return kErrorSuccess;
 }
 
 std::int64_t CopyFileRange(int fdIn, int fdOut, std::int64_t count, std::uint32_t& error) {

@@ -1,26 +1,68 @@
 #pragma once
-// Descriptor-level file operations of the copy engine, beside the file streams of
-// foundation/ext_file_stream.h: creating a destination, writing its data to the disk,
+// Descriptor-level file operations beneath the disk seam (platform/file_system.h)
+// and the file streams of foundation/ext_file_stream.h: creating a destination,
+// reading and writing through a descriptor, writing its data to the disk,
 // reading it back from the disk, letting go of a hanging file, and putting a finished
 // copy in place. Errors are Windows error codes (platform/win_error.h). Thread-safe.
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
-// Creates path for writing only; with exclusive it must not exist yet (80 when it
-// does), else an existing file is truncated. New files get 0666 less the umask.
-// Returns 0 and the descriptor in fd, or the error code.
-std::uint32_t CreateFileDescriptor(const QString& path, bool exclusive, int& fd);
+enum class TErrnoSite;  // platform/win_error.h
 
-// Creates a new, empty file with a name of its own in folder, for data that are to
-// replace another file there. Returns 0 with the descriptor and the name, or the code.
-std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name);
+// An open descriptor and the duty to close it: the one owner of descriptors in
+// platform/, foundation/ and engine/, so that no path through the code forgets a close
+// or closes twice. Moves hand the duty on; copying is not allowed. A descriptor below 0
+// is none. Used by one thread at a time.
+class TFileDescriptor final {
+ public:
+  TFileDescriptor() = default;
+  // Takes over fd (may be -1).
+  explicit TFileDescriptor(int fd) noexcept : m_fd(fd) {}
+  ~TFileDescriptor() { Close(); }
+  TFileDescriptor(TFileDescriptor&& other) noexcept : m_fd(other.Release()) {}
+  TFileDescriptor& operator=(TFileDescriptor&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+
+  int Get() const { return m_fd; }
+  bool Valid() const { return m_fd >= 0; }
+  explicit operator bool() const { return Valid(); }
+  // Gives the descriptor up without closing it; the caller owns it then.
+  int Release() noexcept { return std::exchange(m_fd, -1); }
+  // Closes the held descriptor (if any) and takes over fd; errno stays as it was.
+  void Reset(int fd = -1) noexcept;
+  // Closes now. 0, or the errno of the close (a write-back failure some file systems
+  // report only here); none is held afterwards either way.
+  int Close() noexcept;
+
+ private:
+  int m_fd = -1;
+};
+
+// Opens path with the open(2) flags (O_CLOEXEC is added; new files get mode less the
+// umask). Returns 0 and the descriptor in fd, or the error code, whose "not found"
+// names a file or a folder as site says.
+std::uint32_t OpenFileDescriptor(const QString& path, int flags, int mode, TErrnoSite site,
+                                 TFileDescriptor& fd);
+
+// The one maker of files beside a target: creates a new, empty file for writing with
+// a name of its own (".kv-copy-" and a random part) in the folder of target (target
+// ending in "/" names the folder itself), with mode less the umask, for data that are
+// to replace target or be renamed to it. Returns 0 with the descriptor and the name,
+// or the error code (folder site).
+std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor& fd,
+                               QString& name);
 
 // Creates a file without a name in folder (it vanishes when its last descriptor closes,
 // unless LinkOpenFile gives it one), so that a failed copy leaves nothing behind.
 // Returns 0 with the descriptor, kErrorNotSupported (50) when the folder's file
 // system (or a missing /proc) cannot do this, or the creation's error code.
-std::uint32_t CreateUnnamedFileIn(const QString& folder, int& fd);
+std::uint32_t CreateUnnamedFileIn(const QString& folder, TFileDescriptor& fd);
 // Gives the file of CreateUnnamedFileIn the name path, which must not exist: 80 when
 // it does. 0 or the error code.
 std::uint32_t LinkOpenFile(int fd, const QString& path);
@@ -28,6 +70,15 @@ std::uint32_t LinkOpenFile(int fd, const QString& path);
 // is given a name of its own beside path and renamed over it. Nothing of it is left
 // under another name on failure. 0 or the error code.
 std::uint32_t LinkOpenFileReplacing(int fd, const QString& path);
+
+// Reads up to count bytes at the position of fd; fewer only at the end of the file.
+// Returns 0 or the error code; done is what was delivered (-1 when the first read
+// failed).
+std::uint32_t ReadDescriptor(int fd, void* buffer, std::int64_t count, std::int64_t& done);
+// Writes count bytes at the position of fd. Returns 0 or the error code (112 when the
+// disk is full); done is what reached the file (-1 when the first write failed).
+std::uint32_t WriteDescriptor(int fd, const void* buffer, std::int64_t count,
+                              std::int64_t& done);
 
 // Writes the file's data to the disk. 0 or the error code.
 std::uint32_t SyncFileData(int fd);

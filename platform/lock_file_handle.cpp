@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
@@ -30,31 +31,29 @@ TLockFileHandle::~TLockFileHandle() { release(); }
 int TLockFileHandle::create(const QString& path, const QByteArray& content, qint64 lockBytes) {
   if (isHeld()) return static_cast<int>(kErrorFileExists);
   const QByteArray file = EncodeFileName(path);
-  const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return WindowsCodeOf(errno);
+  TFileDescriptor fd(::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!fd) return WindowsCodeOf(errno);
   int error = 0;
-  const ssize_t written = ::write(fd, content.constData(), static_cast<size_t>(content.size()));
+  const ssize_t written = ::write(fd.Get(), content.constData(), static_cast<size_t>(content.size()));
   if (written != content.size()) {
     error = written < 0 ? WindowsCodeOf(errno) : static_cast<int>(kErrorDiskFull);
   } else {
     struct flock range = LockRange(F_WRLCK, lockBytes);
-    if (::fcntl(fd, F_OFD_SETLK, &range) != 0) error = WindowsCodeOf(errno);
+    if (::fcntl(fd.Get(), F_OFD_SETLK, &range) != 0) error = WindowsCodeOf(errno);
   }
   if (error != 0) {
     ::unlink(file.constData());
-    ::close(fd);
     return error;
   }
-  m_fd = fd;
+  m_fd = std::move(fd);
   m_path = file;
   return 0;
 }
 
 void TLockFileHandle::release() {
-  if (m_fd < 0) return;
+  if (!m_fd) return;
   ::unlink(m_path.constData());
-  ::close(m_fd);
-  m_fd = -1;
+  m_fd.Close();
   m_path.clear();
 }
 
@@ -65,21 +64,18 @@ TLockFileState TakeStaleLockFile(const QString& path, qint64 lockBytes, QByteArr
   struct stat st {};
   if (::stat(file.constData(), &st) != 0) return TLockFileState::Missing;
   modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
-  const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
+  TFileDescriptor fd(::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd) {
     ::unlink(file.constData());
     return TLockFileState::Unreadable;
   }
   // When the lock cannot be asked about, the owner may live: the file stays.
   struct flock probe = LockRange(F_RDLCK, lockBytes);
-  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK) {
-    ::close(fd);
-    return TLockFileState::Held;
-  }
+  if (::fcntl(fd.Get(), F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK) return TLockFileState::Held;
   char buffer[4096];
   ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, n);
-  ::close(fd);
+  while ((n = ::read(fd.Get(), buffer, sizeof buffer)) > 0) content.append(buffer, n);
+  fd.Close();
   ::unlink(file.constData());
   if (n == 0) return TLockFileState::Taken;
   content.clear();

@@ -4,6 +4,8 @@
 // lives (an open-file-description lock, so that the kernel drops it when the owner
 // ends in any way, and other descriptors of the same process see it too). A file
 // whose lock nobody holds was left by an owner that is gone: it is stale.
+#include "platform/file_descriptor.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -25,10 +27,10 @@ class TLockFileHandle final {
   // the file unlocked while its owner lives. Nothing when no file is held.
   void release();
 
-  bool isHeld() const { return m_fd >= 0; }
+  bool isHeld() const { return m_fd.Valid(); }
 
  private:
-  int m_fd = -1;
+  TFileDescriptor m_fd;
   QByteArray m_path;
 };
 

@@ -8,6 +8,8 @@
 //
 // Writes go straight to the file (no buffer of ours), so every line written is in
 // the file even when the program is killed. One object per thread.
+#include "platform/file_descriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -30,10 +32,10 @@ class TLockedAppendFile final {
   bool sync();
   // Closes the file and drops the lock; nothing when none is open.
   void close();
-  bool isOpen() const { return m_fd >= 0; }
+  bool isOpen() const { return m_fd.Valid(); }
 
  private:
-  int m_fd = -1;
+  TFileDescriptor m_fd;
 };
 
 // True when path can be opened for writing and no other writer holds a lock on any

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QVariantMap>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 #include "platform/logging.h"
 #include "platform/win_error.h"
@@ -63,11 +64,10 @@ bool ReadSession(const QString& path, TLogindSession& session) {
 bool ReadAuditId(const char* procEntry, quint32& id) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%s/sessionid", procEntry);
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const TFileDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
   char text[16] = {};
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
+  const ssize_t n = ::read(fd.Get(), text, sizeof text - 1);
   if (n <= 0) return false;
   bool ok = false;
   id = QByteArray(text, n).trimmed().toUInt(&ok);
@@ -181,11 +181,11 @@ int InhibitSleep(const QString& who, const QString& why, bool display) {
 void ReleaseSleepInhibitor(int descriptor) {
   if (descriptor < 0) return;
   DryRunLine(QStringLiteral("Release sleep inhibitor"));
-  ::close(descriptor);
+  TFileDescriptor(descriptor).Close();  // logind ends the block with the last descriptor
 }
 
 void ReleaseShutdownInhibitor(int descriptor) {
   if (descriptor < 0) return;
   DryRunLine(QStringLiteral("Release shutdown inhibitor"));
-  ::close(descriptor);
+  TFileDescriptor(descriptor).Close();  // logind ends the block with the last descriptor
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/child_process.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 #include "platform/logging.h"
 #include "platform/private_folder.h"
@@ -23,8 +24,8 @@ QByteArray WriteCredentialsFile(const TShareMountRequest& request) {
   const QString base = PrivateTempBase();
   if (base.isEmpty() || !MakePrivateFolder(base)) return {};
   QByteArray path = EncodeFileName(base) + "korvane-share-XXXXXX";
-  const int fd = ::mkstemp(path.data());  // O_EXCL, mode 0600
-  if (fd < 0) return {};
+  TFileDescriptor fd(::mkstemp(path.data()));  // O_EXCL, mode 0600
+  if (!fd) return {};
   QString user = request.user;
   QString domain;
   if (const qsizetype slash = user.indexOf(u'\\'); slash >= 0) {
@@ -35,12 +36,12 @@ QByteArray WriteCredentialsFile(const TShareMountRequest& request) {
   if (!domain.isEmpty()) content += "domain=" + domain.toUtf8() + "\n";
   bool ok = true;
   for (qsizetype done = 0; ok && done < content.size();) {
-    const ssize_t n = ::write(fd, content.constData() + done, content.size() - done);
+    const ssize_t n = ::write(fd.Get(), content.constData() + done, content.size() - done);
     ok = n > 0;
     done += n > 0 ? n : 0;
   }
   content.fill('\0');
-  ::close(fd);
+  fd.Close();
   if (!ok) {
     ::unlink(path.constData());
     return {};

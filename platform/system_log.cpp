@@ -1,5 +1,7 @@
 #include "platform/system_log.h"
 
+#include "platform/file_descriptor.h"
+
 #include <fcntl.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -19,14 +21,12 @@ std::mutex& SyslogMutex() {
 
 // One append of the whole line, so that lines of parallel writers never mix.
 int AppendLine(const QByteArray& path, const QByteArray& line) {
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return static_cast<int>(LastWinError());
-  const ssize_t written = ::write(fd, line.constData(), static_cast<size_t>(line.size()));
-  const int error = written < 0              ? static_cast<int>(LastWinError())
-                    : written != line.size() ? static_cast<int>(kErrorDiskFull)
-                                             : 0;
-  ::close(fd);
-  return error;
+  const TFileDescriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  if (!fd) return static_cast<int>(LastWinError());
+  const ssize_t written = ::write(fd.Get(), line.constData(), static_cast<size_t>(line.size()));
+  return written < 0              ? static_cast<int>(LastWinError())
+         : written != line.size() ? static_cast<int>(kErrorDiskFull)
+                                  : 0;
 }
 
 }  // namespace

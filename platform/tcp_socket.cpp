@@ -47,12 +47,11 @@ QString AddressText(const sockaddr_storage& sa) {
 TTcpSocket::~TTcpSocket() { Close(); }
 
 TTcpSocket::TTcpSocket(TTcpSocket&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_timeoutMs(other.m_timeoutMs) {}
+    : m_fd(std::move(other.m_fd)), m_timeoutMs(other.m_timeoutMs) {}
 
 TTcpSocket& TTcpSocket::operator=(TTcpSocket&& other) noexcept {
   if (this != &other) {
-    Close();
-    m_fd = std::exchange(other.m_fd, -1);
+    m_fd = std::move(other.m_fd);
     m_timeoutMs = other.m_timeoutMs;
   }
   return *this;
@@ -73,9 +72,10 @@ TTcpSocket::TStatus TTcpSocket::Connect(const QString& host, std::uint16_t port,
   }
   TStatus status = TStatus::Failed;
   for (addrinfo* ai = list; ai; ai = ai->ai_next) {
-    const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                            ai->ai_protocol);
-    if (fd < 0) {
+    TFileDescriptor candidate(::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                                       ai->ai_protocol));
+    const int fd = candidate.Get();
+    if (!candidate) {
       error = ErrnoText(errno);
       continue;
     }
@@ -91,12 +91,11 @@ TTcpSocket::TStatus TTcpSocket::Connect(const QString& host, std::uint16_t port,
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       const int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      m_fd = fd;
+      m_fd = std::move(candidate);
       SetTimeout(m_timeoutMs);
       status = TStatus::Ok;
       break;
     }
-    ::close(fd);
     error = ErrnoText(err);
     status = err == ETIMEDOUT ? TStatus::Timeout : TStatus::Failed;
   }
@@ -121,50 +120,49 @@ TTcpSocket::TStatus TTcpSocket::Listen(const QString& localAddress, QString& err
     error = QStringLiteral("Invalid local address");
     return TStatus::Failed;
   }
-  const int fd = ::socket(sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), len) != 0 || ::listen(fd, 1) != 0) {
+  TFileDescriptor fd(::socket(sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd || ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&sa), len) != 0 ||
+      ::listen(fd.Get(), 1) != 0) {
     error = ErrnoText(errno);
-    if (fd >= 0) ::close(fd);
     return TStatus::Failed;
   }
-  m_fd = fd;
+  m_fd = std::move(fd);
   return TStatus::Ok;
 }
 
 TTcpSocket::TStatus TTcpSocket::Accept(TTcpSocket& into, int timeoutMs, QString& error) {
   int err = 0;
-  if (!Poll(m_fd, POLLIN, timeoutMs, err)) {
+  if (!Poll(m_fd.Get(), POLLIN, timeoutMs, err)) {
     error = ErrnoText(err);
     return err == ETIMEDOUT ? TStatus::Timeout : TStatus::Failed;
   }
-  const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) {
+  TFileDescriptor fd(::accept4(m_fd.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+  if (!fd) {
     error = ErrnoText(errno);
     return TStatus::Failed;
   }
-  into.Close();
-  into.m_fd = fd;
+  into.m_fd = std::move(fd);
   into.SetTimeout(m_timeoutMs);
   return TStatus::Ok;
 }
 
 void TTcpSocket::SetTimeout(int timeoutMs) {
   m_timeoutMs = timeoutMs;
-  if (m_fd < 0) return;
+  if (!m_fd.Valid()) return;
   timeval tv{};
   if (timeoutMs > 0) {
     tv.tv_sec = timeoutMs / 1000;
     tv.tv_usec = (timeoutMs % 1000) * 1000;
   }
-  ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
 TTcpSocket::TStatus TTcpSocket::Read(char* buffer, std::int64_t count, std::int64_t& got,
                                      QString& error) {
   got = 0;
   for (;;) {
-    const ssize_t n = ::recv(m_fd, buffer, static_cast<size_t>(count), 0);
+    const ssize_t n = ::recv(m_fd.Get(), buffer, static_cast<size_t>(count), 0);
     if (n > 0) {
       got = n;
       return TStatus::Ok;
@@ -181,7 +179,7 @@ TTcpSocket::TStatus TTcpSocket::Read(char* buffer, std::int64_t count, std::int6
 
 TTcpSocket::TStatus TTcpSocket::Write(const char* buffer, std::int64_t count, QString& error) {
   while (count > 0) {
-    const ssize_t n = ::send(m_fd, buffer, static_cast<size_t>(count), MSG_NOSIGNAL);
+    const ssize_t n = ::send(m_fd.Get(), buffer, static_cast<size_t>(count), MSG_NOSIGNAL);
     if (n > 0) {
       buffer += n;
       count -= n;
@@ -196,44 +194,42 @@ TTcpSocket::TStatus TTcpSocket::Write(const char* buffer, std::int64_t count, QS
 }
 
 bool TTcpSocket::WaitReadable(int timeoutMs) const {
-  if (m_fd < 0) return false;
-  pollfd p{m_fd, POLLIN, 0};
+  if (!m_fd.Valid()) return false;
+  pollfd p{m_fd.Get(), POLLIN, 0};
   int n;
   do n = ::poll(&p, 1, timeoutMs); while (n < 0 && errno == EINTR);
   return n > 0;
 }
 
 bool TTcpSocket::PeerClosed() const {
-  if (m_fd < 0) return true;
+  if (!m_fd.Valid()) return true;
   if (!WaitReadable(0)) return false;
   char c;
-  const ssize_t n = ::recv(m_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  const ssize_t n = ::recv(m_fd.Get(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
   return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void TTcpSocket::Shutdown() {
-  if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+  if (m_fd.Valid()) ::shutdown(m_fd.Get(), SHUT_RDWR);
 }
 
 void TTcpSocket::ShutdownWrite() {
-  if (m_fd >= 0) ::shutdown(m_fd, SHUT_WR);
+  if (m_fd.Valid()) ::shutdown(m_fd.Get(), SHUT_WR);
 }
 
-void TTcpSocket::Close() {
-  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
-}
+void TTcpSocket::Close() { m_fd.Close(); }
 
 QString TTcpSocket::LocalAddress() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
   return AddressText(sa);
 }
 
 std::uint16_t TTcpSocket::LocalPort() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
   return ntohs(sa.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(sa).sin6_port
                                         : reinterpret_cast<sockaddr_in&>(sa).sin_port);
 }
@@ -241,13 +237,13 @@ std::uint16_t TTcpSocket::LocalPort() const {
 QString TTcpSocket::PeerAddress() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (m_fd < 0 || ::getpeername(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+  if (!m_fd.Valid() || ::getpeername(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
   return AddressText(sa);
 }
 
 int TTcpSocket::IpVersion() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 4;
+  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 4;
   return sa.ss_family == AF_INET6 ? 6 : 4;
 }

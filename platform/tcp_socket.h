@@ -6,6 +6,8 @@
 // A socket belongs to one thread at a time; it may be handed to another thread
 // between calls (the FTP client's transfers run on a copy thread). Shutdown() alone
 // may be called from another thread while a call blocks: it makes that call end.
+#include "platform/file_descriptor.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -51,9 +53,9 @@ class TTcpSocket final {
   // Ends the sending direction: the peer reads the end of the data.
   void ShutdownWrite();
   void Close();
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_fd.Valid(); }
   // The descriptor, for a TLS layer that reads and writes it itself.
-  int Handle() const { return m_fd; }
+  int Handle() const { return m_fd.Get(); }
   int TimeoutMs() const { return m_timeoutMs; }
 
   QString LocalAddress() const;
@@ -63,6 +65,6 @@ class TTcpSocket final {
   int IpVersion() const;
 
  private:
-  int m_fd = -1;
+  TFileDescriptor m_fd;
   int m_timeoutMs = 0;
 };

@@ -1,0 +1,82 @@
+#include "platform/file_system.h"
+
+#include "platform/dir_reader.h"
+#include "platform/file_attributes.h"
+#include "platform/win_error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TOpenFlags {
+  int flags;
+  TErrnoSite site;
+};
+
+TOpenFlags FlagsOf(TOpenMode mode) {
+  switch (mode) {
+    case TOpenMode::kRead: return {O_RDONLY, TErrnoSite::kFile};
+    case TOpenMode::kWrite: return {O_WRONLY, TErrnoSite::kFile};
+    case TOpenMode::kReadWrite: return {O_RDWR, TErrnoSite::kFile};
+    case TOpenMode::kCreate: return {O_RDWR | O_CREAT | O_TRUNC, TErrnoSite::kFolder};
+    case TOpenMode::kCreateWrite: return {O_WRONLY | O_CREAT | O_TRUNC, TErrnoSite::kFile};
+    case TOpenMode::kCreateNew: return {O_WRONLY | O_CREAT | O_EXCL, TErrnoSite::kFile};
+  }
+  return {O_RDONLY, TErrnoSite::kFile};
+}
+
+class TRealFileSystem final : public IFileSystem {
+ public:
+  std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
+    const TOpenFlags f = FlagsOf(mode);
+    return OpenFileDescriptor(path, f.flags, 0666, f.site, fd);
+  }
+  std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) override {
+    return CreateUnnamedFileIn(folder, fd);
+  }
+  std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) override {
+    return CreateFileBeside(target, 0666, fd, name);
+  }
+  std::uint32_t Link(int fd, const QString& path) override { return LinkOpenFile(fd, path); }
+  std::uint32_t LinkReplacing(int fd, const QString& path) override {
+    return LinkOpenFileReplacing(fd, path);
+  }
+  std::uint32_t Rename(const QString& from, const QString& to, bool replace) override {
+    return RenameFileTo(from, to, replace);
+  }
+  std::uint32_t Remove(const QString& path) override { return RemoveFileName(path); }
+  bool Exists(const QString& path, TEntryKind kind, bool followLink) override {
+    struct statx st {};
+    if (StatPath(path, followLink, st) != 0) return false;
+    if (kind == TEntryKind::kAny) return true;
+    bool folder = S_ISDIR(st.stx_mode);
+    // A link to a folder counts as a folder, as its attributes say (file_attributes.h).
+    struct statx target {};
+    if (S_ISLNK(st.stx_mode)) folder = StatPath(path, true, target) == 0 && S_ISDIR(target.stx_mode);
+    return folder == (kind == TEntryKind::kFolder);
+  }
+  int Status(int fd, struct statx& st) override { return ReadOpenFileStatus(fd, st); }
+  std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
+    return ReadDescriptor(fd, buffer, count, done);
+  }
+  std::uint32_t Write(int fd, const void* buffer, std::int64_t count,
+                      std::int64_t& done) override {
+    return WriteDescriptor(fd, buffer, count, done);
+  }
+  std::int64_t CopyRange(int in, int out, std::int64_t count, std::uint32_t& error) override {
+    return CopyFileRange(in, out, count, error);
+  }
+  std::uint32_t SetSize(int fd, std::int64_t size) override {
+    return ::ftruncate(fd, size) == 0 ? kErrorSuccess : LastWinError();
+  }
+  std::uint32_t SyncData(int fd) override { return SyncFileData(fd); }
+};
+
+}  // namespace
+
+IFileSystem& RealFileSystem() {
+  static TRealFileSystem disk;
+  return disk;
+}

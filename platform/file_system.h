@@ -1,0 +1,84 @@
+#pragma once
+// The disk as the copy workers and the backup run use it: one seam for opening and
+// creating files, reading and writing through their descriptors, putting a new file
+// in place under its final name, and looking at names. The real one (RealFileSystem)
+// calls the kernel through platform/file_descriptor.h; tests wrap it to make single
+// steps fail (platform/testing/fault_file_system.h). Whoever takes one in a
+// constructor defaults to the real one and does not own it.
+//
+// Results are Windows error codes (platform/win_error.h), 0 for success, unless said
+// otherwise. Descriptors handed out belong to the caller (TFileDescriptor).
+// Implementations are thread-safe: workers of several threads share one.
+#include "platform/file_descriptor.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct statx;
+
+// How Open opens a file.
+enum class TOpenMode : std::uint8_t {
+  kRead,         // an existing file, for reading
+  kWrite,        // an existing file, for writing
+  kReadWrite,    // an existing file, for both
+  kCreate,       // created or cut, for both; "not found" names the folder
+  kCreateWrite,  // created or cut, for writing
+  kCreateNew,    // created for writing; 80 when the name exists
+};
+
+// What an existence check asks for.
+enum class TEntryKind : std::uint8_t {
+  kAny,     // any entry
+  kFile,    // anything but a folder (a link to a file or a dangling one counts)
+  kFolder,  // a folder, or a link to one when links are not followed
+};
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+
+  // Opens path; new files get 0666 less the umask.
+  virtual std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) = 0;
+  // A new file for writing without a name in folder; it vanishes when closed unless
+  // Link names it. kErrorNotSupported (50) where the file system has no such files.
+  virtual std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) = 0;
+  // A new file for writing with a name of its own (name) beside target, for data that
+  // are to be renamed to target. The caller removes it when that does not happen.
+  virtual std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd,
+                                     QString& name) = 0;
+  // Gives the file of CreateUnnamedIn the name path, which must not exist (80 when it
+  // does).
+  virtual std::uint32_t Link(int fd, const QString& path) = 0;
+  // Puts the file of CreateUnnamedIn in place of the existing path in one step;
+  // nothing of it stays under another name on failure.
+  virtual std::uint32_t LinkReplacing(int fd, const QString& path) = 0;
+  // Renames; with replace an existing `to` is replaced atomically, else 80 then.
+  virtual std::uint32_t Rename(const QString& from, const QString& to, bool replace) = 0;
+  // Removes a file (not a folder).
+  virtual std::uint32_t Remove(const QString& path) = 0;
+  // Whether path names an entry of that kind, the last link followed with followLink.
+  // Asks the file system only: no name is resolved and no attribute store is read.
+  virtual bool Exists(const QString& path, TEntryKind kind, bool followLink) = 0;
+
+  // The status of the open file (size, times, mode); 0 or the errno value.
+  virtual int Status(int fd, struct statx& st) = 0;
+  // Reads up to count bytes at fd's position, fewer only at the end of the file;
+  // done is what was delivered (-1 when the first read failed).
+  virtual std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) = 0;
+  // Writes count bytes at fd's position (112 when the disk is full); done is what
+  // reached the file (-1 when the first write failed).
+  virtual std::uint32_t Write(int fd, const void* buffer, std::int64_t count,
+                              std::int64_t& done) = 0;
+  // Copies up to count bytes inside the kernel from in's position to out's, both
+  // advancing: the bytes copied (0 at the end of in) or -1 with error (50 when these
+  // two files cannot be copied this way and nothing was copied).
+  virtual std::int64_t CopyRange(int in, int out, std::int64_t count, std::uint32_t& error) = 0;
+  // Cuts or extends the open file.
+  virtual std::uint32_t SetSize(int fd, std::int64_t size) = 0;
+  // Writes the open file's data to the disk.
+  virtual std::uint32_t SyncData(int fd) = 0;
+};
+
+// The kernel's file systems. Lives as long as the program.
+IFileSystem& RealFileSystem();

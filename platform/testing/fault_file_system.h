@@ -1,0 +1,135 @@
+#pragma once
+// A disk for tests that fails where a test wants it to, in front of a real one: a
+// disk that fills up after so many bytes, names that cannot be given (link and
+// rename fail), a file system without unnamed files, and a source that vanishes (its
+// open finds nothing, or its reads end early as if it had been cut). Needs no root and
+// no special mount. Everything else is passed to the inner disk unchanged.
+//
+// Set the faults before the code under test runs; the calls themselves may come from
+// any thread.
+#include "platform/file_system.h"
+#include "platform/win_error.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+class TFaultFileSystem final : public IFileSystem {
+ public:
+  static constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+
+  explicit TFaultFileSystem(IFileSystem& inner = RealFileSystem()) : m_inner(inner) {}
+
+  // Writes (and kernel copies) beyond this many bytes in all fail with 112.
+  void FillDiskAfter(std::int64_t bytes) { m_spaceLeft = bytes; }
+  // Link, LinkReplacing and Rename fail with code (0: they work).
+  void FailNaming(std::uint32_t code) { m_namingError = code; }
+  // CreateUnnamedIn answers 50, as on a file system without unnamed files.
+  void RefuseUnnamed(bool refuse) { m_refuseUnnamed = refuse; }
+  // Opening path finds nothing (2); with afterBytes >= 0 it opens, and its reads end
+  // after that many bytes, as for a file cut or removed while it is read.
+  void Vanish(const QString& path, std::int64_t afterBytes = -1) {
+    m_vanishing = path;
+    m_vanishAfter = afterBytes;
+  }
+  // Runs hook once, at the next existence check: a moment for a test to change the
+  // files between a copy's look at its source and its first read.
+  void BeforeExists(std::function<void()> hook) { m_beforeExists = std::move(hook); }
+
+  std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
+    if (path == m_vanishing && m_vanishAfter < 0) return kErrorFileNotFound;
+    const std::uint32_t rc = m_inner.Open(path, mode, fd);
+    if (rc == 0 && path == m_vanishing) {
+      std::lock_guard lock(m_mutex);
+      m_vanishingFd = fd.Get();
+      m_vanishingRead = 0;
+    }
+    return rc;
+  }
+  std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) override {
+    if (m_refuseUnnamed) return kErrorNotSupported;
+    return m_inner.CreateUnnamedIn(folder, fd);
+  }
+  std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) override {
+    return m_inner.CreateBeside(target, fd, name);
+  }
+  std::uint32_t Link(int fd, const QString& path) override {
+    return m_namingError != 0 ? m_namingError : m_inner.Link(fd, path);
+  }
+  std::uint32_t LinkReplacing(int fd, const QString& path) override {
+    return m_namingError != 0 ? m_namingError : m_inner.LinkReplacing(fd, path);
+  }
+  std::uint32_t Rename(const QString& from, const QString& to, bool replace) override {
+    return m_namingError != 0 ? m_namingError : m_inner.Rename(from, to, replace);
+  }
+  std::uint32_t Remove(const QString& path) override { return m_inner.Remove(path); }
+  bool Exists(const QString& path, TEntryKind kind, bool followLink) override {
+    if (m_beforeExists) std::exchange(m_beforeExists, {})();
+    if (path == m_vanishing && m_vanishAfter < 0) return false;
+    return m_inner.Exists(path, kind, followLink);
+  }
+  int Status(int fd, struct statx& st) override { return m_inner.Status(fd, st); }
+  std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
+    std::lock_guard lock(m_mutex);
+    if (fd != m_vanishingFd) return m_inner.Read(fd, buffer, count, done);
+    const std::int64_t allowed = std::min(count, m_vanishAfter - m_vanishingRead);
+    if (allowed <= 0) {
+      done = 0;
+      return 0;
+    }
+    const std::uint32_t rc = m_inner.Read(fd, buffer, allowed, done);
+    if (done > 0) m_vanishingRead += done;
+    return rc;
+  }
+  std::uint32_t Write(int fd, const void* buffer, std::int64_t count,
+                      std::int64_t& done) override {
+    const std::int64_t allowed = Take(count);
+    const std::uint32_t rc = allowed > 0 ? m_inner.Write(fd, buffer, allowed, done) : 0;
+    if (allowed <= 0) done = -1;
+    if (rc != 0 || allowed == count) return rc;
+    return kErrorDiskFull;
+  }
+  std::int64_t CopyRange(int in, int out, std::int64_t count, std::uint32_t& error) override {
+    {
+      std::lock_guard lock(m_mutex);
+      // Reads of a vanishing source take the way of Read, where they are counted.
+      if (in == m_vanishingFd) {
+        error = kErrorNotSupported;
+        return -1;
+      }
+    }
+    const std::int64_t allowed = Take(count);
+    if (allowed <= 0) {
+      error = kErrorDiskFull;
+      return -1;
+    }
+    return m_inner.CopyRange(in, out, allowed, error);
+  }
+  std::uint32_t SetSize(int fd, std::int64_t size) override { return m_inner.SetSize(fd, size); }
+  std::uint32_t SyncData(int fd) override { return m_inner.SyncData(fd); }
+
+ private:
+  // Takes up to count bytes of the space left; what may be written.
+  std::int64_t Take(std::int64_t count) {
+    std::lock_guard lock(m_mutex);
+    const std::int64_t allowed = std::min(count, m_spaceLeft);
+    if (m_spaceLeft != kNoLimit) m_spaceLeft -= allowed;
+    return allowed;
+  }
+
+  IFileSystem& m_inner;
+  std::mutex m_mutex;
+  std::int64_t m_spaceLeft = kNoLimit;
+  std::uint32_t m_namingError = 0;
+  bool m_refuseUnnamed = false;
+  QString m_vanishing;
+  std::int64_t m_vanishAfter = -1;
+  int m_vanishingFd = -1;
+  std::int64_t m_vanishingRead = 0;
+  std::function<void()> m_beforeExists;
+};
