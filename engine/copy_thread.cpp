@@ -355,15 +355,16 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
     if (inKernel) {
       // File to file without a CRC: the kernel copies (or clones) the data.
       const qint64 copied = fileDest->CopyFrom(*fileSource, n);
-      if (copied == n) {
+      if (copied > 0) {
+        // A short copy is followed by another, which tells why: the end of a source
+        // that shrank, or the error of a destination that is full.
         UTotal += copied;
         DoProgress(TFileAction::acCopy, speedLimit, UTotal);
         if (IsCancelled()) code = kCopyTerminated;
         left -= copied;
         continue;
       }
-      if (copied > 0 || fileDest->LastError() != kErrorNotSupported) {
-        // Short: the source shrank, or the destination is full.
+      if (copied == 0 || fileDest->LastError() != kErrorNotSupported) {
         m_sysError = copied < 0 ? fileDest->LastError() : 0;
         return m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyReadFailed;
       }

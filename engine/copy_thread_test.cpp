@@ -184,6 +184,12 @@ void CheckFaultRun(const TFaultRun& run, const QString& source, const QString& d
     return;
   }
   EXPECT_NE(copy.ErrorCode(), 0u);
+  // A plain copy tells a full disk as such, also when the kernel's copy ran short.
+  const bool diskFull =
+      run.fault.fault == TFault::kDiskFullAtOnce || run.fault.fault == TFault::kDiskFullMidway;
+  if (diskFull && run.form.options.size() == 0 && !run.form.encrypted) {
+    EXPECT_EQ(copy.ErrorCode(), 0x1000u | 263);
+  }
   EXPECT_EQ(ReadFile(dest), run.hadCopy ? previous : QByteArray("<missing>"));
   EXPECT_EQ(files(), run.hadCopy ? QStringList({"dst", "src"}) : QStringList({"src"}));
 }
