@@ -74,6 +74,8 @@ int LinkDescriptor(int fd, const QByteArray& path) {
 }  // namespace
 
 std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name) {
+  // A refused folder name must not become the root or the current folder.
+  if (!CanEncodeFileName(folder)) return kErrorInvalidName;
   const QByteArray base = WithSlash(EncodeFileName(folder));
   // Created like any new file (0666 less the umask), under a name nobody else has.
   for (int attempt = 0;; ++attempt) {
@@ -90,6 +92,7 @@ std::uint32_t CreateTempFileIn(const QString& folder, int& fd, QString& name) {
 
 std::uint32_t CreateUnnamedFileIn(const QString& folder, int& fd) {
   if (!ProcFdAvailable()) return kErrorNotSupported;
+  if (!CanEncodeFileName(folder)) return kErrorInvalidName;
   const QByteArray raw = EncodeFileName(folder);
   do {
     fd = ::open(raw.isEmpty() ? "." : raw.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
