@@ -1,6 +1,6 @@
 // The FTP listing reader: the lines of a folder listing in the Unix and DOS forms and
 // as MLSD facts. No name that could leave the folder may come out of it.
-#include "engine/ftp_list.h"
+#include "engine/net/ftp_list.h"
 #include "platform/file_name_codec.h"
 #include "tests/fuzz/fuzz_target.h"
 

@@ -6,6 +6,7 @@
 #include "engine/backup_file_info.h"
 #include "engine/gz_format.h"
 #include "engine/zip_read.h"
+#include "foundation/ext_file_stream.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_worker.h"
 
@@ -44,10 +45,14 @@ void ReadArchive(const QString& archive) {
 }
 
 void ReadSingleFileZip(const QString& archive) {
-  TGzFileInfo info;
-  GetZipFileInfo(archive, info);
-  int keyMode = 0;
-  IsZipEncrypted(archive, keyMode);
+  try {
+    TGzFileInfo info;
+    GetZipFileInfo(archive, info);
+    int keyMode = 0;
+    IsZipEncrypted(archive, keyMode);
+  } catch (const EExtFileStreamError&) {
+    // A split archive's first segment that is not there cannot be opened: as documented.
+  }
   FuzzRestore<TUnZipThread>(archive);
 }
 
