@@ -6,6 +6,7 @@
 
 #include "backup/backup_log.h"
 #include "backup/backup_run.h"
+#include "backup/task_paths.h"
 #include "backup/date_texts.h"
 #include "backup/report_mail.h"
 #include "engine/copy_thread.h"
@@ -120,13 +121,18 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   FailureText.clear();
   StatusText.clear();
 
-  // A destination inside a source folder would back up the backup: refused as an
-  // invalid task like a task without destination or source folders.
-  if (!valid || DestinationInsideSource()) {
+  // A destination inside a source folder would back up the backup, and a path that
+  // names no file or lies nowhere in particular reaches the wrong place: refused as
+  // an invalid task like a task without destination or source folders.
+  const QString unusableKey = valid ? UnusablePathKey(t, GetRunDestination()) : QString();
+  if (!valid || !unusableKey.isEmpty() || DestinationInsideSource()) {
     m_log->BeginLog(StartTime, description);
     m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
                       QStringLiteral(": ") + ATaskPath);
-    if (valid)
+    if (!unusableKey.isEmpty())
+      m_log->WriteToLog(QStringLiteral("      -> ") +
+                        SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey));
+    else if (valid)
       m_log->WriteToLog(QStringLiteral("      -> ") +
                         Tr("The destination lies inside a source directory"));
     SetExitCode(6, Nr);

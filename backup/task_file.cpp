@@ -1,6 +1,7 @@
 #include "backup/task_file.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -39,6 +40,23 @@ constexpr int kTaskLogNameBit = 0x200;
 constexpr std::int64_t kDefaultMaxSize = std::int64_t{16} << 30;
 
 QString DirSection(int n) { return QStringLiteral("Dir%1").arg(n, 3, 10, QChar(u'0')); }
+// The numbers n below count whose section DirSection(n) the file holds, in ascending
+// order: the sections that exist, found in time proportional to the file however
+// large a count it states.
+QList<int> DirSectionNumbers(const TMemIniFile& ini, int count) {
+  QList<int> numbers;
+  for (const QString& name : ini.ReadSections()) {
+    if (!name.startsWith(QStringLiteral("Dir"), Qt::CaseInsensitive)) continue;
+    bool ok = false;
+    const int n = QStringView(name).mid(3).toInt(&ok);
+    if (ok && n >= 0 && n < count && DirSection(n).compare(name, Qt::CaseInsensitive) == 0)
+      numbers.append(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
 QString NumberedKey(const char* key, int n) {
   return QString::fromLatin1(key) + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
 }
@@ -527,7 +545,7 @@ bool TTaskFile::ReadDirs(TUnicodeIniFile& ini, bool prompt) {
   if (t.DestMode >= kFirstZipDestMode || (t.DestMode == 2 && dirCount > 1)) t.ClearDest = false;
   const int sections = t.ReplSourceDir.isEmpty() ? dirCount : std::min(dirCount, 1);
   bool rescanFromHere = !t.ReplSourceDir.isEmpty();
-  for (int n = 0; n < sections; ++n) {
+  for (const int n : DirSectionNumbers(ini, sections)) {
     const QString section = DirSection(n);
     const QString source = ini.ReadString(section, QStringLiteral("Source"), QString());
     if (source.isEmpty()) continue;

@@ -10,6 +10,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "foundation/program_info.h"
+#include "foundation/string_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/system_error.h"
@@ -194,7 +195,8 @@ bool TTaskLog::Accepts(int fileMode, int lineMode) {
 }
 
 void TTaskLog::WriteLine(TLockedAppendFile& file, const QString& line) {
-  file.write(line.toUtf8() + "\r\n");  // a failed line is dropped; the run goes on
+  // A name with a line break must not read as a line of its own.
+  file.write(EscapeLineControls(line).toUtf8() + "\r\n");  // a failed line is dropped; the run goes on
 }
 
 void TTaskLog::WriteToLog(int lineMode, const QString& msg) {

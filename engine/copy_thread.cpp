@@ -258,6 +258,12 @@ std::uint32_t TCopyThread::OpenFiles() {
     m_sysError = WinErrorFromErrno(err);
     return kCopyOpenFailed;
   }
+  // The scan saw a file; what was opened by its name may since have become a folder
+  // (or a device, a pipe), whose "data" would replace a good copy with nothing.
+  if (!S_ISREG(sourceStatus.stx_mode)) {
+    m_sysError = kErrorAccessDenied;
+    return kCopyOpenFailed;
+  }
   const int sourceFd = source->Handle();
   SetSource(std::move(source));
   if (DestName.isEmpty()) return kCopyCreateFailed;

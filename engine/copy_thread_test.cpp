@@ -231,6 +231,14 @@ TEST_F(CopyThread, FailuresGiveTheirCodes) {
   RunToEnd(noName);
   EXPECT_EQ(noName.ErrorCode(), 0x1000u | 257);
   EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
+
+  // A source that became a folder after the scan opens, but is no file to copy.
+  ASSERT_TRUE(QDir().mkpath(Path("folder")));
+  TCopyThread folder(Path("folder"), Path("dst"), kBuf);
+  folder.SetOverwrite(true);
+  RunToEnd(folder);
+  EXPECT_EQ(folder.ErrorCode(), 0x1000u | 258);
+  EXPECT_EQ(ReadFile(Path("dst")), "keep me");
 }
 
 TEST_F(CopyThread, CompareFindsSizeAndContentDifferences) {

@@ -1,6 +1,7 @@
 #include "engine/zip_format.h"
 
 #include "engine/zip_names.h"
+#include "platform/file_name_codec.h"
 #include "tests/support/qt_printers.h"
 
 #include <QBuffer>
@@ -36,6 +37,10 @@ TEST(ZipNames, CodePageRuleAndTables) {
   // characters that have no Windows counterpart, and "\" separators.
   EXPECT_EQ(OemToAnsiName(Hex("1514b3c4")), Hex("a7b6a6d7"));
   EXPECT_EQ(DecodeZipName(Hex("615c62"), 0), "a/b");
+  // A file name that is not UTF-8 keeps its bytes and goes without the UTF-8 flag.
+  bool utf8 = true;
+  EXPECT_EQ(EncodeZipName(DecodeFileName("caf\xe9 \xff.txt"), utf8), QByteArray("caf\xe9 \xff.txt"));
+  EXPECT_FALSE(utf8);
 }
 
 TEST(ZipFormat, LargeAndEncryptedRecords) {

@@ -69,8 +69,15 @@ QByteArray OemToAnsiName(const QByteArray& name) {
 }
 
 QByteArray EncodeZipName(const QString& name, bool& utf8) {
-  utf8 = !IsOemCompatible(name);
-  return utf8 ? EncodeFileName(name) : AnsiToOemName(name.toLatin1());
+  if (IsOemCompatible(name)) {
+    utf8 = false;
+    return AnsiToOemName(name.toLatin1());
+  }
+  QByteArray bytes = EncodeFileName(name);
+  // The flag promises UTF-8 to every reader, and strict ones refuse the archive when it
+  // lies: a name that is not valid UTF-8 goes without it, under the code-page rule.
+  utf8 = IsUtf8FileName(bytes);
+  return bytes;
 }
 
 QString DecodeZipName(const QByteArray& stored, std::uint16_t flags) {

@@ -1,8 +1,8 @@
 #pragma once
 // The code-page rule of zip entry names. A name whose characters all lie below U+0100
 // and whose characters from U+0080 up all have a printable counterpart in the old DOS
-// code page (437) is stored in that code page; every other name is stored as UTF-8
-// with flag bit 11. The two 128-entry tables convert between the Western Windows code
+// code page (437) is stored in that code page; every other name is stored as its
+// file-name bytes, with flag bit 11 when those are valid UTF-8. The two 128-entry tables convert between the Western Windows code
 // page (1252, whose upper half equals Latin-1 from 0xA0 up) and code page 437.
 //
 // The single-file zips of the copy workers and the zip archives share these routines.
@@ -26,9 +26,10 @@ QByteArray AnsiToOemName(const QByteArray& name);
 // into 0xA7 (section sign) and 0x14 into 0xB6 (pilcrow).
 QByteArray OemToAnsiName(const QByteArray& name);
 
-// The stored bytes of name and whether they are UTF-8 (flag bit 11 to be set). The
-// UTF-8 form keeps a file name that is not valid UTF-8 byte for byte
-// (platform/file_name_codec.h).
+// The stored bytes of name and whether they are UTF-8 (flag bit 11 to be set). A file
+// name that is not valid UTF-8 (platform/file_name_codec.h) keeps its bytes exactly
+// and goes without the flag, since the flag would claim UTF-8: a reader by the
+// code-page rule gives the same bytes back.
 QByteArray EncodeZipName(const QString& name, bool& utf8);
 
 // The text of stored name bytes: UTF-8 when flags carry bit 11, else code page 437.

@@ -254,6 +254,13 @@ QStringList TMemIniFile::ReadSection(const QString& section) const {
   return keys;
 }
 
+QStringList TMemIniFile::ReadSections() const {
+  QStringList names;
+  names.reserve(m_sections.size());
+  for (const TIniSection& s : m_sections) names.append(s.name);
+  return names;
+}
+
 void TMemIniFile::EraseSection(const QString& section) {
   if (const TIniSection* s = FindSection(section)) {
     m_sections.removeAt(s - m_sections.constData());

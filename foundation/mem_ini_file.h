@@ -70,6 +70,8 @@ class TMemIniFile {
   bool ValueExists(const QString& section, const QString& key) const;
   // The key names of the section's entries in file order (empty when missing).
   QStringList ReadSection(const QString& section) const;
+  // The names of all sections in file order, a repeated name as often as it occurs.
+  QStringList ReadSections() const;
 
   // Removes the section with all its lines.
   void EraseSection(const QString& section);

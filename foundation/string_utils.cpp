@@ -73,6 +73,31 @@ QString RemoveControlChars(const QString& s) {
   return RemoveIf(s, [](QChar c) { return c.unicode() < 32; });
 }
 
+namespace {
+
+bool IsLineControl(char16_t c) {
+  return (c < 32 && c != u'\t') || (c >= 127 && c < 160) || c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
+QString EscapeLineControls(const QString& s) {
+  const auto first = std::find_if(s.begin(), s.end(), [](QChar c) { return IsLineControl(c.unicode()); });
+  if (first == s.end()) return s;
+  QString out = s.first(first - s.begin());
+  out.reserve(s.size() + 8);
+  for (auto it = first; it != s.end(); ++it) {
+    const char16_t c = it->unicode();
+    if (!IsLineControl(c))
+      out += *it;
+    else if (c < 256)
+      out += QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, u'0');
+    else
+      out += QStringLiteral("\\u") + QString::number(c, 16);
+  }
+  return out;
+}
+
 QString ReplaceLineBreaks(const QString& s, QChar c) {
   QString out;
   out.reserve(s.size());

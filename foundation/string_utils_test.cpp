@@ -105,6 +105,20 @@ TEST(StringUtils, EscapesAndUnescapesCharacters) {
   EXPECT_EQ(UnescapeChars(U("%20ac")), QString(QChar(0x20AC)));
 }
 
+TEST(StringUtils, EscapesWhatCouldBreakOrForgeALine) {
+  const struct {
+    QString text;
+    QString shown;
+  } cases[] = {
+      {U("plain \u00e9\u20ac\ttab"), U("plain \u00e9\u20ac\ttab")},
+      {U("a\nb\r\n  *** forged"), U("a\\x0Ab\\x0D\\x0A  *** forged")},
+      {QString(QChar(0)) + U("\x1f\x7f"), U("\\x00\\x1F\\x7F")},
+      {U("\u0085\u009f\u00a0"), U("\\x85\\x9F\u00a0")},
+      {U("x\u2028y\u2029"), U("x\\u2028y\\u2029")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeLineControls(c.text), c.shown);
+}
+
 TEST(StringUtils, CountsOccurrencesAfterTheFirstPosition) {
   EXPECT_EQ(CountSubStr(U("/"), U("/a/b")), 1);
   EXPECT_EQ(CountSubStr(U("/"), U("a/b")), 1);

@@ -88,6 +88,8 @@ int LinkDescriptor(int fd, const QByteArray& path) {
 
 std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor& fd,
                                QString& name) {
+  // A refused name must not become the root or the current folder.
+  if (!CanEncodeFileName(target)) return kErrorInvalidName;
   const QByteArray folder = FolderOf(EncodeFileName(target));
   for (int attempt = 0;; ++attempt) {
     const QByteArray raw = TempNameIn(folder);
@@ -103,6 +105,7 @@ std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor&
 
 std::uint32_t CreateUnnamedFileIn(const QString& folder, TFileDescriptor& fd) {
   if (!ProcFdAvailable()) return kErrorNotSupported;
+  if (!CanEncodeFileName(folder)) return kErrorInvalidName;
   const QByteArray raw = EncodeFileName(folder);
   int opened = -1;
   do {

@@ -86,13 +86,27 @@ QString DecodeFileName(const QByteArray& bytes) {
   return out;
 }
 
+bool IsUtf8FileName(const QByteArray& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  char32_t cp = 0;
+  for (qsizetype i = 0; i < bytes.size();) {
+    const int len = ValidSequenceLength(data, bytes.size(), i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+bool CanEncodeFileName(const QString& name) { return !name.contains(QChar(0)); }
+
 QByteArray EncodeFileName(const QString& name) {
   const qsizetype size = name.size();
   // Paths are mostly ASCII and every file operation encodes one: the ASCII run at the
   // start is copied in one pass, the rest goes character by character.
   const char16_t* text = reinterpret_cast<const char16_t*>(name.constData());
   qsizetype ascii = 0;
-  while (ascii < size && text[ascii] < 0x80) ++ascii;
+  while (ascii < size && text[ascii] < 0x80 && text[ascii] != 0) ++ascii;
+  if (ascii < size && text[ascii] == 0) return {};
   QByteArray out(ascii, Qt::Uninitialized);
   char* bytes = out.data();
   for (qsizetype i = 0; i < ascii; ++i) bytes[i] = static_cast<char>(text[i]);
@@ -107,6 +121,8 @@ QByteArray EncodeFileName(const QString& name) {
       out.append(static_cast<char>(u - kEscapeBase));
     } else if (QChar::isSurrogate(u)) {
       AppendUtf8(out, 0xFFFD);
+    } else if (u == 0) {
+      return {};
     } else {
       AppendUtf8(out, u);
     }

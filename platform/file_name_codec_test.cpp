@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 TEST(FileNameCodec, DecodesValidUtf8AndEscapesEveryOtherByte) {
@@ -24,6 +25,10 @@ TEST(FileNameCodec, DecodesValidUtf8AndEscapesEveryOtherByte) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeFileName(c.bytes), c.text) << c.bytes.toHex().toStdString();
+    const bool escaped = std::any_of(c.text.begin(), c.text.end(), [](QChar ch) {
+      return ch.unicode() >= 0xDC80 && ch.unicode() <= 0xDCFF;
+    });
+    EXPECT_EQ(IsUtf8FileName(c.bytes), !escaped) << c.bytes.toHex().toStdString();
     EXPECT_EQ(EncodeFileName(c.text), c.bytes) << c.bytes.toHex().toStdString();
   }
 }
@@ -44,4 +49,14 @@ TEST(FileNameCodec, EveryByteStringSurvivesTheRoundTrip) {
 TEST(FileNameCodec, LoneSurrogatesThatNoNameDecodesToBecomeReplacementCharacters) {
   EXPECT_EQ(EncodeFileName(u"a\xd800z"_qs), QByteArray("a\xef\xbf\xbdz"));
   EXPECT_EQ(EncodeFileName(u"\xdc41"_qs), QByteArray("\xef\xbf\xbd"));
+}
+
+TEST(FileNameCodec, TextWithANulCharacterIsRefusedWhereverTheNulStands) {
+  for (const QString& name : {QString(QChar(0)), u"/src/a"_qs + QChar(0) + u"b"_qs,
+                              u"/src/\u00e9"_qs + QChar(0), QChar(0) + u"/etc"_qs}) {
+    EXPECT_FALSE(CanEncodeFileName(name));
+    EXPECT_EQ(EncodeFileName(name), QByteArray()) << name.toStdString();
+  }
+  EXPECT_TRUE(CanEncodeFileName(u"/src/a\u0001b"_qs));
+  EXPECT_EQ(EncodeFileName(u"/src/a\u0001b"_qs), QByteArray("/src/a\x01" "b"));
 }

@@ -1,4 +1,5 @@
 #include "engine/net/ftp_session.h"
+#include "engine/net/reply_line.h"
 
 #include "platform/file_name_codec.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxLine = 65536;
 
 bool IsPreliminary(int code) { return code >= 100 && code < 200; }
 bool IsCompletion(int code) { return code >= 200 && code < 300; }
@@ -88,7 +88,7 @@ void TFtpSession::ConnectSocket(TTcpSocket& socket, const QString& host, std::ui
     if (const auto st = socket.Read(&c, 1, got, error); st != TTcpSocket::TStatus::Ok)
       Throw(st, error, QStringLiteral("Proxy"));
     head.append(c);
-    if (head.size() > kMaxLine) throw EFtpError(QStringLiteral("Invalid proxy reply"));
+    if (head.size() > kMaxReplyLine) throw EFtpError(QStringLiteral("Invalid proxy reply"));
   }
   const QByteArray status_line = head.left(head.indexOf("\r\n"));
   const QList<QByteArray> parts = status_line.split(' ');
@@ -290,7 +290,7 @@ QByteArray TFtpSession::ReadLine() {
       if (line.endsWith('\r')) line.chop(1);
       return line;
     }
-    if (m_inBuffer.size() > kMaxLine) throw EFtpError(QStringLiteral("Reply line too long"));
+    if (m_inBuffer.size() > kMaxReplyLine) throw EFtpError(QStringLiteral("Reply line too long"));
     ReadControl();
   }
 }

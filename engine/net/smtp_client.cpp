@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMessageAuthenticationCode>
 
+#include "engine/net/reply_line.h"
 #include "foundation/translate.h"
 
 namespace {
@@ -38,7 +39,11 @@ void TSmtpLog::Write(const QString& kind, const QString& text) {
 }
 
 TSmtpClient::TSmtpClient(TSmtpLog& log, int connectTimeoutMs, int readTimeoutMs)
-    : m_log(log), m_connectTimeout(connectTimeoutMs), m_readTimeout(readTimeoutMs) {}
+    : m_log(log), m_connectTimeout(connectTimeoutMs), m_readTimeout(readTimeoutMs) {
+  // The socket takes no more than a few reply lines ahead, so that a server that never
+  // ends its line cannot fill the memory.
+  m_socket.setReadBufferSize(4 * kMaxReplyLine);
+}
 
 TSmtpClient::~TSmtpClient() { m_socket.abort(); }
 
@@ -97,12 +102,14 @@ int TSmtpClient::ReadReply() {
   QStringList texts;
   for (;;) {
     while (!m_socket.canReadLine()) {
+      if (m_socket.bytesAvailable() >= kMaxReplyLine) return OverlongReply();
       if (!m_socket.waitForReadyRead(m_readTimeout)) {
         SocketFailed();
         return 0;
       }
     }
-    const QByteArray raw = m_socket.readLine();
+    const QByteArray raw = m_socket.readLine(kMaxReplyLine + 1);
+    if (!raw.endsWith('\n')) return OverlongReply();
     const QString line = QString::fromUtf8(raw).trimmed();
     m_log.Write(QStringLiteral("Recv"), line);
     if (line.size() < 3) return 0;
@@ -117,6 +124,12 @@ int TSmtpClient::ReadReply() {
       return code;
     }
   }
+}
+
+int TSmtpClient::OverlongReply() {
+  m_replyText = Tr("Reply line too long");
+  m_socket.abort();
+  return 0;
 }
 
 bool TSmtpClient::Command(const QByteArray& line, int expected, bool secret) {

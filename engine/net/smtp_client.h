@@ -72,8 +72,11 @@ class TSmtpClient final {
  private:
   bool SendLine(const QByteArray& line, bool secret = false);
   bool WriteAll(const QByteArray& data);
-  // Reads one reply; its code (0 on failure) and text.
+  // Reads one reply; its code (0 on failure) and text. A line longer than
+  // kMaxReplyLine (engine/net/reply_line.h) ends the session: 0.
   int ReadReply();
+  // Ends the session over a reply line that is too long; 0.
+  int OverlongReply();
   bool Command(const QByteArray& line, int expected, bool secret = false);
   bool Fail(const QString& reason);
   bool FailReply();
