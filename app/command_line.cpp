@@ -137,6 +137,7 @@ void ParseOptionWord(TCommandLine& cmd, const QString& w, const TRandomRange& ra
     static constexpr std::array<const char*, 3> kModes = {"full", "differential", "incremental"};
     const int c = Choice(v, kModes);
     if (c >= 0) cmd.BuM = c + 1;
+    else cmd.UnknownOptions.append(w);
   } else if (Valued(w, "lang", v)) {
     // Read by the language set-up.
   } else if (Valued(w, "logmode", v)) {
@@ -191,6 +192,8 @@ void ParseOptionWord(TCommandLine& cmd, const QString& w, const TRandomRange& ra
     cmd.DelTemp = false;
   } else if (Plain(w, "reset")) {
     cmd.ResetForm = true;
+  } else {
+    cmd.UnknownOptions.append(w);
   }
 }
 
