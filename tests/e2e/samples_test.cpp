@@ -56,7 +56,7 @@ TEST_F(SampleTask, IncrementalWritesADatedFolderOfTheChangesOnly) {
   ASSERT_EQ(Korvane(task), 0) << Log();
   if (QDate::currentDate().toString(Qt::ISODate) != day) GTEST_SKIP() << "the day changed during the run";
   EXPECT_EQ(ReadFile(Path("dest/" + day + "/notes/tuesday.txt")), "tuesday\n");
-  EXPECT_THAT(Log(), testing::HasSubstr("Backup: 1 of 1 files copied"));
+  EXPECT_THAT(Log(), testing::HasSubstr("Backup: 1 of 3 files copied"));
 }
 
 }  // namespace
