@@ -1,16 +1,46 @@
 #include "app/batch_jobs.h"
 
 #include <QFileInfo>
+#include <chrono>
 
+#include "foundation/program_texts.h"
 #include "foundation/translate.h"
+#include "platform/logind.h"
+#include "platform/terminal.h"
 
-TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks)
+namespace {
+
+// The session manager's action behind an after-run code of the final status.
+TPowerAction AfterRunPowerAction(int code) {
+  switch (code) {
+    case 10: return TPowerAction::TerminateSession;
+    case 11: return TPowerAction::Suspend;
+    case 12: return TPowerAction::Hibernate;
+    default: return TPowerAction::PowerOff;
+  }
+}
+
+qint64 SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
+                       std::FILE* err)
     : m_state(state),
       m_host(host),
       m_log(state, host),
-      m_ui([this](const QString& line) { m_run.Log().WriteToLog(1, line); }),
+      m_ui([this](const QString& line) { m_run.Log().WriteToLog(1, line); }, err,
+           IsTerminal(err) ? TerminalColumns(err) : 0, SteadyMilliseconds),
       m_run(Services(host)) {
   m_run.Host.AutoTasks = &autoTasks;
+  auto errorLine = [this](const QString& line) { m_ui.ErrorLine(line); };
+  m_run.Log().ErrorLineSink = errorLine;
+  m_log.ErrorLineSink = errorLine;
+  m_ui.SetActionCheck([](int code) { return PowerActionPossible(AfterRunPowerAction(code)); });
 }
 
 TRunServices TBatchJobs::Services(ITaskLogHost& host) {
@@ -35,7 +65,35 @@ void TBatchJobs::SetCommandValues(const TJobCommandValues& values) {
 
 TBuResult TBatchJobs::DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
                                   const QString& taskPath) {
-  return m_run.DoBackupJob(nr, interAct, priority, taskPath);
+  // A task that does not get as far as its run shows no amounts of an earlier one.
+  m_run.StartTime = QDateTime();
+  m_run.Counters = {};
+  m_run.StatusText.clear();
+  const TBuResult result = m_run.DoBackupJob(nr, interAct, priority, taskPath);
+  // An after-run action that cannot be carried out fails the start that asked for it.
+  int exitCode = m_run.ExitCode();
+  if (m_ui.ActionRefused() && exitCode == 0) {
+    exitCode = kExitActionFailed;
+    m_state.ProgramExitCode = exitCode;
+  }
+  Summarize(taskPath, exitCode);
+  return result;
+}
+
+void TBatchJobs::Summarize(const QString& taskPath, int exitCode) {
+  TTaskSummary summary;
+  summary.Description = Tr("Backup task") + QStringLiteral(": ") + taskPath;
+  summary.ExitCode = exitCode;
+  summary.Status = !m_run.StatusText.isEmpty() ? m_run.StatusText
+                   : summary.ExitCode != 0    ? BackupResultText(summary.ExitCode)
+                                              : Tr("OK");
+  if (m_run.StartTime.isValid())
+    summary.Amounts = CopyProgressStr(m_run.Counters.CopiedFiles, m_run.Counters.TotalFiles,
+                                      m_run.Counters.CopiedBytes, m_run.Counters.TotalBytes);
+  summary.Errors = m_run.Counters.Errors;
+  summary.Warnings = m_run.Counters.Warnings;
+  summary.LogFile = m_run.Log().LastLogFile();
+  m_ui.TaskSummary(summary);
 }
 
 TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int, int, TInteraction mode) {
@@ -60,5 +118,11 @@ TBuResult TBatchJobs::NotAvailable(const QString& action, const QString& taskFil
   m_log.WriteToLog(QStringLiteral("  *** ") + text);
   if (mode != TInteraction::iaQuiet) m_host.ShowError(text, prompting ? 0 : m_state.ProgramSettings.ViewSettings.AutoWaitTime);
   m_log.CloseLogFile(true);
+  TTaskSummary summary;
+  summary.Description = action + QStringLiteral(": ") + taskFile;
+  summary.Status = text;
+  summary.LogFile = m_log.LastLogFile();
+  summary.ExitCode = m_state.ProgramExitCode;
+  m_ui.TaskSummary(summary);
   return TBuResult::brError;
 }

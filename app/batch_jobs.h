@@ -1,7 +1,8 @@
 #pragma once
 // The task runner of korvane's batch starts: backup task files run through the backup
-// runner (backup/backup_run.h) with the quiet run interface, whose Cancel is the
-// termination signals of the process. Restore, verify and clean-up task files write a
+// runner (backup/backup_run.h) with the terminal's quiet run interface, whose Cancel
+// is the termination signals of the process: error lines as they are written, a
+// progress line on a terminal, and one summary line per task go to the given stream. Restore, verify and clean-up task files write a
 // section into the default log saying that the run is not available and end with
 // exit code 5. UI thread.
 #include <atomic>
@@ -9,15 +10,18 @@
 
 #include "app/run_jobs.h"
 #include "backup/backup_run.h"
+#include "backup/terminal_run_ui.h"
 #include "backup/task_log.h"
 #include "foundation/auto_task.h"
 #include "foundation/program_state.h"
 
 class TBatchJobs final : public IRunJobs {
  public:
-  // autoTasks: the program's automatic tasks (automatic task n is entry n - 1); all
-  // arguments must outlive the object.
-  TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks);
+  // autoTasks: the program's automatic tasks (automatic task n is entry n - 1); err:
+  // the stream of the run's lines (standard error). All arguments must outlive the
+  // object.
+  TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
+             std::FILE* err);
 
   void SetCommandValues(const TJobCommandValues& values) override;
   void SetBuAction(int action) override { m_run.BuAction = action; }
@@ -35,10 +39,11 @@ class TBatchJobs final : public IRunJobs {
  private:
   TBuResult NotAvailable(const QString& action, const QString& taskFile, TInteraction mode);
   TRunServices Services(ITaskLogHost& host);
+  void Summarize(const QString& taskPath, int exitCode);
 
   TProgramState& m_state;
   ITaskLogHost& m_host;
   TTaskLog m_log;
-  TQuietRunUi m_ui;
+  TTerminalRunUi m_ui;
   TBackupRun m_run;
 };

@@ -160,7 +160,10 @@ bool SetChosenValue(TCommandLine& cmd, TOptionId id, const QString& v, const TRa
     case TOptionId::oiStartApp: Choose(v, kStartingPrograms, cmd.StartedBy); break;
     case TOptionId::oiSpeed: Choose(v, kSpeeds, cmd.BuThPr); break;
     case TOptionId::oiStatus: Choose(v, kStatusStyles, cmd.StatusStyle); break;
-    case TOptionId::oiMode: Choose(v, kBackupModes, cmd.BuM); break;
+    case TOptionId::oiMode:
+      // An unknown kind leaves the task's own mode, and is named.
+      if (!Choose(v, kBackupModes, cmd.BuM)) cmd.UnknownOptions.append(QStringLiteral("mode:") + v);
+      break;
     case TOptionId::oiPrompt: SetPromptMode(cmd, v); break;
     case TOptionId::oiDelay: cmd.StartDelay = ParseDelay(v, random); break;
     case TOptionId::oiWait: cmd.Wt = IntOr(v, 5); break;
@@ -204,7 +207,10 @@ void SetSwitch(TCommandLine& cmd, TOptionId id) {
 void ParseOptionWord(TCommandLine& cmd, const QString& w, const TRandomRange& random) {
   QString v;
   const TCommandOption* option = FindOption(w, v);
-  if (option == nullptr) return;
+  if (option == nullptr) {
+    cmd.UnknownOptions.append(w);
+    return;
+  }
   if (!SetNamedValue(cmd, option->Id, v) && !SetChosenValue(cmd, option->Id, v, random))
     SetSwitch(cmd, option->Id);
 }

@@ -28,6 +28,9 @@
 // options.
 struct TCommandLine {
   QString CmdTasks;  // task files, "#" or "#n"; comma-separated, quoted when needed
+  // Option words that name no option, and options whose value names none of its
+  // kinds (they keep their documented treatment); each is reported in one line.
+  QStringList UnknownOptions;
   bool IsPortable = false;
   QString IniName;   // settings file
   QString DirName;   // task folder

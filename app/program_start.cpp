@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "app/app_log.h"
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
 #include "app/global_settings.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
+#include "backup/terminal_run_ui.h"
 #include "engine/stored_password.h"
 #include "foundation/drives.h"
 #include "foundation/language_setup.h"
@@ -20,6 +20,7 @@
 #include "foundation/process_execution.h"
 #include "foundation/program_environment.h"
 #include "foundation/program_info.h"
+#include "foundation/safe_format.h"
 #include "foundation/settings_folder.h"
 #include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"
@@ -98,14 +99,17 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   if (!reader.MissingFile().isEmpty()) return 1;
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
   if (!(flags & (kStartBatch | kStartEnd))) {
-    qCWarning(lcApp).noquote() << Tr("This start needs the main window; run a batch start such as "
-                                     "-force, -clean, -verify, -restore, -showlog or -end.");
-    return 0;
+    // This program has no windows yet: a start that would open one did nothing.
+    WriteTerminalLine(stderr, Tr("This start needs the main window, which cannot be shown here; run a "
+                                 "batch start such as -force, -clean, -verify, -restore, -showlog or -end."));
+    return 1;
   }
 
   TCommandLine cmd;
   if (!ParseCommandLine(cmd, args, reader, [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
     return 1;
+  for (const QString& word : cmd.UnknownOptions)
+    WriteTerminalLine(stderr, SafeFormat(Tr("unknown option: -%s"), word));
 
   // Folders and the settings file.
   QString appDataFolder, documents, programFiles;
@@ -161,7 +165,7 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   settings.LoadFromIni(iniName);
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
-  TBatchJobs jobs(state, logHost, settings.AutoTasks);
+  TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr);
   WatchCancelSignals(jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   actions.RunBatch();

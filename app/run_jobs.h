@@ -8,6 +8,10 @@
 #include "foundation/settings_types.h"
 #include "foundation/thread_priority.h"
 
+// The exit code of a start whose after-run action could not be carried out: the
+// start was aborted by an error.
+inline constexpr int kExitActionFailed = 5;
+
 // Values of the command line that apply to every job of this start.
 struct TJobCommandValues {
   QString CmdZip;           // zip name, without ".zip"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backup/task_log_name.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_texts.h"
@@ -71,13 +72,27 @@ void TStartActions::ShowLogOfTask() {
   const QStringList tasks = SplitTaskList(m_cmd.CmdTasks);
   QString name;
   if (!tasks.isEmpty()) {
-    name = MakeAbsolutePath(GetLogFolder(m_state), ExpandPathPlaceholders(tasks.first()));
-    name = AddExt(name, QStringLiteral("log"), 0);
+    const QString entry = ExpandPathPlaceholders(tasks.first());
+    // A backup task file stands for the log it writes; any other name is a log name
+    // in the log folder.
+    if (GetExtNoDot(entry).compare(QStringLiteral("buj"), Qt::CaseInsensitive) == 0) {
+      name = BackupTaskLogFile(MakeTaskPath(entry, QStringLiteral("buj"), m_state), m_state);
+    } else {
+      name = MakeAbsolutePath(GetLogFolder(m_state), entry);
+      name = AddExt(name, QStringLiteral("log"), 0);
+    }
   }
-  m_system.ShowLog(name);
+  if (!m_system.ShowLog(name)) m_state.ProgramExitCode = 1;
+}
+
+void TStartActions::ReportNoTask(const char* option) {
+  m_system.ShowError(SafeFormat(Tr("No task given: -%s needs a task file."), QString::fromLatin1(option)));
+  m_state.ProgramExitCode = 1;
 }
 
 void TStartActions::RunToolStart() {
+  if (SplitTaskList(m_cmd.CmdTasks).isEmpty())
+    return ReportNoTask(m_cmd.CleanTask ? "clean" : m_cmd.VerifyTask ? "verify" : "restore");
   if (m_cmd.InterActiveMode == TInteraction::iaNone) m_cmd.InterActiveMode = TInteraction::iaDelay;
   ReportBatchStart();
   m_runs.AllowAction = m_cmd.AllowAction;
@@ -94,7 +109,8 @@ void TStartActions::RunToolStart() {
 
 void TStartActions::RunBackupStart() {
   ReportBatchStart();
-  if (m_cmd.CmdTasks.isEmpty() && m_cmd.SDir.isEmpty()) m_cmd.CmdTasks = QStringLiteral("#");
+  const bool noTaskNamed = m_cmd.CmdTasks.isEmpty() && m_cmd.SDir.isEmpty();
+  if (noTaskNamed) m_cmd.CmdTasks = QStringLiteral("#");
   if (m_cmd.LockDown) m_system.RequestPower(TPowerAction::LockSession);
   if (m_cmd.StartDelay > 0) m_system.WaitSeconds(m_cmd.StartDelay);
   if (m_cmd.InterActiveMode == TInteraction::iaNone) m_cmd.InterActiveMode = TInteraction::iaDelay;
@@ -107,6 +123,9 @@ void TStartActions::RunBackupStart() {
   m_runs.AllowAction = m_cmd.AllowAction;
   m_jobs.SetBuAction(GetEndAction());
   const TBuResult result = m_runs.RunBackupTasks(m_cmd.CmdTasks, m_cmd.InterActiveMode, m_cmd.BuThPr);
+  // Without a task the automatic tasks run; when none of them is due, the start did
+  // nothing and says why.
+  if (m_cmd.ForceTask && noTaskNamed && m_runs.TasksRun == 0) ReportNoTask("force");
   if (m_cmd.AllowAction) ApplyEndAction(static_cast<int>(result));
 }
 
@@ -159,7 +178,7 @@ void TStartActions::SuspendSystem() {
   const bool hibernate = m_cmd.SuspendMode == TSuspendMode::smHibernate;
   if (m_system.RequestPower(hibernate ? TPowerAction::Hibernate : TPowerAction::Suspend)) return;
   const QString text = SafeFormat(Tr("Error on suspending system!\n%s"), Tr("The session manager refused the request."));
-  if (IsErrorPromptMode(m_cmd.InterActiveMode)) m_system.ShowError(text);
+  ReportActionFailure(text);
   if (m_state.EventSourceRegistered) m_system.WriteEvent(1, kEventSuspendFailed, {text});
 }
 
@@ -176,8 +195,14 @@ void TStartActions::ShutdownSystem() {
   if (m_system.RequestPower(action)) return;
   const QString text =
       SafeFormat(Tr("Error on shutting down or logging off!\n%s"), Tr("The session manager refused the request."));
-  if (IsErrorPromptMode(m_cmd.InterActiveMode)) m_system.ShowError(text);
+  ReportActionFailure(text);
   if (m_state.EventSourceRegistered) m_system.WriteEvent(1, kEventShutdownFailed, {text});
+}
+
+void TStartActions::ReportActionFailure(const QString& text) {
+  if (IsErrorPromptMode(m_cmd.InterActiveMode)) m_system.ShowError(text);
+  else m_system.WriteLine(text);
+  if (m_state.ProgramExitCode == 0) m_state.ProgramExitCode = kExitActionFailed;
 }
 
 void TStartActions::Finish() {

@@ -5,9 +5,11 @@
 // runs and the command line ask for, within the limits of "noaction" and
 // "erractions". The exit code of the process is the state's ProgramExitCode
 // afterwards:
-//   0 success, 1 task not found, 2 destination path not found, 3 source directory
-//   not found (also a failed connection), 4 errors during backup, 5 aborted by the
-//   user or by an error, 6 invalid task configuration.
+//   0 success, 1 task not found (also a start without the task it needs), 2
+//   destination path not found, 3 source directory not found (also a failed
+//   connection), 4 errors during backup (also a password that nobody could give), 5
+//   aborted by the user or by an error (also an after-run action that could not be
+//   carried out), 6 invalid task configuration.
 // UI thread.
 #include "app/command_line.h"
 #include "app/task_runs.h"
@@ -48,10 +50,14 @@ class TStartActions final {
 
  private:
   void ReportBatchStart();
+  // Tells that the start option needs a task file and sets exit code 1.
+  void ReportNoTask(const char* option);
   void ShowLogOfTask();
   void RunToolStart();
   void RunBackupStart();
   void SuspendSystem();
+  // An after-run action failed: its message, and a failure code for a clean start.
+  void ReportActionFailure(const QString& text);
   void ShutdownSystem();
 
   TCommandLine& m_cmd;

@@ -66,14 +66,18 @@ class TRecordingSystem : public TQuietSystemActions {
     eventStrings.append(strings);
   }
   void ShowError(const QString& text) override { errors << text; }
+  void WriteLine(const QString& text) override { lines << text; }
   bool Confirm(const QString&) override { return false; }
-  void ShowLog(const QString& name) override { shownLogs << name; }
+  bool ShowLog(const QString& name) override {
+    shownLogs << name;
+    return true;
+  }
   void WaitSeconds(int s) override { waited << s; }
   int LoggedOnSessionCount() override { return otherSessions; }
 
   QList<QPair<int, quint32>> events;
   QList<QStringList> eventStrings;
-  QStringList errors, shownLogs;
+  QStringList errors, lines, shownLogs;
   QList<int> waited;
   int otherSessions = -1;
 };
@@ -197,6 +201,31 @@ TEST_F(StartActionsTest, AfterRunActionsAndErrorMask) {
     EXPECT_EQ(Run(c.args), c.exitCode);
     EXPECT_EQ(Power(), c.power) << c.args.join(' ').toStdString();
   }
+}
+
+TEST_F(StartActionsTest, StartsWithoutTheTaskTheyNeedSayItAndEndWith1) {
+  // No automatic task is set either: -force has nothing to run.
+  for (const char* option : {"-clean", "-verify", "-restore", "-force"}) {
+    system.errors.clear();
+    EXPECT_EQ(Run({option}), 1) << option;
+    EXPECT_EQ(system.errors.size(), 1) << option;
+    EXPECT_TRUE(system.errors.value(0).contains(QString(option) + " needs a task")) << option;
+  }
+  EXPECT_TRUE(jobs.calls.isEmpty());
+}
+
+TEST_F(StartActionsTest, RefusedAfterRunActionFailsTheStartWithItsLine) {
+  Task("a.buj");
+  jobs.onRun = [](const TJobCall&) { return TBuResult::brShutdown; };
+  // A dry run that cannot write its line stands for a session manager that refuses.
+  qputenv("KORVANE_POWER_DRYRUN", (root + "missing/power.txt").toUtf8());
+  EXPECT_EQ(Run({"-force", "a", "-end:shutdown", "-prompt:quiet"}), kExitActionFailed);
+  ASSERT_EQ(system.lines.size(), 1);
+  EXPECT_TRUE(system.lines[0].startsWith("Error on shutting down or logging off!"));
+  system.lines.clear();
+  jobs.onRun = [](const TJobCall&) { return TBuResult::brStandby; };
+  EXPECT_EQ(Run({"-force", "a", "-suspend:standby", "-prompt:quiet"}), kExitActionFailed);
+  EXPECT_EQ(system.lines.size(), 1);
 }
 
 TEST_F(StartActionsTest, RestartRunsTasksWithoutAfterRunAction) {

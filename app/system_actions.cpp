@@ -5,31 +5,41 @@
 #include <cstdio>
 
 #include "app/app_log.h"
+#include "backup/terminal_run_ui.h"
 #include "foundation/program_info.h"
+#include "foundation/safe_format.h"
 #include "foundation/system_services.h"
+#include "foundation/translate.h"
 
 void TQuietSystemActions::WriteEvent(int type, quint32 eventId, const QStringList& strings) {
   WriteEventLog(QString::fromLatin1(kv::kProductName), static_cast<quint16>(type), 1, eventId, strings);
 }
 
-void TQuietSystemActions::ShowError(const QString& text) { qCWarning(lcApp).noquote() << text; }
+void TQuietSystemActions::ShowError(const QString& text) { WriteLine(text); }
+
+void TQuietSystemActions::WriteLine(const QString& text) { WriteTerminalLine(stderr, text); }
 
 bool TQuietSystemActions::Confirm(const QString& text) {
   qCInfo(lcApp).noquote() << "not asked in a quiet run:" << text;
   return false;
 }
 
-void TQuietSystemActions::ShowLog(const QString& fileName) {
+bool TQuietSystemActions::ShowLog(const QString& fileName) {
   QFile file(fileName);
-  if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-    qCWarning(lcApp).noquote() << "no log to show:" << fileName;
-    return;
+  if (fileName.isEmpty()) {
+    WriteTerminalLine(stderr, Tr("No log named: -showlog needs a task file or a log name."));
+    return false;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    WriteTerminalLine(stderr, SafeFormat(Tr("No log to show: \"%s\" cannot be read."), fileName));
+    return false;
   }
   QByteArray bytes = file.readAll();
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   bytes.replace("\r\n", "\n");
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), m_out);
   std::fflush(m_out);
+  return true;
 }
 
 void TQuietSystemActions::WaitSeconds(int seconds) {

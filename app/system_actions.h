@@ -2,7 +2,7 @@
 // What the program control asks of the system and of the person at the desk: event
 // log entries, messages and questions, showing a log, waiting, and the actions on the
 // session and the computer after the runs. The quiet implementation serves runs
-// without a display: messages go to the logging category, questions get their "no"
+// without a display: messages go to standard error as one line each, questions get their "no"
 // answer at once, and nothing waits for a person. UI thread.
 #include <QString>
 #include <QStringList>
@@ -16,10 +16,13 @@ class ISystemActions {
   // Writes an event (type 1 error, 4 information) under the source "Korvane".
   virtual void WriteEvent(int type, quint32 eventId, const QStringList& strings) = 0;
   virtual void ShowError(const QString& text) = 0;
+  // A line on standard error for a start that may not show messages.
+  virtual void WriteLine(const QString& text) = 0;
   // A yes/no question; false for no answer.
   virtual bool Confirm(const QString& text) = 0;
-  // Shows a log file; an empty name lets the user pick one.
-  virtual void ShowLog(const QString& fileName) = 0;
+  // Shows a log file; an empty name lets the user pick one. False when no log could
+  // be shown (the reason is told to the user).
+  virtual bool ShowLog(const QString& fileName) = 0;
   virtual void WaitSeconds(int seconds) = 0;
   // Asks the session manager for an action; false when it was refused.
   virtual bool RequestPower(TPowerAction action) = 0;
@@ -33,9 +36,11 @@ class TQuietSystemActions : public ISystemActions {
   explicit TQuietSystemActions(std::FILE* out = stdout) : m_out(out) {}
   void WriteEvent(int type, quint32 eventId, const QStringList& strings) override;
   void ShowError(const QString& text) override;
+  void WriteLine(const QString& text) override;
   bool Confirm(const QString& text) override;
-  // Writes the log to the output: the command line's way to show it.
-  void ShowLog(const QString& fileName) override;
+  // Writes the log to the output: the command line's way to show it. Without a
+  // name, or for a log that cannot be read, one line on standard error says so.
+  bool ShowLog(const QString& fileName) override;
   void WaitSeconds(int seconds) override;
   bool RequestPower(TPowerAction action) override;
   int LoggedOnSessionCount() override;

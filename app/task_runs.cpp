@@ -49,6 +49,7 @@ TBuResult TTaskRuns::RunBackupTasks(const QString& tasks, TInteraction iaMode, T
 
 TBuResult TTaskRuns::RunRepeated(int nr, TInteraction iaMode, TThreadPriority priority, const QString& path) {
   TBuResult result;
+  ++TasksRun;
   do {
     result = m_jobs.DoBackupJob(nr, iaMode, priority, path);
   } while (result == TBuResult::brRepeat);

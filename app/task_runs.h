@@ -23,6 +23,8 @@ class TTaskRuns final {
   bool HasReplacementSource = false;
   // Number of the automatic task whose run set the exit code.
   int FailedTask = 0;
+  // Backup runs started so far (a repeated run counts once).
+  int TasksRun = 0;
 
   void SetExitCode(int exitCode, int taskNr);
 

@@ -26,6 +26,7 @@
 #include "foundation/volume_paths.h"
 #include "foundation/whole_file.h"
 #include "platform/file_attributes.h"
+#include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 
 namespace {
@@ -234,11 +235,12 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       }
       realPath = linkTarget;
     } else {
+      // A folder that the backup leaves out is told in the log that lists the copies.
       if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
         WriteLinkFile(destDir, linkTarget, linkKind, counters);
-        log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
+        log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
       } else {
-        log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
+        log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
       }
       return;
     }
@@ -414,6 +416,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
             ExtCopyFilePermissions(srcDir, destDir) != 0)
           log.WriteErrorToLog(6, kGroup,
                               FileErrorMessage(kFeWarning | kFePermissions, destDir, QString()));
+        else if (!t.CopyPermissions)
+          (void)KeepFolderMode(srcDir, destDir);  // after its files: it may forbid writing
       }
     }
     if (t.DeleteFile && (t.DelSourceDelDir & 1) && isSub && ExtIsEmptyDir(srcDir)) {

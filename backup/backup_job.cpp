@@ -80,6 +80,8 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
     m_log->BeginLog(Now(), RunDescription(Nr, ATaskPath));
     m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
                       QStringLiteral(": ") + ATaskPath);
+    m_log->WriteToLog(QStringLiteral("      -> ") +
+                      Tr("The task file cannot be read, or the medium of a source directory was not inserted"));
   } else {
     m_task->ActTaskName = ATaskPath;
     TSourceScanner(*m_task, *m_taskServices).ScanDirEntries(m_task->ScanDirs, !quiet);

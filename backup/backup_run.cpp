@@ -17,7 +17,9 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
   m_clock = m_services.clock ? m_services.clock : [] { return QDateTime::currentDateTime(); };
   if (!m_services.disk) m_services.disk = &RealFileSystem();
   if (!m_services.taskServices) {
-    m_ownTaskServices = std::make_unique<TQuietTaskServices>(*m_state);
+    auto quiet = std::make_unique<TQuietTaskServices>(*m_state);
+    quiet->LogSink = [this](const QString& line) { m_log->WriteToLog(1, line); };
+    m_ownTaskServices = std::move(quiet);
     m_services.taskServices = m_ownTaskServices.get();
   }
   m_taskServices = m_services.taskServices;

@@ -200,9 +200,10 @@ TEST_F(ExternalProgramsTest, ATimeOutIsLoggedAndJudgedByTheTask) {
     EXPECT_EQ(outcome.Code, kWaitTimeout);
     EXPECT_EQ(ProgramLines().last(), "  ### Time out executing external program: hang.sh");
     ASSERT_EQ(m_ui.shown.size(), c.questions);
-    if (c.questions)
+    if (c.questions) {
       EXPECT_EQ(m_ui.shown.first(),
                 "Time out executing external program: hang.sh\r\nContinue backup?");
+    }
   }
 }
 
@@ -290,7 +291,9 @@ TEST_F(ExternalProgramsTest, FindsProgramsWhereTheyAreExpected) {
     const TProgramFile file = CheckExternalProgram(c.field, task, prog);
     EXPECT_EQ(file.Exists, c.exists) << c.field.toStdString();
     EXPECT_EQ(file.Kind, c.kind) << c.field.toStdString();
-    if (c.field != "sh") EXPECT_EQ(file.Path, c.path) << c.field.toStdString();
+    if (c.field != "sh") {
+      EXPECT_EQ(file.Path, c.path) << c.field.toStdString();
+    }
   }
   EXPECT_TRUE(CheckExternalProgram("run.sh", task, prog).Console);  // its shell is one
 }

@@ -129,12 +129,14 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
     m_log->BeginLog(StartTime, description);
     m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
                       QStringLiteral(": ") + ATaskPath);
-    if (!unusableKey.isEmpty())
-      m_log->WriteToLog(QStringLiteral("      -> ") +
-                        SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey));
-    else if (valid)
-      m_log->WriteToLog(QStringLiteral("      -> ") +
-                        Tr("The destination lies inside a source directory"));
+    const QString rule =
+        !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
+        : destText.isEmpty()
+            ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
+                       : Tr("No destination given (key \"Destination\")"))
+        : t.Dirs.empty() ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
+                         : Tr("The destination lies inside a source directory");
+    m_log->WriteToLog(QStringLiteral("      -> ") + rule);
     SetExitCode(6, Nr);
     return false;
   }
@@ -224,7 +226,7 @@ bool TBackupRun::ObtainPassword(const QString& description, int Nr) {
   if (t.FixPassword) t.ActPwd = t.CryptPwd;
   if (!t.ActPwd.isEmpty()) return true;
   const int minLength = m_state->ProgramSettings.OtherSettings.MinPwdLength;
-  if (IsQuietMode(IaMode)) {
+  if (IsQuietMode(IaMode) || !m_ui->CanAsk()) {
     // Nobody is there to answer: the run stops rather than waiting or going on
     // without the encryption the task asks for.
     m_log->BeginLog(StartTime, description);
@@ -440,8 +442,7 @@ void TBackupRun::MailProgramOutcome(const TProgramOutcome& outcome, const QStrin
 }
 
 QString TBackupRun::DateTimeText(const QDateTime& dt) const {
-  return FormatDateTime(m_state->LocDateFormat + QStringLiteral(" ") + m_state->LocLongTimeFormat,
-                        QtToDateTime(dt));
+  return DateTimeToText(QtToDateTime(dt));  // as the start line (TTaskLog::BeginLog)
 }
 
 void TBackupRun::AddToMail(const QString& line) { m_mail->AddToMail(m_task->MailMode, line); }

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "backup/backup_log.h"
+#include "foundation/translate.h"
 
 int ActionIndexToModalResult(int index) {
   switch (index) {
@@ -38,6 +39,7 @@ void TQuietRunUi::ShowProgress(IRunControl* control, const QString&, const QStri
   m_control = control;
   m_selectedAction = selectedAction;
   m_stopped = false;
+  m_actionRefused = false;
   ProcessMessages();
 }
 
@@ -45,13 +47,23 @@ int TQuietRunUi::ShowStatus(TResultStatus mode, const QString&, const QString&, 
                             quint32, int) {
   m_control = nullptr;
   // Nobody can tick "Repeat" or pick another action: the preselected one stands.
-  return mode == TResultStatus::psCancel ? kAfterRunCancelled
-                                         : ActionIndexToModalResult(m_selectedAction);
+  return mode == TResultStatus::psCancel ? kAfterRunCancelled : PreselectedAction();
 }
 
 int TQuietRunUi::Terminate() {
   m_control = nullptr;
-  return ActionIndexToModalResult(m_selectedAction);
+  return PreselectedAction();
+}
+
+int TQuietRunUi::PreselectedAction() {
+  const int code = ActionIndexToModalResult(m_selectedAction);
+  if (code == kAfterRunNone || !m_actionCheck || m_actionCheck(code)) return code;
+  const bool suspend = code == 11 || code == 12;
+  Line(QStringLiteral("  *** ") +
+       (suspend ? Tr("Error on suspending system!") : Tr("Error on shutting down or logging off!")) +
+       u' ' + Tr("The session manager refused the request."));
+  m_actionRefused = true;
+  return kAfterRunNone;
 }
 
 void TQuietRunUi::CloseProgress() { m_control = nullptr; }

@@ -110,6 +110,10 @@ class IRunUi {
   virtual void ShowProgressError(const QString& text) = 0;
 
   // --- Messages and dialogs (all modal) ---
+  // True when a person can answer the questions below; false where every question
+  // gets its "no answer" at once, so that a run can tell a cancel that somebody made
+  // from an answer that nobody could give.
+  virtual bool CanAsk() const = 0;
   // An error message; delay > 0 closes it after that many seconds.
   virtual void ErrorMsg(const QString& text, int delay) = 0;
   virtual bool ConfirmMsg(const QString& text) = 0;       // true on Yes
@@ -151,12 +155,24 @@ class IRunUi {
 // The run interface of runs without a window: every prompt gets its "no answer" at
 // once (No, Cancel, cancelled dialogs, no choice), messages become lines for the
 // caller's line sink (the task log), nothing blocks. The final status answers with
-// the after-run action the run preselected. A cancel request, from any thread or a
+// the after-run action the run preselected when it can be carried out; one that
+// cannot gives an error line instead, and the run then announces no action that
+// will not happen. A cancel request, from any thread or a
 // signal handler, reaches the run at its next ProcessMessages as a press of Cancel.
 class TQuietRunUi : public IRunUi {
  public:
   using TLineSink = std::function<void(const QString&)>;
+  // Whether the after-run action of an after-run code (9 shut down, 10 log off,
+  // 11 standby, 12 hibernate) can be carried out.
+  using TActionCheck = std::function<bool(int code)>;
   explicit TQuietRunUi(TLineSink lines = {});
+
+  // Without a check every after-run action counts as possible.
+  void SetActionCheck(TActionCheck check) { m_actionCheck = std::move(check); }
+  // The after-run action of the last final status could not be carried out (its
+  // error line was written); the caller gives the run a failure code. Cleared by
+  // ShowProgress.
+  bool ActionRefused() const { return m_actionRefused; }
 
   // Asks the run to stop as the Cancel button does. Safe from any thread; a signal
   // handler stores into CancelFlag() directly.
@@ -195,6 +211,7 @@ class TQuietRunUi : public IRunUi {
   bool Confirm(const QString& text) override;
   void ShowProgressError(const QString& text) override;
 
+  bool CanAsk() const override { return false; }
   void ErrorMsg(const QString& text, int delay) override;
   bool ConfirmMsg(const QString& text) override;
   bool ConfirmRetryMsg(const QString& text) override;
@@ -219,8 +236,12 @@ class TQuietRunUi : public IRunUi {
 
  private:
   void Line(const QString& text);
+  // The preselected after-run code, or kAfterRunNone when it cannot be carried out.
+  int PreselectedAction();
 
   TLineSink m_lines;
+  TActionCheck m_actionCheck;
+  bool m_actionRefused = false;
   IRunControl* m_control = nullptr;
   std::atomic<bool> m_cancelRequest{false};
   bool m_cancelDelivered = false;

@@ -24,9 +24,9 @@ QString ExpandAll(QString text, TDateTime fileTime, TDateTime now) {
 }
 
 QString MaskOf(QString suffix) {
-  suffix.replace(kFDate, QStringLiteral("????-??-??-??-??"), Qt::CaseInsensitive);
-  suffix.replace(kBDate, QStringLiteral("????-??-??"), Qt::CaseInsensitive);
-  suffix.replace(kBTime, QStringLiteral("??-??-??"), Qt::CaseInsensitive);
+  suffix.replace(kFDate, QStringLiteral("???\?-?\?-?\?-?\?-??"), Qt::CaseInsensitive);
+  suffix.replace(kBDate, QStringLiteral("???\?-?\?-??"), Qt::CaseInsensitive);
+  suffix.replace(kBTime, QStringLiteral("?\?-?\?-??"), Qt::CaseInsensitive);
   return suffix;
 }
 

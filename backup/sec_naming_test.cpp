@@ -56,7 +56,9 @@ TEST(SecCounter, BuildsWhatParsingReadsBack) {
     EXPECT_EQ(suffix, QString::fromLatin1(c.suffix));
     EXPECT_EQ(maxHist, c.maxHist);
     EXPECT_EQ(age, c.age);
-    if (c.age > 0) EXPECT_EQ(minHist, c.minHist);
+    if (c.age > 0) {
+      EXPECT_EQ(minHist, c.minHist);
+    }
   }
 }
 
@@ -89,7 +91,7 @@ TEST(SecSuffix, ExpandsPlaceholdersInAnyCase) {
   EXPECT_EQ(ExpandSyncDirSuffix("", fileTime, now), "");
   EXPECT_EQ(ExpandSyncCopySuffix("", fileTime, now), "");
   EXPECT_EQ(BakSuffixMask("bak-%fdate%-%bdate%-%btime%"),
-            "bak-????-??-??-??-??-????-??-??-??-??-??");
+            "bak-???\?-?\?-?\?-?\?-?\?-???\?-?\?-?\?-?\?-?\?-??");
   EXPECT_EQ(BakSuffixMask(""), "");
   EXPECT_EQ(SyncSuffixMask("", kDefaults), "sync");
 }

@@ -66,7 +66,7 @@ TEST_F(SourceScanTest, CountsIncludedAndExcludedTypesAndSkipsLinks) {
   EXPECT_EQ(entry.EBytes, 5);
   ASSERT_EQ(entry.Include.IndexOf("TXT") >= 0, true);
   EXPECT_EQ(entry.Include.at(entry.Include.IndexOf("TXT")).Data,
-            (TExtListData{entry.Include.IndexOf("TXT"), 3, 31}));
+            (TExtListData{static_cast<int>(entry.Include.IndexOf("TXT")), 3, 31}));
   EXPECT_EQ(entry.Include.at(entry.Include.IndexOf("<ohne>")).Data.SizeCount, 7);
   EXPECT_EQ(entry.Exclude.at(0).Data, (TExtListData{0, 1, 5}));
 }
@@ -162,7 +162,9 @@ TEST_F(SourceScanTest, SelectionListsFilesAndWholeFolders) {
   EXPECT_EQ(shown,
             (QStringList{" a.txt", " b.TXT", " d.txt", " noext", "#./skip/", "*./", "*./sub/"}));
   for (const auto& line : lines)
-    if (line.Text == "*./") EXPECT_EQ(line.FileCount, 3);
+    if (line.Text == "*./") {
+      EXPECT_EQ(line.FileCount, 3);
+    }
 
   lines.clear();
   size = count = 0;

@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include "backup/backup_log.h"
+#include "backup/date_texts.h"
+#include "backup/terminal_run_ui.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "foundation/program_info.h"
@@ -53,7 +55,7 @@ TQuietTaskLogHost::TQuietTaskLogHost(QString logFolder, bool portable)
 
 QDateTime TQuietTaskLogHost::Now() { return QDateTime::currentDateTime(); }
 
-void TQuietTaskLogHost::ShowError(const QString& text, int) { qCWarning(lcBackup).noquote() << text; }
+void TQuietTaskLogHost::ShowError(const QString& text, int) { WriteTerminalLine(stderr, text); }
 
 void TQuietTaskLogHost::ReportErrorEvent(quint32 eventId, const QStringList& strings) {
   WriteEventLog(QString::fromLatin1(kv::kProductName), 1, 1, eventId, strings);
@@ -174,10 +176,10 @@ void TTaskLog::InitLog(const QString& action) {
 }
 
 void TTaskLog::BeginLog(const QDateTime& start, const QString& desc) {
-  const QLocale locale = QLocale::system();
-  m_logBegin = QStringLiteral("  ==> ") + Tr("Start: ") +
-               locale.toString(start.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               start.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + desc;
+  // The start and end lines of a run, and the report mail's, share one form: the
+  // locale's short date and long time.
+  m_logBegin = QStringLiteral("  ==> ") + Tr("Start: ") + DateTimeToText(QtToDateTime(start)) +
+               QStringLiteral(" - ") + desc;
   WriteToLog(1, m_logBegin);
 }
 
@@ -199,7 +201,17 @@ void TTaskLog::WriteLine(TLockedAppendFile& file, const QString& line) {
   file.write(EscapeLineControls(line).toUtf8() + "\r\n");  // a failed line is dropped; the run goes on
 }
 
+void TTaskLog::PassErrorLine(const QString& msg) {
+  const bool error = msg.startsWith(QStringLiteral("  *** "));
+  if (error || (m_afterErrorLine && msg.startsWith(QStringLiteral("      -> "))))
+    ErrorLineSink(msg);
+  else
+    m_afterErrorLine = false;
+  if (error) m_afterErrorLine = true;
+}
+
 void TTaskLog::WriteToLog(int lineMode, const QString& msg) {
+  if (ErrorLineSink) PassErrorLine(msg);
   if (!Takes(lineMode)) return;  // most lines of a short log: no clock, no text work
   const QString line = TimePrefixed(msg);
   if (m_actMode > 0 && Accepts(m_actMode, lineMode)) WriteLine(m_prot, line);

@@ -18,13 +18,15 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "foundation/program_state.h"
 #include "platform/locked_append_file.h"
 
 // What the log needs from its surroundings. The quiet implementation serves runs
-// without windows and writes to the logging category instead of asking.
+// without windows and writes its messages as lines to standard error instead of
+// asking.
 class ITaskLogHost {
  public:
   virtual ~ITaskLogHost() = default;
@@ -93,6 +95,10 @@ class TTaskLog final {
   bool ShowErrors = false;
   // Title of the live error list.
   QString TaskTitle;
+  // Receives each error line ("  *** ...") the run writes, and the detail lines
+  // ("      -> ...") that follow it, whether or not the log's level takes them: a
+  // run from a terminal shows them as they happen. Empty: none.
+  std::function<void(const QString&)> ErrorLineSink;
   // Prefix the lines with the time of day (at level 3).
   bool LogTime = false;
 
@@ -148,6 +154,8 @@ class TTaskLog final {
 
  private:
   QString TimePrefixed(const QString& line) const;
+  // Hands an error line or its detail to ErrorLineSink.
+  void PassErrorLine(const QString& msg);
   static bool Accepts(int fileMode, int lineMode);
   void WriteLine(TLockedAppendFile& file, const QString& line);
   bool CreateWithMark(const QString& fileName, int& error);
@@ -165,6 +173,7 @@ class TTaskLog final {
   int m_actMode = 0;
   int m_tempMode = 0;
   bool m_tempProt = false;
+  bool m_afterErrorLine = false;  // the last line was an error line or its detail
   bool m_errorSummary = false;
   bool m_printAfter = false;
 };

@@ -99,7 +99,7 @@ TEST_F(TaskLogTest, RunSectionWithHeaderStartErrorsAndSummary) {
   const QStringList lines = Lines(folder + "Task.log");
   ASSERT_EQ(lines.size(), 13) << lines.join("\n").toStdString();
   EXPECT_TRUE(
-      QRegularExpression(R"(^Korvane - (32|64)-bit \(Version 6\.0\.0\) \[02\] - Data backup$)")
+      QRegularExpression(R"(^Korvane - (32|64)-bit \(Version 6\.0\.0\.0\) \[02\] - Data backup$)")
           .match(lines[0])
           .hasMatch())
       << lines[0].toStdString();

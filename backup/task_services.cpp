@@ -5,6 +5,7 @@
 
 #include "backup/backup_log.h"
 #include "backup/date_texts.h"
+#include "backup/terminal_run_ui.h"
 #include "foundation/destinations.h"
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
@@ -13,9 +14,12 @@
 #include "foundation/volume_paths.h"
 #include "platform/dir_reader.h"
 
-void TQuietTaskServices::ShowError(const QString& text) { qCWarning(lcBackup).noquote() << text; }
+void TQuietTaskServices::ShowError(const QString& text) { WriteTerminalLine(stderr, text); }
 
-void TQuietTaskServices::LogLine(const QString& line) { qCInfo(lcBackup).noquote() << line; }
+void TQuietTaskServices::LogLine(const QString& line) {
+  if (LogSink) LogSink(line);
+  else qCInfo(lcBackup).noquote() << line;
+}
 
 int TQuietTaskServices::LocateVolume(TExtensionList& entry, bool) {
   constexpr int kErrorPathNotFound = 3;

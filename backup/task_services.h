@@ -4,6 +4,7 @@
 // status window and the clock. The editor supplies its own implementation; a quiet
 // one serves runs without windows and tests. Called on the UI thread only.
 #include <QString>
+#include <functional>
 
 #include "backup/extension_list.h"
 #include "foundation/date_time.h"
@@ -58,11 +59,14 @@ class ITaskServices {
   static constexpr int kErrorNotConnected = 1246;
 };
 
-// Services for runs without windows: messages and status go to the log category,
-// volumes are never asked for, nothing is ever stopped.
+// Services for runs without windows: messages go to standard error, status to the
+// log category, volumes are never asked for, nothing is ever stopped.
 class TQuietTaskServices : public ITaskServices {
  public:
   explicit TQuietTaskServices(const TProgramState& state = ProgramState()) : m_state(state) {}
+
+  // Receives the task log's lines (LogLine); without it they go to the log category.
+  std::function<void(const QString&)> LogSink;
 
   void ShowError(const QString& text) override;
   void LogLine(const QString& line) override;

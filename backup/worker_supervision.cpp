@@ -124,15 +124,17 @@ void TBackupRun::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpee
     Ui().SetElapsedTime(DaysBetween(StartTime, Now()));
 
     const int rate = ASpeedLimit ? Task().MaxRate : 0;
-    const std::uint32_t tick = Ticks->TickCount();
+    std::uint32_t tick = Ticks->TickCount();
     std::int64_t t = TicksSince(LastTick, tick);
     if (rate > 0) {
-      // Half the elapsed time is held against the time the bytes may take at the rate
-      // (bytes / (kB/s) = ms).
+      // The whole elapsed time is held against the time the bytes may take at the rate
+      // (bytes / (kB/s) = ms), and the time waited counts for the speed shown: it is
+      // the speed the copy really has.
       const double allowed = static_cast<double>(ACount - LastCount) / rate;
       do {
         Ticks->SleepMs(1);
-        t = TicksSince(LastTick, Ticks->TickCount()) / 2;
+        tick = Ticks->TickCount();
+        t = TicksSince(LastTick, tick);
       } while (static_cast<double>(t) < allowed);
     }
     if (ASpeedLimit && t > 0) {

@@ -10,6 +10,7 @@
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/file_error.h"
+#include "foundation/size_text.h"
 #include "tests/support/qt_printers.h"
 
 namespace {
@@ -117,26 +118,34 @@ TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
   run->WaitForCopyThread(msg, ratio);
 }
 
-TEST_F(WorkerSupervisionTest, RateLimitSleepsUntilHalfTheElapsedTimeSuffices) {
+TEST_F(WorkerSupervisionTest, RateLimitHoldsTheWholeElapsedTimeAgainstTheRate) {
   run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
   ticks.now = 0xFFFFFF00u;    // the tick count wraps during the step
   run->ShowCopyProgress(TFileAction::acCopy, -100000, true);
   EXPECT_EQ(run->FSize, 100000);
   run->ShowCopyProgress(TFileAction::acCopy, 50000, true);
-  // 50000 bytes may take 500 ms; half the elapsed time is held against that.
-  EXPECT_EQ(ticks.slept, 1000);
+  // 50000 bytes may take 500 ms at the rate: the run's ticks move by just that.
+  EXPECT_EQ(ticks.slept, 500);
   EXPECT_EQ(run->CopyVol, 50000);
   EXPECT_EQ(run->CopyTime, 500);
-  EXPECT_EQ(run->CopySpeed, 100000);
+  EXPECT_EQ(run->CopySpeed, 100000);  // the rate the ticks measured: the limit
   EXPECT_EQ(run->LastCount, 50000);
   EXPECT_EQ(ui.stepProgress, (QList<int>{0, 50}));
-  EXPECT_FALSE(ui.speed.isEmpty());
+  EXPECT_EQ(ui.speed.last(), SizeToText(true, 100000) + "/s");
+
+  // The next report waits for its own bytes: the time waited before is not counted
+  // twice.
+  ticks.now += 200;  // the copy itself took 200 ms
+  run->ShowCopyProgress(TFileAction::acCopy, 80000, true);
+  EXPECT_EQ(ticks.slept, 500 + 100);
+  EXPECT_EQ(run->CopyTime, 800);
+  EXPECT_EQ(run->CopySpeed, 100000);
 
   // Without the limit nothing sleeps and nothing is measured.
   ticks.slept = 0;
   run->ShowCopyProgress(TFileAction::acCopy, 100000, false);
   EXPECT_EQ(ticks.slept, 0);
-  EXPECT_EQ(run->CopyVol, 50000);
+  EXPECT_EQ(run->CopyVol, 80000);
   EXPECT_EQ(ui.stepProgress.last(), 100);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/system_error.h"
 #include "platform/file_attributes.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
@@ -292,6 +293,9 @@ std::uint32_t TCopyThread::OpenFiles() {
       m_tempName = dest->FileName();
     }
     destFd = dest->Handle();
+    // The copy is never open to more people than its source, not even while it is
+    // written; a file system without permissions keeps its own.
+    (void)KeepModeOfOpenFile(destFd, sourceStatus.stx_mode);
     m_newFile = dest.get();
     SetDest(std::move(dest));
   } catch (const EWriteFileStreamError& e) {

@@ -91,7 +91,9 @@ class ZipArchive : public testing::Test {
       EXPECT_TRUE(ReadFile(out) == ReadFile(sourceDir + '/' + e.Name));
       EXPECT_EQ(ZipCode([&] { zip.CompareToFile(i, sourceDir + '/' + e.Name); }), 0u);
     }
-    if (expectedFiles >= 0) EXPECT_EQ(files, expectedFiles);
+    if (expectedFiles >= 0) {
+      EXPECT_EQ(files, expectedFiles);
+    }
   }
 
   // Each entry's local header tells what its directory entry tells (CRC and sizes

@@ -1,6 +1,7 @@
 #include "foundation/drives.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "foundation/safe_format.h"
@@ -87,8 +88,28 @@ bool IsNetworkMount(const TMountEntry& mount) {
          (!mount.source.startsWith(u'/') && mount.source.contains(u':'));
 }
 
+bool AwaitsAbsentMount(const QString& path, const IVolumeSystem& volumes) {
+  if (!path.startsWith(u'/')) return false;
+  const auto holding = MountOfPath(path, volumes);
+  // A point counts as absent while the path lies on a file system above it.
+  const auto above = [&holding](const QString& point) {
+    return !holding || holding->mountPoint.size() < point.size();
+  };
+  // Where desktops mount media by name: /media/<user>/<name>, /run/media/<user>/<name>;
+  // a system that mounts media straight below /media has its mount at the user level.
+  static const QRegularExpression kMediaPoint(QStringLiteral("^((/run)?/media/[^/]+)/[^/]+(?=/|$)"));
+  const QRegularExpressionMatch media = kMediaPoint.match(path);
+  if (media.hasMatch() && above(media.captured(1)) && above(media.captured(0))) return true;
+  for (const QString& listed : volumes.TableMountPoints())
+    if (IsUnder(path, listed) && listed != QLatin1String("/") && above(listed)) return true;
+  return false;
+}
+
 TDriveKind GetDriveKind(const QString& path, const IVolumeSystem& volumes) {
   if (path.startsWith(QLatin1String("//"))) return TDriveKind::dkRemote;
+  // The folder of a volume that is not there lies on the file system underneath:
+  // whatever were written there would fill that one instead.
+  if (AwaitsAbsentMount(path, volumes)) return TDriveKind::dkNoRoot;
   const auto volume = ReadableVolume(path, volumes);
   if (!volume) return TDriveKind::dkNoRoot;
   const TMountEntry& mount = volume->mount;

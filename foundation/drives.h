@@ -40,6 +40,13 @@ std::optional<TMountEntry> MountOfPath(const QString& path,
 // True for a mount of a network file system (also a FUSE mount of a remote source).
 bool IsNetworkMount(const TMountEntry& mount);
 
+// True when an absolute path lies at or below a mount point that the system expects
+// but that is not mounted: a point of the file-system table, or a medium folder
+// /media/<user>/<name> or /run/media/<user>/<name>. Such a path is not available (a
+// drive of kind dkNoRoot): whatever were written there would fill the file system
+// underneath.
+bool AwaitsAbsentMount(const QString& path, const IVolumeSystem& volumes = DefaultVolumeSystem());
+
 TDriveKind GetDriveKind(const QString& path, const IVolumeSystem& volumes = DefaultVolumeSystem());
 TPathType GetPathType(const QString& path, const IVolumeSystem& volumes = DefaultVolumeSystem());
 // Path type local or removable.

@@ -50,7 +50,8 @@ TEST(Drives, KindsOfPaths) {
       {"/tmp/x", TDriveKind::dkRamDisk, TPathType::ptLocal},
       {"/proc/1", TDriveKind::dkOther, TPathType::ptNotAvailable},
       {"/media/me/STICK/backup", TDriveKind::dkRemovable, TPathType::ptRemovable},  // USB
-      {"/media/me/STICKY", TDriveKind::dkFixed, TPathType::ptLocal},  // not below the stick
+      // Not below the stick: a medium of its own that is not there.
+      {"/media/me/STICKY", TDriveKind::dkNoRoot, TPathType::ptNotAvailable},
       {"/media/me/CARD/x", TDriveKind::dkNoRoot, TPathType::ptNotAvailable},
       {"/media/me/DVD", TDriveKind::dkCdRom, TPathType::ptRemovable},
       {"/mnt/nas/a", TDriveKind::dkRemote, TPathType::ptNetwork},
@@ -71,6 +72,31 @@ TEST(Drives, KindsOfPaths) {
   EXPECT_TRUE(IsFixedPath("/tmp", v));
   EXPECT_TRUE(IsUsbDrive("/media/me/STICK/a", v));
   EXPECT_FALSE(IsUsbDrive("/home", v));
+}
+
+TEST(Drives, PathsOfMountsThatAreNotThereAreNotAvailable) {
+  TFakeVolumeSystem v = Machine();
+  v.Mount("/media/OLD", "vfat", "/dev/sdg1").Table("/mnt/backup").Table("/mnt/nas");
+  struct TCase {
+    const char* path;
+    bool absent;
+  };
+  const TCase cases[] = {
+      {"/mnt/backup", true},
+      {"/mnt/backup/daily/x", true},
+      {"/mnt/backupx", false},  // a folder beside the listed point
+      {"/mnt/nas/a", false},    // listed and mounted
+      {"/media/me/STICK/b", false},
+      {"/media/me/GONE/b", true},
+      {"/run/media/me/GONE", true},
+      {"/media/me", false},      // the user's folder itself holds no medium
+      {"/media/OLD/x", false},   // a medium mounted straight below /media
+      {"/home/me/backup", false},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(AwaitsAbsentMount(c.path, v), c.absent) << c.path;
+    EXPECT_EQ(GetPathType(c.path, v) == TPathType::ptNotAvailable, c.absent) << c.path;
+  }
 }
 
 TEST(Drives, MountTableWithoutRootLeavesPathsUnavailable) {

@@ -6,6 +6,7 @@
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
@@ -184,10 +185,11 @@ std::uint32_t CopyFilePermissions(const QString& source, const QString& dest) {
   std::uint32_t result = ::fstat(fd.Get(), &dst) == 0 ? kErrorSuccess : Fail();
   if (result == kErrorSuccess && !S_ISLNK(dst.st_mode)) {
     const QByteArray self = SelfPath(fd.Get());
-    // The owner only where this process may give files away; the group likewise.
-    if (::chown(self.constData(), st.st_uid, st.st_gid) != 0)
-      (void)::chown(self.constData(), static_cast<uid_t>(-1), st.st_gid);
-    if (::chmod(self.constData(), st.st_mode & 07777) != 0) result = Fail();
+    // The owner only where this process may give files away; the group likewise. The
+    // set-user and set-group bits follow the owner.
+    const bool ownerKept = ::chown(self.constData(), st.st_uid, st.st_gid) == 0;
+    if (!ownerKept) (void)::chown(self.constData(), static_cast<uid_t>(-1), st.st_gid);
+    if (::chmod(self.constData(), CopiedMode(st.st_mode, ownerKept)) != 0) result = Fail();
     if (result == kErrorSuccess) result = CopyAcl(src, self, ACL_TYPE_ACCESS, st.st_mode);
     if (result == kErrorSuccess && S_ISDIR(st.st_mode) && S_ISDIR(dst.st_mode))
       result = CopyAcl(src, self, ACL_TYPE_DEFAULT, st.st_mode);

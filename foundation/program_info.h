@@ -4,5 +4,8 @@
 
 namespace kv {
 inline constexpr const char* kProductName = "Korvane";
-inline constexpr const char* kVersionText = "6.0.0";
+// The one version of the suite, in four parts: the log header and the report mail's
+// first line show all four, the mail's User-Agent three. The build takes its project
+// version from this line.
+inline constexpr const char* kVersionText = "6.0.0.0";
 }  // namespace kv

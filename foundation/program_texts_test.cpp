@@ -6,6 +6,7 @@
 
 #include "foundation/date_format.h"
 #include "foundation/mem_ini_file.h"
+#include "foundation/program_info.h"
 #include "foundation/program_state.h"
 #include "foundation/system_services.h"
 #include "tests/support/fake_volume_system.h"
@@ -105,7 +106,11 @@ TEST(ProgramTexts, ProgramIdentity) {
   EXPECT_EQ(GetCaptionWithTask("", "x.rsj"), "Korvane [x.rsj]");
   EXPECT_EQ(BitnessSuffix(), " - 64-bit");
   EXPECT_EQ(ProgramTitleWithBuild(0), "Korvane - 64-bit");
-  EXPECT_EQ(ProgramTitleWithBuild(4), "Korvane - 64-bit (Version 6.0.0)");
+  // The log header names four parts of the version, the mail's User-Agent three.
+  EXPECT_EQ(ProgramTitleWithBuild(4), "Korvane - 64-bit (Version " + QString(kv::kVersionText) + ")");
+  EXPECT_EQ(QString(kv::kVersionText).count('.'), 3);
+  EXPECT_EQ(ProgramTitleWithBuild(3),
+            "Korvane - 64-bit (Version " + QString(kv::kVersionText).section('.', 0, 2) + ")");
   EXPECT_EQ(UserNameLine(), "User name: " + GetLoginName());
   EXPECT_TRUE(MakerNoticeLine().contains(ProgramState().ProductYears)) << MakerNoticeLine().toStdString();
   EXPECT_TRUE(MakerNoticeAddress().startsWith(MakerNoticeLine() + "\r\n"));

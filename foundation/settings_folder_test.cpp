@@ -70,7 +70,9 @@ TEST(SettingsFolder, IniPathOverrideNeedsANonEmptyValue) {
   };
   for (const TCase& c : cases) {
     QFile::remove(file);
-    if (c.content) ASSERT_TRUE(WriteTestFile(file, c.content));
+    if (c.content) {
+      ASSERT_TRUE(WriteTestFile(file, c.content));
+    }
     QString folder;
     GetIniPathOverride(def, folder, registry);
     EXPECT_EQ(folder, QString::fromUtf8(c.expected)) << (c.content ? c.content : "no file");

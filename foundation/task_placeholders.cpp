@@ -1,5 +1,6 @@
 #include "foundation/task_placeholders.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <exception>
 
@@ -205,9 +206,16 @@ QString GetLogFolder(const TProgramState& state) {
   return AddPathDelimiter(folder);
 }
 
-QString MakeTaskPath(const QString& name, const QString& extension, const TProgramState& state) {
+QString MakeTaskPath(const QString& name, const QString& extension, const TProgramState& state,
+                     const QString& currentDir) {
   if (name.isEmpty()) return QString();
-  return AddExt(MakeAbsolutePath(state.TaskFolder, ExpandPathPlaceholders(name)), extension, 0);
+  const QString expanded = ExpandPathPlaceholders(name);
+  // "sub/task" and "./task" are typed at a shell prompt and mean the current folder.
+  const bool fromHere = !IsAbsolutePath(expanded) && expanded.contains(u'/');
+  const QString path =
+      fromHere ? ExpandPath(currentDir.isEmpty() ? QDir::currentPath() : currentDir, expanded)
+               : MakeAbsolutePath(state.TaskFolder, expanded);
+  return AddExt(path, extension, 0);
 }
 
 QString DefaultZipName() { return QStringLiteral("KV-Zip-%date%"); }

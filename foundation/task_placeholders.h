@@ -78,9 +78,11 @@ QString GetTaskLogNameOfSection(const QString& section, const QString& taskFile,
 QString GetLogFolder(const TProgramState& state = ProgramState());
 
 // Empty for an empty name; else name with its folder placeholders expanded, made absolute
-// against the task folder, with "." + extension added unless it has that extension.
-QString MakeTaskPath(const QString& name, const QString& extension,
-                     const TProgramState& state = ProgramState());
+// against the task folder (a bare name) or against currentDir (a relative name with a
+// "/"; empty: the process's current folder), with "." + extension added unless it has
+// that extension.
+QString MakeTaskPath(const QString& name, const QString& extension, const TProgramState& state,
+                     const QString& currentDir = QString());
 
 // "KV-Zip-%date%"
 QString DefaultZipName();

@@ -157,6 +157,10 @@ TEST_F(TaskPlaceholdersTest, FoldersAndTaskPaths) {
   EXPECT_EQ(MakeTaskPath("Daily", "buj", m_state), "/home/me/Documents/Korvane/Daily.buj");
   EXPECT_EQ(MakeTaskPath("Daily.BUJ", "buj", m_state), "/home/me/Documents/Korvane/Daily.BUJ");
   EXPECT_EQ(MakeTaskPath("/srv/tasks/x", "rsj", m_state), "/srv/tasks/x.rsj");
+  // A relative name with a folder in it is typed where the user stands.
+  EXPECT_EQ(MakeTaskPath("sub/x", "buj", m_state, "/work/here"), "/work/here/sub/x.buj");
+  EXPECT_EQ(MakeTaskPath("./x.buj", "buj", m_state, "/work/here/"), "/work/here/x.buj");
+  EXPECT_EQ(MakeTaskPath("x", "buj", m_state, "/work/here"), "/home/me/Documents/Korvane/x.buj");
   EXPECT_FALSE(MakeTaskPath("%perspath%/x", "buj", m_state).contains(u'%'));
   EXPECT_EQ(DefaultZipName(), "KV-Zip-%date%");
 }

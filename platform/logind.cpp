@@ -38,6 +38,17 @@ bool DryRunLine(const QString& line) {
   return true;
 }
 
+// The dry run's answer to a request: accepted when its line could be written.
+bool DryRunAccepts(const QString& line) {
+  QFile out(DecodeFileName(qgetenv("KORVANE_POWER_DRYRUN")));
+  return out.open(QIODevice::Append) && out.write(line.toUtf8() + '\n') > 0;
+}
+
+bool DryRunActive() { return !qgetenv("KORVANE_POWER_DRYRUN").isEmpty(); }
+
+const char* const kPowerMethods[] = {"PowerOff",    "Reboot",           "Suspend",    "Hibernate",
+                                     "HybridSleep", "TerminateSession", "LockSession"};
+
 QDBusMessage CallManager(const QString& method, const QList<QVariant>& args) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kManagerPath, kManager, method);
   call.setArguments(args);
@@ -128,11 +139,19 @@ int ProcessAuditSessionIds(pid_t exclude, QList<quint32>& ids) {
   return 0;
 }
 
+bool PowerActionPossible(TPowerAction action) {
+  const QString method = QString::fromLatin1(kPowerMethods[static_cast<int>(action)]);
+  if (DryRunActive()) return DryRunAccepts(QStringLiteral("Can") + method);
+  if (!QDBusConnection::systemBus().isConnected()) return false;
+  if (action == TPowerAction::TerminateSession || action == TPowerAction::LockSession)
+    return !CurrentLogindSessionId().isEmpty();
+  const QDBusReply<QString> reply = CallManager(QStringLiteral("Can") + method, {});
+  return reply.isValid() && reply.value() == QStringLiteral("yes");
+}
+
 bool RequestPowerAction(TPowerAction action) {
-  static const char* const kNames[] = {"PowerOff",    "Reboot",           "Suspend",    "Hibernate",
-                                       "HybridSleep", "TerminateSession", "LockSession"};
-  const QString method = QString::fromLatin1(kNames[static_cast<int>(action)]);
-  if (DryRunLine(method)) return true;
+  const QString method = QString::fromLatin1(kPowerMethods[static_cast<int>(action)]);
+  if (DryRunActive()) return DryRunAccepts(method);
   if (!QDBusConnection::systemBus().isConnected()) return false;
   QList<QVariant> args;
   if (action == TPowerAction::TerminateSession || action == TPowerAction::LockSession) {

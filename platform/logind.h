@@ -4,7 +4,9 @@
 // Power requests and shutdown inhibitors can be redirected for tests and for
 // machines without logind: when the environment variable KORVANE_POWER_DRYRUN
 // names a file, each request appends one line naming it ("Suspend", "Hibernate",
-// "Inhibit shutdown: <why>", ...) to that file and succeeds, and nothing is sent.
+// "Inhibit shutdown: <why>", ...) to that file and nothing is sent. A power request
+// or its check ("CanPowerOff", ...) succeeds only when its line could be written, so
+// that a file that cannot be written stands for a session manager that refuses.
 //
 // All calls block until logind answers (the bus's default time-out) and may be
 // made from any thread.
@@ -39,6 +41,10 @@ QString CurrentLogindSessionId();
 int ProcessAuditSessionIds(pid_t exclude, QList<quint32>& ids);
 
 enum class TPowerAction { PowerOff, Reboot, Suspend, Hibernate, HybridSleep, TerminateSession, LockSession };
+
+// True when logind would carry out the action without interactive authorisation
+// (its "Can..." answer is "yes"; for the session actions: there is a session).
+bool PowerActionPossible(TPowerAction action);
 
 // Asks logind for the action without interactive authorisation (TerminateSession
 // ends the current session, LockSession locks it). True when logind accepted the request.

@@ -79,6 +79,18 @@ QList<TMountEntry> ParseMountInfo(const QByteArray& text) {
   return mounts;
 }
 
+QStringList ParseFstabMountPoints(const QByteArray& text) {
+  QStringList points;
+  for (const QByteArray& line : text.split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 3 || fields[0].startsWith('#')) continue;
+    const QString point = DecodeFileName(UnescapeOctal(fields[1]));
+    if (!point.startsWith(u'/') || point == QLatin1String("/") || fields[2] == "swap") continue;
+    points.append(point.size() > 1 && point.endsWith(u'/') ? point.chopped(1) : point);
+  }
+  return points;
+}
+
 QString DeviceNameOfSource(const QString& source) {
   if (!source.startsWith(QLatin1String("/dev/"))) return {};
   const QString canonical = QFileInfo(source).canonicalFilePath();
@@ -87,6 +99,10 @@ QString DeviceNameOfSource(const QString& source) {
 
 QList<TMountEntry> TLinuxVolumeSystem::Mounts() const {
   return ParseMountInfo(ReadSmallFile(m_locations.mountInfo));
+}
+
+QStringList TLinuxVolumeSystem::TableMountPoints() const {
+  return ParseFstabMountPoints(ReadSmallFile(m_locations.fstab));
 }
 
 QList<TVolumeLabel> TLinuxVolumeSystem::Labels() const {
@@ -134,6 +150,11 @@ std::optional<TFsStats> TLinuxVolumeSystem::StatFs(const QString& path) const {
 }
 
 const IVolumeSystem& DefaultVolumeSystem() {
-  static const TLinuxVolumeSystem system;
+  static const TLinuxVolumeSystem system = [] {
+    TLinuxVolumeSystem::TLocations locations;
+    const QByteArray fstab = qgetenv("KORVANE_FSTAB");
+    if (!fstab.isEmpty()) locations.fstab = DecodeFileName(fstab);
+    return TLinuxVolumeSystem(locations);
+  }();
   return system;
 }

@@ -1,15 +1,17 @@
 #pragma once
-// What Korvane needs to know about mounted volumes: the mount table, the labels of the
-// block devices, the kind of a device and the figures of a mounted file system.
+// What Korvane needs to know about mounted volumes: the mount table, the mounts the
+// system expects, the labels of the block devices, the kind of a device and the
+// figures of a mounted file system.
 //
 // IVolumeSystem is the seam; TLinuxVolumeSystem reads /proc/self/mountinfo,
-// /dev/disk/by-label, /sys/class/block and statfs(2). Its file locations can be pointed
+// /etc/fstab, /dev/disk/by-label, /sys/class/block and statfs(2). Its file locations can be pointed
 // at fixture folders, and tests may also derive their own fakes. Implementations are
 // stateless readers: every call looks at the system afresh and may be made from any
 // thread.
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -51,6 +53,9 @@ class IVolumeSystem {
   // The mount table in the kernel's order (later lines mount over earlier ones); empty
   // when it cannot be read.
   virtual QList<TMountEntry> Mounts() const = 0;
+  // The mount points the system's file-system table lists (mounted or not), without
+  // "/" and entries that mount nothing (swap); empty when it cannot be read.
+  virtual QStringList TableMountPoints() const = 0;
   // Every labelled block device; empty when there are none or they cannot be read.
   virtual QList<TVolumeLabel> Labels() const = 0;
   // Flags of a device given by its kernel name; all false when unknown.
@@ -65,12 +70,14 @@ class TLinuxVolumeSystem final : public IVolumeSystem {
     QString mountInfo = QStringLiteral("/proc/self/mountinfo");
     QString byLabel = QStringLiteral("/dev/disk/by-label");
     QString sysClassBlock = QStringLiteral("/sys/class/block");
+    QString fstab = QStringLiteral("/etc/fstab");
   };
 
   TLinuxVolumeSystem() = default;
   explicit TLinuxVolumeSystem(TLocations locations) : m_locations(std::move(locations)) {}
 
   QList<TMountEntry> Mounts() const override;
+  QStringList TableMountPoints() const override;
   QList<TVolumeLabel> Labels() const override;
   TDeviceFlags DeviceFlags(const QString& deviceName) const override;
   std::optional<TFsStats> StatFs(const QString& path) const override;
@@ -79,8 +86,13 @@ class TLinuxVolumeSystem final : public IVolumeSystem {
   TLocations m_locations;
 };
 
-// The system's own volumes; lives for the whole program.
+// The system's own volumes; lives for the whole program. A test may set
+// KORVANE_FSTAB to a file that stands in for /etc/fstab.
 const IVolumeSystem& DefaultVolumeSystem();
+
+// The mount points of the text of an fstab file: the second field of each line that is
+// no comment, octal escapes ("\040") undone, without "/", "none" and swap entries.
+QStringList ParseFstabMountPoints(const QByteArray& text);
 
 // Parses the text of a mountinfo file; malformed lines are skipped.
 QList<TMountEntry> ParseMountInfo(const QByteArray& text);

@@ -11,6 +11,19 @@
 
 namespace {
 
+TEST(ParseFstabMountPoints, ListsWhatTheTableMountsButNotRootOrSwap) {
+  const QByteArray text =
+      "# <file system> <mount point> <type> <options> <dump> <pass>\n"
+      "UUID=1234 / ext4 errors=remount-ro 0 1\n"
+      "UUID=5678 none swap sw 0 0\n"
+      "/swapfile swap swap defaults 0 0\n"
+      "LABEL=BACKUP\t/mnt/backup\text4\tnoauto,user 0 2\n"
+      "//nas/share /mnt/my\\040share/ cifs credentials=/x 0 0\n"
+      "  # /mnt/commented ext4\n"
+      "broken-line\n";
+  EXPECT_EQ(ParseFstabMountPoints(text), (QStringList{"/mnt/backup", "/mnt/my share"}));
+}
+
 TEST(ParseMountInfo, ReadsFieldsAroundOptionalTagsAndUnescapes) {
   const QByteArray text =
       "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"

@@ -184,9 +184,10 @@ TEST_F(SendrixTest, RefusedRecipientIsOneEntryAndTheOtherReceivesWhenContinuing)
                                                 QStringLiteral("gone@example.org")}}));
     const QList<QJsonObject> messages = sink.Messages();
     ASSERT_EQ(messages.size(), carryOn ? 1 : 0);
-    if (carryOn)
+    if (carryOn) {
       EXPECT_EQ(messages[0]["rcpt_tos"].toArray().toVariantList(),
                 QVariantList{"admin@example.org"});
+    }
   }
 }
 

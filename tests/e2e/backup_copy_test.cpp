@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "backup/protected_text.h"
 #include "tests/e2e/korvane_run.h"
 #include "tests/support/peer_tool.h"
 #include "tests/support/python_runner.h"
@@ -135,19 +134,7 @@ TEST_F(KorvaneCopy, EverySingleFileFormRestoresWithAnIndependentReader) {
   for (int i = 0; i < 40000; ++i) data += QByteArray::number(i * 7919 % 10007) + ' ';
   WriteFile(Path("src/data.txt"), data);
   const QString password = QStringLiteral("sample secret");
-  const QString stored = "Password=" + ProtectPassword(password);
-  struct Form {
-    const char* folder;
-    QStringList keys;
-    const char* ext;
-  } forms[] = {
-      {"plain", {"Compress=0"}, ""},
-      {"gz", {"Compress=1"}, ".gz"},
-      {"zip", {"Compress=1", "CompressAsZip=1"}, ".zip"},
-      {"enc", {"Compress=0", "Encrypt=1", "FixPassword=1", stored}, ".enc"},
-      {"gze", {"Compress=1", "Encrypt=1", "FixPassword=1", stored}, ".gze"},
-  };
-  for (const Form& form : forms) {
+  for (const TSingleFileForm& form : SingleFileForms(password)) {
     const QString task =
         Task(QStringList{"Destination=" + Path(form.folder), "DestMode=2"} + form.keys, {Path("src")});
     ASSERT_EQ(Korvane(task), 0) << form.folder << Log();

@@ -96,7 +96,9 @@ TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
     EXPECT_TRUE(verbs.contains(u"PROT"_qs));
     EXPECT_LT(verbs.indexOf(u"PBSZ"_qs), verbs.indexOf(u"STOR"_qs));
   }
-  if (c.secureMode == 1) EXPECT_LT(verbs.indexOf(u"AUTH"_qs), verbs.indexOf(u"USER"_qs));
+  if (c.secureMode == 1) {
+    EXPECT_LT(verbs.indexOf(u"AUTH"_qs), verbs.indexOf(u"USER"_qs));
+  }
   // The session log masks the password.
   EXPECT_TRUE(Log().contains(u"PASS ****"_qs));
   EXPECT_FALSE(Log().contains(u"secret"_qs));

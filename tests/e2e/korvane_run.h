@@ -9,7 +9,28 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "backup/protected_text.h"
 #include "tests/support/scratch_dir.h"
+
+// A form in which a copy is written as one file: the folder a test gives it, the task
+// keys that choose it (with a stored password for the encrypted forms) and the ending
+// of its files.
+struct TSingleFileForm {
+  const char* folder;
+  QStringList keys;
+  const char* ext;
+};
+
+inline QList<TSingleFileForm> SingleFileForms(const QString& password) {
+  const QString stored = "Password=" + ProtectPassword(password);
+  return {
+      {"plain", {"Compress=0"}, ""},
+      {"gz", {"Compress=1"}, ".gz"},
+      {"zip", {"Compress=1", "CompressAsZip=1"}, ".zip"},
+      {"enc", {"Compress=0", "Encrypt=1", "FixPassword=1", stored}, ".enc"},
+      {"gze", {"Compress=1", "Encrypt=1", "FixPassword=1", stored}, ".gze"},
+  };
+}
 
 class KorvaneRun : public ::testing::Test {
  protected:

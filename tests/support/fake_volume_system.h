@@ -22,6 +22,11 @@ class TFakeVolumeSystem final : public IVolumeSystem {
     m_stats.insert(mountPoint, stats);
     return *this;
   }
+  // Lists a mount point in the file-system table.
+  TFakeVolumeSystem& Table(const QString& mountPoint) {
+    m_table.append(mountPoint);
+    return *this;
+  }
   TFakeVolumeSystem& Label(const QString& label, const QString& deviceName) {
     m_labels.append({label, deviceName});
     return *this;
@@ -32,6 +37,7 @@ class TFakeVolumeSystem final : public IVolumeSystem {
   }
 
   QList<TMountEntry> Mounts() const override { return m_mounts; }
+  QStringList TableMountPoints() const override { return m_table; }
   QList<TVolumeLabel> Labels() const override { return m_labels; }
   TDeviceFlags DeviceFlags(const QString& deviceName) const override {
     return m_flags.value(deviceName);
@@ -49,6 +55,7 @@ class TFakeVolumeSystem final : public IVolumeSystem {
 
  private:
   QList<TMountEntry> m_mounts;
+  QStringList m_table;
   QList<TVolumeLabel> m_labels;
   QHash<QString, TDeviceFlags> m_flags;
   QHash<QString, std::optional<TFsStats>> m_stats;

@@ -57,6 +57,7 @@ class TVolumeFixture final {
     locations.mountInfo = Path("mountinfo");
     locations.byLabel = Path("by-label");
     locations.sysClassBlock = Path("class/block");
+    locations.fstab = Path("fstab");
     return TLinuxVolumeSystem(locations);
   }
 
