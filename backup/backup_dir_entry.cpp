@@ -324,8 +324,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       QString type;
       bool fileSelected =
           ExtensionMatches(rec.Name, AList, type) && selector.FileInfoMatches(info, AList);
-      if (fileSelected && !ReplSourceDrv.isEmpty())
-        fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, ReplSourceDrv), true);
+      if (fileSelected && !m_command.ReplSourceDrv.isEmpty())
+        fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, m_command.ReplSourceDrv), true);
       if (!fileSelected) {
         ShowElapsedTime();
         if (log.Takes(3))
@@ -596,7 +596,9 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTi
         p = TCopyProps{};
         p.Valid = true;
         p.SName = sName;
-        p.RName = ReplSourceDrv.isEmpty() ? sName : ReplaceDriveByMapping(sName, ReplSourceDrv);
+        p.RName = m_command.ReplSourceDrv.isEmpty()
+                      ? sName
+                      : ReplaceDriveByMapping(sName, m_command.ReplSourceDrv);
         p.DName = dName;
         p.EName = eName;
         p.TName = tName;

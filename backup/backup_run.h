@@ -23,14 +23,15 @@
 #include <vector>
 
 #include "backup/backup_task.h"
+#include "backup/job_command_values.h"
 #include "backup/run_file_ops.h"
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
 #include "backup/task_services.h"
 #include "engine/copy_thread.h"
-#include "foundation/file_info.h"
 #include "foundation/auto_task.h"
+#include "foundation/file_info.h"
 #include "foundation/file_time.h"
 #include "foundation/program_state.h"
 #include "foundation/thread_priority.h"
@@ -164,15 +165,11 @@ class TBackupRun final : public IRunControl {
   // the program's exit code.
   int ExitCode() const { return m_exitCode; }
 
-  // Command-line values for every job of this start (the main window's hand-over).
-  int SpecMode = 0;     // 0 none, 1 full, 2 differential, 3 incremental
-  TTimePeriod CmdTmPeriod{TTimeMode::tmOff};  // time slot; tmOff when none was given
-  QString ReplSourceDir;  // a folder that replaces the task's source folders
-  TUserAccount CmdAltUser;  // account for network destinations
-  int BuAction = 0;     // preselected after-run action: 0 none, 1 shut down, 2 log off,
-                        // 3 standby, 4 hibernate
-  QString CmdZip;       // zip name
-  QString BuDir;        // backup sub-folder
+  // The command-line values for every job of this start (the program control's
+  // hand-over); a run that is given none runs each task as it is.
+  void SetCommandValues(const TJobCommandValues& values) { m_command = values; }
+  // The after-run action preselected in the progress window (TJobCommandValues::BuAction).
+  void SetBuAction(int action) { m_command.BuAction = action; }
   TRunHostData Host;
 
   // --- Run state (shared by every phase) ---
@@ -200,7 +197,6 @@ class TBackupRun final : public IRunControl {
   QString BaseDest;     // destination text with its placeholders expanded
   QString BaseDir;      // base folder of this run
   QString CurDir;       // destination folder of the folder in work
-  QString ReplSourceDrv;  // shadow-copy mapping; empty: live files
   QString StepDesc;     // step description shown with the destination
   QString FailureText;  // a failed run's message (empty: no failure)
   QString StatusText;   // the word after "Status: "
@@ -447,6 +443,7 @@ class TBackupRun final : public IRunControl {
   TDateTime ClockDateTime() const;
 
   TRunServices m_services;
+  TJobCommandValues m_command;
   TProgramState* m_state;
   IRunUi* m_ui;
   ITaskServices* m_taskServices;

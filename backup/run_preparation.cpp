@@ -188,7 +188,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
     const QString code = StartedByCode(m_state->StartedBy);
     const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
     m_ui->ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
-                       BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
+                       m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
     m_ui->ProcessMessages();
     if (!m_ui->EditorVisible() && WaitValue >= 0 && !Host.DownTask) m_ui->LastAppToFront();
     BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
@@ -271,12 +271,13 @@ QString TBackupRun::DecideMode(int Nr) {
                                       QStringLiteral(" (I)")};
   const QString sync = SyncFlag ? QStringLiteral(" (S)") : QString();
   if (Nr < 1) {
-    if (SpecMode < 1 || SpecMode > 3) return sync;
-    ModeIndex = SpecMode;
-    if (SpecMode != 1) ModeText = ModeListItem(SpecMode);
-    FullStep = SpecMode == 1;
-    DiffStep = SpecMode == 2;
-    return kSuffixes[SpecMode];
+    const int spec = m_command.SpecMode;
+    if (spec < 1 || spec > 3) return sync;
+    ModeIndex = spec;
+    if (spec != 1) ModeText = ModeListItem(spec);
+    FullStep = spec == 1;
+    DiffStep = spec == 2;
+    return kSuffixes[spec];
   }
   const TAutoTask* autoTask = AutoTaskOf(Nr);
   if (!autoTask || autoTask->SchedProps.StepMode <= 0 ||
