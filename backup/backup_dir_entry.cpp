@@ -3,8 +3,10 @@
 // worker. The copy of a file runs while the next files are examined; its end is
 // handled when the next copy is about to start or at the end of the folder.
 #include <exception>
+#include <optional>
 
 #include "backup/backup_run.h"
+#include "backup/copy_decision.h"
 #include "backup/date_texts.h"
 #include "backup/folder_listings.h"
 #include "backup/sec_naming.h"
@@ -33,15 +35,13 @@ namespace {
 const QString kIndent = QStringLiteral("      ");
 const QString kNine = QStringLiteral("         ");
 const QString kGroup = QStringLiteral("B");
-// Files of this size or more do not fit on FAT media.
-constexpr std::int64_t kFatLimit = 0xFFFFFFFFLL;
-constexpr std::uint32_t kAttrTrio =
-    kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem;
-
-// Reasons of a decision for the verbose log.
-enum class TReason { rMissing = 0, rTime = 1, rSizes = 3, rArchive = 4 };
-// State of a file that is not copied.
-enum class TState { sUpToDate = 1, sTooLarge = 4, sAttributes = 5 };
+// Whether the entry of a zip copy is encrypted; nullopt when its header cannot be read.
+std::optional<bool> ZipCopyEncrypted(const QString& path) {
+  THandleStream f;
+  TZipFileInfo zip;
+  if (f.OpenRead(path) != 0 || !ReadZipLocalHeader(f, zip)) return std::nullopt;
+  return zip.KeyMode != 0;
+}
 
 QString RealPathOf(const QString& path) {
   const QString real = DecodeFileName(ArchiveKey(path, true));
@@ -50,6 +50,11 @@ QString RealPathOf(const QString& path) {
 
 // The attribute letters of a file as its log lines show them, after a blank.
 QString AttrLetters(const TFileInfo& info) { return u' ' + FileAttrToStr(info.Attr); }
+
+// The start of a file's detail lines: attributes and time of the source.
+QString SourceFacts(const TFileInfo& info) {
+  return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
+}
 
 bool KeepsPermissions(TFileSystem fs) {
   switch (fs) {
@@ -449,234 +454,257 @@ bool TBackupRun::FinishPendingCopy(TDirCall& call) {
   return r != 1;
 }
 
+// One selected file of the folder in work and what the steps of its backup share.
+struct TBackupRun::TFileWork {
+  const TFileInfo& Info;
+  const TFileTimestamps& Times;  // invalid: read them from the file (a link)
+  const QString& Name;           // the file's name at the destination
+  const QString& Rel;            // the path below the entry's source folder
+  const QString& SName;          // source path
+  const QString& DestDir;
+  bool Archive;      // the source's archive bit
+  TCopyForm Form;    // compressed and/or encrypted
+  QString Ext{};     // the method's extension (".gz", ".gze", ".enc", ".zip" or none)
+  QString DName{};   // destination path without the extension
+  QString EName{};   // final destination path
+  TFileInfo Dest{};  // the copy at the destination, when DExist
+  bool DExist = false;
+  TCopyDecision Decision{};
+};
+
 bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                             const QString& name, const QString& type, const QString& rel,
                             const QString& sName, const QString& destDir, bool archive) {
-  TBackupTask& t = Task();
-  TTaskLog& log = Log();
+  const TBackupTask& t = Task();
+  TFileWork f{info,
+              times,
+              name,
+              rel,
+              sName,
+              destDir,
+              archive,
+              TCopyForm{t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive),
+                        Encryption != nullptr}};
+  LocateCopy(call, f);
+  f.Decision = DecideFileCopy(
+      t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
+      [&] {
+        return StoredSize(f.EName, f.Form.Compressed, t.CompressAsZip, f.Form.Encrypted,
+                          f.Dest.Size);
+      },
+      [&] { return ZipCopyEncrypted(f.EName); });
+  switch (f.Decision.Action) {
+    case TCopyAction::caCopy:
+      if (!StartCopyOf(call, f)) return false;
+      break;
+    case TCopyAction::caAttributes:
+      UpdateCopyAttributes(call, f);
+      break;
+    case TCopyAction::caTooLarge:
+      ReportTooLarge(call, f);
+      break;
+    case TCopyAction::caUpToDate:
+      KeepUpToDateCopy(call, f);
+      break;
+  }
   TRunCounters& counters = call.Counters;
-  const bool compressed = t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive);
-  const bool encrypted = Encryption != nullptr;
-  const QString ext = t.CompressAsZip           ? QStringLiteral(".zip")
-                      : compressed && encrypted ? QStringLiteral(".gze")
-                      : compressed              ? QStringLiteral(".gz")
-                      : encrypted               ? QStringLiteral(".enc")
-                                                : QString();
-  const QString dName = JoinPath(destDir, name);
-  const QString eName = dName + ext;
-  TFileInfo dest;
-  const bool dExist = call.FindDestFile(name + ext, eName, dest);
-  // The start of the detail lines: attributes and time of the source.
-  const auto sourceFacts = [&] {
-    return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
-  };
-
-  // The decision.
-  bool copy = false;
-  TReason reason = TReason::rMissing;
-  TState state = TState::sUpToDate;
-  std::int64_t stored = 0;
-  if (t.UseArch) {
-    reason = TReason::rArchive;
-    copy = archive || (!t.OnlyArch && !t.ClearDest && !dExist);
-  } else if (!dExist) {
-    copy = true;
-  } else {
-    if (!t.CopyNoAttributes && (info.Attr & kAttrTrio) != (dest.Attr & kAttrTrio))
-      state = TState::sAttributes;
-    bool sizesDecide = t.CompareMode == 3;
-    if (!sizesDecide) {
-      reason = TReason::rTime;
-      const std::int64_t d = FileTimeToUnixTime(info.FileTime) - FileTimeToUnixTime(dest.FileTime);
-      const bool dst = (t.DstIgnore & 1) != 0;
-      if (t.CompareMode == 0) {
-        copy = d > t.DeltaTime && (!dst || std::abs(d - 3600) > t.DeltaTime);
-      } else {
-        const std::int64_t a = std::abs(d);
-        copy = a > t.DeltaTime && (!dst || std::abs(a - 3600) > t.DeltaTime);
-        sizesDecide = !copy && t.CompareMode == 2;
-      }
-    }
-    if (sizesDecide) {
-      reason = TReason::rSizes;
-      stored = StoredSize(eName, compressed, t.CompressAsZip, encrypted, dest.Size);
-      // A stored size that cannot be read tells nothing: the file is copied again.
-      copy = stored < 0 || (info.Size > 0 && stored > 0 && info.Size != stored);
-    }
-    if (t.CompressAsZip && !copy) {
-      THandleStream f;
-      TZipFileInfo zip;
-      copy = t.EncChg && f.OpenRead(eName) == 0 && ReadZipLocalHeader(f, zip) &&
-             (zip.KeyMode != 0) != encrypted;
-    }
-  }
-  if (copy && !compressed &&
-      (t.TargetType == TFileSystem::fsFat || t.TargetType == TFileSystem::fsNotAvail) &&
-      info.Size > kFatLimit) {
-    copy = false;
-    state = TState::sTooLarge;
-  }
-
-  if (copy) {
-    if (!FinishPendingCopy(call)) {
-      m_returnAtOnce = true;
-      return false;
-    }
-    ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
-    if (!Ui().Stopped()) {
-      QString tName = eName;
-      if (dExist) {
-        tName = eName + QStringLiteral(".tmp");
-        if (call.MayExist(name + ext + QStringLiteral(".tmp")) && ExtFileExists(tName, false))
-          tName = eName + QStringLiteral(".~tmp");
-      }
-      if (log.CurrentLogMode() >= 3) {
-        QString letterSet = compressed ? QStringLiteral("C") : QStringLiteral("N");
-        if (encrypted) letterSet += u'E';
-        if (t.Verify) letterSet += u'V';
-        if (t.CopySummary) letterSet += u'S';
-        if (t.CopyAltStreams) letterSet += u'A';
-        if (t.CopyPermissions) letterSet += u'P';
-        if (t.CreationTime) letterSet += u'T';
-        if (t.CopyNoAttributes) letterSet += u'X';
-        log.WriteToLog(3, kIndent +
-                              SafeFormat(ActionDescription(false, compressed, encrypted), rel,
-                                         SizeToText(true, info.Size), tName) +
-                              QStringLiteral(" [") + letterSet + u']');
-        QString why;
-        switch (reason) {
-          case TReason::rMissing:
-            why = Tr("not present");
-            break;
-          case TReason::rArchive:
-            why = Tr("Archive bit is set");
-            break;
-          case TReason::rSizes:
-            why = u'(' + SizeToText(true, stored) + u')';
-            break;
-          case TReason::rTime:
-            why = TimeStampToStr(dest.DateTime);
-            break;
-        }
-        log.WriteToLog(3, sourceFacts() + QStringLiteral(" -> ") + why);
-      }
-      Ui().UpdatePrompt(TSourceSelection::ssFile, ActionDescription(false, compressed, encrypted),
-                        sName, info.Size);
-      // The forms of the file that this method does not write go.
-      const QStringList forms = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
-                                 QStringLiteral(".gze"), QStringLiteral(".enc")};
-      for (const QString& form : forms)
-        if (form != ext && call.MayExist(name + form)) ExtDeleteExistingFile(dName + form, true);
-      // The names this copy writes or deletes in the folder are looked up on the disk
-      // from now on; with security copies, which may be kept beside them, every name.
-      for (const QString& form : forms) call.DestTouched.insert(name + form);
-      call.DestTouched.insert(name + ext + QStringLiteral(".tmp"));
-      call.DestTouched.insert(name + ext + QStringLiteral(".~tmp"));
-      if (t.BakFiles) call.DestListed = false;
-
-      if (!IsSameDir(destDir, CurDir)) {
-        if (!CreateDirWithLog(destDir, kGroup, true)) {
-          ++counters.Errors;
-          return false;
-        }
-        SetFolderTimes(destDir, JoinPath(call.ASource, call.ASubDir), call);
-        CurDir = destDir;
-      }
-      if (dExist && tName != eName) ExtDeleteExistingFile(tName, true);
-
-      if (!compressed && info.Size > kFatLimit &&
-          GetFreeDiskSpace(destDir) <= static_cast<std::uint64_t>(info.Size)) {
-        log.WriteErrorToLog(1, kGroup,
-                            SafeFormat(Tr("Not enough free space on \"%s\" to copy file \"%s\""),
-                                       GetPathRoot(destDir), eName) +
-                                QStringLiteral(" (") + SizeToText(true, info.Size) + u')');
-        ++counters.Errors;
-      } else {
-        TCopyProps& p = call.Copy;
-        p = TCopyProps{};
-        p.Valid = true;
-        p.SName = sName;
-        p.RName = m_command.ReplSourceDrv.isEmpty()
-                      ? sName
-                      : ReplaceDriveByMapping(sName, m_command.ReplSourceDrv);
-        p.DName = dName;
-        p.EName = eName;
-        p.TName = tName;
-        p.DDir = destDir;
-        p.Ext = ext;
-        p.SInfo = info;
-        if (times.Valid)
-          p.Timestamps = times;
-        else
-          ExtGetFileTimestamps(sName, true, p.Timestamps);
-        p.DExist = dExist;
-        p.LwTime = dExist ? dest.FileTime : 0;
-        std::uint16_t word = 0;
-        if (compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);
-        if (t.CompressAsZip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
-        if (t.Verify) word |= 1u << static_cast<int>(TCopyOption::coVerify);
-        if (t.NoWriteCache) word |= 1u << static_cast<int>(TCopyOption::coNoCache);
-        p.Options = TCopyOptions::FromWord(word);
-        StartFileCopy(call);
-      }
-    }
-  } else if (state == TState::sAttributes) {
-    if (log.Takes(3))
-      log.WriteToLog(3, sourceFacts() + QStringLiteral(" -> ") + FileAttrToStr(dest.Attr) + u' ' +
-                            TimeStampToStr(dest.DateTime));
-    SetAttrWithLog(eName, info.Attr, false, kGroup);
-    call.DestTouched.insert(name + ext);
-  } else if (state == TState::sTooLarge) {
-    log.WriteErrorToLog(
-        1, kGroup,
-        SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), rel) +
-            QStringLiteral(" (") + SizeToText(true, info.Size) + u')');
-    counters.BytesNotCopied += info.Size;
-    ++counters.Errors;
-  } else {
-    if (dExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 &&
-        t.BakSec.DirMode != TSecDirMode::sdRootDate) {
-      DeleteOldSecurityCopies(call, destDir, name, ext);
-      call.DestListed = false;
-    }
-    QString mark;
-    bool clearFailed = false;
-    std::uint32_t clearError = 0;
-    if (reason != TReason::rArchive && t.ArchBit && archive) {
-      clearError = ExtChangeFileAttr(sName, kFileAttributeArchive, true, false);
-      if (clearError == 0) mark = QStringLiteral(" (A)");
-      clearFailed = clearError != 0;
-    }
-    if (clearFailed || (archive && reason == TReason::rArchive)) call.ArchKept = true;
-    const auto upToDate = [&] {
-      return SafeFormat(Tr("File at destination is up to date: \"%s\""), rel) +
-             QStringLiteral(" (") + SizeToText(true, info.Size) + u')' + mark;
-    };
-    if (log.CurrentLogMode() >= 3) {
-      if (reason == TReason::rArchive) {
-        log.WriteToLog(
-            3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
-      } else {
-        log.WriteToLog(3, kIndent + upToDate());
-        log.WriteToLog(3, sourceFacts() + QStringLiteral(" <-> ") + TimeStampToStr(dest.DateTime));
-      }
-    } else if (log.CurrentLogMode() == 2 && (t.TaskProtMode & kLogDetails)) {
-      log.WriteToLog(2, QStringLiteral("      * ") + upToDate());
-    }
-    if (clearFailed) {
-      log.WriteErrorToLog(
-          6, kGroup, FileErrorMessage(kFeWarning | kFeAttributes, sName, FileAttrToStr(info.Attr)),
-          static_cast<int>(clearError));
-      ++counters.Errors;
-    }
-  }
-  if (!copy) {
+  if (!f.Decision.Copies()) {
     ShowElapsedTime();
     ShowTotalProgress(counters.TotalFiles + 1, counters.TotalBytes + info.Size);
   }
   counters.TotalBytes += info.Size;
   ++counters.TotalFiles;
   return true;
+}
+
+void TBackupRun::LocateCopy(const TDirCall& call, TFileWork& f) const {
+  const bool compressed = f.Form.Compressed;
+  const bool encrypted = f.Form.Encrypted;
+  f.Ext = m_task->CompressAsZip     ? QStringLiteral(".zip")
+          : compressed && encrypted ? QStringLiteral(".gze")
+          : compressed              ? QStringLiteral(".gz")
+          : encrypted               ? QStringLiteral(".enc")
+                                    : QString();
+  f.DName = JoinPath(f.DestDir, f.Name);
+  f.EName = f.DName + f.Ext;
+  f.DExist = call.FindDestFile(f.Name + f.Ext, f.EName, f.Dest);
+}
+
+bool TBackupRun::StartCopyOf(TDirCall& call, const TFileWork& f) {
+  if (!FinishPendingCopy(call)) {
+    m_returnAtOnce = true;
+    return false;
+  }
+  TRunCounters& counters = call.Counters;
+  ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
+  if (Ui().Stopped()) return true;
+  QString tName = f.EName;
+  if (f.DExist) {
+    tName = f.EName + QStringLiteral(".tmp");
+    if (call.MayExist(f.Name + f.Ext + QStringLiteral(".tmp")) && ExtFileExists(tName, false))
+      tName = f.EName + QStringLiteral(".~tmp");
+  }
+  if (Log().CurrentLogMode() >= 3) LogCopyStart(f, tName);
+  Ui().UpdatePrompt(TSourceSelection::ssFile,
+                    ActionDescription(false, f.Form.Compressed, f.Form.Encrypted), f.SName,
+                    f.Info.Size);
+  ClearOtherForms(call, f);
+  if (!IsSameDir(f.DestDir, CurDir)) {
+    if (!CreateDirWithLog(f.DestDir, kGroup, true)) {
+      ++counters.Errors;
+      return false;
+    }
+    SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
+    CurDir = f.DestDir;
+  }
+  if (f.DExist && tName != f.EName) ExtDeleteExistingFile(tName, true);
+
+  if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&
+      GetFreeDiskSpace(f.DestDir) <= static_cast<std::uint64_t>(f.Info.Size)) {
+    Log().WriteErrorToLog(1, kGroup,
+                          SafeFormat(Tr("Not enough free space on \"%s\" to copy file \"%s\""),
+                                     GetPathRoot(f.DestDir), f.EName) +
+                              QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
+    ++counters.Errors;
+    return true;
+  }
+  SetUpCopy(call.Copy, f, tName);
+  StartFileCopy(call);
+  return true;
+}
+
+void TBackupRun::LogCopyStart(const TFileWork& f, const QString& tName) {
+  const TBackupTask& t = Task();
+  const bool compressed = f.Form.Compressed;
+  const bool encrypted = f.Form.Encrypted;
+  QString letterSet = compressed ? QStringLiteral("C") : QStringLiteral("N");
+  if (encrypted) letterSet += u'E';
+  if (t.Verify) letterSet += u'V';
+  if (t.CopySummary) letterSet += u'S';
+  if (t.CopyAltStreams) letterSet += u'A';
+  if (t.CopyPermissions) letterSet += u'P';
+  if (t.CreationTime) letterSet += u'T';
+  if (t.CopyNoAttributes) letterSet += u'X';
+  Log().WriteToLog(3, kIndent +
+                          SafeFormat(ActionDescription(false, compressed, encrypted), f.Rel,
+                                     SizeToText(true, f.Info.Size), tName) +
+                          QStringLiteral(" [") + letterSet + u']');
+  QString why;
+  switch (f.Decision.Reason) {
+    case TCopyReason::crMissing:
+      why = Tr("not present");
+      break;
+    case TCopyReason::crArchive:
+      why = Tr("Archive bit is set");
+      break;
+    case TCopyReason::crSizes:
+      why = u'(' + SizeToText(true, f.Decision.Stored) + u')';
+      break;
+    case TCopyReason::crTime:
+      why = TimeStampToStr(f.Dest.DateTime);
+      break;
+  }
+  Log().WriteToLog(3, SourceFacts(f.Info) + QStringLiteral(" -> ") + why);
+}
+
+void TBackupRun::ClearOtherForms(TDirCall& call, const TFileWork& f) {
+  // The forms of the file that this method does not write go.
+  static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
+                                   QStringLiteral(".gze"), QStringLiteral(".enc")};
+  for (const QString& form : kForms)
+    if (form != f.Ext && call.MayExist(f.Name + form)) ExtDeleteExistingFile(f.DName + form, true);
+  // The names this copy writes or deletes in the folder are looked up on the disk
+  // from now on; with security copies, which may be kept beside them, every name.
+  for (const QString& form : kForms) call.DestTouched.insert(f.Name + form);
+  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".tmp"));
+  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".~tmp"));
+  if (Task().BakFiles) call.DestListed = false;
+}
+
+void TBackupRun::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
+  const TBackupTask& t = *m_task;
+  const QString& drive = m_command.ReplSourceDrv;
+  p = TCopyProps{};
+  p.Valid = true;
+  p.SName = f.SName;
+  p.RName = drive.isEmpty() ? f.SName : ReplaceDriveByMapping(f.SName, drive);
+  p.DName = f.DName;
+  p.EName = f.EName;
+  p.TName = tName;
+  p.DDir = f.DestDir;
+  p.Ext = f.Ext;
+  p.SInfo = f.Info;
+  if (f.Times.Valid)
+    p.Timestamps = f.Times;
+  else
+    ExtGetFileTimestamps(f.SName, true, p.Timestamps);
+  p.DExist = f.DExist;
+  p.LwTime = f.DExist ? f.Dest.FileTime : 0;
+  std::uint16_t word = 0;
+  if (f.Form.Compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);
+  if (t.CompressAsZip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
+  if (t.Verify) word |= 1u << static_cast<int>(TCopyOption::coVerify);
+  if (t.NoWriteCache) word |= 1u << static_cast<int>(TCopyOption::coNoCache);
+  p.Options = TCopyOptions::FromWord(word);
+}
+
+void TBackupRun::UpdateCopyAttributes(TDirCall& call, const TFileWork& f) {
+  TTaskLog& log = Log();
+  if (log.Takes(3))
+    log.WriteToLog(3, SourceFacts(f.Info) + QStringLiteral(" -> ") + FileAttrToStr(f.Dest.Attr) +
+                          u' ' + TimeStampToStr(f.Dest.DateTime));
+  SetAttrWithLog(f.EName, f.Info.Attr, false, kGroup);
+  call.DestTouched.insert(f.Name + f.Ext);
+}
+
+void TBackupRun::ReportTooLarge(TDirCall& call, const TFileWork& f) {
+  Log().WriteErrorToLog(
+      1, kGroup,
+      SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), f.Rel) +
+          QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
+  call.Counters.BytesNotCopied += f.Info.Size;
+  ++call.Counters.Errors;
+}
+
+void TBackupRun::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  const bool byArchive = f.Decision.Reason == TCopyReason::crArchive;
+  if (f.DExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 &&
+      t.BakSec.DirMode != TSecDirMode::sdRootDate) {
+    DeleteOldSecurityCopies(call, f.DestDir, f.Name, f.Ext);
+    call.DestListed = false;
+  }
+  QString mark;
+  std::uint32_t clearError = 0;
+  if (!byArchive && t.ArchBit && f.Archive) {
+    clearError = ExtChangeFileAttr(f.SName, kFileAttributeArchive, true, false);
+    if (clearError == 0) mark = QStringLiteral(" (A)");
+  }
+  if (clearError != 0 || (f.Archive && byArchive)) call.ArchKept = true;
+  const auto upToDate = [&] {
+    return SafeFormat(Tr("File at destination is up to date: \"%s\""), f.Rel) +
+           QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')' + mark;
+  };
+  if (log.CurrentLogMode() >= 3) {
+    if (byArchive) {
+      log.WriteToLog(
+          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), f.Rel));
+    } else {
+      log.WriteToLog(3, kIndent + upToDate());
+      log.WriteToLog(
+          3, SourceFacts(f.Info) + QStringLiteral(" <-> ") + TimeStampToStr(f.Dest.DateTime));
+    }
+  } else if (log.CurrentLogMode() == 2 && (t.TaskProtMode & kLogDetails)) {
+    log.WriteToLog(2, QStringLiteral("      * ") + upToDate());
+  }
+  if (clearError != 0) {
+    log.WriteErrorToLog(
+        6, kGroup,
+        FileErrorMessage(kFeWarning | kFeAttributes, f.SName, FileAttrToStr(f.Info.Attr)),
+        static_cast<int>(clearError));
+    ++call.Counters.Errors;
+  }
 }
 
 void TBackupRun::SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call) {

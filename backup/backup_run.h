@@ -373,6 +373,19 @@ class TBackupRun final : public IRunControl {
   bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                   const QString& name, const QString& type, const QString& rel,
                   const QString& sName, const QString& destDir, bool archive);
+  // The steps of BackupFile, in their order: where the copy is and what it holds
+  // (LocateCopy); then by the decision (copy_decision.h) the start of a copy
+  // (StartCopyOf, false as BackupFile), an attribute update, the report of a file too
+  // large for the destination, or the booking of an up-to-date copy.
+  struct TFileWork;
+  void LocateCopy(const TDirCall& call, TFileWork& f) const;
+  bool StartCopyOf(TDirCall& call, const TFileWork& f);
+  void LogCopyStart(const TFileWork& f, const QString& tName);
+  void ClearOtherForms(TDirCall& call, const TFileWork& f);
+  void SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const;
+  void UpdateCopyAttributes(TDirCall& call, const TFileWork& f);
+  void ReportTooLarge(TDirCall& call, const TFileWork& f);
+  void KeepUpToDateCopy(TDirCall& call, const TFileWork& f);
   void SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call);
   void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
                                const QString& ext);
