@@ -172,272 +172,353 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   CopyThread->Start();
 }
 
+// One folder of the walk and what the steps of its backup share.
+struct TBackupRun::TFolderWork {
+  const QString& ASource;
+  const QString& ADest;
+  TExtensionList& AList;
+  TRunCounters& Counters;
+  bool APrompt;
+  bool& AInSelected;
+  std::uint32_t ADirAttr;
+  const TFileTimestamps& ADirTimes;
+  const QString& ARealPath;
+  const QString& ASubDir;
+  const QString& AFtpDir;
+  bool IsSub;
+  QString SrcDir;
+  QString DestDir;   // folder names from the source take the task's name case
+  QString AttrText;  // " (attributes)" of the folder for its log lines
+  bool Selected = false;
+  bool Available = false;  // selected, and its destination folder could be made
+  QString RealPath{};      // the folder's real path after following links
+};
+
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,
                                 TRunCounters& counters, bool APrompt, bool& AInSelected,
                                 std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes,
                                 const QString& ARealPath, const QString& ASubDir,
                                 const QString& AFtpDir) {
-  TBackupTask& t = Task();
-  TTaskLog& log = Log();
-  IRunUi& ui = Ui();
+  const TBackupTask& t = Task();
   const bool isSub = !ASubDir.isEmpty();
-  const QString srcDir = isSub ? JoinPath(ASource, ASubDir) : ASource;
-  // Folder names from the source take the task's name case at the destination.
-  const QString destDir = isSub ? JoinPath(ADest, ChangeTextCase(ASubDir, t.FnMode)) : ADest;
-  const QString attrText = QStringLiteral(" (") + FileAttrToStr(ADirAttr) + u')';
-
   // Zip layouts and FTP destinations are not part of this backup.
   if (t.BuFtp || t.IsZipLayout()) {
     if (!isSub) {
-      log.WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
+      Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++counters.Errors;
     }
     return;
   }
+  TFolderWork w{ASource,
+                ADest,
+                AList,
+                counters,
+                APrompt,
+                AInSelected,
+                ADirAttr,
+                ADirTimes,
+                ARealPath,
+                ASubDir,
+                AFtpDir,
+                isSub,
+                isSub ? JoinPath(ASource, ASubDir) : ASource,
+                isSub ? JoinPath(ADest, ChangeTextCase(ASubDir, t.FnMode)) : ADest,
+                QStringLiteral(" (") + FileAttrToStr(ADirAttr) + u')'};
 
   // 1. The folder itself.
-  bool selected;
-  if (AList.IncludeDirs) {
-    selected = !isSub || AInSelected || AList.SubDirList.Contains(srcDir);
-    if (isSub) AInSelected = selected;
-  } else {
-    selected = !AList.SubDirList.Contains(srcDir);
-  }
-  QString realPath;
+  SelectFolder(w);
   QString linkTarget;
   std::uint32_t linkKind = 0;
-  const bool isLink = isSub && (ADirAttr & kFileAttributeReparsePoint) &&
-                      GetLinkInfo(srcDir, ADirAttr, linkTarget, linkKind);
-  if (isLink) {
-    if (!selected) return;
-    const QString q =
-        SafeFormat(linkKind == kLinkKindJunction ? Tr("Directory junction: \"%s\" => \"%s\"")
-                                                 : Tr("Symbolic link: \"%s\" => \"%s\""),
-                   srcDir, linkTarget);
-    if (t.UseJunctions) {
-      // A link into the folders on the way (or above them) would be walked without end.
-      if (linkTarget.isEmpty() || IsInDir(ARealPath, linkTarget) ||
-          IsInDir(linkTarget, ARealPath)) {
-        log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
-        return;
-      }
-      log.WriteToLog(2, kIndent + q);
-      if (t.FollowJunctions && t.DestMode == 0) {
-        // The target is backed up as the root of an entry on its own drive, in that
-        // drive's folder of the backup; the link itself is recorded where it was.
-        if (!t.IgnoreJunctions) WriteLinkFile(destDir, linkTarget, linkKind, counters);
-        const QString root = GetPathRoot(linkTarget);
-        const QString newDest = JoinPath(JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root)),
-                                         PathWithoutDrive(linkTarget));
-        TFileTimestamps times;
-        ExtGetDirTimestamps(linkTarget, true, times);
-        bool inSelected = true;
-        BackupDirEntry(linkTarget, newDest, AList, counters, APrompt, inSelected,
-                       ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
-                       AFtpDir);
-        return;
-      }
-      realPath = linkTarget;
-    } else {
-      if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
-        WriteLinkFile(destDir, linkTarget, linkKind, counters);
-        log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
-      } else {
-        log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
-      }
-      return;
-    }
+  if (isSub && (ADirAttr & kFileAttributeReparsePoint) &&
+      GetLinkInfo(w.SrcDir, ADirAttr, linkTarget, linkKind)) {
+    if (!w.Selected || !EnterLinkedFolder(w, linkTarget, linkKind)) return;
+  } else if (ARealPath.isEmpty()) {
+    w.RealPath = RealPathOf(w.SrcDir);
   } else {
-    if (ARealPath.isEmpty())
-      realPath = RealPathOf(srcDir);
-    else
-      realPath = isSub ? JoinPath(ARealPath, GetLastDirName(srcDir)) : ARealPath;
+    w.RealPath = isSub ? JoinPath(ARealPath, GetLastDirName(w.SrcDir)) : ARealPath;
   }
-
-  bool available = selected;
-  if (selected) {
-    log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), srcDir) + attrText);
-    // With EmptyDirs a folder is made only when a file is written into it.
-    if (!t.EmptyDirs && !CreateDirWithLog(destDir, kGroup, true)) {
-      ++counters.Errors;
-      available = false;
-    }
-  } else {
-    log.WriteToLog(3, kIndent +
-                          SafeFormat(AList.IncludeDirs ? Tr("Not selected: \"%s\"")
-                                                       : Tr("Excluded directory: \"%s\""),
-                                     srcDir) +
-                          attrText);
-  }
+  OpenFolder(w);
 
   // 2. Subfolders, all before the files of this folder.
-  if ((available || AList.IncludeDirs) && AList.SubDirMode == TSubDirMode::sdmNormal &&
-      !ui.Stopped()) {
-    // Only the folders are wanted here: the files are left to the file loop below.
-    TSearchRec rec;
-    std::uint32_t code = FindFirstFolder(JoinPath(srcDir, QStringLiteral("*")), rec);
-    for (; code == 0; code = FindNext(rec)) {
-      if (ui.Stopped()) break;
-      TFileTimestamps times;
-      AttrDataToTimestamps(rec.FindData, times);
-      times.Valid = true;
-      // Every subfolder starts from this folder's answer.
-      bool inSelected = AInSelected;
-      BackupDirEntry(ASource, ADest, AList, counters, APrompt, inSelected, rec.Attr, times,
-                     realPath, JoinPath(ASubDir, rec.Name), AFtpDir);
-    }
-    FindClose(rec);
-    if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
-        (available || !AList.IncludeDirs)) {
-      log.WriteErrorToLog(
-          1, kGroup,
-          SafeFormat(DirErrorMessage(code), srcDir) + QStringLiteral(" (") + rec.Name + u')',
-          static_cast<int>(code));
-      ++counters.Errors;
-      available = false;
-    }
-  }
+  IRunUi& ui = Ui();
+  if ((w.Available || AList.IncludeDirs) && AList.SubDirMode == TSubDirMode::sdmNormal &&
+      !ui.Stopped())
+    BackupSubfolders(w);
   if (ui.Stopped()) return;
 
-  TDirCall call{ASource, ADest, ASubDir, AList, counters, APrompt, {}};
-  // 3. The files of this folder.
-  const bool doFiles = available && !ui.Stopped() && !(AList.IncludeDirs && !isSub);
-  if (doFiles) {
-    const TFileSelector selector(t.CmdTmPeriod, t.LastBackupTime,
-                                 Heute != 0 ? Heute : QtToDateTime(Now()));
-    // One listing of the destination serves the comparisons of the whole folder; it
-    // is read while the source folder is.
-    TDestListing destListing(destDir);
-    ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), srcDir, 0);
-    log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), srcDir));
-    TSourceFiles files(srcDir);
-    files.ReadAhead();
-    call.DestListed = destListing.Take(call.DestFiles);
-    TSearchRec rec;
-    bool wholeListing = true;  // the loop went on to the end of the listing
-    while (files.Next(rec)) {
-      while (ui.Paused()) ui.Sleep(100);
-      ui.SetStepProgress(0);
-      TFileInfo info;
-      SearchRecToFileInfo(rec, info);
-      QString name = ChangeTextCase(rec.Name, t.FnMode);
-      if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
-      const QString rel = JoinPath(ASubDir, rec.Name);
-      const bool archive = (info.Attr & kFileAttributeArchive) != 0;
-      const QString sName = JoinPath(srcDir, rec.Name);
-
-      QString type;
-      bool fileSelected =
-          ExtensionMatches(rec.Name, AList, type) && selector.FileInfoMatches(info, AList);
-      if (fileSelected && !m_command.ReplSourceDrv.isEmpty())
-        fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, m_command.ReplSourceDrv), true);
-      if (!fileSelected) {
-        ShowElapsedTime();
-        if (log.Takes(3))
-          log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
-                                QStringLiteral(" (") + SizeToText(true, info.Size) +
-                                AttrLetters(info) + u')');
-      } else if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
-        counters.TotalBytes += info.Size;
-        ++counters.TotalFiles;
-        ShowElapsedTime();
-        if (log.Takes(3))
-          log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""),
-                                                 rel));
-      } else {
-        // The listing's times serve the copy, except for a link: its copy takes the
-        // times of the file it points to.
-        TFileTimestamps times;
-        if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
-        if (!BackupFile(call, info, times, name, type, rel, sName, destDir, archive)) {
-          wholeListing = false;  // the destination folder could not be made
-          break;
-        }
-      }
-      ui.ProcessMessages();
-      if (ui.Stopped()) {
-        files.Close();
-        // The cancelled copy is awaited and booked here, so that no worker outlives
-        // its folder and no temporary file is left behind.
-        if (!m_returnAtOnce) FinishPendingCopy(call);
-        m_returnAtOnce = false;
-        return;
-      }
-    }
-    files.Close();
-    const std::uint32_t code = files.EndCode();
-    if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
-      log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + srcDir,
-                          static_cast<int>(code));
-      ++counters.Errors;
-    }
-    if (m_returnAtOnce) {
-      m_returnAtOnce = false;
-      return;
-    }
+  // 3. The files of this folder, and 4. the end of the folder after a file loop that ran.
+  if (w.Available && !(AList.IncludeDirs && !isSub)) {
+    TDirCall call{ASource, ADest, ASubDir, AList, counters, APrompt, {}};
+    if (!BackupFilesOf(w, call) || !FinishFolder(w, call)) return;
   }
 
-  // 4. The end of the folder, after a file loop that ran.
-  if (doFiles) {
+  // 5. The expected total.
+  ShowExpectedTotal(counters);
+}
+
+void TBackupRun::SelectFolder(TFolderWork& w) const {
+  if (w.AList.IncludeDirs) {
+    w.Selected = !w.IsSub || w.AInSelected || w.AList.SubDirList.Contains(w.SrcDir);
+    if (w.IsSub) w.AInSelected = w.Selected;
+  } else {
+    w.Selected = !w.AList.SubDirList.Contains(w.SrcDir);
+  }
+}
+
+bool TBackupRun::EnterLinkedFolder(TFolderWork& w, const QString& linkTarget,
+                                   std::uint32_t linkKind) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  const QString q =
+      SafeFormat(linkKind == kLinkKindJunction ? Tr("Directory junction: \"%s\" => \"%s\"")
+                                               : Tr("Symbolic link: \"%s\" => \"%s\""),
+                 w.SrcDir, linkTarget);
+  if (!t.UseJunctions) {
+    if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
+      WriteLinkFile(w.DestDir, linkTarget, linkKind, w.Counters);
+      log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
+    } else {
+      log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
+    }
+    return false;
+  }
+  // A link into the folders on the way (or above them) would be walked without end.
+  if (linkTarget.isEmpty() || IsInDir(w.ARealPath, linkTarget) ||
+      IsInDir(linkTarget, w.ARealPath)) {
+    log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
+    return false;
+  }
+  log.WriteToLog(2, kIndent + q);
+  if (t.FollowJunctions && t.DestMode == 0) {
+    FollowLinkToItsDrive(w, linkTarget, linkKind);
+    return false;
+  }
+  w.RealPath = linkTarget;
+  return true;
+}
+
+void TBackupRun::FollowLinkToItsDrive(TFolderWork& w, const QString& linkTarget,
+                                      std::uint32_t linkKind) {
+  // The target is backed up as the root of an entry on its own drive, in that
+  // drive's folder of the backup; the link itself is recorded where it was.
+  const TBackupTask& t = Task();
+  if (!t.IgnoreJunctions) WriteLinkFile(w.DestDir, linkTarget, linkKind, w.Counters);
+  const QString root = GetPathRoot(linkTarget);
+  const QString newDest = JoinPath(JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root)),
+                                   PathWithoutDrive(linkTarget));
+  TFileTimestamps times;
+  ExtGetDirTimestamps(linkTarget, true, times);
+  bool inSelected = true;
+  BackupDirEntry(linkTarget, newDest, w.AList, w.Counters, w.APrompt, inSelected,
+                 ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
+                 w.AFtpDir);
+}
+
+void TBackupRun::OpenFolder(TFolderWork& w) {
+  TTaskLog& log = Log();
+  w.Available = w.Selected;
+  if (!w.Selected) {
+    log.WriteToLog(3, kIndent +
+                          SafeFormat(w.AList.IncludeDirs ? Tr("Not selected: \"%s\"")
+                                                         : Tr("Excluded directory: \"%s\""),
+                                     w.SrcDir) +
+                          w.AttrText);
+    return;
+  }
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), w.SrcDir) + w.AttrText);
+  // With EmptyDirs a folder is made only when a file is written into it.
+  if (!Task().EmptyDirs && !CreateDirWithLog(w.DestDir, kGroup, true)) {
+    ++w.Counters.Errors;
+    w.Available = false;
+  }
+}
+
+void TBackupRun::BackupSubfolders(TFolderWork& w) {
+  IRunUi& ui = Ui();
+  // Only the folders are wanted here: the files are left to the file loop.
+  TSearchRec rec;
+  std::uint32_t code = FindFirstFolder(JoinPath(w.SrcDir, QStringLiteral("*")), rec);
+  for (; code == 0; code = FindNext(rec)) {
+    if (ui.Stopped()) break;
+    TFileTimestamps times;
+    AttrDataToTimestamps(rec.FindData, times);
+    times.Valid = true;
+    // Every subfolder starts from this folder's answer.
+    bool inSelected = w.AInSelected;
+    BackupDirEntry(w.ASource, w.ADest, w.AList, w.Counters, w.APrompt, inSelected, rec.Attr, times,
+                   w.RealPath, JoinPath(w.ASubDir, rec.Name), w.AFtpDir);
+  }
+  FindClose(rec);
+  if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
+      (w.Available || !w.AList.IncludeDirs)) {
+    Log().WriteErrorToLog(
+        1, kGroup,
+        SafeFormat(DirErrorMessage(code), w.SrcDir) + QStringLiteral(" (") + rec.Name + u')',
+        static_cast<int>(code));
+    ++w.Counters.Errors;
+    w.Available = false;
+  }
+}
+
+bool TBackupRun::BackupFilesOf(TFolderWork& w, TDirCall& call) {
+  TTaskLog& log = Log();
+  IRunUi& ui = Ui();
+  const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime,
+                               Heute != 0 ? Heute : QtToDateTime(Now()));
+  // One listing of the destination serves the comparisons of the whole folder; it
+  // is read while the source folder is.
+  TDestListing destListing(w.DestDir);
+  ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), w.SrcDir, 0);
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), w.SrcDir));
+  TSourceFiles files(w.SrcDir);
+  files.ReadAhead();
+  call.DestListed = destListing.Take(call.DestFiles);
+  TSearchRec rec;
+  bool wholeListing = true;  // the loop went on to the end of the listing
+  while (files.Next(rec)) {
+    while (ui.Paused()) ui.Sleep(100);
+    ui.SetStepProgress(0);
+    if (!ExamineFile(w, call, selector, rec)) {
+      wholeListing = false;  // the destination folder could not be made
+      break;
+    }
     ui.ProcessMessages();
-    if (t.ArchBit && !call.ArchKept && isSub) {
-      const std::uint32_t attr = ExtFileGetAttr(srcDir, false);
-      if (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive)) {
-        const std::uint32_t err = ExtChangeFileAttr(srcDir, kFileAttributeArchive, true, false);
-        if (err != 0) {
-          log.WriteErrorToLog(1, kGroup,
-                              SafeFormat(Tr("Error setting attributes of \"%s\""), srcDir) +
-                                  QStringLiteral(" (") +
-                                  FileAttrToStr(attr & ~kFileAttributeArchive) + u')',
-                              static_cast<int>(err));
-          ++counters.Errors;
-        }
-      }
-    }
-    if (!FinishPendingCopy(call)) return;
-    if (isSub && ExtDirectoryExists(destDir, false)) {
-      if (t.EmptyDirs && ExtIsEmptyDir(destDir)) {
-        std::uint32_t err =
-            t.CopyNoAttributes ? 0 : ExtFileSetAttr(destDir, kFileAttributeArchive, false);
-        if (err == 0) err = ExtRemoveDir(destDir, true);
-        if (err == 0) {
-          log.WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
-                                                 AddPathDelimiter(destDir)));
-        } else {
-          log.WriteErrorToLog(
-              1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), destDir) + attrText,
-              static_cast<int>(err));
-          ExtFileSetAttr(destDir, ADirAttr, false);
-        }
-      } else {
-        if (!t.CopyNoAttributes)
-          SetAttrWithLog(destDir, ADirAttr & ~kFileAttributeReparsePoint, false, kGroup);
-        if (ADirTimes.Valid && ExtSetDirTimestamps(destDir, ADirTimes, true, t.CreationTime) != 0)
-          log.WriteErrorToLog(6, kGroup,
-                              FileErrorMessage(kFeWarning | kFeTimestamp, destDir, QString()));
-        if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
-            ExtCopyFilePermissions(srcDir, destDir) != 0)
-          log.WriteErrorToLog(6, kGroup,
-                              FileErrorMessage(kFeWarning | kFePermissions, destDir, QString()));
-      }
-    }
-    if (t.DeleteFile && (t.DelSourceDelDir & 1) && isSub && ExtIsEmptyDir(srcDir)) {
-      const std::uint32_t err = ExtRemoveDir(srcDir, true);
-      if (err == 0)
-        log.WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), srcDir));
-      else
-        log.WriteErrorToLog(1, kGroup,
-                            SafeFormat(Tr("Error deleting directory: \"%s\""), srcDir) + attrText,
-                            static_cast<int>(err));
+    if (ui.Stopped()) {
+      files.Close();
+      // The cancelled copy is awaited and booked here, so that no worker outlives
+      // its folder and no temporary file is left behind.
+      if (!m_returnAtOnce) FinishPendingCopy(call);
+      m_returnAtOnce = false;
+      return false;
     }
   }
+  files.Close();
+  const std::uint32_t code = files.EndCode();
+  if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
+    log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + w.SrcDir,
+                        static_cast<int>(code));
+    ++w.Counters.Errors;
+  }
+  if (m_returnAtOnce) {
+    m_returnAtOnce = false;
+    return false;
+  }
+  return true;
+}
 
-  // 6. The expected total.
+bool TBackupRun::ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector& selector,
+                             const TSearchRec& rec) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  TFileInfo info;
+  SearchRecToFileInfo(rec, info);
+  QString name = ChangeTextCase(rec.Name, t.FnMode);
+  if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
+  const QString rel = JoinPath(w.ASubDir, rec.Name);
+  const bool archive = (info.Attr & kFileAttributeArchive) != 0;
+  const QString sName = JoinPath(w.SrcDir, rec.Name);
+
+  QString type;
+  bool fileSelected =
+      ExtensionMatches(rec.Name, w.AList, type) && selector.FileInfoMatches(info, w.AList);
+  const QString& drive = m_command.ReplSourceDrv;
+  if (fileSelected && !drive.isEmpty())
+    fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, drive), true);
+  if (!fileSelected) {
+    ShowElapsedTime();
+    if (log.Takes(3))
+      log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
+                            QStringLiteral(" (") + SizeToText(true, info.Size) + AttrLetters(info) +
+                            u')');
+    return true;
+  }
+  if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
+    w.Counters.TotalBytes += info.Size;
+    ++w.Counters.TotalFiles;
+    ShowElapsedTime();
+    if (log.Takes(3))
+      log.WriteToLog(
+          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
+    return true;
+  }
+  // The listing's times serve the copy, except for a link: its copy takes the times
+  // of the file it points to.
+  TFileTimestamps times;
+  if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
+  return BackupFile(call, info, times, name, type, rel, sName, w.DestDir, archive);
+}
+
+bool TBackupRun::FinishFolder(TFolderWork& w, TDirCall& call) {
+  const TBackupTask& t = Task();
+  Ui().ProcessMessages();
+  if (t.ArchBit && !call.ArchKept && w.IsSub) ClearFolderArchiveBit(w);
+  if (!FinishPendingCopy(call)) return false;
+  if (w.IsSub && ExtDirectoryExists(w.DestDir, false)) {
+    if (t.EmptyDirs && ExtIsEmptyDir(w.DestDir))
+      RemoveEmptyDestFolder(w);
+    else
+      ApplyFolderProperties(w);
+  }
+  if (t.DeleteFile && (t.DelSourceDelDir & 1) && w.IsSub && ExtIsEmptyDir(w.SrcDir)) {
+    const std::uint32_t err = ExtRemoveDir(w.SrcDir, true);
+    if (err == 0)
+      Log().WriteToLog(3,
+                       kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), w.SrcDir));
+    else
+      Log().WriteErrorToLog(
+          1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), w.SrcDir) + w.AttrText,
+          static_cast<int>(err));
+  }
+  return true;
+}
+
+void TBackupRun::ClearFolderArchiveBit(TFolderWork& w) {
+  const std::uint32_t attr = ExtFileGetAttr(w.SrcDir, false);
+  if (attr == kInvalidFileAttributes || !(attr & kFileAttributeArchive)) return;
+  const std::uint32_t err = ExtChangeFileAttr(w.SrcDir, kFileAttributeArchive, true, false);
+  if (err == 0) return;
+  Log().WriteErrorToLog(1, kGroup,
+                        SafeFormat(Tr("Error setting attributes of \"%s\""), w.SrcDir) +
+                            QStringLiteral(" (") + FileAttrToStr(attr & ~kFileAttributeArchive) +
+                            u')',
+                        static_cast<int>(err));
+  ++w.Counters.Errors;
+}
+
+void TBackupRun::RemoveEmptyDestFolder(TFolderWork& w) {
+  std::uint32_t err =
+      Task().CopyNoAttributes ? 0 : ExtFileSetAttr(w.DestDir, kFileAttributeArchive, false);
+  if (err == 0) err = ExtRemoveDir(w.DestDir, true);
+  if (err == 0) {
+    Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
+                                             AddPathDelimiter(w.DestDir)));
+    return;
+  }
+  Log().WriteErrorToLog(1, kGroup,
+                        SafeFormat(Tr("Error deleting directory: \"%s\""), w.DestDir) + w.AttrText,
+                        static_cast<int>(err));
+  ExtFileSetAttr(w.DestDir, w.ADirAttr, false);
+}
+
+void TBackupRun::ApplyFolderProperties(TFolderWork& w) {
+  const TBackupTask& t = Task();
+  if (!t.CopyNoAttributes)
+    SetAttrWithLog(w.DestDir, w.ADirAttr & ~kFileAttributeReparsePoint, false, kGroup);
+  if (w.ADirTimes.Valid && ExtSetDirTimestamps(w.DestDir, w.ADirTimes, true, t.CreationTime) != 0)
+    Log().WriteErrorToLog(6, kGroup,
+                          FileErrorMessage(kFeWarning | kFeTimestamp, w.DestDir, QString()));
+  if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
+      ExtCopyFilePermissions(w.SrcDir, w.DestDir) != 0)
+    Log().WriteErrorToLog(6, kGroup,
+                          FileErrorMessage(kFeWarning | kFePermissions, w.DestDir, QString()));
+}
+
+void TBackupRun::ShowExpectedTotal(const TRunCounters& counters) {
   const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
   const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
   if (done > TotalSize) {
     TotalSize = done;
-    ui.SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
+    Ui().SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
   }
 }
 

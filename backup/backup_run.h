@@ -38,6 +38,7 @@
 #include "platform/lock_file_handle.h"
 
 class TEncryption;
+class TFileSelector;
 class TReportMail;
 class TSendrix;
 
@@ -364,6 +365,26 @@ class TBackupRun final : public IRunControl {
   void ShowElapsedTime();
 
  private:
+  // The steps of BackupDirEntry, in their order: whether the folder is selected; a
+  // link's folder (false: the folder is done with); the log line and the
+  // destination folder; the subfolders; the file loop (false: return at once) with
+  // one file each; the end of the folder (false: return at once) with its archive
+  // bit, an empty copy removed or the folder's attributes and times applied; the
+  // expected total.
+  struct TFolderWork;
+  void SelectFolder(TFolderWork& w) const;
+  bool EnterLinkedFolder(TFolderWork& w, const QString& linkTarget, std::uint32_t linkKind);
+  void FollowLinkToItsDrive(TFolderWork& w, const QString& linkTarget, std::uint32_t linkKind);
+  void OpenFolder(TFolderWork& w);
+  void BackupSubfolders(TFolderWork& w);
+  bool BackupFilesOf(TFolderWork& w, TDirCall& call);
+  bool ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector& selector,
+                   const TSearchRec& rec);
+  bool FinishFolder(TFolderWork& w, TDirCall& call);
+  void ClearFolderArchiveBit(TFolderWork& w);
+  void RemoveEmptyDestFolder(TFolderWork& w);
+  void ApplyFolderProperties(TFolderWork& w);
+  void ShowExpectedTotal(const TRunCounters& counters);
   // Steps of the per-folder backup: finishing the pending copy (false: stop at once),
   // one selected file (false: the destination folder could not be made), folder
   // times on the way up from a new destination folder, old security copies by age.
