@@ -56,20 +56,6 @@ QString SourceFacts(const TFileInfo& info) {
   return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
 }
 
-bool KeepsPermissions(TFileSystem fs) {
-  switch (fs) {
-    case TFileSystem::fsNtfs:
-    case TFileSystem::fsLtfs:
-    case TFileSystem::fsRemote:
-    case TFileSystem::fsReFS:
-    case TFileSystem::fsBTRFS:
-    case TFileSystem::fsExt4:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The link-file content: byte-order mark, "# Junction", target and kind, CR LF each.
 QByteArray LinkFileContent(const QString& target, std::uint32_t kind) {
   return QByteArray("\xEF\xBB\xBF# Junction\r\n") + target.toUtf8() + "\r\n" +

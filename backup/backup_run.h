@@ -340,6 +340,22 @@ class TBackupRun final : public IRunControl {
   // time-outs and the question for a new medium. Answers 0 go on, 1 stop (the caller
   // returns at once), 2 the medium was changed (the caller copies the file again).
   int HandleCopyResult(std::uint32_t t, TDirCall& call);
+  // The steps of FinishFileCopy: the result code of the worker's code e (a low disk
+  // is a full destination when less than a buffer is left), the removal of a failed
+  // copy, the replacement of the old copy (false: the new one could not be put in
+  // place; r the result), and streams, permissions, attributes and times (r a
+  // warning when one fails).
+  std::uint32_t CopyResultOf(std::uint32_t e, const QString& ddir);
+  void DiscardFailedCopy(TDirCall& call, std::uint32_t e);
+  bool ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r);
+  void ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r);
+  // The steps of HandleCopyResult: the question for a new medium (its answer), the
+  // booking of a copied file with its archive bit cleared (the mark "(A" when it
+  // was), and the booking of a failure or warning.
+  int HandleFullDestination(TDirCall& call);
+  QString ClearSourceArchiveBit(TDirCall& call);
+  void BookCopiedFile(TDirCall& call);
+  void BookFailedCopy(std::uint32_t t, TDirCall& call);
   // Gives the copy fileName in call.Copy.DDir the attributes attr (SetAttrWithLog
   // without force), its folder resolved once per folder call.
   std::uint32_t SetCopyAttributes(TDirCall& call, const QString& fileName, std::uint32_t attr);

@@ -37,3 +37,17 @@ bool BeyondFatLimit(const TBackupTask& t, bool compressed, std::int64_t size) {
 }
 
 }  // namespace copy_decision
+
+bool KeepsPermissions(TFileSystem fs) {
+  switch (fs) {
+    case TFileSystem::fsNtfs:
+    case TFileSystem::fsLtfs:
+    case TFileSystem::fsRemote:
+    case TFileSystem::fsReFS:
+    case TFileSystem::fsBTRFS:
+    case TFileSystem::fsExt4:
+      return true;
+    default:
+      return false;
+  }
+}

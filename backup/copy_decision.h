@@ -61,6 +61,9 @@ bool AttributesDiffer(const TBackupTask& t, std::uint32_t source, std::uint32_t 
 bool BeyondFatLimit(const TBackupTask& t, bool compressed, std::int64_t size);
 }  // namespace copy_decision
 
+// The file systems whose permissions a copy takes over when the task asks for it.
+bool KeepsPermissions(TFileSystem fs);
+
 // The decision for source (its archive bit apart in archive) against dest (null when
 // no copy exists; its archive bit is not looked at). storedSize() gives the size of
 // the data that dest holds before compression or encryption, -1 when it cannot be
