@@ -814,16 +814,10 @@ void TBackupRun::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir,
     return;
   }
   const QString s = u'.' + sec.FileSuffix;
-  const int width = sec.MaxHist < 10 ? 1 : 2;
+  const int width = HistoryWidth(sec.MaxHist);
   for (int n = sec.MaxHist; n >= sec.MinHist && n >= 1; --n) {
-    QString numbered = s;
-    numbered.replace(u'#', QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
-    QString copy = JoinPath(folder, InsertSuffix(name, numbered) + ext);
-    if (n < 10 && !ExtFileExists(copy, false)) {
-      numbered = s;
-      numbered.replace(u'#', QString::number(n));
-      copy = JoinPath(folder, InsertSuffix(name, numbered) + ext);
-    }
+    QString copy = HistoryName(folder, name, s, ext, n, width);
+    if (n < 10 && !ExtFileExists(copy, false)) copy = HistoryName(folder, name, s, ext, n, 1);
     if (ExtFileExists(copy, false) && ExtGetFileAge(copy, false) <= limit) ops.FileDelete(copy);
   }
 }

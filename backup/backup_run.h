@@ -362,6 +362,9 @@ class TBackupRun final : public IRunControl {
   // Keeps the old destination file of call.Copy as a security copy, shifting and
   // pruning the numbered history first.
   void MakeSecurityCopy(TDirCall& call);
+  // Shifts the numbered history of call.Copy in folder by one, dropping copies
+  // older than limit beyond MinHist and those beyond MaxHist; the name of copy 1.
+  QString ShiftHistory(TDirCall& call, const QString& folder, const QString& base, TDateTime limit);
   // Records a link that is not followed as the file linkDest with its extension
   // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
   void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,

@@ -41,14 +41,6 @@ QString DuplicateName(const QString& name) {
   return last.isEmpty() ? dup : dup + u'.' + last;
 }
 
-// The numbered name of history copy n.
-QString HistoryName(const QString& folder, const QString& base, const QString& suffix,
-                    const QString& ext, int n, int width) {
-  QString s = suffix;
-  s.replace(u'#', QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
-  return JoinPath(folder, InsertSuffix(base, s) + ext);
-}
-
 QString CountText(int n, const char* one, const char* many) {
   return FormatCount(QString(), Tr(one), Tr(many), false, n);
 }
@@ -223,26 +215,7 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
       ops.DeleteOldFiles(folder, InsertSuffix(base, maskSuffix) + p.Ext, limit);
     copy = JoinPath(folder, InsertSuffix(base, suffix) + p.Ext);
   } else {
-    const QString s = u'.' + sec.FileSuffix;
-    const int width = sec.MaxHist < 10 ? 1 : 2;
-    for (int k = sec.MaxHist; k >= 2; --k) {
-      QString older = HistoryName(folder, base, s, p.Ext, k - 1, k > 9 ? width : 1);
-      if (k <= 9 && !ExtFileExists(older, false))
-        older = HistoryName(folder, base, s, p.Ext, k - 1, 2);
-      if (!ExtFileExists(older, false)) continue;
-      if (sec.AgeInWeeks > 0 && k > sec.MinHist && ExtGetFileAge(older, false) <= limit) {
-        ops.FileDelete(older);
-        continue;
-      }
-      const QString newer = HistoryName(folder, base, s, p.Ext, k, width);
-      if (!ExtFileExists(newer, false) || ops.FileDelete(newer))
-        ops.FileRename(older, newer, call.Counters.Errors, call.Counters.Warnings);
-    }
-    for (int k = sec.MaxHist + 1; k <= 99; ++k) {
-      ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 2), true);
-      if (k <= 9) ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 1), true);
-    }
-    copy = HistoryName(folder, base, s, p.Ext, 1, width);
+    copy = ShiftHistory(call, folder, base, limit);
   }
 
   if (!ExtFileExists(p.EName, false) || (ExtFileExists(copy, false) && !ops.FileDelete(copy)))
@@ -260,6 +233,35 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
         underDest ? MakeRelativePath(call.ADest, copy) : u'/' + MakeRelativePath(BaseDir, copy);
     m_log->WriteToLog(2, kIndent + SafeFormat(Tr("File \"%s\" was moved to: \"%s\""), name, shown));
   }
+}
+
+QString TBackupRun::ShiftHistory(TDirCall& call, const QString& folder, const QString& base,
+                                 TDateTime limit) {
+  const TCopyProps& p = call.Copy;
+  const TSecSettings& sec = Task().BakSec;
+  TRunFileOps ops = FileOps();
+  const QString s = u'.' + sec.FileSuffix;
+  const int width = HistoryWidth(sec.MaxHist);
+  for (int k = sec.MaxHist; k >= 2; --k) {
+    // Copies below ten may still carry the other width of an earlier history length.
+    QString older = HistoryName(folder, base, s, p.Ext, k - 1, k > 9 ? width : 1);
+    if (k <= 9 && !ExtFileExists(older, false))
+      older = HistoryName(folder, base, s, p.Ext, k - 1, 2);
+    if (!ExtFileExists(older, false)) continue;
+    if (sec.AgeInWeeks > 0 && k > sec.MinHist && ExtGetFileAge(older, false) <= limit) {
+      ops.FileDelete(older);
+      continue;
+    }
+    const QString newer = HistoryName(folder, base, s, p.Ext, k, width);
+    if (!ExtFileExists(newer, false) || ops.FileDelete(newer))
+      ops.FileRename(older, newer, call.Counters.Errors, call.Counters.Warnings);
+  }
+  // Copies beyond the history's length (of either width) go.
+  for (int k = sec.MaxHist + 1; k <= 99; ++k) {
+    ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 2), true);
+    if (k <= 9) ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 1), true);
+  }
+  return HistoryName(folder, base, s, p.Ext, 1, width);
 }
 
 int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
