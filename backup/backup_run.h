@@ -482,6 +482,11 @@ class TBackupRun final : public IRunControl {
   bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
                     const QString& relPath, const QString& root, const QString& resolved);
   bool IsNotNestedSource(const QString& path, int index) const;
+  // The log lines for what a FAT-family source cannot give.
+  void WarnSourceLimits();
+  // The destination folder of a source folder by the task's layout; the drive
+  // folder or the destination itself becomes m_lastDestRoot.
+  QString DestFolderOf(const QString& relPath, const QString& root);
   void ClearDestination(const QString& dest, const QString& resolved, int index);
   void FinishDestFolder(const QString& dest, const QString& resolved, std::uint32_t dirAttr,
                         const TFileTimestamps& dirTimes);
