@@ -460,12 +460,21 @@ class TBackupRun final : public IRunControl {
   void SetExitCode(int code, int nr);
   // Preparation.
   bool TakeTaskLock(const QString& ATaskPath);
+  // The progress window's wait value for an interaction mode: the automatic wait
+  // time, -1 quiet, that time + 0x1000 prompting on errors, -2 quiet with errors, 0.
+  static int WaitValueOf(TInteraction mode, int autoWait);
+  // The command line's time slot: asked for when it says so (false: cancelled), or
+  // refused when it could not be read (false).
+  bool AcceptTimeSlot();
   bool DestinationInsideSource() const;
   bool ObtainPassword(const QString& description, int Nr);
   bool IsLastLogonTask(int Nr) const;
   QString DecideMode(int Nr);
   void WriteHeaderLines(int Nr, const QString& ATaskPath);
   void WriteListLines(const QString& label, const QStringList& items);
+  // The task's settings and options for the header's "Settings:" and "Options:" lines.
+  QStringList SettingsLines() const;
+  QStringList OptionsLines() const;
   QString ScheduleText(const TAutoTask& autoTask) const;
   QString CommandLogText(const QString& command, int state);
   bool ExternalProgramBefore();
