@@ -54,13 +54,7 @@ TRunServices TBatchJobs::Services(ITaskLogHost& host) {
 void TBatchJobs::SetCommandValues(const TJobCommandValues& values) {
   m_log.CmdProtMode = values.CmdProtMode;
   m_run.Log().CmdProtMode = values.CmdProtMode;
-  m_run.CmdZip = values.CmdZip;
-  m_run.CmdTmPeriod = values.CmdTmPeriod;
-  m_run.BuDir = values.BuDir;
-  m_run.ReplSourceDrv = values.ReplSourceDrv;
-  m_run.ReplSourceDir = values.ReplSourceDir;
-  m_run.CmdAltUser = {values.AltUser, values.AltPassword};
-  m_run.SpecMode = values.SpecMode;
+  m_run.SetCommandValues(values);
 }
 
 TBuResult TBatchJobs::DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,

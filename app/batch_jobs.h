@@ -24,7 +24,7 @@ class TBatchJobs final : public IRunJobs {
              std::FILE* err);
 
   void SetCommandValues(const TJobCommandValues& values) override;
-  void SetBuAction(int action) override { m_run.BuAction = action; }
+  void SetBuAction(int action) override { m_run.SetBuAction(action); }
   TBuResult DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
                         const QString& taskPath) override;
   TBuStatus BuStatus() const override { return m_run.BuStatus; }

@@ -4,26 +4,13 @@
 // UI thread.
 #include <QString>
 
-#include "backup/time_period.h"
+#include "backup/job_command_values.h"
 #include "foundation/settings_types.h"
 #include "foundation/thread_priority.h"
 
 // The exit code of a start whose after-run action could not be carried out: the
 // start was aborted by an error.
 inline constexpr int kExitActionFailed = 5;
-
-// Values of the command line that apply to every job of this start.
-struct TJobCommandValues {
-  QString CmdZip;           // zip name, without ".zip"
-  TTimePeriod CmdTmPeriod;  // time slot; Mode tmOff when not given
-  int CmdProtMode = -1;     // log mode; -1 when not given
-  QString BuDir;            // backup sub-folder
-  QString ReplSourceDrv;    // replacement source drive
-  QString ReplSourceDir;    // replacement source folder (one-click backup)
-  QString AltUser;          // account for network destinations
-  QString AltPassword;
-  int SpecMode = 0;         // 1 full, 2 differential, 3 incremental, 0 as in the task
-};
 
 class IRunJobs {
  public:

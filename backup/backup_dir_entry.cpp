@@ -3,8 +3,10 @@
 // worker. The copy of a file runs while the next files are examined; its end is
 // handled when the next copy is about to start or at the end of the folder.
 #include <exception>
+#include <optional>
 
 #include "backup/backup_run.h"
+#include "backup/copy_decision.h"
 #include "backup/date_texts.h"
 #include "backup/folder_listings.h"
 #include "backup/sec_naming.h"
@@ -34,15 +36,13 @@ namespace {
 const QString kIndent = QStringLiteral("      ");
 const QString kNine = QStringLiteral("         ");
 const QString kGroup = QStringLiteral("B");
-// Files of this size or more do not fit on FAT media.
-constexpr std::int64_t kFatLimit = 0xFFFFFFFFLL;
-constexpr std::uint32_t kAttrTrio =
-    kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem;
-
-// Reasons of a decision for the verbose log.
-enum class TReason { rMissing = 0, rTime = 1, rSizes = 3, rArchive = 4 };
-// State of a file that is not copied.
-enum class TState { sUpToDate = 1, sTooLarge = 4, sAttributes = 5 };
+// Whether the entry of a zip copy is encrypted; nullopt when its header cannot be read.
+std::optional<bool> ZipCopyEncrypted(const QString& path) {
+  THandleStream f;
+  TZipFileInfo zip;
+  if (f.OpenRead(path) != 0 || !ReadZipLocalHeader(f, zip)) return std::nullopt;
+  return zip.KeyMode != 0;
+}
 
 QString RealPathOf(const QString& path) {
   const QString real = DecodeFileName(ArchiveKey(path, true));
@@ -52,18 +52,9 @@ QString RealPathOf(const QString& path) {
 // The attribute letters of a file as its log lines show them, after a blank.
 QString AttrLetters(const TFileInfo& info) { return u' ' + FileAttrToStr(info.Attr); }
 
-bool KeepsPermissions(TFileSystem fs) {
-  switch (fs) {
-    case TFileSystem::fsNtfs:
-    case TFileSystem::fsLtfs:
-    case TFileSystem::fsRemote:
-    case TFileSystem::fsReFS:
-    case TFileSystem::fsBTRFS:
-    case TFileSystem::fsExt4:
-      return true;
-    default:
-      return false;
-  }
+// The start of a file's detail lines: attributes and time of the source.
+QString SourceFacts(const TFileInfo& info) {
+  return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
 }
 
 // The link-file content: byte-order mark, "# Junction", target and kind, CR LF each.
@@ -168,275 +159,354 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   CopyThread->Start();
 }
 
+// One folder of the walk and what the steps of its backup share.
+struct TBackupRun::TFolderWork {
+  const QString& ASource;
+  const QString& ADest;
+  TExtensionList& AList;
+  TRunCounters& Counters;
+  bool APrompt;
+  bool& AInSelected;
+  std::uint32_t ADirAttr;
+  const TFileTimestamps& ADirTimes;
+  const QString& ARealPath;
+  const QString& ASubDir;
+  const QString& AFtpDir;
+  bool IsSub;
+  QString SrcDir;
+  QString DestDir;   // folder names from the source take the task's name case
+  QString AttrText;  // " (attributes)" of the folder for its log lines
+  bool Selected = false;
+  bool Available = false;  // selected, and its destination folder could be made
+  QString RealPath{};      // the folder's real path after following links
+};
+
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,
                                 TRunCounters& counters, bool APrompt, bool& AInSelected,
                                 std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes,
                                 const QString& ARealPath, const QString& ASubDir,
                                 const QString& AFtpDir) {
-  TBackupTask& t = Task();
-  TTaskLog& log = Log();
-  IRunUi& ui = Ui();
+  const TBackupTask& t = Task();
   const bool isSub = !ASubDir.isEmpty();
-  const QString srcDir = isSub ? JoinPath(ASource, ASubDir) : ASource;
-  // Folder names from the source take the task's name case at the destination.
-  const QString destDir = isSub ? JoinPath(ADest, ChangeTextCase(ASubDir, t.FnMode)) : ADest;
-  const QString attrText = QStringLiteral(" (") + FileAttrToStr(ADirAttr) + u')';
-
   // Zip layouts and FTP destinations are not part of this backup.
   if (t.BuFtp || t.IsZipLayout()) {
     if (!isSub) {
-      log.WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
+      Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++counters.Errors;
     }
     return;
   }
+  TFolderWork w{ASource,
+                ADest,
+                AList,
+                counters,
+                APrompt,
+                AInSelected,
+                ADirAttr,
+                ADirTimes,
+                ARealPath,
+                ASubDir,
+                AFtpDir,
+                isSub,
+                isSub ? JoinPath(ASource, ASubDir) : ASource,
+                isSub ? JoinPath(ADest, ChangeTextCase(ASubDir, t.FnMode)) : ADest,
+                QStringLiteral(" (") + FileAttrToStr(ADirAttr) + u')'};
 
   // 1. The folder itself.
-  bool selected;
-  if (AList.IncludeDirs) {
-    selected = !isSub || AInSelected || AList.SubDirList.Contains(srcDir);
-    if (isSub) AInSelected = selected;
-  } else {
-    selected = !AList.SubDirList.Contains(srcDir);
-  }
-  QString realPath;
+  SelectFolder(w);
   QString linkTarget;
   std::uint32_t linkKind = 0;
-  const bool isLink = isSub && (ADirAttr & kFileAttributeReparsePoint) &&
-                      GetLinkInfo(srcDir, ADirAttr, linkTarget, linkKind);
-  if (isLink) {
-    if (!selected) return;
-    const QString q =
-        SafeFormat(linkKind == kLinkKindJunction ? Tr("Directory junction: \"%s\" => \"%s\"")
-                                                 : Tr("Symbolic link: \"%s\" => \"%s\""),
-                   srcDir, linkTarget);
-    if (t.UseJunctions) {
-      // A link into the folders on the way (or above them) would be walked without end.
-      if (linkTarget.isEmpty() || IsInDir(ARealPath, linkTarget) ||
-          IsInDir(linkTarget, ARealPath)) {
-        log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
-        return;
-      }
-      log.WriteToLog(2, kIndent + q);
-      if (t.FollowJunctions && t.DestMode == 0) {
-        // The target is backed up as the root of an entry on its own drive, in that
-        // drive's folder of the backup; the link itself is recorded where it was.
-        if (!t.IgnoreJunctions) WriteLinkFile(destDir, linkTarget, linkKind, counters);
-        const QString root = GetPathRoot(linkTarget);
-        const QString newDest = JoinPath(JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root)),
-                                         PathWithoutDrive(linkTarget));
-        TFileTimestamps times;
-        ExtGetDirTimestamps(linkTarget, true, times);
-        bool inSelected = true;
-        BackupDirEntry(linkTarget, newDest, AList, counters, APrompt, inSelected,
-                       ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
-                       AFtpDir);
-        return;
-      }
-      realPath = linkTarget;
-    } else {
-      // A folder that the backup leaves out is told in the log that lists the copies.
-      if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
-        WriteLinkFile(destDir, linkTarget, linkKind, counters);
-        log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
-      } else {
-        log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
-      }
-      return;
-    }
+  if (isSub && (ADirAttr & kFileAttributeReparsePoint) &&
+      GetLinkInfo(w.SrcDir, ADirAttr, linkTarget, linkKind)) {
+    if (!w.Selected || !EnterLinkedFolder(w, linkTarget, linkKind)) return;
+  } else if (ARealPath.isEmpty()) {
+    w.RealPath = RealPathOf(w.SrcDir);
   } else {
-    if (ARealPath.isEmpty())
-      realPath = RealPathOf(srcDir);
-    else
-      realPath = isSub ? JoinPath(ARealPath, GetLastDirName(srcDir)) : ARealPath;
+    w.RealPath = isSub ? JoinPath(ARealPath, GetLastDirName(w.SrcDir)) : ARealPath;
   }
-
-  bool available = selected;
-  if (selected) {
-    log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), srcDir) + attrText);
-    // With EmptyDirs a folder is made only when a file is written into it.
-    if (!t.EmptyDirs && !CreateDirWithLog(destDir, kGroup, true)) {
-      ++counters.Errors;
-      available = false;
-    }
-  } else {
-    log.WriteToLog(3, kIndent +
-                          SafeFormat(AList.IncludeDirs ? Tr("Not selected: \"%s\"")
-                                                       : Tr("Excluded directory: \"%s\""),
-                                     srcDir) +
-                          attrText);
-  }
+  OpenFolder(w);
 
   // 2. Subfolders, all before the files of this folder.
-  if ((available || AList.IncludeDirs) && AList.SubDirMode == TSubDirMode::sdmNormal &&
-      !ui.Stopped()) {
-    // Only the folders are wanted here: the files are left to the file loop below.
-    TSearchRec rec;
-    std::uint32_t code = FindFirstFolder(JoinPath(srcDir, QStringLiteral("*")), rec);
-    for (; code == 0; code = FindNext(rec)) {
-      if (ui.Stopped()) break;
-      TFileTimestamps times;
-      AttrDataToTimestamps(rec.FindData, times);
-      times.Valid = true;
-      // Every subfolder starts from this folder's answer.
-      bool inSelected = AInSelected;
-      BackupDirEntry(ASource, ADest, AList, counters, APrompt, inSelected, rec.Attr, times,
-                     realPath, JoinPath(ASubDir, rec.Name), AFtpDir);
-    }
-    FindClose(rec);
-    if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
-        (available || !AList.IncludeDirs)) {
-      log.WriteErrorToLog(
-          1, kGroup,
-          SafeFormat(DirErrorMessage(code), srcDir) + QStringLiteral(" (") + rec.Name + u')',
-          static_cast<int>(code));
-      ++counters.Errors;
-      available = false;
-    }
-  }
+  IRunUi& ui = Ui();
+  if ((w.Available || AList.IncludeDirs) && AList.SubDirMode == TSubDirMode::sdmNormal &&
+      !ui.Stopped())
+    BackupSubfolders(w);
   if (ui.Stopped()) return;
 
-  TDirCall call{ASource, ADest, ASubDir, AList, counters, APrompt, {}};
-  // 3. The files of this folder.
-  const bool doFiles = available && !ui.Stopped() && !(AList.IncludeDirs && !isSub);
-  if (doFiles) {
-    const TFileSelector selector(t.CmdTmPeriod, t.LastBackupTime,
-                                 Heute != 0 ? Heute : QtToDateTime(Now()));
-    // One listing of the destination serves the comparisons of the whole folder; it
-    // is read while the source folder is.
-    TDestListing destListing(destDir);
-    ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), srcDir, 0);
-    log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), srcDir));
-    TSourceFiles files(srcDir);
-    files.ReadAhead();
-    call.DestListed = destListing.Take(call.DestFiles);
-    TSearchRec rec;
-    bool wholeListing = true;  // the loop went on to the end of the listing
-    while (files.Next(rec)) {
-      while (ui.Paused()) ui.Sleep(100);
-      ui.SetStepProgress(0);
-      TFileInfo info;
-      SearchRecToFileInfo(rec, info);
-      QString name = ChangeTextCase(rec.Name, t.FnMode);
-      if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
-      const QString rel = JoinPath(ASubDir, rec.Name);
-      const bool archive = (info.Attr & kFileAttributeArchive) != 0;
-      const QString sName = JoinPath(srcDir, rec.Name);
-
-      QString type;
-      bool fileSelected =
-          ExtensionMatches(rec.Name, AList, type) && selector.FileInfoMatches(info, AList);
-      if (fileSelected && !ReplSourceDrv.isEmpty())
-        fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, ReplSourceDrv), true);
-      if (!fileSelected) {
-        ShowElapsedTime();
-        if (log.Takes(3))
-          log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
-                                QStringLiteral(" (") + SizeToText(true, info.Size) +
-                                AttrLetters(info) + u')');
-      } else if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
-        counters.TotalBytes += info.Size;
-        ++counters.TotalFiles;
-        ShowElapsedTime();
-        if (log.Takes(3))
-          log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""),
-                                                 rel));
-      } else {
-        // The listing's times serve the copy, except for a link: its copy takes the
-        // times of the file it points to.
-        TFileTimestamps times;
-        if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
-        if (!BackupFile(call, info, times, name, type, rel, sName, destDir, archive)) {
-          wholeListing = false;  // the destination folder could not be made
-          break;
-        }
-      }
-      ui.ProcessMessages();
-      if (ui.Stopped()) {
-        files.Close();
-        // The cancelled copy is awaited and booked here, so that no worker outlives
-        // its folder and no temporary file is left behind.
-        if (!m_returnAtOnce) FinishPendingCopy(call);
-        m_returnAtOnce = false;
-        return;
-      }
-    }
-    files.Close();
-    const std::uint32_t code = files.EndCode();
-    if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
-      log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + srcDir,
-                          static_cast<int>(code));
-      ++counters.Errors;
-    }
-    if (m_returnAtOnce) {
-      m_returnAtOnce = false;
-      return;
-    }
+  // 3. The files of this folder, and 4. the end of the folder after a file loop that ran.
+  if (w.Available && !(AList.IncludeDirs && !isSub)) {
+    TDirCall call{ASource, ADest, ASubDir, AList, counters, APrompt, {}};
+    if (!BackupFilesOf(w, call) || !FinishFolder(w, call)) return;
   }
 
-  // 4. The end of the folder, after a file loop that ran.
-  if (doFiles) {
+  // 5. The expected total.
+  ShowExpectedTotal(counters);
+}
+
+void TBackupRun::SelectFolder(TFolderWork& w) const {
+  if (w.AList.IncludeDirs) {
+    w.Selected = !w.IsSub || w.AInSelected || w.AList.SubDirList.Contains(w.SrcDir);
+    if (w.IsSub) w.AInSelected = w.Selected;
+  } else {
+    w.Selected = !w.AList.SubDirList.Contains(w.SrcDir);
+  }
+}
+
+bool TBackupRun::EnterLinkedFolder(TFolderWork& w, const QString& linkTarget,
+                                   std::uint32_t linkKind) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  const QString q =
+      SafeFormat(linkKind == kLinkKindJunction ? Tr("Directory junction: \"%s\" => \"%s\"")
+                                               : Tr("Symbolic link: \"%s\" => \"%s\""),
+                 w.SrcDir, linkTarget);
+  if (!t.UseJunctions) {
+    if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
+      WriteLinkFile(w.DestDir, linkTarget, linkKind, w.Counters);
+      log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
+    } else {
+      log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
+    }
+    return false;
+  }
+  // A link into the folders on the way (or above them) would be walked without end.
+  if (linkTarget.isEmpty() || IsInDir(w.ARealPath, linkTarget) ||
+      IsInDir(linkTarget, w.ARealPath)) {
+    log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
+    return false;
+  }
+  log.WriteToLog(2, kIndent + q);
+  if (t.FollowJunctions && t.DestMode == 0) {
+    FollowLinkToItsDrive(w, linkTarget, linkKind);
+    return false;
+  }
+  w.RealPath = linkTarget;
+  return true;
+}
+
+void TBackupRun::FollowLinkToItsDrive(TFolderWork& w, const QString& linkTarget,
+                                      std::uint32_t linkKind) {
+  // The target is backed up as the root of an entry on its own drive, in that
+  // drive's folder of the backup; the link itself is recorded where it was.
+  const TBackupTask& t = Task();
+  if (!t.IgnoreJunctions) WriteLinkFile(w.DestDir, linkTarget, linkKind, w.Counters);
+  const QString root = GetPathRoot(linkTarget);
+  const QString newDest = JoinPath(JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root)),
+                                   PathWithoutDrive(linkTarget));
+  TFileTimestamps times;
+  ExtGetDirTimestamps(linkTarget, true, times);
+  bool inSelected = true;
+  BackupDirEntry(linkTarget, newDest, w.AList, w.Counters, w.APrompt, inSelected,
+                 ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
+                 w.AFtpDir);
+}
+
+void TBackupRun::OpenFolder(TFolderWork& w) {
+  TTaskLog& log = Log();
+  w.Available = w.Selected;
+  if (!w.Selected) {
+    log.WriteToLog(3, kIndent +
+                          SafeFormat(w.AList.IncludeDirs ? Tr("Not selected: \"%s\"")
+                                                         : Tr("Excluded directory: \"%s\""),
+                                     w.SrcDir) +
+                          w.AttrText);
+    return;
+  }
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), w.SrcDir) + w.AttrText);
+  // With EmptyDirs a folder is made only when a file is written into it.
+  if (!Task().EmptyDirs && !CreateDirWithLog(w.DestDir, kGroup, true)) {
+    ++w.Counters.Errors;
+    w.Available = false;
+  }
+}
+
+void TBackupRun::BackupSubfolders(TFolderWork& w) {
+  IRunUi& ui = Ui();
+  // Only the folders are wanted here: the files are left to the file loop.
+  TSearchRec rec;
+  std::uint32_t code = FindFirstFolder(JoinPath(w.SrcDir, QStringLiteral("*")), rec);
+  for (; code == 0; code = FindNext(rec)) {
+    if (ui.Stopped()) break;
+    TFileTimestamps times;
+    AttrDataToTimestamps(rec.FindData, times);
+    times.Valid = true;
+    // Every subfolder starts from this folder's answer.
+    bool inSelected = w.AInSelected;
+    BackupDirEntry(w.ASource, w.ADest, w.AList, w.Counters, w.APrompt, inSelected, rec.Attr, times,
+                   w.RealPath, JoinPath(w.ASubDir, rec.Name), w.AFtpDir);
+  }
+  FindClose(rec);
+  if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
+      (w.Available || !w.AList.IncludeDirs)) {
+    Log().WriteErrorToLog(
+        1, kGroup,
+        SafeFormat(DirErrorMessage(code), w.SrcDir) + QStringLiteral(" (") + rec.Name + u')',
+        static_cast<int>(code));
+    ++w.Counters.Errors;
+    w.Available = false;
+  }
+}
+
+bool TBackupRun::BackupFilesOf(TFolderWork& w, TDirCall& call) {
+  TTaskLog& log = Log();
+  IRunUi& ui = Ui();
+  const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime,
+                               Heute != 0 ? Heute : QtToDateTime(Now()));
+  // One listing of the destination serves the comparisons of the whole folder; it
+  // is read while the source folder is.
+  TDestListing destListing(w.DestDir);
+  ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), w.SrcDir, 0);
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), w.SrcDir));
+  TSourceFiles files(w.SrcDir);
+  files.ReadAhead();
+  call.DestListed = destListing.Take(call.DestFiles);
+  TSearchRec rec;
+  bool wholeListing = true;  // the loop went on to the end of the listing
+  while (files.Next(rec)) {
+    while (ui.Paused()) ui.Sleep(100);
+    ui.SetStepProgress(0);
+    if (!ExamineFile(w, call, selector, rec)) {
+      wholeListing = false;  // the destination folder could not be made
+      break;
+    }
     ui.ProcessMessages();
-    if (t.ArchBit && !call.ArchKept && isSub) {
-      const std::uint32_t attr = ExtFileGetAttr(srcDir, false);
-      if (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive)) {
-        const std::uint32_t err = ExtChangeFileAttr(srcDir, kFileAttributeArchive, true, false);
-        if (err != 0) {
-          log.WriteErrorToLog(1, kGroup,
-                              SafeFormat(Tr("Error setting attributes of \"%s\""), srcDir) +
-                                  QStringLiteral(" (") +
-                                  FileAttrToStr(attr & ~kFileAttributeArchive) + u')',
-                              static_cast<int>(err));
-          ++counters.Errors;
-        }
-      }
-    }
-    if (!FinishPendingCopy(call)) return;
-    if (isSub && ExtDirectoryExists(destDir, false)) {
-      if (t.EmptyDirs && ExtIsEmptyDir(destDir)) {
-        std::uint32_t err =
-            t.CopyNoAttributes ? 0 : ExtFileSetAttr(destDir, kFileAttributeArchive, false);
-        if (err == 0) err = ExtRemoveDir(destDir, true);
-        if (err == 0) {
-          log.WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
-                                                 AddPathDelimiter(destDir)));
-        } else {
-          log.WriteErrorToLog(
-              1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), destDir) + attrText,
-              static_cast<int>(err));
-          ExtFileSetAttr(destDir, ADirAttr, false);
-        }
-      } else {
-        if (!t.CopyNoAttributes)
-          SetAttrWithLog(destDir, ADirAttr & ~kFileAttributeReparsePoint, false, kGroup);
-        if (ADirTimes.Valid && ExtSetDirTimestamps(destDir, ADirTimes, true, t.CreationTime) != 0)
-          log.WriteErrorToLog(6, kGroup,
-                              FileErrorMessage(kFeWarning | kFeTimestamp, destDir, QString()));
-        if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
-            ExtCopyFilePermissions(srcDir, destDir) != 0)
-          log.WriteErrorToLog(6, kGroup,
-                              FileErrorMessage(kFeWarning | kFePermissions, destDir, QString()));
-        else if (!t.CopyPermissions)
-          (void)KeepFolderMode(srcDir, destDir);  // after its files: it may forbid writing
-      }
-    }
-    if (t.DeleteFile && (t.DelSourceDelDir & 1) && isSub && ExtIsEmptyDir(srcDir)) {
-      const std::uint32_t err = ExtRemoveDir(srcDir, true);
-      if (err == 0)
-        log.WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), srcDir));
-      else
-        log.WriteErrorToLog(1, kGroup,
-                            SafeFormat(Tr("Error deleting directory: \"%s\""), srcDir) + attrText,
-                            static_cast<int>(err));
+    if (ui.Stopped()) {
+      files.Close();
+      // The cancelled copy is awaited and booked here, so that no worker outlives
+      // its folder and no temporary file is left behind.
+      if (!m_returnAtOnce) FinishPendingCopy(call);
+      m_returnAtOnce = false;
+      return false;
     }
   }
+  files.Close();
+  const std::uint32_t code = files.EndCode();
+  if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
+    log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + w.SrcDir,
+                        static_cast<int>(code));
+    ++w.Counters.Errors;
+  }
+  if (m_returnAtOnce) {
+    m_returnAtOnce = false;
+    return false;
+  }
+  return true;
+}
 
-  // 6. The expected total.
+bool TBackupRun::ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector& selector,
+                             const TSearchRec& rec) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  TFileInfo info;
+  SearchRecToFileInfo(rec, info);
+  QString name = ChangeTextCase(rec.Name, t.FnMode);
+  if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
+  const QString rel = JoinPath(w.ASubDir, rec.Name);
+  const bool archive = (info.Attr & kFileAttributeArchive) != 0;
+  const QString sName = JoinPath(w.SrcDir, rec.Name);
+
+  QString type;
+  bool fileSelected =
+      ExtensionMatches(rec.Name, w.AList, type) && selector.FileInfoMatches(info, w.AList);
+  const QString& drive = m_command.ReplSourceDrv;
+  if (fileSelected && !drive.isEmpty())
+    fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, drive), true);
+  if (!fileSelected) {
+    ShowElapsedTime();
+    if (log.Takes(3))
+      log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
+                            QStringLiteral(" (") + SizeToText(true, info.Size) + AttrLetters(info) +
+                            u')');
+    return true;
+  }
+  if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
+    w.Counters.TotalBytes += info.Size;
+    ++w.Counters.TotalFiles;
+    ShowElapsedTime();
+    if (log.Takes(3))
+      log.WriteToLog(
+          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
+    return true;
+  }
+  // The listing's times serve the copy, except for a link: its copy takes the times
+  // of the file it points to.
+  TFileTimestamps times;
+  if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
+  return BackupFile(call, info, times, name, type, rel, sName, w.DestDir, archive);
+}
+
+bool TBackupRun::FinishFolder(TFolderWork& w, TDirCall& call) {
+  const TBackupTask& t = Task();
+  Ui().ProcessMessages();
+  if (t.ArchBit && !call.ArchKept && w.IsSub) ClearFolderArchiveBit(w);
+  if (!FinishPendingCopy(call)) return false;
+  if (w.IsSub && ExtDirectoryExists(w.DestDir, false)) {
+    if (t.EmptyDirs && ExtIsEmptyDir(w.DestDir))
+      RemoveEmptyDestFolder(w);
+    else
+      ApplyFolderProperties(w);
+  }
+  if (t.DeleteFile && (t.DelSourceDelDir & 1) && w.IsSub && ExtIsEmptyDir(w.SrcDir)) {
+    const std::uint32_t err = ExtRemoveDir(w.SrcDir, true);
+    if (err == 0)
+      Log().WriteToLog(3,
+                       kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), w.SrcDir));
+    else
+      Log().WriteErrorToLog(
+          1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), w.SrcDir) + w.AttrText,
+          static_cast<int>(err));
+  }
+  return true;
+}
+
+void TBackupRun::ClearFolderArchiveBit(TFolderWork& w) {
+  const std::uint32_t attr = ExtFileGetAttr(w.SrcDir, false);
+  if (attr == kInvalidFileAttributes || !(attr & kFileAttributeArchive)) return;
+  const std::uint32_t err = ExtChangeFileAttr(w.SrcDir, kFileAttributeArchive, true, false);
+  if (err == 0) return;
+  Log().WriteErrorToLog(1, kGroup,
+                        SafeFormat(Tr("Error setting attributes of \"%s\""), w.SrcDir) +
+                            QStringLiteral(" (") + FileAttrToStr(attr & ~kFileAttributeArchive) +
+                            u')',
+                        static_cast<int>(err));
+  ++w.Counters.Errors;
+}
+
+void TBackupRun::RemoveEmptyDestFolder(TFolderWork& w) {
+  std::uint32_t err =
+      Task().CopyNoAttributes ? 0 : ExtFileSetAttr(w.DestDir, kFileAttributeArchive, false);
+  if (err == 0) err = ExtRemoveDir(w.DestDir, true);
+  if (err == 0) {
+    Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
+                                             AddPathDelimiter(w.DestDir)));
+    return;
+  }
+  Log().WriteErrorToLog(1, kGroup,
+                        SafeFormat(Tr("Error deleting directory: \"%s\""), w.DestDir) + w.AttrText,
+                        static_cast<int>(err));
+  ExtFileSetAttr(w.DestDir, w.ADirAttr, false);
+}
+
+void TBackupRun::ApplyFolderProperties(TFolderWork& w) {
+  const TBackupTask& t = Task();
+  if (!t.CopyNoAttributes)
+    SetAttrWithLog(w.DestDir, w.ADirAttr & ~kFileAttributeReparsePoint, false, kGroup);
+  if (w.ADirTimes.Valid && ExtSetDirTimestamps(w.DestDir, w.ADirTimes, true, t.CreationTime) != 0)
+    Log().WriteErrorToLog(6, kGroup,
+                          FileErrorMessage(kFeWarning | kFeTimestamp, w.DestDir, QString()));
+  if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
+      ExtCopyFilePermissions(w.SrcDir, w.DestDir) != 0)
+    Log().WriteErrorToLog(6, kGroup,
+                          FileErrorMessage(kFeWarning | kFePermissions, w.DestDir, QString()));  else if (!t.CopyPermissions)
+    (void)KeepFolderMode(w.SrcDir, w.DestDir);  // after its files: it may forbid writing
+}
+
+void TBackupRun::ShowExpectedTotal(const TRunCounters& counters) {
   const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
   const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
   if (done > TotalSize) {
     TotalSize = done;
-    ui.SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
+    Ui().SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
   }
 }
 
@@ -453,232 +523,257 @@ bool TBackupRun::FinishPendingCopy(TDirCall& call) {
   return r != 1;
 }
 
+// One selected file of the folder in work and what the steps of its backup share.
+struct TBackupRun::TFileWork {
+  const TFileInfo& Info;
+  const TFileTimestamps& Times;  // invalid: read them from the file (a link)
+  const QString& Name;           // the file's name at the destination
+  const QString& Rel;            // the path below the entry's source folder
+  const QString& SName;          // source path
+  const QString& DestDir;
+  bool Archive;      // the source's archive bit
+  TCopyForm Form;    // compressed and/or encrypted
+  QString Ext{};     // the method's extension (".gz", ".gze", ".enc", ".zip" or none)
+  QString DName{};   // destination path without the extension
+  QString EName{};   // final destination path
+  TFileInfo Dest{};  // the copy at the destination, when DExist
+  bool DExist = false;
+  TCopyDecision Decision{};
+};
+
 bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                             const QString& name, const QString& type, const QString& rel,
                             const QString& sName, const QString& destDir, bool archive) {
-  TBackupTask& t = Task();
-  TTaskLog& log = Log();
+  const TBackupTask& t = Task();
+  TFileWork f{info,
+              times,
+              name,
+              rel,
+              sName,
+              destDir,
+              archive,
+              TCopyForm{t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive),
+                        Encryption != nullptr}};
+  LocateCopy(call, f);
+  f.Decision = DecideFileCopy(
+      t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
+      [&] {
+        return StoredSize(f.EName, f.Form.Compressed, t.CompressAsZip, f.Form.Encrypted,
+                          f.Dest.Size);
+      },
+      [&] { return ZipCopyEncrypted(f.EName); });
+  switch (f.Decision.Action) {
+    case TCopyAction::caCopy:
+      if (!StartCopyOf(call, f)) return false;
+      break;
+    case TCopyAction::caAttributes:
+      UpdateCopyAttributes(call, f);
+      break;
+    case TCopyAction::caTooLarge:
+      ReportTooLarge(call, f);
+      break;
+    case TCopyAction::caUpToDate:
+      KeepUpToDateCopy(call, f);
+      break;
+  }
   TRunCounters& counters = call.Counters;
-  const bool compressed = t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive);
-  const bool encrypted = Encryption != nullptr;
-  const QString ext = t.CompressAsZip           ? QStringLiteral(".zip")
-                      : compressed && encrypted ? QStringLiteral(".gze")
-                      : compressed              ? QStringLiteral(".gz")
-                      : encrypted               ? QStringLiteral(".enc")
-                                                : QString();
-  const QString dName = JoinPath(destDir, name);
-  const QString eName = dName + ext;
-  TFileInfo dest;
-  const bool dExist = call.FindDestFile(name + ext, eName, dest);
-  // The start of the detail lines: attributes and time of the source.
-  const auto sourceFacts = [&] {
-    return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
-  };
-
-  // The decision.
-  bool copy = false;
-  TReason reason = TReason::rMissing;
-  TState state = TState::sUpToDate;
-  std::int64_t stored = 0;
-  if (t.UseArch) {
-    reason = TReason::rArchive;
-    copy = archive || (!t.OnlyArch && !t.ClearDest && !dExist);
-  } else if (!dExist) {
-    copy = true;
-  } else {
-    if (!t.CopyNoAttributes && (info.Attr & kAttrTrio) != (dest.Attr & kAttrTrio))
-      state = TState::sAttributes;
-    bool sizesDecide = t.CompareMode == 3;
-    if (!sizesDecide) {
-      reason = TReason::rTime;
-      const std::int64_t d = FileTimeToUnixTime(info.FileTime) - FileTimeToUnixTime(dest.FileTime);
-      const bool dst = (t.DstIgnore & 1) != 0;
-      if (t.CompareMode == 0) {
-        copy = d > t.DeltaTime && (!dst || std::abs(d - 3600) > t.DeltaTime);
-      } else {
-        const std::int64_t a = std::abs(d);
-        copy = a > t.DeltaTime && (!dst || std::abs(a - 3600) > t.DeltaTime);
-        sizesDecide = !copy && t.CompareMode == 2;
-      }
-    }
-    if (sizesDecide) {
-      reason = TReason::rSizes;
-      stored = StoredSize(eName, compressed, t.CompressAsZip, encrypted, dest.Size);
-      // A stored size that cannot be read tells nothing: the file is copied again.
-      copy = stored < 0 || (info.Size > 0 && stored > 0 && info.Size != stored);
-    }
-    if (t.CompressAsZip && !copy) {
-      THandleStream f;
-      TZipFileInfo zip;
-      copy = t.EncChg && f.OpenRead(eName) == 0 && ReadZipLocalHeader(f, zip) &&
-             (zip.KeyMode != 0) != encrypted;
-    }
-  }
-  if (copy && !compressed &&
-      (t.TargetType == TFileSystem::fsFat || t.TargetType == TFileSystem::fsNotAvail) &&
-      info.Size > kFatLimit) {
-    copy = false;
-    state = TState::sTooLarge;
-  }
-
-  if (copy) {
-    if (!FinishPendingCopy(call)) {
-      m_returnAtOnce = true;
-      return false;
-    }
-    ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
-    if (!Ui().Stopped()) {
-      QString tName = eName;
-      if (dExist) {
-        tName = eName + QStringLiteral(".tmp");
-        if (call.MayExist(name + ext + QStringLiteral(".tmp")) && ExtFileExists(tName, false))
-          tName = eName + QStringLiteral(".~tmp");
-      }
-      if (log.CurrentLogMode() >= 3) {
-        QString letterSet = compressed ? QStringLiteral("C") : QStringLiteral("N");
-        if (encrypted) letterSet += u'E';
-        if (t.Verify) letterSet += u'V';
-        if (t.CopySummary) letterSet += u'S';
-        if (t.CopyAltStreams) letterSet += u'A';
-        if (t.CopyPermissions) letterSet += u'P';
-        if (t.CreationTime) letterSet += u'T';
-        if (t.CopyNoAttributes) letterSet += u'X';
-        log.WriteToLog(3, kIndent +
-                              SafeFormat(ActionDescription(false, compressed, encrypted), rel,
-                                         SizeToText(true, info.Size), tName) +
-                              QStringLiteral(" [") + letterSet + u']');
-        QString why;
-        switch (reason) {
-          case TReason::rMissing:
-            why = Tr("not present");
-            break;
-          case TReason::rArchive:
-            why = Tr("Archive bit is set");
-            break;
-          case TReason::rSizes:
-            why = u'(' + SizeToText(true, stored) + u')';
-            break;
-          case TReason::rTime:
-            why = TimeStampToStr(dest.DateTime);
-            break;
-        }
-        log.WriteToLog(3, sourceFacts() + QStringLiteral(" -> ") + why);
-      }
-      Ui().UpdatePrompt(TSourceSelection::ssFile, ActionDescription(false, compressed, encrypted),
-                        sName, info.Size);
-      // The forms of the file that this method does not write go.
-      const QStringList forms = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
-                                 QStringLiteral(".gze"), QStringLiteral(".enc")};
-      for (const QString& form : forms)
-        if (form != ext && call.MayExist(name + form)) ExtDeleteExistingFile(dName + form, true);
-      // The names this copy writes or deletes in the folder are looked up on the disk
-      // from now on; with security copies, which may be kept beside them, every name.
-      for (const QString& form : forms) call.DestTouched.insert(name + form);
-      call.DestTouched.insert(name + ext + QStringLiteral(".tmp"));
-      call.DestTouched.insert(name + ext + QStringLiteral(".~tmp"));
-      if (t.BakFiles) call.DestListed = false;
-
-      if (!IsSameDir(destDir, CurDir)) {
-        if (!CreateDirWithLog(destDir, kGroup, true)) {
-          ++counters.Errors;
-          return false;
-        }
-        SetFolderTimes(destDir, JoinPath(call.ASource, call.ASubDir), call);
-        CurDir = destDir;
-      }
-      if (dExist && tName != eName) ExtDeleteExistingFile(tName, true);
-
-      if (!compressed && info.Size > kFatLimit &&
-          GetFreeDiskSpace(destDir) <= static_cast<std::uint64_t>(info.Size)) {
-        log.WriteErrorToLog(1, kGroup,
-                            SafeFormat(Tr("Not enough free space on \"%s\" to copy file \"%s\""),
-                                       GetPathRoot(destDir), eName) +
-                                QStringLiteral(" (") + SizeToText(true, info.Size) + u')');
-        ++counters.Errors;
-      } else {
-        TCopyProps& p = call.Copy;
-        p = TCopyProps{};
-        p.Valid = true;
-        p.SName = sName;
-        p.RName = ReplSourceDrv.isEmpty() ? sName : ReplaceDriveByMapping(sName, ReplSourceDrv);
-        p.DName = dName;
-        p.EName = eName;
-        p.TName = tName;
-        p.DDir = destDir;
-        p.Ext = ext;
-        p.SInfo = info;
-        if (times.Valid)
-          p.Timestamps = times;
-        else
-          ExtGetFileTimestamps(sName, true, p.Timestamps);
-        p.DExist = dExist;
-        p.LwTime = dExist ? dest.FileTime : 0;
-        std::uint16_t word = 0;
-        if (compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);
-        if (t.CompressAsZip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
-        if (t.Verify) word |= 1u << static_cast<int>(TCopyOption::coVerify);
-        if (t.NoWriteCache) word |= 1u << static_cast<int>(TCopyOption::coNoCache);
-        p.Options = TCopyOptions::FromWord(word);
-        StartFileCopy(call);
-      }
-    }
-  } else if (state == TState::sAttributes) {
-    if (log.Takes(3))
-      log.WriteToLog(3, sourceFacts() + QStringLiteral(" -> ") + FileAttrToStr(dest.Attr) + u' ' +
-                            TimeStampToStr(dest.DateTime));
-    SetAttrWithLog(eName, info.Attr, false, kGroup);
-    call.DestTouched.insert(name + ext);
-  } else if (state == TState::sTooLarge) {
-    log.WriteErrorToLog(
-        1, kGroup,
-        SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), rel) +
-            QStringLiteral(" (") + SizeToText(true, info.Size) + u')');
-    counters.BytesNotCopied += info.Size;
-    ++counters.Errors;
-  } else {
-    if (dExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 &&
-        t.BakSec.DirMode != TSecDirMode::sdRootDate) {
-      DeleteOldSecurityCopies(call, destDir, name, ext);
-      call.DestListed = false;
-    }
-    QString mark;
-    bool clearFailed = false;
-    std::uint32_t clearError = 0;
-    if (reason != TReason::rArchive && t.ArchBit && archive) {
-      clearError = ExtChangeFileAttr(sName, kFileAttributeArchive, true, false);
-      if (clearError == 0) mark = QStringLiteral(" (A)");
-      clearFailed = clearError != 0;
-    }
-    if (clearFailed || (archive && reason == TReason::rArchive)) call.ArchKept = true;
-    const auto upToDate = [&] {
-      return SafeFormat(Tr("File at destination is up to date: \"%s\""), rel) +
-             QStringLiteral(" (") + SizeToText(true, info.Size) + u')' + mark;
-    };
-    if (log.CurrentLogMode() >= 3) {
-      if (reason == TReason::rArchive) {
-        log.WriteToLog(
-            3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
-      } else {
-        log.WriteToLog(3, kIndent + upToDate());
-        log.WriteToLog(3, sourceFacts() + QStringLiteral(" <-> ") + TimeStampToStr(dest.DateTime));
-      }
-    } else if (log.CurrentLogMode() == 2 && (t.TaskProtMode & kLogDetails)) {
-      log.WriteToLog(2, QStringLiteral("      * ") + upToDate());
-    }
-    if (clearFailed) {
-      log.WriteErrorToLog(
-          6, kGroup, FileErrorMessage(kFeWarning | kFeAttributes, sName, FileAttrToStr(info.Attr)),
-          static_cast<int>(clearError));
-      ++counters.Errors;
-    }
-  }
-  if (!copy) {
+  if (!f.Decision.Copies()) {
     ShowElapsedTime();
     ShowTotalProgress(counters.TotalFiles + 1, counters.TotalBytes + info.Size);
   }
   counters.TotalBytes += info.Size;
   ++counters.TotalFiles;
   return true;
+}
+
+void TBackupRun::LocateCopy(const TDirCall& call, TFileWork& f) const {
+  const bool compressed = f.Form.Compressed;
+  const bool encrypted = f.Form.Encrypted;
+  f.Ext = m_task->CompressAsZip     ? QStringLiteral(".zip")
+          : compressed && encrypted ? QStringLiteral(".gze")
+          : compressed              ? QStringLiteral(".gz")
+          : encrypted               ? QStringLiteral(".enc")
+                                    : QString();
+  f.DName = JoinPath(f.DestDir, f.Name);
+  f.EName = f.DName + f.Ext;
+  f.DExist = call.FindDestFile(f.Name + f.Ext, f.EName, f.Dest);
+}
+
+bool TBackupRun::StartCopyOf(TDirCall& call, const TFileWork& f) {
+  if (!FinishPendingCopy(call)) {
+    m_returnAtOnce = true;
+    return false;
+  }
+  TRunCounters& counters = call.Counters;
+  ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
+  if (Ui().Stopped()) return true;
+  QString tName = f.EName;
+  if (f.DExist) {
+    tName = f.EName + QStringLiteral(".tmp");
+    if (call.MayExist(f.Name + f.Ext + QStringLiteral(".tmp")) && ExtFileExists(tName, false))
+      tName = f.EName + QStringLiteral(".~tmp");
+  }
+  if (Log().CurrentLogMode() >= 3) LogCopyStart(f, tName);
+  Ui().UpdatePrompt(TSourceSelection::ssFile,
+                    ActionDescription(false, f.Form.Compressed, f.Form.Encrypted), f.SName,
+                    f.Info.Size);
+  ClearOtherForms(call, f);
+  if (!IsSameDir(f.DestDir, CurDir)) {
+    if (!CreateDirWithLog(f.DestDir, kGroup, true)) {
+      ++counters.Errors;
+      return false;
+    }
+    SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
+    CurDir = f.DestDir;
+  }
+  if (f.DExist && tName != f.EName) ExtDeleteExistingFile(tName, true);
+
+  if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&
+      GetFreeDiskSpace(f.DestDir) <= static_cast<std::uint64_t>(f.Info.Size)) {
+    Log().WriteErrorToLog(1, kGroup,
+                          SafeFormat(Tr("Not enough free space on \"%s\" to copy file \"%s\""),
+                                     GetPathRoot(f.DestDir), f.EName) +
+                              QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
+    ++counters.Errors;
+    return true;
+  }
+  SetUpCopy(call.Copy, f, tName);
+  StartFileCopy(call);
+  return true;
+}
+
+void TBackupRun::LogCopyStart(const TFileWork& f, const QString& tName) {
+  const TBackupTask& t = Task();
+  const bool compressed = f.Form.Compressed;
+  const bool encrypted = f.Form.Encrypted;
+  QString letterSet = compressed ? QStringLiteral("C") : QStringLiteral("N");
+  if (encrypted) letterSet += u'E';
+  if (t.Verify) letterSet += u'V';
+  if (t.CopySummary) letterSet += u'S';
+  if (t.CopyAltStreams) letterSet += u'A';
+  if (t.CopyPermissions) letterSet += u'P';
+  if (t.CreationTime) letterSet += u'T';
+  if (t.CopyNoAttributes) letterSet += u'X';
+  Log().WriteToLog(3, kIndent +
+                          SafeFormat(ActionDescription(false, compressed, encrypted), f.Rel,
+                                     SizeToText(true, f.Info.Size), tName) +
+                          QStringLiteral(" [") + letterSet + u']');
+  QString why;
+  switch (f.Decision.Reason) {
+    case TCopyReason::crMissing:
+      why = Tr("not present");
+      break;
+    case TCopyReason::crArchive:
+      why = Tr("Archive bit is set");
+      break;
+    case TCopyReason::crSizes:
+      why = u'(' + SizeToText(true, f.Decision.Stored) + u')';
+      break;
+    case TCopyReason::crTime:
+      why = TimeStampToStr(f.Dest.DateTime);
+      break;
+  }
+  Log().WriteToLog(3, SourceFacts(f.Info) + QStringLiteral(" -> ") + why);
+}
+
+void TBackupRun::ClearOtherForms(TDirCall& call, const TFileWork& f) {
+  // The forms of the file that this method does not write go.
+  static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
+                                   QStringLiteral(".gze"), QStringLiteral(".enc")};
+  for (const QString& form : kForms)
+    if (form != f.Ext && call.MayExist(f.Name + form)) ExtDeleteExistingFile(f.DName + form, true);
+  // The names this copy writes or deletes in the folder are looked up on the disk
+  // from now on; with security copies, which may be kept beside them, every name.
+  for (const QString& form : kForms) call.DestTouched.insert(f.Name + form);
+  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".tmp"));
+  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".~tmp"));
+  if (Task().BakFiles) call.DestListed = false;
+}
+
+void TBackupRun::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
+  const TBackupTask& t = *m_task;
+  const QString& drive = m_command.ReplSourceDrv;
+  p = TCopyProps{};
+  p.Valid = true;
+  p.SName = f.SName;
+  p.RName = drive.isEmpty() ? f.SName : ReplaceDriveByMapping(f.SName, drive);
+  p.DName = f.DName;
+  p.EName = f.EName;
+  p.TName = tName;
+  p.DDir = f.DestDir;
+  p.Ext = f.Ext;
+  p.SInfo = f.Info;
+  if (f.Times.Valid)
+    p.Timestamps = f.Times;
+  else
+    ExtGetFileTimestamps(f.SName, true, p.Timestamps);
+  p.DExist = f.DExist;
+  p.LwTime = f.DExist ? f.Dest.FileTime : 0;
+  std::uint16_t word = 0;
+  if (f.Form.Compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);
+  if (t.CompressAsZip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
+  if (t.Verify) word |= 1u << static_cast<int>(TCopyOption::coVerify);
+  if (t.NoWriteCache) word |= 1u << static_cast<int>(TCopyOption::coNoCache);
+  p.Options = TCopyOptions::FromWord(word);
+}
+
+void TBackupRun::UpdateCopyAttributes(TDirCall& call, const TFileWork& f) {
+  TTaskLog& log = Log();
+  if (log.Takes(3))
+    log.WriteToLog(3, SourceFacts(f.Info) + QStringLiteral(" -> ") + FileAttrToStr(f.Dest.Attr) +
+                          u' ' + TimeStampToStr(f.Dest.DateTime));
+  SetAttrWithLog(f.EName, f.Info.Attr, false, kGroup);
+  call.DestTouched.insert(f.Name + f.Ext);
+}
+
+void TBackupRun::ReportTooLarge(TDirCall& call, const TFileWork& f) {
+  Log().WriteErrorToLog(
+      1, kGroup,
+      SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), f.Rel) +
+          QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
+  call.Counters.BytesNotCopied += f.Info.Size;
+  ++call.Counters.Errors;
+}
+
+void TBackupRun::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  const bool byArchive = f.Decision.Reason == TCopyReason::crArchive;
+  if (f.DExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 &&
+      t.BakSec.DirMode != TSecDirMode::sdRootDate) {
+    DeleteOldSecurityCopies(call, f.DestDir, f.Name, f.Ext);
+    call.DestListed = false;
+  }
+  QString mark;
+  std::uint32_t clearError = 0;
+  if (!byArchive && t.ArchBit && f.Archive) {
+    clearError = ExtChangeFileAttr(f.SName, kFileAttributeArchive, true, false);
+    if (clearError == 0) mark = QStringLiteral(" (A)");
+  }
+  if (clearError != 0 || (f.Archive && byArchive)) call.ArchKept = true;
+  const auto upToDate = [&] {
+    return SafeFormat(Tr("File at destination is up to date: \"%s\""), f.Rel) +
+           QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')' + mark;
+  };
+  if (log.CurrentLogMode() >= 3) {
+    if (byArchive) {
+      log.WriteToLog(
+          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), f.Rel));
+    } else {
+      log.WriteToLog(3, kIndent + upToDate());
+      log.WriteToLog(
+          3, SourceFacts(f.Info) + QStringLiteral(" <-> ") + TimeStampToStr(f.Dest.DateTime));
+    }
+  } else if (log.CurrentLogMode() == 2 && (t.TaskProtMode & kLogDetails)) {
+    log.WriteToLog(2, QStringLiteral("      * ") + upToDate());
+  }
+  if (clearError != 0) {
+    log.WriteErrorToLog(
+        6, kGroup,
+        FileErrorMessage(kFeWarning | kFeAttributes, f.SName, FileAttrToStr(f.Info.Attr)),
+        static_cast<int>(clearError));
+    ++call.Counters.Errors;
+  }
 }
 
 void TBackupRun::SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call) {
@@ -721,16 +816,10 @@ void TBackupRun::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir,
     return;
   }
   const QString s = u'.' + sec.FileSuffix;
-  const int width = sec.MaxHist < 10 ? 1 : 2;
+  const int width = HistoryWidth(sec.MaxHist);
   for (int n = sec.MaxHist; n >= sec.MinHist && n >= 1; --n) {
-    QString numbered = s;
-    numbered.replace(u'#', QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
-    QString copy = JoinPath(folder, InsertSuffix(name, numbered) + ext);
-    if (n < 10 && !ExtFileExists(copy, false)) {
-      numbered = s;
-      numbered.replace(u'#', QString::number(n));
-      copy = JoinPath(folder, InsertSuffix(name, numbered) + ext);
-    }
+    QString copy = HistoryName(folder, name, s, ext, n, width);
+    if (n < 10 && !ExtFileExists(copy, false)) copy = HistoryName(folder, name, s, ext, n, 1);
     if (ExtFileExists(copy, false) && ExtGetFileAge(copy, false) <= limit) ops.FileDelete(copy);
   }
 }

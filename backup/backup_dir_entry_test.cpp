@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "backup/run_fixture.h"
+#include "backup/testing/run_fixture.h"
 #include "foundation/long_path.h"
 #include "foundation/whole_file.h"
 #include "platform/file_attributes.h"

@@ -68,9 +68,9 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
       InterAct == TInteraction::iaPrompt || InterAct == TInteraction::iaErrorPrompt;
   const bool quiet = IsQuietMode(InterAct);
   if (quiet) m_ui->StartIconAnimate(u'B');
-  m_task->CmdTmPeriod = CmdTmPeriod;
-  m_task->ReplSourceDir = ReplSourceDir;
-  m_task->CmdAltUser = CmdAltUser;
+  m_task->CmdTmPeriod = m_command.CmdTmPeriod;
+  m_task->ReplSourceDir = m_command.ReplSourceDir;
+  m_task->CmdAltUser = {m_command.AltUser, m_command.AltPassword};
   TTaskFile taskFile(*m_task, *m_taskServices, *m_state);
   if (!taskFile.LoadTask(ATaskPath, true, InterAct)) {
     // A task that cannot be loaded is an invalid configuration for the caller too.
@@ -94,7 +94,8 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
                                           GetRunDestination(), SourceVolumeLabel(),
                                           m_task->BackupCount);
     m_log->CheckLogError(m_log->OpenLogFile(m_task->TaskProtMode, logName, mailLog), prompting);
-    m_task->ZipName = MakeZipName(CmdZip.isEmpty() ? m_task->UserZipName : CmdZip);
+    m_task->ZipName =
+        MakeZipName(m_command.CmdZip.isEmpty() ? m_task->UserZipName : m_command.CmdZip);
     CopyPriority = Priority;
     result = RunBackup(Nr, ATaskPath, InterAct);
     if (result != TBuResult::brError && m_task->ReplSourceDir.isEmpty())

@@ -23,20 +23,22 @@
 #include <vector>
 
 #include "backup/backup_task.h"
+#include "backup/job_command_values.h"
 #include "backup/run_file_ops.h"
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
 #include "backup/task_services.h"
 #include "engine/copy_thread.h"
-#include "foundation/file_info.h"
 #include "foundation/auto_task.h"
+#include "foundation/file_info.h"
 #include "foundation/file_time.h"
 #include "foundation/program_state.h"
 #include "foundation/thread_priority.h"
 #include "platform/lock_file_handle.h"
 
 class TEncryption;
+class TFileSelector;
 class TReportMail;
 class TSendrix;
 
@@ -165,15 +167,11 @@ class TBackupRun final : public IRunControl {
   // the program's exit code.
   int ExitCode() const { return m_exitCode; }
 
-  // Command-line values for every job of this start (the main window's hand-over).
-  int SpecMode = 0;     // 0 none, 1 full, 2 differential, 3 incremental
-  TTimePeriod CmdTmPeriod{TTimeMode::tmOff};  // time slot; tmOff when none was given
-  QString ReplSourceDir;  // a folder that replaces the task's source folders
-  TUserAccount CmdAltUser;  // account for network destinations
-  int BuAction = 0;     // preselected after-run action: 0 none, 1 shut down, 2 log off,
-                        // 3 standby, 4 hibernate
-  QString CmdZip;       // zip name
-  QString BuDir;        // backup sub-folder
+  // The command-line values for every job of this start (the program control's
+  // hand-over); a run that is given none runs each task as it is.
+  void SetCommandValues(const TJobCommandValues& values) { m_command = values; }
+  // The after-run action preselected in the progress window (TJobCommandValues::BuAction).
+  void SetBuAction(int action) { m_command.BuAction = action; }
   TRunHostData Host;
 
   // --- Run state (shared by every phase) ---
@@ -201,7 +199,6 @@ class TBackupRun final : public IRunControl {
   QString BaseDest;     // destination text with its placeholders expanded
   QString BaseDir;      // base folder of this run
   QString CurDir;       // destination folder of the folder in work
-  QString ReplSourceDrv;  // shadow-copy mapping; empty: live files
   QString StepDesc;     // step description shown with the destination
   QString FailureText;  // a failed run's message (empty: no failure)
   QString StatusText;   // the word after "Status: "
@@ -344,12 +341,31 @@ class TBackupRun final : public IRunControl {
   // time-outs and the question for a new medium. Answers 0 go on, 1 stop (the caller
   // returns at once), 2 the medium was changed (the caller copies the file again).
   int HandleCopyResult(std::uint32_t t, TDirCall& call);
+  // The steps of FinishFileCopy: the result code of the worker's code e (a low disk
+  // is a full destination when less than a buffer is left), the removal of a failed
+  // copy, the replacement of the old copy (false: the new one could not be put in
+  // place; r the result), and streams, permissions, attributes and times (r a
+  // warning when one fails).
+  std::uint32_t CopyResultOf(std::uint32_t e, const QString& ddir);
+  void DiscardFailedCopy(TDirCall& call, std::uint32_t e);
+  bool ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r);
+  void ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r);
+  // The steps of HandleCopyResult: the question for a new medium (its answer), the
+  // booking of a copied file with its archive bit cleared (the mark "(A" when it
+  // was), and the booking of a failure or warning.
+  int HandleFullDestination(TDirCall& call);
+  QString ClearSourceArchiveBit(TDirCall& call);
+  void BookCopiedFile(TDirCall& call);
+  void BookFailedCopy(std::uint32_t t, TDirCall& call);
   // Gives the copy fileName in call.Copy.DDir the attributes attr (SetAttrWithLog
   // without force), its folder resolved once per folder call.
   std::uint32_t SetCopyAttributes(TDirCall& call, const QString& fileName, std::uint32_t attr);
   // Keeps the old destination file of call.Copy as a security copy, shifting and
   // pruning the numbered history first.
   void MakeSecurityCopy(TDirCall& call);
+  // Shifts the numbered history of call.Copy in folder by one, dropping copies
+  // older than limit beyond MinHist and those beyond MaxHist; the name of copy 1.
+  QString ShiftHistory(TDirCall& call, const QString& folder, const QString& base, TDateTime limit);
   // Records a link that is not followed as the file linkDest with its extension
   // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
   void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
@@ -369,6 +385,26 @@ class TBackupRun final : public IRunControl {
   void ShowElapsedTime();
 
  private:
+  // The steps of BackupDirEntry, in their order: whether the folder is selected; a
+  // link's folder (false: the folder is done with); the log line and the
+  // destination folder; the subfolders; the file loop (false: return at once) with
+  // one file each; the end of the folder (false: return at once) with its archive
+  // bit, an empty copy removed or the folder's attributes and times applied; the
+  // expected total.
+  struct TFolderWork;
+  void SelectFolder(TFolderWork& w) const;
+  bool EnterLinkedFolder(TFolderWork& w, const QString& linkTarget, std::uint32_t linkKind);
+  void FollowLinkToItsDrive(TFolderWork& w, const QString& linkTarget, std::uint32_t linkKind);
+  void OpenFolder(TFolderWork& w);
+  void BackupSubfolders(TFolderWork& w);
+  bool BackupFilesOf(TFolderWork& w, TDirCall& call);
+  bool ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector& selector,
+                   const TSearchRec& rec);
+  bool FinishFolder(TFolderWork& w, TDirCall& call);
+  void ClearFolderArchiveBit(TFolderWork& w);
+  void RemoveEmptyDestFolder(TFolderWork& w);
+  void ApplyFolderProperties(TFolderWork& w);
+  void ShowExpectedTotal(const TRunCounters& counters);
   // Steps of the per-folder backup: finishing the pending copy (false: stop at once),
   // one selected file (false: the destination folder could not be made), folder
   // times on the way up from a new destination folder, old security copies by age.
@@ -378,6 +414,19 @@ class TBackupRun final : public IRunControl {
   bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                   const QString& name, const QString& type, const QString& rel,
                   const QString& sName, const QString& destDir, bool archive);
+  // The steps of BackupFile, in their order: where the copy is and what it holds
+  // (LocateCopy); then by the decision (copy_decision.h) the start of a copy
+  // (StartCopyOf, false as BackupFile), an attribute update, the report of a file too
+  // large for the destination, or the booking of an up-to-date copy.
+  struct TFileWork;
+  void LocateCopy(const TDirCall& call, TFileWork& f) const;
+  bool StartCopyOf(TDirCall& call, const TFileWork& f);
+  void LogCopyStart(const TFileWork& f, const QString& tName);
+  void ClearOtherForms(TDirCall& call, const TFileWork& f);
+  void SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const;
+  void UpdateCopyAttributes(TDirCall& call, const TFileWork& f);
+  void ReportTooLarge(TDirCall& call, const TFileWork& f);
+  void KeepUpToDateCopy(TDirCall& call, const TFileWork& f);
   void SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call);
   void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
                                const QString& ext);
@@ -412,12 +461,21 @@ class TBackupRun final : public IRunControl {
   void SetExitCode(int code, int nr);
   // Preparation.
   bool TakeTaskLock(const QString& ATaskPath);
+  // The progress window's wait value for an interaction mode: the automatic wait
+  // time, -1 quiet, that time + 0x1000 prompting on errors, -2 quiet with errors, 0.
+  static int WaitValueOf(TInteraction mode, int autoWait);
+  // The command line's time slot: asked for when it says so (false: cancelled), or
+  // refused when it could not be read (false).
+  bool AcceptTimeSlot();
   bool DestinationInsideSource() const;
   bool ObtainPassword(const QString& description, int Nr);
   bool IsLastLogonTask(int Nr) const;
   QString DecideMode(int Nr);
   void WriteHeaderLines(int Nr, const QString& ATaskPath);
   void WriteListLines(const QString& label, const QStringList& items);
+  // The task's settings and options for the header's "Settings:" and "Options:" lines.
+  QStringList SettingsLines() const;
+  QStringList OptionsLines() const;
   QString ScheduleText(const TAutoTask& autoTask) const;
   QString CommandLogText(const QString& command, int state);
   bool ExternalProgramBefore();
@@ -434,6 +492,11 @@ class TBackupRun final : public IRunControl {
   bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
                     const QString& relPath, const QString& root, const QString& resolved);
   bool IsNotNestedSource(const QString& path, int index) const;
+  // The log lines for what a FAT-family source cannot give.
+  void WarnSourceLimits();
+  // The destination folder of a source folder by the task's layout; the drive
+  // folder or the destination itself becomes m_lastDestRoot.
+  QString DestFolderOf(const QString& relPath, const QString& root);
   void ClearDestination(const QString& dest, const QString& resolved, int index);
   void FinishDestFolder(const QString& dest, const QString& resolved, std::uint32_t dirAttr,
                         const TFileTimestamps& dirTimes);
@@ -448,6 +511,7 @@ class TBackupRun final : public IRunControl {
   TDateTime ClockDateTime() const;
 
   TRunServices m_services;
+  TJobCommandValues m_command;
   TProgramState* m_state;
   IRunUi* m_ui;
   ITaskServices* m_taskServices;

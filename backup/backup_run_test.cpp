@@ -258,7 +258,9 @@ TEST_F(BackupRunTest, CommandLineModeNamesTheDestination) {
       WriteTask("mode.buj", {"Destination=" + m_root + "/dest/%MODE%", "DestMode=2"},
                 {m_root + "/src/a"});
   TBackupRun run(Services());
-  run.SpecMode = 3;
+  TJobCommandValues values;
+  values.SpecMode = 3;
+  run.SetCommandValues(values);
   EXPECT_EQ(Run(run, task), TBuResult::brOK);
   EXPECT_THAT(m_steps, testing::ElementsAre(m_root + "/src/a/ -> " + m_root + "/dest/Incr"));
   EXPECT_THAT(LogText().toStdString(), HasSubstr("Backup task: mode.buj (I)"));

@@ -4,6 +4,7 @@
 #include <QDate>
 
 #include "backup/backup_run.h"
+#include "backup/copy_decision.h"
 #include "backup/date_texts.h"
 #include "backup/sec_naming.h"
 #include "foundation/count_texts.h"
@@ -40,16 +41,12 @@ QString DuplicateName(const QString& name) {
   return last.isEmpty() ? dup : dup + u'.' + last;
 }
 
-// The numbered name of history copy n.
-QString HistoryName(const QString& folder, const QString& base, const QString& suffix,
-                    const QString& ext, int n, int width) {
-  QString s = suffix;
-  s.replace(u'#', QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
-  return JoinPath(folder, InsertSuffix(base, s) + ext);
-}
-
 QString CountText(int n, const char* one, const char* many) {
   return FormatCount(QString(), Tr(one), Tr(many), false, n);
+}
+
+QString CopiedCountText(int n) {
+  return FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), false, n);
 }
 
 }  // namespace
@@ -80,73 +77,76 @@ QString TBackupRun::SecurityFolder(const QString& ddir, const QString& adest) co
 
 std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
   TCopyProps& p = call.Copy;
-  TBackupTask& t = Task();
-  const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
   const std::uint32_t e = WaitForCopyThread(p.ErrMsg, p.CRatio);
-
-  std::uint32_t r = e;
-  if (e == 0) {
-    r = kCopied;
-  } else if ((e & kFeKindMask) == kFeLowDiskSpace) {
-    const std::uint64_t free = GetFreeDiskSpace(p.DDir);
-    const std::uint64_t buffer = static_cast<std::uint64_t>(std::max(t.TaskBufferSize, 0));
-    if (free < buffer || free == 0) {
-      r = kDestFull;
-      m_log->WriteToLog(3, QStringLiteral("   => ") +
-                               SafeFormat(Tr("%s remaining on drive %s"),
-                                          SizeToText(true, static_cast<std::int64_t>(free)),
-                                          GetPathRoot(p.DDir)));
-    } else {
-      r = (e & kFeSeverityMask) | kFeWrite;
-    }
-  }
-
+  std::uint32_t r = CopyResultOf(e, p.DDir);
   if ((e & kFeError) || (e & kFeKindMask) == kFeTerminated) {
-    m_log->WriteErrorToLog(3, kGroup, FileErrorMessageOf(rel, p.TName, e), p.ErrMsg);
-    if (Host.DelTemp && ExtFileExists(p.TName, false)) {
-      const std::uint32_t d = ExtDeleteFile(p.TName, true);
-      if (d == 0)
-        m_log->WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), p.TName));
-      else
-        m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), p.TName),
-                               static_cast<int>(d));
-    }
+    DiscardFailedCopy(call, e);
     return r;
   }
-
   QString finalName = p.EName;
-  bool inPlace = true;
-  if (p.DExist && p.TName != p.EName) {
-    m_log->WriteToLog(
-        3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""), p.TName));
-    TRunFileOps ops = FileOps();
-    if (t.BakFiles) {
-      MakeSecurityCopy(call);
-    } else if (!ops.FileDelete(p.DDir, p.EName)) {
-      r = kDeleteFailed;
-    }
-    if (ExtFileExists(p.TName, false)) {
-      if (ExtFileExists(p.EName, false)) {
-        // The old file stays: the new one is kept beside it.
-        finalName = DuplicateName(p.EName);
-        m_log->WriteErrorToLog(
-            3, kGroup, Tr("Copying to replacement file") + QStringLiteral(": ") + finalName);
-        if (!ops.FileDelete(finalName)) {
-          r = kRenameFailed;
-          inPlace = false;
-        }
-      }
-      if (inPlace) {
-        QString errText;
-        if (ops.RenameWithLog(p.DDir, p.TName, finalName, errText, 3, -1) != 0) {
-          r = kRenameFailed;
-          inPlace = false;
-        }
-      }
+  if (p.DExist && p.TName != p.EName && !ReplaceOldCopy(call, finalName, r)) return r;
+  ApplyCopyProperties(call, finalName, r);
+  return r;
+}
+
+std::uint32_t TBackupRun::CopyResultOf(std::uint32_t e, const QString& ddir) {
+  if (e == 0) return kCopied;
+  if ((e & kFeKindMask) != kFeLowDiskSpace) return e;
+  const std::uint64_t free = GetFreeDiskSpace(ddir);
+  const std::uint64_t buffer = static_cast<std::uint64_t>(std::max(m_task->TaskBufferSize, 0));
+  if (free >= buffer && free != 0) return (e & kFeSeverityMask) | kFeWrite;
+  m_log->WriteToLog(
+      3, QStringLiteral("   => ") + SafeFormat(Tr("%s remaining on drive %s"),
+                                               SizeToText(true, static_cast<std::int64_t>(free)),
+                                               GetPathRoot(ddir)));
+  return kDestFull;
+}
+
+void TBackupRun::DiscardFailedCopy(TDirCall& call, std::uint32_t e) {
+  const TCopyProps& p = call.Copy;
+  const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
+  m_log->WriteErrorToLog(3, kGroup, FileErrorMessageOf(rel, p.TName, e), p.ErrMsg);
+  if (!Host.DelTemp || !ExtFileExists(p.TName, false)) return;
+  const std::uint32_t d = ExtDeleteFile(p.TName, true);
+  if (d == 0)
+    m_log->WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), p.TName));
+  else
+    m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), p.TName),
+                           static_cast<int>(d));
+}
+
+bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r) {
+  const TCopyProps& p = call.Copy;
+  m_log->WriteToLog(
+      3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""), p.TName));
+  TRunFileOps ops = FileOps();
+  if (Task().BakFiles) {
+    MakeSecurityCopy(call);
+  } else if (!ops.FileDelete(p.DDir, p.EName)) {
+    r = kDeleteFailed;
+  }
+  if (!ExtFileExists(p.TName, false)) return true;
+  if (ExtFileExists(p.EName, false)) {
+    // The old file stays: the new one is kept beside it.
+    finalName = DuplicateName(p.EName);
+    m_log->WriteErrorToLog(3, kGroup,
+                           Tr("Copying to replacement file") + QStringLiteral(": ") + finalName);
+    if (!ops.FileDelete(finalName)) {
+      r = kRenameFailed;
+      return false;
     }
   }
-  if (!inPlace) return r;
+  QString errText;
+  if (ops.RenameWithLog(p.DDir, p.TName, finalName, errText, 3, -1) != 0) {
+    r = kRenameFailed;
+    return false;
+  }
+  return true;
+}
 
+void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r) {
+  const TCopyProps& p = call.Copy;
+  const TBackupTask& t = Task();
   QStringList options;
   if (t.CopyAltStreams) {
     if (ExtCopyAlternateStreams(p.RName, finalName) != 0) {
@@ -159,10 +159,7 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
   }
   // Linux keeps no document summary: there is nothing to copy, and nothing fails.
   if (t.CopySummary) options << Tr("Copy document summary");
-  if (t.CopyPermissions &&
-      (t.SourceType == TFileSystem::fsNtfs || t.SourceType == TFileSystem::fsLtfs ||
-       t.SourceType == TFileSystem::fsRemote || t.SourceType == TFileSystem::fsReFS ||
-       t.SourceType == TFileSystem::fsBTRFS || t.SourceType == TFileSystem::fsExt4)) {
+  if (t.CopyPermissions && KeepsPermissions(t.SourceType)) {
     if (ExtCopyFilePermissions(p.RName, finalName) != 0) {
       r = kWarningOnly;
       m_log->WriteErrorToLog(6, kGroup,
@@ -173,17 +170,14 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
   }
   if (!options.isEmpty())
     m_log->WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
-
-  if (!t.CopyNoAttributes) {
-    if (SetCopyAttributes(call, finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
-    const bool check = !t.UseArch && t.CompareMode == 0;
-    if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
-      r = kWarningOnly;
-      m_log->WriteErrorToLog(6, kGroup,
-                             FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
-    }
+  if (t.CopyNoAttributes) return;
+  if (SetCopyAttributes(call, finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
+  const bool check = !t.UseArch && t.CompareMode == 0;
+  if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
+    r = kWarningOnly;
+    m_log->WriteErrorToLog(6, kGroup,
+                           FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
   }
-  return r;
 }
 
 std::uint32_t TBackupRun::SetCopyAttributes(TDirCall& call, const QString& fileName,
@@ -221,26 +215,7 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
       ops.DeleteOldFiles(folder, InsertSuffix(base, maskSuffix) + p.Ext, limit);
     copy = JoinPath(folder, InsertSuffix(base, suffix) + p.Ext);
   } else {
-    const QString s = u'.' + sec.FileSuffix;
-    const int width = sec.MaxHist < 10 ? 1 : 2;
-    for (int k = sec.MaxHist; k >= 2; --k) {
-      QString older = HistoryName(folder, base, s, p.Ext, k - 1, k > 9 ? width : 1);
-      if (k <= 9 && !ExtFileExists(older, false))
-        older = HistoryName(folder, base, s, p.Ext, k - 1, 2);
-      if (!ExtFileExists(older, false)) continue;
-      if (sec.AgeInWeeks > 0 && k > sec.MinHist && ExtGetFileAge(older, false) <= limit) {
-        ops.FileDelete(older);
-        continue;
-      }
-      const QString newer = HistoryName(folder, base, s, p.Ext, k, width);
-      if (!ExtFileExists(newer, false) || ops.FileDelete(newer))
-        ops.FileRename(older, newer, call.Counters.Errors, call.Counters.Warnings);
-    }
-    for (int k = sec.MaxHist + 1; k <= 99; ++k) {
-      ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 2), true);
-      if (k <= 9) ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 1), true);
-    }
-    copy = HistoryName(folder, base, s, p.Ext, 1, width);
+    copy = ShiftHistory(call, folder, base, limit);
   }
 
   if (!ExtFileExists(p.EName, false) || (ExtFileExists(copy, false) && !ops.FileDelete(copy)))
@@ -260,133 +235,168 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
   }
 }
 
-int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
-  TCopyProps& p = call.Copy;
-  TBackupTask& task = Task();
-  TRunCounters& c = call.Counters;
-  const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
-  call.FileArchive = (p.SInfo.Attr & kFileAttributeArchive) != 0;
-
-  if (t == kDestFull) {
-    const QString canceled =
-        QStringLiteral("  *** ") + Tr("Canceled because of full destination volume");
-    if (call.APrompt) {
-      m_ui->SetLockStatus(1);
-      m_ui->ProcessMessages();
-      for (;;) {
-        if (!m_ui->ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue "
-                                 "backup?\r\nNext File: ") +
-                              rel))
-          break;
-        TRunFileOps ops = FileOps();
-        if (ops.CreateDirWithLog(call.ADest, kGroup, false) &&
-            ops.CreateDirWithLog(p.DDir, kGroup, true)) {
-          m_log->WriteToLog(m_log->CurrentLogMode(),
-                            kIndent + Tr("Storage medium changed at: ") + rel);
-          m_ui->SetLockStatus(0);
-          return 2;
-        }
-      }
-      m_ui->SetLockStatus(0);
+QString TBackupRun::ShiftHistory(TDirCall& call, const QString& folder, const QString& base,
+                                 TDateTime limit) {
+  const TCopyProps& p = call.Copy;
+  const TSecSettings& sec = Task().BakSec;
+  TRunFileOps ops = FileOps();
+  const QString s = u'.' + sec.FileSuffix;
+  const int width = HistoryWidth(sec.MaxHist);
+  for (int k = sec.MaxHist; k >= 2; --k) {
+    // Copies below ten may still carry the other width of an earlier history length.
+    QString older = HistoryName(folder, base, s, p.Ext, k - 1, k > 9 ? width : 1);
+    if (k <= 9 && !ExtFileExists(older, false))
+      older = HistoryName(folder, base, s, p.Ext, k - 1, 2);
+    if (!ExtFileExists(older, false)) continue;
+    if (sec.AgeInWeeks > 0 && k > sec.MinHist && ExtGetFileAge(older, false) <= limit) {
+      ops.FileDelete(older);
+      continue;
     }
-    m_log->WriteToLog(m_log->CurrentLogMode(), canceled);
-    m_ui->SetStopped(true);
-    BuStatus = TBuStatus::bsFull;
-    return 1;
+    const QString newer = HistoryName(folder, base, s, p.Ext, k, width);
+    if (!ExtFileExists(newer, false) || ops.FileDelete(newer))
+      ops.FileRename(older, newer, call.Counters.Errors, call.Counters.Warnings);
   }
+  // Copies beyond the history's length (of either width) go.
+  for (int k = sec.MaxHist + 1; k <= 99; ++k) {
+    ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 2), true);
+    if (k <= 9) ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 1), true);
+  }
+  return HistoryName(folder, base, s, p.Ext, 1, width);
+}
+
+int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
+  call.FileArchive = (call.Copy.SInfo.Attr & kFileAttributeArchive) != 0;
+  if (t == kDestFull) return HandleFullDestination(call);
   if (t == 0 || t == kNotCopied) return 0;
 
   ShowElapsedTime();
-  const auto copiedText = [&] {
-    return FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), false,
-                       c.CopiedFiles);
-  };
-  if (t == kCopied) {
-    c.CopiedBytes += p.SInfo.Size;
-    ++c.CopiedFiles;
-    QString marks;
-    if (task.ArchBit) {
-      const std::uint32_t attr = ExtFileGetAttr(p.SName, false);
-      const std::uint32_t err = (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive))
-                                    ? ExtChangeFileAttr(p.SName, kFileAttributeArchive, true, false)
-                                    : 0;
-      if (err == 0) {
-        marks = QStringLiteral("(A");
-        call.FileArchive = false;
-      } else {
-        m_log->WriteErrorToLog(1, kGroup,
-                               SafeFormat(Tr("Error setting attributes of \"%s\""), p.SName) +
-                                   QStringLiteral(" (") + FileAttrToStr(attr) + u')',
-                               static_cast<int>(err));
-        ++c.Errors;
-      }
-    }
-    if (p.DExist) marks = marks.isEmpty() ? QStringLiteral("(U") : marks + QStringLiteral(",U");
-    if (p.CRatio < 0) {
-      if (!marks.isEmpty()) marks += u')';
-    } else {
-      const QString ratio = QString::number(p.CRatio / 10.0, 'f', 1) + QStringLiteral("%)");
-      marks = marks.isEmpty() ? u'(' + ratio : marks + QStringLiteral(" - ") + ratio;
-    }
-    if (task.DeleteFile) {
-      if (MoveToTrash(p.SName) == 0) {
-        marks += QStringLiteral(" - Source deleted");
-        m_log->WriteToLog(
-            3, kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
-      } else {
-        m_log->WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + p.SName);
-        ++c.Errors;
-      }
-    }
-    QString status = copiedText();
-    if (c.Errors > 0)
-      status += QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors");
-    else if (c.Warnings > 0)
-      status += QStringLiteral(" - ") + CountText(c.Warnings, "1 warning", "%u warnings");
-    m_ui->WriteStatus(1, status);
-    const QString pattern = task.Verify && task.DestMode < kFirstZipDestMode
-                                ? Tr("Copied and verified: \"%s\" %s")
-                                : Tr("Copied: \"%s\" %s");
-    m_log->WriteToLog(2, IndentMark(m_log->CurrentLogMode()) + SafeFormat(pattern, rel, marks));
-  } else if (t > 4) {
-    if (t & kFeError) {
-      c.BytesNotCopied += p.SInfo.Size;
-      ++c.Errors;
-      m_ui->WriteStatus(
-          1, copiedText() + QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors"));
-    } else if (t & kFeWarning) {
-      c.CopiedBytes += p.SInfo.Size;
-      ++c.Warnings;
-      ++c.CopiedFiles;
-      m_ui->WriteStatus(1, copiedText() + QStringLiteral(" - ") +
-                               CountText(c.Warnings, "1 warning", "%u warnings"));
-    }
-    const std::uint32_t k = t & kFeKindMask;
-    if (k == kFeTimeout || k == kFeFtpTimeout) {
-      --TimeOutCount;
-      const bool stop = call.APrompt
-                            ? m_ui->Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
-                            : TimeOutCount <= 0;
-      if (stop) {
-        m_ui->SetStopped(true);
-        BuStatus = TBuStatus::bsCanceled;
-      }
-    }
-    const QString copied = SafeFormat(Tr("Copied: \"%s\" %s"), rel, QString());
-    const int level = m_log->CurrentLogMode();
-    if (level < 3) {
-      if (!(t & kFeError)) {
-        if (k != 0)
-          m_log->WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
-        if (t & kFeWarning) m_log->WriteToLog(2, kIndent + copied);
-      } else {
-        m_log->WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t),
-                               p.ErrMsg);
-      }
-    } else if (t == kWarningOnly) {
-      m_log->WriteToLog(3, QStringLiteral("     -> ") + copied);
-    }
-  }
+  if (t == kCopied)
+    BookCopiedFile(call);
+  else if (t > 4)
+    BookFailedCopy(t, call);
   call.ArchKept = call.ArchKept || call.FileArchive;
   return 0;
+}
+
+int TBackupRun::HandleFullDestination(TDirCall& call) {
+  const TCopyProps& p = call.Copy;
+  if (call.APrompt) {
+    const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
+    m_ui->SetLockStatus(1);
+    m_ui->ProcessMessages();
+    while (m_ui->ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue "
+                               "backup?\r\nNext File: ") +
+                            rel)) {
+      TRunFileOps ops = FileOps();
+      if (ops.CreateDirWithLog(call.ADest, kGroup, false) &&
+          ops.CreateDirWithLog(p.DDir, kGroup, true)) {
+        m_log->WriteToLog(m_log->CurrentLogMode(),
+                          kIndent + Tr("Storage medium changed at: ") + rel);
+        m_ui->SetLockStatus(0);
+        return 2;
+      }
+    }
+    m_ui->SetLockStatus(0);
+  }
+  m_log->WriteToLog(m_log->CurrentLogMode(),
+                    QStringLiteral("  *** ") + Tr("Canceled because of full destination volume"));
+  m_ui->SetStopped(true);
+  BuStatus = TBuStatus::bsFull;
+  return 1;
+}
+
+QString TBackupRun::ClearSourceArchiveBit(TDirCall& call) {
+  const TCopyProps& p = call.Copy;
+  const std::uint32_t attr = ExtFileGetAttr(p.SName, false);
+  const std::uint32_t err = (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive))
+                                ? ExtChangeFileAttr(p.SName, kFileAttributeArchive, true, false)
+                                : 0;
+  if (err == 0) {
+    call.FileArchive = false;
+    return QStringLiteral("(A");
+  }
+  m_log->WriteErrorToLog(1, kGroup,
+                         SafeFormat(Tr("Error setting attributes of \"%s\""), p.SName) +
+                             QStringLiteral(" (") + FileAttrToStr(attr) + u')',
+                         static_cast<int>(err));
+  ++call.Counters.Errors;
+  return QString();
+}
+
+void TBackupRun::BookCopiedFile(TDirCall& call) {
+  const TCopyProps& p = call.Copy;
+  const TBackupTask& task = Task();
+  TRunCounters& c = call.Counters;
+  c.CopiedBytes += p.SInfo.Size;
+  ++c.CopiedFiles;
+  QString marks;
+  if (task.ArchBit) marks = ClearSourceArchiveBit(call);
+  if (p.DExist) marks = marks.isEmpty() ? QStringLiteral("(U") : marks + QStringLiteral(",U");
+  if (p.CRatio < 0) {
+    if (!marks.isEmpty()) marks += u')';
+  } else {
+    const QString ratio = QString::number(p.CRatio / 10.0, 'f', 1) + QStringLiteral("%)");
+    marks = marks.isEmpty() ? u'(' + ratio : marks + QStringLiteral(" - ") + ratio;
+  }
+  if (task.DeleteFile) {
+    if (MoveToTrash(p.SName) == 0) {
+      marks += QStringLiteral(" - Source deleted");
+      m_log->WriteToLog(3,
+                        kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
+    } else {
+      m_log->WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + p.SName);
+      ++c.Errors;
+    }
+  }
+  QString status = CopiedCountText(c.CopiedFiles);
+  if (c.Errors > 0)
+    status += QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors");
+  else if (c.Warnings > 0)
+    status += QStringLiteral(" - ") + CountText(c.Warnings, "1 warning", "%u warnings");
+  m_ui->WriteStatus(1, status);
+  const QString pattern = task.Verify && task.DestMode < kFirstZipDestMode
+                              ? Tr("Copied and verified: \"%s\" %s")
+                              : Tr("Copied: \"%s\" %s");
+  const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
+  m_log->WriteToLog(2, IndentMark(m_log->CurrentLogMode()) + SafeFormat(pattern, rel, marks));
+}
+
+void TBackupRun::BookFailedCopy(std::uint32_t t, TDirCall& call) {
+  const TCopyProps& p = call.Copy;
+  TRunCounters& c = call.Counters;
+  if (t & kFeError) {
+    c.BytesNotCopied += p.SInfo.Size;
+    ++c.Errors;
+    m_ui->WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
+                             CountText(c.Errors, "1 error", "%u errors"));
+  } else if (t & kFeWarning) {
+    c.CopiedBytes += p.SInfo.Size;
+    ++c.Warnings;
+    ++c.CopiedFiles;
+    m_ui->WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
+                             CountText(c.Warnings, "1 warning", "%u warnings"));
+  }
+  const std::uint32_t k = t & kFeKindMask;
+  if (k == kFeTimeout || k == kFeFtpTimeout) {
+    --TimeOutCount;
+    const bool stop = call.APrompt
+                          ? m_ui->Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
+                          : TimeOutCount <= 0;
+    if (stop) {
+      m_ui->SetStopped(true);
+      BuStatus = TBuStatus::bsCanceled;
+    }
+  }
+  const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
+  const QString copied = SafeFormat(Tr("Copied: \"%s\" %s"), rel, QString());
+  const int level = m_log->CurrentLogMode();
+  if (level >= 3) {
+    if (t == kWarningOnly) m_log->WriteToLog(3, QStringLiteral("     -> ") + copied);
+  } else if (t & kFeError) {
+    m_log->WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t),
+                           p.ErrMsg);
+  } else {
+    if (k != 0) m_log->WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
+    if (t & kFeWarning) m_log->WriteToLog(2, kIndent + copied);
+  }
 }

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "backup/run_fixture.h"
+#include "backup/testing/run_fixture.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <optional>
 
-#include "backup/run_log_fixture.h"
 #include "backup/run_ui.h"
+#include "backup/testing/run_log_fixture.h"
 #include "foundation/process_execution.h"
 #include "platform/win_error.h"
 #include "tests/support/qt_printers.h"

@@ -156,30 +156,8 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   }
 
   // Destination folder by layout; the warnings name what the source cannot give.
-  if (IsFatFamily(t.SourceType)) {
-    const QString where = Tr("source");
-    if (t.CopyAltStreams)
-      m_log->WriteToLog(2, QStringLiteral("  *** ") +
-                               SafeFormat(Tr("The file system at the %s does not support alternate data streams!"), where));
-    if (t.CopyPermissions)
-      m_log->WriteToLog(2, QStringLiteral("  *** ") +
-                               SafeFormat(Tr("The file system at the %s does not support file permissions!"), where));
-  }
-  QString dest;
-  switch (t.DestMode) {
-    case 2: dest = BaseDir; break;
-    case 3: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, GetLastDirName(relPath)); break;
-    case 1:
-    case 7: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, relPath); break;
-    default: {
-      const QString driveFolder = JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root));
-      m_lastDestRoot = driveFolder;
-      dest = relPath.isEmpty() ? driveFolder : JoinPath(driveFolder, relPath);
-      break;
-    }
-  }
-  while (dest.size() > 1 && dest.endsWith(u'/')) dest.chop(1);
-  if (t.DestMode != 0 && t.DestMode != 6) m_lastDestRoot = dest;
+  if (IsFatFamily(t.SourceType)) WarnSourceLimits();
+  const QString dest = DestFolderOf(relPath, root);
   m_ui->SetDestination(BaseDir + StepDesc);
   AddToMail(QStringLiteral("  ") + Tr("Dest.: ") + dest);
   m_log->WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + dest);
@@ -238,6 +216,36 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                              static_cast<int>(removed));
   }
   return BuStatus == TBuStatus::bsOK;
+}
+
+void TBackupRun::WarnSourceLimits() {
+  const QString where = Tr("source");
+  if (m_task->CopyAltStreams)
+    m_log->WriteToLog(2, QStringLiteral("  *** ") +
+                             SafeFormat(Tr("The file system at the %s does not support alternate data streams!"), where));
+  if (m_task->CopyPermissions)
+    m_log->WriteToLog(2, QStringLiteral("  *** ") +
+                             SafeFormat(Tr("The file system at the %s does not support file permissions!"), where));
+}
+
+QString TBackupRun::DestFolderOf(const QString& relPath, const QString& root) {
+  const TBackupTask& t = *m_task;
+  QString dest;
+  switch (t.DestMode) {
+    case 2: dest = BaseDir; break;
+    case 3: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, GetLastDirName(relPath)); break;
+    case 1:
+    case 7: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, relPath); break;
+    default: {
+      const QString driveFolder = JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root));
+      m_lastDestRoot = driveFolder;
+      dest = relPath.isEmpty() ? driveFolder : JoinPath(driveFolder, relPath);
+      break;
+    }
+  }
+  while (dest.size() > 1 && dest.endsWith(u'/')) dest.chop(1);
+  if (t.DestMode != 0 && t.DestMode != 6) m_lastDestRoot = dest;
+  return dest;
 }
 
 void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, int index) {

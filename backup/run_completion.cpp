@@ -123,7 +123,7 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
   m_inhibitor = -1;
 
-  int code = ActionIndexToModalResult(BuAction);
+  int code = ActionIndexToModalResult(m_command.BuAction);
   const QString status2 = SyncWarning ? Tr("Warning: There were errors during synchronization!")
                                       : QStringLiteral(" ");
   if (BuStatus != TBuStatus::bsOK) {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "backup/backup_task.h"
-#include "backup/run_log_fixture.h"
+#include "backup/testing/run_log_fixture.h"
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
 #include "platform/win_error.h"

@@ -99,6 +99,30 @@ bool TBackupRun::DestinationInsideSource() const {
   return false;
 }
 
+int TBackupRun::WaitValueOf(TInteraction mode, int autoWait) {
+  switch (mode) {
+    case TInteraction::iaDelay: return autoWait;
+    case TInteraction::iaQuiet: return -1;
+    case TInteraction::iaErrorPrompt: return autoWait + 0x1000;
+    case TInteraction::iaQuietError: return -2;
+    default: return 0;
+  }
+}
+
+bool TBackupRun::AcceptTimeSlot() {
+  TTimePeriod& slot = m_task->CmdTmPeriod;
+  if (slot.Mode == TTimeMode::tmPrompt) {
+    if (m_ui->ShowTimeSlotDialog(slot)) return true;
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
+    return false;
+  }
+  if (slot.Mode == TTimeMode::tmError) {
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid time slot from command line!"));
+    return false;
+  }
+  return true;
+}
+
 bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result) {
   TBackupTask& t = *m_task;
   result = TBuResult::brError;
@@ -157,14 +181,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
     Encryption = MakeEncryption();
   Prompting = IaMode == TInteraction::iaPrompt || IaMode == TInteraction::iaErrorPrompt;
   MayAsk = Prompting || IaMode == TInteraction::iaQuietError;
-  const int autoWait = m_state->ProgramSettings.ViewSettings.AutoWaitTime;
-  switch (IaMode) {
-    case TInteraction::iaDelay: WaitValue = autoWait; break;
-    case TInteraction::iaQuiet: WaitValue = -1; break;
-    case TInteraction::iaErrorPrompt: WaitValue = autoWait + 0x1000; break;
-    case TInteraction::iaQuietError: WaitValue = -2; break;
-    default: WaitValue = 0; break;
-  }
+  WaitValue = WaitValueOf(IaMode, m_state->ProgramSettings.ViewSettings.AutoWaitTime);
   Heute = std::floor(QtToDateTime(Now()));
   SyncFlag = t.SyncMode >= 1 && !t.IsZipLayout() &&
              (t.DestMode != 2 || t.Dirs.size() < 2);
@@ -177,16 +194,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   m_log->BeginLog(StartTime, FullDesc);
   WriteHeaderLines(Nr, ATaskPath);
 
-  bool cancel = false;
-  if (t.CmdTmPeriod.Mode == TTimeMode::tmPrompt) {
-    if (!m_ui->ShowTimeSlotDialog(t.CmdTmPeriod)) {
-      m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
-      cancel = true;
-    }
-  } else if (t.CmdTmPeriod.Mode == TTimeMode::tmError) {
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid time slot from command line!"));
-    cancel = true;
-  }
+  bool cancel = !AcceptTimeSlot();
 
   if (!cancel) {
     TProgressOptions options{TProgressOption::poBackup, TProgressOption::poMinimize,
@@ -196,7 +204,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
     const QString code = StartedByCode(m_state->StartedBy);
     const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
     m_ui->ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
-                       BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
+                       m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
     m_ui->ProcessMessages();
     if (!m_ui->EditorVisible() && WaitValue >= 0 && !Host.DownTask) m_ui->LastAppToFront();
     BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
@@ -279,12 +287,13 @@ QString TBackupRun::DecideMode(int Nr) {
                                       QStringLiteral(" (I)")};
   const QString sync = SyncFlag ? QStringLiteral(" (S)") : QString();
   if (Nr < 1) {
-    if (SpecMode < 1 || SpecMode > 3) return sync;
-    ModeIndex = SpecMode;
-    if (SpecMode != 1) ModeText = ModeListItem(SpecMode);
-    FullStep = SpecMode == 1;
-    DiffStep = SpecMode == 2;
-    return kSuffixes[SpecMode];
+    const int spec = m_command.SpecMode;
+    if (spec < 1 || spec > 3) return sync;
+    ModeIndex = spec;
+    if (spec != 1) ModeText = ModeListItem(spec);
+    FullStep = spec == 1;
+    DiffStep = spec == 2;
+    return kSuffixes[spec];
   }
   const TAutoTask* autoTask = AutoTaskOf(Nr);
   if (!autoTask || autoTask->SchedProps.StepMode <= 0 ||
@@ -329,6 +338,12 @@ void TBackupRun::WriteHeaderLines(int Nr, const QString& ATaskPath) {
                            DestinationModeText(t.DestMode, t.MaxZipSize));
   if (m_log->CurrentLogMode() < 2) return;
 
+  WriteListLines(Tr("Settings: "), SettingsLines());
+  WriteListLines(Tr("Options:  "), OptionsLines());
+}
+
+QStringList TBackupRun::SettingsLines() const {
+  const TBackupTask& t = *m_task;
   QStringList settings;
   if (!t.IsZipLayout()) {
     if (t.Compress)
@@ -345,8 +360,11 @@ void TBackupRun::WriteHeaderLines(int Nr, const QString& ATaskPath) {
   if (t.Verify) settings << Tr("Verify copied files");
   if (t.EmptyDirs) settings << Tr("Delete empty directories at destination");
   if (t.DeleteFile) settings << Tr("Delete source files after backup");
-  WriteListLines(Tr("Settings: "), settings);
+  return settings;
+}
 
+QStringList TBackupRun::OptionsLines() const {
+  const TBackupTask& t = *m_task;
   QStringList options;
   if (t.SyncMode > 0)
     options << Tr("Synchronize") + QStringLiteral(" - ") + SyncModeName(t.SyncMode);
@@ -372,7 +390,7 @@ void TBackupRun::WriteHeaderLines(int Nr, const QString& ATaskPath) {
       options << QString(label.size(), u' ') +
                      SafeFormat(Tr("after Backup (%s)"), commandText(t.BuPostCmd));
   }
-  WriteListLines(Tr("Options:  "), options);
+  return options;
 }
 
 void TBackupRun::WriteListLines(const QString& label, const QStringList& items) {

@@ -59,7 +59,8 @@ bool TBackupRun::SetUpRun(int Nr) {
   }
 
   QString x = BaseDest;
-  if (!BuDir.isEmpty()) x = IsAbsolutePath(BuDir) ? BuDir : JoinPath(x, BuDir);
+  const QString& subDir = m_command.BuDir;
+  if (!subDir.isEmpty()) x = IsAbsolutePath(subDir) ? subDir : JoinPath(x, subDir);
   m_ui->SetLockStatus(1);
   const bool available = SetUpLocalDestination(x);
   m_ui->SetLockStatus(0);
@@ -183,10 +184,11 @@ bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
   m_destPath = x;
   m_stepped = false;
   StepDesc.clear();
-  if (Nr < 1 && SpecMode > 0) {
-    t.UseArch = SpecMode == 2 || SpecMode == 3;
-    t.ArchBit = SpecMode == 1 || SpecMode == 3;
-    if (SpecMode > 1 && t.DestMode < 4) t.ClearDest = true;
+  const int spec = m_command.SpecMode;
+  if (Nr < 1 && spec > 0) {
+    t.UseArch = spec == 2 || spec == 3;
+    t.ArchBit = spec == 1 || spec == 3;
+    if (spec > 1 && t.DestMode < 4) t.ClearDest = true;
   }
   bool stepOk = true;
   const TAutoTask* autoTask = AutoTaskOf(Nr);

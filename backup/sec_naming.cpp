@@ -24,9 +24,9 @@ QString ExpandAll(QString text, TDateTime fileTime, TDateTime now) {
 }
 
 QString MaskOf(QString suffix) {
-  suffix.replace(kFDate, QStringLiteral("???\?-?\?-?\?-?\?-??"), Qt::CaseInsensitive);
-  suffix.replace(kBDate, QStringLiteral("???\?-?\?-??"), Qt::CaseInsensitive);
-  suffix.replace(kBTime, QStringLiteral("?\?-?\?-??"), Qt::CaseInsensitive);
+  suffix.replace(kFDate, QStringLiteral("\?\?\?\?-\?\?-\?\?-\?\?-\?\?"), Qt::CaseInsensitive);
+  suffix.replace(kBDate, QStringLiteral("\?\?\?\?-\?\?-\?\?"), Qt::CaseInsensitive);
+  suffix.replace(kBTime, QStringLiteral("\?\?-\?\?-\?\?"), Qt::CaseInsensitive);
   return suffix;
 }
 
@@ -235,4 +235,13 @@ void ReadTaskSecSettings(const QString& taskFile, TSecSettings& bak, TSecSetting
   sync.Selection = {};
   sync.DirPrefix = stored.SyncPrefix + program.SyncSuffix;
   sync.FileSuffix = stored.SyncSuffix;
+}
+
+int HistoryWidth(int maxHist) { return maxHist < 10 ? 1 : 2; }
+
+QString HistoryName(const QString& folder, const QString& base, const QString& suffix,
+                    const QString& ext, int n, int width) {
+  QString s = suffix;
+  s.replace(u'#', QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
+  return JoinPath(folder, InsertSuffix(base, s) + ext);
 }

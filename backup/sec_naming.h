@@ -89,3 +89,12 @@ bool ScanIsoDateUnix(const QString& text, qsizetype pos, std::int64_t& seconds);
 // at its history counter. A missing file gives the program defaults.
 void ReadTaskSecSettings(const QString& taskFile, TSecSettings& bak, TSecSettings& sync,
                          const TKvSecCopySettings& defaults = ProgramSecCopySettings());
+
+// The numbered history of security copies: copy n of "report.txt" with the suffix
+// ".bak-#" is "report.bak-<n>.txt". The numbers of a history of ten and more copies
+// have two digits ("01" .. "99"), those of a shorter one a single digit.
+int HistoryWidth(int maxHist);
+// The path of history copy n of base in folder: suffix with "#" replaced by n,
+// zero-padded to width digits, before base's extension, then ext.
+QString HistoryName(const QString& folder, const QString& base, const QString& suffix,
+                    const QString& ext, int n, int width);

@@ -56,9 +56,7 @@ TEST(SecCounter, BuildsWhatParsingReadsBack) {
     EXPECT_EQ(suffix, QString::fromLatin1(c.suffix));
     EXPECT_EQ(maxHist, c.maxHist);
     EXPECT_EQ(age, c.age);
-    if (c.age > 0) {
-      EXPECT_EQ(minHist, c.minHist);
-    }
+    if (c.age > 0) EXPECT_EQ(minHist, c.minHist);
   }
 }
 
@@ -91,7 +89,7 @@ TEST(SecSuffix, ExpandsPlaceholdersInAnyCase) {
   EXPECT_EQ(ExpandSyncDirSuffix("", fileTime, now), "");
   EXPECT_EQ(ExpandSyncCopySuffix("", fileTime, now), "");
   EXPECT_EQ(BakSuffixMask("bak-%fdate%-%bdate%-%btime%"),
-            "bak-???\?-?\?-?\?-?\?-?\?-???\?-?\?-?\?-?\?-?\?-??");
+            "bak-\?\?\?\?-\?\?-\?\?-\?\?-\?\?-\?\?\?\?-\?\?-\?\?-\?\?-\?\?-\?\?");
   EXPECT_EQ(BakSuffixMask(""), "");
   EXPECT_EQ(SyncSuffixMask("", kDefaults), "sync");
 }
@@ -189,3 +187,22 @@ TEST(TaskSecSettings, InitialisesFromProgramDefaults) {
 }
 
 }  // namespace
+
+TEST(SecHistory, NumbersHaveTwoDigitsFromTenCopiesOn) {
+  const struct {
+    int maxHist;
+    int n;
+    const char* name;
+  } cases[] = {
+      {2, 1, "/s/report.bak-1.txt"},   {9, 9, "/s/report.bak-9.txt"},
+      {10, 1, "/s/report.bak-01.txt"}, {10, 10, "/s/report.bak-10.txt"},
+      {11, 9, "/s/report.bak-09.txt"}, {99, 99, "/s/report.bak-99.txt"},
+  };
+  for (const auto& c : cases) {
+    const int width = HistoryWidth(c.maxHist);
+    EXPECT_EQ(HistoryName("/s", "report.txt", ".bak-#", QString(), c.n, width), c.name)
+        << c.maxHist << "/" << c.n;
+  }
+  // The method's extension follows the whole name.
+  EXPECT_EQ(HistoryName("/s", "a.txt", ".#", ".gz", 3, 1), "/s/a.3.txt.gz");
+}

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "backup/fake_task_services.h"
+#include "backup/testing/fake_task_services.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"
 

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "backup/date_texts.h"
-#include "backup/fake_task_services.h"
 #include "backup/protected_text.h"
+#include "backup/testing/fake_task_services.h"
 #include "foundation/unicode_ini_file.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"

@@ -1,12 +1,11 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 
-#include <gtest/gtest.h>
-
-#include "backup/run_fixture.h"
+#include "backup/testing/run_fixture.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/file_error.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "backup/backup_run.h"
-#include "backup/run_log_fixture.h"
+#include "backup/testing/run_log_fixture.h"
 
 // The quiet window with a record of its lines and bars, questions answered as set.
 class TRecordingRunUi final : public TQuietRunUi {

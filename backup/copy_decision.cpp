@@ -1,0 +1,53 @@
+#include "backup/copy_decision.h"
+
+#include <cstdlib>
+
+#include "platform/file_attributes.h"
+
+namespace copy_decision {
+
+namespace {
+constexpr std::int64_t kHour = 3600;
+constexpr std::uint32_t kAttrTrio =
+    kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem;
+}  // namespace
+
+bool ArchiveRuleCopies(const TBackupTask& t, bool archive, bool destExists) {
+  return archive || (!t.OnlyArch && !t.ClearDest && !destExists);
+}
+
+bool TimesDiffer(const TBackupTask& t, std::int64_t seconds) {
+  const std::int64_t d = t.CompareMode == 0 ? seconds : std::abs(seconds);
+  const bool dst = (t.DstIgnore & 1) != 0;
+  return d > t.DeltaTime && (!dst || std::abs(d - kHour) > t.DeltaTime);
+}
+
+bool StoredSizeDiffers(std::int64_t sourceSize, std::int64_t stored) {
+  return stored < 0 || (sourceSize > 0 && stored > 0 && sourceSize != stored);
+}
+
+bool AttributesDiffer(const TBackupTask& t, std::uint32_t source, std::uint32_t dest) {
+  return !t.CopyNoAttributes && (source & kAttrTrio) != (dest & kAttrTrio);
+}
+
+bool BeyondFatLimit(const TBackupTask& t, bool compressed, std::int64_t size) {
+  return !compressed &&
+         (t.TargetType == TFileSystem::fsFat || t.TargetType == TFileSystem::fsNotAvail) &&
+         size > kFatFileLimit;
+}
+
+}  // namespace copy_decision
+
+bool KeepsPermissions(TFileSystem fs) {
+  switch (fs) {
+    case TFileSystem::fsNtfs:
+    case TFileSystem::fsLtfs:
+    case TFileSystem::fsRemote:
+    case TFileSystem::fsReFS:
+    case TFileSystem::fsBTRFS:
+    case TFileSystem::fsExt4:
+      return true;
+    default:
+      return false;
+  }
+}
