@@ -10,7 +10,7 @@
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/file_error.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

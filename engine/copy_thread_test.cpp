@@ -5,7 +5,7 @@
 #include "foundation/file_info.h"
 #include "platform/file_attributes.h"
 #include "platform/win_error.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/smtp_sink.h"
-#include "tests/support/test_certificate.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "engine/testing/smtp_sink.h"
+#include "engine/testing/test_certificate.h"
 
 namespace {
 
@@ -184,9 +184,10 @@ TEST_F(SendrixTest, RefusedRecipientIsOneEntryAndTheOtherReceivesWhenContinuing)
                                                 QStringLiteral("gone@example.org")}}));
     const QList<QJsonObject> messages = sink.Messages();
     ASSERT_EQ(messages.size(), carryOn ? 1 : 0);
-    if (carryOn)
+    if (carryOn) {
       EXPECT_EQ(messages[0]["rcpt_tos"].toArray().toVariantList(),
                 QVariantList{"admin@example.org"});
+    }
   }
 }
 

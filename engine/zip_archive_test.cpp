@@ -3,9 +3,9 @@
 #include "engine/zip_read.h"
 #include "engine/zip_write.h"
 #include "foundation/file_error.h"
-#include "tests/support/peer_tool.h"
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -91,7 +91,9 @@ class ZipArchive : public testing::Test {
       EXPECT_TRUE(ReadFile(out) == ReadFile(sourceDir + '/' + e.Name));
       EXPECT_EQ(ZipCode([&] { zip.CompareToFile(i, sourceDir + '/' + e.Name); }), 0u);
     }
-    if (expectedFiles >= 0) EXPECT_EQ(files, expectedFiles);
+    if (expectedFiles >= 0) {
+      EXPECT_EQ(files, expectedFiles);
+    }
   }
 
   // Each entry's local header tells what its directory entry tells (CRC and sizes

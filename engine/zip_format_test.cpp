@@ -1,7 +1,7 @@
 #include "engine/zip_format.h"
 
 #include "engine/zip_names.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 

@@ -7,8 +7,8 @@
 
 #include "foundation/date_format.h"
 #include "foundation/unicode_ini_file.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 
 #include "foundation/program_environment.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scoped_env.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 
@@ -70,7 +70,9 @@ TEST(SettingsFolder, IniPathOverrideNeedsANonEmptyValue) {
   };
   for (const TCase& c : cases) {
     QFile::remove(file);
-    if (c.content) ASSERT_TRUE(WriteTestFile(file, c.content));
+    if (c.content) {
+      ASSERT_TRUE(WriteTestFile(file, c.content));
+    }
     QString folder;
     GetIniPathOverride(def, folder, registry);
     EXPECT_EQ(folder, QString::fromUtf8(c.expected)) << (c.content ? c.content : "no file");

@@ -11,9 +11,9 @@
 #include <csignal>
 
 #include "foundation/stream_errors.h"
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 

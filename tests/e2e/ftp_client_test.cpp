@@ -2,12 +2,12 @@
 // and vsftpd with TLS session reuse required.
 #include "engine/ext_ftp.h"
 #include "tests/e2e/ftp_fixture.h"
-#include "tests/support/python_server.h"
+#include "engine/testing/python_server.h"
 #include "foundation/date_format.h"
 #include "tests/e2e/ftp_peer.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -96,7 +96,9 @@ TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
     EXPECT_TRUE(verbs.contains(u"PROT"_qs));
     EXPECT_LT(verbs.indexOf(u"PBSZ"_qs), verbs.indexOf(u"STOR"_qs));
   }
-  if (c.secureMode == 1) EXPECT_LT(verbs.indexOf(u"AUTH"_qs), verbs.indexOf(u"USER"_qs));
+  if (c.secureMode == 1) {
+    EXPECT_LT(verbs.indexOf(u"AUTH"_qs), verbs.indexOf(u"USER"_qs));
+  }
   // The session log masks the password.
   EXPECT_TRUE(Log().contains(u"PASS ****"_qs));
   EXPECT_FALSE(Log().contains(u"secret"_qs));

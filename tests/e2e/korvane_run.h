@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 class KorvaneRun : public ::testing::Test {
  protected:

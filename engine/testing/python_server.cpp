@@ -1,4 +1,4 @@
-#include "tests/support/python_server.h"
+#include "engine/testing/python_server.h"
 
 #include <signal.h>
 
