@@ -1,8 +1,8 @@
 // The FTP client against real servers: pyftpdlib (plain, explicit and implicit TLS)
 // and vsftpd with TLS session reuse required.
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 #include "tests/e2e/ftp_fixture.h"
-#include "engine/testing/python_server.h"
+#include "engine/net/testing/python_server.h"
 #include "foundation/date_format.h"
 #include "tests/e2e/ftp_peer.h"
 #include "platform/testing/qt_printers.h"

@@ -1,8 +1,8 @@
 // Protocol cases of the FTP client against a scripted server: the encoding fallback,
 // a folder made by someone else meanwhile, and a rename that reached the server just
 // before the connection broke.
-#include "engine/ext_ftp.h"
-#include "engine/testing/python_server.h"
+#include "engine/net/ext_ftp.h"
+#include "engine/net/testing/python_server.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/test_files.h"

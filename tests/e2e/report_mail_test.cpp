@@ -9,13 +9,13 @@
 
 #include "backup/date_texts.h"
 #include "backup/task_log.h"
-#include "engine/sendrix.h"
+#include "engine/net/sendrix.h"
 #include "foundation/program_texts.h"
 #include "foundation/system_services.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
-#include "engine/testing/smtp_sink.h"
+#include "engine/net/testing/smtp_sink.h"
 
 namespace {
 

@@ -1,0 +1,274 @@
+#include "engine/net/ftp_threads.h"
+
+#include "engine/enc_format.h"
+#include "engine/file_stream.h"
+#include "engine/gz_format.h"
+#include "engine/staging_stream.h"
+#include "engine/zip_format.h"
+#include "foundation/file_time.h"
+#include "platform/file_descriptor.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kGzipTmp = QStringLiteral("gzip.tmp");
+const QString kEncryptTmp = QStringLiteral("encrypt.tmp");
+const QString kZipTmp = QStringLiteral("zip.tmp");
+const QString kCompareTmp = QStringLiteral("compare.tmp");
+// Downloads up to this size are read back or compared in memory.
+constexpr qint64 kCompareInMemory = 1048576;
+
+std::uint32_t ReconnectCode() { return kFeError | kFeFtpConnect; }  // 282
+
+// A local file of the worker that is removed when the object goes.
+class TStagedFile final {
+ public:
+  explicit TStagedFile(const QString& path) : m_path(path) {}
+  ~TStagedFile() { QFile::remove(m_path); }
+  TStagedFile(const TStagedFile&) = delete;
+  TStagedFile& operator=(const TStagedFile&) = delete;
+  const QString& Path() const { return m_path; }
+
+ private:
+  QString m_path;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ TWriteFtpThread
+
+TWriteFtpThread::TWriteFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destDir,
+                                 const QString& destName, TEncryption* encryption,
+                                 TCopyOptions options, std::uint32_t bufSize,
+                                 QThread::Priority priority)
+    : TGZipThread(sourceName, destName, encryption, bufSize, priority),
+      m_ftp(ftp),
+      m_zipCompress(options.contains(TCopyOption::coZipCompress)),
+      m_destDir(destDir),
+      m_remoteName(destName) {
+  m_compress = options.contains(TCopyOption::coCompress);
+  m_verify = options.contains(TCopyOption::coVerify);
+  m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : encryption ? kFeEncrypt : kFeCopy;
+  SetTempDir(ftp->TempDir());
+  m_ftp->SetOnWork([this](bool reading, std::int64_t count) {
+    DoProgress(reading ? TFileAction::acFtpRead : TFileAction::acFtpWrite, true, count);
+  });
+}
+
+TWriteFtpThread::~TWriteFtpThread() { m_ftp->SetOnWork(nullptr); }
+
+void TWriteFtpThread::CancelThread() {
+  TGZipThread::CancelThread();
+  m_ftp->AbortTransfer();
+}
+
+std::uint32_t TWriteFtpThread::Upload(QIODevice& stream) {
+  if (IsCancelled()) return kCopyTerminated;
+  DoProgress(TFileAction::acFtpWrite, false, -stream.size());
+  const std::uint32_t code = m_ftp->Flush(stream, m_remoteName, false);
+  if (IsCancelled()) return kCopyTerminated;
+  return code;
+}
+
+std::uint32_t TWriteFtpThread::WriteStaged(const QString& stagedName) {
+  // The format is written by the shared format steps into a local file of the
+  // temporary folder, then sent whole.
+  const TStagedFile staged(TempDir() + stagedName);
+  DestName = DestNameXL = staged.Path();
+  const bool overwrite = Overwrite();
+  SetOverwrite(true);
+  std::uint32_t code;
+  if (m_zipCompress) {
+    code = OpenFiles();
+    if (code == 0) code = WriteSingleZip(m_compress, Filename());
+    if (code == 0) code = FinishCopy(false, false, false);
+    else ReleaseStreams();
+  } else if (m_compress) {
+    code = WriteGzFile(Filename());
+  } else {
+    code = WriteEncFile();
+  }
+  SetOverwrite(overwrite);
+  DestName = DestNameXL = m_remoteName;
+  if (code != 0) return code;
+  QFile file(staged.Path());
+  if (!file.open(QIODevice::ReadOnly)) return kCopyOpenFailed;
+  if (!m_ftp->ReConnect(m_destDir, true, true)) return ReconnectCode();
+  code = Upload(file);
+  if (code != 0) return code;
+  m_fileSize = m_zipCompress ? SourceFileData.FileSize : file.size();
+  return m_verify && !m_zipCompress ? ReadBack(file) : 0;
+}
+
+std::uint32_t TWriteFtpThread::ReadBack(QIODevice& uploaded) {
+  DoProgress(TFileAction::acVerify, false, -uploaded.size());
+  const bool inMemory = uploaded.size() <= kCompareInMemory;
+  const TStagedFile staged(TempDir() + kCompareTmp);
+  std::unique_ptr<QIODevice> copy;
+  if (inMemory) copy = std::make_unique<QBuffer>();
+  else copy = std::make_unique<QFile>(staged.Path());
+  if (!copy->open(QIODevice::ReadWrite | QIODevice::Truncate)) return kCopyCreateFailed;
+  DoProgress(TFileAction::acFtpRead, false, -uploaded.size());
+  std::uint32_t code = m_ftp->Fill(m_remoteName, *copy);
+  if (code == 0) {
+    uploaded.seek(0);
+    code = CompareStreams(uploaded, *copy, false);
+  }
+  return code;
+}
+
+std::uint32_t TWriteFtpThread::Execute() {
+  if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
+  if (m_remoteName.isEmpty()) return kCopyCreateFailed;
+  if (m_zipCompress) return WriteStaged(kZipTmp);
+  if (m_compress) return WriteStaged(kGzipTmp);
+  if (m_crypting) return WriteStaged(kEncryptTmp);
+  QFile source(SourceNameXL);
+  if (!source.open(QIODevice::ReadOnly)) {
+    SetMessage(source.errorString());
+    return kCopyOpenFailed;
+  }
+  std::uint32_t code = Upload(source);
+  if (code != 0) return code;
+  m_fileSize = SourceFileData.FileSize;
+  return m_verify ? ReadBack(source) : 0;
+}
+
+// ------------------------------------------------------------------- TReadFtpThread
+
+TReadFtpThread::TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destName,
+                               qint64 fileSize, TEncryption* encryption, bool compress,
+                               bool zipCompress, std::uint32_t bufSize,
+                               QThread::Priority priority)
+    : TGUnZipThread(sourceName, destName, encryption, bufSize, priority),
+      m_ftp(ftp),
+      m_remoteName(sourceName),
+      m_fileSize(fileSize),
+      m_zipCompress(zipCompress),
+      m_compressed(compress) {
+  m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : kFeCopy;
+  SetTempDir(ftp->TempDir());
+  m_ftp->SetOnWork([this](bool reading, std::int64_t count) {
+    if (reading) DoProgress(TFileAction::acFtpRead, true, count);
+  });
+}
+
+TReadFtpThread::~TReadFtpThread() { m_ftp->SetOnWork(nullptr); }
+
+void TReadFtpThread::CancelThread() {
+  TGUnZipThread::CancelThread();
+  m_ftp->AbortTransfer();
+}
+
+std::uint32_t TReadFtpThread::Download(const QString& stagedName) {
+  DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
+  QFile file(StagedPath(stagedName));
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    SetMessage(file.errorString());
+    return kCopyCreateFailed;
+  }
+  const std::uint32_t code = m_ftp->Fill(m_remoteName, file);
+  if (IsCancelled()) return kCopyTerminated;
+  if (code != 0) return code;
+  // The time kept in the header, for the caller to give the restored file.
+  if (m_zipCompress) {
+    TZipFileInfo info;
+    if (ReadZipLocalHeader(file, info) && info.TimeStamp != 0)
+      m_modTime = static_cast<std::uint32_t>(DosTimeToUnixTime(static_cast<std::int32_t>(info.TimeStamp)));
+  } else if (m_compressed) {
+    QString name;
+    qint64 uSize = 0, cSize = 0;
+    int keyMode = -1;
+    ReadGzHeader(file, name, m_modTime, uSize, cSize, keyMode);
+  } else {
+    int keyMode = 0;
+    TEncHeader header;
+    if (ReadEncHeader(file, keyMode, header)) m_modTime = header.Time;
+  }
+  return 0;
+}
+
+std::uint32_t TReadFtpThread::DownloadPlain() {
+  // The data go to a new file beside the destination, which takes the destination's
+  // name only once they are all on the disk; otherwise the new file goes and the old
+  // destination stays as it was. Every write is checked as it happens, so that a full
+  // disk cannot pass unnoticed.
+  std::unique_ptr<TWriteFileStream> dest;
+  try {
+    dest = TWriteFileStream::CreateTemp(QFileInfo(DestNameXL).path(), kWriteModeSequential);
+  } catch (const EWriteFileStreamError& e) {
+    m_sysError = e.ErrorCode();
+    return kCopyCreateFailed;
+  }
+  const QString tempName = dest->FileName();
+  DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
+  std::uint32_t code = m_ftp->Fill(m_remoteName, *dest);
+  if (IsCancelled()) code = kCopyTerminated;
+  if (code != 0) {
+    m_sysError = dest->LastError();
+  } else if (const std::uint32_t rc = dest->SyncData()) {
+    m_sysError = rc;
+    code = kCopyWriteFailed;
+  }
+  dest.reset();
+  if (code == 0) {
+    if (const std::uint32_t rc = RenameFileTo(tempName, DestNameXL, true)) {
+      m_sysError = rc;
+      code = kCopyRenameFailed;
+    }
+  }
+  if (code != 0) RemoveFileName(tempName);
+  return code;
+}
+
+std::uint32_t TReadFtpThread::Execute() {
+  if (DestName.isEmpty()) return kCopyCreateFailed;
+  if (!m_compressed && !m_zipCompress && !m_crypting) return DownloadPlain();
+  const QString staged = m_compressed || m_zipCompress ? kGzipTmp : kEncryptTmp;
+  const TStagedFile file(StagedPath(staged));
+  std::uint32_t code = Download(staged);
+  if (code != 0) return code;
+  // The shared restore steps read the downloaded file like a stored one.
+  const QString remote = SourceName;
+  SourceName = SourceNameXL = file.Path();
+  SetOverwrite(true);
+  code = m_zipCompress ? RestoreZipFile() : m_compressed ? RestoreGzFile() : RestoreEncFile();
+  SourceName = SourceNameXL = remote;
+  return code;
+}
+
+// ---------------------------------------------------------------- TCompareFtpThread
+
+std::uint32_t TCompareFtpThread::Execute() {
+  TFileData reference;
+  if (!GetFileData(DestNameXL, reference)) return kCopyNotFound;
+  QFile ref(DestNameXL);
+  if (!ref.open(QIODevice::ReadOnly)) {
+    SetMessage(ref.errorString());
+    return kCopyCreateFailed;
+  }
+  const bool formatted = m_compressed || m_zipCompress || m_crypting;
+  if (!formatted) {
+    const TStagedFile staged(StagedPath(kCompareTmp));
+    std::unique_ptr<QIODevice> copy;
+    if (m_fileSize <= kStageInMemory) copy = std::make_unique<QBuffer>();
+    else copy = std::make_unique<QFile>(staged.Path());
+    if (!copy->open(QIODevice::ReadWrite | QIODevice::Truncate)) return kCopyCreateFailed;
+    DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
+    const std::uint32_t code = m_ftp->Fill(m_remoteName, *copy);
+    if (IsCancelled()) return kCopyTerminated;
+    return code != 0 ? code : CompareStreams(ref, *copy, false);
+  }
+  const QString stagedName = m_compressed || m_zipCompress ? kGzipTmp : kEncryptTmp;
+  const TStagedFile staged(StagedPath(stagedName));
+  std::uint32_t code = Download(stagedName);
+  if (code != 0) return code;
+  QFile copy(staged.Path());
+  if (!copy.open(QIODevice::ReadOnly)) return kCopyOpenFailed;
+  if (m_zipCompress) return CompareZip(ref, copy);
+  if (m_compressed) return CompareGz(ref, copy);
+  return CompareEnc(ref, copy);
+}
