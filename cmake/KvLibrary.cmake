@@ -82,10 +82,12 @@ endfunction()
 # kv_whole_test_program(<test program> <labels>): one CTest entry that runs the whole
 # test program in one process, in the order its tests are defined. ctest runs each test
 # alone as well (gtest_discover_tests); only a run of them all together shows a test
-# that depends on what another left behind.
+# that depends on what another left behind. Being long, it is started early (COST), so
+# that it does not run on alone at the end of a parallel run.
 function(kv_whole_test_program program labels)
   add_test(NAME ${program}_whole COMMAND ${program} --gtest_brief=1)
-  set_tests_properties(${program}_whole PROPERTIES LABELS "${labels};whole" TIMEOUT 1800)
+  set_tests_properties(${program}_whole PROPERTIES LABELS "${labels};whole" TIMEOUT 1800
+                                                   COST 1000)
 endfunction()
 
 # kv_program(<executable> DEPS <libs...>): a thin program from main.cpp.
