@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "app/start_flags.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "foundation/date_format.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/unicode_ini_file.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/schedule_steps.h"
 #include "foundation/date_format.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

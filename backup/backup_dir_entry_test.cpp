@@ -7,7 +7,7 @@
 #include "foundation/long_path.h"
 #include "foundation/whole_file.h"
 #include "platform/file_attributes.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "backup/date_texts.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scoped_env.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

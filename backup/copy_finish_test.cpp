@@ -8,7 +8,7 @@
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

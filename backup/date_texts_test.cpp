@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/backup_task.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "backup/testing/run_log_fixture.h"
 #include "foundation/process_execution.h"
 #include "platform/win_error.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scoped_env.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/file_attributes.h"
 #include "platform/win_error.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "backup/ftp_connection.h"
 
 #include "foundation/settings_folder.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QTemporaryDir>
 

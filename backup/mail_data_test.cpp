@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/unicode_ini_file.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

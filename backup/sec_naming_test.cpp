@@ -6,7 +6,7 @@
 
 #include "backup/date_texts.h"
 #include "foundation/unicode_ini_file.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

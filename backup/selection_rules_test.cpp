@@ -5,7 +5,7 @@
 #include "backup/backup_task.h"
 #include "backup/date_texts.h"
 #include "platform/file_attributes.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "backup/protected_text.h"
 #include "backup/testing/fake_task_services.h"
 #include "foundation/unicode_ini_file.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "backup/missing_task.h"
 #include "platform/locked_append_file.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "backup/task_paths.h"
 
 #include "backup/backup_task.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -10,18 +10,22 @@
 #include "engine/encryption.h"
 #include "foundation/file_error.h"
 #include "foundation/size_text.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
 class WorkerSupervisionTest : public RunFixture {
  protected:
-  // Starts a plain copy of rel to rel + ".copy" as the run's worker.
-  void StartCopy(const QByteArray& rel) {
+  // Makes a plain copy of rel to rel + ".copy" the run's worker, not started yet.
+  void MakeCopy(const QByteArray& rel) {
     run->CopyThread = std::make_unique<TWinCopyThread>(Path(rel), Path(rel + ".copy"), nullptr,
                                                        TCopyOptions{}, 4096);
     run->CopyThread->SetOnProgress(
         [this](TFileAction a, qint64 n, bool s) { run->ShowCopyProgress(a, n, s); });
+  }
+  // The same worker, started.
+  void StartCopy(const QByteArray& rel) {
+    MakeCopy(rel);
     run->CopyThread->Start();
   }
 };
@@ -65,10 +69,13 @@ TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {
     // takes what time it needs to stop.
     if (++rounds > 200) return;
     run->WatchdogTimer();
-    if (rounds == 1) run->WMPauseCopy(true);
     if (rounds == 200) run->WMCancelCopy(true);
   };
-  StartCopy("/a");
+  // Paused before it starts: a worker started first may have copied the whole file
+  // before the first round of the wait could pause it.
+  MakeCopy("/a");
+  run->WMPauseCopy(true);
+  run->CopyThread->Start();
   QString msg;
   int ratio = 0;
   const std::uint32_t result = run->WaitForCopyThread(msg, ratio);

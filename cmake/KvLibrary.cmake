@@ -1,8 +1,13 @@
 # kv_library(<target> LABEL <label> DEPS <libs...>)
 #
 # Builds the folder's library from every *.cpp beside this CMakeLists.txt except
-# tests (*_test.cpp) and main.cpp. When the folder holds tests, they become one test
-# program <target>_tests, registered with CTest under the folder's label.
+# tests (*_test.cpp) and main.cpp. The folder's test fixtures lie in its subfolder
+# testing/ and become the library <target>_testing, which only test programs link; it
+# carries the fixtures of the libraries below (the property KV_TESTING_LIBS of a
+# library names what its tests link). When the folder holds tests, they become one
+# test program <target>_tests, registered with CTest under the folder's label test by
+# test, and once more as a whole (<target>_tests_whole) so that a test that needs
+# another's leftovers, or spoils a later one, shows.
 function(kv_library target)
   cmake_parse_arguments(KV "" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -21,17 +26,68 @@ function(kv_library target)
   endif()
 
   if(KV_TESTS)
+    kv_testing_library(${target} "${KV_DEPS}")
+    get_target_property(testing_libs ${target} KV_TESTING_LIBS)
+    if(NOT testing_libs)
+      set(testing_libs "")
+    endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     if(tests)
       add_executable(${target}_tests ${tests})
-      target_link_libraries(${target}_tests PRIVATE ${target} kv_test_main ${KV_TEST_DEPS})
+      target_link_libraries(${target}_tests PRIVATE ${target} ${testing_libs} kv_test_main
+                                                    ${KV_TEST_DEPS})
       target_compile_definitions(${target}_tests PRIVATE
         KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QT_NO_KEYWORDS)
       gtest_discover_tests(${target}_tests
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${KV_LABEL} TIMEOUT 900)
+      kv_whole_test_program(${target}_tests ${KV_LABEL})
     endif()
   endif()
+endfunction()
+
+# kv_testing_library(<target> <deps>): the library <target>_testing of the folder's
+# testing/ subfolder (static when it has .cpp files, else header-only), and the
+# property KV_TESTING_LIBS of <target>: that library, or else the fixtures of the
+# libraries in <deps>.
+function(kv_testing_library target deps)
+  set(below "")
+  foreach(dep ${deps})
+    if(TARGET ${dep})
+      get_target_property(dep_testing ${dep} KV_TESTING_LIBS)
+      if(dep_testing)
+        list(APPEND below ${dep_testing})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES below)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/testing)
+    set_property(TARGET ${target} PROPERTY KV_TESTING_LIBS ${below})
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.h)
+  if(sources)
+    add_library(${target}_testing STATIC ${sources} ${headers})
+    target_link_libraries(${target}_testing PUBLIC ${target} ${below} GTest::gtest GTest::gmock)
+    target_compile_definitions(${target}_testing PRIVATE
+      KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QT_NO_KEYWORDS)
+  else()
+    add_library(${target}_testing INTERFACE)
+    target_link_libraries(${target}_testing INTERFACE ${target} ${below} GTest::gtest GTest::gmock)
+  endif()
+  set_property(TARGET ${target} PROPERTY KV_TESTING_LIBS ${target}_testing)
+endfunction()
+
+# kv_whole_test_program(<test program> <labels>): one CTest entry that runs the whole
+# test program in one process, in the order its tests are defined. ctest runs each test
+# alone as well (gtest_discover_tests); only a run of them all together shows a test
+# that depends on what another left behind. Being long, it is started early (COST), so
+# that it does not run on alone at the end of a parallel run.
+function(kv_whole_test_program program labels)
+  add_test(NAME ${program}_whole COMMAND ${program} --gtest_brief=1)
+  set_tests_properties(${program}_whole PROPERTIES LABELS "${labels};whole" TIMEOUT 1800
+                                                   COST 1000)
 endfunction()
 
 # kv_program(<executable> DEPS <libs...>): a thin program from main.cpp.

@@ -1,7 +1,7 @@
 #include "engine/compression_stream.h"
 
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

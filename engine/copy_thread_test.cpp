@@ -6,7 +6,7 @@
 #include "platform/file_attributes.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/win_error.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

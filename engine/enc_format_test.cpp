@@ -2,7 +2,7 @@
 
 #include "engine/encryption.h"
 #include "engine/gz_format.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 

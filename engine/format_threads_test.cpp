@@ -7,9 +7,9 @@
 #include "engine/zip_format.h"
 #include "foundation/file_info.h"
 #include "platform/testing/fault_file_system.h"
-#include "tests/support/peer_tool.h"
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "engine/gz_format.h"
 
 #include "engine/compression_stream.h"
-#include "tests/support/peer_tool.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 #include "engine/stored_password.h"
 
 #include "foundation/settings_folder.h"
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

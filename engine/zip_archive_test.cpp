@@ -3,9 +3,9 @@
 #include "engine/zip_read.h"
 #include "engine/zip_write.h"
 #include "foundation/file_error.h"
-#include "tests/support/peer_tool.h"
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "engine/zip_names.h"
 #include "platform/file_name_codec.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 

@@ -7,8 +7,8 @@
 
 #include "foundation/date_format.h"
 #include "foundation/unicode_ini_file.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 
@@ -125,6 +125,7 @@ TEST_F(AutoTaskTest, SavesEveryKeyAndLoadsTheSameRecord) {
     ini.WriteString("Auto1", "Stale", "x");
     ini.WriteString("After", "B", "2");
     task.SaveToIni(ini, "Auto1");
+    ini.Destroy();
   }
   // The section was rewritten in its place.
   QFile file(Path());
@@ -183,6 +184,7 @@ TEST_F(AutoTaskTest, EmptySlotsAndScheduleUpdates) {
     EXPECT_EQ(ini.ReadString("Auto1", "ActCycle", ""), "7");
     EXPECT_EQ(ini.ReadString("Auto1", "LastDate", ""), "739964 ; 2026-12-14");
     EXPECT_EQ(ini.ReadString("Auto1", "ErrorStatus", ""), "0");
+    ini.Destroy();
   }
   const auto ini = TUnicodeIniFile::CreateForRead(Path());
   EXPECT_EQ(ini.ReadString("Auto2", "Name", "?"), "");

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "tests/support/fake_volume_system.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/fake_volume_system.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <QDir>
 
-#include "tests/support/fake_volume_system.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/volume_fixture.h"
+#include "platform/testing/fake_volume_system.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/volume_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
-#include "tests/support/file_fixture.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/file_fixture.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "foundation/file_time.h"
 
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QDateTime>
 

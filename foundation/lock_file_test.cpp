@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "foundation/file_time.h"
-#include "tests/support/forked_child.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/forked_child.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QThread>
 
 #include "platform/win_error.h"
-#include "tests/support/fake_volume_system.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scoped_env.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/fake_volume_system.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/shell_folders.h"
 #include "foundation/system_services.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QTimer>
 
 #include "platform/win_error.h"
-#include "tests/support/forked_child.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scoped_env.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/forked_child.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "foundation/program_info.h"
 #include "foundation/program_state.h"
 #include "foundation/system_services.h"
-#include "tests/support/fake_volume_system.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/fake_volume_system.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/scoped_env.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
 
 namespace {
 

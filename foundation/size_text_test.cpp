@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "foundation/program_state.h"
-#include "tests/support/locale_scope.h"
-#include "tests/support/qt_printers.h"
+#include "foundation/testing/locale_scope.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 

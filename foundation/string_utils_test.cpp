@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/locale_scope.h"
-#include "tests/support/qt_printers.h"
+#include "foundation/testing/locale_scope.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

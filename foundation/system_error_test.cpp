@@ -1,7 +1,7 @@
 #include "foundation/system_error.h"
 
 #include "platform/win_error.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "foundation/system_services.h"
-#include "tests/support/fake_volume_system.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/fake_volume_system.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

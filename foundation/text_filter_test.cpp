@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "foundation/unicode_ini_file.h"
 
-#include "foundation/logging.h"
 #include "foundation/stream_errors.h"
 
 namespace {
@@ -29,13 +28,7 @@ TUnicodeIniFile TUnicodeIniFile::CreateForWrite(const QString& fileName, bool cl
   return TUnicodeIniFile(fileName, false, clearEntries);
 }
 
-TUnicodeIniFile::~TUnicodeIniFile() {
-  try {
-    Destroy();
-  } catch (const EWriteError& e) {
-    qCWarning(lcFoundation) << e.Message();
-  }
-}
+TUnicodeIniFile::~TUnicodeIniFile() = default;
 
 void TUnicodeIniFile::Destroy() {
   if (m_readOnly || m_written) return;

@@ -10,9 +10,10 @@
 //   ini.WriteString("Global", "Destination", dest);
 //   ini.Destroy();  // writes the file; throws EWriteError
 //
-// The file is written once, by Destroy, or by the destructor when Destroy was not
-// called (for example while an exception unwinds). Only Destroy reports a failure;
-// the destructor logs it. A new file is created readable by its owner only, since
+// The file is written once, by the explicit Destroy, and never by the destructor: an
+// object left without Destroy (an exception that unwinds through the code filling it
+// in) leaves the file on disk as it was, rather than replacing it with a half-filled
+// one. A new file is created readable by its owner only, since
 // settings and task files may hold stored passwords; an existing file keeps its
 // permissions. Writing goes through a temporary file renamed over the old one, so a
 // failure leaves the old file intact.
@@ -31,7 +32,7 @@ class TUnicodeIniFile final : public TMemIniFile {
   // Throws EFOpenError when the file exists but cannot be read.
   static TUnicodeIniFile CreateForWrite(const QString& fileName, bool clearEntries);
 
-  // Writes the file unless it was opened for reading or already written.
+  // Frees the object without writing anything: what Destroy did not write is lost.
   ~TUnicodeIniFile() override;
 
   TUnicodeIniFile(TUnicodeIniFile&&) = delete;

@@ -9,11 +9,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <stdexcept>
 
 #include "foundation/stream_errors.h"
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ TEST_F(IniFileTest, ReadsNumbersAndBooleansByTheValueRules) {
   {
     auto ini = TUnicodeIniFile::CreateForWrite(path, true);
     for (const auto& c : cases) ini.WriteString("V", c.text, c.text);
+    ini.Destroy();
   }
   const auto ini = TUnicodeIniFile::CreateForRead(path);
   for (const auto& c : cases) {
@@ -229,6 +231,7 @@ TEST_F(IniFileTest, SectionEditsKeepOrEndThePosition) {
     auto ini = TUnicodeIniFile::CreateForWrite(path, true);
     for (const char* s : {"A", "B", "C"}) ini.WriteString(s, "Old", "1");
     ini.WriteInt64("B", "Big", Q_INT64_C(-6000000000));
+    ini.Destroy();
   }
   {
     auto ini = TUnicodeIniFile::CreateForWrite(path, false);
@@ -239,6 +242,7 @@ TEST_F(IniFileTest, SectionEditsKeepOrEndThePosition) {
     ini.WriteString("B", "New", "3");
     ini.DeleteKey("C", "old");
     ini.EraseSectionValues("Missing");
+    ini.Destroy();
   }
   EXPECT_EQ(Utf16Text(path),
             "[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n[A]\r\nNew=2\r\n\r\n[C]\r\n\r\n"
@@ -256,8 +260,32 @@ TEST_F(IniFileTest, WriteOpeningKeepsAStoredEncodingValueAndReadOpeningNeverWrit
   }
   EXPECT_EQ(ReadBytes(path), original);
 
-  TUnicodeIniFile::CreateForWrite(path, false);  // written by the destructor
+  TUnicodeIniFile::CreateForWrite(path, false).Destroy();
   EXPECT_EQ(Utf16Text(path), "[Unicode]\r\nEncoding=UTF-8\r\n\r\n[Global]\r\nA=1\r\n\r\n");
+}
+
+TEST_F(IniFileTest, OnlyDestroyWritesNotAnErrorThatUnwinds) {
+  // A save that fails halfway, after the old entries were cleared, must not replace
+  // the file with what it had filled in so far.
+  const QString path = Path("task.buj");
+  {
+    auto ini = TUnicodeIniFile::CreateForWrite(path, false);
+    ini.WriteString("Global", "Destination", "/mnt/full");
+    ini.WriteInteger("Global", "DirCount", 3);
+    ini.Destroy();
+  }
+  const QByteArray saved = ReadBytes(path);
+  try {
+    auto ini = TUnicodeIniFile::CreateForWrite(path, true);
+    ini.WriteString("Global", "Destination", "/mnt/half");
+    throw std::runtime_error("the save fails before it is complete");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(ReadBytes(path), saved);
+
+  // Nor does an object freed without Destroy create a file.
+  { auto ini = TUnicodeIniFile::CreateForWrite(Path("new.buj"), true); }
+  EXPECT_FALSE(QFile::exists(Path("new.buj")));
 }
 
 TEST_F(IniFileTest, NewFilesAreOwnerOnlyAndExistingFilesKeepTheirMode) {

@@ -1,7 +1,7 @@
 #include "platform/archive_store.h"
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 #include <QProcess>
 #include <QThread>

@@ -7,8 +7,8 @@
 #include <QRandomGenerator>
 #include <cerrno>
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

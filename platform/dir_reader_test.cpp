@@ -1,10 +1,10 @@
 #include "platform/dir_reader.h"
 
 #include "platform/file_name_codec.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QSet>
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

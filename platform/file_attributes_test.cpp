@@ -2,9 +2,9 @@
 
 #include "platform/archive_store.h"
 #include "platform/file_name_codec.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/file_fixture.h"
-#include "tests/support/python_runner.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/file_fixture.h"
+#include "platform/testing/python_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/file_name_codec.h"
 
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <gtest/gtest.h>
 

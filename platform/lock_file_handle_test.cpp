@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/support/forked_child.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/forked_child.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

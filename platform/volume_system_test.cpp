@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/volume_fixture.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/volume_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 // Test fixture for the run's operations: a scratch folder with a private archive-
-// attribute store (tests/support/file_fixture.h) and a real task log at a chosen level
+// attribute store (platform/testing/file_fixture.h) and a real task log at a chosen level
 // in it, whose lines the tests read back.
 #include <QFile>
 #include <QStringList>
 
 #include "backup/task_log.h"
-#include "tests/support/file_fixture.h"
+#include "platform/testing/file_fixture.h"
 
 // The lines a log has written to path so far, without the byte-order mark.
 inline QStringList ReadLogLines(TTaskLog& log, const QString& path) {

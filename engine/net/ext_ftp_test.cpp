@@ -1,8 +1,8 @@
 // TExtFtp without a server: connection attempts and the texts of recorded errors.
 #include "engine/net/ext_ftp.h"
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 #include <QFile>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
 #include "engine/net/ftp_list.h"
 
-#include "tests/support/qt_printers.h"
+#include "platform/testing/qt_printers.h"
 
 #include <gtest/gtest.h>
 

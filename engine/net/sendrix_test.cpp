@@ -4,11 +4,11 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/smtp_sink.h"
-#include "tests/support/test_certificate.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "engine/net/testing/smtp_sink.h"
+#include "engine/net/testing/test_certificate.h"
 
 namespace {
 

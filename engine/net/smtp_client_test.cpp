@@ -1,7 +1,7 @@
 #include "engine/net/smtp_client.h"
 
 #include "engine/net/reply_line.h"
-#include "tests/support/python_server.h"
+#include "engine/net/testing/python_server.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/update_download.h"
-#include "tests/support/python_server.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/test_certificate.h"
+#include "engine/net/testing/python_server.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "engine/net/testing/test_certificate.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "tests/support/peer_tool.h"
-#include "tests/support/python_runner.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 #include "tests/e2e/korvane_run.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // and vsftpd with TLS session reuse required.
 #include "engine/net/ext_ftp.h"
 #include "tests/e2e/ftp_fixture.h"
-#include "tests/support/python_server.h"
+#include "engine/net/testing/python_server.h"
 #include "foundation/date_format.h"
 #include "tests/e2e/ftp_peer.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

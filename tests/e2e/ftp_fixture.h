@@ -3,9 +3,9 @@
 // and a work folder per test, servers and clients set up for them.
 #include "engine/net/ext_ftp.h"
 #include "tests/e2e/ftp_peer.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/test_files.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

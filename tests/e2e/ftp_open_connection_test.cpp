@@ -5,7 +5,7 @@
 #include "backup/ftp_connection.h"
 #include "foundation/program_environment.h"
 #include "tests/e2e/ftp_fixture.h"
-#include "tests/support/python_server.h"
+#include "engine/net/testing/python_server.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Real FTP servers for the end-to-end tests: pyftpdlib (tests/e2e/ftp_server.py) and
 // vsftpd, each on 127.0.0.1 with a free port, stopped by process id when the object
 // goes.
-#include "tests/support/python_server.h"
-#include "tests/support/test_certificate.h"
+#include "engine/net/testing/python_server.h"
+#include "engine/net/testing/test_certificate.h"
 
 #include <QProcess>
 #include <QString>

@@ -2,10 +2,10 @@
 // a folder made by someone else meanwhile, and a rename that reached the server just
 // before the connection broke.
 #include "engine/net/ext_ftp.h"
-#include "tests/support/python_server.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/test_files.h"
+#include "engine/net/testing/python_server.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
 
 #include <QFile>
 #include <QJsonArray>

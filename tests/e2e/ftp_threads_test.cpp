@@ -3,7 +3,7 @@
 #include "engine/net/ftp_threads.h"
 #include "foundation/file_info.h"
 #include "tests/e2e/ftp_fixture.h"
-#include "tests/support/python_runner.h"
+#include "platform/testing/python_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <QProcess>
 
 #include "backup/protected_text.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 // A form in which a copy is written as one file: the folder a test gives it, the task
 // keys that choose it (with a stored password for the encrypted forms) and the ending

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "tests/e2e/korvane_run.h"
-#include "tests/support/peer_tool.h"
-#include "tests/support/qt_printers.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

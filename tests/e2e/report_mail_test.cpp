@@ -12,10 +12,10 @@
 #include "engine/net/sendrix.h"
 #include "foundation/program_texts.h"
 #include "foundation/system_services.h"
-#include "tests/support/peer_tool.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/smtp_sink.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "engine/net/testing/smtp_sink.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // and inspect files by raw byte paths, independently of the code under test.
 #include "platform/archive_store.h"
 #include "platform/file_name_codec.h"
-#include "tests/support/scratch_dir.h"
+#include "platform/testing/scratch_dir.h"
 
 #include <QList>
 #include <QProcess>

@@ -1,8 +1,8 @@
-#include "tests/support/test_certificate.h"
+#include "engine/net/testing/test_certificate.h"
 
 #include <QStringList>
 
-#include "tests/support/peer_tool.h"
+#include "platform/testing/peer_tool.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/peer_tool.h"
+#include "platform/testing/peer_tool.h"
 
 #include <QProcess>
 #include <QStandardPaths>

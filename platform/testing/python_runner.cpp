@@ -1,4 +1,4 @@
-#include "tests/support/python_runner.h"
+#include "platform/testing/python_runner.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/smtp_sink.h"
+#include "engine/net/testing/smtp_sink.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 TSmtpSink::TSmtpSink(const QStringList& options) {
   m_server = std::make_unique<TPythonServer>(
-      QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/support/smtp_sink.py"),
+      QStringList{QStringLiteral(KV_SOURCE_DIR "/engine/net/testing/smtp_sink.py"),
                   QStringLiteral("--out"), m_out.path()} +
       options);
 }

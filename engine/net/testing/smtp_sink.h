@@ -1,5 +1,5 @@
 #pragma once
-// The SMTP sink of tests (tests/support/smtp_sink.py) on 127.0.0.1: started with its
+// The SMTP sink of tests (engine/net/testing/smtp_sink.py) on 127.0.0.1: started with its
 // options, stopped when the object ends. Received messages are read back as the
 // sink's parser saw them.
 #include <QJsonObject>
@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "tests/support/python_server.h"
-#include "tests/support/scratch_dir.h"
+#include "engine/net/testing/python_server.h"
+#include "platform/testing/scratch_dir.h"
 
 class TSmtpSink final {
  public:

@@ -2,7 +2,7 @@
 // Runs Debian's Python (/usr/bin/python3, which has the modules the tests rely on,
 // such as cryptography): the independent peer that checks the files and streams we
 // write.
-#include "tests/support/peer_tool.h"
+#include "platform/testing/peer_tool.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "tests/support/python_server.h"
+#include "engine/net/testing/python_server.h"
 
 #include <signal.h>
 
