@@ -622,7 +622,8 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTi
     if (log.Takes(3))
       log.WriteToLog(3, sourceFacts() + QStringLiteral(" -> ") + FileAttrToStr(dest.Attr) + u' ' +
                             TimeStampToStr(dest.DateTime));
-    SetAttrWithLog(eName, info.Attr, false, kGroup);
+    // The copy's archive bit stays set: copies keep no archive-store record.
+    SetAttrWithLog(eName, info.Attr | kFileAttributeArchive, false, kGroup);
     call.DestTouched.insert(name + ext);
   } else if (state == TState::sTooLarge) {
     log.WriteErrorToLog(
