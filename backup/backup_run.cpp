@@ -5,7 +5,7 @@
 #include "backup/external_programs.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
-#include "engine/sendrix.h"
+#include "engine/net/sendrix.h"
 #include "backup/report_mail.h"
 #include "foundation/file_time.h"
 #include "foundation/task_placeholders.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "engine/ext_ftp.h"
-#include "engine/ftp_settings.h"
+#include "engine/net/ext_ftp.h"
+#include "engine/net/ftp_settings.h"
 #include "foundation/drive_prompts.h"
 #include "foundation/program_state.h"
 #include "foundation/registry.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "engine/ftp_settings.h"
+#include "engine/net/ftp_settings.h"
 
 class TUnicodeIniFile;
 

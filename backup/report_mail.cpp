@@ -10,7 +10,7 @@
 #include "backup/task_log.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
-#include "engine/sendrix.h"
+#include "engine/net/sendrix.h"
 #include "foundation/date_format.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_info.h"

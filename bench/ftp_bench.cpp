@@ -3,7 +3,7 @@
 // it beside curl.
 //   kv_ftp_bench up|down <port> <local folder> <remote folder>
 // The server is 127.0.0.1 with the user "user" and the password "secret".
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 
 #include <QCoreApplication>
 #include <QDir>

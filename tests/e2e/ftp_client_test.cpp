@@ -1,6 +1,6 @@
 // The FTP client against real servers: pyftpdlib (plain, explicit and implicit TLS)
 // and vsftpd with TLS session reuse required.
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 #include "tests/e2e/ftp_fixture.h"
 #include "tests/support/python_server.h"
 #include "foundation/date_format.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the FTP end-to-end tests: test certificates made once, a server root
 // and a work folder per test, servers and clients set up for them.
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 #include "tests/e2e/ftp_peer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"

@@ -1,7 +1,7 @@
 // Protocol cases of the FTP client against a scripted server: the encoding fallback,
 // a folder made by someone else meanwhile, and a rename that reached the server just
 // before the connection broke.
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 #include "tests/support/python_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"

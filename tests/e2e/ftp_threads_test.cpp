@@ -1,6 +1,6 @@
 // The FTP copy workers against pyftpdlib: every stored form uploaded with read-back,
 // checked on the server by independent readers, downloaded and restored, and compared.
-#include "engine/ftp_threads.h"
+#include "engine/net/ftp_threads.h"
 #include "foundation/file_info.h"
 #include "tests/e2e/ftp_fixture.h"
 #include "tests/support/python_runner.h"

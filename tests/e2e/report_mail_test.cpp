@@ -9,7 +9,7 @@
 
 #include "backup/date_texts.h"
 #include "backup/task_log.h"
-#include "engine/sendrix.h"
+#include "engine/net/sendrix.h"
 #include "foundation/program_texts.h"
 #include "foundation/system_services.h"
 #include "tests/support/peer_tool.h"

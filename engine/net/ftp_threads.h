@@ -10,7 +10,7 @@
 // through the run's client, which the owner does not touch until the worker is done.
 // A restored file replaces the local destination only once it is complete.
 #include "engine/copy_thread.h"
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 
 #include <QString>
 

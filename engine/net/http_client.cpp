@@ -1,4 +1,4 @@
-#include "engine/http_client.h"
+#include "engine/net/http_client.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -9,7 +9,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 
-#include "engine/tls_files.h"
+#include "engine/net/tls_files.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"

@@ -1,4 +1,4 @@
-#include "engine/ftp_paths.h"
+#include "engine/net/ftp_paths.h"
 
 #include "tests/support/qt_printers.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ftp_list.h"
+#include "engine/net/ftp_list.h"
 
 #include "tests/support/qt_printers.h"
 

@@ -1,5 +1,5 @@
 // TExtFtp without a server: connection attempts and the texts of recorded errors.
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"

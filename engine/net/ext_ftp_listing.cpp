@@ -1,6 +1,6 @@
 // The listing cache, name mapping and lookups of TExtFtp.
-#include "engine/ext_ftp.h"
-#include "engine/ftp_paths.h"
+#include "engine/net/ext_ftp.h"
+#include "engine/net/ftp_paths.h"
 #include "foundation/date_format.h"
 #include "foundation/translate.h"
 

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <functional>
 
-#include "engine/http_client.h"
+#include "engine/net/http_client.h"
 
 // checkHash: 0 none, 1 MD5, any other positive value SHA-256.
 inline constexpr int kHashCheckNone = 0;

@@ -11,9 +11,9 @@
 //
 // A session belongs to one thread at a time; the copy thread may use it while the
 // thread that owns the client waits. Abort() may be called from any thread.
-#include "engine/ftp_settings.h"
+#include "engine/net/ftp_settings.h"
 #include "engine/stream_error.h"
-#include "engine/tls_channel.h"
+#include "engine/net/tls_channel.h"
 #include "platform/tcp_socket.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "engine/tls_channel.h"
+#include "engine/net/tls_channel.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>

@@ -17,11 +17,11 @@
 // in IndyError; nothing throws. One thread uses the client at a time: the owner for
 // everything except Flush, Fill and CopyFile, which a copy thread may call while the
 // owner waits. AbortTransfer may be called from any thread.
-#include "engine/ftp_list.h"
-#include "engine/ftp_log.h"
-#include "engine/ftp_session.h"
-#include "engine/ftp_settings.h"
-#include "engine/tls_channel.h"
+#include "engine/net/ftp_list.h"
+#include "engine/net/ftp_log.h"
+#include "engine/net/ftp_session.h"
+#include "engine/net/ftp_settings.h"
+#include "engine/net/tls_channel.h"
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ftp_threads.h"
+#include "engine/net/ftp_threads.h"
 
 #include "engine/enc_format.h"
 #include "engine/file_stream.h"

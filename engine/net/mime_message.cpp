@@ -1,4 +1,4 @@
-#include "engine/mime_message.h"
+#include "engine/net/mime_message.h"
 
 #include <QFile>
 #include <QFileInfo>

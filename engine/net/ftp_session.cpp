@@ -1,4 +1,4 @@
-#include "engine/ftp_session.h"
+#include "engine/net/ftp_session.h"
 
 #include "platform/file_name_codec.h"
 

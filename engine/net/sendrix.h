@@ -24,9 +24,9 @@
 #include <functional>
 #include <optional>
 
-#include "engine/mime_message.h"
+#include "engine/net/mime_message.h"
 #include "engine/sec_transfer.h"
-#include "engine/smtp_client.h"
+#include "engine/net/smtp_client.h"
 
 enum class TSendErrorType : std::uint8_t {
   seUnknown = 0,

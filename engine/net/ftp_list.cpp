@@ -1,4 +1,4 @@
-#include "engine/ftp_list.h"
+#include "engine/net/ftp_list.h"
 
 #include "foundation/date_format.h"
 

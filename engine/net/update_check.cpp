@@ -1,4 +1,4 @@
-#include "engine/update_check.h"
+#include "engine/net/update_check.h"
 
 #include <QFileInfo>
 

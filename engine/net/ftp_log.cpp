@@ -1,4 +1,4 @@
-#include "engine/ftp_log.h"
+#include "engine/net/ftp_log.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "engine/update_check.h"
+#include "engine/net/update_check.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "engine/update_download.h"
+#include "engine/net/update_download.h"
 #include "tests/support/python_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scratch_dir.h"

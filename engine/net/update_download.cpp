@@ -1,4 +1,4 @@
-#include "engine/update_download.h"
+#include "engine/net/update_download.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "engine/smtp_client.h"
+#include "engine/net/smtp_client.h"
 
 #include <QDateTime>
 #include <QFile>

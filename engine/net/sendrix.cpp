@@ -1,10 +1,10 @@
-#include "engine/sendrix.h"
+#include "engine/net/sendrix.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include "engine/tls_files.h"
+#include "engine/net/tls_files.h"
 #include "foundation/path_utils.h"
 #include "foundation/translate.h"
 #include "platform/private_folder.h"

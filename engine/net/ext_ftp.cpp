@@ -1,7 +1,7 @@
-#include "engine/ext_ftp.h"
+#include "engine/net/ext_ftp.h"
 
 #include "engine/file_stream.h"
-#include "engine/ftp_paths.h"
+#include "engine/net/ftp_paths.h"
 #include "foundation/date_format.h"
 #include "foundation/file_info.h"
 #include "foundation/file_mask.h"

@@ -1,4 +1,4 @@
-#include "engine/sendrix.h"
+#include "engine/net/sendrix.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -19,7 +19,7 @@
 #include <functional>
 #include <mutex>
 
-#include "engine/http_client.h"
+#include "engine/net/http_client.h"
 
 enum class TUpdateStatus : std::uint8_t {
   usNotAvail = 0,  // no newer version

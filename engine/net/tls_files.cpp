@@ -1,4 +1,4 @@
-#include "engine/tls_files.h"
+#include "engine/net/tls_files.h"
 
 #include <QFile>
 #include <QSslCertificate>
