@@ -27,44 +27,47 @@
 // connection keeps the -wal and -shm files): each use holds `use`, and a thread that
 // finds its connection closed opens a new one.
 struct TArchiveConnection {
+  // What one open database holds. The statements end before the database, in the
+  // reverse order of their declaration.
+  struct TOpen {
+    TOpen() = default;
+    TOpen(const TOpen&) = delete;
+    TOpen& operator=(const TOpen&) = delete;
+    ~TOpen() {
+      sqlite3_finalize(selectPair);
+      sqlite3_finalize(selectRange);
+    }
+    QSqlDatabase db;
+    QSqlQuery select;
+    QSqlQuery upsert;
+    QSqlQuery remove;
+    QSqlQuery removeRange;
+    // The statements a run makes for every file or folder, on the connection's own
+    // handle: the query layer's conversions of values and results would cost as much
+    // as the lookup.
+    sqlite3_stmt* selectPair = nullptr;
+    sqlite3_stmt* selectRange = nullptr;
+  };
+
   TArchiveConnection() = default;
   TArchiveConnection(const TArchiveConnection&) = delete;
   TArchiveConnection& operator=(const TArchiveConnection&) = delete;
   ~TArchiveConnection() { Release(); }
 
-  // Finalizes the statements and closes the database; the caller holds `use` or is
-  // the last owner. Works on the objects it holds and never looks the connection up
-  // by name: at the end of a thread that lookup can no longer tell which thread is
+  // Ends the statements and closes the database; the caller holds `use` or is the
+  // last owner. Works on the objects it holds and never looks the connection up by
+  // name: at the end of a thread that lookup can no longer tell which thread is
   // calling, and Qt refuses it with a warning.
-  void Release();
+  void Release() {
+    if (!open) return;
+    open.reset();  // the last handle, before the name is removed
+    QSqlDatabase::removeDatabase(name);
+  }
 
   std::mutex use;
-  bool open = false;  // guarded by use
   QString name;
-  QSqlDatabase db;  // declared before the statements, so that it outlives them
-  QSqlQuery select;
-  QSqlQuery upsert;
-  QSqlQuery remove;
-  QSqlQuery removeRange;
-  // The statements a run makes for every file or folder, on the connection's own
-  // handle: the query layer's conversions of values and results would cost as much as
-  // the lookup.
-  sqlite3_stmt* selectPair = nullptr;
-  sqlite3_stmt* selectRange = nullptr;
+  std::unique_ptr<TOpen> open;  // guarded by use; empty once closed
 };
-
-void TArchiveConnection::Release() {
-  if (name.isEmpty()) return;
-  sqlite3_finalize(selectPair);  // before the database closes
-  sqlite3_finalize(selectRange);
-  selectPair = selectRange = nullptr;
-  for (QSqlQuery* q : {&select, &upsert, &remove, &removeRange}) *q = QSqlQuery();
-  db.close();
-  db = QSqlDatabase();  // the last handle, before the name is removed
-  QSqlDatabase::removeDatabase(name);
-  name.clear();
-  open = false;
-}
 
 namespace {
 
@@ -135,7 +138,7 @@ bool PrepareRaw(const QSqlDatabase& db, const char* sql, sqlite3_stmt*& statemen
 }
 
 // The statements of a connection whose database is open.
-bool PrepareAll(TArchiveConnection& c) {
+bool PrepareAll(TArchiveConnection::TOpen& c) {
   return Prepare(c.select, c.db, "SELECT size, mtime FROM archive_cleared WHERE path = ?") &&
          // Two lookups of a key in one statement: an IN list would be put into a
          // temporary table first, which costs more than the lookups.
@@ -185,7 +188,10 @@ TArchiveStore::TArchiveStore(const QString& databaseFile)
     : m_file(databaseFile), m_id(g_nextStoreId++) {}
 
 TArchiveStore::~TArchiveStore() {
-  if (!t_connectionsGone) t_connections.byStore.erase(m_id);
+  // At the program's end (this thread's connections gone already) Qt's database
+  // registry may be gone too: the connections of threads still running are left open.
+  if (t_connectionsGone) return;
+  t_connections.byStore.erase(m_id);
   for (const TConnectionPtr& c : TakeRegistered(m_id)) Release(c);
 }
 
@@ -200,24 +206,24 @@ std::optional<TArchiveLease> TArchiveStore::Connection() const {
   auto c = std::make_shared<TArchiveConnection>();
   std::unique_lock lock(c->use);
   c->name = QStringLiteral("kv-archive-%1").arg(g_nextConnectionId++);
-  c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
-  c->db.setDatabaseName(m_file);
-  c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+  c->open = std::make_unique<TArchiveConnection::TOpen>();
+  QSqlDatabase& db = c->open->db;
+  db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
+  db.setDatabaseName(m_file);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
   const bool ok =
-      c->db.open() && Exec(c->db, "PRAGMA journal_mode=WAL") &&
-      Exec(c->db, "PRAGMA synchronous=NORMAL") &&
-      Exec(c->db,
+      db.open() && Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=NORMAL") &&
+      Exec(db,
            "CREATE TABLE IF NOT EXISTS archive_cleared ("
            " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"
            ") WITHOUT ROWID") &&
-      PrepareAll(*c);
+      PrepareAll(*c->open);
   if (!ok) {
     qCWarning(lcPlatform) << "archive attribute store" << m_file
-                          << "cannot be opened:" << c->db.lastError().text();
+                          << "cannot be opened:" << db.lastError().text();
     c->Release();
     return std::nullopt;
   }
-  c->open = true;
   lock.unlock();
   t_connections.byStore[m_id] = c;
   Register(m_id, c);
@@ -227,7 +233,7 @@ std::optional<TArchiveLease> TArchiveStore::Connection() const {
 bool TArchiveStore::IsSet(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) const {
   const auto c = Connection();
   if (!c) return true;
-  QSqlQuery& q = (*c)->select;
+  QSqlQuery& q = (*c)->open->select;
   q.bindValue(0, path);
   bool set = true;
   if (q.exec() && q.next()) {
@@ -247,7 +253,7 @@ bool TArchiveStore::ReadFolder(const QByteArray& folder, QHash<QByteArray, TReco
   if (!c) return false;
   const QByteArray prefix = FolderPrefix(folder);
   const QByteArray end = PrefixEnd(prefix);
-  sqlite3_stmt* q = (*c)->selectRange;
+  sqlite3_stmt* q = (*c)->open->selectRange;
   // The records in key order: the folder's own files are read one after the other, and
   // the records below each subfolder are skipped over by a new search past them, so
   // that a folder high in a tree does not read the whole tree.
@@ -285,7 +291,7 @@ bool TArchiveStore::ReadPair(const QByteArray& first, const QByteArray& second,
   secondRecord.reset();
   const auto c = Connection();
   if (!c) return false;
-  sqlite3_stmt* q = (*c)->selectPair;
+  sqlite3_stmt* q = (*c)->open->selectPair;
   sqlite3_bind_blob(q, 1, first.constData(), int(first.size()), SQLITE_STATIC);
   sqlite3_bind_blob(q, 2, second.constData(), int(second.size()), SQLITE_STATIC);
   int rc;
@@ -309,7 +315,7 @@ bool TArchiveStore::IsSet(const TRecord* record, std::int64_t size, std::int64_t
 int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) {
   const auto c = Connection();
   if (!c) return EIO;
-  QSqlQuery& q = (*c)->upsert;
+  QSqlQuery& q = (*c)->open->upsert;
   q.bindValue(0, path);
   q.bindValue(1, static_cast<qlonglong>(size));
   q.bindValue(2, static_cast<qlonglong>(mtimeNs));
@@ -321,7 +327,7 @@ int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t
 int TArchiveStore::Set(const QByteArray& path) {
   const auto c = Connection();
   if (!c) return EIO;
-  QSqlQuery& q = (*c)->remove;
+  QSqlQuery& q = (*c)->open->remove;
   q.bindValue(0, path);
   const bool ok = q.exec();
   q.finish();
@@ -335,23 +341,23 @@ int TArchiveStore::Forget(const QByteArray& folder, const QList<QByteArray>& fil
   if (!c) return EIO;
   const QByteArray prefix = FolderPrefix(folder);
   // One transaction for them all: each statement on its own would be one.
-  bool ok = (*c)->db.transaction();
+  bool ok = (*c)->open->db.transaction();
   for (const QByteArray& name : files) {
-    QSqlQuery& q = (*c)->remove;
+    QSqlQuery& q = (*c)->open->remove;
     q.bindValue(0, QByteArray(prefix + name));
     ok = ok && q.exec();
     q.finish();
   }
   for (const QByteArray& name : subfolders) {
     const QByteArray below = prefix + name + '/';
-    QSqlQuery& q = (*c)->removeRange;
+    QSqlQuery& q = (*c)->open->removeRange;
     q.bindValue(0, below);
     q.bindValue(1, PrefixEnd(below));
     ok = ok && q.exec();
     q.finish();
   }
-  if (ok && (*c)->db.commit()) return 0;
-  (*c)->db.rollback();
+  if (ok && (*c)->open->db.commit()) return 0;
+  (*c)->open->db.rollback();
   return EIO;
 }
 
@@ -378,7 +384,8 @@ void TArchiveStore::Close() {
     // What the log holds goes into the database first, so that the last close finds
     // nothing left to move and removes the log; a connection of another process may
     // keep it open, which does no harm.
-    if (c->open && !checkpointed) checkpointed = Exec(c->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    if (c->open && !checkpointed)
+      checkpointed = Exec(c->open->db, "PRAGMA wal_checkpoint(TRUNCATE)");
   }
   for (const TConnectionPtr& c : open) Release(c);
 }
