@@ -188,11 +188,12 @@ TArchiveStore::TArchiveStore(const QString& databaseFile)
     : m_file(databaseFile), m_id(g_nextStoreId++) {}
 
 TArchiveStore::~TArchiveStore() {
-  // At the program's end (this thread's connections gone already) Qt's database
-  // registry may be gone too: the connections of threads still running are left open.
+  // Only this thread's connection ends here: other threads close theirs when they end
+  // (Close() closes them at once), and at the program's end Qt's database registry
+  // may be gone already.
+  TakeRegistered(m_id);
   if (t_connectionsGone) return;
   t_connections.byStore.erase(m_id);
-  for (const TConnectionPtr& c : TakeRegistered(m_id)) Release(c);
 }
 
 std::optional<TArchiveLease> TArchiveStore::Connection() const {

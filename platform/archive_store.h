@@ -13,8 +13,8 @@
 // Several processes may use the same database at once (write-ahead log, waits of up
 // to 30 s for a lock). Every thread gets its own connection, opened on first use with
 // its statements prepared, and closed when the thread ends, when the store is
-// destroyed or by Close() at the end of a run; a closed connection is opened anew on
-// the thread's next use.
+// destroyed on that thread, or by Close() at the end of a run; a closed connection is
+// opened anew on the thread's next use.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
