@@ -16,26 +16,7 @@
 
 namespace {
 
-// Every option word, for telling an option that starts with "/" from a path.
-constexpr std::array<const char*, 46> kOptionWords = {
-    "portable", "end",      "suspend", "sched",     "startapp", "speed",   "ini",     "zipname",
-    "taskdir",  "backupdir", "directory", "tempdir", "delay",    "timeslot", "gap",    "status",
-    "wait",     "xinst",    "mode",    "lang",      "logmode",  "logdir",  "noaction", "erractions",
-    "edit",     "prompt",   "quiet",   "hide",      "nosound",  "noupdate", "dark",   "noscale",
-    "stay",     "disable",  "parallel", "user",     "auto",     "showlog", "force",   "clean",
-    "verify",   "restore",  "repldrive", "retain",  "reset",    "elevate"};
-
 QString Kw(const char* word) { return QString::fromLatin1(word); }
-
-bool Plain(const QString& word, const char* keyword) { return IsOptionAbbrev(word, Kw(keyword)); }
-
-// When word is "keyword:value" (keyword abbreviated), value receives the value.
-bool Valued(const QString& word, const char* keyword, QString& value) {
-  QString s = word;
-  if (!CutOptionName(s, Kw(keyword))) return false;
-  value = s;
-  return true;
-}
 
 // Index of the first keyword of the list that value abbreviates, or -1.
 template <std::size_t N>
@@ -45,166 +26,190 @@ int Choice(const QString& value, const std::array<const char*, N>& keywords) {
   return -1;
 }
 
+// A keyword of an option's value and what it selects.
+template <class T>
+struct TChoice {
+  const char* keyword;
+  T value;
+};
+
+// Sets value to the choice of the first keyword that text abbreviates; false when none.
+template <class T, std::size_t N>
+bool Choose(const QString& text, const std::array<TChoice<T>, N>& choices, T& value) {
+  for (const TChoice<T>& choice : choices) {
+    if (IsOptionAbbrev(text, Kw(choice.keyword))) {
+      value = choice.value;
+      return true;
+    }
+  }
+  return false;
+}
+
 int IntOr(const QString& value, int def) {
   bool ok = false;
   const int n = value.trimmed().toInt(&ok);
   return ok ? n : def;
 }
 
-void SetStartKinds(TCommandLine& cmd, const QString& word) {
-  cmd.StartTask = Plain(word, "auto");
-  cmd.ProtTask = Plain(word, "showlog");
-  cmd.ForceTask = Plain(word, "force");
-  cmd.CleanTask = Plain(word, "clean");
-  cmd.VerifyTask = Plain(word, "verify");
-  cmd.RestTask = Plain(word, "restore");
+// The start kind of the option; at most one is set, the last on the command line wins.
+void SetStartKind(TCommandLine& cmd, TOptionId id) {
+  cmd.StartTask = id == TOptionId::oiAuto;
+  cmd.ProtTask = id == TOptionId::oiShowLog;
+  cmd.ForceTask = id == TOptionId::oiForce;
+  cmd.CleanTask = id == TOptionId::oiClean;
+  cmd.VerifyTask = id == TOptionId::oiVerify;
+  cmd.RestTask = id == TOptionId::oiRestore;
+}
+
+void SetPortable(TCommandLine& cmd) {
+  if (!cmd.IsPortable) {
+    cmd.IniName = QStringLiteral("%progpath%/") + Kw(kSettingsBaseName) + QStringLiteral(".ini");
+    cmd.DirName = QStringLiteral("%progpath%/tasks");
+    cmd.LDir = QStringLiteral("%progpath%/logs");
+  }
+  cmd.IsPortable = true;
+}
+
+void SetEndAction(TCommandLine& cmd, const QString& v) {
+  static constexpr std::array<const char*, 9> kEnd = {"shutdown", "lockdown", "logoff",
+                                                      "hybrid",   "restart",  "poweroff",
+                                                      "idleoff",  "standby",  "hibernate"};
+  switch (Choice(v, kEnd)) {
+    case 0: cmd.LogOffMode = TDownMode::dmShutdown; break;
+    case 1: cmd.LogOffMode = TDownMode::dmShutdown; cmd.LockDown = true; break;
+    case 2: cmd.LogOffMode = TDownMode::dmLogOff; break;
+    case 3: cmd.LogOffMode = TDownMode::dmHybrid; break;
+    case 4: cmd.LogOffMode = TDownMode::dmRestart; break;
+    case 5: cmd.LogOffMode = TDownMode::dmPowerOff; break;
+    case 6: cmd.LogOffMode = TDownMode::dmIdleOff; break;
+    case 7: cmd.SuspendMode = TSuspendMode::smStandby; break;
+    case 8: cmd.SuspendMode = TSuspendMode::smHibernate; break;
+    default: break;
+  }
+}
+
+constexpr std::array<TChoice<TSuspendMode>, 2> kSuspendModes = {{
+    {"standby", TSuspendMode::smStandby},
+    {"hibernate", TSuspendMode::smHibernate},
+}};
+constexpr std::array<TChoice<int>, 5> kStartingPrograms = {{
+    {"scheduler", 1}, {"pellusk", 2}, {"kvstarter", 3}, {"kvplaner", 4}, {"kvmon", 5}}};
+constexpr std::array<TChoice<TThreadPriority>, 2> kSpeeds = {{
+    {"fast", TThreadPriority::tpHigher},
+    {"slow", TThreadPriority::tpLowest},
+}};
+constexpr std::array<TChoice<TStatusStyle>, 3> kStatusStyles = {{
+    {"normal", TStatusStyle::ssNormal},
+    {"behind", TStatusStyle::ssBehind},
+    {"ontop", TStatusStyle::ssOnTop},
+}};
+constexpr std::array<TChoice<int>, 3> kBackupModes = {{
+    {"full", 1}, {"differential", 2}, {"incremental", 3}}};
+constexpr std::array<TChoice<TInteraction>, 4> kPromptModes = {{
+    {"wait", TInteraction::iaPrompt},
+    {"quiet", TInteraction::iaQuiet},
+    {"error", TInteraction::iaErrorPrompt},
+    {"silent", TInteraction::iaQuietError},
+}};
+
+// Any other prompt mode gives prompts that close themselves.
+void SetPromptMode(TCommandLine& cmd, const QString& v) {
+  if (!Choose(v, kPromptModes, cmd.InterActiveMode)) cmd.InterActiveMode = TInteraction::iaDelay;
+}
+
+void SetUser(TCommandLine& cmd, const QString& v) {
+  const qsizetype colon = v.indexOf(QLatin1Char(':'));
+  if (colon < 0) {
+    cmd.User = v;
+  } else {
+    cmd.User = v.left(colon);
+    cmd.Pwd = v.mid(colon + 1);
+  }
+}
+
+// The options that take a folder, a file or a name; true when id is one of them.
+bool SetNamedValue(TCommandLine& cmd, TOptionId id, const QString& v) {
+  switch (id) {
+    case TOptionId::oiIni: cmd.IniName = ExpandEnvVariables(v); break;
+    case TOptionId::oiZipName: cmd.AltZip = ExpandEnvVariables(v); break;
+    case TOptionId::oiTaskDir: cmd.DirName = ExpandEnvVariables(v); break;
+    case TOptionId::oiBackupDir: cmd.SubDir = ExpandEnvVariables(v); break;
+    case TOptionId::oiDirectory:
+      cmd.SDir = ExpandEnvVariables(v);
+      cmd.ForceTask = true;
+      break;
+    case TOptionId::oiTempDir: cmd.TDir = ExpandEnvVariables(v); break;
+    case TOptionId::oiLogDir: cmd.LDir = ExpandEnvVariables(v); break;
+    case TOptionId::oiReplDrive: cmd.ReplSDrv = v; break;
+    case TOptionId::oiUser: SetUser(cmd, v); break;
+    case TOptionId::oiTimeSlot:
+    case TOptionId::oiGap:
+      cmd.TimeSlot = v;
+      cmd.TimeSlotGiven = true;
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// The options that choose among keywords or take a number; true when id is one of them.
+bool SetChosenValue(TCommandLine& cmd, TOptionId id, const QString& v, const TRandomRange& random) {
+  switch (id) {
+    case TOptionId::oiEnd: SetEndAction(cmd, v); break;
+    case TOptionId::oiSuspend: Choose(v, kSuspendModes, cmd.SuspendMode); break;
+    case TOptionId::oiStartApp: Choose(v, kStartingPrograms, cmd.StartedBy); break;
+    case TOptionId::oiSpeed: Choose(v, kSpeeds, cmd.BuThPr); break;
+    case TOptionId::oiStatus: Choose(v, kStatusStyles, cmd.StatusStyle); break;
+    case TOptionId::oiMode: Choose(v, kBackupModes, cmd.BuM); break;
+    case TOptionId::oiPrompt: SetPromptMode(cmd, v); break;
+    case TOptionId::oiDelay: cmd.StartDelay = ParseDelay(v, random); break;
+    case TOptionId::oiWait: cmd.Wt = IntOr(v, 5); break;
+    case TOptionId::oiXInst: cmd.KvInstance = IntOr(v, 0); break;
+    case TOptionId::oiLogMode: cmd.Pm = IntOr(v, 0); break;
+    case TOptionId::oiErrActions: cmd.NoActionOnError = IntOr(v, 0); break;
+    default: return false;
+  }
+  return true;
+}
+
+// The options without a value.
+void SetSwitch(TCommandLine& cmd, TOptionId id) {
+  switch (id) {
+    case TOptionId::oiPortable: SetPortable(cmd); break;
+    case TOptionId::oiSched: cmd.StartedBy = 1; break;
+    case TOptionId::oiNoAction: cmd.AllowAction = false; break;
+    case TOptionId::oiEdit: cmd.DoEdit = true; break;
+    case TOptionId::oiQuiet: cmd.InterActiveMode = TInteraction::iaQuiet; break;
+    case TOptionId::oiHide: cmd.NoSplash = true; break;
+    case TOptionId::oiNoSound: cmd.SoundOn = false; break;
+    case TOptionId::oiNoUpdate: cmd.UpdateCheck = false; break;
+    case TOptionId::oiDark: cmd.UseDarkMode = true; break;
+    case TOptionId::oiNoScale: cmd.NoScale = true; break;
+    case TOptionId::oiStay: cmd.StayRun = true; break;
+    case TOptionId::oiDisable: cmd.NoAutoMenu = true; break;
+    case TOptionId::oiParallel: cmd.BuParallel = true; break;
+    case TOptionId::oiRetain: cmd.DelTemp = false; break;
+    case TOptionId::oiReset: cmd.ResetForm = true; break;
+    case TOptionId::oiAuto:
+    case TOptionId::oiShowLog:
+    case TOptionId::oiForce:
+    case TOptionId::oiClean:
+    case TOptionId::oiVerify:
+    case TOptionId::oiRestore: SetStartKind(cmd, id); break;
+    default: break;  // "lang" is read by the language set-up, "elevate" by the pre-scan
+  }
 }
 
 // Sets the fields of one option word (the parameter without its "-" or "/").
 void ParseOptionWord(TCommandLine& cmd, const QString& w, const TRandomRange& random) {
   QString v;
-  if (Plain(w, "portable")) {
-    if (!cmd.IsPortable) {
-      cmd.IniName = QStringLiteral("%progpath%/") + Kw(kSettingsBaseName) + QStringLiteral(".ini");
-      cmd.DirName = QStringLiteral("%progpath%/tasks");
-      cmd.LDir = QStringLiteral("%progpath%/logs");
-    }
-    cmd.IsPortable = true;
-  } else if (Valued(w, "end", v)) {
-    static constexpr std::array<const char*, 9> kEnd = {"shutdown", "lockdown", "logoff",
-                                                        "hybrid",   "restart",  "poweroff",
-                                                        "idleoff",  "standby",  "hibernate"};
-    switch (Choice(v, kEnd)) {
-      case 0: cmd.LogOffMode = TDownMode::dmShutdown; break;
-      case 1: cmd.LogOffMode = TDownMode::dmShutdown; cmd.LockDown = true; break;
-      case 2: cmd.LogOffMode = TDownMode::dmLogOff; break;
-      case 3: cmd.LogOffMode = TDownMode::dmHybrid; break;
-      case 4: cmd.LogOffMode = TDownMode::dmRestart; break;
-      case 5: cmd.LogOffMode = TDownMode::dmPowerOff; break;
-      case 6: cmd.LogOffMode = TDownMode::dmIdleOff; break;
-      case 7: cmd.SuspendMode = TSuspendMode::smStandby; break;
-      case 8: cmd.SuspendMode = TSuspendMode::smHibernate; break;
-      default: break;
-    }
-  } else if (Valued(w, "suspend", v)) {
-    static constexpr std::array<const char*, 2> kSuspend = {"standby", "hibernate"};
-    const int c = Choice(v, kSuspend);
-    if (c == 0) cmd.SuspendMode = TSuspendMode::smStandby;
-    if (c == 1) cmd.SuspendMode = TSuspendMode::smHibernate;
-  } else if (Plain(w, "sched")) {
-    cmd.StartedBy = 1;
-  } else if (Valued(w, "startapp", v)) {
-    static constexpr std::array<const char*, 5> kApps = {"scheduler", "pellusk", "kvstarter",
-                                                         "kvplaner", "kvmon"};
-    const int c = Choice(v, kApps);
-    if (c >= 0) cmd.StartedBy = c + 1;
-  } else if (Valued(w, "speed", v)) {
-    static constexpr std::array<const char*, 2> kSpeed = {"fast", "slow"};
-    const int c = Choice(v, kSpeed);
-    if (c == 0) cmd.BuThPr = TThreadPriority::tpHigher;
-    if (c == 1) cmd.BuThPr = TThreadPriority::tpLowest;
-  } else if (Valued(w, "ini", v)) {
-    cmd.IniName = ExpandEnvVariables(v);
-  } else if (Valued(w, "zipname", v)) {
-    cmd.AltZip = ExpandEnvVariables(v);
-  } else if (Valued(w, "taskdir", v)) {
-    cmd.DirName = ExpandEnvVariables(v);
-  } else if (Valued(w, "backupdir", v)) {
-    cmd.SubDir = ExpandEnvVariables(v);
-  } else if (Valued(w, "directory", v)) {
-    cmd.SDir = ExpandEnvVariables(v);
-    cmd.ForceTask = true;
-  } else if (Valued(w, "tempdir", v)) {
-    cmd.TDir = ExpandEnvVariables(v);
-  } else if (Valued(w, "delay", v)) {
-    cmd.StartDelay = ParseDelay(v, random);
-  } else if (Valued(w, "timeslot", v) || Valued(w, "gap", v)) {
-    cmd.TimeSlot = v;
-    cmd.TimeSlotGiven = true;
-  } else if (Valued(w, "status", v)) {
-    static constexpr std::array<const char*, 3> kStatus = {"normal", "behind", "ontop"};
-    switch (Choice(v, kStatus)) {
-      case 0: cmd.StatusStyle = TStatusStyle::ssNormal; break;
-      case 1: cmd.StatusStyle = TStatusStyle::ssBehind; break;
-      case 2: cmd.StatusStyle = TStatusStyle::ssOnTop; break;
-      default: break;
-    }
-  } else if (Valued(w, "wait", v)) {
-    cmd.Wt = IntOr(v, 5);
-  } else if (Valued(w, "xinst", v)) {
-    cmd.KvInstance = IntOr(v, 0);
-  } else if (Valued(w, "mode", v)) {
-    static constexpr std::array<const char*, 3> kModes = {"full", "differential", "incremental"};
-    const int c = Choice(v, kModes);
-    if (c >= 0) cmd.BuM = c + 1;
-  } else if (Valued(w, "lang", v)) {
-    // Read by the language set-up.
-  } else if (Valued(w, "logmode", v)) {
-    cmd.Pm = IntOr(v, 0);
-  } else if (Valued(w, "logdir", v)) {
-    cmd.LDir = ExpandEnvVariables(v);
-  } else if (Plain(w, "noaction")) {
-    cmd.AllowAction = false;
-  } else if (Valued(w, "erractions", v)) {
-    cmd.NoActionOnError = IntOr(v, 0);
-  } else if (Plain(w, "edit")) {
-    cmd.DoEdit = true;
-  } else if (Valued(w, "prompt", v)) {
-    static constexpr std::array<const char*, 4> kPrompt = {"wait", "quiet", "error", "silent"};
-    static constexpr std::array<TInteraction, 4> kModes = {
-        TInteraction::iaPrompt, TInteraction::iaQuiet, TInteraction::iaErrorPrompt,
-        TInteraction::iaQuietError};
-    const int c = Choice(v, kPrompt);
-    cmd.InterActiveMode = c >= 0 ? kModes[static_cast<std::size_t>(c)] : TInteraction::iaDelay;
-  } else if (Plain(w, "quiet")) {
-    cmd.InterActiveMode = TInteraction::iaQuiet;
-  } else if (Plain(w, "hide")) {
-    cmd.NoSplash = true;
-  } else if (Plain(w, "nosound")) {
-    cmd.SoundOn = false;
-  } else if (Plain(w, "noupdate")) {
-    cmd.UpdateCheck = false;
-  } else if (Plain(w, "dark")) {
-    cmd.UseDarkMode = true;
-  } else if (Plain(w, "noscale")) {
-    cmd.NoScale = true;
-  } else if (Plain(w, "stay")) {
-    cmd.StayRun = true;
-  } else if (Plain(w, "disable")) {
-    cmd.NoAutoMenu = true;
-  } else if (Plain(w, "parallel")) {
-    cmd.BuParallel = true;
-  } else if (Valued(w, "user", v)) {
-    const qsizetype colon = v.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-      cmd.User = v;
-    } else {
-      cmd.User = v.left(colon);
-      cmd.Pwd = v.mid(colon + 1);
-    }
-  } else if (Plain(w, "auto") || Plain(w, "showlog") || Plain(w, "force") || Plain(w, "clean") ||
-             Plain(w, "verify") || Plain(w, "restore")) {
-    SetStartKinds(cmd, w);
-  } else if (Valued(w, "repldrive", v)) {
-    cmd.ReplSDrv = v;
-  } else if (Plain(w, "retain")) {
-    cmd.DelTemp = false;
-  } else if (Plain(w, "reset")) {
-    cmd.ResetForm = true;
-  }
+  const TCommandOption* option = FindOption(w, v);
+  if (option == nullptr) return;
+  if (!SetNamedValue(cmd, option->Id, v) && !SetChosenValue(cmd, option->Id, v, random))
+    SetSwitch(cmd, option->Id);
 }
 
 }  // namespace
-
-bool IsOptionParam(const QString& param) {
-  if (param.startsWith(QLatin1Char('-'))) return true;
-  if (!param.startsWith(QLatin1Char('/'))) return false;
-  const QString word = param.mid(1).section(QLatin1Char(':'), 0, 0);
-  if (word.contains(QLatin1Char('/'))) return false;
-  for (const char* keyword : kOptionWords)
-    if (IsOptionAbbrev(word, Kw(keyword))) return true;
-  return false;
-}
 
 TOptionFileReader::TOptionFileReader(QString programDir,
                                      std::function<void(const QString&)> report)

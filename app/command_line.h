@@ -3,14 +3,14 @@
 // colon ("-ini:/home/me/k.ini"), task files, "#" for all automatic tasks and "#n"
 // for automatic task n, and option files "@name" that hold further options.
 //
-// Any leading part of an option word names it (IsOptionAbbrev); the options are
-// tested in a fixed order and the first match wins, so "-s" is "sched" and "-e"
-// is "edit". A word that matches no option is ignored.
+// The options and their order are the table of foundation/command_options.h: any
+// leading part of an option word names it and the first match wins, so "-s" is
+// "sched" and "-e" is "edit". A word that matches no option is ignored.
 //
 // A parameter that starts with "-" is always an option. One that starts with "/"
 // is an option only when the word up to its first ":" holds no further "/" and
-// names an option; otherwise it is a path ("/home/me/task.buj"). Everything the
-// suite writes itself uses "-".
+// names an option (IsOptionParam); otherwise it is a path ("/home/me/task.buj",
+// "/" alone). Everything the suite writes itself uses "-".
 //
 // Parsing is pure apart from the option files it reads and the random source of
 // random delays; it runs on the main thread at start-up.
@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "backup/time_period.h"
+#include "foundation/command_options.h"
 #include "foundation/date_time.h"
 #include "foundation/settings_types.h"
 #include "foundation/thread_priority.h"
@@ -76,10 +77,6 @@ struct TCommandLine {
 
 // Base name of the settings file ("Korvane.ini") and of the files beside it.
 inline constexpr const char* kSettingsBaseName = "Korvane";
-
-// True when param is an option: it starts with "-", or with "/" and the word up to
-// the first ":" holds no "/" and abbreviates a known option (also "elevate").
-bool IsOptionParam(const QString& param);
 
 // Reads option files. The message about a missing file is given once per reader,
 // although the pre-scan and the full parse both read the same files.

@@ -157,15 +157,22 @@ TEST(CommandLineTest, SlashStartsAnOptionOnlyWhenItNamesOne) {
     bool option;
   } const cases[] = {
       {"/f", true},           {"/force", true},          {"/ini:/home/me/k.ini", true},
-      {"/", true},            {"/home/me/task.buj", false}, {"/tmp", false},
+      {"/", false},           {"/home/me/task.buj", false}, {"/tmp", false},
+      {"/:x", false},         {"-", true},
       {"/srv", false},        {"/etc/k.buj", false},     {"-anything", true},
       {"task.buj", false},    {"/elevate", true},        {"/force/x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsOptionParam(QString::fromUtf8(c.param)), c.option) << c.param;
 
-  const TCommandLine cmd = Parse({"/force", "/home/me/a.buj", "/tmp"});
+  const TCommandLine cmd = Parse({"/force", "/home/me/a.buj", "/tmp", "/"});
   EXPECT_TRUE(cmd.ForceTask);
-  EXPECT_EQ(cmd.CmdTasks, "/home/me/a.buj,/tmp");
+  EXPECT_EQ(cmd.CmdTasks, "/home/me/a.buj,/tmp,/");
+
+  // An empty option word names no option.
+  const TCommandLine empty = Parse({"-", "-:x"});
+  EXPECT_FALSE(empty.IsPortable);
+  EXPECT_EQ(empty.LogOffMode, TDownMode::dmNone);
+  EXPECT_TRUE(empty.CmdTasks.isEmpty());
 }
 
 TEST(CommandLineTest, TaskListQuotesNamesWithBlanksOrCommas) {
@@ -237,7 +244,8 @@ TEST(StartFlagsTest, PreScanClassifiesEachParameter) {
   } const cases[] = {
       {"-force", kStartBatch},        {"-c", kStartBatch},           {"-restore", kStartBatch},
       {"-verify", kStartBatch},       {"/s", kStartBatch},           {"-showlog", kStartBatch},
-      {"/", kStartBatch | kStartAuto}, {"-auto", kStartAuto},        {"-e", kStartEdit},
+      {"/", 0},                       {"-", 0},                      {"-:x", 0},
+      {"-auto", kStartAuto},          {"-e", kStartEdit},
       {"-ini:x", kStartIniNamed},     {"-ini", 0},                   {"-portable", kStartIniNamed},
       {"-end:shutdown", kStartEnd},   {"-end", 0},                   {"-dir:/x", kStartBatch},
       {"-elevate", kStartElevate},    {"-el", kStartElevate},        {"-hide", 0},

@@ -10,6 +10,7 @@
 #include "backup/protected_text.h"
 #include "foundation/file_time.h"
 #include "foundation/history_list.h"
+#include "foundation/ini_table.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_info.h"
 #include "foundation/stream_errors.h"
@@ -42,6 +43,13 @@ constexpr TListSection kCleanupSection{"MyCleanup", "cuj", "CleanupList"};
 
 constexpr int kAutoTaskCount = 16;
 
+// The keys of [Config] read also when the settings file is missing: the window's place,
+// the folders and the tray; the others keep the program's defaults on a first start.
+const QStringList kAlwaysReadKeys = {"PixelsPerInch", "Left",   "MultLeft",   "Top",
+                                     "MultTop",       "Width",  "Height",     "LastError",
+                                     "LastExport",    "JobDir", "ProtDir",    "TempDir",
+                                     "SysTray",       "OldIcon"};
+
 QString S(const char* text) { return QString::fromLatin1(text); }
 
 QString DateText(TDateTime day) {
@@ -60,6 +68,152 @@ QString CreatedFolder(const QString& folder) {
 }
 
 }  // namespace
+
+const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
+  using G = TGlobalSettings;
+  // The program's settings: the record of the program state.
+  auto program = [](auto& g) -> auto& { return g.m_state.ProgramSettings; };
+  auto copy = [program](auto& g) -> auto& { return program(g).CopySettings; };
+  auto sec = [program](auto& g) -> auto& { return program(g).SecCopySettings; };
+  auto view = [program](auto& g) -> auto& { return program(g).ViewSettings; };
+  auto start = [program](auto& g) -> auto& { return program(g).StartSettings; };
+  auto down = [program](auto& g) -> auto& { return program(g).ShutdownSettings; };
+  auto log = [program](auto& g) -> auto& { return program(g).LogSettings; };
+  auto dirs = [program](auto& g) -> auto& { return program(g).Directories; };
+  auto other = [program](auto& g) -> auto& { return program(g).OtherSettings; };
+  static const TIniTable<G> rows = {
+      // The main window's place, stored with the monitor's pixel density.
+      IniAccessorRow<G, int>(
+          "", "PixelsPerInch", [](const G& g) { return g.Metrics.Dpi; },
+          [](G& g, int v) { g.FormPos.dpi = v; }, [](const G& g) { return g.Metrics.Dpi; }),
+      IniRow<G>("", "Left", [](auto& g) -> auto& { return g.FormPos.xprim; }, kIniKeep),
+      IniRow<G>("", "MultLeft", [](auto& g) -> auto& { return g.FormPos.xmult; },
+                [](const G& g) { return g.FormPos.xprim; }),
+      IniRow<G>("", "Top", [](auto& g) -> auto& { return g.FormPos.yprim; }, kIniKeep),
+      IniRow<G>("", "MultTop", [](auto& g) -> auto& { return g.FormPos.ymult; },
+                [](const G& g) { return g.FormPos.yprim; }),
+      IniAccessorRow<G, int>(
+          "", "Width", [](const G& g) { return g.FormPos.w - g.FormPos.wdiff; },
+          [](G& g, int v) { g.FormPos.w = v; }, [](const G& g) { return g.Metrics.DefWidth; }),
+      IniRow<G>("", "Height", [](auto& g) -> auto& { return g.FormPos.h; },
+                [](const G& g) { return g.Metrics.DefHeight; }),
+      IniRow<G>("", "LastError", &G::LastError, 0),
+      IniRow<G>("", "LastExport", &G::LastExpDir, kIniKeep),
+
+      // The extensions never compressed always include the built-in ones.
+      IniAccessorRow<G, QString>(
+          "", "NoCompress", [copy](const G& g) { return copy(g).NoCompress; },
+          [copy](G& g, const QString& v) {
+            copy(g).NoCompress =
+                SortCommaText((v.isEmpty() ? QString() : v + QLatin1Char(',')) + S(kNoCompressList));
+          },
+          QString()),
+      IniRow<G>("", "BufferSize", [copy](auto& g) -> auto& { return copy(g).BufferSize; }, 4194304),
+      IniRow<G>("", "FtpBufferSize", [copy](auto& g) -> auto& { return copy(g).FTPBufferSize; },
+                262144),
+      IniRow<G>("", "CompPref", [copy](auto& g) -> auto& { return copy(g).CompMode; }, 0),
+      IniRow<G>("", "BakPrefix", [sec](auto& g) -> auto& { return sec(g).BakPrefix; }, kIniKeep),
+      IniRow<G>("", "SyncPrefix", [sec](auto& g) -> auto& { return sec(g).SyncPrefix; }, kIniKeep),
+      IniRow<G>("", "BakSuffix", [sec](auto& g) -> auto& { return sec(g).BakSuffix; }, kIniKeep),
+      IniRow<G>("", "SyncSuffix", [sec](auto& g) -> auto& { return sec(g).SyncSuffix; }, kIniKeep),
+      IniRow<G>("", "SizeProgress", [view](auto& g) -> auto& { return view(g).SizeProgress; },
+                false),
+      IniRow<G>("", "InstantShow", [view](auto& g) -> auto& { return view(g).InstantShowTask; },
+                false),
+      IniRow<G>("", "StatusOnTop", [view](auto& g) -> auto& { return view(g).StatusOnTop; }, false),
+      IniRow<G>("", "PlaySound", [view](auto& g) -> auto& { return view(g).PlaySound; }, true),
+      IniRow<G>("", "ShowHints", [view](auto& g) -> auto& { return view(g).ShowToolTips; }, true),
+      IniRow<G>("", "ShowNotifications",
+                [view](auto& g) -> auto& { return view(g).ShowNotifications; },
+                [view](const G& g) { return view(g).ShowToolTips; }),
+      IniRow<G>("", "WaitTime", [view](auto& g) -> auto& { return view(g).AutoWaitTime; }, kIniKeep),
+      IniRow<G>("", "CommentBgColor", [view](auto& g) -> auto& { return view(g).ComBgCol; },
+                kIniKeep),
+      IniRow<G>("", "CommentFgColor", [view](auto& g) -> auto& { return view(g).ComFgCol; },
+                kIniKeep),
+      IniRow<G>("", "CustomColors", [view](auto& g) -> auto& { return view(g).CustomCols; },
+                QString()),
+      IniRow<G>("", "Startup", [start](auto& g) -> auto& { return start(g).StartupDelay; }, kIniKeep),
+      IniRow<G>("", "NoSplash", [start](auto& g) -> auto& { return start(g).NoSplashScreen; }, false),
+      IniRow<G>("", "NotifyFailure", [start](auto& g) -> auto& { return start(g).FailNotification; },
+                true),
+      IniRow<G>("", "ScanDir", [start](auto& g) -> auto& { return start(g).ScanOnStart; }, true),
+      // A plain power-off is a shutdown where the system tells them apart.
+      IniAccessorRow<G, int>(
+          "", "Shutdown", [down](const G& g) { return Ordinal(down(g).DownMode); },
+          [down](G& g, int v) {
+            if (v == Ordinal(TDownMode::dmPowerOff) && g.m_state.IsWin10Up)
+              v = Ordinal(TDownMode::dmShutdown);
+            down(g).DownMode = OrdinalToEnum<TDownMode>(v).value_or(down(g).DownMode);
+          },
+          kIniKeep),
+      IniRow<G>("", "ShutdownDelay", [down](auto& g) -> auto& { return down(g).ShutdownDelay; },
+                kIniKeep),
+      IniRow<G>("", "LockComputer", [down](auto& g) -> auto& { return down(g).LockComputer; },
+                kIniKeep),
+      // Written in hexadecimal; a value that is no number keeps the mode.
+      IniAccessorRow<G, QString>(
+          "", "Protocol", [log](const G& g) { return HexValue(log(g).LogMode); },
+          [log](G& g, const QString& v) {
+            log(g).LogMode = ParseIniInt32(v).value_or(log(g).LogMode);
+          },
+          kIniKeep),
+      IniRow<G>("", "ProtocolSize", [log](auto& g) -> auto& { return log(g).LogSize; }, kIniKeep),
+      IniRow<G>("", "DecimalSizes", [log](auto& g) -> auto& { return log(g).DecimalSizes; }, false),
+      IniRow<G>("", "MailLogPrefix", [log](auto& g) -> auto& { return log(g).MailLogPrefix; },
+                kIniKeep),
+      // The deletion of old log entries in one hexadecimal word: the count in bits 0-11,
+      // the unit in bits 12-15, bit 16 for "applied at program start".
+      IniAccessorRow<G, QString>(
+          "", "ProtocolDelete",
+          [log](const G& g) {
+            const TDateSelection& del = log(g).LogDelSettings;
+            int value = 0;
+            if (del.Mode >= 1 && del.Mode <= 4) value = del.Count + 0x1000 * del.Mode;
+            if (del.Auto == 2) value += 0x10000;
+            return HexValue(value);
+          },
+          [log](G& g, const QString& v) {
+            const int value = ParseIniInt32(v).value_or(0x3006);
+            TDateSelection& del = log(g).LogDelSettings;
+            del.Date = g.TodayDate();
+            del.Count = value & 0xFFF;
+            del.Auto = (value & 0x10000) ? 2 : 1;
+            const int mode = (value & 0xF000) >> 12;
+            del.Mode = mode >= 1 && mode <= 4 ? mode : 0;
+          },
+          HexValue(0x3006)),
+      // Folders chosen on the command line are not stored.
+      IniWrittenIf(IniRow<G>("", "JobDir", [dirs](auto& g) -> auto& { return dirs(g).TaskDir; },
+                             QString()),
+                   [dirs](const G& g) { return dirs(g).UseTaskDir; }),
+      IniWrittenIf(IniRow<G>("", "ProtDir", [dirs](auto& g) -> auto& { return dirs(g).LogDir; },
+                             QString()),
+                   [dirs](const G& g) { return dirs(g).UseLogDir; }),
+      IniWrittenIf(IniRow<G>("", "TempDir", [dirs](auto& g) -> auto& { return dirs(g).TempDir; },
+                             QString()),
+                   [dirs](const G& g) { return dirs(g).UseTempDir; }),
+      IniRow<G>("", "DefaultTask", [other](auto& g) -> auto& { return other(g).DefaultTask; },
+                QString()),
+      IniRow<G>("", "DriveId", [other](auto& g) -> auto& { return other(g).DefDriveId; },
+                [](const G&) { return DriveNameLabel(); }),
+      IniRow<G>("", "MinPwdLength", [other](auto& g) -> auto& { return other(g).MinPwdLength; }, 6),
+      IniRow<G>("", "MaxWaitTime", [other](auto& g) -> auto& { return other(g).MaxWaitTime; }, 2),
+      IniRow<G>("", "UseWizard", [other](auto& g) -> auto& { return other(g).UseWizard; }, true),
+      // Bit 0 the shadow-copy log, bit 1 the mail log.
+      IniAccessorRow<G, int>(
+          "", "LogFiles",
+          [other](const G& g) { return (other(g).VssLog ? 1 : 0) + (other(g).SMTPLog ? 2 : 0); },
+          [other](G& g, int v) {
+            other(g).VssLog = (v & 1) != 0;
+            other(g).SMTPLog = (v & 2) != 0;
+          },
+          0),
+      IniRow<G>("", "SysTray", &G::SysTray, false),
+      IniRow<G>("", "OldIcon", &G::OldIcon, 0),
+  };
+  return rows;
+}
 
 QString TGlobalSettings::CommandFolder(const QString& folder) const {
   // Relative folders of the command line lie below the task folder.
@@ -149,21 +303,17 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
   const bool exists = QFileInfo::exists(readName);
   TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(readName);
 
-  // Window place.
-  FormPos.xprim = ini.ReadInteger(kConfig, QStringLiteral("Left"), FormPos.xprim);
-  FormPos.xmult = ini.ReadInteger(kConfig, QStringLiteral("MultLeft"),
-                                  ini.ReadInteger(kConfig, QStringLiteral("DualMonPos"), FormPos.xprim));
-  FormPos.yprim = ini.ReadInteger(kConfig, QStringLiteral("Top"), FormPos.yprim);
-  FormPos.ymult = ini.ReadInteger(kConfig, QStringLiteral("MultTop"), FormPos.yprim);
-  FormPos.w = ini.ReadInteger(kConfig, QStringLiteral("Width"), Metrics.DefWidth);
-  FormPos.h = ini.ReadInteger(kConfig, QStringLiteral("Height"), Metrics.DefHeight);
+  // A first start keeps the program's defaults; keys missing from an existing file take
+  // the values of older versions.
+  ReadIniRows(ini, kConfig, ConfigRows(), *this, exists ? QStringList() : kAlwaysReadKeys);
+  // An older file kept the left edge on several monitors as "DualMonPos".
+  if (!ParseIniInt32(ini.ReadString(kConfig, QStringLiteral("MultLeft"), QString())))
+    FormPos.xmult = ini.ReadInteger(kConfig, QStringLiteral("DualMonPos"), FormPos.xprim);
   if (FormPos.w < Metrics.MinWidth || FormPos.h < Metrics.MinHeight) {
     FormPos.w = Metrics.DefWidth;
     FormPos.h = Metrics.DefHeight;
   }
-  FormPos.dpi = ini.ReadInteger(kConfig, QStringLiteral("PixelsPerInch"), Metrics.Dpi);
-  LastError = ini.ReadInteger(kConfig, QStringLiteral("LastError"), 0);
-  LastExpDir = ini.ReadString(kConfig, QStringLiteral("LastExport"), LastExpDir);
+  if (exists) s.ViewSettings.WindowActions = {};
 
   // Task folder: the command line's, else the stored one, else the default.
   TKvDirectories& d = s.Directories;
@@ -171,7 +321,7 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
     d.TaskDir = CmdTaskDir;
     d.UseTaskDir = false;
   } else {
-    d.TaskDir = AddPathDelimiter(ini.ReadString(kConfig, QStringLiteral("JobDir"), QString()));
+    d.TaskDir = AddPathDelimiter(d.TaskDir);
     d.UseTaskDir = true;
   }
   if (d.TaskDir == DefTaskDir) d.TaskDir.clear();
@@ -182,13 +332,8 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
     m_state.TaskFolder = DefTaskDir;
   }
 
-  // A first start keeps the defaults; keys missing from an existing file take the
-  // values of older versions.
-  if (exists) ReadConfigValues(ini);
-
   // Log folder and the program's own log.
   m_state.ProgramLogName = ReplaceExt(fileName, QStringLiteral("log"));
-  d.LogDir = ini.ReadString(kConfig, QStringLiteral("ProtDir"), QString());
   d.UseLogDir = true;
   if (!CmdLogDir.isEmpty()) {
     d.UseLogDir = false;
@@ -200,7 +345,6 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
     m_state.ProgramLogName = logFolder + QFileInfo(m_state.ProgramLogName).fileName();
 
   // Temporary folder.
-  d.TempDir = ini.ReadString(kConfig, QStringLiteral("TempDir"), QString());
   d.UseTempDir = true;
   if (!CmdTempDir.isEmpty()) {
     d.UseTempDir = false;
@@ -212,19 +356,6 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
   m_state.TempFolder = WorkTempDir;
 
   d.IniLoc = IniLoc;
-  if (exists) {
-    TKvOtherSettings& o = s.OtherSettings;
-    o.DefaultTask = ini.ReadString(kConfig, QStringLiteral("DefaultTask"), QString());
-    o.DefDriveId = ini.ReadString(kConfig, QStringLiteral("DriveId"), DriveNameLabel());
-    o.MinPwdLength = ini.ReadInteger(kConfig, QStringLiteral("MinPwdLength"), 6);
-    o.MaxWaitTime = ini.ReadInteger(kConfig, QStringLiteral("MaxWaitTime"), 2);
-    o.UseWizard = ini.ReadBool(kConfig, QStringLiteral("UseWizard"), true);
-    const int logFiles = ini.ReadInteger(kConfig, QStringLiteral("LogFiles"), 0);
-    o.VssLog = (logFiles & 1) != 0;
-    o.SMTPLog = (logFiles & 2) != 0;
-  }
-  SysTray = ini.ReadBool(kConfig, QStringLiteral("SysTray"), false);
-  OldIcon = ini.ReadInteger(kConfig, QStringLiteral("OldIcon"), 0);
 
   LoadAutoTasks(ini);
   LoadLists(ini);
@@ -244,61 +375,6 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
   }
   m_state.SettingsFileName = fileName;
   return exists;
-}
-
-void TGlobalSettings::ReadConfigValues(const TMemIniFile& ini) {
-  TKvSettings& s = m_state.ProgramSettings;
-  TKvCopySettings& c = s.CopySettings;
-  const QString stored = ini.ReadString(kConfig, QStringLiteral("NoCompress"), QString());
-  c.NoCompress = SortCommaText((stored.isEmpty() ? QString() : stored + QLatin1Char(',')) + S(kNoCompressList));
-  c.BufferSize = ini.ReadInteger(kConfig, QStringLiteral("BufferSize"), 4194304);
-  c.FTPBufferSize = ini.ReadInteger(kConfig, QStringLiteral("FtpBufferSize"), 262144);
-  c.CompMode = ini.ReadInteger(kConfig, QStringLiteral("CompPref"), 0);
-
-  TKvSecCopySettings& sc = s.SecCopySettings;
-  sc.BakPrefix = ini.ReadString(kConfig, QStringLiteral("BakPrefix"), sc.BakPrefix);
-  sc.SyncPrefix = ini.ReadString(kConfig, QStringLiteral("SyncPrefix"), sc.SyncPrefix);
-  sc.BakSuffix = ini.ReadString(kConfig, QStringLiteral("BakSuffix"), sc.BakSuffix);
-  sc.SyncSuffix = ini.ReadString(kConfig, QStringLiteral("SyncSuffix"), sc.SyncSuffix);
-
-  TKvViewSettings& v = s.ViewSettings;
-  v.WindowActions = {};
-  v.SizeProgress = ini.ReadBool(kConfig, QStringLiteral("SizeProgress"), false);
-  v.InstantShowTask = ini.ReadBool(kConfig, QStringLiteral("InstantShow"), false);
-  v.StatusOnTop = ini.ReadBool(kConfig, QStringLiteral("StatusOnTop"), false);
-  v.PlaySound = ini.ReadBool(kConfig, QStringLiteral("PlaySound"), true);
-  v.ShowToolTips = ini.ReadBool(kConfig, QStringLiteral("ShowHints"), true);
-  v.ShowNotifications = ini.ReadBool(kConfig, QStringLiteral("ShowNotifications"), v.ShowToolTips);
-  v.AutoWaitTime = ini.ReadInteger(kConfig, QStringLiteral("WaitTime"), v.AutoWaitTime);
-  v.ComBgCol = static_cast<TColor>(ini.ReadInteger(kConfig, QStringLiteral("CommentBgColor"), static_cast<qint32>(v.ComBgCol)));
-  v.ComFgCol = static_cast<TColor>(ini.ReadInteger(kConfig, QStringLiteral("CommentFgColor"), static_cast<qint32>(v.ComFgCol)));
-  v.CustomCols = ini.ReadString(kConfig, QStringLiteral("CustomColors"), QString());
-
-  TKvStartSettings& st = s.StartSettings;
-  st.NoSplashScreen = ini.ReadBool(kConfig, QStringLiteral("NoSplash"), false);
-  st.FailNotification = ini.ReadBool(kConfig, QStringLiteral("NotifyFailure"), true);
-  st.ScanOnStart = ini.ReadBool(kConfig, QStringLiteral("ScanDir"), true);
-  st.StartupDelay = ini.ReadInteger(kConfig, QStringLiteral("Startup"), st.StartupDelay);
-
-  TKvShutdownSettings& sd = s.ShutdownSettings;
-  int down = ini.ReadInteger(kConfig, QStringLiteral("Shutdown"), static_cast<int>(sd.DownMode));
-  if (down == static_cast<int>(TDownMode::dmPowerOff) && m_state.IsWin10Up) down = static_cast<int>(TDownMode::dmShutdown);
-  sd.DownMode = OrdinalToEnum<TDownMode>(down).value_or(sd.DownMode);
-  sd.LockComputer = ini.ReadBool(kConfig, QStringLiteral("LockComputer"), sd.LockComputer);
-  sd.ShutdownDelay = ini.ReadInteger(kConfig, QStringLiteral("ShutdownDelay"), sd.ShutdownDelay);
-
-  TKvLogSettings& l = s.LogSettings;
-  l.LogMode = ini.ReadInteger(kConfig, QStringLiteral("Protocol"), l.LogMode);
-  l.LogSize = ini.ReadInteger(kConfig, QStringLiteral("ProtocolSize"), l.LogSize);
-  l.DecimalSizes = ini.ReadBool(kConfig, QStringLiteral("DecimalSizes"), false);
-  l.MailLogPrefix = ini.ReadString(kConfig, QStringLiteral("MailLogPrefix"), l.MailLogPrefix);
-  const int del = ini.ReadInteger(kConfig, QStringLiteral("ProtocolDelete"), 0x3006);
-  l.LogDelSettings.Date = TodayDate();
-  l.LogDelSettings.Count = del & 0xFFF;
-  l.LogDelSettings.Auto = (del & 0x10000) ? 2 : 1;
-  const int delMode = (del & 0xF000) >> 12;
-  l.LogDelSettings.Mode = delMode >= 1 && delMode <= 4 ? delMode : 0;
-
 }
 
 void TGlobalSettings::LoadAutoTasks(const TMemIniFile& ini) {
@@ -380,65 +456,8 @@ void TGlobalSettings::SaveToIni() {
     ini.WriteProgramInfo(QStringLiteral("Program"), S(kv::kProductName));
     ini.WriteProgramInfo(QStringLiteral("Version"), S(kv::kVersionText));
     ini.EraseSectionValues(kConfig);
-    auto str = [&](const char* key, const QString& value) { ini.WriteString(kConfig, S(key), value); };
-    auto num = [&](const char* key, int value) { ini.WriteInteger(kConfig, S(key), value); };
-    auto flag = [&](const char* key, bool value) { ini.WriteBool(kConfig, S(key), value); };
-    num("PixelsPerInch", Metrics.Dpi);
-    num("Left", FormPos.xprim);
-    num("MultLeft", FormPos.xmult);
-    num("Top", FormPos.yprim);
-    num("MultTop", FormPos.ymult);
-    num("Width", FormPos.w - FormPos.wdiff);
-    num("Height", FormPos.h);
-    num("LastError", LastError);
-    str("LastExport", LastExpDir);
-    str("NoCompress", s.CopySettings.NoCompress);
-    num("BufferSize", s.CopySettings.BufferSize);
-    num("FtpBufferSize", s.CopySettings.FTPBufferSize);
-    num("CompPref", s.CopySettings.CompMode);
-    str("BakPrefix", s.SecCopySettings.BakPrefix);
-    str("SyncPrefix", s.SecCopySettings.SyncPrefix);
-    str("BakSuffix", s.SecCopySettings.BakSuffix);
-    str("SyncSuffix", s.SecCopySettings.SyncSuffix);
-    flag("SizeProgress", s.ViewSettings.SizeProgress);
-    flag("InstantShow", s.ViewSettings.InstantShowTask);
-    flag("StatusOnTop", s.ViewSettings.StatusOnTop);
-    flag("PlaySound", s.ViewSettings.PlaySound);
-    flag("ShowHints", s.ViewSettings.ShowToolTips);
-    flag("ShowNotifications", s.ViewSettings.ShowNotifications);
-    num("WaitTime", s.ViewSettings.AutoWaitTime);
-    num("CommentBgColor", static_cast<int>(s.ViewSettings.ComBgCol));
-    num("CommentFgColor", static_cast<int>(s.ViewSettings.ComFgCol));
-    str("CustomColors", s.ViewSettings.CustomCols);
-    num("Startup", s.StartSettings.StartupDelay);
-    flag("NoSplash", s.StartSettings.NoSplashScreen);
-    flag("NotifyFailure", s.StartSettings.FailNotification);
-    flag("ScanDir", s.StartSettings.ScanOnStart);
-    num("Shutdown", static_cast<int>(s.ShutdownSettings.DownMode));
-    num("ShutdownDelay", s.ShutdownSettings.ShutdownDelay);
-    flag("LockComputer", s.ShutdownSettings.LockComputer);
-    str("Protocol", HexValue(s.LogSettings.LogMode));
-    num("ProtocolSize", s.LogSettings.LogSize);
-    flag("DecimalSizes", s.LogSettings.DecimalSizes);
-    str("MailLogPrefix", s.LogSettings.MailLogPrefix);
-    const TDateSelection& del = s.LogSettings.LogDelSettings;
-    int delValue = 0;
-    if (del.Mode >= 1 && del.Mode <= 4) delValue = del.Count + 0x1000 * del.Mode;
-    if (del.Auto == 2) delValue += 0x10000;
-    str("ProtocolDelete", HexValue(delValue));
-    const TKvDirectories& d = s.Directories;
-    if (d.UseTaskDir) str("JobDir", d.TaskDir);
-    if (d.UseLogDir) str("ProtDir", d.LogDir);
-    if (d.UseTempDir) str("TempDir", d.TempDir);
-    str("DefaultTask", s.OtherSettings.DefaultTask);
-    str("DriveId", s.OtherSettings.DefDriveId);
-    num("MinPwdLength", s.OtherSettings.MinPwdLength);
-    num("MaxWaitTime", s.OtherSettings.MaxWaitTime);
-    flag("UseWizard", s.OtherSettings.UseWizard);
-    num("LogFiles", (s.OtherSettings.VssLog ? 1 : 0) + (s.OtherSettings.SMTPLog ? 2 : 0));
-    flag("SysTray", SysTray);
-    num("OldIcon", OldIcon);
-    num("TaskCount", static_cast<int>(AutoTasks.size()));
+    WriteIniRows(ini, kConfig, ConfigRows(), *this);
+    ini.WriteInteger(kConfig, QStringLiteral("TaskCount"), static_cast<int>(AutoTasks.size()));
     for (std::size_t i = 0; i < AutoTasks.size(); ++i)
       AutoTasks[i].SaveToIni(ini, QStringLiteral("AutoTask") + QString::number(i));
     // Slots beyond the sixteen that an older file held.

@@ -20,6 +20,7 @@
 
 #include "foundation/auto_task.h"
 #include "foundation/date_time.h"
+#include "foundation/ini_table.h"
 #include "foundation/program_state.h"
 #include "foundation/settings_types.h"
 
@@ -123,7 +124,8 @@ class TGlobalSettings final {
   QString TaskPathOf(const QString& name, const QString& ext) const;
   void LoadLists(TMemIniFile& ini);
   void LoadAutoTasks(const TMemIniFile& ini);
-  void ReadConfigValues(const TMemIniFile& ini);
+  // The keys of [Config] that the settings file stores, in their stored order.
+  static const TIniTable<TGlobalSettings>& ConfigRows();
   void WriteLastCheck(TMemIniFile& cfg);
   void ReportWriteError(const QString& message) const;
 

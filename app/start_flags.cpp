@@ -1,41 +1,11 @@
 #include "app/start_flags.h"
 
-#include "foundation/option_abbrev.h"
-
-namespace {
-
-bool Plain(const QString& word, const char* keyword) {
-  return IsOptionAbbrev(word, QString::fromLatin1(keyword));
-}
-bool Valued(const QString& word, const char* keyword) {
-  QString s = word;
-  return CutOptionName(s, QString::fromLatin1(keyword));
-}
-
-}  // namespace
-
 QString ScanStartParam(const QString& param, std::uint8_t& flags) {
   if (!IsOptionParam(param)) return param;
-  const QString w = param.mid(1);
-  if (Plain(w, "force") || Plain(w, "clean") || Plain(w, "restore") || Plain(w, "verify") ||
-      Plain(w, "showlog"))
-    flags |= kStartBatch;
-
-  if (Plain(w, "auto")) {
-    flags |= kStartAuto;
-  } else if (Plain(w, "edit")) {
-    flags |= kStartEdit;
-  } else if (Valued(w, "ini") || Plain(w, "portable")) {
-    flags |= kStartIniNamed;
-  } else if (Valued(w, "end")) {
-    flags |= kStartEnd;
-  } else if (Valued(w, "directory")) {
-    flags |= kStartBatch;
-  } else if (Plain(w, "elevate")) {
-    flags |= kStartElevate;
-    return QString();
-  }
-  return param;
+  const TCommandOption* option = FindStartOption(param.mid(1));
+  if (option == nullptr) return param;
+  flags |= option->StartFlags;
+  return option->Id == TOptionId::oiElevate ? QString() : param;
 }
 
 std::uint8_t ScanStartParams(const QStringList& args, TOptionFileReader& reader,

@@ -9,19 +9,12 @@
 #include <cstdint>
 
 #include "app/command_line.h"
+#include "foundation/command_options.h"
 
-// Bits of the start flags.
-inline constexpr std::uint8_t kStartBatch = 0x01;     // force, clean, restore, verify, showlog, directory
-inline constexpr std::uint8_t kStartAuto = 0x02;      // auto
-inline constexpr std::uint8_t kStartIniNamed = 0x04;  // ini, portable
-inline constexpr std::uint8_t kStartSecond = 0x08;    // run the given task as a second instance
-inline constexpr std::uint8_t kStartEnd = 0x10;       // end
-inline constexpr std::uint8_t kStartEdit = 0x20;      // edit
-inline constexpr std::uint8_t kStartElevate = 0x40;   // elevate
-
-// Adds the flag that one parameter sets and returns the parameter to pass on to an
-// elevated restart (empty for "elevate" itself). The pre-scan uses a shorter list
-// than the full parser: "-s" counts as showlog here, and "-" alone as force and auto.
+// Adds the flag that one parameter sets (the start flags of its option, kStartBatch
+// ... kStartElevate in foundation/command_options.h) and returns the parameter to pass
+// on to an elevated restart (empty for "elevate" itself). The pre-scan passes over
+// the options without start flags: "-s" counts as showlog here.
 QString ScanStartParam(const QString& param, std::uint8_t& flags);
 
 // The start flags of all parameters in order; the options of "@file" parameters are

@@ -12,15 +12,11 @@
 #include "foundation/text_filter.h"
 
 enum class TAttrMode : std::uint8_t { amIgnore = 0, amInclude = 1, amExclude = 2 };
-template <>
-inline constexpr int kOrdinalCount<TAttrMode> = 3;
 
 // sdmNormal: the folder and its subfolders; sdmFiles: single files of the folder,
 // named in the file-name filter; sdmPortable: a portable-device folder. The last two
 // take only the folder's own files.
 enum class TSubDirMode : std::uint8_t { sdmNormal = 0, sdmFiles = 1, sdmPortable = 2 };
-template <>
-inline constexpr int kOrdinalCount<TSubDirMode> = 3;
 
 struct TSizeLimits {
   TSizeMode Mode = TSizeMode::szAll;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "backup/protected_text.h"
+#include "foundation/ini_table.h"
 #include "foundation/text_fields.h"
 #include "foundation/unicode_ini_file.h"
 
@@ -38,79 +39,70 @@ void InitFtpParams(TFtpParams& params) {
   params.TimeOffset = QDateTime::currentDateTime().offsetFromUtc() / 60;
 }
 
-void ReadFtpParams(const TUnicodeIniFile& ini, const QString& section, TFtpParams& params) {
-  params.Host = ini.ReadString(section, QStringLiteral("Host"), QString());
-  params.Port = ini.ReadInteger(section, QStringLiteral("Port"), 21);
-  params.Username = ini.ReadString(section, QStringLiteral("Username"), QString());
-  params.Password =
-      UnprotectPassword(ini.ReadString(section, QStringLiteral("Password"), QString()));
-  params.Directory = ini.ReadString(section, QStringLiteral("SubDir"), QString());
-  params.SecureMode = ini.ReadInteger(section, QStringLiteral("UseFTPS"), 0);
-  params.Passive = ini.ReadBool(section, QStringLiteral("Passive"), true);
-  params.ForceUtf8 = ini.ReadBool(section, QStringLiteral("ForceUtf8"), false);
-  params.UseIPv6 = ini.ReadBool(section, QStringLiteral("UseIPv6"), false);
-  params.UseOpts = ini.ReadBool(section, QStringLiteral("UseOpts"), false);
-  params.UseExts = ini.ReadBool(section, QStringLiteral("UseExtensions"), false);
-  params.UseHost = ini.ReadBool(section, QStringLiteral("UseHost"), false);
-  const std::int32_t offset =
-      ini.ReadInteger(section, QStringLiteral("TimeOffset"), params.TimeOffset + kOffsetShift);
-  DecodeTimeOffset(offset, params.TimeOffset, params.UseTimeOffset);
-  params.ConnAttempts = ini.ReadInteger(section, QStringLiteral("Retry"), 1);
-  params.ConnTimeout =
-      ini.ReadInteger(section, QStringLiteral("ConnTimeout"), params.ResponseTimeOut);
-  params.ResponseTimeOut = ini.ReadInteger(section, QStringLiteral("Timeout"), 60000);
-  params.CertVerify = ini.ReadInteger(section, QStringLiteral("PeerVerify"), 0);
-  params.Fingerprint = ini.ReadString(section, QStringLiteral("PeerFingerprint"), QString());
-  params.KeepAlive = ini.ReadInteger(section, QStringLiteral("KeepAlive"), 0);
-  params.WriteLog = ini.ReadBool(section, QStringLiteral("LogFile"), false);
-  params.CaseMode =
-      OrdinalToEnum<TTextChange>(ini.ReadInteger(section, QStringLiteral("ChangeNames"), 1))
-          .value_or(TTextChange::tcNone);
-  params.InvalidChars = Unquote(ini.ReadString(section, QStringLiteral("ReplChar"), QString()));
-  params.Quotes = ini.ReadBool(section, QStringLiteral("Quotes"), false);
+namespace {
 
-  params.Proxy.Server = ini.ReadString(kProxy, QStringLiteral("Server"), QString());
-  params.Proxy.Port = ini.ReadInteger(kProxy, QStringLiteral("Port"), 2121);
-  params.Proxy.Username = ini.ReadString(kProxy, QStringLiteral("Username"), QString());
-  params.Proxy.Password =
-      UnprotectPassword(ini.ReadString(kProxy, QStringLiteral("Password"), QString()));
-  params.Proxy.Mode =
-      OrdinalToEnum<TFtpProxyType>(ini.ReadInteger(kProxy, QStringLiteral("ProxyType"), 0))
-          .value_or(TFtpProxyType::fpcmNone);
+using P = TFtpParams;
+
+// The keys of an FTP destination in their stored order: the connection in the caller's
+// section, the proxy in [Proxy].
+const TIniTable<P>& FtpRows() {
+  static const TIniTable<P> rows = {
+      IniRow<P>("", "Host", &P::Host, QString()),
+      IniRow<P>("", "Port", &P::Port, 21),
+      IniRow<P>("", "Username", &P::Username, QString()),
+      IniAccessorRow<P, QString>(
+          "", "Password", [](const P& p) { return ProtectPassword(p.Password); },
+          [](P& p, const QString& v) { p.Password = UnprotectPassword(v); }, QString()),
+      IniRow<P>("", "SubDir", &P::Directory, QString()),
+      IniRow<P>("", "UseFTPS", &P::SecureMode, 0),
+      IniRow<P>("", "Passive", &P::Passive, true),
+      IniRow<P>("", "ForceUtf8", &P::ForceUtf8, false),
+      IniRow<P>("", "UseIPv6", &P::UseIPv6, false),
+      IniRow<P>("", "UseOpts", &P::UseOpts, false),
+      IniRow<P>("", "UseExtensions", &P::UseExts, false),
+      IniRow<P>("", "UseHost", &P::UseHost, false),
+      // A missing offset keeps the offset the record held, unused.
+      IniAccessorRow<P, std::int32_t>(
+          "", "TimeOffset",
+          [](const P& p) { return EncodeTimeOffset(p.TimeOffset, p.UseTimeOffset); },
+          [](P& p, std::int32_t v) { DecodeTimeOffset(v, p.TimeOffset, p.UseTimeOffset); },
+          [](const P& p) { return p.TimeOffset + kOffsetShift; }),
+      IniRow<P>("", "Retry", &P::ConnAttempts, 1),
+      // Read before the response time-out, whose earlier value it defaults to.
+      IniRow<P>("", "ConnTimeout", &P::ConnTimeout, [](const P& p) { return p.ResponseTimeOut; }),
+      IniRow<P>("", "Timeout", &P::ResponseTimeOut, 60000),
+      IniRow<P>("", "PeerVerify", &P::CertVerify, 0),
+      IniRow<P>("", "PeerFingerprint", &P::Fingerprint, QString()),
+      IniRow<P>("", "KeepAlive", &P::KeepAlive, 0),
+      IniRow<P>("", "LogFile", &P::WriteLog, false),
+      IniRow<P>("", "ChangeNames", &P::CaseMode, TTextChange::tcLower, TTextChange::tcNone),
+      IniAccessorRow<P, QString>(
+          "", "ReplChar", [](const P& p) { return QuoteIfBlank(p.InvalidChars); },
+          [](P& p, const QString& v) { p.InvalidChars = Unquote(v); }, QString()),
+      IniRow<P>("", "Quotes", &P::Quotes, false),
+
+      IniRow<P>("Proxy", "Server", [](auto& p) -> auto& { return p.Proxy.Server; }, QString()),
+      IniRow<P>("Proxy", "Port", [](auto& p) -> auto& { return p.Proxy.Port; }, 2121),
+      IniRow<P>("Proxy", "Username", [](auto& p) -> auto& { return p.Proxy.Username; },
+                QString()),
+      IniAccessorRow<P, QString>(
+          "Proxy", "Password", [](const P& p) { return ProtectPassword(p.Proxy.Password); },
+          [](P& p, const QString& v) { p.Proxy.Password = UnprotectPassword(v); }, QString()),
+      IniRow<P>("Proxy", "ProxyType", [](auto& p) -> auto& { return p.Proxy.Mode; },
+                TFtpProxyType::fpcmNone),
+  };
+  return rows;
+}
+
+}  // namespace
+
+void ReadFtpParams(const TUnicodeIniFile& ini, const QString& section, TFtpParams& params) {
+  ReadIniRows(ini, section, FtpRows(), params);
 }
 
 void WriteFtpParams(TUnicodeIniFile& ini, const QString& section, const TFtpParams& params) {
   ini.EraseSectionValues(section);
-  ini.WriteString(section, QStringLiteral("Host"), params.Host);
-  ini.WriteInteger(section, QStringLiteral("Port"), params.Port);
-  ini.WriteString(section, QStringLiteral("Username"), params.Username);
-  ini.WriteString(section, QStringLiteral("Password"), ProtectPassword(params.Password));
-  ini.WriteString(section, QStringLiteral("SubDir"), params.Directory);
-  ini.WriteInteger(section, QStringLiteral("UseFTPS"), params.SecureMode);
-  ini.WriteBool(section, QStringLiteral("Passive"), params.Passive);
-  ini.WriteBool(section, QStringLiteral("ForceUtf8"), params.ForceUtf8);
-  ini.WriteBool(section, QStringLiteral("UseIPv6"), params.UseIPv6);
-  ini.WriteBool(section, QStringLiteral("UseOpts"), params.UseOpts);
-  ini.WriteBool(section, QStringLiteral("UseExtensions"), params.UseExts);
-  ini.WriteBool(section, QStringLiteral("UseHost"), params.UseHost);
-  ini.WriteInteger(section, QStringLiteral("TimeOffset"),
-                   EncodeTimeOffset(params.TimeOffset, params.UseTimeOffset));
-  ini.WriteInteger(section, QStringLiteral("Retry"), params.ConnAttempts);
-  ini.WriteInteger(section, QStringLiteral("ConnTimeout"), params.ConnTimeout);
-  ini.WriteInteger(section, QStringLiteral("Timeout"), params.ResponseTimeOut);
-  ini.WriteInteger(section, QStringLiteral("PeerVerify"), params.CertVerify);
-  ini.WriteString(section, QStringLiteral("PeerFingerprint"), params.Fingerprint);
-  ini.WriteInteger(section, QStringLiteral("KeepAlive"), params.KeepAlive);
-  ini.WriteBool(section, QStringLiteral("LogFile"), params.WriteLog);
-  ini.WriteInteger(section, QStringLiteral("ChangeNames"), static_cast<int>(params.CaseMode));
-  ini.WriteString(section, QStringLiteral("ReplChar"), QuoteIfBlank(params.InvalidChars));
-  ini.WriteBool(section, QStringLiteral("Quotes"), params.Quotes);
-
-  ini.WriteString(kProxy, QStringLiteral("Server"), params.Proxy.Server);
-  ini.WriteInteger(kProxy, QStringLiteral("Port"), params.Proxy.Port);
-  ini.WriteString(kProxy, QStringLiteral("Username"), params.Proxy.Username);
-  ini.WriteString(kProxy, QStringLiteral("Password"), ProtectPassword(params.Proxy.Password));
-  ini.WriteInteger(kProxy, QStringLiteral("ProxyType"), static_cast<int>(params.Proxy.Mode));
+  WriteIniRows(ini, section, FtpRows(), params);
 }
 
 QString FtpParamsToUrl(const TFtpParams& params, const QString& folder) {

@@ -3,38 +3,57 @@
 #include <QStringList>
 
 #include "backup/protected_text.h"
+#include "foundation/ini_table.h"
 #include "foundation/translate.h"
 #include "foundation/unicode_ini_file.h"
+
+namespace {
+
+using M = TMailData;
+
+// The keys of the mail section in their stored order. The attachments follow as the
+// numbered keys "Attachment0".."Attachment9".
+const TIniTable<M>& MailRows() {
+  static const TIniTable<M> rows = {
+      IniRow<M>("", "SMTP", &M::SMTP, QString()),
+      IniRow<M>("", "Port", &M::Port, 25),
+      IniRow<M>("", "Username", &M::Username, QString()),
+      IniAccessorRow<M, QString>(
+          "", "Password", [](const M& m) { return ProtectPassword(m.Password); },
+          [](M& m, const QString& v) { m.Password = UnprotectPassword(v); }, QString()),
+      IniRow<M>("", "Sender", &M::Sender, QString()),
+      IniRow<M>("", "ReplyTo", &M::ReplyTo, QString()),
+      IniRow<M>("", "Recipients", &M::Recipients, QString()),
+      IniRow<M>("", "Subject", &M::Subject, QString()),
+      IniRow<M>("", "UseTLS", &M::SecureMode, TSecTransfer::stNone),
+      IniRow<M>("", "AttachLog", &M::LogMode, TMailMode::mmNone),
+      IniRow<M>("", "AsZip", &M::ZipMode, TZipMode::zmNo),
+      IniAccessorRow<M, QString>(
+          "", "Encrypt", [](const M& m) { return ProtectPassword(m.CryptKey); },
+          [](M& m, const QString& v) { m.CryptKey = UnprotectPassword(v); }, QString()),
+  };
+  return rows;
+}
+
+const QString kLegacySendLog = QStringLiteral("SendLog");
+
+QString AttachmentKey(qsizetype n) { return QStringLiteral("Attachment%1").arg(n); }
+
+}  // namespace
 
 void InitMailData(TMailData& data) { data = TMailData{}; }
 
 void ReadMailData(const TUnicodeIniFile& ini, const QString& section, TMailData& data) {
-  data.SMTP = ini.ReadString(section, QStringLiteral("SMTP"), QString());
-  data.Port = ini.ReadInteger(section, QStringLiteral("Port"), 25);
-  data.Username = ini.ReadString(section, QStringLiteral("Username"), QString());
-  data.Password = UnprotectPassword(ini.ReadString(section, QStringLiteral("Password"), QString()));
-  data.Sender = ini.ReadString(section, QStringLiteral("Sender"), QString());
-  data.ReplyTo = ini.ReadString(section, QStringLiteral("ReplyTo"), QString());
-  data.Recipients = ini.ReadString(section, QStringLiteral("Recipients"), QString());
-  data.Subject = ini.ReadString(section, QStringLiteral("Subject"), QString());
-
-  data.SecureMode =
-      OrdinalToEnum<TSecTransfer>(ini.ReadInteger(section, QStringLiteral("UseTLS"), 0))
-          .value_or(TSecTransfer{});
-  data.LogMode = OrdinalToEnum<TMailMode>(ini.ReadInteger(section, QStringLiteral("AttachLog"), 0))
-                     .value_or(TMailMode{});
-  if (ini.ReadBool(section, QStringLiteral("SendLog"), false) && data.LogMode == TMailMode::mmNone)
+  ReadIniRows(ini, section, MailRows(), data);
+  // An older file only said whether the log is sent.
+  if (ini.ReadBool(section, kLegacySendLog, false) && data.LogMode == TMailMode::mmNone)
     data.LogMode = TMailMode::mmAlways;
-
-  data.ZipMode = OrdinalToEnum<TZipMode>(ini.ReadInteger(section, QStringLiteral("AsZip"), 0))
-                     .value_or(TZipMode{});
-  data.CryptKey = UnprotectPassword(ini.ReadString(section, QStringLiteral("Encrypt"), QString()));
   if (data.CryptKey.isEmpty() && data.ZipMode == TZipMode::zmEncrypt)
     data.ZipMode = TZipMode::zmYes;
 
   QStringList items;
   for (int n = 0; n < kMaxMailAttachments; ++n) {
-    const QString item = ini.ReadString(section, QStringLiteral("Attachment%1").arg(n), QString());
+    const QString item = ini.ReadString(section, AttachmentKey(n), QString());
     if (!item.isEmpty()) items << item;
   }
   data.Attachments = items.join(u',');
@@ -42,22 +61,10 @@ void ReadMailData(const TUnicodeIniFile& ini, const QString& section, TMailData&
 
 void WriteMailData(TUnicodeIniFile& ini, const QString& section, const TMailData& data) {
   ini.EraseSectionValues(section);
-  ini.WriteString(section, QStringLiteral("SMTP"), data.SMTP);
-  ini.WriteInteger(section, QStringLiteral("Port"), data.Port);
-  ini.WriteString(section, QStringLiteral("Username"), data.Username);
-  ini.WriteString(section, QStringLiteral("Password"), ProtectPassword(data.Password));
-  ini.WriteString(section, QStringLiteral("Sender"), data.Sender);
-  ini.WriteString(section, QStringLiteral("ReplyTo"), data.ReplyTo);
-  ini.WriteString(section, QStringLiteral("Recipients"), data.Recipients);
-  ini.WriteString(section, QStringLiteral("Subject"), data.Subject);
-  ini.WriteInteger(section, QStringLiteral("UseTLS"), static_cast<int>(data.SecureMode));
-  ini.WriteInteger(section, QStringLiteral("AttachLog"), static_cast<int>(data.LogMode));
-  ini.DeleteKey(section, QStringLiteral("SendLog"));
-  ini.WriteInteger(section, QStringLiteral("AsZip"), static_cast<int>(data.ZipMode));
-  ini.WriteString(section, QStringLiteral("Encrypt"), ProtectPassword(data.CryptKey));
+  WriteIniRows(ini, section, MailRows(), data);
+  ini.DeleteKey(section, kLegacySendLog);
   const QStringList items = SplitQuotedCommaText(data.Attachments);
-  for (qsizetype n = 0; n < items.size(); ++n)
-    ini.WriteString(section, QStringLiteral("Attachment%1").arg(n), items[n]);
+  for (qsizetype n = 0; n < items.size(); ++n) ini.WriteString(section, AttachmentKey(n), items[n]);
 }
 
 QString MailSecurityName(TSecTransfer mode) {

@@ -10,12 +10,8 @@ class TUnicodeIniFile;
 
 // When a report mail is sent, and when the log is attached to it.
 enum class TMailMode : std::uint8_t { mmNone = 0, mmAlways = 1, mmError = 2 };
-template <>
-inline constexpr int kOrdinalCount<TMailMode> = 3;
 // How the log is attached: unchanged, zipped, or zipped and encrypted with CryptKey.
 enum class TZipMode : std::uint8_t { zmNo = 0, zmYes = 1, zmEncrypt = 2 };
-template <>
-inline constexpr int kOrdinalCount<TZipMode> = 3;
 
 struct TMailData {
   QString SMTP;

@@ -17,13 +17,9 @@
 
 // What the progress window shows as the kind of the current item.
 enum class TSourceSelection : std::uint8_t { ssNoSrc = 0, ssFile = 1, ssDir = 2, ssZip = 3, ssTempZip = 4 };
-template <>
-inline constexpr int kOrdinalCount<TSourceSelection> = 5;
 
 // The final state of a run in the progress window.
 enum class TResultStatus : std::uint8_t { psOK = 0, psCancel = 1, psError = 2, psWarning = 3 };
-template <>
-inline constexpr int kOrdinalCount<TResultStatus> = 4;
 
 enum class TProgressOption : std::uint8_t {
   poBackup = 0,
@@ -32,8 +28,6 @@ enum class TProgressOption : std::uint8_t {
   poPause = 3,     // pause button
   poAutoTask = 4,  // the run belongs to an automatic task
 };
-template <>
-inline constexpr int kOrdinalCount<TProgressOption> = 5;
 using TProgressOptions = TEnumSet<TProgressOption>;
 
 // After-run codes of the final status: 1 none, 7 cancelled, 9 shut down, 10 log off,

@@ -11,6 +11,7 @@
 #include "backup/source_scan.h"
 #include "foundation/file_info.h"
 #include "foundation/file_tree.h"
+#include "foundation/ini_table.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_info.h"
 #include "foundation/program_texts.h"
@@ -64,6 +65,242 @@ bool ReadSizeText(const QString& text, std::int64_t& value) {
   const std::int64_t v = CopyToChar(text, u'|').trimmed().toLongLong(&ok);
   if (ok) value = v;
   return ok;
+}
+
+using T = TBackupTask;
+
+QString NoCompTypesText(const QStringList& types) {
+  return types.isEmpty() ? kNoTypesMark : JoinCommaText(types);
+}
+
+// A command as stored: protected when the task says so, otherwise with its quotes as "#".
+QString StoredCommand(const T& t, const QString& command) {
+  return t.CmdEnc == 1 ? ProtectCommand(command) : HashQuote(command);
+}
+QString CommandOfStored(const T& t, const QString& stored) {
+  return t.CmdEnc == 1 ? UnprotectCommand(stored) : HashUnquote(stored);
+}
+
+// The keys of [Global] in their stored order and the defaults of a task file that lacks
+// them; some defaults come from the program's settings. Rows read in this order, so a
+// row may depend on the rows above it (the buffer size on the FTP switch, the zip name
+// on the layout, the commands on their protection). The rules that join several keys
+// are applied after the rows have been read (TTaskFile::ApplyGlobalRules) and before
+// they are written (TTaskFile::PrepareGlobal).
+TIniTable<T> GlobalRows(const TKvSettings& program) {
+  const TKvCopySettings& copy = program.CopySettings;
+  const TKvSecCopySettings& sec = program.SecCopySettings;
+  return {
+      IniRow<T>("", "FtpBackup", &T::BuFtp, false),
+      IniRow<T>("", "Destination", &T::Destination, QString()),
+      IniAccessorRow<T, QString>(
+          "", "Note", [](const T& t) { return HashQuote(t.TaskNote); },
+          [](T& t, const QString& v) { t.TaskNote = HashUnquote(v); }, QString()),
+      IniAccessorRow<T, QString>(
+          "", "TaskPwd", [](const T& t) { return ProtectPassword(t.TaskPwd); },
+          [](T& t, const QString& v) { t.TaskPwd = UnprotectPassword(v); }, QString()),
+      IniRow<T>("", "DriveId", &T::DriveId, program.OtherSettings.DefDriveId),
+      // Missing, it keeps the rate of the older key [Ftp] Speed put there before.
+      IniRow<T>("", "Speed", &T::MaxRate, kIniKeep),
+      IniRow<T>("", "MaxLoad", &T::FullSpeed, true),
+      IniRow<T>("", "Priority", &T::TaskPriority, 3),
+      IniRow<T>("", "SendMail", &T::MailMode, TMailMode::mmNone),
+      IniRow<T>("", "DeleteFile", &T::DeleteFile, false),
+      IniRow<T>("", "DeleteDirs", &T::DelSourceDelDir, 0),
+      IniRow<T>("", "Verify", &T::Verify, false),
+      IniRow<T>("", "UseVss", &T::UseVss, false),
+      IniRow<T>("", "Compress", &T::Compress, copy.CompMode != 0),
+      IniRow<T>("", "CompressAsZip", &T::CompressAsZip, false),
+      // "#" stands for no types at all; an empty value for the program's list.
+      IniAccessorRow<T, QString>(
+          "", "NoCompTypes", [](const T& t) { return NoCompTypesText(t.AktNoComp); },
+          [&copy](T& t, const QString& v) {
+            if (v == kNoTypesMark)
+              t.AktNoComp.clear();
+            else
+              t.AktNoComp = SplitCommaText(v.isEmpty() ? copy.NoCompress : v);
+          },
+          QString()),
+      // The encryption setting as last saved; the task's encryption follows from it.
+      IniRow<T>("", "Encrypt", &T::LastCrypt, 0),
+      IniAccessorRow<T, bool>(
+          "", "EncryptFilenames", [](const T& t) { return t.Encrypt && t.EncryptFilenames; },
+          [](T& t, bool v) { t.EncryptFilenames = v; }, false),
+      IniRow<T>("", "ChangedEnc", &T::EncChg, false),
+      IniRow<T>("", "FixPassword", &T::FixPassword, false),
+      IniAccessorRow<T, QString>(
+          "", "Password",
+          [](const T& t) { return t.FixPassword ? ProtectPassword(t.CryptPwd) : QString(); },
+          [](T& t, const QString& v) { t.CryptPwd = UnprotectPassword(v); }, QString()),
+      IniRow<T>("", "ChangeNames", &T::FnMode, TTextChange::tcNone),
+      IniRow<T>("", "BufferSize", &T::TaskBufferSize,
+                [&copy](const T& t) { return t.BuFtp ? copy.FTPBufferSize : copy.BufferSize; }),
+      IniRow<T>("", "Timeout", &T::CopyTimeout, 60),
+      IniRow<T>("", "TimeoutMax", &T::TimeOutMax, 5),
+      IniRow<T>("", "LogFile", &T::TaskProtMode, program.LogSettings.LogMode & kTaskLogModeBits),
+      IniRow<T>("", "LogName", &T::TaskLogName, QString()),
+      IniRow<T>("", "Timespan", &T::DeltaTime, 2),
+      IniRow<T>("", "IgnoreDst", &T::DstIgnore, 2),
+      IniRow<T>("", "CompareMode", &T::CompareMode, 0),
+      IniRow<T>("", "IgnoreJunctions", &T::IgnoreJunctions, true),
+      IniRow<T>("", "AllowJunctions", &T::UseJunctions, false),
+      IniRow<T>("", "FollowJunctions", &T::FollowJunctions, false),
+      IniRow<T>("", "ScanDirectories", &T::ScanDirs, false),
+      IniRow<T>("", "NoWriteCache", &T::NoWriteCache, false),
+      IniRow<T>("", "TimestampFile", &T::WriteTsFile, false),
+      IniRow<T>("", "SkipUnavailDir", &T::SkipDir, false),
+      IniRow<T>("", "AllowDisplayOff", &T::DisplayOff, false),
+      IniRow<T>("", "NoVolumeCheck", &T::NoVolCheck, false),
+      IniRow<T>("", "ReplMode", &T::ReplMode, TCharRepl::cpNot),
+      IniAccessorRow<T, int>(
+          "", "ReplChar", [](const T& t) { return t.ReplChar.unicode(); },
+          [](T& t, int v) { t.ReplChar = QChar(static_cast<char16_t>(v)); }, 126),
+      IniRow<T>("", "DestMode", &T::DestMode, 0),
+      IniRow<T>("", "ZipDefault", &T::UserZipName, kDefaultZipName),
+      // One zip file per root folder stores only the part of the name after the root.
+      IniAccessorRow<T, QString>(
+          "", "ZipName",
+          [](const T& t) {
+            if (t.DestMode != kZipPerRootDestMode) return t.ZipNameText;
+            const qsizetype dash = t.ZipNameText.indexOf(u'-');
+            return dash < 0 ? QString() : t.ZipNameText.mid(dash);
+          },
+          [](T& t, const QString& v) {
+            if (t.DestMode == kZipPerRootDestMode)
+              t.ZipNameText = Tr("<root directory>") + v;
+            else
+              t.ZipNameText = v.isEmpty() ? t.UserZipName : v;
+          },
+          [](const T& t) { return t.DestMode == kZipPerRootDestMode ? QString() : t.UserZipName; }),
+      IniRow<T>("", "ZipSize", &T::MaxZipSize, std::int64_t{0}),
+      IniRow<T>("", "SyncMode", &T::SyncMode, 0),
+      IniRow<T>("", "SyncBefore", &T::SyncBefore, false),
+      IniRow<T>("", "UseRecycler", &T::UseRecycler, false),
+      IniRow<T>("", "BakFiles", &T::BakFiles, false),
+      IniRow<T>("", "BakSecMode", [](auto& t) -> auto& { return t.BakSec.DirMode; },
+                TSecDirMode::sdNone),
+      IniRow<T>("", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; },
+                sec.BakPrefix),
+      // The suffix carries the history counters of the security copies.
+      IniAccessorRow<T, QString>(
+          "", "BakSuffix",
+          [](const T& t) {
+            const TSecSettings& b = t.BakSec;
+            return BuildSecCounter(b.FileSuffix, b.MaxHist, b.MinHist, b.AgeInWeeks);
+          },
+          [](T& t, const QString& v) {
+            TSecSettings& b = t.BakSec;
+            b.FileSuffix = v;
+            ParseSecCounter(b.FileSuffix, b.MaxHist, b.MinHist, b.AgeInWeeks);
+          },
+          sec.BakSuffix),
+      IniRow<T>("", "SyncFiles", &T::SyncFiles, false),
+      IniRow<T>("", "SyncSecMode", [](auto& t) -> auto& { return t.SyncSec.DirMode; },
+                TSecDirMode::sdNone),
+      IniRow<T>("", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; },
+                sec.SyncPrefix),
+      IniRow<T>("", "DirSuffix", [](auto& t) -> auto& { return t.SyncSec.DirSuffix; },
+                sec.SyncPrefix),
+      IniRow<T>("", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; },
+                sec.SyncSuffix),
+      IniRow<T>("", "CopySummary", &T::CopySummary, false),
+      IniRow<T>("", "CopyAltStreams", &T::CopyAltStreams, false),
+      IniRow<T>("", "CopyPermissions", &T::CopyPermissions, false),
+      IniRow<T>("", "CreationTime", &T::CreationTime, true),
+      IniRow<T>("", "CopyNoAttributes", &T::CopyNoAttributes, false),
+      IniRow<T>("", "EmptyDirs", &T::EmptyDirs, false),
+      IniRow<T>("", "EncryptCommands", &T::CmdEnc, 0),
+      IniAccessorRow<T, QString>(
+          "", "PreCommand", [](const T& t) { return StoredCommand(t, t.BuPreCmd.Command); },
+          [](T& t, const QString& v) { t.BuPreCmd.Command = CommandOfStored(t, v); }, QString()),
+      IniRow<T>("", "PreWait", [](auto& t) -> auto& { return t.BuPreCmd.Wait; }, 0u),
+      IniRow<T>("", "PreErrorLevel", [](auto& t) -> auto& { return t.BuPreCmd.ErrorLevel; }, 1),
+      IniAccessorRow<T, QString>(
+          "", "PostCommand", [](const T& t) { return StoredCommand(t, t.BuPostCmd.Command); },
+          [](T& t, const QString& v) { t.BuPostCmd.Command = CommandOfStored(t, v); },
+          QString()),
+      IniRow<T>("", "PostWait", [](auto& t) -> auto& { return t.BuPostCmd.Wait; }, 0u),
+      IniRow<T>("", "PostConditions", [](auto& t) -> auto& { return t.BuPostCmd.ErrorLevel; },
+                1),
+      IniRow<T>("", "ClearDest", &T::ClearDest, false),
+      IniRow<T>("", "ArchBit", &T::ArchBit, false),
+      IniRow<T>("", "UseArch", &T::UseArch, false),
+      IniRow<T>("", "OnlyArch", &T::OnlyArch, false),
+      IniRow<T>("", "BackupCount", &T::BackupCount, 1),
+      IniRow<T>("", "LastBackup", &T::LastBackupText, QString()),
+  };
+}
+
+// The keys that a task without source folders keeps.
+const QStringList kReducedGlobalKeys = {"Destination", "Compress",   "CompressAsZip",
+                                        "NoCompTypes", "DestMode",   "ZipDefault",
+                                        "ZipName",     "LastBackup"};
+
+// The name and extension filters of a source folder.
+void ReadDirFilters(const TUnicodeIniFile& ini, const QString& section, TExtensionList& e) {
+  e.FFilter->SetRegular(ini.ReadBool(section, QStringLiteral("Regular"), false));
+  const int filterMode = ini.ReadInteger(section, QStringLiteral("FilterMode"), -1);
+  e.FFilter->SetMode(
+      filterMode < 0 ? TFilterMode::fmInclude
+                     : OrdinalToEnum<TFilterMode>(filterMode).value_or(TFilterMode::fmInclude));
+  QString filterText = ini.ReadString(section, QStringLiteral("Filter"), e.FFilter->MatchAll());
+  if (filterText == QStringLiteral("*.*")) filterText = e.FFilter->MatchAll();
+  try {
+    e.FFilter->SetFilter(filterText);
+  } catch (const EFilterError&) {
+    // The filter keeps its fallback, which selects every name.
+  }
+  // A name filter that selects every name is no filter (a file filter completes "*" to "*.*").
+  const QString stored = e.FFilter->Filter();
+  if (!e.FFilter->Regular() && (stored == QStringLiteral("*") || stored == QStringLiteral("*.*")))
+    e.FFilter->SetMode(TFilterMode::fmOff);
+
+  e.EFilter->SetRegular(ini.ReadBool(section, QStringLiteral("ExtRegular"), false));
+  e.EFilter->SetMode(
+      OrdinalToEnum<TFilterMode>(ini.ReadInteger(section, QStringLiteral("ExtFilterMode"), 0))
+          .value_or(TFilterMode::fmOff));
+  try {
+    e.EFilter->SetFilter(
+        ini.ReadString(section, QStringLiteral("ExtFilter"), e.EFilter->MatchAll()));
+  } catch (const EFilterError&) {
+  }
+}
+
+// Which files of a source folder are chosen: by time, size, attributes and lists.
+void ReadDirSelection(const TUnicodeIniFile& ini, const QString& section, TExtensionList& e) {
+  e.TmPeriod.Days = ini.ReadInteger(section, QStringLiteral("Days"), 1);
+  const int timeMode = ini.ReadInteger(section, QStringLiteral("TimeMode"), 0);
+  e.TmPeriod.Mode = timeMode < 0 || timeMode > static_cast<int>(TTimeMode::tmUpdate)
+                        ? TTimeMode::tmAll
+                        : static_cast<TTimeMode>(timeMode);
+  e.TmPeriod.TmRef =
+      OrdinalToEnum<TTimeRef>(ini.ReadInteger(section, QStringLiteral("UseCreationTime"), 0))
+          .value_or(TTimeRef::trModify);
+  const QString dayTime =
+      ini.ReadString(section, QStringLiteral("DayTime"), QStringLiteral("06:00"));
+  const QString dateFrom = ini.ReadString(section, QStringLiteral("DateFrom"), QString());
+  const QString dateTo = ini.ReadString(section, QStringLiteral("DateTo"), QString());
+  if (!TextToTime(dayTime, e.TmPeriod.DayTime) || !TextToDate(dateFrom, e.TmPeriod.Dat1) ||
+      !TextToDate(dateTo, e.TmPeriod.Dat2))
+    e.TmPeriod.Mode = TTimeMode::tmAll;
+
+  e.SizeLimits.Mode =
+      OrdinalToEnum<TSizeMode>(ini.ReadInteger(section, QStringLiteral("SizeMode"), 0))
+          .value_or(TSizeMode::szAll);
+  ReadSizeText(ini.ReadString(section, QStringLiteral("MinSize"), QStringLiteral("0")),
+               e.SizeLimits.MinSize);
+  ReadSizeText(
+      ini.ReadString(section, QStringLiteral("MaxSize"), QString::number(kDefaultMaxSize)),
+      e.SizeLimits.MaxSize);
+  e.Attributes = AttributesFromInt(ini.ReadInteger(section, QStringLiteral("Attributes"), 0));
+
+  e.InclMode = (ini.ReadInteger(section, QStringLiteral("BackupMode"), 0) & 1) != 0
+                   ? TIncludeMode::buExclude
+                   : TIncludeMode::buInclude;
+  e.Include.SetNames(
+      SplitCommaText(ini.ReadString(section, QStringLiteral("Include"), QString())));
+  e.Exclude.SetNames(
+      SplitCommaText(ini.ReadString(section, QStringLiteral("Exclude"), QString())));
 }
 
 }  // namespace
@@ -204,94 +441,32 @@ bool TTaskFile::LoadTask(const QString& fileName, bool loadAll, TInteraction int
 
 void TTaskFile::ReadGlobal(TUnicodeIniFile& ini, const QString& fileName) {
   TBackupTask& t = m_task;
-  const TKvSettings& program = m_state.ProgramSettings;
-
-  t.BuFtp = ini.ReadBool(kGlobal, QStringLiteral("FtpBackup"), false);
-  t.Destination = ini.ReadString(kGlobal, QStringLiteral("Destination"), QString());
-  if (!t.Destination.isEmpty()) m_services.AddDestinationHistory(t.Destination);
-  t.TargetType = m_services.GetFileSystemType(t.Destination);
+  // The log file is named with the run count that the task held before this file.
+  const int previousCount = t.BackupCount;
+  const int oldSpeed = ini.ReadInteger(kFtp, QStringLiteral("Speed"), 0);
+  t.MaxRate = oldSpeed;
+  ReadIniRows(ini, kGlobal, GlobalRows(m_state.ProgramSettings), t);
   ReadFtpParams(ini, kFtp, t.FtpPar);
   ReadMailData(ini, kMail, t.MailData);
-
-  t.TaskNote = HashUnquote(ini.ReadString(kGlobal, QStringLiteral("Note"), QString()));
-  t.TaskPwd = UnprotectPassword(ini.ReadString(kGlobal, QStringLiteral("TaskPwd"), QString()));
-  t.DriveId = ini.ReadString(kGlobal, QStringLiteral("DriveId"), program.OtherSettings.DefDriveId);
-  const int oldSpeed = ini.ReadInteger(kFtp, QStringLiteral("Speed"), 0);
-  t.MaxRate = ini.ReadInteger(kGlobal, QStringLiteral("Speed"), oldSpeed);
   if (t.MaxRate == 0 && oldSpeed > 0) t.MaxRate = oldSpeed;
-  t.FullSpeed = ini.ReadBool(kGlobal, QStringLiteral("MaxLoad"), true);
-  t.TaskPriority = ini.ReadInteger(kGlobal, QStringLiteral("Priority"), 3);
-  const bool mailReady = !t.MailData.SMTP.isEmpty() && !t.MailData.Recipients.isEmpty();
-  t.MailMode =
-      mailReady ? OrdinalToEnum<TMailMode>(ini.ReadInteger(kGlobal, QStringLiteral("SendMail"), 0))
-                      .value_or(TMailMode::mmNone)
-                : TMailMode::mmNone;
-  t.DeleteFile = ini.ReadBool(kGlobal, QStringLiteral("DeleteFile"), false);
-  t.DelSourceDelDir = ini.ReadInteger(kGlobal, QStringLiteral("DeleteDirs"), 0);
-  t.Verify = ini.ReadBool(kGlobal, QStringLiteral("Verify"), false);
-  t.UseVss = ini.ReadBool(kGlobal, QStringLiteral("UseVss"), false);
-  t.Compress =
-      ini.ReadBool(kGlobal, QStringLiteral("Compress"), program.CopySettings.CompMode != 0);
-  t.CompressAsZip = t.Compress && ini.ReadBool(kGlobal, QStringLiteral("CompressAsZip"), false);
+  // An older file spelled the key of encrypted names without its "t".
+  const QString oldNamesKey = QStringLiteral("EncrypFilenames");
+  if (ini.ValueExists(kGlobal, oldNamesKey))
+    t.EncryptFilenames = ini.ReadBool(kGlobal, oldNamesKey, false);
+  // An older file stored the compare mode as two switches.
+  if (!ini.ValueExists(kGlobal, QStringLiteral("CompareMode"))) {
+    if (!ini.ReadBool(kGlobal, QStringLiteral("CompareExact"), false))
+      t.CompareMode = 0;
+    else
+      t.CompareMode = ini.ReadBool(kGlobal, QStringLiteral("CompareSize"), false) ? 2 : 1;
+  }
+  ApplyGlobalRules();
 
-  const QString noComp = ini.ReadString(kGlobal, QStringLiteral("NoCompTypes"), QString());
-  if (noComp == kNoTypesMark)
-    t.AktNoComp.clear();
-  else if (noComp.isEmpty())
-    t.AktNoComp = SplitCommaText(program.CopySettings.NoCompress);
-  else
-    t.AktNoComp = SplitCommaText(noComp);
-
-  t.LastCrypt = ini.ReadInteger(kGlobal, QStringLiteral("Encrypt"), 0);
-  t.SetEncryptSetting(t.LastCrypt);
-  const QString namesKey = ini.ValueExists(kGlobal, QStringLiteral("EncrypFilenames"))
-                               ? QStringLiteral("EncrypFilenames")
-                               : QStringLiteral("EncryptFilenames");
-  t.EncryptFilenames = t.Encrypt && ini.ReadBool(kGlobal, namesKey, false);
-  t.EncChg = ini.ReadBool(kGlobal, QStringLiteral("ChangedEnc"), false);
-  t.FixPassword = t.Encrypt && ini.ReadBool(kGlobal, QStringLiteral("FixPassword"), false);
-  t.CryptPwd = UnprotectPassword(ini.ReadString(kGlobal, QStringLiteral("Password"), QString()));
-  if (t.CryptPwd.isEmpty()) t.FixPassword = false;
-  if (!t.Encrypt) t.CryptPwd.clear();
-
-  t.FnMode = OrdinalToEnum<TTextChange>(ini.ReadInteger(kGlobal, QStringLiteral("ChangeNames"), 0))
-                 .value_or(TTextChange::tcNone);
-  t.TaskBufferSize = ini.ReadInteger(
-      kGlobal, QStringLiteral("BufferSize"),
-      t.BuFtp ? program.CopySettings.FTPBufferSize : program.CopySettings.BufferSize);
-  t.CopyTimeout = ini.ReadInteger(kGlobal, QStringLiteral("Timeout"), 60);
-  t.TimeOutMax = ini.ReadInteger(kGlobal, QStringLiteral("TimeoutMax"), 5);
-  t.TaskProtMode = ini.ReadInteger(kGlobal, QStringLiteral("LogFile"),
-                                   program.LogSettings.LogMode & kTaskLogModeBits);
-  t.ShowErrors = (t.TaskProtMode & TBackupTask::kShowErrorsBit) != 0;
-  t.TaskLogName = ini.ReadString(kGlobal, QStringLiteral("LogName"), QString());
+  if (!t.Destination.isEmpty()) m_services.AddDestinationHistory(t.Destination);
+  t.TargetType = m_services.GetFileSystemType(t.Destination);
   const QString firstVolume = t.Dirs.empty() ? QString() : t.Dirs.front()->VName;
   t.LastLogFile =
-      m_services.TaskLogFile(t.TaskLogName, fileName, t.Destination, firstVolume, t.BackupCount);
-  t.DeltaTime = ini.ReadInteger(kGlobal, QStringLiteral("Timespan"), 2);
-  t.DstIgnore = ini.ReadInteger(kGlobal, QStringLiteral("IgnoreDst"), 2);
-  if (ini.ValueExists(kGlobal, QStringLiteral("CompareMode"))) {
-    t.CompareMode = ini.ReadInteger(kGlobal, QStringLiteral("CompareMode"), 0);
-  } else if (!ini.ReadBool(kGlobal, QStringLiteral("CompareExact"), false)) {
-    t.CompareMode = 0;
-  } else {
-    t.CompareMode = ini.ReadBool(kGlobal, QStringLiteral("CompareSize"), false) ? 2 : 1;
-  }
-  t.IgnoreJunctions = ini.ReadBool(kGlobal, QStringLiteral("IgnoreJunctions"), true);
-  t.UseJunctions =
-      !t.IgnoreJunctions && ini.ReadBool(kGlobal, QStringLiteral("AllowJunctions"), false);
-  t.FollowJunctions =
-      !t.IgnoreJunctions && ini.ReadBool(kGlobal, QStringLiteral("FollowJunctions"), false);
-  t.ScanDirs = ini.ReadBool(kGlobal, QStringLiteral("ScanDirectories"), false);
-  t.NoWriteCache = ini.ReadBool(kGlobal, QStringLiteral("NoWriteCache"), false);
-  t.WriteTsFile = ini.ReadBool(kGlobal, QStringLiteral("TimestampFile"), false);
-  t.SkipDir = ini.ReadBool(kGlobal, QStringLiteral("SkipUnavailDir"), false);
-  t.DisplayOff = ini.ReadBool(kGlobal, QStringLiteral("AllowDisplayOff"), false);
-  t.NoVolCheck = ini.ReadBool(kGlobal, QStringLiteral("NoVolumeCheck"), false);
-  t.ReplMode = OrdinalToEnum<TCharRepl>(ini.ReadInteger(kGlobal, QStringLiteral("ReplMode"), 0))
-                   .value_or(TCharRepl::cpNot);
-  t.ReplChar =
-      QChar(static_cast<char16_t>(ini.ReadInteger(kGlobal, QStringLiteral("ReplChar"), 126)));
+      m_services.TaskLogFile(t.TaskLogName, fileName, t.Destination, firstVolume, previousCount);
 
   if (t.CmdAltUser.Username.isEmpty()) {
     const QString user = ini.ReadString(kUser, QStringLiteral("Username"), QString());
@@ -303,74 +478,6 @@ void TTaskFile::ReadGlobal(TUnicodeIniFile& ini, const QString& fileName) {
     t.UserAccount = t.CmdAltUser.Username;
     t.UserPwd = t.CmdAltUser.Password;
   }
-
-  t.DestMode = ini.ReadInteger(kGlobal, QStringLiteral("DestMode"), 0);
-  if (t.DestMode < kFirstZipDestMode) t.EncryptFilenames = false;
-  t.UserZipName = ini.ReadString(kGlobal, QStringLiteral("ZipDefault"), kDefaultZipName);
-  if (t.DestMode == kZipPerRootDestMode) {
-    t.ZipNameText =
-        Tr("<root directory>") + ini.ReadString(kGlobal, QStringLiteral("ZipName"), QString());
-  } else {
-    t.ZipNameText = ini.ReadString(kGlobal, QStringLiteral("ZipName"), t.UserZipName);
-    if (t.ZipNameText.isEmpty()) t.ZipNameText = t.UserZipName;
-  }
-  t.MaxZipSize = ini.ReadInt64(kGlobal, QStringLiteral("ZipSize"), 0);
-
-  SetSyncMode(ini.ReadInteger(kGlobal, QStringLiteral("SyncMode"), 0));
-  t.SyncBefore = ini.ReadBool(kGlobal, QStringLiteral("SyncBefore"), false);
-  t.UseRecycler = ini.ReadBool(kGlobal, QStringLiteral("UseRecycler"), false);
-  const auto& sec = program.SecCopySettings;
-  t.BakFiles = ini.ReadBool(kGlobal, QStringLiteral("BakFiles"), false);
-  t.BakSec.DirMode =
-      OrdinalToEnum<TSecDirMode>(ini.ReadInteger(kGlobal, QStringLiteral("BakSecMode"), 0))
-          .value_or(TSecDirMode::sdNone);
-  t.BakSec.DirPrefix = ini.ReadString(kGlobal, QStringLiteral("BakPrefix"), sec.BakPrefix);
-  t.BakSec.FileSuffix = ini.ReadString(kGlobal, QStringLiteral("BakSuffix"), sec.BakSuffix);
-  ParseSecCounter(t.BakSec.FileSuffix, t.BakSec.MaxHist, t.BakSec.MinHist, t.BakSec.AgeInWeeks);
-  t.SyncFiles = ini.ReadBool(kGlobal, QStringLiteral("SyncFiles"), false);
-  t.SyncSec.DirMode =
-      OrdinalToEnum<TSecDirMode>(ini.ReadInteger(kGlobal, QStringLiteral("SyncSecMode"), 0))
-          .value_or(TSecDirMode::sdNone);
-  t.SyncSec.DirPrefix = ini.ReadString(kGlobal, QStringLiteral("SyncPrefix"), sec.SyncPrefix);
-  t.SyncSec.DirSuffix = ini.ReadString(kGlobal, QStringLiteral("DirSuffix"), sec.SyncPrefix);
-  t.SyncSec.FileSuffix = ini.ReadString(kGlobal, QStringLiteral("SyncSuffix"), sec.SyncSuffix);
-  if (t.SyncSec.FileSuffix.isEmpty() && t.SyncSec.DirMode == TSecDirMode::sdNone)
-    t.SyncSec.FileSuffix = sec.SyncSuffix;
-
-  t.CopySummary = ini.ReadBool(kGlobal, QStringLiteral("CopySummary"), false);
-  t.CopyAltStreams = ini.ReadBool(kGlobal, QStringLiteral("CopyAltStreams"), false);
-  t.CopyPermissions = ini.ReadBool(kGlobal, QStringLiteral("CopyPermissions"), false);
-  t.CreationTime = ini.ReadBool(kGlobal, QStringLiteral("CreationTime"), true);
-  t.CopyNoAttributes = ini.ReadBool(kGlobal, QStringLiteral("CopyNoAttributes"), false);
-  t.EmptyDirs = ini.ReadBool(kGlobal, QStringLiteral("EmptyDirs"), false);
-
-  t.CmdEnc = ini.ReadInteger(kGlobal, QStringLiteral("EncryptCommands"), 0);
-  auto readCommand = [&](const char* key) {
-    const QString value = ini.ReadString(kGlobal, QString::fromLatin1(key), QString());
-    return t.CmdEnc == 1 ? UnprotectCommand(value) : HashUnquote(value);
-  };
-  t.BuPreCmd.Command = readCommand("PreCommand");
-  t.BuPreCmd.Wait =
-      static_cast<std::uint32_t>(ini.ReadInteger(kGlobal, QStringLiteral("PreWait"), 0));
-  t.BuPreCmd.ErrorLevel = ini.ReadInteger(kGlobal, QStringLiteral("PreErrorLevel"), 1);
-  t.BuPostCmd.Command = readCommand("PostCommand");
-  t.BuPostCmd.Wait =
-      static_cast<std::uint32_t>(ini.ReadInteger(kGlobal, QStringLiteral("PostWait"), 0));
-  t.BuPostCmd.ErrorLevel = ini.ReadInteger(kGlobal, QStringLiteral("PostConditions"), 1);
-
-  t.ClearDest =
-      ini.ReadBool(kGlobal, QStringLiteral("ClearDest"), false) && t.DestMode < kFirstZipDestMode;
-  t.ArchBit = ini.ReadBool(kGlobal, QStringLiteral("ArchBit"), false);
-  t.UseArch = ini.ReadBool(kGlobal, QStringLiteral("UseArch"), false);
-  t.OnlyArch = ini.ReadBool(kGlobal, QStringLiteral("OnlyArch"), false);
-  if (!t.ClearDest && !t.UseArch) {
-    if (t.DestMode < kFirstZipDestMode) t.ArchBit = false;
-    t.OnlyArch = false;
-  }
-  t.BackupCount = ini.ReadInteger(kGlobal, QStringLiteral("BackupCount"), 1);
-  t.LastBackupText = ini.ReadString(kGlobal, QStringLiteral("LastBackup"), QString());
-  t.LastBackupTime = 0;
-  if (!TextToDateTime(t.LastBackupText, t.LastBackupTime)) t.LastBackupTime = 0;
 
   t.MaskExprs.clear();
   const int maskCount = ini.ReadInteger(kDirFilter, QStringLiteral("Count"), 0);
@@ -384,6 +491,34 @@ void TTaskFile::ReadGlobal(TUnicodeIniFile& ini, const QString& fileName) {
     else
       t.MaskExprs << value.left(bar);
   }
+}
+
+void TTaskFile::ApplyGlobalRules() {
+  TBackupTask& t = m_task;
+  const bool mailReady = !t.MailData.SMTP.isEmpty() && !t.MailData.Recipients.isEmpty();
+  if (!mailReady) t.MailMode = TMailMode::mmNone;
+  t.CompressAsZip = t.Compress && t.CompressAsZip;
+
+  t.SetEncryptSetting(t.LastCrypt);
+  t.EncryptFilenames = t.Encrypt && t.EncryptFilenames && t.DestMode >= kFirstZipDestMode;
+  t.FixPassword = t.Encrypt && t.FixPassword && !t.CryptPwd.isEmpty();
+  if (!t.Encrypt) t.CryptPwd.clear();
+
+  t.ShowErrors = (t.TaskProtMode & TBackupTask::kShowErrorsBit) != 0;
+  t.UseJunctions = !t.IgnoreJunctions && t.UseJunctions;
+  t.FollowJunctions = !t.IgnoreJunctions && t.FollowJunctions;
+
+  SetSyncMode(t.SyncMode);
+  if (t.SyncSec.FileSuffix.isEmpty() && t.SyncSec.DirMode == TSecDirMode::sdNone)
+    t.SyncSec.FileSuffix = m_state.ProgramSettings.SecCopySettings.SyncSuffix;
+
+  t.ClearDest = t.ClearDest && t.DestMode < kFirstZipDestMode;
+  if (!t.ClearDest && !t.UseArch) {
+    if (t.DestMode < kFirstZipDestMode) t.ArchBit = false;
+    t.OnlyArch = false;
+  }
+  t.LastBackupTime = 0;
+  if (!TextToDateTime(t.LastBackupText, t.LastBackupTime)) t.LastBackupTime = 0;
 }
 
 bool TTaskFile::ReadDirs(TUnicodeIniFile& ini, bool prompt) {
@@ -419,66 +554,8 @@ bool TTaskFile::ReadDirs(TUnicodeIniFile& ini, bool prompt) {
       return false;
     }
 
-    e.FFilter->SetRegular(ini.ReadBool(section, QStringLiteral("Regular"), false));
-    const int filterMode = ini.ReadInteger(section, QStringLiteral("FilterMode"), -1);
-    e.FFilter->SetMode(
-        filterMode < 0 ? TFilterMode::fmInclude
-                       : OrdinalToEnum<TFilterMode>(filterMode).value_or(TFilterMode::fmInclude));
-    QString filterText = ini.ReadString(section, QStringLiteral("Filter"), e.FFilter->MatchAll());
-    if (filterText == QStringLiteral("*.*")) filterText = e.FFilter->MatchAll();
-    try {
-      e.FFilter->SetFilter(filterText);
-    } catch (const EFilterError&) {
-      // The filter keeps its fallback, which selects every name.
-    }
-    // A name filter that selects every name is no filter (a file filter completes "*" to "*.*").
-    const QString stored = e.FFilter->Filter();
-    if (!e.FFilter->Regular() && (stored == QStringLiteral("*") || stored == QStringLiteral("*.*")))
-      e.FFilter->SetMode(TFilterMode::fmOff);
-
-    e.EFilter->SetRegular(ini.ReadBool(section, QStringLiteral("ExtRegular"), false));
-    e.EFilter->SetMode(
-        OrdinalToEnum<TFilterMode>(ini.ReadInteger(section, QStringLiteral("ExtFilterMode"), 0))
-            .value_or(TFilterMode::fmOff));
-    try {
-      e.EFilter->SetFilter(
-          ini.ReadString(section, QStringLiteral("ExtFilter"), e.EFilter->MatchAll()));
-    } catch (const EFilterError&) {
-    }
-
-    e.TmPeriod.Days = ini.ReadInteger(section, QStringLiteral("Days"), 1);
-    const int timeMode = ini.ReadInteger(section, QStringLiteral("TimeMode"), 0);
-    e.TmPeriod.Mode = timeMode < 0 || timeMode > static_cast<int>(TTimeMode::tmUpdate)
-                          ? TTimeMode::tmAll
-                          : static_cast<TTimeMode>(timeMode);
-    e.TmPeriod.TmRef =
-        OrdinalToEnum<TTimeRef>(ini.ReadInteger(section, QStringLiteral("UseCreationTime"), 0))
-            .value_or(TTimeRef::trModify);
-    const QString dayTime =
-        ini.ReadString(section, QStringLiteral("DayTime"), QStringLiteral("06:00"));
-    const QString dateFrom = ini.ReadString(section, QStringLiteral("DateFrom"), QString());
-    const QString dateTo = ini.ReadString(section, QStringLiteral("DateTo"), QString());
-    if (!TextToTime(dayTime, e.TmPeriod.DayTime) || !TextToDate(dateFrom, e.TmPeriod.Dat1) ||
-        !TextToDate(dateTo, e.TmPeriod.Dat2))
-      e.TmPeriod.Mode = TTimeMode::tmAll;
-
-    e.SizeLimits.Mode =
-        OrdinalToEnum<TSizeMode>(ini.ReadInteger(section, QStringLiteral("SizeMode"), 0))
-            .value_or(TSizeMode::szAll);
-    ReadSizeText(ini.ReadString(section, QStringLiteral("MinSize"), QStringLiteral("0")),
-                 e.SizeLimits.MinSize);
-    ReadSizeText(
-        ini.ReadString(section, QStringLiteral("MaxSize"), QString::number(kDefaultMaxSize)),
-        e.SizeLimits.MaxSize);
-    e.Attributes = AttributesFromInt(ini.ReadInteger(section, QStringLiteral("Attributes"), 0));
-
-    e.InclMode = (ini.ReadInteger(section, QStringLiteral("BackupMode"), 0) & 1) != 0
-                     ? TIncludeMode::buExclude
-                     : TIncludeMode::buInclude;
-    e.Include.SetNames(
-        SplitCommaText(ini.ReadString(section, QStringLiteral("Include"), QString())));
-    e.Exclude.SetNames(
-        SplitCommaText(ini.ReadString(section, QStringLiteral("Exclude"), QString())));
+    ReadDirFilters(ini, section, e);
+    ReadDirSelection(ini, section, e);
     e.ICount = ini.ReadInteger(section, QStringLiteral("FileCount"), -1);
     const std::int64_t high = ini.ReadInteger(section, QStringLiteral("ByteCountH"), -1);
     const std::uint32_t low =
@@ -556,128 +633,33 @@ bool TTaskFile::SaveTask(const QString& fileName, const QList<int>& indices) {
 
 void TTaskFile::WriteReducedGlobal(TUnicodeIniFile& ini) {
   const TBackupTask& t = m_task;
-  ini.WriteString(kGlobal, QStringLiteral("Destination"), t.Destination);
-  ini.WriteBool(kGlobal, QStringLiteral("Compress"), t.Compress);
-  ini.WriteBool(kGlobal, QStringLiteral("CompressAsZip"), t.CompressAsZip);
-  ini.WriteString(kGlobal, QStringLiteral("NoCompTypes"),
-                  t.AktNoComp.isEmpty() ? kNoTypesMark : JoinCommaText(t.AktNoComp));
-  ini.WriteInteger(kGlobal, QStringLiteral("DestMode"), t.DestMode);
-  ini.WriteString(kGlobal, QStringLiteral("ZipDefault"), t.UserZipName);
+  WriteIniRows(ini, kGlobal, GlobalRows(m_state.ProgramSettings), t, kReducedGlobalKeys);
+  // Without folders the zip name is kept as it stands, also for one zip per root.
   ini.WriteString(kGlobal, QStringLiteral("ZipName"), t.ZipNameText);
-  ini.WriteString(kGlobal, QStringLiteral("LastBackup"), t.LastBackupText);
   ini.WriteInteger(kGlobal, QStringLiteral("DirCount"), 0);
 }
 
-void TTaskFile::WriteGlobal(TUnicodeIniFile& ini) {
+void TTaskFile::PrepareGlobal() {
   TBackupTask& t = m_task;
-  auto writeBool = [&](const char* key, bool value) {
-    ini.WriteBool(kGlobal, QString::fromLatin1(key), value);
-  };
-  auto writeInt = [&](const char* key, int value) {
-    ini.WriteInteger(kGlobal, QString::fromLatin1(key), value);
-  };
-  auto writeString = [&](const char* key, const QString& value) {
-    ini.WriteString(kGlobal, QString::fromLatin1(key), value);
-  };
-
-  writeBool("FtpBackup", t.BuFtp);
-  writeString("Destination", t.Destination);
-  writeString("Note", HashQuote(t.TaskNote));
-  writeString("TaskPwd", ProtectPassword(t.TaskPwd));
-  writeString("DriveId", t.DriveId);
-  WriteFtpParams(ini, kFtp, t.FtpPar);
-  writeInt("Speed", t.MaxRate);
-  writeBool("MaxLoad", t.FullSpeed);
-  writeInt("Priority", t.TaskPriority);
-  writeInt("SendMail", static_cast<int>(t.MailMode));
-  WriteMailData(ini, kMail, t.MailData);
-  writeBool("DeleteFile", t.DeleteFile);
-  writeInt("DeleteDirs", t.DelSourceDelDir);
-  writeBool("Verify", t.Verify);
-  writeBool("UseVss", t.UseVss);
-  writeBool("Compress", t.Compress);
-  writeBool("CompressAsZip", t.CompressAsZip);
-  writeString("NoCompTypes", t.AktNoComp.isEmpty() ? kNoTypesMark : JoinCommaText(t.AktNoComp));
-  writeInt("Encrypt", t.EncryptSetting());
-  ini.DeleteKey(kGlobal, QStringLiteral("EncrypFilenames"));
-  writeBool("EncryptFilenames", t.Encrypt && t.EncryptFilenames);
   // A change of encryption stays marked until a run has taken it into account.
   t.EncChg = t.EncChg || (t.Encrypt != (t.LastCrypt != 0));
   t.LastCrypt = t.EncryptSetting();
-  writeBool("ChangedEnc", t.EncChg);
-  writeBool("FixPassword", t.FixPassword);
-  writeString("Password", t.FixPassword ? ProtectPassword(t.CryptPwd) : QString());
-  writeInt("ChangeNames", static_cast<int>(t.FnMode));
-  writeInt("BufferSize", t.TaskBufferSize);
-  writeInt("Timeout", t.CopyTimeout);
-  writeInt("TimeoutMax", t.TimeOutMax);
   t.TaskProtMode = t.ShowErrors ? t.TaskProtMode | TBackupTask::kShowErrorsBit
                                 : t.TaskProtMode & ~TBackupTask::kShowErrorsBit;
-  writeInt("LogFile", t.TaskProtMode);
-  writeString("LogName", t.TaskLogName);
-  writeInt("Timespan", t.DeltaTime);
-  writeInt("IgnoreDst", t.DstIgnore);
-  writeInt("CompareMode", t.CompareMode);
-  writeBool("IgnoreJunctions", t.IgnoreJunctions);
-  writeBool("AllowJunctions", t.UseJunctions);
-  writeBool("FollowJunctions", t.FollowJunctions);
-  writeBool("ScanDirectories", t.ScanDirs);
-  writeBool("NoWriteCache", t.NoWriteCache);
-  writeBool("TimestampFile", t.WriteTsFile);
-  writeBool("SkipUnavailDir", t.SkipDir);
-  writeBool("AllowDisplayOff", t.DisplayOff);
-  writeBool("NoVolumeCheck", t.NoVolCheck);
-  writeInt("ReplMode", static_cast<int>(t.ReplMode));
-  writeInt("ReplChar", t.ReplChar.unicode());
+  if (t.ClearDest) t.SyncMode = 0;
+}
+
+void TTaskFile::WriteGlobal(TUnicodeIniFile& ini) {
+  const TBackupTask& t = m_task;
+  PrepareGlobal();
+  ini.DeleteKey(kGlobal, QStringLiteral("EncrypFilenames"));
+  WriteIniRows(ini, kGlobal, GlobalRows(m_state.ProgramSettings), t);
+  WriteFtpParams(ini, kFtp, t.FtpPar);
+  WriteMailData(ini, kMail, t.MailData);
   if (t.CmdAltUser.Username.isEmpty()) {
     ini.WriteString(kUser, QStringLiteral("Username"), t.UserAccount);
     ini.WriteString(kUser, QStringLiteral("Password"), ProtectPassword(t.UserPwd));
   }
-  writeInt("DestMode", t.DestMode);
-  writeString("ZipDefault", t.UserZipName);
-  if (t.DestMode == kZipPerRootDestMode) {
-    const qsizetype dash = t.ZipNameText.indexOf(u'-');
-    writeString("ZipName", dash < 0 ? QString() : t.ZipNameText.mid(dash));
-  } else {
-    writeString("ZipName", t.ZipNameText);
-  }
-  ini.WriteInt64(kGlobal, QStringLiteral("ZipSize"), t.MaxZipSize);
-  if (t.ClearDest) t.SyncMode = 0;
-  writeInt("SyncMode", t.SyncMode);
-  writeBool("SyncBefore", t.SyncBefore);
-  writeBool("UseRecycler", t.UseRecycler);
-  writeBool("BakFiles", t.BakFiles);
-  writeInt("BakSecMode", static_cast<int>(t.BakSec.DirMode));
-  writeString("BakPrefix", t.BakSec.DirPrefix);
-  writeString("BakSuffix", BuildSecCounter(t.BakSec.FileSuffix, t.BakSec.MaxHist, t.BakSec.MinHist,
-                                           t.BakSec.AgeInWeeks));
-  writeBool("SyncFiles", t.SyncFiles);
-  writeInt("SyncSecMode", static_cast<int>(t.SyncSec.DirMode));
-  writeString("SyncPrefix", t.SyncSec.DirPrefix);
-  writeString("DirSuffix", t.SyncSec.DirSuffix);
-  writeString("SyncSuffix", t.SyncSec.FileSuffix);
-  writeBool("CopySummary", t.CopySummary);
-  writeBool("CopyAltStreams", t.CopyAltStreams);
-  writeBool("CopyPermissions", t.CopyPermissions);
-  writeBool("CreationTime", t.CreationTime);
-  writeBool("CopyNoAttributes", t.CopyNoAttributes);
-  writeBool("EmptyDirs", t.EmptyDirs);
-  writeInt("EncryptCommands", t.CmdEnc);
-  auto command = [&](const QString& text) {
-    return t.CmdEnc == 1 ? ProtectCommand(text) : HashQuote(text);
-  };
-  writeString("PreCommand", command(t.BuPreCmd.Command));
-  writeInt("PreWait", static_cast<int>(t.BuPreCmd.Wait));
-  writeInt("PreErrorLevel", t.BuPreCmd.ErrorLevel);
-  writeString("PostCommand", command(t.BuPostCmd.Command));
-  writeInt("PostWait", static_cast<int>(t.BuPostCmd.Wait));
-  writeInt("PostConditions", t.BuPostCmd.ErrorLevel);
-  writeBool("ClearDest", t.ClearDest);
-  writeBool("ArchBit", t.ArchBit);
-  writeBool("UseArch", t.UseArch);
-  writeBool("OnlyArch", t.OnlyArch);
-  writeInt("BackupCount", t.BackupCount);
-  writeString("LastBackup", t.LastBackupText);
 }
 
 void TTaskFile::WriteDirFilter(TUnicodeIniFile& ini) {

@@ -49,6 +49,10 @@ class TTaskFile final {
 
  private:
   void ReadGlobal(TUnicodeIniFile& ini, const QString& fileName);
+  // The rules that join keys of [Global] after they have been read, and before they
+  // are written.
+  void ApplyGlobalRules();
+  void PrepareGlobal();
   bool ReadDirs(TUnicodeIniFile& ini, bool prompt);
   void WriteGlobal(TUnicodeIniFile& ini);
   void WriteReducedGlobal(TUnicodeIniFile& ini);

@@ -20,13 +20,9 @@ enum class TTimeMode : std::uint8_t {
   tmError = 9,     // the command line gave an invalid time slot
   tmPrompt = 10,   // the command line asks the user for a time slot
 };
-template <>
-inline constexpr int kOrdinalCount<TTimeMode> = 11;
 
 // Which time stamp of a file the filter tests.
 enum class TTimeRef : std::uint8_t { trModify = 0, trCreate = 1, trBoth = 2 };
-template <>
-inline constexpr int kOrdinalCount<TTimeRef> = 3;
 
 struct TTimePeriod {
   TTimeMode Mode = TTimeMode::tmAll;

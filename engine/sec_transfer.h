@@ -11,5 +11,3 @@ enum class TSecTransfer : std::uint8_t {
   stRequired = 2,  // STARTTLS, and nothing is sent without it
   stImplicit = 3   // TLS from the start of the connection
 };
-template <>
-inline constexpr int kOrdinalCount<TSecTransfer> = 4;

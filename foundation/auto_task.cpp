@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/date_format.h"
+#include "foundation/ini_table.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "foundation/program_texts.h"
@@ -18,9 +19,62 @@ constexpr int kFirstDayNumber = kDateDelta + 2;
 constexpr int kDefaultBackupMSecs = 8 * 3600 * 1000;
 const QString kCrLf = QStringLiteral("\r\n");
 
-template <typename E>
-E EnumOrDefault(int ordinal, E def) {
-  return OrdinalToEnum<E>(ordinal).value_or(def);
+using A = TAutoTask;
+
+// A cycle count stored with the thousands holding a second count ("Cycles" the weekday of
+// the full backup, "ActCycle" the week within the cycle).
+int PackedCycle(int high, int low) { return high * 1000 + low; }
+void UnpackCycle(int stored, int& high, int& low) {
+  high = stored >= 1001 ? stored / 1000 : 0;
+  low = stored >= 1001 ? stored % 1000 : stored;
+}
+
+// The keys of an automatic task's section in their stored order, after its "Name" (the
+// task file, which the settings file resolves itself) and before the keys of its runs.
+const TIniTable<A>& AutoTaskRows() {
+  static const TIniTable<A> rows = {
+      // An empty caption keeps the name the task was given.
+      IniAccessorRow<A, QString>(
+          "", "Caption", [](const A& a) { return a.TaskName; },
+          [](A& a, const QString& v) {
+            if (!v.isEmpty()) a.TaskName = v;
+          },
+          QString()),
+      IniRow<A>("", "Mode", &A::BuProcess, TAutoStart::asNone),
+      IniRow<A>("", "AutoEnd", &A::AutoEnd, TInteraction::iaDelay),
+      IniRow<A>("", "Priority", &A::ThPr, TThreadPriority::tpNormal),
+      IniRow<A>("", "ErrorStatus", &A::ErrStatus, 0),
+      IniRow<A>("", "StepMode", [](auto& a) -> auto& { return a.SchedProps.StepMode; }, 0),
+      IniAccessorRow<A, int>(
+          "", "Cycles",
+          [](const A& a) { return PackedCycle(a.SchedProps.FullZyk, a.SchedProps.NumZyk); },
+          [](A& a, int v) {
+            TSchedule& s = a.SchedProps;
+            if (s.StepMode != 1) v %= 1000;
+            UnpackCycle(v, s.FullZyk, s.NumZyk);
+          },
+          1),
+      IniAccessorRow<A, int>(
+          "", "ActCycle",
+          [](const A& a) { return PackedCycle(a.SchedProps.WeekZyk, a.SchedProps.AktZyk); },
+          [](A& a, int v) { UnpackCycle(v, a.SchedProps.WeekZyk, a.SchedProps.AktZyk); }, 1),
+      IniRow<A>("", "SchedMode", [](auto& a) -> auto& { return a.SchedProps.SchedMode; },
+                TSchedMode::smNormal),
+      IniRow<A>("", "LastCycle", [](auto& a) -> auto& { return a.SchedProps.LastZyk; }, 1000),
+      // The weekdays in bits 0-6, bit 8 for "run if missed", bit 9 for a file that knows
+      // the weekdays of daily tasks.
+      IniAccessorRow<A, qint32>(
+          "", "WeekDay",
+          [](const A& a) { return qint32((a.WeekDay & 0xFF) | 512 | (a.RunIfMissed ? 256 : 0)); },
+          [](A& a, qint32 v) {
+            const auto w = quint32(v);
+            a.RunIfMissed = (w & 256) != 0;
+            // Files written before the weekday choice of daily tasks existed lack bit 9.
+            a.WeekDay = (w & 512) != 0 || a.BuProcess != TAutoStart::asDailyAt ? (w & 0xFF) : 127;
+          },
+          127),
+  };
+  return rows;
 }
 
 // The number before the ";" of a value with a readable suffix.
@@ -61,20 +115,7 @@ void TAutoTask::Reset() {
 }
 
 void TAutoTask::LoadFromIni(const TMemIniFile& iniFile, const QString& sekt) {
-  const auto readInt = [&](const char* key, qint32 def) {
-    return iniFile.ReadInteger(sekt, QString::fromLatin1(key), def);
-  };
-  const QString caption = iniFile.ReadString(sekt, QStringLiteral("Caption"), QString());
-  if (!caption.isEmpty()) TaskName = caption;
-  BuProcess = EnumOrDefault(readInt("Mode", 0), TAutoStart::asNone);
-  AutoEnd = EnumOrDefault(readInt("AutoEnd", 1), TInteraction::iaDelay);
-  ThPr = EnumOrDefault(readInt("Priority", 3), TThreadPriority::tpNormal);
-  ErrStatus = readInt("ErrorStatus", 0);
-
-  const quint32 w = quint32(readInt("WeekDay", 127));
-  RunIfMissed = (w & 256) != 0;
-  // Files written before the weekday choice of daily tasks existed lack bit 9.
-  WeekDay = (w & 512) != 0 || BuProcess != TAutoStart::asDailyAt ? (w & 0xFF) : 127;
+  ReadIniRows(iniFile, sekt, AutoTaskRows(), *this);
 
   const TDateTime now = m_clock();
   const double today = std::floor(now);
@@ -88,18 +129,6 @@ void TAutoTask::LoadFromIni(const TMemIniFile& iniFile, const QString& sekt) {
   NextTime = nextDay < kFirstDayNumber || nextDay > INT_MAX
                  ? today + double(nextMSecs) / kMSecsPerDay
                  : DayNumberToDateTime(int(nextDay), nextMSecs);
-
-  TSchedule& s = SchedProps;
-  s.StepMode = readInt("StepMode", 0);
-  s.NumZyk = readInt("Cycles", 1);
-  if (s.StepMode != 1) s.NumZyk %= 1000;
-  s.FullZyk = s.NumZyk >= 1001 ? s.NumZyk / 1000 : 0;
-  s.NumZyk = s.NumZyk >= 1001 ? s.NumZyk % 1000 : s.NumZyk;
-  s.AktZyk = readInt("ActCycle", 1);
-  s.WeekZyk = s.AktZyk >= 1001 ? s.AktZyk / 1000 : 0;
-  s.AktZyk = s.AktZyk >= 1001 ? s.AktZyk % 1000 : s.AktZyk;
-  s.SchedMode = EnumOrDefault(readInt("SchedMode", 0), TSchedMode::smNormal);
-  s.LastZyk = readInt("LastCycle", 1000);
 }
 
 void TAutoTask::WriteRunKeys(TUnicodeIniFile& iniFile, const QString& sekt) const {
@@ -122,21 +151,8 @@ void TAutoTask::SaveToIni(TUnicodeIniFile& iniFile, const QString& sekt) {
     TaskName.clear();
   }
   iniFile.EraseSectionValues(sekt);
-  const auto writeInt = [&](const char* key, qint32 value) {
-    iniFile.WriteInteger(sekt, QString::fromLatin1(key), value);
-  };
   iniFile.WriteString(sekt, QStringLiteral("Name"), TaskPath);
-  iniFile.WriteString(sekt, QStringLiteral("Caption"), TaskName);
-  writeInt("Mode", Ordinal(BuProcess));
-  writeInt("AutoEnd", Ordinal(AutoEnd));
-  writeInt("Priority", Ordinal(ThPr));
-  writeInt("ErrorStatus", ErrStatus);
-  writeInt("StepMode", SchedProps.StepMode);
-  writeInt("Cycles", SchedProps.FullZyk * 1000 + SchedProps.NumZyk);
-  writeInt("ActCycle", SchedProps.WeekZyk * 1000 + SchedProps.AktZyk);
-  writeInt("SchedMode", Ordinal(SchedProps.SchedMode));
-  writeInt("LastCycle", SchedProps.LastZyk);
-  writeInt("WeekDay", qint32((WeekDay & 0xFF) | 512 | (RunIfMissed ? 256 : 0)));
+  WriteIniRows(iniFile, sekt, AutoTaskRows(), *this);
   WriteRunKeys(iniFile, sekt);
 }
 
@@ -146,7 +162,7 @@ void TAutoTask::SaveScheduleToIni(TUnicodeIniFile& iniFile, const QString& sekt,
   iniFile.WriteInteger(sekt, QStringLiteral("ErrorStatus"), ErrStatus);
   if (!buSucceeded) return;
   iniFile.WriteInteger(sekt, QStringLiteral("ActCycle"),
-                       SchedProps.WeekZyk * 1000 + SchedProps.AktZyk);
+                       PackedCycle(SchedProps.WeekZyk, SchedProps.AktZyk));
   iniFile.WriteInteger(sekt, QStringLiteral("LastCycle"), SchedProps.LastZyk);
   WriteRunKeys(iniFile, sekt);
 }

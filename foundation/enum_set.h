@@ -3,22 +3,58 @@
 // sets built from them.
 //
 // Every such enumeration is an `enum class E : std::uint8_t` with explicit ordinals
-// and a specialisation of kOrdinalCount<E> (the number of values, ordinals 0..n-1).
+// 0..n-1, and kOrdinalCount<E> is its number of values, derived from the enumeration
+// itself so that it follows every value added.
 // Readers of files turn stored numbers back into values only through
 // OrdinalToEnum / TEnumSet::FromByte, so that a damaged or foreign file never yields
 // a value outside the enumeration.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <type_traits>
+#include <utility>
+
+namespace enum_detail {
+
+// At most this many values are looked for.
+inline constexpr int kMaxOrdinals = 64;
+
+constexpr bool IsNameChar(char c) {
+  return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// True when V is a named value of its enumeration. The compiler spells the template
+// argument in the function's signature, "[... V = E::name]" for a named value and
+// "[... V = (E)3]" for any other value, so the name's end tells them apart.
+template <auto V>
+constexpr bool IsNamedValue() {
+  constexpr std::string_view signature = __PRETTY_FUNCTION__;
+  std::size_t end = signature.rfind(']');
+  while (end > 0 && IsNameChar(signature[end - 1])) --end;
+  return end > 0 && signature[end - 1] != ')';
+}
+
+// The number of named values with the ordinals 0, 1, 2, ... up to the first gap.
+template <typename E, int... I>
+constexpr int CountOrdinals(std::integer_sequence<int, I...>) {
+  constexpr bool named[] = {IsNamedValue<static_cast<E>(I)>()...};
+  int n = 0;
+  while (n < static_cast<int>(sizeof...(I)) && named[n]) ++n;
+  return n;
+}
+
+}  // namespace enum_detail
 
 template <typename E>
-inline constexpr int kOrdinalCount = 0;
+inline constexpr int kOrdinalCount =
+    enum_detail::CountOrdinals<E>(std::make_integer_sequence<int, enum_detail::kMaxOrdinals>());
 
 // The value with the given ordinal, or nothing when the ordinal is out of range.
 template <typename E>
 constexpr std::optional<E> OrdinalToEnum(int ordinal) {
-  static_assert(kOrdinalCount<E> > 0, "enumeration without kOrdinalCount");
+  static_assert(kOrdinalCount<E> > 0, "enumeration without a value of ordinal 0");
   if (ordinal < 0 || ordinal >= kOrdinalCount<E>) return std::nullopt;
   return static_cast<E>(ordinal);
 }

@@ -6,7 +6,7 @@
 
 #include "foundation/logging.h"
 #include "foundation/mem_ini_file.h"
-#include "foundation/option_abbrev.h"
+#include "foundation/command_options.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_environment.h"
@@ -41,14 +41,6 @@ constexpr struct {
 QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// The option word of a parameter without its sign; false when it is no option.
-bool OptionWord(const QString& param, QString& word) {
-  if (!param.startsWith(QLatin1Char('-')) && !param.startsWith(QLatin1Char('/'))) return false;
-  word = param.mid(1);
-  // "/home/ann/task.buj" is a path: an option's name never holds a "/".
-  return !(param.startsWith(QLatin1Char('/')) && word.section(QLatin1Char(':'), 0, 0).contains(QLatin1Char('/')));
-}
-
 }  // namespace
 
 QString LocaleDir() { return ProgramDir + QStringLiteral("locale/"); }
@@ -78,14 +70,16 @@ TLangCodeString ReadLanguageOption(const QStringList& Params) {
   QString settingsPath;
   bool portable = false;
   for (const QString& param : Params) {
-    QString word;
-    if (!OptionWord(param, word)) continue;
-    if (CutOptionName(word, QStringLiteral("lang"))) {
-      code = word.left(2);
+    QString value;
+    const TCommandOption* option = IsOptionParam(param) ? FindOption(param.mid(1), value) : nullptr;
+    if (option == nullptr) continue;
+    const TOptionId id = option->Id;
+    if (id == TOptionId::oiLang) {
+      code = value.left(2);
       codeGiven = true;
-    } else if (CutOptionName(word, QStringLiteral("ini"))) {
-      settingsPath = ExpandPathPlaceholders(word);
-    } else if (!word.contains(QLatin1Char(':')) && IsOptionAbbrev(word, QStringLiteral("portable"))) {
+    } else if (id == TOptionId::oiIni) {
+      settingsPath = ExpandPathPlaceholders(value);
+    } else if (id == TOptionId::oiPortable) {
       portable = true;
       if (settingsPath.isEmpty()) settingsPath = ProgramDir;
     }

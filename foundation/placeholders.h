@@ -15,105 +15,41 @@
 #include <array>
 #include <cstdint>
 
-// A placeholder and the explanation the placeholder dialog shows for it (an English
-// catalogue text; nullptr where the dialog shows none).
+// The moment, and the locale of the day and month names, that placeholders stand for.
+struct TPlaceholderMoment {
+  QDateTime now;
+  const QLocale* locale = nullptr;
+};
+
+// A placeholder, the explanation the placeholder dialog shows for it (an English
+// catalogue text; nullptr where the dialog shows none) and its value; the value is
+// nullptr where other code replaces the placeholder (the mail's, the device name).
 struct TPlaceholder {
   QStringView placeholder;
   const char* dialogText;
+  QString (*value)(const TPlaceholderMoment& moment);
 };
 
 // Expanded with today's date (and the user and computer names).
-inline constexpr std::array<TPlaceholder, 14> DatePlaceholders = {{
-    {u"%date%", "Date (e.g. 2010-12-04)"},
-    {u"%yaw%", "Year and week (e.g. 2009-53)"},
-    {u"%dow%", "Short day of the week (e.g. Mon,Tue)"},
-    {u"%ldow%", "Long day of the week (e.g. Monday)"},
-    {u"%dnw%", "Number of day of week (Monday = 1)"},
-    {u"%day%", "Day of year (001 .. 365)"},
-    {u"%week%", "Week of year (01 .. 53)"},
-    {u"%dom%", "Day of month (01 .. 31)"},
-    {u"%wom%", "Week of month (1 .. 6)"},
-    {u"%month%", "Month of year (01 .. 12)"},
-    {u"%lmonth%", "Name of month (e.g. January)"},
-    {u"%year%", "Year (e.g. 2010)"},
-    {u"%user%", nullptr},
-    {u"%computer%", nullptr},
-}};
+extern const std::array<TPlaceholder, 14> DatePlaceholders;
 
 // Expanded with the current time. In the cyclic entries the user writes the cycle length
-// in place of "?".
-inline constexpr std::array<TPlaceholder, 11> TimePlaceholders = {{
-    {u"%time%", "Time (000000 .. 235959)"},
-    {u"%hour%", "Hour (00 .. 23)"},
-    {u"%minute%", "Minute (00 .. 59)"},
-    {u"%d#?%", "Alternating days:"},
-    {u"%w#?%", "Alternating weeks:"},
-    {u"%m#?%", "Alternating months:"},
-    {u"%v#?%", "Alternating versions:"},
-    {u"%username%", "User name"},
-    {u"%computername%", "Computer name"},
-    {u"%volume%", "Volume name of source"},
-    {u"%mode%", "Backup mode"},
-}};
+// in place of "?"; those entries themselves, "%volume%" and "%mode%" are removed.
+extern const std::array<TPlaceholder, 11> TimePlaceholders;
 
-// Folders of the user (XDG user and base folders), without a trailing delimiter.
-inline constexpr std::array<TPlaceholder, 11> PathPlaceholders = {{
-    {u"%perspath%", "My Documents"},
-    {u"%apppath%", "Application data"},
-    {u"%profile%", "User profile"},
-    {u"%desktop%", "Desktop"},
-    {u"%favorites%", "Favorites"},
-    {u"%progfiles%", "Program files"},
-    {u"%progpath%", "Korvane path"},
-    {u"%username%", "User name"},
-    {u"%computername%", "Computer name"},
-    {u"%user%", nullptr},
-    {u"%computer%", nullptr},
-}};
+// Folders of the user (XDG user and base folders), without a trailing delimiter;
+// "%user%" and "%computer%" are removed.
+extern const std::array<TPlaceholder, 11> PathPlaceholders;
 
 // Folders of the system, without a trailing delimiter.
-inline constexpr std::array<TPlaceholder, 10> SystemPlaceholders = {{
-    {u"%appdata%", "User application data"},
-    {u"%localappdata%", "User local application data"},
-    {u"%allusersprofile%", "All users profile"},
-    {u"%public%", "Public files"},
-    {u"%programfiles%", "Program files"},
-    {u"%commonprogramfiles%", "Common program files"},
-    {u"%programfiles(x86)%", "Program files (x86)"},
-    {u"%commonprogramfiles(x86)%", "Common program files (x86)"},
-    {u"%programdata%", "Program data"},
-    {u"%userprofile%", nullptr},
-}};
+extern const std::array<TPlaceholder, 10> SystemPlaceholders;
 
 // Replaced by the report mail.
-inline constexpr std::array<TPlaceholder, 8> MailPlaceholders = {{
-    {u"%taskname%", "Task name"},
-    {u"%username%", "User name"},
-    {u"%computername%", "Computer name"},
-    {u"%start%", "Start time of action"},
-    {u"%end%", "End time of action"},
-    {u"%duration%", "Duration of action"},
-    {u"%status%", "Status of action"},
-    {u"%computer%", nullptr},
-}};
+extern const std::array<TPlaceholder, 8> MailPlaceholders;
 
 // Offered for portable devices: the device name and the date placeholders "%date%" to
 // "%year%".
-inline constexpr std::array<TPlaceholder, 13> DevicePlaceholders = {{
-    {u"%device%", "Device name"},
-    DatePlaceholders[0],
-    DatePlaceholders[1],
-    DatePlaceholders[2],
-    DatePlaceholders[3],
-    DatePlaceholders[4],
-    DatePlaceholders[5],
-    DatePlaceholders[6],
-    DatePlaceholders[7],
-    DatePlaceholders[8],
-    DatePlaceholders[9],
-    DatePlaceholders[10],
-    DatePlaceholders[11],
-}};
+extern const std::array<TPlaceholder, 13> DevicePlaceholders;
 
 // text with the date, time, user and computer placeholders replaced for the moment now.
 // The cyclic placeholders "%d#n%" (day of the year), "%w#n%" (ISO week), "%m#n%" (month)

@@ -131,6 +131,26 @@ TEST(Placeholders, Tests) {
   EXPECT_EQ(RemoveDots("Mo.Di."), "MoDi");
 }
 
+// Every placeholder that the dialog offers for dates, times and folders is expanded,
+// written in any case.
+TEST(Placeholders, EveryOfferedPlaceholderIsReplaced) {
+  const QDateTime now(QDate(2026, 3, 9), QTime(7, 5, 3));
+  auto expanded = [&](const auto& table, auto expand) {
+    for (const TPlaceholder& entry : table) {
+      const QString placeholder = entry.placeholder.toString().toUpper();
+      EXPECT_FALSE(expand(placeholder).contains(placeholder, Qt::CaseInsensitive))
+          << placeholder.toStdString();
+    }
+  };
+  auto dates = [&](const QString& text) {
+    return ExpandDatePlaceholders(text, 1, now, QLocale::c());
+  };
+  expanded(DatePlaceholders, dates);
+  expanded(TimePlaceholders, dates);
+  expanded(PathPlaceholders, ExpandPathPlaceholders);
+  expanded(SystemPlaceholders, ExpandPathPlaceholders);
+}
+
 TEST(Placeholders, DeviceTableFollowsTheDateTable) {
   EXPECT_EQ(DevicePlaceholders[0].placeholder, u"%device%");
   for (std::size_t i = 1; i < DevicePlaceholders.size(); ++i)

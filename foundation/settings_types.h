@@ -31,19 +31,13 @@ enum class TSecDirMode : std::uint8_t {
   sdRootDate = 4,
   sdRootDrive = 5,
 };
-template <>
-inline constexpr int kOrdinalCount<TSecDirMode> = 6;
 
 // What a security-copy rule applies to.
 enum class TSecSelection : std::uint8_t { ssDirs = 0, ssFiles = 1 };
-template <>
-inline constexpr int kOrdinalCount<TSecSelection> = 2;
 using TSecSelections = TEnumSet<TSecSelection>;
 
 // Kind of tool task.
 enum class TAction : std::uint8_t { taRestore = 0, taVerify = 1, taCleanup = 2 };
-template <>
-inline constexpr int kOrdinalCount<TAction> = 3;
 
 // Action after runs.
 enum class TDownMode : std::uint8_t {
@@ -55,13 +49,9 @@ enum class TDownMode : std::uint8_t {
   dmIdleOff = 5,  // shut down when the system is idle
   dmHybrid = 6,
 };
-template <>
-inline constexpr int kOrdinalCount<TDownMode> = 7;
 
 // Suspend after runs.
 enum class TSuspendMode : std::uint8_t { smNone = 0, smStandby = 1, smHibernate = 2 };
-template <>
-inline constexpr int kOrdinalCount<TSuspendMode> = 3;
 
 // Interaction mode of a run. iaQuiet and iaQuietError are the quiet modes; errors
 // prompt the user in iaPrompt, iaErrorPrompt and iaQuietError.
@@ -73,33 +63,21 @@ enum class TInteraction : std::uint8_t {
   iaQuietError = 4,   // quiet, but errors are reported to the user
   iaNone = 5,         // not set
 };
-template <>
-inline constexpr int kOrdinalCount<TInteraction> = 6;
 
 // Placement of the progress window.
 enum class TStatusStyle : std::uint8_t { ssDefault = 0, ssNormal = 1, ssOnTop = 2, ssBehind = 3 };
-template <>
-inline constexpr int kOrdinalCount<TStatusStyle> = 4;
 
 // Whether a list selects or rejects.
 enum class TIncludeMode : std::uint8_t { buInclude = 0, buExclude = 1 };
-template <>
-inline constexpr int kOrdinalCount<TIncludeMode> = 2;
 
 // Caption kind of the task editor window.
 enum class TACaptionType : std::uint8_t { ctNew = 0, ctNewTask = 1, ctBuTask = 2 };
-template <>
-inline constexpr int kOrdinalCount<TACaptionType> = 3;
 
 // Edit state of a task.
 enum class TEditStatus : std::uint8_t { esNew = 0, esChanged = 1, esSaved = 2 };
-template <>
-inline constexpr int kOrdinalCount<TEditStatus> = 3;
 
 // File-size filter: all sizes, smaller than, larger than, between two sizes.
 enum class TSizeMode : std::uint8_t { szAll = 0, szSmaller = 1, szLarger = 2, szBetween = 3 };
-template <>
-inline constexpr int kOrdinalCount<TSizeMode> = 4;
 
 // Automatic start of a task.
 enum class TAutoStart : std::uint8_t {
@@ -112,8 +90,6 @@ enum class TAutoStart : std::uint8_t {
   asWeekDay = 6,    // at the first log-off on set weekdays
   asByRequest = 7,  // only on request
 };
-template <>
-inline constexpr int kOrdinalCount<TAutoStart> = 8;
 
 // Status of a run.
 enum class TBuStatus : std::uint8_t {
@@ -123,8 +99,6 @@ enum class TBuStatus : std::uint8_t {
   bsFull = 3,       // cancelled because the destination volume is full
   bsBroken = 4,     // broken off, for example when the FTP connection was lost
 };
-template <>
-inline constexpr int kOrdinalCount<TBuStatus> = 5;
 
 // Result of a run, naming what follows it.
 enum class TBuResult : std::uint8_t {
@@ -137,19 +111,13 @@ enum class TBuResult : std::uint8_t {
   brWait = 6,
   brRepeat = 7,  // run the task again
 };
-template <>
-inline constexpr int kOrdinalCount<TBuResult> = 8;
 
 // Replacement of characters in names.
 enum class TCharRepl : std::uint8_t { cpNot = 0, cpSimple = 1 };
-template <>
-inline constexpr int kOrdinalCount<TCharRepl> = 2;
 
 // Where the settings folder came from: the default, the registry value, the command
 // line.
 enum class TIniLoc : std::uint8_t { ilNormal = 0, ilRegistry = 1, ilCommand = 2 };
-template <>
-inline constexpr int kOrdinalCount<TIniLoc> = 3;
 
 // File system of a drive.
 enum class TFileSystem : std::uint8_t {
@@ -164,8 +132,6 @@ enum class TFileSystem : std::uint8_t {
   fsExt4 = 8,
   fsFat = 9,
 };
-template <>
-inline constexpr int kOrdinalCount<TFileSystem> = 10;
 
 // Partial backups of a schedule: as the task defines, differential, incremental, and
 // the two variants that count cycles in pairs.
@@ -176,8 +142,6 @@ enum class TSchedMode : std::uint8_t {
   smDiff2 = 3,
   smIncr2 = 4,
 };
-template <>
-inline constexpr int kOrdinalCount<TSchedMode> = 5;
 
 // Actions that a change of the view settings asks the windows to take.
 enum class TWindowAction : std::uint8_t {
@@ -185,8 +149,6 @@ enum class TWindowAction : std::uint8_t {
   waChangeSize = 1,  // change sizes
   waToolTips = 2,    // apply the tool-tip setting to all windows
 };
-template <>
-inline constexpr int kOrdinalCount<TWindowAction> = 3;
 using TWindowActions = TEnumSet<TWindowAction>;
 
 // The full/differential/incremental cycle of an automatic task.
@@ -258,13 +220,9 @@ struct TProxyParams {
 };
 
 enum class TFontStyle : std::uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
-template <>
-inline constexpr int kOrdinalCount<TFontStyle> = 4;
 using TFontStyles = TEnumSet<TFontStyle>;
 
 enum class TPrinterOrientation : std::uint8_t { poPortrait = 0, poLandscape = 1 };
-template <>
-inline constexpr int kOrdinalCount<TPrinterOrientation> = 2;
 
 // Print settings of the text viewer, kept with the program settings.
 struct TPrinterSettings {

@@ -36,6 +36,23 @@ TEST(StoredOrdinals, OutOfRangeValuesAreRejected) {
   EXPECT_EQ(OrdinalToEnum<TInteraction>(5), TInteraction::iaNone);
 }
 
+enum class TThreeValues : std::uint8_t { tvZero = 0, tvOne = 1, tvTwo = 2 };
+enum class TGapAfterOne : std::uint8_t { gaZero = 0, gaOne = 1, gaThree = 3 };
+struct THolder {
+  enum class TNested : int { nA, nB, nC, nD, nE, nF, nG, nH, nI, nJ, nK, nL };
+};
+
+TEST(StoredOrdinals, CountIsDerivedFromTheEnumeration) {
+  EXPECT_EQ(kOrdinalCount<TThreeValues>, 3);
+  EXPECT_EQ(OrdinalToEnum<TThreeValues>(2), TThreeValues::tvTwo);
+  EXPECT_EQ(OrdinalToEnum<TThreeValues>(3), std::nullopt);
+  // Counting stops at the first ordinal without a value.
+  EXPECT_EQ(kOrdinalCount<TGapAfterOne>, 2);
+  EXPECT_EQ(OrdinalToEnum<TGapAfterOne>(3), std::nullopt);
+  // Two-digit ordinals and names ending in letters that look like a cast's digits.
+  EXPECT_EQ(kOrdinalCount<THolder::TNested>, 12);
+}
+
 TEST(StoredSets, ByteFormKeepsOnlyKnownValues) {
   TWindowActions actions{TWindowAction::waDefPos, TWindowAction::waToolTips};
   EXPECT_EQ(actions.ToByte(), 0b101);

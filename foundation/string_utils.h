@@ -16,8 +16,6 @@
 
 // Case change applied by ChangeTextCase.
 enum class TTextChange : std::uint8_t { tcNone = 0, tcLower = 1, tcUpper = 2 };
-template <>
-inline constexpr int kOrdinalCount<TTextChange> = 3;
 
 // Position of sub in s ignoring case; 0 when absent or sub is empty.
 qsizetype PosIgnoreCase(const QString& sub, const QString& s);

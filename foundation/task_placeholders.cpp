@@ -48,47 +48,41 @@ QString VolumeOfDestination(const QString& destination, const IVolumeSystem& vol
              : QString();
 }
 
-QString TaskPlaceholderValue(std::size_t index, const QString& destination,
-                             const TNameContext& context) {
-  const QDate date = context.now.date();
-  switch (index) {
-    case 0:
-      return date.toString(QStringLiteral("yyyy-MM-dd"));
-    case 1:
-      return context.now.time().toString(QStringLiteral("HHmmss"));
-    case 2:
-      return YearAndWeek(date);
-    case 3:
-      return date.toString(QStringLiteral("yyyy-MM"));
-    case 4:
-      return ZeroPadInt(4, date.year());
-    case 5:
-      return GetLoginName();
-    case 6:
-      return GetLocalComputerName();
-    case 7:
-      return destination;
-    case 8:
-      return DriveOfDestination(destination, *context.volumes);
-    default:
-      return VolumeOfDestination(destination, *context.volumes);
-  }
-}
-
 QString InLogFolder(const QString& name, const TProgramState& state) {
   return IsAbsolutePath(name) ? name : GetLogFolder(state) + name;
 }
 
 }  // namespace
 
+constexpr std::array<TTaskPlaceholder, 10> TaskPlaceholders = {{
+    {u"%date%",
+     [](const QString&, const TNameContext& c) { return c.now.date().toString(QStringLiteral("yyyy-MM-dd")); }},
+    {u"%time%",
+     [](const QString&, const TNameContext& c) { return c.now.time().toString(QStringLiteral("HHmmss")); }},
+    {u"%yaw%", [](const QString&, const TNameContext& c) { return YearAndWeek(c.now.date()); }},
+    {u"%yam%",
+     [](const QString&, const TNameContext& c) { return c.now.date().toString(QStringLiteral("yyyy-MM")); }},
+    {u"%year%", [](const QString&, const TNameContext& c) { return ZeroPadInt(4, c.now.date().year()); }},
+    {u"%username%", [](const QString&, const TNameContext&) { return GetLoginName(); }},
+    {u"%computername%", [](const QString&, const TNameContext&) { return GetLocalComputerName(); }},
+    {u"%dest%", [](const QString& destination, const TNameContext&) { return destination; }},
+    {u"%drive%",
+     [](const QString& destination, const TNameContext& c) {
+       return DriveOfDestination(destination, *c.volumes);
+     }},
+    {u"%volume%",
+     [](const QString& destination, const TNameContext& c) {
+       return VolumeOfDestination(destination, *c.volumes);
+     }},
+}};
+
 QString ExpandTaskPlaceholders(const QString& text, const QString& destination,
                                const TNameContext& context) {
   QString result = text;
-  for (std::size_t i = 0; i < TaskPlaceholders.size(); ++i) {
-    const QString placeholder = TaskPlaceholders[i].toString();
+  for (const TTaskPlaceholder& entry : TaskPlaceholders) {
+    const QString placeholder = entry.placeholder.toString();
     if (result.contains(placeholder, Qt::CaseInsensitive))
-      result.replace(placeholder, TaskPlaceholderValue(i, destination, context),
-                     Qt::CaseInsensitive);
+      result.replace(placeholder, entry.value(destination, context), Qt::CaseInsensitive);
   }
   return result;
 }

@@ -20,10 +20,14 @@ struct TNameContext {
   QDateTime now = QDateTime::currentDateTime();
 };
 
+// A placeholder of log and zip names and its value for a destination.
+struct TTaskPlaceholder {
+  QStringView placeholder;
+  QString (*value)(const QString& destination, const TNameContext& context);
+};
+
 // The placeholders of log and zip names, in the order they are replaced.
-inline constexpr std::array<QStringView, 10> TaskPlaceholders = {
-    u"%date%",     u"%time%",         u"%yaw%",  u"%yam%",   u"%year%",
-    u"%username%", u"%computername%", u"%dest%", u"%drive%", u"%volume%"};
+extern const std::array<TTaskPlaceholder, 10> TaskPlaceholders;
 
 // text with the task placeholders replaced (without regard to case, every occurrence):
 // date "yyyy-mm-dd", time "hhnnss", ISO year and week "yyyy-ww", year and month

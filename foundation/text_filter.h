@@ -22,8 +22,6 @@
 #include "foundation/perl_regex.h"
 
 enum class TFilterMode : std::uint8_t { fmOff = 0, fmInclude = 1, fmExclude = 2 };
-template <>
-inline constexpr int kOrdinalCount<TFilterMode> = 3;
 
 // Raised by TTextFilter::SetFilter after it has put its fallback in force.
 class EFilterError final : public std::runtime_error {

@@ -14,5 +14,3 @@ enum class TThreadPriority : std::uint8_t {
   tpHighest = 5,
   tpTimeCritical = 6,
 };
-template <>
-inline constexpr int kOrdinalCount<TThreadPriority> = 7;

@@ -19,8 +19,6 @@ enum class TFtpProxyType : std::uint8_t {
   fpcmHttpProxyWithFtp = 8,
   fpcmCustomProxy = 9,
 };
-template <>
-inline constexpr int kOrdinalCount<TFtpProxyType> = 10;
 
 struct TFtpProxyParams {
   QString Server;
