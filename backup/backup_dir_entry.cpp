@@ -722,7 +722,8 @@ void TBackupRun::UpdateCopyAttributes(TDirCall& call, const TFileWork& f) {
   if (log.Takes(3))
     log.WriteToLog(3, SourceFacts(f.Info) + QStringLiteral(" -> ") + FileAttrToStr(f.Dest.Attr) +
                           u' ' + TimeStampToStr(f.Dest.DateTime));
-  SetAttrWithLog(f.EName, f.Info.Attr, false, kGroup);
+  // The copy's archive bit stays set: copies keep no archive-store record.
+  SetAttrWithLog(f.EName, f.Info.Attr | kFileAttributeArchive, false, kGroup);
   call.DestTouched.insert(f.Name + f.Ext);
 }
 

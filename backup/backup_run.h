@@ -318,10 +318,6 @@ class TBackupRun final : public IRunControl {
     QHash<QString, TFileInfo> DestFiles{};
     QSet<QString> DestTouched{};
     bool DestListed = false;
-    // The canonical path of the destination folder DestKeyOf, resolved once for the
-    // attributes of the copies written into it.
-    QString DestKeyOf{};
-    QByteArray DestKey{};
     // The copy at the destination folder path whose name is fileName: true with its
     // data (archive bit left out) when it exists and is no folder.
     bool FindDestFile(const QString& fileName, const QString& path, TFileInfo& info) const;
@@ -357,9 +353,9 @@ class TBackupRun final : public IRunControl {
   QString ClearSourceArchiveBit(TDirCall& call);
   void BookCopiedFile(TDirCall& call);
   void BookFailedCopy(std::uint32_t t, TDirCall& call);
-  // Gives the copy fileName in call.Copy.DDir the attributes attr (SetAttrWithLog
-  // without force), its folder resolved once per folder call.
-  std::uint32_t SetCopyAttributes(TDirCall& call, const QString& fileName, std::uint32_t attr);
+  // Gives the copy fileName the attributes attr (SetAttrWithLog without force); a copy
+  // keeps no archive-store record, so its archive bit stays set.
+  std::uint32_t SetCopyAttributes(const QString& fileName, std::uint32_t attr);
   // Keeps the old destination file of call.Copy as a security copy, shifting and
   // pruning the numbered history first.
   void MakeSecurityCopy(TDirCall& call);

@@ -171,7 +171,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   if (!options.isEmpty())
     m_log->WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
   if (t.CopyNoAttributes) return;
-  if (SetCopyAttributes(call, finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
+  if (SetCopyAttributes(finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
   const bool check = !t.UseArch && t.CompareMode == 0;
   if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
     r = kWarningOnly;
@@ -180,18 +180,15 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   }
 }
 
-std::uint32_t TBackupRun::SetCopyAttributes(TDirCall& call, const QString& fileName,
-                                            std::uint32_t attr) {
-  const QString& folder = call.Copy.DDir;
-  if (call.DestKeyOf != folder || call.DestKey.isEmpty()) {
-    call.DestKeyOf = folder;
-    call.DestKey = ArchiveKey(folder, true);
-  }
+std::uint32_t TBackupRun::SetCopyAttributes(const QString& fileName, std::uint32_t attr) {
+  // A copy keeps no record in the archive store, so that the store does not grow with
+  // every backup: its archive bit reads as set (a restore that gives it to the file it
+  // restores has that file backed up once more, never left out). Only the read-only bit
+  // can differ, and writing it sets the archive bit, which removes any record of the
+  // name.
   std::uint32_t current = kInvalidFileAttributes;
-  // A folder that cannot be resolved leaves the whole lookup to the file layer.
-  if (call.DestKey.isEmpty() || ReadFileAttributesIn(call.DestKey, fileName, current) != 0)
-    current = ExtFileGetAttr(fileName, false);
-  return FileOps().UpdateAttrWithLog(fileName, attr, current, kGroup);
+  if (ReadCopyAttributes(fileName, current) != 0) current = kInvalidFileAttributes;
+  return FileOps().UpdateAttrWithLog(fileName, attr | kFileAttributeArchive, current, kGroup);
 }
 
 void TBackupRun::MakeSecurityCopy(TDirCall& call) {

@@ -113,7 +113,10 @@ void TBackupRun::RunFolderLoop() {
     const bool skipped = error == kErrorSkipped;
     if (error == 0) {
       std::uint32_t access = 0;
-      if (!ExtCheckDirAccess(resolved, access)) error = static_cast<int>(access);
+      if (!ExtCheckDirAccess(resolved, access)) {
+        error = static_cast<int>(access);
+        ForgetMissingFolder(resolved);  // a source folder gone takes its records along
+      }
     }
     m_ui->SetLockStatus(0);
     entry.IsAvailable = error == 0;

@@ -20,6 +20,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "platform/archive_store.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void TBackupRun::ReleaseRun() {
   Encryption.reset();
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
   m_inhibitor = -1;
+  // The archive store is checkpointed and closed, so that no -wal or -shm file stays.
+  ArchiveStore()->Close();
 }
 
 bool TBackupRun::TakeTaskLock(const QString& ATaskPath) {

@@ -591,7 +591,9 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     std::uint32_t current = 0;
     const bool known =
         KnownDestAttributes(current) || m_fileOps.GetAttributes(DestNameXL, current) == 0;
-    if (!known || current != wanted) {
+    // A record left of the name goes when the copy carries the bit (writing it drops it).
+    const bool staleRecord = (wanted & kArchive) && m_destRecord;
+    if (!known || current != wanted || staleRecord) {
       if (SetSysError(m_fileOps.SetAttributes(DestNameXL, wanted)))
         return kFeWarning | kFeAttributes;
     }

@@ -23,6 +23,9 @@ class TFindState {
   QByteArray folderKey;  // canonical path of the folder, for the archive store
   bool recordsRead = false;  // the store's records of the folder are in records
   QHash<QByteArray, TArchiveStore::TRecord> records;
+  QSet<QByteArray> recordedFolders;  // subfolders with records below them
+  int recordsMet = 0;                // regular files listed that have a record
+  bool ended = false;                // the listing has come to its end
   std::uint32_t exclude = 0;
 };
 
@@ -37,6 +40,44 @@ bool HasWildcards(const QString& mask) {
 
 TFileTime StatTime(const struct statx_timestamp& t) {
   return UnixNanosToFileTime(t.tv_sec, t.tv_nsec);
+}
+
+// Resolves the folder and, for a listing, reads the store's records of it: once, when
+// the first regular file needs its key or when the listing ends.
+void ReadRecords(TFindState& s) {
+  if (s.keyKnown) return;
+  s.keyKnown = true;
+  if (char* resolved = realpath(EncodeFileName(s.folder).constData(), nullptr)) {
+    s.folderKey = resolved;
+    free(resolved);
+  }
+  if (s.listing && !s.folderKey.isEmpty())
+    s.recordsRead = ArchiveStore()->ReadFolder(s.folderKey, s.records, &s.recordedFolders);
+}
+
+// At the end of a listing of every name: the records of files that the folder no
+// longer holds, and of subfolders that are gone, are removed, so that the store does
+// not keep what no longer exists. Files that were listed with a record need no look;
+// the others are looked up by name, as are the subfolders with records.
+void ForgetGone(TFindState& s) {
+  if (s.ended || !s.archive || !s.matchAll) return;
+  s.ended = true;
+  ReadRecords(s);
+  if (!s.recordsRead) return;
+  // Gone: no entry of that name, or one of another kind.
+  const auto gone = [&s](const QByteArray& name, mode_t kind) {
+    struct statx st {};
+    const int err = s.reader.Stat(name, st, false);
+    return err == ENOENT || (err == 0 && (st.stx_mode & S_IFMT) != kind);
+  };
+  QList<QByteArray> files, folders;
+  if (s.recordsMet != s.records.size()) {
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+      if (gone(it.key(), S_IFREG)) files.append(it.key());
+  }
+  for (const QByteArray& name : s.recordedFolders)
+    if (gone(name, S_IFDIR)) folders.append(name);
+  ArchiveStore()->Forget(s.folderKey, files, folders);
 }
 
 // Fills rec from the entry rawName (name as text) of the listing, whose status st is
@@ -56,18 +97,9 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, const QString& name, TS
   }
   std::uint32_t attr;
   if (s.archive && S_ISREG(st.stx_mode)) {
-    // The folder is resolved once, when the first regular file needs its key, and the
-    // store's records of a listed folder are read in the same go.
-    if (!s.keyKnown) {
-      s.keyKnown = true;
-      if (char* resolved = realpath(EncodeFileName(s.folder).constData(), nullptr)) {
-        s.folderKey = resolved;
-        free(resolved);
-      }
-      if (s.listing && !s.folderKey.isEmpty())
-        s.recordsRead = ArchiveStore()->ReadFolder(s.folderKey, s.records);
-    }
+    ReadRecords(s);
     if (s.recordsRead) {
+      if (s.records.contains(rawName)) ++s.recordsMet;
       attr = AttributesFromRecords(st, rawName, s.records, linkToFolder);
     } else {
       const QByteArray key = s.folderKey.endsWith('/') ? s.folderKey + rawName
@@ -108,7 +140,11 @@ std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive
   state->foldersOnly = foldersOnly;
   state->exclude = ~attr & kSpecialAttributes;
   rec.ExcludeAttr = state->exclude;
-  if (const int err = state->reader.Open(folder)) return WinErrorFromErrno(err, TErrnoSite::kFolder);
+  if (const int err = state->reader.Open(folder)) {
+    // A folder found gone takes the records below it along.
+    if (err == ENOENT && archive) ForgetMissingFolder(folder);
+    return WinErrorFromErrno(err, TErrnoSite::kFolder);
+  }
 
   if (state->mask.isEmpty()) return kErrorFileNotFound;
   if (!HasWildcards(state->mask)) {
@@ -154,7 +190,9 @@ std::uint32_t FindNext(TSearchRec& rec) {
     if (!FillEntry(s, e.rawName, e.name, rec)) continue;
     if (!s.foldersOnly || (rec.Attr & kFileAttributeDirectory)) return kErrorSuccess;
   }
-  return s.reader.Error() ? WinErrorFromErrno(s.reader.Error()) : kErrorNoMoreFiles;
+  if (s.reader.Error()) return WinErrorFromErrno(s.reader.Error());
+  ForgetGone(s);
+  return kErrorNoMoreFiles;
 }
 
 void FindClose(TSearchRec& rec) { rec.State.reset(); }

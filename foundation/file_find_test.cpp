@@ -89,3 +89,79 @@ TEST_F(FileFind, AttributesAndMasksSelectEntries) {
   List("/d/missing", kFaAnyFile, &first);
   EXPECT_EQ(first, kErrorFileNotFound);
 }
+
+// A listing of every name removes the records of what its folder no longer holds: files
+// gone or of another kind now, and subfolders gone; a listing with a mask or one that
+// is not read to its end removes nothing, and a folder listed gone takes its tree along.
+TEST_F(FileFind, AListingForgetsTheRecordsOfWhatIsGone) {
+  MkDir("/d");
+  MkDir("/d/kept");
+  MkDir("/d/gone");
+  MkDir("/d/gone/deep");
+  for (const QByteArray f : {"/d/a", "/d/b", "/d/c", "/d/kept/k", "/d/gone/g", "/d/gone/deep/x",
+                             "/d/only"})
+    Write(f, "x");
+  MkDir("/e");
+  MkDir("/e/sub");
+  Write("/e/sub/f", "x");
+  for (const QByteArray f : {"/d/a", "/d/b", "/d/c", "/d/kept/k", "/d/gone/g", "/d/gone/deep/x",
+                             "/d/only", "/e/sub/f"})
+    ASSERT_EQ(WriteFileAttributes(Path(f), kFileAttributeNormal, false), 0);
+  const QByteArray d = ArchiveKey(Path("/d"), true);
+  const auto records = [&](const QByteArray& folder) {
+    QHash<QByteArray, TArchiveStore::TRecord> r;
+    QSet<QByteArray> sub;
+    EXPECT_TRUE(ArchiveStore()->ReadFolder(folder, r, &sub));
+    QStringList names;
+    for (const QByteArray& n : r.keys()) names << QString::fromUtf8(n);
+    for (const QByteArray& n : sub) names << QString::fromUtf8(n) + "/";
+    names.sort();
+    return names;
+  };
+  ASSERT_EQ(records(d), (QStringList{"a", "b", "c", "gone/", "kept/", "only"}));
+
+  ASSERT_EQ(::unlink(Raw("/d/b").constData()), 0);
+  ASSERT_EQ(::unlink(Raw("/d/c").constData()), 0);
+  MkDir("/d/c");  // a folder now where the file was
+  ASSERT_EQ(::unlink(Raw("/d/gone/deep/x").constData()), 0);
+  ASSERT_EQ(::rmdir(Raw("/d/gone/deep").constData()), 0);
+  ASSERT_EQ(::unlink(Raw("/d/gone/g").constData()), 0);
+  ASSERT_EQ(::rmdir(Raw("/d/gone").constData()), 0);
+
+  // Not the whole folder: nothing goes.
+  List("/d/a*", kFaAnyFile);
+  TSearchRec rec;
+  ASSERT_EQ(FindFirst(Path("/d/*"), kFaAnyFile, rec), kErrorSuccess);
+  FindClose(rec);
+  EXPECT_EQ(records(d), (QStringList{"a", "b", "c", "gone/", "kept/", "only"}));
+  // Listed without the archive bits: nothing is looked at.
+  ASSERT_EQ(FindFirstWithoutArchive(Path("/d/*"), kFaAnyFile, rec), kErrorSuccess);
+  while (FindNext(rec) == kErrorSuccess) {
+  }
+  FindClose(rec);
+  EXPECT_EQ(records(d), (QStringList{"a", "b", "c", "gone/", "kept/", "only"}));
+
+  List("/d/*", kFaFiles);
+  EXPECT_EQ(records(d), (QStringList{"a", "kept/", "only"}));
+  EXPECT_EQ(records(d + "/kept"), QStringList{"k"});
+
+  // A folder without files of its own still forgets its gone subfolders.
+  ASSERT_EQ(::unlink(Raw("/e/sub/f").constData()), 0);
+  ASSERT_EQ(::rmdir(Raw("/e/sub").constData()), 0);
+  List("/e/*", kFaAnyFile);
+  EXPECT_EQ(records(ArchiveKey(Path("/e"), true)), QStringList());
+
+  // A folder listed gone takes every record below it along.
+  ASSERT_EQ(::unlink(Raw("/d/a").constData()), 0);
+  ASSERT_EQ(::unlink(Raw("/d/only").constData()), 0);
+  ASSERT_EQ(::unlink(Raw("/d/kept/k").constData()), 0);
+  ASSERT_EQ(::rmdir(Raw("/d/kept").constData()), 0);
+  ASSERT_EQ(::rmdir(Raw("/d/c").constData()), 0);
+  ASSERT_EQ(::rmdir(Raw("/d").constData()), 0);
+  std::uint32_t first = 0;
+  List("/d/kept/*", kFaAnyFile, &first);
+  EXPECT_EQ(first, kErrorPathNotFound);
+  EXPECT_EQ(records(d), (QStringList{"a", "only"}));
+  List("/d/*", kFaAnyFile, &first);
+  EXPECT_EQ(records(d), QStringList());
+}

@@ -13,41 +13,94 @@
 #include <QVariant>
 
 #include <errno.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <unordered_map>
+#include <vector>
 
 // One thread's open connection to one store, with its statements prepared once: a
 // backup asks about every file, and parsing a statement anew each time would cost
 // more than the lookup itself.
+//
+// A thread uses only its own connection, but Close() at the end of a run closes the
+// connections of every thread (the copy workers' threads outlive runs, and an open
+// connection keeps the -wal and -shm files): each use holds `use`, and a thread that
+// finds its connection closed opens a new one.
 struct TArchiveConnection {
+  // What one open database holds. The statements end before the database, in the
+  // reverse order of their declaration.
+  struct TOpen {
+    TOpen() = default;
+    TOpen(const TOpen&) = delete;
+    TOpen& operator=(const TOpen&) = delete;
+    ~TOpen() {
+      sqlite3_finalize(selectPair);
+      sqlite3_finalize(selectRange);
+    }
+    QSqlDatabase db;
+    QSqlQuery select;
+    QSqlQuery upsert;
+    QSqlQuery remove;
+    QSqlQuery removeRange;
+    // The statements a run makes for every file or folder, on the connection's own
+    // handle: the query layer's conversions of values and results would cost as much
+    // as the lookup.
+    sqlite3_stmt* selectPair = nullptr;
+    sqlite3_stmt* selectRange = nullptr;
+  };
+
   TArchiveConnection() = default;
   TArchiveConnection(const TArchiveConnection&) = delete;
   TArchiveConnection& operator=(const TArchiveConnection&) = delete;
-  ~TArchiveConnection() { sqlite3_finalize(selectPair); }  // before the database closes
+  ~TArchiveConnection() { Release(); }
 
+  // Ends the statements and closes the database; the caller holds `use` or is the
+  // last owner. Works on the objects it holds and never looks the connection up by
+  // name: at the end of a thread that lookup can no longer tell which thread is
+  // calling, and Qt refuses it with a warning.
+  void Release() {
+    if (!open) return;
+    open.reset();  // the last handle, before the name is removed
+    QSqlDatabase::removeDatabase(name);
+  }
+
+  std::mutex use;
   QString name;
-  QSqlDatabase db;  // declared before the statements, so that it outlives them
-  QSqlQuery select;
-  QSqlQuery selectFolder;
-  QSqlQuery upsert;
-  QSqlQuery remove;
-  // The lookup a copy makes for every file, on the connection's own handle: the query
-  // layer's conversions of values and results would cost as much as the lookup.
-  sqlite3_stmt* selectPair = nullptr;
+  std::unique_ptr<TOpen> open;  // guarded by use; empty once closed
 };
 
 namespace {
 
+using TConnectionPtr = std::shared_ptr<TArchiveConnection>;
+
 std::atomic<std::uint64_t> g_nextStoreId{1};
 std::atomic<std::uint64_t> g_nextConnectionId{1};
 
-// Closes a connection on the thread that opened it. It works on the objects it holds
-// and never looks the connection up by name: at the end of a thread that lookup can
-// no longer tell which thread is calling, and Qt refuses it with a warning.
-void Close(std::unique_ptr<TArchiveConnection> c) {
-  const QString name = c->name;
-  c.reset();  // the statements first, then the last handle, before the name is removed
-  QSqlDatabase::removeDatabase(name);
+// Every open connection of every thread, by store id, so that Close() reaches them.
+std::mutex g_openMutex;
+std::unordered_map<std::uint64_t, std::vector<std::weak_ptr<TArchiveConnection>>> g_open;
+
+void Register(std::uint64_t store, const TConnectionPtr& c) {
+  std::lock_guard lock(g_openMutex);
+  auto& list = g_open[store];
+  std::erase_if(list, [](const std::weak_ptr<TArchiveConnection>& w) { return w.expired(); });
+  list.push_back(c);
+}
+
+std::vector<TConnectionPtr> TakeRegistered(std::uint64_t store) {
+  std::vector<TConnectionPtr> result;
+  std::lock_guard lock(g_openMutex);
+  const auto found = g_open.find(store);
+  if (found == g_open.end()) return result;
+  for (const auto& w : found->second)
+    if (TConnectionPtr c = w.lock()) result.push_back(std::move(c));
+  g_open.erase(found);
+  return result;
+}
+
+void Release(const TConnectionPtr& c) {
+  std::lock_guard lock(c->use);
+  c->Release();
 }
 
 // Set once this thread's connections are gone (at thread end, before a store that
@@ -55,11 +108,11 @@ void Close(std::unique_ptr<TArchiveConnection> c) {
 thread_local bool t_connectionsGone = false;
 
 // The connections this thread has opened, by store id. They are closed when the
-// thread ends, since a connection may only be used by the thread that opened it.
+// thread ends, since a connection is only used by the thread that opened it.
 struct TThreadConnections {
-  std::unordered_map<std::uint64_t, std::unique_ptr<TArchiveConnection>> byStore;
+  std::unordered_map<std::uint64_t, TConnectionPtr> byStore;
   ~TThreadConnections() {
-    for (auto& [id, c] : byStore) Close(std::move(c));
+    for (auto& [id, c] : byStore) Release(c);
     byStore.clear();
     t_connectionsGone = true;
   }
@@ -77,18 +130,37 @@ bool Prepare(QSqlQuery& q, const QSqlDatabase& db, const char* sql) {
   return q.prepare(QString::fromLatin1(sql));
 }
 
-// Two lookups of a key in one statement: an IN list would be put into a temporary
-// table first, which costs more than the lookups.
-bool PreparePair(TArchiveConnection& c) {
-  const QVariant handle = c.db.driver()->handle();
+bool PrepareRaw(const QSqlDatabase& db, const char* sql, sqlite3_stmt*& statement) {
+  const QVariant handle = db.driver()->handle();
   if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-  sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
-  return db &&
-         sqlite3_prepare_v2(db,
-                            "SELECT path, size, mtime FROM archive_cleared WHERE path = ?"
-                            " UNION ALL SELECT path, size, mtime FROM archive_cleared WHERE path = ?",
-                            -1, &c.selectPair, nullptr) == SQLITE_OK;
+  sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+  return raw && sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr) == SQLITE_OK;
 }
+
+// The statements of a connection whose database is open.
+bool PrepareAll(TArchiveConnection::TOpen& c) {
+  return Prepare(c.select, c.db, "SELECT size, mtime FROM archive_cleared WHERE path = ?") &&
+         // Two lookups of a key in one statement: an IN list would be put into a
+         // temporary table first, which costs more than the lookups.
+         PrepareRaw(c.db,
+                    "SELECT path, size, mtime FROM archive_cleared WHERE path = ?"
+                    " UNION ALL SELECT path, size, mtime FROM archive_cleared WHERE path = ?",
+                    c.selectPair) &&
+         PrepareRaw(c.db,
+                    "SELECT path, size, mtime FROM archive_cleared WHERE path >= ? AND path < ?"
+                    " ORDER BY path",
+                    c.selectRange) &&
+         Prepare(c.upsert, c.db,
+                 "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
+         Prepare(c.remove, c.db, "DELETE FROM archive_cleared WHERE path = ?") &&
+         Prepare(c.removeRange, c.db, "DELETE FROM archive_cleared WHERE path > ? AND path < ?");
+}
+
+// The keys below a folder lie between "folder/" and "folder0" ('0' follows '/').
+QByteArray FolderPrefix(const QByteArray& folder) {
+  return folder.endsWith('/') ? folder : folder + '/';
+}
+QByteArray PrefixEnd(const QByteArray& prefix) { return prefix.chopped(1) + '0'; }
 
 QMutex g_defaultMutex;
 std::shared_ptr<TArchiveStore> g_default;
@@ -100,60 +172,69 @@ QString DefaultStoreFile() {
 
 }  // namespace
 
+// This thread's open connection to a store, held for one use.
+class TArchiveLease {
+ public:
+  explicit TArchiveLease(TConnectionPtr c) : m_c(std::move(c)), m_lock(m_c->use) {}
+  TArchiveConnection* operator->() const { return m_c.get(); }
+  TArchiveConnection& operator*() const { return *m_c; }
+
+ private:
+  TConnectionPtr m_c;
+  std::unique_lock<std::mutex> m_lock;
+};
+
 TArchiveStore::TArchiveStore(const QString& databaseFile)
     : m_file(databaseFile), m_id(g_nextStoreId++) {}
 
 TArchiveStore::~TArchiveStore() {
+  // Only this thread's connection ends here: other threads close theirs when they end
+  // (Close() closes them at once), and at the program's end Qt's database registry
+  // may be gone already.
+  TakeRegistered(m_id);
   if (t_connectionsGone) return;
-  const auto found = t_connections.byStore.find(m_id);
-  if (found == t_connections.byStore.end()) return;
-  std::unique_ptr<TArchiveConnection> c = std::move(found->second);
-  t_connections.byStore.erase(found);
-  Close(std::move(c));
+  t_connections.byStore.erase(m_id);
 }
 
-TArchiveConnection* TArchiveStore::Connection() const {
-  if (t_connectionsGone) return nullptr;
-  if (const auto found = t_connections.byStore.find(m_id); found != t_connections.byStore.end())
-    return found->second.get();
+std::optional<TArchiveLease> TArchiveStore::Connection() const {
+  if (t_connectionsGone) return std::nullopt;
+  if (const auto found = t_connections.byStore.find(m_id); found != t_connections.byStore.end()) {
+    TArchiveLease lease(found->second);
+    if (lease->open) return lease;
+  }
 
   QDir().mkpath(QFileInfo(m_file).absolutePath());
-  auto c = std::make_unique<TArchiveConnection>();
+  auto c = std::make_shared<TArchiveConnection>();
+  std::unique_lock lock(c->use);
   c->name = QStringLiteral("kv-archive-%1").arg(g_nextConnectionId++);
-  c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
-  c->db.setDatabaseName(m_file);
-  c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+  c->open = std::make_unique<TArchiveConnection::TOpen>();
+  QSqlDatabase& db = c->open->db;
+  db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
+  db.setDatabaseName(m_file);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
   const bool ok =
-      c->db.open() && Exec(c->db, "PRAGMA journal_mode=WAL") &&
-      Exec(c->db, "PRAGMA synchronous=NORMAL") &&
-      Exec(c->db,
+      db.open() && Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=NORMAL") &&
+      Exec(db,
            "CREATE TABLE IF NOT EXISTS archive_cleared ("
            " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"
            ") WITHOUT ROWID") &&
-      Prepare(c->select, c->db, "SELECT size, mtime FROM archive_cleared WHERE path = ?") &&
-      // The keys between "folder/" and "folder0" ('0' follows '/') with no further '/'.
-      Prepare(c->selectFolder, c->db,
-              "SELECT path, size, mtime FROM archive_cleared WHERE path > ? AND path < ?"
-              " AND instr(substr(path, ?), '/') = 0") &&
-      PreparePair(*c) &&
-      Prepare(c->upsert, c->db,
-              "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
-      Prepare(c->remove, c->db, "DELETE FROM archive_cleared WHERE path = ?");
+      PrepareAll(*c->open);
   if (!ok) {
     qCWarning(lcPlatform) << "archive attribute store" << m_file
-                          << "cannot be opened:" << c->db.lastError().text();
-    Close(std::move(c));
-    return nullptr;
+                          << "cannot be opened:" << db.lastError().text();
+    c->Release();
+    return std::nullopt;
   }
-  TArchiveConnection* open = c.get();
-  t_connections.byStore.emplace(m_id, std::move(c));
-  return open;
+  lock.unlock();
+  t_connections.byStore[m_id] = c;
+  Register(m_id, c);
+  return TArchiveLease(std::move(c));
 }
 
 bool TArchiveStore::IsSet(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) const {
-  TArchiveConnection* c = Connection();
+  const auto c = Connection();
   if (!c) return true;
-  QSqlQuery& q = c->select;
+  QSqlQuery& q = (*c)->open->select;
   q.bindValue(0, path);
   bool set = true;
   if (q.exec() && q.next()) {
@@ -165,24 +246,43 @@ bool TArchiveStore::IsSet(const QByteArray& path, std::int64_t size, std::int64_
   return set;
 }
 
-bool TArchiveStore::ReadFolder(const QByteArray& folder,
-                               QHash<QByteArray, TRecord>& records) const {
+bool TArchiveStore::ReadFolder(const QByteArray& folder, QHash<QByteArray, TRecord>& records,
+                               QSet<QByteArray>* subfolders) const {
   records.clear();
-  TArchiveConnection* c = Connection();
+  if (subfolders) subfolders->clear();
+  const auto c = Connection();
   if (!c) return false;
-  const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-  QSqlQuery& q = c->selectFolder;
-  q.bindValue(0, prefix);
-  q.bindValue(1, QByteArray(prefix.chopped(1) + '0'));
-  q.bindValue(2, static_cast<qlonglong>(prefix.size() + 1));
-  bool ok = q.exec();
-  while (ok && q.next()) {
-    records.insert(q.value(0).toByteArray().mid(prefix.size()),
-                   TRecord{q.value(1).toLongLong(), q.value(2).toLongLong()});
+  const QByteArray prefix = FolderPrefix(folder);
+  const QByteArray end = PrefixEnd(prefix);
+  sqlite3_stmt* q = (*c)->open->selectRange;
+  // The records in key order: the folder's own files are read one after the other, and
+  // the records below each subfolder are skipped over by a new search past them, so
+  // that a folder high in a tree does not read the whole tree.
+  QByteArray from = prefix;
+  int rc = SQLITE_DONE;
+  for (bool more = true; more;) {
+    more = false;
+    sqlite3_bind_blob(q, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(q, 2, end.constData(), int(end.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+      const QByteArray name =
+          QByteArray(static_cast<const char*>(sqlite3_column_blob(q, 0)), sqlite3_column_bytes(q, 0))
+              .mid(prefix.size());
+      const qsizetype slash = name.indexOf('/');
+      if (slash < 0) {
+        records.insert(name, TRecord{sqlite3_column_int64(q, 1), sqlite3_column_int64(q, 2)});
+        continue;
+      }
+      if (subfolders) subfolders->insert(name.left(slash));
+      from = prefix + name.left(slash) + '0';  // past every key below that subfolder
+      more = true;
+      break;
+    }
+    // Ends the read, so that the connection holds no snapshot between calls.
+    sqlite3_reset(q);
   }
-  ok = ok && q.lastError().type() == QSqlError::NoError;
-  q.finish();
-  return ok;
+  sqlite3_clear_bindings(q);
+  return rc == SQLITE_DONE;
 }
 
 bool TArchiveStore::ReadPair(const QByteArray& first, const QByteArray& second,
@@ -190,9 +290,9 @@ bool TArchiveStore::ReadPair(const QByteArray& first, const QByteArray& second,
                              std::optional<TRecord>& secondRecord) const {
   firstRecord.reset();
   secondRecord.reset();
-  TArchiveConnection* c = Connection();
+  const auto c = Connection();
   if (!c) return false;
-  sqlite3_stmt* q = c->selectPair;
+  sqlite3_stmt* q = (*c)->open->selectPair;
   sqlite3_bind_blob(q, 1, first.constData(), int(first.size()), SQLITE_STATIC);
   sqlite3_bind_blob(q, 2, second.constData(), int(second.size()), SQLITE_STATIC);
   int rc;
@@ -214,9 +314,9 @@ bool TArchiveStore::IsSet(const TRecord* record, std::int64_t size, std::int64_t
 }
 
 int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) {
-  TArchiveConnection* c = Connection();
+  const auto c = Connection();
   if (!c) return EIO;
-  QSqlQuery& q = c->upsert;
+  QSqlQuery& q = (*c)->open->upsert;
   q.bindValue(0, path);
   q.bindValue(1, static_cast<qlonglong>(size));
   q.bindValue(2, static_cast<qlonglong>(mtimeNs));
@@ -226,13 +326,69 @@ int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t
 }
 
 int TArchiveStore::Set(const QByteArray& path) {
-  TArchiveConnection* c = Connection();
+  const auto c = Connection();
   if (!c) return EIO;
-  QSqlQuery& q = c->remove;
+  QSqlQuery& q = (*c)->open->remove;
   q.bindValue(0, path);
   const bool ok = q.exec();
   q.finish();
   return ok ? 0 : EIO;
+}
+
+int TArchiveStore::Forget(const QByteArray& folder, const QList<QByteArray>& files,
+                          const QList<QByteArray>& subfolders) {
+  if (files.isEmpty() && subfolders.isEmpty()) return 0;
+  const auto c = Connection();
+  if (!c) return EIO;
+  const QByteArray prefix = FolderPrefix(folder);
+  // One transaction for them all: each statement on its own would be one.
+  bool ok = (*c)->open->db.transaction();
+  for (const QByteArray& name : files) {
+    QSqlQuery& q = (*c)->open->remove;
+    q.bindValue(0, QByteArray(prefix + name));
+    ok = ok && q.exec();
+    q.finish();
+  }
+  for (const QByteArray& name : subfolders) {
+    const QByteArray below = prefix + name + '/';
+    QSqlQuery& q = (*c)->open->removeRange;
+    q.bindValue(0, below);
+    q.bindValue(1, PrefixEnd(below));
+    ok = ok && q.exec();
+    q.finish();
+  }
+  if (ok && (*c)->open->db.commit()) return 0;
+  (*c)->open->db.rollback();
+  return EIO;
+}
+
+int TArchiveStore::ForgetTree(const QByteArray& folder) {
+  const qsizetype slash = folder.lastIndexOf('/', folder.size() - 2);
+  if (slash < 0) return EINVAL;
+  QByteArray name = folder.mid(slash + 1);
+  if (name.endsWith('/')) name.chop(1);
+  if (name.isEmpty()) return EINVAL;  // the root: every record would go
+  // Looked for first: a write, even of nothing, takes the database's write lock.
+  QHash<QByteArray, TRecord> records;
+  QSet<QByteArray> subfolders;
+  const QByteArray parent = folder.left(slash + 1);
+  if (!ReadFolder(parent + name, records, &subfolders)) return EIO;
+  if (records.isEmpty() && subfolders.isEmpty()) return 0;
+  return Forget(parent, {}, {name});
+}
+
+void TArchiveStore::Close() {
+  const std::vector<TConnectionPtr> open = TakeRegistered(m_id);
+  bool checkpointed = false;
+  for (const TConnectionPtr& c : open) {
+    std::lock_guard lock(c->use);
+    // What the log holds goes into the database first, so that the last close finds
+    // nothing left to move and removes the log; a connection of another process may
+    // keep it open, which does no harm.
+    if (c->open && !checkpointed)
+      checkpointed = Exec(c->open->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+  for (const TConnectionPtr& c : open) Release(c);
 }
 
 std::shared_ptr<TArchiveStore> ArchiveStore() {

@@ -6,12 +6,19 @@
 // The attribute is set when the file has no record or its size or modification time
 // differ; clearing writes the record, setting deletes it.
 //
+// The store holds records only where they still tell something: the run that meets a
+// folder removes the records of files that are gone from it (Forget, ForgetTree), and
+// copies at a backup's destination get none (their archive bit reads as set).
+//
 // Several processes may use the same database at once (write-ahead log, waits of up
 // to 30 s for a lock). Every thread gets its own connection, opened on first use with
-// its statements prepared, and closed on that thread when the thread ends (or when
-// the store is destroyed there).
+// its statements prepared, and closed when the thread ends, when the store is
+// destroyed on that thread, or by Close() at the end of a run; a closed connection is
+// opened anew on the thread's next use.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -20,6 +27,7 @@
 #include <optional>
 
 struct TArchiveConnection;
+class TArchiveLease;
 
 class TArchiveStore final {
  public:
@@ -40,9 +48,11 @@ class TArchiveStore final {
     std::int64_t mtimeNs = 0;
   };
   // The records of the files directly in folder (a canonical path), by name, read in
-  // one query: a listing asks once instead of once for each file. False when the store
+  // one go: a listing asks once instead of once for each file. With subfolders, also
+  // the names of the subfolders that hold records below them. False when the store
   // cannot be read.
-  bool ReadFolder(const QByteArray& folder, QHash<QByteArray, TRecord>& records) const;
+  bool ReadFolder(const QByteArray& folder, QHash<QByteArray, TRecord>& records,
+                  QSet<QByteArray>* subfolders = nullptr) const;
   // The records of two files (a copy's source and its destination) read in one query:
   // each optional is empty when its file has none. False when the store cannot be read.
   bool ReadPair(const QByteArray& first, const QByteArray& second, std::optional<TRecord>& firstRecord,
@@ -53,10 +63,25 @@ class TArchiveStore final {
   int Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs);
   // Sets the attribute. Returns 0, or EIO when the store cannot be written.
   int Set(const QByteArray& path);
+  // Removes, in one transaction, the records of the files named in files directly in
+  // folder (a canonical path) and every record below the subfolders named in
+  // subfolders: what a listing found gone. Returns 0, or EIO when the store cannot be
+  // written (nothing is removed then).
+  int Forget(const QByteArray& folder, const QList<QByteArray>& files,
+             const QList<QByteArray>& subfolders);
+  // Removes every record below folder (a canonical path other than "/"), a folder
+  // found gone. Returns 0, EINVAL for "/" or a path without a folder, or EIO.
+  int ForgetTree(const QByteArray& folder);
+  // The end of a run: moves the write-ahead log into the database and closes the
+  // connections of every thread, so that no -wal or -shm file stays. A use under way
+  // on another thread is waited for; each thread opens a new connection on its next
+  // use. Any thread.
+  void Close();
 
  private:
-  // This thread's open connection, or nullptr when the store cannot be opened.
-  TArchiveConnection* Connection() const;
+  // This thread's open connection, held until the lease ends, or none when the store
+  // cannot be opened.
+  std::optional<TArchiveLease> Connection() const;
 
   QString m_file;
   std::uint64_t m_id;

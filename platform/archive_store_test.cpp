@@ -4,9 +4,12 @@
 #include "platform/testing/scratch_dir.h"
 
 #include <QProcess>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -138,4 +141,82 @@ TEST(ArchiveStore, TheDefaultStoreFollowsTheSettingsFolder) {
   SetArchiveStoreFile(tmp.path() + "/a.db");
   EXPECT_EQ(ArchiveStore()->DatabaseFile(), tmp.path() + "/a.db");
   SetArchiveStoreFile(before->DatabaseFile());
+}
+
+// Close at the end of a run reaches the connection of a thread that lives on (as the
+// copy workers' threads do), leaves no -wal or -shm file, and each thread opens a new
+// connection on its next use.
+TEST(ArchiveStore, CloseEndsTheConnectionsOfEveryThreadAndLeavesNoLog) {
+  TScratchDir tmp;
+  const QString db = tmp.path() + "/store.db";
+  TArchiveStore store(db);
+  std::mutex m;
+  std::condition_variable cv;
+  int step = 0;
+  bool workerSees = false;
+  std::thread worker([&] {
+    store.Clear("/w", 1, 2);
+    std::unique_lock lock(m);
+    step = 1;
+    cv.notify_all();
+    cv.wait(lock, [&] { return step == 2; });
+    workerSees = !store.IsSet("/m", 3, 4);  // after Close: a connection of its own again
+    step = 3;
+    cv.notify_all();
+    cv.wait(lock, [&] { return step == 4; });
+  });
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return step == 1; });
+  }
+  ASSERT_EQ(store.Clear("/m", 3, 4), 0);
+  EXPECT_TRUE(QFileInfo::exists(db + "-wal"));
+  store.Close();
+  EXPECT_FALSE(QFileInfo::exists(db + "-wal"));
+  EXPECT_FALSE(QFileInfo::exists(db + "-shm"));
+  EXPECT_EQ(Python(QStringLiteral("import sqlite3,sys\n"
+                                  "c=sqlite3.connect(sys.argv[1])\n"
+                                  "print(c.execute('select count(*) from archive_cleared').fetchone()[0])\n"),
+                   db),
+            QStringLiteral("2"));
+  {
+    std::unique_lock lock(m);
+    step = 2;
+    cv.notify_all();
+    cv.wait(lock, [&] { return step == 3; });
+    step = 4;
+    cv.notify_all();
+  }
+  worker.join();
+  EXPECT_TRUE(workerSees);
+  EXPECT_FALSE(store.IsSet("/w", 1, 2));
+}
+
+// What a listing finds gone is removed: files by name, subfolders with everything
+// below them, and a folder's whole tree; nothing beside them.
+TEST(ArchiveStore, ForgettingRemovesTheNamedFilesAndTreesOnly) {
+  TScratchDir tmp;
+  TArchiveStore store(tmp.path() + "/store.db");
+  const QList<QByteArray> all{"/d/a", "/d/b", "/d/s/x", "/d/s/t/y", "/d/s2/z", "/d/s.txt",
+                              "/d-x/q", "/dd/r"};
+  for (const QByteArray& key : all) ASSERT_EQ(store.Clear(key, 1, 1), 0);
+  QHash<QByteArray, TArchiveStore::TRecord> records;
+  QSet<QByteArray> subfolders;
+  ASSERT_TRUE(store.ReadFolder("/d", records, &subfolders));
+  EXPECT_EQ(QSet<QByteArray>(records.keyBegin(), records.keyEnd()),
+            (QSet<QByteArray>{"a", "b", "s.txt"}));
+  EXPECT_EQ(subfolders, (QSet<QByteArray>{"s", "s2"}));
+
+  ASSERT_EQ(store.Forget("/d", {"b"}, {"s"}), 0);
+  const auto left = [&] {
+    QStringList keys;
+    for (const QByteArray& key : all)
+      if (!store.IsSet(key, 1, 1)) keys << QString::fromUtf8(key);
+    return keys;
+  };
+  EXPECT_EQ(left(), (QStringList{"/d/a", "/d/s2/z", "/d/s.txt", "/d-x/q", "/dd/r"}));
+  ASSERT_EQ(store.ForgetTree("/d"), 0);
+  EXPECT_EQ(left(), (QStringList{"/d-x/q", "/dd/r"}));
+  EXPECT_EQ(store.ForgetTree("/"), EINVAL);
+  EXPECT_EQ(left(), (QStringList{"/d-x/q", "/dd/r"}));
 }

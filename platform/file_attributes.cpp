@@ -205,12 +205,36 @@ QByteArray ArchiveKey(const QString& path, bool followLink) {
   return KeyInFolder(bytes);
 }
 
+void ForgetMissingFolder(const QString& folder) {
+  QByteArray bytes = WithoutTrailingSlashes(EncodeFileName(folder));
+  struct statx st {};
+  if (bytes.isEmpty() || statx(AT_FDCWD, bytes.constData(), AT_SYMLINK_NOFOLLOW, 0, &st) == 0 ||
+      errno != ENOENT)
+    return;
+  // Up to the nearest ancestor that exists; what is below it is missing.
+  QByteArray missing;
+  for (;;) {
+    const qsizetype slash = bytes.lastIndexOf('/');
+    const QByteArray name = bytes.mid(slash + 1);
+    if (name != "." && name != ".." && !name.isEmpty())
+      missing = missing.isEmpty() ? name : name + '/' + missing;
+    else
+      return;  // ".." cannot be told without its folder
+    bytes = slash < 0 ? QByteArray(".") : bytes.left(slash ? slash : 1);
+    if (statx(AT_FDCWD, bytes.constData(), 0, 0, &st) == 0) break;
+    if (errno != ENOENT || slash <= 0) return;
+  }
+  const QByteArray base = CanonicalPath(bytes);
+  if (base.isEmpty()) return;
+  ArchiveStore()->ForgetTree(base.endsWith('/') ? base + missing : base + '/' + missing);
+}
+
 namespace {
 
-// ReadFileAttributes; the key of a regular file that is no link is folderKey plus its
-// name when folderKey is given.
-int ReadAttributes(const QString& path, bool followLink, const QByteArray* folderKey,
-                   std::uint32_t& attributes, struct statx* stOut) {
+// ReadFileAttributes; for a copy (ReadCopyAttributes) the archive bit of a regular file
+// is set without asking the store.
+int ReadAttributes(const QString& path, bool followLink, bool copy, std::uint32_t& attributes,
+                   struct statx* stOut) {
   if (path.isEmpty()) return ENOENT;
   const QByteArray bytes = EncodeFileName(path);
   // Looked at without following first: an object that is no link is the same either
@@ -230,18 +254,17 @@ int ReadAttributes(const QString& path, bool followLink, const QByteArray* folde
       linkToFolder = err == 0 && S_ISDIR(target.stx_mode);
     }
   }
-  QByteArray key;
-  if (S_ISREG(st.stx_mode)) {
-    const QByteArray trimmed = WithoutTrailingSlashes(bytes);
-    if (isLink)
-      key = CanonicalPath(trimmed);
-    else if (folderKey)
-      key = folderKey->endsWith('/') ? *folderKey + LastComponent(trimmed)
-                                     : *folderKey + '/' + LastComponent(trimmed);
-    else
-      key = KeyInFolder(trimmed);
+  if (copy) {
+    attributes = AttributesWithoutArchive(st, LastComponent(bytes), linkToFolder);
+    if (S_ISREG(st.stx_mode)) attributes = (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
+  } else {
+    QByteArray key;
+    if (S_ISREG(st.stx_mode)) {
+      const QByteArray trimmed = WithoutTrailingSlashes(bytes);
+      key = isLink ? CanonicalPath(trimmed) : KeyInFolder(trimmed);
+    }
+    attributes = AttributesFromStatus(st, LastComponent(bytes), key, linkToFolder);
   }
-  attributes = AttributesFromStatus(st, LastComponent(bytes), key, linkToFolder);
   if (stOut) *stOut = st;
   return 0;
 }
@@ -250,12 +273,11 @@ int ReadAttributes(const QString& path, bool followLink, const QByteArray* folde
 
 int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attributes,
                        struct statx* stOut) {
-  return ReadAttributes(path, followLink, nullptr, attributes, stOut);
+  return ReadAttributes(path, followLink, false, attributes, stOut);
 }
 
-int ReadFileAttributesIn(const QByteArray& folderKey, const QString& path,
-                         std::uint32_t& attributes) {
-  return ReadAttributes(path, false, &folderKey, attributes, nullptr);
+int ReadCopyAttributes(const QString& path, std::uint32_t& attributes) {
+  return ReadAttributes(path, false, true, attributes, nullptr);
 }
 
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink) {

@@ -32,11 +32,10 @@ inline constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 // object examined is stored in st when given. Returns 0 or the errno value.
 int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attributes,
                        struct statx* st = nullptr);
-// As ReadFileAttributes without following links, for path in a folder whose canonical
-// path (ArchiveKey of the folder, links followed) the caller holds: the folder is not
-// resolved again, which serves the many files written into one folder.
-int ReadFileAttributesIn(const QByteArray& folderKey, const QString& path,
-                         std::uint32_t& attributes);
+// The attributes of a copy at a backup's destination (links not followed). A copy
+// keeps no record in the archive store, so a regular file reads with the archive bit
+// set and the store is not asked. Returns 0 or the errno value.
+int ReadCopyAttributes(const QString& path, std::uint32_t& attributes);
 
 // The attributes of an object whose status st was read without following links.
 // name is its last component (for the hidden bit), archiveKey its key in the archive
@@ -78,6 +77,12 @@ QByteArray ArchiveKeyOfOpenFile(int fd, const QString& path, const struct statx&
 // told. Each thread remembers the last folder asked about and uses its name while
 // the folder's path still leads to the same folder.
 QByteArray ArchiveKeyBesideOpenFile(int fd, const QString& path);
+
+// Removes the archive store's records below folder when folder does not exist (a run
+// that finds a folder gone): its key is that of its nearest existing ancestor plus
+// the missing components. Does nothing when the folder exists or no ancestor can be
+// resolved.
+void ForgetMissingFolder(const QString& folder);
 
 // The bytes under which the archive store knows the object at path: its canonical
 // absolute path (the final link resolved only when following). Empty when the path

@@ -145,29 +145,29 @@ TEST_F(FileAttributes, AFileClearedThroughOneNameIsClearedUnderEveryNameOfItsFol
   EXPECT_EQ(Attr("/tree/dirlink/f"), kFileAttributeArchive);
 }
 
-TEST_F(FileAttributes, AFolderResolvedOnceGivesWhatEachLookUpGives) {
+TEST_F(FileAttributes, ACopyReadsItsArchiveBitAsSetWhateverTheStoreHolds) {
   MkDir("/tree/real");
   Write("/tree/real/cleared", "x");
   Write("/tree/real/set", "x");
   Write("/tree/real/.hidden", "x");
   Write("/tree/real/locked", "x");
   Link("set", "/tree/real/link");
-  Link("real", "/tree/alias");
+  MkDir("/tree/real/sub");
   ASSERT_EQ(WriteFileAttributes(Path("/tree/real/cleared"), kFileAttributeNormal, false), 0);
   ASSERT_EQ(WriteFileAttributes(Path("/tree/real/locked"), kFileAttributeReadOnly, false), 0);
 
-  // The folder reached through its link resolves to the real one.
-  const QByteArray key = ArchiveKey(Path("/tree/alias"), true);
-  ASSERT_EQ(key, ArchiveKey(Path("/tree/real"), true));
-  for (const QByteArray name : {"cleared", "set", ".hidden", "locked", "link"}) {
-    const QString path = Path("/tree/alias/" + name);
-    std::uint32_t once = 0;
-    ASSERT_EQ(ReadFileAttributesIn(key, path, once), 0) << name.constData();
-    EXPECT_EQ(once, Attr("/tree/alias/" + name)) << name.constData();
+  // Every bit but the archive bit as the file layer reads it; a regular file has that set.
+  for (const QByteArray name : {"cleared", "set", ".hidden", "locked", "link", "sub"}) {
+    std::uint32_t copy = 0;
+    ASSERT_EQ(ReadCopyAttributes(Path("/tree/real/" + name), copy), 0) << name.constData();
+    const std::uint32_t plain = Attr("/tree/real/" + name);
+    const bool regular = name != "link" && name != "sub";
+    EXPECT_EQ(copy, regular ? (plain & ~kFileAttributeNormal) | kFileAttributeArchive : plain)
+        << name.constData();
   }
-  EXPECT_EQ(Attr("/tree/alias/cleared"), kFileAttributeNormal);
+  EXPECT_EQ(Attr("/tree/real/cleared"), kFileAttributeNormal);
   std::uint32_t a = 0;
-  EXPECT_EQ(ReadFileAttributesIn(key, Path("/tree/alias/missing"), a), ENOENT);
+  EXPECT_EQ(ReadCopyAttributes(Path("/tree/real/missing"), a), ENOENT);
 }
 
 // The keys of open files come from what each thread remembers of the last folder while

@@ -249,11 +249,16 @@ bool TExtFtp::DoConnect(int nRepeat, bool verify) {
   return ok;
 }
 
-bool TExtFtp::ReConnect(const QString& dir, bool check, bool updateList) {
+bool TExtFtp::ReConnect(QString dir, bool check, bool updateList) {
   if (check && Connected()) return true;
   m_ftp.Disconnect();
   if (!DoConnect(3, false)) return false;
-  ChangeToDir(dir);
+  if (!ChangeToDir(dir)) {
+    // The next attempt tries the same folder again, not the one of the login.
+    m_currentDir = dir;
+    m_ftp.Disconnect();
+    return false;
+  }
   if (updateList) EnsureListing();
   return true;
 }
@@ -364,16 +369,18 @@ bool TExtFtp::ChangeToDir(const QString& dName) {
     RecordError(e.Message());
     m_log.Error(Tr("Trying to reconnect") + u" - "_qs + m_idError);
     m_env.sleep(200);
+    // The folder the change started from, before the new login moves the client.
+    const QString from = m_currentDir;
     if (DoConnect(1, false)) {
       try {
-        if (!IsFtpRootPath(dName)) FtpChangeDir(m_currentDir);
-      } catch (const EFtpError&) {
-      }
-      try {
+        if (!IsFtpRootPath(dName)) FtpChangeDir(from);
         FtpChangeDir(dName);
-      } catch (const EFtpError&) {
+        result = true;
+      } catch (const EFtpError& e) {
+        RecordError(e.Message());
+        m_currentDir = from;  // never goes on in another folder
+        m_ftp.Disconnect();
       }
-      result = Connected();
     }
   } catch (const EFtpError& e) {
     RecordError(e.Message());

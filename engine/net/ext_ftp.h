@@ -151,7 +151,11 @@ class TExtFtp final {
 
   // Connection -----------------------------------------------------------------
   bool DoConnect(int nRepeat, bool verify);
-  bool ReConnect(const QString& dir, bool check, bool updateList);
+  // Connects anew (with check: only when the connection is lost) and enters dir, which
+  // is taken by value: callers pass CurrentDir(), which the new login changes. False
+  // when the connection or the folder change fails; the client is then disconnected
+  // and CurrentDir() stays dir, so that nothing goes on in another folder.
+  bool ReConnect(QString dir, bool check, bool updateList);
   bool Connected() const;
   void Disconnect();
   void AbortTransfer();

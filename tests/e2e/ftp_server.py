@@ -6,7 +6,9 @@ Prints "PORT <n>" when it listens. Options:
   --cert F --key F    the server certificate and key for TLS
   --cmdlog F          every command received is appended to F (verb and argument)
   --drop KIND         the first RETR or STOR ("retr", "stor") breaks off the control
-                      and data connections after 1 MiB
+                      and data connections after 1 MiB; "list" breaks them off at the
+                      first listing (LIST, NLST, MLSD), "cwd" at the first CWD given
+                      in a folder below the user's root
   --exit-after-drop   and the server ends with it, so that reconnecting fails
 """
 import argparse
@@ -81,7 +83,20 @@ def make_handler(base):
             if opts.cmdlog:
                 with open(opts.cmdlog, "a") as log:
                     log.write((cmd + " " + (arg or "")).rstrip() + "\n")
+            if self._drops_at(cmd):
+                pending_drop[0] = None
+                self.close()
+                if opts.exit_after_drop:
+                    os._exit(0)
+                return
             return super().pre_process_command(line, cmd, arg)
+
+        def _drops_at(self, cmd):
+            if pending_drop[0] == "list":
+                return cmd in ("LIST", "NLST", "MLSD")
+            if pending_drop[0] == "cwd":
+                return cmd == "CWD" and self.authenticated and self.fs.cwd != "/"
+            return False
     return Handler
 
 
