@@ -223,7 +223,9 @@ TEST(CopyDecision, EveryBoundaryOfTheComparison) {
     EXPECT_EQ(d.Reason, r.reason) << r.what;
     // The copy's content is read only for the comparison that needs it.
     EXPECT_EQ(storedReads, r.reason == kSizes ? 1 : 0) << r.what;
-    if (r.reason == kSizes) EXPECT_EQ(d.Stored, r.stored) << r.what;
+    if (r.reason == kSizes) {
+      EXPECT_EQ(d.Stored, r.stored) << r.what;
+    }
     EXPECT_EQ(zipReads, r.readsZip ? 1 : 0) << r.what;
   }
 }

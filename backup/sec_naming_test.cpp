@@ -56,7 +56,9 @@ TEST(SecCounter, BuildsWhatParsingReadsBack) {
     EXPECT_EQ(suffix, QString::fromLatin1(c.suffix));
     EXPECT_EQ(maxHist, c.maxHist);
     EXPECT_EQ(age, c.age);
-    if (c.age > 0) EXPECT_EQ(minHist, c.minHist);
+    if (c.age > 0) {
+      EXPECT_EQ(minHist, c.minHist);
+    }
   }
 }
 

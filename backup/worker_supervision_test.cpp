@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,9 +107,22 @@ TEST_F(WorkerSupervisionTest, AbandonedWorkerKeepsItsEncryptionAndTheNextGetsIts
 
   // The abandoned worker wakes up and runs on with the object it was given, while the
   // run lets go of its own: nothing is used after it was freed.
+  // The worker refuses a source that is not a regular file once it has opened it, so
+  // the write may meet a pipe without a reader: that must not end the test program.
   const int writer = ::open(fifo.constData(), O_WRONLY);
   ASSERT_GE(writer, 0);
-  ASSERT_EQ(::write(writer, "data", 4), 4);
+  sigset_t pipeSignal;
+  sigset_t previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  const ssize_t written = ::write(writer, "data", 4);
+  EXPECT_TRUE(written == 4 || (written < 0 && errno == EPIPE));
+  if (written < 0) {
+    const timespec none{};
+    (void)sigtimedwait(&pipeSignal, nullptr, &none);  // the pending signal is taken here
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ::close(writer);
   run->Encryption.reset();
 }

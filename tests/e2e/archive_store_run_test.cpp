@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "tests/e2e/korvane_run.h"
-#include "tests/support/python_runner.h"
+#include "platform/testing/python_runner.h"
 
 namespace {
 
