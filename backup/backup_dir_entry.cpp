@@ -8,6 +8,7 @@
 #include "backup/backup_run.h"
 #include "backup/copy_decision.h"
 #include "backup/date_texts.h"
+#include "backup/folder_depth.h"
 #include "backup/folder_listings.h"
 #include "backup/sec_naming.h"
 #include "backup/selection_rules.h"
@@ -194,6 +195,13 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++counters.Errors;
     }
+    return;
+  }
+  if (FolderDepth(ASubDir) > kMaxFolderDepth) {
+    Log().WriteErrorToLog(1, kGroup,
+                          SafeFormat(Tr("Directory lies too deep (more than %d levels): \"%s\""),
+                                     kMaxFolderDepth, JoinPath(ASource, ASubDir)));
+    ++counters.Errors;
     return;
   }
   TFolderWork w{ASource,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backup/date_texts.h"
+#include "backup/folder_depth.h"
 #include "foundation/count_texts.h"
 #include "foundation/file_find.h"
 #include "foundation/file_links.h"
@@ -117,7 +118,9 @@ bool TSourceScanner::ScanSourceDir(const QString& base, const QString& relative,
 
   const TListed listed = ListFolder(folder);
   bool result = true;
-  if (entry.SubDirMode == TSubDirMode::sdmNormal && (selected || entry.IncludeDirs)) {
+  // Folders past the depth limit are left to the backup, which reports them.
+  if (entry.SubDirMode == TSubDirMode::sdmNormal && (selected || entry.IncludeDirs) &&
+      FolderDepth(relative) < kMaxFolderDepth) {
     m_way.push_back(real);
     for (const TFileInfo& sub : listed.folders) {
       QString subReal = JoinPath(real, sub.Name);
@@ -230,7 +233,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
       m_services.ProcessMessages();
     }
   }
-  if (listFiles || excluded != entry.IncludeDirs) {
+  if ((listFiles || excluded != entry.IncludeDirs) && FolderDepth(relative) < kMaxFolderDepth) {
     m_way.push_back(real);
     for (const TFileInfo& sub : listed.folders) {
       QString subReal = JoinPath(real, sub.Name);

@@ -90,3 +90,19 @@ TEST_F(KorvaneHostile, NameWithALineBreakCannotFakeALogLine) {
 }
 
 }  // namespace
+
+TEST_F(KorvaneHostile, FoldersPastTheDepthLimitAreReportedAndTheRunGoesOn) {
+  // 512 levels below the source are backed up; the 513th is reported and left out.
+  QString deepest;
+  for (int level = 0; level < 513; ++level) deepest += QStringLiteral("/d");
+  const QString last = deepest.left(deepest.size() - 2);
+  WriteFile(Path("src/top.txt"), "top");
+  WriteFile(Path("src") + last + "/deep.txt", "deep");
+  WriteFile(Path("src") + deepest + "/over.txt", "over");
+  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 4)
+      << Log();
+  EXPECT_THAT(Log(), HasSubstr("Directory lies too deep (more than 512 levels)"));
+  EXPECT_EQ(ReadFile(Path("dest/top.txt")), "top");
+  EXPECT_EQ(ReadFile(Path("dest") + last + "/deep.txt"), "deep");
+  EXPECT_FALSE(QFileInfo::exists(Path("dest") + deepest + "/over.txt"));
+}
