@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "foundation/safe_format.h"
+#include "foundation/string_utils.h"
 #include "foundation/translate.h"
 
 namespace {
@@ -10,11 +11,14 @@ namespace {
 // Clears the terminal's current line and puts the cursor at its start.
 constexpr char kClearLine[] = "\r\033[K";
 
+// A message's own line breaks become spaces; any other control character (from a file
+// name) is shown escaped, as in the task log, so that it cannot move the cursor or
+// change the terminal.
 QString OneLine(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   text.replace(u'\n', u' ');
   text.replace(u'\r', u' ');
-  return text;
+  return EscapeLineControls(text);
 }
 
 }  // namespace
