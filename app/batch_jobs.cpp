@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/logind.h"
 #include "platform/terminal.h"
@@ -90,8 +91,33 @@ void TBatchJobs::Summarize(const QString& taskPath, int exitCode) {
   m_ui.TaskSummary(summary);
 }
 
-TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int, int, TInteraction mode) {
-  return NotAvailable(Tr("Restore"), taskFile, mode);
+TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int waitTime, int selAction,
+                                      TInteraction mode) {
+  if (!m_restore) {
+    TRestoreServices services;
+    services.state = &m_state;
+    services.ui = &m_ui;
+    services.logHost = &m_host;
+    m_restore = std::make_unique<TRestoreRun>(services);
+    m_restore->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
+  }
+  m_restore->Log().CmdProtMode = m_log.CmdProtMode;
+  const TBuResult result = ::StartRestoreJob(*m_restore, taskFile, waitTime, selAction, mode);
+  int exitCode = m_restore->ExitCode();
+  if (m_ui.ActionRefused() && exitCode == 0) {
+    exitCode = kExitActionFailed;
+    m_state.ProgramExitCode = exitCode;
+  }
+  TTaskSummary summary;
+  summary.Description = Tr("Restore task") + QStringLiteral(": ") + taskFile;
+  summary.Status = m_restore->StatusText.isEmpty() ? Tr("OK") : m_restore->StatusText;
+  summary.Amounts = SafeFormat(Tr("%u files restored"), m_restore->Counters.Processed - m_restore->Counters.Errors);
+  summary.Errors = m_restore->Counters.Errors;
+  summary.Warnings = m_restore->Counters.Warnings;
+  summary.LogFile = m_restore->Log().LastLogFile();
+  summary.ExitCode = exitCode;
+  m_ui.TaskSummary(summary);
+  return result;
 }
 
 TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int, int, int, TInteraction mode) {

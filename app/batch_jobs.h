@@ -2,10 +2,12 @@
 // The task runner of korvane's batch starts: backup task files run through the backup
 // runner (backup/backup_run.h) with the terminal's quiet run interface, whose Cancel
 // is the termination signals of the process: error lines as they are written, a
-// progress line on a terminal, and one summary line per task go to the given stream. Restore, verify and clean-up task files write a
-// section into the default log saying that the run is not available and end with
-// exit code 5. UI thread.
+// progress line on a terminal, and one summary line per task go to the given stream. Restore
+// task files run through the restore run of the tools (tools/restore_run.h) with the
+// same interface. Verify and clean-up task files write a section into the default log
+// saying that the run is not available and end with exit code 5. UI thread.
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "app/run_jobs.h"
@@ -14,6 +16,7 @@
 #include "backup/task_log.h"
 #include "foundation/auto_task.h"
 #include "foundation/program_state.h"
+#include "tools/restore_run.h"
 
 class TBatchJobs final : public IRunJobs {
  public:
@@ -46,4 +49,5 @@ class TBatchJobs final : public IRunJobs {
   TTaskLog m_log;
   TTerminalRunUi m_ui;
   TBackupRun m_run;
+  std::unique_ptr<TRestoreRun> m_restore;  // made for the first restore task
 };

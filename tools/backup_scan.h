@@ -1,0 +1,72 @@
+#pragma once
+// The scans of a backup of separate files: ScanBackupDir lists what a restore brings
+// back into a file transfer list, under the task's name filter, age selection,
+// overwrite rule and security-copy rules; ScanSyncFiles lists the files of a
+// destination that the backup holds in no form, for a synchronisation to delete.
+//
+// Entries are listed without following links; a folder that is a link is not entered.
+// The scans stop between entries once Stopped answers true. UI thread (they let the
+// event loop run through the hook given).
+#include <QString>
+#include <functional>
+
+#include "foundation/text_filter.h"
+#include "tools/age_selection.h"
+#include "tools/file_transfer_list.h"
+#include "tools/restore_selection.h"
+#include "tools/restore_task.h"
+
+struct TScanCounters {
+  int Skipped = 0;   // passed the filters, left out by the overwrite rule
+  int Matched = 0;   // passed the name and age filters
+  int Selected = 0;  // entries added for restoring
+  int Refused = 0;   // entries that may not be restored (each with its error line)
+};
+
+// One entry of a folder listing.
+struct TFolderItem {
+  QString Name;
+  std::uint32_t Attr = 0;
+  qint64 Time = 0;  // last write, seconds UTC
+  qint64 Size = 0;
+  bool IsDir() const;
+  bool IsLink() const;
+};
+// The entries of folder (without "." and ".."); false when it cannot be listed.
+bool ListFolder(const QString& folder, QList<TFolderItem>& items);
+
+// The user's name filter of a task (file filter, case-insensitive); a text it cannot
+// take leaves its fallback in force.
+void SetupNameFilter(const TRestoreTask& task, TTextFilter& filter);
+
+class TBackupScan final {
+ public:
+  // All references must outlive the scan. stopped: the cancel test; tick: called after
+  // each folder (to let the event loop run); both may be empty.
+  TBackupScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
+              TScanCounters& counters, std::function<bool()> stopped = {},
+              std::function<void()> tick = {});
+
+  // Lists the backup folder backupBase + relPath (backupBase with a trailing "/")
+  // into destBase + relPath; link files only with linksAllowed.
+  void ScanBackupDir(const QString& backupBase, const QString& destBase, bool linksAllowed,
+                     const QString& relPath = QString());
+  // Lists the files below destBase + relPath that backupBase + relPath holds in no form.
+  void ScanSyncFiles(const QString& backupBase, const QString& destBase,
+                     const QString& relPath = QString());
+
+ private:
+  bool Stopped() const { return m_stopped && m_stopped(); }
+  void AddFile(const QString& backupFolder, const QString& destFolder, const TFolderItem& item);
+  static bool BackupHolds(const QString& backupFolder, const QString& name);
+
+  const TRestoreTask& m_task;
+  const TAgeSelection& m_age;
+  TFileTransferList& m_list;
+  TScanCounters& m_counters;
+  std::function<bool()> m_stopped;
+  std::function<void()> m_tick;
+  TTextFilter m_nameFilter{true, true};
+  TTextFilter m_secFilter{true, true};
+  TSecMasks m_masks;
+};

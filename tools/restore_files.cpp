@@ -1,0 +1,261 @@
+#include "tools/restore_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/copy_thread.h"
+#include "engine/zip_read.h"
+#include "foundation/destinations.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_state.h"
+#include "foundation/safe_format.h"
+#include "foundation/system_error.h"
+#include "foundation/translate.h"
+#include "platform/file_name_codec.h"
+#include "tools/restore_selection.h"
+
+namespace {
+
+const QString kGroup = QStringLiteral("R");
+constexpr int kWaitStepMs = 100;
+
+std::uint32_t Buffer() { return static_cast<std::uint32_t>(RestoreBufferSize()); }
+
+bool Exists(const QString& path) {
+  struct stat st {};
+  return ::lstat(EncodeFileName(path).constData(), &st) == 0;
+}
+
+}  // namespace
+
+TRestoreFiles::TRestoreFiles(const TRestoreTask& task, IRunUi& ui, TTaskLog& log,
+                             TRestoreCounters& counters, bool linksAllowed)
+    : m_task(task), m_ui(ui), m_log(log), m_counters(counters), m_linksAllowed(linksAllowed) {
+  m_prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
+}
+
+TRestoreFiles::~TRestoreFiles() = default;
+
+void TRestoreFiles::Cancel() {
+  if (m_worker && !m_worker->Done()) {
+    m_worker->SetPaused(false);
+    m_worker->CancelThread();
+  }
+  if (m_zip) m_zip->Cancel();
+}
+
+void TRestoreFiles::Pause(bool pause) {
+  if (m_worker && !m_worker->Done()) m_worker->SetPaused(pause);
+}
+
+void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
+  m_decryption.reset();
+  int total = 0;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.GetFileType(i) == TFileType::ftFile && list.GetSelected(i)) ++total;
+  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (e.FType == TFileType::ftZipName) {
+      OpenArchive(e.FSource);
+    } else if (e.IsSelected &&
+               (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && m_task.EmptyDirs))) {
+      if (!ExtDirectoryExists(e.FDest, true)) ExtForceDirectories(e.FDest);
+    } else if (e.IsSelected && e.FType == TFileType::ftFile) {
+      RestoreOne(e, total);
+    }
+    m_ui.ProcessMessages();
+  }
+  m_zip.reset();
+  if (m_ui.Stopped()) return;
+  MakeLinks(list);
+  FinishFolders(list);
+}
+
+void TRestoreFiles::OpenArchive(const QString& archive) {
+  m_zip.reset();
+  try {
+    m_zip = std::make_unique<TZipRead>(archive, m_password.toUtf8(), m_keyMode,
+                                       RestoreBufferSize());
+    m_zip->ReadDirectory();
+  } catch (const EZipError& e) {
+    m_zip.reset();
+    m_log.WriteErrorToLog(1, kGroup, e.Message(), e.SysErrorMsg());
+  }
+}
+
+TRestoreFiles::TPwdAnswer TRestoreFiles::NeedPassword(const QString& source, bool zip) {
+  if (!m_task.DefPwd.isEmpty()) {
+    m_password = m_task.DefPwd;
+  } else {
+    QString password;
+    if (!m_ui.QueryCryptPassword(Tr("Restore files from backup"),
+                                 SafeFormat(m_prompt, ShortenPath(source, 50)), password, 0))
+      return m_ui.CanAsk() ? TPwdAnswer::paSkip : TPwdAnswer::paNoAnswer;
+    m_password = password;
+  }
+  m_havePassword = true;
+  const QByteArray bytes = m_password.toUtf8();
+  if (zip && m_zip) m_zip->InitEncryption(bytes, m_keyMode);
+  m_decryption = bytes.isEmpty() ? nullptr
+                                 : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes),
+                                                                 Buffer());
+  return TPwdAnswer::paGo;
+}
+
+std::uint32_t TRestoreFiles::RunWorker(std::unique_ptr<TCopyThread> worker, QString& message) {
+  worker->SetCopyCreationTime(m_task.CreationTime);
+  worker->SetCopyPermissions(m_task.CopyPermissions);
+  worker->SetCopyAltStreams(m_task.CopyAltStreams);
+  worker->SetResetArchiveBit(m_task.ArchBit);
+  worker->SetOverwrite(true);
+  worker->SetOnProgress([this](TFileAction action, qint64, bool) { m_ui.SetAction(action); });
+  m_worker = worker.get();
+  worker->Start();
+  while (!worker->WaitFor(kWaitStepMs)) m_ui.ProcessMessages();
+  m_worker = nullptr;
+  message = worker->SysErrorMsg();
+  return worker->ErrorCode();
+}
+
+std::uint32_t TRestoreFiles::ExtractMember(const TFileTransferInfo& entry, const QString& dest,
+                                           QString& message) {
+  if (!m_zip) return kFeZip | kFeError | kFeOpen;
+  try {
+    m_zip->ExtractToFile(entry.DirIndex, dest, m_task.ArchBit);
+  } catch (const EZipError& e) {
+    message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
+    return e.ZipError();
+  }
+  return 0;
+}
+
+void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
+  QString dest = entry.FDest;
+  bool encrypted = entry.Encrypted;
+  bool compressed = entry.Compressed;
+  if (m_task.NoDecrypt && !entry.FromZip && IsEncFile(entry.FSource)) {
+    encrypted = false;
+    dest += QStringLiteral(".enc");
+  }
+  for (;;) {
+    if (encrypted && !m_havePassword) {
+      const TPwdAnswer answer = NeedPassword(entry.FSource, entry.FromZip);
+      if (answer == TPwdAnswer::paSkip) {
+        ++m_counters.Skipped;
+        m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + dest);
+        return;
+      }
+      if (answer == TPwdAnswer::paNoAnswer) {
+        Report(kFeDecrypt | kFeError | kFeDecryption, entry.FSource, dest, Tr("No password given"));
+        return;
+      }
+    }
+    // An empty password keeps the file as it is stored.
+    const bool decrypt = encrypted && !m_password.isEmpty();
+    QString target = dest;
+    if (encrypted && !decrypt && !entry.FromZip) {
+      target += !compressed ? QStringLiteral(".enc")
+                : entry.ZipCompressed ? QStringLiteral(".zip")
+                                      : QStringLiteral(".gze");
+      compressed = false;
+    }
+    m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), entry.FSource, entry.USize);
+    QString message;
+    std::uint32_t code = 0;
+    TEncryption* crypt = decrypt ? m_decryption.get() : nullptr;
+    if (entry.FromZip)
+      code = ExtractMember(entry, target, message);
+    else if (compressed && entry.ZipCompressed)
+      code = RunWorker(std::make_unique<TUnZipThread>(entry.FSource, target, crypt, Buffer()), message);
+    else if (compressed)
+      code = RunWorker(std::make_unique<TGUnZipThread>(entry.FSource, target, crypt, Buffer()), message);
+    else
+      code = RunWorker(std::make_unique<TDecryptThread>(entry.FSource, target, crypt, Buffer()), message);
+    if ((code & 0xFF) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
+      m_havePassword = false;
+      m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
+      continue;
+    }
+    Report(code, entry.FSource, target, message);
+    break;
+  }
+  m_ui.UpdateTotalProgress(total > 0 ? qRound(100.0 * m_counters.Processed / total) : 0);
+}
+
+void TRestoreFiles::Report(std::uint32_t code, const QString& source, const QString& dest,
+                           const QString& message) {
+  if (code == 0) {
+    ++m_counters.Processed;
+    m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Restored: ") + dest);
+    return;
+  }
+  if ((code & 0xFFFF) == 1) {
+    ++m_counters.Skipped;
+    m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + dest);
+    return;
+  }
+  // A cancelled file leaves the destination as it was; the run ends as cancelled.
+  if ((code & 0xFF) == kFeTerminated) return;
+  ++m_counters.Processed;
+  if ((code & kFeSeverityMask) == kFeWarning) ++m_counters.Warnings;
+  else ++m_counters.Errors;
+  m_log.WriteErrorToLog(1, kGroup,
+                        FileErrorMessage(code & 0xFFF, QString(), QString()) + QStringLiteral(": ") +
+                            Tr("Restoring") + u' ' + source + QStringLiteral(" to ") + dest,
+                        message);
+}
+
+bool TRestoreFiles::RestoreLink(const QString& linkFile, const QString& linkPath) {
+  QFile file(linkFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("File not found: \"%s\""), linkPath));
+    return false;
+  }
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  const QByteArray target = lines.size() > 1 ? lines[1].trimmed() : QByteArray();
+  if (target.isEmpty() || ::symlink(EncodeFileName(QString::fromUtf8(target)).constData(),
+                                    EncodeFileName(linkPath).constData()) != 0) {
+    const QString reason = target.isEmpty() ? Tr("no target") : QString::fromLocal8Bit(std::strerror(errno));
+    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), reason, linkPath));
+    return false;
+  }
+  return true;
+}
+
+void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (e.FType != TFileType::ftLink || !e.IsSelected || !m_linksAllowed) continue;
+    const QString linkPath = RemoveExt(e.FDest);
+    ++m_counters.Processed;
+    if (Exists(linkPath)) {
+      m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + linkPath);
+      continue;
+    }
+    if (!RestoreLink(e.FSource, linkPath)) ++m_counters.Errors;
+  }
+}
+
+void TRestoreFiles::FinishFolders(const TFileTransferList& list) {
+  // Deepest first: setting a folder's times after its contents keeps them.
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (!e.IsSelected || !IsDirEntry(e.FType, true) || e.FromZip || !ExtDirectoryExists(e.FDest, false))
+      continue;
+    if (m_task.CopyPermissions && !e.FSource.isEmpty())
+      if (const std::uint32_t rc = ExtCopyFilePermissions(e.FSource, e.FDest))
+        m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
+                              static_cast<int>(rc));
+    TFileTimestamps ts;
+    if (!e.FSource.isEmpty() && ExtGetDirTimestamps(e.FSource, true, ts))
+      if (const std::uint32_t rc = ExtSetDirTimestamps(e.FDest, ts, false, m_task.CreationTime))
+        m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting timestamps of \"%s\""), e.FDest),
+                              static_cast<int>(rc));
+  }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Carries out a restore list (tools/file_transfer_list.h): creates the folders, copies
+// each selected file back through the engine's restore workers (plain copy, gzip,
+// single-file zip, decryption), waiting for each with TWorkerThread::WaitFor, and
+// makes the links recorded in link files. Folders get their backup folder's times
+// last.
+//
+// A file that fails or is cancelled leaves an existing destination file as it was
+// (the workers put a file in place only when it is complete), and nothing at the
+// destination is deleted. Links are made after every file and folder, and only where
+// nothing exists yet, so that nothing is ever written through a link. UI thread.
+#include <QString>
+#include <memory>
+
+#include "backup/run_ui.h"
+#include "backup/task_log.h"
+#include "engine/encryption.h"
+#include "tools/file_transfer_list.h"
+#include "tools/restore_task.h"
+
+class TCopyThread;
+class TZipRead;
+
+struct TRestoreCounters {
+  int Processed = 0;  // restored or failed
+  int Skipped = 0;
+  int Errors = 0;
+  int Warnings = 0;
+};
+
+class TRestoreFiles final {
+ public:
+  // All references must outlive the object. linksAllowed: link files become links.
+  TRestoreFiles(const TRestoreTask& task, IRunUi& ui, TTaskLog& log, TRestoreCounters& counters,
+                bool linksAllowed);
+  ~TRestoreFiles();
+  TRestoreFiles(const TRestoreFiles&) = delete;
+  TRestoreFiles& operator=(const TRestoreFiles&) = delete;
+
+  // Restores the selected entries; returns early when the run is stopped.
+  void RestoreFiles(TFileTransferList& list);
+  // Cancels the running worker and the open archive; for the run's cancel button.
+  void Cancel();
+  void Pause(bool pause);
+
+  // Makes the link at linkPath that the link file records (line 2 its target); false
+  // with an error line when the file cannot be read or the link not made.
+  bool RestoreLink(const QString& linkFile, const QString& linkPath);
+
+ private:
+  enum class TPwdAnswer { paGo, paSkip, paNoAnswer };
+  void RestoreOne(const TFileTransferInfo& entry, int total);
+  std::uint32_t RunWorker(std::unique_ptr<TCopyThread> worker, QString& message);
+  std::uint32_t ExtractMember(const TFileTransferInfo& entry, const QString& dest, QString& message);
+  TPwdAnswer NeedPassword(const QString& source, bool zip);
+  void OpenArchive(const QString& archive);
+  void Report(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  void FinishFolders(const TFileTransferList& list);
+  void MakeLinks(const TFileTransferList& list);
+
+  const TRestoreTask& m_task;
+  IRunUi& m_ui;
+  TTaskLog& m_log;
+  TRestoreCounters& m_counters;
+  bool m_linksAllowed;
+  QString m_password;
+  bool m_havePassword = false;
+  QString m_prompt;
+  std::unique_ptr<TEncryption> m_decryption;
+  TCopyThread* m_worker = nullptr;
+  std::unique_ptr<TZipRead> m_zip;
+  int m_keyMode = 0;
+};

@@ -1,0 +1,490 @@
+#include "tools/restore_run.h"
+
+#include <QFileInfo>
+
+#include "backup/date_texts.h"
+#include "backup/ftp_params.h"
+#include "foundation/count_texts.h"
+#include "engine/net/sendrix.h"
+#include "foundation/destinations.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/settings_folder.h"
+#include "foundation/task_placeholders.h"
+#include "foundation/translate.h"
+#include "foundation/volume_paths.h"
+#include "platform/logind.h"
+#include "tools/zip_scan.h"
+
+namespace {
+
+const QString kGroup = QStringLiteral("R");
+constexpr quint32 kRed = 0x0000FF;
+constexpr quint32 kOkColour = 0xA07000;
+
+QString RestoredText(int n) {
+  return FormatCount(Tr("No files restored"), Tr("1 file restored"), Tr("%u files restored"), true, n);
+}
+
+QString DeletedText(int n) {
+  return FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, n);
+}
+
+QString RestoreModeCaption(int mode) {
+  switch (mode) {
+    case kRestoreZipPerFolder: return Tr("Zip archives per directory");
+    case kRestoreSingleZip: return Tr("Single zip archive");
+    default: return Tr("Separated files");
+  }
+}
+
+QString OverwriteText(int mode) {
+  switch (mode) {
+    case kOverwriteAll: return Tr("overwrite all files");
+    case kOverwriteOlder: return Tr("overwrite older files");
+    default: return Tr("overwrite no files");
+  }
+}
+
+}  // namespace
+
+TBuResult StartRestoreJob(TRestoreRun& run, const QString& taskFile, int wait, int selAction,
+                          TInteraction mode) {
+  return run.StartRestore(taskFile, wait, selAction, mode);
+}
+
+TRestoreRun::TRestoreRun(TRestoreServices services) : m_services(std::move(services)) {
+  m_state = m_services.state ? m_services.state : &ProgramState();
+  ITaskLogHost* host = m_services.logHost;
+  if (!host) {
+    m_ownLogHost = std::make_unique<TQuietTaskLogHost>(GetLogFolder(*m_state), false);
+    host = m_ownLogHost.get();
+  }
+  m_log = std::make_unique<TTaskLog>(*m_state, *host);
+  TSendrix* mailer = m_services.mailer;
+  if (!mailer) {
+    m_ownMailer = std::make_unique<TSendrix>();
+    mailer = m_ownMailer.get();
+  }
+  m_mail = std::make_unique<TReportMail>(*mailer, *m_log, *m_state);
+  if (!m_services.ui) {
+    m_ownUi = std::make_unique<TQuietRunUi>([this](const QString& line) { m_log->WriteToLog(1, line); });
+    m_services.ui = m_ownUi.get();
+  }
+  m_ui = m_services.ui;
+  m_toolUi = m_services.toolUi ? m_services.toolUi : &m_quietToolUi;
+  m_volumes = m_services.volumes ? m_services.volumes : &DefaultVolumeSystem();
+  if (!m_services.clock) m_services.clock = [] { return QDateTime::currentDateTime(); };
+  if (!m_services.inhibit) {
+    m_services.inhibit = [](bool display) {
+      return InhibitSleep(QStringLiteral("Korvane"), Tr("Restore in progress"), display);
+    };
+    m_services.releaseInhibit = [](int descriptor) { ReleaseSleepInhibitor(descriptor); };
+  }
+}
+
+TRestoreRun::~TRestoreRun() = default;
+
+void TRestoreRun::PauseRun(bool pause) {
+  if (m_files) m_files->Pause(pause);
+}
+
+void TRestoreRun::CancelRun(bool) {
+  m_ui->SetStopped(true);
+  if (m_files) m_files->Cancel();
+}
+
+void TRestoreRun::SetExitCode(int code) {
+  m_exitCode = code;
+  // A clean run leaves the failure of an earlier task of the same start standing.
+  if (code != 0) m_state->ProgramExitCode = code;
+}
+
+TBuResult TRestoreRun::StartRestore(const QString& taskFile, int wait, int selAction,
+                                    TInteraction iaMode) {
+  m_quiet = IsQuietMode(iaMode);
+  m_selAction = selAction;
+  m_exitCode = 0;
+  StatusText.clear();
+  Counters = {};
+  Deleted = 0;
+  RJobName = taskFile;
+  const int inhibitor = m_services.inhibit(true);
+  const QDate today = m_services.clock().date();
+  Task = DefaultRestoreTask(m_state->ProgramSettings, today);
+  LoadRestoreTask(taskFile, Task, m_state->ProgramSettings, today);
+  const bool mailLog = Task.MailMode != TMailMode::mmNone && Task.MailData.LogMode != TMailMode::mmNone;
+  m_log->CheckLogError(m_log->OpenLogFile(Task.LogMode, ExpandLogName1(Task.LogName, taskFile), mailLog),
+                       !m_quiet);
+  m_log->InitLog(Tr("Restore files from backup"));
+  if (m_quiet) m_ui->StartIconAnimate(u'R');
+  TBuResult result = TBuResult::brError;
+  QString message;
+  if (Task.FtpBackup) {
+    // Restores from servers are not part of this program yet: the connection fails.
+    message = Tr("Connection to FTP server failed") + QStringLiteral(": ") + FtpUrl(Task.FtpPar) +
+              QStringLiteral(" - ") + Tr("not available");
+    SetExitCode(3);
+  } else {
+    int kind = 0;
+    result = DoRestore(iaMode == TInteraction::iaPrompt, m_quiet, kind, wait);
+    Task.ClearDest = false;
+    if (result == TBuResult::brError && m_exitCode == 5) {
+      message = Tr("Canceled by user");
+    } else if (result == TBuResult::brError && message.isEmpty()) {
+      message = StatusText.isEmpty()
+                    ? SafeFormat(Tr("Could not find directory: \"%s\""), kind == 1 ? Task.Source : Task.DestDir) +
+                          (kind == 1 ? QStringLiteral(" (S)") : QStringLiteral(" (D)"))
+                    : StatusText;
+      SetExitCode(3);
+    }
+  }
+  if (m_quiet) m_ui->StopIconAnimate();
+  if (result == TBuResult::brError) {
+    StatusText = message;
+    if (iaMode == TInteraction::iaPrompt) m_ui->ErrorMsg(message, 0);
+    LeaveTrace(message, iaMode);
+  }
+  m_log->CloseLogFile(false, m_exitCode);
+  m_services.releaseInhibit(inhibitor);
+  return result;
+}
+
+void TRestoreRun::LeaveTrace(const QString& message, TInteraction iaMode) {
+  const QDateTime now = m_services.clock();
+  const QString desc = Tr("Restore task") + QStringLiteral(": ") + RJobName;
+  m_log->BeginLog(now, desc);
+  m_log->WriteToLog(QStringLiteral("  *** ") + message);
+  m_mail->InitMail(Task.MailMode, now, Tr("Restore files from backup"), desc);
+  m_mail->AddToMail(Task.MailMode, QStringLiteral("  *** ") + message);
+  m_mail->SendMail(Task.MailMode, Task.MailData, now, now, RJobName, Tr("Restore on "),
+                   QStringLiteral("  *** ") + message,
+                   QStringLiteral("  ") + Tr("Status: ") + message, true, iaMode);
+}
+
+bool TRestoreRun::CheckSource(bool quiet, QString& base, QString& zipName) {
+  if (Task.RestoreMode == kRestoreSeparateFiles) {
+    base = AddPathDelimiter(Task.Source);
+  } else {
+    base = AddPathDelimiter(GetParentDir(Task.Source));
+    zipName = QFileInfo(Task.Source).fileName();
+  }
+  if (!CheckDestination(Tr("Restore files"), Task.UserAccount, Task.UserPwd, base, quiet)) return false;
+  base = AddPathDelimiter(base);
+  if (Task.RestoreMode == kRestoreSingleZip) return QFileInfo(base + zipName).isFile();
+  return ExtDirectoryExists(base, true);
+}
+
+bool TRestoreRun::TargetOfComponent(const QString& name, const QString& rest, const QString& folder,
+                                    const QString& base, TRestoreTarget& target, bool& missing,
+                                    QString& error) {
+  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
+  driveFolder.chop(1);
+  if (name == driveFolder) {
+    target = {base, QStringLiteral("/") + rest};
+    return true;
+  }
+  const QList<TVolumeLabel> labels = m_volumes->Labels();
+  const bool isLabel = std::any_of(labels.begin(), labels.end(), [&](const TVolumeLabel& l) {
+    return l.label.compare(name, Qt::CaseInsensitive) == 0;
+  });
+  if (!isLabel) return false;
+  QString mount = u':' + QString(name).replace(u':', QStringLiteral("::")) + QStringLiteral(":/");
+  QString label;
+  if (ResolveVolumePath(mount, label, false, *m_volumes) != TVolumeResolve::vrResolved) {
+    missing = true;
+    error = SafeFormat(Tr("Could not find directory: \"%s\""), u':' + name + u':') + QStringLiteral(" (D)");
+    return false;
+  }
+  // The mount point of the medium that holds the backup is no origin.
+  if (AddPathDelimiter(mount) == AddPathDelimiter(folder)) return false;
+  target = {base, AddPathDelimiter(mount) + rest};
+  return true;
+}
+
+bool TRestoreRun::TargetOfPath(const QString& base, TRestoreTarget& target, bool& missing,
+                               QString& error) {
+  const QStringList parts = base.split(u'/', Qt::SkipEmptyParts);
+  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
+  driveFolder.chop(1);
+  const qsizetype drive = parts.indexOf(driveFolder);
+  const auto component = [&](qsizetype i) {
+    return TargetOfComponent(parts[i], parts.mid(i + 1).join(u'/'),
+                             QStringLiteral("/") + parts.mid(0, i + 1).join(u'/'), base, target, missing, error);
+  };
+  if (drive >= 0) return component(drive);
+  // A folder named after a volume label, looked for from the end: the path of the
+  // backup itself may pass through a mount point named after its medium's label.
+  for (qsizetype i = parts.size() - 1; i >= 0 && !missing; --i)
+    if (component(i)) return true;
+  return false;
+}
+
+bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targets, QString& error) {
+  TRestoreTarget target;
+  bool missing = false;
+  if (TargetOfPath(base, target, missing, error)) {
+    targets << target;
+    return true;
+  }
+  if (missing) return false;
+  if (Task.RestoreMode != kRestoreSeparateFiles) return true;
+  // The backup's root: each drive or volume folder in it goes back to its origin.
+  QList<TFolderItem> items;
+  ListFolder(base, items);
+  for (const TFolderItem& item : items) {
+    if (!item.IsDir() || item.IsLink()) continue;
+    const QString folder = base + item.Name;
+    if (TargetOfComponent(item.Name, QString(), folder, folder + u'/', target, missing, error)) targets << target;
+    if (missing) return false;
+  }
+  return true;
+}
+
+QString TRestoreRun::TargetText(const QList<TRestoreTarget>& targets) const {
+  if (!Task.Origin) return Tr("to: ") + Task.DestDir;
+  QStringList dests;
+  for (const TRestoreTarget& t : targets) dests << t.Dest;
+  return Tr("to source directory") + QStringLiteral(" (") + dests.join(QStringLiteral(", ")) + u')';
+}
+
+void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
+                              const QString& zipName, const TAgeSelection& age) {
+  const auto stopped = [this] { return m_ui->Stopped(); };
+  const auto tick = [this] { m_ui->ProcessMessages(); };
+  for (const TRestoreTarget& t : targets) {
+    if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles)
+      m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0, 0);
+    if (Task.RestoreMode == kRestoreSeparateFiles) {
+      TBackupScan(Task, age, *m_list, m_scan, stopped, tick).ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
+      continue;
+    }
+    TZipScan scan(Task, age, *m_list, m_scan, *m_log, stopped, tick);
+    if (Task.RestoreMode == kRestoreSingleZip) {
+      scan.ScanZipArchive(zipFolder, zipName, t.Dest);
+    } else if (!scan.RootArchiveExists(t.Backup, zipName)) {
+      m_targetCount = -1;
+    } else {
+      scan.ScanZipFolders(t.Backup, zipName, t.Dest);
+      SelectNewestVersions(*m_list);
+    }
+  }
+}
+
+void TRestoreRun::WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, bool prompt) {
+  for (const TRestoreTarget& t : targets) {
+    const TFileSystem fs = GetFileSystemType(GetExistingDir(t.Dest, QStringLiteral("/")), *m_volumes);
+    const bool fat = fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat;
+    QStringList texts;
+    if (Task.CopyPermissions && fat) texts << Tr("The file system at the %s does not support file permissions!");
+    if (Task.AllowJunctions && fat) texts << Tr("The file system at the %s does not support creating of symbolic links!");
+    if (Task.CopySummary) texts << Tr("The file system at the %s does not support document summaries!");
+    for (const QString& text : texts) {
+      const QString line = SafeFormat(text, Tr("destination"));
+      if (prompt) m_ui->ErrorMsg(line, 0);
+      m_log->WriteToLog(2, QStringLiteral("  *** ") + line);
+    }
+  }
+}
+
+bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets, QString& message) {
+  if (targets.isEmpty() || m_targetCount < 0) {
+    message = m_targetCount < 0 ? Tr(" - Error on restore!")
+                                : Tr("No information found to which source the files are to be restored!");
+    return false;
+  }
+  if (m_scan.Selected == 0) {
+    message = Tr("No matching files for Restore found!");
+    return Task.SyncMode;
+  }
+  if (!prompt) return true;
+  TConfirmRequest request;
+  request.Mode = Task.RestoreMode == kRestoreSingleZip ? TConfMode::cmRestoreZip : TConfMode::cmRestore;
+  request.Task = RJobName;
+  request.Source = Task.Source;
+  request.Destination = TargetText(targets);
+  request.Count = m_scan.Selected;
+  // A list that nobody can be shown is taken as confirmed, as in a quiet run.
+  if (m_toolUi->ShowConfirmFiles(request, *m_list) == TConfirmAnswer::caCancelled) {
+    message = Tr("Canceled by user");
+    return false;
+  }
+  return true;
+}
+
+TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
+  kind = 0;
+  m_targetCount = 0;
+  m_ui->SetStopped(false);
+  if (Task.Source.isEmpty()) kind = 1;
+  else if (!Task.Origin && Task.DestDir.isEmpty()) kind = 2;
+  QString base, zipName;
+  if (kind == 0 && !CheckSource(quiet, base, zipName)) kind = 1;
+  if (kind != 0) return TBuResult::brError;
+  m_sourceBase = base;
+  const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_services.clock());
+  m_list = std::make_unique<TFileTransferList>();
+  m_scan = {};
+  QList<TRestoreTarget> targets;
+  QString error;
+  if (Task.Origin) {
+    if (!OriginTargets(base, targets, error)) {
+      StatusText = error;
+      return TBuResult::brError;
+    }
+  } else {
+    targets << TRestoreTarget{base, Task.DestDir};
+  }
+  m_linksAllowed = Task.AllowJunctions;
+  ScanTargets(targets, base, zipName, age);
+  Counters = {};
+  Counters.Errors = m_scan.Refused;
+  WriteFileSystemWarnings(targets, prompt);
+  if (m_ui->Stopped()) {
+    SetExitCode(5);
+    return TBuResult::brError;
+  }
+  QString message;
+  const bool goOn = Decide(prompt, targets, message);
+  m_startTime = m_services.clock();
+  m_description = RJobName.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + RJobName;
+  m_log->BeginLog(m_startTime, m_description);
+  m_mail->InitMail(Task.MailMode, m_startTime, Tr("Restore files from backup"), m_description);
+  m_log->WriteToLog(QStringLiteral("  ") + Tr("Restore from") + u' ' + RestoreModeCaption(Task.RestoreMode));
+  const QString from = QStringLiteral("  ") + Tr("From: ") + base + u' ' + TargetText(targets);
+  m_log->WriteToLog(from);
+  m_mail->AddToMail(Task.MailMode, from);
+  TTextFilter filter(true, true);
+  SetupNameFilter(Task, filter);
+  m_log->WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text + u' ' + u'(' +
+                    OverwriteText(Task.Overwrite) + u')' +
+                    (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']'
+                                                         : QString()));
+  bool failed = false;
+  int code = kAfterRunNone;
+  if (!goOn) {
+    m_log->WriteToLog(QStringLiteral("  ==> ") + message);
+    m_mail->AddToMail(Task.MailMode, QStringLiteral("  ==> ") + message);
+    StatusText = Tr("OK");
+    // A root archive that is missing, or members refused, are errors of the run.
+    if (m_targetCount < 0 || Counters.Errors > 0) {
+      StatusText = m_targetCount < 0 ? message.trimmed()
+                                     : SafeFormat(Tr("%u error(s) during restore"), Counters.Errors);
+      SetExitCode(4);
+    }
+  } else {
+    RunRestore(targets, prompt, wait, failed);
+    code = FinalStatus(failed, wait);
+  }
+  const bool failedRun = m_exitCode != 0;
+  const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText;
+  m_mail->SendMail(Task.MailMode, Task.MailData, m_startTime, m_services.clock(), RJobName, Tr("Restore on "),
+                   status, status, failedRun, prompt);
+  m_list.reset();
+  return goOn ? ModalResultToActionIndex(code) : TBuResult::brOK;
+}
+
+void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait, bool& failed) {
+  if (!Task.Origin && !ExtDirectoryExists(Task.DestDir, true) && !ExtForceDirectories(Task.DestDir)) {
+    const QString text = SafeFormat(Tr("Could not create directory: \"%s\""), Task.DestDir);
+    if (prompt) m_ui->ErrorMsg(text, 0);
+    m_log->WriteToLog(QStringLiteral("  *** ") + text);
+    SetExitCode(2);
+    StatusText = text;
+    failed = true;
+    return;
+  }
+  m_ui->ShowProgress(this, m_description, Task.Origin ? Tr("to source directory") : Task.DestDir,
+                     Tr("Destination"), TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
+                     m_selAction, prompt ? 0 : (m_quiet ? -wait : wait), false);
+  if (Task.ClearDest && !Task.Origin) {
+    if (ExtRemoveDir(Task.DestDir, true) != 0 && !ExtForceDirectories(Task.DestDir)) {
+      m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not empty directory: \"%s\""), Task.DestDir));
+      failed = true;
+      return;
+    }
+    ExtForceDirectories(Task.DestDir);
+    m_log->WriteToLog(2, QStringLiteral("      ") +
+                             SafeFormat(Tr("Contents of directory was deleted: \"%s\""), Task.DestDir));
+  }
+  if (m_scan.Selected > 0) {
+    TRestoreFiles files(Task, *m_ui, *m_log, Counters, m_linksAllowed);
+    m_files = &files;
+    files.RestoreFiles(*m_list);
+    m_files = nullptr;
+  }
+  if (Task.SyncMode && Task.RestoreMode == kRestoreSeparateFiles && !m_ui->Stopped()) Synchronize(targets);
+}
+
+void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets) {
+  if (Counters.Processed == 0)
+    m_log->WriteToLog(QStringLiteral("  ->  ") + Tr("No matching files for Restore found!"));
+  const TAgeSelection all = GetAgeSelection(0, 0, QDate(), m_services.clock());
+  for (const TRestoreTarget& t : targets) {
+    m_log->WriteToLog(QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") + t.Dest);
+    m_list->Clear();
+    TScanCounters counters;
+    TBackupScan(Task, all, *m_list, counters, [this] { return m_ui->Stopped(); }).ScanSyncFiles(t.Backup, t.Dest);
+    for (int i = 0; i < m_list->Count() && !m_ui->Stopped(); ++i) {
+      const TFileTransferInfo& e = m_list->GetFileTransferInfo(i);
+      if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
+      const QString rel = MakeRelativePath(t.Dest, e.FDest);
+      if (const std::uint32_t rc = ExtDeleteFile(e.FDest, true)) {
+        ++Counters.Errors;
+        m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel), static_cast<int>(rc));
+      } else {
+        ++Deleted;
+        m_log->WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), rel));
+      }
+    }
+  }
+}
+
+int TRestoreRun::FinalStatus(bool failed, int wait) {
+  const int restored = Counters.Processed - Counters.Errors;
+  const QString deleted = Task.SyncMode && Deleted > 0 ? DeletedText(Deleted) : QString();
+  TResultStatus mode = TResultStatus::psError;
+  quint32 colour = kRed;
+  QString first;
+  if (failed) {
+    first = StatusText.isEmpty() ? Tr(" - Error on restore!") : StatusText;
+    if (StatusText.isEmpty()) StatusText = Tr(" - Error on restore!").trimmed();
+    if (m_exitCode == 0) SetExitCode(4);
+  } else if (Counters.Errors == 0 && Counters.Warnings == 0 && m_ui->Stopped()) {
+    mode = TResultStatus::psCancel;
+    first = Tr("Canceled by user") + QStringLiteral(" - ") + RestoredText(restored);
+    StatusText = Tr("Canceled by user");
+    SetExitCode(5);
+  } else if (Counters.Errors == 0 && Counters.Warnings == 0) {
+    mode = TResultStatus::psOK;
+    colour = kOkColour;
+    first = RestoredText(restored);
+    StatusText = Tr("OK");
+    m_ui->UpdateTotalProgress(100);
+  } else if (Counters.Errors == 0) {
+    first = SafeFormat(Tr("%u warning(s) during restore"), Counters.Warnings) + QStringLiteral(" - ") +
+            SafeFormat(Tr("%u files restored"), restored);
+    StatusText = SafeFormat(Tr("%u warning(s) during restore"), Counters.Warnings);
+    SetExitCode(4);
+  } else {
+    first = RestoredText(restored) + QStringLiteral(" - ") +
+            FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, Counters.Errors);
+    StatusText = SafeFormat(Tr("%u error(s) during restore"), Counters.Errors);
+    SetExitCode(4);
+  }
+  const int code = m_ui->ShowStatus(mode, Tr("Restore finished"), first, deleted, colour,
+                                    m_quiet ? -wait : wait);
+  m_log->WriteErrorSummary();
+  const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
+                      DateTimeToText(QtToDateTime(m_services.clock()));
+  m_log->WriteToLog(end);
+  m_mail->AddToMail(Task.MailMode, end);
+  const QString statusLine = QStringLiteral("  ") + Tr("Status: ") + StatusText + QStringLiteral(" (") +
+                             RestoredText(restored) + (deleted.isEmpty() ? QString() : QStringLiteral(" - ") + deleted) + u')';
+  m_log->WriteToLog(statusLine);
+  m_mail->AddToMail(Task.MailMode, statusLine);
+  return code;
+}

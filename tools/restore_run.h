@@ -1,0 +1,133 @@
+#pragma once
+// A restore run from a local, removable or mounted network backup: StartRestore runs a
+// restore task file without windows (the command line's -restore), DoRestore the run
+// itself: it checks the source, finds the targets, scans the backup into a file
+// transfer list, asks for confirmation where it may, restores the files, optionally
+// synchronises the destination, and writes the log, the report mail and the exit code
+// (0 done or nothing to restore, 2 destination not creatable, 3 source missing or not
+// reachable, 4 errors or warnings, 5 cancelled).
+//
+// Restoring to the origin reads a backup's drive folder ("Drv" for the drive prefix
+// "Drv?") back as "/", and a folder named after a volume label back to where that
+// volume is mounted now; a label that is not mounted stops the run before anything is
+// written.
+//
+// UI thread; the event loop runs while the workers copy, so that the progress window's
+// pause and cancel reach the run.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "backup/report_mail.h"
+#include "backup/run_ui.h"
+#include "backup/task_log.h"
+#include "foundation/program_state.h"
+#include "platform/volume_system.h"
+#include "tools/backup_scan.h"
+#include "tools/restore_files.h"
+#include "tools/restore_task.h"
+#include "tools/tool_run_ui.h"
+
+class TSendrix;
+
+struct TRestoreServices {
+  TProgramState* state = nullptr;  // default ProgramState()
+  IRunUi* ui = nullptr;            // default: a quiet interface writing to the log
+  IToolRunUi* toolUi = nullptr;    // default: the quiet confirmation list
+  ITaskLogHost* logHost = nullptr;  // default: the quiet log host on the log folder
+  TSendrix* mailer = nullptr;      // default: one of the run's own
+  const IVolumeSystem* volumes = nullptr;  // default DefaultVolumeSystem()
+  std::function<QDateTime()> clock;        // default: the current local time
+  // The keep-awake inhibitor: take and release.
+  std::function<int(bool display)> inhibit;
+  std::function<void(int)> releaseInhibit;
+};
+
+// A place a restore writes to: the backup folder read and the folder it goes to.
+struct TRestoreTarget {
+  QString Backup;  // with a trailing "/"
+  QString Dest;
+};
+
+class TRestoreRun;
+
+// Runs the restore task file taskFile without windows on run (TRestoreRun::StartRestore)
+// and returns its result; the caller carries out the after-run action.
+TBuResult StartRestoreJob(TRestoreRun& run, const QString& taskFile, int wait, int selAction,
+                          TInteraction mode);
+
+class TRestoreRun final : public IRunControl {
+ public:
+  explicit TRestoreRun(TRestoreServices services = {});
+  ~TRestoreRun() override;
+  TRestoreRun(const TRestoreRun&) = delete;
+  TRestoreRun& operator=(const TRestoreRun&) = delete;
+
+  // Runs the restore task file taskFile: wait (seconds of timed prompts), selAction
+  // (the after-run action preselected), iaMode. brError when no restore took place
+  // (the source or destination missing, a cancel during the scan); else the after-run
+  // action of the final status.
+  TBuResult StartRestore(const QString& taskFile, int wait, int selAction, TInteraction iaMode);
+  // The run on Task. kind comes back 1 when the source is missing or cannot be reached,
+  // 2 when a chosen destination is empty or missing, else 0.
+  TBuResult DoRestore(bool prompt, bool quiet, int& kind, int wait);
+
+  TRestoreTask Task;
+  QString RJobName;  // the task file
+  // Results of the last run, for the caller's summary.
+  QString StatusText;
+  TRestoreCounters Counters;
+  int Deleted = 0;
+  int ExitCode() const { return m_exitCode; }
+  TTaskLog& Log() { return *m_log; }
+
+  // IRunControl
+  void PauseRun(bool pause) override;
+  void CancelRun(bool allTasks) override;
+  void CancelProgram() override {}
+
+ private:
+  bool CheckSource(bool quiet, QString& base, QString& zipName);
+  // The targets of a restore to the origin; false with a message when a volume it
+  // needs is not mounted.
+  bool OriginTargets(const QString& base, QList<TRestoreTarget>& targets, QString& error);
+  bool TargetOfPath(const QString& base, TRestoreTarget& target, bool& missing, QString& error);
+  // Whether the folder name (at path folder) names a drive folder or a volume label:
+  // the target is rest below "/" or below the volume's mount point.
+  bool TargetOfComponent(const QString& name, const QString& rest, const QString& folder,
+                         const QString& base, TRestoreTarget& target, bool& missing, QString& error);
+  void ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
+                   const QString& zipName, const TAgeSelection& age);
+  void WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, bool prompt);
+  bool Decide(bool prompt, const QList<TRestoreTarget>& targets, QString& message);
+  void RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait, bool& failed);
+  void Synchronize(const QList<TRestoreTarget>& targets);
+  int FinalStatus(bool failed, int wait);
+  void SetExitCode(int code);
+  void LeaveTrace(const QString& message, TInteraction iaMode);
+  QString TargetText(const QList<TRestoreTarget>& targets) const;
+
+  TRestoreServices m_services;
+  TProgramState* m_state;
+  std::unique_ptr<ITaskLogHost> m_ownLogHost;
+  std::unique_ptr<TTaskLog> m_log;
+  std::unique_ptr<TSendrix> m_ownMailer;
+  std::unique_ptr<TReportMail> m_mail;
+  std::unique_ptr<IRunUi> m_ownUi;
+  TQuietToolRunUi m_quietToolUi;
+  IRunUi* m_ui;
+  IToolRunUi* m_toolUi;
+  const IVolumeSystem* m_volumes;
+  std::unique_ptr<TFileTransferList> m_list;
+  TScanCounters m_scan;
+  TRestoreFiles* m_files = nullptr;
+  QDateTime m_startTime;
+  QString m_description;
+  QString m_sourceBase;
+  bool m_quiet = false;
+  bool m_linksAllowed = false;
+  int m_exitCode = 0;
+  int m_selAction = 0;
+  int m_targetCount = 0;  // -1: the root archive of a per-folder zip restore is missing
+};

@@ -1,0 +1,108 @@
+#include "tools/restore_selection.h"
+
+#include <QStringList>
+#include <cstdlib>
+
+#include "backup/sec_naming.h"
+#include "engine/backup_file_info.h"
+#include "engine/copy_thread.h"
+#include "engine/header_name.h"
+#include "foundation/ext_file_stream.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_state.h"
+
+bool OverwriteAllows(int mode, qint64 t, std::optional<qint64> destTime, int deltaTime,
+                     bool dstIgnore) {
+  if (mode == kOverwriteAll || !destTime) return true;
+  if (mode != kOverwriteOlder) return false;
+  const qint64 delta = t - *destTime;
+  if (delta <= deltaTime) return false;
+  return !dstIgnore || std::llabs(delta - 3600) > deltaTime;
+}
+
+std::optional<qint64> DestWriteTime(const QString& path) {
+  TFileTime ft = 0;
+  if (!ExtFileExists(path, false) || !ExtGetFileWriteTime(path, ft)) return std::nullopt;
+  return FileTimeToUnixTime(ft);
+}
+
+int RestoreBufferSize() {
+  const int size = ProgramState().ProgramSettings.CopySettings.BufferSize;
+  return size > 0 ? size : 0x100000;
+}
+
+TSecMasks BuildSecMasks(const TRestoreTask& task) {
+  TSecMasks m;
+  if (!task.SecurityCopies) return m;
+  QStringList files;
+  if (!task.BakSec.Selection.contains(TSecSelection::ssFiles) && !task.BakSec.FileSuffix.isEmpty())
+    for (const QString& part : task.BakSec.FileSuffix.split(u';', Qt::SkipEmptyParts))
+      files << (part.contains(u'#') ? QStringLiteral("*.") + part.left(part.indexOf(u'#')) + u'*'
+                                    : QStringLiteral("*.") + BakSuffixMask(part) + u'*');
+  if (!task.SyncSec.Selection.contains(TSecSelection::ssFiles) && !task.SyncSec.FileSuffix.isEmpty())
+    files << QStringLiteral("*.") + SyncSuffixMask(task.SyncSec.FileSuffix) + u'*';
+  if (!task.BakSec.Selection.contains(TSecSelection::ssDirs) && !task.BakSec.DirPrefix.isEmpty())
+    m.BakDirMask = BakSuffixMask(task.BakSec.DirPrefix) + u'*';
+  if (!task.SyncSec.Selection.contains(TSecSelection::ssDirs) && !task.SyncSec.DirPrefix.isEmpty())
+    m.SyncDirMask = task.SyncSec.DirPrefix + u'*';
+  // A list that no file name can match keeps the filter on when only folders are left out.
+  if (files.isEmpty() && (!m.BakDirMask.isEmpty() || !m.SyncDirMask.isEmpty()))
+    files << QStringLiteral("/");
+  m.FileMasks = files.join(u'|');
+  return m;
+}
+
+QString RemoveSecDirNames(const QString& relPath, const TRestoreTask& task) {
+  QString start;
+  if (task.BakSec.Selection.contains(TSecSelection::ssDirs))
+    start = task.BakSec.DirPrefix + task.BakSec.DirSuffix;
+  else if (task.SyncSec.Selection.contains(TSecSelection::ssDirs))
+    start = task.SyncSec.DirPrefix + task.SyncSec.DirSuffix;
+  if (start.isEmpty()) return relPath;
+  QStringList kept;
+  for (const QString& part : relPath.split(u'/', Qt::SkipEmptyParts))
+    if (!part.startsWith(start, Qt::CaseInsensitive)) kept << part;
+  return kept.join(u'/');
+}
+
+namespace {
+
+bool HasExt(const QString& name, const char* ext) {
+  return GetExtNoDot(name).compare(QLatin1String(ext), Qt::CaseInsensitive) == 0;
+}
+
+// The stored name when it is one plain component, else the backup name without its
+// extension.
+QString NameOrBase(const QString& stored, const QString& fileName) {
+  const QString name = HeaderFileName(stored);
+  return name.isEmpty() ? RemoveExt(fileName) : name;
+}
+
+}  // namespace
+
+TStoredForm ReadStoredForm(const QString& path, const QString& fileName, qint64 t, qint64 size,
+                           int unpackMask) {
+  TStoredForm f{fileName, t, size, false, false, false};
+  TGzFileInfo info;
+  try {
+    if ((unpackMask & kUnpackGzip) && (HasExt(fileName, "gz") || HasExt(fileName, "gze")) &&
+        GetGzFileInfo(path, info)) {
+      return {NameOrBase(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, false,
+              HasExt(fileName, "gze")};
+    }
+    if ((unpackMask & kUnpackZip) && HasExt(fileName, "zip") && GetZipFileInfo(path, info) == 0)
+      return {NameOrBase(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, true,
+              info.Encrypted};
+    if (HasExt(fileName, "enc")) {
+      f = {RemoveExt(fileName), t, size, false, false, true};
+      if (GetEncFileInfo(path, info)) {
+        f.Time = info.UnixTime;
+        f.USize = info.USize;
+      }
+    }
+  } catch (const EExtFileStreamError&) {
+    // A file that cannot be opened is listed as it is; restoring it reports why.
+  }
+  return f;
+}

@@ -1,0 +1,176 @@
+#include "tools/zip_scan.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "engine/zip_read.h"
+#include "foundation/file_time.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_state.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+
+namespace {
+
+const QString kGroup = QStringLiteral("R");
+
+qint64 FileTimeOf(const QString& path) {
+  TFileTime ft = 0;
+  return ExtGetFileWriteTime(path, ft) ? FileTimeToUnixTime(ft) : 0;
+}
+
+}  // namespace
+
+TZipScan::TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
+                   TScanCounters& counters, TTaskLog& log, std::function<bool()> stopped,
+                   std::function<void()> tick)
+    : m_task(task),
+      m_age(age),
+      m_list(list),
+      m_counters(counters),
+      m_log(log),
+      m_stopped(std::move(stopped)),
+      m_tick(std::move(tick)) {
+  SetupNameFilter(task, m_nameFilter);
+}
+
+std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& error) {
+  try {
+    auto zip = std::make_unique<TZipRead>(path, m_task.DefPwd.toUtf8(), 0, RestoreBufferSize());
+    zip->ReadDirectory();
+    return zip;
+  } catch (const EZipError& e) {
+    error = e.Message() + (e.SysErrorMsg().isEmpty() ? QString() : QStringLiteral(" (") + e.SysErrorMsg() + u')');
+  }
+  return nullptr;
+}
+
+bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bool flat,
+                         QString& lastFolder) {
+  const TZip::TEntry& e = zip.Directory()[size_t(index)];
+  if (e.Header.IsDir()) return false;
+  const qsizetype slash = e.Name.lastIndexOf(u'/');
+  const QString folder = slash < 0 ? QString() : e.Name.left(slash);
+  const QString fileName = e.Name.mid(slash + 1);
+  if (flat && !folder.isEmpty()) return false;
+  if (!IsSafeZipEntryName(e.Name)) {
+    ++m_counters.Refused;
+    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Name leaves the destination folder: \"%s\""), e.Name),
+                          zip.ZipName());
+    return false;
+  }
+  const bool encrypted = (e.Header.GpFlag & 1) != 0;
+  if (encrypted && e.Header.CompMethod != 99) {
+    ++m_counters.Refused;
+    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Encryption of \"%s\" not supported"), e.Name),
+                          zip.ZipName());
+    return false;
+  }
+  if (!m_nameFilter.MatchesFilter(fileName)) return false;
+  const qint64 t = DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp));
+  if (!MatchesAgeFilter(m_age, t)) return false;
+  ++m_counters.Matched;
+  const QString target = AddPathDelimiter(dest) + e.Name;
+  if (!OverwriteAllows(m_task.Overwrite, t, DestWriteTime(target), m_task.DeltaTime, m_task.DstIgnore)) {
+    ++m_counters.Skipped;
+    return false;
+  }
+  if (!flat && folder.compare(lastFolder, Qt::CaseInsensitive) != 0) {
+    m_list.AddAndSelectItem(QStringLiteral("./") + folder, TFileType::ftDir, QString(),
+                            AddPathDelimiter(dest) + folder, 0, 0);
+    lastFolder = folder;
+  }
+  ++m_counters.Selected;
+  m_list.AddItem(fileName, TFileType::ftZipFile, e.Name, target, t, e.Header.Attr, index, e.Header.USize,
+                 e.Header.CSize, e.Header.CompMethod != 0, false, encrypted, true);
+  return true;
+}
+
+void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const QString& dest) {
+  if (Stopped()) return;
+  const QString path = AddPathDelimiter(folder) + name;
+  m_list.AddItem(name, TFileType::ftRoot, folder, dest, 0, 0);
+  m_list.AddItem(QStringLiteral("./"), TFileType::ftZipName, path, dest, FileTimeOf(path),
+                 static_cast<qint32>(ExtFileGetAttr(path, false)));
+  QString error;
+  const std::unique_ptr<TZipRead> zip = ReadArchive(path, error);
+  if (!zip) {
+    ++m_counters.Refused;
+    m_log.WriteErrorToLog(1, kGroup, error);
+    return;
+  }
+  QString lastFolder = QStringLiteral("/");  // no member has listed its folder yet
+  for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i) AddMember(*zip, i, dest, false, lastFolder);
+  if (m_tick) m_tick();
+}
+
+bool TZipScan::RootArchiveExists(const QString& backupBase, const QString& name) const {
+  return QFileInfo(AddPathDelimiter(backupBase) + name).isFile();
+}
+
+void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, const QString& dest,
+                              const QString& relPath) {
+  if (Stopped()) return;
+  const QString folder = AddPathDelimiter(backupBase) + relPath;
+  const QString destFolder = relPath.isEmpty() ? dest : AddPathDelimiter(dest) + relPath;
+  if (!relPath.isEmpty() && ExtIsReparsePoint(folder)) return;
+  if (relPath.isEmpty()) m_list.AddItem(ShortenPath(folder, 50), TFileType::ftRoot, folder, destFolder, 0, 0);
+  else if (m_counters.Selected == 0) m_list.AddItem(ShortenPath(folder, 50), TFileType::ftSubRoot, folder, destFolder, 0, 0);
+  const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, folder,
+                                                 destFolder, FileTimeOf(folder), 0);
+  QList<TFolderItem> items;
+  ListFolder(folder, items);
+  QStringList subfolders;
+  // Archives of dated names ("Set-2024-05-17.zip" for "Set") are versions of one archive.
+  const QString mask = RemoveExt(QFileInfo(name).fileName()) + QStringLiteral("*.zip");
+  for (const TFolderItem& item : items) {
+    if (item.IsDir()) {
+      if (!item.IsLink()) subfolders << item.Name;
+      continue;
+    }
+    if (item.IsLink() || !MatchesFileMask(mask, item.Name)) continue;
+    const QString path = AddPathDelimiter(folder) + item.Name;
+    const int line = m_list.AddItem(path, TFileType::ftZipName, path, destFolder, item.Time,
+                                    static_cast<qint32>(item.Attr));
+    QString error;
+    const std::unique_ptr<TZipRead> zip = ReadArchive(path, error);
+    if (!zip) {
+      m_list.SetError(line, error);
+      ++m_counters.Refused;
+      m_log.WriteErrorToLog(1, kGroup, error);
+      return;
+    }
+    QString none;
+    bool any = false;
+    for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
+      any = AddMember(*zip, i, destFolder, true, none) || any;
+    if (!any) m_list.SetFileType(line, TFileType::ftEmpty);
+  }
+  const int last = m_list.Count() - 1;
+  if (folderLine == last || (m_list.GetFileType(last) == TFileType::ftEmpty && folderLine == last - 1))
+    m_list.SetFileType(folderLine, TFileType::ftEmpty);
+  if (m_tick) m_tick();
+  for (const QString& sub : subfolders)
+    ScanZipFolders(backupBase, name, dest, relPath.isEmpty() ? sub : relPath + u'/' + sub);
+}
+
+void SelectNewestVersions(TFileTransferList& list) {
+  int start = 0;
+  while (start < list.Count()) {
+    int end = start + 1;
+    while (end < list.Count() && list.GetFileType(end) != TFileType::ftDir) ++end;
+    QHash<QString, int> newest;
+    for (int i = start; i < end; ++i) {
+      if (!IsFileEntry(list.GetFileType(i))) continue;
+      list.SetSelected(i, false);
+      const QString key = list.GetFileTransferInfo(i).FDest;
+      const auto it = newest.constFind(key);
+      if (it == newest.constEnd() ||
+          list.GetFileTransferInfo(i).FTimeStamp > list.GetFileTransferInfo(*it).FTimeStamp)
+        newest.insert(key, i);
+    }
+    for (const int i : newest) list.SetSelected(i, true);
+    start = end;
+  }
+}

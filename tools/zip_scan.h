@@ -1,0 +1,58 @@
+#pragma once
+// The scans of zip backups: one archive that holds the whole backup (ScanZipArchive),
+// or an archive of the same name in every folder of a backup tree (ScanZipFolders),
+// whose members are then narrowed to the newest version of each name per folder
+// (SelectNewestVersions). Members are listed as ftZipFile entries under an ftZipName
+// line; the restore opens each archive again at that line and extracts by index.
+//
+// A member whose name would leave the destination (absolute, "..", a drive) is not
+// listed: it gives an error line (group "R") and counts as refused. A member sealed
+// with the traditional zip encryption is refused as "not supported". Directories that
+// cannot be read give an error line (single archive) or turn the archive's line into
+// an error line (per folder). UI thread.
+#include <QString>
+#include <functional>
+
+#include "backup/task_log.h"
+#include "tools/age_selection.h"
+#include "tools/backup_scan.h"
+#include "tools/file_transfer_list.h"
+#include "tools/restore_task.h"
+
+class TZipRead;
+
+class TZipScan final {
+ public:
+  // All references must outlive the scan.
+  TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
+           TScanCounters& counters, TTaskLog& log, std::function<bool()> stopped = {},
+           std::function<void()> tick = {});
+
+  // The archive folder + name, restored into dest.
+  void ScanZipArchive(const QString& folder, const QString& name, const QString& dest);
+  // True when backupBase + name exists.
+  bool RootArchiveExists(const QString& backupBase, const QString& name) const;
+  // The archives named name in backupBase + relPath and below, into dest + relPath.
+  void ScanZipFolders(const QString& backupBase, const QString& name, const QString& dest,
+                      const QString& relPath = QString());
+
+ private:
+  bool Stopped() const { return m_stopped && m_stopped(); }
+  // Opens and reads the directory; nullptr with the error text in error.
+  std::unique_ptr<TZipRead> ReadArchive(const QString& path, QString& error);
+  // Lists member index of the archive; flat: only members without a folder part.
+  bool AddMember(const TZipRead& zip, int index, const QString& dest, bool flat, QString& lastFolder);
+
+  const TRestoreTask& m_task;
+  const TAgeSelection& m_age;
+  TFileTransferList& m_list;
+  TScanCounters& m_counters;
+  TTaskLog& m_log;
+  std::function<bool()> m_stopped;
+  std::function<void()> m_tick;
+  TTextFilter m_nameFilter{true, true};
+};
+
+// In each block of entries between two ftDir lines, only the newest entry of each
+// name stays selected (the first on equal times).
+void SelectNewestVersions(TFileTransferList& list);
