@@ -314,11 +314,26 @@ TEST_F(StartActionsTest, ToolTasks) {
   state.EventSourceRegistered = true;
   EXPECT_EQ(Run({"-clean", "gone", "-quiet"}), 1);
   EXPECT_TRUE(jobs.calls.isEmpty());
-  EXPECT_TRUE(system.events.contains(QPair<int, quint32>(1, 0xC000000F)));
+  EXPECT_TRUE(system.events.contains(QPair<int, quint32>(1, 0xC0000010)));
   EXPECT_TRUE(system.events.contains(QPair<int, quint32>(4, 0x4000000A)));
   EXPECT_TRUE(system.errors.isEmpty());
   EXPECT_EQ(Run({"-clean", "gone"}), 1);
   EXPECT_EQ(system.errors.size(), 1);
+
+  // Each kind writes its own event, and the tasks after a missing one still run.
+  const struct {
+    const char* option;
+    const char* ext;
+    quint32 event;
+  } kinds[] = {{"-restore", "rsj", 0xC000000F}, {"-verify", "vfj", 0xC0000014}, {"-clean", "cuj", 0xC0000010}};
+  for (const auto& k : kinds) {
+    system.events.clear();
+    jobs.calls.clear();
+    const QString a = Task(QStringLiteral("a.") + k.ext), b = Task(QStringLiteral("b.") + k.ext);
+    EXPECT_EQ(Run({k.option, "gone", a, b, "-quiet"}), 1) << k.option;
+    EXPECT_TRUE(system.events.contains(QPair<int, quint32>(1, k.event))) << k.option;
+    EXPECT_EQ(jobs.calls.size(), 2) << k.option;
+  }
 }
 
 TEST_F(StartActionsTest, ShowLogAndStartDelay) {

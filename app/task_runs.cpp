@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr quint32 kEventToolTaskNotFound = 0xC000000F;
+// The events of a missing restore, verify and clean-up task file, by kind.
+constexpr quint32 kEventToolTaskNotFound[] = {0xC000000F, 0xC0000014, 0xC0000010};
 constexpr int kAutoTaskCount = 16;
 
 }  // namespace
@@ -123,9 +124,10 @@ void TTaskRuns::RunMissedFullBackup(int i, TInteraction iaMode, TDateTime d) {
   task.LastTime = lastTime;
 }
 
-void TTaskRuns::ReportMissingToolTask(const QString& path, TInteraction iaMode) {
+void TTaskRuns::ReportMissingToolTask(TToolKind kind, const QString& path, TInteraction iaMode) {
   if (IsQuietMode(iaMode) || m_state.StartedBy != 0) {
-    if (m_state.EventSourceRegistered) m_system.WriteEvent(1, kEventToolTaskNotFound, {path});
+    if (m_state.EventSourceRegistered)
+      m_system.WriteEvent(1, kEventToolTaskNotFound[static_cast<int>(kind)], {path});
   } else {
     m_system.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), path));
   }
@@ -141,10 +143,10 @@ TBuResult TTaskRuns::RunToolTasks(TToolKind kind, const QString& tasks, int selA
     const QString field = ReadNextQuotedStr(rest, QLatin1Char(','), QLatin1Char('"'));
     if (field.isEmpty()) continue;
     const QString path = MakeTaskPath(ExpandPathPlaceholders(field), ext, m_state);
+    // A missing task fails the start but not the tasks after it.
     if (!QFileInfo::exists(path)) {
-      ReportMissingToolTask(path, iaMode);
+      ReportMissingToolTask(kind, path, iaMode);
       SetExitCode(1, 0);
-      result = TBuResult::brError;
     } else if (kind == TToolKind::Restore) {
       result = m_jobs.StartRestoreJob(path, waitTime, selAction, iaMode);
     } else if (kind == TToolKind::Verify) {

@@ -48,7 +48,7 @@ class TTaskRuns final {
   TBuResult RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode);
   void RunMissedFullBackup(int i, TInteraction iaMode, TDateTime d);
   TBuResult RunRepeated(int nr, TInteraction iaMode, TThreadPriority priority, const QString& path);
-  void ReportMissingToolTask(const QString& path, TInteraction iaMode);
+  void ReportMissingToolTask(TToolKind kind, const QString& path, TInteraction iaMode);
 
   TProgramState& m_state;
   TGlobalSettings& m_settings;

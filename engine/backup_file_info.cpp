@@ -8,6 +8,7 @@
 #include "foundation/ext_file_stream.h"
 #include "foundation/file_info.h"
 #include "foundation/file_time.h"
+#include "foundation/long_path.h"
 #include "platform/win_error.h"
 
 #include <QDateTime>
@@ -42,7 +43,7 @@ bool GetEncFileInfo(const QString& fileName, TGzFileInfo& info) {
 }
 
 int GetZipFileInfo(const QString& fileName, TGzFileInfo& info) {
-  if (!QFileInfo::exists(fileName)) return 2;
+  if (!ExtFileExists(fileName, true)) return 2;
   THandleStream stream;
   OpenOrRaise(stream, fileName);
   info.UnixTime = static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());

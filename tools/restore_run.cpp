@@ -174,7 +174,7 @@ bool TRestoreRun::CheckSource(bool quiet, QString& base, QString& zipName) {
   }
   if (!CheckDestination(Tr("Restore files"), Task.UserAccount, Task.UserPwd, base, quiet)) return false;
   base = AddPathDelimiter(base);
-  if (Task.RestoreMode == kRestoreSingleZip) return QFileInfo(base + zipName).isFile();
+  if (Task.RestoreMode == kRestoreSingleZip) return ExtFileExists(base + zipName, true) && !ExtDirectoryExists(base + zipName, true);
   return ExtDirectoryExists(base, true);
 }
 

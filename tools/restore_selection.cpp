@@ -7,6 +7,8 @@
 #include "engine/backup_file_info.h"
 #include "engine/copy_thread.h"
 #include "engine/header_name.h"
+#include "engine/zip_format.h"
+#include "engine/zip_names.h"
 #include "foundation/ext_file_stream.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
@@ -79,6 +81,18 @@ QString NameOrBase(const QString& stored, const QString& fileName) {
   return name.isEmpty() ? RemoveExt(fileName) : name;
 }
 
+// The entry name of a single-file zip. The writer keeps a name that the code page
+// cannot hold as its bytes, which read back as other characters: when the backup's own
+// name (without ".zip") is stored as those same bytes, it is the name, byte for byte.
+QString ZipEntryName(const QString& stored, const QString& fileName) {
+  const QString base = RemoveExt(fileName);
+  bool utf8 = false;
+  const QByteArray bytes = EncodeZipName(base, utf8);
+  constexpr std::uint16_t kUtf8Flag = 0x0800;
+  if (DecodeZipName(bytes, utf8 ? kUtf8Flag : 0) == stored) return base;
+  return NameOrBase(stored, fileName);
+}
+
 }  // namespace
 
 TStoredForm ReadStoredForm(const QString& path, const QString& fileName, qint64 t, qint64 size,
@@ -92,7 +106,7 @@ TStoredForm ReadStoredForm(const QString& path, const QString& fileName, qint64 
               HasExt(fileName, "gze")};
     }
     if ((unpackMask & kUnpackZip) && HasExt(fileName, "zip") && GetZipFileInfo(path, info) == 0)
-      return {NameOrBase(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, true,
+      return {ZipEntryName(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, true,
               info.Encrypted};
     if (HasExt(fileName, "enc")) {
       f = {RemoveExt(fileName), t, size, false, false, true};

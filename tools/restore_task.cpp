@@ -8,6 +8,7 @@
 #include "backup/sec_naming.h"
 #include "foundation/date_format.h"
 #include "foundation/ini_table.h"
+#include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_info.h"
@@ -275,7 +276,7 @@ void DeriveLayout(TRestoreTask& t, int destMode, const QString& prefix, const QS
 TRestoreTask DeriveRestoreTask(const QString& buj, const TKvSettings& program, const QDate& today) {
   TRestoreTask t = DefaultRestoreTask(program, today);
   t.DestDir = GetShellFolder(CSIDL_PERSONAL);
-  if (!QFileInfo::exists(buj)) return t;
+  if (!ExtFileExists(buj, true)) return t;
   t.BuJobName = buj;
   const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(buj);
   const QString global = QStringLiteral("Global");

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "engine/zip_format.h"
 #include "engine/zip_read.h"
 #include "foundation/file_time.h"
 #include "foundation/long_path.h"
@@ -61,7 +62,7 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bo
     return false;
   }
   const bool encrypted = (e.Header.GpFlag & 1) != 0;
-  if (encrypted && e.Header.CompMethod != 99) {
+  if (encrypted && e.Header.CompMethod != kZipMethodAes) {
     ++m_counters.Refused;
     m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Encryption of \"%s\" not supported"), e.Name),
                           zip.ZipName());
@@ -106,7 +107,8 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
 }
 
 bool TZipScan::RootArchiveExists(const QString& backupBase, const QString& name) const {
-  return QFileInfo(AddPathDelimiter(backupBase) + name).isFile();
+  const QString path = AddPathDelimiter(backupBase) + name;
+  return ExtFileExists(path, true) && !ExtDirectoryExists(path, true);
 }
 
 void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, const QString& dest,
