@@ -10,10 +10,14 @@
 #include "foundation/long_path.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "platform/file_name_codec.h"
+#include "platform/file_system.h"
+#include "platform/win_error.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +28,18 @@ constexpr qint64 kZip64EndSize = 56;
 constexpr qint64 kCentralSize = 46;
 constexpr std::uint32_t kArchiveOnly = 0x20;
 const QString kZipTmp = QStringLiteral("zip.tmp");
+
+// The name of an entry as the archive's maker meant it: a Unix archiver without the
+// UTF-8 flag stores the names in the system's character set, UTF-8 here; every other
+// name follows the flag (code page 437 without it), as the suite's own archives do.
+QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16_t madeBy) {
+  constexpr int kHostUnix = 3;
+  constexpr std::uint16_t kUtf8Flag = 0x0800;
+  const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; });
+  if ((madeBy >> 8) == kHostUnix && !(flags & kUtf8Flag) && !ascii && IsUtf8FileName(stored))
+    return DecodeZipName(stored, kUtf8Flag);
+  return DecodeZipName(stored, flags);
+}
 
 }  // namespace
 
@@ -166,7 +182,7 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     } else if (h.GpFlag & kZipFlagEncryptedName) {
       nameFailed = true;
     }
-    QString decoded = DecodeZipName(h.FName, h.GpFlag);
+    QString decoded = ReadEntryName(h.FName, h.GpFlag, GetLe16(r, 4));
     if (decoded.size() >= 2 && decoded[1] == ':' && decoded[0].isLetter()) decoded.remove(0, 2);
     if (m_onReadDirStatus) m_onReadDirStatus(int(i), decoded);
     if (callback) callback(int(i), decoded);
@@ -200,14 +216,19 @@ std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, QString& message) {
 }
 
 std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool compare, QString& message) {
+  // A small entry gets a buffer of its size: the full one costs more to set up than
+  // the entry takes to move.
+  constexpr qint64 kSmallestBuffer = 0x10000;
+  const std::uint32_t bufSize = static_cast<std::uint32_t>(
+      std::min<qint64>(m_bufferSize, std::max({h.CSize, h.USize, kSmallestBuffer})));
   const auto run = [&](QIODevice& data, const TZipFileInfo& info) {
     std::unique_ptr<TZipReadThread> worker;
     if (compare)
       worker = std::make_unique<TZipCompareThread>(data, &dest, m_encryption.get(), info, !m_isTemp,
-                                                   m_bufferSize, m_priority, m_onProgress);
+                                                   bufSize, m_priority, m_onProgress);
     else
       worker = std::make_unique<TZipReadThread>(data, &dest, m_encryption.get(), info, !m_isTemp,
-                                                m_bufferSize, m_priority, m_onProgress);
+                                                bufSize, m_priority, m_onProgress);
     return RunWorker(*worker, message);
   };
   TZipFileInfo info;
@@ -234,21 +255,28 @@ void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bo
   const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
   if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
     throw EZipError(failText, kFeError | kFeExtract, QString());
+  // The data go to a new file beside the destination, which replaces it only once they
+  // are complete and checked: a failure (a wrong password) leaves an existing file as it was.
   std::uint32_t kind = 0;
   QString message;
-  if (ExtFileExists(destFilename, false) && ExtFileSetAttr(destFilename, kArchiveOnly, false) != 0) {
-    kind = kFeAttributes;
-  } else {
-    try {
-      TWriteFileStream dest(destFilename, true, kWriteModeSequential);
-      kind = MoveEntry(h, dest, false, message);
-      dest.close();
-    } catch (const EStreamError& e) {
-      message = e.Message();
+  QString written;
+  try {
+    const std::unique_ptr<TWriteFileStream> dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential);
+    written = dest->FileName();
+    kind = MoveEntry(h, *dest, false, message);
+    dest->close();
+  } catch (const EStreamError& e) {
+    message = e.Message();
+    kind = kFeCreate;
+  }
+  if (kind == 0) {
+    if (const std::uint32_t rc = RealFileSystem().Rename(written, destFilename, true)) {
       kind = kFeCreate;
+      message = SysErrorText(rc);
     }
   }
   if (kind != 0) {
+    if (!written.isEmpty()) RealFileSystem().Remove(written);
     m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
     throw EZipError(failText, kFeError | kind, message);
   }

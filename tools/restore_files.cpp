@@ -1,6 +1,7 @@
 #include "tools/restore_files.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,14 @@ const QString kGroup = QStringLiteral("R");
 constexpr int kWaitStepMs = 100;
 
 std::uint32_t Buffer() { return static_cast<std::uint32_t>(RestoreBufferSize()); }
+
+// A small file gets a buffer of its size: the full one costs more to set up than the
+// file takes to copy.
+std::uint32_t BufferFor(const TFileTransferInfo& entry) {
+  constexpr qint64 kSmallestBuffer = 0x10000;
+  return static_cast<std::uint32_t>(
+      std::min<qint64>(RestoreBufferSize(), std::max({entry.FSize, entry.USize, kSmallestBuffer})));
+}
 
 bool Exists(const QString& path) {
   struct stat st {};
@@ -172,11 +181,11 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
     if (entry.FromZip)
       code = ExtractMember(entry, target, message);
     else if (compressed && entry.ZipCompressed)
-      code = RunWorker(std::make_unique<TUnZipThread>(entry.FSource, target, crypt, Buffer()), message);
+      code = RunWorker(std::make_unique<TUnZipThread>(entry.FSource, target, crypt, BufferFor(entry)), message);
     else if (compressed)
-      code = RunWorker(std::make_unique<TGUnZipThread>(entry.FSource, target, crypt, Buffer()), message);
+      code = RunWorker(std::make_unique<TGUnZipThread>(entry.FSource, target, crypt, BufferFor(entry)), message);
     else
-      code = RunWorker(std::make_unique<TDecryptThread>(entry.FSource, target, crypt, Buffer()), message);
+      code = RunWorker(std::make_unique<TDecryptThread>(entry.FSource, target, crypt, BufferFor(entry)), message);
     if ((code & 0xFF) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
       m_havePassword = false;
       m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");

@@ -249,4 +249,144 @@ TEST_F(KorvaneRestore, AfterRunActionUnlessErrorsForbidIt) {
   EXPECT_FALSE(ReadFile(Path("power.log")).isEmpty());
 }
 
+// ------------------------------------------------------------------ zip archives
+
+// Checks a restored folder against an archive: every file member, named as unzip
+// names it (the bytes of a name without the UTF-8 flag as they are), must hold what
+// unzip -p gives, or, with a password, what 7zz extracted into the folder given.
+const char* const kCompareArchive = R"(
+import os, sys, zipfile, subprocess
+archive, out = sys.argv[1], os.fsencode(sys.argv[2])
+reference = os.fsencode(sys.argv[3]) if len(sys.argv) > 3 else None
+for info in zipfile.ZipFile(archive).infolist():
+    if info.is_dir(): continue
+    raw = info.filename.encode('utf-8' if info.flag_bits & 0x800 else 'cp437')
+    path = os.path.join(out, raw)
+    if not os.path.isfile(path):
+        print('missing', raw); continue
+    if reference is None:
+        want = subprocess.run(['unzip', '-p', archive, raw], capture_output=True).stdout
+    else:
+        want = open(os.path.join(reference, raw), 'rb').read()
+    if open(path, 'rb').read() != want: print('content', raw)
+)";
+
+class KorvaneZipRestore : public KorvaneRestore {
+ protected:
+  void MakeTree() {
+    WriteFile(Path("tree/top.txt"), "top");
+    WriteFile(Path("tree/d1/a.txt"), "a in d1");
+    WriteFile(Path("tree/d1/empty"), "");
+    QByteArray random;
+    for (int i = 0; i < 50000; ++i) random.append(char((i * 2654435761u) >> 13));
+    WriteFile(Path("tree/d1/d2/b.bin"), random);
+    WriteFile(Path("tree/") + QString::fromUtf8("\xc3\x84pfel.txt"), "apples");
+  }
+  // Runs a shell command line in the scratch folder (the archivers take their
+  // members relative to the folder they run in).
+  void Shell(const QString& command) {
+    const TToolResult r = RunTool("sh", {"-c", "cd '" + m_root + "' && " + command});
+    ASSERT_TRUE(r.ok()) << command.toStdString() << r.err.toStdString();
+  }
+  std::string ArchiveDifferences(const QString& archive, const QString& out, const QString& reference = {}) {
+    QStringList args{archive, out};
+    if (!reference.isEmpty()) args << reference;
+    const TPythonResult r = RunPython(kCompareArchive, args);
+    EXPECT_TRUE(r.ok()) << r.err.toStdString();
+    return r.out.toStdString();
+  }
+};
+
+TEST_F(KorvaneZipRestore, ArchivesOfOtherProgramsRestoreAsTheirReadersExtractThem) {
+  MakeTree();
+  Shell("cd tree && zip -qr ../zip.zip . && 7zz a -tzip -bso0 ../7z.zip . && "
+        "7zz a -tzip -bso0 -pSecret -mem=AES128 ../aes128.zip . && "
+        "7zz a -tzip -bso0 -pSecret -mem=AES256 ../aes256.zip . && "
+        "bsdtar -a -cf ../bsdtar.zip top.txt d1 \xc3\x84pfel.txt");
+  Shell("/usr/bin/python3 -c \"import zipfile,os\n"
+        "z=zipfile.ZipFile('py.zip','w',zipfile.ZIP_DEFLATED)\n"
+        "[z.write(os.path.join(r,f),os.path.relpath(os.path.join(r,f),'tree')) for r,_,fs in os.walk('tree') for f in fs]\"");
+  Shell("mkdir x && cd x && 7zz x -bso0 -pSecret ../aes256.zip");
+  const struct {
+    const char* archive;
+    bool aes;
+  } cases[] = {{"zip", false}, {"7z", false}, {"bsdtar", false}, {"py", false}, {"aes128", true}, {"aes256", true}};
+  for (const auto& c : cases) {
+    const QString archive = Path(c.archive) + ".zip";
+    const QString out = Path("out/") + c.archive;
+    QStringList lines{"Source=" + archive, "DestDir=" + out, "RestoreMode=2"};
+    if (c.aes) lines << "Password=" + ProtectPassword("Secret");
+    ASSERT_EQ(Restore(lines), 0) << c.archive << RestoreLog();
+    EXPECT_EQ(ArchiveDifferences(archive, out, c.aes ? Path("x") : QString()), "") << c.archive;
+    EXPECT_TRUE(QFileInfo::exists(out + "/d1/empty")) << c.archive;
+  }
+}
+
+TEST_F(KorvaneZipRestore, Zip64WithMoreThan65535Entries) {
+  Shell("/usr/bin/python3 -c \"import zipfile\n"
+        "z=zipfile.ZipFile('big.zip','w',allowZip64=True)\n"
+        "[z.writestr('d%d/f%d' % (i % 16, i), str(i)) for i in range(65600)]\"");
+  // The whole directory is read; the name filter keeps the extraction short.
+  ASSERT_EQ(Restore({"Source=" + Path("big.zip"), "DestDir=" + Path("out"), "RestoreMode=2", "FilterMode=1",
+                     "Filter=f0.|f65599.|f65535."}),
+            0)
+      << RestoreLog();
+  EXPECT_EQ(ReadFile(Path("out/d15/f65599")), "65599");
+  EXPECT_EQ(ReadFile(Path("out/d15/f65535")), "65535");
+  EXPECT_EQ(ReadFile(Path("out/d0/f0")), "0");
+  EXPECT_FALSE(QFileInfo::exists(Path("out/d1/f1")));
+}
+
+TEST_F(KorvaneZipRestore, HostileNamesWriteNothingOutsideTheDestination) {
+  Shell("/usr/bin/python3 -c \"import zipfile\n"
+        "z=zipfile.ZipFile('evil.zip','w')\n"
+        "[z.writestr(zipfile.ZipInfo(n), 'x') for n in ('../evil.txt', '/tmp/abs-evil.txt', 'C:/drive.txt', 'ok.txt', 'a/../../up.txt')]\"");
+  EXPECT_EQ(Restore({"Source=" + Path("evil.zip"), "DestDir=" + Path("out/in"), "RestoreMode=2"}), 4);
+  EXPECT_EQ(ReadFile(Path("out/in/ok.txt")), "x");
+  EXPECT_FALSE(QFileInfo::exists(Path("out/evil.txt")));
+  EXPECT_FALSE(QFileInfo::exists(Path("out/up.txt")));
+  EXPECT_FALSE(QFileInfo::exists(Path("out/in/drive.txt")));
+  EXPECT_THAT(RestoreLog(), HasSubstr("../evil.txt"));
+}
+
+TEST_F(KorvaneZipRestore, WrongFixedPasswordFailsEachMemberOnceAndKeepsExistingFiles) {
+  WriteFile(Path("tree/a.txt"), "new a");
+  WriteFile(Path("tree/b.txt"), "new b");
+  Shell("cd tree && 7zz a -tzip -bso0 -pSecret -mem=AES256 ../aes.zip .");
+  WriteFile(Path("out/a.txt"), "old a");
+  WriteFile(Path("out/b.txt"), "old b");
+  EXPECT_EQ(Restore({"Source=" + Path("aes.zip"), "DestDir=" + Path("out"), "RestoreMode=2", "Overwrite=0",
+                     "Password=" + ProtectPassword("wrong")}),
+            4);
+  EXPECT_EQ(ReadFile(Path("out/a.txt")), "old a");
+  EXPECT_EQ(ReadFile(Path("out/b.txt")), "old b");
+  const QString log = QString::fromStdString(RestoreLog());
+  EXPECT_EQ(log.count("Restoring"), 2) << log.toStdString();
+  EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no part files left behind";
+  // The traditional zip encryption is refused, not asked for again and again.
+  Shell("cd tree && zip -q -P Secret ../old.zip a.txt");
+  EXPECT_EQ(Restore({"Source=" + Path("old.zip"), "DestDir=" + Path("out2"), "RestoreMode=2"}), 4);
+  EXPECT_THAT(RestoreLog(), HasSubstr("not supported"));
+}
+
+TEST_F(KorvaneZipRestore, PerFolderArchivesGiveTheNewestVersionAndEmptyFiles) {
+  Shell("/usr/bin/python3 -c \"import zipfile,os\n"
+        "def mk(path, members):\n"
+        "  os.makedirs(os.path.dirname(path), exist_ok=True)\n"
+        "  z=zipfile.ZipFile(path,'w')\n"
+        "  [z.writestr(zipfile.ZipInfo(n, date_time=d), c) for n, d, c in members]\n"
+        "mk('bk/Set.zip', [('root.txt', (2024,1,1,0,0,0), 'root'), ('empty', (2024,1,1,0,0,0), ''), ('sub/skip.txt', (2024,1,1,0,0,0), 'x')])\n"
+        "mk('bk/d/Set.zip', [('v.txt', (2024,1,1,0,0,0), 'old')])\n"
+        "mk('bk/d/Set-2.zip', [('v.txt', (2024,2,1,0,0,0), 'new')])\n"
+        "os.makedirs('bk/broken'); open('bk/broken/Set.zip','wb').write(b'not an archive')\n"
+        "mk('bk/fine/Set.zip', [('f.txt', (2024,1,1,0,0,0), 'fine')])\"");
+  EXPECT_EQ(Restore({"Source=" + Path("bk/Set.zip"), "DestDir=" + Path("out"), "RestoreMode=1"}), 4) << RestoreLog();
+  EXPECT_EQ(ReadFile(Path("out/root.txt")), "root");
+  EXPECT_TRUE(QFileInfo::exists(Path("out/empty")));
+  EXPECT_FALSE(QFileInfo::exists(Path("out/sub/skip.txt")));
+  EXPECT_EQ(ReadFile(Path("out/d/v.txt")), "new");
+  EXPECT_EQ(ReadFile(Path("out/fine/f.txt")), "fine");
+  EXPECT_THAT(RestoreLog(), HasSubstr("broken/Set.zip"));
+}
+
 }  // namespace
