@@ -249,6 +249,26 @@ TEST_F(KorvaneRestore, AfterRunActionUnlessErrorsForbidIt) {
   EXPECT_FALSE(ReadFile(Path("power.log")).isEmpty());
 }
 
+TEST_F(KorvaneRestore, AStoredNameThatIsNotOnePlainComponentGivesTheBackupName) {
+  WriteFile(Path("src/report.txt"), "report");
+  ASSERT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=1"}, {Path("src")})), 0);
+  // The gzip header's name is replaced by one that would climb out of the destination.
+  const TPythonResult patched = RunPython(R"(
+import sys
+data = open(sys.argv[1], 'rb').read()
+flags, pos = data[3], 10
+if flags & 4: pos += 2 + int.from_bytes(data[pos:pos + 2], 'little')
+end = data.index(b'\0', pos)
+open(sys.argv[1], 'wb').write(data[:pos] + b'../../evil.txt' + data[end:])
+)",
+                                          {Path("dest/report.txt.gz")});
+  ASSERT_TRUE(patched.ok()) << patched.err.toStdString();
+  ASSERT_EQ(Restore({"Source=" + Path("dest"), "DestDir=" + Path("out/in")}), 0) << RestoreLog();
+  EXPECT_EQ(ReadFile(Path("out/in/report.txt")), "report");
+  EXPECT_FALSE(QFileInfo::exists(Path("evil.txt")));
+  EXPECT_FALSE(QFileInfo::exists(Path("out/evil.txt")));
+}
+
 // ------------------------------------------------------------------ zip archives
 
 // Checks a restored folder against an archive: every file member, named as unzip
