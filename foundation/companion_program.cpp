@@ -49,3 +49,13 @@ bool CopySettingsFromAppData(const QString& SettingsFile) {
   }
   return true;
 }
+
+QString CompanionSettingsFile(const QString& appPath) {
+  QString folder;
+  GetIniPathOverride(appPath, folder);
+  ForceFolder(folder, appPath, folder);
+  const QString iniName = AddPathDelimiter(folder) + ProgramName + QStringLiteral(".ini");
+  if (!QFileInfo::exists(iniName) && !CopySettingsFromAppData(iniName))
+    MigrateSettingsFile(GetAppDataDir(), iniName);
+  return iniName;
+}

@@ -3,7 +3,6 @@
 #include "foundation/string_utils.h"
 #include "foundation/system_services.h"
 #include "platform/child_process.h"
-#include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -20,10 +19,7 @@ void WriteLines(std::FILE* out, const QString& text) {
 }  // namespace
 
 std::uint32_t TChildProgramStarter::StartAndWait(const QString& program, const QStringList& args, bool wait) {
-  TChildSpec spec;
-  spec.program = EncodeFileName(program);
-  for (const QString& arg : args) spec.args.append(EncodeFileName(arg));
-  spec.output = TChildOutput::kInherit;
+  const TChildSpec spec = ChildSpecOf(program, args, TChildOutput::kInherit);
   TStartStep step = TStartStep::kSpawn;
   int error = 0;
   // An empty path would be looked up on PATH; there is no program then.

@@ -1,12 +1,6 @@
 #include "planer/planer_start.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include "foundation/companion_program.h"
-#include "foundation/path_utils.h"
-#include "foundation/program_environment.h"
-#include "foundation/settings_folder.h"
 #include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 #include "foundation/unicode_ini_file.h"
@@ -16,18 +10,6 @@
 #include "planer/planer_settings.h"
 
 namespace {
-
-// The settings file of this program in its settings folder, taken over from an
-// older place when missing.
-QString DefaultIniName(const QString& appPath) {
-  QString folder;
-  GetIniPathOverride(appPath, folder);
-  ForceFolder(folder, appPath, folder);
-  const QString iniName = AddPathDelimiter(folder) + ProgramName + QStringLiteral(".ini");
-  if (!QFileInfo::exists(iniName) && !CopySettingsFromAppData(iniName))
-    MigrateSettingsFile(GetAppDataDir(), iniName);
-  return iniName;
-}
 
 TPlanerSettings ReadSettings(const QString& iniName, const QString& userPath, TTerminalMessages& messages) {
   try {
@@ -55,7 +37,7 @@ int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE
 
   TPlanerSetup setup;
   setup.KvPath = LocateMainProgram();
-  setup.IniName = cmd.UseAltIni ? cmd.IniName : DefaultIniName(appPath);
+  setup.IniName = cmd.UseAltIni ? cmd.IniName : CompanionSettingsFile(appPath);
   setup.SchedName = cmd.SchedName;
   setup.OtherOptions = cmd.OtherOptions;
   setup.DefOptions = DefaultKorvaneOptions(cmd.UseAltIni, setup.IniName);
