@@ -97,7 +97,7 @@ void TMonitor::StartWatch(int row, TMonTask& task) {
             DirWatchNotify(*bound, name, action);
           });
   connect(watch.get(), &TDirectoryWatch::OnError, this,
-          [this, bound](TDirectoryWatch*, int code, const QString& text) { WatchError(*bound, code, text); });
+          [this, bound](TDirectoryWatch*, int code, const QString& text) { DirWatchError(*bound, code, text); });
   try {
     watch->Start();
     task.DirWatch = std::move(watch);
@@ -107,7 +107,7 @@ void TMonitor::StartWatch(int row, TMonTask& task) {
   }
 }
 
-void TMonitor::WatchError(TMonTask& task, int code, const QString& text) {
+void TMonitor::DirWatchError(TMonTask& task, int code, const QString& text) {
   m_messages.Log(SafeFormat(Tr("Error %d watching \"%s\": %s"), code, task.Dir, text));
   if (code == int(kErrorNotifyEnumDir)) {
     // Changes were lost: the folder counts as changed.

@@ -55,6 +55,10 @@ class TMonitor final : public QObject {
   // A change below task's folder: recorded once per name when the row's filter
   // selects the name's last part, with a line for the changed-files list.
   void DirWatchNotify(TMonTask& task, const QString& fileName, TWatchAction action);
+  // An error of task's watch: an overflow (1022) counts as a change of the folder;
+  // any other error ended the watch's worker, and the watch starts again, or the
+  // folder goes unwatched when it cannot. Logged either way.
+  void DirWatchError(TMonTask& task, int code, const QString& text);
   // One second of the interval; at its end, the due rows are handled in list order.
   void TimerTimer();
 
@@ -77,7 +81,6 @@ class TMonitor final : public QObject {
 
  private:
   void StartWatch(int row, TMonTask& task);
-  void WatchError(TMonTask& task, int code, const QString& text);
   void HandleDueRow(TMonTask& task);
   void StartKorvane(TMonTask& task);
   int RowOf(const TMonTask& task) const;

@@ -252,6 +252,16 @@ TEST_F(KvMonTick, AFailingStartAffectsOnlyItsRow) {
   EXPECT_EQ(Starter.starts, (QStringList{Dir.filePath("a.buj"), Dir.filePath("b.buj")}));
 }
 
+TEST_F(KvMonTick, AnOverflowCountsAsAChangeOfItsFolder) {
+  TMonTask& row = Row("src", "a.buj");
+  Start();
+  Monitor.DirWatchError(row, 1022, QStringLiteral("too many changes"));
+  Monitor.DirWatchError(row, 1022, QStringLiteral("too many changes"));
+  EXPECT_EQ(Messages.log.size(), 2);
+  Ticks(5);
+  EXPECT_EQ(Starter.starts, QStringList{Dir.filePath("a.buj")});
+}
+
 TEST_F(KvMonTick, FilterSeesTheLastPartDisabledRowsWaitAndTheRowsAreLimited) {
   TMonTask& row = Row("src", "a.buj");
   row.FileFilter.SetMode(TFilterMode::fmInclude);
@@ -301,6 +311,17 @@ TEST_F(KvMonTick, WatchesOfTheRowsAndTheirErrors) {
   EXPECT_TRUE(one.IsRunning());
   ASSERT_EQ(Messages.log.size(), 2);
   EXPECT_TRUE(Messages.log[0].startsWith(QStringLiteral("Error 3 watching"))) << Messages.log[0].toStdString();
+  // An error that ended a worker: the watch starts again and goes on reporting.
+  Monitor.DirWatchError(one, 5, QStringLiteral("Access denied"));
+  EXPECT_TRUE(one.IsRunning());
+  // The rows change places while monitoring: changes stay with their folder.
+  std::swap(Monitor.Rows()[0], Monitor.Rows()[2]);
+  ASSERT_TRUE(WriteTestFile(Dir.filePath("one/after.txt"), "x"));
+  deadline = QDeadlineTimer(60000);
+  while (one.FileList.isEmpty() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_EQ(one.FileList.size(), 1);
+  EXPECT_EQ(one.FileList[0].first, QStringLiteral("after.txt"));
   Monitor.StopMonitoring();
   EXPECT_FALSE(one.IsRunning());
   EXPECT_EQ(Monitor.MonitoredFoldersText(), QStringLiteral("Directories to be monitored\r\nThe monitoring is not active!"));

@@ -142,6 +142,17 @@ TEST(StepFolders, NamesOfWeeklyAndNumberedSteps) {
   EXPECT_EQ(DayNumber(QDate(2000, 1, 1)), 36526);
 }
 
+TEST(StepArguments, TaskFilesAreAbsoluteSoNoNameCanPassForAnOption) {
+  const QStringList tail{QStringLiteral("-startapp:kvplaner"), QStringLiteral("-mode:incremental"),
+                         QStringLiteral("-backupdir:Bu02I"), QStringLiteral("-force"), QStringLiteral("-hide")};
+  EXPECT_EQ(StepArguments(QStringLiteral("-end.buj"), QStringLiteral("/home/ann/Korvane/"), TStepMode::Incremental,
+                          QStringLiteral("Bu02I"), {QStringLiteral("-hide")}),
+            QStringList{QStringLiteral("/home/ann/Korvane/-end.buj")} + tail);
+  EXPECT_EQ(StepArguments(QStringLiteral("/t/a b.buj"), QStringLiteral("/x"), TStepMode::Incremental,
+                          QStringLiteral("Bu02I"), {QStringLiteral("-hide")}),
+            QStringList{QStringLiteral("/t/a b.buj")} + tail);
+}
+
 TEST_F(PlanerRun, WeeklyScheduleOverTwoWeeksAndBackToItsStart) {
   Make(Weekly());
   const char* const expected[] = {"BuMo1F", "BuTu1D", "BuWe1D", "BuTh1D", "BuFr1D", "BuSa1D", "BuSu1D",
