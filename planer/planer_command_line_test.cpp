@@ -4,6 +4,7 @@
 
 #include "planer/check_input.h"
 #include "planer/planer_settings.h"
+#include "planer/planer_start.h"
 #include "foundation/unicode_ini_file.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/test_files.h"
@@ -132,6 +133,32 @@ TEST(PlanerCheckInput, NameTaskAndTotalSteps) {
     const TInputCheck check = CheckInput(c.editing, edited, list);
     EXPECT_EQ(check.Code, c.code) << c.name << " " << c.steps << "x" << c.cycles;
     EXPECT_EQ(check.Message, QLatin1String(c.message)) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlanerBatchSession, NobodySeesAMessageWithoutADesktopOrUnderAServiceManager) {
+  struct TCase {
+    const char* display;
+    const char* wayland;
+    const char* invocation;
+    bool batch;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, true},
+      {":0", nullptr, nullptr, false},
+      {nullptr, "wayland-0", nullptr, false},
+      {"", "", nullptr, true},
+      {":0", nullptr, "4f1c", true},
+  };
+  for (const TCase& c : cases) {
+    QProcessEnvironment env;
+    if (c.display) env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+    if (c.wayland) env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(c.wayland));
+    if (c.invocation) env.insert(QStringLiteral("INVOCATION_ID"), QLatin1String(c.invocation));
+    EXPECT_EQ(IsBatchSession(env), c.batch) << (c.display ? c.display : "-") << " " << (c.invocation ? c.invocation : "-");
   }
 }
 
