@@ -209,4 +209,52 @@ TEST_F(TaskStoreTest, AccountsAndPasswords) {
   }
 }
 
+// The unit files as the user's service manager reads them: every kind of trigger,
+// a store folder whose name holds a blank and "%", and a name with a blank.
+TEST(TaskStoreUnits, UnitFilesPassVerify) {
+  TScratchDir root;
+  const QString config = root.path() + QStringLiteral("/config");
+  const QString runtime = root.path() + QStringLiteral("/run");
+  QDir().mkpath(runtime);
+  TSystemCtlStandIn systemctl;
+  TFakePasswordChecker checker;
+  TTaskStore store({root.path() + QStringLiteral("/a b%c/store"), config + QStringLiteral("/systemd/user"),
+                    QStringLiteral("/bin/true")},
+                   checker);
+  TWinTask task(std::make_shared<TDefinitionData>());
+  task.NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
+  task.Settings().SetRunIfMissed(true);
+  using T = TWinTaskTriggerType;
+  for (T type : {T::ttTime, T::ttDaily, T::ttWeekly, T::ttMonthly, T::ttMonthlyDow, T::ttLogon, T::ttBoot}) {
+    TWinTaskTrigger& t = task.NewTrigger(type);
+    t.SetDaysInterval(2);
+    t.SetDaysOfWeek(2 | 64);
+    t.SetDaysOfMonth(static_cast<int>(1u | (1u << 31)));
+    t.SetMonthsOfYear(1 | 4);
+    t.SetWeeksOfMonth(1);
+    t.SetRunOnLastWeekOfMonth(true);
+    t.SetRandomDelay(300);
+    t.SetDelay(30);
+  }
+  task.Triggers(1).SetInterval(3600);
+  task.Triggers(1).SetDuration(4 * 3600);
+  store.RegisterTask(QStringLiteral("\\"), QStringLiteral("Nightly Copy 100%"), task.XmlText(), TLogonType::ltToken, {}, {});
+  TScopedEnv configEnv("XDG_CONFIG_HOME", config.toUtf8());
+  TScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  const QString units = config + QStringLiteral("/systemd/user/");
+  const QString timer = TaskTimerUnit(QStringLiteral("Nightly Copy 100%"));
+  for (const QString& unit : {timer, TaskServiceUnit(QStringLiteral("Nightly Copy 100%"))}) {
+    const TToolResult r = RunTool(QStringLiteral("systemd-analyze"), {QStringLiteral("--user"), QStringLiteral("verify"), units + unit});
+    if (r.err.contains("Failed to") && r.err.contains("bus")) GTEST_SKIP() << "systemd-analyze cannot run here: " << r.err.constData();
+    EXPECT_TRUE(r.ok()) << unit.toStdString() << r.err.constData();
+    EXPECT_EQ(r.out + r.err, QByteArray()) << unit.toStdString();
+  }
+  QFile timerFile(units + timer);
+  ASSERT_TRUE(timerFile.open(QIODevice::ReadOnly));
+  const QByteArray text = timerFile.readAll();
+  EXPECT_TRUE(text.contains("OnCalendar=2")) << text.constData();
+  EXPECT_TRUE(text.contains("OnStartupSec=30\n")) << text.constData();
+  EXPECT_TRUE(text.contains("Persistent=true")) << text.constData();
+}
+
 }  // namespace
