@@ -1,22 +1,12 @@
 #include "winsched/iso_texts.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include "foundation/date_format.h"
 #include "platform/testing/scoped_env.h"
+#include "winsched/testing/time_zone_scope.h"
 
 namespace {
-
-// Pins the local zone to one with daylight saving for a test.
-class TZoneScope {
- public:
-  explicit TZoneScope(const char* zone) : m_env("TZ", zone) { tzset(); }
-  ~TZoneScope() { tzset(); }
-
- private:
-  TScopedEnv m_env;
-};
 
 TDateTime At(int y, int mo, int d, int h, int mi, int s) { return ToDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
 
@@ -57,7 +47,7 @@ TEST(IsoTexts, DateTextWithoutZone) {
 }
 
 TEST(IsoTexts, ZoneOffsetIsApplied) {
-  TZoneScope zone("Europe/Berlin");
+  TTimeZoneScope zone("Europe/Berlin");
   const struct {
     const char* text;
     TDateTime local;
@@ -75,12 +65,12 @@ TEST(IsoTexts, ZoneOffsetIsApplied) {
 }
 
 TEST(IsoTexts, WrittenOffsetIsThatOfTheDate) {
-  TZoneScope zone("Europe/Berlin");
+  TTimeZoneScope zone("Europe/Berlin");
   EXPECT_EQ(DateTimeToIsoText(At(2024, 1, 15, 8, 0, 0), true), QStringLiteral("2024-01-15T08:00:00+01:00"));
   EXPECT_EQ(DateTimeToIsoText(At(2024, 7, 15, 8, 0, 0), true), QStringLiteral("2024-07-15T08:00:00+02:00"));
-  TZoneScope utc("UTC");
+  TTimeZoneScope utc("UTC");
   EXPECT_EQ(DateTimeToIsoText(At(2024, 7, 15, 8, 0, 0), true), QStringLiteral("2024-07-15T08:00:00Z"));
-  TZoneScope west("America/New_York");
+  TTimeZoneScope west("America/New_York");
   EXPECT_EQ(DateTimeToIsoText(At(2024, 1, 15, 8, 0, 0), true), QStringLiteral("2024-01-15T08:00:00-05:00"));
 }
 

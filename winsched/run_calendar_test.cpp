@@ -1,7 +1,6 @@
 #include "winsched/run_calendar.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -9,19 +8,11 @@
 #include "foundation/date_format.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/scoped_env.h"
+#include "winsched/testing/time_zone_scope.h"
 #include "winsched/iso_texts.h"
 #include "winsched/systemd_units.h"
 
 namespace {
-
-class TZone {
- public:
-  explicit TZone(const char* zone) : m_env("TZ", zone) { tzset(); }
-  ~TZone() { tzset(); }
-
- private:
-  TScopedEnv m_env;
-};
 
 std::shared_ptr<TTriggerData> Trigger(int type, const char* start) {
   auto t = std::make_shared<TTriggerData>();
@@ -84,8 +75,7 @@ std::vector<TCase> ExactCases() {
 
 TEST(RunCalendar, ExactTriggersMatchTheServiceManager) {
   for (const TCase& c : ExactCases()) {
-    TZone zone(c.zone);
-    TScopedEnv tz("TZ", c.zone);
+    TTimeZoneScope zone(c.zone);
     bool exact = false;
     const QStringList expressions = OnCalendarExpressions(*c.trigger, exact);
     ASSERT_TRUE(exact) << expressions.join(u'|').toStdString();
@@ -105,8 +95,7 @@ TEST(RunCalendar, ExactTriggersMatchTheServiceManager) {
 }
 
 TEST(RunCalendar, SupersetCoversEveryRun) {
-  TZone zone("Europe/Berlin");
-  TScopedEnv tz("TZ", "Europe/Berlin");
+  TTimeZoneScope zone("Europe/Berlin");
   auto everyThird = Trigger(2, "2024-03-02T10:00:00");
   everyThird->daysInterval = 3;
   auto lastWeek = Trigger(5, "2024-01-01T07:00:00");
@@ -131,7 +120,7 @@ TEST(RunCalendar, SupersetCoversEveryRun) {
 }
 
 TEST(RunCalendar, RunsOfATrigger) {
-  TZone zone("Europe/Berlin");
+  TTimeZoneScope zone("Europe/Berlin");
   auto t = Trigger(2, "2024-03-30T22:10:00");
   t->repetitionInterval = QStringLiteral("PT2H");
   t->repetitionDuration = QStringLiteral("PT5H");

@@ -1,11 +1,10 @@
 #include "winsched/win_task_trigger.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include "foundation/date_format.h"
 #include "foundation/testing/locale_scope.h"
-#include "platform/testing/scoped_env.h"
+#include "winsched/testing/time_zone_scope.h"
 
 namespace {
 
@@ -13,8 +12,7 @@ using T = TWinTaskTriggerType;
 
 class TriggerTest : public ::testing::Test {
  protected:
-  TriggerTest() : m_tz("TZ", "Europe/Berlin"), m_locale(QLocale(QLocale::English, QLocale::UnitedKingdom)) { tzset(); }
-  ~TriggerTest() override { tzset(); }
+  TriggerTest() : m_tz("Europe/Berlin"), m_locale(QLocale(QLocale::English, QLocale::UnitedKingdom)) {}
 
   TWinTaskTrigger Make(T type, const char* start = "2024-03-04T08:30:00") {
     auto data = std::make_shared<TTriggerData>();
@@ -23,7 +21,7 @@ class TriggerTest : public ::testing::Test {
     return TWinTaskTrigger(data);
   }
 
-  TScopedEnv m_tz;
+  TTimeZoneScope m_tz;
   TLocaleScope m_locale;
 };
 
