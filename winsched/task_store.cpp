@@ -43,9 +43,14 @@ TTaskStorePaths TTaskStore::DefaultPaths() {
 }
 
 void TTaskStore::OpenFolders() {
-  if (m_store.IsOpen() && m_units.IsOpen()) return;
-  if (!MakePrivateFolder(m_paths.store) || !QDir().mkpath(m_paths.units)) ThrowSchedulerError(kHrAccessDenied);
+  if (m_store.IsOpen()) return;
+  if (!MakePrivateFolder(m_paths.store)) ThrowSchedulerError(kHrAccessDenied);
   Check(m_store.Open(m_paths.store));
+}
+
+void TTaskStore::OpenUnits() {
+  if (m_units.IsOpen()) return;
+  if (!QDir().mkpath(m_paths.units)) ThrowSchedulerError(kHrAccessDenied);
   Check(m_units.Open(m_paths.units));
 }
 
@@ -153,6 +158,7 @@ TTaskRuntime TTaskStore::Runtime(const QString& folder, const QString& name) {
 }
 
 void TTaskStore::WriteUnits(const QString& name, const TDefinitionData& definition) {
+  OpenUnits();
   Check(m_units.Write(QString::fromLatin1(kTaskServiceTemplate), ServiceTemplateText(m_paths.runner, m_paths.store).toUtf8(), 0644));
   const QString timer = TimerUnitText(definition);
   if (timer.isEmpty()) {
@@ -189,6 +195,7 @@ void TTaskStore::RegisterTask(const QString& folder, const QString& name, const 
 void TTaskStore::DeleteTask(const QString& folder, const QString& name) {
   const QString stored = Existing(folder, name);
   SystemCtl({QStringLiteral("disable"), QStringLiteral("--now"), TaskTimerUnit(stored)}, true);
+  OpenUnits();
   m_units.Remove(TaskTimerUnit(stored));
   m_store.Remove(stored + kState);
   Check(m_store.Remove(stored + kXml));

@@ -67,6 +67,7 @@ class TTaskStore final : public ITaskBackend {
 
  private:
   void OpenFolders();
+  void OpenUnits();
   // The stored name that equals name ignoring case; throws kHrFileNotFound.
   QString Existing(const QString& folder, const QString& name);
   void WriteUnits(const QString& name, const TDefinitionData& definition);
