@@ -176,3 +176,15 @@ QStringList OnCalendarExpressions(const TTriggerData& t, bool& exact) {
     }
   }
 }
+
+qint64 WakeDelay(const TDefinitionData& def) {
+  qint64 delay = -1;
+  for (const auto& t : def.triggers) {
+    // Other events than the power events of a wake-up are kept, not watched.
+    if (!t->enabled || t->type != 0 || !(t->subscription.isEmpty() || t->subscription.contains(QStringLiteral("Kernel-Power"))))
+      continue;
+    const qint64 own = IsoDurationToSeconds(t->delay);
+    delay = delay < 0 ? own : qMin(delay, own);
+  }
+  return delay;
+}

@@ -22,6 +22,10 @@ QDateTime NextRunTime(const TDefinitionData& definition, const QDateTime& after)
 // The last such moment at or before `at`; invalid when there is none within four years.
 QDateTime PreviousRunTime(const TDefinitionData& definition, const QDateTime& at);
 
+// The shortest delay (seconds) of a definition's enabled wake-up triggers (event
+// triggers on the computer's power events); -1 when it has none.
+qint64 WakeDelay(const TDefinitionData& definition);
+
 // The calendar expressions of a trigger's timer ("Mon,Fri *-*-* 08:30:00"); empty for
 // kinds that no calendar serves. exact is set when they give exactly the trigger's
 // moments, cleared when they give more (the runner then decides).

@@ -26,6 +26,17 @@ QString ServiceTemplateText(const QString& runner, const QString& storeFolder) {
          UnitWord(runner) + QStringLiteral(" --store ") + UnitWord(storeFolder) + QStringLiteral(" --task %I\n");
 }
 
+QString WakeServiceText(const QString& runner, const QString& storeFolder) {
+  return QStringLiteral(
+             "[Unit]\n"
+             "Description=Korvane scheduled tasks on waking up the computer\n"
+             "\n"
+             "[Service]\n"
+             "ExecStart=") +
+         UnitWord(runner) + QStringLiteral(" --store ") + UnitWord(storeFolder) +
+         QStringLiteral(" --watch-wake\nRestart=on-failure\n\n[Install]\nWantedBy=default.target\n");
+}
+
 QString TimerUnitText(const TDefinitionData& def) {
   QStringList calendars;
   std::uint32_t randomDelay = 0;

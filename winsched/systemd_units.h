@@ -10,6 +10,11 @@
 // and the instance name.
 QString ServiceTemplateText(const QString& runner, const QString& storeFolder);
 
+// The user service "korvane-task-wake.service": the runner following the
+// computer's wake-ups for the tasks with wake-up triggers.
+inline constexpr const char* kWakeService = "korvane-task-wake.service";
+QString WakeServiceText(const QString& runner, const QString& storeFolder);
+
 // The timer of a definition: a calendar line for every calendar expression of its
 // enabled triggers, the start of the user's service manager (a log-on) with the
 // trigger's delay, the longest random delay, and Persistent= for a run that was

@@ -12,6 +12,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "winsched/iso_texts.h"
+#include "winsched/testing/fake_logind.h"
 #include "winsched/testing/fake_password_checker.h"
 #include "winsched/testing/systemctl_stand_in.h"
 #include "winsched/task_xml.h"
@@ -271,6 +272,47 @@ TEST_F(TaskRunnerProgram, RefusedNamesAndCorruptDefinitions) {
   EXPECT_EQ(Runner(QStringLiteral("Bad")).exitCode, 1);
   ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
   EXPECT_EQ(bad.readAll(), QByteArray("<Task>"));
+}
+
+}  // namespace
+
+namespace {
+
+// The watch hears logind's wake-up on a private bus and starts the tasks with
+// wake-up triggers after their delay; other tasks stay.
+TEST_F(TaskRunnerProgram, WakeUpStartsWakeTasks) {
+  TFakeLogind logind;
+  ASSERT_TRUE(logind.isReady());
+  TDefinitionData wake = DueTask(u'"' + Out() + QStringLiteral("\" woke"));
+  auto trigger = std::make_shared<TTriggerData>();
+  trigger->type = 0;
+  trigger->delay = QStringLiteral("PT1S");
+  trigger->subscription = QStringLiteral("<QueryList><Query Id=\"0\" Path=\"System\"><Select Path=\"System\">"
+                                         "*[System[Provider[@Name='Microsoft-Windows-Kernel-Power']]]</Select></Query></QueryList>");
+  wake.triggers = {trigger};
+  Register(QStringLiteral("On Wake"), wake);
+  Register(QStringLiteral("Daily"), DueTask(u'"' + Out() + QStringLiteral("-daily\"")));
+  EXPECT_TRUE(systemctl.Calls().contains(QStringLiteral("--user enable --now korvane-task-wake.service")));
+
+  TScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", logind.address().toUtf8());
+  TChildSpec spec;
+  spec.program = QByteArray(KVTASKRUN_EXE);
+  spec.args = {"--store", (m_root.path() + QStringLiteral("/store")).toUtf8(), "--watch-wake"};
+  spec.output = TChildOutput::kCaptureStdout;
+  TStartStep step{};
+  int error = 0;
+  auto watch = TChildProcess::Start(spec, step, error);
+  ASSERT_NE(watch, nullptr);
+  while (!watch->output().contains("watching") && !watch->waitFor(50)) {
+  }
+  ASSERT_TRUE(watch->output().contains("watching")) << watch->output().constData();
+  EXPECT_FALSE(QFile::exists(Out()));
+  ASSERT_TRUE(logind.SuspendAndWake());
+  for (int i = 0; i < 1200 && !QFile::exists(Out()) && !watch->waitFor(50); ++i) {
+  }
+  watch->kill();
+  EXPECT_EQ(Lines(Out()), QStringList({"woke"}));
+  EXPECT_FALSE(QFile::exists(Out() + QStringLiteral("-daily")));
 }
 
 }  // namespace

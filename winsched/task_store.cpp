@@ -160,6 +160,7 @@ TTaskRuntime TTaskStore::Runtime(const QString& folder, const QString& name) {
 void TTaskStore::WriteUnits(const QString& name, const TDefinitionData& definition) {
   OpenUnits();
   Check(m_units.Write(QString::fromLatin1(kTaskServiceTemplate), ServiceTemplateText(m_paths.runner, m_paths.store).toUtf8(), 0644));
+  Check(m_units.Write(QString::fromLatin1(kWakeService), WakeServiceText(m_paths.runner, m_paths.store).toUtf8(), 0644));
   const QString timer = TimerUnitText(definition);
   if (timer.isEmpty()) {
     m_units.Remove(TaskTimerUnit(name));
@@ -187,6 +188,7 @@ void TTaskStore::RegisterTask(const QString& folder, const QString& name, const 
   Check(m_store.Write(stored + kXml, DefinitionToXml(def).toUtf8(), 0600));
   WriteUnits(stored, def);
   SystemCtl({QStringLiteral("daemon-reload")});
+  if (WakeDelay(def) >= 0) SystemCtl({QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kWakeService)});
   if (TimerUnitText(def).isEmpty()) return;
   if (def.settings->enabled) SystemCtl({QStringLiteral("enable"), QStringLiteral("--now"), TaskTimerUnit(stored)});
   else SystemCtl({QStringLiteral("disable"), QStringLiteral("--now"), TaskTimerUnit(stored)}, true);
