@@ -167,10 +167,17 @@ class TaskRunnerProgram : public ::testing::Test {
 
 TEST_F(TaskRunnerProgram, ArgumentsReachTheActionUnchanged) {
   const QString odd = m_root.path() + QStringLiteral("/my tasks/a;b$(touch pwned).buj");
-  Register(QStringLiteral("Daily Copy"), DueTask(u'"' + Out() + QStringLiteral("\" \"") + odd + QStringLiteral("\" -force")));
+  TDefinitionData def = DueTask(u'"' + Out() + QStringLiteral("\" \"") + odd + QStringLiteral("\" -force"));
+  // An action that is no program is not run, even when it names one.
+  auto message = std::make_shared<TActionData>(*def.actions[0]);
+  message->type = 7;
+  message->arguments = u'"' + Out() + QStringLiteral("-message\"");
+  def.actions.prepend(message);
+  Register(QStringLiteral("Daily Copy"), def);
   const TToolResult r = Runner(QStringLiteral("Daily Copy"));
   ASSERT_TRUE(r.ok()) << r.err.constData();
   EXPECT_EQ(Lines(Out()), QStringList({odd, "-force"}));
+  EXPECT_FALSE(QFile::exists(Out() + QStringLiteral("-message")));
   EXPECT_FALSE(QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
   EXPECT_FALSE(QFile::exists(m_root.path() + QStringLiteral("/pwned")));
   const TTaskState state = store.State(QStringLiteral("Daily Copy"));
