@@ -14,6 +14,7 @@
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/user_account.h"
+#include "winsched/pam_password_checker.h"
 #include "winsched/task_names.h"
 #include "winsched/testing/fake_password_checker.h"
 #include "winsched/testing/systemctl_stand_in.h"
@@ -255,6 +256,18 @@ TEST(TaskStoreUnits, UnitFilesPassVerify) {
   EXPECT_TRUE(text.contains("OnCalendar=2")) << text.constData();
   EXPECT_TRUE(text.contains("OnStartupSec=30\n")) << text.constData();
   EXPECT_TRUE(text.contains("Persistent=true")) << text.constData();
+}
+
+}  // namespace
+
+namespace {
+
+// The system's check refuses a password that is not the account's (nobody here
+// knows the real one, so only the refusal can be shown).
+TEST(PamPasswordChecker, RefusesAWrongPassword) {
+  TPamPasswordChecker checker;
+  EXPECT_FALSE(checker.CheckPassword(EffectiveUserName(), QStringLiteral("not-the-password-\u00e4")));
+  EXPECT_FALSE(checker.CheckPassword(QStringLiteral("no-such-user-kv"), QString()));
 }
 
 }  // namespace
