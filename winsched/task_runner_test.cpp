@@ -269,6 +269,61 @@ TEST_F(TaskRunnerProgram, SecondRunnerObeysTheInstancesPolicy) {
   EXPECT_EQ(Lines(Out() + QStringLiteral(".starts")).size(), 3);
 }
 
+// A new start that ends the running one: the first run's action is ended with it,
+// and the second run's action runs to its end.
+TEST_F(TaskRunnerProgram, NewStartStopsTheRunningOne) {
+  TDefinitionData def = DueTask(u'"' + Out() + u'"');
+  def.settings->multipleInstances = 3;
+  Register(QStringLiteral("Restart"), def);
+  TChildSpec spec;
+  spec.program = QByteArray(KVTASKRUN_EXE);
+  spec.args = {"--store", (m_root.path() + QStringLiteral("/store")).toUtf8(), "--task", "Restart"};
+  spec.output = TChildOutput::kInherit;
+  TStartStep step{};
+  int error = 0;
+  std::unique_ptr<TChildProcess> first;
+  {
+    TScopedEnv wait("WAIT_FOR", (m_root.path() + QStringLiteral("/never")).toUtf8());
+    first = TChildProcess::Start(spec, step, error);
+  }
+  ASSERT_NE(first, nullptr);
+  while (Lines(Out() + QStringLiteral(".starts")).isEmpty() && !first->waitFor(50)) {
+  }
+  ASSERT_TRUE(Runner(QStringLiteral("Restart")).ok());
+  ASSERT_TRUE(first->waitFor(60000));
+  EXPECT_FALSE(first->exitedNormally());
+  EXPECT_EQ(Lines(Out() + QStringLiteral(".starts")).size(), 2);
+  EXPECT_EQ(store.State(QStringLiteral("Restart")).lastResult, 3);
+}
+
+// A new start that waits: it runs once the first one has ended.
+TEST_F(TaskRunnerProgram, NewStartWaitsInTheQueue) {
+  TDefinitionData def = DueTask(u'"' + Out() + u'"');
+  def.settings->multipleInstances = 1;
+  Register(QStringLiteral("Queue"), def);
+  const QString release = m_root.path() + QStringLiteral("/release");
+  TScopedEnv wait("WAIT_FOR", release.toUtf8());
+  TChildSpec spec;
+  spec.program = QByteArray(KVTASKRUN_EXE);
+  spec.args = {"--store", (m_root.path() + QStringLiteral("/store")).toUtf8(), "--task", "Queue"};
+  spec.output = TChildOutput::kInherit;
+  TStartStep step{};
+  int error = 0;
+  auto first = TChildProcess::Start(spec, step, error);
+  ASSERT_NE(first, nullptr);
+  while (Lines(Out() + QStringLiteral(".starts")).isEmpty() && !first->waitFor(50)) {
+  }
+  auto second = TChildProcess::Start(spec, step, error);
+  ASSERT_NE(second, nullptr);
+  // The second waits while the first holds the task.
+  EXPECT_FALSE(second->waitFor(500));
+  EXPECT_EQ(Lines(Out() + QStringLiteral(".starts")).size(), 1);
+  QFile(release).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(first->waitFor(60000));
+  ASSERT_TRUE(second->waitFor(60000));
+  EXPECT_EQ(Lines(Out() + QStringLiteral(".starts")).size(), 2);
+}
+
 TEST_F(TaskRunnerProgram, RefusedNamesAndCorruptDefinitions) {
   EXPECT_EQ(Runner(QStringLiteral("../x")).exitCode, 2);
   QDir().mkpath(m_root.path() + QStringLiteral("/store"));
