@@ -1,0 +1,34 @@
+#include "ui/widgets/testing/ui_gallery.h"
+
+#include <memory>
+
+#include "tests/support/widgets/gallery.h"
+#include "ui/widgets/msg_dialog.h"
+
+namespace {
+
+std::unique_ptr<QWidget> Message(TMsgDialogType type, TMsgDlgBtn button, const QString& text, int delay = 0) {
+  auto d = std::make_unique<TShowMsgDialog>();
+  d->prepare(DefaultPos, text, delay, type, button, TDefaultMonitor::dmActiveForm);
+  return d;
+}
+
+void RegisterMessages(TGallery& g) {
+  using T = TMsgDialogType;
+  using B = TMsgDlgBtn;
+  const QString ui = QStringLiteral("ui");
+  g.add(ui, QStringLiteral("msg-information"), [] { return Message(T::mdtInformation, B::mbYes, QStringLiteral("The backup has finished.")); });
+  g.add(ui, QStringLiteral("msg-error-long"), [] {
+    return Message(T::mdtError, B::mbYes,
+                   QStringLiteral("The destination folder /media/backup/daily cannot be written:\r\n"
+                                  "Permission denied\r\nCheck the folder's owner and mode and try again."));
+  });
+  g.add(ui, QStringLiteral("msg-confirm"), [] { return Message(T::mdtConfirm, B::mbNo, QStringLiteral("Delete the task \"daily\"?")); });
+  g.add(ui, QStringLiteral("msg-confirm-retry"), [] { return Message(T::mdtConfirmRetry, B::mbRetry, QStringLiteral("The medium is not ready.")); });
+  g.add(ui, QStringLiteral("msg-confirm-yes-no"), [] { return Message(T::mdtConfirmYesNo, B::mbYes, QStringLiteral("Save the changes of the task?")); });
+  g.add(ui, QStringLiteral("msg-hint"), [] { return Message(T::mdtCustom, B::mbYes, QStringLiteral("Folder where the backups are written")); });
+}
+
+}  // namespace
+
+void RegisterUiGallery(TGallery& gallery) { RegisterMessages(gallery); }
