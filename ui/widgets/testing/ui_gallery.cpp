@@ -4,6 +4,8 @@
 
 #include "tests/support/widgets/gallery.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/new_pwd_dialog.h"
+#include "ui/widgets/password_dialog.h"
 
 namespace {
 
@@ -29,6 +31,29 @@ void RegisterMessages(TGallery& g) {
   g.add(ui, QStringLiteral("msg-hint"), [] { return Message(T::mdtCustom, B::mbYes, QStringLiteral("Folder where the backups are written")); });
 }
 
+void RegisterPasswords(TGallery& g) {
+  const QString ui = QStringLiteral("ui");
+  g.add(ui, QStringLiteral("password"), [] {
+    auto d = std::make_unique<TPasswordDialog>();
+    d->prepare(DefaultPos, QStringLiteral("Encrypted backup"), QStringLiteral("Password of the task \"daily\":"),
+               true, true, 0);
+    return d;
+  });
+  g.add(ui, QStringLiteral("password-plain"), [] {
+    auto d = std::make_unique<TPasswordDialog>();
+    d->prepare(DefaultPos, QStringLiteral("Connect"), QStringLiteral("Password for ftp.example.org:"), false, false, 0);
+    return d;
+  });
+  g.add(ui, QStringLiteral("new-password"), [] {
+    auto d = std::make_unique<TNewPwdDialog>();
+    d->prepare(DefaultPos, QStringLiteral("Password of the task"), QStringLiteral("Xk9!mq#2Lp"), true, true, 8);
+    return d;
+  });
+}
+
 }  // namespace
 
-void RegisterUiGallery(TGallery& gallery) { RegisterMessages(gallery); }
+void RegisterUiGallery(TGallery& gallery) {
+  RegisterMessages(gallery);
+  RegisterPasswords(gallery);
+}
