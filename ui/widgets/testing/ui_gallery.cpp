@@ -6,6 +6,7 @@
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
+#include "ui/widgets/select_dialog.h"
 
 namespace {
 
@@ -51,9 +52,31 @@ void RegisterPasswords(TGallery& g) {
   });
 }
 
+void RegisterChoices(TGallery& g) {
+  const QString ui = QStringLiteral("ui");
+  g.add(ui, QStringLiteral("select-two"), [] {
+    auto d = std::make_unique<TSelectDialog>();
+    d->prepare(DefaultPos, QStringLiteral("File exists"),
+               QStringLiteral("The file \"report.odt\" exists in the destination.\r\nWhat shall be done?"),
+               TMsgDlgType::mtConfirmation, true, {QStringLiteral("&Overwrite"), QStringLiteral("&Keep both")},
+               QStringLiteral("Do this for &every file"), 0, 257, QString());
+    return d;
+  });
+  g.add(ui, QStringLiteral("select-four"), [] {
+    auto d = std::make_unique<TSelectDialog>();
+    d->prepare(DefaultPos, QStringLiteral("Backup mode"), QStringLiteral("Which backup shall run now?"),
+               TMsgDlgType::mtCustom, false,
+               {QStringLiteral("&Full"), QStringLiteral("&Differential"), QStringLiteral("&Incremental"),
+                QStringLiteral("&Update")},
+               QString(), 0, 0, QString());
+    return d;
+  });
+}
+
 }  // namespace
 
 void RegisterUiGallery(TGallery& gallery) {
+  RegisterChoices(gallery);
   RegisterMessages(gallery);
   RegisterPasswords(gallery);
 }
