@@ -7,6 +7,7 @@
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
 #include "ui/widgets/select_dialog.h"
+#include "ui/widgets/text_dialogs.h"
 
 namespace {
 
@@ -73,9 +74,32 @@ void RegisterChoices(TGallery& g) {
   });
 }
 
+void RegisterTexts(TGallery& g) {
+  const QString ui = QStringLiteral("ui");
+  g.add(ui, QStringLiteral("memo"), [] {
+    auto d = std::make_unique<TMemoDialog>();
+    d->prepare(DefaultPos, QStringLiteral("Description"), QStringLiteral("Description of the task:"),
+               QStringLiteral("Daily backup of the documents\r\nto the USB disk"), false);
+    return d;
+  });
+  g.add(ui, QStringLiteral("input-string"), [] {
+    auto d = std::make_unique<TInputStringDialog>();
+    d->prepare(DefaultPos, QString(), QStringLiteral("Entry:"), QStringLiteral("/home/anna/Documents"));
+    return d;
+  });
+  g.add(ui, QStringLiteral("text-two-fields"), [] {
+    auto d = std::make_unique<TTextEingabe>();
+    d->prepare(DefaultPos, QStringLiteral("Filter"), QStringLiteral("Name:"), QStringLiteral("Masks:"),
+               QStringLiteral("&Regular expression"), QStringLiteral("Pictures"), QStringLiteral("*.jpg;*.png"),
+               TSwitchMode::tsOff);
+    return d;
+  });
+}
+
 }  // namespace
 
 void RegisterUiGallery(TGallery& gallery) {
+  RegisterTexts(gallery);
   RegisterChoices(gallery);
   RegisterMessages(gallery);
   RegisterPasswords(gallery);
