@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tests/support/widgets/gallery.h"
+#include "ui/widgets/confirm_cert_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
@@ -96,9 +97,27 @@ void RegisterTexts(TGallery& g) {
   });
 }
 
+void RegisterCertificate(TGallery& g) {
+  g.add(QStringLiteral("ui"), QStringLiteral("confirm-cert"), [] {
+    TCerticateInfo info;
+    info.Server = QStringLiteral("ftp.example.org");
+    info.Version = 3;
+    info.SerialNumberHex = QStringLiteral("4F:1A:77:90:0B:C3:5E:21:9D:02:6B:11:F0:8A:3C:77");
+    info.Issuer = QStringLiteral("/C=DE/O=Example GmbH/CN=Example Server CA");
+    info.Fingerprint = QStringLiteral("3A:9F:12:C4:8B:07:E1:5D:66:2F:A0:91:4C:D8:7E:13:B5:20:0C:F9:47:AA:16:"
+                                      "8E:D3:51:6B:C2:09:7F:E4:38");
+    info.VerifyError = QStringLiteral("self-signed certificate in certificate chain");
+    info.ValidUntil = 46500.5;
+    auto d = std::make_unique<TConfirmCertDialog>();
+    d->prepare(info, 46100.0);
+    return d;
+  });
+}
+
 }  // namespace
 
 void RegisterUiGallery(TGallery& gallery) {
+  RegisterCertificate(gallery);
   RegisterTexts(gallery);
   RegisterChoices(gallery);
   RegisterMessages(gallery);
