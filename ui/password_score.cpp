@@ -64,8 +64,8 @@ int Sequences(const QString& text, const QString& alphabet) {
 
 }  // namespace
 
-TPasswordStats AnalysePassword(const QString& pwd) {
-  QString p = pwd.left(kPasswordScoreLimit);
+TPasswordStats AnalysePassword(const QString& pwd, qsizetype limit) {
+  QString p = pwd.left(limit);
   p.remove(QLatin1Char(' '));
   TPasswordStats s;
   s.length = static_cast<int>(p.size());

@@ -16,9 +16,10 @@ struct TPasswordStats {
   int letterSequences = 0, digitSequences = 0, symbolSequences = 0;
 };
 
-// Counts the classes, repeats and sequences of pwd (blanks removed, first
-// kPasswordScoreLimit characters).
-TPasswordStats AnalysePassword(const QString& pwd);
+// Counts the classes, repeats and sequences of pwd (blanks removed, first limit
+// characters). The repeat count takes time by the square of the length: only the
+// benchmark passes a larger limit.
+TPasswordStats AnalysePassword(const QString& pwd, qsizetype limit = kPasswordScoreLimit);
 // The raw points of the counts, 0..500.
 int RatePasswordStats(const TPasswordStats& s);
 // The score 0..100 of raw points 0..500.
