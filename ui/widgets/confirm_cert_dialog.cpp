@@ -98,13 +98,9 @@ TConfirmCertDialog::TConfirmCertDialog(QWidget* parent) : TKvDialog(parent) {
   layout->addWidget(question);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* yes = new QPushButton(DlgTr("&Yes"), this);
-  yes->setObjectName(QStringLiteral("OKBtn"));
-  yes->setAutoDefault(false);
+  auto* yes = DialogButton(this, DlgTr("&Yes"), "OKBtn", false);
   connect(yes, &QPushButton::clicked, this, &QDialog::accept);
-  auto* no = new QPushButton(DlgTr("&No"), this);
-  no->setObjectName(QStringLiteral("CancelBtn"));
-  no->setDefault(true);
+  auto* no = DialogButton(this, DlgTr("&No"), "CancelBtn", true);
   connect(no, &QPushButton::clicked, this, &QDialog::reject);
   buttons->addWidget(yes);
   buttons->addWidget(no);

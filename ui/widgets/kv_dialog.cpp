@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -32,6 +33,14 @@ void SetReadOnlyTabStops(QWidget& parent, bool value) {
         (memo != nullptr && memo->isReadOnly()))
       w->setFocusPolicy(policy);
   }
+}
+
+QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name, bool isDefault) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  button->setDefault(isDefault);
+  return button;
 }
 
 TKvDialog::TKvDialog(QWidget* parent) : QDialog(parent) {}

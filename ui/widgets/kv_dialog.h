@@ -20,6 +20,12 @@ QWidget* MainWindow();
 // Sets whether every label and read-only edit below parent takes part in tabbing.
 void SetReadOnlyTabStops(QWidget& parent, bool value);
 
+class QPushButton;
+
+// A push button of a dialog under its documented name: the default button (Enter), or
+// one that Enter never presses.
+QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name, bool isDefault);
+
 class TKvDialog : public QDialog {
   Q_OBJECT
  public:

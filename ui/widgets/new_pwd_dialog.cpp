@@ -64,13 +64,9 @@ TNewPwdDialog::TNewPwdDialog(QWidget* parent) : TKvDialog(parent) {
   bottom->addWidget(new QLabel(DlgTr("Quality:"), this));
   m_bar = new TQualityBar(this);
   bottom->addWidget(m_bar, 1);
-  auto* ok = new QPushButton(DlgTr("OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setDefault(true);
+  auto* ok = DialogButton(this, DlgTr("OK"), "OKBtn", true);
   connect(ok, &QPushButton::clicked, this, &TNewPwdDialog::accept);
-  auto* cancel = new QPushButton(DlgTr("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  cancel->setAutoDefault(false);
+  auto* cancel = DialogButton(this, DlgTr("Cancel"), "CancelBtn", false);
   connect(cancel, &QPushButton::clicked, this, &TNewPwdDialog::reject);
   bottom->addWidget(ok);
   bottom->addWidget(cancel);

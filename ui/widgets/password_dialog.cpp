@@ -62,17 +62,11 @@ TPasswordDialog::TPasswordDialog(QWidget* parent) : TKvDialog(parent) {
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  m_skip = new QPushButton(DlgTr("&Skip"), this);
-  m_skip->setObjectName(QStringLiteral("btnSkip"));
-  m_skip->setAutoDefault(false);
+  m_skip = DialogButton(this, DlgTr("&Skip"), "btnSkip", false);
   connect(m_skip, &QPushButton::clicked, this, [this] { done(mrYes); });
-  auto* ok = new QPushButton(DlgTr("OK"), this);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setDefault(true);
+  auto* ok = DialogButton(this, DlgTr("OK"), "OKBtn", true);
   connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
-  auto* cancel = new QPushButton(DlgTr("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  cancel->setAutoDefault(false);
+  auto* cancel = DialogButton(this, DlgTr("Cancel"), "CancelBtn", false);
   connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   for (QPushButton* b : {m_skip, ok, cancel}) bottom->addWidget(b);
   layout->addLayout(bottom);

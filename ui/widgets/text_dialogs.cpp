@@ -23,12 +23,8 @@ namespace {
 // "OK" (Enter) and "Cancel" (Esc) of the three dialogs.
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* box = new QDialogButtonBox(dialog);
-  QPushButton* ok = box->addButton(DlgTr("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("OKBtn"));
-  ok->setDefault(true);
-  QPushButton* cancel = box->addButton(DlgTr("Cancel"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  cancel->setAutoDefault(false);
+  box->addButton(DialogButton(box, DlgTr("OK"), "OKBtn", true), QDialogButtonBox::AcceptRole);
+  box->addButton(DialogButton(box, DlgTr("Cancel"), "CancelBtn", false), QDialogButtonBox::RejectRole);
   QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return box;
