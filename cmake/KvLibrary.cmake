@@ -8,8 +8,13 @@
 # test program <target>_tests, registered with CTest under the folder's label test by
 # test, and once more as a whole (<target>_tests_whole) so that a test that needs
 # another's leftovers, or spoils a later one, shows.
+# A folder of windows names its test main (TEST_MAIN kv_widget_test_main: a display of
+# its own) and further labels of its tests (EXTRA_LABELS widgets).
 function(kv_library target)
-  cmake_parse_arguments(KV "" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(KV "" "LABEL;TEST_MAIN" "DEPS;TEST_DEPS;EXTRA_LABELS" ${ARGN})
+  if(NOT KV_TEST_MAIN)
+    set(KV_TEST_MAIN kv_test_main)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "(_test|/main)\\.cpp$")
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -33,8 +38,13 @@ function(kv_library target)
     endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     if(tests)
+      # Further labels go to every test of the folder: the discovered tests take
+      # their properties through a script that flattens a list of labels.
+      if(KV_EXTRA_LABELS)
+        set_property(DIRECTORY APPEND PROPERTY LABELS ${KV_EXTRA_LABELS})
+      endif()
       add_executable(${target}_tests ${tests})
-      target_link_libraries(${target}_tests PRIVATE ${target} ${testing_libs} kv_test_main
+      target_link_libraries(${target}_tests PRIVATE ${target} ${testing_libs} ${KV_TEST_MAIN}
                                                     ${KV_TEST_DEPS})
       target_compile_definitions(${target}_tests PRIVATE
         KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QT_NO_KEYWORDS)

@@ -165,6 +165,8 @@ bool TExtFtp::AcceptCertificate(const TPeerCertificate& cert, bool verify) {
   m_certInfo.Issuer = cert.issuer;
   m_certInfo.Fingerprint = cert.fingerprint;
   m_certInfo.ValidUntil = FtpLocalDateTime(cert.notAfter);
+  m_certInfo.SerialNumberHex = cert.serialNumber;
+  m_certInfo.VerifyError = cert.verified ? QString() : cert.verifyError;
   bool accepted;
   if (m_verifyPeerMode == 2) {
     const QString pin = NormalizedFingerprint(m_peerFingerprint);

@@ -41,8 +41,10 @@ struct TCerticateInfo {
   std::uint32_t SerialNumber = 0;  // 0 when the serial number is longer than 32 bits
   QString Server;
   QString Issuer;
-  QString Fingerprint;
+  QString Fingerprint;       // SHA-256
   TDateTime ValidUntil = 0;  // local
+  QString SerialNumberHex;   // the whole serial number, hex pairs joined by ":"
+  QString VerifyError;       // why the chain or host name check failed; empty when it passed
 };
 
 // Answers whether the user accepts the server certificate.

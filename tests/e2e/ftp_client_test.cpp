@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,6 +46,10 @@ TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
   if (c.secureMode != 0) {
     EXPECT_TRUE(ftp->CertInfo().Issuer.contains(u"Korvane Test CA"_qs)) << ftp->CertInfo().Issuer.toStdString();
     EXPECT_FALSE(ftp->Fingerprint().isEmpty());
+    // The whole serial number, however long, for the certificate dialog.
+    static const QRegularExpression kHexPairs(u"^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2})*$"_qs);
+    EXPECT_TRUE(kHexPairs.match(ftp->CertInfo().SerialNumberHex).hasMatch())
+        << ftp->CertInfo().SerialNumberHex.toStdString();
   }
 
   // Three missing levels below the start folder.

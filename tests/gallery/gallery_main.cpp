@@ -1,0 +1,67 @@
+// kvgallery [--out DIR] [--folder NAME] [--scale N] [--check] [--locale-dir DIR]
+// Shows every registered window in both looks and languages on a display of its own,
+// writes their pictures to DIR and, with --check, exits 1 when a check finds a fault.
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/gallery/gallery_run.h"
+#include "tests/support/test_home.h"
+#include "tests/support/widgets/display_fixture.h"
+#include "tests/support/widgets/widget_app.h"
+#include "ui/widgets/testing/ui_gallery.h"
+
+namespace {
+
+bool ParseOptions(int argc, char** argv, TGalleryOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(a, "--check") == 0) {
+      o.check = true;
+    } else if (std::strcmp(a, "--out") == 0 && hasValue) {
+      o.outDir = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strcmp(a, "--folder") == 0 && hasValue) {
+      o.folder = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strcmp(a, "--locale-dir") == 0 && hasValue) {
+      o.localeDir = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strcmp(a, "--scale") == 0 && hasValue) {
+      o.scale = std::atoi(argv[++i]);
+      if (o.scale < 1 || o.scale > 4) return false;
+    } else {
+      return false;
+    }
+  }
+  return !o.outDir.isEmpty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TGalleryOptions options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fputs("usage: kvgallery --out DIR [--folder NAME] [--scale 1-4] [--check] "
+               "[--locale-dir DIR]\n", stderr);
+    return 2;
+  }
+  // Samples may read settings: never the user's own.
+  const TTestHome home;
+  const TDisplayFixture display(1400 * options.scale, 900 * options.scale);
+  if (options.scale != 1) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
+  QApplication app(argc, argv);
+  PinWidgetLook(app);
+  TGallery gallery;
+  RegisterUiGallery(gallery);
+  if (!QDir().mkpath(options.outDir)) {
+    std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));
+    return 1;
+  }
+  const QStringList findings = RunGallery(gallery, options);
+  for (const QString& f : findings) std::fprintf(stderr, "%s\n", qPrintable(f));
+  std::fprintf(stderr, "kvgallery: %s, findings in %s/findings.txt\n",
+               findings.isEmpty() ? "no findings" : "checks found faults", qPrintable(options.outDir));
+  return options.check && !findings.isEmpty() ? 1 : 0;
+}

@@ -1,0 +1,94 @@
+#include "tests/gallery/gallery_run.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+#include <QTextStream>
+#include <QWidget>
+
+#include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/style_utils.h"
+#include "ui/widgets/ui_language.h"
+
+namespace {
+
+// The largest work area a window of the suite must fit, in pixels.
+constexpr QSize kSmallWorkArea(1280, 720);
+constexpr int kThumbWidth = 420;
+
+struct TShot {
+  QString name;
+  QImage image;
+};
+
+QStringList CheckWindow(QWidget& w) {
+  QStringList found;
+  if (w.width() > kSmallWorkArea.width() || w.height() > kSmallWorkArea.height())
+    found << QStringLiteral("is %1x%2, larger than a 1280x720 work area").arg(w.width()).arg(w.height());
+  for (const QString& s : CutOffTexts(w)) found << QStringLiteral("cut off: ") + s;
+  for (const QString& s : ClashingAccelerators(w)) found << QStringLiteral("accelerators clash: ") + s;
+  for (const QString& s : UnreachableControls(w)) found << QStringLiteral("not reached by Tab: ") + s;
+  return found;
+}
+
+QImage ContactSheet(const QList<TShot>& shots, const QPalette& palette) {
+  const int columns = 3;
+  const int cell = kThumbWidth + 20;
+  int rowHeight = 0;
+  for (const TShot& s : shots)
+    rowHeight = std::max(rowHeight, s.image.scaledToWidth(std::min(kThumbWidth, s.image.width())).height());
+  rowHeight += 30;
+  const int rows = (static_cast<int>(shots.size()) + columns - 1) / columns;
+  QImage sheet(columns * cell, std::max(1, rows) * rowHeight, QImage::Format_RGB32);
+  sheet.fill(palette.color(QPalette::Window));
+  QPainter p(&sheet);
+  p.setPen(palette.color(QPalette::WindowText));
+  for (int i = 0; i < shots.size(); ++i) {
+    const QPoint at((i % columns) * cell + 10, (i / columns) * rowHeight + 5);
+    const QImage& img = shots[i].image;
+    p.drawImage(at + QPoint(0, 18), img.width() > kThumbWidth ? img.scaledToWidth(kThumbWidth, Qt::SmoothTransformation) : img);
+    p.drawText(at + QPoint(0, 12), shots[i].name);
+  }
+  return sheet;
+}
+
+}  // namespace
+
+QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) {
+  QStringList findings;
+  SetDarkStyleName(QString::fromLatin1(kDarkStyleName));
+  const QString suffix = options.scale == 1 ? QString() : QStringLiteral("@%1x").arg(options.scale);
+  for (const QString& lang : {QStringLiteral("en"), QStringLiteral("de")}) {
+    UseDialogLanguage(lang, options.localeDir);
+    for (const bool dark : {false, true}) {
+      SetDarkMode(dark);
+      const QString look = lang + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + suffix;
+      QList<TShot> shots;
+      for (const TGallerySample& sample : gallery.samples()) {
+        if (!options.folder.isEmpty() && sample.folder != options.folder) continue;
+        const std::unique_ptr<QWidget> w = sample.make();
+        ActivateWindow(*w);
+        QApplication::processEvents();
+        const QString name = sample.folder + QLatin1Char('-') + sample.name;
+        const QImage image = w->grab().toImage();
+        image.save(options.outDir + QLatin1Char('/') + look + QLatin1Char('-') + name + QStringLiteral(".png"));
+        shots.push_back({name, image});
+        if (!options.check || dark) continue;
+        for (const QString& f : CheckWindow(*w))
+          findings << QStringLiteral("%1/%2/%3: %4").arg(lang, sample.folder, sample.name, f);
+      }
+      ContactSheet(shots, QApplication::palette())
+          .save(options.outDir + QStringLiteral("/sheet-") + look + QStringLiteral(".png"));
+    }
+  }
+  SetDarkMode(false);
+  QFile file(options.outDir + QStringLiteral("/findings.txt"));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QTextStream out(&file);
+    for (const QString& f : findings) out << f << '\n';
+  }
+  return findings;
+}

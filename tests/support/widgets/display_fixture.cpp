@@ -1,0 +1,90 @@
+#include "tests/support/widgets/display_fixture.h"
+
+#include <QByteArray>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads the display number that Xvfb writes to the pipe once it accepts clients.
+// Empty when the server ends or stays silent for 20 seconds.
+QByteArray ReadDisplayNumber(int fd) {
+  QByteArray number;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) return {};
+    char c = 0;
+    const ssize_t n = read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    if (c == '\n') return number;
+    number.append(c);
+  }
+}
+
+void UseOffscreen(const char* why) {
+  std::fprintf(stderr, "display fixture: %s; windows are drawn offscreen\n", why);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace
+
+TDisplayFixture::TDisplayFixture(int width, int height) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    UseOffscreen("no pipe for the X server");
+    return;
+  }
+  const std::string fdText = std::to_string(fds[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const char* argv[] = {"Xvfb",    "-displayfd", fdText.c_str(), "-screen", "0",
+                        screen.c_str(), "-nolisten", "tcp",  "-noreset", nullptr};
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The server ends with the program that started it, even when that one crashes,
+    // and keeps none of its output channels (ctest waits for them to close).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    fcntl(fds[1], F_SETFD, 0);
+    execvp("Xvfb", const_cast<char**>(argv));
+    _exit(127);
+  }
+  const int rc = pid < 0 ? errno : 0;
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    UseOffscreen("Xvfb cannot be started");
+    return;
+  }
+  const QByteArray number = ReadDisplayNumber(fds[0]);
+  close(fds[0]);
+  if (number.isEmpty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    UseOffscreen("Xvfb did not report a display");
+    return;
+  }
+  m_pid = pid;
+  m_display = QStringLiteral(":") + QString::fromLatin1(number);
+  qputenv("DISPLAY", m_display.toLatin1());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qunsetenv("WAYLAND_DISPLAY");
+}
+
+TDisplayFixture::~TDisplayFixture() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGTERM);
+  waitpid(m_pid, nullptr, 0);
+}

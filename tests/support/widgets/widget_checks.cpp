@@ -1,0 +1,140 @@
+#include "tests/support/widgets/widget_checks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMetaObject>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+TModalAnswer::TModalAnswer(std::function<void(QWidget&)> action) : m_timer(new QTimer) {
+  m_timer->setInterval(5);
+  QObject::connect(m_timer, &QTimer::timeout, m_timer, [this, action = std::move(action)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    m_timer->stop();
+    m_answered = true;
+    action(*modal);
+  });
+  m_timer->start();
+}
+
+TModalAnswer::~TModalAnswer() { delete m_timer; }
+
+bool ActivateWindow(QWidget& window) {
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return false;
+  window.activateWindow();
+  window.raise();
+  return QTest::qWaitForWindowActive(&window);
+}
+
+namespace {
+
+QString NameOf(const QWidget* w) {
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                   : w->objectName();
+}
+
+// The text a control shows with its accelerator marks, empty for other controls.
+QString ShownText(const QWidget* w) {
+  if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+  if (const auto* l = qobject_cast<const QLabel*>(w)) return l->textFormat() == Qt::RichText ? QString() : l->text();
+  if (const auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+  return {};
+}
+
+bool IsCutOff(const QWidget* w) {
+  if (w->property("kvElides").toBool()) return false;
+  const QSize need = w->sizeHint();
+  if (const auto* l = qobject_cast<const QLabel*>(w)) {
+    if (l->text().isEmpty() || !l->pixmap().isNull()) return false;
+    if (l->wordWrap()) return l->height() < l->heightForWidth(l->width());
+    return l->width() < need.width() || l->height() < l->minimumSizeHint().height();
+  }
+  if (const auto* g = qobject_cast<const QGroupBox*>(w))
+    return !g->title().isEmpty() && g->width() < g->minimumSizeHint().width();
+  if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+    return !b->text().isEmpty() && (b->width() < need.width() || b->height() < need.height());
+  return false;
+}
+
+QChar AcceleratorOf(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+bool TakesTabFocus(const QWidget* w) {
+  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+}  // namespace
+
+QStringList TabOrder(QWidget& window) {
+  QStringList order;
+  QWidget* start = QApplication::focusWidget();
+  if (start == nullptr || start->window() != &window) return order;
+  QWidget* current = start;
+  // A window has far fewer controls than this; the bound ends a walk that never
+  // comes back to its start (a control that keeps the focus).
+  for (int step = 0; step < 200; ++step) {
+    order << NameOf(current);
+    QTest::keyClick(current, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    if (next == nullptr || next == start || next == current) break;
+    current = next;
+  }
+  return order;
+}
+
+QStringList UnreachableControls(QWidget& window) {
+  const QStringList reached = TabOrder(window);
+  QStringList missing;
+  for (const QWidget* w : window.findChildren<QWidget*>())
+    if (TakesTabFocus(w) && !reached.contains(NameOf(w))) missing << NameOf(w);
+  return missing;
+}
+
+QStringList CutOffTexts(const QWidget& window) {
+  QStringList cut;
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || !IsCutOff(w)) continue;
+    cut << QStringLiteral("%1 \"%2\" is %3x%4, needs %5x%6")
+               .arg(NameOf(w), ShownText(w))
+               .arg(w->width())
+               .arg(w->height())
+               .arg(w->sizeHint().width())
+               .arg(w->sizeHint().height());
+  }
+  return cut;
+}
+
+QStringList ClashingAccelerators(const QWidget& window) {
+  QMap<QChar, QStringList> byKey;
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    const QChar key = AcceleratorOf(ShownText(w));
+    if (!key.isNull()) byKey[key] << ShownText(w);
+  }
+  QStringList clashes;
+  for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+    if (it.value().size() > 1) clashes << QStringLiteral("&%1: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
+  return clashes;
+}
+
+bool FireTimer(QObject& owner, const QString& name) {
+  auto* timer = owner.findChild<QTimer*>(name);
+  if (timer == nullptr || !timer->isActive()) return false;
+  if (timer->isSingleShot()) timer->stop();
+  return QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}

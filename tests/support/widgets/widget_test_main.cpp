@@ -1,0 +1,30 @@
+// Entry point of test programs that show windows: a home of its own, then a display of
+// its own (tests/support/widgets/display_fixture.h), a QApplication in the Fusion look
+// with DejaVu Sans as its font, so that sizes and pictures are the same on every
+// machine, and the fresh start of the program-wide state after each test.
+#include <QApplication>
+#include <clocale>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <openssl/crypto.h>
+
+#include "tests/support/fresh_start_listener.h"
+#include "tests/support/test_home.h"
+#include "tests/support/widgets/display_fixture.h"
+#include "tests/support/widgets/widget_app.h"
+
+int main(int argc, char** argv) {
+  const TTestHome home;
+  if (!home.isValid()) {
+    std::fputs("widget test main: cannot create a home for the tests\n", stderr);
+    return 1;
+  }
+  const TDisplayFixture display;
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+  ::testing::InitGoogleTest(&argc, argv);
+  std::setlocale(LC_ALL, "C.UTF-8");
+  QApplication app(argc, argv);
+  PinWidgetLook(app);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshStartListener);
+  return RUN_ALL_TESTS();
+}

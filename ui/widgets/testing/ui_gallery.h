@@ -1,0 +1,5 @@
+#pragma once
+// The sample set-ups of the kit's windows for the gallery (tests/support/widgets/gallery.h).
+class TGallery;
+
+void RegisterUiGallery(TGallery& gallery);
