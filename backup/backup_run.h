@@ -455,7 +455,14 @@ class TBackupRun final : public IRunControl {
   QString SourceVolumeLabel() const;
   TAutoTask* AutoTaskOf(int nr) const;
   void SetExitCode(int code, int nr);
-  // Preparation.
+  // Preparation. Its steps: the run's state reset for a new run; an invalid task
+  // refused with its log lines (true when refused); the progress window opened, the
+  // destination text expanded and the program before the backup run (false: the run
+  // is cancelled); the end of a run cancelled before it started.
+  void ResetRunState();
+  bool RefuseInvalidTask(int Nr, const QString& ATaskPath, const QString& description);
+  bool OpenProgress(int Nr);
+  void EndCancelledPreparation(int Nr);
   bool TakeTaskLock(const QString& ATaskPath);
   // The progress window's wait value for an interaction mode: the automatic wait
   // time, -1 quiet, that time + 0x1000 prompting on errors, -2 quiet with errors, 0.
@@ -483,6 +490,10 @@ class TBackupRun final : public IRunControl {
   bool SetUpLocalDestination(QString& x);
   bool CheckFirstDestFolder(const QString& x) const;
   bool SetUpBaseFolder(int Nr, const QString& x);
+  // The steps of SetUpBaseFolder: the step folder of a stepped schedule (BaseDir
+  // becomes it; false when it could not be made) and the "Backup mode" lines.
+  bool EnterStepFolder(const TSchedule& s);
+  void LogBackupMode();
   static QString StepDescription(const TSchedule& s);
   // Folder loop.
   bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
@@ -502,6 +513,15 @@ class TBackupRun final : public IRunControl {
   int ShowRunStatus(TResultStatus mode, quint32 colour, bool amounts, const QString& status2,
                     const QString& status1);
   void ReportFailedRunEvent(const QString& text);
+  // The steps of CompleteRun: the outcome shown and booked by the run's status (the
+  // progress window's answer: its after-run action and log flag), the outcome of a
+  // run with errors or warnings, the end of a network connection, the "Status:" lines
+  // written to the log, and the log shown and the after-run action announced.
+  int ShowRunOutcome(int Nr);
+  int ShowProblemsOutcome(int Nr, int code, const QString& status2);
+  void EndNetConnection();
+  QStringList StatusReport(const QString& statusLabel);
+  void AnnounceAfterRunAction(int code);
   void FinishBaseFolder();
   void ExternalProgramAfter(int runState);
   TDateTime ClockDateTime() const;

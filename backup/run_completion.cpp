@@ -123,6 +123,31 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
   m_inhibitor = -1;
 
+  const int code = ShowRunOutcome(Nr);
+  EndNetConnection();
+  const QString statusLabel = QStringLiteral("  ") + Tr("Status: ");
+  const QStringList report = StatusReport(statusLabel);
+  AnnounceAfterRunAction(code);
+
+  if (!m_runSucceeded) {
+    t.RestoreDirCounts();
+  } else if (TAutoTask* autoTask = AutoTaskOf(Nr)) {
+    if (autoTask->SchedProps.StepMode > 0) autoTask->SchedProps.LastZyk = autoTask->SchedProps.AktZyk;
+    autoTask->LastTime = QtToDateTime(StartTime);
+  }
+  if (ExtProgFailed) StatusText += QStringLiteral(" (") + Tr("External program failed") + u')';
+  try {
+    m_mail->SendMail(t.MailMode, t.MailData, StartTime, EndTime, t.LoadedTaskName,
+                     Tr("Backup on "), report.join(QStringLiteral("\r\n")),
+                     statusLabel + StatusText, Counters.Errors > 0 || !m_runSucceeded, IaMode);
+  } catch (const std::exception& e) {
+    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
+                      QString::fromLocal8Bit(e.what()) + u')');
+  }
+  return ModalResultToActionIndex(code);
+}
+
+int TBackupRun::ShowRunOutcome(int Nr) {
   int code = ActionIndexToModalResult(m_command.BuAction);
   const QString status2 = SyncWarning ? Tr("Warning: There were errors during synchronization!")
                                       : QStringLiteral(" ");
@@ -145,30 +170,38 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
     StatusText = Tr("OK");
     m_runSucceeded = true;
   } else if (FailureText.isEmpty()) {
-    QString text =
-        Counters.Errors == 0
-            ? CountText(Counters.Warnings, "1 warning", "%u warnings") + Tr(" during backup")
-            : CountText(Counters.Errors, "1 error", "%u errors") + Tr(" during backup");
-    if (Counters.Errors > 0 && Counters.BytesNotCopied > 0)
-      text += QStringLiteral(" (") + SizeToText(true, Counters.BytesNotCopied) + u')';
-    if (m_exitCode == 0) SetExitCode(4, Nr);
-    if (WaitValue == -1) {
-      ReportFailedRunEvent(text);
-      code = m_ui->Terminate();
-    } else {
-      code = ShowRunStatus(Counters.Errors == 0 ? TResultStatus::psWarning : TResultStatus::psError,
-                           kColourFailed, true, status2,
-                           text + QStringLiteral(" - ") + CopyProgressText());
-    }
-    StatusText = text;
-    m_runSucceeded = true;
+    code = ShowProblemsOutcome(Nr, code, status2);
   } else {
     if (m_exitCode == 0) SetExitCode(4, Nr);
     if (WaitValue == -1) ReportFailedRunEvent(FailureText);
     else code = ShowRunStatus(TResultStatus::psError, kColourFailed, false, status2, FailureText);
     StatusText = FailureText;
   }
+  return code;
+}
 
+int TBackupRun::ShowProblemsOutcome(int Nr, int code, const QString& status2) {
+  QString text =
+      Counters.Errors == 0
+          ? CountText(Counters.Warnings, "1 warning", "%u warnings") + Tr(" during backup")
+          : CountText(Counters.Errors, "1 error", "%u errors") + Tr(" during backup");
+  if (Counters.Errors > 0 && Counters.BytesNotCopied > 0)
+    text += QStringLiteral(" (") + SizeToText(true, Counters.BytesNotCopied) + u')';
+  if (m_exitCode == 0) SetExitCode(4, Nr);
+  if (WaitValue == -1) {
+    ReportFailedRunEvent(text);
+    code = m_ui->Terminate();
+  } else {
+    code = ShowRunStatus(Counters.Errors == 0 ? TResultStatus::psWarning : TResultStatus::psError,
+                         kColourFailed, true, status2,
+                         text + QStringLiteral(" - ") + CopyProgressText());
+  }
+  StatusText = text;
+  m_runSucceeded = true;
+  return code;
+}
+
+void TBackupRun::EndNetConnection() {
   QString share, user;
   const int cancelled = NetShares().CancelNetConnection(share, user);
   if (cancelled == 0)
@@ -178,20 +211,24 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
     m_log->WriteToLog(QStringLiteral("  *** ") +
                       SafeFormat(Tr("Error on terminating the connection as \"%1:s\" to \"%0:s\": %2:s"),
                                  share, user, SystemErrorText(static_cast<std::uint32_t>(cancelled))));
+}
 
+QStringList TBackupRun::StatusReport(const QString& statusLabel) {
   const qint64 seconds = std::max<qint64>(0, StartTime.secsTo(EndTime));
   const QString elapsed = QStringLiteral("%1:%2:%3")
                               .arg(seconds / 3600, 2, 10, QChar(u'0'))
                               .arg((seconds / 60) % 60, 2, 10, QChar(u'0'))
                               .arg(seconds % 60, 2, 10, QChar(u'0'));
-  const QString statusLabel = QStringLiteral("  ") + Tr("Status: ");
   QStringList report{statusLabel + StatusText + QStringLiteral(" - ") + Tr("Elapsed time: ") +
                      elapsed};
   const QString indent(statusLabel.size(), u' ');
   report << indent + Tr("Backup: ") + CopyProgressText();
   if (SyncFlag) report << indent + Tr("Synchronization: ") + DeletedText(Counters.DeletedFiles);
   for (const QString& line : report) m_log->WriteToLog(1, line);
+  return report;
+}
 
+void TBackupRun::AnnounceAfterRunAction(int code) {
   if (code & kShowLogFlag) {
     if (!m_log->LastLogFile().isEmpty()) {
       m_log->FlushLogFile(0);
@@ -209,21 +246,4 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
     m_log->WriteToLog(notice);
     AddToMail(notice);
   }
-
-  if (!m_runSucceeded) {
-    t.RestoreDirCounts();
-  } else if (TAutoTask* autoTask = AutoTaskOf(Nr)) {
-    if (autoTask->SchedProps.StepMode > 0) autoTask->SchedProps.LastZyk = autoTask->SchedProps.AktZyk;
-    autoTask->LastTime = QtToDateTime(StartTime);
-  }
-  if (ExtProgFailed) StatusText += QStringLiteral(" (") + Tr("External program failed") + u')';
-  try {
-    m_mail->SendMail(t.MailMode, t.MailData, StartTime, EndTime, t.LoadedTaskName,
-                     Tr("Backup on "), report.join(QStringLiteral("\r\n")),
-                     statusLabel + StatusText, Counters.Errors > 0 || !m_runSucceeded, IaMode);
-  } catch (const std::exception& e) {
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
-                      QString::fromLocal8Bit(e.what()) + u')');
-  }
-  return ModalResultToActionIndex(code);
 }

@@ -134,39 +134,8 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   m_log->InitLog(Tr("Data backup"));
   m_inhibitor = m_services.inhibit(!t.DisplayOff);
   const QString description = RunDescription(Nr, ATaskPath);
-
-  const QString destText = t.BuFtp ? t.FtpPar.Host : t.Destination;
-  const bool valid = !destText.isEmpty() && !t.Dirs.empty();
-  StartTime = Now();
-  t.ActPwd.clear();
-  CopyVol = SuspTime = CopyTime = 0;
-  TimeOutCount = t.TimeOutMax;
-  SavedSuspTime = Now();
-  BuStatus = TBuStatus::bsOK;
-  Counters = {};
-  ExtProgFailed = SyncWarning = false;
-  FailureText.clear();
-  StatusText.clear();
-
-  // A destination inside a source folder would back up the backup, and a path that
-  // names no file or lies nowhere in particular reaches the wrong place: refused as
-  // an invalid task like a task without destination or source folders.
-  const QString unusableKey = valid ? UnusablePathKey(t, GetRunDestination()) : QString();
-  if (!valid || !unusableKey.isEmpty() || DestinationInsideSource()) {
-    m_log->BeginLog(StartTime, description);
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
-                      QStringLiteral(": ") + ATaskPath);
-    const QString rule =
-        !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
-        : destText.isEmpty()
-            ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
-                       : Tr("No destination given (key \"Destination\")"))
-        : t.Dirs.empty() ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
-                         : Tr("The destination lies inside a source directory");
-    m_log->WriteToLog(QStringLiteral("      -> ") + rule);
-    SetExitCode(6, Nr);
-    return false;
-  }
+  ResetRunState();
+  if (RefuseInvalidTask(Nr, ATaskPath, description)) return false;
 
   if (!TakeTaskLock(ATaskPath)) {
     m_log->BeginLog(StartTime, description);
@@ -197,29 +166,73 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   m_log->BeginLog(StartTime, FullDesc);
   WriteHeaderLines(Nr, ATaskPath);
 
-  bool cancel = !AcceptTimeSlot();
+  if (AcceptTimeSlot() && OpenProgress(Nr)) return true;
+  EndCancelledPreparation(Nr);
+  return false;
+}
 
-  if (!cancel) {
-    TProgressOptions options{TProgressOption::poBackup, TProgressOption::poMinimize,
-                             TProgressOption::poPause};
-    if (Nr < 0 || (Nr > 0 && IsLastLogonTask(Nr))) options.insert(TProgressOption::poAction);
-    if (Nr > 0) options.insert(TProgressOption::poAutoTask);
-    const QString code = StartedByCode(m_state->StartedBy);
-    const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
-    m_ui->ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
-                       m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
-    m_ui->ProcessMessages();
-    if (!m_ui->EditorVisible() && WaitValue >= 0 && !Host.DownTask) m_ui->LastAppToFront();
-    BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
-                                                                          : t.Destination,
-                                                                ModeIndex),
-                                         SourceVolumeLabel(), t.BackupCount,
-                                         TNameContext{m_state});
-    if (t.BuPreCmd.Wait & TExternalProg::kProgActive) cancel = !ExternalProgramBefore();
-    if (cancel) m_ui->CloseProgress();
-  }
-  if (!cancel) return true;
+void TBackupRun::ResetRunState() {
+  TBackupTask& t = *m_task;
+  StartTime = Now();
+  t.ActPwd.clear();
+  CopyVol = SuspTime = CopyTime = 0;
+  TimeOutCount = t.TimeOutMax;
+  SavedSuspTime = Now();
+  BuStatus = TBuStatus::bsOK;
+  Counters = {};
+  ExtProgFailed = SyncWarning = false;
+  FailureText.clear();
+  StatusText.clear();
+}
 
+bool TBackupRun::RefuseInvalidTask(int Nr, const QString& ATaskPath, const QString& description) {
+  const TBackupTask& t = *m_task;
+  const QString destText = t.BuFtp ? t.FtpPar.Host : t.Destination;
+  const bool valid = !destText.isEmpty() && !t.Dirs.empty();
+  // A destination inside a source folder would back up the backup, and a path that
+  // names no file or lies nowhere in particular reaches the wrong place: refused as
+  // an invalid task like a task without destination or source folders.
+  const QString unusableKey = valid ? UnusablePathKey(t, GetRunDestination()) : QString();
+  if (valid && unusableKey.isEmpty() && !DestinationInsideSource()) return false;
+  m_log->BeginLog(StartTime, description);
+  m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
+                    QStringLiteral(": ") + ATaskPath);
+  const QString rule =
+      !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
+      : destText.isEmpty()
+          ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
+                     : Tr("No destination given (key \"Destination\")"))
+      : t.Dirs.empty() ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
+                       : Tr("The destination lies inside a source directory");
+  m_log->WriteToLog(QStringLiteral("      -> ") + rule);
+  SetExitCode(6, Nr);
+  return true;
+}
+
+bool TBackupRun::OpenProgress(int Nr) {
+  const TBackupTask& t = *m_task;
+  TProgressOptions options{TProgressOption::poBackup, TProgressOption::poMinimize,
+                           TProgressOption::poPause};
+  if (Nr < 0 || (Nr > 0 && IsLastLogonTask(Nr))) options.insert(TProgressOption::poAction);
+  if (Nr > 0) options.insert(TProgressOption::poAutoTask);
+  const QString code = StartedByCode(m_state->StartedBy);
+  const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
+  m_ui->ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
+                     m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
+  m_ui->ProcessMessages();
+  if (!m_ui->EditorVisible() && WaitValue >= 0 && !Host.DownTask) m_ui->LastAppToFront();
+  BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
+                                                                        : t.Destination,
+                                                              ModeIndex),
+                                       SourceVolumeLabel(), t.BackupCount,
+                                       TNameContext{m_state});
+  if (!(t.BuPreCmd.Wait & TExternalProg::kProgActive) || ExternalProgramBefore()) return true;
+  m_ui->CloseProgress();
+  return false;
+}
+
+void TBackupRun::EndCancelledPreparation(int Nr) {
+  const TBackupTask& t = *m_task;
   if (m_log->CurrentLogMode() >= 3) m_log->WriteToLog();
   const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
                       DateTimeText(Now()) + QStringLiteral(" - ") + FullDesc;
@@ -228,7 +241,6 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   m_mail->SendMail(t.MailMode, t.MailData, StartTime, Now(), t.LoadedTaskName, Tr("Backup on "),
                    Tr("Backup was canceled!"), Tr("Canceled by user"), true, IaMode);
   SetExitCode(4, Nr);
-  return false;
 }
 
 bool TBackupRun::ObtainPassword(const QString& description, int Nr) {

@@ -192,50 +192,11 @@ bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
   }
   bool stepOk = true;
   const TAutoTask* autoTask = AutoTaskOf(Nr);
-  if (autoTask && autoTask->SchedProps.StepMode > 0) {
-    m_stepped = true;
-    const TSchedule& s = autoTask->SchedProps;
-    QString name = (s.StepMode == 1 ? QStringLiteral("BD") : QStringLiteral("BW")) +
-                   QStringLiteral("%1").arg(s.AktZyk, s.NumZyk > 99 ? 3 : 2, 10, QChar(u'0'));
-    if (s.SchedMode != TSchedMode::smNormal) {
-      if (FullStep) {
-        if (t.UseArch) t.ClearDest = false;
-        t.UseArch = false;
-        t.ArchBit = true;
-        name += u'F';
-      } else {
-        t.ClearDest = t.DestMode < 4;
-        t.UseArch = true;
-        t.ArchBit = !DiffStep;
-        name += DiffStep ? u'D' : u'I';
-      }
-    }
-    BaseDir = JoinPath(BaseDir, name);
-    stepOk = CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
-    StepDesc = QStringLiteral(" (") + StepDescription(s) + QStringLiteral(")");
-  }
+  if (autoTask && autoTask->SchedProps.StepMode > 0) stepOk = EnterStepFolder(autoTask->SchedProps);
 
   if (t.ClearDest) LastTimestamp = ReadTimestampFile(BaseDir);
   else LastTimestamp = 0;
-  const QString mode = Tr("Backup mode") + QStringLiteral(": ") +
-                       (t.IsZipLayout() ? Tr("Create new zip archives")
-                                        : ModeText + Tr(" to ") + u'"' + BaseDir + u'"');
-  m_log->WriteToLog(1, QStringLiteral("  ") + mode);
-  AddToMail(QStringLiteral("  ") + mode);
-  if (m_log->CurrentLogMode() >= 3 && !t.ClearDest && (ModeIndex == 0 || t.IsZipLayout())) {
-    const QString indent(Tr("Backup mode").size() + 4, u' ');
-    QString detail;
-    if (t.UseArch) {
-      detail = Tr("Archive bit:") + QStringLiteral(" ") + Tr("Use");
-      if (t.ArchBit) detail += QStringLiteral(" + ") + Tr("Reset");
-      if (t.OnlyArch) detail += QStringLiteral(" (") + Tr("Only files with archive bit set") + u')';
-    } else if (!t.IsZipLayout()) {
-      detail = Tr("Compare timestamps");
-      if (t.ArchBit)
-        detail += QStringLiteral(" (") + Tr("Archive bit:") + QStringLiteral(" ") + Tr("Reset") + u')';
-    }
-    if (!detail.isEmpty()) m_log->WriteToLog(3, indent + detail);
-  }
+  LogBackupMode();
   m_ui->SetLockStatus(0);
   if (stepOk) return true;
   const QString line =
@@ -244,6 +205,52 @@ bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
   AddToMail(line);
   FailureText = SafeFormat(Tr("Could not create directory:\r\n\"%s\""), BaseDir);
   return false;
+}
+
+bool TBackupRun::EnterStepFolder(const TSchedule& s) {
+  TBackupTask& t = *m_task;
+  m_stepped = true;
+  QString name = (s.StepMode == 1 ? QStringLiteral("BD") : QStringLiteral("BW")) +
+                 QStringLiteral("%1").arg(s.AktZyk, s.NumZyk > 99 ? 3 : 2, 10, QChar(u'0'));
+  if (s.SchedMode != TSchedMode::smNormal) {
+    if (FullStep) {
+      if (t.UseArch) t.ClearDest = false;
+      t.UseArch = false;
+      t.ArchBit = true;
+      name += u'F';
+    } else {
+      t.ClearDest = t.DestMode < 4;
+      t.UseArch = true;
+      t.ArchBit = !DiffStep;
+      name += DiffStep ? u'D' : u'I';
+    }
+  }
+  BaseDir = JoinPath(BaseDir, name);
+  const bool made = CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
+  StepDesc = QStringLiteral(" (") + StepDescription(s) + QStringLiteral(")");
+  return made;
+}
+
+void TBackupRun::LogBackupMode() {
+  const TBackupTask& t = *m_task;
+  const QString mode = Tr("Backup mode") + QStringLiteral(": ") +
+                       (t.IsZipLayout() ? Tr("Create new zip archives")
+                                        : ModeText + Tr(" to ") + u'"' + BaseDir + u'"');
+  m_log->WriteToLog(1, QStringLiteral("  ") + mode);
+  AddToMail(QStringLiteral("  ") + mode);
+  if (m_log->CurrentLogMode() < 3 || t.ClearDest || (ModeIndex != 0 && !t.IsZipLayout())) return;
+  const QString indent(Tr("Backup mode").size() + 4, u' ');
+  QString detail;
+  if (t.UseArch) {
+    detail = Tr("Archive bit:") + QStringLiteral(" ") + Tr("Use");
+    if (t.ArchBit) detail += QStringLiteral(" + ") + Tr("Reset");
+    if (t.OnlyArch) detail += QStringLiteral(" (") + Tr("Only files with archive bit set") + u')';
+  } else if (!t.IsZipLayout()) {
+    detail = Tr("Compare timestamps");
+    if (t.ArchBit)
+      detail += QStringLiteral(" (") + Tr("Archive bit:") + QStringLiteral(" ") + Tr("Reset") + u')';
+  }
+  if (!detail.isEmpty()) m_log->WriteToLog(3, indent + detail);
 }
 
 QString TBackupRun::StepDescription(const TSchedule& s) {
