@@ -110,15 +110,15 @@ std::int64_t TBackupRun::StoredSize(const QString& path, bool compressed, bool a
 
 void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
   if (TotalSize <= 0) return;
-  const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
+  const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
   const int percent =
       static_cast<int>(100.0 / static_cast<double>(TotalSize) * (bySize ? bytesDone : filesDone));
-  m_ui->SetTotalProgress(percent);
-  if (m_progressNameOf != m_task->LoadedTaskName) {
-    m_progressNameOf = m_task->LoadedTaskName;
+  Ui().SetTotalProgress(percent);
+  if (m_progressNameOf != Task().LoadedTaskName) {
+    m_progressNameOf = Task().LoadedTaskName;
     m_progressName = RemoveExt(GetLastDirName(m_progressNameOf));
   }
-  m_ui->SetProgressInfo(QString(), m_progressName, percent);
+  Ui().SetProgressInfo(QString(), m_progressName, percent);
 }
 
 void TBackupRun::ShowElapsedTime() {
@@ -127,7 +127,7 @@ void TBackupRun::ShowElapsedTime() {
   if (m_elapsedShown && tick == m_elapsedTick) return;
   m_elapsedShown = true;
   m_elapsedTick = tick;
-  m_ui->SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
+  Ui().SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
 }
 
 void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
@@ -146,12 +146,12 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   TCopyProps& p = call.Copy;
   auto worker = std::make_unique<TWinCopyThread>(
       p.RName, p.TName, Encryption.get(), p.Options,
-      static_cast<std::uint32_t>(std::max(m_task->TaskBufferSize, 0x10000)),
+      static_cast<std::uint32_t>(std::max(Task().TaskBufferSize, 0x10000)),
       static_cast<QThread::Priority>(CopyPriority), nullptr, m_services.disk);
-  worker->SetTempDir(m_state->TempFolder);
+  worker->SetTempDir(State().TempFolder);
   worker->SetVerifyDelay(
-      static_cast<std::uint32_t>(m_state->ProgramSettings.OtherSettings.MaxWaitTime));
-  worker->SetNoWriteCache(m_task->NoWriteCache);
+      static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));
+  worker->SetNoWriteCache(Task().NoWriteCache);
   worker->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
   LastTick = Ticks->TickCount();
   LastCount = 0;
@@ -510,7 +510,7 @@ void TBackupRun::ApplyFolderProperties(TFolderWork& w) {
 }
 
 void TBackupRun::ShowExpectedTotal(const TRunCounters& counters) {
-  const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
+  const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
   const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
   if (done > TotalSize) {
     TotalSize = done;
@@ -597,7 +597,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTi
 void TBackupRun::LocateCopy(const TDirCall& call, TFileWork& f) const {
   const bool compressed = f.Form.Compressed;
   const bool encrypted = f.Form.Encrypted;
-  f.Ext = m_task->CompressAsZip     ? QStringLiteral(".zip")
+  f.Ext = Task().CompressAsZip     ? QStringLiteral(".zip")
           : compressed && encrypted ? QStringLiteral(".gze")
           : compressed              ? QStringLiteral(".gz")
           : encrypted               ? QStringLiteral(".enc")
@@ -699,7 +699,7 @@ void TBackupRun::ClearOtherForms(TDirCall& call, const TFileWork& f) {
 }
 
 void TBackupRun::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   const QString& drive = m_command.ReplSourceDrv;
   p = TCopyProps{};
   p.Valid = true;

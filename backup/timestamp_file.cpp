@@ -84,7 +84,7 @@ QString TBackupRun::MakeZipName(const QString& pattern) {
   if (pattern.isEmpty())
     name = QStringLiteral("KV-Zip-") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), QtToDateTime(Now()));
   else
-    name = ReplaceVolumePlaceholders(pattern, SourceVolumeLabel(), m_task->BackupCount,
-                                     TNameContext{m_state, &DefaultVolumeSystem(), Now()});
+    name = ReplaceVolumePlaceholders(pattern, SourceVolumeLabel(), Task().BackupCount,
+                                     TNameContext{&State(), &DefaultVolumeSystem(), Now()});
   return AddExt(name, QStringLiteral("zip"), 0);
 }

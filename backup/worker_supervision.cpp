@@ -55,8 +55,8 @@ void TBackupRun::WatchdogTimer() {
 }
 
 std::unique_ptr<TEncryption> TBackupRun::MakeEncryption() const {
-  return std::make_unique<TEncryption>(m_task->ActPwd.toUtf8(), GetAesKeyMode(),
-                                       static_cast<std::uint32_t>(m_task->TaskBufferSize));
+  return std::make_unique<TEncryption>(Task().ActPwd.toUtf8(), GetAesKeyMode(),
+                                       static_cast<std::uint32_t>(Task().TaskBufferSize));
 }
 
 void TBackupRun::RenewEncryption() {
@@ -68,7 +68,7 @@ void TBackupRun::RenewEncryption() {
 }
 
 bool TBackupRun::IsCopyTimeout() const {
-  const int timeout = m_task ? m_task->CopyTimeout : 0;
+  const int timeout = Task().CopyTimeout;
   return timeout > 0 && WatchdogCount > kTicksPerSecond * timeout;
 }
 
