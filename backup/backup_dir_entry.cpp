@@ -446,13 +446,14 @@ bool TBackupRun::ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector
 bool TBackupRun::FinishFolder(TFolderWork& w, TDirCall& call) {
   const TBackupTask& t = Task();
   Ui().ProcessMessages();
-  if (t.ArchBit && !call.ArchKept && w.IsSub) ClearFolderArchiveBit(w);
+  if (copy_decision::ClearsFolderArchiveBit(t, w.IsSub, call.ArchKept)) ClearFolderArchiveBit(w);
   if (!FinishPendingCopy(call)) return false;
-  if (w.IsSub && ExtDirectoryExists(w.DestDir, false)) {
-    if (t.EmptyDirs && ExtIsEmptyDir(w.DestDir))
-      RemoveEmptyDestFolder(w);
-    else
-      ApplyFolderProperties(w);
+  switch (DecideFolderEnd(
+      t, w.IsSub, [&] { return ExtDirectoryExists(w.DestDir, false); },
+      [&] { return ExtIsEmptyDir(w.DestDir); })) {
+    case TFolderEndAction::feRemoveEmpty: RemoveEmptyDestFolder(w); break;
+    case TFolderEndAction::feApplyProperties: ApplyFolderProperties(w); break;
+    case TFolderEndAction::feNone: break;
   }
   if (t.DeleteFile && (t.DelSourceDelDir & 1) && w.IsSub && ExtIsEmptyDir(w.SrcDir)) {
     const std::uint32_t err = ExtRemoveDir(w.SrcDir, true);
