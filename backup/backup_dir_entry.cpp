@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The per-folder backup: one folder of a source entry and, depth first, every folder
 // below it, each file compared with its copy at the destination and handed to a copy
 // worker. The copy of a file runs while the next files are examined; its end is

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The backup job: loads a task file into the runner, opens its log, runs it and
 // writes the results back into the task file.
 #include <QFileInfo>

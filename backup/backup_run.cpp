@@ -1,3 +1,6 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
+// This one holds the construction of the run with its defaults and the small
+// helpers that every phase uses.
 #include "backup/backup_run.h"
 
 #include "backup/backup_log.h"

@@ -6,10 +6,13 @@
 // the timestamp file, completion and report. It is one object without widgets: the
 // user is reached through IRunUi, the program around it through TRunServices.
 //
-// The code of the class is split by role over several files: backup_job.cpp (the job
-// and the small job helpers), run_preparation.cpp, run_setup.cpp, folder_loop.cpp,
-// run_completion.cpp, timestamp_file.cpp; the per-folder backup, the end of a copy,
-// worker supervision and the logged file operations have files of their own.
+// The class is split over one source file per phase, because each phase is long and
+// all of them work on the run's one state (TRunContext and the members below), which
+// a class per phase would have to hand back and forth: backup_run.cpp (construction
+// and shared helpers), backup_job.cpp (the job), run_preparation.cpp, run_setup.cpp,
+// folder_loop.cpp, run_completion.cpp, timestamp_file.cpp; the per-folder backup
+// (backup_dir_entry.cpp), the end of a copy (copy_finish.cpp), worker supervision
+// (worker_supervision.cpp) and the logged file operations (run_file_ops_binding.cpp).
 //
 // Everything runs on the UI thread. Workers report back through calls queued to it.
 #include <QDateTime>

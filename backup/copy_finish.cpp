@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The end of one file of the per-folder backup: the copy worker is awaited and its
 // copy put in place (old file replaced or kept as a security copy), and the outcome
 // of any file is booked.

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // Third phase of a run: each source folder in list order is located, gets its
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).

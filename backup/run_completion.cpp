@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // Last phase of a run: timestamp file, end lines, the program after the backup, the
 // final status, the status lines, the report mail and the run's result.
 #include "backup/backup_run.h"

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The run of a loaded task and its first phase: log header, keep-awake, task check,
 // locks, password, mode decision, settings lines, time slot, progress window and the
 // program before the backup.

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // Second phase of a run: counters, the destination (connected, tested, created), the
 // base folder of the run with the step folder of stepped schedules, and the mode line.
 // Also the location of source folders for the folder loop.

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The timestamp file a run leaves in its destination, the zip archive name of a run
 // and the mode placeholder of destinations.
 #include <QtEndian>

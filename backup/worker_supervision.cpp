@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The run's side of its workers: waiting for a copy worker while the event loop runs,
 // the watchdog that gives up on a worker without progress, the progress callback with
 // the transfer-rate limit and speed display, and the progress window's pause and
