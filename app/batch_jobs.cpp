@@ -62,7 +62,7 @@ TBuResult TBatchJobs::DoBackupJob(int nr, TInteraction interAct, TThreadPriority
                                   const QString& taskPath) {
   // A task that does not get as far as its run shows no amounts of an earlier one.
   m_run.StartTime = QDateTime();
-  m_run.Counters = {};
+  m_run.Context().ResetCounters();
   m_run.StatusText.clear();
   const TBuResult result = m_run.DoBackupJob(nr, interAct, priority, taskPath);
   // An after-run action that cannot be carried out fails the start that asked for it.
@@ -83,10 +83,10 @@ void TBatchJobs::Summarize(const QString& taskPath, int exitCode) {
                    : summary.ExitCode != 0    ? BackupResultText(summary.ExitCode)
                                               : Tr("OK");
   if (m_run.StartTime.isValid())
-    summary.Amounts = CopyProgressStr(m_run.Counters.CopiedFiles, m_run.Counters.TotalFiles,
-                                      m_run.Counters.CopiedBytes, m_run.Counters.TotalBytes);
-  summary.Errors = m_run.Counters.Errors;
-  summary.Warnings = m_run.Counters.Warnings;
+    summary.Amounts = CopyProgressStr(m_run.Counters().CopiedFiles, m_run.Counters().TotalFiles,
+                                      m_run.Counters().CopiedBytes, m_run.Counters().TotalBytes);
+  summary.Errors = m_run.Counters().Errors;
+  summary.Warnings = m_run.Counters().Warnings;
   summary.LogFile = m_run.Log().LastLogFile();
   m_ui.TaskSummary(summary);
 }

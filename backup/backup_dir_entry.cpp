@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The per-folder backup: one folder of a source entry and, depth first, every folder
 // below it, each file compared with its copy at the destination and handed to a copy
 // worker. The copy of a file runs while the next files are examined; its end is
@@ -110,15 +111,15 @@ std::int64_t TBackupRun::StoredSize(const QString& path, bool compressed, bool a
 
 void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
   if (TotalSize <= 0) return;
-  const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
+  const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
   const int percent =
       static_cast<int>(100.0 / static_cast<double>(TotalSize) * (bySize ? bytesDone : filesDone));
-  m_ui->SetTotalProgress(percent);
-  if (m_progressNameOf != m_task->LoadedTaskName) {
-    m_progressNameOf = m_task->LoadedTaskName;
+  Ui().SetTotalProgress(percent);
+  if (m_progressNameOf != Task().LoadedTaskName) {
+    m_progressNameOf = Task().LoadedTaskName;
     m_progressName = RemoveExt(GetLastDirName(m_progressNameOf));
   }
-  m_ui->SetProgressInfo(QString(), m_progressName, percent);
+  Ui().SetProgressInfo(QString(), m_progressName, percent);
 }
 
 void TBackupRun::ShowElapsedTime() {
@@ -127,7 +128,7 @@ void TBackupRun::ShowElapsedTime() {
   if (m_elapsedShown && tick == m_elapsedTick) return;
   m_elapsedShown = true;
   m_elapsedTick = tick;
-  m_ui->SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
+  Ui().SetElapsedTime(static_cast<TDateTime>(StartTime.msecsTo(Now())) / 86400000.0);
 }
 
 void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
@@ -146,12 +147,12 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   TCopyProps& p = call.Copy;
   auto worker = std::make_unique<TWinCopyThread>(
       p.RName, p.TName, Encryption.get(), p.Options,
-      static_cast<std::uint32_t>(std::max(m_task->TaskBufferSize, 0x10000)),
+      static_cast<std::uint32_t>(std::max(Task().TaskBufferSize, 0x10000)),
       static_cast<QThread::Priority>(CopyPriority), nullptr, m_services.disk);
-  worker->SetTempDir(m_state->TempFolder);
+  worker->SetTempDir(State().TempFolder);
   worker->SetVerifyDelay(
-      static_cast<std::uint32_t>(m_state->ProgramSettings.OtherSettings.MaxWaitTime));
-  worker->SetNoWriteCache(m_task->NoWriteCache);
+      static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));
+  worker->SetNoWriteCache(Task().NoWriteCache);
   worker->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
   LastTick = Ticks->TickCount();
   LastCount = 0;
@@ -446,13 +447,14 @@ bool TBackupRun::ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector
 bool TBackupRun::FinishFolder(TFolderWork& w, TDirCall& call) {
   const TBackupTask& t = Task();
   Ui().ProcessMessages();
-  if (t.ArchBit && !call.ArchKept && w.IsSub) ClearFolderArchiveBit(w);
+  if (copy_decision::ClearsFolderArchiveBit(t, w.IsSub, call.ArchKept)) ClearFolderArchiveBit(w);
   if (!FinishPendingCopy(call)) return false;
-  if (w.IsSub && ExtDirectoryExists(w.DestDir, false)) {
-    if (t.EmptyDirs && ExtIsEmptyDir(w.DestDir))
-      RemoveEmptyDestFolder(w);
-    else
-      ApplyFolderProperties(w);
+  switch (DecideFolderEnd(
+      t, w.IsSub, [&] { return ExtDirectoryExists(w.DestDir, false); },
+      [&] { return ExtIsEmptyDir(w.DestDir); })) {
+    case TFolderEndAction::feRemoveEmpty: RemoveEmptyDestFolder(w); break;
+    case TFolderEndAction::feApplyProperties: ApplyFolderProperties(w); break;
+    case TFolderEndAction::feNone: break;
   }
   if (t.DeleteFile && (t.DelSourceDelDir & 1) && w.IsSub && ExtIsEmptyDir(w.SrcDir)) {
     const std::uint32_t err = ExtRemoveDir(w.SrcDir, true);
@@ -510,7 +512,7 @@ void TBackupRun::ApplyFolderProperties(TFolderWork& w) {
 }
 
 void TBackupRun::ShowExpectedTotal(const TRunCounters& counters) {
-  const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
+  const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
   const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
   if (done > TotalSize) {
     TotalSize = done;
@@ -597,7 +599,7 @@ bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTi
 void TBackupRun::LocateCopy(const TDirCall& call, TFileWork& f) const {
   const bool compressed = f.Form.Compressed;
   const bool encrypted = f.Form.Encrypted;
-  f.Ext = m_task->CompressAsZip     ? QStringLiteral(".zip")
+  f.Ext = Task().CompressAsZip     ? QStringLiteral(".zip")
           : compressed && encrypted ? QStringLiteral(".gze")
           : compressed              ? QStringLiteral(".gz")
           : encrypted               ? QStringLiteral(".enc")
@@ -699,7 +701,7 @@ void TBackupRun::ClearOtherForms(TDirCall& call, const TFileWork& f) {
 }
 
 void TBackupRun::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   const QString& drive = m_command.ReplSourceDrv;
   p = TCopyProps{};
   p.Valid = true;

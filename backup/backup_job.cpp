@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The backup job: loads a task file into the runner, opens its log, runs it and
 // writes the results back into the task file.
 #include <QFileInfo>
@@ -21,15 +22,15 @@ bool TBackupRun::ExtActive(std::uint32_t PreFlags, std::uint32_t PostFlags) {
 }
 
 QString TBackupRun::SourceVolumeLabel() const {
-  if (m_task->Dirs.empty()) return QString();
+  if (Task().Dirs.empty()) return QString();
   QString label;
-  return GetVolumeLabel(GetPathRoot(m_task->Dirs.front()->SPath), label) ? label : QString();
+  return GetVolumeLabel(GetPathRoot(Task().Dirs.front()->SPath), label) ? label : QString();
 }
 
 QString TBackupRun::GetRunDestination() {
-  if (m_task->BuFtp) return QString();
-  return ReplaceVolumePlaceholders(m_task->Destination, SourceVolumeLabel(), m_task->BackupCount,
-                                   TNameContext{m_state});
+  if (Task().BuFtp) return QString();
+  return ReplaceVolumePlaceholders(Task().Destination, SourceVolumeLabel(), Task().BackupCount,
+                                   TNameContext{&State()});
 }
 
 QString TBackupRun::RunDescription(int Nr, const QString& ATaskPath) const {
@@ -38,7 +39,7 @@ QString TBackupRun::RunDescription(int Nr, const QString& ATaskPath) const {
     return SafeFormat(Tr("Automatic backup %u: "), Nr) + (autoTask ? autoTask->TaskName : QString());
   }
   if (ATaskPath.isEmpty()) return Tr("New backup task");
-  return Tr("Backup task") + QStringLiteral(": ") + MakeRelativePath(m_state->TaskFolder, ATaskPath);
+  return Tr("Backup task") + QStringLiteral(": ") + MakeRelativePath(State().TaskFolder, ATaskPath);
 }
 
 TAutoTask* TBackupRun::AutoTaskOf(int nr) const {
@@ -53,57 +54,57 @@ void TBackupRun::SetExitCode(int code, int nr) {
 
 TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority Priority,
                                   const QString& ATaskPath) {
-  m_task->ClearDirList();
+  Task().ClearDirList();
   m_exitCode = 0;
   BuStatus = TBuStatus::bsOK;
   if (!ExtFileExists(ATaskPath, true)) {
     const TAutoTask* autoTask = AutoTaskOf(Nr);
     m_exitCode = 1;
     Host.FailedTask = Nr;
-    return ReportMissingTask(*m_log, *m_logHost, *m_state, Nr,
+    return ReportMissingTask(Log(), *m_logHost, State(), Nr,
                              autoTask ? autoTask->TaskName : QString(), InterAct, ATaskPath);
   }
   TBuResult result = TBuResult::brError;
   const bool prompting =
       InterAct == TInteraction::iaPrompt || InterAct == TInteraction::iaErrorPrompt;
   const bool quiet = IsQuietMode(InterAct);
-  if (quiet) m_ui->StartIconAnimate(u'B');
-  m_task->CmdTmPeriod = m_command.CmdTmPeriod;
-  m_task->ReplSourceDir = m_command.ReplSourceDir;
-  m_task->CmdAltUser = {m_command.AltUser, m_command.AltPassword};
-  TTaskFile taskFile(*m_task, *m_taskServices, *m_state);
+  if (quiet) Ui().StartIconAnimate(u'B');
+  Task().CmdTmPeriod = m_command.CmdTmPeriod;
+  Task().ReplSourceDir = m_command.ReplSourceDir;
+  Task().CmdAltUser = {m_command.AltUser, m_command.AltPassword};
+  TTaskFile taskFile(Task(), *m_taskServices, State());
   if (!taskFile.LoadTask(ATaskPath, true, InterAct)) {
     // A task that cannot be loaded is an invalid configuration for the caller too.
     SetExitCode(6, Nr);
-    m_log->CheckLogError(m_log->OpenLogFile(1, QString(), false), prompting);
-    m_log->InitLog(Tr("Data backup"));
-    m_log->BeginLog(Now(), RunDescription(Nr, ATaskPath));
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
+    Log().CheckLogError(Log().OpenLogFile(1, QString(), false), prompting);
+    Log().InitLog(Tr("Data backup"));
+    Log().BeginLog(Now(), RunDescription(Nr, ATaskPath));
+    Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
                       QStringLiteral(": ") + ATaskPath);
-    m_log->WriteToLog(QStringLiteral("      -> ") +
+    Log().WriteToLog(QStringLiteral("      -> ") +
                       Tr("The task file cannot be read, or the medium of a source directory was not inserted"));
   } else {
-    m_task->ActTaskName = ATaskPath;
-    TSourceScanner(*m_task, *m_taskServices).ScanDirEntries(m_task->ScanDirs, !quiet);
-    const bool mailLog = m_task->MailMode != TMailMode::mmNone &&
-                         m_task->MailData.LogMode != TMailMode::mmNone;
+    Task().ActTaskName = ATaskPath;
+    TSourceScanner(Task(), *m_taskServices).ScanDirEntries(Task().ScanDirs, !quiet);
+    const bool mailLog = Task().MailMode != TMailMode::mmNone &&
+                         Task().MailData.LogMode != TMailMode::mmNone;
     const QString logName =
-        m_task->TaskLogName.isEmpty()
+        Task().TaskLogName.isEmpty()
             ? QString()
-            : m_taskServices->TaskLogFile(m_task->TaskLogName, m_task->LoadedTaskName,
+            : m_taskServices->TaskLogFile(Task().TaskLogName, Task().LoadedTaskName,
                                           GetRunDestination(), SourceVolumeLabel(),
-                                          m_task->BackupCount);
-    m_log->CheckLogError(m_log->OpenLogFile(m_task->TaskProtMode, logName, mailLog), prompting);
-    m_task->ZipName =
-        MakeZipName(m_command.CmdZip.isEmpty() ? m_task->UserZipName : m_command.CmdZip);
+                                          Task().BackupCount);
+    Log().CheckLogError(Log().OpenLogFile(Task().TaskProtMode, logName, mailLog), prompting);
+    Task().ZipName =
+        MakeZipName(m_command.CmdZip.isEmpty() ? Task().UserZipName : m_command.CmdZip);
     CopyPriority = Priority;
     result = RunBackup(Nr, ATaskPath, InterAct);
-    if (result != TBuResult::brError && m_task->ReplSourceDir.isEmpty())
+    if (result != TBuResult::brError && Task().ReplSourceDir.isEmpty())
       taskFile.UpdateTaskFile(ATaskPath, QtToDateTime(StartTime));
   }
-  if (quiet) m_ui->StopIconAnimate();
+  if (quiet) Ui().StopIconAnimate();
   // The run's own code joins the program's; a clean run leaves an earlier failure.
-  if (m_exitCode != 0) m_state->ProgramExitCode = m_exitCode;
-  m_log->CloseLogFile(true, m_exitCode);
+  if (m_exitCode != 0) State().ProgramExitCode = m_exitCode;
+  Log().CloseLogFile(true, m_exitCode);
   return result;
 }

@@ -1,3 +1,6 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
+// This one holds the construction of the run with its defaults and the small
+// helpers that every phase uses.
 #include "backup/backup_run.h"
 
 #include "backup/backup_log.h"
@@ -13,35 +16,28 @@
 #include "platform/logind.h"
 
 TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) {
-  m_state = m_services.state ? m_services.state : &ProgramState();
-  m_clock = m_services.clock ? m_services.clock : [] { return QDateTime::currentDateTime(); };
+  TProgramState& state = m_services.state ? *m_services.state : ProgramState();
   if (!m_services.disk) m_services.disk = &RealFileSystem();
+  ITaskLogHost* logHost = m_services.logHost;
+  if (!logHost) {
+    m_ownLogHost = std::make_unique<TQuietTaskLogHost>(GetLogFolder(state), false);
+    logHost = m_ownLogHost.get();
+  }
+  m_logHost = logHost;
+  m_context = std::make_unique<TRunContext>(state, *logHost, m_services.ui, m_services.clock);
   if (!m_services.taskServices) {
-    auto quiet = std::make_unique<TQuietTaskServices>(*m_state);
-    quiet->LogSink = [this](const QString& line) { m_log->WriteToLog(1, line); };
+    auto quiet = std::make_unique<TQuietTaskServices>(state);
+    quiet->LogSink = [this](const QString& line) { Log().WriteToLog(1, line); };
     m_ownTaskServices = std::move(quiet);
     m_services.taskServices = m_ownTaskServices.get();
   }
   m_taskServices = m_services.taskServices;
-  ITaskLogHost* logHost = m_services.logHost;
-  if (!logHost) {
-    m_ownLogHost = std::make_unique<TQuietTaskLogHost>(GetLogFolder(*m_state), false);
-    logHost = m_ownLogHost.get();
-  }
-  m_logHost = logHost;
-  m_log = std::make_unique<TTaskLog>(*m_state, *logHost);
   TSendrix* mailer = m_services.mailer;
   if (!mailer) {
     m_ownMailer = std::make_unique<TSendrix>();
     mailer = m_ownMailer.get();
   }
-  m_mail = std::make_unique<TReportMail>(*mailer, *m_log, *m_state);
-  if (!m_services.ui) {
-    m_ownUi = std::make_unique<TQuietRunUi>(
-        [this](const QString& line) { m_log->WriteToLog(1, line); });
-    m_services.ui = m_ownUi.get();
-  }
-  m_ui = m_services.ui;
+  m_mail = std::make_unique<TReportMail>(*mailer, Log(), state);
   if (!m_services.programs) {
     m_ownPrograms = MakeExternalPrograms(*this);
     m_services.programs = m_ownPrograms.get();
@@ -53,11 +49,7 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
     };
     m_services.releaseInhibit = [](int descriptor) { ReleaseSleepInhibitor(descriptor); };
   }
-  m_task = std::make_unique<TBackupTask>(ClockDateTime());
 }
 
 TBackupRun::~TBackupRun() = default;
 
-TDateTime TBackupRun::ClockDateTime() const {
-  return QtToDateTime(m_clock());
-}

@@ -6,10 +6,13 @@
 // the timestamp file, completion and report. It is one object without widgets: the
 // user is reached through IRunUi, the program around it through TRunServices.
 //
-// The code of the class is split by role over several files: backup_job.cpp (the job
-// and the small job helpers), run_preparation.cpp, run_setup.cpp, folder_loop.cpp,
-// run_completion.cpp, timestamp_file.cpp; the per-folder backup, the end of a copy,
-// worker supervision and the logged file operations have files of their own.
+// The class is split over one source file per phase, because each phase is long and
+// all of them work on the run's one state (TRunContext and the members below), which
+// a class per phase would have to hand back and forth: backup_run.cpp (construction
+// and shared helpers), backup_job.cpp (the job), run_preparation.cpp, run_setup.cpp,
+// folder_loop.cpp, run_completion.cpp, timestamp_file.cpp; the per-folder backup
+// (backup_dir_entry.cpp), the end of a copy (copy_finish.cpp), worker supervision
+// (worker_supervision.cpp) and the logged file operations (run_file_ops_binding.cpp).
 //
 // Everything runs on the UI thread. Workers report back through calls queued to it.
 #include <QDateTime>
@@ -24,6 +27,7 @@
 
 #include "backup/backup_task.h"
 #include "backup/job_command_values.h"
+#include "backup/run_context.h"
 #include "backup/run_file_ops.h"
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
@@ -54,20 +58,6 @@ bool IsBackupDirEmpty(const QString& folder);
 // Every "%mode%" (any case) replaced by "Updt", "Full", "Diff" or "Incr" for the mode
 // index 0 to 3.
 QString ReplaceModePlaceholder(const QString& text, int modeIndex);
-
-// Counters of a run. The folder loop zeroes them before the destination is tested;
-// the per-folder backup only adds to them.
-struct TRunCounters {
-  int TotalFiles = 0;               // files selected for the backup
-  std::int64_t TotalBytes = 0;      // size of the selected files
-  int CopiedFiles = 0;              // files copied
-  std::int64_t CopiedBytes = 0;     // size of the copied files
-  std::int64_t BytesNotCopied = 0;  // size of the files that failed
-  int Warnings = 0;
-  int Errors = 0;
-  int DeletedFiles = 0;  // deleted by the synchronisation
-  int ClearedFiles = 0;  // deleted while emptying destination folders for a new backup
-};
 
 // Outcome of an external program: Status 0 not run, 1 success (or an accepted exit
 // code or time-out), 2 not started, cancelled or timed out, 3 the exit code counts as
@@ -174,47 +164,40 @@ class TBackupRun final : public IRunControl {
   void SetBuAction(int action) { m_command.BuAction = action; }
   TRunHostData Host;
 
-  // --- Run state (shared by every phase) ---
-  TBackupTask& Task() { return *m_task; }
-  TTaskLog& Log() { return *m_log; }
-  IRunUi& Ui() { return *m_ui; }
-  TProgramState& State() { return *m_state; }
-  QDateTime Now() const { return m_clock(); }
+  // --- Run state (shared by every phase, owned by the run's context) ---
+  TRunContext& Context() { return *m_context; }
+  TBackupTask& Task() { return m_context->Task(); }
+  const TBackupTask& Task() const { return m_context->Task(); }
+  TTaskLog& Log() { return m_context->Log(); }
+  const TTaskLog& Log() const { return m_context->Log(); }
+  IRunUi& Ui() { return m_context->Ui(); }
+  TProgramState& State() { return m_context->State(); }
+  const TProgramState& State() const { return m_context->State(); }
+  QDateTime Now() const { return m_context->Now(); }
+  // The counters of the last run (see TRunContext::Counters).
+  TRunCounters& Counters() { return m_context->Counters(); }
+  const TRunCounters& Counters() const { return m_context->Counters(); }
 
-  TRunCounters Counters;
+  // What the program and the tests read of the last run: its status (a cancel or a
+  // full destination; the program sets a cancel of all tasks), its start (invalid
+  // before the first run), the word after "Status: ", the destination text with its
+  // placeholders expanded, the base folder of the run and the destination folder of
+  // the folder in work.
   TBuStatus BuStatus = TBuStatus::bsOK;
-  TInteraction IaMode = TInteraction::iaPrompt;
-  TThreadPriority CopyPriority = TThreadPriority::tpNormal;
   QDateTime StartTime;
-  QDateTime EndTime;
-  QDateTime SavedSuspTime;
+  QString StatusText;
+  QString BaseDest;
+  QString BaseDir;
+  QString CurDir;
+  // The copy worker's state, which the worker supervision shares with the tests that
+  // drive it: the encryption of separate-file runs, the one worker of the run, the
+  // copied volume and times, and the time-outs that may still pass.
+  std::unique_ptr<TEncryption> Encryption;
+  std::unique_ptr<TCopyThread> CopyThread;
   std::int64_t CopyVol = 0;
   std::int64_t SuspTime = 0;
   std::int64_t CopyTime = 0;
-  std::int64_t TotalSize = 0;  // expected total: bytes with SizeProgress, else files
   int TimeOutCount = 0;
-  bool Encrypt = false;
-  std::unique_ptr<TEncryption> Encryption;  // encryption of separate-file runs
-  std::unique_ptr<TCopyThread> CopyThread;  // the one worker of the run
-  QString BaseDest;     // destination text with its placeholders expanded
-  QString BaseDir;      // base folder of this run
-  QString CurDir;       // destination folder of the folder in work
-  QString StepDesc;     // step description shown with the destination
-  QString FailureText;  // a failed run's message (empty: no failure)
-  QString StatusText;   // the word after "Status: "
-  QString FullDesc;     // run description with mode suffix
-  int WaitValue = 0;    // wait value of the progress window
-  bool Prompting = false;  // iaPrompt or iaErrorPrompt
-  bool MayAsk = false;     // prompting or iaQuietError
-  bool SyncFlag = false;
-  bool SyncWarning = false;
-  bool ExtProgFailed = false;
-  int ModeIndex = 0;    // 0 update, 1 full, 2 differential, 3 incremental
-  QString ModeText;
-  bool FullStep = false;
-  bool DiffStep = false;
-  TDateTime LastTimestamp = 0;  // from the destination's timestamp file (new backups)
-  TDateTime Heute = 0;
 
   // --- Run file operations and per-folder backup ---
   // Backs up one folder of a source-folder entry and, recursively, its subfolders.
@@ -280,7 +263,6 @@ class TBackupRun final : public IRunControl {
   IRunTicks* Ticks = &DefaultRunTicks();  // tick count and sleeps; tests replace it
   int WatchdogCount = 0;       // watchdog ticks since the last progress report
   int CopySpeed = 0;           // measured rate in bytes per second
-  std::uint32_t LastTick = 0;  // tick of the last measurement
   std::int64_t LastCount = 0;  // bytes of the step at the last measurement
   std::int64_t FSize = 0;      // size of the current progress step
 
@@ -440,6 +422,30 @@ class TBackupRun final : public IRunControl {
 
 
  private:
+  // The run's own state, set by its phases.
+  TInteraction IaMode = TInteraction::iaPrompt;
+  TThreadPriority CopyPriority = TThreadPriority::tpNormal;
+  QDateTime EndTime;
+  QDateTime SavedSuspTime;
+  std::int64_t TotalSize = 0;  // expected total: bytes with SizeProgress, else files
+  bool Encrypt = false;
+  QString StepDesc;     // step description shown with the destination
+  QString FailureText;  // a failed run's message (empty: no failure)
+  QString FullDesc;     // run description with mode suffix
+  int WaitValue = 0;    // wait value of the progress window
+  bool Prompting = false;  // iaPrompt or iaErrorPrompt
+  bool MayAsk = false;     // prompting or iaQuietError
+  bool SyncFlag = false;
+  bool SyncWarning = false;
+  bool ExtProgFailed = false;
+  int ModeIndex = 0;    // 0 update, 1 full, 2 differential, 3 incremental
+  QString ModeText;
+  bool FullStep = false;
+  bool DiffStep = false;
+  TDateTime LastTimestamp = 0;  // from the destination's timestamp file (new backups)
+  TDateTime Heute = 0;
+  std::uint32_t LastTick = 0;  // tick of the last measurement
+
   static constexpr quint32 kColourFailed = 0xFF;
 
   // Phases of RunBackup (each in its own file). PrepareRun and SetUpRun answer whether
@@ -455,7 +461,14 @@ class TBackupRun final : public IRunControl {
   QString SourceVolumeLabel() const;
   TAutoTask* AutoTaskOf(int nr) const;
   void SetExitCode(int code, int nr);
-  // Preparation.
+  // Preparation. Its steps: the run's state reset for a new run; an invalid task
+  // refused with its log lines (true when refused); the progress window opened, the
+  // destination text expanded and the program before the backup run (false: the run
+  // is cancelled); the end of a run cancelled before it started.
+  void ResetRunState();
+  bool RefuseInvalidTask(int Nr, const QString& ATaskPath, const QString& description);
+  bool OpenProgress(int Nr);
+  void EndCancelledPreparation(int Nr);
   bool TakeTaskLock(const QString& ATaskPath);
   // The progress window's wait value for an interaction mode: the automatic wait
   // time, -1 quiet, that time + 0x1000 prompting on errors, -2 quiet with errors, 0.
@@ -483,6 +496,10 @@ class TBackupRun final : public IRunControl {
   bool SetUpLocalDestination(QString& x);
   bool CheckFirstDestFolder(const QString& x) const;
   bool SetUpBaseFolder(int Nr, const QString& x);
+  // The steps of SetUpBaseFolder: the step folder of a stepped schedule (BaseDir
+  // becomes it; false when it could not be made) and the "Backup mode" lines.
+  bool EnterStepFolder(const TSchedule& s);
+  void LogBackupMode();
   static QString StepDescription(const TSchedule& s);
   // Folder loop.
   bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
@@ -502,24 +519,27 @@ class TBackupRun final : public IRunControl {
   int ShowRunStatus(TResultStatus mode, quint32 colour, bool amounts, const QString& status2,
                     const QString& status1);
   void ReportFailedRunEvent(const QString& text);
+  // The steps of CompleteRun: the outcome shown and booked by the run's status (the
+  // progress window's answer: its after-run action and log flag), the outcome of a
+  // run with errors or warnings, the end of a network connection, the "Status:" lines
+  // written to the log, and the log shown and the after-run action announced.
+  int ShowRunOutcome(int Nr);
+  int ShowProblemsOutcome(int Nr, int code, const QString& status2);
+  void EndNetConnection();
+  QStringList StatusReport(const QString& statusLabel);
+  void AnnounceAfterRunAction(int code);
   void FinishBaseFolder();
   void ExternalProgramAfter(int runState);
-  TDateTime ClockDateTime() const;
 
   TRunServices m_services;
   TJobCommandValues m_command;
-  TProgramState* m_state;
-  IRunUi* m_ui;
+  std::unique_ptr<ITaskLogHost> m_ownLogHost;
+  ITaskLogHost* m_logHost;
+  std::unique_ptr<TRunContext> m_context;
   ITaskServices* m_taskServices;
   IExternalPrograms* m_programs;
-  std::function<QDateTime()> m_clock;
-  std::unique_ptr<IRunUi> m_ownUi;
   std::unique_ptr<ITaskServices> m_ownTaskServices;
-  std::unique_ptr<ITaskLogHost> m_ownLogHost;
   std::unique_ptr<IExternalPrograms> m_ownPrograms;
-  std::unique_ptr<TBackupTask> m_task;
-  std::unique_ptr<TTaskLog> m_log;
-  ITaskLogHost* m_logHost;
   std::unique_ptr<TSendrix> m_ownMailer;
   std::unique_ptr<TReportMail> m_mail;
   std::unique_ptr<TLockFileHandle> m_taskLock;  // keeps two runs of one task apart

@@ -36,6 +36,10 @@ bool BeyondFatLimit(const TBackupTask& t, bool compressed, std::int64_t size) {
          size > kFatFileLimit;
 }
 
+bool ClearsFolderArchiveBit(const TBackupTask& t, bool isSub, bool archiveKept) {
+  return t.ArchBit && !archiveKept && isSub;
+}
+
 }  // namespace copy_decision
 
 bool KeepsPermissions(TFileSystem fs) {

@@ -61,6 +61,31 @@ bool AttributesDiffer(const TBackupTask& t, std::uint32_t source, std::uint32_t 
 bool BeyondFatLimit(const TBackupTask& t, bool compressed, std::int64_t size);
 }  // namespace copy_decision
 
+// What the end of a folder does to the folder's copy at the destination.
+enum class TFolderEndAction : std::uint8_t {
+  feNone,             // the entry's own folder, or a folder without a copy: nothing
+  feRemoveEmpty,      // an empty copy, where the task leaves empty folders out: removed
+  feApplyProperties,  // the copy takes the source folder's attributes, times and mode
+};
+
+namespace copy_decision {
+// After its files, a subfolder's archive bit is cleared when the task resets archive
+// bits and none of its files kept theirs; the entry's own folder keeps its bit.
+bool ClearsFolderArchiveBit(const TBackupTask& t, bool isSub, bool archiveKept);
+}  // namespace copy_decision
+
+// The end of a subfolder (isSub) for its copy: destExists() whether the copy is a
+// folder, destEmpty() whether it holds nothing. Each is called only when the
+// decision needs it: nothing is read for the entry's own folder, and the copy is
+// listed only where the task leaves empty folders out.
+template <class DestExists, class DestEmpty>
+TFolderEndAction DecideFolderEnd(const TBackupTask& t, bool isSub, DestExists&& destExists,
+                                 DestEmpty&& destEmpty) {
+  if (!isSub || !destExists()) return TFolderEndAction::feNone;
+  return t.EmptyDirs && destEmpty() ? TFolderEndAction::feRemoveEmpty
+                                    : TFolderEndAction::feApplyProperties;
+}
+
 // The file systems whose permissions a copy takes over when the task asks for it.
 bool KeepsPermissions(TFileSystem fs);
 

@@ -230,4 +230,63 @@ TEST(CopyDecision, EveryBoundaryOfTheComparison) {
   }
 }
 
+// The end of a folder: which copy of a folder is removed as empty, which takes the
+// source folder's properties, and what is read to decide it.
+TEST(CopyDecision, TheEndOfAFolder) {
+  constexpr auto kNone = TFolderEndAction::feNone;
+  constexpr auto kRemove = TFolderEndAction::feRemoveEmpty;
+  constexpr auto kApply = TFolderEndAction::feApplyProperties;
+  struct TEnd {
+    const char* what;
+    bool isSub, emptyDirs, exists, empty;
+    TFolderEndAction action;
+    bool readsExists, readsEmpty;
+  };
+  const TEnd rows[] = {
+      {"the entry's own folder", false, true, true, true, kNone, false, false},
+      {"a subfolder without a copy", true, true, false, true, kNone, true, false},
+      {"an empty copy, empty folders left out", true, true, true, true, kRemove, true, true},
+      {"a copy with files, empty folders left out", true, true, true, false, kApply, true, true},
+      {"an empty copy, empty folders kept", true, false, true, true, kApply, true, false},
+  };
+  for (const TEnd& r : rows) {
+    TBackupTask t(45000);
+    t.EmptyDirs = r.emptyDirs;
+    int existsReads = 0;
+    int emptyReads = 0;
+    const TFolderEndAction action = DecideFolderEnd(
+        t, r.isSub,
+        [&] {
+          ++existsReads;
+          return r.exists;
+        },
+        [&] {
+          ++emptyReads;
+          return r.empty;
+        });
+    EXPECT_EQ(action, r.action) << r.what;
+    EXPECT_EQ(existsReads, r.readsExists ? 1 : 0) << r.what;
+    EXPECT_EQ(emptyReads, r.readsEmpty ? 1 : 0) << r.what;
+  }
+}
+
+// A folder's archive bit after its files were copied.
+TEST(CopyDecision, AFoldersArchiveBitAfterItsFiles) {
+  struct TBit {
+    const char* what;
+    bool archBit, isSub, archiveKept, clears;
+  };
+  const TBit rows[] = {
+      {"a subfolder whose files all lost their bits", true, true, false, true},
+      {"a file kept its bit", true, true, true, false},
+      {"the entry's own folder", true, false, false, false},
+      {"the task resets no archive bits", false, true, false, false},
+  };
+  for (const TBit& r : rows) {
+    TBackupTask t(45000);
+    t.ArchBit = r.archBit;
+    EXPECT_EQ(copy_decision::ClearsFolderArchiveBit(t, r.isSub, r.archiveKept), r.clears) << r.what;
+  }
+}
+
 }  // namespace

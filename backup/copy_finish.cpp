@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The end of one file of the per-folder backup: the copy worker is awaited and its
 // copy put in place (old file replaced or kept as a security copy), and the outcome
 // of any file is booked.
@@ -52,7 +53,7 @@ QString CopiedCountText(int n) {
 }  // namespace
 
 QString TBackupRun::SecurityFolder(const QString& ddir, const QString& adest) const {
-  const TSecSettings& sec = m_task->BakSec;
+  const TSecSettings& sec = Task().BakSec;
   if (sec.DirMode == TSecDirMode::sdNone) return AddPathDelimiter(ddir);
   QString n = sec.DirPrefix + sec.DirSuffix;
   switch (sec.DirMode) {
@@ -93,9 +94,9 @@ std::uint32_t TBackupRun::CopyResultOf(std::uint32_t e, const QString& ddir) {
   if (e == 0) return kCopied;
   if ((e & kFeKindMask) != kFeLowDiskSpace) return e;
   const std::uint64_t free = GetFreeDiskSpace(ddir);
-  const std::uint64_t buffer = static_cast<std::uint64_t>(std::max(m_task->TaskBufferSize, 0));
+  const std::uint64_t buffer = static_cast<std::uint64_t>(std::max(Task().TaskBufferSize, 0));
   if (free >= buffer && free != 0) return (e & kFeSeverityMask) | kFeWrite;
-  m_log->WriteToLog(
+  Log().WriteToLog(
       3, QStringLiteral("   => ") + SafeFormat(Tr("%s remaining on drive %s"),
                                                SizeToText(true, static_cast<std::int64_t>(free)),
                                                GetPathRoot(ddir)));
@@ -105,19 +106,19 @@ std::uint32_t TBackupRun::CopyResultOf(std::uint32_t e, const QString& ddir) {
 void TBackupRun::DiscardFailedCopy(TDirCall& call, std::uint32_t e) {
   const TCopyProps& p = call.Copy;
   const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
-  m_log->WriteErrorToLog(3, kGroup, FileErrorMessageOf(rel, p.TName, e), p.ErrMsg);
+  Log().WriteErrorToLog(3, kGroup, FileErrorMessageOf(rel, p.TName, e), p.ErrMsg);
   if (!Host.DelTemp || !ExtFileExists(p.TName, false)) return;
   const std::uint32_t d = ExtDeleteFile(p.TName, true);
   if (d == 0)
-    m_log->WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), p.TName));
+    Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), p.TName));
   else
-    m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), p.TName),
+    Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), p.TName),
                            static_cast<int>(d));
 }
 
 bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r) {
   const TCopyProps& p = call.Copy;
-  m_log->WriteToLog(
+  Log().WriteToLog(
       3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""), p.TName));
   TRunFileOps ops = FileOps();
   if (Task().BakFiles) {
@@ -129,7 +130,7 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
   if (ExtFileExists(p.EName, false)) {
     // The old file stays: the new one is kept beside it.
     finalName = DuplicateName(p.EName);
-    m_log->WriteErrorToLog(3, kGroup,
+    Log().WriteErrorToLog(3, kGroup,
                            Tr("Copying to replacement file") + QStringLiteral(": ") + finalName);
     if (!ops.FileDelete(finalName)) {
       r = kRenameFailed;
@@ -151,7 +152,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   if (t.CopyAltStreams) {
     if (ExtCopyAlternateStreams(p.RName, finalName) != 0) {
       r = kWarningOnly;
-      m_log->WriteErrorToLog(6, kGroup,
+      Log().WriteErrorToLog(6, kGroup,
                              FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
     } else {
       options << Tr("Copy alternate data streams");
@@ -162,20 +163,20 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   if (t.CopyPermissions && KeepsPermissions(t.SourceType)) {
     if (ExtCopyFilePermissions(p.RName, finalName) != 0) {
       r = kWarningOnly;
-      m_log->WriteErrorToLog(6, kGroup,
+      Log().WriteErrorToLog(6, kGroup,
                              FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
     } else {
       options << Tr("Copy file permissions");
     }
   }
   if (!options.isEmpty())
-    m_log->WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
+    Log().WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
   if (t.CopyNoAttributes) return;
   if (SetCopyAttributes(finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
   const bool check = !t.UseArch && t.CompareMode == 0;
   if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
     r = kWarningOnly;
-    m_log->WriteErrorToLog(6, kGroup,
+    Log().WriteErrorToLog(6, kGroup,
                            FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
   }
 }
@@ -218,17 +219,17 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
   if (!ExtFileExists(p.EName, false) || (ExtFileExists(copy, false) && !ops.FileDelete(copy)))
     return;
   if (ops.FileRename(p.EName, copy, call.Counters.Errors, call.Counters.Warnings) != 0) return;
-  if (m_log->CurrentLogMode() != 2) return;
+  if (Log().CurrentLogMode() != 2) return;
   const QString name = GetLastDirName(p.EName);
   if (sec.DirMode == TSecDirMode::sdNone) {
-    m_log->WriteToLog(2, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
+    Log().WriteToLog(2, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
                                               name, GetLastDirName(copy)));
   } else {
     const bool underDest =
         sec.DirMode == TSecDirMode::sdSubDir || sec.DirMode == TSecDirMode::sdSepDir;
     const QString shown =
         underDest ? MakeRelativePath(call.ADest, copy) : u'/' + MakeRelativePath(BaseDir, copy);
-    m_log->WriteToLog(2, kIndent + SafeFormat(Tr("File \"%s\" was moved to: \"%s\""), name, shown));
+    Log().WriteToLog(2, kIndent + SafeFormat(Tr("File \"%s\" was moved to: \"%s\""), name, shown));
   }
 }
 
@@ -279,25 +280,25 @@ int TBackupRun::HandleFullDestination(TDirCall& call) {
   const TCopyProps& p = call.Copy;
   if (call.APrompt) {
     const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
-    m_ui->SetLockStatus(1);
-    m_ui->ProcessMessages();
-    while (m_ui->ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue "
+    Ui().SetLockStatus(1);
+    Ui().ProcessMessages();
+    while (Ui().ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue "
                                "backup?\r\nNext File: ") +
                             rel)) {
       TRunFileOps ops = FileOps();
       if (ops.CreateDirWithLog(call.ADest, kGroup, false) &&
           ops.CreateDirWithLog(p.DDir, kGroup, true)) {
-        m_log->WriteToLog(m_log->CurrentLogMode(),
+        Log().WriteToLog(Log().CurrentLogMode(),
                           kIndent + Tr("Storage medium changed at: ") + rel);
-        m_ui->SetLockStatus(0);
+        Ui().SetLockStatus(0);
         return 2;
       }
     }
-    m_ui->SetLockStatus(0);
+    Ui().SetLockStatus(0);
   }
-  m_log->WriteToLog(m_log->CurrentLogMode(),
+  Log().WriteToLog(Log().CurrentLogMode(),
                     QStringLiteral("  *** ") + Tr("Canceled because of full destination volume"));
-  m_ui->SetStopped(true);
+  Ui().SetStopped(true);
   BuStatus = TBuStatus::bsFull;
   return 1;
 }
@@ -312,7 +313,7 @@ QString TBackupRun::ClearSourceArchiveBit(TDirCall& call) {
     call.FileArchive = false;
     return QStringLiteral("(A");
   }
-  m_log->WriteErrorToLog(1, kGroup,
+  Log().WriteErrorToLog(1, kGroup,
                          SafeFormat(Tr("Error setting attributes of \"%s\""), p.SName) +
                              QStringLiteral(" (") + FileAttrToStr(attr) + u')',
                          static_cast<int>(err));
@@ -338,10 +339,10 @@ void TBackupRun::BookCopiedFile(TDirCall& call) {
   if (task.DeleteFile) {
     if (MoveToTrash(p.SName) == 0) {
       marks += QStringLiteral(" - Source deleted");
-      m_log->WriteToLog(3,
+      Log().WriteToLog(3,
                         kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
     } else {
-      m_log->WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + p.SName);
+      Log().WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + p.SName);
       ++c.Errors;
     }
   }
@@ -350,12 +351,12 @@ void TBackupRun::BookCopiedFile(TDirCall& call) {
     status += QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors");
   else if (c.Warnings > 0)
     status += QStringLiteral(" - ") + CountText(c.Warnings, "1 warning", "%u warnings");
-  m_ui->WriteStatus(1, status);
+  Ui().WriteStatus(1, status);
   const QString pattern = task.Verify && task.DestMode < kFirstZipDestMode
                               ? Tr("Copied and verified: \"%s\" %s")
                               : Tr("Copied: \"%s\" %s");
   const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
-  m_log->WriteToLog(2, IndentMark(m_log->CurrentLogMode()) + SafeFormat(pattern, rel, marks));
+  Log().WriteToLog(2, IndentMark(Log().CurrentLogMode()) + SafeFormat(pattern, rel, marks));
 }
 
 void TBackupRun::BookFailedCopy(std::uint32_t t, TDirCall& call) {
@@ -364,36 +365,36 @@ void TBackupRun::BookFailedCopy(std::uint32_t t, TDirCall& call) {
   if (t & kFeError) {
     c.BytesNotCopied += p.SInfo.Size;
     ++c.Errors;
-    m_ui->WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
+    Ui().WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
                              CountText(c.Errors, "1 error", "%u errors"));
   } else if (t & kFeWarning) {
     c.CopiedBytes += p.SInfo.Size;
     ++c.Warnings;
     ++c.CopiedFiles;
-    m_ui->WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
+    Ui().WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
                              CountText(c.Warnings, "1 warning", "%u warnings"));
   }
   const std::uint32_t k = t & kFeKindMask;
   if (k == kFeTimeout || k == kFeFtpTimeout) {
     --TimeOutCount;
     const bool stop = call.APrompt
-                          ? m_ui->Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
+                          ? Ui().Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
                           : TimeOutCount <= 0;
     if (stop) {
-      m_ui->SetStopped(true);
+      Ui().SetStopped(true);
       BuStatus = TBuStatus::bsCanceled;
     }
   }
   const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
   const QString copied = SafeFormat(Tr("Copied: \"%s\" %s"), rel, QString());
-  const int level = m_log->CurrentLogMode();
+  const int level = Log().CurrentLogMode();
   if (level >= 3) {
-    if (t == kWarningOnly) m_log->WriteToLog(3, QStringLiteral("     -> ") + copied);
+    if (t == kWarningOnly) Log().WriteToLog(3, QStringLiteral("     -> ") + copied);
   } else if (t & kFeError) {
-    m_log->WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t),
+    Log().WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t),
                            p.ErrMsg);
   } else {
-    if (k != 0) m_log->WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
-    if (t & kFeWarning) m_log->WriteToLog(2, kIndent + copied);
+    if (k != 0) Log().WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
+    if (t & kFeWarning) Log().WriteToLog(2, kIndent + copied);
   }
 }

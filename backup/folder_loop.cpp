@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // Third phase of a run: each source folder in list order is located, gets its
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).
@@ -42,9 +43,9 @@ QString ErrorCountText(int n) {
 }  // namespace
 
 bool TBackupRun::IsNotNestedSource(const QString& path, int index) const {
-  const int last = std::min(index, static_cast<int>(m_task->Dirs.size()) - 1);
+  const int last = std::min(index, static_cast<int>(Task().Dirs.size()) - 1);
   for (int i = 0; i < last; ++i)
-    if (IsInDir(m_task->Dirs[static_cast<size_t>(i)]->SPath, path)) return false;
+    if (IsInDir(Task().Dirs[static_cast<size_t>(i)]->SPath, path)) return false;
   return true;
 }
 
@@ -76,38 +77,38 @@ QString TBackupRun::TimePeriodText(const TExtensionList& entry) const {
 }
 
 void TBackupRun::RunFolderLoop() {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   if (t.IsZipLayout()) {
     // Zip archives cannot be written by this program yet.
     FailureText = Tr("Error writing to zip archive");
     const QString line = QStringLiteral("  *** ") + Tr("Zip archives") + QStringLiteral(": ") +
                          Tr("not available");
-    m_log->WriteToLog(line);
+    Log().WriteToLog(line);
     AddToMail(line);
     return;
   }
   if (SyncFlag) {
     SyncWarning = true;
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
+    Log().WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
                       Tr("not available"));
   }
   m_lastDestDir.clear();
   for (size_t i = 0; i < t.Dirs.size(); ++i) {
-    m_ui->ProcessMessages();
-    if (m_ui->Stopped()) break;
+    Ui().ProcessMessages();
+    if (Ui().Stopped()) break;
     TExtensionList& entry = *t.Dirs[i];
     const int number = static_cast<int>(i) + 1;
     if (!entry.Selected) {
-      m_log->WriteToLog(2, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
+      Log().WriteToLog(2, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
                                QStringLiteral(": ") +
                                SafeFormat(Tr("Not selected: \"%s\""), entry.SPath));
       continue;
     }
-    m_ui->SetLockStatus(1);
+    Ui().SetLockStatus(1);
     QString relPath, root, resolved;
     int error = LocateVolume(entry, MayAsk, relPath, root, resolved);
     if (error == kErrorCancelledByUser) {
-      m_ui->SetLockStatus(0);
+      Ui().SetLockStatus(0);
       break;
     }
     const bool skipped = error == kErrorSkipped;
@@ -118,7 +119,7 @@ void TBackupRun::RunFolderLoop() {
         ForgetMissingFolder(resolved);  // a source folder gone takes its records along
       }
     }
-    m_ui->SetLockStatus(0);
+    Ui().SetLockStatus(0);
     entry.IsAvailable = error == 0;
     if (!BackupFolder(entry, number, error, skipped, relPath, root, resolved)) break;
   }
@@ -127,7 +128,7 @@ void TBackupRun::RunFolderLoop() {
 bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
                               const QString& relPath, const QString& root,
                               const QString& resolved) {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   t.SourceType = GetFileSystemType(resolved);
   if (t.DstIgnore & 2)
     t.DstIgnore = (t.SourceType == t.TargetType ||
@@ -135,36 +136,36 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                       ? 2
                       : 3;
 
-  m_log->LogTime = false;
-  if (m_log->CurrentLogMode() >= 3) m_log->WriteToLog();
-  m_log->WriteToLog(1, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
+  Log().LogTime = false;
+  if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
+  Log().WriteToLog(1, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
                            QStringLiteral(": "));
   QString shown = resolved;
   if (!entry.VName.isEmpty())
     shown = u':' + entry.VName + u':' + u'/' + relPath + QStringLiteral(" (") + resolved + u')';
   const QString source = QStringLiteral("  ") + Tr("Source: ") + shown;
   AddToMail(source);
-  m_log->WriteToLog(1, QStringLiteral("  ") + source);
-  m_log->WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry)));
+  Log().WriteToLog(1, QStringLiteral("  ") + source);
+  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry)));
 
   if (error != 0) {
     const QString text = SafeFormat(DirErrorMessage(static_cast<std::uint32_t>(error)), resolved);
     SetExitCode(3, m_nr);
-    if (MayAsk && !skipped && !t.SkipDir) m_ui->ShowProgressError(text);
+    if (MayAsk && !skipped && !t.SkipDir) Ui().ShowProgressError(text);
     AddToMail(QStringLiteral("  *** ") + text);
-    m_log->WriteErrorToLog(1, QStringLiteral("B"), text, error);
-    ++Counters.Errors;
-    m_log->LogTime = true;
+    Log().WriteErrorToLog(1, QStringLiteral("B"), text, error);
+    ++Counters().Errors;
+    Log().LogTime = true;
     return true;
   }
 
   // Destination folder by layout; the warnings name what the source cannot give.
   if (IsFatFamily(t.SourceType)) WarnSourceLimits();
   const QString dest = DestFolderOf(relPath, root);
-  m_ui->SetDestination(BaseDir + StepDesc);
+  Ui().SetDestination(BaseDir + StepDesc);
   AddToMail(QStringLiteral("  ") + Tr("Dest.: ") + dest);
-  m_log->WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + dest);
-  m_log->LogTime = true;
+  Log().WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + dest);
+  Log().LogTime = true;
 
   if (t.ClearDest) ClearDestination(dest, resolved, number - 1);
 
@@ -174,35 +175,35 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     dirAttr = ExtFileGetAttr(resolved, true);
     ExtGetDirTimestamps(resolved, true, dirTimes);
   }
-  if (m_ui->Stopped()) return false;
+  if (Ui().Stopped()) return false;
   CreateDirWithLog(dest, QStringLiteral("B"), true);
 
   const QString dataBackup = QStringLiteral("  ->  ") + Tr("Data backup");
   AddToMail(dataBackup);
-  m_log->WriteToLog(dataBackup);
+  Log().WriteToLog(dataBackup);
 
-  const TRunCounters before = Counters;
+  const TRunCounters before = Counters();
   CurDir = dest;
   m_lastDestDir = dest;
   if (m_services.folderStep) {
-    m_services.folderStep(resolved, dest, entry, Counters);
+    m_services.folderStep(resolved, dest, entry, Counters());
   } else {
     bool inSelected = false;
-    BackupDirEntry(resolved, dest, entry, Counters, Prompting, inSelected, dirAttr, dirTimes,
+    BackupDirEntry(resolved, dest, entry, Counters(), Prompting, inSelected, dirAttr, dirTimes,
                    QString(), QString(), QString());
   }
 
   if (BuStatus == TBuStatus::bsOK || BuStatus == TBuStatus::bsFull) {
-    entry.ICount = Counters.TotalFiles - before.TotalFiles;
-    entry.IBytes = Counters.TotalBytes - before.TotalBytes;
+    entry.ICount = Counters().TotalFiles - before.TotalFiles;
+    entry.IBytes = Counters().TotalBytes - before.TotalBytes;
   }
   QString status = QStringLiteral("    => ") + Tr("Status: ") +
-                   CopiedText(Counters.CopiedFiles - before.CopiedFiles);
+                   CopiedText(Counters().CopiedFiles - before.CopiedFiles);
   if (t.Verify) status += Tr(" and verified");
   AddToMail(status);
-  const int folderErrors = Counters.Errors - before.Errors;
+  const int folderErrors = Counters().Errors - before.Errors;
   if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
-  m_log->WriteToLog(1, status);
+  Log().WriteToLog(1, status);
 
   if (!IsRootDir(dest)) FinishDestFolder(dest, resolved, dirAttr, dirTimes);
 
@@ -210,10 +211,10 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
       ExtIsEmptyDir(resolved)) {
     const std::uint32_t removed = ExtRemoveDir(resolved, true);
     if (removed == 0)
-      m_log->WriteToLog(3, QStringLiteral("      ") +
+      Log().WriteToLog(3, QStringLiteral("      ") +
                                SafeFormat(Tr("Empty directory was deleted: \"%s\""), resolved));
     else
-      m_log->WriteErrorToLog(1, QStringLiteral("B"),
+      Log().WriteErrorToLog(1, QStringLiteral("B"),
                              SafeFormat(Tr("Error deleting directory: \"%s\""), resolved) +
                                  QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
                              static_cast<int>(removed));
@@ -223,16 +224,16 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
 
 void TBackupRun::WarnSourceLimits() {
   const QString where = Tr("source");
-  if (m_task->CopyAltStreams)
-    m_log->WriteToLog(2, QStringLiteral("  *** ") +
+  if (Task().CopyAltStreams)
+    Log().WriteToLog(2, QStringLiteral("  *** ") +
                              SafeFormat(Tr("The file system at the %s does not support alternate data streams!"), where));
-  if (m_task->CopyPermissions)
-    m_log->WriteToLog(2, QStringLiteral("  *** ") +
+  if (Task().CopyPermissions)
+    Log().WriteToLog(2, QStringLiteral("  *** ") +
                              SafeFormat(Tr("The file system at the %s does not support file permissions!"), where));
 }
 
 QString TBackupRun::DestFolderOf(const QString& relPath, const QString& root) {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   QString dest;
   switch (t.DestMode) {
     case 2: dest = BaseDir; break;
@@ -252,40 +253,40 @@ QString TBackupRun::DestFolderOf(const QString& relPath, const QString& root) {
 }
 
 void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, int index) {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   if (!IsNotNestedSource(resolved, index)) {
     const QString text = SafeFormat(Tr("Overlapping directory was not deleted: \"%s\""), dest);
     AddToMail(QStringLiteral("  *** ") + text);
-    m_log->WriteErrorToLog(1, QStringLiteral("B"), text);
-    ++Counters.Errors;
+    Log().WriteErrorToLog(1, QStringLiteral("B"), text);
+    ++Counters().Errors;
     return;
   }
   if (t.UseArch && std::floor(QtToDateTime(StartTime)) <= std::floor(LastTimestamp)) return;
   if (!ExtDirectoryExists(dest, false)) return;
-  m_ui->UpdatePrompt(TSourceSelection::ssDir, Tr("is being deleted"), dest, 0);
+  Ui().UpdatePrompt(TSourceSelection::ssDir, Tr("is being deleted"), dest, 0);
   int deleted = 0;
   int errors = 0;
   const bool ok = DeleteTreeWithLog(dest, QString(), errors, deleted, 0, 0, true, true, false,
                                     QStringLiteral("B"));
-  Counters.ClearedFiles += deleted;
-  Counters.Errors += errors;
+  Counters().ClearedFiles += deleted;
+  Counters().Errors += errors;
   if (deleted > 0) {
     const QString text =
         QStringLiteral("  ->  ") + SafeFormat(Tr("Contents of directory was deleted: \"%s\""), dest);
     AddToMail(text);
-    m_log->WriteToLog(text + FileCountStr(deleted, true));
+    Log().WriteToLog(text + FileCountStr(deleted, true));
   }
   if (!ok) {
     const QString text = SafeFormat(Tr("Error deleting contents of directory: \"%s\""), dest);
     AddToMail(QStringLiteral("  *** ") + text);
-    m_log->WriteErrorToLog(1, QStringLiteral("B"), text);
-    ++Counters.Errors;
+    Log().WriteErrorToLog(1, QStringLiteral("B"), text);
+    ++Counters().Errors;
   }
 }
 
 void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
                                   std::uint32_t dirAttr, const TFileTimestamps& dirTimes) {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   if (!ExtDirectoryExists(dest, false)) return;
   if (ExtIsEmptyDir(dest)) {
     if (!t.EmptyDirs) return;
@@ -295,15 +296,15 @@ void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
       if (!t.CopyNoAttributes) ExtFileSetAttr(folder, kFileAttributeArchive, false);
       const std::uint32_t removed = ExtRemoveDir(folder, true);
       if (removed != 0) {
-        m_log->WriteToLog(3, QStringLiteral("      ") +
+        Log().WriteToLog(3, QStringLiteral("      ") +
                                  SafeFormat(Tr("Error deleting directory: \"%s\""), folder) +
                                  QStringLiteral(" (") + FileAttrToStr(ExtFileGetAttr(folder, false)) +
                                  u')');
-        m_log->WriteToLog(3, QStringLiteral("      => ") +
+        Log().WriteToLog(3, QStringLiteral("      => ") +
                                  SafeFormat(Tr("System error: %s"), SystemErrorText(removed)));
         return;
       }
-      m_log->WriteToLog(3, QStringLiteral("      ") +
+      Log().WriteToLog(3, QStringLiteral("      ") +
                                SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
       folder = GetParentDir(folder);
     }
@@ -319,18 +320,18 @@ void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
     if (times.Valid) {
       const std::uint32_t error = ExtSetDirTimestamps(target, times, false, t.CreationTime);
       if (error != 0)
-        m_log->WriteErrorToLog(6, QStringLiteral("B"),
+        Log().WriteErrorToLog(6, QStringLiteral("B"),
                                FileErrorMessage(kWarnDirTime, target, QString()),
                                SystemErrorText(error));
       else
-        m_log->WriteToLog(3, QStringLiteral("      ") +
+        Log().WriteToLog(3, QStringLiteral("      ") +
                                  SafeFormat(Tr("Set timestamp: \"%s\" => %s"), target,
                                             TimeStampToStr(FileTimeToLocalDateTime(times.LastWriteTime))));
     }
     if (t.CopyPermissions && !IsFatFamily(t.SourceType)) {
       const std::uint32_t error = ExtCopyFilePermissions(source, target);
       if (error != 0)
-        m_log->WriteErrorToLog(6, QStringLiteral("B"),
+        Log().WriteErrorToLog(6, QStringLiteral("B"),
                                FileErrorMessage(kWarnDirPermissions, target, QString()),
                                SystemErrorText(error));
     }

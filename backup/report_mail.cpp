@@ -110,18 +110,7 @@ void TReportMail::SendMail(TMailMode mm, const TMailData& mailData, const QDateT
   const bool attachLog =
       !tempLog.isEmpty() && (mailData.LogMode == TMailMode::mmAlways ||
                              (mailData.LogMode == TMailMode::mmError && error));
-  const bool zipped = mailData.ZipMode != TZipMode::zmNo;
-  if (m_log.CurrentLogMode() >= 3) {
-    QString line = QStringLiteral("  ==> ") +
-                   SafeFormat(Tr("Preparing mail delivery (Mode: %u - SMTP: %s:%u - Security: %s)"),
-                              static_cast<int>(mm) + (error ? 4 : 0), mailData.SMTP,
-                              mailData.Port, MailSecurityName(mailData.SecureMode));
-    if (attachLog) {
-      line += QLatin1Char(' ') + Tr("with attached log");
-      if (zipped) line += QStringLiteral(" (") + Tr("zip") + QLatin1Char(')');
-    }
-    m_log.WriteToLog(3, line);
-  }
+  LogMailPreparation(mm, mailData, error, attachLog);
 
   const QString recipients = ReportRecipients(mailData.Recipients, error, m_state.LoginName);
   if (recipients.isEmpty()) {
@@ -143,39 +132,8 @@ void TReportMail::SendMail(TMailMode mm, const TMailData& mailData, const QDateT
                          : ExpandMailPlaceholders(mailData.Subject, aTask, m_state.LoginName,
                                                   aTime, eTime, aStat);
   if (!aText.isEmpty()) m_mailer.AddToBody(aText);
-
-  m_mailer.Recipients = recipients;
-  m_mailer.Host = mailData.SMTP;
-  m_mailer.Port = mailData.Port;
-  m_mailer.UserId = mailData.Username;
-  m_mailer.Password = mailData.Password;
-  m_mailer.SetSecureTransfer(mailData.SecureMode);
-  m_mailer.HeloName = QString::fromLatin1(kv::kProductName);
-  m_mailer.Priority = error ? TMessagePriority::mpHigh : TMessagePriority::mpNormal;
-  m_mailer.SetLogname(GetLogFolder(m_state) + QStringLiteral("KvSmtp.log"));
-  m_mailer.SetWriteLogFile(m_state.ProgramSettings.OtherSettings.SMTPLog);
-
-  if (mailData.Sender.contains(QLatin1Char('@')))
-    m_mailer.From = {QString::fromLatin1(kv::kProductName), mailData.Sender};
-  else
-    m_mailer.From = {mailData.Sender, mailData.ReplyTo};
-
-  m_mailer.Attachments.Clear();
-  QString zipName;
-  if (attachLog) {
-    if (zipped) {
-      zipName = ZipAttachment(mailData, tempLog);
-      if (!zipName.isEmpty()) m_mailer.Attachments.AttachedFiles << zipName + QStringLiteral("|zip");
-    } else {
-      m_mailer.Attachments.AttachedFiles << tempLog + QStringLiteral("|text/plain; charset=utf-8");
-    }
-  }
-  for (QString item : SplitQuotedCommaText(mailData.Attachments)) {
-    item = item.trimmed();
-    if (item.size() >= 2 && item.startsWith(u'"') && item.endsWith(u'"'))
-      item = item.mid(1, item.size() - 2);
-    if (QFileInfo(item).isFile()) m_mailer.Attachments.AttachedFiles << item;
-  }
+  AddressMailer(mailData, recipients, error);
+  const QString zipName = AttachFiles(mailData, attachLog ? tempLog : QString());
 
   m_mailer.ClearExtraHeaders();
   m_mailer.AddExtraHeader(QStringLiteral("User-Agent"), ProgramTitleWithBuild(3));
@@ -192,22 +150,80 @@ void TReportMail::SendMail(TMailMode mm, const TMailData& mailData, const QDateT
     m_log.WriteToLog(QStringLiteral("  ==> ") +
                      SafeFormat(Tr("Mail notifications were sent to: %s"), recipients));
   } else {
-    const QString failure =
-        SafeFormat(Tr("Error during mail delivery (SMTP: %s:%u)"), mailData.SMTP, mailData.Port);
-    m_log.WriteToLog(QStringLiteral("  *** ") + failure);
-    if (m_log.CurrentLogMode() >= 3) {
-      for (const TSendError& entry : m_mailer.ErrorList()) {
-        m_log.WriteToLog(3, QStringLiteral("      - ") +
-                                (entry.ErrType == TSendErrorType::seFailedRecipient
-                                     ? SafeFormat(Tr("Could not deliver mail to %s!"), entry.ErrMsg)
-                                     : entry.ErrMsg));
-      }
-    }
-    if (iaMode == TInteraction::iaPrompt || iaMode == TInteraction::iaErrorPrompt)
-      m_ui.ShowError(failure);
+    ReportMailFailure(mailData, iaMode);
   }
   m_mailer.SetWriteLogFile(false);
   if (!zipName.isEmpty()) QFile::remove(zipName);
+}
+
+void TReportMail::LogMailPreparation(TMailMode mm, const TMailData& mailData, bool error,
+                                     bool attachLog) {
+  if (m_log.CurrentLogMode() < 3) return;
+  QString line = QStringLiteral("  ==> ") +
+                 SafeFormat(Tr("Preparing mail delivery (Mode: %u - SMTP: %s:%u - Security: %s)"),
+                            static_cast<int>(mm) + (error ? 4 : 0), mailData.SMTP,
+                            mailData.Port, MailSecurityName(mailData.SecureMode));
+  if (attachLog) {
+    line += QLatin1Char(' ') + Tr("with attached log");
+    if (mailData.ZipMode != TZipMode::zmNo)
+      line += QStringLiteral(" (") + Tr("zip") + QLatin1Char(')');
+  }
+  m_log.WriteToLog(3, line);
+}
+
+void TReportMail::AddressMailer(const TMailData& mailData, const QString& recipients,
+                                bool error) {
+  m_mailer.Recipients = recipients;
+  m_mailer.Host = mailData.SMTP;
+  m_mailer.Port = mailData.Port;
+  m_mailer.UserId = mailData.Username;
+  m_mailer.Password = mailData.Password;
+  m_mailer.SetSecureTransfer(mailData.SecureMode);
+  m_mailer.HeloName = QString::fromLatin1(kv::kProductName);
+  m_mailer.Priority = error ? TMessagePriority::mpHigh : TMessagePriority::mpNormal;
+  m_mailer.SetLogname(GetLogFolder(m_state) + QStringLiteral("KvSmtp.log"));
+  m_mailer.SetWriteLogFile(m_state.ProgramSettings.OtherSettings.SMTPLog);
+
+  if (mailData.Sender.contains(QLatin1Char('@')))
+    m_mailer.From = {QString::fromLatin1(kv::kProductName), mailData.Sender};
+  else
+    m_mailer.From = {mailData.Sender, mailData.ReplyTo};
+}
+
+QString TReportMail::AttachFiles(const TMailData& mailData, const QString& logToAttach) {
+  m_mailer.Attachments.Clear();
+  QString zipName;
+  if (!logToAttach.isEmpty()) {
+    if (mailData.ZipMode != TZipMode::zmNo) {
+      zipName = ZipAttachment(mailData, logToAttach);
+      if (!zipName.isEmpty()) m_mailer.Attachments.AttachedFiles << zipName + QStringLiteral("|zip");
+    } else {
+      m_mailer.Attachments.AttachedFiles << logToAttach + QStringLiteral("|text/plain; charset=utf-8");
+    }
+  }
+  for (QString item : SplitQuotedCommaText(mailData.Attachments)) {
+    item = item.trimmed();
+    if (item.size() >= 2 && item.startsWith(u'"') && item.endsWith(u'"'))
+      item = item.mid(1, item.size() - 2);
+    if (QFileInfo(item).isFile()) m_mailer.Attachments.AttachedFiles << item;
+  }
+  return zipName;
+}
+
+void TReportMail::ReportMailFailure(const TMailData& mailData, TInteraction iaMode) {
+  const QString failure =
+      SafeFormat(Tr("Error during mail delivery (SMTP: %s:%u)"), mailData.SMTP, mailData.Port);
+  m_log.WriteToLog(QStringLiteral("  *** ") + failure);
+  if (m_log.CurrentLogMode() >= 3) {
+    for (const TSendError& entry : m_mailer.ErrorList()) {
+      m_log.WriteToLog(3, QStringLiteral("      - ") +
+                              (entry.ErrType == TSendErrorType::seFailedRecipient
+                                   ? SafeFormat(Tr("Could not deliver mail to %s!"), entry.ErrMsg)
+                                   : entry.ErrMsg));
+    }
+  }
+  if (iaMode == TInteraction::iaPrompt || iaMode == TInteraction::iaErrorPrompt)
+    m_ui.ShowError(failure);
 }
 
 QString TReportMail::ZipAttachment(const TMailData& mailData, const QString& tempLog) {

@@ -103,6 +103,14 @@ class TReportMail final {
   void MailStart(qint64 total);
   void MailProgress(qint64 count);
   void MailEnd();
+  // The steps of SendMail: the "Preparing mail delivery" line (log mode 3), the
+  // mailer's addresses and server, the attachments (logToAttach empty: no log; the
+  // name of a zipped log to remove after sending, else empty), and the failure's
+  // lines and message.
+  void LogMailPreparation(TMailMode mm, const TMailData& mailData, bool error, bool attachLog);
+  void AddressMailer(const TMailData& mailData, const QString& recipients, bool error);
+  QString AttachFiles(const TMailData& mailData, const QString& logToAttach);
+  void ReportMailFailure(const TMailData& mailData, TInteraction iaMode);
   // The zipped log, or an empty name when it could not be made.
   QString ZipAttachment(const TMailData& mailData, const QString& tempLog);
 

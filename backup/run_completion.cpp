@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // Last phase of a run: timestamp file, end lines, the program after the backup, the
 // final status, the status lines, the report mail and the run's result.
 #include "backup/backup_run.h"
@@ -34,35 +35,35 @@ QString CountText(int n, const char* one, const char* many) {
 
 int TBackupRun::RunState() const {
   if (BuStatus != TBuStatus::bsOK) return 5;
-  if (Counters.Warnings > 0 || Counters.Errors > 0 || (m_exitCode == 0 && !FailureText.isEmpty()))
+  if (Counters().Warnings > 0 || Counters().Errors > 0 || (m_exitCode == 0 && !FailureText.isEmpty()))
     return 4;
   return m_exitCode;
 }
 
 QString TBackupRun::CopyProgressText() const {
-  return CopyProgressStr(Counters.CopiedFiles, Counters.TotalFiles, Counters.CopiedBytes,
-                         Counters.TotalBytes);
+  return CopyProgressStr(Counters().CopiedFiles, Counters().TotalFiles, Counters().CopiedBytes,
+                         Counters().TotalBytes);
 }
 
 int TBackupRun::ShowRunStatus(TResultStatus mode, quint32 colour, bool amounts,
                               const QString& status2, const QString& status1) {
-  if (amounts && !m_ui->Stopped()) {
-    const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
-    const std::int64_t count = bySize ? Counters.TotalBytes : Counters.TotalFiles;
+  if (amounts && !Ui().Stopped()) {
+    const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
+    const std::int64_t count = bySize ? Counters().TotalBytes : Counters().TotalFiles;
     if (count > 0)
-      m_ui->SetTotalAmount(bySize ? SizeToText(true, count) : FileCountStr(count, false));
+      Ui().SetTotalAmount(bySize ? SizeToText(true, count) : FileCountStr(count, false));
   }
-  const int code = m_ui->ShowStatus(mode, Tr("Backup completed"), status1, status2, colour, WaitValue);
-  if (!Host.DownTask) m_ui->LastAppToFront();
+  const int code = Ui().ShowStatus(mode, Tr("Backup completed"), status1, status2, colour, WaitValue);
+  if (!Host.DownTask) Ui().LastAppToFront();
   return code;
 }
 
 void TBackupRun::ReportFailedRunEvent(const QString& text) {
-  if (m_state->EventSourceRegistered) m_logHost->ReportErrorEvent(kEventRunFailed, {text});
+  if (State().EventSourceRegistered) m_logHost->ReportErrorEvent(kEventRunFailed, {text});
 }
 
 void TBackupRun::FinishBaseFolder() {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   if (!m_stepped && IsBackupDirEmpty(BaseDir)) {
     // A run that wrote nothing leaves no folder of its own behind.
     ExtEraseFile(AddPathDelimiter(BaseDir) + QStringLiteral("$TimeStamp.kvu"), true);
@@ -75,7 +76,7 @@ void TBackupRun::FinishBaseFolder() {
     const std::uint32_t error =
         ExtSetLocalWriteTime(BaseDir, LocalDateTimeToFileTime(QtToDateTime(StartTime)), true);
     if (error != 0)
-      m_log->WriteErrorToLog(6, QStringLiteral("B"),
+      Log().WriteErrorToLog(6, QStringLiteral("B"),
                              FileErrorMessage(kWarnDirTime, BaseDir,
                                               TimeStampToStr(QtToDateTime(StartTime))),
                              SystemErrorText(error));
@@ -83,51 +84,76 @@ void TBackupRun::FinishBaseFolder() {
 }
 
 void TBackupRun::ExternalProgramAfter(int runState) {
-  const TExternalProg& prog = m_task->BuPostCmd;
+  const TExternalProg& prog = Task().BuPostCmd;
   if (!(prog.Wait & TExternalProg::kProgActive)) return;
   const int conditions = prog.ErrorLevel;
   bool run;
-  if (runState == 0) run = !(Counters.CopiedFiles == 0 && (conditions & 4));
+  if (runState == 0) run = !(Counters().CopiedFiles == 0 && (conditions & 4));
   else if (runState == 2 || runState == 5) run = !(conditions & 1);
   else run = !(conditions & 2);
   if (!run) {
-    m_log->WriteToLog(QStringLiteral("  ### ") + Tr("External program after backup") +
+    Log().WriteToLog(QStringLiteral("  ### ") + Tr("External program after backup") +
                       QStringLiteral(" ") + Tr("was skipped") + QStringLiteral(" [") +
                       QString::number(runState) + u']');
     return;
   }
-  m_ui->SetDestination(BaseDest);
-  m_ui->UpdatePrompt(TSourceSelection::ssNoSrc, Tr("External program after backup"),
+  Ui().SetDestination(BaseDest);
+  Ui().UpdatePrompt(TSourceSelection::ssNoSrc, Tr("External program after backup"),
                      CommandLogText(prog.Command, -1), 0);
-  m_ui->SetLockStatus(2);
+  Ui().SetLockStatus(2);
   const TProgramOutcome outcome = m_programs->RunExternalProgram(prog, IaMode, runState);
-  m_ui->SetLockStatus(0);
+  Ui().SetLockStatus(0);
   MailProgramOutcome(outcome, CommandLogText(prog.Command, runState));
 }
 
 TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   if (available) {
-    m_log->WriteErrorSummary();
-    if (m_log->CurrentLogMode() >= 3) m_log->WriteToLog();
+    Log().WriteErrorSummary();
+    if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
     FinishBaseFolder();
   }
   EndTime = Now();
   const int runState = RunState();
-  m_ui->RestoreApplication();
+  Ui().RestoreApplication();
   const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
                       DateTimeText(EndTime) + QStringLiteral(" - ") + FullDesc;
-  m_log->WriteToLog(end);
+  Log().WriteToLog(end);
   AddToMail(end);
   ExternalProgramAfter(runState);
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
   m_inhibitor = -1;
 
+  const int code = ShowRunOutcome(Nr);
+  EndNetConnection();
+  const QString statusLabel = QStringLiteral("  ") + Tr("Status: ");
+  const QStringList report = StatusReport(statusLabel);
+  AnnounceAfterRunAction(code);
+
+  if (!m_runSucceeded) {
+    t.RestoreDirCounts();
+  } else if (TAutoTask* autoTask = AutoTaskOf(Nr)) {
+    if (autoTask->SchedProps.StepMode > 0) autoTask->SchedProps.LastZyk = autoTask->SchedProps.AktZyk;
+    autoTask->LastTime = QtToDateTime(StartTime);
+  }
+  if (ExtProgFailed) StatusText += QStringLiteral(" (") + Tr("External program failed") + u')';
+  try {
+    m_mail->SendMail(t.MailMode, t.MailData, StartTime, EndTime, t.LoadedTaskName,
+                     Tr("Backup on "), report.join(QStringLiteral("\r\n")),
+                     statusLabel + StatusText, Counters().Errors > 0 || !m_runSucceeded, IaMode);
+  } catch (const std::exception& e) {
+    Log().WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
+                      QString::fromLocal8Bit(e.what()) + u')');
+  }
+  return ModalResultToActionIndex(code);
+}
+
+int TBackupRun::ShowRunOutcome(int Nr) {
   int code = ActionIndexToModalResult(m_command.BuAction);
   const QString status2 = SyncWarning ? Tr("Warning: There were errors during synchronization!")
                                       : QStringLiteral(" ");
   if (BuStatus != TBuStatus::bsOK) {
-    m_ui->CloseProgress();
+    Ui().CloseProgress();
     const QString text = BuStatus == TBuStatus::bsFull
                              ? Tr("Canceled because of full destination volume")
                              : BuStatus == TBuStatus::bsBroken ? Tr("FTP connection lost!")
@@ -140,64 +166,76 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
                            text + QStringLiteral(" - ") + CopyProgressText());
     else
       ReportFailedRunEvent(text);
-  } else if (FailureText.isEmpty() && Counters.Warnings == 0 && Counters.Errors == 0) {
+  } else if (FailureText.isEmpty() && Counters().Warnings == 0 && Counters().Errors == 0) {
     code = ShowRunStatus(TResultStatus::psOK, kColourClean, true, status2, CopyProgressText());
     StatusText = Tr("OK");
     m_runSucceeded = true;
   } else if (FailureText.isEmpty()) {
-    QString text =
-        Counters.Errors == 0
-            ? CountText(Counters.Warnings, "1 warning", "%u warnings") + Tr(" during backup")
-            : CountText(Counters.Errors, "1 error", "%u errors") + Tr(" during backup");
-    if (Counters.Errors > 0 && Counters.BytesNotCopied > 0)
-      text += QStringLiteral(" (") + SizeToText(true, Counters.BytesNotCopied) + u')';
-    if (m_exitCode == 0) SetExitCode(4, Nr);
-    if (WaitValue == -1) {
-      ReportFailedRunEvent(text);
-      code = m_ui->Terminate();
-    } else {
-      code = ShowRunStatus(Counters.Errors == 0 ? TResultStatus::psWarning : TResultStatus::psError,
-                           kColourFailed, true, status2,
-                           text + QStringLiteral(" - ") + CopyProgressText());
-    }
-    StatusText = text;
-    m_runSucceeded = true;
+    code = ShowProblemsOutcome(Nr, code, status2);
   } else {
     if (m_exitCode == 0) SetExitCode(4, Nr);
     if (WaitValue == -1) ReportFailedRunEvent(FailureText);
     else code = ShowRunStatus(TResultStatus::psError, kColourFailed, false, status2, FailureText);
     StatusText = FailureText;
   }
+  return code;
+}
 
+int TBackupRun::ShowProblemsOutcome(int Nr, int code, const QString& status2) {
+  QString text =
+      Counters().Errors == 0
+          ? CountText(Counters().Warnings, "1 warning", "%u warnings") + Tr(" during backup")
+          : CountText(Counters().Errors, "1 error", "%u errors") + Tr(" during backup");
+  if (Counters().Errors > 0 && Counters().BytesNotCopied > 0)
+    text += QStringLiteral(" (") + SizeToText(true, Counters().BytesNotCopied) + u')';
+  if (m_exitCode == 0) SetExitCode(4, Nr);
+  if (WaitValue == -1) {
+    ReportFailedRunEvent(text);
+    code = Ui().Terminate();
+  } else {
+    code = ShowRunStatus(Counters().Errors == 0 ? TResultStatus::psWarning : TResultStatus::psError,
+                         kColourFailed, true, status2,
+                         text + QStringLiteral(" - ") + CopyProgressText());
+  }
+  StatusText = text;
+  m_runSucceeded = true;
+  return code;
+}
+
+void TBackupRun::EndNetConnection() {
   QString share, user;
   const int cancelled = NetShares().CancelNetConnection(share, user);
   if (cancelled == 0)
-    m_log->WriteToLog(QStringLiteral("  ==> ") +
+    Log().WriteToLog(QStringLiteral("  ==> ") +
                       SafeFormat(Tr("Connection as \"%1:s\" to \"%0:s\" was terminated"), share, user));
   else if (cancelled > 0)
-    m_log->WriteToLog(QStringLiteral("  *** ") +
+    Log().WriteToLog(QStringLiteral("  *** ") +
                       SafeFormat(Tr("Error on terminating the connection as \"%1:s\" to \"%0:s\": %2:s"),
                                  share, user, SystemErrorText(static_cast<std::uint32_t>(cancelled))));
+}
 
+QStringList TBackupRun::StatusReport(const QString& statusLabel) {
   const qint64 seconds = std::max<qint64>(0, StartTime.secsTo(EndTime));
   const QString elapsed = QStringLiteral("%1:%2:%3")
                               .arg(seconds / 3600, 2, 10, QChar(u'0'))
                               .arg((seconds / 60) % 60, 2, 10, QChar(u'0'))
                               .arg(seconds % 60, 2, 10, QChar(u'0'));
-  const QString statusLabel = QStringLiteral("  ") + Tr("Status: ");
   QStringList report{statusLabel + StatusText + QStringLiteral(" - ") + Tr("Elapsed time: ") +
                      elapsed};
   const QString indent(statusLabel.size(), u' ');
   report << indent + Tr("Backup: ") + CopyProgressText();
-  if (SyncFlag) report << indent + Tr("Synchronization: ") + DeletedText(Counters.DeletedFiles);
-  for (const QString& line : report) m_log->WriteToLog(1, line);
+  if (SyncFlag) report << indent + Tr("Synchronization: ") + DeletedText(Counters().DeletedFiles);
+  for (const QString& line : report) Log().WriteToLog(1, line);
+  return report;
+}
 
+void TBackupRun::AnnounceAfterRunAction(int code) {
   if (code & kShowLogFlag) {
-    if (!m_log->LastLogFile().isEmpty()) {
-      m_log->FlushLogFile(0);
-      m_ui->ShowLogFile(m_log->LastLogFile());
+    if (!Log().LastLogFile().isEmpty()) {
+      Log().FlushLogFile(0);
+      Ui().ShowLogFile(Log().LastLogFile());
     } else {
-      m_ui->ErrorMsg(Tr("No log available!"), 0);
+      Ui().ErrorMsg(Tr("No log available!"), 0);
     }
   }
   static const char* const kNotices[] = {"The system will be shut down!", "The user will be logged off!",
@@ -206,24 +244,7 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
   const int action = code & ~kShowLogFlag;
   if (action >= 9 && action <= 12) {
     const QString notice = QStringLiteral("  ==> ") + Tr(kNotices[action - 9]);
-    m_log->WriteToLog(notice);
+    Log().WriteToLog(notice);
     AddToMail(notice);
   }
-
-  if (!m_runSucceeded) {
-    t.RestoreDirCounts();
-  } else if (TAutoTask* autoTask = AutoTaskOf(Nr)) {
-    if (autoTask->SchedProps.StepMode > 0) autoTask->SchedProps.LastZyk = autoTask->SchedProps.AktZyk;
-    autoTask->LastTime = QtToDateTime(StartTime);
-  }
-  if (ExtProgFailed) StatusText += QStringLiteral(" (") + Tr("External program failed") + u')';
-  try {
-    m_mail->SendMail(t.MailMode, t.MailData, StartTime, EndTime, t.LoadedTaskName,
-                     Tr("Backup on "), report.join(QStringLiteral("\r\n")),
-                     statusLabel + StatusText, Counters.Errors > 0 || !m_runSucceeded, IaMode);
-  } catch (const std::exception& e) {
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
-                      QString::fromLocal8Bit(e.what()) + u')');
-  }
-  return ModalResultToActionIndex(code);
 }

@@ -210,22 +210,10 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
     if (IsRealFolder(rec.Attr)) continue;
     ++counted;
     if (deleteFiles) {
-      const QString path = JoinPath(folder, rec.Name);
-      const std::uint32_t error = m_fs.DeleteFile(path);
-      if (error == 0) {
+      if (DeleteFileOfTree(base, JoinPath(folder, rec.Name), deleted, offset, total, log, gMsg)) {
         ++removed;
-        ++deleted;
-        m_host.WriteStatus(2, FormatCount(Tr("No files deleted"), Tr("1 file deleted"),
-                                          Tr("%u files deleted"), false, offset + deleted));
-        if (total > 0) m_host.SetStepProgress(qRound(100.0 / total * deleted));
-        if (log)
-          m_log.WriteToLog(
-              3, kArrow + SafeFormat(Tr("File was deleted: \"%s\""), MakeRelativePath(base, path)));
       } else {
         ++errors;
-        if (log)
-          m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting file: \"%s\""), path),
-                                static_cast<int>(error));
         result = false;
       }
     }
@@ -238,18 +226,40 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
   FindClose(rec);
   if (removed < counted) return result;
 
-  if (!relative.isEmpty() || removeSelf) {
-    const std::uint32_t error = m_fs.RemoveDir(folder);
-    if (error != 0) {
-      if (log)
-        m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting directory: \"%s\""), folder),
-                              static_cast<int>(error));
-      result = false;
-    } else if (log) {
-      m_log.WriteToLog(3, kArrow + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
-    }
-  }
+  if ((!relative.isEmpty() || removeSelf) && !RemoveEmptiedFolder(folder, log, gMsg))
+    result = false;
   return result;
+}
+
+bool TRunFileOps::DeleteFileOfTree(const QString& base, const QString& path, int& deleted,
+                                   int offset, int total, bool log, const QString& gMsg) {
+  const std::uint32_t error = m_fs.DeleteFile(path);
+  if (error != 0) {
+    if (log)
+      m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting file: \"%s\""), path),
+                            static_cast<int>(error));
+    return false;
+  }
+  ++deleted;
+  m_host.WriteStatus(2, FormatCount(Tr("No files deleted"), Tr("1 file deleted"),
+                                    Tr("%u files deleted"), false, offset + deleted));
+  if (total > 0) m_host.SetStepProgress(qRound(100.0 / total * deleted));
+  if (log)
+    m_log.WriteToLog(
+        3, kArrow + SafeFormat(Tr("File was deleted: \"%s\""), MakeRelativePath(base, path)));
+  return true;
+}
+
+bool TRunFileOps::RemoveEmptiedFolder(const QString& folder, bool log, const QString& gMsg) {
+  const std::uint32_t error = m_fs.RemoveDir(folder);
+  if (error != 0) {
+    if (log)
+      m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting directory: \"%s\""), folder),
+                            static_cast<int>(error));
+    return false;
+  }
+  if (log) m_log.WriteToLog(3, kArrow + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
+  return true;
 }
 
 bool TRunFileOps::DeleteDestTree(const QString& base, const QString& relative, int& deleted,

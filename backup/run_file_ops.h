@@ -129,6 +129,12 @@ class TRunFileOps final {
 
  private:
   QString AttemptsText(std::uint32_t code, int attempts) const;
+  // The steps of DeleteTreeWithLog: one file deleted (deleted and the progress
+  // counted on, the line logged with log; false with its error logged when it could
+  // not be), and a folder emptied of its files removed (false when it could not be).
+  bool DeleteFileOfTree(const QString& base, const QString& path, int& deleted, int offset,
+                        int total, bool log, const QString& gMsg);
+  bool RemoveEmptiedFolder(const QString& folder, bool log, const QString& gMsg);
   // The writing and logging part of SetAttrWithLog.
   std::uint32_t WriteAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
                                  const QString& gMsg);

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The run's logged file operations: TRunFileOps bound to the run.
 #include "backup/backup_run.h"
 

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The run of a loaded task and its first phase: log header, keep-awake, task check,
 // locks, password, mode decision, settings lines, time slot, progress window and the
 // program before the backup.
@@ -43,10 +44,10 @@ TBuResult TBackupRun::RunBackup(int Nr, const QString& ATaskPath, TInteraction m
       result = CompleteRun(Nr, available);
     } catch (const std::exception& e) {
       // A failure the phases did not handle themselves ends the run as failed.
-      m_ui->ShowStatus(TResultStatus::psError, Tr("Backup completed"),
+      Ui().ShowStatus(TResultStatus::psError, Tr("Backup completed"),
                        Tr("Unexpected error during backup"), QStringLiteral(" "), kColourFailed,
                        WaitValue);
-      m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Unexpected error during backup") +
+      Log().WriteToLog(QStringLiteral("  *** ") + Tr("Unexpected error during backup") +
                         QStringLiteral(" (") + QString::fromLocal8Bit(e.what()) +
                         QStringLiteral(")"));
       SetExitCode(4, Nr);
@@ -70,12 +71,12 @@ void TBackupRun::ReleaseRun() {
 }
 
 bool TBackupRun::TakeTaskLock(const QString& ATaskPath) {
-  if (ATaskPath.isEmpty() || m_state->SettingsFolder.isEmpty()) return true;
+  if (ATaskPath.isEmpty() || State().SettingsFolder.isEmpty()) return true;
   const QByteArray id = QCryptographicHash::hash(QFileInfo(ATaskPath).absoluteFilePath().toUtf8(),
                                                  QCryptographicHash::Sha1)
                             .toHex()
                             .left(16);
-  const QString path = AddPathDelimiter(m_state->SettingsFolder) + QLatin1String(kTaskLockPrefix) +
+  const QString path = AddPathDelimiter(State().SettingsFolder) + QLatin1String(kTaskLockPrefix) +
                        QString::fromLatin1(id) + QStringLiteral(".lock");
   m_taskLock = std::make_unique<TLockFileHandle>();
   constexpr int kErrorExists = 80;
@@ -92,12 +93,12 @@ bool TBackupRun::TakeTaskLock(const QString& ATaskPath) {
 
 bool TBackupRun::DestinationInsideSource() const {
   const QString dest = ResolveVolumePathStr(
-      ReplaceModePlaceholder(ReplaceVolumePlaceholders(m_task->Destination, SourceVolumeLabel(),
-                                                       m_task->BackupCount, TNameContext{m_state}),
-                             m_task->BackupModeIndex()),
+      ReplaceModePlaceholder(ReplaceVolumePlaceholders(Task().Destination, SourceVolumeLabel(),
+                                                       Task().BackupCount, TNameContext{&State()}),
+                             Task().BackupModeIndex()),
       false);
-  if (m_task->BuFtp || dest.isEmpty() || !IsAbsolutePath(dest)) return false;
-  for (const auto& entry : m_task->Dirs)
+  if (Task().BuFtp || dest.isEmpty() || !IsAbsolutePath(dest)) return false;
+  for (const auto& entry : Task().Dirs)
     if (entry->Selected && IsInDir(entry->SPath, dest)) return true;
   return false;
 }
@@ -113,69 +114,38 @@ int TBackupRun::WaitValueOf(TInteraction mode, int autoWait) {
 }
 
 bool TBackupRun::AcceptTimeSlot() {
-  TTimePeriod& slot = m_task->CmdTmPeriod;
+  TTimePeriod& slot = Task().CmdTmPeriod;
   if (slot.Mode == TTimeMode::tmPrompt) {
-    if (m_ui->ShowTimeSlotDialog(slot)) return true;
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
+    if (Ui().ShowTimeSlotDialog(slot)) return true;
+    Log().WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
     return false;
   }
   if (slot.Mode == TTimeMode::tmError) {
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid time slot from command line!"));
+    Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid time slot from command line!"));
     return false;
   }
   return true;
 }
 
 bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result) {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   result = TBuResult::brError;
   m_runSucceeded = false;
   t.SaveDirCounts();
-  m_log->InitLog(Tr("Data backup"));
+  Log().InitLog(Tr("Data backup"));
   m_inhibitor = m_services.inhibit(!t.DisplayOff);
   const QString description = RunDescription(Nr, ATaskPath);
-
-  const QString destText = t.BuFtp ? t.FtpPar.Host : t.Destination;
-  const bool valid = !destText.isEmpty() && !t.Dirs.empty();
-  StartTime = Now();
-  t.ActPwd.clear();
-  CopyVol = SuspTime = CopyTime = 0;
-  TimeOutCount = t.TimeOutMax;
-  SavedSuspTime = Now();
-  BuStatus = TBuStatus::bsOK;
-  Counters = {};
-  ExtProgFailed = SyncWarning = false;
-  FailureText.clear();
-  StatusText.clear();
-
-  // A destination inside a source folder would back up the backup, and a path that
-  // names no file or lies nowhere in particular reaches the wrong place: refused as
-  // an invalid task like a task without destination or source folders.
-  const QString unusableKey = valid ? UnusablePathKey(t, GetRunDestination()) : QString();
-  if (!valid || !unusableKey.isEmpty() || DestinationInsideSource()) {
-    m_log->BeginLog(StartTime, description);
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
-                      QStringLiteral(": ") + ATaskPath);
-    const QString rule =
-        !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
-        : destText.isEmpty()
-            ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
-                       : Tr("No destination given (key \"Destination\")"))
-        : t.Dirs.empty() ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
-                         : Tr("The destination lies inside a source directory");
-    m_log->WriteToLog(QStringLiteral("      -> ") + rule);
-    SetExitCode(6, Nr);
-    return false;
-  }
+  ResetRunState();
+  if (RefuseInvalidTask(Nr, ATaskPath, description)) return false;
 
   if (!TakeTaskLock(ATaskPath)) {
-    m_log->BeginLog(StartTime, description);
-    m_log->WriteToLog(QStringLiteral("  *** ") +
+    Log().BeginLog(StartTime, description);
+    Log().WriteToLog(QStringLiteral("  *** ") +
                       SafeFormat(Tr("The task is already running: %s"), ATaskPath));
     SetExitCode(4, Nr);
     return false;
   }
-  m_lockCreated = CreateLockFile(m_state->SettingsFolder, ATaskPath);
+  m_lockCreated = CreateLockFile(State().SettingsFolder, ATaskPath);
 
   if (!ObtainPassword(description, Nr)) return false;
 
@@ -184,7 +154,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
     Encryption = MakeEncryption();
   Prompting = IaMode == TInteraction::iaPrompt || IaMode == TInteraction::iaErrorPrompt;
   MayAsk = Prompting || IaMode == TInteraction::iaQuietError;
-  WaitValue = WaitValueOf(IaMode, m_state->ProgramSettings.ViewSettings.AutoWaitTime);
+  WaitValue = WaitValueOf(IaMode, State().ProgramSettings.ViewSettings.AutoWaitTime);
   Heute = std::floor(QtToDateTime(Now()));
   SyncFlag = t.SyncMode >= 1 && !t.IsZipLayout() &&
              (t.DestMode != 2 || t.Dirs.size() < 2);
@@ -194,71 +164,114 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
     suffix += (suffix.isEmpty() ? QStringLiteral(" ") : QStringLiteral("+")) + Tr("(Encrypted)");
   FullDesc = description + suffix;
   m_mail->InitMail(t.MailMode, StartTime, Tr("Data backup"), FullDesc);
-  m_log->BeginLog(StartTime, FullDesc);
+  Log().BeginLog(StartTime, FullDesc);
   WriteHeaderLines(Nr, ATaskPath);
 
-  bool cancel = !AcceptTimeSlot();
+  if (AcceptTimeSlot() && OpenProgress(Nr)) return true;
+  EndCancelledPreparation(Nr);
+  return false;
+}
 
-  if (!cancel) {
-    TProgressOptions options{TProgressOption::poBackup, TProgressOption::poMinimize,
-                             TProgressOption::poPause};
-    if (Nr < 0 || (Nr > 0 && IsLastLogonTask(Nr))) options.insert(TProgressOption::poAction);
-    if (Nr > 0) options.insert(TProgressOption::poAutoTask);
-    const QString code = StartedByCode(m_state->StartedBy);
-    const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
-    m_ui->ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
-                       m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
-    m_ui->ProcessMessages();
-    if (!m_ui->EditorVisible() && WaitValue >= 0 && !Host.DownTask) m_ui->LastAppToFront();
-    BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
-                                                                          : t.Destination,
-                                                                ModeIndex),
-                                         SourceVolumeLabel(), t.BackupCount,
-                                         TNameContext{m_state});
-    if (t.BuPreCmd.Wait & TExternalProg::kProgActive) cancel = !ExternalProgramBefore();
-    if (cancel) m_ui->CloseProgress();
-  }
-  if (!cancel) return true;
+void TBackupRun::ResetRunState() {
+  TBackupTask& t = Task();
+  StartTime = Now();
+  t.ActPwd.clear();
+  CopyVol = SuspTime = CopyTime = 0;
+  TimeOutCount = t.TimeOutMax;
+  SavedSuspTime = Now();
+  BuStatus = TBuStatus::bsOK;
+  Counters() = {};
+  ExtProgFailed = SyncWarning = false;
+  FailureText.clear();
+  StatusText.clear();
+}
 
-  if (m_log->CurrentLogMode() >= 3) m_log->WriteToLog();
+bool TBackupRun::RefuseInvalidTask(int Nr, const QString& ATaskPath, const QString& description) {
+  const TBackupTask& t = Task();
+  const QString destText = t.BuFtp ? t.FtpPar.Host : t.Destination;
+  const bool valid = !destText.isEmpty() && !t.Dirs.empty();
+  // A destination inside a source folder would back up the backup, and a path that
+  // names no file or lies nowhere in particular reaches the wrong place: refused as
+  // an invalid task like a task without destination or source folders.
+  const QString unusableKey = valid ? UnusablePathKey(t, GetRunDestination()) : QString();
+  if (valid && unusableKey.isEmpty() && !DestinationInsideSource()) return false;
+  Log().BeginLog(StartTime, description);
+  Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
+                    QStringLiteral(": ") + ATaskPath);
+  const QString rule =
+      !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
+      : destText.isEmpty()
+          ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
+                     : Tr("No destination given (key \"Destination\")"))
+      : t.Dirs.empty() ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
+                       : Tr("The destination lies inside a source directory");
+  Log().WriteToLog(QStringLiteral("      -> ") + rule);
+  SetExitCode(6, Nr);
+  return true;
+}
+
+bool TBackupRun::OpenProgress(int Nr) {
+  const TBackupTask& t = Task();
+  TProgressOptions options{TProgressOption::poBackup, TProgressOption::poMinimize,
+                           TProgressOption::poPause};
+  if (Nr < 0 || (Nr > 0 && IsLastLogonTask(Nr))) options.insert(TProgressOption::poAction);
+  if (Nr > 0) options.insert(TProgressOption::poAutoTask);
+  const QString code = StartedByCode(State().StartedBy);
+  const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
+  Ui().ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
+                     m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
+  Ui().ProcessMessages();
+  if (!Ui().EditorVisible() && WaitValue >= 0 && !Host.DownTask) Ui().LastAppToFront();
+  BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
+                                                                        : t.Destination,
+                                                              ModeIndex),
+                                       SourceVolumeLabel(), t.BackupCount,
+                                       TNameContext{&State()});
+  if (!(t.BuPreCmd.Wait & TExternalProg::kProgActive) || ExternalProgramBefore()) return true;
+  Ui().CloseProgress();
+  return false;
+}
+
+void TBackupRun::EndCancelledPreparation(int Nr) {
+  const TBackupTask& t = Task();
+  if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
   const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
                       DateTimeText(Now()) + QStringLiteral(" - ") + FullDesc;
-  m_log->WriteToLog(end);
+  Log().WriteToLog(end);
   AddToMail(end);
   m_mail->SendMail(t.MailMode, t.MailData, StartTime, Now(), t.LoadedTaskName, Tr("Backup on "),
                    Tr("Backup was canceled!"), Tr("Canceled by user"), true, IaMode);
   SetExitCode(4, Nr);
-  return false;
 }
 
 bool TBackupRun::ObtainPassword(const QString& description, int Nr) {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   if (!t.Encrypt) return true;
   if (t.FixPassword) t.ActPwd = t.CryptPwd;
   if (!t.ActPwd.isEmpty()) return true;
-  const int minLength = m_state->ProgramSettings.OtherSettings.MinPwdLength;
-  if (IsQuietMode(IaMode) || !m_ui->CanAsk()) {
+  const int minLength = State().ProgramSettings.OtherSettings.MinPwdLength;
+  if (IsQuietMode(IaMode) || !Ui().CanAsk()) {
     // Nobody is there to answer: the run stops rather than waiting or going on
     // without the encryption the task asks for.
-    m_log->BeginLog(StartTime, description);
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("No encryption password specified!"));
+    Log().BeginLog(StartTime, description);
+    Log().WriteToLog(QStringLiteral("  *** ") + Tr("No encryption password specified!"));
     SetExitCode(4, Nr);
     return false;
   }
   QString password;
   bool confirmed;
-  if (m_ui->EditorVisible())
-    confirmed = m_ui->QueryNewPassword(Tr("File encryption"), password, minLength);
+  if (Ui().EditorVisible())
+    confirmed = Ui().QueryNewPassword(Tr("File encryption"), password, minLength);
   else
-    confirmed = m_ui->QueryCryptPassword(
+    confirmed = Ui().QueryCryptPassword(
         Tr("File encryption"), description + QStringLiteral("\r\n") + Tr("uses file encryption!"),
         password, minLength);
   if (confirmed && password.isEmpty())
     confirmed =
-        m_ui->ConfirmMsg(Tr("No encryption password specified!\r\nContinue backup without encryption?"));
+        Ui().ConfirmMsg(Tr("No encryption password specified!\r\nContinue backup without encryption?"));
   if (!confirmed) {
-    m_log->BeginLog(StartTime, description);
-    m_log->WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
+    Log().BeginLog(StartTime, description);
+    Log().WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
     return false;
   }
   t.ActPwd = password;
@@ -266,10 +279,10 @@ bool TBackupRun::ObtainPassword(const QString& description, int Nr) {
 }
 
 int TBackupRun::GetAesKeyMode() const {
-  switch (m_task->EncKeyLength) {
+  switch (Task().EncKeyLength) {
     case TEncKeyLength::ek128: return 1;
     case TEncKeyLength::ek256: return 3;
-    default: return m_task->ActPwd.size() < 16 ? 1 : 3;
+    default: return Task().ActPwd.size() < 16 ? 1 : 3;
   }
 }
 
@@ -282,7 +295,7 @@ bool TBackupRun::IsLastLogonTask(int Nr) const {
 }
 
 QString TBackupRun::DecideMode(int Nr) {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   ModeIndex = t.BackupModeIndex();
   ModeText = ModeListItem(ModeIndex);
   FullStep = DiffStep = false;
@@ -317,36 +330,36 @@ QString TBackupRun::DecideMode(int Nr) {
 }
 
 void TBackupRun::WriteHeaderLines(int Nr, const QString& ATaskPath) {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   if (Nr >= 1) {
     const QString file = QStringLiteral("      ") + Tr("Filename:") + QStringLiteral(" ") +
                          t.LoadedTaskName;
-    m_log->WriteToLog(2, file);
+    Log().WriteToLog(2, file);
     AddToMail(file);
     if (const TAutoTask* autoTask = AutoTaskOf(Nr))
-      m_log->WriteToLog(2, QStringLiteral("      ") + Tr("Time schedule") + QStringLiteral(": ") +
+      Log().WriteToLog(2, QStringLiteral("      ") + Tr("Time schedule") + QStringLiteral(": ") +
                                ScheduleText(*autoTask));
   } else {
-    m_log->WriteToLog(3, QStringLiteral("  ") + Tr("Filename:") + QStringLiteral(" ") + ATaskPath);
+    Log().WriteToLog(3, QStringLiteral("  ") + Tr("Filename:") + QStringLiteral(" ") + ATaskPath);
     static const char* const kStarters[] = {
         nullptr, "Started by Windows Task Scheduler", "Started by Pellusk", "Started by KvStarter",
         "Started by KvPlaner", "Started by KvMon"};
-    if (m_state->StartedBy >= 1 && m_state->StartedBy <= 5)
-      m_log->WriteToLog(1, QStringLiteral("  ->  ") + Tr(kStarters[m_state->StartedBy]));
+    if (State().StartedBy >= 1 && State().StartedBy <= 5)
+      Log().WriteToLog(1, QStringLiteral("  ->  ") + Tr(kStarters[State().StartedBy]));
   }
   const QString computer = QStringLiteral("  ") + Tr("Computer: ") + GetLocalComputerName();
-  m_log->WriteToLog(2, computer);
+  Log().WriteToLog(2, computer);
   AddToMail(computer);
-  m_log->WriteToLog(1, QStringLiteral("  ") + Tr("Method: ") +
+  Log().WriteToLog(1, QStringLiteral("  ") + Tr("Method: ") +
                            DestinationModeText(t.DestMode, t.MaxZipSize));
-  if (m_log->CurrentLogMode() < 2) return;
+  if (Log().CurrentLogMode() < 2) return;
 
   WriteListLines(Tr("Settings: "), SettingsLines());
   WriteListLines(Tr("Options:  "), OptionsLines());
 }
 
 QStringList TBackupRun::SettingsLines() const {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   QStringList settings;
   if (!t.IsZipLayout()) {
     if (t.Compress)
@@ -367,7 +380,7 @@ QStringList TBackupRun::SettingsLines() const {
 }
 
 QStringList TBackupRun::OptionsLines() const {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   QStringList options;
   if (t.SyncMode > 0)
     options << Tr("Synchronize") + QStringLiteral(" - ") + SyncModeName(t.SyncMode);
@@ -398,13 +411,13 @@ QStringList TBackupRun::OptionsLines() const {
 
 void TBackupRun::WriteListLines(const QString& label, const QStringList& items) {
   if (items.isEmpty()) return;
-  m_log->WriteToLog(2, QStringLiteral("  ") + label + items.first());
+  Log().WriteToLog(2, QStringLiteral("  ") + label + items.first());
   const QString indent(2 + label.size(), u' ');
-  for (qsizetype i = 1; i < items.size(); ++i) m_log->WriteToLog(2, indent + items[i]);
+  for (qsizetype i = 1; i < items.size(); ++i) Log().WriteToLog(2, indent + items[i]);
 }
 
 QString TBackupRun::ScheduleText(const TAutoTask& autoTask) const {
-  const QString time = FormatDateTime(m_state->LocShortTimeFormat, autoTask.NextTime);
+  const QString time = FormatDateTime(State().LocShortTimeFormat, autoTask.NextTime);
   const QString days = WeekdaysToStr(autoTask.WeekDay);
   switch (autoTask.BuProcess) {
     case TAutoStart::asLogon: return Tr("Always on logon");
@@ -419,20 +432,20 @@ QString TBackupRun::ScheduleText(const TAutoTask& autoTask) const {
 }
 
 QString TBackupRun::CommandLogText(const QString& command, int state) {
-  if (m_task->CmdEnc == 1) return Tr("Hidden command line");
+  if (Task().CmdEnc == 1) return Tr("Hidden command line");
   if (state == -2) return command;
   return m_programs->ExpandProgramPlaceholders(command,
                                                state >= 0 ? QString::number(state) : QString());
 }
 
 bool TBackupRun::ExternalProgramBefore() {
-  const TExternalProg& prog = m_task->BuPreCmd;
-  m_ui->SetDestination(BaseDest);
-  m_ui->UpdatePrompt(TSourceSelection::ssNoSrc, Tr("External program before backup"),
+  const TExternalProg& prog = Task().BuPreCmd;
+  Ui().SetDestination(BaseDest);
+  Ui().UpdatePrompt(TSourceSelection::ssNoSrc, Tr("External program before backup"),
                      CommandLogText(prog.Command, -1), 0);
-  m_ui->SetLockStatus(2);
+  Ui().SetLockStatus(2);
   const TProgramOutcome outcome = m_programs->RunExternalProgram(prog, IaMode, -1);
-  m_ui->SetLockStatus(0);
+  Ui().SetLockStatus(0);
   MailProgramOutcome(outcome, CommandLogText(prog.Command, -1));
   // Not started, cancelled or a failing exit code: the backup does not go ahead.
   return outcome.Status != 2 && outcome.Status != 3;
@@ -466,4 +479,4 @@ QString TBackupRun::DateTimeText(const QDateTime& dt) const {
   return DateTimeToText(QtToDateTime(dt));  // as the start line (TTaskLog::BeginLog)
 }
 
-void TBackupRun::AddToMail(const QString& line) { m_mail->AddToMail(m_task->MailMode, line); }
+void TBackupRun::AddToMail(const QString& line) { m_mail->AddToMail(Task().MailMode, line); }

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // Second phase of a run: counters, the destination (connected, tested, created), the
 // base folder of the run with the step folder of stepped schedules, and the mode line.
 // Also the location of source folders for the folder loop.
@@ -25,23 +26,23 @@ constexpr int kErrorNotAvailable = 15;
 }  // namespace
 
 bool TBackupRun::SetUpRun(int Nr) {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   if (t.UseVss) {
     const QString drive = t.Dirs.empty() ? QString() : GetPathRoot(t.Dirs.front()->SPath);
     const QString line =
         QStringLiteral("  *** ") +
         SafeFormat(Tr("Creating of Volume Shadow Copy for drive %s failed!"), drive) +
         QStringLiteral(" (") + Tr("not available") + QStringLiteral(")");
-    m_log->WriteToLog(line);
+    Log().WriteToLog(line);
     AddToMail(line);
   }
 
-  Counters = {};
+  Counters() = {};
   TotalSize = 0;
-  const bool bySize = m_state->ProgramSettings.ViewSettings.SizeProgress;
+  const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
   for (const auto& entry : t.Dirs)
     if (entry->Selected) TotalSize += bySize ? entry->IBytes : entry->ICount;
-  m_ui->SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
+  Ui().SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
   FailureText.clear();
   StatusText.clear();
   SyncWarning = false;
@@ -50,10 +51,10 @@ bool TBackupRun::SetUpRun(int Nr) {
     // FTP destinations cannot be reached by this program yet.
     SetExitCode(2, Nr);
     const QString line = QStringLiteral("  ==> ") + SafeFormat(Tr("FTP server: %s"), BaseDest);
-    m_log->WriteToLog(line);
+    Log().WriteToLog(line);
     AddToMail(line);
     FailureText = Tr("Connection to FTP server failed");
-    m_log->WriteToLog(QStringLiteral("  *** ") + FailureText + QStringLiteral(" (") +
+    Log().WriteToLog(QStringLiteral("  *** ") + FailureText + QStringLiteral(" (") +
                       Tr("not available") + QStringLiteral(")"));
     return false;
   }
@@ -61,13 +62,13 @@ bool TBackupRun::SetUpRun(int Nr) {
   QString x = BaseDest;
   const QString& subDir = m_command.BuDir;
   if (!subDir.isEmpty()) x = IsAbsolutePath(subDir) ? subDir : JoinPath(x, subDir);
-  m_ui->SetLockStatus(1);
+  Ui().SetLockStatus(1);
   const bool available = SetUpLocalDestination(x);
-  m_ui->SetLockStatus(0);
+  Ui().SetLockStatus(0);
   if (!available) {
     SetExitCode(2, Nr);
     FailureText = SafeFormat(Tr("Directory \"%s\" not available for backup!"), x);
-    m_log->WriteToLog(QStringLiteral("  *** ") + FailureText);
+    Log().WriteToLog(QStringLiteral("  *** ") + FailureText);
     AddToMail(QStringLiteral("  *** ") + FailureText);
     return false;
   }
@@ -75,7 +76,7 @@ bool TBackupRun::SetUpRun(int Nr) {
 }
 
 bool TBackupRun::SetUpLocalDestination(QString& x) {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   QString label;
   QString failure;
   bool available = false;
@@ -90,7 +91,7 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
         case TPathType::ptNetwork: {
           QString password = t.UserPwd;
           if (!t.UserAccount.isEmpty() && password.isEmpty() && WaitValue == 0)
-            m_ui->QueryPassword(
+            Ui().QueryPassword(
                 Tr("Backup"),
                 SafeFormat(Tr("Network connection to \"%s\" for user \"%s\" requires a password!"),
                            x, t.UserAccount),
@@ -98,7 +99,7 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
           TUserAccount account;
           SetUserAccount(t.UserAccount, password, account);
           const std::uint32_t error =
-              NetShares().ConnectToShare(x, m_state->LoginName, account, false, WaitValue == 0);
+              NetShares().ConnectToShare(x, State().LoginName, account, false, WaitValue == 0);
           if (error == 0) available = true;
           else failure = Tr("Error connecting to network resource: ") + SystemErrorText(error);
           break;
@@ -111,7 +112,7 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
           QString volume;
           available = GetVolumeLabel(x, volume);
           while (!available && MayAsk &&
-                 m_ui->ConfirmRetryMsg(
+                 Ui().ConfirmRetryMsg(
                      SafeFormat(Tr("Drive \"%s\" not ready!\r\nPlease insert medium!"), x)))
             available = GetVolumeLabel(x, volume);
           if (!available) failure = SafeFormat(Tr("Drive \"%s\" not ready!"), x);
@@ -133,7 +134,7 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
     available = false;
     failure = SafeFormat(Tr("Could not write to path \"%s\"!"), x);
   }
-  if (!failure.isEmpty()) m_log->WriteToLog(QStringLiteral("  *** ") + failure);
+  if (!failure.isEmpty()) Log().WriteToLog(QStringLiteral("  *** ") + failure);
   if (!available) return false;
 
   t.TargetType = GetFileSystemType(x);
@@ -146,18 +147,18 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
   volume += SizeToText(true, static_cast<std::int64_t>(GetFreeDiskSpace(x))) + Tr(" free of ") +
             SizeToText(true, static_cast<std::int64_t>(GetTotalDiskSpace(x)));
   const QString line = QStringLiteral("  ") + Tr("Destination volume: ") + volume;
-  m_log->WriteToLog(line);
+  Log().WriteToLog(line);
   AddToMail(line);
-  m_log->WriteToLog(2, QStringLiteral("  ") + Tr("File system: ") + FileSystemTypeName(t.TargetType));
+  Log().WriteToLog(2, QStringLiteral("  ") + Tr("File system: ") + FileSystemTypeName(t.TargetType));
   if (connected && !user.isEmpty())
-    m_log->WriteToLog(QStringLiteral("  ==> ") + SafeFormat(Tr("Connected as \"%s\""), user));
+    Log().WriteToLog(QStringLiteral("  ==> ") + SafeFormat(Tr("Connected as \"%s\""), user));
   else
-    m_log->WriteToLog(2, QStringLiteral("  ") + UserNameLine());
+    Log().WriteToLog(2, QStringLiteral("  ") + UserNameLine());
   return true;
 }
 
 bool TBackupRun::CheckFirstDestFolder(const QString& x) const {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   QString folder = x;
   if (!t.Dirs.empty()) {
     const QString source = t.Dirs.front()->SPath;
@@ -179,7 +180,7 @@ bool TBackupRun::CheckFirstDestFolder(const QString& x) const {
 }
 
 bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
-  TBackupTask& t = *m_task;
+  TBackupTask& t = Task();
   BaseDir = x;
   m_destPath = x;
   m_stepped = false;
@@ -192,58 +193,65 @@ bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
   }
   bool stepOk = true;
   const TAutoTask* autoTask = AutoTaskOf(Nr);
-  if (autoTask && autoTask->SchedProps.StepMode > 0) {
-    m_stepped = true;
-    const TSchedule& s = autoTask->SchedProps;
-    QString name = (s.StepMode == 1 ? QStringLiteral("BD") : QStringLiteral("BW")) +
-                   QStringLiteral("%1").arg(s.AktZyk, s.NumZyk > 99 ? 3 : 2, 10, QChar(u'0'));
-    if (s.SchedMode != TSchedMode::smNormal) {
-      if (FullStep) {
-        if (t.UseArch) t.ClearDest = false;
-        t.UseArch = false;
-        t.ArchBit = true;
-        name += u'F';
-      } else {
-        t.ClearDest = t.DestMode < 4;
-        t.UseArch = true;
-        t.ArchBit = !DiffStep;
-        name += DiffStep ? u'D' : u'I';
-      }
-    }
-    BaseDir = JoinPath(BaseDir, name);
-    stepOk = CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
-    StepDesc = QStringLiteral(" (") + StepDescription(s) + QStringLiteral(")");
-  }
+  if (autoTask && autoTask->SchedProps.StepMode > 0) stepOk = EnterStepFolder(autoTask->SchedProps);
 
   if (t.ClearDest) LastTimestamp = ReadTimestampFile(BaseDir);
   else LastTimestamp = 0;
-  const QString mode = Tr("Backup mode") + QStringLiteral(": ") +
-                       (t.IsZipLayout() ? Tr("Create new zip archives")
-                                        : ModeText + Tr(" to ") + u'"' + BaseDir + u'"');
-  m_log->WriteToLog(1, QStringLiteral("  ") + mode);
-  AddToMail(QStringLiteral("  ") + mode);
-  if (m_log->CurrentLogMode() >= 3 && !t.ClearDest && (ModeIndex == 0 || t.IsZipLayout())) {
-    const QString indent(Tr("Backup mode").size() + 4, u' ');
-    QString detail;
-    if (t.UseArch) {
-      detail = Tr("Archive bit:") + QStringLiteral(" ") + Tr("Use");
-      if (t.ArchBit) detail += QStringLiteral(" + ") + Tr("Reset");
-      if (t.OnlyArch) detail += QStringLiteral(" (") + Tr("Only files with archive bit set") + u')';
-    } else if (!t.IsZipLayout()) {
-      detail = Tr("Compare timestamps");
-      if (t.ArchBit)
-        detail += QStringLiteral(" (") + Tr("Archive bit:") + QStringLiteral(" ") + Tr("Reset") + u')';
-    }
-    if (!detail.isEmpty()) m_log->WriteToLog(3, indent + detail);
-  }
-  m_ui->SetLockStatus(0);
+  LogBackupMode();
+  Ui().SetLockStatus(0);
   if (stepOk) return true;
   const QString line =
       QStringLiteral("  *** ") + SafeFormat(Tr("Could not create directory: \"%s\""), BaseDir);
-  m_log->WriteToLog(line);
+  Log().WriteToLog(line);
   AddToMail(line);
   FailureText = SafeFormat(Tr("Could not create directory:\r\n\"%s\""), BaseDir);
   return false;
+}
+
+bool TBackupRun::EnterStepFolder(const TSchedule& s) {
+  TBackupTask& t = Task();
+  m_stepped = true;
+  QString name = (s.StepMode == 1 ? QStringLiteral("BD") : QStringLiteral("BW")) +
+                 QStringLiteral("%1").arg(s.AktZyk, s.NumZyk > 99 ? 3 : 2, 10, QChar(u'0'));
+  if (s.SchedMode != TSchedMode::smNormal) {
+    if (FullStep) {
+      if (t.UseArch) t.ClearDest = false;
+      t.UseArch = false;
+      t.ArchBit = true;
+      name += u'F';
+    } else {
+      t.ClearDest = t.DestMode < 4;
+      t.UseArch = true;
+      t.ArchBit = !DiffStep;
+      name += DiffStep ? u'D' : u'I';
+    }
+  }
+  BaseDir = JoinPath(BaseDir, name);
+  const bool made = CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
+  StepDesc = QStringLiteral(" (") + StepDescription(s) + QStringLiteral(")");
+  return made;
+}
+
+void TBackupRun::LogBackupMode() {
+  const TBackupTask& t = Task();
+  const QString mode = Tr("Backup mode") + QStringLiteral(": ") +
+                       (t.IsZipLayout() ? Tr("Create new zip archives")
+                                        : ModeText + Tr(" to ") + u'"' + BaseDir + u'"');
+  Log().WriteToLog(1, QStringLiteral("  ") + mode);
+  AddToMail(QStringLiteral("  ") + mode);
+  if (Log().CurrentLogMode() < 3 || t.ClearDest || (ModeIndex != 0 && !t.IsZipLayout())) return;
+  const QString indent(Tr("Backup mode").size() + 4, u' ');
+  QString detail;
+  if (t.UseArch) {
+    detail = Tr("Archive bit:") + QStringLiteral(" ") + Tr("Use");
+    if (t.ArchBit) detail += QStringLiteral(" + ") + Tr("Reset");
+    if (t.OnlyArch) detail += QStringLiteral(" (") + Tr("Only files with archive bit set") + u')';
+  } else if (!t.IsZipLayout()) {
+    detail = Tr("Compare timestamps");
+    if (t.ArchBit)
+      detail += QStringLiteral(" (") + Tr("Archive bit:") + QStringLiteral(" ") + Tr("Reset") + u')';
+  }
+  if (!detail.isEmpty()) Log().WriteToLog(3, indent + detail);
 }
 
 QString TBackupRun::StepDescription(const TSchedule& s) {
@@ -256,7 +264,7 @@ QString TBackupRun::StepDescription(const TSchedule& s) {
 
 int TBackupRun::LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPath, QString& root,
                              QString& resolved) {
-  const TBackupTask& t = *m_task;
+  const TBackupTask& t = Task();
   relPath.clear();
   if (!entry.VName.isEmpty() && !t.NoVolCheck) {
     const int error = m_taskServices->LocateVolume(entry, mayAsk && !t.SkipDir);
@@ -272,7 +280,7 @@ int TBackupRun::LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPat
     if (type == TPathType::ptNetwork) {
       TUserAccount account;
       SetUserAccount(t.UserAccount, QString(), account);
-      const std::uint32_t error = NetShares().ConnectToShare(resolved, m_state->LoginName, account,
+      const std::uint32_t error = NetShares().ConnectToShare(resolved, State().LoginName, account,
                                                              true, mayAsk && !t.SkipDir);
       if (error != 0) return static_cast<int>(error);
     } else if (type == TPathType::ptRemovable) {

@@ -52,6 +52,25 @@ QString FolderOf(const QString& base, const QString& relative) {
   return relative.isEmpty() ? base : JoinPath(base, relative);
 }
 
+// Whether a folder is selected. Where the entry's folder list names the folders to
+// take (listNamesTaken), a folder is selected when it or a folder above it
+// (inSelected, which then carries the answer down) is listed; otherwise when it is
+// not listed.
+bool FolderSelected(const TExtensionList& entry, const QString& folder, bool listNamesTaken,
+                    bool& inSelected) {
+  if (!listNamesTaken) return !entry.SubDirList.Contains(folder);
+  inSelected = inSelected || entry.SubDirList.Contains(folder);
+  return inSelected;
+}
+
+// Whether the entry's type rules take files of this type: its type filter when it
+// has one, else its list of excluded or of included types.
+bool TypeIncluded(const TExtensionList& entry, const QString& type) {
+  if (entry.EFilter->Mode() != TFilterMode::fmOff) return entry.EFilter->MatchesFilter(type);
+  if (entry.InclMode == TIncludeMode::buExclude) return entry.Exclude.IndexOf(type) < 0;
+  return entry.Include.IndexOf(type) >= 0;
+}
+
 void CountFile(TTypeList& list, const QString& type, bool counted, std::int64_t size) {
   const qsizetype i = list.Add(type);
   if (!counted) return;
@@ -108,13 +127,7 @@ bool TSourceScanner::ScanSourceDir(const QString& base, const QString& relative,
   if (showStatus) m_services.SetScanStatus(AddPathDelimiter(folder));
   m_services.ProcessMessages();
 
-  bool selected;
-  if (entry.IncludeDirs) {
-    selected = inSelected || entry.SubDirList.Contains(folder);
-    inSelected = selected;
-  } else {
-    selected = !entry.SubDirList.Contains(folder);
-  }
+  const bool selected = FolderSelected(entry, folder, entry.IncludeDirs, inSelected);
 
   const TListed listed = ListFolder(folder);
   bool result = true;
@@ -133,42 +146,36 @@ bool TSourceScanner::ScanSourceDir(const QString& base, const QString& relative,
     m_way.pop_back();
   }
 
-  if (selected && result) {
-    const TFileSelector selector = Selector();
-    const bool typeFilter = entry.EFilter->Mode() != TFilterMode::fmOff;
-    for (const TFileInfo& file : listed.files) {
-      if (showStatus && m_services.ScanStopped()) {
-        result = false;
-        break;
-      }
-      entry.TCount += 1;
-      const bool ok = selector.FileInfoMatches(file, entry);
-      const QString type = FileTypeOf(file.Name);
-      bool included;
-      if (typeFilter)
-        included = entry.EFilter->MatchesFilter(type);
-      else if (entry.InclMode == TIncludeMode::buExclude)
-        included = entry.Exclude.IndexOf(type) < 0;
-      else
-        included = entry.Include.IndexOf(type) >= 0;
-      TTypeList& list = included ? entry.Include : entry.Exclude;
-      CountFile(list, type, ok, file.Size);
-      if (!ok) continue;
-      if (included) {
-        entry.ICount += 1;
-        entry.IBytes += file.Size;
-      } else {
-        entry.ECount += 1;
-        entry.EBytes += file.Size;
-      }
-    }
-  }
+  if (selected && result) result = CountFiles(listed.files, entry, showStatus);
   if (showStatus)
     m_services.SetScanInfo(Tr("Found: ") + FormatCountStr(Tr("No files"), Tr("1 file totaling %s"),
                                                           Tr("%u files totaling %s"), true,
                                                           SizeToText(false, entry.IBytes),
                                                           entry.ICount));
   return result;
+}
+
+bool TSourceScanner::CountFiles(const std::vector<TFileInfo>& files, TExtensionList& entry,
+                                bool showStatus) {
+  const TFileSelector selector = Selector();
+  for (const TFileInfo& file : files) {
+    if (showStatus && m_services.ScanStopped()) return false;
+    entry.TCount += 1;
+    const bool ok = selector.FileInfoMatches(file, entry);
+    const QString type = FileTypeOf(file.Name);
+    const bool included = TypeIncluded(entry, type);
+    TTypeList& list = included ? entry.Include : entry.Exclude;
+    CountFile(list, type, ok, file.Size);
+    if (!ok) continue;
+    if (included) {
+      entry.ICount += 1;
+      entry.IBytes += file.Size;
+    } else {
+      entry.ECount += 1;
+      entry.EBytes += file.Size;
+    }
+  }
+  return true;
 }
 
 void TSourceScanner::ScanDirEntries(bool all, bool showStatus) {
@@ -191,13 +198,8 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
   if (real.isEmpty()) real = folder;
   if (relative.isEmpty() && realPath.isEmpty()) m_way.clear();
 
-  bool selected;
-  if (entry.IncludeDirs || excluded) {
-    selected = inSelected || entry.SubDirList.Contains(folder);
-    inSelected = selected;
-  } else {
-    selected = !entry.SubDirList.Contains(folder);
-  }
+  const bool selected =
+      FolderSelected(entry, folder, entry.IncludeDirs || excluded, inSelected);
   const QString shown =
       fullPaths
           ? AddPathDelimiter(folder)
@@ -209,29 +211,9 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
   } else {
     const qsizetype head = lines.size();
     lines.append({u'*' + shown, 0});
-    const TFileSelector selector = Selector();
-    const bool archiveRule =
-        useArchive && m_task.UseArch &&
-        (m_task.OnlyArch || m_task.ClearDest || m_task.DestMode >= kFirstZipDestMode);
-    for (const TFileInfo& file : listed.files) {
-      if (file.Name.compare(kLockFileName, Qt::CaseInsensitive) == 0) continue;
-      QString type;
-      const bool matches =
-          ExtensionMatches(file.Name, entry, type) && selector.FileInfoMatches(file, entry);
-      bool take = excluded ? !matches : matches;
-      if (archiveRule) take = matches && (((file.Attr & kFileAttributeArchive) != 0) != excluded);
-      if (take) {
-        const TDateTime time =
-            entry.TmPeriod.TmRef == TTimeRef::trCreate ? file.CreationTime : file.DateTime;
-        lines.append(
-            {u' ' + file.Name + u'|' + DateTimeToText(time) + u'|' + SizeToText(false, file.Size),
-             0});
-        lines[head].FileCount += 1;
-        fileCount += 1;
-        totalSize += file.Size;
-      }
-      m_services.ProcessMessages();
-    }
+    const int listedCount = ListFiles(listed.files, entry, lines, totalSize, useArchive, excluded);
+    lines[head].FileCount += listedCount;
+    fileCount += listedCount;
   }
   if ((listFiles || excluded != entry.IncludeDirs) && FolderDepth(relative) < kMaxFolderDepth) {
     m_way.push_back(real);
@@ -244,6 +226,35 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
     }
     m_way.pop_back();
   }
+}
+
+int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
+                              QList<TSelectionLine>& lines, std::int64_t& totalSize,
+                              bool useArchive, bool excluded) {
+  const TFileSelector selector = Selector();
+  const bool archiveRule =
+      useArchive && m_task.UseArch &&
+      (m_task.OnlyArch || m_task.ClearDest || m_task.DestMode >= kFirstZipDestMode);
+  int count = 0;
+  for (const TFileInfo& file : files) {
+    if (file.Name.compare(kLockFileName, Qt::CaseInsensitive) == 0) continue;
+    QString type;
+    const bool matches =
+        ExtensionMatches(file.Name, entry, type) && selector.FileInfoMatches(file, entry);
+    bool take = excluded ? !matches : matches;
+    if (archiveRule) take = matches && (((file.Attr & kFileAttributeArchive) != 0) != excluded);
+    if (take) {
+      const TDateTime time =
+          entry.TmPeriod.TmRef == TTimeRef::trCreate ? file.CreationTime : file.DateTime;
+      lines.append(
+          {u' ' + file.Name + u'|' + DateTimeToText(time) + u'|' + SizeToText(false, file.Size),
+           0});
+      count += 1;
+      totalSize += file.Size;
+    }
+    m_services.ProcessMessages();
+  }
+  return count;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 #include "backup/backup_task.h"
 #include "backup/selection_rules.h"
@@ -54,7 +55,14 @@ class TSourceScanner final {
   void SetHeute(TDateTime today) { m_heute = today; }
 
  private:
-  struct TFolder;
+  // The file loops of the two scans: the files of one folder counted into the
+  // entry's type lists and counts (false when the user stopped the scan), and the
+  // files taken (or with excluded left out) listed as lines, their size added to
+  // totalSize; the number of files listed.
+  bool CountFiles(const std::vector<TFileInfo>& files, TExtensionList& entry, bool showStatus);
+  int ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
+                QList<TSelectionLine>& lines, std::int64_t& totalSize, bool useArchive,
+                bool excluded);
   bool FollowsLink(const QString& path, const QString& parentReal, QString& target) const;
   TFileSelector Selector() const;
 

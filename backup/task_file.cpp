@@ -323,6 +323,11 @@ void ReadDirSelection(const TUnicodeIniFile& ini, const QString& section, TExten
 
 }  // namespace
 
+int LegacyCompareMode(bool compareExact, bool compareSize) {
+  if (!compareExact) return 0;
+  return compareSize ? 2 : 1;
+}
+
 QString HashQuote(const QString& text) { return QString(text).replace(u'"', u'#'); }
 QString HashUnquote(const QString& text) { return QString(text).replace(u'#', u'"'); }
 
@@ -472,12 +477,9 @@ void TTaskFile::ReadGlobal(TUnicodeIniFile& ini, const QString& fileName) {
   if (ini.ValueExists(kGlobal, oldNamesKey))
     t.EncryptFilenames = ini.ReadBool(kGlobal, oldNamesKey, false);
   // An older file stored the compare mode as two switches.
-  if (!ini.ValueExists(kGlobal, QStringLiteral("CompareMode"))) {
-    if (!ini.ReadBool(kGlobal, QStringLiteral("CompareExact"), false))
-      t.CompareMode = 0;
-    else
-      t.CompareMode = ini.ReadBool(kGlobal, QStringLiteral("CompareSize"), false) ? 2 : 1;
-  }
+  if (!ini.ValueExists(kGlobal, QStringLiteral("CompareMode")))
+    t.CompareMode = LegacyCompareMode(ini.ReadBool(kGlobal, QStringLiteral("CompareExact"), false),
+                                      ini.ReadBool(kGlobal, QStringLiteral("CompareSize"), false));
   ApplyGlobalRules();
 
   if (!t.Destination.isEmpty()) m_services.AddDestinationHistory(t.Destination);

@@ -71,6 +71,11 @@ class TTaskFile final {
 bool WriteTbTaskFile(const QString& fileName, const QString& profileDir, const QString& dest,
                      const QString& driveId, ITaskServices& services);
 
+// The compare mode of an older task file, which stored it as two switches: without
+// CompareExact a newer source is copied (0); with it any difference of the times (1),
+// or with CompareSize as well of the times or the sizes (2).
+int LegacyCompareMode(bool compareExact, bool compareSize);
+
 // Stored form of descriptions and unprotected commands: each double quote becomes "#",
 // and each "#" reads back as a double quote.
 QString HashQuote(const QString& text);

@@ -718,6 +718,31 @@ TEST_F(TaskFileTest, BackupModeRulesOnLoad) {
   }
 }
 
+// An older file's two compare switches give the compare mode; a file with the
+// compare mode itself keeps it whatever the switches say.
+TEST_F(TaskFileTest, LegacyCompareKeys) {
+  const struct {
+    const char* keys;
+    int compareMode;
+  } cases[] = {
+      {"", 0},
+      {"CompareExact=1", 1},
+      {"CompareExact=1\nCompareSize=1", 2},
+      {"CompareExact=0\nCompareSize=1", 0},
+      {"CompareSize=1", 0},
+      {"CompareMode=3\nCompareExact=1", 3},
+      {"CompareMode=1\nCompareExact=0", 1},
+      {"CompareMode=0\nCompareExact=1\nCompareSize=1", 0},
+  };
+  for (const auto& c : cases) {
+    const QString file = Path("compare.buj");
+    WriteBytes(file, QByteArray("[Global]\n") + c.keys + "\n");
+    TBackupTask t(45000);
+    ASSERT_TRUE(Load(t, file)) << c.keys;
+    EXPECT_EQ(t.CompareMode, c.compareMode) << c.keys;
+  }
+}
+
 TEST_F(TaskFileTest, BadInputNeverThrowsAndChangesNothingOnDisk) {
   TBackupTask t(45000);
   t.Destination = "untouched";

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The timestamp file a run leaves in its destination, the zip archive name of a run
 // and the mode placeholder of destinations.
 #include <QtEndian>
@@ -84,7 +85,7 @@ QString TBackupRun::MakeZipName(const QString& pattern) {
   if (pattern.isEmpty())
     name = QStringLiteral("KV-Zip-") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), QtToDateTime(Now()));
   else
-    name = ReplaceVolumePlaceholders(pattern, SourceVolumeLabel(), m_task->BackupCount,
-                                     TNameContext{m_state, &DefaultVolumeSystem(), Now()});
+    name = ReplaceVolumePlaceholders(pattern, SourceVolumeLabel(), Task().BackupCount,
+                                     TNameContext{&State(), &DefaultVolumeSystem(), Now()});
   return AddExt(name, QStringLiteral("zip"), 0);
 }

@@ -1,3 +1,4 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The run's side of its workers: waiting for a copy worker while the event loop runs,
 // the watchdog that gives up on a worker without progress, the progress callback with
 // the transfer-rate limit and speed display, and the progress window's pause and
@@ -55,8 +56,8 @@ void TBackupRun::WatchdogTimer() {
 }
 
 std::unique_ptr<TEncryption> TBackupRun::MakeEncryption() const {
-  return std::make_unique<TEncryption>(m_task->ActPwd.toUtf8(), GetAesKeyMode(),
-                                       static_cast<std::uint32_t>(m_task->TaskBufferSize));
+  return std::make_unique<TEncryption>(Task().ActPwd.toUtf8(), GetAesKeyMode(),
+                                       static_cast<std::uint32_t>(Task().TaskBufferSize));
 }
 
 void TBackupRun::RenewEncryption() {
@@ -68,7 +69,7 @@ void TBackupRun::RenewEncryption() {
 }
 
 bool TBackupRun::IsCopyTimeout() const {
-  const int timeout = m_task ? m_task->CopyTimeout : 0;
+  const int timeout = Task().CopyTimeout;
   return timeout > 0 && WatchdogCount > kTicksPerSecond * timeout;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/zip_write.h"
 
 #include "engine/backup_file_info.h"
+#include "engine/entry_ratio.h"
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
 #include "engine/stream_error.h"
@@ -23,7 +24,6 @@
 #include <QStorageInfo>
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 
 namespace {
@@ -404,12 +404,7 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
     if (kind != kFeLowDiskSpace && kind != kFeNewSegment) CutBack(h);
     Fail(pattern(), kind, message);
   }
-  ratio = -1;
-  if (compress && h.USize > 0) {
-    std::fesetround(FE_TONEAREST);
-    const int r1000 = static_cast<int>(std::nearbyint(double(h.CSize) * 1000.0 / double(h.USize)));
-    ratio = r1000 >= 1000 ? -1 : r1000;
-  }
+  ratio = ZipEntryRatio(compress, h.CSize, h.USize);
   m_errorFlag = false;
   m_fileList.push_back({fileName, h});
 }

@@ -1,0 +1,20 @@
+#include "backup/run_context.h"
+
+#include "backup/date_texts.h"
+
+TRunContext::TRunContext(TProgramState& state, ITaskLogHost& logHost, IRunUi* ui, TClock clock)
+    : m_state(state),
+      m_clock(clock ? std::move(clock) : TClock([] { return QDateTime::currentDateTime(); })),
+      m_log(std::make_unique<TTaskLog>(state, logHost)),
+      m_ui(ui) {
+  if (!m_ui) {
+    m_ownUi = std::make_unique<TQuietRunUi>(
+        [this](const QString& line) { m_log->WriteToLog(1, line); });
+    m_ui = m_ownUi.get();
+  }
+  m_task = std::make_unique<TBackupTask>(NowDateTime());
+}
+
+TRunContext::~TRunContext() = default;
+
+TDateTime TRunContext::NowDateTime() const { return QtToDateTime(m_clock()); }
