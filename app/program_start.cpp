@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "app/background_start.h"
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
 #include "app/global_settings.h"
+#include "app/instance_lock.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
@@ -71,6 +73,22 @@ QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, co
   return ExpandPath(currentDir, WithIniExtension(given));
 }
 
+namespace {
+
+// The automatic start: the one background korvane of the user runs the tasks due at
+// log-on and stays while tasks wait; a second one ends at once, silently.
+int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
+                       ISystemActions& system, TStartActions& actions) {
+  TInstanceLock instance;
+  if (!instance.Acquire()) return 0;
+  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs());
+  if (start.Run()) start.Stay(CancelSignalDescriptor());
+  actions.Finish();
+  return state.ProgramExitCode;
+}
+
+}  // namespace
+
 int RunKorvane(const QStringList& args, std::FILE* out) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -98,7 +116,7 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   // A named option file that is missing leaves the start without its options: no run.
   if (!reader.MissingFile().isEmpty()) return 1;
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
-  if (!(flags & (kStartBatch | kStartEnd))) {
+  if (!(flags & (kStartBatch | kStartEnd | kStartAuto))) {
     // This program has no windows yet: a start that would open one did nothing.
     WriteTerminalLine(stderr, Tr("This start needs the main window, which cannot be shown here; run a "
                                  "batch start such as -force, -clean, -verify, -restore, -showlog or -end."));
@@ -168,6 +186,7 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr);
   WatchCancelSignals(jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
+  if (cmd.StartTask && !actions.IsBatchStart()) return RunBackgroundStart(cmd, state, settings, jobs, system, actions);
   actions.RunBatch();
   actions.Finish();
   return state.ProgramExitCode;
