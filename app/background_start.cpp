@@ -76,3 +76,12 @@ void TBackgroundStart::Stay(int stopFd) {
   if (m_settings.WaitActive) timer.Start();
   loop.exec();
 }
+
+void TBackgroundStart::ReceiveHandOver(const THandOver& message) {
+  if (message.kind == THandOver::TKind::kShow) {
+    m_system.WriteLine(Tr("A second start asked to show the main window."));
+    return;
+  }
+  OpenTaskName = message.taskFile;
+  m_system.WriteLine(SafeFormat(Tr("A second start handed over the task %s."), message.taskFile));
+}

@@ -9,6 +9,7 @@
 
 #include "app/automatic_runs.h"
 #include "app/command_line.h"
+#include "app/instance_channel.h"
 
 class TBackgroundStart final {
  public:
@@ -27,6 +28,11 @@ class TBackgroundStart final {
   void Stay(int stopFd);
 
   TAutomaticRuns& AutomaticRuns() { return m_auto; }
+
+  // What a second start handed over: a request to show the main window is logged, a
+  // task file is kept for the editor once the windows exist.
+  void ReceiveHandOver(const THandOver& message);
+  QString OpenTaskName;
 
  private:
   void ReportLastError();

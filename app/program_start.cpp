@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocalSocket>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -9,6 +10,7 @@
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
 #include "app/global_settings.h"
+#include "app/instance_channel.h"
 #include "app/instance_lock.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
@@ -82,9 +84,29 @@ int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings&
   TInstanceLock instance;
   if (!instance.Acquire()) return 0;
   TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs());
+  TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
+  server.Listen(HandOverSocketPath(instance.Folder()));
   if (start.Run()) start.Stay(CancelSignalDescriptor());
   actions.Finish();
   return state.ProgramExitCode;
+}
+
+// A start without options while the background korvane runs: a task file of the
+// tools goes to it for editing, a backup task file needs the start dialog, whose
+// quiet answer is "Cancel", and a start without a task asks it to show itself. False
+// when no background korvane listens.
+bool HandOverToFirstInstance(const QStringList& args) {
+  const TInstanceLock lock;
+  if (lock.Folder().isEmpty()) return false;
+  const QString socket = HandOverSocketPath(lock.Folder());
+  const QString task = GetFirstTaskParam(args);
+  if (task.isEmpty()) return SendHandOver(socket, THandOver{});
+  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"), QStringLiteral("vfj")};
+  if (kToolExtensions.contains(GetExtNoDot(task).toLower()))
+    return SendHandOver(socket, {THandOver::TKind::kTask, 0, ExpandPath(QDir::currentPath(), task)});
+  QLocalSocket probe;
+  probe.connectToServer(socket);
+  return probe.waitForConnected(1000);
 }
 
 }  // namespace
@@ -100,6 +122,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
                QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)}, args);
   // The key of stored passwords may be configured in the registry stand-in.
   LoadProgramKeyMaterial();
+  // A plain start while the background korvane runs asks it to show itself.
+  if (args.isEmpty() && HandOverToFirstInstance(args)) return 0;
   if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-?")) ||
       args.contains(QStringLiteral("/?"))) {
     print(CommandLineHelpText());
@@ -116,6 +140,7 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   // A named option file that is missing leaves the start without its options: no run.
   if (!reader.MissingFile().isEmpty()) return 1;
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
+  if (flags == 0 && HandOverToFirstInstance(args)) return 0;
   if (!(flags & (kStartBatch | kStartEnd | kStartAuto))) {
     // This program has no windows yet: a start that would open one did nothing.
     WriteTerminalLine(stderr, Tr("This start needs the main window, which cannot be shown here; run a "

@@ -109,4 +109,58 @@ TEST_F(BackgroundStart, LockOfAKilledInstanceIsReclaimed) {
   EXPECT_EQ(Terminate(next), 0);
 }
 
+TEST_F(BackgroundStart, SecondStartsHandOverToTheFirst) {
+  Settings({Slot(CopyTask("at-log-off", Path("src")), 4)});
+  QProcess first;
+  StartAuto(first);
+  ASSERT_TRUE(WaitForLock(first)) << first.readAllStandardError().constData();
+  struct Case {
+    QStringList args;
+    const char* line;  // what the first one records; empty: nothing
+  } const cases[] = {
+      {{}, "A second start asked to show the main window."},
+      {{Path("my restore.rsj")}, "A second start handed over the task "},
+      // A backup task needs the start dialog, whose quiet answer is "Cancel".
+      {{Path("daily.buj")}, ""},
+  };
+  for (const Case& c : cases) {
+    QProcess second;
+    second.setProcessEnvironment(Environment());
+    second.start(QStringLiteral(KORVANE_EXE), c.args);
+    ASSERT_TRUE(second.waitForFinished(300000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+  }
+  EXPECT_EQ(Terminate(first), 0);
+  const QByteArray err = first.readAllStandardError();
+  EXPECT_TRUE(err.contains("A second start asked to show the main window.")) << err.constData();
+  EXPECT_TRUE(err.contains("A second start handed over the task " + Path("my restore.rsj").toUtf8() + "."))
+      << err.constData();
+  EXPECT_FALSE(err.contains("daily.buj")) << err.constData();
+
+  // Without a background korvane a task file still needs the window that cannot open.
+  QProcess alone;
+  alone.setProcessEnvironment(Environment());
+  alone.start(QStringLiteral(KORVANE_EXE), {Path("my restore.rsj")});
+  ASSERT_TRUE(alone.waitForFinished(300000));
+  EXPECT_EQ(alone.exitCode(), 1);
+}
+
+TEST_F(BackgroundStart, AnotherUserCannotHandOver) {
+  Settings({Slot(CopyTask("at-log-off", Path("src")), 4)});
+  QProcess first;
+  StartAuto(first);
+  ASSERT_TRUE(WaitForLock(first));
+  // The scratch folder is opened to everybody; the runtime folder stays private.
+  for (const QString& dir : {m_root, Path("home"), Path("config")})
+    QFile::setPermissions(dir, QFileDevice::Permissions(0x7755));
+  QProcess other;
+  other.setProcessEnvironment(Environment());
+  other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(KORVANE_EXE),
+                          Path("my restore.rsj")});
+  ASSERT_TRUE(other.waitForFinished(300000));
+  EXPECT_NE(other.exitCode(), 0);  // no hand-over: the start needs a window
+  EXPECT_EQ(Terminate(first), 0);
+  EXPECT_FALSE(first.readAllStandardError().contains("A second start"));
+}
+
 }  // namespace
