@@ -38,10 +38,14 @@ void TBackgroundStart::ReportLastError() {
   m_settings.SaveLastError();
 }
 
-void TBackgroundStart::OfferCatchUp() {
+void TBackgroundStart::OfferCatchUps() {
   QString owner;
   TDateTime time = 0;
-  if (!ReadLockFile(m_state.SettingsFolder, owner, time)) return;
+  // Runs side by side may each have left one.
+  while (ReadLockFile(m_state.SettingsFolder, owner, time)) OfferCatchUp(owner, time);
+}
+
+void TBackgroundStart::OfferCatchUp(const QString& owner, TDateTime time) {
   const bool automatic = std::any_of(m_settings.AutoTasks.begin(), m_settings.AutoTasks.end(),
                                      [&](const TAutoTask& t) { return t.IsActive() && t.TaskPath == owner; });
   const QString head = Tr("Due to a system error, the following backup could not be completed:") + QLatin1Char('\n');
@@ -61,7 +65,7 @@ bool TBackgroundStart::Run() {
   if (m_state.ProgramSettings.StartSettings.FailNotification && m_settings.LastError > 0)
     ReportLastError();
   else
-    OfferCatchUp();
+    OfferCatchUps();
   const TBuResult result = m_auto.RunStartupTasks();
   return result == TBuResult::brWait || m_cmd.StayRun;
 }

@@ -36,7 +36,8 @@ class TBackgroundStart final {
 
  private:
   void ReportLastError();
-  void OfferCatchUp();
+  void OfferCatchUps();
+  void OfferCatchUp(const QString& owner, TDateTime time);
 
   TCommandLine& m_cmd;
   TProgramState& m_state;

@@ -19,6 +19,7 @@
 #include "engine/stored_password.h"
 #include "foundation/drives.h"
 #include "foundation/language_setup.h"
+#include "foundation/lock_file.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/process_execution.h"
@@ -151,6 +152,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   TCommandLine cmd;
   if (!ParseCommandLine(cmd, args, reader, [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
     return 1;
+  // A run side by side with others holds a lock file of its own.
+  LockFileInstance = cmd.KvInstance;
   for (const QString& word : cmd.UnknownOptions)
     WriteTerminalLine(stderr, SafeFormat(Tr("unknown option: -%s"), word));
 
