@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocalSocket>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "app/background_start.h"
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
 #include "app/global_settings.h"
+#include "app/instance_channel.h"
+#include "app/instance_lock.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
@@ -15,6 +19,7 @@
 #include "engine/stored_password.h"
 #include "foundation/drives.h"
 #include "foundation/language_setup.h"
+#include "foundation/lock_file.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/process_execution.h"
@@ -71,6 +76,42 @@ QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, co
   return ExpandPath(currentDir, WithIniExtension(given));
 }
 
+namespace {
+
+// The automatic start: the one background korvane of the user runs the tasks due at
+// log-on and stays while tasks wait; a second one ends at once, silently.
+int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
+                       ISystemActions& system, TStartActions& actions) {
+  TInstanceLock instance;
+  if (!instance.Acquire()) return 0;
+  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs());
+  TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
+  server.Listen(HandOverSocketPath(instance.Folder()));
+  if (start.Run()) start.Stay(CancelSignalDescriptor());
+  actions.Finish();
+  return state.ProgramExitCode;
+}
+
+// A start without options while the background korvane runs: a task file of the
+// tools goes to it for editing, a backup task file needs the start dialog, whose
+// quiet answer is "Cancel", and a start without a task asks it to show itself. False
+// when no background korvane listens.
+bool HandOverToFirstInstance(const QStringList& args) {
+  const TInstanceLock lock;
+  if (lock.Folder().isEmpty()) return false;
+  const QString socket = HandOverSocketPath(lock.Folder());
+  const QString task = GetFirstTaskParam(args);
+  if (task.isEmpty()) return SendHandOver(socket, THandOver{});
+  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"), QStringLiteral("vfj")};
+  if (kToolExtensions.contains(GetExtNoDot(task).toLower()))
+    return SendHandOver(socket, {THandOver::TKind::kTask, 0, ExpandPath(QDir::currentPath(), task)});
+  QLocalSocket probe;
+  probe.connectToServer(socket);
+  return probe.waitForConnected(1000);
+}
+
+}  // namespace
+
 int RunKorvane(const QStringList& args, std::FILE* out) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -82,6 +123,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
                QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)}, args);
   // The key of stored passwords may be configured in the registry stand-in.
   LoadProgramKeyMaterial();
+  // A plain start while the background korvane runs asks it to show itself.
+  if (args.isEmpty() && HandOverToFirstInstance(args)) return 0;
   if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-?")) ||
       args.contains(QStringLiteral("/?"))) {
     print(CommandLineHelpText());
@@ -98,7 +141,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   // A named option file that is missing leaves the start without its options: no run.
   if (!reader.MissingFile().isEmpty()) return 1;
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
-  if (!(flags & (kStartBatch | kStartEnd))) {
+  if (flags == 0 && HandOverToFirstInstance(args)) return 0;
+  if (!(flags & (kStartBatch | kStartEnd | kStartAuto))) {
     // This program has no windows yet: a start that would open one did nothing.
     WriteTerminalLine(stderr, Tr("This start needs the main window, which cannot be shown here; run a "
                                  "batch start such as -force, -clean, -verify, -restore, -showlog or -end."));
@@ -108,6 +152,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   TCommandLine cmd;
   if (!ParseCommandLine(cmd, args, reader, [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
     return 1;
+  // A run side by side with others holds a lock file of its own.
+  LockFileInstance = cmd.KvInstance;
   for (const QString& word : cmd.UnknownOptions)
     WriteTerminalLine(stderr, SafeFormat(Tr("unknown option: -%s"), word));
 
@@ -168,6 +214,7 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr);
   WatchCancelSignals(jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
+  if (cmd.StartTask && !actions.IsBatchStart()) return RunBackgroundStart(cmd, state, settings, jobs, system, actions);
   actions.RunBatch();
   actions.Finish();
   return state.ProgramExitCode;

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "app/parallel_runs.h"
 #include "backup/task_log_name.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
@@ -120,6 +124,8 @@ void TStartActions::RunBackupStart() {
     m_cmd.AllowAction = false;
   else if (m_cmd.LogOffMode == TDownMode::dmRestart || m_cmd.LogOffMode == TDownMode::dmHybrid)
     m_cmd.AllowAction = false;
+  if (m_cmd.BuParallel && !m_cmd.CmdTasks.startsWith(QLatin1Char('#')) && SplitTaskList(m_cmd.CmdTasks).size() >= 2)
+    return RunParallelStart();
   m_runs.AllowAction = m_cmd.AllowAction;
   m_jobs.SetBuAction(GetEndAction());
   const TBuResult result = m_runs.RunBackupTasks(m_cmd.CmdTasks, m_cmd.InterActiveMode, m_cmd.BuThPr);
@@ -127,6 +133,39 @@ void TStartActions::RunBackupStart() {
   // nothing and says why.
   if (m_cmd.ForceTask && noTaskNamed && m_runs.TasksRun == 0) ReportNoTask("force");
   if (m_cmd.AllowAction) ApplyEndAction(static_cast<int>(result));
+}
+
+void TStartActions::RunParallelStart() {
+  const QString program = ChildProgram.isEmpty() ? QCoreApplication::applicationFilePath() : ChildProgram;
+  TRunTasks runner(program,
+                   ChildBaseArguments(m_settings.IniName,
+                                      ChildRunOptions(m_cmd.BuThPr, m_cmd.InterActiveMode, m_cmd.StartedBy),
+                                      m_settings.CmdLogDir),
+                   m_system);
+  // Each entry of the list: its task file, and whether it exists; a missing one is
+  // reported by the runner in this process as runs one after another report it.
+  QList<QPair<QString, bool>> entries;
+  for (const QString& entry : SplitTaskList(m_cmd.CmdTasks)) {
+    const QString path = MakeTaskPath(ExpandPathPlaceholders(entry), QStringLiteral("buj"), m_state);
+    const bool exists = QFileInfo::exists(path);
+    if (exists) runner.AddTask(path);
+    entries.append({path, exists});
+  }
+  for (const auto& [path, exists] : entries)
+    if (!exists) m_jobs.DoBackupJob(0, m_cmd.InterActiveMode, m_cmd.BuThPr, path);
+  const std::vector<int> childCodes = runner.Execute();
+  std::vector<int> codes;
+  for (const auto& [path, exists] : entries)
+    codes.push_back(exists ? childCodes[static_cast<std::size_t>(runner.Tasks().indexOf(path))] : 1);
+  m_state.ProgramExitCode = LastFailureCode(codes);
+  if (!ActionAllowedAfterExit()) {
+    DownTask = false;
+    return;
+  }
+  if (m_cmd.SuspendMode != TSuspendMode::smNone)
+    SuspendSystem();
+  else
+    DownTask = m_cmd.LogOffMode != TDownMode::dmNone;
 }
 
 int TStartActions::GetEndAction() const {

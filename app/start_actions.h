@@ -48,6 +48,9 @@ class TStartActions final {
 
   TTaskRuns& Runs() { return m_runs; }
 
+  // The program that parallel runs start once per task; empty: this program's file.
+  QString ChildProgram;
+
  private:
   void ReportBatchStart();
   // Tells that the start option needs a task file and sets exit code 1.
@@ -55,6 +58,8 @@ class TStartActions final {
   void ShowLogOfTask();
   void RunToolStart();
   void RunBackupStart();
+  // Runs two or more task files of the command line as child programs side by side.
+  void RunParallelStart();
   void SuspendSystem();
   // An after-run action failed: its message, and a failure code for a clean start.
   void ReportActionFailure(const QString& text);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <functional>
 
+#include "app/parallel_runs.h"
 #include "app/schedule_steps.h"
 #include "foundation/date_format.h"
 #include "platform/testing/qt_printers.h"
@@ -118,6 +119,7 @@ class StartActionsTest : public ::testing::Test {
     cmd = TCommandLine();
     for (const QString& a : args) ParseOption(cmd, a, [](int n) { return n; });
     TStartActions actions(cmd, state, settings, jobs, system);
+    actions.ChildProgram = childProgram;
     EXPECT_TRUE(actions.IsBatchStart());
     actions.RunBatch();
     actions.Finish();
@@ -132,6 +134,7 @@ class StartActionsTest : public ::testing::Test {
   TFakeJobs jobs{state, settings};
   TRecordingSystem system;
   TCommandLine cmd;
+  QString childProgram;
 };
 
 TEST_F(StartActionsTest, ForceRunsTaskFilesInOrder) {
@@ -422,6 +425,107 @@ TEST(ScheduleStepsTest, NextScheduleDay) {
   EXPECT_DOUBLE_EQ(NextScheduleDay(0b0000001, false, at8), at8 + 7);  // next Monday
   EXPECT_DOUBLE_EQ(NextScheduleDay(0, true, at8), at8 + 7);           // empty set: a week on
   EXPECT_DOUBLE_EQ(NextScheduleDay(0, false, at8), at8 + 8);
+}
+
+// A stand-in for the child korvane: it copies its own argument vector from /proc to
+// "<task>.args" and ends with the code written in the task file ("kill" ends it by a
+// signal).
+class ParallelStartTest : public StartActionsTest {
+ protected:
+  void SetUp() override {
+    StartActionsTest::SetUp();
+    childProgram = root + "child.sh";
+    QFile f(childProgram);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n"
+            "for task; do :; done\n"
+            "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.args\"\n"
+            "code=$(cat \"$task\")\n"
+            "[ \"$code\" = kill ] && kill -9 $$\n"
+            "exit $code\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QString Task(const QString& name, const QByteArray& code) {
+    const QString path = StartActionsTest::Task(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(code);
+    return path;
+  }
+  // The child's arguments after the shell and the script.
+  QStringList ChildArgs(const QString& task) {
+    QFile f(task + ".args");
+    if (!f.open(QIODevice::ReadOnly)) return {"<not started>"};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts).mid(2);
+  }
+};
+
+TEST_F(ParallelStartTest, OneChildPerTaskEndingWithTheLastFailureInListOrder) {
+  const QString a = Task("a.buj", "0");
+  const QString b = Task("b c;d.buj", "4");
+  const QString e = Task("e.buj", "kill");
+  const QString ini = "-ini:" + settings.IniName;
+  EXPECT_EQ(Run({"-force", "-parallel", "-speed:fast", "-prompt:silent", "a", "b c;d.buj", "a.buj", "e"}), 5);
+  EXPECT_EQ(ChildArgs(a), QStringList({"-force", "-noaction", ini, "-hide", "-prompt:silent", "-speed:fast", "-xinst:1", a}));
+  // A name with blanks and ";" is one argument.
+  EXPECT_EQ(ChildArgs(b), QStringList({"-force", "-noaction", ini, "-hide", "-prompt:silent", "-speed:fast", "-xinst:2", b}));
+  EXPECT_EQ(ChildArgs(e).mid(6), QStringList({"-xinst:3", e}));  // a task named twice runs once
+  EXPECT_TRUE(jobs.calls.isEmpty());  // nothing runs in the parent
+  QStringList ends = system.lines;
+  ends.sort();
+  EXPECT_EQ(ends, QStringList({"Parallel task 1 (" + a + ") ended with exit code 0",
+                               "Parallel task 2 (" + b + ") ended with exit code 4",
+                               "Parallel task 3 (" + e + ") ended with exit code 5"}));
+
+  // A missing task counts where it stands in the list; the last failure decides.
+  system.lines.clear();
+  EXPECT_EQ(Run({"-force", "-parallel", "missing", "b c;d.buj", "a"}), 4);
+  ASSERT_EQ(jobs.calls.size(), 1);
+  EXPECT_EQ(jobs.calls[0].path, state.TaskFolder + "missing.buj");  // reported as a run reports it
+  EXPECT_EQ(Run({"-force", "-parallel", "b c;d.buj", "a", "missing"}), 1);
+  Task("b c;d.buj", "0");
+  EXPECT_EQ(Run({"-force", "-parallel", "b c;d.buj", "a"}), 0);
+}
+
+TEST_F(ParallelStartTest, ChildThatCannotStartIsReportedAndTheOthersGoOn) {
+  Task("a.buj", "0");
+  Task("b.buj", "0");
+  childProgram = root + "no-such-program";
+  EXPECT_EQ(Run({"-force", "-parallel", "a", "b"}), 5);
+  EXPECT_EQ(system.errors, QStringList({"Error on starting Korvane: No such file or directory",
+                                        "Error on starting Korvane: No such file or directory"}));
+  // One task alone runs in this process.
+  EXPECT_EQ(Run({"-force", "-parallel", "a"}), 0);
+  EXPECT_EQ(jobs.calls.size(), 1);
+}
+
+TEST_F(ParallelStartTest, SuspendAfterTheChildrenUnlessTheirCodeForbidsIt) {
+  Task("a.buj", "0");
+  Task("b.buj", "3");
+  EXPECT_EQ(Run({"-force", "-parallel", "-suspend:standby", "a", "a.buj"}), 0);
+  EXPECT_EQ(Power(), QStringList{"Suspend"});
+  QFile::remove(dryRun);
+  EXPECT_EQ(Run({"-force", "-parallel", "-suspend:standby", "-erractions:4", "a", "b"}), 3);
+  EXPECT_TRUE(Power().isEmpty());
+}
+
+TEST(ChildRunOptionsTest, PromptSpeedAndStarter) {
+  struct Case {
+    TThreadPriority priority;
+    TInteraction mode;
+    int startedBy;
+    QStringList options;
+  } const cases[] = {
+      {TThreadPriority::tpNormal, TInteraction::iaNone, 0, {}},
+      {TThreadPriority::tpHigher, TInteraction::iaPrompt, 1, {"-prompt:wait", "-speed:fast", "-startapp:scheduler"}},
+      {TThreadPriority::tpLowest, TInteraction::iaDelay, 5, {"-prompt:delay", "-speed:slow", "-startapp:kvmon"}},
+      {TThreadPriority::tpIdle, TInteraction::iaQuiet, 6, {"-prompt:quiet", "-speed:slow"}},
+      {TThreadPriority::tpNormal, TInteraction::iaErrorPrompt, 4, {"-prompt:error", "-startapp:kvplaner"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChildRunOptions(c.priority, c.mode, c.startedBy), c.options);
+  EXPECT_EQ(ChildBaseArguments("/c/K v.ini", {"-prompt:quiet"}, "/l o g"),
+            QStringList({"-force", "-noaction", "-ini:/c/K v.ini", "-hide", "-prompt:quiet", "-logdir:/l o g"}));
 }
 
 }  // namespace

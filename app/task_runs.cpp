@@ -81,7 +81,7 @@ TBuResult TTaskRuns::RunAutomaticTasks(const QString& tasks, TInteraction iaMode
   if (n > kAutoTaskCount) return notFound(n);
   if (n >= 1) {
     if (m_settings.AutoTasks[static_cast<std::size_t>(n - 1)].TaskPath.isEmpty()) return notFound(n);
-    return RunAutomaticTask(n - 1, TAutoStart::asLogon, iaMode);
+    return *RunAutomaticTask(n - 1, TAutoStart::asLogon, iaMode, m_settings.Clock(), true);
   }
   TBuResult result = TBuResult::brOK;
   const TDateTime now = m_settings.Clock();
@@ -92,16 +92,18 @@ TBuResult TTaskRuns::RunAutomaticTasks(const QString& tasks, TInteraction iaMode
                       (task.BuProcess == TAutoStart::asByRequest && task.WeekdayInSchedule(now));
     if (!runs) continue;
     if (iaMode == TInteraction::iaNone) iaMode = task.AutoEnd;
-    if (RunAutomaticTask(i, TAutoStart::asLogon, iaMode) == TBuResult::brError) result = TBuResult::brError;
+    if (*RunAutomaticTask(i, TAutoStart::asLogon, iaMode, now, true) == TBuResult::brError)
+      result = TBuResult::brError;
     if (m_jobs.BuStatus() == TBuStatus::bsCancelAll) break;
   }
   return result;
 }
 
-TBuResult TTaskRuns::RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode) {
+std::optional<TBuResult> TTaskRuns::RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode, TDateTime d,
+                                                     bool evenWithoutStep) {
   TAutoTask& task = m_settings.AutoTasks[static_cast<std::size_t>(i)];
-  const TDateTime d = m_settings.Clock();
   int step = GetScheduleStep(task, kind, d);
+  if (step < 0 && !evenWithoutStep) return std::nullopt;
   if (step > 0) {
     RunMissedFullBackup(i, iaMode, d);
     step = ApplyScheduleStep(task, step);

@@ -6,6 +6,8 @@
 // ends the series with exit code 1 ("Task not found"). UI thread.
 #include <QString>
 
+#include <optional>
+
 #include "app/global_settings.h"
 #include "app/run_jobs.h"
 #include "app/system_actions.h"
@@ -38,14 +40,19 @@ class TTaskRuns final {
   TBuResult RunVerifyTasks(const QString& tasks, int selAction, TInteraction iaMode);
   TBuResult RunCleanupTasks(const QString& tasks, int selAction, TInteraction iaMode);
 
+  // One automatic task (index i) for a run on date d: its schedule step, the missed
+  // full backup, the run (repeated on request), the step's advance unless the run
+  // failed, and the saved state. A step that says "no run now" runs nothing (and
+  // gives no result) unless evenWithoutStep, as a start that names the task asks.
+  // iaNone takes the task's own mode.
+  std::optional<TBuResult> RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode, TDateTime d,
+                                            bool evenWithoutStep);
+
  private:
   enum class TToolKind { Restore, Verify, Cleanup };
   TBuResult RunToolTasks(TToolKind kind, const QString& tasks, int selAction, TInteraction iaMode);
   TBuResult RunAutomaticTasks(const QString& tasks, TInteraction iaMode);
   TBuResult RunTaskFiles(const QString& tasks, TInteraction iaMode, TThreadPriority priority);
-  // One automatic task (index i) through its schedule step, the missed full backup,
-  // the run (repeated on request) and the saved state.
-  TBuResult RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode);
   void RunMissedFullBackup(int i, TInteraction iaMode, TDateTime d);
   TBuResult RunRepeated(int nr, TInteraction iaMode, TThreadPriority priority, const QString& path);
   void ReportMissingToolTask(TToolKind kind, const QString& path, TInteraction iaMode);

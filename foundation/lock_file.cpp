@@ -1,5 +1,6 @@
 #include "foundation/lock_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -8,6 +9,7 @@
 #include "platform/lock_file_handle.h"
 
 QString LockFilePath;
+int LockFileInstance = 0;
 
 namespace {
 
@@ -19,7 +21,20 @@ TLockFileHandle& HeldLock() {
   return handle;
 }
 
-QString LockPathIn(const QString& folder) { return folder + QString::fromLatin1(kLockFileName); }
+QString LockPathIn(const QString& folder) {
+  if (LockFileInstance <= 0) return folder + QString::fromLatin1(kLockFileName);
+  return folder + QStringLiteral("Korvane-%1.lock").arg(LockFileInstance);
+}
+
+// The lock files a run may have left in folder: the plain one, then those of runs
+// side by side.
+QStringList LockPathsIn(const QString& folder) {
+  QStringList paths = {folder + QString::fromLatin1(kLockFileName)};
+  for (const QString& name : QDir(folder).entryList({QStringLiteral("Korvane-*.lock")},
+                                                    QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    paths << folder + name;
+  return paths;
+}
 
 QByteArray Utf16Le(const QString& text) {
   QStringEncoder encoder(QStringEncoder::Utf16LE);
@@ -44,15 +59,18 @@ void ReleaseLockFile() { HeldLock().release(); }
 bool ReadLockFile(const QString& Folder, QString& Owner, TDateTime& Time) {
   Owner.clear();
   Time = CurrentLocalDateTime();
+  for (const QString& path : LockPathsIn(Folder)) {
+    LockFilePath = path;
+    QByteArray content;
+    QDateTime modified;
+    if (TakeStaleLockFile(LockFilePath, kLockedBytes, content, modified) != TLockFileState::Taken) continue;
+    Owner = FromUtf16Le(content);
+    Time = FileTimeToLocalDateTime(
+        UnixTimeToFileTime(static_cast<std::uint32_t>(modified.toSecsSinceEpoch())));
+    return true;
+  }
   LockFilePath = LockPathIn(Folder);
-  QByteArray content;
-  QDateTime modified;
-  if (TakeStaleLockFile(LockFilePath, kLockedBytes, content, modified) != TLockFileState::Taken)
-    return false;
-  Owner = FromUtf16Le(content);
-  Time = FileTimeToLocalDateTime(
-      UnixTimeToFileTime(static_cast<std::uint32_t>(modified.toSecsSinceEpoch())));
-  return true;
+  return false;
 }
 
 bool LockFileExists(const QString& Folder) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,7 +19,10 @@ namespace {
 
 class LockFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { ReleaseLockFile(); }
+  void TearDown() override {
+    ReleaseLockFile();
+    LockFileInstance = 0;
+  }
   QString folder() const { return m_dir.path() + QLatin1Char('/'); }
   QString lockPath() const { return folder() + QStringLiteral("Korvane.lock"); }
 
@@ -70,6 +74,31 @@ TEST_F(LockFileTest, LockOfALiveRunIsKeptAndTheOneOfACrashedRunIsRead) {
 
   EXPECT_FALSE(ReadLockFile(folder(), read, time));  // gone now
   EXPECT_TRUE(CreateLockFile(folder(), QStringLiteral("next run")));
+}
+
+TEST_F(LockFileTest, RunsSideBySideHoldLocksOfTheirOwnAndAllLeftOnesAreRead) {
+  auto crashed = [this](int instance, const QString& owner) {
+    TForkedChild run([&] {
+      LockFileInstance = instance;
+      return CreateLockFile(folder(), owner);
+    });
+    EXPECT_TRUE(run.succeeded()) << instance;
+  };
+  crashed(0, "/t/plain.buj");
+  crashed(3, "/t/third.buj");
+  LockFileInstance = 2;
+  EXPECT_TRUE(CreateLockFile(folder(), QStringLiteral("/t/second.buj")));
+  EXPECT_EQ(LockFilePath, folder() + "Korvane-2.lock");
+  EXPECT_TRUE(LockFileExists(folder()));
+  QStringList owners;
+  QString owner;
+  TDateTime time = 0;
+  while (ReadLockFile(folder(), owner, time)) owners << owner;
+  EXPECT_EQ(owners, QStringList({"/t/plain.buj", "/t/third.buj"}));
+  EXPECT_TRUE(LockFileExists(folder()));  // the live one of this run stays
+  ReleaseLockFile();
+  LockFileInstance = 0;
+  EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(LockFileTest, CreateFailsInAFolderThatCannotHoldIt) {

@@ -8,3 +8,7 @@
 // Installs the handlers; flag must live until the process ends. Call on the main
 // thread at start-up.
 void WatchCancelSignals(std::atomic<bool>& flag);
+
+// A descriptor that becomes readable once the first of these signals came, so that an
+// event loop can watch for the request; -1 before WatchCancelSignals.
+int CancelSignalDescriptor();

@@ -62,6 +62,9 @@ class TChildProcess final {
   // before its end is then in output().
   bool waitFor(int timeoutMs);
   bool hasEnded() const { return m_ended; }
+  // The process descriptor, which becomes readable when the child ends, so that an
+  // event loop can watch it; -1 where the kernel has none (then poll waitFor(0)).
+  int endDescriptor() const { return m_pidFd.Get(); }
 
   // Valid once ended: whether the child called exit (false: a signal ended it), its
   // exit code, or the number of the signal that ended it.

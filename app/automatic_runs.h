@@ -1,0 +1,68 @@
+#pragma once
+// The automatic tasks that run without a command naming them: those due at log-on
+// when the background program starts, those due when the session ends, and the timed
+// ones ("daily at a selected time") whose moment a timer tick finds has come. Each run
+// goes through the schedule sequence of TTaskRuns; the next start times move as the
+// task kinds ask. "Now" comes from the settings' clock, so that tests set the day.
+// UI thread.
+#include <QTimer>
+
+#include "app/task_runs.h"
+
+// Events of automatic starts (information).
+inline constexpr quint32 kEventAutoStart = 0x4000000B;
+
+class TAutomaticRuns final {
+ public:
+  // All must outlive this object.
+  TAutomaticRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs, TTaskRuns& runs);
+
+  // When the user logged on; 0 when unknown (taken as today). A log-off run of a
+  // session that began on an earlier day counts for yesterday.
+  TDateTime LogonTime = 0;
+
+  // The tasks due at start-up, in slot order: brError when a run failed, brWait when
+  // some task waits for a time or for the log-off (and no after-run action came),
+  // else brOK. Stops when a run cancels all.
+  TBuResult RunStartupTasks();
+  // The tasks due at log-off or shut-down, then the last error (task number x 100 +
+  // exit code) saved: brError when a run failed, else brOK.
+  TBuResult RunExitTasks();
+  // One tick of the schedule timer: every timed task whose start time has come runs,
+  // in slot order, and its start time moves to its next day.
+  void RunDueTimedTasks();
+
+ private:
+  // A slot that cannot be scheduled (an empty weekday set where days matter, a cycle
+  // of no steps, a start time that is no date) is skipped with a log line.
+  bool IsSchedulable(int i) const;
+  std::optional<TBuResult> RunStartupTask(int i, TDateTime now);
+  std::optional<TBuResult> RunExitTask(int i, TDateTime now);
+
+  TProgramState& m_state;
+  TGlobalSettings& m_settings;
+  IRunJobs& m_jobs;
+  TTaskRuns& m_runs;
+};
+
+// The schedule timer: every 10 s, while some task waits for its time (WaitActive),
+// one tick of RunDueTimedTasks, during which the timer is off so that ticks never
+// overlap. UI thread.
+class TScheduleTimer final : public QObject {
+ public:
+  static constexpr int kIntervalMs = 10000;
+
+  // runs must outlive this object.
+  TScheduleTimer(TAutomaticRuns& runs, TGlobalSettings& settings);
+
+  void Start() { m_timer.start(); }
+  void Stop() { m_timer.stop(); }
+  bool IsActive() const { return m_timer.isActive(); }
+  // What one timeout does; public so that tests tick without waiting for the clock.
+  void Tick();
+
+ private:
+  TAutomaticRuns& m_runs;
+  TGlobalSettings& m_settings;
+  QTimer m_timer;
+};

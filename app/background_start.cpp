@@ -1,0 +1,91 @@
+#include "app/background_start.h"
+
+#include <QEventLoop>
+#include <algorithm>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "app/app_log.h"
+#include "app/start_actions.h"
+#include "foundation/date_format.h"
+#include "foundation/lock_file.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+
+void WaitWithEvents(int seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
+                                   IRunJobs& jobs, ISystemActions& system, TTaskRuns& runs)
+    : Wait(WaitWithEvents),
+      m_cmd(cmd),
+      m_state(state),
+      m_settings(settings),
+      m_jobs(jobs),
+      m_system(system),
+      m_runs(runs),
+      m_auto(state, settings, jobs, runs) {}
+
+void TBackgroundStart::ReportLastError() {
+  const int lastError = m_settings.LastError;
+  m_system.WriteLine(Tr("There were errors during backup on last logoff/shutdown:") + QLatin1Char('\n') +
+                     SafeFormat(Tr("Automatic backup %u: "), lastError / 100) + BackupResultText(lastError % 100));
+  m_settings.LastError = 0;
+  m_settings.SaveLastError();
+}
+
+void TBackgroundStart::OfferCatchUps() {
+  QString owner;
+  TDateTime time = 0;
+  // Runs side by side may each have left one.
+  while (ReadLockFile(m_state.SettingsFolder, owner, time)) OfferCatchUp(owner, time);
+}
+
+void TBackgroundStart::OfferCatchUp(const QString& owner, TDateTime time) {
+  const bool automatic = std::any_of(m_settings.AutoTasks.begin(), m_settings.AutoTasks.end(),
+                                     [&](const TAutoTask& t) { return t.IsActive() && t.TaskPath == owner; });
+  const QString head = Tr("Due to a system error, the following backup could not be completed:") + QLatin1Char('\n');
+  if (automatic) {
+    if (m_state.ProgramSettings.StartSettings.FailNotification) m_system.WriteLine(head + owner);
+    return;
+  }
+  const QString question = head + SafeFormat(Tr("%s\nStart time: %s\nDo you want to catch up on this backup now?"),
+                                             owner, FormatDateTime(QStringLiteral("c"), time));
+  if (m_system.Confirm(question)) m_runs.RunBackupTasks(owner, m_cmd.InterActiveMode, m_cmd.BuThPr);
+}
+
+bool TBackgroundStart::Run() {
+  // A delay below a second would be no delay at all.
+  Wait(std::max(1, m_state.ProgramSettings.StartSettings.StartupDelay));
+  if (m_state.EventSourceRegistered) m_system.WriteEvent(4, kEventAutoStart, {});
+  if (m_state.ProgramSettings.StartSettings.FailNotification && m_settings.LastError > 0)
+    ReportLastError();
+  else
+    OfferCatchUps();
+  const TBuResult result = m_auto.RunStartupTasks();
+  return result == TBuResult::brWait || m_cmd.StayRun;
+}
+
+void TBackgroundStart::Stay(int stopFd) {
+  if (stopFd < 0) return;
+  qCInfo(lcApp, "Korvane stays active to perform scheduled backups.");
+  QEventLoop loop;
+  QSocketNotifier stop(stopFd, QSocketNotifier::Read);
+  QObject::connect(&stop, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  TScheduleTimer timer(m_auto, m_settings);
+  if (m_settings.WaitActive) timer.Start();
+  loop.exec();
+}
+
+void TBackgroundStart::ReceiveHandOver(const THandOver& message) {
+  if (message.kind == THandOver::TKind::kShow) {
+    m_system.WriteLine(Tr("A second start asked to show the main window."));
+    return;
+  }
+  OpenTaskName = message.taskFile;
+  m_system.WriteLine(SafeFormat(Tr("A second start handed over the task %s."), message.taskFile));
+}

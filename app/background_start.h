@@ -1,0 +1,52 @@
+#pragma once
+// The automatic start ("-auto", at log-on): after the start-up delay it tells of a
+// failed log-off run, offers to catch up on a run that a crash interrupted, runs the
+// automatic tasks due at start-up and then either ends, or stays in the background
+// when a task waits for its time (or "-stay" asks for it) with the schedule timer
+// running until a termination signal comes. The exit code is the one the runs set
+// last. UI thread.
+#include <functional>
+
+#include "app/automatic_runs.h"
+#include "app/command_line.h"
+#include "app/instance_channel.h"
+
+class TBackgroundStart final {
+ public:
+  // All must outlive this object.
+  TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
+                   ISystemActions& system, TTaskRuns& runs);
+
+  // Waits the given seconds while the event loop runs; tests replace it.
+  std::function<void(int seconds)> Wait;
+
+  // Everything up to the decision; true when the program is to stay in the background.
+  bool Run();
+  // Stays with the schedule timer running (when a task waits for its time) until
+  // stopFd turns readable (the termination signals' descriptor); a run in progress
+  // then is cancelled by the same signal first. Nothing when stopFd is below 0.
+  void Stay(int stopFd);
+
+  TAutomaticRuns& AutomaticRuns() { return m_auto; }
+
+  // What a second start handed over: a request to show the main window is logged, a
+  // task file is kept for the editor once the windows exist.
+  void ReceiveHandOver(const THandOver& message);
+  QString OpenTaskName;
+
+ private:
+  void ReportLastError();
+  void OfferCatchUps();
+  void OfferCatchUp(const QString& owner, TDateTime time);
+
+  TCommandLine& m_cmd;
+  TProgramState& m_state;
+  TGlobalSettings& m_settings;
+  IRunJobs& m_jobs;
+  ISystemActions& m_system;
+  TTaskRuns& m_runs;
+  TAutomaticRuns m_auto;
+};
+
+// Waits seconds while the event loop runs.
+void WaitWithEvents(int seconds);

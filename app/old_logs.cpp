@@ -1,0 +1,75 @@
+#include "app/old_logs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/date_format.h"
+#include "foundation/file_find.h"
+#include "foundation/file_time.h"
+#include "foundation/file_tree.h"
+#include "foundation/path_utils.h"
+
+namespace {
+
+constexpr std::uint32_t kAttrDirectory = 0x10;
+constexpr std::uint32_t kAttrReparsePoint = 0x400;
+
+TDateTime MonthsBefore(TDateTime now, int months) {
+  return ToDateTime(DateOf(now).addMonths(-months), TimeOf(now));
+}
+
+// Folders of the system that hold no one's logs, refused with everything below them.
+const QStringList& SystemTrees() {
+  static const QStringList trees = {"/bin", "/boot", "/dev", "/etc",  "/lib", "/lib32", "/lib64",
+                                    "/libx32", "/proc", "/sbin", "/sys", "/usr"};
+  return trees;
+}
+
+// Folders refused themselves, whose subfolders may well be a log folder (/var/log/...).
+const QStringList& SharedRoots() {
+  static const QStringList roots = {"/home", "/media", "/mnt", "/opt", "/root", "/run",
+                                    "/srv",  "/tmp",   "/var", "/var/log", "/var/tmp"};
+  return roots;
+}
+
+}  // namespace
+
+TDateTime OldLogsLimit(const TDateSelection& sel, TDateTime now) {
+  switch (sel.Mode) {
+    case 1: return now - sel.Count;
+    case 2: return now - 7.0 * sel.Count;
+    case 3: return MonthsBefore(now, sel.Count);
+    case 4: return MonthsBefore(now, 12 * sel.Count);
+    default: return sel.Date;
+  }
+}
+
+bool IsRefusedLogFolder(const QString& folder, const QString& home) {
+  if (folder.isEmpty() || folder == QLatin1String("/") || folder == home) return true;
+  if (SharedRoots().contains(folder)) return true;
+  for (const QString& tree : SystemTrees())
+    if (folder == tree || folder.startsWith(tree + QLatin1Char('/'))) return true;
+  return false;
+}
+
+int DeleteOldLogs(const QString& logDir, const TDateSelection& sel, TDateTime now) {
+  const QString folder = QFileInfo(logDir).canonicalFilePath();
+  const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+  if (IsRefusedLogFolder(folder, home)) return 0;
+  const TDateTime limit = OldLogsLimit(sel, now);
+  int deleted = 0;
+  TSearchRec rec;
+  for (std::uint32_t r = FindFirst(JoinPath(folder, QStringLiteral("*.log")), kFaFiles, rec);
+       r == 0; r = FindNext(rec)) {
+    if (rec.Attr & (kAttrDirectory | kAttrReparsePoint)) continue;
+    if (FileTimeToLocalDateTime(rec.FindData.LastWriteTime) >= limit) continue;
+    if (DeleteFileEntry(JoinPath(folder, rec.Name)) == 0) ++deleted;
+  }
+  FindClose(rec);
+  return deleted;
+}
+
+int DeleteOldLogsAtStart(const QString& logDir, const TDateSelection& sel, TDateTime now) {
+  if (sel.Auto != 2 || sel.Mode < 1 || sel.Mode > 4) return 0;
+  return DeleteOldLogs(logDir, sel, now);
+}
