@@ -187,11 +187,16 @@ TEST_F(DirectoryWatch, OptionsAndActionsFilterWhatIsReported) {
     Watch.Start();
     Sh("touch", {At("f")});
     Sh("mkdir", {"-p", At("d/e")});
+    // The new folders are watched before a file is made in them: what happens to a file
+    // made before its folder's watch exists can only be found by the folder's scan, as
+    // an addition.
+    QSet<QString> seen = TakeSet(c.marker);
     Sh("touch", {At("d/e/g")});
     Sh("sh", {"-c", "echo x >> \"$1\"", "sh", At("old")});
     Sh("chmod", {"600", At("old")});
     Sh("mv", {At("renamed"), At("new")});
-    EXPECT_EQ(TakeSet(c.marker), c.expected) << c.name;
+    seen.unite(TakeSet(c.marker));
+    EXPECT_EQ(seen, c.expected) << c.name;
   }
 }
 
