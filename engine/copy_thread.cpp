@@ -3,6 +3,7 @@
 #include "engine/engine_log.h"
 #include "engine/file_stream.h"
 #include "engine/file_summary.h"
+#include "foundation/copy_loop.h"
 #include "foundation/file_copy.h"
 #include "foundation/file_info.h"
 #include "foundation/settings_folder.h"
@@ -354,46 +355,70 @@ std::uint32_t TCopyThread::WriteChecked(QIODevice* dest, const char* data, qint6
 
 std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool speedLimit,
                                     qint64 length) {
-  std::uint32_t code = 0;
-  qint64 left = length;
-  auto* fileSource = dynamic_cast<THandleStream*>(&source);
-  auto* fileDest = dynamic_cast<THandleStream*>(dest);
-  bool inKernel = !m_needCrc && fileSource && fileDest;
-  while (left > 0 && code == 0) {
-    WaitIfPaused();
-    const qint64 n = std::min<qint64>(m_buffer.size(), left);
-    if (inKernel) {
-      // File to file without a CRC: the kernel copies (or clones) the data.
-      const qint64 copied = fileDest->CopyFrom(*fileSource, n);
-      if (copied > 0) {
-        // A short copy is followed by another, which tells why: the end of a source
-        // that shrank, or the error of a destination that is full.
-        UTotal += copied;
-        DoProgress(TFileAction::acCopy, speedLimit, UTotal);
-        if (IsCancelled()) code = kCopyTerminated;
-        left -= copied;
-        continue;
-      }
-      if (copied == 0 || fileDest->LastError() != kErrorNotSupported) {
-        m_sysError = copied < 0 ? fileDest->LastError() : 0;
-        return m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyReadFailed;
-      }
-      inKernel = false;
+  // The worker's ends: devices, with the kernel's copy between two files when no CRC
+  // is wanted; pause, progress, CRC and cancel between the buffers.
+  class TWorkerEnds final : public ICopyLoopEnds {
+   public:
+    TWorkerEnds(TCopyThread& worker, QIODevice& source, QIODevice* dest, bool speedLimit)
+        : m_worker(worker),
+          m_source(source),
+          m_dest(dest),
+          m_fileSource(dynamic_cast<THandleStream*>(&source)),
+          m_fileDest(dynamic_cast<THandleStream*>(dest)),
+          m_speedLimit(speedLimit) {}
+    bool ReadChunk(char* buffer, std::int64_t count, std::int64_t& got) override {
+      got = m_source.read(buffer, count);
+      return got >= 0;
     }
-    const qint64 got = source.read(m_buffer.data(), n);
-    if (got != n) {
-      m_sysError = LastStreamError(source);
+    bool WriteChunk(const char* buffer, std::int64_t count) override {
+      m_writeCode = m_worker.WriteChecked(m_dest, buffer, count);
+      return m_writeCode == 0;
+    }
+    std::int64_t CopyInKernel(std::int64_t count) override {
+      // File to file without a CRC: the kernel copies (or clones) the data.
+      if (m_worker.m_needCrc || !m_fileSource || !m_fileDest) return kNoKernelCopy;
+      const qint64 copied = m_fileDest->CopyFrom(*m_fileSource, count);
+      if (copied < 0 && m_fileDest->LastError() == kErrorNotSupported) return kNoKernelCopy;
+      m_kernelEnded = copied == 0;
+      return copied;
+    }
+    void BeforeChunk() override { m_worker.WaitIfPaused(); }
+    void Arrived(const char* data, std::int64_t count) override {
+      m_worker.UTotal += count;
+      m_worker.DoProgress(TFileAction::acCopy, m_speedLimit, m_worker.UTotal);
+      if (data && m_worker.m_needCrc)
+        m_worker.m_crc = crc32_z(m_worker.m_crc, reinterpret_cast<const Bytef*>(data), size_t(count));
+    }
+    bool Cancelled() override { return m_worker.IsCancelled(); }
+
+    std::uint32_t Result(TCopyLoopEnd end) const {
+      switch (end) {
+        case TCopyLoopEnd::kComplete: return 0;
+        case TCopyLoopEnd::kCancelled: return kCopyTerminated;
+        case TCopyLoopEnd::kWriteFailed: return m_writeCode;
+        case TCopyLoopEnd::kKernelFailed:
+          m_worker.m_sysError = m_fileDest->LastError();
+          return m_worker.m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyReadFailed;
+        case TCopyLoopEnd::kReadFailed:
+        case TCopyLoopEnd::kShortSource: break;
+      }
+      // A source that ended early: in the kernel nothing tells why; a read may.
+      m_worker.m_sysError = m_kernelEnded ? 0 : LastStreamError(m_source);
       return kCopyReadFailed;
     }
-    UTotal += got;
-    DoProgress(TFileAction::acCopy, speedLimit, UTotal);
-    if (m_needCrc)
-      m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
-    code = WriteChecked(dest, m_buffer.constData(), got);
-    if (IsCancelled()) code = kCopyTerminated;
-    left -= got;
-  }
-  return code;
+
+   private:
+    TCopyThread& m_worker;
+    QIODevice& m_source;
+    QIODevice* m_dest;
+    THandleStream* m_fileSource;
+    THandleStream* m_fileDest;
+    bool m_speedLimit;
+    bool m_kernelEnded = false;
+    std::uint32_t m_writeCode = 0;
+  };
+  TWorkerEnds ends(*this, source, dest, speedLimit);
+  return ends.Result(RunCopyLoop(ends, m_buffer.data(), m_buffer.size(), length));
 }
 
 std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit) {

@@ -1,5 +1,6 @@
 #include "foundation/file_copy.h"
 
+#include "foundation/copy_loop.h"
 #include "foundation/ext_file_stream.h"
 #include "foundation/file_info.h"
 #include "foundation/safe_format.h"
@@ -64,6 +65,31 @@ class TTempFile final {
   bool m_placed = false;
 };
 
+// A file copied to another through their streams; the first failure's code is kept.
+class TFileEnds final : public ICopyLoopEnds {
+ public:
+  TFileEnds(TExtFileStream& in, TExtFileStream& out) : m_in(in), m_out(out) {}
+  bool ReadChunk(char* buffer, std::int64_t count, std::int64_t& got) override {
+    m_code = m_in.Read(buffer, count, got);
+    return m_code == kErrorSuccess;
+  }
+  bool WriteChunk(const char* buffer, std::int64_t count) override {
+    std::int64_t put = 0;
+    m_code = m_out.Write(buffer, count, put);
+    if (m_code == kErrorSuccess && put != count) m_code = kErrorDiskFull;
+    return m_code == kErrorSuccess;
+  }
+  void Arrived(const char*, std::int64_t count) override { m_total += count; }
+  std::uint32_t Code() const { return m_code; }
+  std::int64_t Total() const { return m_total; }
+
+ private:
+  TExtFileStream& m_in;
+  TExtFileStream& m_out;
+  std::uint32_t m_code = kErrorSuccess;
+  std::int64_t m_total = 0;
+};
+
 // Copies source to a temporary file beside dest and renames it to dest once every
 // byte arrived; then applies finish (when given) to the new file.
 TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_t chunkSize,
@@ -83,19 +109,18 @@ TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_
   if (::fstat(in->Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
   TExtFileStream out(temp, std::move(fd));
 
-  // A short read is not the end of the file: only a read of nothing is.
+  TFileEnds ends(*in, out);
   QByteArray buffer(chunkSize > 0 ? chunkSize : kDefaultChunk, Qt::Uninitialized);
-  std::int64_t total = 0;
-  for (;;) {
-    std::int64_t got = 0, put = 0;
-    if (const std::uint32_t code = in->Read(buffer.data(), buffer.size(), got))
-      return {TStep::kRead, code};
-    if (got == 0) break;
-    if (const std::uint32_t code = out.Write(buffer.constData(), got, put))
-      return {TStep::kWrite, code};
-    if (put != got) return {TStep::kWrite, kErrorDiskFull};
-    total += put;
+  switch (RunCopyLoop(ends, buffer.data(), buffer.size(), -1)) {
+    case TCopyLoopEnd::kComplete: break;
+    case TCopyLoopEnd::kWriteFailed: return {TStep::kWrite, ends.Code()};
+    // These ends neither copy in the kernel nor cancel, and their length is open.
+    case TCopyLoopEnd::kReadFailed:
+    case TCopyLoopEnd::kShortSource:
+    case TCopyLoopEnd::kKernelFailed:
+    case TCopyLoopEnd::kCancelled: return {TStep::kRead, ends.Code()};
   }
+  const std::int64_t total = ends.Total();
   if (out.Size() != total) return {TStep::kWrite, kErrorDiskFull};
 
   if (::rename(EncodeFileName(temp).constData(), EncodeFileName(dest).constData()) != 0)
