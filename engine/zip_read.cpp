@@ -2,13 +2,13 @@
 
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
-#include "engine/stream_error.h"
 #include "engine/zip_names.h"
 #include "engine/zip_threads.h"
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
 #include "foundation/long_path.h"
 #include "foundation/safe_format.h"
+#include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 
 #include <QBuffer>

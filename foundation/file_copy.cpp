@@ -1,8 +1,8 @@
 #include "foundation/file_copy.h"
 
 #include "foundation/copy_loop.h"
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_info.h"
+#include "foundation/handle_stream.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
@@ -68,7 +68,7 @@ class TTempFile final {
 // A file copied to another through their streams; the first failure's code is kept.
 class TFileEnds final : public ICopyLoopEnds {
  public:
-  TFileEnds(TExtFileStream& in, TExtFileStream& out) : m_in(in), m_out(out) {}
+  TFileEnds(THandleStream& in, THandleStream& out) : m_in(in), m_out(out) {}
   bool ReadChunk(char* buffer, std::int64_t count, std::int64_t& got) override {
     m_code = m_in.Read(buffer, count, got);
     return m_code == kErrorSuccess;
@@ -84,8 +84,8 @@ class TFileEnds final : public ICopyLoopEnds {
   std::int64_t Total() const { return m_total; }
 
  private:
-  TExtFileStream& m_in;
-  TExtFileStream& m_out;
+  THandleStream& m_in;
+  THandleStream& m_out;
   std::uint32_t m_code = kErrorSuccess;
   std::int64_t m_total = 0;
 };
@@ -94,22 +94,18 @@ class TFileEnds final : public ICopyLoopEnds {
 // byte arrived; then applies finish (when given) to the new file.
 TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_t chunkSize,
                          const TFinish* finish) {
-  std::unique_ptr<TExtFileStream> in;
-  try {
-    in = std::make_unique<TExtFileStream>(source, fmOpenRead | fmShareDenyNone);
-  } catch (const EExtFileStreamError& e) {
-    return {TStep::kOpenSource, static_cast<std::uint32_t>(e.ErrorCode())};
-  }
+  THandleStream in;
+  if (const std::uint32_t code = in.OpenRead(source)) return {TStep::kOpenSource, code};
 
   TFileDescriptor fd;
   QString temp;
   if (const std::uint32_t code = CreateFileBeside(dest, 0600, fd, temp)) return {TStep::kCreate, code};
   TTempFile guard(temp);
   struct stat sourceStatus {};
-  if (::fstat(in->Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
-  TExtFileStream out(temp, std::move(fd));
+  if (::fstat(in.Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
+  THandleStream out(temp, std::move(fd), QIODevice::WriteOnly);
 
-  TFileEnds ends(*in, out);
+  TFileEnds ends(in, out);
   QByteArray buffer(chunkSize > 0 ? chunkSize : kDefaultChunk, Qt::Uninitialized);
   switch (RunCopyLoop(ends, buffer.data(), buffer.size(), -1)) {
     case TCopyLoopEnd::kComplete: break;
@@ -121,7 +117,7 @@ TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_
     case TCopyLoopEnd::kCancelled: return {TStep::kRead, ends.Code()};
   }
   const std::int64_t total = ends.Total();
-  if (out.Size() != total) return {TStep::kWrite, kErrorDiskFull};
+  if (out.size() != total) return {TStep::kWrite, kErrorDiskFull};
 
   if (::rename(EncodeFileName(temp).constData(), EncodeFileName(dest).constData()) != 0)
     return {TStep::kCreate, LastWinError(TErrnoSite::kFolder)};
@@ -257,9 +253,9 @@ std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) {
 }
 
 std::uint32_t CreateUtf8File(const QString& fileName) {
-  std::unique_ptr<TExtFileStream> out;
+  std::unique_ptr<THandleStream> out;
   try {
-    out = std::make_unique<TExtFileStream>(fileName, fmCreate);
+    out = std::make_unique<THandleStream>(fileName, fmCreate);
   } catch (const EExtFileStreamError& e) {
     return static_cast<std::uint32_t>(e.ErrorCode());
   }
