@@ -119,6 +119,29 @@ bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool
   return false;
 }
 
+bool TRunFileOps::CreateDirBelowWithLog(const QString& base, const QString& dir,
+                                        const QString& gMsg) {
+  const QString relative = MakeRelativePath(base, dir);
+  if (!IsInDir(base, dir) || relative.isEmpty()) return CreateDirWithLog(dir, gMsg, true);
+  QString path = base;
+  for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
+    path = JoinPath(path, part);
+    const std::uint32_t attr = m_fs.GetAttr(path);  // a link's own, with its target's kind
+    // Missing, or an entry that is no folder even through a link: left to the creation.
+    if (attr == kInvalidFileAttributes || !(attr & kFileAttributeDirectory)) break;
+    if (!(attr & kFileAttributeReparsePoint)) continue;  // a folder itself
+    const std::uint32_t error = m_fs.DeleteFile(path);
+    if (error != 0) {
+      m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Could not remove link: \"%s\""), path),
+                            static_cast<int>(error));
+      return false;
+    }
+    m_log.WriteToLog(2, kIndent + SafeFormat(Tr("Link replaced by a directory: \"%s\""), path));
+    break;  // below a removed link nothing exists any more
+  }
+  return CreateDirWithLog(dir, gMsg, true);
+}
+
 std::uint32_t TRunFileOps::SetAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
                                           const QString& gMsg) {
   if (!force) return UpdateAttrWithLog(fileName, attr, m_fs.GetAttr(fileName), gMsg);

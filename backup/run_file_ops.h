@@ -79,6 +79,14 @@ class TRunFileOps final {
     return CreateDirWithLog(dir, QStringLiteral("B"), isSub);
   }
 
+  // CreateDirWithLog (isSub) for a folder below the run's base folder. A link met on
+  // the way from base down to dir, where the backup expects a folder, is removed as a
+  // link (logged in group gMsg) and a folder is made in its place, so that nothing the
+  // backup writes goes through a link to another place. base itself may be a link: it
+  // is the destination the user chose. Another entry that is not a folder stays and
+  // the creation fails as before.
+  bool CreateDirBelowWithLog(const QString& base, const QString& dir, const QString& gMsg);
+
   // Sets the attributes of fileName in up to six attempts ("access denied" ends them).
   // Without force nothing is written when the attributes already hold the value, a
   // read-only folder keeps its read-only bit, and a missing file returns 2. Returns 0

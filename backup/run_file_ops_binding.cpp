@@ -8,6 +8,8 @@ TRunFileOps TBackupRun::FileOps() {
 }
 
 bool TBackupRun::CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub) {
+  // Every folder below the base is the run's own: a link there is never followed.
+  if (IsSub && !BaseDir.isEmpty()) return FileOps().CreateDirBelowWithLog(BaseDir, Dir, GMsg);
   return FileOps().CreateDirWithLog(Dir, GMsg, IsSub);
 }
 

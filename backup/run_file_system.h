@@ -15,12 +15,14 @@ class IRunFileSystem {
   // negated.
   virtual std::int32_t RenameFile(const QString& oldName, const QString& newName,
                                   std::uint32_t attributes) = 0;
-  // The path exists and is not a folder (a link counts as a file).
+  // The path exists and is not a folder (a link to a folder counts as a folder).
   virtual bool FileExists(const QString& path) = 0;
   virtual bool DirectoryExists(const QString& path) = 0;
   // Creates the folder with its missing parents; 0 also when it exists.
   virtual std::uint32_t ForceDirectories(const QString& path) = 0;
-  // All bits set (kInvalidFileAttributes) when they cannot be read.
+  // The attributes of the entry itself (a link is not followed: it has the reparse-point
+  // bit and, when it leads to a folder, the folder bit); all bits set
+  // (kInvalidFileAttributes) when they cannot be read.
   virtual std::uint32_t GetAttr(const QString& path) = 0;
   virtual std::uint32_t SetAttr(const QString& path, std::uint32_t attributes) = 0;
   // Deletes a file (a link as a link), the read-only bit cleared first; 2 when missing.

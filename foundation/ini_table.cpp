@@ -6,6 +6,9 @@ template <class... F>
 struct TOverload : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (the fuzz build's clang).
+template <class... F>
+TOverload(F...) -> TOverload<F...>;
 
 }  // namespace
 

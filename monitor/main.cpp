@@ -1,10 +1,11 @@
-// kvmon: prints its version and usage until its windows and command line exist.
-#include "foundation/usage.h"
-
+// kvmon: watches folders and starts korvane for their tasks when files change.
+// Everything but reading the arguments lives in kv_monitor.
+#include <QCoreApplication>
 #include <cstdio>
 
-int main(int, char**) {
-  std::fputs(ProgramUsageText(QStringLiteral("kvmon"), QStringLiteral("[options]")).toLocal8Bit().constData(),
-             stdout);
-  return 0;
+#include "monitor/kvmon_start.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return RunKvMon(app.arguments().mid(1), stderr);
 }

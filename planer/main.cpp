@@ -1,10 +1,11 @@
-// kvplaner: prints its version and usage until its windows and command line exist.
-#include "foundation/usage.h"
-
+// kvplaner: runs today's step of an alternating backup schedule. Everything but
+// reading the arguments lives in kv_planer.
+#include <QCoreApplication>
 #include <cstdio>
 
-int main(int, char**) {
-  std::fputs(ProgramUsageText(QStringLiteral("kvplaner"), QStringLiteral("[options]")).toLocal8Bit().constData(),
-             stdout);
-  return 0;
+#include "planer/planer_start.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return RunPlaner(app.arguments().mid(1), QProcessEnvironment::systemEnvironment(), stderr);
 }

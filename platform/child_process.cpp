@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/file_name_codec.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -197,4 +198,12 @@ TChildResult RunChildProcess(const QByteArray& program, const QList<QByteArray>&
   if (child->exitedNormally()) result.exitCode = child->exitCode();
   result.output = child->output();
   return result;
+}
+
+TChildSpec ChildSpecOf(const QString& program, const QStringList& args, TChildOutput output) {
+  TChildSpec spec;
+  spec.program = EncodeFileName(program);
+  for (const QString& arg : args) spec.args.append(EncodeFileName(arg));
+  spec.output = output;
+  return spec;
 }

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 // Where the child's standard output and standard error go.
@@ -33,6 +34,10 @@ struct TChildSpec {
   TChildOutput output = TChildOutput::kCaptureBoth;
   bool nullInput = true;    // standard input from /dev/null; false: ours
 };
+
+// The spec of program (a path or a name on PATH) with the argument vector args, both
+// as text (file names through the lossless codec of platform/file_name_codec.h).
+TChildSpec ChildSpecOf(const QString& program, const QStringList& args, TChildOutput output);
 
 // Which step of a start failed.
 enum class TStartStep {

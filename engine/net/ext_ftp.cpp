@@ -2,6 +2,7 @@
 
 #include "engine/file_stream.h"
 #include "engine/net/ftp_paths.h"
+#include "engine/net/ftp_reply_text.h"
 #include "foundation/date_format.h"
 #include "foundation/file_info.h"
 #include "foundation/file_mask.h"
@@ -30,26 +31,6 @@ QString NormalizedFingerprint(const QString& fp) {
   QString s = fp;
   s.remove(u':').remove(u' ');
   return s.toUpper();
-}
-
-// The folder of a 257 reply: the text between its first double quote and the
-// closing one, with doubled quotes read as one.
-QString QuotedReplyPath(const QString& text) {
-  const qsizetype start = text.indexOf(u'"');
-  if (start < 0) return {};
-  QString path;
-  for (qsizetype i = start + 1; i < text.size(); ++i) {
-    if (text[i] == u'"') {
-      if (i + 1 < text.size() && text[i + 1] == u'"') {
-        path += u'"';
-        ++i;
-        continue;
-      }
-      break;
-    }
-    path += text[i];
-  }
-  return path;
 }
 
 }  // namespace

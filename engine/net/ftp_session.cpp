@@ -1,4 +1,6 @@
 #include "engine/net/ftp_session.h"
+#include "engine/net/ftp_reply_text.h"
+#include "engine/net/reply_assembler.h"
 #include "engine/net/reply_line.h"
 
 #include "platform/file_name_codec.h"
@@ -296,25 +298,22 @@ QByteArray TFtpSession::ReadLine() {
 }
 
 TFtpReply TFtpSession::ReadReply() {
-  TFtpReply reply;
-  const QString first = DecodeText(ReadLine());
-  if (m_trace) m_trace('<', first);
-  bool ok = false;
-  reply.code = first.left(3).toInt(&ok);
-  if (!ok || first.size() < 3) throw EFtpError(QStringLiteral("Invalid reply: ") + first);
-  reply.lines << first;
-  if (first.size() > 3 && first[3] == u'-') {
-    const QString end = first.left(3) + u' ';
-    for (;;) {
-      const QString line = DecodeText(ReadLine());
-      if (m_trace) m_trace('<', line);
-      reply.lines << line;
-      if (line.startsWith(end) || line == first.left(3)) break;
-      if (reply.lines.size() > 100000) throw EFtpError(QStringLiteral("Reply too long"));
+  TReplyAssembler assembler(TReplyGrammar::Ftp);
+  for (;;) {
+    const QString line = DecodeText(ReadLine());
+    if (m_trace) m_trace('<', line);
+    switch (assembler.Add(line)) {
+      case TReplyAssembler::TState::More:
+        continue;
+      case TReplyAssembler::TState::Done:
+        m_lastReply = TFtpReply{assembler.Code(), assembler.Lines()};
+        return m_lastReply;
+      case TReplyAssembler::TState::Invalid:
+        throw EFtpError(QStringLiteral("Invalid reply: ") + line);
+      case TReplyAssembler::TState::TooLong:
+        throw EFtpError(QStringLiteral("Reply too long"));
     }
   }
-  m_lastReply = reply;
-  return reply;
 }
 
 TFtpReply TFtpSession::Command(const QString& command) {
@@ -334,25 +333,16 @@ std::unique_ptr<TFtpSession::TDataConnection> TFtpSession::OpenData(const QStrin
   const bool http = m_settings.proxy.Mode == TFtpProxyType::fpcmHttpProxyWithFtp;
   const bool extended = m_settings.useExtendedData || m_settings.ipVersion == 6;
   if (m_settings.passive || http) {
-    std::uint16_t port = 0;
-    if (extended) {
-      const TFtpReply reply = Expect(QStringLiteral("EPSV"), {229});
-      static const QRegularExpression re(QStringLiteral("\\((.)\\1\\1(\\d+)\\1\\)"));
-      const auto m = re.match(reply.lines.join(u' '));
-      if (!m.hasMatch()) throw EFtpError(QStringLiteral("Invalid EPSV reply: ") + reply.CodeText());
-      port = static_cast<std::uint16_t>(m.captured(2).toUInt());
-    } else {
-      const TFtpReply reply = Expect(QStringLiteral("PASV"), {227});
-      static const QRegularExpression re(
-          QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
-      const auto m = re.match(reply.lines.join(u' '));
-      if (!m.hasMatch()) throw EFtpError(QStringLiteral("Invalid PASV reply: ") + reply.CodeText());
-      port = static_cast<std::uint16_t>(m.captured(5).toUInt() * 256 + m.captured(6).toUInt());
-    }
+    const char* const ask = extended ? "EPSV" : "PASV";
+    const TFtpReply passive = Expect(QLatin1String(ask), {extended ? 229 : 227});
+    const std::optional<std::uint16_t> port = PassivePort(passive.lines.join(u' '), extended);
+    if (!port)
+      throw EFtpError(QStringLiteral("Invalid %1 reply: ").arg(QLatin1String(ask)) +
+                      passive.CodeText());
     // The data connection goes to the host of the control connection, never to an
     // address the reply names: a server cannot point the client elsewhere.
     const QString host = http ? m_settings.host : m_control.PeerAddress();
-    ConnectSocket(data->socket, host, port);
+    ConnectSocket(data->socket, host, *port);
     const TFtpReply reply = Command(command);
     if (!IsPreliminary(reply.code)) throw EFtpError(reply.CodeText(), reply.code);
   } else {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMessageAuthenticationCode>
 
+#include "engine/net/reply_assembler.h"
 #include "engine/net/reply_line.h"
 #include "foundation/translate.h"
 
@@ -99,7 +100,7 @@ int TSmtpClient::ReadReply() {
   m_replyCode = 0;
   m_replyText.clear();
   m_replyLines.clear();
-  QStringList texts;
+  TReplyAssembler reply(TReplyGrammar::Smtp);
   for (;;) {
     while (!m_socket.canReadLine()) {
       if (m_socket.bytesAvailable() >= kMaxReplyLine) return OverlongReply();
@@ -110,18 +111,20 @@ int TSmtpClient::ReadReply() {
     }
     const QByteArray raw = m_socket.readLine(kMaxReplyLine + 1);
     if (!raw.endsWith('\n')) return OverlongReply();
-    const QString line = QString::fromUtf8(raw).trimmed();
-    m_log.Write(QStringLiteral("Recv"), line);
-    if (line.size() < 3) return 0;
-    bool ok = false;
-    const int code = line.left(3).toInt(&ok);
-    if (!ok) return 0;
-    texts << line.mid(4);
-    if (line.size() == 3 || line[3] != QLatin1Char('-')) {
-      m_replyCode = code;
-      m_replyLines = texts;
-      m_replyText = QString::number(code) + QLatin1Char(' ') + texts.join(QLatin1Char(' '));
-      return code;
+    const QString line = QString::fromUtf8(raw);
+    m_log.Write(QStringLiteral("Recv"), line.trimmed());
+    switch (reply.Add(line)) {
+      case TReplyAssembler::TState::More:
+        continue;
+      case TReplyAssembler::TState::Done:
+        m_replyCode = reply.Code();
+        m_replyLines = reply.Lines();
+        m_replyText = QString::number(m_replyCode) + QLatin1Char(' ') +
+                      m_replyLines.join(QLatin1Char(' '));
+        return m_replyCode;
+      case TReplyAssembler::TState::Invalid:
+      case TReplyAssembler::TState::TooLong:
+        return 0;
     }
   }
 }

@@ -12,6 +12,12 @@ inline bool WriteTestFile(const QString& path, const QByteArray& data) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
+// The contents of path; "<missing>" when it cannot be read.
+inline QByteArray ReadTestFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 // The permission bits of path (the link itself for a link); 0 when it is missing.
 inline unsigned FileModeOf(const QString& path) {
   struct stat st {};

@@ -89,6 +89,55 @@ TEST_F(KorvaneHostile, NameWithALineBreakCannotFakeALogLine) {
   EXPECT_EQ(ReadFile(QFile::decodeName(QFile::encodeName(Path("dest")) + "/" + name)), "data");
 }
 
+// A link planted in the destination where the backup expects a folder is never
+// followed: it is replaced by a folder, at any level below the base, whether the
+// folder is made on entry or only for its first file; the destination the user named
+// may itself be a link.
+TEST_F(KorvaneHostile, LinkInTheDestinationWhereAFolderBelongsIsReplacedNotFollowed) {
+  const QString srcBelowRoot = Path("src").mid(1);  // the full path under DestMode 1
+  const struct {
+    const char* name;
+    QString destMode;
+    QString emptyDirs;
+    QString link;  // below the base folder
+  } cases[] = {
+      {"folder made on entry", "2", "0", "sub"},
+      {"folder made for its first file", "2", "1", "sub"},
+      {"deeper level", "2", "0", "sub/inner"},
+      {"first level of the full path", "1", "0", srcBelowRoot.section(u'/', 0, 0)},
+  };
+  WriteFile(Path("src/sub/inner/f.txt"), "new");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(Path("dest")).removeRecursively();
+    QDir(Path("outside")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Path("outside")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Path("dest/") + c.link).absolutePath()));
+    ASSERT_TRUE(QFile::link(Path("outside"), Path("dest/") + c.link));
+    EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=" + c.destMode, "Compress=0",
+                            "EmptyDirs=" + c.emptyDirs},
+                           {Path("src")})),
+              0)
+        << Log();
+    const QString copy = c.destMode == u"1" ? Path("dest/") + srcBelowRoot + "/sub/inner/f.txt"
+                                             : Path("dest/sub/inner/f.txt");
+    EXPECT_EQ(ReadFile(copy), "new");
+    EXPECT_FALSE(QFileInfo(Path("dest/") + c.link).isSymLink());
+    EXPECT_TRUE(QDir(Path("outside")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_THAT(Log(), HasSubstr("Link replaced by a directory"));
+  }
+}
+
+TEST_F(KorvaneHostile, TheDestinationTheUserNamedMayBeALink) {
+  WriteFile(Path("src/sub/f.txt"), "data");
+  ASSERT_TRUE(QDir().mkpath(Path("real")));
+  ASSERT_TRUE(QFile::link(Path("real"), Path("chosen")));
+  ASSERT_EQ(Korvane(Task({"Destination=" + Path("chosen"), "DestMode=2", "Compress=0"}, {Path("src")})), 0)
+      << Log();
+  EXPECT_EQ(ReadFile(Path("real/sub/f.txt")), "data");
+  EXPECT_TRUE(QFileInfo(Path("chosen")).isSymLink());
+}
+
 }  // namespace
 
 TEST_F(KorvaneHostile, FoldersPastTheDepthLimitAreReportedAndTheRunGoesOn) {

@@ -103,6 +103,12 @@ def texts():
     put("ftp_listing", "dos.txt", "01-02-24  03:04PM       <DIR>          Folder\n12-31-99  11:59AM              1234 file.txt\n")
     put("ftp_listing", "mlsd.txt", "type=dir;modify=20240102030405;perm=el; sub\n"
         "type=file;size=99;modify=20240102030405.123; name with spaces\ntype=cdir; .\ntype=file;size=x; bad\n")
+    put("reply", "ftp-session", "220 ready\r\n331 password\r\n230 in\r\n"
+        "227 Entering Passive Mode (127,0,0,1,4,1)\r\n257 \"/a \"\"b\"\"\" created\r\n")
+    put("reply", "ftp-features", "211-Features:\r\n MLSD\r\n UTF8\r\n211 End\r\n"
+        "229 Entering Extended Passive Mode (|||6446|)\r\n")
+    put("reply", "smtp-session", "220 host ESMTP\r\n250-host\r\n250-SIZE 1000\r\n"
+        "250-AUTH PLAIN LOGIN CRAM-MD5\r\n250 STARTTLS\r\n334 PDxyPg==\r\n354 go\r\n")
     put("mask", "star-dot-star.txt", "*.*\nnoext\nfile.txt\n.hidden\n")
     put("mask", "sets.txt", "[a-f]?[!0-9]*.TXT\nab1x.txt\nAbcd.txt\nz.txt\n")
     put("mask", "list.txt", "*.tmp;*.bak;[x\nx.tmp\n")

@@ -1,0 +1,5 @@
+#include "monitor/mon_task.h"
+
+TMonTask::TMonTask() = default;
+
+TMonTask::~TMonTask() = default;

@@ -1,0 +1,3 @@
+#include "winsched/logging.h"
+
+Q_LOGGING_CATEGORY(lcWinSched, "korvane.winsched")

@@ -1,0 +1,55 @@
+#include "winsched/task_names.h"
+
+namespace {
+constexpr qsizetype kMaxUnitName = 255;
+}
+
+bool IsValidTaskName(const QString& name) {
+  if (name.isEmpty() || name.size() > kMaxTaskNameLength || name == u"." || name == u"..") return false;
+  for (QChar c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control) return false;
+    if (QStringView(u"*?<>:\"/\\|").contains(c)) return false;
+  }
+  // A name with lone surrogates has no UTF-8 form to write as a file name.
+  if (!name.isValidUtf16()) return false;
+  return TaskTimerUnit(name).size() <= kMaxUnitName;
+}
+
+QString EscapeUnitPart(const QString& name) {
+  const QByteArray bytes = name.toUtf8();
+  QString out;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' ||
+                       c == '_' || (c == '.' && i > 0);
+    if (c == '/') out += u'-';
+    else if (plain) out += QLatin1Char(c);
+    else out += QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(c), 16).rightJustified(2, u'0');
+  }
+  return out;
+}
+
+QString UnescapeUnitPart(const QString& escaped) {
+  QByteArray out;
+  for (qsizetype i = 0; i < escaped.size(); ++i) {
+    bool ok = false;
+    const int byte = escaped.mid(i + 2, 2).toInt(&ok, 16);
+    if (escaped[i] == u'\\' && i + 3 < escaped.size() && escaped[i + 1] == u'x' && ok) {
+      out.append(static_cast<char>(byte));
+      i += 3;
+    } else if (escaped[i] == u'-') {
+      out.append('/');
+    } else {
+      out.append(escaped.mid(i, 1).toUtf8());
+    }
+  }
+  return QString::fromUtf8(out);
+}
+
+QString TaskTimerUnit(const QString& name) {
+  return QStringLiteral("korvane-task@") + EscapeUnitPart(name) + QStringLiteral(".timer");
+}
+
+QString TaskServiceUnit(const QString& name) {
+  return QStringLiteral("korvane-task@") + EscapeUnitPart(name) + QStringLiteral(".service");
+}

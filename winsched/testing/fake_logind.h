@@ -1,0 +1,32 @@
+#pragma once
+// A private message bus with a stand-in for logind on it, for the tests of the
+// wake-up watch: dbus-daemon on a socket in a temporary folder, and a Python
+// program that owns logind's name and, when asked, sends PrepareForSleep(true)
+// and PrepareForSleep(false) as logind does around a suspend. Both are stopped by
+// their process ids when the object goes.
+#include <QString>
+#include <memory>
+
+#include "platform/child_process.h"
+#include "platform/testing/scratch_dir.h"
+
+class TFakeLogind final {
+ public:
+  TFakeLogind();
+  ~TFakeLogind();
+  TFakeLogind(const TFakeLogind&) = delete;
+  TFakeLogind& operator=(const TFakeLogind&) = delete;
+
+  // Both run and logind's name is owned.
+  bool isReady() const { return m_ready; }
+  // The bus address for DBUS_SYSTEM_BUS_ADDRESS.
+  QString address() const { return QStringLiteral("unix:path=") + m_dir.path() + QStringLiteral("/bus"); }
+  // Sends a suspend and a wake-up; true once both are sent.
+  bool SuspendAndWake();
+
+ private:
+  TScratchDir m_dir;
+  std::unique_ptr<TChildProcess> m_bus;
+  std::unique_ptr<TChildProcess> m_logind;
+  bool m_ready = false;
+};
