@@ -87,7 +87,7 @@ class THandleStream : public QIODevice {
   // full); written is what reached the file (-1 when the first write failed).
   std::uint32_t Write(const void* buffer, std::int64_t count, std::int64_t& written);
   // Writes count bytes at the current position straight to the file; returns count.
-  // Throws EWriteFileStreamError (engine/stream_error.h) with the system error code when
+  // Throws EWriteFileStreamError (foundation/stream_errors.h) with the system error code when
   // that fails (112 when the disk is full).
   qint64 Write(const char* buffer, qint64 count);
 
