@@ -7,9 +7,9 @@
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
 #include "foundation/date_format.h"
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_find.h"
 #include "foundation/file_time.h"
+#include "foundation/handle_stream.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/task_placeholders.h"
@@ -31,7 +31,7 @@ bool WriteTimestampFile(const QString& folder, TDateTime dt) {
   std::memcpy(&bits, &dt, sizeof bits);
   const quint64 le = qToLittleEndian(bits);
   try {
-    TExtFileStream file(path, fmCreate);
+    THandleStream file(path, fmCreate);
     std::int64_t written = 0;
     if (file.Write(&le, sizeof le, written) != 0 || written != sizeof le) return false;
   } catch (const EExtFileStreamError&) {
@@ -44,7 +44,7 @@ TDateTime ReadTimestampFile(const QString& folder) {
   const QString path = TimestampPath(folder);
   if (!ExtFileExists(path, false)) return 0;
   try {
-    TExtFileStream file(path, fmOpenRead);
+    THandleStream file(path, fmOpenRead);
     quint64 le = 0;
     std::int64_t read = 0;
     if (file.Read(&le, sizeof le, read) != 0 || read != sizeof le) return 0;

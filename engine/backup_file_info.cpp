@@ -5,9 +5,9 @@
 #include "engine/header_name.h"
 #include "engine/record_io.h"
 #include "engine/zip_format.h"
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_info.h"
 #include "foundation/file_time.h"
+#include "foundation/handle_stream.h"
 #include "foundation/long_path.h"
 #include "platform/win_error.h"
 

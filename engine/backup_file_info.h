@@ -6,7 +6,7 @@
 //
 // Files are opened for reading without keeping others from reading or writing them.
 // Where a routine says so, a file that exists but cannot be opened raises
-// EExtFileStreamError (foundation/ext_file_stream.h) with the system's code; every
+// EExtFileStreamError (foundation/handle_stream.h) with the system's code; every
 // other failure gives the neutral result named. Thread-safe.
 #include "engine/gz_format.h"
 

@@ -5,7 +5,7 @@
 //
 // A compression or decompression stream is used by one thread at a time; the
 // stream below it is not owned and must outlive it.
-#include "engine/stream_error.h"
+#include "foundation/stream_errors.h"
 
 #include <QByteArray>
 #include <QIODevice>

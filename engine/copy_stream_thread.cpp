@@ -1,7 +1,7 @@
 #include "engine/copy_stream_thread.h"
 
-#include "engine/stream_error.h"
 #include "foundation/file_error.h"
+#include "foundation/stream_errors.h"
 #include "platform/win_error.h"
 
 #include <algorithm>

@@ -1,8 +1,13 @@
 #include "engine/copy_thread.h"
 
+#include "engine/copy_format.h"
 #include "engine/engine_log.h"
 #include "engine/file_stream.h"
 #include "engine/file_summary.h"
+#include "engine/spill_stream.h"
+#include "engine/staging_stream.h"
+#include "engine/zip_format.h"
+#include "foundation/copy_loop.h"
 #include "foundation/file_copy.h"
 #include "foundation/file_info.h"
 #include "foundation/settings_folder.h"
@@ -30,6 +35,7 @@ namespace {
 constexpr std::uint32_t kArchive = 0x20;
 constexpr int kVerifyOpenTries = 26;
 constexpr qint64 kGzipTrailerSize = 8;
+const QString kEncryptTmp = QStringLiteral("encrypt.tmp");
 
 bool HasExtension(const QString& name, const char* ext) {
   return name.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
@@ -128,6 +134,7 @@ TCopyThread::TCopyThread(const QString& sourceName, const QString& destName,
       DestName(destName),
       SourceNameXL(sourceName),
       DestNameXL(destName),
+      m_name(QFileInfo(sourceName).fileName()),
       m_fileOps(fileOps ? *fileOps : DefaultCopyFileOps()),
       m_disk(disk ? *disk : RealFileSystem()),
       m_buffer(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1)), Qt::Uninitialized) {}
@@ -180,7 +187,7 @@ void TCopyThread::Run() {
   DoneThread(code);
 }
 
-std::uint32_t TCopyThread::Execute() { return PlainCopy(); }
+std::uint32_t TCopyThread::Execute() { return m_format->Write(*this, m_name); }
 
 void TCopyThread::DoneThread(std::uint32_t code) {
   WaitIfPaused();
@@ -354,46 +361,70 @@ std::uint32_t TCopyThread::WriteChecked(QIODevice* dest, const char* data, qint6
 
 std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool speedLimit,
                                     qint64 length) {
-  std::uint32_t code = 0;
-  qint64 left = length;
-  auto* fileSource = dynamic_cast<THandleStream*>(&source);
-  auto* fileDest = dynamic_cast<THandleStream*>(dest);
-  bool inKernel = !m_needCrc && fileSource && fileDest;
-  while (left > 0 && code == 0) {
-    WaitIfPaused();
-    const qint64 n = std::min<qint64>(m_buffer.size(), left);
-    if (inKernel) {
-      // File to file without a CRC: the kernel copies (or clones) the data.
-      const qint64 copied = fileDest->CopyFrom(*fileSource, n);
-      if (copied > 0) {
-        // A short copy is followed by another, which tells why: the end of a source
-        // that shrank, or the error of a destination that is full.
-        UTotal += copied;
-        DoProgress(TFileAction::acCopy, speedLimit, UTotal);
-        if (IsCancelled()) code = kCopyTerminated;
-        left -= copied;
-        continue;
-      }
-      if (copied == 0 || fileDest->LastError() != kErrorNotSupported) {
-        m_sysError = copied < 0 ? fileDest->LastError() : 0;
-        return m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyReadFailed;
-      }
-      inKernel = false;
+  // The worker's ends: devices, with the kernel's copy between two files when no CRC
+  // is wanted; pause, progress, CRC and cancel between the buffers.
+  class TWorkerEnds final : public ICopyLoopEnds {
+   public:
+    TWorkerEnds(TCopyThread& worker, QIODevice& source, QIODevice* dest, bool speedLimit)
+        : m_worker(worker),
+          m_source(source),
+          m_dest(dest),
+          m_fileSource(dynamic_cast<THandleStream*>(&source)),
+          m_fileDest(dynamic_cast<THandleStream*>(dest)),
+          m_speedLimit(speedLimit) {}
+    bool ReadChunk(char* buffer, std::int64_t count, std::int64_t& got) override {
+      got = m_source.read(buffer, count);
+      return got >= 0;
     }
-    const qint64 got = source.read(m_buffer.data(), n);
-    if (got != n) {
-      m_sysError = LastStreamError(source);
+    bool WriteChunk(const char* buffer, std::int64_t count) override {
+      m_writeCode = m_worker.WriteChecked(m_dest, buffer, count);
+      return m_writeCode == 0;
+    }
+    std::int64_t CopyInKernel(std::int64_t count) override {
+      // File to file without a CRC: the kernel copies (or clones) the data.
+      if (m_worker.m_needCrc || !m_fileSource || !m_fileDest) return kNoKernelCopy;
+      const qint64 copied = m_fileDest->CopyFrom(*m_fileSource, count);
+      if (copied < 0 && m_fileDest->LastError() == kErrorNotSupported) return kNoKernelCopy;
+      m_kernelEnded = copied == 0;
+      return copied;
+    }
+    void BeforeChunk() override { m_worker.WaitIfPaused(); }
+    void Arrived(const char* data, std::int64_t count) override {
+      m_worker.UTotal += count;
+      m_worker.DoProgress(TFileAction::acCopy, m_speedLimit, m_worker.UTotal);
+      if (data && m_worker.m_needCrc)
+        m_worker.m_crc = crc32_z(m_worker.m_crc, reinterpret_cast<const Bytef*>(data), size_t(count));
+    }
+    bool Cancelled() override { return m_worker.IsCancelled(); }
+
+    std::uint32_t Result(TCopyLoopEnd end) const {
+      switch (end) {
+        case TCopyLoopEnd::kComplete: return 0;
+        case TCopyLoopEnd::kCancelled: return kCopyTerminated;
+        case TCopyLoopEnd::kWriteFailed: return m_writeCode;
+        case TCopyLoopEnd::kKernelFailed:
+          m_worker.m_sysError = m_fileDest->LastError();
+          return m_worker.m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyReadFailed;
+        case TCopyLoopEnd::kReadFailed:
+        case TCopyLoopEnd::kShortSource: break;
+      }
+      // A source that ended early: in the kernel nothing tells why; a read may.
+      m_worker.m_sysError = m_kernelEnded ? 0 : LastStreamError(m_source);
       return kCopyReadFailed;
     }
-    UTotal += got;
-    DoProgress(TFileAction::acCopy, speedLimit, UTotal);
-    if (m_needCrc)
-      m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
-    code = WriteChecked(dest, m_buffer.constData(), got);
-    if (IsCancelled()) code = kCopyTerminated;
-    left -= got;
-  }
-  return code;
+
+   private:
+    TCopyThread& m_worker;
+    QIODevice& m_source;
+    QIODevice* m_dest;
+    THandleStream* m_fileSource;
+    THandleStream* m_fileDest;
+    bool m_speedLimit;
+    bool m_kernelEnded = false;
+    std::uint32_t m_writeCode = 0;
+  };
+  TWorkerEnds ends(*this, source, dest, speedLimit);
+  return ends.Result(RunCopyLoop(ends, m_buffer.data(), m_buffer.size(), length));
 }
 
 std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit) {
@@ -635,134 +666,104 @@ std::uint32_t TCopyThread::OpenForVerify(const QString& fileName) {
   return kCopyOpenVerifyFailed;
 }
 
-std::uint32_t TCopyThread::VerifyCopy() {
-  std::uint32_t code = OpenForVerify(DestNameXL);
-  if (code != 0) return code;
-  QIODevice& written = *Dest();
-  DoProgress(TFileAction::acVerify, false, -UTotal);
-  std::uint32_t crc = 0;
-  qint64 done = 0;
-  qint64 got = 0;
-  do {
-    WaitIfPaused();
-    got = written.read(m_buffer.data(), m_buffer.size());
-    if (got < 0) {
-      m_sysError = LastStreamError(written);
-      code = kCopyVerifyFailed;
-      break;
+
+// The steps shared by the forms of the worker and the zip archive workers.
+
+std::uint32_t TCopyThread::CheckDecryption(TOpResult result, std::uint32_t failure) const {
+  switch (result) {
+    case TOpResult::orOk: return 0;
+    case TOpResult::orUserBreak: return kCopyTerminated;
+    case TOpResult::orError: break;
+  }
+  return failure;
+}
+
+TStatusEvent TCopyThread::CancelTest() const {
+  return [this] { return IsCancelled(); };
+}
+
+std::uint32_t TCopyThread::SourceUnixTime() const {
+  const qint64 t = FileTimeToUnixTime(SourceFileData.TimeStamps.LastWriteTime);
+  return static_cast<std::uint32_t>(std::clamp<qint64>(t, 0, 0xFFFFFFFF));
+}
+
+std::uint32_t TCopyThread::WriteEntryData(QIODevice& dest, bool compress) {
+  QIODevice& source = *Source();
+  const qint64 size = SourceFileData.FileSize;
+  const qint64 dataStart = dest.pos();
+  std::uint32_t code = 0;
+  if (m_crypting && size > 0) {
+    // Memory or "encrypt.tmp" by what the deflated data turn out to need.
+    TSpillStream deflated(kStageInMemory, TempDir() + kEncryptTmp);
+    DoProgress(TFileAction::acCompress, false, -size);
+    code = CompressData(source, deflated, false);
+    if (code == 0 && size != UTotal) code = kCopyReadFailed;
+    if (code == 0) {
+      DoProgress(TFileAction::acEncrypt, false, -deflated.size());
+      deflated.seek(0);
+      code = CheckDecryption(m_crypting->EncryptStreamEx(deflated, dest, true, CancelTest()),
+                             kFeError | kFeEncryption);
     }
-    done += got;
-    DoProgress(TFileAction::acVerify, true, done);
-    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
-    if (IsCancelled()) code = kCopyTerminated;
-  } while (got == m_buffer.size() && code == 0);
-  if (code == 0 && crc != m_crc) code = kCopyVerifyFailed;
-  ReleaseStreams();
+  } else if (m_crypting) {
+    UTotal = 0;
+    DoProgress(TFileAction::acEncrypt, false, 0);
+    code = CheckDecryption(m_crypting->EncryptStreamEx(source, dest, true, CancelTest()),
+                           kFeError | kFeEncryption);
+  } else if (compress && size > 0) {
+    DoProgress(TFileAction::acCompress, false, -size);
+    code = CompressData(source, dest, true);
+  } else {
+    DoProgress(TFileAction::acCopy, false, -size);
+    code = CopyData(source, &dest, true, size);
+  }
+  if (code == 0 && !m_crypting && size != UTotal) {
+    m_sysError = LastStreamError(source);
+    code = kCopyReadFailed;
+  }
+  CTotal = dest.pos() - dataStart;
   return code;
 }
 
-std::uint32_t TCopyThread::PlainCopy() {
-  std::uint32_t code = OpenFiles();
-  if (code == 0) {
-    DoProgress(TFileAction::acCopy, false, -SourceFileData.FileSize);
-    code = CopyData(*Source(), Dest(), true, SourceFileData.FileSize);
-  }
-  if (code != 0) {
-    ReleaseStreams();
+std::uint32_t TCopyThread::RestoreZipEntry(QIODevice& zip, QIODevice& dest) {
+  TZipFileInfo info;
+  if (!ReadZipLocalHeader(zip, info)) return kFeHeader;
+  return RestoreZipData(zip, dest, info);
+}
+
+std::uint32_t TCopyThread::RestoreZipData(QIODevice& zip, QIODevice& dest, const TZipFileInfo& info) {
+  m_needCrc = true;
+  m_crc = 0;
+  UTotal = 0;
+  m_inflateLimit = info.USize;
+  std::uint32_t code = 0;
+  if (info.Flag & kZipFlagEncrypted) {
+    if (!m_crypting) return kFeError | kFeDecryption;
+    m_crypting->SetKeyMode(info.KeyMode);
+    DoProgress(TFileAction::acDecrypt, false, -info.CSize);
+    TStagingStream plain;
+    QString message;
+    code = plain.Open(info.CSize, kStageDecryptInMemory, TempDir(), kEncryptTmp, message);
+    if (code != 0) SetMessage(message);
+    if (code == 0)
+      code = CheckDecryption(
+          m_crypting->DecryptStreamEx(zip, &plain.Stream(), info.CSize, true, CancelTest()),
+          kFeError | kFeDecryption);
+    if (code == 0 && plain.Stream().size() > 0) {
+      DoProgress(TFileAction::acUnCompress, false, -plain.Stream().size());
+      plain.Stream().seek(0);
+      code = info.AesMethod == kZipMethodStored
+                 ? CopyData(plain.Stream(), &dest, false, std::min(plain.Stream().size(), info.USize + 1))
+                 : UncompressData(plain.Stream(), &dest, false, plain.Stream().size());
+    }
+    // The authentication code covers the data; CRC (not kept by vendor version 2) and
+    // size must match as well before the restored file may replace anything.
+    if (code == 0 && (UTotal != info.USize || (info.AesVersion != 2 && m_crc != info.Crc)))
+      code = kCopyReadFailed;
     return code;
   }
-  return FinishCopy(m_copyStorage, m_copyAltStreams, m_copyAcl);
-}
-
-// ------------------------------------------------------------- TWinCopyThread
-
-TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destName,
-                               TEncryption* encryption, TCopyOptions options,
-                               std::uint32_t bufSize, QThread::Priority priority,
-                               ICopyFileOps* fileOps, IFileSystem* disk)
-    : TGZipThread(sourceName, destName, encryption, bufSize, priority, fileOps, disk) {
-  using O = TCopyOption;
-  m_compress = options.contains(O::coCompress);
-  m_zipCompress = options.contains(O::coZipCompress);
-  m_verify = options.contains(O::coVerify);
-  SetOverwrite(options.contains(O::coOverwrite));
-  SetCopyStorage(options.contains(O::coStorage));
-  SetCopyAltStreams(options.contains(O::coAltStreams));
-  SetCopyPermissions(options.contains(O::coPermissions));
-  SetCopyAttr(options.contains(O::coAttributes));
-  SetCopyTimeStamp(options.contains(O::coTimeStamp));
-  SetCopyCreationTime(options.contains(O::coCreationTime));
-  SetCheckTime(options.contains(O::coCheckTime));
-  SetNoWriteCache(options.contains(O::coNoCache));
-  SetResetArchiveBit(options.contains(O::coResetArchive));
-  m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : m_crypting ? kFeEncrypt : kFeCopy;
-  m_needCrc = m_verify || m_zipCompress;
-}
-
-std::uint32_t TWinCopyThread::Execute() {
-  if (m_verify) SetNoWriteCache(true);
-  // Zip and encrypted files keep the source's attributes in their headers.
-  m_sourceArchive = CopyAttr() || m_zipCompress || (m_crypting && !m_compress);
-  std::uint32_t code;
-  if (m_zipCompress) {
-    code = OpenFiles();
-    if (code == 0) code = WriteSingleZip(m_compress, m_name);
-    if (code != 0) {
-      ReleaseStreams();
-      return code;
-    }
-    code = FinishCopy(false, CopyAltStreams(), CopyPermissions());
-    return code != 0 || !m_verify ? code : VerifySingleZip();
-  }
-  if (m_compress) {
-    code = WriteGzFile(m_name);
-    return code != 0 || !m_verify ? code : VerifyGzFile();
-  }
-  if (m_crypting) {
-    code = WriteEncFile();
-    return code != 0 || !m_verify ? code : VerifyEncFile();
-  }
-  code = PlainCopy();
-  return code != 0 || !m_verify ? code : VerifyCopy();
-}
-
-// ------------------------------------------------------------- TCompareThread
-
-TCompareThread::TCompareThread(const QString& verifyName, const QString& refName,
-                               TEncryption* encryption, bool compress, bool zipCompress,
-                               std::uint32_t bufSize, QThread::Priority priority,
-                               IFileSystem* disk)
-    : TGUnZipThread(verifyName, refName, encryption, bufSize, priority, nullptr, disk),
-      m_storedCompressed(compress),
-      m_storedZip(zipCompress) {
-  m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : encryption ? kFeDecrypt : 0;
-}
-
-std::uint32_t TCompareThread::Execute() {
-  TFileData data;
-  if (!GetFileData(DestNameXL, data)) return kCopyNotFound;
-  if (!GetFileData(SourceNameXL, SourceFileData)) return kFeSecondError | kFeNotFound;
-  auto reference = std::make_unique<THandleStream>();
-  if (reference->OpenRead(DestNameXL, m_disk) != 0) {
-    SetMessage(reference->errorString());
-    return kCopyOpenFailed;
-  }
-  auto copy = std::make_unique<THandleStream>();
-  if (copy->OpenRead(SourceNameXL, m_disk) != 0) {
-    SetMessage(copy->errorString());
-    return kFeSecondError | kFeOpen;
-  }
-  SetSource(std::move(reference));
-  SetDest(std::move(copy));
-  std::uint32_t code;
-  if (m_storedZip)
-    code = CompareZip(*Source(), *Dest());
-  else if (m_storedCompressed)
-    code = CompareGz(*Source(), *Dest());
-  else if (m_crypting)
-    code = CompareEnc(*Source(), *Dest());
-  else
-    code = CompareStreams(*Source(), *Dest(), true);
-  ReleaseStreams();
+  DoProgress(TFileAction::acUnCompress, false, -info.USize);
+  code = info.Method == kZipMethodDeflated ? UncompressData(zip, &dest, true, info.CSize)
+                                           : CopyData(zip, &dest, true, std::min(info.CSize, info.USize + 1));
+  if (code == 0 && (m_crc != info.Crc || UTotal != info.USize)) code = kCopyReadFailed;
   return code;
 }

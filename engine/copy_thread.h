@@ -16,6 +16,7 @@
 // names). A failed copy never spoils an existing file, and a cancelled one puts
 // nothing in place.
 #include "engine/compression_stream.h"
+#include "engine/copy_format.h"
 #include "engine/encryption.h"
 #include "engine/worker_thread.h"
 #include "foundation/file_error.h"
@@ -34,7 +35,6 @@
 #include <mutex>
 #include <optional>
 
-struct TEncHeader;
 struct TZipFileInfo;
 class THandleStream;
 struct statx;
@@ -248,29 +248,16 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t FinishCopy(bool summary, bool altStreams, bool permissions);
   // Opens the written file as the stream to read back, its cached pages dropped.
   std::uint32_t OpenForVerify(const QString& fileName);
-  std::uint32_t VerifyCopy();
-  std::uint32_t PlainCopy();
 
-  // The steps of the backup formats, each returning 0 or a result code. Written
-  // files: gzip (engine/gz_steps.cpp), encrypted (engine/enc_steps.cpp) and single-
-  // file zip (engine/single_zip_steps.cpp); storedName is the name kept in the header.
-  std::uint32_t WriteGzFile(const QString& storedName);
-  std::uint32_t VerifyGzFile();
-  std::uint32_t RestoreGzFile();
-  std::uint32_t CompareGz(QIODevice& reference, QIODevice& copy);
-  std::uint32_t WriteEncFile();
-  std::uint32_t VerifyEncFile();
-  std::uint32_t RestoreEncFile();
-  std::uint32_t CompareEnc(QIODevice& reference, QIODevice& copy);
-  std::uint32_t WriteSingleZip(bool compress, const QString& storedName);
-  std::uint32_t VerifySingleZip();
-  std::uint32_t RestoreZipFile();
-  std::uint32_t CompareZip(QIODevice& reference, QIODevice& copy);
+  // The job's kind of file (engine/copy_format.h); a plain copy unless a worker sets another.
+  void SetFormat(TFormatKind kind);
 
   // Takes the job's encryption object (not owned; nullptr: none) and makes its loops
   // wait on this worker's pause event.
   void AttachEncryption(TEncryption* encryption);
 
+  // Shared by the gzip and encrypted forms: the source's write time in Unix seconds.
+  std::uint32_t SourceUnixTime() const;
   // Shared by the single-file zips and the zip archives. WriteEntryData writes the
   // source's data (SourceFileData.FileSize bytes) as zip entry data into dest at its
   // position: deflated when compress, and encrypted (always deflated) with an
@@ -298,6 +285,9 @@ class TCopyThread : public TWorkerThread {
   QString SourceName, DestName;
   QString SourceNameXL, DestNameXL;  // the same names as the file system is given them
   TFileData SourceFileData;
+  ICopyFormat* m_format = &CopyFormat(TFormatKind::kPlain);
+  // The name kept in gzip and zip headers; the source's name part by default.
+  QString m_name;
   std::uint32_t m_errFlag = kFeCopy;
   bool m_compress = false;
   bool m_verify = false;
@@ -316,11 +306,14 @@ class TCopyThread : public TWorkerThread {
   bool m_sourceArchive = true;
 
  private:
+  // The format objects drive the steps above, and write through WriteChecked.
+  friend class TPlainCopyFormat;
+  friend class TGzCopyFormat;
+  friend class TEncCopyFormat;
+  friend class TZipEntryCopyFormat;
+
   void Run() override;
   std::uint32_t WriteChecked(QIODevice* dest, const char* data, qint64 count);
-  // Shared parts of the format steps.
-  std::uint32_t ReadEncMode(QIODevice& source, TEncHeader& header);
-  std::uint32_t SourceUnixTime() const;
   void AbortStreams();
   void DiscardTempFile();
   // Parts of OpenFiles and FinishFile.
@@ -377,11 +370,6 @@ class TGZipThread : public TCopyThread {
   void SetCompressionLevel(TZCompressionLevel level) { m_compLevel = level; }
   // CRC-32 of the data written, once Done().
   std::uint32_t Crc() const { return m_crc; }
-
- protected:
-  std::uint32_t Execute() override;
-
-  QString m_name;
 };
 
 // The backup's copy worker, driven by its options: a single-file zip (coZipCompress),
@@ -444,20 +432,16 @@ class TDecryptThread final : public TCopyThread {
   std::uint32_t Execute() override;
 };
 
-// Compares a stored copy (verifyName: plain, gzip, encrypted or single-file zip) with
-// the file it was made from (refName). Operation nibble 0x4000 zip, 0x3000 gzip,
+// Compares a backup (backupName: plain, gzip, encrypted or single-file zip) with
+// the original file it was made from (originalName). Operation nibble 0x4000 zip, 0x3000 gzip,
 // 0x6000 encrypted, 0 plain.
 class TCompareThread final : public TGUnZipThread {
   Q_OBJECT
  public:
-  TCompareThread(const QString& verifyName, const QString& refName, TEncryption* encryption,
+  TCompareThread(const QString& backupName, const QString& originalName, TEncryption* encryption,
                  bool compress, bool zipCompress, std::uint32_t bufSize,
                  QThread::Priority priority = QThread::NormalPriority, IFileSystem* disk = nullptr);
 
  protected:
   std::uint32_t Execute() override;
-
- private:
-  bool m_storedCompressed;
-  bool m_storedZip;
 };

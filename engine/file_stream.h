@@ -1,76 +1,17 @@
 #pragma once
-// Files as streams for the copy engine: a TExtFileStream (foundation/ext_file_stream.h)
-// seen as a QIODevice without buffering of its own, so that the compression and
-// encryption streams and the copy loops can work on files and memory alike, and whose
-// failures keep their system error codes.
+// The destinations of the copy engine over the file stream of foundation/
+// handle_stream.h: new files written for a copy, and zip archives read and written in
+// place; and the error code behind a failed stream.
 //
 // A stream is used by one thread at a time; only Abort() may come from another.
-#include "engine/stream_error.h"
-#include "foundation/ext_file_stream.h"
+#include "foundation/handle_stream.h"
+#include "foundation/stream_errors.h"
 
 #include <QIODevice>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-
-class THandleStream : public QIODevice {
- public:
-  THandleStream();
-  ~THandleStream() override;
-
-  // Opens the file for reading (others may read and write) on disk (not owned,
-  // outlives the stream). 0 or the error code; the message of a failure is in
-  // errorString().
-  std::uint32_t OpenRead(const QString& fileName, IFileSystem& disk = RealFileSystem());
-  const QString& FileName() const { return m_fileName; }
-  // The descriptor of the open file, -1 when none is open. It stays the stream's.
-  int Handle() const { return m_file ? m_file->Handle() : -1; }
-  // The error code of the last failed operation.
-  std::uint32_t LastError() const { return m_lastError; }
-
-  // Writes count bytes at the current position straight to the file; returns count.
-  // Throws EWriteFileStreamError with the system error code when that fails (112
-  // when the disk is full).
-  qint64 Write(const char* buffer, qint64 count);
-
-  // Copies up to count bytes from source's position to this stream's inside the
-  // kernel; both positions advance. Returns the bytes copied, or -1 (LastError();
-  // 50 when these two files cannot be copied this way, and nothing was copied).
-  qint64 CopyFrom(THandleStream& source, qint64 count);
-
-  // Cuts (or extends) the file to size bytes and moves the position there; 0 or the
-  // error code.
-  std::uint32_t SetSize(qint64 size);
-  // Writes the data to the disk; 0 or the error code.
-  std::uint32_t SyncData();
-  // True when data were written since the file was opened or last written to the disk.
-  bool Unsynced() const { return m_unsynced; }
-  // Drops the file's cached pages, so that the next read comes from the disk.
-  void DropCache();
-  // From another thread: lets go of the file, so that a hanging read or write ends.
-  void Abort();
-
-  bool isSequential() const override { return false; }
-  bool seek(qint64 pos) override;
-  qint64 size() const override;
-  void close() override;
-
- protected:
-  void MarkUnsynced() { m_unsynced = true; }
-  // Takes over an open file under fileName with the given mode.
-  void Adopt(std::unique_ptr<TExtFileStream> file, const QString& fileName, OpenMode mode);
-  qint64 readData(char* data, qint64 maxSize) override;
-  qint64 writeData(const char* data, qint64 maxSize) override;
-
- private:
-  std::unique_ptr<TExtFileStream> m_file;
-  std::mutex m_fileMutex;  // closing against Abort(): never touch a reused descriptor
-  QString m_fileName;
-  std::uint32_t m_lastError = 0;
-  bool m_unsynced = false;
-};
 
 // The system error code of a stream that failed: its last error for a file, else 0.
 std::uint32_t LastStreamError(const QIODevice& stream);

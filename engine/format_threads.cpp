@@ -1,7 +1,8 @@
-// The workers of the backup formats: writing gzip files, restoring gzip, encrypted
-// and single-file zip files. Their steps are in gz_steps.cpp, enc_steps.cpp and
-// single_zip_steps.cpp.
+// The workers of the backup formats: thin classes over the format objects of
+// engine/copy_format.h that choose the form and the operation.
+#include "engine/copy_format.h"
 #include "engine/copy_thread.h"
+#include "engine/file_stream.h"
 
 #include <QFileInfo>
 
@@ -10,45 +11,121 @@ void TCopyThread::AttachEncryption(TEncryption* encryption) {
   if (m_crypting) m_crypting->SetEvent(&m_event);
 }
 
+void TCopyThread::SetFormat(TFormatKind kind) { m_format = &CopyFormat(kind); }
+
 TGZipThread::TGZipThread(const QString& sourceName, const QString& destName,
                          TEncryption* encryption, std::uint32_t bufSize,
                          QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk),
-      m_name(QFileInfo(sourceName).fileName()) {
+    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
   AttachEncryption(encryption);
+  SetFormat(TFormatKind::kGzip);
   m_compress = true;
   m_errFlag = kFeGzip;
 }
-
-std::uint32_t TGZipThread::Execute() { return WriteGzFile(m_name); }
 
 TGUnZipThread::TGUnZipThread(const QString& sourceName, const QString& destName,
                              TEncryption* encryption, std::uint32_t bufSize,
                              QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
     : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
   AttachEncryption(encryption);
+  SetFormat(TFormatKind::kGzip);
   m_errFlag = kFeGunzip;
 }
 
-std::uint32_t TGUnZipThread::Execute() { return RestoreGzFile(); }
+std::uint32_t TGUnZipThread::Execute() { return m_format->Restore(*this); }
 
 TUnZipThread::TUnZipThread(const QString& sourceName, const QString& destName,
                            TEncryption* encryption, std::uint32_t bufSize,
                            QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
     : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
   AttachEncryption(encryption);
+  SetFormat(TFormatKind::kZipEntry);
   m_errFlag = kFeGunzip;
   m_needCrc = true;
 }
 
-std::uint32_t TUnZipThread::Execute() { return RestoreZipFile(); }
+std::uint32_t TUnZipThread::Execute() { return m_format->Restore(*this); }
 
 TDecryptThread::TDecryptThread(const QString& sourceName, const QString& destName,
                                TEncryption* encryption, std::uint32_t bufSize,
                                QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
     : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
   AttachEncryption(encryption);
+  SetFormat(encryption ? TFormatKind::kEncrypted : TFormatKind::kPlain);
   m_errFlag = encryption ? kFeDecrypt : kFeCopy;
 }
 
-std::uint32_t TDecryptThread::Execute() { return m_crypting ? RestoreEncFile() : PlainCopy(); }
+std::uint32_t TDecryptThread::Execute() { return m_format->Restore(*this); }
+
+// ------------------------------------------------------------- TWinCopyThread
+
+TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destName,
+                               TEncryption* encryption, TCopyOptions options,
+                               std::uint32_t bufSize, QThread::Priority priority,
+                               ICopyFileOps* fileOps, IFileSystem* disk)
+    : TGZipThread(sourceName, destName, encryption, bufSize, priority, fileOps, disk) {
+  using O = TCopyOption;
+  m_compress = options.contains(O::coCompress);
+  m_zipCompress = options.contains(O::coZipCompress);
+  m_verify = options.contains(O::coVerify);
+  SetOverwrite(options.contains(O::coOverwrite));
+  SetCopyStorage(options.contains(O::coStorage));
+  SetCopyAltStreams(options.contains(O::coAltStreams));
+  SetCopyPermissions(options.contains(O::coPermissions));
+  SetCopyAttr(options.contains(O::coAttributes));
+  SetCopyTimeStamp(options.contains(O::coTimeStamp));
+  SetCopyCreationTime(options.contains(O::coCreationTime));
+  SetCheckTime(options.contains(O::coCheckTime));
+  SetNoWriteCache(options.contains(O::coNoCache));
+  SetResetArchiveBit(options.contains(O::coResetArchive));
+  m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : m_crypting ? kFeEncrypt : kFeCopy;
+  SetFormat(m_zipCompress ? TFormatKind::kZipEntry
+          : m_compress  ? TFormatKind::kGzip
+          : m_crypting  ? TFormatKind::kEncrypted
+                        : TFormatKind::kPlain);
+  m_needCrc = m_verify || m_zipCompress;
+}
+
+std::uint32_t TWinCopyThread::Execute() {
+  if (m_verify) SetNoWriteCache(true);
+  // Zip and encrypted files keep the source's attributes in their headers.
+  m_sourceArchive = CopyAttr() || m_zipCompress || (m_crypting && !m_compress);
+  const std::uint32_t code = m_format->Write(*this, m_name);
+  return code != 0 || !m_verify ? code : m_format->Verify(*this);
+}
+
+// ------------------------------------------------------------- TCompareThread
+
+TCompareThread::TCompareThread(const QString& backupName, const QString& originalName,
+                               TEncryption* encryption, bool compress, bool zipCompress,
+                               std::uint32_t bufSize, QThread::Priority priority,
+                               IFileSystem* disk)
+    : TGUnZipThread(backupName, originalName, encryption, bufSize, priority, nullptr, disk) {
+  m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : encryption ? kFeDecrypt : 0;
+  SetFormat(zipCompress ? TFormatKind::kZipEntry
+          : compress  ? TFormatKind::kGzip
+          : encryption ? TFormatKind::kEncrypted
+                       : TFormatKind::kPlain);
+}
+
+std::uint32_t TCompareThread::Execute() {
+  // The worker's source is the backup, its destination the original.
+  TFileData data;
+  if (!GetFileData(DestNameXL, data)) return kCopyNotFound;
+  if (!GetFileData(SourceNameXL, SourceFileData)) return kFeSecondError | kFeNotFound;
+  auto original = std::make_unique<THandleStream>();
+  if (original->OpenRead(DestNameXL, m_disk) != 0) {
+    SetMessage(original->errorString());
+    return kCopyOpenFailed;
+  }
+  auto backup = std::make_unique<THandleStream>();
+  if (backup->OpenRead(SourceNameXL, m_disk) != 0) {
+    SetMessage(backup->errorString());
+    return kFeSecondError | kFeOpen;
+  }
+  SetSource(std::move(original));
+  SetDest(std::move(backup));
+  const std::uint32_t code = m_format->Compare(*this, *Source(), *Dest());
+  ReleaseStreams();
+  return code;
+}

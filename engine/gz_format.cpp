@@ -111,6 +111,39 @@ void CompleteGzFile(QByteArray& file, std::uint32_t crc, qint64 uTotal, qint64 c
   file.replace(kGzSizesOffset, sizes.size(), sizes);
 }
 
+namespace {
+
+// Reads the extra field of a header at source's position: the sizes of our size field
+// and the key mode of the encryption field; other fields are skipped. 0, kFeRead when
+// it does not read, kFeHeader when a field runs past the extra field's end.
+std::uint32_t ReadExtraField(QIODevice& source, qint64& cSize, qint64& uSize, int& keyMode) {
+  QByteArray field;
+  if (!ReadRecord(source, 2, field)) return kFeRead;
+  qint64 left = GetLe16(field, 0);
+  while (left >= 4) {
+    if (!ReadRecord(source, 4, field)) return kFeRead;
+    const QByteArray id = field.left(2);
+    const qint64 length = GetLe16(field, 2);
+    left -= 4 + length;
+    if (left < 0) return kFeHeader;
+    if (id == QByteArrayLiteral("\x01\x00") && length >= 16) {
+      if (!ReadRecord(source, 16, field)) return kFeRead;
+      cSize = static_cast<qint64>(GetLe64(field, 0));
+      uSize = static_cast<qint64>(GetLe64(field, 8));
+      if (!SkipBytes(source, length - 16)) return kFeRead;
+    } else if (id == QByteArrayLiteral("QX") && length >= 2) {
+      if (!ReadRecord(source, 2, field)) return kFeRead;
+      keyMode = GetLe16(field, 0);
+      if (!SkipBytes(source, length - 2)) return kFeRead;
+    } else if (!SkipBytes(source, length)) {
+      return kFeRead;
+    }
+  }
+  return SkipBytes(source, left) ? 0 : kFeRead;
+}
+
+}  // namespace
+
 std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unixTime,
                            qint64& uSize, qint64& cSize, int& keyMode) {
   constexpr std::uint32_t kReadFailed = kFeRead;
@@ -131,28 +164,7 @@ std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unix
 
   QByteArray field;
   if (flags & kGzFlagExtra) {
-    if (!ReadRecord(source, 2, field)) return kReadFailed;
-    qint64 left = GetLe16(field, 0);
-    while (left >= 4) {
-      if (!ReadRecord(source, 4, field)) return kReadFailed;
-      const QByteArray id = field.left(2);
-      const qint64 length = GetLe16(field, 2);
-      left -= 4 + length;
-      if (left < 0) return kIllegal;
-      if (id == QByteArrayLiteral("\x01\x00") && length >= 16) {
-        if (!ReadRecord(source, 16, field)) return kReadFailed;
-        cSize = static_cast<qint64>(GetLe64(field, 0));
-        uSize = static_cast<qint64>(GetLe64(field, 8));
-        if (!SkipBytes(source, length - 16)) return kReadFailed;
-      } else if (id == QByteArrayLiteral("QX") && length >= 2) {
-        if (!ReadRecord(source, 2, field)) return kReadFailed;
-        storedKeyMode = GetLe16(field, 0);
-        if (!SkipBytes(source, length - 2)) return kReadFailed;
-      } else if (!SkipBytes(source, length)) {
-        return kReadFailed;
-      }
-    }
-    if (!SkipBytes(source, left)) return kReadFailed;
+    if (const std::uint32_t rc = ReadExtraField(source, cSize, uSize, storedKeyMode)) return rc;
   }
   try {
     if (flags & kGzFlagName) {

@@ -1,6 +1,6 @@
 #include "engine/spill_stream.h"
 
-#include "engine/stream_error.h"
+#include "foundation/stream_errors.h"
 #include "platform/file_descriptor.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "engine/split_zip.h"
 
 #include "engine/backup_file_info.h"
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_copy.h"
+#include "foundation/handle_stream.h"
 #include "foundation/long_path.h"
 #include "platform/win_error.h"
 

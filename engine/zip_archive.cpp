@@ -5,8 +5,8 @@
 #include "engine/copy_thread.h"
 #include "engine/record_io.h"
 #include "engine/zip_format.h"
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_error.h"
+#include "foundation/handle_stream.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,13 +2,13 @@
 
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
-#include "engine/stream_error.h"
 #include "engine/zip_names.h"
 #include "engine/zip_threads.h"
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
 #include "foundation/long_path.h"
 #include "foundation/safe_format.h"
+#include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
@@ -41,6 +41,78 @@ QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16
   return DecodeZipName(stored, flags);
 }
 
+// Where the central directory lies, as the end records tell.
+struct TDirectoryEnd {
+  std::uint32_t thisDisk = 0;
+  std::uint32_t dirDisk = 0;
+  qint64 total = 0;
+  qint64 dirOffset = 0;
+};
+
+// Reads the end record at the end of last (and the Zip64 end record where the values
+// overflow it); false when a record or its signature is missing.
+bool ReadDirectoryEnd(QIODevice& last, TDirectoryEnd& dir) {
+  const qint64 size = last.size();
+  QByteArray end;
+  if (size < kEndSize || !last.seek(size - kEndSize) || !ReadRecord(last, kEndSize, end) ||
+      GetLe32(end, 0) != kZipEndSignature)
+    return false;
+  dir.thisDisk = GetLe16(end, 4);
+  dir.dirDisk = GetLe16(end, 6);
+  dir.total = GetLe16(end, 10);
+  dir.dirOffset = GetLe32(end, 16);
+  if (dir.dirOffset != kMax32 && GetLe32(end, 12) != kMax32 && dir.total != 0xFFFF) return true;
+  QByteArray locator, record;
+  if (size < kEndSize + kLocatorSize || !last.seek(size - kEndSize - kLocatorSize) ||
+      !ReadRecord(last, kLocatorSize, locator) || GetLe32(locator, 0) != kZip64LocatorSignature)
+    return false;
+  const qint64 at = static_cast<qint64>(GetLe64(locator, 8));
+  if (at < 0 || !last.seek(at) || !ReadRecord(last, kZip64EndSize, record) ||
+      GetLe32(record, 0) != kZip64EndSignature)
+    return false;
+  dir.thisDisk = GetLe32(record, 16);
+  dir.dirDisk = GetLe32(record, 20) & 0xFFFF;
+  dir.total = GetLe64(record, 32) & 0xFFFFFFFF;
+  dir.dirOffset = static_cast<qint64>(GetLe64(record, 48));
+  return true;
+}
+
+// The central directory header r with its name and extra field, as the reader keeps
+// it; sealedName receives the sealed name of the name-encryption field, if any.
+TPkHeader CentralHeader(const QByteArray& r, const QByteArray& name, const QByteArray& extra,
+                        QByteArray& sealedName) {
+  TPkHeader h;
+  h.PkVersion = GetLe16(r, 6);
+  h.GpFlag = GetLe16(r, 8);
+  h.CompMethod = GetLe16(r, 10);
+  h.TimeStamp = GetLe32(r, 12);
+  h.CRC = GetLe32(r, 16);
+  const std::uint32_t c32 = GetLe32(r, 20);
+  const std::uint32_t u32 = GetLe32(r, 24);
+  const std::uint32_t o32 = GetLe32(r, 42);
+  h.CSize = c32;
+  h.USize = u32;
+  h.Offset = o32;
+  h.Segment = GetLe16(r, 34);
+  const std::uint32_t external = GetLe32(r, 38);
+  h.Attr = static_cast<std::uint16_t>(external);
+  h.UnixMode = static_cast<std::uint16_t>(external >> 16);
+  h.DirLength = static_cast<std::uint16_t>(kCentralSize + name.size() + extra.size());
+  ForEachZipExtra(extra, [&](std::uint16_t tag, qsizetype data, qsizetype len) {
+    if (tag == kZipExtraZip64) {
+      ReadZip64Values(extra, data, len, {{&h.USize, u32}, {&h.CSize, c32}, {&h.Offset, o32}});
+    } else if (tag == kZipExtraAes && len >= 7) {
+      h.EncVers = GetLe16(extra, data);
+      h.EncMode = static_cast<std::uint8_t>(extra[data + 4]);
+      h.EncMeth = GetLe16(extra, data + 5);
+    } else if (tag == kZipExtraName) {
+      sealedName = extra.mid(data, len);
+    }
+  });
+  h.FName = name;
+  return h;
+}
+
 }  // namespace
 
 TZipRead::TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize)
@@ -61,33 +133,46 @@ bool TZipRead::IsEncrypted(int index) const {
          (m_fileList[size_t(index)].Header.GpFlag & kZipFlagEncrypted) != 0;
 }
 
+bool TZipRead::NextSegment(int index, std::unique_ptr<THandleStream>& segment,
+                           QIODevice*& current) {
+  if (index > m_curSeg) return false;
+  if (index == m_curSeg) {
+    segment.reset();
+    current = m_stream.get();
+    current->seek(0);
+    return true;
+  }
+  segment = std::make_unique<THandleStream>();
+  if (segment->OpenRead(SegmentName(index)) != 0) return false;
+  current = segment.get();
+  return true;
+}
+
+bool TZipRead::UnsealName(TPkHeader& h, const QByteArray& sealed) {
+  if (!(h.GpFlag & kZipFlagEncryptedName)) return true;
+  if (!m_encryption || sealed.isEmpty()) return false;
+  QByteArray sealedName = sealed;
+  QBuffer source(&sealedName);
+  source.open(QIODevice::ReadOnly);
+  QBuffer plain;
+  plain.open(QIODevice::WriteOnly);
+  if (h.EncMode != 0) m_encryption->SetKeyMode(h.EncMode);
+  m_encryption->SetOnProgress({});
+  const QByteArray& p = plain.data();
+  if (!m_encryption->DecryptStream(source, &plain, sealedName.size(), false) || p.size() < 2 ||
+      GetLe16(p, 0) > p.size() - 2)
+    return false;
+  h.FName = p.mid(2, GetLe16(p, 0));
+  return true;
+}
+
 void TZipRead::ReadDirectory(const TDirStat& callback) {
   const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
   const auto fail = [&](std::uint32_t kind) { throw EZipError(failText, kFeError | kind, QString()); };
   QIODevice& last = *m_stream;
-  const qint64 size = last.size();
-  QByteArray end;
-  if (size < kEndSize || !last.seek(size - kEndSize) || !ReadRecord(last, kEndSize, end) ||
-      GetLe32(end, 0) != kZipEndSignature)
-    fail(kFeZipSignature);
-  std::uint32_t thisDisk = GetLe16(end, 4);
-  std::uint32_t dirDisk = GetLe16(end, 6);
-  qint64 total = GetLe16(end, 10);
-  qint64 dirOffset = GetLe32(end, 16);
-  if (dirOffset == kMax32 || GetLe32(end, 12) == kMax32 || total == 0xFFFF) {
-    QByteArray locator, record;
-    if (size < kEndSize + kLocatorSize || !last.seek(size - kEndSize - kLocatorSize) ||
-        !ReadRecord(last, kLocatorSize, locator) || GetLe32(locator, 0) != kZip64LocatorSignature)
-      fail(kFeZipSignature);
-    const qint64 at = static_cast<qint64>(GetLe64(locator, 8));
-    if (at < 0 || !last.seek(at) || !ReadRecord(last, kZip64EndSize, record) ||
-        GetLe32(record, 0) != kZip64EndSignature)
-      fail(kFeZipSignature);
-    thisDisk = GetLe32(record, 16);
-    dirDisk = GetLe32(record, 20) & 0xFFFF;
-    total = GetLe64(record, 32) & 0xFFFFFFFF;
-    dirOffset = static_cast<qint64>(GetLe64(record, 48));
-  }
+  TDirectoryEnd dirEnd;
+  if (!ReadDirectoryEnd(last, dirEnd)) fail(kFeZipSignature);
+  const auto [thisDisk, dirDisk, total, dirOffset] = dirEnd;
   m_numSeg = m_curSeg = static_cast<int>(thisDisk);
   ClearFileList();
 
@@ -106,24 +191,9 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
   bool nameFailed = false;
   for (qint64 i = 0; kind == 0 && i < total; ++i) {
     QCoreApplication::processEvents();
-    if (current->pos() >= current->size()) {
-      ++index;
-      if (index > m_curSeg) {
-        kind = kFeNextSegment;
-        break;
-      }
-      if (index == m_curSeg) {
-        segment.reset();
-        current = &last;
-        last.seek(0);
-      } else {
-        segment = std::make_unique<THandleStream>();
-        if (segment->OpenRead(SegmentName(index)) != 0) {
-          kind = kFeNextSegment;
-          break;
-        }
-        current = segment.get();
-      }
+    if (current->pos() >= current->size() && !NextSegment(++index, segment, current)) {
+      kind = kFeNextSegment;
+      break;
     }
     QByteArray r, name, extra;
     if (!ReadRecord(*current, kCentralSize, r)) kind = kFeRead;
@@ -136,52 +206,9 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
       kind = kFeRead;
     if (kind != 0) break;
 
-    TPkHeader h;
-    h.PkVersion = GetLe16(r, 6);
-    h.GpFlag = GetLe16(r, 8);
-    h.CompMethod = GetLe16(r, 10);
-    h.TimeStamp = GetLe32(r, 12);
-    h.CRC = GetLe32(r, 16);
-    const std::uint32_t c32 = GetLe32(r, 20);
-    const std::uint32_t u32 = GetLe32(r, 24);
-    const std::uint32_t o32 = GetLe32(r, 42);
-    h.CSize = c32;
-    h.USize = u32;
-    h.Offset = o32;
-    h.Segment = GetLe16(r, 34);
-    const std::uint32_t external = GetLe32(r, 38);
-    h.Attr = static_cast<std::uint16_t>(external);
-    h.UnixMode = static_cast<std::uint16_t>(external >> 16);
-    h.DirLength = static_cast<std::uint16_t>(kCentralSize + name.size() + extra.size());
     QByteArray sealedName;
-    ForEachZipExtra(extra, [&](std::uint16_t tag, qsizetype data, qsizetype len) {
-      if (tag == kZipExtraZip64) {
-        ReadZip64Values(extra, data, len, {{&h.USize, u32}, {&h.CSize, c32}, {&h.Offset, o32}});
-      } else if (tag == kZipExtraAes && len >= 7) {
-        h.EncVers = GetLe16(extra, data);
-        h.EncMode = static_cast<std::uint8_t>(extra[data + 4]);
-        h.EncMeth = GetLe16(extra, data + 5);
-      } else if (tag == kZipExtraName) {
-        sealedName = extra.mid(data, len);
-      }
-    });
-    h.FName = name;
-    if (m_encryption && (h.GpFlag & kZipFlagEncryptedName) && !sealedName.isEmpty()) {
-      QBuffer source(&sealedName);
-      source.open(QIODevice::ReadOnly);
-      QBuffer plain;
-      plain.open(QIODevice::WriteOnly);
-      if (h.EncMode != 0) m_encryption->SetKeyMode(h.EncMode);
-      m_encryption->SetOnProgress({});
-      const QByteArray& p = plain.data();
-      if (m_encryption->DecryptStream(source, &plain, sealedName.size(), false) && p.size() >= 2 &&
-          GetLe16(p, 0) <= p.size() - 2)
-        h.FName = p.mid(2, GetLe16(p, 0));
-      else
-        nameFailed = true;
-    } else if (h.GpFlag & kZipFlagEncryptedName) {
-      nameFailed = true;
-    }
+    TPkHeader h = CentralHeader(r, name, extra, sealedName);
+    if (!UnsealName(h, sealedName)) nameFailed = true;
     QString decoded = ReadEntryName(h.FName, h.GpFlag, GetLe16(r, 4));
     if (decoded.size() >= 2 && decoded[1] == ':' && decoded[0].isLetter()) decoded.remove(0, 2);
     if (m_onReadDirStatus) m_onReadDirStatus(int(i), decoded);

@@ -58,6 +58,12 @@ class TZipRead final : public TZip {
   qint64 DirectoryOffset() const { return m_dirOffset; }
 
  private:
+  // Moves the directory reading on to segment index (the last one is the archive's
+  // stream, the others are opened into segment); false when there is no such segment.
+  bool NextSegment(int index, std::unique_ptr<THandleStream>& segment, QIODevice*& current);
+  // Replaces the name of an entry whose name is sealed by the one sealed opens to with the
+  // encryption object; false when the name is sealed and cannot be opened.
+  bool UnsealName(TPkHeader& header, const QByteArray& sealed);
   std::uint32_t ReadLocal(QIODevice& s, const TPkHeader& header, TZipFileInfo& info);
   // Moves the entry's data into dest (extraction) or compares them with dest.
   std::uint32_t MoveEntry(const TPkHeader& header, QIODevice& dest, bool compare, QString& message);

@@ -4,7 +4,6 @@
 #include "engine/entry_ratio.h"
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
-#include "engine/stream_error.h"
 #include "engine/zip_format.h"
 #include "engine/zip_names.h"
 #include "engine/zip_threads.h"
@@ -14,6 +13,7 @@
 #include "foundation/file_time.h"
 #include "foundation/long_path.h"
 #include "foundation/safe_format.h"
+#include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 #include "platform/dir_reader.h"
 #include "platform/win_error.h"
@@ -320,12 +320,8 @@ void TZipWrite::AddFileFrom(const QString& sourceName, const QString& filePath,
   AddFile(sourceName, RelativeName(filePath), fileData, ratio, compress);
 }
 
-void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
-                        const TFileData& fileData, int& ratio, bool compress) {
-  // Translated only for a failure: a catalogue look-up per entry is no small part of
-  // the cost of a small entry.
-  const auto pattern = [] { return Tr("Error adding file to \"%s\""); };
-  if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
+TPkHeader TZipWrite::EntryHeader(const QString& sourceName, const QString& fileName,
+                                 const TFileData& fileData, bool& compress) {
   const qint64 size = fileData.FileSize;
   const bool zip64 = size > kZipLargeFileSize;
   TPkHeader h;
@@ -351,6 +347,18 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
   h.TimeStamp = DosTimeOf(fileData.TimeStamps.LastWriteTime);
   h.Attr = static_cast<std::uint16_t>(fileData.FileAttr);
   h.UnixMode = UnixModeOf(sourceName, kModeFile);
+  return h;
+}
+
+void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
+                        const TFileData& fileData, int& ratio, bool compress) {
+  // Translated only for a failure: a catalogue look-up per entry is no small part of
+  // the cost of a small entry.
+  const auto pattern = [] { return Tr("Error adding file to \"%s\""); };
+  if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
+  const qint64 size = fileData.FileSize;
+  const bool zip64 = size > kZipLargeFileSize;
+  TPkHeader h = EntryHeader(sourceName, fileName, fileData, compress);
 
   QString message;
   std::uint32_t kind = 0;

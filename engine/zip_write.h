@@ -94,6 +94,10 @@ class TZipWrite final : public TZip {
     std::uint32_t crc = 0;
   };
   TWorkerResult RunWorker(TZipThread& worker);
+  // The header of a new entry for fileName before its data are written: name, method,
+  // encryption, time, attributes and mode. compress comes back as it will be done.
+  TPkHeader EntryHeader(const QString& sourceName, const QString& fileName,
+                        const TFileData& fileData, bool& compress);
   // The name bytes and flags of an entry, with the name encrypted when asked.
   void SetEntryName(TPkHeader& header, const QString& name);
   QString RelativeName(const QString& path) const;

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_copy.h"
+#include "foundation/handle_stream.h"
 #include "foundation/logging.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"

@@ -1,7 +1,8 @@
 #include "foundation/file_copy.h"
 
-#include "foundation/ext_file_stream.h"
+#include "foundation/copy_loop.h"
 #include "foundation/file_info.h"
+#include "foundation/handle_stream.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
@@ -64,39 +65,59 @@ class TTempFile final {
   bool m_placed = false;
 };
 
+// A file copied to another through their streams; the first failure's code is kept.
+class TFileEnds final : public ICopyLoopEnds {
+ public:
+  TFileEnds(THandleStream& in, THandleStream& out) : m_in(in), m_out(out) {}
+  bool ReadChunk(char* buffer, std::int64_t count, std::int64_t& got) override {
+    m_code = m_in.Read(buffer, count, got);
+    return m_code == kErrorSuccess;
+  }
+  bool WriteChunk(const char* buffer, std::int64_t count) override {
+    std::int64_t put = 0;
+    m_code = m_out.Write(buffer, count, put);
+    if (m_code == kErrorSuccess && put != count) m_code = kErrorDiskFull;
+    return m_code == kErrorSuccess;
+  }
+  void Arrived(const char*, std::int64_t count) override { m_total += count; }
+  std::uint32_t Code() const { return m_code; }
+  std::int64_t Total() const { return m_total; }
+
+ private:
+  THandleStream& m_in;
+  THandleStream& m_out;
+  std::uint32_t m_code = kErrorSuccess;
+  std::int64_t m_total = 0;
+};
+
 // Copies source to a temporary file beside dest and renames it to dest once every
 // byte arrived; then applies finish (when given) to the new file.
 TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_t chunkSize,
                          const TFinish* finish) {
-  std::unique_ptr<TExtFileStream> in;
-  try {
-    in = std::make_unique<TExtFileStream>(source, fmOpenRead | fmShareDenyNone);
-  } catch (const EExtFileStreamError& e) {
-    return {TStep::kOpenSource, static_cast<std::uint32_t>(e.ErrorCode())};
-  }
+  THandleStream in;
+  if (const std::uint32_t code = in.OpenRead(source)) return {TStep::kOpenSource, code};
 
   TFileDescriptor fd;
   QString temp;
   if (const std::uint32_t code = CreateFileBeside(dest, 0600, fd, temp)) return {TStep::kCreate, code};
   TTempFile guard(temp);
   struct stat sourceStatus {};
-  if (::fstat(in->Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
-  TExtFileStream out(temp, std::move(fd));
+  if (::fstat(in.Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
+  THandleStream out(temp, std::move(fd), QIODevice::WriteOnly);
 
-  // A short read is not the end of the file: only a read of nothing is.
+  TFileEnds ends(in, out);
   QByteArray buffer(chunkSize > 0 ? chunkSize : kDefaultChunk, Qt::Uninitialized);
-  std::int64_t total = 0;
-  for (;;) {
-    std::int64_t got = 0, put = 0;
-    if (const std::uint32_t code = in->Read(buffer.data(), buffer.size(), got))
-      return {TStep::kRead, code};
-    if (got == 0) break;
-    if (const std::uint32_t code = out.Write(buffer.constData(), got, put))
-      return {TStep::kWrite, code};
-    if (put != got) return {TStep::kWrite, kErrorDiskFull};
-    total += put;
+  switch (RunCopyLoop(ends, buffer.data(), buffer.size(), -1)) {
+    case TCopyLoopEnd::kComplete: break;
+    case TCopyLoopEnd::kWriteFailed: return {TStep::kWrite, ends.Code()};
+    // These ends neither copy in the kernel nor cancel, and their length is open.
+    case TCopyLoopEnd::kReadFailed:
+    case TCopyLoopEnd::kShortSource:
+    case TCopyLoopEnd::kKernelFailed:
+    case TCopyLoopEnd::kCancelled: return {TStep::kRead, ends.Code()};
   }
-  if (out.Size() != total) return {TStep::kWrite, kErrorDiskFull};
+  const std::int64_t total = ends.Total();
+  if (out.size() != total) return {TStep::kWrite, kErrorDiskFull};
 
   if (::rename(EncodeFileName(temp).constData(), EncodeFileName(dest).constData()) != 0)
     return {TStep::kCreate, LastWinError(TErrnoSite::kFolder)};
@@ -232,9 +253,9 @@ std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) {
 }
 
 std::uint32_t CreateUtf8File(const QString& fileName) {
-  std::unique_ptr<TExtFileStream> out;
+  std::unique_ptr<THandleStream> out;
   try {
-    out = std::make_unique<TExtFileStream>(fileName, fmCreate);
+    out = std::make_unique<THandleStream>(fileName, fmCreate);
   } catch (const EExtFileStreamError& e) {
     return static_cast<std::uint32_t>(e.ErrorCode());
   }

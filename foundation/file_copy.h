@@ -13,7 +13,7 @@
 
 // Copies contents, write time and attributes (the source's when attributes is
 // negative) in chunks of bufferSize bytes. Raises ECopyError
-// (foundation/ext_file_stream.h) with the Windows code on failure:
+// (foundation/handle_stream.h) with the Windows code on failure:
 //   "File not found: "%s""                   missing source or empty destination, 2
 //   "Error opening "%s""                     the source cannot be opened
 //   "Error creating "%s""                    the destination cannot be created or put in place

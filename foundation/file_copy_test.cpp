@@ -1,11 +1,11 @@
 #include "foundation/file_copy.h"
 
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_info.h"
+#include "foundation/handle_stream.h"
 #include "platform/file_attributes.h"
-#include "platform/win_error.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 #include <QDir>
 

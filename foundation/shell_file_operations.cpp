@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/ext_file_stream.h"
 #include "foundation/file_copy.h"
+#include "foundation/handle_stream.h"
 #include "foundation/path_utils.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"

@@ -3,6 +3,8 @@
 // layer. Each carries the complete, translated message that the user sees.
 #include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 #include <exception>
 
 // Base of every stream failure: the file could not be opened, created or written.
@@ -42,3 +44,18 @@ class EWriteError final : public EStreamError {
   // "Error writing to "%s"": a settings or task file could not be saved.
   static EWriteError ErrorWritingTo(const QString& fileName);
 };
+
+// A write to an open file failed. ErrorCode() is the system error code (112 for a full
+// disk); the message is SysErrorText of it. Workers that drive a stream catch it and turn
+// it into a file error code: it never crosses a thread.
+class EWriteFileStreamError : public EStreamError {
+ public:
+  explicit EWriteFileStreamError(std::uint32_t code);
+  std::uint32_t ErrorCode() const { return m_code; }
+
+ private:
+  std::uint32_t m_code;
+};
+
+// "System error: " with the system's text of code and the code in hexadecimal.
+QString SysErrorText(std::uint32_t code);

@@ -1,6 +1,6 @@
 #pragma once
 // Descriptor-level file operations beneath the disk seam (platform/file_system.h)
-// and the file streams of foundation/ext_file_stream.h: creating a destination,
+// and the file streams of foundation/handle_stream.h: creating a destination,
 // reading and writing through a descriptor, writing its data to the disk,
 // reading it back from the disk, letting go of a hanging file, and putting a finished
 // copy in place. Errors are Windows error codes (platform/win_error.h). Thread-safe.

@@ -9,7 +9,7 @@
 #include "engine/header_name.h"
 #include "engine/zip_format.h"
 #include "engine/zip_names.h"
-#include "foundation/ext_file_stream.h"
+#include "foundation/handle_stream.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"

@@ -12,8 +12,8 @@
 // A session belongs to one thread at a time; the copy thread may use it while the
 // thread that owns the client waits. Abort() may be called from any thread.
 #include "engine/net/ftp_settings.h"
-#include "engine/stream_error.h"
 #include "engine/net/tls_channel.h"
+#include "foundation/stream_errors.h"
 #include "platform/tcp_socket.h"
 
 #include <QByteArray>

@@ -52,6 +52,10 @@ TWriteFtpThread::TWriteFtpThread(TExtFtp* ftp, const QString& sourceName, const 
   m_compress = options.contains(TCopyOption::coCompress);
   m_verify = options.contains(TCopyOption::coVerify);
   m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : encryption ? kFeEncrypt : kFeCopy;
+  SetFormat(m_zipCompress ? TFormatKind::kZipEntry
+          : m_compress  ? TFormatKind::kGzip
+          : encryption  ? TFormatKind::kEncrypted
+                        : TFormatKind::kPlain);
   SetTempDir(ftp->TempDir());
   m_ftp->SetOnWork([this](bool reading, std::int64_t count) {
     DoProgress(reading ? TFileAction::acFtpRead : TFileAction::acFtpWrite, true, count);
@@ -80,17 +84,7 @@ std::uint32_t TWriteFtpThread::WriteStaged(const QString& stagedName) {
   DestName = DestNameXL = staged.Path();
   const bool overwrite = Overwrite();
   SetOverwrite(true);
-  std::uint32_t code;
-  if (m_zipCompress) {
-    code = OpenFiles();
-    if (code == 0) code = WriteSingleZip(m_compress, Filename());
-    if (code == 0) code = FinishCopy(false, false, false);
-    else ReleaseStreams();
-  } else if (m_compress) {
-    code = WriteGzFile(Filename());
-  } else {
-    code = WriteEncFile();
-  }
+  std::uint32_t code = m_format->Write(*this, Filename());
   SetOverwrite(overwrite);
   DestName = DestNameXL = m_remoteName;
   if (code != 0) return code;
@@ -150,6 +144,10 @@ TReadFtpThread::TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QS
       m_zipCompress(zipCompress),
       m_compressed(compress) {
   m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : kFeCopy;
+  SetFormat(zipCompress  ? TFormatKind::kZipEntry
+          : compress   ? TFormatKind::kGzip
+          : encryption ? TFormatKind::kEncrypted
+                       : TFormatKind::kPlain);
   SetTempDir(ftp->TempDir());
   m_ftp->SetOnWork([this](bool reading, std::int64_t count) {
     if (reading) DoProgress(TFileAction::acFtpRead, true, count);
@@ -235,7 +233,7 @@ std::uint32_t TReadFtpThread::Execute() {
   const QString remote = SourceName;
   SourceName = SourceNameXL = file.Path();
   SetOverwrite(true);
-  code = m_zipCompress ? RestoreZipFile() : m_compressed ? RestoreGzFile() : RestoreEncFile();
+  code = m_format->Restore(*this);
   SourceName = SourceNameXL = remote;
   return code;
 }
@@ -268,7 +266,5 @@ std::uint32_t TCompareFtpThread::Execute() {
   if (code != 0) return code;
   QFile copy(staged.Path());
   if (!copy.open(QIODevice::ReadOnly)) return kCopyOpenFailed;
-  if (m_zipCompress) return CompareZip(ref, copy);
-  if (m_compressed) return CompareGz(ref, copy);
-  return CompareEnc(ref, copy);
+  return m_format->Compare(*this, ref, copy);
 }

@@ -96,6 +96,21 @@ std::optional<QSslConfiguration> TSendrix::TlsConfiguration() const {
   return ClientTlsConfiguration(m_certPath, m_root, m_cert, m_key, password.toUtf8());
 }
 
+bool TSendrix::StartTlsWhereAsked(TSmtpClient& client, const QSslConfiguration& tls,
+                                  bool needAuth) {
+  if (m_secure != TSecTransfer::stExplicit && m_secure != TSecTransfer::stRequired) return true;
+  if (client.Offers(QStringLiteral("STARTTLS"))) {
+    if (client.StartTls(tls, HeloName)) return true;
+    AddError(TSendErrorType::seSmtp, client.ErrorText());
+    return false;
+  }
+  if (m_secure != TSecTransfer::stRequired && !needAuth) return true;
+  // Credentials never go over a plain connection when TLS was asked for.
+  AddError(TSendErrorType::seSmtp, Tr("The mail server does not offer STARTTLS"));
+  m_log.Write(QStringLiteral("Error"), QStringLiteral("The server does not offer STARTTLS"));
+  return false;
+}
+
 bool TSendrix::Transfer(TSmtpClient& client, const QSslConfiguration& tls) {
   auto smtpError = [&] {
     AddError(TSendErrorType::seSmtp, client.ErrorText());
@@ -107,16 +122,7 @@ bool TSendrix::Transfer(TSmtpClient& client, const QSslConfiguration& tls) {
   if (!client.Hello(HeloName)) return smtpError();
 
   const bool needAuth = !UserId.isEmpty() && !Password.isEmpty();
-  if (m_secure == TSecTransfer::stExplicit || m_secure == TSecTransfer::stRequired) {
-    if (client.Offers(QStringLiteral("STARTTLS"))) {
-      if (!client.StartTls(tls, HeloName)) return smtpError();
-    } else if (m_secure == TSecTransfer::stRequired || needAuth) {
-      // Credentials never go over a plain connection when TLS was asked for.
-      AddError(TSendErrorType::seSmtp, Tr("The mail server does not offer STARTTLS"));
-      m_log.Write(QStringLiteral("Error"), QStringLiteral("The server does not offer STARTTLS"));
-      return false;
-    }
-  }
+  if (!StartTlsWhereAsked(client, tls, needAuth)) return false;
   if (needAuth && !client.Authenticate(UserId, Password)) return smtpError();
 
   TComposedMessage message;

@@ -125,6 +125,10 @@ class TSendrix final {
   std::optional<QSslConfiguration> TlsConfiguration() const;
   void AddError(TSendErrorType type, const QString& message);
   bool Transfer(TSmtpClient& client, const QSslConfiguration& tls);
+  // Moves the session to TLS where the mode asks for it (explicit, required); false, with
+  // the error recorded, when that fails, or when TLS is required or credentials are to
+  // be sent and the server does not offer it.
+  bool StartTlsWhereAsked(TSmtpClient& client, const QSslConfiguration& tls, bool needAuth);
 
   QString m_certPath, m_root, m_cert, m_key, m_certPwd;
   bool m_tlsAvail = false;

@@ -6,7 +6,7 @@
 #include "engine/backup_file_info.h"
 #include "engine/gz_format.h"
 #include "engine/zip_read.h"
-#include "foundation/ext_file_stream.h"
+#include "foundation/handle_stream.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_worker.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/ext_file_stream.h"
+#include "foundation/handle_stream.h"
 
 #include "foundation/system_error.h"
 #include "platform/win_error.h"
@@ -9,9 +9,9 @@
 
 #include <thread>
 
-using ExtFileStream = FileFixture;
+using HandleStream = FileFixture;
 
-TEST_F(ExtFileStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
+TEST_F(HandleStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
   struct Case {
     QString name;
     std::uint16_t mode;
@@ -27,7 +27,7 @@ TEST_F(ExtFileStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
   };
   for (const Case& c : cases) {
     try {
-      TExtFileStream s(c.name, c.mode);
+      THandleStream s(c.name, c.mode);
       ADD_FAILURE() << "no exception for " << c.name.toStdString();
     } catch (const EExtFileStreamError& e) {
       EXPECT_EQ(e.ErrorCode(), static_cast<std::int32_t>(c.code));
@@ -38,18 +38,18 @@ TEST_F(ExtFileStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
   QDir::setCurrent(oldCurrent);
 }
 
-TEST_F(ExtFileStream, ReadsAndWritesReportCodes) {
+TEST_F(HandleStream, ReadsAndWritesReportCodes) {
   {
-    TExtFileStream out(Path("/caf\xe9"), fmCreate);
+    THandleStream out(Path("/caf\xe9"), fmCreate);
     std::int64_t n = 0;
     EXPECT_EQ(out.Write("hello", 5, n), kErrorSuccess);
     EXPECT_EQ(n, 5);
-    EXPECT_EQ(out.Size(), 5);
+    EXPECT_EQ(out.size(), 5);
     EXPECT_EQ(out.FileName(), Path("/caf\xe9"));
   }
   EXPECT_EQ(Read("/caf\xe9"), "hello");
 
-  TExtFileStream in(Path("/caf\xe9"), fmOpenRead | fmShareDenyNone);
+  THandleStream in(Path("/caf\xe9"), fmOpenRead | fmShareDenyNone);
   char buf[8];
   std::int64_t n = 0;
   EXPECT_EQ(in.Read(buf, 8, n), kErrorSuccess);
@@ -58,16 +58,16 @@ TEST_F(ExtFileStream, ReadsAndWritesReportCodes) {
   EXPECT_EQ(n, 0);  // end of file
   EXPECT_NE(in.Write("x", 1, n), kErrorSuccess);  // opened for reading only
   EXPECT_EQ(n, -1);
-  EXPECT_EQ(in.Seek(1, SEEK_SET), 1);
+  EXPECT_TRUE(in.seek(1));
   EXPECT_EQ(in.Read(buf, 2, n), kErrorSuccess);
   EXPECT_EQ(QByteArray(buf, 2), "el");
 
-  TExtFileStream full(QStringLiteral("/dev/full"), fmOpenWrite);
+  THandleStream full(QStringLiteral("/dev/full"), fmOpenWrite);
   EXPECT_EQ(full.Write("x", 1, n), kErrorDiskFull);
   EXPECT_EQ(n, -1);
 }
 
-TEST_F(ExtFileStream, AReadFillsTheBufferAcrossShortDeliveries) {
+TEST_F(HandleStream, AReadFillsTheBufferAcrossShortDeliveries) {
   ASSERT_EQ(::mkfifo(Raw("/fifo").constData(), 0600), 0);
   std::thread writer([&] {
     const int fd = ::open(Raw("/fifo").constData(), O_WRONLY | O_CLOEXEC);
@@ -76,10 +76,29 @@ TEST_F(ExtFileStream, AReadFillsTheBufferAcrossShortDeliveries) {
     }
     ::close(fd);
   });
-  TExtFileStream in(Path("/fifo"), fmOpenRead);
+  THandleStream in(Path("/fifo"), fmOpenRead);
   char buf[16];
   std::int64_t n = 0;
   EXPECT_EQ(in.Read(buf, sizeof buf, n), kErrorSuccess);
   writer.join();
   EXPECT_EQ(QByteArray(buf, n), "abcdef");
+}
+
+TEST_F(HandleStream, CodedReadsAndDeviceReadsShareOnePosition) {
+  Write("/data", "abcdef");
+  THandleStream in;
+  ASSERT_EQ(in.OpenRead(Path("/data")), kErrorSuccess);
+  char buf[4];
+  std::int64_t n = 0;
+  EXPECT_EQ(in.Read(buf, 2, n), kErrorSuccess);
+  EXPECT_EQ(in.pos(), 2);
+  EXPECT_EQ(in.read(buf, 2), 2);
+  EXPECT_EQ(QByteArray(buf, 2), "cd");
+  EXPECT_EQ(in.size(), 6);
+
+  THandleStream missing;
+  EXPECT_EQ(missing.OpenRead(Path("/none")), kErrorFileNotFound);
+  EXPECT_EQ(missing.errorString(),
+            QStringLiteral("Cannot open file \"%1\". %2").arg(Path("/none"), SystemErrorMessage(kErrorFileNotFound)));
+  EXPECT_EQ(missing.size(), 0);
 }
