@@ -2,10 +2,48 @@
 
 #include <algorithm>
 
+#include "foundation/ini_table.h"
 #include "foundation/unicode_ini_file.h"
 
 namespace {
+
 const QString kConfig = QStringLiteral("Config");
+
+// The keys of [Config] beside the schedule count; the job folder's default is given
+// by the caller, so it is kept from the record the reader starts with.
+const TIniTable<TPlanerSettings>& ConfigRows() {
+  using S = TPlanerSettings;
+  static const TIniTable<S> rows = {
+      IniRow<S>("", "Top", &S::Top, -1),
+      IniRow<S>("", "Left", &S::Left, -1),
+      IniRow<S>("", "JobDir", &S::JobDir, kIniKeep),
+  };
+  return rows;
+}
+
+// The keys of a [SchedNN] section. The name's default is the section's own name,
+// which the reader puts into the record first.
+const TIniTable<TSchedTask>& ScheduleRows() {
+  using T = TSchedTask;
+  static const TIniTable<T> rows = {
+      IniRow<T>("", "Name", &T::SName, kIniKeep),
+      IniRow<T>("", "Task", &T::Task, QString()),
+      IniRow<T>("", "Cycles", &T::Cycles, 2),
+      IniRow<T>("", "Steps", &T::Steps, 7),
+      IniRow<T>("", "FirstDay", &T::FirstDay, 1),
+      IniRow<T>("", "Differential", &T::Diff, true),
+      IniRow<T>("", "NextCycle", &T::NextCyc, 0),
+      IniRow<T>("", "LastFull", &T::LastFull, 0),
+      IniRow<T>("", "LastDay", &T::LastDay, 0),
+      IniRow<T>("", "Silent", &T::Silent, false),
+  };
+  return rows;
+}
+
+// What a run changes: the only keys it writes.
+const QStringList kCounterKeys = {QStringLiteral("NextCycle"), QStringLiteral("LastFull"),
+                                  QStringLiteral("LastDay")};
+
 }  // namespace
 
 QString ScheduleSection(int index) {
@@ -14,56 +52,32 @@ QString ScheduleSection(int index) {
 
 TPlanerSettings ReadPlanerSettings(const TMemIniFile& ini, const QString& defaultJobDir) {
   TPlanerSettings settings;
-  settings.Top = ini.ReadInteger(kConfig, QStringLiteral("Top"), -1);
-  settings.Left = ini.ReadInteger(kConfig, QStringLiteral("Left"), -1);
-  settings.JobDir = ini.ReadString(kConfig, QStringLiteral("JobDir"), defaultJobDir);
+  settings.JobDir = defaultJobDir;
+  ReadIniRows(ini, kConfig, ConfigRows(), settings);
   const qint32 count = ini.ReadInteger(kConfig, QStringLiteral("Count"), 0);
   for (qint32 i = 0; i < count; ++i) {
     const QString section = ScheduleSection(i);
     TSchedTask task;
-    task.SName = ini.ReadString(section, QStringLiteral("Name"), section);
-    task.Task = ini.ReadString(section, QStringLiteral("Task"), QString());
+    task.SName = section;
+    ReadIniRows(ini, section, ScheduleRows(), task);
     // A cycle of no steps would leave no step to run: at least one of each.
-    task.Cycles = std::max(1, ini.ReadInteger(section, QStringLiteral("Cycles"), 2));
-    task.Steps = std::max(1, ini.ReadInteger(section, QStringLiteral("Steps"), 7));
-    task.FirstDay = ini.ReadInteger(section, QStringLiteral("FirstDay"), 1);
-    task.Diff = ini.ReadBool(section, QStringLiteral("Differential"), true);
-    task.NextCyc = ini.ReadInteger(section, QStringLiteral("NextCycle"), 0);
-    task.LastFull = ini.ReadInteger(section, QStringLiteral("LastFull"), 0);
-    task.LastDay = ini.ReadInteger(section, QStringLiteral("LastDay"), 0);
-    task.Silent = ini.ReadBool(section, QStringLiteral("Silent"), false);
+    task.Cycles = std::max(1, task.Cycles);
+    task.Steps = std::max(1, task.Steps);
     settings.Schedules.append(task);
   }
   return settings;
 }
 
 void WritePlanerSettings(TMemIniFile& ini, const TPlanerSettings& settings) {
-  ini.WriteInteger(kConfig, QStringLiteral("Top"), settings.Top);
-  ini.WriteInteger(kConfig, QStringLiteral("Left"), settings.Left);
-  ini.WriteString(kConfig, QStringLiteral("JobDir"), settings.JobDir);
+  WriteIniRows(ini, kConfig, ConfigRows(), settings);
   const int count = std::min<int>(int(settings.Schedules.size()), kMaxWrittenSchedules);
   ini.WriteInteger(kConfig, QStringLiteral("Count"), count);
-  for (int i = 0; i < count; ++i) {
-    const TSchedTask& task = settings.Schedules[i];
-    const QString section = ScheduleSection(i);
-    ini.WriteString(section, QStringLiteral("Name"), task.SName);
-    ini.WriteString(section, QStringLiteral("Task"), task.Task);
-    ini.WriteInteger(section, QStringLiteral("Cycles"), task.Cycles);
-    ini.WriteInteger(section, QStringLiteral("Steps"), task.Steps);
-    ini.WriteInteger(section, QStringLiteral("FirstDay"), task.FirstDay);
-    ini.WriteBool(section, QStringLiteral("Differential"), task.Diff);
-    ini.WriteInteger(section, QStringLiteral("NextCycle"), task.NextCyc);
-    ini.WriteInteger(section, QStringLiteral("LastFull"), task.LastFull);
-    ini.WriteInteger(section, QStringLiteral("LastDay"), task.LastDay);
-    ini.WriteBool(section, QStringLiteral("Silent"), task.Silent);
-  }
+  for (int i = 0; i < count; ++i)
+    WriteIniRows(ini, ScheduleSection(i), ScheduleRows(), settings.Schedules[i]);
 }
 
 void WriteScheduleCounters(const QString& iniName, int index, const TSchedTask& task) {
   auto ini = TUnicodeIniFile::CreateForWrite(iniName, false);
-  const QString section = ScheduleSection(index);
-  ini.WriteInteger(section, QStringLiteral("NextCycle"), task.NextCyc);
-  ini.WriteInteger(section, QStringLiteral("LastFull"), task.LastFull);
-  ini.WriteInteger(section, QStringLiteral("LastDay"), task.LastDay);
+  WriteIniRows(ini, ScheduleSection(index), ScheduleRows(), task, kCounterKeys);
   ini.Destroy();
 }
