@@ -6,7 +6,11 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
+#include "ui/widgets/check_combo_box.h"
+#include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
 #include "ui/widgets/float_edit.h"
 #include "ui/widgets/num_up_down.h"
@@ -153,8 +157,40 @@ std::unique_ptr<QWidget> NumberFields() {
   return w;
 }
 
+// A check combo with week days and a group box switched by its caption's check box.
+std::unique_ptr<QWidget> CheckControls() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("Check controls"));
+  auto* layout = new QVBoxLayout(w.get());
+  auto* days = new TCheckComboBox;
+  days->setObjectName(QStringLiteral("Weekdays"));
+  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr", "Saturday|Sa",
+                          "Sunday|Su"})
+    days->AddChecked(QString::fromLatin1(day), false);
+  days->SetSelected(0x15);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("on these days of the week")));
+  row->addWidget(days);
+  layout->addLayout(row);
+  auto* before = new TCheckGroupBox(QStringLiteral("Execute before backup:"));
+  before->setChecked(true);
+  auto* inner = new QVBoxLayout(before);
+  auto* command = new QLineEdit(QStringLiteral("/usr/local/bin/mount-backup-disk"));
+  command->setObjectName(QStringLiteral("BeforeCommand"));
+  inner->addWidget(command);
+  layout->addWidget(before);
+  auto* after = new TCheckGroupBox(QStringLiteral("Execute after backup:"));
+  auto* afterInner = new QVBoxLayout(after);
+  auto* afterCommand = new QLineEdit;
+  afterCommand->setObjectName(QStringLiteral("AfterCommand"));
+  afterInner->addWidget(afterCommand);
+  layout->addWidget(after);
+  return w;
+}
+
 void RegisterUiGallery(TGallery& gallery) {
   gallery.add(QStringLiteral("ui"), QStringLiteral("number-fields"), NumberFields);
+  gallery.add(QStringLiteral("ui"), QStringLiteral("check-controls"), CheckControls);
   RegisterCertificate(gallery);
   RegisterTexts(gallery);
   RegisterChoices(gallery);
