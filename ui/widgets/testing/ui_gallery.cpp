@@ -12,6 +12,7 @@
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
+#include "ui/widgets/history_combo.h"
 #include "ui/widgets/float_edit.h"
 #include "ui/widgets/num_up_down.h"
 #include "ui/widgets/range_edit.h"
@@ -188,7 +189,24 @@ std::unique_ptr<QWidget> CheckControls() {
   return w;
 }
 
+// Two history fields: one with entries offers its list, an empty one is a plain field.
+std::unique_ptr<QWidget> HistoryFields() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("History fields"));
+  auto* form = new QFormLayout(w.get());
+  auto* server = new THistoryCombo;
+  server->setObjectName(QStringLiteral("Server"));
+  server->AssignList({QStringLiteral("smtp.example.org"), QStringLiteral("mail.example.net")});
+  server->setEditText(QStringLiteral("smtp.example.org"));
+  form->addRow(QStringLiteral("Server:"), server);
+  auto* user = new THistoryCombo;
+  user->setObjectName(QStringLiteral("User"));
+  form->addRow(QStringLiteral("User name:"), user);
+  return w;
+}
+
 void RegisterUiGallery(TGallery& gallery) {
+  gallery.add(QStringLiteral("ui"), QStringLiteral("history-fields"), HistoryFields);
   gallery.add(QStringLiteral("ui"), QStringLiteral("number-fields"), NumberFields);
   gallery.add(QStringLiteral("ui"), QStringLiteral("check-controls"), CheckControls);
   RegisterCertificate(gallery);
