@@ -13,6 +13,8 @@
 #include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/lamp.h"
+#include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/float_edit.h"
 #include "ui/widgets/num_up_down.h"
 #include "ui/widgets/range_edit.h"
@@ -205,7 +207,28 @@ std::unique_ptr<QWidget> HistoryFields() {
   return w;
 }
 
+// The flat bars: a share of known work, a block of unknown work, and the lamp.
+std::unique_ptr<QWidget> ProgressBars() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("Progress bars"));
+  auto* form = new QFormLayout(w.get());
+  auto* known = new TNewProgressBar;
+  known->setObjectName(QStringLiteral("FileBar"));
+  known->SetPosition(60);
+  form->addRow(QStringLiteral("File:"), known);
+  auto* unknown = new TNewProgressBar;
+  unknown->setObjectName(QStringLiteral("ScanBar"));
+  unknown->SetStyle(TNewProgressBarStyle::npsReverse);
+  unknown->Stop();
+  form->addRow(QStringLiteral("Scanning:"), unknown);
+  auto* lamp = new TLamp;
+  lamp->setObjectName(QStringLiteral("AdminLamp"));
+  form->addRow(QStringLiteral("Administrator rights:"), lamp);
+  return w;
+}
+
 void RegisterUiGallery(TGallery& gallery) {
+  gallery.add(QStringLiteral("ui"), QStringLiteral("progress-bars"), ProgressBars);
   gallery.add(QStringLiteral("ui"), QStringLiteral("history-fields"), HistoryFields);
   gallery.add(QStringLiteral("ui"), QStringLiteral("number-fields"), NumberFields);
   gallery.add(QStringLiteral("ui"), QStringLiteral("check-controls"), CheckControls);
