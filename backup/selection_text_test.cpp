@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "backup/backup_task.h"
 #include "backup/date_texts.h"
 #include "backup/time_period.h"
 #include "foundation/testing/locale_scope.h"
@@ -30,8 +31,8 @@ struct TCase {
   QString longText;  // empty: as the short text
 };
 
-const QString kThirty = QStringLiteral("abcdefghij|klmnopqrs|tuvwxyz12");  // 30 characters
-const QString kTwentySeven = QStringLiteral("abcdefghij|klmnopqrs|tuvwxy");  // 27
+const QString kThirty = QStringLiteral("aa.txt|b.txt|c.txt|d.txt|e.txt");  // 30 characters
+const QString kTwentySeven = QStringLiteral("a1.txt|b2.txt|c3.txt|d4.txt");  // 27
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "backup/selection_text.h"
 #include "foundation/count_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
 
@@ -28,8 +29,22 @@ QString DirEntryText(const TExtensionList& entry, bool shortForm, bool withCount
     path = context.ExpandPlaceholders(path);
   }
   QString text = path + suffix;
-  if (withCounts) text += QStringLiteral("\r\n   ") + CountText(entry.ICount, entry.IBytes);
+  // An entry not scanned yet has no counts to show.
+  if (withCounts && !entry.CountsUnknown())
+    text += QStringLiteral("\r\n   ") + CountText(entry.ICount, entry.IBytes);
   return text;
+}
+
+TNameFilterView ShowNameFilter(const TTextFilter& filter) {
+  TNameFilterView view;
+  view.RegexLabel = filter.Regular();
+  switch (filter.Mode()) {
+    case TFilterMode::fmInclude: view.Text = SafeFormat(Tr("only %s"), filter.Filter()); break;
+    case TFilterMode::fmExclude: view.Text = SafeFormat(Tr("all except %s"), filter.Filter()); break;
+    default: view.Text = Tr("All files"); break;
+  }
+  view.Hint = QString(filter.Filter()).replace(u'|', u'\n');
+  return view;
 }
 
 QString TypeRowCaption(const QString& storedType) {

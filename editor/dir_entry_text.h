@@ -29,9 +29,18 @@ QString CountText(std::int64_t count, std::int64_t bytes);
 // summary, or " (not available)" for an entry that is not available. The short form
 // shortens the path two characters at a time until the text fits Width or the path
 // cannot get shorter; the long form expands the path's placeholders. withCounts adds a
-// second line with the entry's count text.
+// second line with the entry's count text once the entry has been scanned.
 QString DirEntryText(const TExtensionList& entry, bool shortForm, bool withCounts,
                      const TDirTextContext& context);
+
+// The file-name filter panel of the "Files" page.
+struct TNameFilterView {
+  bool RegexLabel = false;  // "As regular expression" is shown
+  QString Text;             // "only %s", "all except %s" or "All files"
+  QString Hint;             // the filter with a line per "|"-separated item
+  friend bool operator==(const TNameFilterView&, const TNameFilterView&) = default;
+};
+TNameFilterView ShowNameFilter(const TTextFilter& filter);
 
 // The caption of a type row: the stored "<ohne>" (no extension) is shown as "<none>".
 QString TypeRowCaption(const QString& storedType);

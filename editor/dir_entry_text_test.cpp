@@ -31,6 +31,9 @@ TEST(DirEntryTextTest, PathAndSummaryOrUnavailableMark) {
             "/home/u/docs (not available)");
   EXPECT_EQ(DirEntryText(*Entry("/home/u/docs", false), false, true, plain),
             "/home/u/docs (not available)\r\n   12,345 files totaling 3 MiB");
+  const auto unscanned = Entry("/home/u/new", true);
+  unscanned->ICount = unscanned->IBytes = -1;  // no counts before the first scan
+  EXPECT_EQ(DirEntryText(*unscanned, false, true, plain), "/home/u/new [all]");
 }
 
 TEST(DirEntryTextTest, VolumeFormUnlessNoVolCheckAndPlaceholdersInTheLongForm) {
@@ -98,4 +101,16 @@ TEST(DirEntryTextTest, RescanOnEveryChangeUpTo5000Files) {
   EXPECT_FALSE(NoAutoUpdate(*e));
   e->TCount = 5001;
   EXPECT_TRUE(NoAutoUpdate(*e));
+}
+
+TEST(DirEntryTextTest, NameFilterPanel) {
+  TTextFilter f(true, true);
+  EXPECT_EQ(ShowNameFilter(f), (TNameFilterView{false, "All files", "*"}));
+  f.SetFilter("*.doc|*.xls");
+  f.SetMode(TFilterMode::fmExclude);
+  EXPECT_EQ(ShowNameFilter(f), (TNameFilterView{false, "all except *.doc|*.xls", "*.doc\n*.xls"}));
+  f.SetRegular(true);
+  f.SetFilter("^a|b$");
+  f.SetMode(TFilterMode::fmInclude);
+  EXPECT_EQ(ShowNameFilter(f), (TNameFilterView{true, "only ^a|b$", "^a\nb$"}));
 }

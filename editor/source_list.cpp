@@ -71,7 +71,7 @@ QString DirSummaryText(const TBackupTask& task) {
   std::int64_t files = 0;
   std::int64_t bytes = 0;
   for (const auto& entry : task.Dirs)
-    if (entry->Selected) {
+    if (entry->Selected && !entry->CountsUnknown()) {
       files += entry->ICount;
       bytes += entry->IBytes;
     }

@@ -45,5 +45,6 @@ int SelectTypeListItem(const QList<int>& rowIndexes, int anchor);
 // changed, so that the editor shows it again with a rescan.
 bool CheckDirsAvailable(TBackupTask& task, ITaskServices& services);
 
-// The count text of the files and bytes to be backed up over every ticked entry.
+// The count text of the files and bytes to be backed up over every ticked entry that has
+// been scanned.
 QString DirSummaryText(const TBackupTask& task);

@@ -113,4 +113,7 @@ TEST(SourceListTest, SummaryCountsTickedEntriesOnly) {
   t.Dirs[1]->ICount = 5;
   t.Dirs[1]->Selected = false;
   EXPECT_EQ(DirSummaryText(t), "2 files totaling 1 KiB");
+  t.Dirs[1]->Selected = true;
+  t.Dirs[1]->ICount = t.Dirs[1]->IBytes = -1;  // not scanned yet
+  EXPECT_EQ(DirSummaryText(t), "2 files totaling 1 KiB");
 }
