@@ -91,6 +91,17 @@ void WriteTypeLists(TMemIniFile& ini, const T& s) {
 
 }  // namespace
 
+void SetDefaultPos(TFormProps& form) {
+  TFormPos& pos = form.FormPos;
+  pos.xprim = pos.xmult = pos.yprim = pos.ymult = 50;
+  form.ws = 0;
+}
+
+void SetDefaultSize(TFormProps& form) {
+  form.ws = 0;
+  form.UseDefault = true;
+}
+
 QString PerMilleText(int value) { return QString::number(value) + kPerMille; }
 
 std::optional<int> ParsePerMille(const QString& text) {

@@ -30,6 +30,11 @@ struct TFormProps {
   friend bool operator==(const TFormProps&, const TFormProps&) = default;
 };
 
+// "Set default window position": the four positions back to 50, window state normal.
+void SetDefaultPos(TFormProps& form);
+// "Set default window size": window state normal, and the design size at the next showing.
+void SetDefaultSize(TFormProps& form);
+
 struct TEditorSettings {
   // The window's client size as designed (at 96 dpi); smaller stored sizes are raised.
   static constexpr int kDefWidth = 876;

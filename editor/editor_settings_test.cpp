@@ -131,3 +131,18 @@ TEST(EditorSettingsTest, AtMostOneHundredTypeLists) {
   EXPECT_EQ(s.TypeLists[99].Name, "L99");
   EXPECT_EQ(s.TypeLists[0].Include, QStringList({"A", "B"}));
 }
+
+TEST(EditorSettingsTest, DefaultPositionAndSize) {
+  TFormProps form;
+  form.FormPos = {1, 2, 3, 4, 900, 600, 0, 96};
+  form.ws = 2;
+  form.UseDefault = false;
+  SetDefaultPos(form);
+  EXPECT_EQ(form.FormPos, (TFormPos{50, 50, 50, 50, 900, 600, 0, 96}));
+  EXPECT_EQ(form.ws, 0);
+  EXPECT_FALSE(form.UseDefault);
+  form.ws = 2;
+  SetDefaultSize(form);
+  EXPECT_EQ(form.ws, 0);
+  EXPECT_TRUE(form.UseDefault);
+}

@@ -176,6 +176,17 @@ void ArchiveControls(TRuleContext& c) {
   c.s[QStringLiteral("rbSyncAfter")].Checked = !c.Checked("rbSyncBefore");
 }
 
+// The boxes of the external programs show their switch bit and their command as hint;
+// the mail box shows whether a report is sent.
+void RunOptionControls(TRuleContext& c) {
+  for (const auto& [name, prog] : {std::pair{"cbPreC", &c.t.BuPreCmd}, std::pair{"cbPostC", &c.t.BuPostCmd}}) {
+    TControlState& box = c.s[QString::fromLatin1(name)];
+    box.Checked = (prog->Wait & TExternalProg::kProgActive) != 0;
+    box.Value = prog->Command;
+  }
+  c.s[QStringLiteral("cbMail")].Checked = c.t.MailMode != TMailMode::mmNone;
+}
+
 }  // namespace
 
 bool IsLockedMode(const TBackupTask& task) {
@@ -208,6 +219,7 @@ TControlStates DeriveControls(const TBackupTask& task, const TEditorEnv& env) {
   OptionControls(c);
   ProcessingControls(c);
   ArchiveControls(c);
+  RunOptionControls(c);
   return c.s;
 }
 

@@ -111,6 +111,8 @@ TEST_F(SyncHandlersTest, ExternalPrograms) {
   SetExternalProgram(session, true, true);
   EXPECT_EQ(task.BuPreCmd.Wait, 0x6001u);
   EXPECT_EQ(task.BuPreCmd.Command, "/usr/bin/true");
+  EXPECT_TRUE(StateIs(session.Controls(), "cbPreC", "+c =/usr/bin/true"));
+  EXPECT_TRUE(StateIs(session.Controls(), "cbPostC", "-c"));
   SetExternalProgram(session, true, false);
   EXPECT_EQ(task.BuPreCmd.Wait, 0x4001u);  // only the switch goes
   SetExternalProgram(session, true, true);  // a command exists: no dialog
@@ -127,6 +129,7 @@ TEST_F(SyncHandlersTest, CancelledMailDialogRestoresTheEditStatus) {
   ClickMail(session, true);
   EXPECT_EQ(task.MailMode, TMailMode::mmError);
   EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
+  EXPECT_TRUE(StateIs(session.Controls(), "cbMail", "+c"));
   ClickMail(session, false);
   EXPECT_EQ(task.MailMode, TMailMode::mmNone);
   session.Env().Page = TEditorPage::epSettings;
