@@ -62,7 +62,9 @@ int SetSyncMode(TEditorSession& session, int mode) {
 
 void SetSourceDelete(TEditorSession& session, bool checked) {
   TBackupTask& t = session.Draft();
-  if (checked && session.Env().Page == TEditorPage::epSettings) {
+  // Source deletion is switched on only where its confirmation can be shown.
+  if (checked && session.Env().Page != TEditorPage::epSettings) return;
+  if (checked) {
     int deleteDirs = t.DelSourceDelDir;
     const bool confirmed =
         session.Ui().ConfirmSourceDeletion(TEditorSession::WindowCaption(), deleteDirs) &&

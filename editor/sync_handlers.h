@@ -14,9 +14,10 @@ void ChooseSyncMode(TEditorSession& session, int index);
 // entries' synchronisation counts are reset. Returns the mode now set.
 int SetSyncMode(TEditorSession& session, int mode);
 
-// "Delete source files after backup": ticking needs the confirmation dialog and, with
-// synchronisation on, the answer Yes to switching it off; it then ticks "Verify copied
-// files" and switches synchronisation off.
+// "Delete source files after backup": ticking (only on the "Task settings" page, else
+// nothing happens) needs the confirmation dialog and, with synchronisation on, the
+// answer Yes to switching it off; it then ticks "Verify copied files" and switches
+// synchronisation off.
 void SetSourceDelete(TEditorSession& session, bool checked);
 // "Use Volume Shadow Copy service": source deletion is unticked while it is on.
 void SetUseVss(TEditorSession& session, bool checked);

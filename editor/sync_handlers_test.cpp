@@ -89,6 +89,9 @@ TEST_F(SyncHandlersTest, SourceDeletionAgainstSynchronisation) {
   EXPECT_EQ(StatesDiff(StatesAfterReload(), session.Controls()), "");
   SetSourceDelete(session, false);
   EXPECT_FALSE(task.DeleteFile);
+  session.Env().Page = TEditorPage::epOptions;
+  SetSourceDelete(session, true);  // never without its confirmation
+  EXPECT_FALSE(task.DeleteFile);
 }
 
 TEST_F(SyncHandlersTest, ShadowCopyExcludesSourceDeletion) {
