@@ -36,12 +36,18 @@ TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
 TFtpPeer::~TFtpPeer() = default;
 
 QStringList TFtpPeer::CommandVerbs() const {
-  QFile file(m_cmdLog);
   QStringList verbs;
-  if (!file.open(QIODevice::ReadOnly)) return verbs;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (!line.isEmpty()) verbs << QString::fromUtf8(line.split(' ').first());
+  for (const QString& line : Commands()) verbs << line.section(u' ', 0, 0);
   return verbs;
+}
+
+QStringList TFtpPeer::Commands() const {
+  QFile file(m_cmdLog);
+  QStringList lines;
+  if (!file.open(QIODevice::ReadOnly)) return lines;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) lines << QString::fromUtf8(line);
+  return lines;
 }
 
 TVsftpdPeer::TVsftpdPeer(const QString& root, const TTestCertificates& certs,

@@ -33,6 +33,8 @@ class TFtpPeer final {
   QString error() const { return m_server->Errors(); }
   // The verbs of the commands the server received, in order.
   QStringList CommandVerbs() const;
+  // The commands themselves (verb and argument), in order.
+  QStringList Commands() const;
 
  private:
   QString m_cmdLog;
