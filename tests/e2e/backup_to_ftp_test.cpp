@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 #include "engine/net/testing/test_certificate.h"
 #include "tests/e2e/ftp_peer.h"
@@ -168,6 +169,29 @@ TEST_F(KorvaneFtp, SecurityCopiesShiftTheirHistoryInTheSecurityFolder) {
   EXPECT_TRUE(folder.startsWith("old")) << folder.toStdString();
   EXPECT_EQ(ReadFile(Served(folder + "/f.bak-1.txt")), "version 3");
   EXPECT_EQ(ReadFile(Served(folder + "/f.bak-2.txt")), "version 2");
+}
+
+TEST_F(KorvaneFtp, VsftpdWithTlsAndSessionReuseRequiredTakesTheBackup) {
+  Modify("src/data.bin", QByteArray(2 << 20, 'v'));
+  ASSERT_TRUE(QDir().mkpath(Path("certs")));
+  const TTestCertificates certs = MakeTestCertificates(Path("certs"));
+  ASSERT_TRUE(certs.ok) << certs.error.toStdString();
+  // vsftpd serves its anonymous user from a folder it may read, with "up" writable.
+  const QString root = Path("vsroot");
+  ASSERT_TRUE(QDir().mkpath(root + "/up"));
+  for (const QString& folder : {m_root, root}) ::chmod(QFile::encodeName(folder).constData(), 0755);
+  ::chmod(QFile::encodeName(root + "/up").constData(), 0777);
+  TVsftpdPeer server(root, certs, Path("peer"));
+  if (!server.ok()) GTEST_SKIP() << "vsftpd cannot start here: " << server.error().toStdString();
+  QString task = FtpTask(server.port(), {"Verify=1"},
+                         {"UseFTPS=2", "PeerVerify=2", "PeerFingerprint=" + FingerprintOf(certs.serverCert)},
+                         "test@");
+  WriteFile(task, QString::fromUtf8(ReadFile(task))
+                      .replace("Username=user", "Username=anonymous")
+                      .replace("SubDir=backup", "SubDir=up/backup")
+                      .toUtf8());
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  EXPECT_TRUE(RunTool("cmp", {Path("src/data.bin"), root + "/up/backup/data.bin"}).ok());
 }
 
 // Every failure to reach the server: exit code 2, nothing stored, no password in the log.
