@@ -186,7 +186,7 @@ struct TBackupRun::TFolderWork {
   bool Selected = false;
   bool Available = false;  // selected, and its destination folder could be made
   QString RealPath{};      // the folder's real path after following links
-  QString FtpDir{};        // the folder's remote folder on an FTP destination
+  QString FtpBack{};       // an FTP destination's folder to return to after this one
   bool FtpEntered = false;  // a subfolder's remote folder was entered
 };
 
@@ -254,7 +254,7 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
     TDirCall call{ASource, ADest, ASubDir, AList, counters, APrompt, {}};
     if (!BackupFilesOf(w, call) || !FinishFolder(w, call)) return;
   }
-  if (w.FtpEntered && !ui.Stopped() && !m_ftp->LeaveFolder(w.AFtpDir, counters)) return;
+  if (w.FtpEntered && !ui.Stopped() && !m_ftp->LeaveFolder(w.FtpBack, counters)) return;
 
   // 5. The expected total.
   ShowExpectedTotal(counters);
@@ -331,7 +331,7 @@ void TBackupRun::OpenFolder(TFolderWork& w) {
   }
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), w.SrcDir) + w.AttrText);
   if (m_ftp) {
-    w.Available = m_ftp->EnterFolder(w.IsSub, w.ASubDir, w.Counters, w.FtpDir);
+    w.Available = m_ftp->EnterFolder(w.IsSub, w.ASubDir, w.Counters, w.FtpBack);
     w.FtpEntered = w.Available && w.IsSub;
     return;
   }
@@ -355,7 +355,7 @@ void TBackupRun::BackupSubfolders(TFolderWork& w) {
     // Every subfolder starts from this folder's answer.
     bool inSelected = w.AInSelected;
     BackupDirEntry(w.ASource, w.ADest, w.AList, w.Counters, w.APrompt, inSelected, rec.Attr, times,
-                   w.RealPath, JoinPath(w.ASubDir, rec.Name), w.FtpDir);
+                   w.RealPath, JoinPath(w.ASubDir, rec.Name), w.AFtpDir);
   }
   FindClose(rec);
   if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&

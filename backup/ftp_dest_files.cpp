@@ -70,8 +70,9 @@ struct TFtpDestination::TFileJob {
 };
 
 bool TFtpDestination::EnterFolder(bool isSub, const QString& subDir, TRunCounters& counters,
-                                  QString& ftpDir) {
+                                  QString& backTo) {
   TExtFtp& c = *m_client;
+  backTo.clear();
   const QString current = c.CurrentDir();
   if (!c.ReConnect(current, true, true)) {
     m_run.Log().WriteToLog(m_run.Log().CurrentLogMode(),
@@ -80,20 +81,25 @@ bool TFtpDestination::EnterFolder(bool isSub, const QString& subDir, TRunCounter
     m_run.Ui().SetStopped(true);
     return false;
   }
-  ftpDir = current;
   if (!isSub) return true;
-  const QString name = ChangeTextCase(GetLastDirName(subDir), m_run.Task().FnMode);
-  const int entered = c.ChangeToNewDir(name);
-  if (entered < 0) {
-    m_run.Log().WriteErrorToLog(
-        1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + JoinPath(current, name),
-        Detail());
-    ++counters.Errors;
-    return false;
+  // The way from the current folder, which is the nearest folder above that was
+  // entered (a folder that is not selected is not), one level at a time.
+  const QString target = JoinPath(m_entryDir, ChangeTextCase(subDir, m_run.Task().FnMode));
+  const QString prefix = AddPathDelimiter(current);
+  const QString rel = target.startsWith(prefix) ? target.mid(prefix.size()) : target;
+  for (const QString& name : rel.split(u'/', Qt::SkipEmptyParts)) {
+    const int entered = c.ChangeToNewDir(name);
+    if (entered < 0) {
+      m_run.Log().WriteErrorToLog(
+          1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + target, Detail());
+      ++counters.Errors;
+      c.ChangeToDir(current);
+      return false;
+    }
+    if (entered == 1)
+      m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), name));
   }
-  if (entered == 1)
-    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), name));
-  ftpDir = c.CurrentDir();
+  backTo = current;
   return true;
 }
 
@@ -352,7 +358,7 @@ void TFtpDestination::PutInPlace(TFileJob& f, std::uint32_t& result) {
 bool TFtpDestination::DeleteRemote(const QString& name, const QString& shown) {
   TExtFtp& c = *m_client;
   if (c.DeleteFile(name, false)) {
-    m_listing.Removed(c.ListedName(name));
+    m_active->Removed(c.ListedName(name));
     m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), shown));
     return true;
   }
@@ -364,8 +370,8 @@ bool TFtpDestination::RenameRemote(const QString& from, const QString& to, const
                                    const QString& shownTo, int errorMode, bool detail) {
   TExtFtp& c = *m_client;
   if (c.RenameFile(from, to, false)) {
-    m_listing.Removed(c.ListedName(from));
-    m_listing.Added(c.ListedName(to));
+    m_active->Removed(c.ListedName(from));
+    m_active->Added(c.ListedName(to));
     m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
                                                   shownFrom, shownTo));
     return true;
@@ -400,12 +406,14 @@ bool TFtpDestination::MoveOldCopyAside(TFileJob& f) {
     }
   }
   const QString m = folder.isEmpty() ? QString() : folder + u'/';
-  QSet<QString> listed = m_listing.Names();
+  // The copies are deleted and renamed in the security folder, whose listing is kept
+  // apart from the folder's own.
+  TFtpFolderListing secListing;
   if (!folder.isEmpty()) {
-    TFtpFolderListing secListing;
     secListing.Read(c);
-    listed = secListing.Names();
+    m_active = &secListing;
   }
+  const QSet<QString> listed = m_active->Names();
   QString copy;
   if (sec.MaxHist < 2) {
     copy = InsertSuffix(f.Name, s) + f.Ext;
@@ -413,6 +421,7 @@ bool TFtpDestination::MoveOldCopyAside(TFileJob& f) {
   } else {
     copy = ShiftFtpHistory(f, listed);
   }
+  m_active = &m_listing;
   if (!folder.isEmpty() && !c.ChangeToDir(f.FtpDir)) return false;
   c.InvalidateListing();
   const bool moved = RenameRemote(f.Remote, m + copy, f.Remote, m + copy, 1, false);

@@ -292,8 +292,9 @@ bool TFtpDestination::EnterDestFolder(const QString& dest) {
     ++m_run.Counters().Errors;
     return false;
   }
+  m_entryDir = c.CurrentDir();
   m_run.Log().WriteToLog(3, QStringLiteral("      ") +
-                                SafeFormat(Tr("Current FTP directory: \"%s\""), c.CurrentDir()));
+                                SafeFormat(Tr("Current FTP directory: \"%s\""), m_entryDir));
   return true;
 }
 

@@ -51,11 +51,12 @@ class TFtpDestination final {
   void FinishDestFolder(const QString& dest);
 
   // --- The per-folder backup ---
-  // Enters the remote folder of a folder: the current one for the entry's own folder,
-  // else subDir's last name below parentDir (created when missing). False when the
-  // folder is not available; a lost connection also stops the run. ftpDir is the
-  // remote folder entered.
-  bool EnterFolder(bool isSub, const QString& subDir, TRunCounters& counters, QString& ftpDir);
+  // Enters the remote folder of a folder: the current one for the entry's own folder
+  // (which the subfolders' paths start from), else subDir below it, each missing
+  // level created. False when the folder is not available (the client stays where it
+  // was); a lost connection also stops the run. backTo: the folder LeaveFolder is to
+  // return to, empty for the entry's own folder.
+  bool EnterFolder(bool isSub, const QString& subDir, TRunCounters& counters, QString& backTo);
   // Back to backTo after a subfolder; a failure stops the run (bsBroken).
   bool LeaveFolder(const QString& backTo, TRunCounters& counters);
   // Lists the current remote folder before its files; a failure stops the run.
@@ -99,7 +100,9 @@ class TFtpDestination final {
   TBackupRun& m_run;
   std::unique_ptr<TExtFtp> m_client;
   TFtpFolderListing m_listing;
+  TFtpFolderListing* m_active = &m_listing;  // the listing that deletions and renames keep
   QString m_password;       // in memory for the run only, never written
   QString m_proxyPassword;
   QString m_baseDir;        // the FTP base folder
+  QString m_entryDir;       // the remote folder of the source folder in work (EnterDestFolder)
 };

@@ -136,6 +136,22 @@ TEST_F(KorvaneFtp, FirstRunUploadsEveryFileAndTheNextReplacesOnlyChangedOnesThro
   EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".kvpart")));
 }
 
+TEST_F(KorvaneFtp, ASelectedFolderBelowOneThatIsNotLandsInItsOwnPlace) {
+  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/a/b/c/z.txt"})
+    Modify(rel, rel);
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {});
+  WriteFile(task, QString::fromUtf8(ReadFile(task))
+                      .replace("Source=" + Path("src") + "\n",
+                               "Source=" + Path("src") + "\nIncludeDirs=1\nSubCount=1\nSubDir000=a/b\n")
+                      .toUtf8());
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  QStringList files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  EXPECT_EQ(files, (QStringList{"a/b/c/z.txt", "a/b/y.txt"}));
+}
+
 TEST_F(KorvaneFtp, GzipCopiesOverExplicitTlsWithAPinnedCertificate) {
   Modify("src/text.txt", QByteArray("line of text\n").repeated(5000));
   ASSERT_TRUE(QDir().mkpath(Path("certs")));

@@ -10,6 +10,7 @@ Prints "PORT <n>" when it listens. Options:
                       first listing (LIST, NLST, MLSD), "cwd" at the first CWD given
                       in a folder below the user's root
   --exit-after-drop   and the server ends with it, so that reconnecting fails
+  --anonymous         the anonymous user may write to the same folder (benchmarks)
 """
 import argparse
 import os
@@ -30,6 +31,7 @@ args.add_argument("--key")
 args.add_argument("--cmdlog")
 args.add_argument("--drop")
 args.add_argument("--exit-after-drop", action="store_true")
+args.add_argument("--anonymous", action="store_true")
 opts = args.parse_args()
 
 pending_drop = [opts.drop]
@@ -117,6 +119,8 @@ else:
 
 authorizer = DummyAuthorizer()
 authorizer.add_user("user", "secret", opts.root, perm="elradfmwMT")
+if opts.anonymous:
+    authorizer.add_anonymous(opts.root, perm="elradfmwMT")
 handler.authorizer = authorizer
 handler.timeout = 600
 server = FTPServer(("127.0.0.1", 0), handler)
