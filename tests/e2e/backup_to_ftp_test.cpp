@@ -152,6 +152,19 @@ TEST_F(KorvaneFtp, ASelectedFolderBelowOneThatIsNotLandsInItsOwnPlace) {
   EXPECT_EQ(files, (QStringList{"a/b/c/z.txt", "a/b/y.txt"}));
 }
 
+TEST_F(KorvaneFtp, ALinkedFolderThatIsNotFollowedIsRecordedOnTheServer) {
+  Modify("src/a.txt", "alpha");
+  Modify("elsewhere/b.txt", "beta");
+  ASSERT_TRUE(QFile::link(Path("elsewhere"), Path("src/linked")));
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  ASSERT_EQ(Korvane(FtpTask(server->port(), {"IgnoreJunctions=0"})), 0) << Log();
+  const QByteArray record = ReadFile(Served("linked.kvlink"));
+  EXPECT_TRUE(record.startsWith("\xEF\xBB\xBF# Junction\r\n")) << record.toStdString();
+  EXPECT_THAT(record.toStdString(), HasSubstr(Path("elsewhere").toStdString()));
+  EXPECT_FALSE(QFileInfo::exists(Served("linked")));
+}
+
 TEST_F(KorvaneFtp, GzipCopiesOverExplicitTlsWithAPinnedCertificate) {
   Modify("src/text.txt", QByteArray("line of text\n").repeated(5000));
   ASSERT_TRUE(QDir().mkpath(Path("certs")));
