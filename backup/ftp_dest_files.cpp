@@ -190,13 +190,10 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
     if (code == 0 && t.Verify) code = VerifyUpload(f);
     if (IsConnectionGone(code)) StopWhenServerGone(f);
     result = code == 0 ? kCopied : code;
-    if (code == 0 || (code & kFeSeverityMask) == kFeWarning) {
+    if (code == 0 || (code & kFeSeverityMask) == kFeWarning)
       PutInPlace(f, result);
-    } else if (m_client && m_client->Connected() && m_client->FtpFileExists(f.Target) &&
-               !m_client->DeleteFile(f.Target, true)) {
-      m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), f.Target),
-                                  Detail());
-    }
+    else
+      DiscardFailedUpload(f, code);
   } else {
     LogUpToDate(f);
   }
@@ -204,6 +201,18 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
   if (m_run.HandleCopyResult(result, call) == 1) return false;
   m_run.ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
   return true;
+}
+
+void TFtpDestination::DiscardFailedUpload(const TFileJob& f, std::uint32_t code) {
+  // The verbose log names the failure here; the shorter levels get it with the
+  // booking of the file.
+  m_run.Log().WriteErrorToLog(3, kGroup,
+                              FileErrorMessageOf(JoinPath(f.Call.ASubDir, f.Info.Name), f.Target, code),
+                              f.Call.Copy.ErrMsg, Detail());
+  if (m_client->Connected() && m_client->FtpFileExists(f.Target) &&
+      !m_client->DeleteFile(f.Target, true))
+    m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), f.Target),
+                                Detail());
 }
 
 void TFtpDestination::StopWhenServerGone(const TFileJob& f) {

@@ -78,6 +78,9 @@ class TFtpDestination final {
   bool EnterTaskFolder(QString& base);
   void NotAvailable(int Nr, const QString& failure, const QString& logDetail);
   bool SecureModeAvailable(TExtFtp& client);
+  // After a failed upload or verification: its error line, and the temporary remote
+  // file deleted.
+  void DiscardFailedUpload(const TFileJob& f, std::uint32_t code);
   // After an upload whose connection went: the error line, and the run stopped as
   // broken when the server cannot be reached again.
   void StopWhenServerGone(const TFileJob& f);

@@ -43,8 +43,10 @@ class KorvaneFtp : public KorvaneRun {
 
   // The server's certificate is made by the test that asks for TLS.
   std::unique_ptr<TFtpPeer> Server(const QString& tls = "none", const QString& drop = {},
-                                   bool exitAfterDrop = false, const TTestCertificates* certs = nullptr) {
+                                   bool exitAfterDrop = false, const TTestCertificates* certs = nullptr,
+                                   const QString& refuse = {}) {
     TFtpPeerOptions options;
+    options.refuse = refuse;
     options.root = Path("server");
     options.tls = tls;
     if (certs) {
@@ -260,6 +262,24 @@ TEST_F(KorvaneFtp, ADropDuringAnUploadIsRepairedByReconnecting) {
   ASSERT_TRUE(server->ok());
   ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
   EXPECT_TRUE(RunTool("cmp", {Path("src/big.bin"), Served("big.bin")}).ok());
+}
+
+TEST_F(KorvaneFtp, ARefusedUploadLeavesTheOldCopyAndTheSource) {
+  Modify("src/f.txt", "version 1");
+  {
+    auto server = Server();
+    ASSERT_TRUE(server->ok());
+    ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
+  }
+  Modify("src/f.txt", "version 2");
+  auto server = Server("none", {}, false, nullptr, "f.txt.tmp");
+  ASSERT_TRUE(server->ok());
+  // The source would go to the Trash after a copy.
+  EXPECT_EQ(Korvane(FtpTask(server->port(), {"DeleteFile=1"})), 4) << Log();
+  EXPECT_EQ(ReadFile(Served("f.txt")), "version 1");
+  EXPECT_EQ(ReadFile(Path("src/f.txt")), "version 2");
+  EXPECT_FALSE(QFileInfo::exists(Served("f.txt.tmp")));
+  EXPECT_THAT(Log(), HasSubstr("*** Error - Could not write to FTP: \"f.txt.tmp\""));
 }
 
 TEST_F(KorvaneFtp, ALastingDropEndsTheRunAsBroken) {

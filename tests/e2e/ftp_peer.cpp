@@ -30,6 +30,7 @@ TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
   if (!options.cert.isEmpty()) args << u"--cert"_qs << options.cert << u"--key"_qs << options.key;
   if (!options.drop.isEmpty()) args << u"--drop"_qs << options.drop;
   if (options.exitAfterDrop) args << u"--exit-after-drop"_qs;
+  if (!options.refuse.isEmpty()) args << u"--refuse"_qs << options.refuse;
   m_server = std::make_unique<TPythonServer>(args, workFolder);
 }
 

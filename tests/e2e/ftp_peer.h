@@ -18,6 +18,7 @@ struct TFtpPeerOptions {
   QString key;
   QString drop;  // "", "retr" or "stor"
   bool exitAfterDrop = false;
+  QString refuse;  // a file name whose uploads the server refuses
 };
 
 class TFtpPeer final {

@@ -11,6 +11,7 @@ Prints "PORT <n>" when it listens. Options:
                       in a folder below the user's root
   --exit-after-drop   and the server ends with it, so that reconnecting fails
   --anonymous         the anonymous user may write to the same folder (benchmarks)
+  --refuse NAME       every STOR of a file named NAME is answered 550
 """
 import argparse
 import os
@@ -32,6 +33,7 @@ args.add_argument("--cmdlog")
 args.add_argument("--drop")
 args.add_argument("--exit-after-drop", action="store_true")
 args.add_argument("--anonymous", action="store_true")
+args.add_argument("--refuse")
 opts = args.parse_args()
 
 pending_drop = [opts.drop]
@@ -90,6 +92,9 @@ def make_handler(base):
                 self.close()
                 if opts.exit_after_drop:
                     os._exit(0)
+                return
+            if cmd == "STOR" and opts.refuse and os.path.basename(arg or "") == opts.refuse:
+                self.respond("550 Refused by the test.")
                 return
             return super().pre_process_command(line, cmd, arg)
 
