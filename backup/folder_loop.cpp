@@ -2,6 +2,7 @@
 // Third phase of a run: each source folder in list order is located, gets its
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).
+#include "backup/ftp_destination.h"
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
 #include "backup/selection_text.h"
@@ -150,7 +151,10 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     ExtGetDirTimestamps(resolved, true, dirTimes);
   }
   if (Ui().Stopped()) return false;
-  CreateDirWithLog(dest, QStringLiteral("B"), true);
+  if (!m_ftp)
+    CreateDirWithLog(dest, QStringLiteral("B"), true);
+  else if (!m_ftp->EnterDestFolder(dest))
+    return true;
 
   const QString dataBackup = QStringLiteral("  ->  ") + Tr("Data backup");
   AddToMail(dataBackup);
@@ -179,7 +183,10 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
   Log().WriteToLog(1, status);
 
-  if (!IsRootDir(dest)) FinishDestFolder(dest, resolved, dirAttr, dirTimes);
+  if (m_ftp)
+    m_ftp->FinishDestFolder(dest);
+  else if (!IsRootDir(dest))
+    FinishDestFolder(dest, resolved, dirAttr, dirTimes);
 
   if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
       ExtIsEmptyDir(resolved)) {
@@ -236,6 +243,10 @@ void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, 
     return;
   }
   if (t.UseArch && std::floor(QtToDateTime(StartTime)) <= std::floor(LastTimestamp)) return;
+  if (m_ftp) {
+    m_ftp->ClearDestFolder(dest);
+    return;
+  }
   if (!ExtDirectoryExists(dest, false)) return;
   Ui().UpdatePrompt(TSourceSelection::ssDir, Tr("is being deleted"), dest, 0);
   int deleted = 0;

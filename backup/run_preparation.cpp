@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include "backup/ftp_destination.h"
 #include "backup/backup_log.h"
 #include "backup/backup_run.h"
 #include "backup/task_paths.h"
@@ -64,6 +65,8 @@ void TBackupRun::ReleaseRun() {
   if (m_lockCreated) ReleaseLockFile();
   m_lockCreated = false;
   Encryption.reset();
+  if (m_ftp) m_ftp->Release();
+  m_ftp.reset();
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
   m_inhibitor = -1;
   // The archive store is checkpointed and closed, so that no -wal or -shm file stays.
