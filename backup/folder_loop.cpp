@@ -4,7 +4,9 @@
 // finished (counts, status line, empty folders, folder attributes and times).
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/dest_sync.h"
 #include "foundation/destinations.h"
+#include "foundation/drives.h"
 #include "foundation/file_error.h"
 #include "foundation/file_info.h"
 #include "foundation/long_path.h"
@@ -87,11 +89,6 @@ void TBackupRun::RunFolderLoop() {
     AddToMail(line);
     return;
   }
-  if (SyncFlag) {
-    SyncWarning = true;
-    Log().WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
-                      Tr("not available"));
-  }
   m_lastDestDir.clear();
   for (size_t i = 0; i < t.Dirs.size(); ++i) {
     Ui().ProcessMessages();
@@ -112,6 +109,9 @@ void TBackupRun::RunFolderLoop() {
       break;
     }
     const bool skipped = error == kErrorSkipped;
+    // A folder of a disk the system table lists but that is not mounted would show
+    // the empty folder beneath: not available, so that nothing of its backup goes.
+    if (error == 0 && AwaitsAbsentMount(resolved)) error = static_cast<int>(kErrorPathNotFound);
     if (error == 0) {
       std::uint32_t access = 0;
       if (!ExtCheckDirAccess(resolved, access)) {
@@ -168,6 +168,10 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   Log().LogTime = true;
 
   if (t.ClearDest) ClearDestination(dest, resolved, number - 1);
+  const bool syncHere = SyncFlag && !t.ClearDest && !t.BuFtp;
+  TDestSync sync(*this, {[this](const QString& line) { AddToMail(line); }, Prompting,
+                         Encryption != nullptr});
+  if (syncHere && t.SyncBefore && !sync.SyncFolderLocal(entry, resolved, dest)) SyncWarning = true;
 
   std::uint32_t dirAttr = kFileAttributeDirectory;
   TFileTimestamps dirTimes;
@@ -206,6 +210,9 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   Log().WriteToLog(1, status);
 
   if (!IsRootDir(dest)) FinishDestFolder(dest, resolved, dirAttr, dirTimes);
+  if (syncHere && !t.SyncBefore && BuStatus == TBuStatus::bsOK &&
+      !sync.SyncFolderLocal(entry, resolved, dest))
+    SyncWarning = true;
 
   if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
       ExtIsEmptyDir(resolved)) {
@@ -219,7 +226,9 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                                  QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
                              static_cast<int>(removed));
   }
-  return BuStatus == TBuStatus::bsOK;
+  if (BuStatus != TBuStatus::bsOK) return false;
+  if (t.BakFiles && !t.BuFtp) sync.DeleteOldSecurityFolders(DatedSecurityRoot(BaseDir, dest));
+  return true;
 }
 
 void TBackupRun::WarnSourceLimits() {
