@@ -288,12 +288,13 @@ void TDestSync::ShowDeleted(int examined, const TExtensionList& entry) {
         static_cast<int>(std::min<std::int64_t>(100, examined * 100LL / entry.SyncCount)));
 }
 
-bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict&) {
+bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {
   const TBackupTask& t = m_run.Task();
   TTaskLog& log = m_run.Log();
   const QString path = JoinPath(pass.DestDir, dest.Name);
   const QString indent = RemovalIndent(log);
   const int level = log.CurrentLogMode() >= 3 ? 3 : 2;
+  DeleteBackupCopiesOf(pass, dest.Name.chopped(v.Ext.size()), v.Ext);
   if (t.UseRecycler) {
     const int code = MoveToTrash(path);
     if (code != 0 && code != 2) {
@@ -310,6 +311,54 @@ bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyn
   ++pass.Deleted;
   ++m_run.Counters().DeletedFiles;
   return true;
+}
+
+void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext) {
+  const TBackupTask& t = m_run.Task();
+  const TSecSettings& sec = t.BakSec;
+  if (!t.BakFiles || sec.DirMode == TSecDirMode::sdNone) return;
+  const QString k = sec.DirPrefix + sec.DirSuffix;
+  const QString& base = m_run.BaseDir;
+  const QString rel = MakeRelativePath(base, pass.DestDir);
+  const qsizetype slash = rel.indexOf(u'/');
+  const QString first = slash < 0 ? rel : rel.left(slash);
+  const QString rest = slash < 0 ? QString() : rel.mid(slash + 1);
+  // The folders that may hold security copies, and the path of the file's folder in them.
+  QStringList folders;
+  QString inside;
+  switch (sec.DirMode) {
+    case TSecDirMode::sdSubDir: folders << JoinPath(pass.DestDir, k); break;
+    case TSecDirMode::sdSepDir:
+      folders << JoinPath(pass.DestRoot, k);
+      inside = pass.DestSub;
+      break;
+    case TSecDirMode::sdRootDir:
+      folders << JoinPath(base, k);
+      inside = rel;
+      break;
+    default: {
+      const QString top = JoinPath(base, first);
+      inside = rest;
+      if (sec.DirMode == TSecDirMode::sdRootDrive) {
+        folders << JoinPath(top, k);
+        break;
+      }
+      QList<TSyncEntry> dated;
+      ReadSyncListing(top, dated);
+      for (const TSyncEntry& e : dated)
+        if (e.IsDir && !e.IsLink && MatchesFileMask(k + QStringLiteral("-????" "-??" "-??"), e.Name))
+          folders << JoinPath(top, e.Name);
+    }
+  }
+  const QString mask = InsertSuffix(name, u'.' + BakSuffixMask(sec.FileSuffix)) + ext;
+  for (const QString& folder : folders) {
+    const QString dir = inside.isEmpty() ? folder : JoinPath(folder, inside);
+    QList<TSyncEntry> copies;
+    ReadSyncListing(dir, copies);
+    for (const TSyncEntry& c : copies)
+      if (!c.IsDir && MatchesFileMask(mask, c.Name))
+        m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name));
+  }
 }
 
 QString TDestSync::SyncCopyFolder(const QString& destRoot, const QString& destDir,

@@ -73,6 +73,9 @@ class TDestSync final {
   bool RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   bool KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   void RemoveEmptiedFolder(TFolderPass& pass);
+  // Deletes the backup security copies of the destination file name + ext, where
+  // the task keeps them in security folders.
+  void DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext);
   // The folder that takes synchronisation copies of the folder destSub.
   QString SyncCopyFolder(const QString& destRoot, const QString& destDir,
                          const QString& destSub) const;

@@ -164,6 +164,43 @@ TEST_F(KorvaneSync, TheTrashListsRemovedItemsUnderTheirPaths) {
   }
 }
 
+TEST_F(KorvaneSync, BackupSecurityCopiesGoWithTheirFile) {
+  WriteFile(Path("src/a.txt"), "a1");
+  WriteFile(Path("src/b.txt"), "b");
+  const QString task = SyncTask({"BakFiles=1", "BakSecMode=1", "BakSuffix=bak"});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  WriteFile(Path("src/a.txt"), "a2");
+  const QDateTime later = QDateTime::currentDateTime().addSecs(30);
+  QFile touched(Path("src/a.txt"));
+  ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(touched.setFileTime(later, QFileDevice::FileModificationTime));
+  touched.close();
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  ASSERT_EQ(TreeOf(Path("dest")), (QStringList{"a.txt", "b.txt", "~bak/", "~bak/a.bak.txt"}));
+  ASSERT_TRUE(QFile::remove(Path("src/a.txt")));
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  EXPECT_EQ(TreeOf(Path("dest")), (QStringList{"b.txt", "~bak/"}));
+}
+
+TEST_F(KorvaneSync, WhatTheTrashRefusesStaysWithAnErrorLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  ASSERT_TRUE(QDir().mkpath(Path("vol")));
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("vol")).constData(), "tmpfs", 0, "size=4m"), 0);
+  WriteFile(Path("src/a.txt"), "a");
+  WriteFile(Path("src/b.txt"), "b");
+  const QString task = SyncTask({"UseRecycler=1"}, "vol/dest");
+  const int first = Korvane(task);
+  // The volume's trash cannot be made: a file stands in its place.
+  WriteFile(Path("vol/.Trash-0"), "not a folder");
+  QFile::remove(Path("src/b.txt"));
+  Korvane(task);
+  const QStringList tree = TreeOf(Path("vol/dest"));
+  ::umount2(QFile::encodeName(Path("vol")).constData(), MNT_DETACH);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(tree, (QStringList{"a.txt", "b.txt"}));
+  EXPECT_THAT(Log(), HasSubstr("Error deleting file: \"" + Path("vol/dest/b.txt").toStdString()));
+}
+
 // ---- What is never deleted ----
 
 TEST_F(KorvaneSync, AnEmptySourceKeepsItsBackup) {
