@@ -9,6 +9,7 @@
 #include "backup/sync_listing.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
+#include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
@@ -112,7 +113,7 @@ bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
   TTaskLog& log = m_run.Log();
   IRunUi& ui = m_run.Ui();
   m_destRoot = dest;
-  if (!QDir(source).exists()) {
+  if (!ExtDirectoryExists(source, true)) {
     const QString text = Tr("Synchronize") + QStringLiteral(" - ") +
                          SafeFormat(DirErrorMessage(kErrorPathNotFound), source);
     if (m_hooks.mayPrompt && !m_run.Task().SkipDir) ui.ShowProgressError(text);
@@ -425,7 +426,8 @@ bool TDestSync::KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int 
       JoinPath(folder, t.SyncSec.DirPrefix + dest.Name +
                            ExpandSyncDirSuffix(t.SyncSec.DirSuffix, dest.Info.DateTime));
   int removed = 0;
-  if (QFileInfo::exists(newName)) m_run.FileOps().DeleteDestTree(newName, QString(), removed, false, true, true, kGroup);
+  if (ExtFileExists(newName, false) || ExtDirectoryExists(newName, false))
+    m_run.FileOps().DeleteDestTree(newName, QString(), removed, false, true, true, kGroup);
   int errors = 0;
   int warnings = 0;
   if (m_run.FileOps().FileRename(oldName, newName, errors, warnings) > 0) {
@@ -481,11 +483,12 @@ bool TDestSync::RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, in
 
 void TDestSync::RemoveEmptiedFolder(TFolderPass& pass) {
   if (pass.DestSub.isEmpty() || pass.Subfolders > 0 || pass.FilesRemoved < pass.FilesSeen ||
-      !m_run.Task().EmptyDirs || !QDir(pass.DestDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      !m_run.Task().EmptyDirs || !ExtIsEmptyDir(pass.DestDir))
     return;
-  if (!QDir().rmdir(pass.DestDir)) {
+  if (const std::uint32_t code = ExtRemoveDir(pass.DestDir, true)) {
     m_run.Log().WriteErrorToLog(2, kGroup,
-                                SafeFormat(Tr("Error deleting directory: \"%s\""), pass.DestDir));
+                                SafeFormat(Tr("Error deleting directory: \"%s\""), pass.DestDir),
+                                static_cast<int>(code));
     pass.Ok = false;
     return;
   }

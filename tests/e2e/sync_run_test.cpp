@@ -164,6 +164,17 @@ TEST_F(KorvaneSync, TheTrashListsRemovedItemsUnderTheirPaths) {
   }
 }
 
+TEST_F(KorvaneSync, EmptiedFoldersGoWithEmptyDirs) {
+  WriteFile(Path("src/a.txt"), "a");
+  WriteFile(Path("src/sub/b.txt"), "b");
+  WriteFile(Path("src/keep/c.txt"), "c");
+  const QString task = SyncTask({"EmptyDirs=1"});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  ASSERT_TRUE(QFile::remove(Path("src/sub/b.txt")));
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  EXPECT_EQ(TreeOf(Path("dest")), (QStringList{"a.txt", "keep/", "keep/c.txt"}));
+}
+
 TEST_F(KorvaneSync, BackupSecurityCopiesGoWithTheirFile) {
   WriteFile(Path("src/a.txt"), "a1");
   WriteFile(Path("src/b.txt"), "b");
