@@ -153,6 +153,17 @@ bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
   return ok;
 }
 
+bool TDestSync::MaySync(std::size_t index, const QString& dest) {
+  if (!SharesDestFolder(m_run.Task(), index)) return true;
+  const QString line =
+      QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(" - ") +
+      SafeFormat(Tr("Another source folder is backed up into \"%s\": nothing was deleted there"),
+                 dest);
+  m_hooks.addToMail(line);
+  m_run.Log().WriteToLog(line);
+  return false;
+}
+
 void TDestSync::CountSyncFiles(const QString& destRoot, TExtensionList& entry,
                                const QString& destSub) {
   const TBackupTask& t = m_run.Task();

@@ -49,6 +49,11 @@ class TDestSync final {
   // error occurred.
   bool SyncFolderLocal(TExtensionList& entry, const QString& source, const QString& dest);
 
+  // False, with a warning line, when the source folder at index shares its
+  // destination folder dest with another source folder (SharesDestFolder): nothing
+  // there may then be synchronised.
+  bool MaySync(std::size_t index, const QString& dest);
+
   // Adds the destination files below destRoot/destSub that the synchronisation
   // examines to entry.SyncCount.
   void CountSyncFiles(const QString& destRoot, TExtensionList& entry, const QString& destSub);

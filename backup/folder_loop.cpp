@@ -168,9 +168,13 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   Log().LogTime = true;
 
   if (t.ClearDest) ClearDestination(dest, resolved, number - 1);
-  const bool syncHere = SyncFlag && !t.ClearDest && !t.BuFtp;
   TDestSync sync(*this, {[this](const QString& line) { AddToMail(line); }, Prompting,
                          Encryption != nullptr});
+  bool syncHere = SyncFlag && !t.ClearDest && !t.BuFtp;
+  if (syncHere && !sync.MaySync(static_cast<std::size_t>(number - 1), dest)) {
+    syncHere = false;
+    SyncWarning = true;
+  }
   if (syncHere && t.SyncBefore && !sync.SyncFolderLocal(entry, resolved, dest)) SyncWarning = true;
 
   std::uint32_t dirAttr = kFileAttributeDirectory;

@@ -210,3 +210,14 @@ TSyncVerdict DecideSyncEntry(const TSyncEntry& dest, const TSyncSources& sources
     return DecideFolder(dest, sources, folder, task, entry, defaults);
   return DecideFile(dest, sources, folder, task, entry, select, defaults);
 }
+
+bool SharesDestFolder(const TBackupTask& task, std::size_t index) {
+  if (task.DestMode != 2 && task.DestMode != 3) return false;
+  const QString name = GetLastDirName(task.Dirs[index]->SPath);
+  for (std::size_t i = 0; i < task.Dirs.size(); ++i) {
+    const TExtensionList& other = *task.Dirs[i];
+    if (i == index || !other.Selected) continue;
+    if (task.DestMode == 2 || GetLastDirName(other.SPath) == name) return true;
+  }
+  return false;
+}

@@ -121,3 +121,9 @@ QString SyncBackupExt(const QString& destName, const TBackupTask& task);
 // True when a destination folder name is that of a security folder of the task.
 bool IsSecurityFolderName(const QString& name, const TBackupTask& task,
                           const TKvSecCopySettings& defaults = ProgramSecCopySettings());
+
+// True when another selected source folder of the task is backed up into the same
+// destination folder as the source folder at index (all into one folder, or two
+// folders of the same name in the layout by last folder name): a synchronisation of
+// either would take the other's copies for orphans.
+bool SharesDestFolder(const TBackupTask& task, std::size_t index);

@@ -215,4 +215,29 @@ TEST(SyncDecision, IncludedFoldersPassTheirSelectionDown) {
   EXPECT_TRUE(o.OrphanIfLeaf);
 }
 
+TEST(SyncDecision, SourcesSharingADestinationFolderAreFound) {
+  const struct {
+    int destMode;
+    std::vector<const char*> sources;  // a leading "-" marks a folder not selected
+    bool shares;
+  } cases[] = {
+      {3, {"/a/x", "/b/x"}, true},
+      {3, {"/a/x", "/b/y"}, false},
+      {3, {"/a/x", "-/b/x"}, false},
+      {2, {"/a/x", "/b/y"}, true},
+      {1, {"/a/x", "/b/x"}, false},
+  };
+  for (const auto& c : cases) {
+    TBackupTask task(45000);
+    task.DestMode = c.destMode;
+    for (const char* s : c.sources) {
+      auto entry = std::make_unique<TExtensionList>(NewEntry());
+      entry->Selected = s[0] != '-';
+      entry->SPath = QString::fromLatin1(s[0] == '-' ? s + 1 : s);
+      task.Dirs.push_back(std::move(entry));
+    }
+    EXPECT_EQ(SharesDestFolder(task, 0), c.shares) << c.destMode << " " << c.sources[1];
+  }
+}
+
 }  // namespace
