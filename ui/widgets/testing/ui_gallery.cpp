@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ui/widgets/account_dialog.h"
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/lamp.h"
+#include "ui/widgets/logon_dialog.h"
 #include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/float_edit.h"
 #include "ui/widgets/num_up_down.h"
@@ -227,7 +229,25 @@ std::unique_ptr<QWidget> ProgressBars() {
   return w;
 }
 
+void RegisterAccounts(TGallery& g) {
+  const QString ui = QStringLiteral("ui");
+  g.add(ui, QStringLiteral("logon"), [] {
+    auto d = std::make_unique<TLogonDialog>();
+    d->prepare(QStringLiteral("Run as ..."),
+               QStringLiteral("The update must be installed by a user with administrator rights."), true,
+               QStringLiteral("admin"));
+    return d;
+  });
+  g.add(ui, QStringLiteral("account-confirm"), [] {
+    auto d = std::make_unique<TAccountDialog>();
+    d->prepare(QStringLiteral("Backup task"), QStringLiteral("Account for the network share //nas/backup:"),
+               QStringLiteral("backup"), QStringLiteral("secret"), true, true, 0);
+    return d;
+  });
+}
+
 void RegisterUiGallery(TGallery& gallery) {
+  RegisterAccounts(gallery);
   gallery.add(QStringLiteral("ui"), QStringLiteral("progress-bars"), ProgressBars);
   gallery.add(QStringLiteral("ui"), QStringLiteral("history-fields"), HistoryFields);
   gallery.add(QStringLiteral("ui"), QStringLiteral("number-fields"), NumberFields);
