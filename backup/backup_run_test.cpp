@@ -29,7 +29,13 @@ class TRecordingUi final : public TQuietRunUi {
     ++PasswordPrompts;
     return false;
   }
+  int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
+                 const QString& status2, quint32 colour, int wait) override {
+    Statuses << status1;
+    return TQuietRunUi::ShowStatus(mode, hint, status1, status2, colour, wait);
+  }
   QStringList Titles;
+  QStringList Statuses;
   int PasswordPrompts = 0;
 };
 
@@ -288,6 +294,22 @@ TEST_F(BackupRunTest, MissingSourceFolderAndUnavailableDestination) {
   EXPECT_EQ(run.ExitCode(), 2);
   EXPECT_TRUE(m_steps.isEmpty());
   EXPECT_THAT(LogText().toStdString(), HasSubstr("not available for backup!"));
+}
+
+TEST_F(BackupRunTest, SynchronisationDeletionsAreCountedInTheStatus) {
+  for (const char* file : {"src/a/keep.txt", "dest/keep.txt", "dest/gone.txt"}) {
+    QFile f(m_root + "/" + file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString task = WriteTask(
+      "sync.buj", {"Destination=" + m_root + "/dest", "DestMode=2", "SyncMode=1"}, {m_root + "/src/a"});
+  TBackupRun run(Services());
+  EXPECT_EQ(Run(run, task, 0, TInteraction::iaPrompt), TBuResult::brOK);
+  EXPECT_TRUE(QFile::exists(m_root + "/dest/keep.txt"));
+  EXPECT_FALSE(QFile::exists(m_root + "/dest/gone.txt"));
+  ASSERT_FALSE(m_ui.Statuses.isEmpty());
+  EXPECT_THAT(m_ui.Statuses.last().toStdString(), HasSubstr("(1 file deleted)"));
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("Synchronization: 1 file deleted"));
 }
 
 TEST_F(BackupRunTest, NestedSourceOfANewBackupIsNotEmptied) {

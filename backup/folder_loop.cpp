@@ -5,8 +5,10 @@
 #include "backup/ftp_destination.h"
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/dest_sync.h"
 #include "backup/selection_text.h"
 #include "foundation/destinations.h"
+#include "foundation/drives.h"
 #include "foundation/file_error.h"
 #include "foundation/file_info.h"
 #include "foundation/long_path.h"
@@ -62,7 +64,8 @@ void TBackupRun::RunFolderLoop() {
     AddToMail(line);
     return;
   }
-  if (SyncFlag) {
+  if (SyncFlag && t.BuFtp) {
+    // Synchronising a server is not built yet: say so, and keep every remote file.
     SyncWarning = true;
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
                       Tr("not available"));
@@ -87,6 +90,9 @@ void TBackupRun::RunFolderLoop() {
       break;
     }
     const bool skipped = error == kErrorSkipped;
+    // A folder of a disk the system table lists but that is not mounted would show
+    // the empty folder beneath: not available, so that nothing of its backup goes.
+    if (error == 0 && AwaitsAbsentMount(resolved)) error = static_cast<int>(kErrorPathNotFound);
     if (error == 0) {
       std::uint32_t access = 0;
       if (!ExtCheckDirAccess(resolved, access)) {
@@ -143,6 +149,14 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   Log().LogTime = true;
 
   if (t.ClearDest) ClearDestination(dest, resolved, number - 1);
+  TDestSync sync(*this, {[this](const QString& line) { AddToMail(line); }, Prompting,
+                         Encryption != nullptr});
+  bool syncHere = SyncFlag && !t.ClearDest && !t.BuFtp;
+  if (syncHere && !sync.MaySync(static_cast<std::size_t>(number - 1), dest)) {
+    syncHere = false;
+    SyncWarning = true;
+  }
+  if (syncHere && t.SyncBefore && !sync.SyncFolderLocal(entry, resolved, dest)) SyncWarning = true;
 
   std::uint32_t dirAttr = kFileAttributeDirectory;
   TFileTimestamps dirTimes;
@@ -187,6 +201,9 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     m_ftp->FinishDestFolder(dest);
   else if (!IsRootDir(dest))
     FinishDestFolder(dest, resolved, dirAttr, dirTimes);
+  if (syncHere && !t.SyncBefore && BuStatus == TBuStatus::bsOK &&
+      !sync.SyncFolderLocal(entry, resolved, dest))
+    SyncWarning = true;
 
   if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
       ExtIsEmptyDir(resolved)) {
@@ -200,7 +217,9 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                                  QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
                              static_cast<int>(removed));
   }
-  return BuStatus == TBuStatus::bsOK;
+  if (BuStatus != TBuStatus::bsOK) return false;
+  if (t.BakFiles && !t.BuFtp) sync.DeleteOldSecurityFolders(DatedSecurityRoot(BaseDir, dest));
+  return true;
 }
 
 void TBackupRun::WarnSourceLimits() {

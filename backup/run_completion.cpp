@@ -172,7 +172,10 @@ int TBackupRun::ShowRunOutcome(int Nr) {
     else
       ReportFailedRunEvent(text);
   } else if (FailureText.isEmpty() && Counters().Warnings == 0 && Counters().Errors == 0) {
-    code = ShowRunStatus(TResultStatus::psOK, kColourClean, true, status2, CopyProgressText());
+    QString first = CopyProgressText();
+    if (SyncFlag && Counters().DeletedFiles > 0)
+      first += QStringLiteral(" (") + DeletedText(Counters().DeletedFiles) + u')';
+    code = ShowRunStatus(TResultStatus::psOK, kColourClean, true, status2, first);
     StatusText = Tr("OK");
     m_runSucceeded = true;
   } else if (FailureText.isEmpty()) {

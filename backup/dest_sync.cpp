@@ -1,0 +1,546 @@
+#include "backup/dest_sync.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+
+#include "backup/backup_run.h"
+#include "backup/selection_rules.h"
+#include "backup/sync_listing.h"
+#include "foundation/destinations.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "platform/file_attributes.h"
+#include "platform/trash.h"
+#include "platform/volume_system.h"
+
+namespace {
+
+const QString kGroup = QStringLiteral("S");
+const QString kIndent = QStringLiteral("      ");
+
+QString DeletedCountText(int n) {
+  if (n == 0) return Tr("No files deleted");
+  if (n == 1) return Tr("1 file deleted");
+  return SafeFormat(Tr("%u files deleted"), n);
+}
+
+// The log level and indent of a removal line: level 3 with the indent mark, else
+// level 2 with blanks.
+QString RemovalIndent(const TTaskLog& log) { return IndentMark(log.CurrentLogMode()); }
+
+bool IsMountPoint(const QString& folder) {
+  const QString real = QDir(folder).canonicalPath();
+  for (const TMountEntry& mount : DefaultVolumeSystem().Mounts())
+    if (mount.mountPoint == real) return true;
+  return false;
+}
+
+// Files of a destination tree (links counted as files, never followed).
+int CountTreeFiles(const QString& folder) {
+  QList<TSyncEntry> entries;
+  ReadSyncListing(folder, entries);
+  int n = 0;
+  for (const TSyncEntry& e : entries)
+    n += e.IsDir && !e.IsLink ? CountTreeFiles(JoinPath(folder, e.Name)) : 1;
+  return n;
+}
+
+// The trash is used for folders only on local file systems outside the FAT family,
+// where the desktop's trash can take them whole.
+bool FolderTrashWorks(const QString& folder) {
+  switch (GetFileSystemType(folder)) {
+    case TFileSystem::fsFat:
+    case TFileSystem::fsExtFat:
+    case TFileSystem::fsRemote:
+    case TFileSystem::fsNotAvail: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+// One destination folder in work and what its passes share.
+struct TDestSync::TFolderPass {
+  const QString& SrcRoot;
+  const QString& DestRoot;
+  TExtensionList& Entry;
+  int& Examined;
+  int& Deleted;
+  bool DeleteAll;
+  bool Selected;
+  QString SrcSub, DestSub, SrcDir, DestDir;
+  QList<TSyncEntry> Dest{};
+  std::unique_ptr<TSyncSources> Sources{};
+  TSyncFolder Folder{};
+  bool Ok = true;
+  int Subfolders = 0;     // folders that remain
+  int FilesSeen = 0;      // files examined in this folder
+  int FilesRemoved = 0;   // of them removed
+};
+
+TDestSync::TDestSync(TBackupRun& run, TDestSyncHooks hooks)
+    : m_run(run),
+      m_hooks(std::move(hooks)),
+      m_selector(run.Task().CmdTmPeriod, run.Task().LastBackupTime,
+                 std::floor(QtToDateTime(run.Now()))) {}
+
+QString DatedSecurityRoot(const QString& baseDir, const QString& dest) {
+  const QString rel = MakeRelativePath(baseDir, dest);
+  const qsizetype slash = rel.indexOf(u'/');
+  return JoinPath(baseDir, slash < 0 ? rel : rel.left(slash));
+}
+
+QString TDestSync::RelToRoot(const QString& path) const {
+  return MakeRelativePath(m_destRoot, path);
+}
+
+bool TDestSync::SelectsFile(const TExtensionList& entry, const QString& name,
+                            const TFileInfo* info) const {
+  QString type;
+  if (!ExtensionMatches(name, entry, type)) return false;
+  if (!entry.FFilter || !entry.FFilter->MatchesFilter(name)) return false;
+  if (!info) return true;
+  return m_selector.FileInfoMatches(*info, entry);
+}
+
+bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
+                                const QString& dest) {
+  TTaskLog& log = m_run.Log();
+  IRunUi& ui = m_run.Ui();
+  m_destRoot = dest;
+  if (!ExtDirectoryExists(source, true)) {
+    const QString text = Tr("Synchronize") + QStringLiteral(" - ") +
+                         SafeFormat(DirErrorMessage(kErrorPathNotFound), source);
+    if (m_hooks.mayPrompt && !m_run.Task().SkipDir) ui.ShowProgressError(text);
+    m_hooks.addToMail(QStringLiteral("  *** ") + text);
+    log.WriteErrorToLog(1, kGroup, text, static_cast<int>(kErrorPathNotFound));
+    ++m_run.Counters().Errors;
+    return false;
+  }
+  const QString line = QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") + dest;
+  m_hooks.addToMail(line);
+  log.WriteToLog(line);
+  ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being synchronized"), dest, 0);
+  ui.SetStepProgress(0);
+  ui.SetPauseEnabled(false);
+  if (entry.SyncCount == 0) {
+    ui.WriteStatus(2, Tr("Found: ") + FileCountStr(0, false));
+    CountSyncFiles(dest, entry, QString());
+  }
+  ui.SetActionHint(Tr("is being synchronized") + QStringLiteral(" (") +
+                   FileCountStr(entry.SyncCount, false) + u')');
+  int examined = 0;
+  int deleted = 0;
+  const bool ok =
+      SyncDirectory(source, dest, entry, examined, deleted, false, false, QString(), QString());
+  entry.SyncCount = static_cast<std::uint32_t>(examined);
+  const QString status = QStringLiteral("    => ") + Tr("Status: ") + DeletedCountText(deleted);
+  m_hooks.addToMail(status);
+  log.WriteToLog(status);
+  if (!ok) {
+    const QString warning =
+        QStringLiteral("  *** ") + Tr("Warning: There were errors during synchronization!");
+    m_hooks.addToMail(warning);
+    log.WriteToLog(warning);
+  }
+  ui.SetStepProgress(0);
+  ui.SetPauseEnabled(true);
+  return ok;
+}
+
+bool TDestSync::MaySync(std::size_t index, const QString& dest) {
+  if (!SharesDestFolder(m_run.Task(), index)) return true;
+  const QString line =
+      QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(" - ") +
+      SafeFormat(Tr("Another source folder is backed up into \"%s\": nothing was deleted there"),
+                 dest);
+  m_hooks.addToMail(line);
+  m_run.Log().WriteToLog(line);
+  return false;
+}
+
+void TDestSync::CountSyncFiles(const QString& destRoot, TExtensionList& entry,
+                               const QString& destSub) {
+  const TBackupTask& t = m_run.Task();
+  IRunUi& ui = m_run.Ui();
+  const QString dir = destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub);
+  QList<TSyncEntry> entries;
+  if (ReadSyncListing(dir, entries) != 0) return;
+  for (const TSyncEntry& e : entries) {
+    if (ui.Stopped()) return;
+    if (!e.IsDir || e.IsLink) continue;
+    const bool listed = entry.SubDirList.Contains(JoinPath(dir, e.Name));
+    if (t.SyncMode < 2 || listed == entry.IncludeDirs)
+      CountSyncFiles(destRoot, entry, JoinPath(destSub, e.Name));
+  }
+  for (const TSyncEntry& e : entries) {
+    if ((e.IsDir && !e.IsLink) || IsSkippedFile(true, e.Name)) continue;
+    if (t.SyncMode < 2 ||
+        SelectsFile(entry, e.Name.chopped(SyncBackupExt(e.Name, t).size()), nullptr))
+      ++entry.SyncCount;
+  }
+  ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being synchronized"),
+                  dir + QStringLiteral(" - ") + Tr("Found: ") +
+                      FileCountStr(entry.SyncCount, false),
+                  0);
+}
+
+bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
+                              TExtensionList& entry, int& examined, int& deleted, bool deleteAll,
+                              bool selected, const QString& srcSub, const QString& destSub) {
+  TTaskLog& log = m_run.Log();
+  TFolderPass pass{srcRoot, destRoot, entry, examined, deleted, deleteAll, selected, srcSub,
+                   destSub, srcSub.isEmpty() ? srcRoot : JoinPath(srcRoot, srcSub),
+                   destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub)};
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), pass.DestDir));
+  QList<TSyncEntry> sources;
+  if (!deleteAll) {
+    if (const std::uint32_t code = ReadSyncListing(pass.SrcDir, sources)) {
+      // What the source holds is not known: nothing of this folder may go.
+      log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.SrcDir,
+                          static_cast<int>(code));
+      return false;
+    }
+  }
+  if (const std::uint32_t code = ReadSyncListing(pass.DestDir, pass.Dest)) {
+    log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.DestDir,
+                        static_cast<int>(code));
+    return false;
+  }
+  if (destSub.isEmpty() && sources.isEmpty() && !pass.Dest.isEmpty()) {
+    log.WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(" - ") +
+                   SafeFormat(Tr("The source folder \"%s\" is empty: nothing was deleted at the destination"),
+                              pass.SrcDir));
+    return false;
+  }
+  pass.Sources = std::make_unique<TSyncSources>(sources, m_run.Task(), m_hooks.encrypted);
+  bool systemNames = false;
+  for (const TSyncEntry& e : pass.Dest)
+    systemNames |= e.Name == QLatin1String("lost+found") || e.Name.startsWith(QLatin1String(".Trash"));
+  pass.Folder = {pass.SrcDir, destSub.isEmpty(), selected, deleteAll,
+                 systemNames && IsMountPoint(pass.DestDir)};
+  const bool subfoldersOk = SyncSubfolders(pass);
+  if (subfoldersOk && !m_run.Ui().Stopped() && (destSub.isEmpty() || selected)) SyncFiles(pass);
+  RemoveEmptiedFolder(pass);
+  return pass.Ok && subfoldersOk;
+}
+
+bool TDestSync::SyncSubfolders(TFolderPass& pass) {
+  const TBackupTask& t = m_run.Task();
+  const TSyncSelect select = [&](const QString& n, const TFileInfo* i) {
+    return SelectsFile(pass.Entry, n, i);
+  };
+  bool ok = true;
+  for (const TSyncEntry& d : pass.Dest) {
+    if (!d.IsDir || d.IsLink) continue;
+    if (m_run.Ui().Stopped()) return false;
+    const TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select);
+    ++pass.Subfolders;
+    if (v.Action == TSyncAction::saStays) continue;
+    if (v.Action == TSyncAction::saEnters) {
+      const QString destSub = JoinPath(pass.DestSub, d.Name);
+      ok &= SyncDirectory(pass.SrcRoot, pass.DestRoot, pass.Entry, pass.Examined, pass.Deleted,
+                          false, v.Selected, JoinPath(pass.SrcSub, v.SourceName), destSub);
+      if (!v.OrphanIfLeaf) continue;
+      QList<TSyncEntry> inside;
+      ReadSyncListing(JoinPath(pass.DestDir, d.Name), inside);
+      if (std::any_of(inside.begin(), inside.end(), [](const TSyncEntry& e) { return e.IsDir; }))
+        continue;
+    }
+    if (HandleOrphanFolder(pass, d)) --pass.Subfolders;
+    else ok = false;
+  }
+  return ok;
+}
+
+void TDestSync::SyncFiles(TFolderPass& pass) {
+  const TBackupTask& t = m_run.Task();
+  TTaskLog& log = m_run.Log();
+  const TSyncSelect select = [&](const QString& n, const TFileInfo* i) {
+    return SelectsFile(pass.Entry, n, i);
+  };
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), pass.DestDir));
+  for (const TSyncEntry& d : pass.Dest) {
+    if (d.IsDir && !d.IsLink) continue;
+    if (m_run.Ui().Stopped()) return;
+    m_run.Ui().ProcessMessages();
+    const TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select);
+    if (v.Reason == TSyncReason::srProgramFile) continue;
+    ++pass.FilesSeen;
+    ++pass.Examined;
+    const QString path = JoinPath(pass.DestDir, d.Name);
+    if (log.Takes(3))
+      log.WriteToLog(3, kIndent + SafeFormat(Tr("File at destination is being examined: \"%s\""),
+                                             path));
+    if (v.Action != TSyncAction::saGoes) {
+      if (log.Takes(3))
+        log.WriteToLog(3, QStringLiteral("        ") +
+                              (v.SourceName.isEmpty()
+                                   ? SafeFormat(Tr("Excluded file: \"%s\""), path)
+                                   : SafeFormat(Tr("Existing source file: \"%s\""),
+                                                JoinPath(pass.SrcDir, v.SourceName))));
+      continue;
+    }
+    const bool done = t.SyncFiles ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
+    pass.Ok &= done;
+    if (done) ++pass.FilesRemoved;
+    ShowDeleted(pass.Examined, pass.Entry);
+  }
+}
+
+void TDestSync::ShowDeleted(int examined, const TExtensionList& entry) {
+  m_run.Ui().WriteStatus(2, DeletedCountText(m_run.Counters().DeletedFiles));
+  if (entry.SyncCount > 0)
+    m_run.Ui().SetStepProgress(
+        static_cast<int>(std::min<std::int64_t>(100, examined * 100LL / entry.SyncCount)));
+}
+
+bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {
+  const TBackupTask& t = m_run.Task();
+  TTaskLog& log = m_run.Log();
+  const QString path = JoinPath(pass.DestDir, dest.Name);
+  const QString indent = RemovalIndent(log);
+  const int level = log.CurrentLogMode() >= 3 ? 3 : 2;
+  DeleteBackupCopiesOf(pass, dest.Name.chopped(v.Ext.size()), v.Ext);
+  if (t.UseRecycler) {
+    const int code = MoveToTrash(path);
+    if (code != 0 && code != 2) {
+      log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), path), code);
+      return false;
+    }
+    log.WriteToLog(level, indent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""),
+                                               RelToRoot(path)));
+  } else {
+    // A link goes as a link: the file it points at is left alone.
+    if (!m_run.FileOps().FileDelete(pass.DestDir, path)) return false;
+    log.WriteToLog(level, indent + SafeFormat(Tr("File was deleted: \"%s\""), RelToRoot(path)));
+  }
+  ++pass.Deleted;
+  ++m_run.Counters().DeletedFiles;
+  return true;
+}
+
+void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext) {
+  const TBackupTask& t = m_run.Task();
+  const TSecSettings& sec = t.BakSec;
+  if (!t.BakFiles || sec.DirMode == TSecDirMode::sdNone) return;
+  const QString k = sec.DirPrefix + sec.DirSuffix;
+  const QString& base = m_run.BaseDir;
+  const QString rel = MakeRelativePath(base, pass.DestDir);
+  const qsizetype slash = rel.indexOf(u'/');
+  const QString first = slash < 0 ? rel : rel.left(slash);
+  const QString rest = slash < 0 ? QString() : rel.mid(slash + 1);
+  // The folders that may hold security copies, and the path of the file's folder in them.
+  QStringList folders;
+  QString inside;
+  switch (sec.DirMode) {
+    case TSecDirMode::sdSubDir: folders << JoinPath(pass.DestDir, k); break;
+    case TSecDirMode::sdSepDir:
+      folders << JoinPath(pass.DestRoot, k);
+      inside = pass.DestSub;
+      break;
+    case TSecDirMode::sdRootDir:
+      folders << JoinPath(base, k);
+      inside = rel;
+      break;
+    default: {
+      const QString top = JoinPath(base, first);
+      inside = rest;
+      if (sec.DirMode == TSecDirMode::sdRootDrive) {
+        folders << JoinPath(top, k);
+        break;
+      }
+      QList<TSyncEntry> dated;
+      ReadSyncListing(top, dated);
+      for (const TSyncEntry& e : dated)
+        if (e.IsDir && !e.IsLink && MatchesFileMask(k + QStringLiteral("-????" "-??" "-??"), e.Name))
+          folders << JoinPath(top, e.Name);
+    }
+  }
+  const QString mask = InsertSuffix(name, u'.' + BakSuffixMask(sec.FileSuffix)) + ext;
+  for (const QString& folder : folders) {
+    const QString dir = inside.isEmpty() ? folder : JoinPath(folder, inside);
+    QList<TSyncEntry> copies;
+    ReadSyncListing(dir, copies);
+    for (const TSyncEntry& c : copies)
+      if (!c.IsDir && MatchesFileMask(mask, c.Name))
+        m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name));
+  }
+}
+
+QString TDestSync::SyncCopyFolder(const QString& destRoot, const QString& destDir,
+                                  const QString& destSub) const {
+  const TBackupTask& t = m_run.Task();
+  const QString s = t.SyncSec.DirPrefix + ProgramSecCopySettings().SyncSuffix;
+  const QString& base = m_run.BaseDir;
+  const QString rel = MakeRelativePath(base, destDir);
+  const qsizetype slash = rel.indexOf(u'/');
+  switch (t.SyncSec.DirMode) {
+    case TSecDirMode::sdNone: return destDir;
+    case TSecDirMode::sdSubDir: return JoinPath(destDir, s);
+    case TSecDirMode::sdSepDir: return JoinPath(JoinPath(destRoot, s), destSub);
+    case TSecDirMode::sdRootDrive:
+      return JoinPath(JoinPath(JoinPath(base, slash < 0 ? rel : rel.left(slash)), s),
+                      slash < 0 ? QString() : rel.mid(slash + 1));
+    default: return JoinPath(JoinPath(base, s), rel);
+  }
+}
+
+bool TDestSync::KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {
+  const TBackupTask& t = m_run.Task();
+  TTaskLog& log = m_run.Log();
+  const QString folder = SyncCopyFolder(pass.DestRoot, pass.DestDir, pass.DestSub);
+  if (!DirsEqual(folder, pass.DestDir) && !m_run.CreateDirWithLog(folder, kGroup, true))
+    return false;
+  const QString base =
+      v.SourceName.isEmpty() ? dest.Name.chopped(v.Ext.size()) : v.SourceName;
+  const QString newName = JoinPath(
+      folder, MakeSyncCopyName(base, t.SyncSec.FileSuffix, dest.Info.DateTime) + v.Ext);
+  const QString oldName = JoinPath(pass.DestDir, dest.Name);
+  TRunFileOps ops = m_run.FileOps();
+  ops.FileDelete(newName);
+  int errors = 0;
+  int warnings = 0;
+  if (ops.FileRename(oldName, newName, errors, warnings) > 0) {
+    log.WriteErrorToLog(2, kGroup,
+                        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"),
+                                   oldName, newName));
+    return false;
+  }
+  log.WriteToLog(2, RemovalIndent(log) +
+                        SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
+                                   RelToRoot(oldName), RelToRoot(newName)));
+  ++pass.Deleted;
+  ++m_run.Counters().DeletedFiles;
+  return true;
+}
+
+bool TDestSync::HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest) {
+  const int files = CountTreeFiles(JoinPath(pass.DestDir, dest.Name));
+  return m_run.Task().SyncFiles ? KeepOrphanFolder(pass, dest, files)
+                                : RemoveOrphanFolder(pass, dest, files);
+}
+
+bool TDestSync::KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files) {
+  const TBackupTask& t = m_run.Task();
+  TTaskLog& log = m_run.Log();
+  const QString folder = SyncCopyFolder(pass.DestRoot, pass.DestDir, pass.DestSub);
+  if (!DirsEqual(folder, pass.DestDir) && !m_run.CreateDirWithLog(folder, kGroup, true))
+    return false;
+  const QString oldName = JoinPath(pass.DestDir, dest.Name);
+  const QString newName =
+      JoinPath(folder, t.SyncSec.DirPrefix + dest.Name +
+                           ExpandSyncDirSuffix(t.SyncSec.DirSuffix, dest.Info.DateTime));
+  int removed = 0;
+  if (ExtFileExists(newName, false) || ExtDirectoryExists(newName, false))
+    m_run.FileOps().DeleteDestTree(newName, QString(), removed, false, true, true, kGroup);
+  int errors = 0;
+  int warnings = 0;
+  if (m_run.FileOps().FileRename(oldName, newName, errors, warnings) > 0) {
+    log.WriteErrorToLog(2, kGroup,
+                        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("Directory"),
+                                   oldName, newName));
+    return false;
+  }
+  log.WriteToLog(2, RemovalIndent(log) +
+                        SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""),
+                                   Tr("Directory") + FileCountStr(files, true),
+                                   RelToRoot(oldName), RelToRoot(newName)));
+  pass.Deleted += files;
+  pass.Examined += files;
+  m_run.Counters().DeletedFiles += files;
+  return true;
+}
+
+bool TDestSync::RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files) {
+  TTaskLog& log = m_run.Log();
+  const QString path = JoinPath(pass.DestDir, dest.Name);
+  const QString indent = RemovalIndent(log);
+  const int level = log.CurrentLogMode() >= 3 ? 3 : 2;
+  if (m_run.Task().UseRecycler && FolderTrashWorks(pass.DestDir)) {
+    const int code = MoveToTrash(path);
+    if (code != 0) {
+      log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), path),
+                          code);
+      return false;
+    }
+    log.WriteToLog(level, indent +
+                              SafeFormat(Tr("Directory was moved to Recycle Bin: \"%s\""),
+                                         RelToRoot(path)) +
+                              FileCountStr(files, true));
+  } else {
+    int removed = 0;
+    if (!m_run.FileOps().DeleteDestTree(pass.DestDir, dest.Name, removed, false, true, true,
+                                        kGroup)) {
+      log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), path));
+      m_run.Counters().DeletedFiles += removed;
+      pass.Deleted += removed;
+      return false;
+    }
+    log.WriteToLog(level, indent +
+                              SafeFormat(Tr("Directory was deleted: \"%s\""), RelToRoot(path)) +
+                              FileCountStr(files, true));
+  }
+  pass.Deleted += files;
+  pass.Examined += files;
+  m_run.Counters().DeletedFiles += files;
+  return true;
+}
+
+void TDestSync::RemoveEmptiedFolder(TFolderPass& pass) {
+  if (pass.DestSub.isEmpty() || pass.Subfolders > 0 || pass.FilesRemoved < pass.FilesSeen ||
+      !m_run.Task().EmptyDirs || !ExtIsEmptyDir(pass.DestDir))
+    return;
+  if (const std::uint32_t code = ExtRemoveDir(pass.DestDir, true)) {
+    m_run.Log().WriteErrorToLog(2, kGroup,
+                                SafeFormat(Tr("Error deleting directory: \"%s\""), pass.DestDir),
+                                static_cast<int>(code));
+    pass.Ok = false;
+    return;
+  }
+  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
+                                                 pass.DestDir));
+}
+
+void TDestSync::DeleteOldSecurityFolders(const QString& folder) {
+  const TSecSettings& sec = m_run.Task().BakSec;
+  if (sec.DirMode != TSecDirMode::sdRootDate || sec.AgeInWeeks <= 0) return;
+  TTaskLog& log = m_run.Log();
+  log.WriteToLog(QStringLiteral("    ") +
+                 SafeFormat(Tr("Delete directories with security backups older than %u weeks"),
+                            sec.AgeInWeeks));
+  const QDate cutOff = m_run.Now().date().addDays(-7LL * sec.AgeInWeeks);
+  const QString mask = sec.DirPrefix + sec.DirSuffix + QStringLiteral("-????" "-??" "-??");
+  QList<TSyncEntry> entries;
+  ReadSyncListing(folder, entries);
+  int deleted = 0;
+  for (const TSyncEntry& e : entries) {
+    // Only a plain folder: one marked read-only or hidden, or a link, is left alone.
+    if (!e.IsDir || e.IsLink || (e.Info.Attr & (kFileAttributeReadOnly | kFileAttributeHidden)) ||
+        !MatchesFileMask(mask, e.Name))
+      continue;
+    QDate date;
+    if (!ScanIsoDate(e.Name, e.Name.indexOf(u'-') + 1, date) || date >= cutOff) continue;
+    int removed = 0;
+    const QString path = JoinPath(folder, e.Name);
+    if (m_run.FileOps().DeleteDestTree(folder, e.Name, removed, false, true, true,
+                                       QStringLiteral("B"))) {
+      log.WriteToLog(2, QStringLiteral("  ->  ") +
+                            SafeFormat(Tr("Directory was deleted: \"%s\""), path));
+      ++deleted;
+    } else {
+      log.WriteErrorToLog(1, QStringLiteral("B"),
+                          SafeFormat(Tr("Error deleting directory: \"%s\""), path));
+    }
+  }
+  if (deleted == 0)
+    log.WriteToLog(QStringLiteral("  ->  ") + Tr("No matching directories found"));
+  else if (log.CurrentLogMode() == 1)
+    log.WriteToLog(QStringLiteral("  ->  ") + (deleted == 1 ? Tr("1 directory deleted")
+                                               : SafeFormat(Tr("%u directories deleted"), deleted)));
+}

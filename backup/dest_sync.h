@@ -1,0 +1,95 @@
+#pragma once
+// The synchronisation of a local backup destination with its source folder: what no
+// longer belongs to the backup (files and folders whose source is gone, copies stored
+// in a form the task no longer writes, and in mode 3 what the selection leaves out) is
+// deleted, moved to the desktop's trash or kept as a synchronisation copy; and the
+// deletion of dated security folders past their age. What each destination entry
+// deserves is decided by sync_decision.h; this class carries it out with the run's
+// logged file operations and counts it.
+//
+// Nothing is deleted where the source cannot be seen whole: a source folder whose
+// listing fails keeps its whole destination folder, an entry whose kind cannot be
+// read keeps every copy of its name, and a source folder without any entry keeps a
+// destination that holds files (a warning line says why: an empty or unmounted source
+// must not empty the backup). The trash is used where the task asks for it; what the
+// trash refuses stays in place with an error line.
+//
+// UI thread only, like the run it belongs to.
+#include <QString>
+#include <functional>
+
+#include "backup/selection_rules.h"
+#include "backup/sync_decision.h"
+
+class TBackupRun;
+class TExtensionList;
+class TRunFileOps;
+
+// What the synchronisation takes from the run besides its shared state.
+struct TDestSyncHooks {
+  std::function<void(const QString&)> addToMail;  // a line of the report mail
+  bool mayPrompt = false;                          // the run may show error messages
+  bool encrypted = false;                          // the run writes encrypted copies
+};
+
+// The folder that holds the dated backup security folders of the destination folder
+// dest of a run with the base folder baseDir: the first folder below baseDir on the
+// way to dest (baseDir itself when dest is baseDir).
+QString DatedSecurityRoot(const QString& baseDir, const QString& dest);
+
+class TDestSync final {
+ public:
+  // run must outlive the object.
+  TDestSync(TBackupRun& run, TDestSyncHooks hooks);
+  TDestSync(const TDestSync&) = delete;
+  TDestSync& operator=(const TDestSync&) = delete;
+
+  // Synchronises the destination folder dest of the source folder source of entry;
+  // entry.SyncCount becomes the number of destination files examined. True when no
+  // error occurred.
+  bool SyncFolderLocal(TExtensionList& entry, const QString& source, const QString& dest);
+
+  // False, with a warning line, when the source folder at index shares its
+  // destination folder dest with another source folder (SharesDestFolder): nothing
+  // there may then be synchronised.
+  bool MaySync(std::size_t index, const QString& dest);
+
+  // Adds the destination files below destRoot/destSub that the synchronisation
+  // examines to entry.SyncCount.
+  void CountSyncFiles(const QString& destRoot, TExtensionList& entry, const QString& destSub);
+
+  // One destination folder (destRoot/destSub, mirroring srcRoot/srcSub) and its
+  // subfolders. examined and deleted are added to. True when no error occurred.
+  bool SyncDirectory(const QString& srcRoot, const QString& destRoot, TExtensionList& entry,
+                     int& examined, int& deleted, bool deleteAll, bool selected,
+                     const QString& srcSub, const QString& destSub);
+
+  // Deletes the dated backup security folders in folder that are older than the
+  // task's age (security folders by date with an age only).
+  void DeleteOldSecurityFolders(const QString& folder);
+
+ private:
+  struct TFolderPass;
+  bool SyncSubfolders(TFolderPass& pass);
+  void SyncFiles(TFolderPass& pass);
+  bool HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest);
+  bool KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);
+  bool RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);
+  bool RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
+  bool KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
+  void RemoveEmptiedFolder(TFolderPass& pass);
+  // Deletes the backup security copies of the destination file name + ext, where
+  // the task keeps them in security folders.
+  void DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext);
+  // The folder that takes synchronisation copies of the folder destSub.
+  QString SyncCopyFolder(const QString& destRoot, const QString& destDir,
+                         const QString& destSub) const;
+  bool SelectsFile(const TExtensionList& entry, const QString& name, const TFileInfo* info) const;
+  QString RelToRoot(const QString& path) const;
+  void ShowDeleted(int examined, const TExtensionList& entry);
+
+  TBackupRun& m_run;
+  TDestSyncHooks m_hooks;
+  TFileSelector m_selector;
+  QString m_destRoot;  // the destination folder of the source folder in work
+};

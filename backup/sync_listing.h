@@ -1,0 +1,14 @@
+#pragma once
+// The listing of one folder as the synchronisation needs it: every entry, also one
+// that cannot be examined (marked Unknown rather than left out, so that its copies are
+// not taken for orphans). Links are reported as links and never followed, except to
+// tell whether they point at a folder. Thread-safe.
+#include <QList>
+#include <QString>
+
+#include "backup/sync_decision.h"
+
+// Reads folder into entries. Returns 0, 3 when the folder does not exist, or the
+// Windows error code of a listing that could not be read to its end (entries then
+// holds what was read and must not be trusted).
+std::uint32_t ReadSyncListing(const QString& folder, QList<TSyncEntry>& entries);
