@@ -32,7 +32,10 @@ TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, 
                                TCleanupCounters& counters)
     : m_task(task), m_folder(AddPathDelimiter(folder)), m_ui(ui), m_log(log), m_counters(counters) {}
 
-QString TCleanupDelete::Rel(const QString& path) const { return MakeRelativePath(m_folder, path); }
+QString TCleanupDelete::Rel(const QString& path) const {
+  const QString rel = MakeRelativePath(m_folder, path);
+  return rel.isEmpty() ? m_folder : rel;
+}
 
 void TCleanupDelete::Progress(int index, int count, const QString& text) {
   m_ui.WriteStatus(1, text);
@@ -138,11 +141,6 @@ void TCleanupDelete::DeleteRootDirs(const TFileTransferList& list) {
     int files = 0;
     bool ok = true;
     QString message;
-    if (ExtIsReparsePoint(e.FSource)) {
-      // A linked folder is no backup of ours: it and its target stay.
-      m_log.WriteToLog(3, QStringLiteral("      ") + SafeFormat(Tr("Directory is not empty: \"%s\""), rel));
-      continue;
-    }
     if (m_task.UseRecycler) {
       files = CountTreeFiles(e.FSource);
       ok = MoveToTrash(e.FSource) == 0;

@@ -65,7 +65,8 @@ void TCleanupScan::ScanRootDirs(const QString& folder) {
   ListFolder(folder, items);
   for (const TFolderItem& item : items) {
     if (Stopped()) return;
-    if (!item.IsDir() || !MatchesAgeFilter(m_age, item.Time) || !m_nameFilter.MatchesFilter(RemoveExt(item.Name)))
+    // A linked folder is no backup of this folder: it and its target stay.
+    if (!item.IsDir() || item.IsLink() || !MatchesAgeFilter(m_age, item.Time) || !m_nameFilter.MatchesFilter(RemoveExt(item.Name)))
       continue;
     ++Found;
     m_list.AddAndSelectItem(item.Name, TFileType::ftDir, folder + item.Name, QString(), item.Time,
