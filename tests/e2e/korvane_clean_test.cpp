@@ -238,11 +238,11 @@ for name in os.listdir(info):
     assert re.fullmatch(r'\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d', keys['DeletionDate']), keys
     assert re.fullmatch(r'[A-Za-z0-9._~/%-]+', keys['Path']), keys
     found.add(urllib.parse.unquote_to_bytes(keys['Path']))
-want = set(os.fsencode(a) for a in sys.argv[2:])
+bk = os.fsencode(sys.argv[2])
+want = {bk + b'/' + n for n in (b'plain.txt', b'with blank.txt', b'100%.txt', b'n\xff\xfe.txt')}
 assert found == want, (found, want)
 )",
-                                        {Path("home/.local/share/Trash"), Path("bk/plain.txt"),
-                                         Path("bk/with blank.txt"), Path("bk/100%.txt"), QFile::decodeName(odd)});
+                                        {Path("home/.local/share/Trash"), Path("bk")});
   EXPECT_TRUE(check.ok()) << check.err.toStdString();
   EXPECT_FALSE(QFile::exists(Path("plain.txt")));
 }
