@@ -14,6 +14,7 @@
 #include "tools/backup_scan.h"
 #include "tools/cleanup_rules.h"
 #include "tools/cleanup_scan.h"
+#include "tools/task_file_rules.h"
 
 namespace {
 
@@ -53,15 +54,12 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
   m_frame.Inhibit();
   Task = CleanupTask(tn, m_frame.State().ProgramSettings, m_frame.Now().date());
   TTaskLog& log = m_frame.Log();
-  const bool mailLog = Task.MailMode != TMailMode::mmNone && Task.MailData.LogMode != TMailMode::mmNone;
-  log.CheckLogError(log.OpenLogFile(Task.LogMode, ExpandLogName1(Task.LogName, tn), mailLog), !m_quiet);
-  log.InitLog(Tr("Clean up backup directory"));
+  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Clean up backup directory"));
   TBuResult result = TBuResult::brError;
   QString message;
   if (Task.FtpBackup) {
     // Clean-ups on servers are not part of this program yet: the connection fails.
-    message = Tr("Connection to FTP server failed") + QStringLiteral(": ") + FtpUrl(Task.FtpPar) +
-              QStringLiteral(" - ") + Tr("not available");
+    message = TToolRunFrame::FtpNotAvailable(Task.FtpPar);
     m_frame.SetExitCode(3);
   } else if (Task.Directory.isEmpty()) {
     message = Tr("Invalid task configuration") + QStringLiteral(": ") + Tr("No directory specified!");
@@ -192,13 +190,7 @@ void TCleanupRun::LogStart(const QString& folder, const TAgeSelection& age) {
                                                               : Tr("Delete files");
   log.WriteToLog(QStringLiteral("  ") + SafeFormat(Tr("Mode: %s"), mode));
   TTextFilter filter(true, true);
-  filter.SetRegular(Task.Regular);
-  filter.SetMode(Task.FilterMode);
-  try {
-    filter.SetFilter(Task.Filter);
-  } catch (const EFilterError&) {
-    // The filter's fallback is in force.
-  }
+  SetupTaskFilter(filter, Task.Regular, Task.FilterMode, Task.Filter);
   log.WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text +
                  (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']'
                                                       : QString()) +

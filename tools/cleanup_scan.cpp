@@ -8,6 +8,7 @@
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
 #include "tools/sec_copy_masks.h"
+#include "tools/task_file_rules.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ TCleanupScan::TCleanupScan(const TCleanupTask& task, const TAgeSelection& age, c
       m_list(list),
       m_stopped(std::move(stopped)),
       m_tick(std::move(tick)) {
-  m_nameFilter.SetRegular(task.Regular);
-  m_nameFilter.SetMode(task.FilterMode);
-  try {
-    m_nameFilter.SetFilter(task.Filter);
-  } catch (const EFilterError&) {
-    // The filter's fallback is in force.
-  }
+  SetupTaskFilter(m_nameFilter, task.Regular, task.FilterMode, task.Filter);
   const bool files = task.Subject == kCleanFiles;
   SetupSecFilter(m_bakFilter, SecFileMask(task.BakSec), files);
   SetupSecFilter(m_syncFilter, SecFileMask(task.SyncSec), files);

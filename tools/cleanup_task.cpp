@@ -141,25 +141,9 @@ void LoadCleanupTask(const QString& fileName, TCleanupTask& task, const TKvSetti
 }
 
 bool SaveCleanupTask(const QString& fileName, TCleanupTask& task, QString& error) {
-  try {
-    auto ini = TUnicodeIniFile::CreateForWrite(fileName, false);
-    ini.EraseSection(QStringLiteral("Global"));
-    ini.WriteProgramInfo(QStringLiteral("Program"), QString::fromLatin1(kv::kProductName));
-    ini.WriteProgramInfo(QStringLiteral("Version"), QString::fromLatin1(kv::kVersionText));
-    ini.EraseSection(kCleanup);
-    WriteIniRows(ini, kCleanup, CleanupRows(TKvSettings(), task.Date), task);
-    WriteFtpParams(ini, QStringLiteral("Ftp"), task.FtpPar);
-    ini.WriteInteger(kCleanup, QStringLiteral("SendMail"), static_cast<int>(task.MailMode));
-    WriteMailData(ini, QStringLiteral("Mail"), task.MailData);
-    WriteTaskAccount(ini, task.UserAccount, task.UserPwd);
-    ini.Destroy();
-  } catch (const EStreamError& e) {
-    error = e.Message();
-    task.EditStatus = TEditStatus::esChanged;
-    return false;
-  }
-  task.EditStatus = TEditStatus::esSaved;
-  return true;
+  return WriteToolTaskFile(
+      fileName, kCleanup, [&](TUnicodeIniFile& ini) { WriteIniRows(ini, kCleanup, CleanupRows(TKvSettings(), task.Date), task); },
+      {task.FtpPar, task.MailMode, task.MailData, task.UserAccount, task.UserPwd}, task.EditStatus, error);
 }
 
 TDOptions KeepOptions(const TCleanupTask& t) {

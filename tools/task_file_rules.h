@@ -10,8 +10,13 @@
 #include "backup/date_texts.h"
 #include "backup/mail_data.h"
 #include "foundation/date_format.h"
+#include "engine/net/ftp_settings.h"
 #include "foundation/ini_table.h"
+#include "foundation/settings_types.h"
+#include "foundation/text_filter.h"
 #include "foundation/unicode_ini_file.h"
+
+#include <functional>
 
 // driveId with "?" appended when it has none.
 QString DriveIdWithPlaceholder(const QString& driveId);
@@ -28,6 +33,26 @@ void ReadTaskMail(const TUnicodeIniFile& ini, const QString& section, TMailData&
 void ReadTaskAccount(const TUnicodeIniFile& ini, QString& account, QString& password);
 // Writes both; the password protected, an empty value without one.
 void WriteTaskAccount(TUnicodeIniFile& ini, const QString& account, const QString& password);
+
+// Puts the user's name filter of a task into filter; a text it cannot take leaves its
+// fallback in force.
+void SetupTaskFilter(TTextFilter& filter, bool regular, TFilterMode mode, const QString& text);
+
+// The parts of a tool task file besides its own section's keys.
+struct TToolTaskParts {
+  const TFtpParams& Ftp;
+  TMailMode MailMode;
+  const TMailData& Mail;
+  const QString& Account;
+  const QString& Password;
+};
+// Writes a tool task file: section Unicode with the program, section (erased first,
+// and the older Global) by writeSection, then Ftp, SendMail, Mail and User. True and
+// status esSaved on success; false with status esChanged and the reason in error when
+// the file cannot be written.
+bool WriteToolTaskFile(const QString& fileName, const QString& section,
+                       const std::function<void(TUnicodeIniFile&)>& writeSection, const TToolTaskParts& parts,
+                       TEditStatus& status, QString& error);
 
 // The row of key Date: a date that does not convert reads as today.
 template <class R>

@@ -1,5 +1,6 @@
 #include "tools/tool_run_frame.h"
 
+#include "backup/ftp_params.h"
 #include "engine/net/sendrix.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
@@ -65,4 +66,16 @@ void TToolRunFrame::LeaveTrace(const QString& desc, const QString& message, TMai
   m_mail->AddToMail(mailMode, line);
   m_mail->SendMail(mailMode, mailData, now, now, taskFile, subject, line,
                    QStringLiteral("  ") + Tr("Status: ") + message, true, iaMode);
+}
+
+void TToolRunFrame::OpenTaskLog(int logMode, const QString& logName, const QString& taskFile, TMailMode mailMode,
+                                const TMailData& mailData, bool quiet, const QString& action) {
+  const bool mailLog = mailMode != TMailMode::mmNone && mailData.LogMode != TMailMode::mmNone;
+  m_log->CheckLogError(m_log->OpenLogFile(logMode, ExpandLogName1(logName, taskFile), mailLog), !quiet);
+  m_log->InitLog(action);
+}
+
+QString TToolRunFrame::FtpNotAvailable(const TFtpParams& ftp) {
+  return Tr("Connection to FTP server failed") + QStringLiteral(": ") + FtpUrl(ftp) + QStringLiteral(" - ") +
+         Tr("not available");
 }

@@ -6,12 +6,31 @@
 // code, which also sets the program's exit code when not 0. UI thread.
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "backup/report_mail.h"
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
-#include "tools/restore_run.h"
+#include "engine/net/ftp_settings.h"
+#include "foundation/program_state.h"
+#include "platform/volume_system.h"
+#include "tools/tool_run_ui.h"
+
+class TSendrix;
+
+struct TRestoreServices {
+  TProgramState* state = nullptr;  // default ProgramState()
+  IRunUi* ui = nullptr;            // default: a quiet interface writing to the log
+  IToolRunUi* toolUi = nullptr;    // default: the quiet confirmation list
+  ITaskLogHost* logHost = nullptr;  // default: the quiet log host on the log folder
+  TSendrix* mailer = nullptr;      // default: one of the run's own
+  const IVolumeSystem* volumes = nullptr;  // default DefaultVolumeSystem()
+  std::function<QDateTime()> clock;        // default: the current local time
+  // The keep-awake inhibitor: take and release.
+  std::function<int(bool display)> inhibit;
+  std::function<void(int)> releaseInhibit;
+};
 
 class TToolRunFrame final {
  public:
@@ -36,6 +55,14 @@ class TToolRunFrame final {
   // Keeps the computer awake until Release.
   void Inhibit();
   void Release();
+
+  // Opens the log of a task file: mode logMode, logName expanded for taskFile, the
+  // mail's copy when mailMode and mailData ask for the log; a failure is reported to
+  // the user unless quiet. Then the header naming action.
+  void OpenTaskLog(int logMode, const QString& logName, const QString& taskFile, TMailMode mailMode,
+                   const TMailData& mailData, bool quiet, const QString& action);
+  // The message of a run on a server, which this program cannot make yet.
+  static QString FtpNotAvailable(const TFtpParams& ftp);
 
   // The trace of a run that did not take place: the start line desc, the line
   // "  *** " + message, and the report mail (action, subject) flagged as failed.

@@ -63,15 +63,12 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
   const QDate today = m_frame.Now().date();
   Task = VerifyTask(tn, m_frame.State().ProgramSettings, today, pMode);
   TTaskLog& log = m_frame.Log();
-  const bool mailLog = Task.MailMode != TMailMode::mmNone && Task.MailData.LogMode != TMailMode::mmNone;
-  log.CheckLogError(log.OpenLogFile(Task.LogMode, ExpandLogName1(Task.LogName, tn), mailLog), !m_quiet);
-  log.InitLog(Tr("Verify backed-up files"));
+  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Verify backed-up files"));
   TBuResult result = TBuResult::brError;
   QString message;
   if (Task.FtpBackup) {
     // Verifying on servers is not part of this program yet: the connection fails.
-    message = Tr("Connection to FTP server failed") + QStringLiteral(": ") + FtpUrl(Task.FtpPar) +
-              QStringLiteral(" - ") + Tr("not available");
+    message = TToolRunFrame::FtpNotAvailable(Task.FtpPar);
     m_frame.SetExitCode(3);
   } else if (Task.Source.isEmpty() || (!Task.Origin && Task.VerifyMode != kVerifySingleZip && Task.DestDir.isEmpty()) ||
              (Task.VerifyMode == kVerifySingleZip && Task.DestDir.isEmpty())) {

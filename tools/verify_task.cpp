@@ -94,27 +94,11 @@ void LoadVerifyTask(const QString& fileName, TVerifyTask& task, const TKvSetting
 }
 
 bool SaveVerifyTask(const QString& fileName, TVerifyTask& task, QString& error) {
-  try {
-    auto ini = TUnicodeIniFile::CreateForWrite(fileName, false);
-    ini.EraseSection(QStringLiteral("Global"));
-    ini.WriteProgramInfo(QStringLiteral("Program"), QString::fromLatin1(kv::kProductName));
-    ini.WriteProgramInfo(QStringLiteral("Version"), QString::fromLatin1(kv::kVersionText));
-    ini.EraseSection(kVerify);
-    TVerifyTask written = task;
-    if (written.VerifyMode != kVerifyZipPerFolder) written.ZipBase.clear();
-    WriteIniRows(ini, kVerify, VerifyRows(TKvSettings(), task.Date), written);
-    WriteFtpParams(ini, QStringLiteral("Ftp"), task.FtpPar);
-    ini.WriteInteger(kVerify, QStringLiteral("SendMail"), static_cast<int>(task.MailMode));
-    WriteMailData(ini, QStringLiteral("Mail"), task.MailData);
-    WriteTaskAccount(ini, task.UserAccount, task.UserPwd);
-    ini.Destroy();
-  } catch (const EStreamError& e) {
-    error = e.Message();
-    task.EditStatus = TEditStatus::esChanged;
-    return false;
-  }
-  task.EditStatus = TEditStatus::esSaved;
-  return true;
+  TVerifyTask written = task;
+  if (written.VerifyMode != kVerifyZipPerFolder) written.ZipBase.clear();
+  return WriteToolTaskFile(
+      fileName, kVerify, [&](TUnicodeIniFile& ini) { WriteIniRows(ini, kVerify, VerifyRows(TKvSettings(), task.Date), written); },
+      {task.FtpPar, task.MailMode, task.MailData, task.UserAccount, task.UserPwd}, task.EditStatus, error);
 }
 
 TVOptions KeepOptions(const TVerifyTask& t) {

@@ -16,6 +16,7 @@
 #include "tools/backup_scan.h"
 #include "tools/restore_selection.h"
 #include "tools/sec_copy_masks.h"
+#include "tools/task_file_rules.h"
 
 namespace {
 
@@ -50,13 +51,7 @@ QString EntryFileName(const QString& name) { return name.mid(name.lastIndexOf(u'
 TVerifyWalks::TVerifyWalks(const TVerifyTask& task, const TAgeSelection& age, IRunUi& ui, TTaskLog& log,
                            TVerifyCounters& counters)
     : m_task(task), m_age(age), m_ui(ui), m_log(log), m_counters(counters) {
-  m_nameFilter.SetRegular(task.Regular);
-  m_nameFilter.SetMode(task.FilterMode);
-  try {
-    m_nameFilter.SetFilter(task.Filter);
-  } catch (const EFilterError&) {
-    // The filter's fallback is in force.
-  }
+  SetupTaskFilter(m_nameFilter, task.Regular, task.FilterMode, task.Filter);
   QStringList masks;
   for (const QString& m : {SecFileMask(task.BakSec), SecFileMask(task.SyncSec)})
     if (!m.isEmpty()) masks << m;
