@@ -164,7 +164,7 @@ bool TCleanupRun::Confirm(bool prompt, bool targets, QString& stopText) {
   }
   if (!prompt) return true;
   TConfirmRequest request;
-  request.Mode = TConfMode::cmCleanupFiles;
+  request.Mode = dirs ? TConfMode::cmCleanUpDirs : TConfMode::cmCleanupFiles;
   request.Task = CJobName;
   request.Source = Task.Directory;
   request.Mode1 = SafeFormat(Tr("Mode: %s"), dirs ? Tr("Directories only") : TypeText());

@@ -136,7 +136,7 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const
     m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), backup, 0);
     auto worker = std::make_unique<TCompareThread>(backup, ref, encrypted ? m_decryption.get() : nullptr,
                                                    compressed, zip, Buffer());
-    worker->SetOnProgress([this](TFileAction action, qint64, bool) { m_ui.SetAction(action); });
+    worker->SetOnProgress([this](TFileAction action, qint64 count, bool) { CompareProgress(action, count); });
     m_worker = worker.get();
     worker->Start();
     while (!worker->WaitFor(kWaitStepMs)) m_ui.ProcessMessages();
@@ -149,6 +149,17 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const
     }
     return {static_cast<int>(code), worker->SysErrorMsg()};
   }
+}
+
+void TVerifyWalks::CompareProgress(TFileAction action, qint64 count) {
+  // A negative count announces a file of that size; the others are bytes done.
+  if (count < 0) {
+    m_fileSize = -count;
+    m_ui.SetAction(action);
+    m_ui.SetStepProgress(0);
+    return;
+  }
+  m_ui.SetStepProgress(m_fileSize > 0 ? static_cast<int>(qRound64(100.0 * double(count) / double(m_fileSize))) : 0);
 }
 
 void TVerifyWalks::Progress() {

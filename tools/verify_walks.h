@@ -87,6 +87,8 @@ class TVerifyWalks final {
   void ReportFileFailure(const TFileResult& r, const QString& rel, const QString& ref, bool compressed, bool encrypted);
   void ReportEntryFailure(const TFileResult& r, const QString& rel, const QString& ref, int lineMode);
   void Progress();
+  // The compare worker's progress: the file bar of the progress window.
+  void CompareProgress(TFileAction action, qint64 count);
 
   const TVerifyTask& m_task;
   const TAgeSelection& m_age;
@@ -100,6 +102,7 @@ class TVerifyWalks final {
   bool m_havePassword = false;
   QString m_prompt;
   int m_keyMode = 0;
+  qint64 m_fileSize = 0;
   std::unique_ptr<TEncryption> m_decryption;
   TCopyThread* m_worker = nullptr;
   TZipRead* m_zip = nullptr;
