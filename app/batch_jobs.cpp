@@ -94,20 +94,12 @@ void TBatchJobs::Summarize(const QString& taskPath, int exitCode) {
 TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int waitTime, int selAction,
                                       TInteraction mode) {
   if (!m_restore) {
-    TRestoreServices services;
-    services.state = &m_state;
-    services.ui = &m_ui;
-    services.logHost = &m_host;
-    m_restore = std::make_unique<TRestoreRun>(services);
+    m_restore = std::make_unique<TRestoreRun>(ToolServices());
     m_restore->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
   }
   m_restore->Log().CmdProtMode = m_log.CmdProtMode;
   const TBuResult result = ::StartRestoreJob(*m_restore, taskFile, waitTime, selAction, mode);
-  int exitCode = m_restore->ExitCode();
-  if (m_ui.ActionRefused() && exitCode == 0) {
-    exitCode = kExitActionFailed;
-    m_state.ProgramExitCode = exitCode;
-  }
+  const int exitCode = ToolExitCode(m_restore->ExitCode());
   TTaskSummary summary;
   summary.Description = Tr("Restore task") + QStringLiteral(": ") + taskFile;
   summary.Status = m_restore->StatusText.isEmpty() ? Tr("OK") : m_restore->StatusText;
@@ -120,29 +112,56 @@ TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int waitTime, int
   return result;
 }
 
-TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int, int, int, TInteraction mode) {
-  return NotAvailable(Tr("Verify"), taskFile, mode);
+TRestoreServices TBatchJobs::ToolServices() {
+  TRestoreServices services;
+  services.state = &m_state;
+  services.ui = &m_ui;
+  services.logHost = &m_host;
+  return services;
 }
 
-TBuResult TBatchJobs::StartCleanupJob(const QString& taskFile, int, int, TInteraction mode) {
-  return NotAvailable(Tr("Cleanup"), taskFile, mode);
+int TBatchJobs::ToolExitCode(int exitCode) {
+  if (m_ui.ActionRefused() && exitCode == 0) {
+    exitCode = kExitActionFailed;
+    m_state.ProgramExitCode = exitCode;
+  }
+  return exitCode;
 }
 
-TBuResult TBatchJobs::NotAvailable(const QString& action, const QString& taskFile, TInteraction mode) {
-  m_state.ProgramExitCode = 5;
-  const bool prompting = mode == TInteraction::iaPrompt || mode == TInteraction::iaErrorPrompt;
-  m_log.CheckLogError(m_log.OpenLogFile(1, QString(), false), prompting);
-  m_log.InitLog(action);
-  m_log.BeginLog(m_host.Now(), taskFile);
-  const QString text = Tr("This program cannot run this task: its engine is not part of it.");
-  m_log.WriteToLog(QStringLiteral("  *** ") + text);
-  if (mode != TInteraction::iaQuiet) m_host.ShowError(text, prompting ? 0 : m_state.ProgramSettings.ViewSettings.AutoWaitTime);
-  m_log.CloseLogFile(true);
+TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int logMode, int waitTime, int selAction,
+                                     TInteraction mode) {
+  if (!m_verify) {
+    m_verify = std::make_unique<TVerifyRun>(ToolServices());
+    m_verify->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
+  }
+  m_verify->Log().CmdProtMode = m_log.CmdProtMode;
+  const TBuResult result = ::StartVerifyJob(*m_verify, taskFile, logMode, waitTime, selAction, mode);
   TTaskSummary summary;
-  summary.Description = action + QStringLiteral(": ") + taskFile;
-  summary.Status = text;
-  summary.LogFile = m_log.LastLogFile();
-  summary.ExitCode = m_state.ProgramExitCode;
+  summary.Description = Tr("Verify task") + QStringLiteral(": ") + taskFile;
+  summary.Status = m_verify->StatusText.isEmpty() ? Tr("OK") : m_verify->StatusText;
+  summary.Amounts = SafeFormat(Tr("%u files verified"), m_verify->Counters.Verified);
+  summary.Errors = m_verify->Counters.Errors;
+  summary.Warnings = m_verify->Counters.NotFound;
+  summary.LogFile = m_verify->Log().LastLogFile();
+  summary.ExitCode = ToolExitCode(m_verify->ExitCode());
   m_ui.TaskSummary(summary);
-  return TBuResult::brError;
+  return result;
+}
+
+TBuResult TBatchJobs::StartCleanupJob(const QString& taskFile, int waitTime, int selAction, TInteraction mode) {
+  if (!m_cleanup) {
+    m_cleanup = std::make_unique<TCleanupRun>(ToolServices());
+    m_cleanup->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
+  }
+  m_cleanup->Log().CmdProtMode = m_log.CmdProtMode;
+  const TBuResult result = ::StartCleanupJob(*m_cleanup, taskFile, waitTime, selAction, mode);
+  TTaskSummary summary;
+  summary.Description = Tr("Cleanup task") + QStringLiteral(": ") + taskFile;
+  summary.Status = m_cleanup->StatusText.isEmpty() ? Tr("OK") : m_cleanup->StatusText;
+  summary.Amounts = SafeFormat(Tr("%u files deleted"), m_cleanup->Counters.Files);
+  summary.Errors = m_cleanup->Counters.Errors;
+  summary.LogFile = m_cleanup->Log().LastLogFile();
+  summary.ExitCode = ToolExitCode(m_cleanup->ExitCode());
+  m_ui.TaskSummary(summary);
+  return result;
 }

@@ -4,8 +4,8 @@
 // is the termination signals of the process: error lines as they are written, a
 // progress line on a terminal, and one summary line per task go to the given stream. Restore
 // task files run through the restore run of the tools (tools/restore_run.h) with the
-// same interface. Verify and clean-up task files write a section into the default log
-// saying that the run is not available and end with exit code 5. UI thread.
+// same interface, and so do verify and clean-up task files (tools/verify_run.h,
+// tools/cleanup_run.h). UI thread.
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -16,7 +16,9 @@
 #include "backup/task_log.h"
 #include "foundation/auto_task.h"
 #include "foundation/program_state.h"
+#include "tools/cleanup_run.h"
 #include "tools/restore_run.h"
+#include "tools/verify_run.h"
 
 class TBatchJobs final : public IRunJobs {
  public:
@@ -33,14 +35,17 @@ class TBatchJobs final : public IRunJobs {
   TBuStatus BuStatus() const override { return m_run.BuStatus; }
   void SetBuStatus(TBuStatus status) override { m_run.BuStatus = status; }
   TBuResult StartRestoreJob(const QString& taskFile, int, int, TInteraction mode) override;
-  TBuResult StartVerifyJob(const QString& taskFile, int, int, int, TInteraction mode) override;
-  TBuResult StartCleanupJob(const QString& taskFile, int, int, TInteraction mode) override;
+  TBuResult StartVerifyJob(const QString& taskFile, int logMode, int waitTime, int selAction,
+                           TInteraction mode) override;
+  TBuResult StartCleanupJob(const QString& taskFile, int waitTime, int selAction, TInteraction mode) override;
 
   // Set when the process is asked to stop; the runs take it as a press of Cancel.
   std::atomic<bool>& CancelFlag() { return m_ui.CancelFlag(); }
 
  private:
-  TBuResult NotAvailable(const QString& action, const QString& taskFile, TInteraction mode);
+  TRestoreServices ToolServices();
+  // The exit code of a tool run, failed when its after-run action was refused.
+  int ToolExitCode(int exitCode);
   TRunServices Services(ITaskLogHost& host);
   void Summarize(const QString& taskPath, int exitCode);
 
@@ -50,4 +55,6 @@ class TBatchJobs final : public IRunJobs {
   TTerminalRunUi m_ui;
   TBackupRun m_run;
   std::unique_ptr<TRestoreRun> m_restore;  // made for the first restore task
+  std::unique_ptr<TVerifyRun> m_verify;    // made for the first verify task
+  std::unique_ptr<TCleanupRun> m_cleanup;  // made for the first clean-up task
 };

@@ -1,4 +1,5 @@
 #include "tools/backup_scan.h"
+#include "tools/task_file_rules.h"
 
 #include "engine/backup_file_info.h"
 #include "foundation/destinations.h"
@@ -22,13 +23,7 @@ bool ListFolder(const QString& folder, QList<TFolderItem>& items) {
 }
 
 void SetupNameFilter(const TRestoreTask& task, TTextFilter& filter) {
-  filter.SetRegular(task.Regular);
-  filter.SetMode(task.FilterMode);
-  try {
-    filter.SetFilter(task.Filter);
-  } catch (const EFilterError&) {
-    // The filter's fallback is in force.
-  }
+  SetupTaskFilter(filter, task.Regular, task.FilterMode, task.Filter);
 }
 
 namespace {

@@ -56,35 +56,7 @@ TBuResult StartRestoreJob(TRestoreRun& run, const QString& taskFile, int wait, i
   return run.StartRestore(taskFile, wait, selAction, mode);
 }
 
-TRestoreRun::TRestoreRun(TRestoreServices services) : m_services(std::move(services)) {
-  m_state = m_services.state ? m_services.state : &ProgramState();
-  ITaskLogHost* host = m_services.logHost;
-  if (!host) {
-    m_ownLogHost = std::make_unique<TQuietTaskLogHost>(GetLogFolder(*m_state), false);
-    host = m_ownLogHost.get();
-  }
-  m_log = std::make_unique<TTaskLog>(*m_state, *host);
-  TSendrix* mailer = m_services.mailer;
-  if (!mailer) {
-    m_ownMailer = std::make_unique<TSendrix>();
-    mailer = m_ownMailer.get();
-  }
-  m_mail = std::make_unique<TReportMail>(*mailer, *m_log, *m_state);
-  if (!m_services.ui) {
-    m_ownUi = std::make_unique<TQuietRunUi>([this](const QString& line) { m_log->WriteToLog(1, line); });
-    m_services.ui = m_ownUi.get();
-  }
-  m_ui = m_services.ui;
-  m_toolUi = m_services.toolUi ? m_services.toolUi : &m_quietToolUi;
-  m_volumes = m_services.volumes ? m_services.volumes : &DefaultVolumeSystem();
-  if (!m_services.clock) m_services.clock = [] { return QDateTime::currentDateTime(); };
-  if (!m_services.inhibit) {
-    m_services.inhibit = [](bool display) {
-      return InhibitSleep(QStringLiteral("Korvane"), Tr("Restore in progress"), display);
-    };
-    m_services.releaseInhibit = [](int descriptor) { ReleaseSleepInhibitor(descriptor); };
-  }
-}
+TRestoreRun::TRestoreRun(TRestoreServices services) : m_frame(std::move(services), Tr("Restore in progress")) {}
 
 TRestoreRun::~TRestoreRun() = default;
 
@@ -93,76 +65,58 @@ void TRestoreRun::PauseRun(bool pause) {
 }
 
 void TRestoreRun::CancelRun(bool) {
-  m_ui->SetStopped(true);
+  m_frame.Ui().SetStopped(true);
   if (m_files) m_files->Cancel();
-}
-
-void TRestoreRun::SetExitCode(int code) {
-  m_exitCode = code;
-  // A clean run leaves the failure of an earlier task of the same start standing.
-  if (code != 0) m_state->ProgramExitCode = code;
 }
 
 TBuResult TRestoreRun::StartRestore(const QString& taskFile, int wait, int selAction,
                                     TInteraction iaMode) {
   m_quiet = IsQuietMode(iaMode);
   m_selAction = selAction;
-  m_exitCode = 0;
+  m_frame.SetExitCode(0);
   StatusText.clear();
   Counters = {};
   Deleted = 0;
   RJobName = taskFile;
-  const int inhibitor = m_services.inhibit(true);
-  const QDate today = m_services.clock().date();
-  Task = DefaultRestoreTask(m_state->ProgramSettings, today);
-  LoadRestoreTask(taskFile, Task, m_state->ProgramSettings, today);
+  m_frame.Inhibit();
+  const QDate today = m_frame.Now().date();
+  Task = DefaultRestoreTask(m_frame.State().ProgramSettings, today);
+  LoadRestoreTask(taskFile, Task, m_frame.State().ProgramSettings, today);
   const bool mailLog = Task.MailMode != TMailMode::mmNone && Task.MailData.LogMode != TMailMode::mmNone;
-  m_log->CheckLogError(m_log->OpenLogFile(Task.LogMode, ExpandLogName1(Task.LogName, taskFile), mailLog),
+  m_frame.Log().CheckLogError(m_frame.Log().OpenLogFile(Task.LogMode, ExpandLogName1(Task.LogName, taskFile), mailLog),
                        !m_quiet);
-  m_log->InitLog(Tr("Restore files from backup"));
-  if (m_quiet) m_ui->StartIconAnimate(u'R');
+  m_frame.Log().InitLog(Tr("Restore files from backup"));
+  if (m_quiet) m_frame.Ui().StartIconAnimate(u'R');
   TBuResult result = TBuResult::brError;
   QString message;
   if (Task.FtpBackup) {
     // Restores from servers are not part of this program yet: the connection fails.
-    message = Tr("Connection to FTP server failed") + QStringLiteral(": ") + FtpUrl(Task.FtpPar) +
-              QStringLiteral(" - ") + Tr("not available");
-    SetExitCode(3);
+    message = TToolRunFrame::FtpNotAvailable(Task.FtpPar);
+    m_frame.SetExitCode(3);
   } else {
     int kind = 0;
     result = DoRestore(iaMode == TInteraction::iaPrompt, m_quiet, kind, wait);
     Task.ClearDest = false;
-    if (result == TBuResult::brError && m_exitCode == 5) {
+    if (result == TBuResult::brError && m_frame.ExitCode() == 5) {
       message = Tr("Canceled by user");
     } else if (result == TBuResult::brError && message.isEmpty()) {
       message = StatusText.isEmpty()
                     ? SafeFormat(Tr("Could not find directory: \"%s\""), kind == 1 ? Task.Source : Task.DestDir) +
                           (kind == 1 ? QStringLiteral(" (S)") : QStringLiteral(" (D)"))
                     : StatusText;
-      SetExitCode(3);
+      m_frame.SetExitCode(3);
     }
   }
-  if (m_quiet) m_ui->StopIconAnimate();
+  if (m_quiet) m_frame.Ui().StopIconAnimate();
   if (result == TBuResult::brError) {
     StatusText = message;
-    if (iaMode == TInteraction::iaPrompt) m_ui->ErrorMsg(message, 0);
-    LeaveTrace(message, iaMode);
+    if (iaMode == TInteraction::iaPrompt) m_frame.Ui().ErrorMsg(message, 0);
+    m_frame.LeaveTrace(Tr("Restore task") + QStringLiteral(": ") + RJobName, message, Task.MailMode, Task.MailData,
+                       Tr("Restore files from backup"), Tr("Restore on "), RJobName, iaMode);
   }
-  m_log->CloseLogFile(false, m_exitCode);
-  m_services.releaseInhibit(inhibitor);
+  m_frame.Log().CloseLogFile(false, m_frame.ExitCode());
+  m_frame.Release();
   return result;
-}
-
-void TRestoreRun::LeaveTrace(const QString& message, TInteraction iaMode) {
-  const QDateTime now = m_services.clock();
-  const QString desc = Tr("Restore task") + QStringLiteral(": ") + RJobName;
-  m_log->BeginLog(now, desc);
-  m_log->WriteToLog(QStringLiteral("  *** ") + message);
-  m_mail->InitMail(Task.MailMode, now, Tr("Restore files from backup"), desc);
-  m_mail->AddToMail(Task.MailMode, QStringLiteral("  *** ") + message);
-  m_mail->SendMail(Task.MailMode, Task.MailData, now, now, RJobName, Tr("Restore on "),
-                   QStringLiteral("  *** ") + message,
-                   QStringLiteral("  ") + Tr("Status: ") + message, true, iaMode);
 }
 
 bool TRestoreRun::CheckSource(bool quiet, QString& base, QString& zipName) {
@@ -187,14 +141,14 @@ bool TRestoreRun::TargetOfComponent(const QString& name, const QString& rest, co
     target = {base, QStringLiteral("/") + rest};
     return true;
   }
-  const QList<TVolumeLabel> labels = m_volumes->Labels();
+  const QList<TVolumeLabel> labels = m_frame.Volumes().Labels();
   const bool isLabel = std::any_of(labels.begin(), labels.end(), [&](const TVolumeLabel& l) {
     return l.label.compare(name, Qt::CaseInsensitive) == 0;
   });
   if (!isLabel) return false;
   QString mount = u':' + QString(name).replace(u':', QStringLiteral("::")) + QStringLiteral(":/");
   QString label;
-  if (ResolveVolumePath(mount, label, false, *m_volumes) != TVolumeResolve::vrResolved) {
+  if (ResolveVolumePath(mount, label, false, m_frame.Volumes()) != TVolumeResolve::vrResolved) {
     missing = true;
     error = SafeFormat(Tr("Could not find directory: \"%s\""), u':' + name + u':') + QStringLiteral(" (D)");
     return false;
@@ -253,8 +207,8 @@ QString TRestoreRun::TargetText(const QList<TRestoreTarget>& targets) const {
 
 void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
                               const QString& zipName, const TAgeSelection& age) {
-  const auto stopped = [this] { return m_ui->Stopped(); };
-  const auto tick = [this] { m_ui->ProcessMessages(); };
+  const auto stopped = [this] { return m_frame.Ui().Stopped(); };
+  const auto tick = [this] { m_frame.Ui().ProcessMessages(); };
   for (const TRestoreTarget& t : targets) {
     if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles)
       m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0, 0);
@@ -262,7 +216,7 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
       TBackupScan(Task, age, *m_list, m_scan, stopped, tick).ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
       continue;
     }
-    TZipScan scan(Task, age, *m_list, m_scan, *m_log, stopped, tick);
+    TZipScan scan(Task, age, *m_list, m_scan, m_frame.Log(), stopped, tick);
     if (Task.RestoreMode == kRestoreSingleZip) {
       scan.ScanZipArchive(zipFolder, zipName, t.Dest);
     } else if (!scan.RootArchiveExists(t.Backup, zipName)) {
@@ -276,7 +230,7 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
 
 void TRestoreRun::WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, bool prompt) {
   for (const TRestoreTarget& t : targets) {
-    const TFileSystem fs = GetFileSystemType(GetExistingDir(t.Dest, QStringLiteral("/")), *m_volumes);
+    const TFileSystem fs = GetFileSystemType(GetExistingDir(t.Dest, QStringLiteral("/")), m_frame.Volumes());
     const bool fat = fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat;
     QStringList texts;
     if (Task.CopyPermissions && fat) texts << Tr("The file system at the %s does not support file permissions!");
@@ -284,8 +238,8 @@ void TRestoreRun::WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, 
     if (Task.CopySummary) texts << Tr("The file system at the %s does not support document summaries!");
     for (const QString& text : texts) {
       const QString line = SafeFormat(text, Tr("destination"));
-      if (prompt) m_ui->ErrorMsg(line, 0);
-      m_log->WriteToLog(2, QStringLiteral("  *** ") + line);
+      if (prompt) m_frame.Ui().ErrorMsg(line, 0);
+      m_frame.Log().WriteToLog(2, QStringLiteral("  *** ") + line);
     }
   }
 }
@@ -308,7 +262,7 @@ bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets, QStr
   request.Destination = TargetText(targets);
   request.Count = m_scan.Selected;
   // A list that nobody can be shown is taken as confirmed, as in a quiet run.
-  if (m_toolUi->ShowConfirmFiles(request, *m_list) == TConfirmAnswer::caCancelled) {
+  if (m_frame.ToolUi().ShowConfirmFiles(request, *m_list) == TConfirmAnswer::caCancelled) {
     message = Tr("Canceled by user");
     return false;
   }
@@ -318,14 +272,14 @@ bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets, QStr
 TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   kind = 0;
   m_targetCount = 0;
-  m_ui->SetStopped(false);
+  m_frame.Ui().SetStopped(false);
   if (Task.Source.isEmpty()) kind = 1;
   else if (!Task.Origin && Task.DestDir.isEmpty()) kind = 2;
   QString base, zipName;
   if (kind == 0 && !CheckSource(quiet, base, zipName)) kind = 1;
   if (kind != 0) return TBuResult::brError;
   m_sourceBase = base;
-  const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_services.clock());
+  const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_frame.Now());
   m_list = std::make_unique<TFileTransferList>();
   m_scan = {};
   QList<TRestoreTarget> targets;
@@ -343,45 +297,45 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   Counters = {};
   Counters.Errors = m_scan.Refused;
   WriteFileSystemWarnings(targets, prompt);
-  if (m_ui->Stopped()) {
-    SetExitCode(5);
+  if (m_frame.Ui().Stopped()) {
+    m_frame.SetExitCode(5);
     return TBuResult::brError;
   }
   QString message;
   const bool goOn = Decide(prompt, targets, message);
-  m_startTime = m_services.clock();
+  m_startTime = m_frame.Now();
   m_description = RJobName.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + RJobName;
-  m_log->BeginLog(m_startTime, m_description);
-  m_mail->InitMail(Task.MailMode, m_startTime, Tr("Restore files from backup"), m_description);
-  m_log->WriteToLog(QStringLiteral("  ") + Tr("Restore from") + u' ' + RestoreModeCaption(Task.RestoreMode));
+  m_frame.Log().BeginLog(m_startTime, m_description);
+  m_frame.Mail().InitMail(Task.MailMode, m_startTime, Tr("Restore files from backup"), m_description);
+  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Restore from") + u' ' + RestoreModeCaption(Task.RestoreMode));
   const QString from = QStringLiteral("  ") + Tr("From: ") + base + u' ' + TargetText(targets);
-  m_log->WriteToLog(from);
-  m_mail->AddToMail(Task.MailMode, from);
+  m_frame.Log().WriteToLog(from);
+  m_frame.Mail().AddToMail(Task.MailMode, from);
   TTextFilter filter(true, true);
   SetupNameFilter(Task, filter);
-  m_log->WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text + u' ' + u'(' +
+  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text + u' ' + u'(' +
                     OverwriteText(Task.Overwrite) + u')' +
                     (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']'
                                                          : QString()));
   bool failed = false;
   int code = kAfterRunNone;
   if (!goOn) {
-    m_log->WriteToLog(QStringLiteral("  ==> ") + message);
-    m_mail->AddToMail(Task.MailMode, QStringLiteral("  ==> ") + message);
+    m_frame.Log().WriteToLog(QStringLiteral("  ==> ") + message);
+    m_frame.Mail().AddToMail(Task.MailMode, QStringLiteral("  ==> ") + message);
     StatusText = Tr("OK");
     // A root archive that is missing, or members refused, are errors of the run.
     if (m_targetCount < 0 || Counters.Errors > 0) {
       StatusText = m_targetCount < 0 ? message.trimmed()
                                      : SafeFormat(Tr("%u error(s) during restore"), Counters.Errors);
-      SetExitCode(4);
+      m_frame.SetExitCode(4);
     }
   } else {
     RunRestore(targets, prompt, wait, failed);
     code = FinalStatus(failed, wait);
   }
-  const bool failedRun = m_exitCode != 0;
+  const bool failedRun = m_frame.ExitCode() != 0;
   const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText;
-  m_mail->SendMail(Task.MailMode, Task.MailData, m_startTime, m_services.clock(), RJobName, Tr("Restore on "),
+  m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), RJobName, Tr("Restore on "),
                    status, status, failedRun, prompt);
   m_list.reset();
   return goOn ? ModalResultToActionIndex(code) : TBuResult::brOK;
@@ -390,54 +344,54 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
 void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait, bool& failed) {
   if (!Task.Origin && !ExtDirectoryExists(Task.DestDir, true) && !ExtForceDirectories(Task.DestDir)) {
     const QString text = SafeFormat(Tr("Could not create directory: \"%s\""), Task.DestDir);
-    if (prompt) m_ui->ErrorMsg(text, 0);
-    m_log->WriteToLog(QStringLiteral("  *** ") + text);
-    SetExitCode(2);
+    if (prompt) m_frame.Ui().ErrorMsg(text, 0);
+    m_frame.Log().WriteToLog(QStringLiteral("  *** ") + text);
+    m_frame.SetExitCode(2);
     StatusText = text;
     failed = true;
     return;
   }
-  m_ui->ShowProgress(this, m_description, Task.Origin ? Tr("to source directory") : Task.DestDir,
+  m_frame.Ui().ShowProgress(this, m_description, Task.Origin ? Tr("to source directory") : Task.DestDir,
                      Tr("Destination"), TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
                      m_selAction, prompt ? 0 : (m_quiet ? -wait : wait), false);
   if (Task.ClearDest && !Task.Origin) {
     if (ExtRemoveDir(Task.DestDir, true) != 0 && !ExtForceDirectories(Task.DestDir)) {
-      m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not empty directory: \"%s\""), Task.DestDir));
+      m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not empty directory: \"%s\""), Task.DestDir));
       failed = true;
       return;
     }
     ExtForceDirectories(Task.DestDir);
-    m_log->WriteToLog(2, QStringLiteral("      ") +
+    m_frame.Log().WriteToLog(2, QStringLiteral("      ") +
                              SafeFormat(Tr("Contents of directory was deleted: \"%s\""), Task.DestDir));
   }
   if (m_scan.Selected > 0) {
-    TRestoreFiles files(Task, *m_ui, *m_log, Counters, m_linksAllowed);
+    TRestoreFiles files(Task, m_frame.Ui(), m_frame.Log(), Counters, m_linksAllowed);
     m_files = &files;
     files.RestoreFiles(*m_list);
     m_files = nullptr;
   }
-  if (Task.SyncMode && Task.RestoreMode == kRestoreSeparateFiles && !m_ui->Stopped()) Synchronize(targets);
+  if (Task.SyncMode && Task.RestoreMode == kRestoreSeparateFiles && !m_frame.Ui().Stopped()) Synchronize(targets);
 }
 
 void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets) {
   if (Counters.Processed == 0)
-    m_log->WriteToLog(QStringLiteral("  ->  ") + Tr("No matching files for Restore found!"));
-  const TAgeSelection all = GetAgeSelection(0, 0, QDate(), m_services.clock());
+    m_frame.Log().WriteToLog(QStringLiteral("  ->  ") + Tr("No matching files for Restore found!"));
+  const TAgeSelection all = GetAgeSelection(0, 0, QDate(), m_frame.Now());
   for (const TRestoreTarget& t : targets) {
-    m_log->WriteToLog(QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") + t.Dest);
+    m_frame.Log().WriteToLog(QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") + t.Dest);
     m_list->Clear();
     TScanCounters counters;
-    TBackupScan(Task, all, *m_list, counters, [this] { return m_ui->Stopped(); }).ScanSyncFiles(t.Backup, t.Dest);
-    for (int i = 0; i < m_list->Count() && !m_ui->Stopped(); ++i) {
+    TBackupScan(Task, all, *m_list, counters, [this] { return m_frame.Ui().Stopped(); }).ScanSyncFiles(t.Backup, t.Dest);
+    for (int i = 0; i < m_list->Count() && !m_frame.Ui().Stopped(); ++i) {
       const TFileTransferInfo& e = m_list->GetFileTransferInfo(i);
       if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
       const QString rel = MakeRelativePath(t.Dest, e.FDest);
       if (const std::uint32_t rc = ExtDeleteFile(e.FDest, true)) {
         ++Counters.Errors;
-        m_log->WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel), static_cast<int>(rc));
+        m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel), static_cast<int>(rc));
       } else {
         ++Deleted;
-        m_log->WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), rel));
+        m_frame.Log().WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), rel));
       }
     }
   }
@@ -452,39 +406,39 @@ int TRestoreRun::FinalStatus(bool failed, int wait) {
   if (failed) {
     first = StatusText.isEmpty() ? Tr(" - Error on restore!") : StatusText;
     if (StatusText.isEmpty()) StatusText = Tr(" - Error on restore!").trimmed();
-    if (m_exitCode == 0) SetExitCode(4);
-  } else if (Counters.Errors == 0 && Counters.Warnings == 0 && m_ui->Stopped()) {
+    if (m_frame.ExitCode() == 0) m_frame.SetExitCode(4);
+  } else if (Counters.Errors == 0 && Counters.Warnings == 0 && m_frame.Ui().Stopped()) {
     mode = TResultStatus::psCancel;
     first = Tr("Canceled by user") + QStringLiteral(" - ") + RestoredText(restored);
     StatusText = Tr("Canceled by user");
-    SetExitCode(5);
+    m_frame.SetExitCode(5);
   } else if (Counters.Errors == 0 && Counters.Warnings == 0) {
     mode = TResultStatus::psOK;
     colour = kOkColour;
     first = RestoredText(restored);
     StatusText = Tr("OK");
-    m_ui->UpdateTotalProgress(100);
+    m_frame.Ui().UpdateTotalProgress(100);
   } else if (Counters.Errors == 0) {
     first = SafeFormat(Tr("%u warning(s) during restore"), Counters.Warnings) + QStringLiteral(" - ") +
             SafeFormat(Tr("%u files restored"), restored);
     StatusText = SafeFormat(Tr("%u warning(s) during restore"), Counters.Warnings);
-    SetExitCode(4);
+    m_frame.SetExitCode(4);
   } else {
     first = RestoredText(restored) + QStringLiteral(" - ") +
             FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, Counters.Errors);
     StatusText = SafeFormat(Tr("%u error(s) during restore"), Counters.Errors);
-    SetExitCode(4);
+    m_frame.SetExitCode(4);
   }
-  const int code = m_ui->ShowStatus(mode, Tr("Restore finished"), first, deleted, colour,
+  const int code = m_frame.Ui().ShowStatus(mode, Tr("Restore finished"), first, deleted, colour,
                                     m_quiet ? -wait : wait);
-  m_log->WriteErrorSummary();
+  m_frame.Log().WriteErrorSummary();
   const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
-                      DateTimeToText(QtToDateTime(m_services.clock()));
-  m_log->WriteToLog(end);
-  m_mail->AddToMail(Task.MailMode, end);
+                      DateTimeToText(QtToDateTime(m_frame.Now()));
+  m_frame.Log().WriteToLog(end);
+  m_frame.Mail().AddToMail(Task.MailMode, end);
   const QString statusLine = QStringLiteral("  ") + Tr("Status: ") + StatusText + QStringLiteral(" (") +
                              RestoredText(restored) + (deleted.isEmpty() ? QString() : QStringLiteral(" - ") + deleted) + u')';
-  m_log->WriteToLog(statusLine);
-  m_mail->AddToMail(Task.MailMode, statusLine);
+  m_frame.Log().WriteToLog(statusLine);
+  m_frame.Mail().AddToMail(Task.MailMode, statusLine);
   return code;
 }

@@ -27,22 +27,8 @@
 #include "tools/backup_scan.h"
 #include "tools/restore_files.h"
 #include "tools/restore_task.h"
+#include "tools/tool_run_frame.h"
 #include "tools/tool_run_ui.h"
-
-class TSendrix;
-
-struct TRestoreServices {
-  TProgramState* state = nullptr;  // default ProgramState()
-  IRunUi* ui = nullptr;            // default: a quiet interface writing to the log
-  IToolRunUi* toolUi = nullptr;    // default: the quiet confirmation list
-  ITaskLogHost* logHost = nullptr;  // default: the quiet log host on the log folder
-  TSendrix* mailer = nullptr;      // default: one of the run's own
-  const IVolumeSystem* volumes = nullptr;  // default DefaultVolumeSystem()
-  std::function<QDateTime()> clock;        // default: the current local time
-  // The keep-awake inhibitor: take and release.
-  std::function<int(bool display)> inhibit;
-  std::function<void(int)> releaseInhibit;
-};
 
 // A place a restore writes to: the backup folder read and the folder it goes to.
 struct TRestoreTarget {
@@ -79,8 +65,8 @@ class TRestoreRun final : public IRunControl {
   QString StatusText;
   TRestoreCounters Counters;
   int Deleted = 0;
-  int ExitCode() const { return m_exitCode; }
-  TTaskLog& Log() { return *m_log; }
+  int ExitCode() const { return m_frame.ExitCode(); }
+  TTaskLog& Log() { return m_frame.Log(); }
 
   // IRunControl
   void PauseRun(bool pause) override;
@@ -104,21 +90,9 @@ class TRestoreRun final : public IRunControl {
   void RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait, bool& failed);
   void Synchronize(const QList<TRestoreTarget>& targets);
   int FinalStatus(bool failed, int wait);
-  void SetExitCode(int code);
-  void LeaveTrace(const QString& message, TInteraction iaMode);
   QString TargetText(const QList<TRestoreTarget>& targets) const;
 
-  TRestoreServices m_services;
-  TProgramState* m_state;
-  std::unique_ptr<ITaskLogHost> m_ownLogHost;
-  std::unique_ptr<TTaskLog> m_log;
-  std::unique_ptr<TSendrix> m_ownMailer;
-  std::unique_ptr<TReportMail> m_mail;
-  std::unique_ptr<IRunUi> m_ownUi;
-  TQuietToolRunUi m_quietToolUi;
-  IRunUi* m_ui;
-  IToolRunUi* m_toolUi;
-  const IVolumeSystem* m_volumes;
+  TToolRunFrame m_frame;
   std::unique_ptr<TFileTransferList> m_list;
   TScanCounters m_scan;
   TRestoreFiles* m_files = nullptr;
@@ -127,7 +101,6 @@ class TRestoreRun final : public IRunControl {
   QString m_sourceBase;
   bool m_quiet = false;
   bool m_linksAllowed = false;
-  int m_exitCode = 0;
   int m_selAction = 0;
   int m_targetCount = 0;  // -1: the root archive of a per-folder zip restore is missing
 };

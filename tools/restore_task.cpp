@@ -16,12 +16,12 @@
 #include "foundation/shell_folders.h"
 #include "foundation/unicode_ini_file.h"
 #include "foundation/volume_paths.h"
+#include "tools/task_file_rules.h"
 
 namespace {
 
 using T = TRestoreTask;
 const QString kRestore = QStringLiteral("Restore");
-const QString kUser = QStringLiteral("User");
 
 // "ssDirs not in Selection" and the like: the task file stores what is ignored.
 TIniRow<T> IgnoredRow(const char* key, TSecSettings T::*sec, TSecSelection kind) {
@@ -34,19 +34,6 @@ TIniRow<T> IgnoredRow(const char* key, TSecSettings T::*sec, TSecSelection kind)
       true);
 }
 
-// The text the name filter holds after text was set: the fallback that it puts in
-// force for a text it cannot take.
-QString UsableFilter(bool regular, const QString& text) {
-  TTextFilter probe(true, true);
-  probe.SetRegular(regular);
-  try {
-    probe.SetFilter(text);
-  } catch (const EFilterError&) {
-    return probe.Filter();
-  }
-  return text;
-}
-
 // The keys of [Restore] in their written order with the defaults of a missing key.
 TIniTable<T> RestoreRows(const TKvSettings& program, const QDate& today) {
   const TKvSecCopySettings& sec = program.SecCopySettings;
@@ -57,13 +44,7 @@ TIniTable<T> RestoreRows(const TKvSettings& program, const QDate& today) {
       IniRow<T>("", "Overwrite", &T::Overwrite, kOverwriteNone),
       IniRow<T>("", "Mode", &T::AgeMode, 0),
       IniRow<T>("", "TimeCount", &T::TimeCount, 0),
-      IniAccessorRow<T, QString>(
-          "", "Date", [](const T& t) { return DateToText(ToDateTime(t.Date)); },
-          [today](T& t, const QString& v) {
-            TDateTime dt = 0;
-            t.Date = TextToDate(v, dt) ? DateOf(dt) : today;
-          },
-          QString()),
+      TaskDateRow<T>(&T::Date, today),
       IniRow<T>("", "RestoreMode", &T::RestoreMode, kRestoreSeparateFiles),
       IniWrittenIf(IniRow<T>("", "ClearDest", &T::ClearDest, false), [](const T&) { return false; }),
       IniRow<T>("", "LogFile", &T::LogMode, GetLogModeBits(16) & 0x07),
@@ -93,10 +74,7 @@ TIniTable<T> RestoreRows(const TKvSettings& program, const QDate& today) {
       IniRow<T>("", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
       IniRow<T>("", "Regular", &T::Regular, false),
       IniRow<T>("", "FilterMode", &T::FilterMode, TFilterMode::fmOff),
-      IniAccessorRow<T, QString>(
-          "", "Filter", [](const T& t) { return t.Filter; },
-          [](T& t, const QString& v) { t.Filter = UsableFilter(t.Regular, v); },
-          [](const T& t) { return t.Regular ? QStringLiteral(".") : QStringLiteral("*"); }),
+      TaskFilterRow<T>(&T::Filter, &T::Regular),
       IniRow<T>("", "DriveId", &T::DriveIdent, kIniKeep),
       IniAccessorRow<T, qint32>(
           "", "Timespan", [](const T& t) { return t.DeltaTime; },
@@ -106,10 +84,6 @@ TIniTable<T> RestoreRows(const TKvSettings& program, const QDate& today) {
   };
 }
 
-QString WithPlaceholder(const QString& driveId) {
-  return driveId.contains(u'?') ? driveId : driveId + u'?';
-}
-
 }  // namespace
 
 TRestoreTask DefaultRestoreTask(const TKvSettings& program, const QDate& today) {
@@ -117,7 +91,7 @@ TRestoreTask DefaultRestoreTask(const TKvSettings& program, const QDate& today) 
   InitBakSecSettings(t.BakSec, program.SecCopySettings);
   InitSyncSecSettings(t.SyncSec, program.SecCopySettings);
   t.BakSec.Selection = t.SyncSec.Selection = {TSecSelection::ssDirs, TSecSelection::ssFiles};
-  t.DriveIdent = WithPlaceholder(program.OtherSettings.DefDriveId.isEmpty()
+  t.DriveIdent = DriveIdWithPlaceholder(program.OtherSettings.DefDriveId.isEmpty()
                                      ? DriveNameLabel()
                                      : program.OtherSettings.DefDriveId);
   t.LogMode = GetLogModeBits(16);
@@ -137,17 +111,10 @@ void LoadRestoreTask(const QString& fileName, TRestoreTask& task, const TKvSetti
   if (task.Source.isEmpty()) task.DestDir.clear();
   if (GetExtNoDot(task.Source).compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0)
     task.RestoreMode = kRestoreSeparateFiles;
-  task.DriveIdent = WithPlaceholder(task.DriveIdent);
+  task.DriveIdent = DriveIdWithPlaceholder(task.DriveIdent);
   ReadFtpParams(ini, QStringLiteral("Ftp"), task.FtpPar);
-  ReadMailData(ini, QStringLiteral("Mail"), task.MailData);
-  const auto mail = ini.ReadInteger(kRestore, QStringLiteral("SendMail"), 0);
-  task.MailMode = TMailMode::mmNone;
-  if (!task.MailData.SMTP.isEmpty() && !task.MailData.Recipients.isEmpty() && mail >= 0 && mail <= 2)
-    task.MailMode = static_cast<TMailMode>(mail);
-  task.UserAccount = ini.ReadString(kUser, QStringLiteral("Username"), QString());
-  task.UserPwd = task.UserAccount.isEmpty()
-                     ? QString()
-                     : UnprotectPassword(ini.ReadString(kUser, QStringLiteral("Password"), QString()));
+  ReadTaskMail(ini, kRestore, task.MailData, task.MailMode);
+  ReadTaskAccount(ini, task.UserAccount, task.UserPwd);
 }
 
 void SaveRestoreTask(const QString& fileName, const TRestoreTask& task) {
@@ -161,8 +128,7 @@ void SaveRestoreTask(const QString& fileName, const TRestoreTask& task) {
   WriteFtpParams(ini, QStringLiteral("Ftp"), task.FtpPar);
   ini.WriteInteger(kRestore, QStringLiteral("SendMail"), static_cast<int>(task.MailMode));
   WriteMailData(ini, QStringLiteral("Mail"), task.MailData);
-  ini.WriteString(kUser, QStringLiteral("Username"), task.UserAccount);
-  ini.WriteString(kUser, QStringLiteral("Password"), ProtectPassword(task.UserPwd));
+  WriteTaskAccount(ini, task.UserAccount, task.UserPwd);
   ini.Destroy();
 }
 
@@ -291,13 +257,12 @@ TRestoreTask DeriveRestoreTask(const QString& buj, const TKvSettings& program, c
   const int destMode = ini.ReadInteger(global, QStringLiteral("DestMode"), 0);
   const QString driveId =
       ini.ReadString(global, QStringLiteral("DriveId"), program.OtherSettings.DefDriveId);
-  t.DriveIdent = WithPlaceholder(driveId.isEmpty() ? DriveNameLabel() : driveId);
+  t.DriveIdent = DriveIdWithPlaceholder(driveId.isEmpty() ? DriveNameLabel() : driveId);
   const QString zipName = destMode > 3 ? ini.ReadString(global, QStringLiteral("ZipName"), QStringLiteral("KV-Zip"))
                                        : QString();
   DeriveLayout(t, destMode, t.DriveIdent, backupDest, firstSource, zipName);
   t.Source = PathBeforePlaceholder(t.Source);
   ReadTaskSecSettings(buj, t.BakSec, t.SyncSec, program.SecCopySettings);
-  t.UserAccount = ini.ReadString(kUser, QStringLiteral("Username"), QString());
-  t.UserPwd = UnprotectPassword(ini.ReadString(kUser, QStringLiteral("Password"), QString()));
+  ReadTaskAccount(ini, t.UserAccount, t.UserPwd);
   return t;
 }

@@ -8,7 +8,7 @@
 
 #include "tools/file_transfer_list.h"
 
-enum class TConfMode : std::uint8_t { cmRestore = 0, cmRestoreZip = 1, cmCleanupFiles = 2 };
+enum class TConfMode : std::uint8_t { cmRestore = 0, cmRestoreZip = 1, cmCleanupFiles = 2, cmCleanUpDirs = 3 };
 
 enum class TConfirmAnswer : std::uint8_t {
   caConfirmed = 0,  // the user confirmed (the list's selection may have changed)

@@ -1,0 +1,50 @@
+#pragma once
+// The deletions of a clean-up: the selected files of a clean-up list (directly or into
+// the Trash through platform/trash.h), the folders left empty below the clean-up
+// folder (deepest first), and the selected root folders as whole trees. Every step is
+// logged (level 2 for what was deleted, level 3 for folders) and every failure is an
+// error line of group "C" that the counters count.
+//
+// Links are never entered nor followed: a link is removed as a link and its target
+// stays; a root folder that is itself a link is left alone. A file the Trash does not
+// take is not deleted. The walks stop between entries once the run is stopped. UI
+// thread.
+#include <QString>
+
+#include "backup/run_ui.h"
+#include "backup/task_log.h"
+#include "tools/cleanup_task.h"
+#include "tools/file_transfer_list.h"
+
+struct TCleanupCounters {
+  int Files = 0;
+  int Dirs = 0;
+  int Errors = 0;
+};
+
+class TCleanupDelete final {
+ public:
+  // All references must outlive the object; folder: the clean-up folder with "/".
+  TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui, TTaskLog& log,
+                 TCleanupCounters& counters);
+
+  // The selected ftFile entries, then (unless empty folders are kept) the empty folders.
+  void DeleteFiles(const TFileTransferList& list);
+  // The selected ftDir entries as whole trees.
+  void DeleteRootDirs(const TFileTransferList& list);
+
+ private:
+  QString Rel(const QString& path) const;
+  // True when the folder is left empty (and removed when removable).
+  bool RemoveEmptyDirs(const QString& folder, bool removable);
+  // Deletes the tree; keepTop leaves the emptied folder itself. False when anything failed.
+  bool DeleteTree(const QString& folder, bool keepTop, int& files);
+  bool DeleteOne(const QString& path, bool isLink, int level, int& files);
+  void Progress(int index, int count, const QString& text);
+
+  const TCleanupTask& m_task;
+  QString m_folder;
+  IRunUi& m_ui;
+  TTaskLog& m_log;
+  TCleanupCounters& m_counters;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The scan of a clean-up: lists what a clean-up task would delete from a backup folder
+// into a file transfer list, in the order of the folders. Subject "Files": files that
+// pass the name filter, the age, the types and, with synchronisation, that the
+// counterpart folder no longer holds; security copies (by suffix, and the folders by
+// prefix) are kept out. Subject "Only security backups": only security copies,
+// optionally only those whose date lies before the security-copy age limit (a dated
+// folder takes all files in and below it). Subject "Root directories": the folders of
+// the backup folder's first level by age and name.
+//
+// Links are never entered; a link file is listed as a file (and deleted as a link).
+// The timestamp file "$TimeStamp.kvu" is never listed: it is the backup's state. The
+// scan stops between entries once stopped answers true. UI thread (tick lets the event
+// loop run).
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "foundation/text_filter.h"
+#include "tools/age_selection.h"
+#include "tools/cleanup_task.h"
+#include "tools/file_transfer_list.h"
+
+class TCleanupScan final {
+ public:
+  // All references must outlive the scan. secLimit: the day before which dated
+  // security copies are old (used with the age option of "Only security backups").
+  TCleanupScan(const TCleanupTask& task, const TAgeSelection& age, const QDate& secLimit,
+               TFileTransferList& list, std::function<bool()> stopped = {}, std::function<void()> tick = {});
+
+  // Scans folder (with a trailing "/"); counterpart: the folder whose files the
+  // synchronisation looks for (empty: no synchronisation).
+  void ScanFolder(const QString& folder, const QString& counterpart);
+
+  int Found = 0;  // entries selected
+
+ private:
+  enum TKind { kOrdinary = 0, kBakFolder = 1, kSyncFolder = 2, kOldFolder = 3 };
+  bool Stopped() const { return m_stopped && m_stopped(); }
+  void ScanRootDirs(const QString& folder);
+  void Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind);
+  QString DisplayName(const QString& path, const QString& name) const;
+  bool IsSecurityCopy(const QString& name, int kind) const;
+  bool Selects(const QString& name, const QString& display, qint64 time, const QString& counterpart,
+               const QString& rel, int kind) const;
+  int SubKind(const QString& name, int kind) const;
+
+  const TCleanupTask& m_task;
+  const TAgeSelection& m_age;
+  QDate m_secLimit;
+  bool m_secAgeOn;
+  TFileTransferList& m_list;
+  std::function<bool()> m_stopped;
+  std::function<void()> m_tick;
+  TTextFilter m_nameFilter{true, true};
+  TTextFilter m_bakFilter{true, true};
+  TTextFilter m_syncFilter{true, true};
+  QString m_bakDirMask, m_syncDirMask;
+  QStringList m_types;
+};

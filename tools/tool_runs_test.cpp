@@ -1,0 +1,66 @@
+// The verify and clean-up runs cancelled through the quiet interface's cancel flag (as a
+// terminal's Ctrl+C reaches them): the run ends as cancelled with exit code 5, and a
+// cancelled clean-up has deleted nothing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "tools/cleanup_run.h"
+#include "tools/verify_run.h"
+
+namespace {
+
+class ToolRuns : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    Write("bk/a.txt", "a");
+    Write("bk/sub/b.txt", "b");
+    Write("ref/a.txt", "a");
+    Write("ref/sub/b.txt", "b");
+  }
+  QString Path(const QString& rel) const { return m_dir.path() + "/" + rel; }
+  void Write(const QString& rel, const QString& text) {
+    QDir().mkpath(QFileInfo(Path(rel)).absolutePath());
+    QFile f(Path(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+  }
+  TRestoreServices Services() {
+    TRestoreServices services;
+    services.ui = &m_ui;
+    services.inhibit = [](bool) { return -1; };
+    services.releaseInhibit = [](int) {};
+    return services;
+  }
+  TScratchDir m_dir;
+  TQuietRunUi m_ui;
+};
+
+TEST_F(ToolRuns, ACancelledVerifyEndsWithFive) {
+  Write("v.vfj", "[Verify]\nSource=" + Path("bk") + "\nOrigin=0\nDestDir=" + Path("ref") + "\n");
+  TVerifyRun run(Services());
+  EXPECT_EQ(StartVerifyJob(run, Path("v.vfj"), 0, 0, 0, TInteraction::iaQuiet), TBuResult::brOK);
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  EXPECT_EQ(run.Counters.Verified, 2);
+  m_ui.RequestCancel();
+  StartVerifyJob(run, Path("v.vfj"), 0, 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(run.ExitCode(), 5);
+  EXPECT_EQ(run.StatusText, "Canceled by user");
+}
+
+TEST_F(ToolRuns, ACancelledCleanupDeletesNothing) {
+  Write("c.cuj", "[Cleanup]\nDirectory=" + Path("bk") + "\nMode=0\nTimeCount=1\n");
+  TCleanupRun run(Services());
+  m_ui.RequestCancel();
+  EXPECT_EQ(StartCleanupJob(run, Path("c.cuj"), 0, 0, TInteraction::iaQuiet), TBuResult::brError);
+  EXPECT_EQ(run.ExitCode(), 5);
+  EXPECT_EQ(run.StatusText, "Canceled by user");
+  EXPECT_TRUE(QFile::exists(Path("bk/a.txt")));
+  EXPECT_TRUE(QFile::exists(Path("bk/sub/b.txt")));
+}
+
+}  // namespace

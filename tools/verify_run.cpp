@@ -1,0 +1,263 @@
+#include "tools/verify_run.h"
+
+#include <QFileInfo>
+
+#include "backup/date_texts.h"
+#include "backup/ftp_params.h"
+#include "foundation/count_texts.h"
+#include "foundation/destinations.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/task_placeholders.h"
+#include "foundation/translate.h"
+#include "foundation/volume_paths.h"
+#include "tools/backup_scan.h"
+
+namespace {
+
+constexpr quint32 kRed = 0x0000FF;
+constexpr quint32 kOkColour = 0xA07000;
+
+QString VerifiedText(int n) {
+  return FormatCount(Tr("No files verified"), Tr("1 file verified"), Tr("%u files verified"), true, n);
+}
+
+QString ErrorCountText(int notFound, int errors) {
+  const QString a = FormatCount(QString(), Tr("1 file not found"), Tr("%u files not found"), true, notFound);
+  const QString b = FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, errors);
+  return a.isEmpty() || b.isEmpty() ? a + b : a + QStringLiteral(" - ") + b;
+}
+
+}  // namespace
+
+TBuResult StartVerifyJob(TVerifyRun& run, const QString& taskFile, int logMode, int wait, int selAction,
+                         TInteraction mode) {
+  return run.StartVerify(taskFile, logMode, wait, selAction, mode);
+}
+
+TVerifyRun::TVerifyRun(TRestoreServices services)
+    : m_frame(std::move(services), Tr("Verify in progress")) {}
+
+TVerifyRun::~TVerifyRun() = default;
+
+void TVerifyRun::PauseRun(bool pause) {
+  if (m_walks) m_walks->Pause(pause);
+}
+
+void TVerifyRun::CancelRun(bool) {
+  m_frame.Ui().SetStopped(true);
+  if (m_walks) m_walks->Cancel();
+}
+
+TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int selAction, TInteraction iaMode) {
+  m_quiet = IsQuietMode(iaMode);
+  m_selAction = selAction;
+  m_frame.SetExitCode(0);
+  StatusText.clear();
+  Counters = {};
+  VJobName = tn;
+  if (m_quiet) m_frame.Ui().StartIconAnimate(u'V');
+  m_frame.Inhibit();
+  const QDate today = m_frame.Now().date();
+  Task = VerifyTask(tn, m_frame.State().ProgramSettings, today, pMode);
+  TTaskLog& log = m_frame.Log();
+  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Verify backed-up files"));
+  TBuResult result = TBuResult::brError;
+  QString message;
+  if (Task.FtpBackup) {
+    // Verifying on servers is not part of this program yet: the connection fails.
+    message = TToolRunFrame::FtpNotAvailable(Task.FtpPar);
+    m_frame.SetExitCode(3);
+  } else if (Task.Source.isEmpty() || (!Task.Origin && Task.VerifyMode != kVerifySingleZip && Task.DestDir.isEmpty()) ||
+             (Task.VerifyMode == kVerifySingleZip && Task.DestDir.isEmpty())) {
+    message = Tr("Invalid task configuration") + QStringLiteral(": ") +
+              (Task.Source.isEmpty() ? Tr("Please specify the directory to be verified!")
+                                     : Tr("Please specify the directory used for verification!"));
+    m_frame.SetExitCode(6);
+  } else {
+    int problem = 0;
+    result = RunLocalVerify(iaMode == TInteraction::iaPrompt, m_quiet, problem, wtDel);
+    if (result == TBuResult::brError && m_frame.ExitCode() == 5) {
+      message = Tr("Canceled by user");
+    } else if (result == TBuResult::brError) {
+      const bool zip = Task.VerifyMode != kVerifySeparateFiles;
+      message = problem == 2 ? SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)")
+                : zip        ? SafeFormat(Tr("File \"%s\" not found!"), Task.Source)
+                             : SafeFormat(Tr("Could not find directory: \"%s\""), Task.Source) + QStringLiteral(" (S)");
+      m_frame.SetExitCode(3);
+    }
+  }
+  if (m_quiet) m_frame.Ui().StopIconAnimate();
+  if (result == TBuResult::brError) {
+    StatusText = message;
+    if (iaMode == TInteraction::iaPrompt) m_frame.Ui().ErrorMsg(message, 0);
+    m_frame.LeaveTrace(Tr("Verify task") + QStringLiteral(": ") + tn, message, Task.MailMode, Task.MailData,
+                       Tr("Verify backed-up files"), Tr("Verified on "), tn, iaMode);
+  }
+  log.CloseLogFile(false, m_frame.ExitCode());
+  m_frame.Release();
+  return result;
+}
+
+bool TVerifyRun::CheckLocation(bool quiet, QString& folder, QString& zipName) {
+  if (Task.VerifyMode == kVerifySeparateFiles) {
+    folder = AddPathDelimiter(Task.Source);
+  } else {
+    folder = AddPathDelimiter(GetParentDir(Task.Source));
+    zipName = QFileInfo(Task.Source).fileName();
+  }
+  if (!CheckDestination(Tr("Verify files"), Task.UserAccount, Task.UserPwd, folder, quiet)) return false;
+  folder = AddPathDelimiter(folder);
+  if (!ExtDirectoryExists(folder, true)) return false;
+  if (Task.VerifyMode == kVerifySeparateFiles) return true;
+  // The archive, or for a mask of names at least one archive it names.
+  QList<TFolderItem> items;
+  ListFolder(folder, items);
+  return std::any_of(items.begin(), items.end(), [&](const TFolderItem& item) {
+    return !item.IsDir() && MatchesFileMask(zipName, item.Name);
+  });
+}
+
+TBuResult TVerifyRun::RunLocalVerify(bool interactive, bool quiet, int& problem, int wait) {
+  problem = 0;
+  m_frame.Ui().SetStopped(false);
+  QString folder, zipName;
+  if (!CheckLocation(quiet, folder, zipName)) problem = 1;
+  const bool chosen = !Task.Origin || Task.VerifyMode == kVerifySingleZip;
+  if (problem == 0 && chosen && !ExtDirectoryExists(Task.DestDir, true)) problem = 2;
+  if (problem != 0) return TBuResult::brError;
+  const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_frame.Now());
+  const int shownWait = m_quiet ? -wait : interactive ? 0 : wait;
+  Counters = {};
+  m_walks = std::make_unique<TVerifyWalks>(Task, age, m_frame.Ui(), m_frame.Log(), Counters);
+  m_startTime = m_frame.Now();
+  const QString desc = VJobName.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + VJobName;
+  m_frame.Log().BeginLog(m_startTime, desc);
+  m_frame.Mail().InitMail(Task.MailMode, m_startTime, Tr("Verify backed-up files"), desc);
+  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Directory") + QStringLiteral(": ") + folder);
+  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text);
+  m_frame.Ui().ShowProgress(this, desc, Tr("Compare to"), Tr("Destination"),
+                            TProgressOptions{TProgressOption::poAction, TProgressOption::poPause}, m_selAction,
+                            shownWait, false);
+  bool paired = true;
+  if (chosen) PairWithFolder(folder, zipName, quiet);
+  else paired = PairWithOrigin(folder, zipName, quiet);
+  const int code = EndOfRun(paired, interactive, shownWait);
+  m_walks.reset();
+  return ModalResultToActionIndex(code);
+}
+
+void TVerifyRun::LogCompareHeader(const QString& backup, const QString& reference, bool archive) {
+  for (const QString& line : {QStringLiteral("  ") + Tr("Compare: ") + backup,
+                              QStringLiteral("  ") + Tr("With: ") + reference}) {
+    m_frame.Log().WriteToLog(line);
+    m_frame.Mail().AddToMail(Task.MailMode, line);
+  }
+  m_frame.Ui().SetDestination(reference);
+  m_frame.Ui().SetSourceType(archive ? TSourceSelection::ssFile : TSourceSelection::ssDir);
+}
+
+QString TVerifyRun::DriveReference(const QString& folder) const {
+  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
+  driveFolder.chop(1);
+  const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
+  const qsizetype drive = parts.indexOf(driveFolder);
+  if (drive < 0) return {};
+  return QStringLiteral("/") + parts.mid(drive + 1).join(u'/');
+}
+
+void TVerifyRun::VerifyFolder(const QString& backup, const QString& reference, bool quiet) {
+  LogCompareHeader(backup, reference, false);
+  m_walks->TotalFiles = m_walks->CountFolderFiles(backup);
+  QString ref = reference;
+  if (m_walks->TotalFiles > 0 && m_walks->CheckReferenceFolder(ref, quiet))
+    m_walks->VerifyFolderFiles(backup, ref);
+}
+
+void TVerifyRun::VerifyZipTree(const QString& folder, const QString& zipName, const QString& reference, bool quiet) {
+  LogCompareHeader(Task.Source, reference, false);
+  m_walks->TotalFiles = 0;
+  if (m_walks->QueryZipPassword(folder, zipName) == 1) m_walks->TotalFiles = m_walks->CountFolderZipEntries(folder, zipName);
+  QString ref = reference;
+  if (m_walks->TotalFiles > 0 && m_walks->CheckReferenceFolder(ref, quiet))
+    m_walks->VerifyFolderZips(folder, zipName, ref);
+}
+
+bool TVerifyRun::PairWithOrigin(const QString& folder, const QString& zipName, bool quiet) {
+  const QString reference = DriveReference(folder);
+  if (!reference.isEmpty()) {
+    if (Task.VerifyMode == kVerifyZipPerFolder) VerifyZipTree(folder, zipName, reference, quiet);
+    else VerifyFolder(folder, reference, quiet);
+    return true;
+  }
+  if (Task.VerifyMode != kVerifySeparateFiles) return false;
+  // The backup's root: each drive folder in it goes with "/".
+  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
+  driveFolder.chop(1);
+  QList<TFolderItem> items;
+  ListFolder(folder, items);
+  bool paired = false;
+  for (const TFolderItem& item : items) {
+    if (m_frame.Ui().Stopped()) break;
+    if (!item.IsDir() || item.IsLink() || item.Name != driveFolder) continue;
+    paired = true;
+    VerifyFolder(folder + item.Name + u'/', QStringLiteral("/"), quiet);
+  }
+  return paired;
+}
+
+void TVerifyRun::PairWithFolder(const QString& folder, const QString& zipName, bool quiet) {
+  if (Task.VerifyMode == kVerifyZipPerFolder) {
+    VerifyZipTree(folder, zipName, AddPathDelimiter(Task.DestDir), quiet);
+  } else if (Task.VerifyMode == kVerifySingleZip) {
+    LogCompareHeader(Task.Source, Task.DestDir, true);
+    QString ref = Task.DestDir;
+    if (m_walks->CheckReferenceFolder(ref, quiet)) m_walks->VerifyZipArchive(folder, zipName, ref);
+  } else {
+    VerifyFolder(folder, Task.DestDir, quiet);
+  }
+}
+
+int TVerifyRun::EndOfRun(bool paired, bool interactive, int wait) {
+  IRunUi& ui = m_frame.Ui();
+  ui.SetSpeed(QString());
+  const int problems = Counters.NotFound + Counters.Errors;
+  bool error = true;
+  int code = 0;
+  if (!paired) {
+    const QString text = Tr("No information found concerning with which source the files are to be compared!");
+    StatusText = Tr("Verification failed") + QStringLiteral(" - ") + text;
+    code = ui.ShowStatus(TResultStatus::psOK, Tr("Verification completed"), text, QString(), kOkColour, wait);
+    m_frame.SetExitCode(3);
+  } else if (problems > 0) {
+    code = ui.ShowStatus(TResultStatus::psError, Tr("Verification completed"), VerifiedText(Counters.Verified),
+                         ErrorCountText(Counters.NotFound, Counters.Errors), kRed, wait);
+    StatusText = SafeFormat(Tr("%s during verification"),
+                            FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, problems));
+    m_frame.SetExitCode(4);
+  } else if (ui.Stopped()) {
+    ui.CloseProgress();
+    StatusText = Tr("Canceled by user");
+    m_frame.SetExitCode(5);
+  } else {
+    code = ui.ShowStatus(TResultStatus::psOK, Tr("Verification completed"),
+                         Counters.Verified > 0 ? VerifiedText(Counters.Verified) : Tr("No files found"),
+                         Counters.Verified > 0 ? Tr("No errors") : QString(), kOkColour, wait);
+    StatusText = Tr("OK");
+    error = false;
+  }
+  TTaskLog& log = m_frame.Log();
+  log.WriteErrorSummary();
+  const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
+                      DateTimeToText(QtToDateTime(m_frame.Now()));
+  m_frame.Mail().AddToMail(Task.MailMode, end);
+  log.WriteToLog(end);
+  const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText + QStringLiteral(" (") +
+                         VerifiedText(Counters.Verified) + u')';
+  log.WriteToLog(status);
+  m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), VJobName, Tr("Verified on "),
+                          status, QStringLiteral("  ") + Tr("Status: ") + StatusText, error, interactive);
+  return code;
+}
