@@ -14,6 +14,7 @@
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
+#include "foundation/size_text.h"
 #include "foundation/system_error.h"
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
@@ -74,6 +75,9 @@ TRestoreControls ControlsFromStart(const TRestoreSettings& s, const TRestoreComm
   c.BakDate = s.BakDate;
   c.FilterMode = s.FilterMode;
   c.Filter = s.Filter;
+  c.RestoreDate = s.RestoreDate;
+  c.StepMask = s.SubDirMask;
+  c.DriveMask = s.DriveID;
   return c;
 }
 
@@ -182,6 +186,8 @@ void TRestoreController::Restore() {
   m_restoring = true;
   if (Controls.SourceKind == kSourceSelectedFiles)
     RestoreFiles();
+  else if (Controls.SourceKind == kSourceSchedule)
+    RestoreSched();
   else
     RestoreDirs();
   m_restoring = false;
@@ -401,4 +407,79 @@ bool TRestoreController::DeleteEmptyDirs(const QString& base, const QString& sub
   }
   if (!m_restoring) return false;
   return !content && ExtRemoveDir(folder, true) == 0;
+}
+
+void TRestoreController::RestoreSched() {
+  if (!ExtDirectoryExists(Controls.Folder, true)) {
+    m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
+    return;
+  }
+  TDirRules rules;
+  SetupDirRules(rules);
+  m_view.SetFileLabel(Tr("Searching for files"));
+  TScheduleScan scan(rules.Filter, LocalDayStart(Controls.RestoreDate.addDays(1)),
+                     [this] { return !m_restoring; }, [this] { m_view.ProcessMessages(); });
+  scan.ScanSteps(Controls.Folder, Controls.StepMask.isEmpty() ? QStringLiteral("*.*") : Controls.StepMask,
+                 Controls.DriveMask);
+  const QList<TSchedFile>& files = scan.Files();
+  if (!m_restoring) return;
+  if (files.isEmpty()) {
+    m_view.ShowError(Tr("No matching files for Restore found!"));
+    return;
+  }
+  if (!CheckTarget(true)) return;
+  const QString found = FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, files.size());
+  if (!m_view.Confirm(Tr("Restore files") + u'\n' + SafeFormat(Tr("%s found - start restore?"), found)))
+    return;
+  qint64 totalBytes = 0, restoredBytes = 0;
+  const int total = static_cast<int>(files.size());
+  for (const TSchedFile& file : files) {
+    if (!m_restoring || m_cancelled) break;
+    RestoreSchedFile(file, total, totalBytes, restoredBytes);
+  }
+  SchedSummary(total, totalBytes, restoredBytes);
+}
+
+void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qint64& totalBytes,
+                                          qint64& restoredBytes) {
+  const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
+  const QString fileName = file.Rel.section(u'/', -1);
+  const TStoredForm form = ReadStoredForm(file.Source, fileName, file.Time, file.Size, mask);
+  const QString folder = file.Rel.contains(u'/') ? file.Rel.section(u'/', 0, -2) : QString();
+  const QString dest = JoinPath(JoinRel(Controls.Target, folder), form.Name);
+  ++m_considered;
+  m_view.SetFileLabel(file.Rel);
+  m_log.Add(Tr("Restore: ") + file.Rel + Tr(" to ") + Controls.Target);
+  const qint64 size = form.Compressed ? form.USize : form.Encrypted ? std::max<qint64>(0, file.Size - 30) : file.Size;
+  totalBytes += size;
+  // A gzip file whose header cannot be read is one failure of its own.
+  const QString ext = GetExtNoDot(fileName).toLower();
+  if (Controls.UnpackGz && (ext == QStringLiteral("gz") || ext == QStringLiteral("gze")) && !form.Compressed) {
+    m_errors.append(Tr("Error reading gz-header: ") + file.Source);
+    HandleResult(static_cast<int>(kFeGunzip | kFeError | kFeHeader), file.Source,
+                 FileErrorMessage(kFeHeader, QString(), QString()), total);
+    return;
+  }
+  if (!CanOverwrite(dest, file.Time)) {
+    HandleResult(kRestoreNotWritten, file.Source, QString(), total);
+    return;
+  }
+  ExtForceDirectories(GetParentDir(dest));
+  QString message;
+  const int code = RestoreWithPassword(file.Source, dest, form.Compressed, form.ZipCompressed,
+                                       form.Encrypted, true, message);
+  if (code == kRestoreCancelled) m_cancelled = true;
+  if (code == 0) restoredBytes += size;
+  HandleResult(code, file.Source, message, total);
+}
+
+void TRestoreController::SchedSummary(int total, qint64 totalBytes, qint64 restoredBytes) {
+  if (m_failures == 0)
+    m_view.ShowInfo(SafeFormat(Tr("%u of %u files restored (%s of %s)"), m_restored, total,
+                               SizeToText(true, restoredBytes), SizeToText(true, totalBytes)));
+  else
+    m_view.ShowDetails(SafeFormat(Tr("%u of %u files restored"), m_restored, total) + QStringLiteral(" - ") +
+                           SafeFormat(Tr("%u errors"), m_failures),
+                       m_errors);
+  ClearPassword();
 }

@@ -3,7 +3,8 @@
 // values, the Restore button (selected files, whole folders), the overwrite rule, the
 // restore of one backup file with its password loop, the removal of empty folders, the
 // counts, the run log and the summary. Everything it asks or shows goes through
-// IRestoreView. UI thread; the event loop runs (IRestoreView::ProcessMessages) while a
+// IRestoreView. The source kinds: selected files, whole folders, and the newest files of
+// a schedule's step folders. UI thread; the event loop runs (IRestoreView::ProcessMessages) while a
 // worker copies, so that Stop reaches the run.
 #include <QDate>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include "restore-program/restore_log.h"
 #include "restore-program/restore_settings.h"
 #include "restore-program/restore_view.h"
+#include "restore-program/schedule_scan.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
 
@@ -48,6 +50,10 @@ struct TRestoreControls {
   QDate BakDate;
   int FilterMode = 0;  // bits 0-2 the mode, kFilterRegularBit for an expression
   QString Filter;
+  // "files from schedule"
+  QDate RestoreDate;
+  QString StepMask = QStringLiteral("*.*");  // "Scan only matching subdirectories"
+  QString DriveMask;                         // "Only for this drive identifier"
 };
 
 // The controls as a start finds them: the settings, then the command line.
@@ -104,6 +110,9 @@ class TRestoreController final {
   bool CheckTarget(bool askWhenNotEmpty);
   void RestoreDir(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
                   const QString& rel);
+  void RestoreSched();
+  void RestoreSchedFile(const TSchedFile& file, int total, qint64& totalBytes, qint64& restoredBytes);
+  void SchedSummary(int total, qint64 totalBytes, qint64 restoredBytes);
   void RestoreSubDirs(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
                       const QString& rel);
   void HandleResult(int code, const QString& name, const QString& message, int total);

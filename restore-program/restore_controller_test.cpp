@@ -300,3 +300,38 @@ TEST_F(WholeFolder, ANonEmptyDestinationIsAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+class Schedule : public RestoreController {
+ protected:
+  void SetUp() override {
+    RestoreController::SetUp();
+    Controller.Controls.SourceKind = kSourceSchedule;
+    Controller.Controls.RestoreDate = QDate(2024, 6, 10);
+    QDir(Path("out")).removeRecursively();
+  }
+};
+
+TEST_F(Schedule, NewestFilesOfTheStepsComeBackAndDamagedHeadersFailOnce) {
+  const qint64 day = QDateTime(QDate(2024, 6, 1), QTime(12, 0)).toSecsSinceEpoch();
+  Write("bak/Bu01F/docs/a.txt", "full", day);
+  Write("bak/Bu02I/docs/a.txt", "incremental", day + 86400);
+  Write("bak/Bu02I/docs/broken.txt.gze", "not a gzip file", day);
+  View.Answers = {true, true};  // create the destination; start the restore
+  Controller.Restore();
+  EXPECT_EQ(Read("out/docs/a.txt"), "incremental");
+  EXPECT_EQ(Controller.Failures(), 1);
+  EXPECT_EQ(View.Questions.last(), "Restore files\n2 files found - start restore?");
+  EXPECT_EQ(View.DetailText, "1 of 2 files restored - 1 errors");
+  EXPECT_EQ(View.Details.value(0), "Error reading gz-header: " + Path("bak/Bu02I/docs/broken.txt.gze"));
+  EXPECT_FALSE(QFileInfo::exists(Path("out/docs/broken.txt")));
+}
+
+TEST_F(Schedule, NothingFoundIsSaid) {
+  QDir().mkpath(Path("bak/Bu01F"));
+  Controller.Restore();
+  EXPECT_EQ(View.Errors, QStringList{"No matching files for Restore found!"});
+}
+
+}  // namespace
