@@ -1,6 +1,5 @@
 #include "restore-program/restore_controller.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -18,6 +17,7 @@
 #include "foundation/system_error.h"
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
+#include "platform/desktop_launch.h"
 #include "platform/file_name_codec.h"
 #include "tools/age_selection.h"
 #include "tools/backup_scan.h"
@@ -81,9 +81,32 @@ TRestoreControls ControlsFromStart(const TRestoreSettings& s, const TRestoreComm
   return c;
 }
 
-TRestoreController::TRestoreController(IRestoreView& view, QString logName,
-                                       std::function<QDateTime()> clock)
-    : m_view(view), m_logName(std::move(logName)), m_clock(std::move(clock)) {}
+TRestoreController::TRestoreController(IRestoreView& view, QString logName, QString tempDir,
+                                       std::function<QDateTime()> clock,
+                                       std::function<bool(const QString&)> open)
+    : m_view(view),
+      m_logName(std::move(logName)),
+      m_tempDir(std::move(tempDir)),
+      m_clock(std::move(clock)),
+      m_open(open ? std::move(open) : std::function<bool(const QString&)>(OpenWithDesktop)) {}
+
+bool TRestoreController::OpenSelected(const QString& name) {
+  if (m_tempDir.isEmpty() || name.isEmpty()) return false;
+  QString dest, message;
+  const int code = RestoreFile(JoinPath(Controls.Folder, name), m_tempDir, true, dest, false, message);
+  ClearPassword();
+  if (code > 0) m_view.ShowError(message);
+  if (code != 0) return false;
+  if (!ExtFileExists(dest, false)) {
+    m_view.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), dest));
+    return false;
+  }
+  // Only this user may read what is opened from a backup.
+  ::chmod(EncodeFileName(dest).constData(), S_IRUSR | S_IWUSR);
+  if (m_open(dest)) return true;
+  m_view.ShowError(Tr("File name association not found or invalid!"));
+  return false;
+}
 
 TRestoreController::~TRestoreController() { ClearPassword(); }
 
@@ -115,11 +138,12 @@ int TRestoreController::RestoreFile(const QString& source, const QString& destDi
 
 int TRestoreController::RestoreFile(const QString& source, const QString& destDir, bool force,
                                     QString& destName, bool offerSkip, QString& message) {
-  const QFileInfo info(source);
-  if (!info.exists()) return kRestoreNotWritten;
+  // The file is looked at through the name codec: its name may not be valid UTF-8.
+  struct stat st {};
+  if (::stat(EncodeFileName(source).constData(), &st) != 0) return kRestoreNotWritten;
   const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
-  const qint64 time = info.lastModified().toSecsSinceEpoch();
-  const TStoredForm form = ReadStoredForm(source, info.fileName(), time, info.size(), mask);
+  const qint64 time = st.st_mtim.tv_sec;
+  const TStoredForm form = ReadStoredForm(source, source.section(u'/', -1), time, st.st_size, mask);
   destName = JoinPath(destDir, form.Name);
   if (!force && !CanOverwrite(destName, time)) return kRestoreNotWritten;
   return RestoreWithPassword(source, destName, form.Compressed, form.ZipCompressed, form.Encrypted,

@@ -62,8 +62,11 @@ TRestoreControls ControlsFromStart(const TRestoreSettings& settings, const TRest
 class TRestoreController final {
  public:
   // logName: the log file written at the end of each run. view must outlive the object.
-  TRestoreController(IRestoreView& view, QString logName,
-                     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); });
+  // tempDir: the private folder of files opened for viewing (empty: none); open hands
+  // a file to the desktop (true when that could be started).
+  TRestoreController(IRestoreView& view, QString logName, QString tempDir = QString(),
+                     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
+                     std::function<bool(const QString&)> open = {});
   ~TRestoreController();
   TRestoreController(const TRestoreController&) = delete;
   TRestoreController& operator=(const TRestoreController&) = delete;
@@ -75,6 +78,12 @@ class TRestoreController final {
   // The Stop button: the run ends after the current buffer; the file in progress
   // leaves its destination as it was.
   void Stop();
+
+  // "Open selected file": restores the file name of the folder box's folder, without
+  // the overwrite rule, into the private temporary folder (mode 0600 there) and hands
+  // it to the desktop's application. Errors go to the view; false when nothing was
+  // opened.
+  bool OpenSelected(const QString& name);
 
   // Whether a backup file of time sourceTime (seconds UTC) may be written to dest.
   bool CanOverwrite(const QString& dest, qint64 sourceTime) const;
@@ -124,7 +133,9 @@ class TRestoreController final {
 
   IRestoreView& m_view;
   QString m_logName;
+  QString m_tempDir;
   std::function<QDateTime()> m_clock;
+  std::function<bool(const QString&)> m_open;
   TRestoreLog m_log;
   QStringList m_errors;
   QString m_cryptPwd;

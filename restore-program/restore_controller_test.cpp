@@ -67,8 +67,14 @@ class RestoreController : public testing::Test {
 
   TScratchDir m_dir;
   TScriptedRestoreView View;
+  QStringList Opened;
   TRestoreController Controller{View, m_dir.path() + QStringLiteral("/KvRestore.log"),
-                                [] { return QDateTime::fromSecsSinceEpoch(kBase); }};
+                                m_dir.path() + QStringLiteral("/KvRest/"),
+                                [] { return QDateTime::fromSecsSinceEpoch(kBase); },
+                                [this](const QString& file) {
+                                  Opened << file;
+                                  return true;
+                                }};
 };
 
 TEST_F(RestoreController, OverwriteRuleAtItsLimits) {
@@ -202,6 +208,22 @@ TEST_F(RestoreController, NeverKeepsExistingFilesAndSaysSo) {
   RestoreSelected({"d.txt"});
   EXPECT_EQ(Read("out/d.txt"), "old");
   EXPECT_TRUE(Read("KvRestore.log").contains("   => An existing file was not overwritten"));
+}
+
+TEST_F(RestoreController, OpeningDecryptsIntoThePrivateFolderWithoutTheOverwriteRule) {
+  QDir().mkpath(Path("KvRest"));
+  WriteEncrypted("bak/c.txt.enc", "secret");
+  Write("KvRest/c.txt", "opened before");
+  View.Passwords = {{TPasswordAnswer::paOk, "secret"}};
+  EXPECT_TRUE(Controller.OpenSelected("c.txt.enc"));
+  EXPECT_EQ(Opened, QStringList{Path("KvRest/c.txt")});
+  EXPECT_EQ(Read("KvRest/c.txt"), kText);
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("KvRest/c.txt").toUtf8().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // The password lives for one opening only.
+  EXPECT_FALSE(Controller.OpenSelected("c.txt.enc"));
+  EXPECT_EQ(View.Prompts.size(), 2);
 }
 
 TEST_F(RestoreController, SelectionAndFoldersAreCheckedFirst) {
