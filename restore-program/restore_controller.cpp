@@ -5,6 +5,7 @@
 
 #include "backup/sec_naming.h"
 #include "engine/copy_thread.h"
+#include "engine/zip_read.h"
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/enum_set.h"
@@ -200,6 +201,7 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
 void TRestoreController::Stop() {
   m_restoring = false;
   if (m_worker && !m_worker->Done()) m_worker->CancelThread();
+  if (m_zip) m_zip->Cancel();
 }
 
 void TRestoreController::Restore() {
@@ -506,4 +508,103 @@ void TRestoreController::SchedSummary(int total, qint64 totalBytes, qint64 resto
                            SafeFormat(Tr("%u errors"), m_failures),
                        m_errors);
   ClearPassword();
+}
+
+void TRestoreController::RestoreZip(TZipListing& listing) {
+  m_log.Start(QStringLiteral("KvRestore"), m_clock());
+  m_errors.clear();
+  m_restored = m_considered = m_failures = 0;
+  m_cancelled = false;
+  m_restoring = true;
+  const TFileTransferList& list = listing.List;
+  for (int i = 0; i < list.Count() && m_restoring && !m_cancelled; ++i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (e.FType == TFileType::ftZipName) {
+      OpenZip(e, listing);
+    } else if (e.IsSelected && (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
+      const QString folder = JoinRel(Controls.Target, e.FDest);
+      if (!ExtDirectoryExists(folder, true)) ExtForceDirectories(folder);
+    } else if (e.IsSelected && e.FType == TFileType::ftFile && e.FromZip) {
+      RestoreZipEntry(e, listing);
+    }
+    m_view.ProcessMessages();
+  }
+  m_zip.reset();
+  m_restoring = false;
+  if (m_failures == 0)
+    m_view.ShowInfo(FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), true, m_restored));
+  else
+    m_view.ShowDetails(SafeFormat(Tr("%u files copied"), m_restored) + QStringLiteral(" - ") +
+                           SafeFormat(Tr("%u errors"), m_failures),
+                       m_errors);
+  if (!m_log.Write(m_logName)) m_view.ShowError(SafeFormat(Tr("Error writing to \"%s\""), m_logName));
+}
+
+void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListing& listing) {
+  m_zip.reset();
+  m_log.Add(Tr("Restore files from zip archive") + QStringLiteral(": ") + entry.FSource);
+  try {
+    auto zip = std::make_unique<TZipRead>(entry.FSource, listing.Password.toUtf8(), listing.KeyMode, 0x400000);
+    zip->ReadDirectory();
+    m_zip = std::move(zip);
+  } catch (const EZipError& e) {
+    // The members of this archive then fail one by one with "file not found".
+    m_log.Add(kFailed + e.Message());
+  }
+}
+
+int TRestoreController::ExtractEntry(const TFileTransferInfo& entry, const QString& dest, QString& message) {
+  if (!m_zip) {
+    message = FileErrorMessage(kFeNotFound, QString(), QString());
+    return static_cast<int>(kFeZip | kFeError | kFeNotFound);
+  }
+  try {
+    m_zip->ExtractToFile(entry.DirIndex, dest, Controls.ResetArchive);
+  } catch (const EZipError& e) {
+    message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
+    return static_cast<int>(e.ZipError());
+  }
+  return 0;
+}
+
+void TRestoreController::RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing) {
+  const QString dest = JoinRel(Controls.Target, entry.FDest);
+  ++m_considered;
+  m_view.SetFileLabel(entry.FSource);
+  m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + entry.FSource + Tr(" to ") + Controls.Target);
+  if (!CanOverwrite(dest, entry.FTimeStamp)) {
+    HandleResult(kRestoreNotWritten, entry.FName, QString(), 0);
+    return;
+  }
+  if (!Controls.Protected && IsWriteProtected(dest)) {
+    HandleResult(static_cast<int>(kFeZip | kFeError | kFeCreate), entry.FName, SystemErrorText(kAccessDenied), 0);
+    return;
+  }
+  QString prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
+  for (;;) {
+    if (entry.Encrypted && listing.Password.isEmpty()) {
+      QString password;
+      const TPasswordAnswer answer = m_view.QueryPassword(SafeFormat(prompt, ShortenPath(entry.FSource, 50)), true, password);
+      if (answer == TPasswordAnswer::paSkip) return;
+      if (answer == TPasswordAnswer::paCancel || password.isEmpty()) {
+        m_cancelled = answer == TPasswordAnswer::paCancel;
+        return;
+      }
+      listing.Password = password;
+      password.fill(u'\0');
+      if (m_zip) m_zip->InitEncryption(listing.Password.toUtf8(), listing.KeyMode);
+    }
+    ExtForceDirectories(GetParentDir(dest));
+    QString message;
+    const int code = ExtractEntry(entry, dest, message);
+    if (entry.Encrypted && (code & kFeKindMask) == kFeDecryption) {
+      listing.Password.fill(u'\0');
+      listing.Password.clear();
+      prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
+      continue;
+    }
+    if (code > 0 && message.isEmpty()) message = FileErrorMessage(code & 0xFFF, QString(), QString());
+    HandleResult(code, entry.FName, message, 0);
+    return;
+  }
 }

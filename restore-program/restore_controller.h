@@ -19,10 +19,12 @@
 #include "restore-program/restore_settings.h"
 #include "restore-program/restore_view.h"
 #include "restore-program/schedule_scan.h"
+#include "restore-program/zip_listing.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
 
 class TCopyThread;
+class TZipRead;
 
 // Results of RestoreFile beside 0 (restored) and a file error code (> 0).
 inline constexpr int kRestoreCancelled = -2;   // the password query was cancelled
@@ -75,6 +77,9 @@ class TRestoreController final {
 
   // The Restore button: runs the source kind of the controls, then writes the log.
   void Restore();
+  // The Restore button on the zip page: the selected entries of the listing into the
+  // destination, with the listing's password; the log is written at the end.
+  void RestoreZip(TZipListing& listing);
   // The Stop button: the run ends after the current buffer; the file in progress
   // leaves its destination as it was.
   void Stop();
@@ -129,6 +134,9 @@ class TRestoreController final {
   int RestoreWithPassword(const QString& source, const QString& dest, bool compressed, bool zip,
                           bool encrypted, bool offerSkip, QString& message);
   void NewDecryption();
+  void OpenZip(const TFileTransferInfo& entry, const TZipListing& listing);
+  void RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing);
+  int ExtractEntry(const TFileTransferInfo& entry, const QString& dest, QString& message);
   void ClearPassword();
 
   IRestoreView& m_view;
@@ -142,6 +150,7 @@ class TRestoreController final {
   bool m_havePwd = false;
   std::unique_ptr<TEncryption> m_decryption;
   TCopyThread* m_worker = nullptr;
+  std::unique_ptr<TZipRead> m_zip;
   bool m_restoring = false;
   bool m_cancelled = false;  // a password query was cancelled
   int m_restored = 0;
