@@ -13,6 +13,9 @@
 #include "foundation/file_time.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
+#include "foundation/program_environment.h"
+#include "foundation/program_info.h"
+#include "foundation/system_services.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/system_error.h"
@@ -204,12 +207,18 @@ void TRestoreController::Stop() {
   if (m_zip) m_zip->Cancel();
 }
 
-void TRestoreController::Restore() {
-  m_log.Start(QStringLiteral("KvRestore"), m_clock());
+void TRestoreController::StartRun() {
+  m_log.Start(QStringLiteral("KvRestore") + (Is64BitProcess() ? QStringLiteral(" - 64-bit (") : QStringLiteral(" - 32-bit (")) +
+                  VersionText(QString::fromLatin1(kv::kVersionText), 4) + u')',
+              m_clock());
   m_errors.clear();
   m_restored = m_considered = m_failures = 0;
   m_cancelled = false;
   m_restoring = true;
+}
+
+void TRestoreController::Restore() {
+  StartRun();
   if (Controls.SourceKind == kSourceSelectedFiles)
     RestoreFiles();
   else if (Controls.SourceKind == kSourceSchedule)
@@ -511,11 +520,7 @@ void TRestoreController::SchedSummary(int total, qint64 totalBytes, qint64 resto
 }
 
 void TRestoreController::RestoreZip(TZipListing& listing) {
-  m_log.Start(QStringLiteral("KvRestore"), m_clock());
-  m_errors.clear();
-  m_restored = m_considered = m_failures = 0;
-  m_cancelled = false;
-  m_restoring = true;
+  StartRun();
   const TFileTransferList& list = listing.List;
   for (int i = 0; i < list.Count() && m_restoring && !m_cancelled; ++i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);

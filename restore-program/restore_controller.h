@@ -108,6 +108,8 @@ class TRestoreController final {
 
  private:
   struct TDirRules;
+  // The start of every run: the log's first lines, counts and errors cleared.
+  void StartRun();
   // One file a folder scan chose: its restored name, its name in the backup folder and
   // how it is stored.
   struct TChosen {
