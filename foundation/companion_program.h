@@ -25,11 +25,11 @@ QString LocateMainProgram(const QString& programDir,
 // The same for the running program's own folder.
 QString LocateMainProgram();
 
-// The settings file of the running companion program: its name + ".ini" in the
-// settings folder (the user's "IniPath" value, else appPath; created when missing,
+// The settings file of the running companion program: fileName (empty: the
+// program's name + ".ini") in the settings folder (the user's "IniPath" value, else appPath; created when missing,
 // appPath when it cannot be). A missing file is taken over first from appPath
 // (CopySettingsFromAppData), else from the previous major version.
-QString CompanionSettingsFile(const QString& appPath);
+QString CompanionSettingsFile(const QString& appPath, const QString& fileName = QString());
 
 // Takes over a settings file that an earlier layout kept in "Korvane6/" below the
 // application-data folder. True when SettingsFile is that very file, or when

@@ -1,10 +1,11 @@
-// kvrestore: prints its version and usage until its windows and command line exist.
-#include "foundation/usage.h"
-
+// kvrestore: restores files from Korvane's backups. Everything but reading the
+// arguments lives in kv_restore_program.
+#include <QCoreApplication>
 #include <cstdio>
 
-int main(int, char**) {
-  std::fputs(ProgramUsageText(QStringLiteral("kvrestore"), QStringLiteral("[options] [backup folder or file]")).toLocal8Bit().constData(),
-             stdout);
-  return 0;
+#include "restore-program/restore_start.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return RunRestoreProgram(app.arguments().mid(1), stderr);
 }

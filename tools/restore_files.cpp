@@ -20,12 +20,11 @@
 #include "foundation/translate.h"
 #include "platform/file_name_codec.h"
 #include "tools/restore_selection.h"
+#include "tools/restore_worker.h"
 
 namespace {
 
 const QString kGroup = QStringLiteral("R");
-constexpr int kWaitStepMs = 100;
-
 std::uint32_t Buffer() { return static_cast<std::uint32_t>(RestoreBufferSize()); }
 
 // A small file gets a buffer of its size: the full one costs more to set up than the
@@ -117,19 +116,23 @@ TRestoreFiles::TPwdAnswer TRestoreFiles::NeedPassword(const QString& source, boo
   return TPwdAnswer::paGo;
 }
 
-std::uint32_t TRestoreFiles::RunWorker(std::unique_ptr<TCopyThread> worker, QString& message) {
-  worker->SetCopyCreationTime(m_task.CreationTime);
-  worker->SetCopyPermissions(m_task.CopyPermissions);
-  worker->SetCopyAltStreams(m_task.CopyAltStreams);
-  worker->SetResetArchiveBit(m_task.ArchBit);
-  worker->SetOverwrite(true);
-  worker->SetOnProgress([this](TFileAction action, qint64, bool) { m_ui.SetAction(action); });
-  m_worker = worker.get();
-  worker->Start();
-  while (!worker->WaitFor(kWaitStepMs)) m_ui.ProcessMessages();
-  m_worker = nullptr;
-  message = worker->SysErrorMsg();
-  return worker->ErrorCode();
+std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QString& target,
+                                       bool compressed, TEncryption* crypt, QString& message) {
+  TRestoreWorkerOptions options;
+  options.CreationTime = m_task.CreationTime;
+  options.CopyPermissions = m_task.CopyPermissions;
+  options.CopyAltStreams = m_task.CopyAltStreams;
+  options.ResetArchiveBit = m_task.ArchBit;
+  options.Buffer = BufferFor(entry);
+  TRestoreWorkerHooks hooks;
+  hooks.Idle = [this] { m_ui.ProcessMessages(); };
+  hooks.Current = [this](TCopyThread* worker) {
+    m_worker = worker;
+    if (worker)
+      worker->SetOnProgress([this](TFileAction action, qint64, bool) { m_ui.SetAction(action); });
+  };
+  return RunRestoreWorker(entry.FSource, target, compressed, entry.ZipCompressed, crypt, options,
+                          hooks, message);
 }
 
 std::uint32_t TRestoreFiles::ExtractMember(const TFileTransferInfo& entry, const QString& dest,
@@ -180,12 +183,8 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
     TEncryption* crypt = decrypt ? m_decryption.get() : nullptr;
     if (entry.FromZip)
       code = ExtractMember(entry, target, message);
-    else if (compressed && entry.ZipCompressed)
-      code = RunWorker(std::make_unique<TUnZipThread>(entry.FSource, target, crypt, BufferFor(entry)), message);
-    else if (compressed)
-      code = RunWorker(std::make_unique<TGUnZipThread>(entry.FSource, target, crypt, BufferFor(entry)), message);
     else
-      code = RunWorker(std::make_unique<TDecryptThread>(entry.FSource, target, crypt, BufferFor(entry)), message);
+      code = RunWorker(entry, target, compressed, crypt, message);
     if ((code & 0xFF) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
       m_havePassword = false;
       m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");

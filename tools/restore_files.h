@@ -50,7 +50,8 @@ class TRestoreFiles final {
  private:
   enum class TPwdAnswer { paGo, paSkip, paNoAnswer };
   void RestoreOne(const TFileTransferInfo& entry, int total);
-  std::uint32_t RunWorker(std::unique_ptr<TCopyThread> worker, QString& message);
+  std::uint32_t RunWorker(const TFileTransferInfo& entry, const QString& target, bool compressed,
+                          TEncryption* crypt, QString& message);
   std::uint32_t ExtractMember(const TFileTransferInfo& entry, const QString& dest, QString& message);
   TPwdAnswer NeedPassword(const QString& source, bool zip);
   void OpenArchive(const QString& archive);

@@ -15,27 +15,11 @@
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
 #include "tests/e2e/korvane_run.h"
+#include "tests/e2e/restore_tree.h"
 
 namespace {
 
 using testing::HasSubstr;
-
-// Compares two trees by their bytes' names: contents, permission bits and whole-second
-// modification times; prints one line per difference.
-const char* const kCompareTrees = R"(
-import os, sys, filecmp
-a, b = os.fsencode(sys.argv[1]), os.fsencode(sys.argv[2])
-for root, dirs, files in os.walk(a):
-    for name in files:
-        pa = os.path.join(root, name)
-        pb = os.path.join(b, os.path.relpath(pa, a))
-        if not os.path.lexists(pb):
-            print('missing', pb); continue
-        sa, sb = os.stat(pa), os.stat(pb)
-        if not filecmp.cmp(pa, pb, shallow=False): print('content', pb)
-        if sa.st_mode != sb.st_mode: print('mode', pb, oct(sa.st_mode), oct(sb.st_mode))
-        if int(sa.st_mtime) != int(sb.st_mtime): print('mtime', pb)
-)";
 
 class KorvaneRestore : public KorvaneRun {
  protected:
@@ -59,35 +43,14 @@ class KorvaneRestore : public KorvaneRun {
   }
 
   // The differences between two trees (empty when equal).
-  static std::string Differences(const QString& a, const QString& b) {
-    const TPythonResult r = RunPython(kCompareTrees, {a, b});
-    EXPECT_TRUE(r.ok()) << r.err.toStdString();
-    return r.out.toStdString();
-  }
+  static std::string Differences(const QString& a, const QString& b) { return TreeDifferences(a, b); }
 
   static void SetTime(const QString& path, qint64 seconds) {
     const struct utimbuf t{seconds, seconds};
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &t), 0);
   }
 
-  // A source tree with an empty file, a deeper folder, an executable and a name that
-  // is not valid UTF-8.
-  void MakeSource() {
-    WriteFile(Path("src/a.txt"), "alpha");
-    WriteFile(Path("src/empty"), "");
-    QByteArray random;
-    for (int i = 0; i < 70000; ++i) random.append(char((i * 7919) >> 3));
-    WriteFile(Path("src/sub/deep/b.bin"), random);
-    WriteFile(Path("src/run.sh"), "#!/bin/sh\n");
-    QFile::setPermissions(Path("src/run.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                   QFile::ReadGroup | QFile::ExeGroup);
-    const QByteArray odd = QFile::encodeName(Path("src/sub")) + "/n\xff\xfe.txt";
-    QFile f(QString::fromLocal8Bit(odd));
-    FILE* raw = ::fopen(odd.constData(), "wb");
-    ASSERT_NE(raw, nullptr);
-    ::fputs("odd", raw);
-    ::fclose(raw);
-  }
+  void MakeSource() { MakeSourceTree(Path("src")); }
 
   QProcessEnvironment Env;
 };

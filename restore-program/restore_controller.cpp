@@ -1,0 +1,615 @@
+#include "restore-program/restore_controller.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "backup/sec_naming.h"
+#include "engine/copy_thread.h"
+#include "engine/zip_read.h"
+#include "foundation/count_texts.h"
+#include "foundation/destinations.h"
+#include "foundation/enum_set.h"
+#include "foundation/file_error.h"
+#include "foundation/file_time.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_environment.h"
+#include "foundation/program_info.h"
+#include "foundation/system_services.h"
+#include "foundation/safe_format.h"
+#include "foundation/size_text.h"
+#include "foundation/system_error.h"
+#include "foundation/text_filter.h"
+#include "foundation/translate.h"
+#include "platform/desktop_launch.h"
+#include "platform/file_name_codec.h"
+#include "tools/age_selection.h"
+#include "tools/backup_scan.h"
+#include "tools/restore_selection.h"
+#include "tools/restore_worker.h"
+
+namespace {
+
+constexpr std::uint32_t kWorkerBuffer = 0x80000;
+constexpr int kAccessDenied = 5;
+const QString kNotWritten = QStringLiteral("   => ");
+const QString kFailed = QStringLiteral("  *** ");
+
+// Whether path exists and its owner may not write it (links not followed).
+bool IsWriteProtected(const QString& path) {
+  struct stat st {};
+  return ::lstat(EncodeFileName(path).constData(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool IsLinkOrMissing(const QString& path) {
+  struct stat st {};
+  return ::lstat(EncodeFileName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode);
+}
+
+// The mask of security copies: "bak-#" gives "*.bak-*"; a suffix without "#" is the
+// mask itself.
+QString SecurityCopyMask(const QString& suffix) {
+  const qsizetype hash = suffix.indexOf(u'#');
+  return hash < 0 ? suffix : QStringLiteral("*.") + suffix.left(hash) + u'*';
+}
+
+QString JoinRel(const QString& base, const QString& rel) {
+  return rel.isEmpty() ? base : JoinPath(base, rel);
+}
+
+}  // namespace
+
+TRestoreControls ControlsFromStart(const TRestoreSettings& s, const TRestoreCommandLine& cmd) {
+  TRestoreControls c;
+  c.Folder = cmd.Source.isEmpty() ? s.Source : cmd.Source;
+  c.Target = s.Target;
+  c.SourceKind = cmd.RMode;
+  c.Selected = cmd.FileList;
+  c.Protected = s.ReadProtected;
+  c.ResetArchive = s.ArchiveBit;
+  c.UnpackGz = (s.Unpack & kUnpackGzBit) != 0;
+  c.UnpackZip = (s.Unpack & kUnpackZipBit) != 0;
+  c.CreationTime = (s.Unpack & kUnpackCreationTimeBit) != 0;
+  c.DeltaTime = s.Timespan;
+  c.DstIgnore = s.IgnoreDst;
+  c.SubDirs = s.SubDirs;
+  c.EmptyDirs = s.EmptyDirs;
+  c.BakMode = s.BakCopies;
+  c.BakSuffix = s.BakSuffix;
+  c.BakDate = s.BakDate;
+  c.FilterMode = s.FilterMode;
+  c.Filter = s.Filter;
+  c.RestoreDate = s.RestoreDate;
+  c.StepMask = s.SubDirMask;
+  c.DriveMask = s.DriveID;
+  return c;
+}
+
+TRestoreController::TRestoreController(IRestoreView& view, QString logName, QString tempDir,
+                                       std::function<QDateTime()> clock,
+                                       std::function<bool(const QString&)> open)
+    : m_view(view),
+      m_logName(std::move(logName)),
+      m_tempDir(std::move(tempDir)),
+      m_clock(std::move(clock)),
+      m_open(open ? std::move(open) : std::function<bool(const QString&)>(OpenWithDesktop)) {}
+
+bool TRestoreController::OpenSelected(const QString& name) {
+  if (m_tempDir.isEmpty() || name.isEmpty()) return false;
+  QString dest, message;
+  const int code = RestoreFile(JoinPath(Controls.Folder, name), m_tempDir, true, dest, false, message);
+  ClearPassword();
+  if (code > 0) m_view.ShowError(message);
+  if (code != 0) return false;
+  if (!ExtFileExists(dest, false)) {
+    m_view.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), dest));
+    return false;
+  }
+  // Only this user may read what is opened from a backup.
+  ::chmod(EncodeFileName(dest).constData(), S_IRUSR | S_IWUSR);
+  if (m_open(dest)) return true;
+  m_view.ShowError(Tr("File name association not found or invalid!"));
+  return false;
+}
+
+TRestoreController::~TRestoreController() { ClearPassword(); }
+
+void TRestoreController::ClearPassword() {
+  // The password's characters are overwritten before its memory is given back.
+  m_cryptPwd.fill(u'\0');
+  m_cryptPwd.clear();
+  m_havePwd = false;
+  m_decryption.reset();
+}
+
+void TRestoreController::NewDecryption() {
+  const QByteArray bytes = m_cryptPwd.toUtf8();
+  m_decryption = bytes.isEmpty() ? nullptr
+                                 : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes),
+                                                                 kWorkerBuffer);
+}
+
+bool TRestoreController::CanOverwrite(const QString& dest, qint64 sourceTime) const {
+  return OverwriteAllows(Controls.Overwrite, sourceTime, DestWriteTime(dest), Controls.DeltaTime,
+                         Controls.DstIgnore);
+}
+
+int TRestoreController::RestoreFile(const QString& source, const QString& destDir, bool force,
+                                    QString& destName, bool offerSkip) {
+  QString message;
+  return RestoreFile(source, destDir, force, destName, offerSkip, message);
+}
+
+int TRestoreController::RestoreFile(const QString& source, const QString& destDir, bool force,
+                                    QString& destName, bool offerSkip, QString& message) {
+  // The file is looked at through the name codec: its name may not be valid UTF-8.
+  struct stat st {};
+  if (::stat(EncodeFileName(source).constData(), &st) != 0) return kRestoreNotWritten;
+  const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
+  const qint64 time = st.st_mtim.tv_sec;
+  const TStoredForm form = ReadStoredForm(source, source.section(u'/', -1), time, st.st_size, mask);
+  destName = JoinPath(destDir, form.Name);
+  if (!force && !CanOverwrite(destName, time)) return kRestoreNotWritten;
+  return RestoreWithPassword(source, destName, form.Compressed, form.ZipCompressed, form.Encrypted,
+                             offerSkip, message);
+}
+
+int TRestoreController::RestoreWithPassword(const QString& source, const QString& dest,
+                                            bool compressed, bool zip, bool encrypted,
+                                            bool offerSkip, QString& message) {
+  // Without the write-protected option a protected destination stays as it is; with
+  // it the worker replaces the file whole.
+  if (!Controls.Protected && IsWriteProtected(dest)) {
+    message = SystemErrorText(kAccessDenied);
+    return static_cast<int>(kFeCopy | kFeError | kFeCreate);
+  }
+  QString prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
+  for (;;) {
+    QString target = dest;
+    if (encrypted && !m_havePwd) {
+      QString password;
+      const TPasswordAnswer answer =
+          m_view.QueryPassword(SafeFormat(prompt, ShortenPath(source, 50)), offerSkip, password);
+      if (answer == TPasswordAnswer::paSkip) return kRestoreSkipped;
+      if (answer == TPasswordAnswer::paCancel) return kRestoreCancelled;
+      m_cryptPwd = password;
+      password.fill(u'\0');
+      m_havePwd = true;
+      NewDecryption();
+    }
+    // An empty password keeps the file as it is stored, under its stored name.
+    const bool decrypt = encrypted && !m_cryptPwd.isEmpty();
+    if (encrypted && !decrypt) target += compressed ? (zip ? QStringLiteral(".zip") : QStringLiteral(".gze"))
+                                                    : QStringLiteral(".enc");
+    TRestoreWorkerOptions options;
+    options.CreationTime = Controls.CreationTime;
+    options.ResetArchiveBit = Controls.ResetArchive;
+    options.Buffer = kWorkerBuffer;
+    TRestoreWorkerHooks hooks;
+    hooks.Idle = [this] { m_view.ProcessMessages(); };
+    hooks.Current = [this](TCopyThread* worker) { m_worker = worker; };
+    const std::uint32_t code = RunRestoreWorker(source, target, compressed && (decrypt || !encrypted),
+                                                zip, decrypt ? m_decryption.get() : nullptr, options,
+                                                hooks, message);
+    if (decrypt && (code & kFeKindMask) == kFeDecryption) {
+      ClearPassword();
+      prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
+      continue;
+    }
+    if (message.isEmpty() && code != 0) message = FileErrorMessage(code & 0xFFF, QString(), QString());
+    return static_cast<int>(code);
+  }
+}
+
+void TRestoreController::Stop() {
+  m_restoring = false;
+  if (m_worker && !m_worker->Done()) m_worker->CancelThread();
+  if (m_zip) m_zip->Cancel();
+}
+
+void TRestoreController::StartRun() {
+  m_log.Start(QStringLiteral("KvRestore") + (Is64BitProcess() ? QStringLiteral(" - 64-bit (") : QStringLiteral(" - 32-bit (")) +
+                  VersionText(QString::fromLatin1(kv::kVersionText), 4) + u')',
+              m_clock());
+  m_errors.clear();
+  m_restored = m_considered = m_failures = 0;
+  m_cancelled = false;
+  m_restoring = true;
+}
+
+void TRestoreController::Restore() {
+  StartRun();
+  if (Controls.SourceKind == kSourceSelectedFiles)
+    RestoreFiles();
+  else if (Controls.SourceKind == kSourceSchedule)
+    RestoreSched();
+  else
+    RestoreDirs();
+  m_restoring = false;
+  if (!m_log.Write(m_logName))
+    m_view.ShowError(SafeFormat(Tr("Error writing to \"%s\""), m_logName));
+}
+
+bool TRestoreController::CheckTarget(bool askWhenNotEmpty) {
+  if (Controls.Target.isEmpty()) {
+    m_view.ShowError(Tr("No destination directory given!"));
+    return false;
+  }
+  if (!ExtDirectoryExists(Controls.Target, true)) {
+    if (!m_view.Confirm(Tr("Destination directory not found - create?"))) return false;
+    if (!ExtForceDirectories(Controls.Target)) {
+      m_view.ShowError(SafeFormat(Tr("Could not create directory \"%s\""), Controls.Target));
+      return false;
+    }
+    return true;
+  }
+  QList<TFolderItem> items;
+  if (askWhenNotEmpty && ListFolder(Controls.Target, items) && !items.isEmpty())
+    return m_view.Confirm(Tr("Destination directory not empty - start restore anyway?"));
+  return true;
+}
+
+void TRestoreController::HandleResult(int code, const QString& name, const QString& message,
+                                      int total) {
+  if (code == kRestoreNotWritten) {
+    m_log.Add(kNotWritten + Tr("An existing file was not overwritten"));
+  } else if (code > 0) {
+    m_log.Add(kFailed + message);
+    ++m_failures;
+    m_errors.append(Tr("Error restoring file: ") + name);
+    m_errors.append(QStringLiteral("   ") + message);
+  } else if (code == 0) {
+    ++m_restored;
+    m_view.SetCountLabel(total > 0 ? SafeFormat(Tr("%u of %u files restored"), m_restored, total)
+                                   : FormatCount(Tr("No files restored"), Tr("1 file restored"),
+                                                 Tr("%u files restored"), true, m_restored));
+  }
+}
+
+void TRestoreController::RestoreFiles() {
+  if (!CheckTarget(false)) return;
+  if (!ExtDirectoryExists(Controls.Folder, true)) {
+    m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
+    return;
+  }
+  if (Controls.Selected.isEmpty()) {
+    m_view.ShowError(Tr("No files selected!"));
+    return;
+  }
+  const int total = static_cast<int>(Controls.Selected.size());
+  for (const QString& name : Controls.Selected) {
+    if (!m_restoring) break;
+    const QString source = JoinPath(Controls.Folder, name);
+    ++m_considered;
+    m_view.SetFileLabel(source);
+    m_log.Add(Tr("Restore: ") + source + Tr(" to ") + Controls.Target);
+    QString dest, message;
+    const int code = RestoreFile(source, Controls.Target, false, dest, false, message);
+    if (code == kRestoreCancelled) break;
+    // A single file's failure is shown at once rather than in the list at the end.
+    if (code > 0 && total < 2) {
+      m_log.Add(kFailed + message);
+      m_view.ShowError(message);
+      continue;
+    }
+    HandleResult(code, source, message, total);
+  }
+  Summary();
+}
+
+void TRestoreController::Summary() {
+  const QString restored = SafeFormat(Tr("%u of %u files restored"), m_restored, m_considered);
+  if (m_failures == 0)
+    m_view.ShowInfo(restored);
+  else
+    m_view.ShowDetails(SafeFormat(Tr("%u files copied"), m_restored) + QStringLiteral(" - ") +
+                           SafeFormat(Tr("%u errors"), m_failures),
+                       m_errors);
+  m_log.Add(restored + QStringLiteral(" (") +
+            FormatCount(Tr("No errors"), Tr("1 error"), Tr("%u errors"), true, m_failures) + u')');
+  ClearPassword();
+}
+
+// The name filter, the security-copy rule and the day limit of a whole-folder restore.
+struct TRestoreController::TDirRules {
+  TTextFilter Filter{true, true};
+  QString SecMask;
+  qint64 DayLimit = 0;  // "Include": files of this instant or later are left out
+};
+
+void TRestoreController::SetupDirRules(TDirRules& rules) const {
+  rules.Filter.SetRegular((Controls.FilterMode & kFilterRegularBit) != 0);
+  rules.Filter.SetMode(OrdinalToEnum<TFilterMode>(Controls.FilterMode & 7).value_or(TFilterMode::fmOff));
+  try {
+    const QString text = Controls.Filter;
+    rules.Filter.SetFilter(text == QStringLiteral("*.*") ? QString() : text);
+  } catch (const EFilterError&) {
+    // The filter keeps its match-all text.
+  }
+  rules.SecMask = SecurityCopyMask(Controls.BakSuffix);
+  rules.DayLimit = LocalDayStart(Controls.BakDate.addDays(1));
+}
+
+void TRestoreController::RestoreDirs() {
+  if (!ExtDirectoryExists(Controls.Folder, true)) {
+    m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
+    return;
+  }
+  if (!CheckTarget(true)) return;
+  TDirRules rules;
+  SetupDirRules(rules);
+  RestoreDir(rules, Controls.Folder, Controls.Target, QString());
+  if (!Controls.EmptyDirs && m_restoring && !m_cancelled) DeleteEmptyDirs(Controls.Target, QString());
+  Summary();
+}
+
+QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& rules,
+                                                              const QString& folder) {
+  QList<TChosen> chosen;
+  QList<TFolderItem> items;
+  ListFolder(folder, items);
+  const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
+  for (const TFolderItem& item : items) {
+    if (!m_restoring) break;
+    if (item.IsDir() || item.IsLink()) continue;
+    TChosen c{QString(), item.Name,
+              ReadStoredForm(JoinPath(folder, item.Name), item.Name, item.Time, item.Size, mask)};
+    c.Form.Time = item.Time;  // the overwrite rule and the day limit look at the backup file
+    c.Name = c.Form.Name;
+    if (!rules.Filter.MatchesFilter(c.Name)) continue;
+    ++m_considered;
+    const bool isCopy = MatchesFileMask(rules.SecMask, c.Name);
+    if (Controls.BakMode == kBakExclude && isCopy) continue;
+    if (Controls.BakMode == kBakInclude) {
+      if (c.Form.Time >= rules.DayLimit) continue;
+      if (isCopy) c.Name = RemoveSecSuffix(c.Name, Controls.BakSuffix);
+      auto same = std::find_if(chosen.begin(), chosen.end(), [&](const TChosen& o) { return o.Name == c.Name; });
+      if (same != chosen.end()) {
+        if (c.Form.Time > same->Form.Time) *same = c;
+        continue;
+      }
+    }
+    chosen.append(c);
+    m_view.ProcessMessages();
+  }
+  return chosen;
+}
+
+void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourceBase,
+                                    const QString& destBase, const QString& rel) {
+  const QString folder = JoinRel(sourceBase, rel);
+  const QString destFolder = JoinRel(destBase, rel);
+  // A folder that is a link is not followed.
+  if (IsLinkOrMissing(folder)) return;
+  if (!ExtDirectoryExists(destFolder, false)) ExtForceDirectories(destFolder);
+  for (const TChosen& c : ScanDir(rules, folder)) {
+    if (!m_restoring || m_cancelled) return;
+    const QString source = JoinPath(folder, c.Source);
+    const QString dest = JoinPath(destFolder, c.Name);
+    m_log.Add(Tr("Restore: ") + source + Tr(" to ") + Controls.Target);
+    if (!CanOverwrite(dest, c.Form.Time)) {
+      HandleResult(kRestoreNotWritten, source, QString(), 0);
+      continue;
+    }
+    m_view.SetFileLabel(dest);
+    QString message;
+    const int code = RestoreWithPassword(source, dest, c.Form.Compressed, c.Form.ZipCompressed,
+                                         c.Form.Encrypted, true, message);
+    if (code == kRestoreCancelled) m_cancelled = true;
+    HandleResult(code, source, message, 0);
+  }
+  if (Controls.SubDirs) RestoreSubDirs(rules, sourceBase, destBase, rel);
+}
+
+void TRestoreController::RestoreSubDirs(const TDirRules& rules, const QString& sourceBase,
+                                        const QString& destBase, const QString& rel) {
+  QList<TFolderItem> items;
+  ListFolder(JoinRel(sourceBase, rel), items);
+  for (const TFolderItem& item : items) {
+    if (!m_restoring || m_cancelled) return;
+    // Links to folders are neither entered nor given times.
+    if (!item.IsDir() || item.IsLink()) continue;
+    const QString sub = rel.isEmpty() ? item.Name : rel + u'/' + item.Name;
+    RestoreDir(rules, sourceBase, destBase, sub);
+    TFileTimestamps ts;
+    std::uint32_t rc = kFeTimestamp;
+    if (ExtGetDirTimestamps(JoinPath(sourceBase, sub), false, ts) &&
+        ExtSetDirTimestamps(JoinPath(destBase, sub), ts, false, Controls.CreationTime) == 0)
+      rc = 0;
+    if (rc != 0) {
+      const QString message = FileErrorMessage(kFeTimestamp, QString(), QString());
+      m_log.Add(kFailed + message);
+      ++m_failures;
+      m_errors.append(Tr("Error restoring directory: ") + sub);
+      m_errors.append(QStringLiteral("   ") + message);
+    }
+  }
+}
+
+bool TRestoreController::DeleteEmptyDirs(const QString& base, const QString& sub) {
+  const QString folder = JoinRel(base, sub);
+  if (IsLinkOrMissing(folder)) return true;
+  m_view.SetFileLabel(Tr("Delete empty directories"));
+  QList<TFolderItem> items;
+  ListFolder(folder, items);
+  bool content = false;
+  for (const TFolderItem& item : items) {
+    if (!m_restoring) return false;
+    if (item.IsDir() && !item.IsLink())
+      content = !DeleteEmptyDirs(base, sub.isEmpty() ? item.Name : sub + u'/' + item.Name) || content;
+    else
+      content = true;
+  }
+  if (!m_restoring) return false;
+  return !content && ExtRemoveDir(folder, true) == 0;
+}
+
+void TRestoreController::RestoreSched() {
+  if (!ExtDirectoryExists(Controls.Folder, true)) {
+    m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
+    return;
+  }
+  TDirRules rules;
+  SetupDirRules(rules);
+  m_view.SetFileLabel(Tr("Searching for files"));
+  TScheduleScan scan(rules.Filter, LocalDayStart(Controls.RestoreDate.addDays(1)),
+                     [this] { return !m_restoring; }, [this] { m_view.ProcessMessages(); });
+  scan.ScanSteps(Controls.Folder, Controls.StepMask.isEmpty() ? QStringLiteral("*.*") : Controls.StepMask,
+                 Controls.DriveMask);
+  const QList<TSchedFile>& files = scan.Files();
+  if (!m_restoring) return;
+  if (files.isEmpty()) {
+    m_view.ShowError(Tr("No matching files for Restore found!"));
+    return;
+  }
+  if (!CheckTarget(true)) return;
+  const QString found = FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, files.size());
+  if (!m_view.Confirm(Tr("Restore files") + u'\n' + SafeFormat(Tr("%s found - start restore?"), found)))
+    return;
+  qint64 totalBytes = 0, restoredBytes = 0;
+  const int total = static_cast<int>(files.size());
+  for (const TSchedFile& file : files) {
+    if (!m_restoring || m_cancelled) break;
+    RestoreSchedFile(file, total, totalBytes, restoredBytes);
+  }
+  SchedSummary(total, totalBytes, restoredBytes);
+}
+
+void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qint64& totalBytes,
+                                          qint64& restoredBytes) {
+  const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
+  const QString fileName = file.Rel.section(u'/', -1);
+  const TStoredForm form = ReadStoredForm(file.Source, fileName, file.Time, file.Size, mask);
+  const QString folder = file.Rel.contains(u'/') ? file.Rel.section(u'/', 0, -2) : QString();
+  const QString dest = JoinPath(JoinRel(Controls.Target, folder), form.Name);
+  ++m_considered;
+  m_view.SetFileLabel(file.Rel);
+  m_log.Add(Tr("Restore: ") + file.Rel + Tr(" to ") + Controls.Target);
+  const qint64 size = form.Compressed ? form.USize : form.Encrypted ? std::max<qint64>(0, file.Size - 30) : file.Size;
+  totalBytes += size;
+  // A gzip file whose header cannot be read is one failure of its own.
+  const QString ext = GetExtNoDot(fileName).toLower();
+  if (Controls.UnpackGz && (ext == QStringLiteral("gz") || ext == QStringLiteral("gze")) && !form.Compressed) {
+    m_errors.append(Tr("Error reading gz-header: ") + file.Source);
+    HandleResult(static_cast<int>(kFeGunzip | kFeError | kFeHeader), file.Source,
+                 FileErrorMessage(kFeHeader, QString(), QString()), total);
+    return;
+  }
+  if (!CanOverwrite(dest, file.Time)) {
+    HandleResult(kRestoreNotWritten, file.Source, QString(), total);
+    return;
+  }
+  ExtForceDirectories(GetParentDir(dest));
+  QString message;
+  const int code = RestoreWithPassword(file.Source, dest, form.Compressed, form.ZipCompressed,
+                                       form.Encrypted, true, message);
+  if (code == kRestoreCancelled) m_cancelled = true;
+  if (code == 0) restoredBytes += size;
+  HandleResult(code, file.Source, message, total);
+}
+
+void TRestoreController::SchedSummary(int total, qint64 totalBytes, qint64 restoredBytes) {
+  if (m_failures == 0)
+    m_view.ShowInfo(SafeFormat(Tr("%u of %u files restored (%s of %s)"), m_restored, total,
+                               SizeToText(true, restoredBytes), SizeToText(true, totalBytes)));
+  else
+    m_view.ShowDetails(SafeFormat(Tr("%u of %u files restored"), m_restored, total) + QStringLiteral(" - ") +
+                           SafeFormat(Tr("%u errors"), m_failures),
+                       m_errors);
+  ClearPassword();
+}
+
+void TRestoreController::RestoreZip(TZipListing& listing) {
+  StartRun();
+  const TFileTransferList& list = listing.List;
+  for (int i = 0; i < list.Count() && m_restoring && !m_cancelled; ++i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (e.FType == TFileType::ftZipName) {
+      OpenZip(e, listing);
+    } else if (e.IsSelected && (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
+      const QString folder = JoinRel(Controls.Target, e.FDest);
+      if (!ExtDirectoryExists(folder, true)) ExtForceDirectories(folder);
+    } else if (e.IsSelected && e.FType == TFileType::ftFile && e.FromZip) {
+      RestoreZipEntry(e, listing);
+    }
+    m_view.ProcessMessages();
+  }
+  m_zip.reset();
+  m_restoring = false;
+  if (m_failures == 0)
+    m_view.ShowInfo(FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), true, m_restored));
+  else
+    m_view.ShowDetails(SafeFormat(Tr("%u files copied"), m_restored) + QStringLiteral(" - ") +
+                           SafeFormat(Tr("%u errors"), m_failures),
+                       m_errors);
+  if (!m_log.Write(m_logName)) m_view.ShowError(SafeFormat(Tr("Error writing to \"%s\""), m_logName));
+}
+
+void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListing& listing) {
+  m_zip.reset();
+  m_log.Add(Tr("Restore files from zip archive") + QStringLiteral(": ") + entry.FSource);
+  try {
+    auto zip = std::make_unique<TZipRead>(entry.FSource, listing.Password.toUtf8(), listing.KeyMode, 0x400000);
+    zip->ReadDirectory();
+    m_zip = std::move(zip);
+  } catch (const EZipError& e) {
+    // The members of this archive then fail one by one with "file not found".
+    m_log.Add(kFailed + e.Message());
+  }
+}
+
+int TRestoreController::ExtractEntry(const TFileTransferInfo& entry, const QString& dest, QString& message) {
+  if (!m_zip) {
+    message = FileErrorMessage(kFeNotFound, QString(), QString());
+    return static_cast<int>(kFeZip | kFeError | kFeNotFound);
+  }
+  try {
+    m_zip->ExtractToFile(entry.DirIndex, dest, Controls.ResetArchive);
+  } catch (const EZipError& e) {
+    message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
+    return static_cast<int>(e.ZipError());
+  }
+  return 0;
+}
+
+void TRestoreController::RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing) {
+  const QString dest = JoinRel(Controls.Target, entry.FDest);
+  ++m_considered;
+  m_view.SetFileLabel(entry.FSource);
+  m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + entry.FSource + Tr(" to ") + Controls.Target);
+  if (!CanOverwrite(dest, entry.FTimeStamp)) {
+    HandleResult(kRestoreNotWritten, entry.FName, QString(), 0);
+    return;
+  }
+  if (!Controls.Protected && IsWriteProtected(dest)) {
+    HandleResult(static_cast<int>(kFeZip | kFeError | kFeCreate), entry.FName, SystemErrorText(kAccessDenied), 0);
+    return;
+  }
+  QString prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
+  for (;;) {
+    if (entry.Encrypted && listing.Password.isEmpty()) {
+      QString password;
+      const TPasswordAnswer answer = m_view.QueryPassword(SafeFormat(prompt, ShortenPath(entry.FSource, 50)), true, password);
+      if (answer == TPasswordAnswer::paSkip) return;
+      if (answer == TPasswordAnswer::paCancel || password.isEmpty()) {
+        m_cancelled = answer == TPasswordAnswer::paCancel;
+        return;
+      }
+      listing.Password = password;
+      password.fill(u'\0');
+      if (m_zip) m_zip->InitEncryption(listing.Password.toUtf8(), listing.KeyMode);
+    }
+    ExtForceDirectories(GetParentDir(dest));
+    QString message;
+    const int code = ExtractEntry(entry, dest, message);
+    if (entry.Encrypted && (code & kFeKindMask) == kFeDecryption) {
+      listing.Password.fill(u'\0');
+      listing.Password.clear();
+      prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
+      continue;
+    }
+    if (code > 0 && message.isEmpty()) message = FileErrorMessage(code & 0xFFF, QString(), QString());
+    HandleResult(code, entry.FName, message, 0);
+    return;
+  }
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The restore window's state and its restores without widgets: the controls as plain
+// values, the Restore button (selected files, whole folders), the overwrite rule, the
+// restore of one backup file with its password loop, the removal of empty folders, the
+// counts, the run log and the summary. Everything it asks or shows goes through
+// IRestoreView. The source kinds: selected files, whole folders, and the newest files of
+// a schedule's step folders. UI thread; the event loop runs (IRestoreView::ProcessMessages) while a
+// worker copies, so that Stop reaches the run.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "engine/encryption.h"
+#include "restore-program/restore_command_line.h"
+#include "restore-program/restore_log.h"
+#include "restore-program/restore_settings.h"
+#include "restore-program/restore_view.h"
+#include "restore-program/schedule_scan.h"
+#include "restore-program/zip_listing.h"
+#include "tools/restore_selection.h"
+#include "tools/restore_task.h"
+
+class TCopyThread;
+class TZipRead;
+
+// Results of RestoreFile beside 0 (restored) and a file error code (> 0).
+inline constexpr int kRestoreCancelled = -2;   // the password query was cancelled
+inline constexpr int kRestoreNotWritten = -3;  // the destination may not be overwritten, or no source
+inline constexpr int kRestoreSkipped = -4;     // the user chose "Skip" in the password query
+
+// The window's controls as values.
+struct TRestoreControls {
+  QString Folder;  // the folder box of the directory page
+  QString Target;  // the destination box
+  int SourceKind = kSourceWholeDir;
+  QStringList Selected;  // the selected names of the file list ("selected files")
+  int Overwrite = kOverwriteNone;
+  bool Protected = true;  // "Overwrite write-protected files"
+  bool ResetArchive = false;
+  bool CreationTime = false;
+  bool UnpackGz = false;
+  bool UnpackZip = false;
+  int DeltaTime = 2;
+  bool DstIgnore = false;
+  bool SubDirs = true;
+  bool EmptyDirs = false;
+  int BakMode = kBakIgnore;
+  QString BakSuffix = QStringLiteral("bak-#");
+  QDate BakDate;
+  int FilterMode = 0;  // bits 0-2 the mode, kFilterRegularBit for an expression
+  QString Filter;
+  // "files from schedule"
+  QDate RestoreDate;
+  QString StepMask = QStringLiteral("*.*");  // "Scan only matching subdirectories"
+  QString DriveMask;                         // "Only for this drive identifier"
+};
+
+// The controls as a start finds them: the settings, then the command line.
+TRestoreControls ControlsFromStart(const TRestoreSettings& settings, const TRestoreCommandLine& cmd);
+
+class TRestoreController final {
+ public:
+  // logName: the log file written at the end of each run. view must outlive the object.
+  // tempDir: the private folder of files opened for viewing (empty: none); open hands
+  // a file to the desktop (true when that could be started).
+  TRestoreController(IRestoreView& view, QString logName, QString tempDir = QString(),
+                     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
+                     std::function<bool(const QString&)> open = {});
+  ~TRestoreController();
+  TRestoreController(const TRestoreController&) = delete;
+  TRestoreController& operator=(const TRestoreController&) = delete;
+
+  TRestoreControls Controls;
+
+  // The Restore button: runs the source kind of the controls, then writes the log.
+  void Restore();
+  // The Restore button on the zip page: the selected entries of the listing into the
+  // destination, with the listing's password; the log is written at the end.
+  void RestoreZip(TZipListing& listing);
+  // The Stop button: the run ends after the current buffer; the file in progress
+  // leaves its destination as it was.
+  void Stop();
+
+  // "Open selected file": restores the file name of the folder box's folder, without
+  // the overwrite rule, into the private temporary folder (mode 0600 there) and hands
+  // it to the desktop's application. Errors go to the view; false when nothing was
+  // opened.
+  bool OpenSelected(const QString& name);
+
+  // Whether a backup file of time sourceTime (seconds UTC) may be written to dest.
+  bool CanOverwrite(const QString& dest, qint64 sourceTime) const;
+  // Restores the backup file source into destDir (force: without the overwrite rule);
+  // destName receives the destination. 0, a file error code, or kRestore*.
+  int RestoreFile(const QString& source, const QString& destDir, bool force, QString& destName,
+                  bool offerSkip = false);
+  // Removes the empty folders below base + sub, and base + sub itself when empty;
+  // false when the run was stopped or the folder stays.
+  bool DeleteEmptyDirs(const QString& base, const QString& sub);
+
+  const TRestoreLog& Log() const { return m_log; }
+  int Restored() const { return m_restored; }
+  int Considered() const { return m_considered; }
+  int Failures() const { return m_failures; }
+  const QStringList& ErrorList() const { return m_errors; }
+
+ private:
+  struct TDirRules;
+  // The start of every run: the log's first lines, counts and errors cleared.
+  void StartRun();
+  // One file a folder scan chose: its restored name, its name in the backup folder and
+  // how it is stored.
+  struct TChosen {
+    QString Name;
+    QString Source;
+    TStoredForm Form;
+  };
+  void SetupDirRules(TDirRules& rules) const;
+  QList<TChosen> ScanDir(const TDirRules& rules, const QString& folder);
+  int RestoreFile(const QString& source, const QString& destDir, bool force, QString& destName,
+                  bool offerSkip, QString& message);
+  void RestoreFiles();
+  void RestoreDirs();
+  bool CheckTarget(bool askWhenNotEmpty);
+  void RestoreDir(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
+                  const QString& rel);
+  void RestoreSched();
+  void RestoreSchedFile(const TSchedFile& file, int total, qint64& totalBytes, qint64& restoredBytes);
+  void SchedSummary(int total, qint64 totalBytes, qint64 restoredBytes);
+  void RestoreSubDirs(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
+                      const QString& rel);
+  void HandleResult(int code, const QString& name, const QString& message, int total);
+  void Summary();
+  int RestoreWithPassword(const QString& source, const QString& dest, bool compressed, bool zip,
+                          bool encrypted, bool offerSkip, QString& message);
+  void NewDecryption();
+  void OpenZip(const TFileTransferInfo& entry, const TZipListing& listing);
+  void RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing);
+  int ExtractEntry(const TFileTransferInfo& entry, const QString& dest, QString& message);
+  void ClearPassword();
+
+  IRestoreView& m_view;
+  QString m_logName;
+  QString m_tempDir;
+  std::function<QDateTime()> m_clock;
+  std::function<bool(const QString&)> m_open;
+  TRestoreLog m_log;
+  QStringList m_errors;
+  QString m_cryptPwd;
+  bool m_havePwd = false;
+  std::unique_ptr<TEncryption> m_decryption;
+  TCopyThread* m_worker = nullptr;
+  std::unique_ptr<TZipRead> m_zip;
+  bool m_restoring = false;
+  bool m_cancelled = false;  // a password query was cancelled
+  int m_restored = 0;
+  int m_considered = 0;
+  int m_failures = 0;
+};

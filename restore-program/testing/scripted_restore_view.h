@@ -1,0 +1,45 @@
+#pragma once
+// A restore view for tests: password answers and Yes/No answers are taken from
+// scripts in order (an empty script answers Cancel or No), and everything shown is
+// recorded.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+#include "restore-program/restore_view.h"
+
+class TScriptedRestoreView final : public IRestoreView {
+ public:
+  QList<std::pair<TPasswordAnswer, QString>> Passwords;
+  QList<bool> Answers;
+  QStringList Prompts, Questions, Errors, Infos;
+  QString DetailText;
+  QStringList Details;
+  // Called on every ProcessMessages, so that a test can press Stop during a run.
+  std::function<void()> OnIdle;
+
+  bool CanAsk() const override { return true; }
+  TPasswordAnswer QueryPassword(const QString& prompt, bool offerSkip, QString& password) override {
+    Prompts.append(prompt + (offerSkip ? QStringLiteral(" [skip]") : QString()));
+    if (Passwords.isEmpty()) return TPasswordAnswer::paCancel;
+    const auto next = Passwords.takeFirst();
+    password = next.second;
+    return next.first;
+  }
+  bool Confirm(const QString& question) override {
+    Questions.append(question);
+    return !Answers.isEmpty() && Answers.takeFirst();
+  }
+  void ShowError(const QString& text) override { Errors.append(text); }
+  void ShowInfo(const QString& text) override { Infos.append(text); }
+  void ShowDetails(const QString& text, const QStringList& details) override {
+    DetailText = text;
+    Details = details;
+  }
+  void SetFileLabel(const QString&) override {}
+  void SetCountLabel(const QString&) override {}
+  void ProcessMessages() override {
+    if (OnIdle) OnIdle();
+  }
+};

@@ -1,0 +1,81 @@
+#pragma once
+// The zip page without its widgets: the listing of one archive or of an archive per
+// folder of a backup tree (tools/zip_scan.h), the folder tree over it with its
+// selection states and counts, the file list of a folder and its sort orders, and the
+// count of what is selected. The restore of a listing is TRestoreController::RestoreZip.
+//
+// Members whose names would leave the destination, and members sealed with the
+// traditional zip encryption, are not listed; each gives one line in Errors(). UI
+// thread.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "restore-program/restore_view.h"
+#include "tools/file_transfer_list.h"
+
+// Above this many folders the tree shows no counts, and a folder with subfolders can
+// only be selected as a whole from its lowest branches.
+inline constexpr int kMaxCountedFolders = 5000;
+
+// Selection state of a tree node.
+enum class TNodeState : std::uint8_t { nsNone = 0, nsAll = 1, nsPartly = 2 };
+
+enum class TZipColumn : std::uint8_t { zcName = 0, zcDate = 1, zcSize = 2 };
+
+struct TZipNode {
+  QString Name;
+  int Entry = -1;   // the listing's folder entry, -1 for a node made for a path part
+  int Parent = -1;  // -1 for the root
+  QList<int> Children;
+  int Own = 0;      // file entries of this folder
+  int Total = 0;    // file entries of this folder and every folder below it
+  TNodeState State = TNodeState::nsAll;
+};
+
+class TZipListing final {
+ public:
+  TFileTransferList List;
+  QString Password;  // for the encrypted members; kept from the listing to the restore
+  int KeyMode = 0;
+  bool EmptyDirs = false;
+
+  // Lists archive (per folder: the archives named like it in its folder and below,
+  // newest versions selected). An encrypted first member asks view for the password.
+  // False when there is nothing to list or the question was not answered.
+  bool LoadArchive(const QString& archive, bool perDir, IRestoreView& view);
+  // Makes the tree of List (also for a List filled by hand).
+  void BuildDirTree();
+
+  const QList<TZipNode>& Nodes() const { return m_nodes; }
+  bool ShowCounts() const { return m_showCounts; }
+  // "name (own+total)", "name (own)" for a leaf, the name alone without counts.
+  QString NodeText(int node) const;
+  // The file entries of the node's folder, in listing order.
+  TIndexArray NodeFiles(int node) const;
+  // The same, sorted by column (names without case), descending with reverse.
+  TIndexArray SortedFiles(int node, TZipColumn column, bool reverse) const;
+
+  // Flips the selection of the file entry and updates the nodes above it.
+  void ToggleFileItem(int node, int entry);
+  // Selects or deselects everything below the node; false (and only the folder's own
+  // flag flips) when the tree has no counts and the node has subfolders.
+  bool ToggleDirNode(int node);
+  void SelectAll(bool select);
+  // "No files selected!", "1 file selected (...)" or "%u files selected (...)".
+  QString SelectCountText() const;
+  const QStringList& Errors() const { return m_errors; }
+
+ private:
+  int NodeOfFolder(int entry, int& previous);
+  int ChildNamed(int node, const QString& name);
+  void CountTotals(int node);
+  void SetSubtree(int node, bool select);
+  void UpdateNode(int node);
+  void UpdateParentNodes(int node);
+
+  QList<TZipNode> m_nodes;
+  bool m_showCounts = true;
+  QStringList m_errors;
+};

@@ -1,0 +1,236 @@
+#include "restore-program/zip_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "foundation/size_text.h"
+#include "restore-program/restore_controller.h"
+#include "restore-program/testing/scripted_restore_view.h"
+
+namespace {
+
+class ZipMode : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    Controller.Controls.Target = Path("out");
+    Controller.Controls.Overwrite = kOverwriteAll;
+  }
+  QString Path(const QString& rel) const { return m_dir.path() + u'/' + rel; }
+  void Write(const QString& rel, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(Path(rel)).absolutePath());
+    QFile f(Path(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray Read(const QString& rel) const {
+    QFile f(Path(rel));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  // A tree with an empty file, a large one and a deeper folder, in src/.
+  void MakeTree() {
+    QByteArray big;
+    for (int i = 0; i < 50000; ++i) big += QByteArray::number(qint64(i) * 7919) + ' ';
+    Write("src/a.txt", "alpha");
+    Write("src/empty", "");
+    Write("src/sub/deep/big.txt", big);
+    Write("src/sub/b.txt", "beta");
+  }
+  // Runs a peer tool in src/; its success.
+  bool InSrc(const QString& program, const QStringList& args) {
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(Path("src"));
+    const bool ok = RunTool(program, args).ok();
+    QDir::setCurrent(old);
+    return ok;
+  }
+  std::string Differences(const QString& a, const QString& b) {
+    const TToolResult r = RunTool("diff", {"-r", a, b});
+    return (r.out + r.err).toStdString();
+  }
+
+  TScratchDir m_dir;
+  TScriptedRestoreView View;
+  TZipListing Listing;
+  TRestoreController Controller{View, m_dir.path() + QStringLiteral("/KvRestore.log")};
+};
+
+TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
+  MakeTree();
+  struct TCase {
+    const char* Name;
+    QString Program;
+    QStringList Args;
+    QString Password;
+  };
+  const TCase cases[] = {
+      {"zip -r", "zip", {"-qr", Path("plain.zip"), "."}, ""},
+      {"7zz AES-128", "7zz", {"a", "-tzip", "-pPass 1", "-mem=AES128", Path("aes128.zip"), "."}, "Pass 1"},
+      {"7zz AES-256", "7zz", {"a", "-tzip", "-pPass 2", "-mem=AES256", Path("aes256.zip"), "."}, "Pass 2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(InSrc(c.Program, c.Args));
+    const QString archive = c.Args[c.Args.size() - 2];
+    // The listing is read with a wrong password; the restore asks again.
+    View.Passwords = {{TPasswordAnswer::paOk, "wrong"}, {TPasswordAnswer::paOk, c.Password}};
+    ASSERT_TRUE(Listing.LoadArchive(archive, false, View));
+    EXPECT_TRUE(Listing.Errors().isEmpty()) << Listing.Errors().join('\n').toStdString();
+    QDir(Path("out")).removeRecursively();
+    Controller.RestoreZip(Listing);
+    EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
+    EXPECT_EQ(Differences(Path("src"), Path("out")), "");
+    EXPECT_EQ(View.Infos.last().toStdString(), "4 files copied");
+  }
+}
+
+TEST_F(ZipMode, RefusedMembersAreNamedAndNothingLeavesTheDestination) {
+  Write("src/a.txt", "alpha");
+  ASSERT_TRUE(InSrc("zip", {"-q", "-P", "old", Path("trad.zip"), "a.txt"}));
+  ASSERT_TRUE(Listing.LoadArchive(Path("trad.zip"), false, View));
+  EXPECT_EQ(Listing.Errors().size(), 1);
+  EXPECT_TRUE(Listing.Errors().value(0).contains("not supported")) << Listing.Errors().join('\n').toStdString();
+
+  const char* script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for name in ['../escaped.txt', '/abs.txt', 'ok/../../up.txt', 'fine.txt']:
+        z.writestr(zipfile.ZipInfo(name, (2024, 5, 1, 12, 0, 0)), b'x')
+)";
+  QDir().mkpath(Path("box"));
+  ASSERT_TRUE(RunPython(script, {Path("box/hostile.zip")}).ok());
+  ASSERT_TRUE(Listing.LoadArchive(Path("box/hostile.zip"), false, View));
+  EXPECT_EQ(Listing.Errors().size(), 3);
+  Controller.Controls.Target = Path("box/out");
+  Controller.RestoreZip(Listing);
+  EXPECT_EQ(QDir(Path("box")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"hostile.zip", "out"}));
+  EXPECT_EQ(QDir(Path("box/out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"fine.txt"});
+  EXPECT_FALSE(QFileInfo::exists(Path("escaped.txt")));
+}
+
+TEST_F(ZipMode, ADamagedMemberLeavesTheExistingFile) {
+  MakeTree();
+  ASSERT_TRUE(InSrc("zip", {"-qr", Path("d.zip"), "sub"}));
+  QByteArray bytes = Read("d.zip");
+  const qsizetype at = bytes.indexOf("big.txt") + 400;
+  bytes[at] = char(bytes[at] ^ 0x5A);
+  Write("d.zip", bytes);
+  Write("out/sub/deep/big.txt", "old");
+  ASSERT_TRUE(Listing.LoadArchive(Path("d.zip"), false, View));
+  Controller.RestoreZip(Listing);
+  EXPECT_EQ(Read("out/sub/deep/big.txt"), "old");
+  EXPECT_EQ(Read("out/sub/b.txt"), "beta");
+  EXPECT_EQ(Controller.Failures(), 1);
+  EXPECT_EQ(QDir(Path("out/sub/deep")).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
+}
+
+// A backup tree with a zip per folder: a full and a later incremental archive in the
+// base folder, one archive below, and an empty archive in a third folder.
+class ZipTree : public ZipMode {
+ protected:
+  void SetUp() override {
+    ZipMode::SetUp();
+    const char* script = R"(
+import os, sys, zipfile
+base = sys.argv[1]
+def make(path, members):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, day, data in members:
+            z.writestr(zipfile.ZipInfo(name, (2024, 5, day, 12, 0, 0)), data)
+make(base + '/Set.zip', [('a.txt', 1, b'full a'), ('b.txt', 1, b'full b'), ('big.txt', 1, b'x' * 500)])
+make(base + '/Set-2024-05-03.zip', [('a.txt', 3, b'newer a')])
+make(base + '/docs/Set.zip', [('c.txt', 2, b'c')])
+make(base + '/void/Set.zip', [])
+)";
+    ASSERT_TRUE(RunPython(script, {Path("bk")}).ok());
+    ASSERT_TRUE(Listing.LoadArchive(Path("bk/Set.zip"), true, View));
+  }
+  int Node(const QString& name) const {
+    for (int i = 0; i < Listing.Nodes().size(); ++i)
+      if (Listing.Nodes()[i].Name == name) return i;
+    return -1;
+  }
+  QStringList Names(const TIndexArray& files) const {
+    QStringList names;
+    for (int i : files) names << Listing.List.Text(i) + (Listing.List.GetSelected(i) ? "+" : "-");
+    return names;
+  }
+};
+
+TEST_F(ZipTree, OnlyTheNewestVersionStartsSelected) {
+  EXPECT_EQ(Names(Listing.NodeFiles(0)), (QStringList{"a.txt-", "b.txt+", "big.txt+", "a.txt+"}));
+  EXPECT_EQ(Listing.NodeText(0).section(u'/', -1).toStdString(), "bk (4+5)");
+  EXPECT_EQ(Listing.NodeText(Node("docs")).toStdString(), "docs (1)");
+  EXPECT_EQ(Listing.SelectCountText(), "4 files selected (" + SizeToText(true, 7 + 6 + 500 + 1) + ")");
+  Controller.RestoreZip(Listing);
+  EXPECT_EQ(Read("out/a.txt"), "newer a");
+  EXPECT_EQ(Read("out/docs/c.txt"), "c");
+  EXPECT_TRUE(QFileInfo(Path("out/void")).isDir());
+}
+
+TEST_F(ZipTree, SelectionStatesFollowTheFiles) {
+  const int docs = Node("docs");
+  const int c = Listing.NodeFiles(docs).front();
+  Listing.ToggleFileItem(docs, c);
+  // Empty folders are restored, so a folder without files stays partly selected.
+  EXPECT_EQ(Listing.Nodes()[docs].State, TNodeState::nsPartly);
+  EXPECT_EQ(Listing.Nodes()[0].State, TNodeState::nsPartly);
+  EXPECT_TRUE(Listing.ToggleDirNode(0));
+  EXPECT_EQ(Listing.Nodes()[docs].State, TNodeState::nsAll);
+  EXPECT_TRUE(Listing.List.GetSelected(c));
+  EXPECT_TRUE(Listing.ToggleDirNode(0));
+  EXPECT_EQ(Listing.SelectCountText(), "No files selected!");
+  Listing.ToggleFileItem(docs, c);
+  Controller.RestoreZip(Listing);
+  EXPECT_EQ(Read("out/docs/c.txt"), "c");
+  EXPECT_FALSE(QFileInfo::exists(Path("out/a.txt")));
+}
+
+TEST_F(ZipTree, SortingTwiceReversesAndEveryColumnSorts) {
+  const auto names = [this](TZipColumn col, bool reverse) {
+    QStringList out;
+    for (int i : Listing.SortedFiles(0, col, reverse)) out << QString::number(Listing.List.GetFileTransferInfo(i).USize);
+    return out;
+  };
+  EXPECT_EQ(names(TZipColumn::zcSize, false), (QStringList{"6", "6", "7", "500"}));
+  EXPECT_EQ(names(TZipColumn::zcSize, true), (QStringList{"500", "7", "6", "6"}));
+  EXPECT_EQ(names(TZipColumn::zcDate, true).first(), "7");
+  EXPECT_EQ(names(TZipColumn::zcName, false).last(), "500");
+}
+
+TEST(ZipListingTree, ManyFoldersShowNoCountsAndToggleOnlyTheLowestBranches) {
+  TZipListing listing;
+  listing.List.AddItem("root", TFileType::ftRoot, "/bk", "", 0, 0);
+  listing.List.AddAndSelectItem("./top", TFileType::ftDir, "", "top", 0, 0);
+  for (int i = 0; i < kMaxCountedFolders; ++i) {
+    listing.List.AddAndSelectItem(QStringLiteral("./top/d%1").arg(i), TFileType::ftDir, "", "", 0, 0);
+    listing.List.AddItem("f", TFileType::ftZipFile, "f", "f", 0, 0, i, 1, 1, false, false, false, true);
+  }
+  listing.BuildDirTree();
+  EXPECT_FALSE(listing.ShowCounts());
+  const int top = listing.Nodes()[0].Children.front();
+  EXPECT_EQ(listing.NodeText(top), "top");
+  EXPECT_FALSE(listing.ToggleDirNode(top));
+  EXPECT_FALSE(listing.List.GetSelected(1));
+  EXPECT_TRUE(listing.List.GetSelected(3));
+  const int leaf = listing.Nodes()[top].Children.front();
+  EXPECT_TRUE(listing.ToggleDirNode(leaf));
+  EXPECT_FALSE(listing.List.GetSelected(3));
+
+  // One folder fewer, and the tree counts again.
+  TZipListing fewer;
+  fewer.List.AddItem("root", TFileType::ftRoot, "/bk", "", 0, 0);
+  for (int i = 0; i < kMaxCountedFolders; ++i)
+    fewer.List.AddAndSelectItem(QStringLiteral("./d%1").arg(i), TFileType::ftDir, "", "", 0, 0);
+  fewer.BuildDirTree();
+  EXPECT_TRUE(fewer.ShowCounts());
+}
+
+}  // namespace

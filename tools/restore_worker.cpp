@@ -1,0 +1,36 @@
+#include "tools/restore_worker.h"
+
+#include <memory>
+
+#include "engine/copy_thread.h"
+
+namespace {
+
+constexpr int kWaitStepMs = 100;
+
+std::unique_ptr<TCopyThread> MakeWorker(const QString& source, const QString& dest, bool compressed,
+                                        bool zip, TEncryption* crypt, std::uint32_t buffer) {
+  if (compressed && zip) return std::make_unique<TUnZipThread>(source, dest, crypt, buffer);
+  if (compressed) return std::make_unique<TGUnZipThread>(source, dest, crypt, buffer);
+  return std::make_unique<TDecryptThread>(source, dest, crypt, buffer);
+}
+
+}  // namespace
+
+std::uint32_t RunRestoreWorker(const QString& source, const QString& dest, bool compressed,
+                               bool zip, TEncryption* crypt, const TRestoreWorkerOptions& options,
+                               const TRestoreWorkerHooks& hooks, QString& message) {
+  std::unique_ptr<TCopyThread> worker = MakeWorker(source, dest, compressed, zip, crypt, options.Buffer);
+  worker->SetCopyCreationTime(options.CreationTime);
+  worker->SetCopyPermissions(options.CopyPermissions);
+  worker->SetCopyAltStreams(options.CopyAltStreams);
+  worker->SetResetArchiveBit(options.ResetArchiveBit);
+  worker->SetOverwrite(true);
+  if (hooks.Current) hooks.Current(worker.get());
+  worker->Start();
+  while (!worker->WaitFor(kWaitStepMs))
+    if (hooks.Idle) hooks.Idle();
+  if (hooks.Current) hooks.Current(nullptr);
+  message = worker->SysErrorMsg();
+  return worker->ErrorCode();
+}
