@@ -4,7 +4,6 @@
 // files changing during the backup are stored as they were at one moment. Where no
 // snapshot can be made in time the run says so and reads the live files.
 #include <QDir>
-#include <QElapsedTimer>
 #include <cstdlib>
 
 #include "backup/backup_run.h"
@@ -63,11 +62,11 @@ void TBackupRun::StartSnapshot() {
   snapshot->WriteLineToLog(Tr("Korvane is creating a Volume Shadow Copy: ") + DateTimeText(Now()));
   snapshot->Start();
   // The wait lets the window work; it ends at the latest after the copy time-out.
-  QElapsedTimer waited;
-  waited.start();
-  const qint64 limit = t.CopyTimeout > 0 ? qint64{t.CopyTimeout} * 1000 : -1;
+  const std::uint32_t started = Ticks->TickCount();
+  const std::int64_t limit = t.CopyTimeout > 0 ? std::int64_t{t.CopyTimeout} * 1000 : -1;
   bool done = false;
-  while (!(done = snapshot->WaitFor(kWaitSliceMs)) && (limit < 0 || waited.elapsed() < limit))
+  while (!(done = snapshot->WaitFor(kWaitSliceMs)) &&
+         (limit < 0 || std::int64_t{Ticks->TickCount() - started} < limit))
     Ui().ProcessMessages();
   Ui().ProcessMessages();
   Ui().SetStepStyle(0);
