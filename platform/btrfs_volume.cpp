@@ -97,10 +97,14 @@ bool IsBtrfsPath(const QString& path) {
 }
 
 std::optional<TBtrfsSubvolume> BtrfsSubvolumeOf(const QString& path) {
-  if (!IsBtrfsPath(path)) return std::nullopt;
+  // A path that does not exist (yet) belongs to the volume of its nearest folder.
   QString folder = FolderOf(path);
   struct stat st {};
-  if (::stat(EncodeFileName(folder).constData(), &st) != 0) return std::nullopt;
+  while (::stat(EncodeFileName(folder).constData(), &st) != 0) {
+    if (folder == QStringLiteral("/")) return std::nullopt;
+    folder = ParentOf(folder);
+  }
+  if (!IsBtrfsPath(folder)) return std::nullopt;
   // Walk up until the folder is the top of its subvolume (each subvolume has its own
   // device number, so the walk never leaves it).
   while (st.st_ino != kSubvolumeRootInode && folder != QStringLiteral("/")) {
