@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <QFile>
+
 #include "platform/btrfs_volume.h"
 #include "platform/file_name_codec.h"
 #include "platform/volume_system.h"
@@ -23,6 +25,14 @@ const TMountEntry* MountOf(const QList<TMountEntry>& mounts, const QString& path
 }
 
 }  // namespace
+
+bool VssApiAvailable(const QString& fileSystems) {
+  QFile file(fileSystems);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.trimmed().split('\t').last() == "btrfs") return true;
+  return false;
+}
 
 std::unique_ptr<ISnapshotProvider> MakeSnapshotProvider(const QString& path) {
   if (IsBtrfsPath(path)) return std::make_unique<TBtrfsSnapshotProvider>();

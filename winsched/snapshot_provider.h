@@ -110,6 +110,11 @@ class ISnapshotProvider {
   virtual QString ShortestMountPath(const QString& volumeName) = 0;
 };
 
+// Whether a provider other than "none" can serve this system: the kernel knows btrfs
+// (/proc/filesystems, or the file given for tests). The task editor offers snapshots
+// only then.
+bool VssApiAvailable(const QString& fileSystems = QStringLiteral("/proc/filesystems"));
+
 // The provider for the file system of path: btrfs where path lies on btrfs, else none.
 // Owned by the caller.
 std::unique_ptr<ISnapshotProvider> MakeSnapshotProvider(const QString& path);
