@@ -50,16 +50,6 @@ QString TBtrfsSnapshotProvider::ProviderId() const {
   return QStringLiteral("{4b6f7276-616e-6542-7472-6673536e6170}");
 }
 
-HRESULT TBtrfsSnapshotProvider::GatherWriterMetadata(std::vector<TWriterMetadata>& writers) {
-  writers.clear();
-  return kHrOk;
-}
-
-HRESULT TBtrfsSnapshotProvider::GatherWriterStatus(std::vector<TWriterStatusInfo>& status) {
-  status.clear();
-  return kHrOk;
-}
-
 QString TBtrfsSnapshotProvider::VolumeNameOfPath(const QString& path) {
   const std::optional<TBtrfsSubvolume> sub = BtrfsSubvolumeOf(path);
   if (!sub) return DeviceVolumeName(path);

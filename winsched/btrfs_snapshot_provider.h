@@ -24,8 +24,6 @@ class TBtrfsSnapshotProvider final : public ISnapshotProvider {
 
   QString ProviderId() const override;
   bool Available() const override { return true; }
-  HRESULT GatherWriterMetadata(std::vector<TWriterMetadata>& writers) override;
-  HRESULT GatherWriterStatus(std::vector<TWriterStatusInfo>& status) override;
   HRESULT AddVolume(const QString& volumeName, const TOutputString& log) override;
   HRESULT CreateSnapshot(const QString& volumeName, const QString& setId,
                          const QString& snapshotId, TSnapshotProps& props) override;

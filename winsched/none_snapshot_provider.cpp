@@ -4,16 +4,6 @@ QString TNoneSnapshotProvider::ProviderId() const {
   return QStringLiteral("{00000000-0000-0000-0000-000000000000}");
 }
 
-HRESULT TNoneSnapshotProvider::GatherWriterMetadata(std::vector<TWriterMetadata>& writers) {
-  writers.clear();
-  return kHrOk;
-}
-
-HRESULT TNoneSnapshotProvider::GatherWriterStatus(std::vector<TWriterStatusInfo>& status) {
-  status.clear();
-  return kHrOk;
-}
-
 HRESULT TNoneSnapshotProvider::AddVolume(const QString&, const TOutputString&) {
   return kHrVolumeNotSupportedByProvider;
 }

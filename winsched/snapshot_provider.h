@@ -89,9 +89,16 @@ class ISnapshotProvider {
   virtual QString ProviderId() const = 0;
   // Whether this provider makes snapshots at all (false for "none").
   virtual bool Available() const = 0;
-  // The writers that take part in a snapshot (none on Linux).
-  virtual HRESULT GatherWriterMetadata(std::vector<TWriterMetadata>& writers) = 0;
-  virtual HRESULT GatherWriterStatus(std::vector<TWriterStatusInfo>& status) = 0;
+  // The writers that take part in a snapshot and their states: the providers of
+  // this system have none, so by default both lists come back empty.
+  virtual HRESULT GatherWriterMetadata(std::vector<TWriterMetadata>& writers) {
+    writers.clear();
+    return kHrOk;
+  }
+  virtual HRESULT GatherWriterStatus(std::vector<TWriterStatusInfo>& status) {
+    status.clear();
+    return kHrOk;
+  }
   // Whether a snapshot of the volume can be made by this user: kHrAccessDenied when
   // the user may not, kHrVolumeNotSupportedByProvider for a volume of another kind.
   // Leftovers of killed runs on that volume are removed here (their lock is gone).
