@@ -49,6 +49,7 @@ TRunServices TBatchJobs::Services(ITaskLogHost& host) {
   services.state = &m_state;
   services.ui = &m_ui;
   services.logHost = &host;
+  services.snapshots = &m_snapshots;
   return services;
 }
 

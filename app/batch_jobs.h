@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run_jobs.h"
+#include "app/run_snapshots.h"
 #include "backup/backup_run.h"
 #include "backup/terminal_run_ui.h"
 #include "backup/task_log.h"
@@ -53,6 +54,7 @@ class TBatchJobs final : public IRunJobs {
   ITaskLogHost& m_host;
   TTaskLog m_log;
   TTerminalRunUi m_ui;
+  TRunSnapshots m_snapshots;
   TBackupRun m_run;
   std::unique_ptr<TRestoreRun> m_restore;  // made for the first restore task
   std::unique_ptr<TVerifyRun> m_verify;    // made for the first verify task

@@ -26,6 +26,7 @@
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
+#include "foundation/snapshot_names.h"
 #include "foundation/string_utils.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
@@ -349,6 +350,7 @@ void TBackupRun::BackupSubfolders(TFolderWork& w) {
   std::uint32_t code = FindFirstFolder(JoinPath(w.SrcDir, QStringLiteral("*")), rec);
   for (; code == 0; code = FindNext(rec)) {
     if (ui.Stopped()) break;
+    if (IsSnapshotFolderName(rec.Name)) continue;  // a snapshot of the volume is no source
     TFileTimestamps times;
     AttrDataToTimestamps(rec.FindData, times);
     times.Valid = true;

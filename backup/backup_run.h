@@ -29,6 +29,7 @@
 #include "backup/job_command_values.h"
 #include "backup/run_context.h"
 #include "backup/run_file_ops.h"
+#include "backup/run_snapshot.h"
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
@@ -113,6 +114,11 @@ struct TRunServices {
   std::function<void(const QString& source, const QString& dest, TExtensionList& entry,
                      TRunCounters& counters)>
       folderStep;
+  // The snapshots of source volumes (run_snapshot.h); null: none can be made, and a
+  // task that asks for one reads its live files.
+  IRunSnapshots* snapshots = nullptr;
+  // Test seam: called with the snapshot's folder once the run has its snapshot.
+  std::function<void(const QString& snapshotPath)> snapshotTaken;
 };
 
 class TBackupRun final : public IRunControl {
@@ -532,6 +538,14 @@ class TBackupRun final : public IRunControl {
   void AnnounceAfterRunAction(int code);
   void FinishBaseFolder();
   void ExternalProgramAfter(int runState);
+  // The snapshot of the sources (run_snapshot.cpp): made at set-up when the task
+  // asks for one, chosen or passed over per source folder (with its log line), its
+  // document stored with the backup, and released at completion and on every other
+  // way out of the run.
+  void StartSnapshot();
+  void SnapshotFolderLine(const QString& resolved);
+  void StoreSnapshotDocument();
+  void ReleaseSnapshot();
 
   TRunServices m_services;
   TJobCommandValues m_command;
@@ -555,4 +569,8 @@ class TBackupRun final : public IRunControl {
   QString m_destPath;       // the destination path of the run (before a step folder)
   QString m_lastDestRoot;   // destination root of the last folder
   QString m_lastDestDir;    // destination folder of the last folder
+  std::unique_ptr<IRunSnapshot> m_snapshot;  // the run's snapshot while it exists
+  QString m_snapshotDrive;    // the folder whose volume it copies
+  QString m_snapshotMapping;  // "<drive>=<snapshot folder>"
+  QString m_snapshotDoc;      // its document in the run's private folder; empty: none
 };

@@ -127,6 +127,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   const QString source = QStringLiteral("  ") + Tr("Source: ") + shown;
   AddToMail(source);
   Log().WriteToLog(1, QStringLiteral("  ") + source);
+  SnapshotFolderLine(resolved);
   Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry, false)));
 
   if (error != 0) {

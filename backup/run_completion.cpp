@@ -117,7 +117,9 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
     Log().WriteErrorSummary();
     if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
     FinishBaseFolder();
+    StoreSnapshotDocument();
   }
+  ReleaseSnapshot();
   EndTime = Now();
   const int runState = RunState();
   Ui().RestoreApplication();

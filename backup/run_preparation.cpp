@@ -60,6 +60,7 @@ TBuResult TBackupRun::RunBackup(int Nr, const QString& ATaskPath, TInteraction m
 }
 
 void TBackupRun::ReleaseRun() {
+  ReleaseSnapshot();
   if (m_taskLock) m_taskLock->release();
   m_taskLock.reset();
   if (m_lockCreated) ReleaseLockFile();

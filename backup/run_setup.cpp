@@ -28,15 +28,7 @@ constexpr int kErrorNotAvailable = 15;
 
 bool TBackupRun::SetUpRun(int Nr) {
   TBackupTask& t = Task();
-  if (t.UseVss) {
-    const QString drive = t.Dirs.empty() ? QString() : GetPathRoot(t.Dirs.front()->SPath);
-    const QString line =
-        QStringLiteral("  *** ") +
-        SafeFormat(Tr("Creating of Volume Shadow Copy for drive %s failed!"), drive) +
-        QStringLiteral(" (") + Tr("not available") + QStringLiteral(")");
-    Log().WriteToLog(line);
-    AddToMail(line);
-  }
+  if (t.UseVss) StartSnapshot();
 
   Counters() = {};
   TotalSize = 0;
