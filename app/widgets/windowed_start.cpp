@@ -6,7 +6,6 @@
 #include "app/program_start.h"
 #include "app/widgets/window_system_actions.h"
 #include "backup/widgets/window_run_ui.h"
-#include "foundation/program_info.h"
 #include "platform/display_session.h"
 
 std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed) {
@@ -15,7 +14,6 @@ std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv,
   qputenv("QT_QPA_PLATFORM", PlatformsWithFallback());
   auto app = std::make_unique<QApplication>(argc, argv);
   windowed = QGuiApplication::platformName() != QLatin1String("offscreen");
-  if (windowed) QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kv::kProductName));
   return app;
 }
 

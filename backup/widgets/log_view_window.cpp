@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -111,6 +112,11 @@ bool TLogViewWindow::Jump(const QString& pattern, bool forward, bool lineStart) 
     block = forward ? block.next() : block.previous();
   }
   return false;
+}
+
+void TLogViewWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) close();
+  else QWidget::keyPressEvent(event);
 }
 
 bool ShowLogViewWindow(const QString& fileName) {

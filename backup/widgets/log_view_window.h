@@ -23,6 +23,10 @@ class TLogViewWindow final : public QWidget {
   bool Jump(const QString& pattern, bool forward, bool lineStart);
   QPlainTextEdit& Text() { return *m_text; }
 
+ protected:
+  // Esc closes the viewer.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QPlainTextEdit* m_text;
 };

@@ -74,7 +74,6 @@ QPoint ChildInstancePosition(int n, const QRect& workArea, const QSize& window) 
 
 TZeigFortschritt::TZeigFortschritt(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("ZeigFortschritt"));
-  m_appTitle = QGuiApplication::applicationDisplayName();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   BuildProgressPanel();
@@ -114,7 +113,7 @@ void TZeigFortschritt::BuildProgressPanel() {
   m_totalLabel = NamedLabel(panel, "TotalLabel");
   m_status1 = NamedLabel(panel, "StatusLabel1");
   m_status2 = NamedLabel(panel, "StatusLabel2");
-  m_repeat = new QCheckBox(Tr("Repeat"), panel);
+  m_repeat = new QCheckBox(Tr("&Repeat"), panel);
   m_repeat->setObjectName(QStringLiteral("cbRepeat"));
   m_totalPercent = NamedLabel(panel, "TotalPercentLabel");
   m_totalPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -149,7 +148,7 @@ void TZeigFortschritt::BuildProgressPanel() {
   m_actionBox->setObjectName(QStringLiteral("rgAction"));
   auto* actionRow = new QHBoxLayout(m_actionBox);
   m_actions = new QButtonGroup(this);
-  const char* const kItems[] = {"None", "Shutdown", "Logoff", "Standby", "Hibernate"};
+  const char* const kItems[] = {"&None", "&Shutdown", "&Logoff", "S&tandby", "&Hibernate"};
   for (int i = 0; i < 5; ++i) {
     auto* item = new QRadioButton(Tr(kItems[i]), m_actionBox);
     item->setObjectName(QStringLiteral("rgAction%1").arg(i));
@@ -173,7 +172,7 @@ void TZeigFortschritt::BuildButtonPanel() {
   m_button = new QPushButton(panel);
   m_button->setObjectName(QStringLiteral("Button"));
   m_button->setMinimumSize(126, 41);
-  m_viewLog = new QPushButton(Tr("Log"), panel);
+  m_viewLog = new QPushButton(Tr("L&og"), panel);
   m_viewLog->setObjectName(QStringLiteral("ViewLog"));
   m_viewLog->setMinimumSize(91, 41);
   m_viewLog->setAutoDefault(false);
@@ -217,7 +216,8 @@ void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, c
                                     int wait, bool swapped) {
   m_control = control;
   m_closeWin = false;
-  setWindowTitle(ProgramTitleWithBuild(0) + QStringLiteral(" => ") + task);
+  m_caption = ProgramTitleWithBuild(0) + QStringLiteral(" => ") + task;
+  setWindowTitle(m_caption);
   m_taskDesc = task;
   m_ziel->setText(dest);
   SetDescription(desc + u':');
@@ -358,9 +358,11 @@ void TZeigFortschritt::OnMinimize() {
 
 void TZeigFortschritt::OnUpdateTimer() {
   if (isVisible() && m_autoUpdate) Refresh();
+  // While the program is in the background the title (and so the task bar) shows the
+  // progress.
   const bool active = QApplication::activeWindow() != nullptr;
-  QGuiApplication::setApplicationDisplayName(
-      active ? m_appTitle : QString::number(m_state.Shown().Total) + QStringLiteral("% => ") + m_ziel->text());
+  setWindowTitle(active ? m_caption
+                        : QString::number(m_state.Shown().Total) + QStringLiteral("% => ") + m_ziel->text());
 }
 
 int TZeigFortschritt::SelectedAction() const { return qMax(0, m_actions->checkedId()); }
@@ -372,7 +374,7 @@ int TZeigFortschritt::ShowStatus(TResultStatus mode, const QString& hint, const 
   m_autoUpdate = false;
   m_lockStatus = 0;
   m_control = nullptr;
-  QGuiApplication::setApplicationDisplayName(m_appTitle);
+  setWindowTitle(m_caption);
   m_state.FinalState(mode, hint, status1, status2);
   m_hinweis->hide();
   m_totalLabel->setText(Tr("Status:"));
@@ -529,7 +531,7 @@ void TZeigFortschritt::closeEvent(QCloseEvent* event) {
     OnButton();
     return;
   }
-  QGuiApplication::setApplicationDisplayName(m_appTitle);
+  setWindowTitle(m_caption);
   (QGuiApplication::screens().size() > 1 ? m_pos2 : m_pos1) = pos();
   if (m_instance == 0) SaveToIni();
   m_closeWin = true;

@@ -108,7 +108,7 @@ class TZeigFortschritt final : public QWidget {
 
   TProgressState m_state;
   IRunControl* m_control = nullptr;
-  QString m_appTitle, m_taskDesc, m_iniName;
+  QString m_caption, m_taskDesc, m_iniName;
   QLabel *m_laDesc, *m_ziel, *m_fileLabel, *m_actionLabel, *m_speedLabel, *m_hinweis, *m_filePercent;
   QLabel *m_totalLabel, *m_status1, *m_status2, *m_totalPercent, *m_version, *m_user;
   QProgressBar *m_einzel, *m_gesamt;
