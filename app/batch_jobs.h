@@ -21,11 +21,12 @@
 class TBatchJobs final : public IRunJobs {
  public:
   // autoTasks: the program's automatic tasks (automatic task n is entry n - 1); err:
-  // the stream of the run's lines (standard error); windowUi: the run interface of a
-  // desktop for backup runs (null: the terminal's quiet one; the summaries and error
-  // lines go to err either way). All arguments must outlive the object.
+  // the stream of the run's lines (standard error); windowUi and windowServices: the
+  // run interface and task services of a desktop for backup runs (null: the
+  // terminal's quiet ones; the summaries and error lines go to err either way). All
+  // arguments must outlive the object.
   TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
-             std::FILE* err, IRunUi* windowUi = nullptr);
+             std::FILE* err, IRunUi* windowUi = nullptr, TQuietTaskServices* windowServices = nullptr);
 
   void SetCommandValues(const TJobCommandValues& values) override;
   void SetBuAction(int action) override { m_run.SetBuAction(action); }
@@ -42,7 +43,7 @@ class TBatchJobs final : public IRunJobs {
 
  private:
   TBuResult NotAvailable(const QString& action, const QString& taskFile, TInteraction mode);
-  TRunServices Services(ITaskLogHost& host, IRunUi* windowUi);
+  TRunServices Services(ITaskLogHost& host, IRunUi* windowUi, TQuietTaskServices* windowServices);
   void Summarize(const QString& taskPath, int exitCode);
 
   TProgramState& m_state;

@@ -212,7 +212,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.LoadFromIni(iniName);
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
-  TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi);
+  TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi, interfaces.taskServices);
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   if (cmd.StartTask && !actions.IsBatchStart()) return RunBackgroundStart(cmd, state, settings, jobs, system, actions);

@@ -24,11 +24,13 @@ QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, co
 
 class IRunUi;
 class ISystemActions;
+class TQuietTaskServices;
 
 // The interfaces of a start on a desktop (app/widgets/); null members take the quiet
 // ones. Not owned; they must outlive the call.
 struct TStartInterfaces {
   IRunUi* runUi = nullptr;            // backup runs
+  TQuietTaskServices* taskServices = nullptr;  // the scans and messages of backup runs (with runUi)
   ISystemActions* system = nullptr;   // messages, questions, the log viewer
   std::atomic<bool>* cancelFlag = nullptr;  // set by the termination signals (with runUi)
 };

@@ -6,6 +6,7 @@
 #include "app/program_start.h"
 #include "app/widgets/window_system_actions.h"
 #include "backup/widgets/window_run_ui.h"
+#include "backup/widgets/window_task_services.h"
 #include "platform/display_session.h"
 
 std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed) {
@@ -20,9 +21,11 @@ std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv,
 int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   if (!windowed) return RunKorvane(args, out);
   TWindowRunUi runUi;
+  TWindowTaskServices taskServices;
   TWindowSystemActions system(out);
   TStartInterfaces interfaces;
   interfaces.runUi = &runUi;
+  interfaces.taskServices = &taskServices;
   interfaces.system = &system;
   interfaces.cancelFlag = &runUi.CancelFlag();
   return RunKorvane(args, out, interfaces);

@@ -21,6 +21,7 @@
 #include "foundation/mem_ini_file.h"
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/select_dialog.h"
 
@@ -75,7 +76,7 @@ QPoint ChildInstancePosition(int n, const QRect& workArea, const QSize& window) 
 TZeigFortschritt::TZeigFortschritt(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("ZeigFortschritt"));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(10, 10, 10, 10);
   BuildProgressPanel();
   BuildButtonPanel();
   m_tmUpdate = new QTimer(this);
@@ -96,17 +97,16 @@ void TZeigFortschritt::BuildProgressPanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pnProgress"));
   auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(10, 10, 10, 5);
+  grid->setContentsMargins(0, 0, 0, 5);
   m_laDesc = NamedLabel(panel, "laDesc", Tr("Dest.:"));
-  m_ziel = NamedLabel(panel, "ZielLabel");
-  m_ziel->setProperty("kvElides", true);
+  m_ziel = new TElidedLabel(panel);
+  m_ziel->setObjectName(QStringLiteral("ZielLabel"));
   m_fileLabel = NamedLabel(panel, "FileLabel");
   m_actionLabel = NamedLabel(panel, "ActionLabel");
   m_speedLabel = NamedLabel(panel, "SpeedLabel");
   m_speedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_hinweis = NamedLabel(panel, "HinweisLabel");
-  m_hinweis->setProperty("kvElides", true);
-  m_hinweis->setMinimumWidth(1);
+  m_hinweis = new TElidedLabel(panel);
+  m_hinweis->setObjectName(QStringLiteral("HinweisLabel"));
   m_filePercent = NamedLabel(panel, "FilePercentLabel");
   m_filePercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_einzel = Bar(panel, "EinzelBalken");
@@ -162,7 +162,7 @@ void TZeigFortschritt::BuildButtonPanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pnButton"));
   auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(10, 5, 10, 10);
+  row->setContentsMargins(0, 5, 0, 0);
   auto* texts = new QVBoxLayout;
   m_version = NamedLabel(panel, "VersionLabel");
   m_user = NamedLabel(panel, "UserLabel");
@@ -219,7 +219,7 @@ void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, c
   m_caption = ProgramTitleWithBuild(0) + QStringLiteral(" => ") + task;
   setWindowTitle(m_caption);
   m_taskDesc = task;
-  m_ziel->setText(dest);
+  m_ziel->setFullText(dest);
   SetDescription(desc + u':');
   m_state.SetSwapped(swapped);
   m_stopped = false;
@@ -264,20 +264,13 @@ void TZeigFortschritt::Refresh() {
   m_filePercent->setText(m_state.Action() == TFileAction::acScan ? QString() : m_state.FilePercentText());
   m_gesamt->setValue(qBound(0, s.Total, 100));
   m_totalPercent->setText(m_state.TotalPercentText());
-  const int room = qMax(20, m_einzel->width() - m_filePercent->sizeHint().width() - 10);
-  const QString shown = m_hinweis->fontMetrics().elidedText(s.Hinweis, Qt::ElideMiddle, room);
-  m_hinweis->setText(shown);
-  m_hinweis->setToolTip(shown.size() < s.Hinweis.size() ? s.Hinweis : QString());
+  m_hinweis->setFullText(s.Hinweis);
   if (isVisible() && m_lockStatus == 0 && !m_minimized && m_showOnTop) raise();
 }
 
 void TZeigFortschritt::SetDescription(const QString& text) { m_laDesc->setText(text); }
 
-void TZeigFortschritt::SetDestination(const QString& text) {
-  const int room = qMax(40, m_einzel->width() - m_laDesc->width() - 10);
-  m_ziel->setText(m_ziel->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
-  m_ziel->setToolTip(text);
-}
+void TZeigFortschritt::SetDestination(const QString& text) { m_ziel->setFullText(text); }
 
 void TZeigFortschritt::SetStepStyle(int style) {
   if (style == 2) m_einzel->setRange(0, 0);
@@ -362,13 +355,13 @@ void TZeigFortschritt::OnUpdateTimer() {
   // progress.
   const bool active = QApplication::activeWindow() != nullptr;
   setWindowTitle(active ? m_caption
-                        : QString::number(m_state.Shown().Total) + QStringLiteral("% => ") + m_ziel->text());
+                        : QString::number(m_state.Shown().Total) + QStringLiteral("% => ") + m_ziel->fullText());
 }
 
 int TZeigFortschritt::SelectedAction() const { return qMax(0, m_actions->checkedId()); }
 
-int TZeigFortschritt::ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
-                                 const QString& status2, quint32 colour, int wait) {
+void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint, const QString& status1,
+                                         const QString& status2, quint32 colour) {
   m_tmUpdate->stop();
   m_isActive = true;
   m_autoUpdate = false;
@@ -381,7 +374,6 @@ int TZeigFortschritt::ShowStatus(TResultStatus mode, const QString& hint, const 
   SetTextColour(m_status1, FromWindowsColour(colour));
   SetTextColour(m_status2, FromWindowsColour(colour));
   Refresh();
-  if (m_playSound) QApplication::beep();
   m_pauseBtn->hide();
   m_minimize->hide();
   m_finalState = true;
@@ -391,6 +383,14 @@ int TZeigFortschritt::ShowStatus(TResultStatus mode, const QString& hint, const 
                                                                           : QStyle::SP_MessageBoxWarning));
   m_button->setEnabled(true);
   m_button->setDefault(true);
+  m_viewLog->setVisible(true);
+  m_repeat->setVisible(mode != TResultStatus::psOK);
+}
+
+int TZeigFortschritt::ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
+                                 const QString& status2, quint32 colour, int wait) {
+  PresentFinalState(mode, hint, status1, status2, colour);
+  if (m_playSound) QApplication::beep();
   const bool chose = m_actionBox->isVisible() && SelectedAction() > 0 && m_selAction == 0;
   const TFinalWait decided = FinalWaitOf(mode, wait, chose, m_autoWaitTime);
   m_showLog = false;

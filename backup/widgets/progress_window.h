@@ -22,6 +22,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class TElidedLabel;
 
 class TZeigFortschritt final : public QWidget {
   Q_OBJECT
@@ -61,6 +62,10 @@ class TZeigFortschritt final : public QWidget {
   // the after-run code, plus kShowLogFlag when "Log" was pressed.
   int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1, const QString& status2,
                  quint32 colour, int wait);
+  // The look of the final state (status lines in colour, "Done", "Log", and "Repeat"
+  // unless it went well) without waiting; ShowStatus starts with it.
+  void PresentFinalState(TResultStatus mode, const QString& hint, const QString& status1,
+                         const QString& status2, quint32 colour);
   // Ends the run without a final state; the code of the selected after-run action.
   int Terminate();
   // Closes the window and lets the run go.
@@ -109,7 +114,8 @@ class TZeigFortschritt final : public QWidget {
   TProgressState m_state;
   IRunControl* m_control = nullptr;
   QString m_caption, m_taskDesc, m_iniName;
-  QLabel *m_laDesc, *m_ziel, *m_fileLabel, *m_actionLabel, *m_speedLabel, *m_hinweis, *m_filePercent;
+  QLabel *m_laDesc, *m_fileLabel, *m_actionLabel, *m_speedLabel, *m_filePercent;
+  TElidedLabel *m_ziel, *m_hinweis;
   QLabel *m_totalLabel, *m_status1, *m_status2, *m_totalPercent, *m_version, *m_user;
   QProgressBar *m_einzel, *m_gesamt;
   QCheckBox* m_repeat;
