@@ -100,8 +100,9 @@ QStringList TabOrder(QWidget& window) {
 QStringList UnreachableControls(QWidget& window) {
   const QStringList reached = TabOrder(window);
   QStringList missing;
+  // Pop-ups (a combo box's list) are windows of their own, reached through their owner.
   for (const QWidget* w : window.findChildren<QWidget*>())
-    if (TakesTabFocus(w) && !reached.contains(NameOf(w))) missing << NameOf(w);
+    if (w->window() == &window && TakesTabFocus(w) && !reached.contains(NameOf(w))) missing << NameOf(w);
   return missing;
 }
 

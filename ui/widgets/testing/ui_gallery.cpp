@@ -3,7 +3,18 @@
 #include <memory>
 
 #include "tests/support/widgets/gallery.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/widgets/check_combo_box.h"
+#include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
+#include "ui/widgets/float_edit.h"
+#include "ui/widgets/num_up_down.h"
+#include "ui/widgets/range_edit.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
@@ -116,7 +127,70 @@ void RegisterCertificate(TGallery& g) {
 
 }  // namespace
 
+// The number fields as a dialog places them: a range field with its buttons, a
+// hexadecimal field and a real-number field.
+std::unique_ptr<QWidget> NumberFields() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("Number fields"));
+  auto* form = new QFormLayout(w.get());
+  auto* seconds = new TRangeEdit;
+  seconds->setObjectName(QStringLiteral("WaitSeconds"));
+  seconds->SetMaxValue(3600);
+  seconds->SetValue(30);
+  auto* updown = new TNumUpDown;
+  updown->setObjectName(QStringLiteral("WaitSecondsUpDown"));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(seconds);
+  row->addWidget(updown);
+  form->addRow(QStringLiteral("Wait time (seconds):"), row);
+  updown->SetAssociate(seconds);
+  auto* address = new TNumberEdit;
+  address->setObjectName(QStringLiteral("Mask"));
+  address->SetNumMode(TNumMode::nmHex);
+  address->SetValue(0x2000);
+  form->addRow(QStringLiteral("Flags:"), address);
+  auto* margin = new TFloatEdit;
+  margin->setObjectName(QStringLiteral("LeftMargin"));
+  margin->SetValue(12.5);
+  form->addRow(QStringLiteral("Left margin (mm):"), margin);
+  return w;
+}
+
+// A check combo with week days and a group box switched by its caption's check box.
+std::unique_ptr<QWidget> CheckControls() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("Check controls"));
+  auto* layout = new QVBoxLayout(w.get());
+  auto* days = new TCheckComboBox;
+  days->setObjectName(QStringLiteral("Weekdays"));
+  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr", "Saturday|Sa",
+                          "Sunday|Su"})
+    days->AddChecked(QString::fromLatin1(day), false);
+  days->SetSelected(0x15);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("on these days of the week")));
+  row->addWidget(days);
+  layout->addLayout(row);
+  auto* before = new TCheckGroupBox(QStringLiteral("Execute before backup:"));
+  before->setChecked(true);
+  auto* inner = new QVBoxLayout(before);
+  auto* command = new QLineEdit(QStringLiteral("/usr/local/bin/mount-backup-disk"));
+  command->setObjectName(QStringLiteral("BeforeCommand"));
+  inner->addWidget(command);
+  layout->addWidget(before);
+  auto* after = new TCheckGroupBox(QStringLiteral("Execute after backup:"));
+  auto* afterInner = new QVBoxLayout(after);
+  auto* afterCommand = new QLineEdit;
+  afterCommand->setObjectName(QStringLiteral("AfterCommand"));
+  afterInner->addWidget(afterCommand);
+  layout->addWidget(after);
+  return w;
+}
+
 void RegisterUiGallery(TGallery& gallery) {
+  gallery.add(QStringLiteral("ui"), QStringLiteral("number-fields"), NumberFields);
+  gallery.add(QStringLiteral("ui"), QStringLiteral("check-controls"), CheckControls);
   RegisterCertificate(gallery);
   RegisterTexts(gallery);
   RegisterChoices(gallery);
