@@ -5,9 +5,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <memory>
 #include <QVBoxLayout>
 
 #include "foundation/program_info.h"
@@ -83,6 +87,13 @@ TLogViewWindow::TLogViewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(b, &QPushButton::clicked, this, [this, pattern, forward, lineStart] { Jump(pattern, forward, lineStart); });
     row->addWidget(b);
   }
+  QPushButton* print = JumpButton(this, Tr("&Print"), "PrintBtn");
+  connect(print, &QPushButton::clicked, this, [this] {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) Print(printer);
+  });
+  row->addWidget(print);
   row->addStretch(1);
   QPushButton* close = DialogButton(this, Tr("Close"), "btClose", true);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -112,6 +123,17 @@ bool TLogViewWindow::Jump(const QString& pattern, bool forward, bool lineStart) 
     block = forward ? block.next() : block.previous();
   }
   return false;
+}
+
+void TLogViewWindow::Print(QPrinter& printer, int fontSize) {
+  // A copy of the text, so that the window's own font and layout stay as they are.
+  std::unique_ptr<QTextDocument> doc(m_text->document()->clone());
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPointSize(fontSize > 0 ? fontSize : 9);
+  doc->setDefaultFont(font);
+  printer.setDocName(windowTitle());
+  doc->print(&printer);
 }
 
 void TLogViewWindow::keyPressEvent(QKeyEvent* event) {

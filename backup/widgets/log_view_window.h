@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class QPrinter;
 
 // The text of a log file's bytes as the viewer shows it.
 QString DecodeLogText(const QByteArray& bytes);
@@ -22,6 +23,9 @@ class TLogViewWindow final : public QWidget {
   // pattern (with lineStart: that starts with it); false when there is none.
   bool Jump(const QString& pattern, bool forward, bool lineStart);
   QPlainTextEdit& Text() { return *m_text; }
+  // Prints the whole text on printer in a fixed font of fontSize points (0: 9); the
+  // "Print" button asks for the printer first.
+  void Print(QPrinter& printer, int fontSize = 0);
 
  protected:
   // Esc closes the viewer.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -49,4 +51,26 @@ TEST(LogViewWindowTest, JumpsBetweenRunsAndErrorsAndRefusesAMissingFile) {
 
   EXPECT_FALSE(ShowLogViewWindow(dir.path() + "/missing.log"));
   EXPECT_FALSE(w.Load(dir.path() + "/missing.log"));
+}
+
+TEST(LogViewWindowTest, PrintsTheWholeTextToAPdfThatAnotherReaderReadsBack) {
+  TScratchDir dir;
+  TLogViewWindow w;
+  QString text;
+  for (int i = 0; i < 150; ++i) text += QStringLiteral("  line %1 of the run\n").arg(i);
+  text += QStringLiteral("  10:00:  *** Error: K\u00F6ln cannot be read\n");
+  w.Text().setPlainText(text);
+  const QString pdf = dir.path() + "/log.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  w.Print(printer);
+  QProcess reader;
+  reader.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  const QString read = QString::fromUtf8(reader.readAllStandardOutput());
+  EXPECT_TRUE(read.contains(QStringLiteral("line 0 of the run")));
+  EXPECT_TRUE(read.contains(QStringLiteral("line 149 of the run")));  // on a later page
+  EXPECT_TRUE(read.contains(QStringLiteral("*** Error: K\u00F6ln cannot be read")));
+  EXPECT_GE(read.count(QChar(u'\f')), 2);  // more than one page
 }
