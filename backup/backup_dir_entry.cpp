@@ -11,6 +11,7 @@
 #include "backup/date_texts.h"
 #include "backup/folder_depth.h"
 #include "backup/folder_listings.h"
+#include "backup/ftp_destination.h"
 #include "backup/sec_naming.h"
 #include "backup/selection_rules.h"
 #include "engine/enc_format.h"
@@ -133,6 +134,10 @@ void TBackupRun::ShowElapsedTime() {
 
 void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
                                TRunCounters& counters) {
+  if (m_ftp) {
+    m_ftp->WriteFtpLinkFile(linkDest, LinkFileContent(target, kind), counters);
+    return;
+  }
   if (!CreateDirWithLog(GetParentDir(linkDest), kGroup, true)) return;
   const QString linkFile = ReplaceExt(linkDest, QStringLiteral("kvlink"));
   try {
@@ -181,6 +186,8 @@ struct TBackupRun::TFolderWork {
   bool Selected = false;
   bool Available = false;  // selected, and its destination folder could be made
   QString RealPath{};      // the folder's real path after following links
+  QString FtpBack{};       // an FTP destination's folder to return to after this one
+  bool FtpEntered = false;  // a subfolder's remote folder was entered
 };
 
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,
@@ -190,8 +197,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
                                 const QString& AFtpDir) {
   const TBackupTask& t = Task();
   const bool isSub = !ASubDir.isEmpty();
-  // Zip layouts and FTP destinations are not part of this backup.
-  if (t.BuFtp || t.IsZipLayout()) {
+  // Zip layouts are not part of this backup.
+  if ((t.BuFtp && !m_ftp) || t.IsZipLayout()) {
     if (!isSub) {
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++counters.Errors;
@@ -247,6 +254,7 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
     TDirCall call{ASource, ADest, ASubDir, AList, counters, APrompt, {}};
     if (!BackupFilesOf(w, call) || !FinishFolder(w, call)) return;
   }
+  if (w.FtpEntered && !ui.Stopped() && !m_ftp->LeaveFolder(w.FtpBack, counters)) return;
 
   // 5. The expected total.
   ShowExpectedTotal(counters);
@@ -285,7 +293,7 @@ bool TBackupRun::EnterLinkedFolder(TFolderWork& w, const QString& linkTarget,
     return false;
   }
   log.WriteToLog(2, kIndent + q);
-  if (t.FollowJunctions && t.DestMode == 0) {
+  if (t.FollowJunctions && t.DestMode == 0 && !m_ftp) {
     FollowLinkToItsDrive(w, linkTarget, linkKind);
     return false;
   }
@@ -322,6 +330,11 @@ void TBackupRun::OpenFolder(TFolderWork& w) {
     return;
   }
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), w.SrcDir) + w.AttrText);
+  if (m_ftp) {
+    w.Available = m_ftp->EnterFolder(w.IsSub, w.ASubDir, w.Counters, w.FtpBack);
+    w.FtpEntered = w.Available && w.IsSub;
+    return;
+  }
   // With EmptyDirs a folder is made only when a file is written into it.
   if (!Task().EmptyDirs && !CreateDirWithLog(w.DestDir, kGroup, true)) {
     ++w.Counters.Errors;
@@ -363,12 +376,13 @@ bool TBackupRun::BackupFilesOf(TFolderWork& w, TDirCall& call) {
                                Heute != 0 ? Heute : QtToDateTime(Now()));
   // One listing of the destination serves the comparisons of the whole folder; it
   // is read while the source folder is.
-  TDestListing destListing(w.DestDir);
+  TDestListing destListing(m_ftp ? QString() : w.DestDir);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), w.SrcDir, 0);
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), w.SrcDir));
   TSourceFiles files(w.SrcDir);
   files.ReadAhead();
   call.DestListed = destListing.Take(call.DestFiles);
+  if (m_ftp && !m_ftp->ListFolder(w.Counters)) return false;
   TSearchRec rec;
   bool wholeListing = true;  // the loop went on to the end of the listing
   while (files.Next(rec)) {
@@ -449,7 +463,7 @@ bool TBackupRun::FinishFolder(TFolderWork& w, TDirCall& call) {
   Ui().ProcessMessages();
   if (copy_decision::ClearsFolderArchiveBit(t, w.IsSub, call.ArchKept)) ClearFolderArchiveBit(w);
   if (!FinishPendingCopy(call)) return false;
-  switch (DecideFolderEnd(
+  if (!m_ftp) switch (DecideFolderEnd(
       t, w.IsSub, [&] { return ExtDirectoryExists(w.DestDir, false); },
       [&] { return ExtIsEmptyDir(w.DestDir); })) {
     case TFolderEndAction::feRemoveEmpty: RemoveEmptyDestFolder(w); break;
@@ -554,6 +568,10 @@ struct TBackupRun::TFileWork {
 bool TBackupRun::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                             const QString& name, const QString& type, const QString& rel,
                             const QString& sName, const QString& destDir, bool archive) {
+  if (m_ftp) {
+    m_returnAtOnce = !m_ftp->BackupFile(call, info, times, name, type, rel, sName, archive);
+    return !m_returnAtOnce;
+  }
   const TBackupTask& t = Task();
   TFileWork f{info,
               times,

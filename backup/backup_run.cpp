@@ -4,6 +4,7 @@
 #include "backup/backup_run.h"
 
 #include "backup/backup_log.h"
+#include "backup/ftp_destination.h"
 #include "backup/date_texts.h"
 #include "backup/external_programs.h"
 #include "engine/copy_thread.h"

@@ -42,6 +42,7 @@
 #include "platform/lock_file_handle.h"
 
 class TEncryption;
+class TFtpDestination;
 class TFileSelector;
 class TReportMail;
 class TSendrix;
@@ -115,6 +116,9 @@ struct TRunServices {
 };
 
 class TBackupRun final : public IRunControl {
+  // The FTP server of a run that backs up to one (backup/ftp_destination.h).
+  friend class TFtpDestination;
+
  public:
   explicit TBackupRun(TRunServices services = {});
   ~TBackupRun() override;
@@ -142,8 +146,6 @@ class TBackupRun final : public IRunControl {
   // The entry's SPath may change when its volume is found under another mount.
   int LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPath, QString& root,
                    QString& resolved);
-  // The text of the entry's selection for the "Filter:" line.
-  QString TimePeriodText(const TExtensionList& entry) const;
 
   // The AES key mode of the run: 1 AES-128, 3 AES-256.
   int GetAesKeyMode() const;
@@ -543,6 +545,7 @@ class TBackupRun final : public IRunControl {
   std::unique_ptr<TSendrix> m_ownMailer;
   std::unique_ptr<TReportMail> m_mail;
   std::unique_ptr<TLockFileHandle> m_taskLock;  // keeps two runs of one task apart
+  std::unique_ptr<TFtpDestination> m_ftp;  // the server of an FTP run, from set-up to release
   int m_inhibitor = -1;
   int m_exitCode = 0;       // this job's exit code
   int m_nr = 0;             // number of the running job

@@ -2,8 +2,10 @@
 // Third phase of a run: each source folder in list order is located, gets its
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).
+#include "backup/ftp_destination.h"
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/selection_text.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
 #include "foundation/file_info.h"
@@ -47,33 +49,6 @@ bool TBackupRun::IsNotNestedSource(const QString& path, int index) const {
   for (int i = 0; i < last; ++i)
     if (IsInDir(Task().Dirs[static_cast<size_t>(i)]->SPath, path)) return false;
   return true;
-}
-
-QString TBackupRun::TimePeriodText(const TExtensionList& entry) const {
-  const TTimePeriod& p = entry.TmPeriod;
-  auto date = [](TDateTime dt) { return DateToText(dt); };
-  QStringList parts;
-  switch (p.Mode) {
-    case TTimeMode::tmNewer: parts << SafeFormat(Tr("Newer than %s"), date(p.Dat1)); break;
-    case TTimeMode::tmOlder: parts << SafeFormat(Tr("Older than %s"), date(p.Dat2)); break;
-    case TTimeMode::tmSpan: parts << SafeFormat(Tr("From %s to %s"), date(p.Dat1), date(p.Dat2)); break;
-    case TTimeMode::tmToday: parts << SafeFormat(Tr("Today from %s"), TimeToText(p.DayTime)); break;
-    case TTimeMode::tmLastDays: parts << SafeFormat(Tr("Not older than %u days"), p.Days); break;
-    case TTimeMode::tmPrevDays: parts << SafeFormat(Tr("Older than %u days"), p.Days); break;
-    case TTimeMode::tmUpdate: parts << Tr("Changed since the last backup"); break;
-    default: parts << Tr("All files"); break;
-  }
-  const TSizeLimits& s = entry.SizeLimits;
-  switch (s.Mode) {
-    case TSizeMode::szSmaller: parts << SafeFormat(Tr("smaller than %s"), SizeToText(true, s.MaxSize)); break;
-    case TSizeMode::szLarger: parts << SafeFormat(Tr("larger than %s"), SizeToText(true, s.MinSize)); break;
-    case TSizeMode::szBetween:
-      parts << SafeFormat(Tr("from %s to %s"), SizeToText(true, s.MinSize), SizeToText(true, s.MaxSize));
-      break;
-    default: break;
-  }
-  if (!(entry.Attributes == TAttributes{})) parts << Tr("selected attributes");
-  return parts.join(QStringLiteral(", "));
 }
 
 void TBackupRun::RunFolderLoop() {
@@ -146,7 +121,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   const QString source = QStringLiteral("  ") + Tr("Source: ") + shown;
   AddToMail(source);
   Log().WriteToLog(1, QStringLiteral("  ") + source);
-  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry)));
+  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry, false)));
 
   if (error != 0) {
     const QString text = SafeFormat(DirErrorMessage(static_cast<std::uint32_t>(error)), resolved);
@@ -176,7 +151,10 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     ExtGetDirTimestamps(resolved, true, dirTimes);
   }
   if (Ui().Stopped()) return false;
-  CreateDirWithLog(dest, QStringLiteral("B"), true);
+  if (!m_ftp)
+    CreateDirWithLog(dest, QStringLiteral("B"), true);
+  else if (!m_ftp->EnterDestFolder(dest))
+    return true;
 
   const QString dataBackup = QStringLiteral("  ->  ") + Tr("Data backup");
   AddToMail(dataBackup);
@@ -205,7 +183,10 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
   Log().WriteToLog(1, status);
 
-  if (!IsRootDir(dest)) FinishDestFolder(dest, resolved, dirAttr, dirTimes);
+  if (m_ftp)
+    m_ftp->FinishDestFolder(dest);
+  else if (!IsRootDir(dest))
+    FinishDestFolder(dest, resolved, dirAttr, dirTimes);
 
   if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
       ExtIsEmptyDir(resolved)) {
@@ -262,6 +243,10 @@ void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, 
     return;
   }
   if (t.UseArch && std::floor(QtToDateTime(StartTime)) <= std::floor(LastTimestamp)) return;
+  if (m_ftp) {
+    m_ftp->ClearDestFolder(dest);
+    return;
+  }
   if (!ExtDirectoryExists(dest, false)) return;
   Ui().UpdatePrompt(TSourceSelection::ssDir, Tr("is being deleted"), dest, 0);
   int deleted = 0;

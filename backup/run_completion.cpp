@@ -3,6 +3,7 @@
 // final status, the status lines, the report mail and the run's result.
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/ftp_destination.h"
 #include "backup/report_mail.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
@@ -64,6 +65,10 @@ void TBackupRun::ReportFailedRunEvent(const QString& text) {
 
 void TBackupRun::FinishBaseFolder() {
   const TBackupTask& t = Task();
+  if (m_ftp) {
+    m_ftp->FinishBaseFolder(m_stepped || t.ClearDest || t.WriteTsFile, QtToDateTime(StartTime));
+    return;
+  }
   if (!m_stepped && IsBackupDirEmpty(BaseDir)) {
     // A run that wrote nothing leaves no folder of its own behind.
     ExtEraseFile(AddPathDelimiter(BaseDir) + QStringLiteral("$TimeStamp.kvu"), true);

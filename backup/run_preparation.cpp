@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include "backup/ftp_destination.h"
 #include "backup/backup_log.h"
 #include "backup/backup_run.h"
 #include "backup/task_paths.h"
@@ -64,6 +65,8 @@ void TBackupRun::ReleaseRun() {
   if (m_lockCreated) ReleaseLockFile();
   m_lockCreated = false;
   Encryption.reset();
+  if (m_ftp) m_ftp->Release();
+  m_ftp.reset();
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
   m_inhibitor = -1;
   // The archive store is checkpointed and closed, so that no -wal or -shm file stays.
@@ -278,13 +281,7 @@ bool TBackupRun::ObtainPassword(const QString& description, int Nr) {
   return true;
 }
 
-int TBackupRun::GetAesKeyMode() const {
-  switch (Task().EncKeyLength) {
-    case TEncKeyLength::ek128: return 1;
-    case TEncKeyLength::ek256: return 3;
-    default: return Task().ActPwd.size() < 16 ? 1 : 3;
-  }
-}
+int TBackupRun::GetAesKeyMode() const { return Task().AesKeyMode(); }
 
 bool TBackupRun::IsLastLogonTask(int Nr) const {
   if (!Host.AutoTasks) return false;

@@ -6,6 +6,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/ftp_destination.h"
 #include "foundation/destinations.h"
 #include "foundation/drives.h"
 #include "foundation/long_path.h"
@@ -48,14 +49,13 @@ bool TBackupRun::SetUpRun(int Nr) {
   SyncWarning = false;
 
   if (t.BuFtp) {
-    // FTP destinations cannot be reached by this program yet.
-    SetExitCode(2, Nr);
+    m_ftp = std::make_unique<TFtpDestination>(*this);
+    QString base;
+    if (m_ftp->SetUp(Nr, base)) return SetUpBaseFolder(Nr, base);
+    m_ftp.reset();
     const QString line = QStringLiteral("  ==> ") + SafeFormat(Tr("FTP server: %s"), BaseDest);
     Log().WriteToLog(line);
     AddToMail(line);
-    FailureText = Tr("Connection to FTP server failed");
-    Log().WriteToLog(QStringLiteral("  *** ") + FailureText + QStringLiteral(" (") +
-                      Tr("not available") + QStringLiteral(")"));
     return false;
   }
 
@@ -195,7 +195,7 @@ bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
   const TAutoTask* autoTask = AutoTaskOf(Nr);
   if (autoTask && autoTask->SchedProps.StepMode > 0) stepOk = EnterStepFolder(autoTask->SchedProps);
 
-  if (t.ClearDest) LastTimestamp = ReadTimestampFile(BaseDir);
+  if (t.ClearDest) LastTimestamp = m_ftp ? m_ftp->ReadFtpTimestampFile() : ReadTimestampFile(BaseDir);
   else LastTimestamp = 0;
   LogBackupMode();
   Ui().SetLockStatus(0);
@@ -227,7 +227,7 @@ bool TBackupRun::EnterStepFolder(const TSchedule& s) {
     }
   }
   BaseDir = JoinPath(BaseDir, name);
-  const bool made = CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
+  const bool made = m_ftp ? m_ftp->EnterStepFolder(BaseDir) : CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
   StepDesc = QStringLiteral(" (") + StepDescription(s) + QStringLiteral(")");
   return made;
 }

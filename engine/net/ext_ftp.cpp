@@ -752,33 +752,44 @@ TFileErrorCode TExtFtp::Flush(QIODevice& source, const QString& destFile, bool a
   // The data go to a temporary name first and take the final name only when complete,
   // so that a broken or cancelled upload never leaves a truncated file under it.
   const QString tempName = finalName + QStringLiteral(".kvpart");
-  const QString command = u"STOR "_qs + MakeQuotedPath(tempName);
-  TFileErrorCode result = Transfer([&] { m_ftp.Store(command, source); }, true);
-  if (result == 0) {
-    try {
+  const TFileErrorCode result = StoreAs(source, tempName);
+  if (result != 0) return result;
+  try {
+    m_ftp.Expect(u"RNFR "_qs + MakeQuotedPath(tempName), {350});
+    if (m_ftp.Command(u"RNTO "_qs + MakeQuotedPath(finalName)).code / 100 != 2) {
+      // Servers that do not replace an existing file by a rename.
+      m_ftp.Command(u"DELE "_qs + MakeQuotedPath(finalName));
       m_ftp.Expect(u"RNFR "_qs + MakeQuotedPath(tempName), {350});
-      if (m_ftp.Command(u"RNTO "_qs + MakeQuotedPath(finalName)).code / 100 != 2) {
-        // Servers that do not replace an existing file by a rename.
-        m_ftp.Command(u"DELE "_qs + MakeQuotedPath(finalName));
-        m_ftp.Expect(u"RNFR "_qs + MakeQuotedPath(tempName), {350});
-        m_ftp.Expect(u"RNTO "_qs + MakeQuotedPath(finalName), {250, 200});
-      }
-      return 0;
-    } catch (const EFtpConnectionError& e) {
-      RecordError(e.Message());
-      return kFtpClosedError;
-    } catch (const EFtpError& e) {
-      RecordError(e.Message());
-      result = kFtpWriteError;
+      m_ftp.Expect(u"RNTO "_qs + MakeQuotedPath(finalName), {250, 200});
     }
+    return 0;
+  } catch (const EFtpConnectionError& e) {
+    RecordError(e.Message());
+    return kFtpClosedError;
+  } catch (const EFtpError& e) {
+    RecordError(e.Message());
   }
-  if (Connected()) {
-    try {
-      m_ftp.Command(u"DELE "_qs + MakeQuotedPath(tempName));
-    } catch (const EFtpError&) {
-    }
-  }
+  DeleteQuietly(tempName);
+  return kFtpWriteError;
+}
+
+TFileErrorCode TExtFtp::Store(QIODevice& source, const QString& destFile) {
+  return StoreAs(source, ModifyName(destFile));
+}
+
+TFileErrorCode TExtFtp::StoreAs(QIODevice& source, const QString& serverName) {
+  const QString command = u"STOR "_qs + MakeQuotedPath(serverName);
+  const TFileErrorCode result = Transfer([&] { m_ftp.Store(command, source); }, true);
+  if (result != 0) DeleteQuietly(serverName);
   return result;
+}
+
+void TExtFtp::DeleteQuietly(const QString& serverName) {
+  if (!Connected()) return;
+  try {
+    m_ftp.Command(u"DELE "_qs + MakeQuotedPath(serverName));
+  } catch (const EFtpError&) {
+  }
 }
 
 TFileErrorCode TExtFtp::Fill(const QString& sourceFile, QIODevice& dest) {

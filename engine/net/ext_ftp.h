@@ -193,8 +193,12 @@ class TExtFtp final {
   bool SetTimeStampFromFile(const QString& sourceFile, const QString& fName, bool checkTime);
 
   // Transfers (file error codes; 0 = success) ---------------------------------
-  // Stores the whole of source under destFile (appends with append).
+  // Stores the whole of source under destFile (appends with append). A new file is
+  // written under a temporary name first and renamed when complete.
   TFileErrorCode Flush(QIODevice& source, const QString& destFile, bool append);
+  // Stores the whole of source under destFile itself, for callers whose destFile is a
+  // temporary name of their own already; a failed upload deletes what was stored.
+  TFileErrorCode Store(QIODevice& source, const QString& destFile);
   // Reads sourceFile into dest from dest's position; dest is rewound after success.
   // A retry starts over from that position, so dest holds the file once.
   TFileErrorCode Fill(const QString& sourceFile, QIODevice& dest);
@@ -206,6 +210,8 @@ class TExtFtp final {
   bool GetFileList() { return GetFileList(&m_fileList); }
   bool GetDirList(TDirectoryList* dirList);
   QString ModifyName(const QString& fName) const;
+  // The name fName is listed under (as GetFileList gives it back).
+  QString ListedName(const QString& fName) const { return LocalFormOf(fName); }
   QString RetrieveName(const QString& fName) const;
   QString MakeQuotedPath(const QString& s) const;
   bool FtpFileExists(const QString& fName);
@@ -220,6 +226,9 @@ class TExtFtp final {
   TDateTime GetModTime(const QString& aFileName, bool asGmt);
   // 0 no time, 1 the server's copy is older, 2 the same within delta seconds, 3 newer.
   int CheckTimeStamp(const QString& fName, TDateTime tm, int delta, TDateTime& fdt, bool asGmt);
+  // The same for a listing the caller keeps (fileList need not be the client's own).
+  int CheckTimeStamp(const TFileList& fileList, const QString& fName, TDateTime tm, int delta,
+                     TDateTime& fdt, bool asGmt);
   int CheckTimeStamp(const QString& fName, TDateTime tm, int delta, bool asGmt);
   TFileTime GetLocalFileTime(const TFileList& fileList, const QString& fName);
   TFileTime GetLocalFileTime(const QString& fName) { return GetLocalFileTime(m_fileList, fName); }
@@ -241,6 +250,10 @@ class TExtFtp final {
   bool WithRetry(F attempt, bool newListing, bool retryTimeout,
                  const std::function<bool()>& doneMeanwhile = {});
   TFileErrorCode Transfer(const std::function<void()>& attempt, bool upload);
+  // STOR under the name as the server keeps it; a failure deletes what arrived.
+  TFileErrorCode StoreAs(QIODevice& source, const QString& serverName);
+  // DELE without a result, on a live connection only.
+  void DeleteQuietly(const QString& serverName);
 
   TFtpEnvironment m_env;
   TTlsContext m_tls;

@@ -124,7 +124,12 @@ TDateTime TExtFtp::GetModTime(const QString& aFileName, bool asGmt) {
 
 int TExtFtp::CheckTimeStamp(const QString& fName, TDateTime tm, int delta, TDateTime& fdt,
                             bool asGmt) {
-  fdt = GetTimeStamp(fName, asGmt);
+  return CheckTimeStamp(m_fileList, fName, tm, delta, fdt, asGmt);
+}
+
+int TExtFtp::CheckTimeStamp(const TFileList& fileList, const QString& fName, TDateTime tm,
+                            int delta, TDateTime& fdt, bool asGmt) {
+  fdt = GetTimeStamp(fileList, fName, asGmt);
   if (fdt <= 1.0) return 0;
   const double d = delta / 86400.0;
   // Compared in whole milliseconds, so that rounding of the day fraction cannot

@@ -139,8 +139,8 @@ void TFtpSession::Connect(const TFtpSessionSettings& settings,
   m_lastControl.start();
 
   if (m_settings.tls == TFtpTlsMode::Implicit) StartTls();
-  TFtpReply greeting = ReadReply();
-  if (greeting.code != 220) throw EFtpError(greeting.CodeText(), greeting.code);
+  m_greeting = ReadReply();
+  if (m_greeting.code != 220) throw EFtpError(m_greeting.CodeText(), m_greeting.code);
   if (m_settings.tls == TFtpTlsMode::Explicit || m_settings.tls == TFtpTlsMode::Required) {
     const TFtpReply auth = Command(QStringLiteral("AUTH TLS"));
     if (auth.code != 234)

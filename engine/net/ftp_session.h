@@ -125,6 +125,8 @@ class TFtpSession final {
   bool TlsInUse() const { return m_controlTls != nullptr; }
   const TPeerCertificate& Certificate() const { return m_certificate; }
   const QStringList& Features() const { return m_features; }
+  // The server's greeting of the last connection.
+  const TFtpReply& Greeting() const { return m_greeting; }
   bool HasFeature(const QString& name) const;
   bool CanUseMlsd() const;
   TFtpEncoding Encoding() const { return m_encoding; }
@@ -165,6 +167,7 @@ class TFtpSession final {
   TFtpReply m_lastReply;
   TPeerCertificate m_certificate;
   QStringList m_features;
+  TFtpReply m_greeting;
   TFtpEncoding m_encoding = TFtpEncoding::feUtf8;
   std::atomic<bool> m_abort{false};
   QElapsedTimer m_lastControl;

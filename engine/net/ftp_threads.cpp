@@ -72,7 +72,8 @@ void TWriteFtpThread::CancelThread() {
 std::uint32_t TWriteFtpThread::Upload(QIODevice& stream) {
   if (IsCancelled()) return kCopyTerminated;
   DoProgress(TFileAction::acFtpWrite, false, -stream.size());
-  const std::uint32_t code = m_ftp->Flush(stream, m_remoteName, false);
+  const std::uint32_t code =
+      m_storeDirect ? m_ftp->Store(stream, m_remoteName) : m_ftp->Flush(stream, m_remoteName, false);
   if (IsCancelled()) return kCopyTerminated;
   return code;
 }

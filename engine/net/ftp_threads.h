@@ -31,6 +31,10 @@ class TWriteFtpThread : public TGZipThread {
   void CancelThread() override;
   // Bytes sent; for a single-file zip the size of the source.
   qint64 DestSize() const { return m_fileSize; }
+  // With on, destName is a temporary name of the caller's and the upload is stored
+  // under it directly; otherwise it goes through the client's own temporary name.
+  // Set before the worker starts.
+  void SetStoreDirect(bool on) { m_storeDirect = on; }
 
  protected:
   std::uint32_t Execute() override;
@@ -45,6 +49,7 @@ class TWriteFtpThread : public TGZipThread {
   QString m_destDir;
   QString m_remoteName;
   qint64 m_fileSize = 0;
+  bool m_storeDirect = false;
 };
 
 class TReadFtpThread : public TGUnZipThread {

@@ -30,18 +30,25 @@ TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
   if (!options.cert.isEmpty()) args << u"--cert"_qs << options.cert << u"--key"_qs << options.key;
   if (!options.drop.isEmpty()) args << u"--drop"_qs << options.drop;
   if (options.exitAfterDrop) args << u"--exit-after-drop"_qs;
+  if (!options.refuse.isEmpty()) args << u"--refuse"_qs << options.refuse;
   m_server = std::make_unique<TPythonServer>(args, workFolder);
 }
 
 TFtpPeer::~TFtpPeer() = default;
 
 QStringList TFtpPeer::CommandVerbs() const {
-  QFile file(m_cmdLog);
   QStringList verbs;
-  if (!file.open(QIODevice::ReadOnly)) return verbs;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (!line.isEmpty()) verbs << QString::fromUtf8(line.split(' ').first());
+  for (const QString& line : Commands()) verbs << line.section(u' ', 0, 0);
   return verbs;
+}
+
+QStringList TFtpPeer::Commands() const {
+  QFile file(m_cmdLog);
+  QStringList lines;
+  if (!file.open(QIODevice::ReadOnly)) return lines;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) lines << QString::fromUtf8(line);
+  return lines;
 }
 
 TVsftpdPeer::TVsftpdPeer(const QString& root, const TTestCertificates& certs,

@@ -18,6 +18,7 @@ struct TFtpPeerOptions {
   QString key;
   QString drop;  // "", "retr" or "stor"
   bool exitAfterDrop = false;
+  QString refuse;  // a file name whose uploads the server refuses
 };
 
 class TFtpPeer final {
@@ -33,6 +34,8 @@ class TFtpPeer final {
   QString error() const { return m_server->Errors(); }
   // The verbs of the commands the server received, in order.
   QStringList CommandVerbs() const;
+  // The commands themselves (verb and argument), in order.
+  QStringList Commands() const;
 
  private:
   QString m_cmdLog;

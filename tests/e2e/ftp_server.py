@@ -10,6 +10,8 @@ Prints "PORT <n>" when it listens. Options:
                       first listing (LIST, NLST, MLSD), "cwd" at the first CWD given
                       in a folder below the user's root
   --exit-after-drop   and the server ends with it, so that reconnecting fails
+  --anonymous         the anonymous user may write to the same folder (benchmarks)
+  --refuse NAME       every STOR of a file named NAME is answered 550
 """
 import argparse
 import os
@@ -30,6 +32,8 @@ args.add_argument("--key")
 args.add_argument("--cmdlog")
 args.add_argument("--drop")
 args.add_argument("--exit-after-drop", action="store_true")
+args.add_argument("--anonymous", action="store_true")
+args.add_argument("--refuse")
 opts = args.parse_args()
 
 pending_drop = [opts.drop]
@@ -89,6 +93,9 @@ def make_handler(base):
                 if opts.exit_after_drop:
                     os._exit(0)
                 return
+            if cmd == "STOR" and opts.refuse and os.path.basename(arg or "") == opts.refuse:
+                self.respond("550 Refused by the test.")
+                return
             return super().pre_process_command(line, cmd, arg)
 
         def _drops_at(self, cmd):
@@ -117,6 +124,8 @@ else:
 
 authorizer = DummyAuthorizer()
 authorizer.add_user("user", "secret", opts.root, perm="elradfmwMT")
+if opts.anonymous:
+    authorizer.add_anonymous(opts.root, perm="elradfmwMT")
 handler.authorizer = authorizer
 handler.timeout = 600
 server = FTPServer(("127.0.0.1", 0), handler)

@@ -74,8 +74,11 @@ QChar AcceleratorOf(const QString& text) {
   return {};
 }
 
+// A control with a focus proxy (the edit inside an editable combo box) is reached as
+// its proxy.
 bool TakesTabFocus(const QWidget* w) {
-  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+         w->focusProxy() == nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// TFtpDestination: the FTP server of a backup run whose task backs up to one. It
+// connects (TLS peer verified, passwords asked only where the run may ask, nothing
+// sent in the clear when TLS is asked for), enters the task's folder, and serves the
+// run's phases: the remote folder of each source folder and of each subfolder, the
+// listing of a folder, the upload of a file through a temporary name with a
+// read-back verification, replacement or a security copy with its numbered history,
+// the remote file time, the timestamp file and the way back up the folders.
+//
+// It is a part of TBackupRun (a friend): it writes the run's log, counts into its
+// counters, sets its status and drives its copy worker. UI thread only; a worker
+// that uploads or compares holds the client while the run waits for it.
+#include <QString>
+
+#include <memory>
+
+#include "backup/backup_run.h"
+#include "backup/ftp_folder_listing.h"
+#include "engine/net/ext_ftp.h"
+
+class TFtpDestination final {
+ public:
+  explicit TFtpDestination(TBackupRun& run);
+  ~TFtpDestination();
+  TFtpDestination(const TFtpDestination&) = delete;
+  TFtpDestination& operator=(const TFtpDestination&) = delete;
+
+  // --- Set-up ---
+  // Connects and enters the task's folder (BaseDest, with the command line's backup
+  // folder). True with base the FTP base folder; false when the server is not
+  // available (exit code 2 and the failure text set, log and mail written).
+  bool SetUp(int Nr, QString& base);
+  // Makes and enters the step folder path (absolute); the base folder becomes it.
+  bool EnterStepFolder(const QString& path);
+  // The timestamp file "$TimeStamp.kvu" in the base folder: 8 bytes, the start of the
+  // run as a date-time; its remote time is set to it. Read gives 0 when it is missing
+  // or cannot be read.
+  bool WriteFtpTimestampFile(TDateTime dt);
+  TDateTime ReadFtpTimestampFile();
+  // The end of the run's base folder: the timestamp file when write is set.
+  void FinishBaseFolder(bool write, TDateTime start);
+  // Disconnects.
+  void Release();
+
+  // --- One source folder of the folder loop ---
+  // Empties the remote folder dest (a new backup).
+  void ClearDestFolder(const QString& dest);
+  // Enters dest (absolute), creating it; false (error line, errors + 1) on failure.
+  bool EnterDestFolder(const QString& dest);
+  // After the folder: empty remote subfolders removed (EmptyDirs), back to the base.
+  void FinishDestFolder(const QString& dest);
+
+  // --- The per-folder backup ---
+  // Enters the remote folder of a folder: the current one for the entry's own folder
+  // (which the subfolders' paths start from), else subDir below it, each missing
+  // level created. False when the folder is not available (the client stays where it
+  // was); a lost connection also stops the run. backTo: the folder LeaveFolder is to
+  // return to, empty for the entry's own folder.
+  bool EnterFolder(bool isSub, const QString& subDir, TRunCounters& counters, QString& backTo);
+  // Back to backTo after a subfolder; a failure stops the run (bsBroken).
+  bool LeaveFolder(const QString& backTo, TRunCounters& counters);
+  // Lists the current remote folder before its files; a failure stops the run.
+  bool ListFolder(TRunCounters& counters);
+  // One selected file of the folder: compared, uploaded, verified, put in place and
+  // booked. False when the run is to return at once.
+  bool BackupFile(TBackupRun::TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+                  const QString& name, const QString& type, const QString& rel,
+                  const QString& sName, bool archive);
+  // The record of a link that is not followed, "name.kvlink" in the current folder.
+  void WriteFtpLinkFile(const QString& linkDest, const QByteArray& content, TRunCounters& counters);
+
+ private:
+  struct TFileJob;
+  std::unique_ptr<TExtFtp> MakeClient();
+  bool AskPasswords();
+  bool Connect();
+  void LogServerFacts();
+  bool EnterTaskFolder(QString& base);
+  void NotAvailable(int Nr, const QString& failure, const QString& logDetail);
+  bool SecureModeAvailable(TExtFtp& client);
+  // After a failed upload or verification: its error line, and the temporary remote
+  // file deleted.
+  void DiscardFailedUpload(const TFileJob& f, std::uint32_t code);
+  // After an upload whose connection went: the error line, and the run stopped as
+  // broken when the server cannot be reached again.
+  void StopWhenServerGone(const TFileJob& f);
+  void LogFileStart(const TFileJob& f);
+  void LogUpToDate(const TFileJob& f);
+  std::uint32_t UploadFile(TFileJob& f);
+  std::uint32_t RunUploadWorker(TFileJob& f);
+  std::uint32_t VerifyUpload(TFileJob& f);
+  // Runs worker as the run's copy worker and waits for it (WaitForCopyThread).
+  std::uint32_t WaitForFtpWorker(std::unique_ptr<TCopyThread> worker, QString& errMsg);
+  void PutInPlace(TFileJob& f, std::uint32_t& result);
+  bool MoveOldCopyAside(TFileJob& f);
+  QString ShiftFtpHistory(TFileJob& f, const QSet<QString>& listed);
+  bool DeleteRemote(const QString& name, const QString& shown);
+  bool RenameRemote(const QString& from, const QString& to, const QString& shownFrom,
+                    const QString& shownTo, int errorMode, bool detail);
+  void ClearOtherForms(TFileJob& f);
+  QString Detail();
+
+  TBackupRun& m_run;
+  std::unique_ptr<TExtFtp> m_client;
+  TFtpFolderListing m_listing;
+  TFtpFolderListing* m_active = &m_listing;  // the listing that deletions and renames keep
+  QString m_password;       // in memory for the run only, never written
+  QString m_proxyPassword;
+  QString m_baseDir;        // the FTP base folder
+  QString m_entryDir;       // the remote folder of the source folder in work (EnterDestFolder)
+};

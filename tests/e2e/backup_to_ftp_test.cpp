@@ -1,0 +1,294 @@
+// korvane -force backing up to an FTP server (pyftpdlib on 127.0.0.1, plain and with
+// explicit TLS): the server's folder is checked directly with cmp and gzip, the
+// replacement of changed files through temporary names in the server's command log,
+// the history of security copies, and the failures that leave the server untouched.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sys/stat.h>
+
+#include "engine/net/testing/test_certificate.h"
+#include "tests/e2e/ftp_peer.h"
+#include "tests/e2e/korvane_run.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/qt_printers.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next().mid(folder.size() + 1);
+  files.sort();
+  return files;
+}
+
+QString FingerprintOf(const QString& cert) {
+  const TToolResult r = RunTool("openssl", {"x509", "-in", cert, "-noout", "-fingerprint", "-sha256"});
+  return QString::fromLatin1(r.out).section(u'=', 1).trimmed();
+}
+
+class KorvaneFtp : public KorvaneRun {
+ protected:
+  void SetUp() override {
+    KorvaneRun::SetUp();
+    for (const char* dir : {"server", "peer"}) ASSERT_TRUE(QDir().mkpath(Path(dir)));
+  }
+
+  // The server's certificate is made by the test that asks for TLS.
+  std::unique_ptr<TFtpPeer> Server(const QString& tls = "none", const QString& drop = {},
+                                   bool exitAfterDrop = false, const TTestCertificates* certs = nullptr,
+                                   const QString& refuse = {}) {
+    TFtpPeerOptions options;
+    options.refuse = refuse;
+    options.root = Path("server");
+    options.tls = tls;
+    if (certs) {
+      options.cert = certs->serverCert;
+      options.key = certs->serverKey;
+    }
+    options.drop = drop;
+    options.exitAfterDrop = exitAfterDrop;
+    auto peer = std::make_unique<TFtpPeer>(options, Path("peer"));
+    EXPECT_TRUE(peer->ok()) << peer->error().toStdString();
+    return peer;
+  }
+
+  // A task backing up src to the folder "backup" of the server at port, by default in
+  // layout 2 without compression and with names kept as they are; ftp holds further
+  // lines of [Ftp].
+  QString FtpTask(quint16 port, const QStringList& global, const QStringList& ftp = {},
+                  const QString& password = "secret") {
+    QStringList lines = QStringList{"FtpBackup=1"} + global;
+    for (const QString key : {"DestMode=2", "Compress=0"})
+      if (lines.filter(QRegularExpression("^" + key.section('=', 0, 0) + "=")).isEmpty()) lines << key;
+    const QString task = Task(lines, {Path("src")});
+    QString text = QString::fromUtf8(ReadFile(task));
+    text += QStringLiteral("[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=backup\n"
+                           "ConnTimeout=10000\nTimeout=20000\nChangeNames=0\n")
+                .arg(port);
+    if (!password.isEmpty()) text += "Password=" + ProtectPassword(password) + "\n";
+    for (const QString& line : ftp) text += line + "\n";
+    WriteFile(task, text.toUtf8());
+    return task;
+  }
+
+  void Modify(const QString& rel, const QByteArray& bytes) {
+    WriteFile(Path(rel), bytes);
+    // Each change well beyond the tolerance of the time comparison.
+    m_shift += 10;
+    QFile f(Path(rel));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(m_shift), QFileDevice::FileModificationTime);
+  }
+
+  QString Served(const QString& rel) const { return Path("server/backup/" + rel); }
+
+  int m_shift = 0;
+};
+
+TEST_F(KorvaneFtp, FirstRunUploadsEveryFileAndTheNextReplacesOnlyChangedOnesThroughTemporaryNames) {
+  Modify("src/a.txt", "alpha");
+  Modify("src/sub/b.bin", QByteArray(300000, 'b'));
+  Modify("src/sub/deep/c.txt", "gamma");
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {"DestMode=1", "Verify=1", "TimestampFile=1"});
+
+  ASSERT_EQ(Korvane(task), 0) << Log() << m_output.toStdString();
+  const QString mirror = Served(Path("src").mid(1));
+  for (const char* rel : {"a.txt", "sub/b.bin", "sub/deep/c.txt"})
+    EXPECT_TRUE(RunTool("cmp", {Path("src/") + rel, mirror + "/" + rel}).ok()) << rel;
+  EXPECT_EQ(QFileInfo(mirror + "/a.txt").lastModified().toSecsSinceEpoch(),
+            QFileInfo(Path("src/a.txt")).lastModified().toSecsSinceEpoch());
+  EXPECT_EQ(QFileInfo(Served("$TimeStamp.kvu")).size(), 8);
+
+  const QRegularExpression listing("^(MLSD|LIST)");
+  const qsizetype firstListings = server->Commands().filter(listing).size();
+  Modify("src/sub/deep/c.txt", "gamma, changed");
+  Modify("src/sub/deep/d.txt", "delta");
+  Modify("src/a.txt", "alpha, changed");
+  const qsizetype before = server->Commands().size();
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QStringList commands = server->Commands().mid(before);
+  for (const char* rel : {"a.txt", "sub/deep/c.txt", "sub/deep/d.txt"})
+    EXPECT_TRUE(RunTool("cmp", {Path("src/") + rel, mirror + "/" + rel}).ok()) << rel;
+  // Only the changed files went up, a replaced one to its temporary name, which took
+  // its name after the old copy had gone.
+  QStringList stores = commands.filter(QRegularExpression("^STOR "));
+  stores.sort();
+  EXPECT_EQ(stores, (QStringList{"STOR $TimeStamp.kvu.kvpart", "STOR a.txt.tmp", "STOR c.txt.tmp",
+                                 "STOR d.txt.kvpart"}))
+      << commands.join('\n').toStdString();
+  const qsizetype dele = commands.indexOf("DELE c.txt");
+  const qsizetype rnfr = commands.indexOf("RNFR c.txt.tmp");
+  ASSERT_GE(dele, 0);
+  EXPECT_GT(rnfr, dele);
+  EXPECT_EQ(commands.value(rnfr + 1), "RNTO c.txt");
+  // A folder's listing is read once, not again for each replaced file: the run with
+  // replacements lists no more than the first.
+  EXPECT_EQ(commands.filter(listing).size(), firstListings);
+  EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".tmp")));
+  EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".kvpart")));
+}
+
+TEST_F(KorvaneFtp, ASelectedFolderBelowOneThatIsNotLandsInItsOwnPlace) {
+  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/a/b/c/z.txt"})
+    Modify(rel, rel);
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {});
+  WriteFile(task, QString::fromUtf8(ReadFile(task))
+                      .replace("Source=" + Path("src") + "\n",
+                               "Source=" + Path("src") + "\nIncludeDirs=1\nSubCount=1\nSubDir000=a/b\n")
+                      .toUtf8());
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  QStringList files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  EXPECT_EQ(files, (QStringList{"a/b/c/z.txt", "a/b/y.txt"}));
+}
+
+TEST_F(KorvaneFtp, ALinkedFolderThatIsNotFollowedIsRecordedOnTheServer) {
+  Modify("src/a.txt", "alpha");
+  Modify("elsewhere/b.txt", "beta");
+  ASSERT_TRUE(QFile::link(Path("elsewhere"), Path("src/linked")));
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  ASSERT_EQ(Korvane(FtpTask(server->port(), {"IgnoreJunctions=0"})), 0) << Log();
+  const QByteArray record = ReadFile(Served("linked.kvlink"));
+  EXPECT_TRUE(record.startsWith("\xEF\xBB\xBF# Junction\r\n")) << record.toStdString();
+  EXPECT_THAT(record.toStdString(), HasSubstr(Path("elsewhere").toStdString()));
+  EXPECT_FALSE(QFileInfo::exists(Served("linked")));
+}
+
+TEST_F(KorvaneFtp, GzipCopiesOverExplicitTlsWithAPinnedCertificate) {
+  Modify("src/text.txt", QByteArray("line of text\n").repeated(5000));
+  ASSERT_TRUE(QDir().mkpath(Path("certs")));
+  const TTestCertificates certs = MakeTestCertificates(Path("certs"));
+  ASSERT_TRUE(certs.ok) << certs.error.toStdString();
+  auto server = Server("explicit", {}, false, &certs);
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {"Compress=1", "Verify=1"},
+                               {"UseFTPS=1", "PeerVerify=2",
+                                "PeerFingerprint=" + FingerprintOf(certs.serverCert)});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QString gz = Served("text.txt.gz");
+  EXPECT_TRUE(RunTool("gzip", {"-t", gz}).ok());
+  EXPECT_EQ(RunTool("gzip", {"-dc", gz}).out, ReadFile(Path("src/text.txt")));
+}
+
+TEST_F(KorvaneFtp, SecurityCopiesShiftTheirHistoryInTheSecurityFolder) {
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {"BakFiles=1", "BakSuffix=bak-#2", "BakSecMode=1",
+                                                "BakPrefix=old"});
+  for (int version = 1; version <= 4; ++version) {
+    Modify("src/f.txt", "version " + QByteArray::number(version));
+    ASSERT_EQ(Korvane(task), 0) << Log();
+  }
+  EXPECT_EQ(ReadFile(Served("f.txt")), "version 4");
+  QStringList kept = FilesBelow(Path("server/backup"));
+  kept.removeAll("$TimeStamp.kvu");
+  ASSERT_EQ(kept.size(), 3) << kept.join(' ').toStdString();
+  const QString folder = kept.filter("/").value(0).section('/', 0, 0);
+  EXPECT_TRUE(folder.startsWith("old")) << folder.toStdString();
+  EXPECT_EQ(ReadFile(Served(folder + "/f.bak-1.txt")), "version 3");
+  EXPECT_EQ(ReadFile(Served(folder + "/f.bak-2.txt")), "version 2");
+}
+
+TEST_F(KorvaneFtp, VsftpdWithTlsAndSessionReuseRequiredTakesTheBackup) {
+  Modify("src/data.bin", QByteArray(2 << 20, 'v'));
+  ASSERT_TRUE(QDir().mkpath(Path("certs")));
+  const TTestCertificates certs = MakeTestCertificates(Path("certs"));
+  ASSERT_TRUE(certs.ok) << certs.error.toStdString();
+  // vsftpd serves its anonymous user from a folder it may read, with "up" writable.
+  const QString root = Path("vsroot");
+  ASSERT_TRUE(QDir().mkpath(root + "/up"));
+  for (const QString& folder : {m_root, root}) ::chmod(QFile::encodeName(folder).constData(), 0755);
+  ::chmod(QFile::encodeName(root + "/up").constData(), 0777);
+  TVsftpdPeer server(root, certs, Path("peer"));
+  if (!server.ok()) GTEST_SKIP() << "vsftpd cannot start here: " << server.error().toStdString();
+  QString task = FtpTask(server.port(), {"Verify=1"},
+                         {"UseFTPS=2", "PeerVerify=2", "PeerFingerprint=" + FingerprintOf(certs.serverCert)},
+                         "test@");
+  WriteFile(task, QString::fromUtf8(ReadFile(task))
+                      .replace("Username=user", "Username=anonymous")
+                      .replace("SubDir=backup", "SubDir=up/backup")
+                      .toUtf8());
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  EXPECT_TRUE(RunTool("cmp", {Path("src/data.bin"), root + "/up/backup/data.bin"}).ok());
+}
+
+// Every failure to reach the server: exit code 2, nothing stored, no password in the log.
+TEST_F(KorvaneFtp, AServerThatCannotBeReachedLeavesTheDestinationUnavailable) {
+  Modify("src/a.txt", "alpha");
+  auto plain = Server();
+  ASSERT_TRUE(plain->ok());
+  struct TCase {
+    const char* what;
+    QStringList ftp;
+    QString password;
+    quint16 port;
+    bool logsIn;  // the server sees a log-in
+  };
+  const QList<TCase> cases = {
+      {"wrong password", {}, "wrong", plain->port(), true},
+      {"TLS asked of a server without it", {"UseFTPS=1"}, "secret", plain->port(), false},
+      {"no password and nobody to ask", {}, "", plain->port(), false},
+      {"server down", {}, "secret", 1, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString task = FtpTask(c.port, {}, c.ftp, c.password);
+    const qsizetype before = plain->Commands().size();
+    EXPECT_EQ(Korvane(task), 2) << Log();
+    EXPECT_THAT(Log(), HasSubstr("Connection to FTP server failed"));
+    EXPECT_THAT(Log(), Not(HasSubstr("secret")));
+    const QStringList logins = plain->Commands().mid(before).filter(QRegularExpression("^(USER|PASS)"));
+    EXPECT_EQ(!logins.isEmpty(), c.logsIn) << logins.join(' ').toStdString();
+  }
+  EXPECT_TRUE(FilesBelow(Path("server")).isEmpty()) << FilesBelow(Path("server")).join(' ').toStdString();
+}
+
+TEST_F(KorvaneFtp, ADropDuringAnUploadIsRepairedByReconnecting) {
+  Modify("src/big.bin", QByteArray(3 << 20, 'x'));
+  auto server = Server("none", "stor");
+  ASSERT_TRUE(server->ok());
+  ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
+  EXPECT_TRUE(RunTool("cmp", {Path("src/big.bin"), Served("big.bin")}).ok());
+}
+
+TEST_F(KorvaneFtp, ARefusedUploadLeavesTheOldCopyAndTheSource) {
+  Modify("src/f.txt", "version 1");
+  {
+    auto server = Server();
+    ASSERT_TRUE(server->ok());
+    ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
+  }
+  Modify("src/f.txt", "version 2");
+  auto server = Server("none", {}, false, nullptr, "f.txt.tmp");
+  ASSERT_TRUE(server->ok());
+  // The source would go to the Trash after a copy.
+  EXPECT_EQ(Korvane(FtpTask(server->port(), {"DeleteFile=1"})), 4) << Log();
+  EXPECT_EQ(ReadFile(Served("f.txt")), "version 1");
+  EXPECT_EQ(ReadFile(Path("src/f.txt")), "version 2");
+  EXPECT_FALSE(QFileInfo::exists(Served("f.txt.tmp")));
+  EXPECT_THAT(Log(), HasSubstr("*** Error - Could not write to FTP: \"f.txt.tmp\""));
+}
+
+TEST_F(KorvaneFtp, ALastingDropEndsTheRunAsBroken) {
+  Modify("src/big.bin", QByteArray(3 << 20, 'x'));
+  auto server = Server("none", "stor", true);
+  ASSERT_TRUE(server->ok());
+  EXPECT_EQ(Korvane(FtpTask(server->port(), {})), 5) << Log();
+  EXPECT_THAT(Log(), HasSubstr("FTP connection lost!"));
+  EXPECT_FALSE(QFileInfo::exists(Served("big.bin")));
+}
+
+}  // namespace
