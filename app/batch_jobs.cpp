@@ -30,13 +30,13 @@ qint64 SteadyMilliseconds() {
 }  // namespace
 
 TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
-                       std::FILE* err)
+                       std::FILE* err, IRunUi* windowUi, TQuietTaskServices* windowServices)
     : m_state(state),
       m_host(host),
       m_log(state, host),
       m_ui([this](const QString& line) { m_run.Log().WriteToLog(1, line); }, err,
            IsTerminal(err) ? TerminalColumns(err) : 0, SteadyMilliseconds),
-      m_run(Services(host)) {
+      m_run(Services(host, windowUi, windowServices)) {
   m_run.Host.AutoTasks = &autoTasks;
   auto errorLine = [this](const QString& line) { m_ui.ErrorLine(line); };
   m_run.Log().ErrorLineSink = errorLine;
@@ -44,10 +44,13 @@ TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAu
   m_ui.SetActionCheck([](int code) { return PowerActionPossible(AfterRunPowerAction(code)); });
 }
 
-TRunServices TBatchJobs::Services(ITaskLogHost& host) {
+TRunServices TBatchJobs::Services(ITaskLogHost& host, IRunUi* windowUi, TQuietTaskServices* windowServices) {
   TRunServices services;
   services.state = &m_state;
-  services.ui = &m_ui;
+  services.ui = windowUi ? windowUi : &m_ui;
+  // The scan's lines go to the run's log, as those of the run's own quiet services do.
+  if (windowServices) windowServices->LogSink = [this](const QString& line) { m_run.Log().WriteToLog(1, line); };
+  services.taskServices = windowServices;
   services.logHost = &host;
   services.snapshots = &m_snapshots;
   return services;

@@ -24,10 +24,12 @@
 class TBatchJobs final : public IRunJobs {
  public:
   // autoTasks: the program's automatic tasks (automatic task n is entry n - 1); err:
-  // the stream of the run's lines (standard error). All arguments must outlive the
-  // object.
+  // the stream of the run's lines (standard error); windowUi and windowServices: the
+  // run interface and task services of a desktop for backup runs (null: the
+  // terminal's quiet ones; the summaries and error lines go to err either way). All
+  // arguments must outlive the object.
   TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
-             std::FILE* err);
+             std::FILE* err, IRunUi* windowUi = nullptr, TQuietTaskServices* windowServices = nullptr);
 
   void SetCommandValues(const TJobCommandValues& values) override;
   void SetBuAction(int action) override { m_run.SetBuAction(action); }
@@ -47,7 +49,7 @@ class TBatchJobs final : public IRunJobs {
   TRestoreServices ToolServices();
   // The exit code of a tool run, failed when its after-run action was refused.
   int ToolExitCode(int exitCode);
-  TRunServices Services(ITaskLogHost& host);
+  TRunServices Services(ITaskLogHost& host, IRunUi* windowUi, TQuietTaskServices* windowServices);
   void Summarize(const QString& taskPath, int exitCode);
 
   TProgramState& m_state;

@@ -1,10 +1,10 @@
-// korvane: the main program. Everything but reading the arguments lives in kv_app.
-#include <QCoreApplication>
+// korvane: the main program. Everything but reading the arguments lives in kv_app
+// and, for a start on a desktop, kv_app_widgets.
 #include <QFileInfo>
 #include <openssl/crypto.h>
 #include <cstdio>
 
-#include "app/program_start.h"
+#include "app/widgets/windowed_start.h"
 
 namespace {
 
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   // OpenSSL's own clean-up at exit races with Qt's network threads; the process
   // releases everything when it ends anyway.
   OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-  QCoreApplication app(argc, argv);
-  return RunKorvane(app.arguments().mid(1), stdout);
+  bool windowed = false;
+  const auto app = MakeKorvaneApplication(argc, argv, windowed);
+  return RunKorvaneStart(app->arguments().mid(1), stdout, windowed);
 }

@@ -113,7 +113,7 @@ bool HandOverToFirstInstance(const QStringList& args) {
 
 }  // namespace
 
-int RunKorvane(const QStringList& args, std::FILE* out) {
+int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
   // "Korvane.cfg" lies in the settings folder ("Korvane6/" below the application-data
@@ -135,7 +135,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   TProgramState& state = ProgramState();
   state.ProgramExitCode = 0;
   InitLocaleFormats();
-  TQuietSystemActions system(out);
+  TQuietSystemActions quietSystem(out);
+  ISystemActions& system = interfaces.system ? *interfaces.system : quietSystem;
   TOptionFileReader reader(ProgramDir, [&](const QString& text) { system.ShowError(text); });
   QStringList params;
   const std::uint8_t flags = ScanStartParams(args, reader, params);
@@ -212,8 +213,8 @@ int RunKorvane(const QStringList& args, std::FILE* out) {
   settings.LoadFromIni(iniName);
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
-  TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr);
-  WatchCancelSignals(jobs.CancelFlag());
+  TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi, interfaces.taskServices);
+  WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   if (cmd.StartTask && !actions.IsBatchStart()) return RunBackgroundStart(cmd, state, settings, jobs, system, actions);
   actions.RunBatch();

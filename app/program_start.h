@@ -5,6 +5,7 @@
 // window (no batch option) are refused with a note. Main thread.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdio>
 
 #include "foundation/settings_types.h"
@@ -21,6 +22,19 @@ QString ResolveSettingsFolder(const QString& appDataFolder, const QString& progr
 // relative name with folders lies below currentDir.
 QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir);
 
+class IRunUi;
+class ISystemActions;
+class TQuietTaskServices;
+
+// The interfaces of a start on a desktop (app/widgets/); null members take the quiet
+// ones. Not owned; they must outlive the call.
+struct TStartInterfaces {
+  IRunUi* runUi = nullptr;            // backup runs
+  TQuietTaskServices* taskServices = nullptr;  // the scans and messages of backup runs (with runUi)
+  ISystemActions* system = nullptr;   // messages, questions, the log viewer
+  std::atomic<bool>* cancelFlag = nullptr;  // set by the termination signals (with runUi)
+};
+
 // Runs korvane with the program parameters args (without the program name). Help
 // and shown logs go to out. Returns the exit code.
-int RunKorvane(const QStringList& args, std::FILE* out);
+int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces = {});

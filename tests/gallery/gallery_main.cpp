@@ -12,6 +12,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/widgets/display_fixture.h"
 #include "tests/support/widgets/widget_app.h"
+#include "backup/widgets/testing/backup_gallery.h"
 #include "ui/widgets/testing/ui_gallery.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   PinWidgetLook(app);
   TGallery gallery;
   RegisterUiGallery(gallery);
+  RegisterBackupGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));
     return 1;

@@ -1,0 +1,32 @@
+#include "app/widgets/windowed_start.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "app/program_start.h"
+#include "app/widgets/window_system_actions.h"
+#include "backup/widgets/window_run_ui.h"
+#include "backup/widgets/window_task_services.h"
+#include "platform/display_session.h"
+
+std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed) {
+  windowed = false;
+  if (!DisplayNamed()) return std::make_unique<QCoreApplication>(argc, argv);
+  qputenv("QT_QPA_PLATFORM", PlatformsWithFallback());
+  auto app = std::make_unique<QApplication>(argc, argv);
+  windowed = QGuiApplication::platformName() != QLatin1String("offscreen");
+  return app;
+}
+
+int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
+  if (!windowed) return RunKorvane(args, out);
+  TWindowRunUi runUi;
+  TWindowTaskServices taskServices;
+  TWindowSystemActions system(out);
+  TStartInterfaces interfaces;
+  interfaces.runUi = &runUi;
+  interfaces.taskServices = &taskServices;
+  interfaces.system = &system;
+  interfaces.cancelFlag = &runUi.CancelFlag();
+  return RunKorvane(args, out, interfaces);
+}

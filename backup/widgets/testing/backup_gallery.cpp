@@ -1,0 +1,55 @@
+#include "backup/widgets/testing/backup_gallery.h"
+
+#include <QPlainTextEdit>
+#include <memory>
+
+#include "backup/widgets/log_view_window.h"
+#include "backup/widgets/progress_window.h"
+#include "tests/support/widgets/gallery.h"
+
+namespace {
+
+std::unique_ptr<TZeigFortschritt> RunningWindow() {
+  auto w = std::make_unique<TZeigFortschritt>();
+  w->ShowProgress(nullptr, QStringLiteral("Backup task: daily.buj"), QStringLiteral("Destination"),
+                  QStringLiteral("/media/anna/Backup/daily"),
+                  TProgressOptions{TProgressOption::poAction, TProgressOption::poPause, TProgressOption::poMinimize},
+                  0, -1, false);
+  w->WriteVersion(QStringLiteral("Korvane 6.0.0"), QStringLiteral("User: anna"));
+  TProgressState& s = w->State();
+  w->UpdatePrompt(TSourceSelection::ssFile, QString(),
+                  QStringLiteral("/home/anna/Documents/Reports/2026/quarterly-summary-final.odt"), 4500000);
+  s.SetAction(TFileAction::acCopy);
+  s.SetStepProgress(45);
+  s.SetTotalProgress(62);
+  s.SetTotalAmount(QStringLiteral("1.2 GiB"));
+  s.SetSpeed(QStringLiteral("12.4 MB/s"));
+  s.SetElapsedTime(95.0 / 86400);
+  s.WriteStatus(1, QStringLiteral("1,234 of 2,000 files copied"));
+  s.WriteStatus(2, QStringLiteral("Folder: /home/anna/Documents"));
+  w->UpdateView();
+  return w;
+}
+
+}  // namespace
+
+void RegisterBackupGallery(TGallery& g) {
+  const QString backup = QStringLiteral("backup");
+  g.add(backup, QStringLiteral("progress-running"), [] { return RunningWindow(); });
+  g.add(backup, QStringLiteral("progress-final-error"), [] {
+    auto w = RunningWindow();
+    w->PresentFinalState(TResultStatus::psError, QStringLiteral("Backup completed"), QStringLiteral("3 errors"),
+                         QStringLiteral("1,998 of 2,000 files copied (1.2 GiB)"), 0x0000C0);
+    return w;
+  });
+  g.add(backup, QStringLiteral("log-viewer"), [] {
+    auto w = std::make_unique<TLogViewWindow>();
+    w->Text().setPlainText(QStringLiteral(
+        "Korvane - 64-bit (Version 6.0.0.0) - Data backup\n"
+        "  ==> Start: 14 Dec 2026 20:00:01 - Backup task: daily.buj\n"
+        "  20:00:02.120: Copying \"report.odt\" to \"/media/anna/Backup/daily/report.odt\"\n"
+        "  20:00:02.480:  *** Error: \"notes.txt\" cannot be read: Permission denied\n"
+        "  Status: Errors - Elapsed time: 00:00:04\n"));
+    return w;
+  });
+}

@@ -1,0 +1,270 @@
+// Real backup runs through the progress window, driven as a user would: buttons
+// pressed and questions answered while the run goes on.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "backup/backup_run.h"
+#include "backup/task_log.h"
+#include "backup/widgets/window_run_ui.h"
+#include "tests/support/widgets/widget_checks.h"
+
+namespace {
+
+using TAction = std::function<void(QWidget&)>;
+
+// Presses the push button of w whose text, without its accelerator, is text.
+void Press(QWidget& w, const QString& text) {
+  for (QPushButton* b : w.findChildren<QPushButton*>()) {
+    if (b->isVisible() && b->text().remove(u'&') == text) {
+      b->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << text.toStdString() << " in " << w.objectName().toStdString();
+}
+
+// Answers the modal dialogs that open, in order, with the given actions, and runs a
+// step on every round of the event loop, so that a test acts while the run goes on.
+class TScript final {
+ public:
+  TScript() {
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    m_timer.start();
+  }
+  void Answer(TAction action) { m_answers.push_back(std::move(action)); }
+  std::function<void()> onRound;
+  bool AllAnswered() const { return m_answers.empty(); }
+
+ private:
+  // The timer only looks; what it finds runs from the event loop, since a pressed
+  // button may open a modal dialog, and a timer does not fire again while its own
+  // handler is still running.
+  void Tick() {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !m_answers.empty() && modal != m_last) {
+      m_last = modal;
+      QMetaObject::invokeMethod(
+          &m_timer, [action = std::move(m_answers.front()), modal] { action(*modal); }, Qt::QueuedConnection);
+      m_answers.pop_front();
+      return;
+    }
+    if (!QApplication::activeModalWidget()) m_last = nullptr;
+    if (onRound && !m_roundQueued) {
+      m_roundQueued = true;
+      QMetaObject::invokeMethod(
+          &m_timer,
+          [this] {
+            m_roundQueued = false;
+            onRound();
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  QTimer m_timer;
+  std::deque<TAction> m_answers;
+  QWidget* m_last = nullptr;
+  bool m_roundQueued = false;
+};
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_root = m_dir.path();
+    for (const char* d : {"settings", "tasks", "logs", "src/sub", "dest"}) ASSERT_TRUE(QDir().mkpath(m_root + "/" + d));
+    for (int i = 0; i < 4; ++i) WriteFile(QStringLiteral("src/f%1.bin").arg(i), 200000 + i);
+    WriteFile(QStringLiteral("src/sub/g.bin"), 70000);
+    m_state.SettingsFolder = m_root + "/settings/";
+    m_state.TaskFolder = m_root + "/tasks/";
+    m_state.TempFolder = m_root + "/settings/";
+    m_state.DefaultTempFolder = m_state.TempFolder;
+    m_state.ProgramLogName = m_root + "/logs/Korvane.log";
+    m_state.ProgramSettings.LogSettings.LogMode = 3;
+    m_state.ProgramSettings.ViewSettings.AutoWaitTime = 3;
+    m_state.ProgramSettings.CopySettings.BufferSize = 0x4000;
+    m_host = std::make_unique<TQuietTaskLogHost>(m_root + "/logs/", false);
+    TRunServices services;
+    services.state = &m_state;
+    services.ui = &m_ui;
+    services.logHost = m_host.get();
+    m_run = std::make_unique<TBackupRun>(services);
+    m_ui.SetLogViewer([this](const QString& name) { m_shownLogs << name; });
+  }
+  void TearDown() override { m_ui.Window().CloseProgress(); }
+
+  void WriteFile(const QString& name, int size) {
+    QFile f(m_root + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + size) & 0xFF);
+    f.write(data);
+  }
+
+  QString WriteTask(const QStringList& extra = {}) {
+    QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nDirCount=1\r\nDestination=%1/dest\r\nLogName=%1/logs/task.log\r\n")
+                       .arg(m_root);
+    for (const QString& line : extra) text += line + "\r\n";
+    text += QStringLiteral("[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1/src\r\n").arg(m_root);
+    const QString path = m_root + "/tasks/task.buj";
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    return path;
+  }
+
+  TBuResult Run(TInteraction mode = TInteraction::iaPrompt, int nr = -1) {
+    return m_run->DoBackupJob(nr, mode, TThreadPriority::tpNormal, WriteTask(m_taskLines));
+  }
+
+  QString LogText() {
+    QFile f(m_root + "/logs/task.log");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  // Every file under dest is a whole copy of its source, byte for byte (cmp): no
+  // partial file under a final name.
+  void ExpectWholeCopies(int expected) {
+    int found = 0;
+    QDirIterator it(m_root + "/dest", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString copy = it.next();
+      const QString name = it.fileName();
+      const QString source = m_root + (name == "g.bin" ? "/src/sub/" : "/src/") + name;
+      ASSERT_TRUE(QFile::exists(source)) << copy.toStdString();
+      ++found;
+      EXPECT_EQ(QProcess::execute("/usr/bin/cmp", {"-s", source, copy}), 0) << copy.toStdString();
+    }
+    if (expected >= 0) {
+      EXPECT_EQ(found, expected);
+    }
+  }
+
+  QStringList DestNames() {
+    QStringList names;
+    QDirIterator it(m_root + "/dest", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QFileInfo(it.next()).fileName();
+    return names;
+  }
+
+  QPushButton* Button(const char* name) { return m_ui.Window().findChild<QPushButton*>(QLatin1String(name)); }
+
+  QTemporaryDir m_dir;
+  QString m_root;
+  TProgramState m_state;
+  std::unique_ptr<TQuietTaskLogHost> m_host;
+  TWindowRunUi m_ui{m_state};
+  std::unique_ptr<TBackupRun> m_run;
+  QStringList m_shownLogs, m_taskLines;
+};
+
+TEST_F(WindowRunTest, CancelDeclinedGoesOnAndConfirmedStopsTheRunWithItsLogLine) {
+  TScript script;
+  int pressed = 0;
+  script.onRound = [&] {
+    // First press after the first copy (declined), the second after the second.
+    if (m_run->Counters().CopiedFiles > pressed && pressed < 2 && !m_ui.Window().Stopped()) {
+      ++pressed;
+      Button("Button")->click();
+    }
+  };
+  script.Answer([](QWidget& d) { QTest::keyClick(&d, Qt::Key_Escape); });  // No
+  script.Answer([](QWidget& d) { Press(d, QStringLiteral("Yes")); });
+  Run(TInteraction::iaQuiet);
+  EXPECT_EQ(pressed, 2);
+  EXPECT_EQ(m_run->ExitCode(), 5);
+  EXPECT_EQ(m_run->BuStatus, TBuStatus::bsCanceled);
+  EXPECT_GE(m_run->Counters().CopiedFiles, 2);
+  EXPECT_LT(m_run->Counters().CopiedFiles, 5);
+  EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
+  ExpectWholeCopies(-1);
+}
+
+TEST_F(WindowRunTest, PauseStopsTheDisplayAndResumeFinishesTheRun) {
+  TScript script;
+  int step = 0;
+  bool pausedSeen = false, cancelWhilePaused = true;
+  script.onRound = [&] {
+    if (step == 0 && m_run->CopyThread) {
+      Button("PauseBtn")->click();
+      step = 1;
+    } else if (step == 1) {
+      pausedSeen = m_ui.Paused();
+      cancelWhilePaused = Button("Button")->isEnabled();
+      Button("PauseBtn")->click();
+      step = 2;
+    }
+  };
+  EXPECT_EQ(Run(TInteraction::iaQuiet), TBuResult::brOK);
+  EXPECT_TRUE(pausedSeen);
+  EXPECT_FALSE(cancelWhilePaused);
+  EXPECT_FALSE(m_ui.Paused());
+  EXPECT_EQ(m_run->ExitCode(), 0);
+  ExpectWholeCopies(5);
+}
+
+TEST_F(WindowRunTest, FinalStateOffersLogAndRepeatAndTheActionChosenDuringTheRun) {
+  // "Log" shows the task's log; the run then ends as it would.
+  {
+    TScript script;
+    script.onRound = [&] {
+      if (m_ui.Window().isVisible() && Button("ViewLog")->isVisible()) Button("ViewLog")->click();
+    };
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brOK);
+    ASSERT_EQ(m_shownLogs.size(), 1);
+    EXPECT_EQ(m_shownLogs[0], m_run->Log().LastLogFile());
+  }
+  // An after-run action picked during the run: the countdown of the preference ends
+  // the final state and the run asks for standby.
+  {
+    TScript script;
+    int fired = 0;
+    script.onRound = [&] {
+      auto* standby = m_ui.Window().findChild<QRadioButton*>(QStringLiteral("rgAction3"));
+      if (Button("Button")->text() == QStringLiteral("Cancel") && !standby->isChecked()) standby->click();
+      if (Button("Button")->text().startsWith("Done (") && FireTimer(m_ui.Window(), "tmWait")) ++fired;
+    };
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brStandby);
+    EXPECT_EQ(fired, 3);  // AutoWaitTime 3: three seconds counted down
+    EXPECT_TRUE(LogText().contains("standby")) << LogText().toStdString();
+  }
+}
+
+TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
+  m_taskLines = {QStringLiteral("Encrypt=1"), QStringLiteral("FixPassword=0")};
+  const auto pressDone = [this] {
+    if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
+  };
+  {
+    TScript script;
+    script.Answer([](QWidget& d) { d.close(); });  // Cancel: nothing is backed up
+    script.onRound = pressDone;
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brError);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(DestNames().isEmpty());
+  }
+  TScript script;
+  script.Answer([](QWidget& d) {
+    d.findChild<QLineEdit*>()->setText(QStringLiteral("Secret-Pass-42"));
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  script.onRound = pressDone;
+  EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brOK);
+  EXPECT_TRUE(script.AllAnswered());
+  const QStringList written = DestNames();
+  EXPECT_TRUE(written.contains("f0.bin.enc")) << written.join(' ').toStdString();
+  EXPECT_FALSE(written.contains("f0.bin"));
+}
+
+}  // namespace
