@@ -32,6 +32,7 @@
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
+#include "backup/task_rules.h"
 #include "backup/task_services.h"
 #include "engine/copy_thread.h"
 #include "foundation/auto_task.h"
@@ -477,6 +478,13 @@ class TBackupRun final : public IRunControl {
   // refused when it could not be read (false).
   bool AcceptTimeSlot();
   bool DestinationInsideSource() const;
+  // The task rules a run applies (backup/task_rules.h RunTaskRules) on the run's
+  // destination and archive names; sets the run's zip name when none was made yet.
+  TRuleVerdict CheckRunRules();
+  // The archive name of a source folder in the layout of one archive per source
+  // folder: its last folder name (a drive root: its drive folder) + the zip-name
+  // pattern from its first "-" on, expanded, + ".zip" when missing.
+  QString RootZipName(const QString& sourcePath);
   bool ObtainPassword(const QString& description, int Nr);
   bool IsLastLogonTask(int Nr) const;
   QString DecideMode(int Nr);
