@@ -44,6 +44,7 @@
 
 class TEncryption;
 class TFileSelector;
+class TZipRun;
 class TReportMail;
 class TSendrix;
 
@@ -333,6 +334,12 @@ class TBackupRun final : public IRunControl {
   // booking of a copied file with its archive bit cleared (the mark "(A" when it
   // was), and the booking of a failure or warning.
   int HandleFullDestination(TDirCall& call);
+  // The zip layouts (zip_run_binding.cpp): a selected file added to the archive in
+  // work and booked (false: the folder returns at once), and a full destination,
+  // which ends a zip run (answer 1).
+  bool AddFileToArchive(TDirCall& call, const TFileInfo& info, const QString& name,
+                        const QString& type, const QString& sName, const QString& destDir);
+  int StopZipOnFullDestination(TDirCall& call);
   QString ClearSourceArchiveBit(TDirCall& call);
   void BookCopiedFile(TDirCall& call);
   void BookFailedCopy(std::uint32_t t, TDirCall& call);
@@ -538,6 +545,10 @@ class TBackupRun final : public IRunControl {
   void AnnounceAfterRunAction(int code);
   void FinishBaseFolder();
   void ExternalProgramAfter(int runState);
+
+  // The zip archives of a run in a zip layout (zip_run.h); made by the folder loop.
+  friend class TZipRun;
+  std::unique_ptr<TZipRun> m_zip;
 
   TRunServices m_services;
   TJobCommandValues m_command;

@@ -4,6 +4,7 @@
 // finished (counts, status line, empty folders, folder attributes and times).
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/zip_run.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
 #include "foundation/file_info.h"
@@ -78,15 +79,7 @@ QString TBackupRun::TimePeriodText(const TExtensionList& entry) const {
 
 void TBackupRun::RunFolderLoop() {
   TBackupTask& t = Task();
-  if (t.IsZipLayout()) {
-    // Zip archives cannot be written by this program yet.
-    FailureText = Tr("Error writing to zip archive");
-    const QString line = QStringLiteral("  *** ") + Tr("Zip archives") + QStringLiteral(": ") +
-                         Tr("not available");
-    Log().WriteToLog(line);
-    AddToMail(line);
-    return;
-  }
+  m_zip = t.IsZipLayout() ? std::make_unique<TZipRun>(*this) : nullptr;
   if (SyncFlag) {
     SyncWarning = true;
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
@@ -161,13 +154,20 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
 
   // Destination folder by layout; the warnings name what the source cannot give.
   if (IsFatFamily(t.SourceType)) WarnSourceLimits();
-  const QString dest = DestFolderOf(relPath, root);
-  Ui().SetDestination(BaseDir + StepDesc);
-  AddToMail(QStringLiteral("  ") + Tr("Dest.: ") + dest);
-  Log().WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + dest);
+  // Layouts 4 and 5 write into an archive of the run or of the source folder.
+  const bool runArchive = t.DestMode == kFirstZipDestMode || t.DestMode == kZipPerRootDestMode;
+  const QString dest = runArchive ? BaseDir : DestFolderOf(relPath, root);
+  QString shownDest = dest;
+  if (runArchive && !m_zip->OpenForSource(resolved, shownDest)) {
+    Log().LogTime = true;
+    return false;
+  }
+  Ui().SetDestination((runArchive ? shownDest : BaseDir) + StepDesc);
+  AddToMail(QStringLiteral("  ") + Tr("Dest.: ") + shownDest);
+  Log().WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + shownDest);
   Log().LogTime = true;
 
-  if (t.ClearDest) ClearDestination(dest, resolved, number - 1);
+  if (t.ClearDest && !runArchive) ClearDestination(dest, resolved, number - 1);
 
   std::uint32_t dirAttr = kFileAttributeDirectory;
   TFileTimestamps dirTimes;
@@ -176,7 +176,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     ExtGetDirTimestamps(resolved, true, dirTimes);
   }
   if (Ui().Stopped()) return false;
-  CreateDirWithLog(dest, QStringLiteral("B"), true);
+  if (!runArchive) CreateDirWithLog(dest, QStringLiteral("B"), true);
 
   const QString dataBackup = QStringLiteral("  ->  ") + Tr("Data backup");
   AddToMail(dataBackup);
@@ -193,6 +193,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                    QString(), QString(), QString());
   }
 
+  if (t.DestMode == kZipPerRootDestMode) m_zip->FinishSource();
   if (BuStatus == TBuStatus::bsOK || BuStatus == TBuStatus::bsFull) {
     entry.ICount = Counters().TotalFiles - before.TotalFiles;
     entry.IBytes = Counters().TotalBytes - before.TotalBytes;
@@ -205,7 +206,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
   Log().WriteToLog(1, status);
 
-  if (!IsRootDir(dest)) FinishDestFolder(dest, resolved, dirAttr, dirTimes);
+  if (!IsRootDir(dest) && !runArchive) FinishDestFolder(dest, resolved, dirAttr, dirTimes);
 
   if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
       ExtIsEmptyDir(resolved)) {
