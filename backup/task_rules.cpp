@@ -218,7 +218,10 @@ QStringList CriticalOptionQuestions(const TBackupTask& task, const QString& ques
 }
 
 TRuleVerdict CheckZipName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+  // The name before its extension counts too: ".." becomes "...zip".
+  QString stem = name;
+  if (stem.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) stem.chop(4);
+  if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String("..") ||
       name.contains(kDelimiter) || name.contains(QChar(0)))
     return TRuleVerdict::Broken(QStringLiteral("ZipName"),
                                 SafeFormat(Tr("The zip archive name \"%s\" names no file in the destination"), name));

@@ -96,7 +96,8 @@ bool SourcesOnOneDrive(const TBackupTask& task);
 QStringList CriticalOptionQuestions(const TBackupTask& task, const QString& question);
 
 // An archive name, after its placeholders were expanded, that names one file in the
-// destination: not empty, not "." or "..", without "/".
+// destination: without "/", and neither it nor its name before ".zip" is empty,
+// "." or "..".
 TRuleVerdict CheckZipName(const QString& name);
 
 // The rules a run applies before it writes anything, in this order: the destination

@@ -209,7 +209,8 @@ TEST(TaskRules, CriticalOptionsToConfirm) {
 }
 
 TEST(TaskRules, ZipNamesThatNameOneFile) {
-  for (const QString& bad : {QString(), QString("."), QString(".."), QString("a/b.zip")})
+  for (const QString& bad : {QString(), QString("."), QString(".."), QString("a/b.zip"), QString(".zip"),
+                             QString("...ZIP")})
     EXPECT_FALSE(CheckZipName(bad).Ok) << bad.toStdString();
   EXPECT_TRUE(CheckZipName("KV-Zip-2024-03-05.zip").Ok);
   EXPECT_TRUE(CheckZipName("..x.zip").Ok);
