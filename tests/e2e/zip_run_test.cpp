@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <csignal>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -197,6 +198,27 @@ TEST_F(KorvaneZip, FullDestinationKeepsThePreviousArchiveAndTheSources) {
   EXPECT_EQ(ReadFile(Path("dest/Run.zip")), previous);
   EXPECT_EQ(FilesBelow(Path("dest")), QStringList{"Run.zip"});
   EXPECT_TRUE(QFileInfo::exists(Path("src/keep.txt")));
+  EXPECT_TRUE(QFileInfo::exists(Path("src/big.bin")));
+}
+
+TEST_F(KorvaneZip, CancelThroughTheRunInterfaceKeepsThePreviousArchive) {
+  WriteFile(Path("src/small.txt"), "small");
+  ASSERT_EQ(Korvane(ZipTask("dest", 4)), 0) << Log();
+  const QByteArray previous = ReadFile(Path("dest/Run.zip"));
+  // A rate-limited entry gives time to ask for the cancel.
+  WriteFile(Path("src/big.bin"), QByteArray(64 << 20, 'x'));
+  QProcess p;
+  Start(p, ZipTask("dest", 4, {"Speed=2000", "DeleteFile=1", "ArchBit=1"}));
+  ASSERT_TRUE(p.waitForStarted());
+  while (p.state() == QProcess::Running && !QFileInfo::exists(Path("dest/Run.tmp.zip"))) p.waitForFinished(20);
+  ASSERT_EQ(p.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 5) << Log();
+  EXPECT_THAT(Log(), HasSubstr("Canceled by user"));
+  EXPECT_EQ(ReadFile(Path("dest/Run.zip")), previous);
+  EXPECT_EQ(FilesBelow(Path("dest")), QStringList{"Run.zip"});
+  EXPECT_TRUE(QFileInfo::exists(Path("src/small.txt")));
   EXPECT_TRUE(QFileInfo::exists(Path("src/big.bin")));
 }
 
