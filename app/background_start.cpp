@@ -7,6 +7,7 @@
 
 #include "app/app_log.h"
 #include "app/start_actions.h"
+#include "platform/sleep_watch.h"
 #include "foundation/date_format.h"
 #include "foundation/lock_file.h"
 #include "foundation/program_texts.h"
@@ -28,7 +29,9 @@ TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlo
       m_jobs(jobs),
       m_system(system),
       m_runs(runs),
-      m_auto(state, settings, jobs, runs) {}
+      m_auto(state, settings, jobs, runs),
+      m_timer(m_auto, settings),
+      m_session(state, system, *this) {}
 
 void TBackgroundStart::ReportLastError() {
   const int lastError = m_settings.LastError;
@@ -73,12 +76,31 @@ bool TBackgroundStart::Run() {
 void TBackgroundStart::Stay(int stopFd) {
   if (stopFd < 0) return;
   qCInfo(lcApp, "Korvane stays active to perform scheduled backups.");
-  QEventLoop loop;
   QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-  QObject::connect(&stop, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-  TScheduleTimer timer(m_auto, m_settings);
-  if (m_settings.WaitActive) timer.Start();
-  loop.exec();
+  QObject::connect(&stop, &QSocketNotifier::activated, &m_loop, &QEventLoop::quit);
+  TSleepWatch sleep(QDBusConnection::systemBus());
+  QObject::connect(&sleep, &TSleepWatch::Suspending, [this] {
+    qCInfo(lcApp, "The computer suspends: the schedule timer stops.");
+    m_session.OnSuspending();
+  });
+  QObject::connect(&sleep, &TSleepWatch::Resumed, [this] {
+    qCInfo(lcApp, "The computer woke up: the schedule timer starts again after the start-up delay.");
+    m_session.OnResumed();
+  });
+  sleep.Start();
+  m_session.InterActiveMode = m_cmd.InterActiveMode;
+  m_session.SetLogOffActive(m_settings.LogOffActive);
+  SetScheduleTimer(true);
+  m_loop.exec();
+  m_timer.Stop();
+  m_session.SetLogOffActive(false);
+}
+
+void TBackgroundStart::SetScheduleTimer(bool on) {
+  if (on && m_settings.WaitActive)
+    m_timer.Start();
+  else
+    m_timer.Stop();
 }
 
 void TBackgroundStart::ReceiveHandOver(const THandOver& message) {

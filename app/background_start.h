@@ -3,15 +3,19 @@
 // failed log-off run, offers to catch up on a run that a crash interrupted, runs the
 // automatic tasks due at start-up and then either ends, or stays in the background
 // when a task waits for its time (or "-stay" asks for it) with the schedule timer
-// running until a termination signal comes. The exit code is the one the runs set
-// last. UI thread.
+// running until a termination signal comes. While it stays, a slot that runs at
+// log-off keeps the session from ending until its backups have run, and a suspend
+// stops the schedule timer until the start-up delay after the wake-up. The exit
+// code is the one the runs set last. UI thread.
+#include <QEventLoop>
 #include <functional>
 
 #include "app/automatic_runs.h"
 #include "app/command_line.h"
 #include "app/instance_channel.h"
+#include "app/session_end.h"
 
-class TBackgroundStart final {
+class TBackgroundStart final : private ISessionHost {
  public:
   // All must outlive this object.
   TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
@@ -27,7 +31,11 @@ class TBackgroundStart final {
   // then is cancelled by the same signal first. Nothing when stopFd is below 0.
   void Stay(int stopFd);
 
+  // At program end: the shut-down or log-off still pending.
+  void Finish() { m_session.Finish(); }
+
   TAutomaticRuns& AutomaticRuns() { return m_auto; }
+  TSessionEnd& SessionEnd() { return m_session; }
 
   // What a second start handed over: a request to show the main window is logged, a
   // task file is kept for the editor once the windows exist.
@@ -35,6 +43,12 @@ class TBackgroundStart final {
   QString OpenTaskName;
 
  private:
+  TBuResult RunExitTasks() override { return m_auto.RunExitTasks(); }
+  void SaveSettings() override { m_settings.SaveToIni(); }
+  void CloseWindows() override {}
+  void EndProgram() override { m_loop.quit(); }
+  void SetScheduleTimer(bool on) override;
+
   void ReportLastError();
   void OfferCatchUps();
   void OfferCatchUp(const QString& owner, TDateTime time);
@@ -46,6 +60,9 @@ class TBackgroundStart final {
   ISystemActions& m_system;
   TTaskRuns& m_runs;
   TAutomaticRuns m_auto;
+  QEventLoop m_loop;
+  TScheduleTimer m_timer;
+  TSessionEnd m_session;
 };
 
 // Waits seconds while the event loop runs.

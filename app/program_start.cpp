@@ -88,6 +88,7 @@ int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings&
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
   if (start.Run()) start.Stay(CancelSignalDescriptor());
+  start.Finish();
   actions.Finish();
   return state.ProgramExitCode;
 }

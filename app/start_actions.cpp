@@ -213,36 +213,9 @@ void TStartActions::ApplyEndAction(int action) {
   }
 }
 
-void TStartActions::SuspendSystem() {
-  const bool hibernate = m_cmd.SuspendMode == TSuspendMode::smHibernate;
-  if (m_system.RequestPower(hibernate ? TPowerAction::Hibernate : TPowerAction::Suspend)) return;
-  const QString text = SafeFormat(Tr("Error on suspending system!\n%s"), Tr("The session manager refused the request."));
-  ReportActionFailure(text);
-  if (m_state.EventSourceRegistered) m_system.WriteEvent(1, kEventSuspendFailed, {text});
-}
+void TStartActions::SuspendSystem() { ::SuspendSystem(m_cmd.SuspendMode, m_cmd.InterActiveMode, m_system, m_state); }
 
-void TStartActions::ShutdownSystem() {
-  TPowerAction action = TPowerAction::TerminateSession;
-  switch (m_cmd.LogOffMode) {
-    case TDownMode::dmPowerOff:
-    case TDownMode::dmShutdown:
-    case TDownMode::dmIdleOff:
-    case TDownMode::dmHybrid: action = TPowerAction::PowerOff; break;
-    case TDownMode::dmRestart: action = TPowerAction::Reboot; break;
-    default: break;
-  }
-  if (m_system.RequestPower(action)) return;
-  const QString text =
-      SafeFormat(Tr("Error on shutting down or logging off!\n%s"), Tr("The session manager refused the request."));
-  ReportActionFailure(text);
-  if (m_state.EventSourceRegistered) m_system.WriteEvent(1, kEventShutdownFailed, {text});
-}
-
-void TStartActions::ReportActionFailure(const QString& text) {
-  if (IsErrorPromptMode(m_cmd.InterActiveMode)) m_system.ShowError(text);
-  else m_system.WriteLine(text);
-  if (m_state.ProgramExitCode == 0) m_state.ProgramExitCode = kExitActionFailed;
-}
+void TStartActions::ShutdownSystem() { ::ShutdownSystem(m_cmd.LogOffMode, m_cmd.InterActiveMode, m_system, m_state); }
 
 void TStartActions::Finish() {
   if (!DownTask) return;

@@ -12,12 +12,11 @@
 //   carried out), 6 invalid task configuration.
 // UI thread.
 #include "app/command_line.h"
+#include "app/power_actions.h"
 #include "app/task_runs.h"
 
 // Events of start-ups (information).
 inline constexpr quint32 kEventBatchStart = 0x4000000A;
-inline constexpr quint32 kEventShutdownFailed = 0xC0000012;
-inline constexpr quint32 kEventSuspendFailed = 0xC0000013;
 
 class TStartActions final {
  public:
@@ -61,8 +60,6 @@ class TStartActions final {
   // Runs two or more task files of the command line as child programs side by side.
   void RunParallelStart();
   void SuspendSystem();
-  // An after-run action failed: its message, and a failure code for a clean start.
-  void ReportActionFailure(const QString& text);
   void ShutdownSystem();
 
   TCommandLine& m_cmd;

@@ -49,3 +49,16 @@ void TQuietSystemActions::WaitSeconds(int seconds) {
 bool TQuietSystemActions::RequestPower(TPowerAction action) { return RequestPowerAction(action); }
 
 int TQuietSystemActions::LoggedOnSessionCount() { return GetLoggedOnSessionCount(); }
+
+bool TQuietSystemActions::BlockShutdown(const QString& why) {
+  const int previous = m_inhibitor;
+  // The new block is taken before the old one goes, so the session is never unguarded.
+  m_inhibitor = InhibitShutdown(QStringLiteral("Korvane"), why);
+  ReleaseShutdownInhibitor(previous);
+  return m_inhibitor >= 0;
+}
+
+void TQuietSystemActions::UnblockShutdown() {
+  ReleaseShutdownInhibitor(m_inhibitor);
+  m_inhibitor = -1;
+}

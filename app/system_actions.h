@@ -28,12 +28,19 @@ class ISystemActions {
   virtual bool RequestPower(TPowerAction action) = 0;
   // Other users' sessions with processes; -1 when unknown.
   virtual int LoggedOnSessionCount() = 0;
+  // Keeps the session manager from ending the session, with why as the reason shown,
+  // until UnblockShutdown; a second call replaces the reason. False when refused.
+  virtual bool BlockShutdown(const QString& why) = 0;
+  virtual void UnblockShutdown() = 0;
 };
 
 class TQuietSystemActions : public ISystemActions {
  public:
   // out receives the logs shown.
   explicit TQuietSystemActions(std::FILE* out = stdout) : m_out(out) {}
+  ~TQuietSystemActions() override { UnblockShutdown(); }
+  TQuietSystemActions(const TQuietSystemActions&) = delete;
+  TQuietSystemActions& operator=(const TQuietSystemActions&) = delete;
   void WriteEvent(int type, quint32 eventId, const QStringList& strings) override;
   void ShowError(const QString& text) override;
   void WriteLine(const QString& text) override;
@@ -44,7 +51,11 @@ class TQuietSystemActions : public ISystemActions {
   void WaitSeconds(int seconds) override;
   bool RequestPower(TPowerAction action) override;
   int LoggedOnSessionCount() override;
+  // A block inhibitor of logind on shutdown, taken as "Korvane".
+  bool BlockShutdown(const QString& why) override;
+  void UnblockShutdown() override;
 
  private:
   std::FILE* m_out;
+  int m_inhibitor = -1;
 };

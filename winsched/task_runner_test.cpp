@@ -12,7 +12,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "winsched/iso_texts.h"
-#include "winsched/testing/fake_logind.h"
+#include "platform/testing/fake_logind.h"
 #include "winsched/testing/fake_password_checker.h"
 #include "winsched/testing/systemctl_stand_in.h"
 #include "winsched/task_xml.h"

@@ -10,17 +10,13 @@
 #include "winsched/run_calendar.h"
 
 TWakeWatch::TWakeWatch(TTaskStore& store, QString runner, QString storeFolder, QDBusConnection bus)
-    : m_store(store), m_runner(std::move(runner)), m_storeFolder(std::move(storeFolder)), m_bus(std::move(bus)) {}
-
-bool TWakeWatch::Start() {
-  if (!m_bus.isConnected()) return false;
-  return m_bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                       SLOT(PrepareForSleep(bool)));
+    : m_store(store), m_runner(std::move(runner)), m_storeFolder(std::move(storeFolder)), m_sleep(std::move(bus)) {
+  connect(&m_sleep, &TSleepWatch::Resumed, this, &TWakeWatch::Woken);
 }
 
-void TWakeWatch::PrepareForSleep(bool start) {
-  if (start) return;
+bool TWakeWatch::Start() { return m_sleep.Start(); }
+
+void TWakeWatch::Woken() {
   QStringList names;
   try {
     names = m_store.TaskNames(QStringLiteral("\\"));

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/sleep_watch.h"
 #include "winsched/task_data.h"
 #include "winsched/task_store.h"
 
@@ -20,14 +21,12 @@ class TWakeWatch final : public QObject {
   // Follows the signal; false when the bus cannot be reached.
   bool Start();
 
- private Q_SLOTS:
-  void PrepareForSleep(bool start);
-
  private:
+  void Woken();
   void StartRunner(const QString& name);
 
   TTaskStore& m_store;
   QString m_runner;
   QString m_storeFolder;
-  QDBusConnection m_bus;
+  TSleepWatch m_sleep;
 };

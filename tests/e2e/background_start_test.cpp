@@ -10,6 +10,7 @@
 
 #include <signal.h>
 
+#include "platform/testing/fake_logind.h"
 #include "tests/e2e/korvane_run.h"
 
 namespace {
@@ -91,6 +92,37 @@ TEST_F(BackgroundStart, StaysWhileATaskWaitsAndIsTheOnlyOne) {
   EXPECT_EQ(Terminate(first), 0) << first.readAllStandardError().constData();
   EXPECT_FALSE(QFile::exists(Path("runtime/korvane/instance.lock")));
   EXPECT_FALSE(QFile::exists(Path("dest/at-log-off")));
+}
+
+// A log-off slot keeps the session from ending (a block inhibitor of logind) while
+// the background korvane stays, and a suspend and wake-up reach it from logind.
+TEST_F(BackgroundStart, LogOffSlotBlocksTheEndOfTheSessionAndHearsSuspends) {
+  TFakeLogind logind;
+  if (!logind.isReady()) GTEST_SKIP() << "dbus-daemon with python3-dbus cannot run here";
+  Settings({Slot(CopyTask("at-log-off", Path("src")), 4)});
+  QProcessEnvironment env = Environment();
+  env.remove("KORVANE_POWER_DRYRUN");
+  env.insert("DBUS_SYSTEM_BUS_ADDRESS", logind.address());
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(KORVANE_EXE), {"-auto"});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(WaitForLock(first)) << first.readAllStandardError().constData();
+  ASSERT_TRUE(logind.WaitForCall("Inhibit shutdown|Korvane|is interrupting shutdown process to perform backups! "
+                                 "The shutdown will be continued automatically afterwards!|block"))
+      << logind.Calls().join('\n').toStdString();
+  ASSERT_TRUE(logind.Suspend());
+  ASSERT_TRUE(logind.Wake());
+  QByteArray err;
+  for (int i = 0; i < 600 && !err.contains("woke up"); ++i) {
+    first.waitForReadyRead(100);
+    err += first.readAllStandardError();
+  }
+  EXPECT_TRUE(err.contains("The computer suspends: the schedule timer stops.")) << err.constData();
+  EXPECT_TRUE(err.contains("The computer woke up")) << err.constData();
+  EXPECT_EQ(Terminate(first), 0);
+  EXPECT_TRUE(logind.WaitForCall("Released shutdown")) << logind.Calls().join('\n').toStdString();
+  EXPECT_TRUE(logind.Calls().filter("PowerOff").isEmpty());
 }
 
 TEST_F(BackgroundStart, LockOfAKilledInstanceIsReclaimed) {

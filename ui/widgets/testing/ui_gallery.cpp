@@ -3,7 +3,14 @@
 #include <memory>
 
 #include "tests/support/widgets/gallery.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
 #include "ui/widgets/confirm_cert_dialog.h"
+#include "ui/widgets/float_edit.h"
+#include "ui/widgets/num_up_down.h"
+#include "ui/widgets/range_edit.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
@@ -116,7 +123,38 @@ void RegisterCertificate(TGallery& g) {
 
 }  // namespace
 
+// The number fields as a dialog places them: a range field with its buttons, a
+// hexadecimal field and a real-number field.
+std::unique_ptr<QWidget> NumberFields() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("Number fields"));
+  auto* form = new QFormLayout(w.get());
+  auto* seconds = new TRangeEdit;
+  seconds->setObjectName(QStringLiteral("WaitSeconds"));
+  seconds->SetMaxValue(3600);
+  seconds->SetValue(30);
+  auto* updown = new TNumUpDown;
+  updown->setObjectName(QStringLiteral("WaitSecondsUpDown"));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(seconds);
+  row->addWidget(updown);
+  form->addRow(QStringLiteral("Wait time (seconds):"), row);
+  updown->SetAssociate(seconds);
+  auto* address = new TNumberEdit;
+  address->setObjectName(QStringLiteral("Mask"));
+  address->SetNumMode(TNumMode::nmHex);
+  address->SetValue(0x2000);
+  form->addRow(QStringLiteral("Flags:"), address);
+  auto* margin = new TFloatEdit;
+  margin->setObjectName(QStringLiteral("LeftMargin"));
+  margin->SetValue(12.5);
+  form->addRow(QStringLiteral("Left margin (mm):"), margin);
+  return w;
+}
+
 void RegisterUiGallery(TGallery& gallery) {
+  gallery.add(QStringLiteral("ui"), QStringLiteral("number-fields"), NumberFields);
   RegisterCertificate(gallery);
   RegisterTexts(gallery);
   RegisterChoices(gallery);
