@@ -141,6 +141,22 @@ TEST_F(KorvaneZip, SplitSetsRotateAsVersionsAndLeaveNoOlderSegment) {
   EXPECT_TRUE(FilesBelow(Path("d")).filter(".tmp").isEmpty());
 }
 
+TEST_F(KorvaneZip, VersionsFollowTheHistorySettings) {
+  WriteFile(Path("src/a.txt"), "alpha");
+  // Up to three versions, those older than a week dropped beyond the first.
+  const QString aged = ZipTask("aged", 4, {"BakFiles=1", "BakSuffix=v#3/1/1"});
+  for (int run = 0; run < 3; ++run) ASSERT_EQ(Korvane(aged), 0) << Log();
+  EXPECT_EQ(FilesBelow(Path("aged")), (QStringList{"Run.v01.zip", "Run.v02.zip", "Run.zip"}));
+  for (const char* v : {"aged/Run.v01.zip", "aged/Run.v02.zip"})
+    ASSERT_TRUE(RunTool("touch", {"-d", "20 days ago", Path(v)}).ok());
+  ASSERT_EQ(Korvane(aged), 0) << Log();
+  EXPECT_EQ(FilesBelow(Path("aged")), (QStringList{"Run.v01.zip", "Run.zip"}));
+  // Fewer than two versions: the previous archive is replaced.
+  const QString single = ZipTask("single", 4, {"BakFiles=1", "BakSuffix=v#"});
+  for (int run = 0; run < 2; ++run) ASSERT_EQ(Korvane(single), 0) << Log();
+  EXPECT_EQ(FilesBelow(Path("single")), QStringList{"Run.zip"});
+}
+
 TEST_F(KorvaneZip, AesArchivesOpenOnlyWithTheirPasswordAndHideTheirNames) {
   WriteFile(Path("src/secret-name.txt"), "the content\n");
   const QString stored = "Password=" + ProtectPassword("pass word");
