@@ -79,6 +79,15 @@ QString TBackupRun::TimePeriodText(const TExtensionList& entry) const {
 
 void TBackupRun::RunFolderLoop() {
   TBackupTask& t = Task();
+  if (t.IsZipLayout() && t.BuFtp) {
+    // Archives are uploaded by the FTP destination, which does not take them yet.
+    FailureText = Tr("Error writing to zip archive");
+    const QString line = QStringLiteral("  *** ") + Tr("Zip archives") + QStringLiteral(": ") +
+                         Tr("not available");
+    Log().WriteToLog(line);
+    AddToMail(line);
+    return;
+  }
   m_zip = t.IsZipLayout() ? std::make_unique<TZipRun>(*this) : nullptr;
   if (SyncFlag) {
     SyncWarning = true;

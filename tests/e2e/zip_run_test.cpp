@@ -141,6 +141,27 @@ TEST_F(KorvaneZip, SplitSetsRotateAsVersionsAndLeaveNoOlderSegment) {
   EXPECT_TRUE(FilesBelow(Path("d")).filter(".tmp").isEmpty());
 }
 
+TEST_F(KorvaneZip, IncrementalAndDifferentialArchivesHoldExactlyTheChanges) {
+  MakeSources();
+  const QString task = ZipTask("d", 5);
+  ASSERT_EQ(Korvane(task, {"-mode:full"}), 0) << Log();
+  EXPECT_EQ(CheckArchive(Path("d/src-Set.zip"), Path("src")).filter(QRegularExpression("[^/]$")),
+            (QStringList{"a.txt", "empty.txt", "sub/b.bin", "sub/deep/c.txt"}));
+  WriteFile(Path("src/a.txt"), "alpha, changed\n");
+  ASSERT_EQ(Korvane(task, {"-mode:differential"}), 0) << Log();
+  EXPECT_EQ(CheckArchive(Path("d/src-Set.zip"), Path("src")).filter(QRegularExpression("[^/]$")),
+            QStringList{"a.txt"});
+  WriteFile(Path("src/sub/deep/c.txt"), "gamma, changed");
+  ASSERT_EQ(Korvane(task, {"-mode:differential"}), 0) << Log();
+  EXPECT_EQ(CheckArchive(Path("d/src-Set.zip"), Path("src")).filter(QRegularExpression("[^/]$")),
+            (QStringList{"a.txt", "sub/deep/c.txt"}));
+  ASSERT_EQ(Korvane(task, {"-mode:incremental"}), 0) << Log();
+  EXPECT_EQ(CheckArchive(Path("d/src-Set.zip"), Path("src")).filter(QRegularExpression("[^/]$")),
+            (QStringList{"a.txt", "sub/deep/c.txt"}));
+  ASSERT_EQ(Korvane(task, {"-mode:incremental"}), 0) << Log();
+  EXPECT_TRUE(CheckArchive(Path("d/src-Set.zip"), Path("src")).filter(QRegularExpression("[^/]$")).isEmpty());
+}
+
 TEST_F(KorvaneZip, VersionsFollowTheHistorySettings) {
   WriteFile(Path("src/a.txt"), "alpha");
   // Up to three versions, those older than a week dropped beyond the first.
