@@ -144,8 +144,6 @@ class TBackupRun final : public IRunControl {
   // The entry's SPath may change when its volume is found under another mount.
   int LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPath, QString& root,
                    QString& resolved);
-  // The text of the entry's selection for the "Filter:" line.
-  QString TimePeriodText(const TExtensionList& entry) const;
 
   // The AES key mode of the run: 1 AES-128, 3 AES-256.
   int GetAesKeyMode() const;

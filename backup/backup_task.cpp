@@ -67,6 +67,14 @@ int TBackupTask::EncryptSetting() const {
   }
 }
 
+int TBackupTask::AesKeyMode() const {
+  switch (EncKeyLength) {
+    case TEncKeyLength::ek128: return 1;
+    case TEncKeyLength::ek256: return 3;
+    default: return ActPwd.size() < 16 ? 1 : 3;
+  }
+}
+
 void TBackupTask::SetEncryptSetting(int value) {
   Encrypt = value > 0;
   EncKeyLength = value == 2   ? TEncKeyLength::ek128

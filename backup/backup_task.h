@@ -51,6 +51,9 @@ class TBackupTask final {
   // The key length as stored: 0 none, 1 automatic, 2 AES-128, 3 AES-256.
   int EncryptSetting() const;
   void SetEncryptSetting(int value);
+  // The AES key mode of the key length and ActPwd: 1 AES-128, 3 AES-256; the automatic
+  // length takes AES-256 from 16 password characters on.
+  int AesKeyMode() const;
   // The new-entry time filter for a given day: all files, modification time,
   // 06:00, from four years before today to today.
   static TTimePeriod DefaultNewPeriod(TDateTime today);

@@ -4,6 +4,7 @@
 // finished (counts, status line, empty folders, folder attributes and times).
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
+#include "backup/selection_text.h"
 #include "backup/zip_run.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
@@ -48,33 +49,6 @@ bool TBackupRun::IsNotNestedSource(const QString& path, int index) const {
   for (int i = 0; i < last; ++i)
     if (IsInDir(Task().Dirs[static_cast<size_t>(i)]->SPath, path)) return false;
   return true;
-}
-
-QString TBackupRun::TimePeriodText(const TExtensionList& entry) const {
-  const TTimePeriod& p = entry.TmPeriod;
-  auto date = [](TDateTime dt) { return DateToText(dt); };
-  QStringList parts;
-  switch (p.Mode) {
-    case TTimeMode::tmNewer: parts << SafeFormat(Tr("Newer than %s"), date(p.Dat1)); break;
-    case TTimeMode::tmOlder: parts << SafeFormat(Tr("Older than %s"), date(p.Dat2)); break;
-    case TTimeMode::tmSpan: parts << SafeFormat(Tr("From %s to %s"), date(p.Dat1), date(p.Dat2)); break;
-    case TTimeMode::tmToday: parts << SafeFormat(Tr("Today from %s"), TimeToText(p.DayTime)); break;
-    case TTimeMode::tmLastDays: parts << SafeFormat(Tr("Not older than %u days"), p.Days); break;
-    case TTimeMode::tmPrevDays: parts << SafeFormat(Tr("Older than %u days"), p.Days); break;
-    case TTimeMode::tmUpdate: parts << Tr("Changed since the last backup"); break;
-    default: parts << Tr("All files"); break;
-  }
-  const TSizeLimits& s = entry.SizeLimits;
-  switch (s.Mode) {
-    case TSizeMode::szSmaller: parts << SafeFormat(Tr("smaller than %s"), SizeToText(true, s.MaxSize)); break;
-    case TSizeMode::szLarger: parts << SafeFormat(Tr("larger than %s"), SizeToText(true, s.MinSize)); break;
-    case TSizeMode::szBetween:
-      parts << SafeFormat(Tr("from %s to %s"), SizeToText(true, s.MinSize), SizeToText(true, s.MaxSize));
-      break;
-    default: break;
-  }
-  if (!(entry.Attributes == TAttributes{})) parts << Tr("selected attributes");
-  return parts.join(QStringLiteral(", "));
 }
 
 void TBackupRun::RunFolderLoop() {
@@ -148,7 +122,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   const QString source = QStringLiteral("  ") + Tr("Source: ") + shown;
   AddToMail(source);
   Log().WriteToLog(1, QStringLiteral("  ") + source);
-  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry)));
+  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry, false)));
 
   if (error != 0) {
     const QString text = SafeFormat(DirErrorMessage(static_cast<std::uint32_t>(error)), resolved);

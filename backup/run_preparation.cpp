@@ -283,13 +283,7 @@ bool TBackupRun::ObtainPassword(const QString& description, int Nr) {
   return true;
 }
 
-int TBackupRun::GetAesKeyMode() const {
-  switch (Task().EncKeyLength) {
-    case TEncKeyLength::ek128: return 1;
-    case TEncKeyLength::ek256: return 3;
-    default: return Task().ActPwd.size() < 16 ? 1 : 3;
-  }
-}
+int TBackupRun::GetAesKeyMode() const { return Task().AesKeyMode(); }
 
 bool TBackupRun::IsLastLogonTask(int Nr) const {
   if (!Host.AutoTasks) return false;

@@ -74,8 +74,11 @@ QChar AcceleratorOf(const QString& text) {
   return {};
 }
 
+// A control with a focus proxy (the edit inside an editable combo box) is reached as
+// its proxy.
 bool TakesTabFocus(const QWidget* w) {
-  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+         w->focusProxy() == nullptr;
 }
 
 }  // namespace
@@ -100,8 +103,9 @@ QStringList TabOrder(QWidget& window) {
 QStringList UnreachableControls(QWidget& window) {
   const QStringList reached = TabOrder(window);
   QStringList missing;
+  // Pop-ups (a combo box's list) are windows of their own, reached through their owner.
   for (const QWidget* w : window.findChildren<QWidget*>())
-    if (TakesTabFocus(w) && !reached.contains(NameOf(w))) missing << NameOf(w);
+    if (w->window() == &window && TakesTabFocus(w) && !reached.contains(NameOf(w))) missing << NameOf(w);
   return missing;
 }
 

@@ -6,8 +6,17 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
+#include "ui/widgets/account_dialog.h"
+#include "ui/widgets/check_combo_box.h"
+#include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
+#include "ui/widgets/history_combo.h"
+#include "ui/widgets/lamp.h"
+#include "ui/widgets/logon_dialog.h"
+#include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/float_edit.h"
 #include "ui/widgets/num_up_down.h"
 #include "ui/widgets/range_edit.h"
@@ -153,8 +162,96 @@ std::unique_ptr<QWidget> NumberFields() {
   return w;
 }
 
+// A check combo with week days and a group box switched by its caption's check box.
+std::unique_ptr<QWidget> CheckControls() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("Check controls"));
+  auto* layout = new QVBoxLayout(w.get());
+  auto* days = new TCheckComboBox;
+  days->setObjectName(QStringLiteral("Weekdays"));
+  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr", "Saturday|Sa",
+                          "Sunday|Su"})
+    days->AddChecked(QString::fromLatin1(day), false);
+  days->SetSelected(0x15);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("on these days of the week")));
+  row->addWidget(days);
+  layout->addLayout(row);
+  auto* before = new TCheckGroupBox(QStringLiteral("Execute before backup:"));
+  before->setChecked(true);
+  auto* inner = new QVBoxLayout(before);
+  auto* command = new QLineEdit(QStringLiteral("/usr/local/bin/mount-backup-disk"));
+  command->setObjectName(QStringLiteral("BeforeCommand"));
+  inner->addWidget(command);
+  layout->addWidget(before);
+  auto* after = new TCheckGroupBox(QStringLiteral("Execute after backup:"));
+  auto* afterInner = new QVBoxLayout(after);
+  auto* afterCommand = new QLineEdit;
+  afterCommand->setObjectName(QStringLiteral("AfterCommand"));
+  afterInner->addWidget(afterCommand);
+  layout->addWidget(after);
+  return w;
+}
+
+// Two history fields: one with entries offers its list, an empty one is a plain field.
+std::unique_ptr<QWidget> HistoryFields() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("History fields"));
+  auto* form = new QFormLayout(w.get());
+  auto* server = new THistoryCombo;
+  server->setObjectName(QStringLiteral("Server"));
+  server->AssignList({QStringLiteral("smtp.example.org"), QStringLiteral("mail.example.net")});
+  server->setEditText(QStringLiteral("smtp.example.org"));
+  form->addRow(QStringLiteral("Server:"), server);
+  auto* user = new THistoryCombo;
+  user->setObjectName(QStringLiteral("User"));
+  form->addRow(QStringLiteral("User name:"), user);
+  return w;
+}
+
+// The flat bars: a share of known work, a block of unknown work, and the lamp.
+std::unique_ptr<QWidget> ProgressBars() {
+  auto w = std::make_unique<QWidget>();
+  w->setWindowTitle(QStringLiteral("Progress bars"));
+  auto* form = new QFormLayout(w.get());
+  auto* known = new TNewProgressBar;
+  known->setObjectName(QStringLiteral("FileBar"));
+  known->SetPosition(60);
+  form->addRow(QStringLiteral("File:"), known);
+  auto* unknown = new TNewProgressBar;
+  unknown->setObjectName(QStringLiteral("ScanBar"));
+  unknown->SetStyle(TNewProgressBarStyle::npsReverse);
+  unknown->Stop();
+  form->addRow(QStringLiteral("Scanning:"), unknown);
+  auto* lamp = new TLamp;
+  lamp->setObjectName(QStringLiteral("AdminLamp"));
+  form->addRow(QStringLiteral("Administrator rights:"), lamp);
+  return w;
+}
+
+void RegisterAccounts(TGallery& g) {
+  const QString ui = QStringLiteral("ui");
+  g.add(ui, QStringLiteral("logon"), [] {
+    auto d = std::make_unique<TLogonDialog>();
+    d->prepare(QStringLiteral("Run as ..."),
+               QStringLiteral("The update must be installed by a user with administrator rights."), true,
+               QStringLiteral("admin"));
+    return d;
+  });
+  g.add(ui, QStringLiteral("account-confirm"), [] {
+    auto d = std::make_unique<TAccountDialog>();
+    d->prepare(QStringLiteral("Backup task"), QStringLiteral("Account for the network share //nas/backup:"),
+               QStringLiteral("backup"), QStringLiteral("secret"), true, true, 0);
+    return d;
+  });
+}
+
 void RegisterUiGallery(TGallery& gallery) {
+  RegisterAccounts(gallery);
+  gallery.add(QStringLiteral("ui"), QStringLiteral("progress-bars"), ProgressBars);
+  gallery.add(QStringLiteral("ui"), QStringLiteral("history-fields"), HistoryFields);
   gallery.add(QStringLiteral("ui"), QStringLiteral("number-fields"), NumberFields);
+  gallery.add(QStringLiteral("ui"), QStringLiteral("check-controls"), CheckControls);
   RegisterCertificate(gallery);
   RegisterTexts(gallery);
   RegisterChoices(gallery);

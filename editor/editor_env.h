@@ -1,0 +1,31 @@
+#pragma once
+// What the editor's rules need to know beyond the task itself: facts of the machine and
+// of the sources, the window's state and the program settings. The window fills it;
+// tests set it directly.
+#include <QString>
+#include <functional>
+
+class TBackupTask;
+
+// The main pages of the editor.
+enum class TEditorPage : std::uint8_t { epDirectories = 0, epSettings = 1, epOptions = 2 };
+
+struct TEditorEnv {
+  // All sources lie on one drive with one volume name (the task's SourceType then names
+  // the file system of that drive).
+  bool SourcesOnOneDrive = true;
+  bool SnapshotProvider = false;  // a snapshot provider is available
+  bool SnapshotRight = false;     // the user may take snapshots of the sources
+  bool PrintingAvailable = false;
+  bool AltStreamsKept = false;    // the destination keeps user.* extended attributes
+  TEditorPage Page = TEditorPage::epDirectories;
+  bool Shown = true;              // the editor window is visible
+  int ProgramLogMode = 2;         // the program's default log mode
+  int MinPasswordLength = 0;
+  int CopyBufferKiB = 4096;       // the program's default buffer sizes
+  int FtpBufferKiB = 1024;
+  QString LogFolder;              // the program's log folder
+  // The method rules of the destination layout: an empty text when the sources fit
+  // the task's layout, else the message that says why not.
+  std::function<QString(const TBackupTask&)> MethodRules;
+};

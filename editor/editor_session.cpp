@@ -1,0 +1,70 @@
+#include "editor/editor_session.h"
+
+#include <QFileInfo>
+
+#include "backup/task_file.h"
+#include "editor/settings_rules.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/text_fields.h"
+#include "foundation/translate.h"
+
+TEditorSession::TEditorSession(TBackupTask& draft, IEditorUi& ui, ITaskServices& services,
+                               const TProgramState& state)
+    : m_task(draft), m_ui(ui), m_services(services), m_state(state) {}
+
+void TEditorSession::SetChanged() {
+  if (!Shown || UpdateBusy()) return;
+  SetEditStatus(TEditStatus::esChanged);
+}
+
+bool TEditorSession::InitTask() {
+  TBusyScope busy(*this);
+  m_task.ClearDirList();
+  LastIndex = -1;
+  TTaskFile file(m_task, m_services, m_state);
+  bool loaded = false;
+  if (!ActTaskName.isEmpty() && QFileInfo(ActTaskName).isFile())
+    loaded = file.LoadTask(ActTaskName, true, TInteraction::iaNone);
+  if (loaded) {
+    ACaptType = TACaptionType::ctBuTask;
+  } else {
+    file.SetTaskDefaults();
+    ACaptType = ActTaskName.isEmpty() ? TACaptionType::ctNew : TACaptionType::ctNewTask;
+  }
+  (m_task.IsZipLayout() ? ZipLayout : SeparateLayout) = m_task.DestMode;
+  const TEditStatus status = m_task.EditStatus;
+  Normalize();
+  m_task.EditStatus = status;
+  return loaded;
+}
+
+void TEditorSession::Normalize() { NormalizeDraft(m_task, m_env); }
+
+TControlStates TEditorSession::Controls() const { return DeriveControls(m_task, m_env); }
+
+QString TEditorSession::WindowCaption() {
+  return GetCaptionWithTask(Tr("Configure backup task"), QString());
+}
+
+TTaskCaption TEditorSession::TaskCaption() const {
+  TTaskCaption c;
+  const QString name = RemoveExt(QFileInfo(ActTaskName).fileName());
+  switch (ACaptType) {
+    case TACaptionType::ctNew:
+      c.Label = c.Hint = Tr("New backup task");
+      break;
+    case TACaptionType::ctNewTask:
+      c.Label = Tr("New task: ") + name;
+      c.Hint = Tr("New task: ") + ActTaskName;
+      break;
+    case TACaptionType::ctBuTask:
+      c.Label = Tr("Backup task") + QStringLiteral(": ") + name;
+      c.Hint = Tr("Backup task") + QStringLiteral(": ") + ActTaskName;
+      if (!m_task.TaskNote.isEmpty())
+        c.Hint += QStringLiteral("\r\n") + SplitCommaText(m_task.TaskNote).join(QStringLiteral("\r\n"));
+      break;
+  }
+  if (m_task.SyncMode > 0) c.Label += QStringLiteral(" (S)");
+  return c;
+}

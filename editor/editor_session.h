@@ -1,0 +1,91 @@
+#pragma once
+// One editing session of the task editor without its window: the draft task, the
+// editor's state (file name, caption kind, edit status, page to show, last shown entry,
+// busy and shown flags), the captions, and the environment and user interface the
+// transitions use. The transitions of the settings pages are free functions over a
+// session (method_handlers.h, sync_handlers.h, option_pages.h). UI thread only.
+#include <QString>
+
+#include "backup/backup_task.h"
+#include "backup/task_services.h"
+#include "editor/control_states.h"
+#include "editor/editor_env.h"
+#include "editor/editor_ui.h"
+#include "foundation/program_state.h"
+
+// The label and hint of the task caption above the pages.
+struct TTaskCaption {
+  QString Label;
+  QString Hint;  // shown only when not empty
+  friend bool operator==(const TTaskCaption&, const TTaskCaption&) = default;
+};
+
+class TEditorSession final {
+ public:
+  // The session edits draft and asks through ui; neither is owned and both must outlive
+  // the session. services load the task.
+  TEditorSession(TBackupTask& draft, IEditorUi& ui, ITaskServices& services,
+                 const TProgramState& state = ProgramState());
+  TEditorSession(const TEditorSession&) = delete;
+  TEditorSession& operator=(const TEditorSession&) = delete;
+
+  TBackupTask& Draft() { return m_task; }
+  const TBackupTask& Draft() const { return m_task; }
+  IEditorUi& Ui() { return m_ui; }
+  TEditorEnv& Env() { return m_env; }
+  const TEditorEnv& Env() const { return m_env; }
+
+  // Stores the status; saving is offered exactly when it is not esSaved.
+  void SetEditStatus(TEditStatus status) { m_task.EditStatus = status; }
+  TEditStatus EditStatus() const { return m_task.EditStatus; }
+  bool SaveEnabled() const { return m_task.EditStatus != TEditStatus::esSaved; }
+  // The change handler of every editing control: esChanged, except while the window is
+  // hidden or the editor fills its controls itself.
+  void SetChanged();
+
+  // While a scope lives the editor fills its controls and change events are ignored.
+  // Scopes nest.
+  class TBusyScope final {
+   public:
+    explicit TBusyScope(TEditorSession& session) : m_session(session) { ++m_session.m_busy; }
+    ~TBusyScope() { --m_session.m_busy; }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+   private:
+    TEditorSession& m_session;
+  };
+  bool UpdateBusy() const { return m_busy > 0; }
+
+  // Loads ActTaskName when it names an existing file (caption kind ctBuTask), else sets
+  // the defaults of a new task (ctNewTask with a name, ctNew without); the source list is
+  // emptied first and the draft normalised after. True when a file was loaded.
+  bool InitTask();
+  // Puts the draft into the form its controls show (NormalizeDraft).
+  void Normalize();
+  // The controls as the rules derive them from the draft and the environment.
+  TControlStates Controls() const;
+
+  // The program title, " - " and "Configure backup task".
+  static QString WindowCaption();
+  // The caption by ACaptType; " (S)" while synchronisation is on; for a loaded task the
+  // hint lists the description's comma-separated parts as lines.
+  TTaskCaption TaskCaption() const;
+
+  QString ActTaskName;  // the task file being edited; empty for a task without file
+  TACaptionType ACaptType = TACaptionType::ctNew;
+  int ShowPageIndex = 0;  // page of the main pages at the next showing
+  int LastIndex = -1;     // source entry shown last; -1 none
+  bool Shown = false;     // the window is visible
+  // The layout last chosen on each method page, which a page button selects again.
+  int SeparateLayout = 0;
+  int ZipLayout = kFirstZipDestMode;
+
+ private:
+  TBackupTask& m_task;
+  IEditorUi& m_ui;
+  ITaskServices& m_services;
+  const TProgramState& m_state;
+  TEditorEnv m_env;
+  int m_busy = 0;
+};

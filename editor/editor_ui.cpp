@@ -1,0 +1,12 @@
+#include "editor/editor_ui.h"
+
+#include "editor/editor_log.h"
+
+bool TQuietEditorUi::Ask(const QString& text, const TUiAnchor&) {
+  qCInfo(lcEditor) << "unanswered question:" << text;
+  return false;
+}
+
+void TQuietEditorUi::ShowMessage(TMessageKind, const QString& text, const TUiAnchor&) {
+  qCInfo(lcEditor) << text;
+}

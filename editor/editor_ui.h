@@ -1,0 +1,95 @@
+#pragma once
+// How the task editor's logic reaches the user: questions, messages, password prompts
+// and the dialogs of other parts of the editor. Each call names the text it shows and
+// where it opens (a control and one of its corners), so that the window can place it
+// and a test can check it. Two implementations: the window's, and TQuietEditorUi, which
+// gives every call its "no answer" at once. UI thread only.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "backup/external_prog.h"
+#include "backup/mail_data.h"
+#include "foundation/settings_types.h"
+
+enum class TAnchorCorner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight };
+
+// Where a question or dialog opens: at a corner of the named control (its objectName).
+struct TUiAnchor {
+  QString Control;
+  TAnchorCorner Corner = TAnchorCorner::BottomRight;
+  friend bool operator==(const TUiAnchor&, const TUiAnchor&) = default;
+};
+
+enum class TMessageKind : std::uint8_t { mkInformation, mkWarning, mkError };
+
+// The values the comparison dialog edits.
+struct TCompareSettings {
+  int CompareMode = 0;   // 0 newer, 1 differing times, 2 times or sizes, 3 sizes
+  int DeltaTime = 2;     // tolerance in seconds
+  int IgnoreHour = 0;    // 1: ignore the one-hour summer/winter time difference
+  bool AllowSize = true; // false: the modes that compare sizes are not offered
+};
+
+class IEditorUi {
+ public:
+  virtual ~IEditorUi() = default;
+
+  // A question with the buttons Yes and No; true for Yes.
+  virtual bool Ask(const QString& text, const TUiAnchor& at) = 0;
+  virtual void ShowMessage(TMessageKind kind, const QString& text, const TUiAnchor& at) = 0;
+  // The password query: the typed text, or nothing when cancelled.
+  virtual std::optional<QString> AskPassword(const QString& title, const QString& text,
+                                             const TUiAnchor& at) = 0;
+  // The new-password dialog (typed twice, at least minLength characters): the new
+  // password, or nothing when cancelled.
+  virtual std::optional<QString> AskNewPassword(const QString& title, int minLength,
+                                                const TUiAnchor& at) = 0;
+
+  // Dialogs of other parts of the editor; each edits its values in place and returns
+  // true for OK. On false the values are unchanged.
+  virtual bool EditExternalPrograms(TExternalProg& pre, TExternalProg& post, int& cmdEnc) = 0;
+  virtual bool EditMail(TMailData& data, TMailMode& mode, const QString& taskCaption) = 0;
+  virtual bool EditCompare(TCompareSettings& settings, const TUiAnchor& at) = 0;
+  // The security-copy naming dialog: option 0 local, 1 FTP, 2 one zip archive.
+  virtual bool EditSecNaming(TSecSettings& settings, int option, bool separateDrives) = 0;
+  virtual bool EditSyncSecNaming(TSecSettings& settings, bool ftp, bool separateDrives) = 0;
+  // The account dialog: user name and password in place.
+  virtual bool EditAccount(QString& user, QString& password, const QString& hint) = 0;
+  // The placeholder dialog on its page (as named by the placeholder list): the chosen
+  // placeholder, or nothing.
+  virtual std::optional<QString> ChoosePlaceholder(const QString& page, const TUiAnchor& at) = 0;
+  // The list editor with its title, prompt and the list its "Default" button restores.
+  virtual bool EditList(QStringList& list, const QString& title, const QString& prompt,
+                        const QStringList& defaults, const TUiAnchor& at) = 0;
+  // The confirmation of source deletion; sets which emptied folders go too (bits of
+  // DelSourceDelDir).
+  virtual bool ConfirmSourceDeletion(const QString& title, int& deleteDirs) = 0;
+};
+
+// The quiet answers: No, Cancel, nothing chosen; messages go to the log category.
+class TQuietEditorUi final : public IEditorUi {
+ public:
+  bool Ask(const QString& text, const TUiAnchor& at) override;
+  void ShowMessage(TMessageKind kind, const QString& text, const TUiAnchor& at) override;
+  std::optional<QString> AskPassword(const QString&, const QString&, const TUiAnchor&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> AskNewPassword(const QString&, int, const TUiAnchor&) override {
+    return std::nullopt;
+  }
+  bool EditExternalPrograms(TExternalProg&, TExternalProg&, int&) override { return false; }
+  bool EditMail(TMailData&, TMailMode&, const QString&) override { return false; }
+  bool EditCompare(TCompareSettings&, const TUiAnchor&) override { return false; }
+  bool EditSecNaming(TSecSettings&, int, bool) override { return false; }
+  bool EditSyncSecNaming(TSecSettings&, bool, bool) override { return false; }
+  bool EditAccount(QString&, QString&, const QString&) override { return false; }
+  std::optional<QString> ChoosePlaceholder(const QString&, const TUiAnchor&) override {
+    return std::nullopt;
+  }
+  bool EditList(QStringList&, const QString&, const QString&, const QStringList&,
+                const TUiAnchor&) override {
+    return false;
+  }
+  bool ConfirmSourceDeletion(const QString&, int&) override { return false; }
+};

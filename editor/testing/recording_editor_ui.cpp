@@ -1,0 +1,124 @@
+#include "editor/testing/recording_editor_ui.h"
+
+#include <gtest/gtest.h>
+
+TRecordingEditorUi::~TRecordingEditorUi() {
+  for (const TUiStep& step : m_script)
+    ADD_FAILURE() << "scripted call not made: " << step.Call.toStdString() << ": "
+                  << step.Text.toStdString();
+}
+
+std::optional<TUiStep> TRecordingEditorUi::Next(const QString& call, const QString& text,
+                                                const TUiAnchor& at) {
+  Transcript << call + QStringLiteral(": ") + text + QStringLiteral(" @") + at.Control;
+  if (m_script.empty()) {
+    ADD_FAILURE() << "unscripted call " << call.toStdString() << ": " << text.toStdString();
+    return std::nullopt;
+  }
+  const TUiStep step = m_script.front();
+  m_script.pop_front();
+  const bool same = step.Call == call && (step.Text.isEmpty() || step.Text == text) &&
+                    (step.At.Control.isEmpty() || step.At == at);
+  if (!same) {
+    ADD_FAILURE() << "expected " << step.Call.toStdString() << ": " << step.Text.toStdString()
+                  << " @" << step.At.Control.toStdString() << "/" << int(step.At.Corner)
+                  << "\n     got " << call.toStdString() << ": " << text.toStdString() << " @"
+                  << at.Control.toStdString() << "/" << int(at.Corner);
+    return std::nullopt;
+  }
+  return step;
+}
+
+bool TRecordingEditorUi::Ask(const QString& text, const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("Ask"), text, at);
+  return step && step->Ok;
+}
+
+void TRecordingEditorUi::ShowMessage(TMessageKind, const QString& text, const TUiAnchor& at) {
+  Next(QStringLiteral("Message"), text, at);
+}
+
+std::optional<QString> TRecordingEditorUi::AskPassword(const QString& title, const QString& text,
+                                                       const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("Password"), title + u'|' + text, at);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+std::optional<QString> TRecordingEditorUi::AskNewPassword(const QString& title, int minLength,
+                                                          const TUiAnchor& at) {
+  const auto step =
+      Next(QStringLiteral("NewPassword"), title + u'|' + QString::number(minLength), at);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+bool TRecordingEditorUi::EditExternalPrograms(TExternalProg& pre, TExternalProg&, int&) {
+  const auto step = Next(QStringLiteral("ExternalPrograms"), pre.Command, {});
+  if (!step || !step->Ok) return false;
+  pre.Command = step->Reply;
+  return true;
+}
+
+bool TRecordingEditorUi::EditMail(TMailData&, TMailMode& mode, const QString& taskCaption) {
+  const auto step = Next(QStringLiteral("Mail"), taskCaption, {});
+  if (!step || !step->Ok) return false;
+  mode = static_cast<TMailMode>(step->Number);
+  return true;
+}
+
+bool TRecordingEditorUi::EditCompare(TCompareSettings& settings, const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("Compare"),
+                         QStringLiteral("mode %1 hour %2 size %3")
+                             .arg(settings.CompareMode)
+                             .arg(settings.IgnoreHour)
+                             .arg(settings.AllowSize ? 1 : 0),
+                         at);
+  if (!step || !step->Ok) return false;
+  settings.CompareMode = step->Number;
+  settings.IgnoreHour = step->Number2;
+  return true;
+}
+
+bool TRecordingEditorUi::EditSecNaming(TSecSettings&, int option, bool separateDrives) {
+  const auto step = Next(QStringLiteral("SecNaming"),
+                         QStringLiteral("option %1 drives %2").arg(option).arg(separateDrives),
+                         {});
+  return step && step->Ok;
+}
+
+bool TRecordingEditorUi::EditSyncSecNaming(TSecSettings&, bool ftp, bool separateDrives) {
+  const auto step = Next(QStringLiteral("SyncSecNaming"),
+                         QStringLiteral("ftp %1 drives %2").arg(ftp).arg(separateDrives), {});
+  return step && step->Ok;
+}
+
+bool TRecordingEditorUi::EditAccount(QString& user, QString& password, const QString& hint) {
+  const auto step = Next(QStringLiteral("Account"), hint, {});
+  if (!step || !step->Ok) return false;
+  user = step->Reply;
+  password = QStringLiteral("account-secret");
+  return true;
+}
+
+std::optional<QString> TRecordingEditorUi::ChoosePlaceholder(const QString& page,
+                                                             const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("Placeholder"), page, at);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+bool TRecordingEditorUi::EditList(QStringList& list, const QString& title, const QString&,
+                                  const QStringList&, const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("List"), title, at);
+  if (!step || !step->Ok) return false;
+  list = step->Reply.split(u',');
+  return true;
+}
+
+bool TRecordingEditorUi::ConfirmSourceDeletion(const QString& title, int& deleteDirs) {
+  const auto step = Next(QStringLiteral("SourceDeletion"), title, {});
+  if (!step || !step->Ok) return false;
+  deleteDirs = step->Number;
+  return true;
+}

@@ -1,0 +1,167 @@
+#include "ui/widgets/check_combo_box.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QStylePainter>
+
+TCheckComboBox::TCheckComboBox(QWidget* parent) : QComboBox(parent) {
+  // The items' own check boxes show the state; no item is ever the combo's selection.
+  view()->viewport()->installEventFilter(this);
+  view()->installEventFilter(this);
+}
+
+int TCheckComboBox::AddChecked(const QString& value, bool checked) {
+  addItem(value.section(QLatin1Char('|'), 0, 0));
+  const int index = count() - 1;
+  setItemData(index, value, Qt::UserRole);
+  setItemData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  setCurrentIndex(-1);
+  Changed();
+  return index;
+}
+
+void TCheckComboBox::SetChecked(int index, bool checked) {
+  if (index < 0 || index >= count()) return;
+  setItemData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  Changed();
+  Q_EMIT CheckClick();
+}
+
+bool TCheckComboBox::IsChecked(int index) const {
+  return index >= 0 && index < count() && itemData(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void TCheckComboBox::CheckAll(bool checked) {
+  for (int i = 0; i < count(); ++i) setItemData(i, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  Changed();
+}
+
+QString TCheckComboBox::GetLongString(int index) const {
+  return itemData(index, Qt::UserRole).toString().section(QLatin1Char('|'), 0, 0);
+}
+
+QString TCheckComboBox::ShortString(int index) const {
+  const QString text = itemData(index, Qt::UserRole).toString();
+  const int bar = static_cast<int>(text.indexOf(QLatin1Char('|')));
+  return bar < 0 ? text : text.mid(bar + 1);
+}
+
+std::uint32_t TCheckComboBox::Selected() {
+  std::uint32_t bits = 0;
+  for (int i = 0; i < std::min(count(), 32); ++i)
+    if (IsChecked(i)) bits |= 1u << i;
+  Changed();
+  return bits;
+}
+
+void TCheckComboBox::SetSelected(std::uint32_t bits) {
+  m_checkedCount = 0;
+  for (int i = 0; i < std::min(count(), 32); ++i)
+    setItemData(i, (bits >> i & 1u) != 0 ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  Changed();
+}
+
+std::set<int> TCheckComboBox::SelectedIndexes() const {
+  std::set<int> indexes;
+  for (int i = 0; i < std::min(count(), 256); ++i)
+    if (IsChecked(i)) indexes.insert(i);
+  return indexes;
+}
+
+void TCheckComboBox::SetSelectedIndexes(const std::set<int>& indexes) {
+  if (indexes == SelectedIndexes()) return;
+  for (int i = 0; i < std::min(count(), 256); ++i)
+    setItemData(i, indexes.count(i) != 0 ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  Changed();
+}
+
+int TCheckComboBox::CheckedCount() {
+  Recompute();
+  return m_checkedCount;
+}
+
+void TCheckComboBox::SetCaption(const QString& caption) {
+  if (caption == m_caption) return;
+  m_caption = caption;
+  Changed();
+}
+
+void TCheckComboBox::SetHintPrefix(const QString& prefix) {
+  if (prefix == m_hintPrefix) return;
+  m_hintPrefix = prefix;
+  Changed();
+}
+
+void TCheckComboBox::SetDefaultIndex(int index) {
+  if (index == m_defaultIndex) return;
+  if (m_defaultIndex >= 0 && m_defaultIndex < count())
+    setItemData(m_defaultIndex, Qt::Unchecked, Qt::CheckStateRole);
+  m_defaultIndex = index;
+  m_checkedCount = 0;
+  Changed();
+}
+
+void TCheckComboBox::Changed() {
+  m_textStale = true;
+  update();
+}
+
+void TCheckComboBox::Recompute() {
+  if (!m_textStale) return;
+  m_textStale = false;
+  if (m_checkedCount == 0 && m_defaultIndex >= 0 && m_defaultIndex < count())
+    setItemData(m_defaultIndex, Qt::Checked, Qt::CheckStateRole);
+  QStringList shortNames;
+  QStringList longNames;
+  for (int i = 0; i < count(); ++i) {
+    if (!IsChecked(i)) continue;
+    shortNames << ShortString(i);
+    longNames << GetLongString(i);
+  }
+  m_checkedCount = static_cast<int>(shortNames.size());
+  m_shown = shortNames.join(QLatin1Char(','));
+  setToolTip(m_hintPrefix + longNames.join(QLatin1Char(',')));
+}
+
+QString TCheckComboBox::ShownText() {
+  Recompute();
+  return m_caption.isEmpty() ? m_shown : m_caption;
+}
+
+void TCheckComboBox::hidePopup() {
+  // Unticking every item brings the default item back.
+  if (m_checkedCount == 0 || SelectedIndexes().empty()) {
+    m_checkedCount = 0;
+    Changed();
+  }
+  QComboBox::hidePopup();
+}
+
+void TCheckComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText = QLatin1Char(' ') + ShownText();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool TCheckComboBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view() && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    const int row = view()->currentIndex().row();
+    if (row >= 0) SetChecked(row, !IsChecked(row));
+    return true;
+  }
+  if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    // The list stays open while items are ticked.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int row = view()->indexAt(mouse->position().toPoint()).row();
+    if (row >= 0) SetChecked(row, !IsChecked(row));
+    return true;
+  }
+  return QComboBox::eventFilter(watched, event);
+}
