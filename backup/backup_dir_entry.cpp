@@ -13,6 +13,7 @@
 #include "backup/folder_listings.h"
 #include "backup/ftp_destination.h"
 #include "backup/sec_naming.h"
+#include "backup/zip_run.h"
 #include "backup/selection_rules.h"
 #include "engine/enc_format.h"
 #include "engine/file_stream.h"
@@ -198,8 +199,9 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
                                 const QString& AFtpDir) {
   const TBackupTask& t = Task();
   const bool isSub = !ASubDir.isEmpty();
-  // Zip layouts are not part of this backup.
-  if ((t.BuFtp && !m_ftp) || t.IsZipLayout()) {
+  // FTP destinations without a connection, and archives on a server, are not part of
+  // this backup.
+  if (t.BuFtp && (!m_ftp || t.IsZipLayout())) {
     if (!isSub) {
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++counters.Errors;
@@ -336,6 +338,11 @@ void TBackupRun::OpenFolder(TFolderWork& w) {
     w.FtpEntered = w.Available && w.IsSub;
     return;
   }
+  // The archive of the run or of the source folder gets a folder entry instead.
+  if (Task().DestMode == kFirstZipDestMode || Task().DestMode == kZipPerRootDestMode) {
+    if ((w.IsSub || !Task().EmptyDirs) && !m_zip->AddFolder(w.SrcDir)) w.Available = false;
+    return;
+  }
   // With EmptyDirs a folder is made only when a file is written into it.
   if (!Task().EmptyDirs && !CreateDirWithLog(w.DestDir, kGroup, true)) {
     ++w.Counters.Errors;
@@ -378,6 +385,7 @@ bool TBackupRun::BackupFilesOf(TFolderWork& w, TDirCall& call) {
                                Heute != 0 ? Heute : QtToDateTime(Now()));
   // One listing of the destination serves the comparisons of the whole folder; it
   // is read while the source folder is.
+  if (m_zip && !m_zip->BeginFolderFiles(w.DestDir, w.SrcDir, w.ASubDir)) return false;
   TDestListing destListing(m_ftp ? QString() : w.DestDir);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), w.SrcDir, 0);
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), w.SrcDir));
@@ -457,6 +465,7 @@ bool TBackupRun::ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector
   // of the file it points to.
   TFileTimestamps times;
   if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
+  if (m_zip) return AddFileToArchive(call, info, name, type, sName, w.DestDir);
   return BackupFile(call, info, times, name, type, rel, sName, w.DestDir, archive);
 }
 
@@ -465,7 +474,9 @@ bool TBackupRun::FinishFolder(TFolderWork& w, TDirCall& call) {
   Ui().ProcessMessages();
   if (copy_decision::ClearsFolderArchiveBit(t, w.IsSub, call.ArchKept)) ClearFolderArchiveBit(w);
   if (!FinishPendingCopy(call)) return false;
-  if (!m_ftp) switch (DecideFolderEnd(
+  if (m_zip) m_zip->EndFolderFiles(w.IsSub, w.ASubDir);
+  // The folders of separate files and of per-folder archives get their properties.
+  if (!m_ftp && (!m_zip || t.DestMode > kZipPerRootDestMode)) switch (DecideFolderEnd(
       t, w.IsSub, [&] { return ExtDirectoryExists(w.DestDir, false); },
       [&] { return ExtIsEmptyDir(w.DestDir); })) {
     case TFolderEndAction::feRemoveEmpty: RemoveEmptyDestFolder(w); break;

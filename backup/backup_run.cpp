@@ -2,6 +2,7 @@
 // This one holds the construction of the run with its defaults and the small
 // helpers that every phase uses.
 #include "backup/backup_run.h"
+#include "backup/zip_run.h"
 
 #include "backup/backup_log.h"
 #include "backup/ftp_destination.h"

@@ -33,6 +33,7 @@
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
+#include "backup/task_rules.h"
 #include "backup/task_services.h"
 #include "engine/copy_thread.h"
 #include "foundation/auto_task.h"
@@ -45,6 +46,7 @@
 class TEncryption;
 class TFtpDestination;
 class TFileSelector;
+class TZipRun;
 class TReportMail;
 class TSendrix;
 
@@ -340,6 +342,12 @@ class TBackupRun final : public IRunControl {
   // booking of a copied file with its archive bit cleared (the mark "(A" when it
   // was), and the booking of a failure or warning.
   int HandleFullDestination(TDirCall& call);
+  // The zip layouts (zip_run_binding.cpp): a selected file added to the archive in
+  // work and booked (false: the folder returns at once), and a full destination,
+  // which ends a zip run (answer 1).
+  bool AddFileToArchive(TDirCall& call, const TFileInfo& info, const QString& name,
+                        const QString& type, const QString& sName, const QString& destDir);
+  int StopZipOnFullDestination(TDirCall& call);
   QString ClearSourceArchiveBit(TDirCall& call);
   void BookCopiedFile(TDirCall& call);
   void BookFailedCopy(std::uint32_t t, TDirCall& call);
@@ -485,6 +493,13 @@ class TBackupRun final : public IRunControl {
   // refused when it could not be read (false).
   bool AcceptTimeSlot();
   bool DestinationInsideSource() const;
+  // The task rules a run applies (backup/task_rules.h RunTaskRules) on the run's
+  // destination and archive names; sets the run's zip name when none was made yet.
+  TRuleVerdict CheckRunRules();
+  // The archive name of a source folder in the layout of one archive per source
+  // folder: its last folder name (a drive root: its drive folder) + the zip-name
+  // pattern from its first "-" on, expanded, + ".zip" when missing.
+  QString RootZipName(const QString& sourcePath);
   bool ObtainPassword(const QString& description, int Nr);
   bool IsLastLogonTask(int Nr) const;
   QString DecideMode(int Nr);
@@ -546,6 +561,10 @@ class TBackupRun final : public IRunControl {
   void SnapshotFolderLine(const QString& resolved);
   void StoreSnapshotDocument();
   void ReleaseSnapshot();
+
+  // The zip archives of a run in a zip layout (zip_run.h); made by the folder loop.
+  friend class TZipRun;
+  std::unique_ptr<TZipRun> m_zip;
 
   TRunServices m_services;
   TJobCommandValues m_command;

@@ -278,6 +278,7 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
 
 int TBackupRun::HandleFullDestination(TDirCall& call) {
   const TCopyProps& p = call.Copy;
+  if (m_zip) return StopZipOnFullDestination(call);
   if (call.APrompt) {
     const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
     Ui().SetLockStatus(1);
@@ -328,7 +329,9 @@ void TBackupRun::BookCopiedFile(TDirCall& call) {
   c.CopiedBytes += p.SInfo.Size;
   ++c.CopiedFiles;
   QString marks;
-  if (task.ArchBit) marks = ClearSourceArchiveBit(call);
+  // An archive's files keep their sources and attributes until it is complete.
+  const bool untilArchived = task.IsZipLayout();
+  if (task.ArchBit && !untilArchived) marks = ClearSourceArchiveBit(call);
   if (p.DExist) marks = marks.isEmpty() ? QStringLiteral("(U") : marks + QStringLiteral(",U");
   if (p.CRatio < 0) {
     if (!marks.isEmpty()) marks += u')';
@@ -336,7 +339,7 @@ void TBackupRun::BookCopiedFile(TDirCall& call) {
     const QString ratio = QString::number(p.CRatio / 10.0, 'f', 1) + QStringLiteral("%)");
     marks = marks.isEmpty() ? u'(' + ratio : marks + QStringLiteral(" - ") + ratio;
   }
-  if (task.DeleteFile) {
+  if (task.DeleteFile && !untilArchived) {
     if (MoveToTrash(p.SName) == 0) {
       marks += QStringLiteral(" - Source deleted");
       Log().WriteToLog(3,

@@ -7,6 +7,7 @@
 #include "backup/date_texts.h"
 #include "backup/dest_sync.h"
 #include "backup/selection_text.h"
+#include "backup/zip_run.h"
 #include "foundation/destinations.h"
 #include "foundation/drives.h"
 #include "foundation/file_error.h"
@@ -55,8 +56,8 @@ bool TBackupRun::IsNotNestedSource(const QString& path, int index) const {
 
 void TBackupRun::RunFolderLoop() {
   TBackupTask& t = Task();
-  if (t.IsZipLayout()) {
-    // Zip archives cannot be written by this program yet.
+  if (t.IsZipLayout() && t.BuFtp) {
+    // Archives are uploaded by the FTP destination, which does not take them yet.
     FailureText = Tr("Error writing to zip archive");
     const QString line = QStringLiteral("  *** ") + Tr("Zip archives") + QStringLiteral(": ") +
                          Tr("not available");
@@ -64,8 +65,9 @@ void TBackupRun::RunFolderLoop() {
     AddToMail(line);
     return;
   }
-  if (SyncFlag && t.BuFtp) {
-    // Synchronising a server is not built yet: say so, and keep every remote file.
+  m_zip = t.IsZipLayout() ? std::make_unique<TZipRun>(*this) : nullptr;
+  if (SyncFlag && (t.BuFtp || t.IsZipLayout())) {
+    // Synchronising a server or archives is not built yet: say so, and keep every file.
     SyncWarning = true;
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
                       Tr("not available"));
@@ -143,16 +145,23 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
 
   // Destination folder by layout; the warnings name what the source cannot give.
   if (IsFatFamily(t.SourceType)) WarnSourceLimits();
-  const QString dest = DestFolderOf(relPath, root);
-  Ui().SetDestination(BaseDir + StepDesc);
-  AddToMail(QStringLiteral("  ") + Tr("Dest.: ") + dest);
-  Log().WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + dest);
+  // Layouts 4 and 5 write into an archive of the run or of the source folder.
+  const bool runArchive = t.DestMode == kFirstZipDestMode || t.DestMode == kZipPerRootDestMode;
+  const QString dest = runArchive ? BaseDir : DestFolderOf(relPath, root);
+  QString shownDest = dest;
+  if (runArchive && !m_zip->OpenForSource(resolved, shownDest)) {
+    Log().LogTime = true;
+    return false;
+  }
+  Ui().SetDestination((runArchive ? shownDest : BaseDir) + StepDesc);
+  AddToMail(QStringLiteral("  ") + Tr("Dest.: ") + shownDest);
+  Log().WriteToLog(1, QStringLiteral("    ") + Tr("Dest.: ") + shownDest);
   Log().LogTime = true;
 
-  if (t.ClearDest) ClearDestination(dest, resolved, number - 1);
+  if (t.ClearDest && !runArchive) ClearDestination(dest, resolved, number - 1);
   TDestSync sync(*this, {[this](const QString& line) { AddToMail(line); }, Prompting,
                          Encryption != nullptr});
-  bool syncHere = SyncFlag && !t.ClearDest && !t.BuFtp;
+  bool syncHere = SyncFlag && !t.ClearDest && !t.BuFtp && !t.IsZipLayout();
   if (syncHere && !sync.MaySync(static_cast<std::size_t>(number - 1), dest)) {
     syncHere = false;
     SyncWarning = true;
@@ -166,10 +175,11 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     ExtGetDirTimestamps(resolved, true, dirTimes);
   }
   if (Ui().Stopped()) return false;
-  if (!m_ftp)
+  if (m_ftp) {
+    if (!m_ftp->EnterDestFolder(dest)) return true;
+  } else if (!runArchive) {
     CreateDirWithLog(dest, QStringLiteral("B"), true);
-  else if (!m_ftp->EnterDestFolder(dest))
-    return true;
+  }
 
   const QString dataBackup = QStringLiteral("  ->  ") + Tr("Data backup");
   AddToMail(dataBackup);
@@ -186,6 +196,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                    QString(), QString(), QString());
   }
 
+  if (t.DestMode == kZipPerRootDestMode) m_zip->FinishSource();
   if (BuStatus == TBuStatus::bsOK || BuStatus == TBuStatus::bsFull) {
     entry.ICount = Counters().TotalFiles - before.TotalFiles;
     entry.IBytes = Counters().TotalBytes - before.TotalBytes;
@@ -200,7 +211,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
 
   if (m_ftp)
     m_ftp->FinishDestFolder(dest);
-  else if (!IsRootDir(dest))
+  else if (!IsRootDir(dest) && !runArchive)
     FinishDestFolder(dest, resolved, dirAttr, dirTimes);
   if (syncHere && !t.SyncBefore && BuStatus == TBuStatus::bsOK &&
       !sync.SyncFolderLocal(entry, resolved, dest))

@@ -5,6 +5,7 @@
 #include "backup/date_texts.h"
 #include "backup/ftp_destination.h"
 #include "backup/report_mail.h"
+#include "backup/zip_run.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
 #include "foundation/network_shares.h"
@@ -116,6 +117,11 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
   if (available) {
     Log().WriteErrorSummary();
     if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
+    if (m_zip && t.DestMode == kFirstZipDestMode) {
+      const QString failure = m_zip->FinishRunArchive();
+      if (!failure.isEmpty()) FailureText = failure;
+    }
+    m_zip.reset();
     FinishBaseFolder();
     StoreSnapshotDocument();
   }

@@ -198,12 +198,17 @@ bool TBackupRun::RefuseInvalidTask(int Nr, const QString& ATaskPath, const QStri
   // names no file or lies nowhere in particular reaches the wrong place: refused as
   // an invalid task like a task without destination or source folders.
   const QString unusableKey = valid ? UnusablePathKey(t, GetRunDestination()) : QString();
-  if (valid && unusableKey.isEmpty() && !DestinationInsideSource()) return false;
+  // A task whose backups would overwrite each other or its sources is refused too.
+  const bool checked = valid && unusableKey.isEmpty() && !DestinationInsideSource();
+  const TRuleVerdict rules = checked ? CheckRunRules() : TRuleVerdict{};
+  if (checked && rules.Ok) return false;
   Log().BeginLog(StartTime, description);
   Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
                     QStringLiteral(": ") + ATaskPath);
   const QString rule =
-      !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
+      !rules.Ok ? QString(rules.Message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) +
+                      QStringLiteral(" (") + rules.Rule + u')'
+      : !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
       : destText.isEmpty()
           ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
                      : Tr("No destination given (key \"Destination\")"))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/backup_run.h"
+#include "backup/zip_run.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/file_error.h"
@@ -158,6 +159,7 @@ void TBackupRun::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpee
 }
 
 void TBackupRun::WMPauseCopy(bool pause) {
+  if (m_zip) m_zip->Pause(pause);
   if (!CopyThread || CopyThread->Done()) return;
   CopyThread->SetPaused(pause);
   if (pause)
@@ -167,6 +169,7 @@ void TBackupRun::WMPauseCopy(bool pause) {
 }
 
 void TBackupRun::WMCancelCopy(bool allTasks) {
+  if (m_zip) m_zip->Cancel();
   if (CopyThread) {
     CopyThread->SetPaused(false);
     if (!CopyThread->Done()) CopyThread->CancelThread();

@@ -1,0 +1,102 @@
+#pragma once
+// The zip archives of a backup run in the zip layouts: one archive for the whole run
+// (layout 4), one per source folder (5), or one per folder of the tree beside where
+// layouts 0 and 1 would put its files (6 and 7). An archive is written under its
+// final name with ".tmp" before the extension; when it is complete (directory
+// written, verified when the task asks, no failure) the previous archive of that
+// name becomes version 1 or is set aside, the new one takes the final name, and only
+// then is the previous one dropped: a complete archive always remains. The sources
+// of a file are deleted, and their archive attributes cleared, only when the archive
+// that holds the file is complete; after a failure neither happens.
+//
+// One object per run, made and called by TBackupRun (a friend) on the UI thread; it
+// logs and counts through the run. The writer's entries are produced by its worker
+// while the UI thread waits with its event loop running, so Pause and Cancel may
+// come from the progress window meanwhile.
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/archive_snapshot.h"
+
+class TBackupRun;
+class TZipWrite;
+struct TFileInfo;
+
+class TZipRun final {
+ public:
+  explicit TZipRun(TBackupRun& run);
+  ~TZipRun();
+  TZipRun(const TZipRun&) = delete;
+  TZipRun& operator=(const TZipRun&) = delete;
+
+  // Layouts 4 and 5, before a source folder (resolved): the run's archive is created
+  // once (layout 4, named ZipName, names relative to the root) or the folder's
+  // archive (5, RootZipName, names relative to the folder). shown becomes the path
+  // the destination line shows. False when the archive could not be created: the
+  // folder loop ends (the error line is written).
+  bool OpenForSource(const QString& resolved, QString& shown);
+  // Layout 5, after its source folder: the folder's archive finished or discarded.
+  void FinishSource();
+  // Layout 4 at the completion of the run: the run's archive finished or discarded.
+  // Returns the failure text of the run (empty when none).
+  QString FinishRunArchive();
+
+  // The per-folder backup. The files of a folder are about to be examined: the count
+  // of this folder's entries starts again, and in layouts 6 and 7 the folder's
+  // archive is created in destDir (false: nothing of the folder is backed up).
+  bool BeginFolderFiles(const QString& destDir, const QString& srcDir, const QString& subDir);
+  // Layouts 4 and 5: a folder entry for srcDir. False when it could not be written.
+  bool AddFolder(const QString& srcDir);
+  // Adds the file sName (read from rName, with its listing data) under the name of
+  // sName. 2 added (ratio: per mille, -1 stored), 3 the destination is full, else the
+  // file error code with its system message in errMsg.
+  std::uint32_t AddFile(const QString& rName, const QString& sName, const TFileInfo& info,
+                        bool compress, int& ratio, QString& errMsg);
+  // The end of a folder's files: the folder entry of a folder that got no files is
+  // taken back (layouts 4 and 5 with EmptyDirs); the folder's archive is finished,
+  // or deleted when a subfolder's archive stayed empty (6 and 7).
+  void EndFolderFiles(bool isSub, const QString& subDir);
+  // The destination is full: the run's archive is marked failed, a folder's archive
+  // is discarded.
+  void StopOnFullDestination();
+  // A folder's archive (layouts 6 and 7) is discarded after a cancel or time-out.
+  void DiscardFolderArchive();
+
+  // The progress window's pause and cancel reach the writer in work.
+  void Pause(bool pause);
+  void Cancel();
+
+ private:
+  struct TArchive;
+  struct TPendingSource {
+    QString path;
+    std::optional<TArchiveSnapshot> snapshot;
+  };
+  TArchive* Current() const;
+  // Creates archive a for finalName with base folder baseDir; false after the error
+  // line (the zip error's text and detail).
+  bool Create(TArchive& a, const QString& finalName, const QString& baseDir);
+  // Writes the directory and verifies; false after the error lines (failure text
+  // set to what the run reports).
+  bool Seal(TArchive& a, const QString& shownName, QString& failure);
+  // Puts the sealed archive under its final name: the previous one becomes a
+  // version or is set aside and dropped once the new one is in place. False after
+  // the error line (counted as an error).
+  bool PutInPlace(TArchive& a);
+  // The whole finish: sealed, in place (or dropped when empty and the task leaves
+  // empty folders out and dropEmpty), and the source actions done. The failure text.
+  QString Finish(std::unique_ptr<TArchive>& a, const QString& shownName, bool dropEmpty);
+  void Discard(std::unique_ptr<TArchive>& a, bool logNotCreated);
+  void RotateZipVersions(const QString& path);
+  void ApplySourceActions(const TArchive& a);
+
+  TBackupRun& m_run;
+  std::unique_ptr<TArchive> m_runArchive;     // layouts 4 and 5
+  std::unique_ptr<TArchive> m_folderArchive;  // layouts 6 and 7
+  bool m_runArchiveFailed = false;            // layout 4: could not be created
+  int m_folderEntries = 0;                    // files added for the folder in work
+};
