@@ -1,5 +1,8 @@
 #include "app/old_logs.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -96,6 +99,8 @@ TEST_F(OldLogsFolderTest, DeletesOnlyOldLogFilesOfTheFolderItself) {
 
 TEST_F(OldLogsFolderTest, HomeAndLinksToItAreRefused) {
   const QString home = QDir::homePath();
+  // The test main gives each test a home of its own; a log is written there.
+  ASSERT_NE(home, QString::fromLocal8Bit(getpwuid(getuid())->pw_dir));
   QFile f(home + "/kv-old.log");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();

@@ -50,6 +50,11 @@ class Association : public testing::Test {
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Entry = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/kvrestore.desktop";
+    // The test main gives each test data and config folders of its own: never the user's.
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(Entry.startsWith(data + QLatin1Char('/'))) << Entry.toStdString();
+    ASSERT_FALSE(qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
   }
   static std::string Tool(const QString& program, const QStringList& args) {
     const TToolResult r = RunTool(program, args);

@@ -40,7 +40,7 @@ struct TSnapshotProps {
   QDateTime CreationTime;  // UTC
 };
 
-// One file specification a writer reports.
+// One set of files a writer reports: a folder and a name mask.
 struct TWriterFileSpec {
   QString Path;
   QString FileSpec;

@@ -1,6 +1,6 @@
 #pragma once
 // What the writers of a snapshot report: a writer (TVssWriter) with its components
-// (TVssComponent) and excluded files, each file specification a TVssFileDescriptor.
+// (TVssComponent) and excluded files, each set of files (folder and mask) a TVssFileDescriptor.
 // They are built from the provider's records (snapshot_provider.h), own their children,
 // and log through the callback of the requester that made them (may be empty).
 // The selection flags are set by TVolumeShadowCopy::SelectComponentsForBackup only.
@@ -14,7 +14,7 @@
 #include "winsched/snapshot_provider.h"
 #include "winsched/vss_errors.h"
 
-// Kinds of file specification.
+// Kinds of file set a writer reports.
 enum class TVssDescriptorType : int {
   VSS_FDT_UNDEFINED = 0,
   VSS_FDT_EXCLUDE_FILES = 1,

@@ -39,14 +39,17 @@ TAccountDialog::TAccountDialog(QWidget* parent) : TKvDialog(parent) {
   top->addRow(DlgTr("Name:"), m_name);
   m_pwd = Field(this, "edtPwd", DlgTr("Password"), true);
   top->addRow(DlgTr("Password:"), m_pwd);
-  layout->addLayout(top);
+  // The repeat field shares the form, so that its field lines up with the others; its
+  // row (the centre panel) shows only when the password is to be confirmed.
   m_center = new QWidget(this);
   m_center->setObjectName(QStringLiteral("pnCenter"));
-  auto* center = new QFormLayout(m_center);
+  auto* center = new QHBoxLayout(m_center);
   center->setContentsMargins(0, 0, 0, 0);
   m_repeat = Field(m_center, "edtRepPwd", DlgTr("Confirm password"), true);
-  center->addRow(DlgTr("Repeat password:"), m_repeat);
-  layout->addWidget(m_center);
+  center->addWidget(m_repeat);
+  top->addRow(DlgTr("Repeat password:"), m_center);
+  m_form = top;
+  layout->addLayout(top);
   auto* bottom = new QHBoxLayout;
   m_show = new QPushButton(this);
   m_show->setObjectName(QStringLiteral("btnShow"));
@@ -61,10 +64,8 @@ TAccountDialog::TAccountDialog(QWidget* parent) : TKvDialog(parent) {
   bottom->addStretch(1);
   auto* ok = DialogButton(this, DlgTr("OK"), "OKBtn", true);
   connect(ok, &QPushButton::clicked, this, &TAccountDialog::accept);
-  auto* cancel = DialogButton(this, DlgTr("Cancel"), "CancelBtn", false);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   bottom->addWidget(ok);
-  bottom->addWidget(cancel);
+  bottom->addWidget(ResultButton(this, DlgTr("Cancel"), "CancelBtn", false, mrCancel));
   layout->addLayout(bottom);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   finishSetup();
@@ -79,7 +80,7 @@ void TAccountDialog::prepare(const QString& title, const QString& hint, const QS
   m_repeat->setText(pwd);
   m_confirm = confirm;
   m_minLen = minLen;
-  m_center->setVisible(confirm);
+  m_form->setRowVisible(m_center, confirm);
   m_show->setChecked(false);
   m_show->setVisible(show);
   adjustSize();

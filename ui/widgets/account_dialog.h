@@ -7,6 +7,7 @@
 
 #include "ui/widgets/kv_dialog.h"
 
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,7 @@ class TAccountDialog final : public TKvDialog {
   QLabel* m_hint;
   QLineEdit* m_name;
   QLineEdit* m_pwd;
+  QFormLayout* m_form;
   QWidget* m_center;
   QLineEdit* m_repeat;
   QPushButton* m_show;

@@ -52,13 +52,10 @@ TLogonDialog::TLogonDialog(QWidget* parent) : TKvDialog(parent) {
   layout->addLayout(form);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  m_skip = DialogButton(this, DlgTr("&Skip"), "SkipBtn", false);
-  connect(m_skip, &QPushButton::clicked, this, [this] { done(mrIgnore); });
-  auto* ok = DialogButton(this, DlgTr("Logon"), "OKBtn", true);
-  connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
-  auto* cancel = DialogButton(this, DlgTr("Cancel"), "CancelBtn", false);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  for (QPushButton* b : {m_skip, ok, cancel}) bottom->addWidget(b);
+  m_skip = ResultButton(this, DlgTr("&Skip"), "SkipBtn", false, mrIgnore);
+  bottom->addWidget(m_skip);
+  bottom->addWidget(ResultButton(this, DlgTr("Logon"), "OKBtn", true, mrOk));
+  bottom->addWidget(ResultButton(this, DlgTr("Cancel"), "CancelBtn", false, mrCancel));
   layout->addLayout(bottom);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   finishSetup();

@@ -62,13 +62,10 @@ TPasswordDialog::TPasswordDialog(QWidget* parent) : TKvDialog(parent) {
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  m_skip = DialogButton(this, DlgTr("&Skip"), "btnSkip", false);
-  connect(m_skip, &QPushButton::clicked, this, [this] { done(mrYes); });
-  auto* ok = DialogButton(this, DlgTr("OK"), "OKBtn", true);
-  connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
-  auto* cancel = DialogButton(this, DlgTr("Cancel"), "CancelBtn", false);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  for (QPushButton* b : {m_skip, ok, cancel}) bottom->addWidget(b);
+  m_skip = ResultButton(this, DlgTr("&Skip"), "btnSkip", false, mrYes);
+  bottom->addWidget(m_skip);
+  bottom->addWidget(ResultButton(this, DlgTr("OK"), "OKBtn", true, mrOk));
+  bottom->addWidget(ResultButton(this, DlgTr("Cancel"), "CancelBtn", false, mrCancel));
   layout->addLayout(bottom);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   finishSetup();
