@@ -138,6 +138,38 @@ TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
   EXPECT_FALSE(viewer.ExtractForView(Listing, 0));  // the root line is no member
 }
 
+// More members than the classic directory can count: the archive carries Zip64 records.
+TEST_F(ZipMode, AFolderInsideAnArchiveOfMoreThan65535MembersComesBackEqual) {
+  const char* script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for i in range(65590):
+        z.writestr('bulk/f%05d' % i, b'', zipfile.ZIP_STORED)
+    for i in range(10):
+        z.writestr('picked/p%d.txt' % i, (b'member %d ' % i) * (i * 300))
+)";
+  ASSERT_TRUE(RunPython(script, {Path("many.zip")}).ok());
+  ASSERT_TRUE(Listing.LoadArchive(Path("many.zip"), false, View));
+  int members = 0;
+  for (int i = 0; i < Listing.List.Count(); ++i) members += Listing.List.GetFileTransferInfo(i).FromZip ? 1 : 0;
+  EXPECT_EQ(members, 65600);
+  Listing.SelectAll(false);
+  int picked = -1;
+  for (int n = 0; n < Listing.Nodes().size(); ++n)
+    if (Listing.Nodes()[n].Name == "picked") picked = n;
+  ASSERT_GE(picked, 0);
+  ASSERT_TRUE(Listing.ToggleDirNode(picked));
+  Controller.RestoreZip(Listing);
+  EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
+  EXPECT_EQ(QDir(Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"picked"});
+  for (int i = 0; i < 10; ++i) {
+    const QString name = QStringLiteral("picked/p%1.txt").arg(i);
+    const TToolResult unzipped = RunTool("unzip", {"-p", Path("many.zip"), name});
+    ASSERT_TRUE(unzipped.ok());
+    EXPECT_EQ(Read("out/" + name), unzipped.out) << name.toStdString();
+  }
+}
+
 TEST_F(ZipMode, RefusedMembersAreNamedAndNothingLeavesTheDestination) {
   Write("src/a.txt", "alpha");
   ASSERT_TRUE(InSrc("zip", {"-q", "-P", "old", Path("trad.zip"), "a.txt"}));
