@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -88,6 +89,53 @@ TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
     EXPECT_EQ(Differences(Path("src"), Path("out")), "");
     EXPECT_EQ(View.Infos.last().toStdString(), "4 files copied");
   }
+}
+
+// "Open selected file" on the zip page: one member into the private folder, for viewing.
+TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
+  MakeTree();
+  ASSERT_TRUE(InSrc("7zz", {"a", "-tzip", "-pPass 2", "-mem=AES256", Path("aes.zip"), "."}));
+  ASSERT_TRUE(InSrc("zip", {"-qr", Path("plain.zip"), "."}));
+  ASSERT_TRUE(QDir().mkpath(Path("KvRest")));
+  QStringList opened;
+  TRestoreController viewer{View, Path("KvRestore.log"), Path("KvRest/"), [] { return QDateTime::currentDateTime(); },
+                            [&](const QString& file) {
+                              opened << file;
+                              return true;
+                            }};
+  const auto memberNamed = [&](const QString& name) {
+    for (int i = 0; i < Listing.List.Count(); ++i)
+      if (Listing.List.GetFileTransferInfo(i).FromZip && Listing.List.GetFileTransferInfo(i).FName == name) return i;
+    return -1;
+  };
+
+  View.Passwords = {{TPasswordAnswer::paOk, "Pass 2"}};
+  ASSERT_TRUE(Listing.LoadArchive(Path("aes.zip"), false, View));
+  const int b = memberNamed("b.txt");
+  ASSERT_GE(b, 0);
+  Listing.Password = "wrong";
+  EXPECT_FALSE(viewer.ExtractForView(Listing, b));
+  EXPECT_TRUE(View.Errors.last().contains("is invalid!")) << View.Errors.join('\n').toStdString();
+  EXPECT_TRUE(Listing.Password.isEmpty());
+  EXPECT_TRUE(opened.isEmpty());
+
+  View.Passwords = {{TPasswordAnswer::paCancel, ""}};
+  EXPECT_FALSE(viewer.ExtractForView(Listing, b));
+  EXPECT_TRUE(View.Prompts.last().startsWith("To view encrypted file:")) << View.Prompts.last().toStdString();
+  View.Passwords = {{TPasswordAnswer::paOk, "Pass 2"}};
+  EXPECT_TRUE(viewer.ExtractForView(Listing, b));
+  EXPECT_EQ(opened, QStringList{Path("KvRest/b.txt")});
+  EXPECT_EQ(Read("KvRest/b.txt"), "beta");
+  EXPECT_EQ(QFile(Path("KvRest/b.txt")).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+            QFile::Permissions());
+
+  // A member that is not encrypted clears the password of the listing.
+  ASSERT_TRUE(Listing.LoadArchive(Path("plain.zip"), false, View));
+  Listing.Password = "Pass 2";
+  EXPECT_TRUE(viewer.ExtractForView(Listing, memberNamed("a.txt")));
+  EXPECT_EQ(Read("KvRest/a.txt"), "alpha");
+  EXPECT_TRUE(Listing.Password.isEmpty());
+  EXPECT_FALSE(viewer.ExtractForView(Listing, 0));  // the root line is no member
 }
 
 TEST_F(ZipMode, RefusedMembersAreNamedAndNothingLeavesTheDestination) {
