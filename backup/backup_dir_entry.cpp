@@ -122,11 +122,12 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
       static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));
   worker->SetNoWriteCache(Task().NoWriteCache);
   worker->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
+  worker->SetThrottled(Task().MaxRate > 0);
   LastTick = Ticks->TickCount();
   LastCount = 0;
   CopySpeed = 0;
   CopyThread = std::move(worker);
-  CopyThread->Start();
+  CopyThread->StartOrRunHere(p.SInfo.Size);
 }
 
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,

@@ -75,7 +75,9 @@ bool TBackupRun::IsCopyTimeout() const {
 }
 
 std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
-  SwitchWatchdog(true);
+  // A copy made on the run's own thread is done already: there is nothing to watch.
+  const bool watched = !CopyThread->Done();
+  if (watched) SwitchWatchdog(true);
   while (!CopyThread->Done() && !IsCopyTimeout()) {
     // Progress reports of the worker run inside this wait. The wait ends as soon as
     // the worker is done, so even at full speed a short slice costs no time, and it
@@ -100,7 +102,7 @@ std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
   }
   Ui().SetStepProgress(100);
   Ui().ProcessMessages();
-  SwitchWatchdog(false);
+  if (watched) SwitchWatchdog(false);
   return result;
 }
 

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "backup/testing/run_fixture.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/file_error.h"
 #include "foundation/size_text.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
@@ -168,6 +170,68 @@ TEST_F(WorkerSupervisionTest, RateLimitHoldsTheWholeElapsedTimeAgainstTheRate) {
   EXPECT_EQ(ticks.slept, 0);
   EXPECT_EQ(run->CopyVol, 80000);
   EXPECT_EQ(ui.stepProgress.last(), 100);
+}
+
+// The run's copies of small files: made on the run's own thread where nothing can
+// stall them, with the same reports, the speed limit and the same result; a small
+// file whose reads hang goes to a worker and times out as any other.
+class SmallCopyTest : public WorkerSupervisionTest {
+ protected:
+  // A run whose workers use disk.
+  void UseDisk(IFileSystem* disk) {
+    TRunServices services;
+    services.state = &m_state;
+    services.ui = &ui;
+    services.logHost = &m_logHost;
+    services.clock = [this] { return now; };
+    services.disk = disk;
+    run = std::make_unique<TBackupRun>(std::move(services));
+    run->Ticks = &ticks;
+  }
+  // Starts the run's copy of rel to rel + ".copy" as the file loop does.
+  void StartRunCopy(const QByteArray& rel) {
+    m_call = std::make_unique<TBackupRun::TDirCall>(TBackupRun::TDirCall{
+        Path("/"), Path("/"), QString(), m_list, m_counters, false, {}});
+    TBackupRun::TCopyProps& p = m_call->Copy;
+    p.RName = Path(rel);
+    p.TName = Path(rel + ".copy");
+    p.SInfo.Size = QFileInfo(p.RName).size();
+    run->StartFileCopy(*m_call);
+  }
+  std::uint32_t Wait() {
+    QString msg;
+    int ratio = 0;
+    return run->WaitForCopyThread(msg, ratio);
+  }
+
+  TExtensionList m_list{TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal};
+  TRunCounters m_counters;
+  std::unique_ptr<TBackupRun::TDirCall> m_call;
+};
+
+TEST_F(SmallCopyTest, ASmallFileIsCopiedHereWithItsReportsAndTheSpeedLimit) {
+  Write("/a", QByteArray(3000, 'a'));
+  run->Task().MaxRate = 1;  // kB/s: the 3000 bytes take 3 s
+  StartRunCopy("/a");
+  ASSERT_TRUE(run->CopyThread->Done()) << "a small file went to a worker";
+  EXPECT_EQ(Wait(), 0u);
+  EXPECT_EQ(Read("/a.copy"), QByteArray(3000, 'a'));
+  EXPECT_GE(ticks.slept, 3000);
+  EXPECT_EQ(ui.stepProgress.last(), 100);
+  EXPECT_TRUE(ui.actions.contains(TFileAction::acCopy));
+}
+
+TEST_F(SmallCopyTest, ASmallFileWhoseReadsHangTimesOut) {
+  static TFaultFileSystem stalling;  // outlives the worker left hanging in it
+  UseDisk(&stalling);
+  Write("/a", "tiny");
+  stalling.Stall(Path("/a"));
+  run->Task().CopyTimeout = 1;
+  ui.onMessages = [&] { run->WatchdogTimer(); };
+  StartRunCopy("/a");
+  EXPECT_EQ(Wait(), kFeError | kFeTimeout);
+  EXPECT_FALSE(QFile::exists(Path("/a.copy")));
+  stalling.EndStall();  // the abandoned worker ends on its own and puts nothing in place
 }
 
 }  // namespace

@@ -170,6 +170,17 @@ void TCopyThread::SetOnProgress(TFileProgressEvent onProgress) {
                                   : TFileProgressEvent());
 }
 
+bool TCopyThread::StartOrRunHere(qint64 sourceSize) {
+  const bool fits = sourceSize >= 0 &&
+                    sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit) &&
+                    !m_disk.MayStall(SourceNameXL) &&
+                    (DestNameXL.isEmpty() ||
+                     !m_disk.MayStall(DestNameXL.left(std::max<qsizetype>(DestNameXL.lastIndexOf('/'), 1))));
+  if (fits) return RunHere();
+  Start();
+  return false;
+}
+
 void TCopyThread::CancelThread() { m_userBreak.store(true, std::memory_order_relaxed); }
 
 void TCopyThread::Run() {

@@ -6,7 +6,8 @@
 // owner reads once Done() is true.
 //
 // Life of a worker: created by the owner, configured (TempDir, VerifyDelay,
-// SetOnProgress, options), Start(), WaitFor() until Done(), results read, freed. An
+// SetOnProgress, options), Start() (or StartOrRunHere()), WaitFor() until Done(),
+// results read, freed. An
 // owner whose worker makes no progress for too long hands it to Abandon().
 //
 // A destination is written as a new file in its folder that gets its final name only
@@ -159,6 +160,16 @@ class TCopyThread : public TWorkerThread {
               QThread::Priority priority = QThread::NormalPriority,
               ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
   ~TCopyThread() override;
+
+  // Copies a source of sourceSize bytes (as its folder's listing gave it) on the
+  // owner's thread when that is known to take less than a hand-over to the worker's
+  // thread: it fits the transfer buffer and kInPlaceCopyLimit, and the disk says that
+  // neither the source nor the destination's folder may stall (a network mount, a
+  // pipe). Else, or when the worker is paused, it is started on its thread. The same
+  // steps run either way, with the same checks and results. Answers whether the job
+  // ran here (it is then Done()).
+  bool StartOrRunHere(qint64 sourceSize);
+  static constexpr qint64 kInPlaceCopyLimit = 64 * 1024;
 
   // Asks the worker to stop after its current buffer; the result is then 128.
   virtual void CancelThread();

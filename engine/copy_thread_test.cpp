@@ -108,6 +108,83 @@ TEST_F(CopyThread, CopiesVerifiesAndComparesAroundTheBufferSize) {
   }
 }
 
+// A small copy runs on the owner's thread only where nothing could stall it; anything
+// else goes to the worker's thread. Either way the result is the same file.
+TEST_F(CopyThread, OnlyASmallCopyOnADiskThatCannotStallRunsHere) {
+  ASSERT_EQ(::mkfifo(Path("fifo").toLocal8Bit().constData(), 0600), 0);
+  static TFaultFileSystem stalling;  // outlives a worker left hanging in it
+  const struct {
+    const char* name;
+    qsizetype size;
+    std::uint32_t buffer;
+    bool stall;
+    bool here;
+  } cases[] = {
+      {"empty", 0, kBuf, false, true},
+      {"one buffer", kBuf, kBuf, false, true},
+      {"one byte more", kBuf + 1, kBuf, false, false},
+      {"above the limit", TCopyThread::kInPlaceCopyLimit + 1, 0x100000, false, false},
+      {"at the limit", TCopyThread::kInPlaceCopyLimit, 0x100000, false, true},
+      {"stalling disk", 10, kBuf, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray data = Data(c.size);
+    WriteFile(Path("src"), data);
+    QFile::remove(Path("dst"));
+    if (c.stall) stalling.Stall(Path("src"));
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({TCopyOption::coVerify}),
+                        c.buffer, QThread::NormalPriority, nullptr, &stalling);
+    EXPECT_EQ(copy.StartOrRunHere(c.size), c.here);
+    if (c.stall) {
+      EXPECT_FALSE(copy.WaitFor(20));  // it hangs on its own thread, not on this one
+      stalling.EndStall();
+    }
+    ASSERT_TRUE(copy.WaitFor(kForever));
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    EXPECT_TRUE(ReadFile(Path("dst")) == data);
+  }
+  // A pipe may wait for a writer without end: never here, whatever its size.
+  TWinCopyThread fifo(Path("fifo"), Path("dst2"), nullptr, Options({}), kBuf);
+  EXPECT_FALSE(fifo.StartOrRunHere(0));
+  std::thread writer([path = Path("fifo").toLocal8Bit()] {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  ASSERT_TRUE(fifo.WaitFor(kForever));
+  writer.join();
+  EXPECT_EQ(fifo.ErrorCode(), 0x1000u | kCopyOpenFailed);
+}
+
+// Every form gives the same file whether it was made here or on the worker's thread.
+TEST_F(CopyThread, ACopyMadeHereEqualsOneMadeOnTheWorkersThread) {
+  const QByteArray data = Data(3000);
+  WriteFile(Path("src"), data);
+  for (auto options :
+       {Options({TCopyOption::coOverwrite, TCopyOption::coVerify}),
+        Options({TCopyOption::coOverwrite, TCopyOption::coCompress}),
+        Options({TCopyOption::coOverwrite, TCopyOption::coZipCompress, TCopyOption::coCompress})}) {
+    SCOPED_TRACE(options.ToWord());
+    QList<qint64> counts[2];
+    for (int here = 0; here < 2; ++here) {
+      TWinCopyThread copy(Path("src"), Path(here ? "here" : "there"), nullptr, options, kBuf);
+      copy.SetOnProgress([&](TFileAction, qint64 n, bool) { counts[here].append(n); });
+      if (here) {
+        ASSERT_TRUE(copy.StartOrRunHere(data.size()));
+      } else {
+        RunToEnd(copy);
+      }
+      EXPECT_EQ(copy.ErrorCode(), 0u);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_TRUE(ReadFile(Path("here")) == ReadFile(Path("there")));
+    TFileTime here = 0, there = 0;
+    ASSERT_TRUE(GetFileWriteTime(Path("here"), here));
+    ASSERT_TRUE(GetFileWriteTime(Path("there"), there));
+    EXPECT_EQ(here, there);
+  }
+}
+
 // A copy that fails at any step, in every single-file form, leaves nothing under the
 // final name but the previous copy, unchanged, and nothing beside it.
 struct TForm {

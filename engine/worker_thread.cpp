@@ -13,15 +13,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long each wait of a hand-over watches the other side before it sleeps. Waking a
-// sleeping thread costs some tens of microseconds, and a run of small files hands over
-// three times per file; a hand-over that comes while the other side watches costs well
-// under a microsecond. The owner watches longest: a small file's job takes about that
-// long from its start to its first report.
-constexpr std::chrono::microseconds kOwnerWatch{100};  // WaitFor(): a report or the end
-constexpr std::chrono::microseconds kReportWatch{50};  // the worker: its report has run
-constexpr std::chrono::microseconds kIdleWatch{100};   // an idle pool thread: the next job
-constexpr std::chrono::microseconds kEndWatch{50};     // the owner: the job let go of it
+// How long the owner watches for a job that has marked itself done to let go of its
+// object: only a few instructions are left of it, far less than a wake-up.
+constexpr std::chrono::microseconds kEndWatch{50};
 
 // How long the end of the program waits for detached jobs before it parks them.
 constexpr std::chrono::milliseconds kDetachedEndWait{1000};
@@ -64,8 +58,7 @@ bool Watch(const Ready& ready, std::chrono::microseconds limit,
 // archive-store connections), and one that ended while the program ended would run it
 // on objects the program's end frees.
 //
-// An idle thread watches for the next job for a moment before it sleeps, so that the
-// jobs of a run of small files, started one after the other, need no wake-up.
+// An idle thread sleeps until a job comes: it cannot know that one will.
 class TJobPool final {
  public:
   void Start(std::function<void()> job);
@@ -75,24 +68,18 @@ class TJobPool final {
 
   // At most so many threads run; further jobs wait for one of them.
   static constexpr int kMaxThreads = 1024;
-  // At most so many idle threads watch at once; the others sleep at once.
-  static constexpr int kMaxWatching = 2;
 
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_jobs;
-  std::atomic<bool> m_jobWaiting{false};  // m_jobs is not empty; read while watching
   int m_threads = 0;
-  int m_idle = 0;      // threads waiting for a job
-  int m_watching = 0;  // of them, watching rather than asleep
+  int m_idle = 0;  // threads waiting for a job
 };
 
 void TJobPool::Start(std::function<void()> job) {
   std::lock_guard lock(m_mutex);
   m_jobs.push_back(std::move(job));
-  m_jobWaiting.store(true, std::memory_order_release);
   const auto waiting = static_cast<std::ptrdiff_t>(m_jobs.size());
-  if (waiting <= m_watching) return;  // a watching thread takes it
   if (waiting <= m_idle) {
     m_wake.notify_one();
   } else if (m_threads < kMaxThreads) {
@@ -106,19 +93,11 @@ void TJobPool::Serve() {
   for (;;) {
     if (m_jobs.empty()) {
       ++m_idle;
-      if (m_watching < kMaxWatching && WatchingPays()) {
-        ++m_watching;
-        lock.unlock();
-        Watch([this] { return m_jobWaiting.load(std::memory_order_acquire); }, kIdleWatch);
-        lock.lock();
-        --m_watching;
-      }
       m_wake.wait(lock, [this] { return !m_jobs.empty(); });
       --m_idle;
     }
     std::function<void()> job = std::move(m_jobs.front());
     m_jobs.pop_front();
-    m_jobWaiting.store(!m_jobs.empty(), std::memory_order_relaxed);
     lock.unlock();
     job();
     lock.lock();
@@ -185,8 +164,18 @@ void TWorkerThread::Start() {
     std::lock_guard lock(m_runMutex);
     m_running = true;
   }
-  m_watchPays = true;
   Pool().Start([this] { RunJob(); });
+}
+
+bool TWorkerThread::RunHere() {
+  if (m_paused) {
+    Start();  // only the owner's event loop can resume it
+    return false;
+  }
+  m_inPlace = true;
+  Run();
+  m_inPlace = false;
+  return true;
 }
 
 void TWorkerThread::RunJob() {
@@ -256,7 +245,7 @@ bool TWorkerThread::WaitFor(int timeoutMs) {
                                          ? Clock::time_point::max()
                                          : Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (bool loopRan = false;;) {
-    if (WatchForHandOver(deadline)) {
+    if (Done() || ReportWaiting()) {
       // Read first: the reports made up to the end all run before the answer.
       const bool done = Done();
       DeliverProgress();
@@ -285,25 +274,6 @@ bool TWorkerThread::WaitFor(int timeoutMs) {
   }
 }
 
-bool TWorkerThread::WatchForHandOver(Clock::time_point deadline) {
-  const auto ready = [this] { return Done() || ReportWaiting(); };
-  if (!m_watchPays || !WatchingPays()) return ready();
-  {
-    std::lock_guard lock(m_reportMutex);
-    m_ownerWatching = true;
-  }
-  const bool found = Watch(ready, kOwnerWatch, deadline);
-  {
-    std::lock_guard lock(m_reportMutex);
-    m_ownerWatching = false;
-  }
-  // Nothing came: the job is in a long stretch, and the next waits sleep at once until
-  // a report has run.
-  m_watchPays = found;
-  // Checked again: from here on the worker posts what it hands over.
-  return found || ready();
-}
-
 void TWorkerThread::SetPaused(bool paused) {
   if (paused == m_paused || Done()) return;
   m_paused = paused;
@@ -326,6 +296,10 @@ void TWorkerThread::MarkDone() {
 
 void TWorkerThread::DoProgress(TFileAction action, bool speedLimit, qint64 count) {
   if (!m_onProgress) return;
+  if (m_inPlace) {
+    m_onProgress(action, count, speedLimit);  // on the owner's thread already
+    return;
+  }
   std::uint64_t ticket;
   {
     std::lock_guard lock(m_reportMutex);
@@ -334,25 +308,24 @@ void TWorkerThread::DoProgress(TFileAction action, bool speedLimit, qint64 count
     // A report the owner may not throttle travels with the next one it may, or with
     // the end of the job: one hand-over instead of two.
     if (!speedLimit) return;
+    PostDeliveryLocked();
+    if (!m_throttled) return;
     ticket = m_reportsMade.load(std::memory_order_relaxed) + 1;
     m_reportsMade.store(ticket, std::memory_order_release);
-    PostDeliveryLocked();
   }
-  const auto run = [this, ticket] {
+  std::unique_lock lock(m_reportMutex);
+  m_reportDone.wait(lock, [this, ticket] {
     return m_reportsRun.load(std::memory_order_acquire) >= ticket ||
            m_released.load(std::memory_order_acquire);
-  };
-  if (Watch(run, kReportWatch)) return;
-  std::unique_lock lock(m_reportMutex);
-  m_reportDone.wait(lock, run);
+  });
 }
 
 void TWorkerThread::PostDeliveryLocked() {
-  if (m_ownerWatching) return;  // WaitFor() picks them up itself
+  if (m_deliveryPosted) return;  // that delivery takes these reports too
+  m_deliveryPosted = true;
   QMetaObject::invokeMethod(
       this,
       [this] {
-        // Then back to watching in WaitFor(): the next hand-over may be near.
         if (DeliverProgress() && m_ownerLoop) m_ownerLoop->quit();
       },
       Qt::QueuedConnection);
@@ -365,10 +338,10 @@ bool TWorkerThread::DeliverProgress() {
     std::lock_guard lock(m_reportMutex);
     reports.swap(m_reports);
     made = m_reportsMade.load(std::memory_order_relaxed);
+    m_deliveryPosted = false;  // reports made from here on need a delivery of their own
   }
   // Empty when another delivery took them; the reports it runs are acknowledged by it.
   if (reports.isEmpty()) return false;
-  m_watchPays = true;
   for (const TReport& r : std::as_const(reports)) m_onProgress(r.action, r.count, r.speedLimit);
   if (made > m_reportsRun.load(std::memory_order_relaxed)) {
     {

@@ -8,14 +8,11 @@
 // the transfer rate) slows the worker directly. The owner must therefore let its
 // event loop run or wait in WaitFor() while a worker works.
 //
-// A run of many small files hands each job over several times (start, report, end),
-// and a thread that has gone to sleep takes tens of microseconds to wake, more than a
-// small file takes to copy. So every wait of this hand-over first watches the other
-// side briefly (a bounded spin of at most a tenth of a millisecond) before it sleeps as
-// before: WaitFor() picks up a report or the end itself while it watches and runs the
-// report directly, the worker watches for the report's return, and an idle pool
-// thread watches for the next job. No wait spins for longer: a long job is waited for
-// asleep, with the event loop running.
+// No wait of the hand-over spins for work that may not come: the owner sleeps with its
+// event loop running, the worker sleeps until its report has run, and an idle pool
+// thread sleeps until the next job. Work known to be too short to pay for a hand-over
+// (a file that fits one buffer, on a disk whose reads cannot stall) is run on the
+// owner's own thread instead: RunHere().
 //
 // Jobs run on a pool of threads that outlive them (they last as long as the program),
 // so that a run of many small files does not pay for a new thread (and its per-thread
@@ -23,6 +20,11 @@
 //
 // Pausing resets the worker's event; the worker waits on it before every buffer, so a
 // paused worker stops before its next buffer and does not finish until it is resumed.
+//
+// An owner that limits the transfer rate (SetThrottled(true), the default) holds the
+// worker in each report it may throttle. One that never does lets the worker go on:
+// those reports are handed over without a wait, and the worker only asks the owner's
+// event loop to run them when it has not been asked already.
 //
 // Reports that the owner may not throttle (speed-limit flag false, such as the start
 // of a step) do not make the worker wait: they reach the owner, in order, with the
@@ -63,6 +65,12 @@ class TWorkerThread : public QObject {
 
   // Starts the job on a thread of its own.
   void Start();
+  // Runs the whole job on the calling (owner's) thread, its reports going straight to
+  // the callback; Done() is true when it answers. For a job known to take less than a
+  // hand-over: nothing can pause, cancel or time it out while it runs, since the
+  // owner's event loop does not. A paused worker is started on its thread instead:
+  // answers false then.
+  bool RunHere();
   // True once the job has ended and its results are stored. Any thread.
   bool Done() const { return m_done.load(std::memory_order_acquire); }
   // Waits until the job is done or timeoutMs milliseconds have passed, running the
@@ -74,6 +82,11 @@ class TWorkerThread : public QObject {
   // Resets (true) or sets (false) the pause event; nothing when the value does not
   // change or the job is done.
   void SetPaused(bool paused);
+
+  // Whether the owner may hold a report up (true, the default) so that the worker
+  // waits for each report it may throttle; false lets the worker go on. Set it before
+  // Start().
+  void SetThrottled(bool throttled) { m_throttled = throttled; }
 
   // The progress callback, run on the owner's thread; empty: no reports. Set it
   // before Start().
@@ -118,11 +131,9 @@ class TWorkerThread : public QObject {
   // Owner thread: runs the reports made so far and lets the worker go on; false when
   // there were none.
   bool DeliverProgress();
-  // Worker thread: has the owner's event loop run the reports, unless the owner
-  // watches for them itself. Under m_reportMutex.
+  // Worker thread: has the owner's event loop run the reports, unless it has been
+  // asked already. Under m_reportMutex.
   void PostDeliveryLocked();
-  // Owner thread: watches briefly for a report or the end; true when there is one.
-  bool WatchForHandOver(std::chrono::steady_clock::time_point deadline);
   bool ReportWaiting() const {
     return m_reportsMade.load(std::memory_order_acquire) >
            m_reportsRun.load(std::memory_order_acquire);
@@ -159,9 +170,10 @@ class TWorkerThread : public QObject {
   std::atomic<std::uint64_t> m_reportsMade{0};
   std::atomic<std::uint64_t> m_reportsRun{0};
   std::atomic<bool> m_released{false};  // the owner no longer takes reports
-  bool m_ownerWatching = false;         // WaitFor() watches for reports itself; under m_reportMutex
+  bool m_deliveryPosted = false;        // a delivery is on its way; under m_reportMutex
+  bool m_throttled = true;              // set before the job runs
+  bool m_inPlace = false;               // the job runs on the owner's thread (RunHere)
 
   // Owner thread only.
   QEventLoop* m_ownerLoop = nullptr;  // the loop WaitFor() runs while it sleeps
-  bool m_watchPays = true;            // a hand-over is near: the next wait watches before it sleeps
 };

@@ -33,6 +33,7 @@ class TScriptedWorker final : public TWorkerThread {
 
  private:
   void Run() override {
+    WaitIfPaused();
     m_job(*this);
     MarkDone();
   }
@@ -132,6 +133,63 @@ TEST(WorkerThread, JobsStartedTogetherRunTogether) {
     ASSERT_TRUE(w->WaitFor(kPatience));
   }
   EXPECT_FALSE(givenUp.load()) << "a job could begin only once others had ended";
+}
+
+// An owner that never throttles lets its worker run through every report without
+// waiting: the job ends while the owner's event loop has not run once, and the
+// reports then all run on the owner's thread, in order.
+TEST(WorkerThread, UnthrottledWorkerGoesOnWithoutItsOwner) {
+  constexpr qint64 kReports = 50;
+  TScriptedWorker worker([](TScriptedWorker& w) {
+    for (qint64 i = 0; i < kReports; ++i) w.Report(i, i % 2 == 0);
+  });
+  qint64 seen = 0;
+  bool inOrder = true, onOwner = true;
+  worker.SetOnProgress([&](TFileAction, qint64 count, bool) {
+    inOrder = inOrder && count == seen++;
+    onOwner = onOwner && QThread::currentThread() == qApp->thread();
+  });
+  worker.SetThrottled(false);
+  worker.Start();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatience);
+  while (!worker.Done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  ASSERT_TRUE(worker.Done()) << "the worker waited for a report";
+  EXPECT_EQ(seen, 0);
+  ASSERT_TRUE(worker.WaitFor(kPatience));
+  EXPECT_EQ(seen, kReports);
+  EXPECT_TRUE(inOrder);
+  EXPECT_TRUE(onOwner);
+}
+
+// A job run here is done when RunHere() answers, its reports having run in order on
+// this thread as they were made; a paused worker goes to its thread instead and ends
+// only once resumed.
+TEST(WorkerThread, RunHereRunsTheJobOnTheOwnersThreadUnlessPaused) {
+  std::thread::id jobThread;
+  TScriptedWorker here([&](TScriptedWorker& w) {
+    jobThread = std::this_thread::get_id();
+    for (qint64 i = 0; i < 5; ++i) w.Report(i, i != 2);
+  });
+  QList<qint64> seen;
+  here.SetOnProgress([&](TFileAction, qint64 count, bool) {
+    EXPECT_EQ(here.made.load(), count + 1) << "a report ran late";
+    seen.append(count);
+  });
+  EXPECT_TRUE(here.RunHere());
+  EXPECT_TRUE(here.Done());
+  EXPECT_EQ(jobThread, std::this_thread::get_id());
+  EXPECT_EQ(seen, (QList<qint64>{0, 1, 2, 3, 4}));
+
+  TScriptedWorker paused([&](TScriptedWorker& w) {
+    jobThread = std::this_thread::get_id();
+    w.Report(0, true);
+  });
+  paused.SetPaused(true);
+  EXPECT_FALSE(paused.RunHere());
+  EXPECT_FALSE(paused.WaitFor(20));
+  paused.SetPaused(false);
+  ASSERT_TRUE(paused.WaitFor(kPatience));
+  EXPECT_NE(jobThread, std::this_thread::get_id());
 }
 
 }  // namespace

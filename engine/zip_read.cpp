@@ -231,10 +231,20 @@ std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo
   return 0;
 }
 
-std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, QString& message) {
+bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) const {
+  if (std::max(info.CSize, info.USize) > TCopyThread::kInPlaceCopyLimit) return false;
+  const auto* file = dynamic_cast<const THandleStream*>(&dest);
+  if (!file || file->FileName().isEmpty()) return false;
+  IFileSystem& disk = RealFileSystem();
+  return !disk.MayStall(m_zipName) && !disk.MayStall(QFileInfo(file->FileName()).path());
+}
+
+std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, bool shortJob, QString& message) {
   m_zipThread = &worker;
-  worker.Start();
-  const bool inTime = WaitForWorker(worker, true);
+  // A paused worker that was to run here has been started on its thread instead.
+  const bool ranHere = shortJob && worker.RunHere();
+  if (!shortJob) worker.Start();
+  const bool inTime = ranHere || WaitForWorker(worker, true);
   while (!worker.WaitFor(10)) {
   }
   m_zipThread = nullptr;
@@ -256,7 +266,7 @@ std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool comp
     else
       worker = std::make_unique<TZipReadThread>(data, &dest, m_encryption.get(), info, !m_isTemp,
                                                 bufSize, m_priority, m_onProgress);
-    return RunWorker(*worker, message);
+    return RunWorker(*worker, IsShortMove(info, dest), message);
   };
   TZipFileInfo info;
   if (m_numSeg == 0 || h.Segment >= m_curSeg) {
@@ -337,7 +347,7 @@ bool TZipRead::ExtractToStream(const QString& fileName, QIODevice& dest) {
   std::uint32_t kind = kFeRead;
   if (m_stream->seek(it->Header.Offset)) {
     TZipReadThread worker(*m_stream, &dest, !m_isTemp, m_bufferSize, m_priority, m_onProgress);
-    kind = RunWorker(worker, message);
+    kind = RunWorker(worker, false, message);
   }
   dest.seek(0);
   if (kind != 0)

@@ -67,7 +67,12 @@ class TZipRead final : public TZip {
   std::uint32_t ReadLocal(QIODevice& s, const TPkHeader& header, TZipFileInfo& info);
   // Moves the entry's data into dest (extraction) or compares them with dest.
   std::uint32_t MoveEntry(const TPkHeader& header, QIODevice& dest, bool compare, QString& message);
-  std::uint32_t RunWorker(TZipReadThread& worker, QString& message);
+  // shortJob: the entry is known to take less than a hand-over (it is then moved on
+  // this thread).
+  std::uint32_t RunWorker(TZipReadThread& worker, bool shortJob, QString& message);
+  // Whether moving an entry of info's sizes between the archive and dest is known to
+  // be short: small, and neither file on a disk that may stall.
+  bool IsShortMove(const TZipFileInfo& info, QIODevice& dest) const;
 
   TZipReadThread* m_zipThread = nullptr;
   TDirStat m_onReadDirStatus;

@@ -2,11 +2,18 @@
 
 #include "platform/dir_reader.h"
 #include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
+#include "platform/stall_free_reads.h"
 #include "platform/win_error.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -72,6 +79,33 @@ class TRealFileSystem final : public IFileSystem {
     return ::ftruncate(fd, size) == 0 ? kErrorSuccess : LastWinError();
   }
   std::uint32_t SyncData(int fd) override { return SyncFileData(fd); }
+
+  bool MayStall(const QString& path) override {
+    const QByteArray name = EncodeFileName(path);
+    struct statx st {};
+    if (statx(AT_FDCWD, name.constData(), 0, STATX_TYPE | STATX_MNT_ID, &st) != 0 ||
+        !IsStallFreeEntry(st.stx_mode))
+      return true;
+    // The kind of file system, asked once per mount: by device and mount together, as
+    // a mount that replaced an unmounted one may get either number again.
+    const TMountKey key{st.stx_dev_major, st.stx_dev_minor,
+                        (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0};
+    {
+      std::lock_guard lock(m_kindsMutex);
+      if (const auto it = m_stallFree.find(key); it != m_stallFree.end()) return !it->second;
+    }
+    struct statfs fs {};
+    if (::statfs(name.constData(), &fs) != 0) return true;
+    const bool stallFree = IsStallFreeFileSystem(static_cast<std::int64_t>(fs.f_type));
+    std::lock_guard lock(m_kindsMutex);
+    m_stallFree.emplace(key, stallFree);
+    return !stallFree;
+  }
+
+ private:
+  using TMountKey = std::tuple<std::uint32_t, std::uint32_t, std::uint64_t>;
+  std::mutex m_kindsMutex;
+  std::map<TMountKey, bool> m_stallFree;
 };
 
 }  // namespace

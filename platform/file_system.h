@@ -78,6 +78,12 @@ class IFileSystem {
   virtual std::uint32_t SetSize(int fd, std::int64_t size) = 0;
   // Writes the open file's data to the disk.
   virtual std::uint32_t SyncData(int fd) = 0;
+
+  // False only when path (links followed) is a regular file or a folder on a file
+  // system whose reads and writes cannot stall (platform/stall_free_reads.h): work on
+  // it may then be done where nothing could time it out. True also when path cannot
+  // be looked at.
+  virtual bool MayStall(const QString& path) = 0;
 };
 
 // The kernel's file systems. Lives as long as the program.

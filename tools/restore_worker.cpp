@@ -1,5 +1,6 @@
 #include "tools/restore_worker.h"
 
+#include <QFileInfo>
 #include <memory>
 
 #include "engine/copy_thread.h"
@@ -27,9 +28,11 @@ std::uint32_t RunRestoreWorker(const QString& source, const QString& dest, bool 
   worker->SetResetArchiveBit(options.ResetArchiveBit);
   worker->SetOverwrite(true);
   if (hooks.Current) hooks.Current(worker.get());
-  worker->Start();
-  while (!worker->WaitFor(kWaitStepMs))
-    if (hooks.Idle) hooks.Idle();
+  // A small backup file is restored here: a hand-over would cost more than the copy.
+  const QFileInfo sourceInfo(source);
+  if (!worker->StartOrRunHere(sourceInfo.exists() ? sourceInfo.size() : -1))
+    while (!worker->WaitFor(kWaitStepMs))
+      if (hooks.Idle) hooks.Idle();
   if (hooks.Current) hooks.Current(nullptr);
   message = worker->SysErrorMsg();
   return worker->ErrorCode();

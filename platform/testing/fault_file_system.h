@@ -2,7 +2,8 @@
 // A disk for tests that fails where a test wants it to, in front of a real one: a
 // disk that fills up after so many bytes, names that cannot be given (link and
 // rename fail), a file system without unnamed files, and a source that vanishes (its
-// open finds nothing, or its reads end early as if it had been cut). Needs no root and
+// open finds nothing, or its reads end early as if it had been cut), and a source
+// whose reads hang as on a network mount whose server went away. Needs no root and
 // no special mount. Everything else is passed to the inner disk unchanged.
 //
 // Set the faults before the code under test runs; the calls themselves may come from
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -37,6 +39,21 @@ class TFaultFileSystem final : public IFileSystem {
     m_vanishing = path;
     m_vanishAfter = afterBytes;
   }
+  // Reads of path (once opened) hang until EndStall(), and the disk says that reads of
+  // path may stall. A test that lets a worker hang there keeps this disk alive until
+  // the worker has ended.
+  void Stall(const QString& path) {
+    std::lock_guard lock(m_mutex);
+    m_stalling = path;
+    m_stalled = true;
+  }
+  void EndStall() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stalled = false;
+    }
+    m_stallEnded.notify_all();
+  }
   // Runs hook once, at the next existence check: a moment for a test to change the
   // files between a copy's look at its source and its first read.
   void BeforeExists(std::function<void()> hook) { m_beforeExists = std::move(hook); }
@@ -44,11 +61,12 @@ class TFaultFileSystem final : public IFileSystem {
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     if (path == m_vanishing && m_vanishAfter < 0) return kErrorFileNotFound;
     const std::uint32_t rc = m_inner.Open(path, mode, fd);
+    std::lock_guard lock(m_mutex);
     if (rc == 0 && path == m_vanishing) {
-      std::lock_guard lock(m_mutex);
       m_vanishingFd = fd.Get();
       m_vanishingRead = 0;
     }
+    if (rc == 0 && path == m_stalling) m_stallingFd = fd.Get();
     return rc;
   }
   std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) override {
@@ -75,7 +93,8 @@ class TFaultFileSystem final : public IFileSystem {
   }
   int Status(int fd, struct statx& st) override { return m_inner.Status(fd, st); }
   std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (fd == m_stallingFd) m_stallEnded.wait(lock, [this] { return !m_stalled; });
     if (fd != m_vanishingFd) return m_inner.Read(fd, buffer, count, done);
     const std::int64_t allowed = std::min(count, m_vanishAfter - m_vanishingRead);
     if (allowed <= 0) {
@@ -97,8 +116,9 @@ class TFaultFileSystem final : public IFileSystem {
   std::int64_t CopyRange(int in, int out, std::int64_t count, std::uint32_t& error) override {
     {
       std::lock_guard lock(m_mutex);
-      // Reads of a vanishing source take the way of Read, where they are counted.
-      if (in == m_vanishingFd) {
+      // Reads of a vanishing or stalling source take the way of Read, where they are
+      // counted or hang.
+      if (in == m_vanishingFd || in == m_stallingFd) {
         error = kErrorNotSupported;
         return -1;
       }
@@ -112,6 +132,13 @@ class TFaultFileSystem final : public IFileSystem {
   }
   std::uint32_t SetSize(int fd, std::int64_t size) override { return m_inner.SetSize(fd, size); }
   std::uint32_t SyncData(int fd) override { return m_inner.SyncData(fd); }
+  bool MayStall(const QString& path) override {
+    {
+      std::lock_guard lock(m_mutex);
+      if (path == m_stalling) return true;
+    }
+    return m_inner.MayStall(path);
+  }
 
  private:
   // Takes up to count bytes of the space left; what may be written.
@@ -132,4 +159,8 @@ class TFaultFileSystem final : public IFileSystem {
   int m_vanishingFd = -1;
   std::int64_t m_vanishingRead = 0;
   std::function<void()> m_beforeExists;
+  QString m_stalling;
+  bool m_stalled = false;
+  int m_stallingFd = -1;
+  std::condition_variable m_stallEnded;
 };
