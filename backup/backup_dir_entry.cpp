@@ -116,7 +116,7 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   auto worker = std::make_unique<TWinCopyThread>(
       p.RName, p.TName, Encryption.get(), p.Options,
       static_cast<std::uint32_t>(std::max(Task().TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(CopyPriority), nullptr, m_services.disk);
+      static_cast<QThread::Priority>(CopyPriority), m_services.disk);
   worker->SetTempDir(State().TempFolder);
   worker->SetVerifyDelay(
       static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));

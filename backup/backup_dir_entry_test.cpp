@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include "backup/testing/run_fixture.h"
+#include "engine/encryption.h"
 #include "foundation/long_path.h"
 #include "foundation/whole_file.h"
 #include "platform/file_attributes.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -201,6 +204,118 @@ TEST_F(BackupDirEntryTest, FullDestinationStopsWithoutAPartialFile) {
   EXPECT_EQ(c.CopiedFiles, 0);
   EXPECT_EQ(FileFixture::Run("ls", {"-A", Path("/small")}), "");
   EXPECT_TRUE(LogText().contains("Canceled because of full destination volume"));
+}
+
+// One file backed up through a disk that fails at one step of its copy. In every form
+// of copy, over an older copy or to a new name, a failure leaves no file under the
+// copy's name but the older copy as it was, and no temporary file beside it.
+class CopyFaultTest : public BackupDirEntryTest {
+ protected:
+  void SetUp() override {
+    m_disk = &disk;
+    BackupDirEntryTest::SetUp();
+    run->Task().TaskBufferSize = 1 << 16;
+  }
+  QString Listing(const QByteArray& rel) { return FileFixture::Run("ls", {"-A", Path(rel)}); }
+
+  TFaultFileSystem disk;
+};
+
+struct TForm {
+  const char* name;
+  bool compress;
+  bool zip;
+  bool encrypt;
+  const char* ext;
+};
+
+enum class TFault { kNone, kDiskFullAtOnce, kDiskFullMidway, kNamingFails, kMoveFails,
+                    kSourceGone, kSourceCut };
+
+struct TFaultCase {
+  const char* name;
+  TFault fault;
+};
+
+// Bytes that do not compress, so that a full disk is met midway in every form.
+QByteArray Noise(int size) {
+  QByteArray data(size, Qt::Uninitialized);
+  std::uint32_t x = 12345;
+  for (char& c : data) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return data;
+}
+
+TEST_F(CopyFaultTest, AFailedStepKeepsTheOlderCopyAndLeavesNothingElse) {
+  const TForm forms[] = {{"plain", false, false, false, ""},
+                         {"gzip", true, false, false, ".gz"},
+                         {"encrypted", false, false, true, ".enc"},
+                         {"encrypted gzip", true, false, true, ".gze"},
+                         {"zip", true, true, false, ".zip"}};
+  const TFaultCase faults[] = {{"none", TFault::kNone},
+                               {"disk full at once", TFault::kDiskFullAtOnce},
+                               {"disk full midway", TFault::kDiskFullMidway},
+                               {"naming fails", TFault::kNamingFails},
+                               {"placing the copy fails", TFault::kMoveFails},
+                               {"source gone", TFault::kSourceGone},
+                               {"source cut midway", TFault::kSourceCut}};
+  const int size = 200000;
+  const QByteArray previous("the previous copy");
+  Write("/src/f.txt", Noise(size));
+  for (const TForm& form : forms) {
+    TBackupTask& t = run->Task();
+    t.Compress = form.compress;
+    t.CompressAsZip = form.zip;
+    t.ActPwd = form.encrypt ? QStringLiteral("secret") : QString();
+    run->Encryption = form.encrypt ? run->MakeEncryption() : nullptr;
+    const QByteArray copy = QByteArray("/dst/f.txt") + form.ext;
+    for (const TFaultCase& fault : faults) {
+      for (const bool hadCopy : {false, true}) {
+        SCOPED_TRACE(testing::Message() << form.name << ", " << fault.name
+                                        << (hadCopy ? ", over an older copy" : ", new"));
+        ASSERT_EQ(FileFixture::Run("rm", {"-rf", Path("/dst")}), "");
+        MkDir("/dst");
+        // The older copy is older than the source, so that it is replaced.
+        if (hadCopy) {
+          Write(copy, previous);
+          const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+          ASSERT_EQ(::utimensat(AT_FDCWD, Raw(copy).constData(), old, 0), 0);
+        }
+        disk.FillDiskAfter(TFaultFileSystem::kNoLimit);
+        disk.FailNaming(0);
+        disk.FailRenames(0);
+        disk.Vanish(QString());
+        switch (fault.fault) {
+          case TFault::kNone: break;
+          case TFault::kDiskFullAtOnce: disk.FillDiskAfter(0); break;
+          case TFault::kDiskFullMidway: disk.FillDiskAfter(size / 2); break;
+          case TFault::kNamingFails: disk.FailNaming(kErrorAccessDenied); break;
+          case TFault::kMoveFails: disk.FailRenames(kErrorAccessDenied); break;
+          case TFault::kSourceGone: disk.Vanish(Path("/src/f.txt")); break;
+          case TFault::kSourceCut: disk.Vanish(Path("/src/f.txt"), size / 2); break;
+        }
+        ui.SetStopped(false);
+        run->BuStatus = TBuStatus::bsOK;
+        const TRunCounters c = Backup();
+        const QString name = QString::fromLatin1(copy.mid(5));
+        // A new copy is named as its unnamed file is linked in; only an older copy is
+        // replaced by a rename.
+        if (fault.fault == TFault::kNone || (fault.fault == TFault::kMoveFails && !hadCopy)) {
+          EXPECT_EQ(c.CopiedFiles, 1) << qPrintable(LogText());
+          EXPECT_NE(Read(copy), previous);
+          EXPECT_EQ(Listing("/dst"), name);
+          continue;
+        }
+        EXPECT_EQ(c.CopiedFiles, 0);
+        EXPECT_EQ(Listing("/dst"), hadCopy ? name : QString());
+        if (hadCopy) {
+          EXPECT_EQ(Read(copy), previous);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -109,7 +109,9 @@ struct TRunServices {
   IExternalPrograms* programs = nullptr;  // default: MakeExternalPrograms (external_programs.h)
   TSendrix* mailer = nullptr;           // the report mailer; default: one of the run's own
   std::function<QDateTime()> clock;     // default: the current local time
-  IFileSystem* disk = nullptr;          // the disk of the copy workers; default RealFileSystem()
+  // The disk of the run's operations at its destination and of its copy workers;
+  // default RealFileSystem().
+  IFileSystem* disk = nullptr;
   // The keep-awake inhibitor: take (display: keep the display on too) and release.
   std::function<int(bool display)> inhibit;
   std::function<void(int)> releaseInhibit;
@@ -324,7 +326,7 @@ class TBackupRun final : public IRunControl {
   // temporary copy replaces the old destination (kept as a security copy when the
   // task asks for it, with its numbered history), then streams, permissions,
   // attributes and times are applied. The result code: 2 copied, 3 destination full,
-  // 291 or 294 when the old file could not be replaced, 512 a warning, else the
+  // 291 when the old file could not be replaced, 512 a warning, else the
   // worker's file error code.
   std::uint32_t FinishFileCopy(TDirCall& call);
   // Books the outcome t of a file (1 not copied, 2 copied, 3 destination full, a file
@@ -339,6 +341,9 @@ class TBackupRun final : public IRunControl {
   // warning when one fails).
   std::uint32_t CopyResultOf(std::uint32_t e, const QString& ddir);
   void DiscardFailedCopy(TDirCall& call, std::uint32_t e);
+  // The temporary file of a copy that did not take its place, deleted when the
+  // program's setting DelTemp says so.
+  void RemoveTemporaryCopy(const QString& tName);
   bool ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r);
   void ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r);
   // The steps of HandleCopyResult: the question for a new medium (its answer), the

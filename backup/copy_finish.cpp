@@ -31,7 +31,6 @@ constexpr std::uint32_t kNotCopied = 1;
 constexpr std::uint32_t kCopied = 2;
 constexpr std::uint32_t kDestFull = 3;
 constexpr std::uint32_t kRenameFailed = kFeError | kFeRenameTemp;  // 291
-constexpr std::uint32_t kDeleteFailed = kFeError | kFeDelete;      // 294
 constexpr std::uint32_t kWarningOnly = kFeWarning;                 // 512
 
 // report.docx -> report-dup.docx; report.docx.gz -> report-dup.docx.gz.
@@ -85,7 +84,10 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
     return r;
   }
   QString finalName = p.EName;
-  if (p.DExist && p.TName != p.EName && !ReplaceOldCopy(call, finalName, r)) return r;
+  if (p.DExist && p.TName != p.EName && !ReplaceOldCopy(call, finalName, r)) {
+    RemoveTemporaryCopy(p.TName);
+    return r;
+  }
   ApplyCopyProperties(call, finalName, r);
   return r;
 }
@@ -107,12 +109,16 @@ void TBackupRun::DiscardFailedCopy(TDirCall& call, std::uint32_t e) {
   const TCopyProps& p = call.Copy;
   const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
   Log().WriteErrorToLog(3, kGroup, FileErrorMessageOf(rel, p.TName, e), p.ErrMsg);
-  if (!Host.DelTemp || !ExtFileExists(p.TName, false)) return;
-  const std::uint32_t d = ExtDeleteFile(p.TName, true);
+  RemoveTemporaryCopy(p.TName);
+}
+
+void TBackupRun::RemoveTemporaryCopy(const QString& tName) {
+  if (!Host.DelTemp || !ExtFileExists(tName, false)) return;
+  const std::uint32_t d = ExtDeleteFile(tName, true);
   if (d == 0)
-    Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), p.TName));
+    Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), tName));
   else
-    Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), p.TName),
+    Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), tName),
                            static_cast<int>(d));
 }
 
@@ -121,11 +127,15 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
   Log().WriteToLog(
       3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""), p.TName));
   TRunFileOps ops = FileOps();
-  if (Task().BakFiles) {
-    MakeSecurityCopy(call);
-  } else if (!ops.FileDelete(p.DDir, p.EName)) {
-    r = kDeleteFailed;
+  QString errText;
+  if (!Task().BakFiles) {
+    // The new copy takes the old one's place in one step, so that the old copy stays
+    // as it was until then, and also when that step fails.
+    if (ops.ReplaceWithLog(p.DDir, p.TName, p.EName, errText, 3) == 0) return true;
+    r = kRenameFailed;
+    return false;
   }
+  MakeSecurityCopy(call);
   if (!ExtFileExists(p.TName, false)) return true;
   if (ExtFileExists(p.EName, false)) {
     // The old file stays: the new one is kept beside it.
@@ -137,7 +147,6 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
       return false;
     }
   }
-  QString errText;
   if (ops.RenameWithLog(p.DDir, p.TName, finalName, errText, 3, -1) != 0) {
     r = kRenameFailed;
     return false;

@@ -44,8 +44,31 @@ bool IsListingEnd(std::uint32_t code) {
 }  // namespace
 
 TRunFileOps::TRunFileOps(TTaskLog& log, const TBackupTask& task, IRunFileOpsHost& host,
-                         int maxWaitTime, IRunFileSystem& fs)
+                         int maxWaitTime, IFileSystem& fs)
     : m_log(log), m_task(task), m_host(host), m_maxWaitTime(maxWaitTime), m_fs(fs) {}
+
+std::int32_t TRunFileOps::MoveSettingAttributes(const QString& from, const QString& to,
+                                                std::uint32_t attributes) {
+  if (const std::uint32_t code = m_fs.MoveFile(from, to)) return static_cast<std::int32_t>(code);
+  return -static_cast<std::int32_t>(m_fs.SetAttributes(to, attributes, true));
+}
+
+std::uint32_t TRunFileOps::ClearReadOnly(const QString& path) {
+  const std::uint32_t attr = m_fs.GetAttributes(path, false);
+  if (attr == kInvalidFileAttributes) return kErrorFileNotFound;
+  if (!(attr & kFileAttributeReadOnly)) return kErrorSuccess;
+  return m_fs.SetAttributes(path, attr & ~kFileAttributeReadOnly, false);
+}
+
+std::uint32_t TRunFileOps::DeleteFile(const QString& path) {
+  if (const std::uint32_t code = ClearReadOnly(path)) return code;
+  return m_fs.DeleteFile(path);
+}
+
+std::uint32_t TRunFileOps::RemoveFolder(const QString& path) {
+  if (const std::uint32_t code = ClearReadOnly(path)) return code;
+  return m_fs.RemoveFolder(path);
+}
 
 QString TRunFileOps::AttemptsText(std::uint32_t code, int attempts) const {
   return SafeFormat(Tr("System error: %s"), SystemErrorMessage(code)) + QStringLiteral(" (") +
@@ -54,22 +77,36 @@ QString TRunFileOps::AttemptsText(std::uint32_t code, int attempts) const {
 
 int TRunFileOps::RenameWithLog(const QString& baseDir, const QString& oldName,
                                const QString& newName, QString& errText, int mode, int flags) {
+  return MoveWithLog(baseDir, oldName, newName, errText, mode, flags, false);
+}
+
+int TRunFileOps::ReplaceWithLog(const QString& baseDir, const QString& oldName,
+                                const QString& newName, QString& errText, int mode) {
+  return MoveWithLog(baseDir, oldName, newName, errText, mode, -1, true);
+}
+
+int TRunFileOps::MoveWithLog(const QString& baseDir, const QString& oldName,
+                             const QString& newName, QString& errText, int mode, int flags,
+                             bool replace) {
   int r = 0;
   int attempts = 0;
   while (attempts < kRenameAttempts) {
     ++attempts;
-    r = flags == -1 ? static_cast<int>(m_fs.MoveFile(oldName, newName))
-                    : m_fs.RenameFile(oldName, newName, static_cast<std::uint32_t>(flags));
+    if (replace)
+      r = static_cast<int>(m_fs.Rename(oldName, newName, true));
+    else
+      r = flags == -1 ? static_cast<int>(m_fs.MoveFile(oldName, newName))
+                      : MoveSettingAttributes(oldName, newName, static_cast<std::uint32_t>(flags));
     if (r > 0) {
       m_host.Pause(kRenameCheckMs);
-      if (!m_fs.FileExists(oldName) && m_fs.FileExists(newName))
+      if (!FileExists(oldName) && FileExists(newName))
         r = 0;
       else
         m_host.Pause(PauseMs());
     } else if (r < 0) {
       // The move is done; only the attributes failed. One more try, then it is final.
       m_host.Pause(kRenameCheckMs);
-      r = -static_cast<int>(m_fs.SetAttr(newName, static_cast<std::uint32_t>(flags)));
+      r = -static_cast<int>(m_fs.SetAttributes(newName, static_cast<std::uint32_t>(flags), false));
       break;
     }
     if (r <= 0) break;
@@ -94,19 +131,19 @@ int TRunFileOps::RenameWithLog(const QString& baseDir, const QString& oldName,
 }
 
 bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub) {
-  bool exists = m_fs.DirectoryExists(dir);
+  bool exists = DirectoryExists(dir);
   const int level = isSub ? 3 : 2;
   const QString line =
       isSub ? kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), dir)
             : QStringLiteral("  ") + SafeFormat(Tr("Creating directory: \"%s\""), dir);
   if (!exists && m_task.TargetType == TFileSystem::fsRemote) {
     m_host.Pause(kRemoteDirCheckMs);
-    exists = m_fs.DirectoryExists(dir);
+    exists = DirectoryExists(dir);
   }
   if (exists) return true;
   std::uint32_t error = 0;
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    error = m_fs.ForceDirectories(dir);
+    error = m_fs.CreateFolders(dir);
     if (error == 0) break;
     m_host.Pause(PauseMs());
   }
@@ -126,11 +163,11 @@ bool TRunFileOps::CreateDirBelowWithLog(const QString& base, const QString& dir,
   QString path = base;
   for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
     path = JoinPath(path, part);
-    const std::uint32_t attr = m_fs.GetAttr(path);  // a link's own, with its target's kind
+    const std::uint32_t attr = m_fs.GetAttributes(path, false);  // a link's own, with its target's kind
     // Missing, or an entry that is no folder even through a link: left to the creation.
     if (attr == kInvalidFileAttributes || !(attr & kFileAttributeDirectory)) break;
     if (!(attr & kFileAttributeReparsePoint)) continue;  // a folder itself
-    const std::uint32_t error = m_fs.DeleteFile(path);
+    const std::uint32_t error = DeleteFile(path);
     if (error != 0) {
       m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Could not remove link: \"%s\""), path),
                             static_cast<int>(error));
@@ -144,7 +181,7 @@ bool TRunFileOps::CreateDirBelowWithLog(const QString& base, const QString& dir,
 
 std::uint32_t TRunFileOps::SetAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
                                           const QString& gMsg) {
-  if (!force) return UpdateAttrWithLog(fileName, attr, m_fs.GetAttr(fileName), gMsg);
+  if (!force) return UpdateAttrWithLog(fileName, attr, m_fs.GetAttributes(fileName, false), gMsg);
   return WriteAttrWithLog(fileName, attr, force, gMsg);
 }
 
@@ -164,7 +201,7 @@ std::uint32_t TRunFileOps::WriteAttrWithLog(const QString& fileName, std::uint32
   int attempts = 0;
   while (attempts < kAttrAttempts) {
     ++attempts;
-    error = m_fs.SetAttr(fileName, attr);
+    error = m_fs.SetAttributes(fileName, attr, false);
     if (error == 0 || error == kErrorAccessDenied) break;
     if (attempts < kAttrAttempts) m_host.Pause(PauseMs());
   }
@@ -187,7 +224,7 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
                                     int& deleted, int offset, int total, bool log, bool deleteFiles,
                                     bool removeSelf, const QString& gMsg) {
   const QString folder = relative.isEmpty() ? base : JoinPath(base, relative);
-  if (!m_fs.DirectoryExists(folder)) return true;
+  if (!DirectoryExists(folder)) return true;
   bool result = true;
 
   // Subfolders first; after the first failure the others are passed over.
@@ -233,7 +270,7 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
 
 bool TRunFileOps::DeleteFileOfTree(const QString& base, const QString& path, int& deleted,
                                    int offset, int total, bool log, const QString& gMsg) {
-  const std::uint32_t error = m_fs.DeleteFile(path);
+  const std::uint32_t error = DeleteFile(path);
   if (error != 0) {
     if (log)
       m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting file: \"%s\""), path),
@@ -251,7 +288,7 @@ bool TRunFileOps::DeleteFileOfTree(const QString& base, const QString& path, int
 }
 
 bool TRunFileOps::RemoveEmptiedFolder(const QString& folder, bool log, const QString& gMsg) {
-  const std::uint32_t error = m_fs.RemoveDir(folder);
+  const std::uint32_t error = RemoveFolder(folder);
   if (error != 0) {
     if (log)
       m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting directory: \"%s\""), folder),
@@ -270,7 +307,7 @@ bool TRunFileOps::DeleteDestTree(const QString& base, const QString& relative, i
 }
 
 bool TRunFileOps::FileDelete(const QString& dir, const QString& fileName) {
-  const std::uint32_t error = m_fs.DeleteFile(fileName);
+  const std::uint32_t error = DeleteFile(fileName);
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) return true;
   if (error == 0) {
     m_log.WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), fileName));
@@ -287,7 +324,7 @@ int TRunFileOps::FileRename(const QString& dir, const QString& oldName, const QS
                             int& eCnt, int& wCnt) {
   int flags = -1;
   if (!m_task.CopyNoAttributes) {
-    const std::uint32_t attr = m_fs.GetAttr(oldName);
+    const std::uint32_t attr = m_fs.GetAttributes(oldName, false);
     if (attr != kInvalidFileAttributes) flags = static_cast<int>(attr);
   }
   QString errText;
@@ -304,7 +341,7 @@ void TRunFileOps::DeleteOldFiles(const QString& path, const QString& mask, TDate
     if (rec.Attr & kFileAttributeDirectory) continue;
     if (!(FileTimeToLocalDateTime(rec.FindData.LastWriteTime) < date)) continue;
     const QString name = JoinPath(path, rec.Name);
-    const std::uint32_t error = m_fs.DeleteFile(name);
+    const std::uint32_t error = DeleteFile(name);
     if (error == 0)
       m_log.WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), name));
     else

@@ -9,9 +9,9 @@
 #include <QString>
 #include <cstdint>
 
-#include "backup/run_file_system.h"
 #include "backup/run_ui.h"
 #include "foundation/date_time.h"
+#include "platform/file_system.h"
 
 class TBackupTask;
 class TTaskLog;
@@ -48,10 +48,10 @@ class TUiFileOpsHost final : public IRunFileOpsHost {
 
 class TRunFileOps final {
  public:
-  // log, task, host and fs must outlive the object. The task supplies the destination's
-  // file system (TargetType) and CopyNoAttributes.
+  // log, task, host and fs (the disk, platform/file_system.h) must outlive the object.
+  // The task supplies the destination's file system (TargetType) and CopyNoAttributes.
   TRunFileOps(TTaskLog& log, const TBackupTask& task, IRunFileOpsHost& host, int maxWaitTime,
-              IRunFileSystem& fs = DefaultRunFileSystem());
+              IFileSystem& fs = RealFileSystem());
   TRunFileOps(const TRunFileOps&) = delete;
   TRunFileOps& operator=(const TRunFileOps&) = delete;
 
@@ -67,6 +67,10 @@ class TRunFileOps final {
   // detail bit), a success at level 3 with both names relative to baseDir.
   int RenameWithLog(const QString& baseDir, const QString& oldName, const QString& newName,
                     QString& errText, int mode, int flags);
+  // RenameWithLog without attributes (flags -1), but an existing newName is replaced in
+  // the same step: it stays as it was until the file of oldName takes its place.
+  int ReplaceWithLog(const QString& baseDir, const QString& oldName, const QString& newName,
+                     QString& errText, int mode);
 
   // Makes sure the folder exists, creating it with its parents in up to six attempts.
   // The path is created as given: the name case of the task applies to the parts made
@@ -135,6 +139,21 @@ class TRunFileOps final {
   bool DeleteFileOfTree(const QString& base, const QString& path, int& deleted, int offset,
                         int total, bool log, const QString& gMsg);
   bool RemoveEmptiedFolder(const QString& folder, bool log, const QString& gMsg);
+  // The disk's steps as the operations use them: a move that then sets attributes on
+  // the new name (links followed; that step's failure negated), and a file deleted or
+  // an empty folder removed with its read-only bit cleared first (2 when missing).
+  // RenameWithLog and ReplaceWithLog: each attempt moves, or with replace replaces.
+  int MoveWithLog(const QString& baseDir, const QString& oldName, const QString& newName,
+                  QString& errText, int mode, int flags, bool replace);
+  std::int32_t MoveSettingAttributes(const QString& from, const QString& to,
+                                     std::uint32_t attributes);
+  std::uint32_t DeleteFile(const QString& path);
+  std::uint32_t RemoveFolder(const QString& path);
+  std::uint32_t ClearReadOnly(const QString& path);
+  bool FileExists(const QString& path) { return m_fs.Exists(path, TEntryKind::kFile, false); }
+  bool DirectoryExists(const QString& path) {
+    return m_fs.Exists(path, TEntryKind::kFolder, true);
+  }
   // The writing and logging part of SetAttrWithLog.
   std::uint32_t WriteAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
                                  const QString& gMsg);
@@ -143,5 +162,5 @@ class TRunFileOps final {
   const TBackupTask& m_task;
   IRunFileOpsHost& m_host;
   int m_maxWaitTime;
-  IRunFileSystem& m_fs;
+  IFileSystem& m_fs;
 };

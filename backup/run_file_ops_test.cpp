@@ -10,44 +10,35 @@
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
 #include "platform/win_error.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
 
-// The real file layer with single steps made to fail or to succeed late.
-class TFakeFs final : public IRunFileSystem {
+// The real disk with single steps made to fail or to succeed late.
+class TFakeFs final : public TFileSystemWrapper {
  public:
   std::uint32_t MoveFile(const QString& o, const QString& n) override {
     ++moves;
-    const std::uint32_t r = Real().MoveFile(o, n);
+    const std::uint32_t r = Inner().MoveFile(o, n);
     return r == 0 && moveReports ? moveReports : r;
   }
-  std::int32_t RenameFile(const QString& o, const QString& n, std::uint32_t a) override {
-    ++moves;
-    if (!setAttrError) return Real().RenameFile(o, n, a);
-    const std::uint32_t r = Real().MoveFile(o, n);
-    return r != 0 ? static_cast<std::int32_t>(r) : -static_cast<std::int32_t>(setAttrError);
+  bool Exists(const QString& p, TEntryKind kind, bool followLink) override {
+    if (kind == TEntryKind::kFolder && dirAppearsAtLook > 0 && ++dirLooks == dirAppearsAtLook)
+      Inner().CreateFolders(p);
+    return Inner().Exists(p, kind, followLink);
   }
-  bool FileExists(const QString& p) override { return Real().FileExists(p); }
-  bool DirectoryExists(const QString& p) override {
-    if (dirAppearsAtLook > 0 && ++dirLooks == dirAppearsAtLook) Real().ForceDirectories(p);
-    return Real().DirectoryExists(p);
-  }
-  std::uint32_t ForceDirectories(const QString& p) override {
+  std::uint32_t CreateFolders(const QString& p) override {
     ++creates;
-    return createError ? createError : Real().ForceDirectories(p);
+    return createError ? createError : Inner().CreateFolders(p);
   }
-  std::uint32_t GetAttr(const QString& p) override { return Real().GetAttr(p); }
-  std::uint32_t SetAttr(const QString& p, std::uint32_t a) override {
+  std::uint32_t SetAttributes(const QString& p, std::uint32_t a, bool followLink) override {
     ++setAttrs;
-    return setAttrError ? setAttrError : Real().SetAttr(p, a);
+    return setAttrError ? setAttrError : Inner().SetAttributes(p, a, followLink);
   }
   std::uint32_t DeleteFile(const QString& p) override {
-    return locked.contains(p) ? kErrorSharingViolation : Real().DeleteFile(p);
+    return locked.contains(p) ? kErrorSharingViolation : Inner().DeleteFile(p);
   }
-  std::uint32_t RemoveDir(const QString& p) override { return Real().RemoveDir(p); }
-
-  static IRunFileSystem& Real() { return DefaultRunFileSystem(); }
 
   std::uint32_t moveReports = 0;  // a move that happened is reported as this failure
   std::uint32_t setAttrError = 0;

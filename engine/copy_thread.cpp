@@ -9,6 +9,7 @@
 #include "engine/zip_format.h"
 #include "foundation/copy_loop.h"
 #include "foundation/file_copy.h"
+#include "foundation/disk_times.h"
 #include "foundation/file_info.h"
 #include "foundation/settings_folder.h"
 #include "foundation/program_state.h"
@@ -40,30 +41,6 @@ const QString kEncryptTmp = QStringLiteral("encrypt.tmp");
 bool HasExtension(const QString& name, const char* ext) {
   return name.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
 }
-
-class TRealCopyFileOps final : public ICopyFileOps {
- public:
-  std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) override {
-    return ::CopyAlternateStreams(source, dest);
-  }
-  std::uint32_t CopySummary(const QString& source, const QString& dest) override {
-    return CopyFileSummary(source, dest);
-  }
-  std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
-    return CopyFilePermissions(source, dest);
-  }
-  std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
-                              bool allTimes) override {
-    return SetFileTimestamps(path, ts, check, false, allTimes);
-  }
-  std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
-    attr = FileGetAttr(path, false);
-    return attr == 0xFFFFFFFF ? kErrorFileNotFound : 0;
-  }
-  std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) override {
-    return FileSetAttr(path, attr, false);
-  }
-};
 
 QString WithDelimiter(const QString& dir) { return dir.endsWith('/') ? dir : dir + '/'; }
 
@@ -119,23 +96,16 @@ bool IsGzeFile(const QString& name) { return HasExtension(name, ".gze"); }
 bool IsEncFile(const QString& name) { return HasExtension(name, ".enc"); }
 bool IsZipFile(const QString& name) { return HasExtension(name, ".zip"); }
 
-ICopyFileOps& DefaultCopyFileOps() {
-  static TRealCopyFileOps ops;
-  return ops;
-}
-
 // ---------------------------------------------------------------- TCopyThread
 
 TCopyThread::TCopyThread(const QString& sourceName, const QString& destName,
-                         std::uint32_t bufSize, QThread::Priority priority, ICopyFileOps* fileOps,
-                         IFileSystem* disk)
+                         std::uint32_t bufSize, QThread::Priority priority, IFileSystem* disk)
     : TWorkerThread(priority),
       SourceName(sourceName),
       DestName(destName),
       SourceNameXL(sourceName),
       DestNameXL(destName),
       m_name(QFileInfo(sourceName).fileName()),
-      m_fileOps(fileOps ? *fileOps : DefaultCopyFileOps()),
       m_disk(disk ? *disk : RealFileSystem()),
       m_buffer(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1)), Qt::Uninitialized) {}
 
@@ -618,25 +588,26 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
   // Closed before the steps by name: a file system that writes data at the close (FUSE,
   // network ones) would otherwise give the copy a new write time after they set it.
   ReleaseStreams();
-  if (altStreams && SetSysError(m_fileOps.CopyAlternateStreams(SourceNameXL, DestNameXL)))
+  if (altStreams && SetSysError(m_disk.CopyAlternateStreams(SourceNameXL, DestNameXL)))
     return kFeWarning | kFeStreams;
-  if (summary && SetSysError(m_fileOps.CopySummary(SourceName, DestName)))
+  if (summary && SetSysError(m_disk.CopySummary(SourceName, DestName)))
     return kFeWarning | kFeSummary;
-  if (permissions && SetSysError(m_fileOps.CopyPermissions(SourceNameXL, DestNameXL)))
+  if (permissions && SetSysError(m_disk.CopyPermissions(SourceNameXL, DestNameXL)))
     return kFeWarning | kFePermissions;
   if (m_copyTimeStamp &&
-      SetSysError(m_fileOps.SetTimestamps(DestNameXL, timeStamps, m_checkTime, m_copyCrTm)))
+      SetSysError(
+          SetFileTimestamps(m_disk, DestNameXL, timeStamps, m_checkTime, false, m_copyCrTm)))
     return kFeWarning | kFeTimestamp;
   if (m_copyAttr) {
     std::uint32_t wanted = attributes & 0xFFFF;
     if (m_resetArchive) wanted &= ~kArchive;
     std::uint32_t current = 0;
-    const bool known =
-        KnownDestAttributes(current) || m_fileOps.GetAttributes(DestNameXL, current) == 0;
+    const bool known = KnownDestAttributes(current) ||
+                       (current = m_disk.GetAttributes(DestNameXL, false)) != kInvalidFileAttributes;
     // A record left of the name goes when the copy carries the bit (writing it drops it).
     const bool staleRecord = (wanted & kArchive) && m_destRecord;
     if (!known || current != wanted || staleRecord) {
-      if (SetSysError(m_fileOps.SetAttributes(DestNameXL, wanted)))
+      if (SetSysError(m_disk.SetAttributes(DestNameXL, wanted, false)))
         return kFeWarning | kFeAttributes;
     }
   }

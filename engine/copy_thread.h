@@ -112,25 +112,6 @@ bool IsGzeFile(const QString& name);  // ".gze"
 bool IsEncFile(const QString& name);  // ".enc"
 bool IsZipFile(const QString& name);  // ".zip"
 
-// What the finishing steps of a copy do to the files: a seam so that tests can make
-// single steps fail. Results are system error codes, 0 for success. Any thread.
-class ICopyFileOps {
- public:
-  virtual ~ICopyFileOps() = default;
-  virtual std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) = 0;
-  virtual std::uint32_t CopySummary(const QString& source, const QString& dest) = 0;
-  virtual std::uint32_t CopyPermissions(const QString& source, const QString& dest) = 0;
-  // With allTimes the access time too, else the last-write time only; check replaces a
-  // time far in the future by the current time.
-  virtual std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
-                                      bool allTimes) = 0;
-  virtual std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) = 0;
-  virtual std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) = 0;
-};
-
-// The real file system.
-ICopyFileOps& DefaultCopyFileOps();
-
 // Result codes of the steps (the owner sees them or-ed with the operation nibble).
 inline constexpr std::uint32_t kCopyTerminated = kFeTerminated;                 // 128
 inline constexpr std::uint32_t kCopyCreateFailed = kFeError | kFeCreate;        // 257
@@ -153,12 +134,12 @@ class TCopyThread : public TWorkerThread {
 
  public:
   // A worker that copies sourceName to destName with a transfer buffer of bufSize
-  // bytes. Not started: the owner calls Start() after configuring it. fileOps (the
-  // finishing steps) and disk (every file the job opens, creates, writes and names)
-  // are not owned, outlive the worker and default to the real file system.
+  // bytes. Not started: the owner calls Start() after configuring it. disk (every file
+  // the job opens, creates, writes and names, and the finishing steps on the copy) is
+  // not owned, outlives the worker and defaults to the real file system.
   TCopyThread(const QString& sourceName, const QString& destName, std::uint32_t bufSize,
               QThread::Priority priority = QThread::NormalPriority,
-              ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
+              IFileSystem* disk = nullptr);
   ~TCopyThread() override;
 
   // Copies a source of sourceSize bytes (as its folder's listing gave it) on the
@@ -308,7 +289,6 @@ class TCopyThread : public TWorkerThread {
   qint64 UTotal = 0;
   qint64 CTotal = 0;
   TEncryption* m_crypting = nullptr;  // not owned
-  ICopyFileOps& m_fileOps;
   IFileSystem& m_disk;
   std::uint32_t m_sysError = 0;  // system error behind the failure, 0 = none
   // Whether OpenFiles looks up the source's archive bit (SourceFileData.FileAttr lacks
@@ -372,7 +352,7 @@ class TGZipThread : public TCopyThread {
   // encryption (not owned, outlives the worker) may be nullptr.
   TGZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
               std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-              ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
+              IFileSystem* disk = nullptr);
 
   // The name kept in gzip and zip headers; the source's name part by default.
   const QString& Filename() const { return m_name; }
@@ -392,7 +372,7 @@ class TWinCopyThread final : public TGZipThread {
   TWinCopyThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                  TCopyOptions options, std::uint32_t bufSize,
                  QThread::Priority priority = QThread::NormalPriority,
-                 ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
+                 IFileSystem* disk = nullptr);
 
  protected:
   std::uint32_t Execute() override;
@@ -409,7 +389,7 @@ class TGUnZipThread : public TCopyThread {
  public:
   TGUnZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                 std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-                ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
+                IFileSystem* disk = nullptr);
   std::uint32_t Crc() const { return m_crc; }
 
  protected:
@@ -423,7 +403,7 @@ class TUnZipThread final : public TCopyThread {
  public:
   TUnZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-               ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
+               IFileSystem* disk = nullptr);
   std::uint32_t Crc() const { return m_crc; }
 
  protected:
@@ -437,7 +417,7 @@ class TDecryptThread final : public TCopyThread {
  public:
   TDecryptThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                  std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-                 ICopyFileOps* fileOps = nullptr, IFileSystem* disk = nullptr);
+                 IFileSystem* disk = nullptr);
 
  protected:
   std::uint32_t Execute() override;

@@ -252,7 +252,7 @@ void CheckFaultRun(const TFaultRun& run, const QString& source, const QString& d
   for (const TCopyOption o : run.form.options)
     options = TCopyOptions::FromWord(options.ToWord() | TCopyOptions{o}.ToWord());
   TWinCopyThread copy(source, dest, encryption.get(), options, kBuf, QThread::NormalPriority,
-                      nullptr, &disk);
+                      &disk);
   RunToEnd(copy);
   if (run.fault.fault == TFault::kNone) {
     EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
@@ -438,27 +438,21 @@ TEST_F(CopyThread, CopiesTheArchiveBitThroughAFolderLink) {
 }
 
 // File operations that fail or stall where a test wants them to.
-class TFaultyOps final : public ICopyFileOps {
+class TFaultyOps final : public TFileSystemWrapper {
  public:
   std::function<std::uint32_t(const QString&)> onTimestamps;
   int attributeWrites = 0;
 
   std::uint32_t CopyAlternateStreams(const QString&, const QString&) override { return 0; }
-  std::uint32_t CopySummary(const QString& s, const QString& d) override {
-    return DefaultCopyFileOps().CopySummary(s, d);
-  }
   std::uint32_t CopyPermissions(const QString&, const QString&) override { return 0; }
-  std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
-                              bool all) override {
+  std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                         bool followLink) override {
     if (onTimestamps) return onTimestamps(path);
-    return DefaultCopyFileOps().SetTimestamps(path, ts, check, all);
+    return Inner().SetTimes(path, times, followLink);
   }
-  std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
-    return DefaultCopyFileOps().GetAttributes(path, attr);
-  }
-  std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) override {
+  std::uint32_t SetAttributes(const QString& path, std::uint32_t attr, bool followLink) override {
     ++attributeWrites;
-    return DefaultCopyFileOps().SetAttributes(path, attr);
+    return Inner().SetAttributes(path, attr, followLink);
   }
 };
 

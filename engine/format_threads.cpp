@@ -15,8 +15,8 @@ void TCopyThread::SetFormat(TFormatKind kind) { m_format = &CopyFormat(kind); }
 
 TGZipThread::TGZipThread(const QString& sourceName, const QString& destName,
                          TEncryption* encryption, std::uint32_t bufSize,
-                         QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
+                         QThread::Priority priority, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, disk) {
   AttachEncryption(encryption);
   SetFormat(TFormatKind::kGzip);
   m_compress = true;
@@ -25,8 +25,8 @@ TGZipThread::TGZipThread(const QString& sourceName, const QString& destName,
 
 TGUnZipThread::TGUnZipThread(const QString& sourceName, const QString& destName,
                              TEncryption* encryption, std::uint32_t bufSize,
-                             QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
+                             QThread::Priority priority, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, disk) {
   AttachEncryption(encryption);
   SetFormat(TFormatKind::kGzip);
   m_errFlag = kFeGunzip;
@@ -36,8 +36,8 @@ std::uint32_t TGUnZipThread::Execute() { return m_format->Restore(*this); }
 
 TUnZipThread::TUnZipThread(const QString& sourceName, const QString& destName,
                            TEncryption* encryption, std::uint32_t bufSize,
-                           QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
+                           QThread::Priority priority, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, disk) {
   AttachEncryption(encryption);
   SetFormat(TFormatKind::kZipEntry);
   m_errFlag = kFeGunzip;
@@ -48,8 +48,8 @@ std::uint32_t TUnZipThread::Execute() { return m_format->Restore(*this); }
 
 TDecryptThread::TDecryptThread(const QString& sourceName, const QString& destName,
                                TEncryption* encryption, std::uint32_t bufSize,
-                               QThread::Priority priority, ICopyFileOps* fileOps, IFileSystem* disk)
-    : TCopyThread(sourceName, destName, bufSize, priority, fileOps, disk) {
+                               QThread::Priority priority, IFileSystem* disk)
+    : TCopyThread(sourceName, destName, bufSize, priority, disk) {
   AttachEncryption(encryption);
   SetFormat(encryption ? TFormatKind::kEncrypted : TFormatKind::kPlain);
   m_errFlag = encryption ? kFeDecrypt : kFeCopy;
@@ -62,8 +62,8 @@ std::uint32_t TDecryptThread::Execute() { return m_format->Restore(*this); }
 TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destName,
                                TEncryption* encryption, TCopyOptions options,
                                std::uint32_t bufSize, QThread::Priority priority,
-                               ICopyFileOps* fileOps, IFileSystem* disk)
-    : TGZipThread(sourceName, destName, encryption, bufSize, priority, fileOps, disk) {
+                               IFileSystem* disk)
+    : TGZipThread(sourceName, destName, encryption, bufSize, priority, disk) {
   using O = TCopyOption;
   m_compress = options.contains(O::coCompress);
   m_zipCompress = options.contains(O::coZipCompress);
@@ -100,7 +100,7 @@ TCompareThread::TCompareThread(const QString& backupName, const QString& origina
                                TEncryption* encryption, bool compress, bool zipCompress,
                                std::uint32_t bufSize, QThread::Priority priority,
                                IFileSystem* disk)
-    : TGUnZipThread(backupName, originalName, encryption, bufSize, priority, nullptr, disk) {
+    : TGUnZipThread(backupName, originalName, encryption, bufSize, priority, disk) {
   m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : encryption ? kFeDecrypt : 0;
   SetFormat(zipCompress ? TFormatKind::kZipEntry
           : compress  ? TFormatKind::kGzip

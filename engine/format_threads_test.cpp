@@ -138,22 +138,15 @@ TEST_F(FormatThreads, GzipWrittenVerifiedReadByGzipRestoredAndCompared) {
 
 // The real file system, with a moment at which a test may change the written file:
 // after it got its final name (setting its times).
-class TChangingFilesOps final : public ICopyFileOps {
+class TChangingFilesOps final : public TFileSystemWrapper {
  public:
   std::function<void(const QString&)> afterWrite;
   std::uint32_t CopyAlternateStreams(const QString&, const QString&) override { return 0; }
-  std::uint32_t CopySummary(const QString&, const QString&) override { return 0; }
   std::uint32_t CopyPermissions(const QString&, const QString&) override { return 0; }
-  std::uint32_t SetTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
-                              bool all) override {
+  std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                         bool followLink) override {
     if (afterWrite) std::exchange(afterWrite, {})(path);
-    return DefaultCopyFileOps().SetTimestamps(path, ts, check, all);
-  }
-  std::uint32_t GetAttributes(const QString& path, std::uint32_t& attr) override {
-    return DefaultCopyFileOps().GetAttributes(path, attr);
-  }
-  std::uint32_t SetAttributes(const QString& path, std::uint32_t attr) override {
-    return DefaultCopyFileOps().SetAttributes(path, attr);
+    return Inner().SetTimes(path, times, followLink);
   }
 };
 
@@ -167,7 +160,7 @@ TEST_F(FormatThreads, GzipOfASourceThatChangesSizeWhileReadIsRefused) {
       // that must not exist.
       TFaultFileSystem disk;
       disk.BeforeExists([&] { ASSERT_TRUE(QFile::resize(src, size + change)); });
-      TGZipThread gz(src, Path("data.gz"), nullptr, kBuf, QThread::NormalPriority, nullptr, &disk);
+      TGZipThread gz(src, Path("data.gz"), nullptr, kBuf, QThread::NormalPriority, &disk);
       EXPECT_EQ(RunWorker(gz), 0x2000u | 260);
       EXPECT_EQ(Files(), QStringList{"data.txt"});
     }

@@ -13,7 +13,9 @@ namespace {
 
 const QString kEncryptTmp = QStringLiteral("encrypt.tmp");
 const QString kUnzipTmp = QStringLiteral("unzip.tmp");
-constexpr std::uint32_t kRecordWriteFailed = kFeWrite;  // 5, no severity
+// A header or directory record that could not be written fails the copy like any
+// other write: without the error bit the run would take it for a copied file.
+constexpr std::uint32_t kRecordWriteFailed = kFeError | kFeWrite;  // 261
 constexpr std::uint32_t kDosTime1980 = 0x00210000;       // 1980-01-01 00:00
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/spill_stream.h"
 #include "engine/staging_stream.h"
 #include "engine/zip_archive.h"
+#include "platform/file_attributes.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -221,9 +222,8 @@ std::uint32_t TZipReadThread::Prepare(bool reference, QIODevice*& target) {
     target = ref.get();
     SetDest(std::move(ref));
   } else if (!DestName.isEmpty()) {
-    std::uint32_t attr = 0;
-    if (m_fileOps.GetAttributes(DestNameXL, attr) == 0 &&
-        SetSysError(m_fileOps.SetAttributes(DestNameXL, kArchiveOnly)))
+    if (m_disk.GetAttributes(DestNameXL, false) != kInvalidFileAttributes &&
+        SetSysError(m_disk.SetAttributes(DestNameXL, kArchiveOnly, false)))
       return kCopyAttrResetFailed;
     try {
       auto dest = std::make_unique<TWriteFileStream>(DestNameXL, true, kWriteModeSequential);

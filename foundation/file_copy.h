@@ -1,12 +1,14 @@
 #pragma once
-// Copies of files: contents (with write time and attributes), permissions and
-// extended attributes. Paths are used unchanged.
+// Copies of files: contents (with write time and attributes); permissions and
+// extended attributes come from platform/file_properties.h. Paths are used unchanged.
 //
 // A copy never writes into an existing destination: it writes a temporary file in the
 // destination's folder and renames it over the old name only when all data arrived,
 // so that a failed copy leaves the old file as it was and no partial file behind. A
 // destination that is a symbolic link is replaced, never written through. "The same
 // file" means the same device and inode. Thread-safe.
+#include "platform/file_properties.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -26,17 +28,6 @@ void CopyFileExt(const QString& source, const QString& dest, std::int32_t attrib
 
 // Copies the contents only; 0 or the Windows error code. A file onto itself gives 0.
 std::uint32_t CopyFileData(const QString& source, const QString& dest, std::int32_t chunkSize);
-
-// Copies owner and group (where this process may), the permission bits and the POSIX
-// access-control lists (also a folder's default list) to dest, which is never
-// followed if it is a link. 0, or the Windows error code of the first failure; 50 when
-// the destination's file system cannot hold an extended list of the source.
-std::uint32_t CopyFilePermissions(const QString& source, const QString& dest);
-
-// Copies every "user." extended attribute (our alternate data streams) to dest, which
-// is never followed if it is a link. 0 (also when there are none), 120 when the
-// source's file system has no extended attributes, else the first failure's code.
-std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest);
 
 // Creates or truncates the file and writes the UTF-8 byte-order mark EF BB BF.
 // 0 or the Windows error code of the creation; a failed write raises EWriteError.

@@ -1,8 +1,10 @@
 #include "foundation/file_info.h"
 
+#include "foundation/disk_times.h"
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
+#include "platform/file_system.h"
 #include "platform/win_error.h"
 
 #include <errno.h>
@@ -33,10 +35,7 @@ TFileTime Checked(TFileTime ft, TFileTime now) {
 
 // Sets access and write time (either may be UTIME_OMIT) of path.
 std::uint32_t SetTimes(const QString& path, const struct timespec times[2], bool followLink) {
-  if (path.isEmpty()) return kErrorFileNotFound;
-  const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
-  if (utimensat(AT_FDCWD, EncodeFileName(path).constData(), times, flags) != 0) return LastWinError();
-  return kErrorSuccess;
+  return RealFileSystem().SetTimes(path, times, followLink);
 }
 
 struct timespec Omit() {
@@ -173,6 +172,11 @@ bool GetFileTimestamps(const QString& path, bool followLink, TFileTimestamps& ts
 
 std::uint32_t SetFileTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
                                 bool followLink, bool allTimes) {
+  return SetFileTimestamps(RealFileSystem(), path, ts, check, followLink, allTimes);
+}
+
+std::uint32_t SetFileTimestamps(IFileSystem& disk, const QString& path, const TFileTimestamps& ts,
+                                bool check, bool followLink, bool allTimes) {
   const TFileTime now = CurrentFileTime();
   TFileTime access = now, write = now;
   if (ts.Valid) {
@@ -180,7 +184,7 @@ std::uint32_t SetFileTimestamps(const QString& path, const TFileTimestamps& ts, 
     write = check ? Checked(ts.LastWriteTime, now) : ts.LastWriteTime;
   }
   const struct timespec times[2] = {allTimes ? ToTimespec(access) : Omit(), ToTimespec(write)};
-  return SetTimes(path, times, followLink);
+  return disk.SetTimes(path, times, followLink);
 }
 
 bool GetDirLocalTime(const QString& path, TDateTime& dt) {
@@ -231,12 +235,11 @@ QString FileAttrToStr(std::uint32_t attr) {
 }
 
 std::uint32_t FileGetAttr(const QString& path, bool followLink) {
-  std::uint32_t attr = 0;
-  return ReadFileAttributes(path, followLink, attr) == 0 ? attr : kInvalidFileAttributes;
+  return RealFileSystem().GetAttributes(path, followLink);
 }
 
 std::uint32_t FileSetAttr(const QString& path, std::uint32_t attr, bool followLink) {
-  return WinErrorFromErrno(WriteFileAttributes(path, attr, followLink));
+  return RealFileSystem().SetAttributes(path, attr, followLink);
 }
 
 std::uint32_t ChangeFileAttr(const QString& path, std::uint32_t bits, bool clear, bool followLink) {

@@ -8,6 +8,7 @@
 #include "platform/dir_reader.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
+#include "platform/file_system.h"
 #include "platform/win_error.h"
 
 #include <QList>
@@ -124,10 +125,7 @@ int DeleteMatching(const QString& folder, const QString& mask, Pred wanted) {
 }  // namespace
 
 std::uint32_t DeleteFileEntry(const QString& fileName) {
-  const QByteArray key = ArchiveKey(fileName, false);
-  if (::unlink(EncodeFileName(fileName).constData()) != 0) return LastWinError();
-  if (!key.isEmpty()) ArchiveStore()->Set(key);
-  return kErrorSuccess;
+  return RealFileSystem().DeleteFile(fileName);
 }
 
 bool ForceDeleteFile(const QString& fileName) {
@@ -149,20 +147,7 @@ int DeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt) {
   });
 }
 
-std::uint32_t CreateFolderPath(const QString& path) {
-  const QByteArray bytes = EncodeFileName(path);
-  if (bytes.isEmpty()) return kErrorPathNotFound;
-  // Create each component in turn; one that exists must be a folder (or lead to one).
-  for (qsizetype end = bytes.indexOf('/', 1); ; end = bytes.indexOf('/', end + 1)) {
-    const QByteArray part = end < 0 ? bytes : bytes.left(end);
-    if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
-      return LastWinError(TErrnoSite::kFolder);
-    if (end < 0) break;
-  }
-  struct stat st {};
-  if (::stat(bytes.constData(), &st) != 0) return LastWinError(TErrnoSite::kFolder);
-  return S_ISDIR(st.st_mode) ? kErrorSuccess : kErrorAlreadyExists;
-}
+std::uint32_t CreateFolderPath(const QString& path) { return RealFileSystem().CreateFolders(path); }
 
 bool IsDirectory(const QString& path) {
   const std::uint32_t attr = FileGetAttr(path, false);

@@ -27,8 +27,7 @@ bool ExistsAs(const QString& path, bool followLink, bool folder) {
 bool ExtForceDirectories(const QString& path) { return CreateFolderPath(path) == kErrorSuccess; }
 
 std::uint32_t ExtRemoveDirectory(const QString& path) {
-  if (::rmdir(EncodeFileName(path).constData()) != 0) return LastWinError(TErrnoSite::kFolder);
-  return kErrorSuccess;
+  return RealFileSystem().RemoveFolder(path);
 }
 
 std::uint32_t ExtRemoveDir(const QString& path, bool clearReadOnly) {
@@ -69,15 +68,7 @@ bool ExtEraseFile(const QString& path, bool clearReadOnly) {
 }
 
 std::uint32_t ExtMoveFile(const QString& oldPath, const QString& newPath) {
-  const QByteArray from = EncodeFileName(oldPath);
-  struct stat st {};
-  if (::lstat(from.constData(), &st) != 0) return LastWinError();
-  // The kernel refuses atomically when newPath exists, so nothing is ever replaced.
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, EncodeFileName(newPath).constData(),
-                  RENAME_NOREPLACE) != 0) {
-    return LastWinError(TErrnoSite::kFolder);
-  }
-  return kErrorSuccess;
+  return RealFileSystem().MoveFile(oldPath, newPath);
 }
 
 std::int32_t ExtRenameFile(const QString& oldPath, const QString& newPath, std::uint32_t attributes) {

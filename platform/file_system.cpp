@@ -1,12 +1,15 @@
 #include "platform/file_system.h"
 
+#include "platform/archive_store.h"
 #include "platform/dir_reader.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/stall_free_reads.h"
+#include "platform/file_properties.h"
 #include "platform/win_error.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -80,6 +83,50 @@ class TRealFileSystem final : public IFileSystem {
   }
   std::uint32_t SyncData(int fd) override { return SyncFileData(fd); }
 
+  std::uint32_t MoveFile(const QString& from, const QString& to) override {
+    const QByteArray a = EncodeFileName(from);
+    struct stat st {};
+    if (::lstat(a.constData(), &st) != 0) return LastWinError();
+    // The kernel refuses atomically when `to` exists, so nothing is ever replaced.
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, EncodeFileName(to).constData(),
+                    RENAME_NOREPLACE) != 0)
+      return LastWinError(TErrnoSite::kFolder);
+    return kErrorSuccess;
+  }
+  std::uint32_t CreateFolders(const QString& path) override;
+  std::uint32_t DeleteFile(const QString& path) override {
+    const QByteArray key = ArchiveKey(path, false);
+    if (::unlink(EncodeFileName(path).constData()) != 0) return LastWinError();
+    if (!key.isEmpty()) ArchiveStore()->Set(key);
+    return kErrorSuccess;
+  }
+  std::uint32_t RemoveFolder(const QString& path) override {
+    if (::rmdir(EncodeFileName(path).constData()) != 0) return LastWinError(TErrnoSite::kFolder);
+    return kErrorSuccess;
+  }
+  std::uint32_t GetAttributes(const QString& path, bool followLink) override {
+    std::uint32_t attr = 0;
+    return ReadFileAttributes(path, followLink, attr) == 0 ? attr : kInvalidFileAttributes;
+  }
+  std::uint32_t SetAttributes(const QString& path, std::uint32_t attributes,
+                              bool followLink) override {
+    return WinErrorFromErrno(WriteFileAttributes(path, attributes, followLink));
+  }
+  std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                         bool followLink) override {
+    if (path.isEmpty()) return kErrorFileNotFound;
+    const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::utimensat(AT_FDCWD, EncodeFileName(path).constData(), times, flags) != 0)
+      return LastWinError();
+    return kErrorSuccess;
+  }
+  std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
+    return CopyFilePermissions(source, dest);
+  }
+  std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) override {
+    return ::CopyAlternateStreams(source, dest);
+  }
+  std::uint32_t CopySummary(const QString&, const QString&) override { return kErrorSuccess; }
   bool MayStall(const QString& path) override {
     const QByteArray name = EncodeFileName(path);
     struct statx st {};
@@ -107,6 +154,21 @@ class TRealFileSystem final : public IFileSystem {
   std::mutex m_kindsMutex;
   std::map<TMountKey, bool> m_stallFree;
 };
+
+std::uint32_t TRealFileSystem::CreateFolders(const QString& path) {
+  const QByteArray bytes = EncodeFileName(path);
+  if (bytes.isEmpty()) return kErrorPathNotFound;
+  // Create each component in turn; one that exists must be a folder (or lead to one).
+  for (qsizetype end = bytes.indexOf('/', 1);; end = bytes.indexOf('/', end + 1)) {
+    const QByteArray part = end < 0 ? bytes : bytes.left(end);
+    if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+      return LastWinError(TErrnoSite::kFolder);
+    if (end < 0) break;
+  }
+  struct stat st {};
+  if (::stat(bytes.constData(), &st) != 0) return LastWinError(TErrnoSite::kFolder);
+  return S_ISDIR(st.st_mode) ? kErrorSuccess : kErrorAlreadyExists;
+}
 
 }  // namespace
 

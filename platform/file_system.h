@@ -1,10 +1,12 @@
 #pragma once
 // The disk as the copy workers and the backup run use it: one seam for opening and
 // creating files, reading and writing through their descriptors, putting a new file
-// in place under its final name, and looking at names. The real one (RealFileSystem)
-// calls the kernel through platform/file_descriptor.h; tests wrap it to make single
-// steps fail (platform/testing/fault_file_system.h). Whoever takes one in a
-// constructor defaults to the real one and does not own it.
+// in place under its final name, looking at names, and what the run does to the
+// names and properties of its copies (moves, folders, deletions, attributes, times,
+// permissions and streams). The real one (RealFileSystem) calls the kernel through
+// platform/file_descriptor.h and its neighbours; tests wrap it to make single steps
+// fail (platform/testing/fault_file_system.h). Whoever takes one in a constructor
+// defaults to the real one and does not own it.
 //
 // Results are Windows error codes (platform/win_error.h), 0 for success, unless said
 // otherwise. Descriptors handed out belong to the caller (TFileDescriptor).
@@ -16,6 +18,7 @@
 #include <cstdint>
 
 struct statx;
+struct timespec;
 
 // How Open opens a file.
 enum class TOpenMode : std::uint8_t {
@@ -84,6 +87,35 @@ class IFileSystem {
   // it may then be done where nothing could time it out. True also when path cannot
   // be looked at.
   virtual bool MayStall(const QString& path) = 0;
+  // Moves or renames; never replaces an existing `to` (183 then, decided by the
+  // kernel in one step). 2 when from does not exist, 17 across file systems.
+  virtual std::uint32_t MoveFile(const QString& from, const QString& to) = 0;
+  // Creates the folder with its missing parents; 0 also when it exists as a folder
+  // (or a link to one), 183 when another entry has one of the names.
+  virtual std::uint32_t CreateFolders(const QString& path) = 0;
+  // Deletes a file (a link as a link) and forgets its archive-store record; 2 when
+  // missing. A read-only file is deleted too: the caller decides about that bit.
+  virtual std::uint32_t DeleteFile(const QString& path) = 0;
+  // Removes an empty folder.
+  virtual std::uint32_t RemoveFolder(const QString& path) = 0;
+  // The attributes (file_attributes.h) of the entry, the last link followed with
+  // followLink; kInvalidFileAttributes when they cannot be read.
+  virtual std::uint32_t GetAttributes(const QString& path, bool followLink) = 0;
+  // Gives the entry the attributes (read-only, the archive bit through the store).
+  virtual std::uint32_t SetAttributes(const QString& path, std::uint32_t attributes,
+                                      bool followLink) = 0;
+  // Sets access and write time as utimensat does (UTIME_OMIT leaves one as it is);
+  // 2 for an empty path.
+  virtual std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                                 bool followLink) = 0;
+  // Owner, group, mode and access-control lists of source onto dest
+  // (platform/file_properties.h).
+  virtual std::uint32_t CopyPermissions(const QString& source, const QString& dest) = 0;
+  // The "user." extended attributes of source onto dest (platform/file_properties.h).
+  virtual std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) = 0;
+  // The document summary properties. Linux keeps none beside a file, so the real one
+  // copies nothing and succeeds.
+  virtual std::uint32_t CopySummary(const QString& source, const QString& dest) = 0;
 };
 
 // The kernel's file systems. Lives as long as the program.

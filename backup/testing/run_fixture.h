@@ -70,6 +70,7 @@ class RunFixture : public FileFixture {
     services.ui = &ui;
     services.logHost = &m_logHost;
     services.clock = [this] { return now; };
+    services.disk = m_disk;
     run = std::make_unique<TBackupRun>(std::move(services));
     run->Ticks = &ticks;
   }
@@ -88,4 +89,6 @@ class RunFixture : public FileFixture {
   QDateTime now{QDate(2026, 5, 17), QTime(10, 0)};
   std::unique_ptr<TBackupRun> run;
   QString m_logPath;
+  // The run's disk; a fixture that sets it before SetUp puts a fake disk under the run.
+  IFileSystem* m_disk = nullptr;
 };

@@ -8,7 +8,7 @@
 //
 // Set the faults before the code under test runs; the calls themselves may come from
 // any thread.
-#include "platform/file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/win_error.h"
 
 #include <QString>
@@ -21,23 +21,31 @@
 #include <mutex>
 #include <utility>
 
-class TFaultFileSystem final : public IFileSystem {
+class TFaultFileSystem final : public TFileSystemWrapper {
  public:
   static constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 
-  explicit TFaultFileSystem(IFileSystem& inner = RealFileSystem()) : m_inner(inner) {}
+  explicit TFaultFileSystem(IFileSystem& inner = RealFileSystem())
+      : TFileSystemWrapper(inner), m_inner(inner) {}
 
   // Writes (and kernel copies) beyond this many bytes in all fail with 112.
   void FillDiskAfter(std::int64_t bytes) { m_spaceLeft = bytes; }
   // Link, LinkReplacing and Rename fail with code (0: they work).
   void FailNaming(std::uint32_t code) { m_namingError = code; }
+  // MoveFile and Rename fail with code (0: they work), while an unnamed file still
+  // gets its name: a copy is written, and putting it in place by its name fails.
+  void FailRenames(std::uint32_t code) { m_renameError = code; }
   // CreateUnnamedIn answers 50, as on a file system without unnamed files.
   void RefuseUnnamed(bool refuse) { m_refuseUnnamed = refuse; }
   // Opening path finds nothing (2); with afterBytes >= 0 it opens, and its reads end
   // after that many bytes, as for a file cut or removed while it is read.
+  // An empty path vanishes nothing again.
   void Vanish(const QString& path, std::int64_t afterBytes = -1) {
+    std::lock_guard lock(m_mutex);
     m_vanishing = path;
     m_vanishAfter = afterBytes;
+    m_vanishingFd = -1;
+    m_vanishingRead = 0;
   }
   // Reads of path (once opened) hang until EndStall(), and the disk says that reads of
   // path may stall. A test that lets a worker hang there keeps this disk alive until
@@ -73,9 +81,6 @@ class TFaultFileSystem final : public IFileSystem {
     if (m_refuseUnnamed) return kErrorNotSupported;
     return m_inner.CreateUnnamedIn(folder, fd);
   }
-  std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) override {
-    return m_inner.CreateBeside(target, fd, name);
-  }
   std::uint32_t Link(int fd, const QString& path) override {
     return m_namingError != 0 ? m_namingError : m_inner.Link(fd, path);
   }
@@ -83,15 +88,17 @@ class TFaultFileSystem final : public IFileSystem {
     return m_namingError != 0 ? m_namingError : m_inner.LinkReplacing(fd, path);
   }
   std::uint32_t Rename(const QString& from, const QString& to, bool replace) override {
+    if (m_renameError != 0) return m_renameError;
     return m_namingError != 0 ? m_namingError : m_inner.Rename(from, to, replace);
   }
-  std::uint32_t Remove(const QString& path) override { return m_inner.Remove(path); }
+  std::uint32_t MoveFile(const QString& from, const QString& to) override {
+    return m_renameError != 0 ? m_renameError : m_inner.MoveFile(from, to);
+  }
   bool Exists(const QString& path, TEntryKind kind, bool followLink) override {
     if (m_beforeExists) std::exchange(m_beforeExists, {})();
     if (path == m_vanishing && m_vanishAfter < 0) return false;
     return m_inner.Exists(path, kind, followLink);
   }
-  int Status(int fd, struct statx& st) override { return m_inner.Status(fd, st); }
   std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
     std::unique_lock lock(m_mutex);
     if (fd == m_stallingFd) m_stallEnded.wait(lock, [this] { return !m_stalled; });
@@ -130,8 +137,6 @@ class TFaultFileSystem final : public IFileSystem {
     }
     return m_inner.CopyRange(in, out, allowed, error);
   }
-  std::uint32_t SetSize(int fd, std::int64_t size) override { return m_inner.SetSize(fd, size); }
-  std::uint32_t SyncData(int fd) override { return m_inner.SyncData(fd); }
   bool MayStall(const QString& path) override {
     {
       std::lock_guard lock(m_mutex);
@@ -153,6 +158,7 @@ class TFaultFileSystem final : public IFileSystem {
   std::mutex m_mutex;
   std::int64_t m_spaceLeft = kNoLimit;
   std::uint32_t m_namingError = 0;
+  std::uint32_t m_renameError = 0;
   bool m_refuseUnnamed = false;
   QString m_vanishing;
   std::int64_t m_vanishAfter = -1;

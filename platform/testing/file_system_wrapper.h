@@ -1,0 +1,81 @@
+#pragma once
+// A disk for tests that passes every call to an inner one (the real disk by default):
+// a test derives from it and changes only the calls it is about. Calls may come from
+// any thread; a derived class guards its own state.
+#include "platform/file_system.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TFileSystemWrapper : public IFileSystem {
+ public:
+  explicit TFileSystemWrapper(IFileSystem& inner = RealFileSystem()) : m_inner(inner) {}
+
+  std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
+    return m_inner.Open(path, mode, fd);
+  }
+  std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) override {
+    return m_inner.CreateUnnamedIn(folder, fd);
+  }
+  std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) override {
+    return m_inner.CreateBeside(target, fd, name);
+  }
+  std::uint32_t Link(int fd, const QString& path) override { return m_inner.Link(fd, path); }
+  std::uint32_t LinkReplacing(int fd, const QString& path) override {
+    return m_inner.LinkReplacing(fd, path);
+  }
+  std::uint32_t Rename(const QString& from, const QString& to, bool replace) override {
+    return m_inner.Rename(from, to, replace);
+  }
+  std::uint32_t Remove(const QString& path) override { return m_inner.Remove(path); }
+  bool Exists(const QString& path, TEntryKind kind, bool followLink) override {
+    return m_inner.Exists(path, kind, followLink);
+  }
+  int Status(int fd, struct statx& st) override { return m_inner.Status(fd, st); }
+  std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
+    return m_inner.Read(fd, buffer, count, done);
+  }
+  std::uint32_t Write(int fd, const void* buffer, std::int64_t count,
+                      std::int64_t& done) override {
+    return m_inner.Write(fd, buffer, count, done);
+  }
+  std::int64_t CopyRange(int in, int out, std::int64_t count, std::uint32_t& error) override {
+    return m_inner.CopyRange(in, out, count, error);
+  }
+  std::uint32_t SetSize(int fd, std::int64_t size) override { return m_inner.SetSize(fd, size); }
+  std::uint32_t SyncData(int fd) override { return m_inner.SyncData(fd); }
+  bool MayStall(const QString& path) override { return m_inner.MayStall(path); }
+  std::uint32_t MoveFile(const QString& from, const QString& to) override {
+    return m_inner.MoveFile(from, to);
+  }
+  std::uint32_t CreateFolders(const QString& path) override { return m_inner.CreateFolders(path); }
+  std::uint32_t DeleteFile(const QString& path) override { return m_inner.DeleteFile(path); }
+  std::uint32_t RemoveFolder(const QString& path) override { return m_inner.RemoveFolder(path); }
+  std::uint32_t GetAttributes(const QString& path, bool followLink) override {
+    return m_inner.GetAttributes(path, followLink);
+  }
+  std::uint32_t SetAttributes(const QString& path, std::uint32_t attributes,
+                              bool followLink) override {
+    return m_inner.SetAttributes(path, attributes, followLink);
+  }
+  std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                         bool followLink) override {
+    return m_inner.SetTimes(path, times, followLink);
+  }
+  std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
+    return m_inner.CopyPermissions(source, dest);
+  }
+  std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) override {
+    return m_inner.CopyAlternateStreams(source, dest);
+  }
+  std::uint32_t CopySummary(const QString& source, const QString& dest) override {
+    return m_inner.CopySummary(source, dest);
+  }
+
+ protected:
+  IFileSystem& Inner() { return m_inner; }
+
+ private:
+  IFileSystem& m_inner;
+};
