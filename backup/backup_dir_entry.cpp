@@ -333,14 +333,14 @@ void TBackupRun::OpenFolder(TFolderWork& w) {
     return;
   }
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), w.SrcDir) + w.AttrText);
-  if (m_ftp) {
-    w.Available = m_ftp->EnterFolder(w.IsSub, w.ASubDir, w.Counters, w.FtpBack);
-    w.FtpEntered = w.Available && w.IsSub;
-    return;
-  }
   // The archive of the run or of the source folder gets a folder entry instead.
   if (Task().DestMode == kFirstZipDestMode || Task().DestMode == kZipPerRootDestMode) {
     if ((w.IsSub || !Task().EmptyDirs) && !m_zip->AddFolder(w.SrcDir)) w.Available = false;
+    return;
+  }
+  if (m_ftp) {
+    w.Available = m_ftp->EnterFolder(w.IsSub, w.ASubDir, w.Counters, w.FtpBack);
+    w.FtpEntered = w.Available && w.IsSub;
     return;
   }
   // With EmptyDirs a folder is made only when a file is written into it.
@@ -392,7 +392,7 @@ bool TBackupRun::BackupFilesOf(TFolderWork& w, TDirCall& call) {
   TSourceFiles files(w.SrcDir);
   files.ReadAhead();
   call.DestListed = destListing.Take(call.DestFiles);
-  if (m_ftp && !m_ftp->ListFolder(w.Counters)) return false;
+  if (m_ftp && !m_zip && !m_ftp->ListFolder(w.Counters)) return false;
   TSearchRec rec;
   bool wholeListing = true;  // the loop went on to the end of the listing
   while (files.Next(rec)) {
