@@ -199,9 +199,8 @@ void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TE
                                 const QString& AFtpDir) {
   const TBackupTask& t = Task();
   const bool isSub = !ASubDir.isEmpty();
-  // FTP destinations without a connection, and archives on a server, are not part of
-  // this backup.
-  if (t.BuFtp && (!m_ftp || t.IsZipLayout())) {
+  // FTP destinations without a connection are not part of this backup.
+  if (t.BuFtp && !m_ftp) {
     if (!isSub) {
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++counters.Errors;

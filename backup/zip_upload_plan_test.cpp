@@ -27,8 +27,8 @@ TEST(ZipUploadParts, SegmentsGoUpFirstUnderTemporaryNamesAndTheLastPartLast) {
 }
 
 TEST(ZipSizeText, NamesTheSegmentsOnlyOfASplitArchive) {
-  EXPECT_EQ(ZipSizeText(1, 512), " (512 Bytes)");
-  EXPECT_EQ(ZipSizeText(3, 512), " (512 Bytes - 3 segments)");
+  EXPECT_EQ(ZipSizeText(1, 512), " (512 B)");
+  EXPECT_EQ(ZipSizeText(3, 512), " (512 B - 3 segments)");
 }
 
 TEST(PlanZipReplacement, ANewArchiveOnlyTakesItsNames) {

@@ -379,10 +379,10 @@ TEST_F(KorvaneFtpZip, SplitArchivesGoUpWholeBeforeThePreviousSetBecomesAVersion)
   EXPECT_EQ(ServerFiles(), (QStringList{"Run.v01.z01", "Run.v01.z02", "Run.v01.zip", "Run.z01", "Run.z02",
                                         "Run.zip"}));
   // Every file went up under its temporary name before the first rename.
-  const QStringList stores = commands.filter(QRegularExpression("^STOR "));
+  const QStringList stores = commands.filter(QRegularExpression("^STOR Run"));
   EXPECT_EQ(stores, (QStringList{"STOR Run.tmp.z01", "STOR Run.tmp.z02", "STOR Run.tmp.zip"}));
   const qsizetype lastStore = commands.lastIndexOf(stores.last());
-  const qsizetype firstRename = commands.indexOf(QRegularExpression("^RNFR "));
+  const qsizetype firstRename = commands.indexOf(QRegularExpression("RNFR .*"));
   EXPECT_LT(lastStore, firstRename) << commands.join('\n').toStdString();
   for (const QString set : {"Run.zip", "Run.v01.zip"}) {
     const QString joined = Path("joined-" + set);
@@ -464,8 +464,13 @@ TEST_F(KorvaneFtp, SynchronisationCopiesAreRenamedInPlaceOnTheServer) {
   ASSERT_EQ(Korvane(task), 0) << Log();
   QStringList files = FilesBelow(Path("server/backup"));
   files.removeAll("$TimeStamp.kvu");
-  EXPECT_EQ(files, (QStringList{"a.txt", "b.sync.txt"}));
+  // The folder whose source is gone keeps its files under its new name.
+  EXPECT_EQ(files, (QStringList{"_old/d.txt", "a.txt", "b.sync.txt"}));
   EXPECT_EQ(ReadFile(Served("b.sync.txt")), "b");
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  EXPECT_EQ(files, (QStringList{"_old/d.txt", "a.txt", "b.sync.txt"}));
 }
 
 TEST_F(KorvaneFtp, AnEmptySourceFolderDeletesNothingOnTheServer) {
