@@ -1,9 +1,8 @@
 #include "app/widgets/window_system_actions.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 
-#include "backup/widgets/log_view_window.h"
+#include "backup/widgets/window_log_view_host.h"
 #include "ui/widgets/msg_dialog.h"
 
 void TWindowSystemActions::ShowError(const QString& text) {
@@ -15,10 +14,5 @@ bool TWindowSystemActions::Confirm(const QString& text) { return ConfirmMsg(text
 
 bool TWindowSystemActions::ShowLog(const QString& fileName) {
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return TQuietSystemActions::ShowLog(fileName);
-  TLogViewWindow viewer;
-  if (!viewer.Load(fileName)) return TQuietSystemActions::ShowLog(fileName);
-  QEventLoop loop;
-  viewer.show();
-  while (viewer.isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-  return true;
+  return ShowLogInViewer(fileName, true) || TQuietSystemActions::ShowLog(fileName);
 }

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "backup/widgets/log_view_window.h"
+#include "backup/widgets/window_log_view_host.h"
 #include "foundation/translate.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
@@ -14,7 +14,7 @@
 
 TWindowRunUi::TWindowRunUi(const TProgramState& state)
     : m_state(state), m_window(std::make_unique<TZeigFortschritt>()) {
-  m_viewer = [](const QString& fileName) { ShowLogViewWindow(fileName); };
+  m_viewer = [](const QString& fileName) { ShowLogInViewer(fileName, false); };
 }
 
 TWindowRunUi::~TWindowRunUi() = default;

@@ -3,7 +3,10 @@
 #include <QPlainTextEdit>
 #include <memory>
 
-#include "backup/widgets/log_view_window.h"
+#include "backup/log_viewing.h"
+#include "backup/widgets/find_text_dialog.h"
+#include "backup/widgets/show_text_dialog.h"
+#include "backup/widgets/window_log_view_host.h"
 #include "backup/widgets/progress_window.h"
 #include "tests/support/widgets/gallery.h"
 
@@ -43,13 +46,21 @@ void RegisterBackupGallery(TGallery& g) {
     return w;
   });
   g.add(backup, QStringLiteral("log-viewer"), [] {
-    auto w = std::make_unique<TLogViewWindow>();
-    w->Text().setPlainText(QStringLiteral(
+    TWindowLogViewHost host;
+    TLogViewing viewing(host, QString(), QString(), TPrinterSettings());
+    auto w = std::make_unique<TShowTextDialog>();
+    w->Prepare(viewing.LogArgs(QStringLiteral("/home/anna/.config/Korvane6/daily.log"), true));
+    w->Memo().setPlainText(QStringLiteral(
         "Korvane - 64-bit (Version 6.0.0.0) - Data backup\n"
         "  ==> Start: 14 Dec 2026 20:00:01 - Backup task: daily.buj\n"
         "  20:00:02.120: Copying \"report.odt\" to \"/media/anna/Backup/daily/report.odt\"\n"
         "  20:00:02.480:  *** Error: \"notes.txt\" cannot be read: Permission denied\n"
         "  Status: Errors - Elapsed time: 00:00:04\n"));
     return w;
+  });
+  g.add(backup, QStringLiteral("log-viewer-find"), [] {
+    auto find = std::make_unique<TFindTextDialog>(nullptr);
+    find->SetFindText(QStringLiteral("*** Error"));
+    return find;
   });
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/text_filter.h"
 #include "tests/support/widgets/gallery.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
+#include "ui/widgets/filter_dialog.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/lamp.h"
 #include "ui/widgets/logon_dialog.h"
@@ -257,4 +259,12 @@ void RegisterUiGallery(TGallery& gallery) {
   RegisterChoices(gallery);
   RegisterMessages(gallery);
   RegisterPasswords(gallery);
+  gallery.add(QStringLiteral("ui"), QStringLiteral("filter"), [] {
+    static TTextFilter filter(true, true);
+    filter.SetFilter(QStringLiteral("+*.odt|*.ods"));
+    filter.SetMode(TFilterMode::fmInclude);
+    auto d = std::make_unique<TFilterDialog>();
+    d->Prepare(DefaultPos, QStringLiteral("File filter"), QStringLiteral("Files of Documents"), true, true, filter);
+    return d;
+  });
 }
