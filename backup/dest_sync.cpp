@@ -23,12 +23,6 @@ namespace {
 const QString kGroup = QStringLiteral("S");
 const QString kIndent = QStringLiteral("      ");
 
-QString DeletedCountText(int n) {
-  if (n == 0) return Tr("No files deleted");
-  if (n == 1) return Tr("1 file deleted");
-  return SafeFormat(Tr("%u files deleted"), n);
-}
-
 // The log level and indent of a removal line: level 3 with the indent mark, else
 // level 2 with blanks.
 QString RemovalIndent(const TTaskLog& log) { return IndentMark(log.CurrentLogMode()); }
@@ -108,26 +102,53 @@ bool TDestSync::SelectsFile(const TExtensionList& entry, const QString& name,
   return m_selector.FileInfoMatches(*info, entry);
 }
 
-bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
-                                const QString& dest) {
-  TTaskLog& log = m_run.Log();
-  IRunUi& ui = m_run.Ui();
-  m_destRoot = dest;
+QString SyncDeletedText(int n) {
+  if (n == 0) return Tr("No files deleted");
+  if (n == 1) return Tr("1 file deleted");
+  return SafeFormat(Tr("%u files deleted"), n);
+}
+
+bool BeginFolderSync(TBackupRun& run, const TDestSyncHooks& hooks, const QString& source,
+                     const QString& dest) {
+  TTaskLog& log = run.Log();
+  IRunUi& ui = run.Ui();
   if (!ExtDirectoryExists(source, true)) {
     const QString text = Tr("Synchronize") + QStringLiteral(" - ") +
                          SafeFormat(DirErrorMessage(kErrorPathNotFound), source);
-    if (m_hooks.mayPrompt && !m_run.Task().SkipDir) ui.ShowProgressError(text);
-    m_hooks.addToMail(QStringLiteral("  *** ") + text);
+    if (hooks.mayPrompt && !run.Task().SkipDir) ui.ShowProgressError(text);
+    hooks.addToMail(QStringLiteral("  *** ") + text);
     log.WriteErrorToLog(1, kGroup, text, static_cast<int>(kErrorPathNotFound));
-    ++m_run.Counters().Errors;
+    ++run.Counters().Errors;
     return false;
   }
   const QString line = QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") + dest;
-  m_hooks.addToMail(line);
+  hooks.addToMail(line);
   log.WriteToLog(line);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being synchronized"), dest, 0);
   ui.SetStepProgress(0);
   ui.SetPauseEnabled(false);
+  return true;
+}
+
+void EndFolderSync(TBackupRun& run, const TDestSyncHooks& hooks, int deleted, bool ok) {
+  const QString status = QStringLiteral("    => ") + Tr("Status: ") + SyncDeletedText(deleted);
+  hooks.addToMail(status);
+  run.Log().WriteToLog(status);
+  if (!ok) {
+    const QString warning =
+        QStringLiteral("  *** ") + Tr("Warning: There were errors during synchronization!");
+    hooks.addToMail(warning);
+    run.Log().WriteToLog(warning);
+  }
+  run.Ui().SetStepProgress(0);
+  run.Ui().SetPauseEnabled(true);
+}
+
+bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
+                                const QString& dest) {
+  IRunUi& ui = m_run.Ui();
+  m_destRoot = dest;
+  if (!BeginFolderSync(m_run, m_hooks, source, dest)) return false;
   if (entry.SyncCount == 0) {
     ui.WriteStatus(2, Tr("Found: ") + FileCountStr(0, false));
     CountSyncFiles(dest, entry, QString());
@@ -139,17 +160,7 @@ bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
   const bool ok =
       SyncDirectory(source, dest, entry, examined, deleted, false, false, QString(), QString());
   entry.SyncCount = static_cast<std::uint32_t>(examined);
-  const QString status = QStringLiteral("    => ") + Tr("Status: ") + DeletedCountText(deleted);
-  m_hooks.addToMail(status);
-  log.WriteToLog(status);
-  if (!ok) {
-    const QString warning =
-        QStringLiteral("  *** ") + Tr("Warning: There were errors during synchronization!");
-    m_hooks.addToMail(warning);
-    log.WriteToLog(warning);
-  }
-  ui.SetStepProgress(0);
-  ui.SetPauseEnabled(true);
+  EndFolderSync(m_run, m_hooks, deleted, ok);
   return ok;
 }
 
@@ -294,7 +305,7 @@ void TDestSync::SyncFiles(TFolderPass& pass) {
 }
 
 void TDestSync::ShowDeleted(int examined, const TExtensionList& entry) {
-  m_run.Ui().WriteStatus(2, DeletedCountText(m_run.Counters().DeletedFiles));
+  m_run.Ui().WriteStatus(2, SyncDeletedText(m_run.Counters().DeletedFiles));
   if (entry.SyncCount > 0)
     m_run.Ui().SetStepProgress(
         static_cast<int>(std::min<std::int64_t>(100, examined * 100LL / entry.SyncCount)));

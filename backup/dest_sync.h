@@ -32,6 +32,17 @@ struct TDestSyncHooks {
   bool encrypted = false;                          // the run writes encrypted copies
 };
 
+// The frame of one source folder's synchronisation, the same on every destination.
+// BeginFolderSync: false (error line, mail line, one error of the run) when the source
+// folder is gone, else the opening lines with the progress window set for it.
+// EndFolderSync: the status line with the deletions, the warning when not ok, and
+// the progress window back.
+bool BeginFolderSync(TBackupRun& run, const TDestSyncHooks& hooks, const QString& source,
+                     const QString& dest);
+void EndFolderSync(TBackupRun& run, const TDestSyncHooks& hooks, int deleted, bool ok);
+// "No files deleted", "1 file deleted" or "%u files deleted".
+QString SyncDeletedText(int n);
+
 // The folder that holds the dated backup security folders of the destination folder
 // dest of a run with the base folder baseDir: the first folder below baseDir on the
 // way to dest (baseDir itself when dest is baseDir).

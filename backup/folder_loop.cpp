@@ -6,6 +6,7 @@
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
 #include "backup/dest_sync.h"
+#include "backup/ftp_dest_sync.h"
 #include "backup/selection_text.h"
 #include "backup/zip_run.h"
 #include "foundation/destinations.h"
@@ -56,18 +57,9 @@ bool TBackupRun::IsNotNestedSource(const QString& path, int index) const {
 
 void TBackupRun::RunFolderLoop() {
   TBackupTask& t = Task();
-  if (t.IsZipLayout() && t.BuFtp) {
-    // Archives are uploaded by the FTP destination, which does not take them yet.
-    FailureText = Tr("Error writing to zip archive");
-    const QString line = QStringLiteral("  *** ") + Tr("Zip archives") + QStringLiteral(": ") +
-                         Tr("not available");
-    Log().WriteToLog(line);
-    AddToMail(line);
-    return;
-  }
   m_zip = t.IsZipLayout() ? std::make_unique<TZipRun>(*this) : nullptr;
-  if (SyncFlag && (t.BuFtp || t.IsZipLayout())) {
-    // Synchronising a server or archives is not built yet: say so, and keep every file.
+  if (SyncFlag && t.IsZipLayout()) {
+    // Synchronising archives is not built yet: say so, and keep every file.
     SyncWarning = true;
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
                       Tr("not available"));
@@ -159,14 +151,19 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   Log().LogTime = true;
 
   if (t.ClearDest && !runArchive) ClearDestination(dest, resolved, number - 1);
-  TDestSync sync(*this, {[this](const QString& line) { AddToMail(line); }, Prompting,
-                         Encryption != nullptr});
-  bool syncHere = SyncFlag && !t.ClearDest && !t.BuFtp && !t.IsZipLayout();
+  const TDestSyncHooks syncHooks{[this](const QString& line) { AddToMail(line); }, Prompting,
+                                 Encryption != nullptr};
+  TDestSync sync(*this, syncHooks);
+  bool syncHere = SyncFlag && !t.ClearDest && !t.IsZipLayout();
   if (syncHere && !sync.MaySync(static_cast<std::size_t>(number - 1), dest)) {
     syncHere = false;
     SyncWarning = true;
   }
-  if (syncHere && t.SyncBefore && !sync.SyncFolderLocal(entry, resolved, dest)) SyncWarning = true;
+  const auto syncFolder = [&] {
+    if (!m_ftp) return sync.SyncFolderLocal(entry, resolved, dest);
+    TFtpDestSync remote(*this, *m_ftp, syncHooks);
+    return remote.SyncFolderFtp(entry, resolved, dest);
+  };
 
   std::uint32_t dirAttr = kFileAttributeDirectory;
   TFileTimestamps dirTimes;
@@ -176,10 +173,11 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   }
   if (Ui().Stopped()) return false;
   if (m_ftp) {
-    if (!m_ftp->EnterDestFolder(dest)) return true;
+    if (!runArchive && !m_ftp->EnterDestFolder(dest)) return true;
   } else if (!runArchive) {
     CreateDirWithLog(dest, QStringLiteral("B"), true);
   }
+  if (syncHere && t.SyncBefore && !syncFolder()) SyncWarning = true;
 
   const QString dataBackup = QStringLiteral("  ->  ") + Tr("Data backup");
   AddToMail(dataBackup);
@@ -209,13 +207,11 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
   Log().WriteToLog(1, status);
 
-  if (m_ftp)
+  if (m_ftp && !runArchive)
     m_ftp->FinishDestFolder(dest);
-  else if (!IsRootDir(dest) && !runArchive)
+  else if (!m_ftp && !IsRootDir(dest) && !runArchive)
     FinishDestFolder(dest, resolved, dirAttr, dirTimes);
-  if (syncHere && !t.SyncBefore && BuStatus == TBuStatus::bsOK &&
-      !sync.SyncFolderLocal(entry, resolved, dest))
-    SyncWarning = true;
+  if (syncHere && !t.SyncBefore && BuStatus == TBuStatus::bsOK && !syncFolder()) SyncWarning = true;
 
   if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
       ExtIsEmptyDir(resolved)) {

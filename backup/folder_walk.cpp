@@ -85,9 +85,8 @@ TFolderWalk::TFolderWalk(TBackupRun& run, const QString& ASource, const QString&
 
 void TFolderWalk::Run() {
   const TBackupTask& t = Task();
-  // FTP destinations without a connection, and archives on a server, are not part of
-  // this backup.
-  if (t.BuFtp && (!m_run.m_ftp || t.IsZipLayout())) {
+  // FTP destinations without a connection are not part of this backup.
+  if (t.BuFtp && !m_run.m_ftp) {
     if (!m_isSub) {
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++m_counters.Errors;
@@ -204,14 +203,14 @@ void TFolderWalk::OpenFolder() {
     return;
   }
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), m_srcDir) + m_attrText);
-  if (m_run.m_ftp) {
-    m_available = m_run.m_ftp->EnterFolder(m_isSub, m_subDir, m_counters, m_ftpBack);
-    m_ftpEntered = m_available && m_isSub;
-    return;
-  }
   // The archive of the run or of the source folder gets a folder entry instead.
   if (Task().DestMode == kFirstZipDestMode || Task().DestMode == kZipPerRootDestMode) {
     if ((m_isSub || !Task().EmptyDirs) && !m_run.m_zip->AddFolder(m_srcDir)) m_available = false;
+    return;
+  }
+  if (m_run.m_ftp) {
+    m_available = m_run.m_ftp->EnterFolder(m_isSub, m_subDir, m_counters, m_ftpBack);
+    m_ftpEntered = m_available && m_isSub;
     return;
   }
   // With EmptyDirs a folder is made only when a file is written into it.
@@ -263,7 +262,7 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   TSourceFiles files(m_srcDir);
   files.ReadAhead();
   call.DestListed = destListing.Take(call.DestFiles);
-  if (m_run.m_ftp && !m_run.m_ftp->ListFolder(m_counters)) return false;
+  if (m_run.m_ftp && !m_run.m_zip && !m_run.m_ftp->ListFolder(m_counters)) return false;
   TSearchRec rec;
   bool wholeListing = true;  // the loop went on to the end of the listing
   while (files.Next(rec)) {

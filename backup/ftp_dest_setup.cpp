@@ -2,6 +2,7 @@
 // folder on the server, the step folder, the timestamp file and the remote folder of
 // each source folder of the folder loop.
 #include <QBuffer>
+#include <QFile>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -116,6 +117,8 @@ bool TFtpDestination::Connect() {
   m_run.Ui().SetPrompt(Tr("Connection to FTP server established"));
   m_run.Log().WriteToLog(2, kArrow + Tr("Connection to FTP server established"));
   m_run.Log().WriteToLog(2, kArrow + Tr("User name: ") + c.Username());
+  // The session log is shown in the encoding of the names it holds.
+  if (m_run.Task().FtpPar.WriteLog) m_run.State().LastFtpEncoding = static_cast<int>(c.Encoding());
   if (m_run.Log().CurrentLogMode() >= 3) LogServerFacts();
   return true;
 }
@@ -251,6 +254,16 @@ void TFtpDestination::FinishBaseFolder(bool write, TDateTime start) {
                                 Detail());
 }
 
+void TFtpDestination::StoreDocument(const QString& local, const QString& dir, const QString& name) {
+  if (!m_client || m_run.BuStatus == TBuStatus::bsBroken) return;
+  QFile file(local);
+  const std::uint32_t code =
+      !m_client->ReConnect(m_baseDir, true, false) || !m_client->ForceDir(dir) ? kFeError | kFeFtpConnect
+      : !file.open(QIODevice::ReadOnly)                                        ? kFeError | kFeRead
+                                                                               : m_client->Flush(file, name, false);
+  if (code != 0) m_run.Log().WriteErrorToLog(1, kGroup, FileErrorMessage(code, name, QString()), Detail());
+}
+
 void TFtpDestination::Release() {
   if (m_client) m_client->Disconnect();
   m_client.reset();
@@ -301,7 +314,8 @@ bool TFtpDestination::EnterDestFolder(const QString& dest) {
 void TFtpDestination::FinishDestFolder(const QString& dest) {
   if (!m_client || dest == m_baseDir) return;
   TExtFtp& c = *m_client;
-  if (m_run.Task().EmptyDirs && m_run.BuStatus == TBuStatus::bsOK) {
+  // The folders of per-folder archives stay, as the archives' places.
+  if (m_run.Task().EmptyDirs && m_run.Task().DestMode < kFirstZipDestMode && m_run.BuStatus == TBuStatus::bsOK) {
     m_run.Ui().UpdatePrompt(TSourceSelection::ssDir, Tr("Deleting empty directories"), dest, 0);
     m_run.Log().WriteToLog(2, kArrow + Tr("Deleting empty directories"));
     int folders = 0;

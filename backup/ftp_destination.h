@@ -12,11 +12,14 @@
 // that uploads or compares holds the client while the run waits for it.
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 #include "backup/backup_run.h"
 #include "backup/ftp_folder_listing.h"
+#include "backup/zip_upload_plan.h"
 #include "engine/net/ext_ftp.h"
+#include "foundation/file_error.h"
 
 class TFtpDestination final {
  public:
@@ -39,6 +42,9 @@ class TFtpDestination final {
   TDateTime ReadFtpTimestampFile();
   // The end of the run's base folder: the timestamp file when write is set.
   void FinishBaseFolder(bool write, TDateTime start);
+  // Uploads the local file as name into the remote folder dir, made when missing. A
+  // failure is an error line (the file error text of name).
+  void StoreDocument(const QString& local, const QString& dir, const QString& name);
   // Disconnects.
   void Release();
 
@@ -68,6 +74,28 @@ class TFtpDestination final {
                   const QString& sName, bool archive);
   // The record of a link that is not followed, "name.kvlink" in the current folder.
   void WriteFtpLinkFile(const QString& linkDest, const QByteArray& content, TRunCounters& counters);
+
+  // The client, for the synchronisation of the server (ftp_dest_sync.h); valid from a
+  // successful SetUp to Release. Not to be kept: a worker given up replaces it.
+  TExtFtp& Client() { return *m_client; }
+
+  // --- Archives of the zip layouts, built locally by the run (ftp_dest_zip.cpp) ---
+  // The task's folder on the server, and the remote folder the client is in.
+  const QString& BaseFolder() const { return m_baseDir; }
+  QString CurrentFolder() const;
+  // Uploads the finished local archive local (with its segments) into the remote
+  // folder dir as name and puts it in place (backup/zip_upload_plan.h): every file
+  // goes up under a temporary name and is verified when the task verifies; then the
+  // previous archive becomes a version or goes, with all its segments, and the new
+  // files take their names. size and count: the archive's total size and number of
+  // files. 0 when the server holds the new archive. kZipNotReconnected when the
+  // server could not be reached again (nothing sent); any other code after its error
+  // line, with the temporary files removed and the previous archive as it was, except
+  // for 291 (a rename failed: what was renamed stays, the rest keeps its temporary
+  // name). The local files are left to the caller.
+  std::uint32_t UploadZipSegments(const QString& local, const QString& dir, std::int64_t& size,
+                                  int& count, const QString& name);
+  static constexpr std::uint32_t kZipNotReconnected = kFeError | kFeFtpConnect;
 
  private:
   struct TFileJob;
@@ -99,6 +127,12 @@ class TFtpDestination final {
                     const QString& shownTo, int errorMode, bool detail);
   void ClearOtherForms(TFileJob& f);
   QString Detail();
+  // Steps of UploadZipSegments.
+  std::uint32_t UploadZipPart(const QString& local, const QString& dir, const QString& temp,
+                              TFtpFolderListing& listing);
+  std::uint32_t PutZipInPlace(const QString& name, const std::vector<TZipUploadPart>& parts,
+                              TFtpFolderListing& listing);
+  void DropZipParts(const std::vector<TZipUploadPart>& parts, TFtpFolderListing& listing);
 
   TBackupRun& m_run;
   std::unique_ptr<TExtFtp> m_client;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "backup/backup_run.h"
+#include "backup/ftp_destination.h"
 #include "foundation/destinations.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
@@ -112,8 +113,12 @@ void TBackupRun::SnapshotFolderLine(const QString& resolved) {
 }
 
 void TBackupRun::StoreSnapshotDocument() {
-  if (!m_snapshot || m_snapshotDoc.isEmpty() || Task().DestMode == 4 || Task().BuFtp) return;
-  if (m_lastDestRoot.isEmpty() || !QFileInfo(m_lastDestRoot).isDir()) return;
+  if (!m_snapshot || m_snapshotDoc.isEmpty() || Task().DestMode == 4 || m_lastDestRoot.isEmpty()) return;
+  if (m_ftp) {
+    m_ftp->StoreDocument(m_snapshotDoc, m_lastDestRoot, kDocumentName);
+    return;
+  }
+  if (!QFileInfo(m_lastDestRoot).isDir()) return;
   const QString target = AddPathDelimiter(m_lastDestRoot) + kDocumentName;
   try {
     ExtCopyFile(m_snapshotDoc, target, -1, 0x10000);

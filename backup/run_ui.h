@@ -128,6 +128,9 @@ class IRunUi {
                                   int minLength) = 0;
   // A password for a connection; true when confirmed.
   virtual bool QueryPassword(const QString& title, const QString& prompt, QString& password) = 0;
+  // A folder chosen by the user, starting at folder; true when one was chosen, the
+  // folder then in folder.
+  virtual bool QueryFolder(const QString& title, QString& folder) = 0;
   // The time-slot dialog on period; true on OK.
   virtual bool ShowTimeSlotDialog(TTimePeriod& period) = 0;
   // Shows a text file in the log viewer.
@@ -221,6 +224,7 @@ class TQuietRunUi : public IRunUi {
   bool QueryCryptPassword(const QString& title, const QString& prompt, QString& password,
                           int minLength) override;
   bool QueryPassword(const QString& title, const QString& prompt, QString& password) override;
+  bool QueryFolder(const QString&, QString&) override { return false; }
   bool ShowTimeSlotDialog(TTimePeriod& period) override;
   void ShowLogFile(const QString&) override {}
 

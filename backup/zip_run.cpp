@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <functional>
+#include <set>
 
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
@@ -49,21 +51,13 @@ QString StagingFolder(const TProgramState& state) {
 
 }  // namespace
 
-struct TZipRun::TArchive {
-  QString finalName;
-  QString tempName;
-  QString baseDir;  // entry names are relative to it
-  std::unique_ptr<TZipWrite> writer;
-  std::vector<TPendingSource> sources;  // files whose archive is this one
-  bool failed = false;                  // the destination filled up while writing
-};
-
 TZipRun::TZipRun(TBackupRun& run) : m_run(run) {}
 
 TZipRun::~TZipRun() {
   // A run that ends without finishing (an exception) leaves no temporary archive.
   Discard(m_folderArchive, false);
   Discard(m_runArchive, false);
+  DropLocalFolder();
 }
 
 TZipRun::TArchive* TZipRun::Current() const {
@@ -75,6 +69,7 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
   a.finalName = finalName;
   a.tempName = TempNameOf(finalName);
   a.baseDir = baseDir;
+  if (m_run.m_ftp && !BuildLocally(a)) return false;
   try {
     const QByteArray password = m_run.Encrypt ? t.ActPwd.toUtf8() : QByteArray();
     a.writer = std::make_unique<TZipWrite>(a.tempName, baseDir, std::max<qint64>(t.MaxZipSize, 0), password,
@@ -97,13 +92,14 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
 
 bool TZipRun::OpenForSource(const QString& resolved, QString& shown) {
   TBackupTask& t = m_run.Task();
+  m_sourceRoot = resolved;
   const bool perSource = t.DestMode == kZipPerRootDestMode;
   if (!perSource && m_runArchive) {
     shown = m_runArchive->finalName;
     return true;
   }
   if (m_runArchiveFailed) return false;
-  if (!m_run.CreateDirWithLog(m_run.BaseDir, kGroup, false)) {
+  if (!m_run.m_ftp && !m_run.CreateDirWithLog(m_run.BaseDir, kGroup, false)) {
     m_runArchiveFailed = !perSource;
     return false;
   }
@@ -134,7 +130,7 @@ bool TZipRun::BeginFolderFiles(const QString& destDir, const QString& srcDir, co
   m_folderEntries = 0;
   const TBackupTask& t = m_run.Task();
   if (t.DestMode < 6) return true;
-  if (!m_run.CreateDirWithLog(destDir, kGroup, true)) {
+  if (!m_run.m_ftp && !m_run.CreateDirWithLog(destDir, kGroup, true)) {
     ++m_run.Counters().Errors;
     return false;
   }
@@ -184,7 +180,7 @@ std::uint32_t TZipRun::AddFile(const QString& rName, const QString& sName, const
   }
   m_run.SwitchWatchdog(false);
   ++m_folderEntries;
-  a->sources.push_back({sName, std::move(snapshot)});
+  a->sources.push_back({sName, m_sourceRoot, std::move(snapshot)});
   return kAdded;
 }
 
@@ -242,8 +238,10 @@ bool TZipRun::Seal(TArchive& a, const QString& shownName, QString& failure) {
     return false;
   }
   try {
+    AddSnapshotDocument(a);
     a.writer->WriteDirectory();
-    if (t.Verify) {
+    // An archive for the server is verified by reading its upload back.
+    if (t.Verify && !m_run.m_ftp) {
       m_run.Ui().UpdatePrompt(TSourceSelection::ssZip, QString(), QString(), 0);
       m_run.Ui().SetAction(TFileAction::acZipVerify);
       m_run.Ui().ProcessMessages();
@@ -278,13 +276,30 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
     a.reset();
     return QString();
   }
-  if (!PutInPlace(*a)) {
+  if (m_run.m_ftp) {
+    const QString uploadFailure = UploadToFtp(*a);
+    if (!uploadFailure.isEmpty()) {
+      a.reset();
+      return uploadFailure;
+    }
+  } else if (!PutInPlace(*a)) {
     a.reset();
     return Tr("Error writing to zip archive");
   }
   ApplySourceActions(*a);
   a.reset();
   return QString();
+}
+
+void TZipRun::AddSnapshotDocument(TArchive& a) {
+  const QString& document = m_run.m_snapshotDoc;
+  if (&a != m_runArchive.get() || m_run.Task().DestMode != kFirstZipDestMode || document.isEmpty()) return;
+  const QString name = GetLastDirName(document);
+  try {
+    a.writer->AddFile(document, name, true);
+  } catch (const EZipError& e) {
+    m_run.Log().WriteErrorToLog(1, kGroup, FileErrorMessage(ZipFileError(e), name, QString()), e.SysErrorMsg());
+  }
 }
 
 void TZipRun::Discard(std::unique_ptr<TArchive>& a, bool logNotCreated) {
@@ -394,5 +409,30 @@ void TZipRun::ApplySourceActions(const TArchive& a) {
       m_run.Log().WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + s.path);
       ++c.Errors;
     }
+  }
+  if (t.DeleteFile) RemoveEmptiedSourceFolders(a);
+}
+
+void TZipRun::RemoveEmptiedSourceFolders(const TArchive& a) {
+  const int mode = m_run.Task().DelSourceDelDir;
+  std::set<QString, std::greater<>> folders;  // deeper folders sort before their parents
+  for (const TPendingSource& s : a.sources)
+    for (QString f = GetParentDir(s.path); IsInDir(s.root, f); f = GetParentDir(f)) {
+      // Subfolders go with bit 0, the source folder itself with bit 1.
+      const bool root = DirsEqual(f, s.root);
+      if (mode & (root ? 2 : 1)) folders.insert(f);
+      if (root) break;
+    }
+  for (const QString& folder : folders) {
+    if (!ExtDirectoryExists(folder, false) || !ExtIsEmptyDir(folder)) continue;
+    const std::uint32_t attr = ExtFileGetAttr(folder, false);
+    const std::uint32_t err = ExtRemoveDir(folder, true);
+    if (err == 0)
+      m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
+    else
+      m_run.Log().WriteErrorToLog(1, kGroup,
+                                  SafeFormat(Tr("Error deleting directory: \"%s\""), folder) + QStringLiteral(" (") +
+                                      FileAttrToStr(attr) + u')',
+                                  static_cast<int>(err));
   }
 }

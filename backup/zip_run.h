@@ -71,10 +71,20 @@ class TZipRun final {
   void Cancel();
 
  private:
-  struct TArchive;
   struct TPendingSource {
     QString path;
+    QString root;  // the source folder the file was found in
     std::optional<TArchiveSnapshot> snapshot;
+  };
+  struct TArchive {
+    QString finalName;
+    QString tempName;
+    QString baseDir;     // entry names are relative to it
+    QString remoteDir;   // FTP: the remote folder the archive goes to
+    QString remoteName;  // FTP: its name there
+    std::unique_ptr<TZipWrite> writer;
+    std::vector<TPendingSource> sources;  // files whose archive is this one
+    bool failed = false;                  // the destination filled up while writing
   };
   TArchive* Current() const;
   // Creates archive a for finalName with base folder baseDir; false after the error
@@ -93,10 +103,27 @@ class TZipRun final {
   void Discard(std::unique_ptr<TArchive>& a, bool logNotCreated);
   void RotateZipVersions(const QString& path);
   void ApplySourceActions(const TArchive& a);
+  // After the deletion of an archive's sources: the folders it emptied are removed as
+  // the task asks for folders the run empties (DelSourceDelDir), the deepest first.
+  void RemoveEmptiedSourceFolders(const TArchive& a);
+  // The run's snapshot document goes into the run's archive (layout 4).
+  void AddSnapshotDocument(TArchive& a);
+
+  // An FTP destination (zip_run_ftp.cpp): archives are built in a private folder of
+  // this run and uploaded when complete. BuildLocally places archive a there (false
+  // after the error line when the folder cannot be had); UploadToFtp uploads the
+  // sealed archive and gives the failure text, keeping the local archive on failure;
+  // DropLocalFolder removes the folder unless it keeps a failed upload.
+  bool BuildLocally(TArchive& a);
+  QString UploadToFtp(TArchive& a);
+  void KeepLocalArchive(const TArchive& a, int count);
+  void DropLocalFolder();
 
   TBackupRun& m_run;
   std::unique_ptr<TArchive> m_runArchive;     // layouts 4 and 5
   std::unique_ptr<TArchive> m_folderArchive;  // layouts 6 and 7
   bool m_runArchiveFailed = false;            // layout 4: could not be created
   int m_folderEntries = 0;                    // files added for the folder in work
+  QString m_localFolder;                      // FTP: where the archives are built
+  QString m_sourceRoot;                       // the source folder in work
 };

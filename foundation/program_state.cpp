@@ -4,6 +4,14 @@
 
 #include "foundation/safe_format.h"
 
+int FtpLogCodePage(int encoding) {
+  switch (encoding) {
+    case 1: return 850;
+    case 2: return 65001;
+    default: return 20127;
+  }
+}
+
 QString StartedByCode(int startedBy) {
   if (startedBy < 0 || startedBy >= static_cast<int>(StartedByCodes.size())) return QString();
   return StartedByCodes[static_cast<std::size_t>(startedBy)].toString();

@@ -34,6 +34,10 @@ inline constexpr std::array<QStringView, 10> LogNamePlaceholders = {
 // StartedByCodes[startedBy], or an empty text for a value without a code.
 QString StartedByCode(int startedBy);
 
+// The code page the FTP session log is read in for a LastFtpEncoding: 1 gives 850,
+// 2 gives 65001 (UTF-8), any other value 20127 (US-ASCII).
+int FtpLogCodePage(int encoding);
+
 struct TProgramState {
   // Patterns of the program's own date and time texts ("nn" = minutes) and pictures
   // of the date and time pickers; InitLocaleFormats adapts them to the locale.
@@ -57,6 +61,10 @@ struct TProgramState {
   int StartedBy = 0;          // 0 none, 1 task scheduler, 2 Pellusk, 3 KvStarter,
                               // 4 KvPlaner, 5 KvMon
   int ProgramExitCode = 0;    // 0..6; becomes the process exit code
+  // The name encoding of the last FTP connection of a run that wrote the session log
+  // "KvFtp.log" (0 ASCII, 1 8-bit, 2 UTF-8): the log is shown in its code page
+  // (FtpLogCodePage). Set by the backup run on the UI thread.
+  int LastFtpEncoding = 1;
   bool ScreenReaderActive = false;
   bool EventSourceRegistered = false;  // events are written to the system log only then
   bool TaskSchedulerReady = false;

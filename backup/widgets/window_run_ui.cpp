@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QTimer>
 
 #include "backup/widgets/window_log_view_host.h"
@@ -66,6 +67,15 @@ void TWindowRunUi::ErrorMsg(const QString& text, int delay) {
 
 bool TWindowRunUi::ConfirmMsg(const QString& text) {
   return Locked([&] { return ::ConfirmMsg(text); });
+}
+
+bool TWindowRunUi::QueryFolder(const QString& title, QString& folder) {
+  return Locked([&] {
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, folder);
+    if (chosen.isEmpty()) return false;
+    folder = chosen;
+    return true;
+  });
 }
 
 bool TWindowRunUi::ConfirmRetryMsg(const QString& text) {

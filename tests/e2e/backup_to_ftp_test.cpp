@@ -14,6 +14,7 @@
 #include "tests/e2e/ftp_peer.h"
 #include "tests/e2e/korvane_run.h"
 #include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
@@ -289,6 +290,199 @@ TEST_F(KorvaneFtp, ALastingDropEndsTheRunAsBroken) {
   EXPECT_EQ(Korvane(FtpTask(server->port(), {})), 5) << Log();
   EXPECT_THAT(Log(), HasSubstr("FTP connection lost!"));
   EXPECT_FALSE(QFileInfo::exists(Served("big.bin")));
+}
+
+// Zip layouts: archives are built locally and uploaded; the server's folder holds
+// final names only, and every archive there passes stock readers.
+class KorvaneFtpZip : public KorvaneFtp {
+ protected:
+  QString ZipFtpTask(quint16 port, int layout, const QStringList& more = {}) {
+    return FtpTask(port, QStringList{QStringLiteral("DestMode=%1").arg(layout), "Compress=1", "Verify=1",
+                                     "ZipDefault=Run", "ZipName=-Set"} +
+                             more);
+  }
+  // The archive tests clean with unzip, and Python finds each file entry equal to
+  // the file below base; the entry names, sorted.
+  QStringList CheckArchive(const QString& archive, const QString& base) {
+    EXPECT_TRUE(RunTool("unzip", {"-tq", archive}).ok()) << archive.toStdString();
+    const TPythonResult r = RunPython(R"(
+import sys, zipfile, os
+z = zipfile.ZipFile(sys.argv[1])
+for info in z.infolist():
+    print(info.filename)
+    if info.is_dir(): continue
+    with open(os.path.join(sys.argv[2], info.filename), 'rb') as f:
+        if z.read(info) != f.read(): sys.exit('differs: ' + info.filename)
+)",
+                                      {archive, base});
+    EXPECT_TRUE(r.ok()) << archive.toStdString() << r.err.toStdString();
+    QStringList names = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+  }
+  QStringList ServerFiles() {
+    QStringList files = FilesBelow(Path("server/backup"));
+    files.removeAll("$TimeStamp.kvu");
+    return files;
+  }
+};
+
+TEST_F(KorvaneFtpZip, EveryZipLayoutUploadsArchivesUnderTheirFinalNames) {
+  Modify("src/a.txt", "alpha\n");
+  Modify("src/empty.txt", "");
+  Modify("src/sub/b.bin", QByteArray(70000, 'b'));
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString src = Path("src").mid(1);
+  ASSERT_EQ(Korvane(ZipFtpTask(server->port(), 4)), 0) << Log();
+  EXPECT_EQ(ServerFiles(), QStringList{"Run.zip"});
+  EXPECT_EQ(CheckArchive(Served("Run.zip"), "/"),
+            (QStringList{src + "/", src + "/a.txt", src + "/empty.txt", src + "/sub/", src + "/sub/b.bin"}));
+  EXPECT_THAT(Log(), HasSubstr("Zip archive \"Run.zip\" was copied to FTP server and verified"));
+
+  ASSERT_TRUE(QDir(Path("server/backup")).removeRecursively());
+  ASSERT_EQ(Korvane(ZipFtpTask(server->port(), 5)), 0) << Log();
+  EXPECT_EQ(ServerFiles(), QStringList{"src-Set.zip"});
+  EXPECT_EQ(CheckArchive(Served("src-Set.zip"), Path("src")),
+            (QStringList{"a.txt", "empty.txt", "sub/", "sub/b.bin"}));
+
+  for (const auto& [layout, root] : {std::pair{6, QString("Drv")}, std::pair{7, QString()}}) {
+    ASSERT_TRUE(QDir(Path("server/backup")).removeRecursively());
+    ASSERT_EQ(Korvane(ZipFtpTask(server->port(), layout)), 0) << Log();
+    const QString mirror = root + Path("src");
+    QStringList expected{mirror + "/Run.zip", mirror + "/sub/Run.zip"};
+    for (QString& e : expected) e = e.mid(e.startsWith('/') ? 1 : 0);
+    EXPECT_EQ(ServerFiles(), expected) << layout;
+    EXPECT_EQ(CheckArchive(Served(expected[0]), Path("src")), (QStringList{"a.txt", "empty.txt"}));
+    EXPECT_EQ(CheckArchive(Served(expected[1]), Path("src/sub")), QStringList{"b.bin"});
+  }
+  // No archive of the run is left behind in the cache folder.
+  EXPECT_TRUE(FilesBelow(Path("cache")).filter(".zip").isEmpty()) << FilesBelow(Path("cache")).join(' ').toStdString();
+}
+
+TEST_F(KorvaneFtpZip, SplitArchivesGoUpWholeBeforeThePreviousSetBecomesAVersion) {
+  QByteArray noise(30000, '\0');
+  quint32 seed = 1;
+  for (int i = 0; i < 8; ++i) {
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    Modify(QStringLiteral("src/n%1.bin").arg(i), noise);
+  }
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = ZipFtpTask(server->port(), 4, {"ZipSize=100000", "BakFiles=1", "BakSuffix=v#3"});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QStringList first = ServerFiles();
+  EXPECT_EQ(first, (QStringList{"Run.z01", "Run.z02", "Run.zip"}));
+  const qsizetype before = server->Commands().size();
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QStringList commands = server->Commands().mid(before);
+  EXPECT_EQ(ServerFiles(), (QStringList{"Run.v01.z01", "Run.v01.z02", "Run.v01.zip", "Run.z01", "Run.z02",
+                                        "Run.zip"}));
+  // Every file went up under its temporary name before the first rename.
+  const QStringList stores = commands.filter(QRegularExpression("^STOR Run"));
+  EXPECT_EQ(stores, (QStringList{"STOR Run.tmp.z01", "STOR Run.tmp.z02", "STOR Run.tmp.zip"}));
+  const qsizetype lastStore = commands.lastIndexOf(stores.last());
+  const qsizetype firstRename = commands.indexOf(QRegularExpression("RNFR .*"));
+  EXPECT_LT(lastStore, firstRename) << commands.join('\n').toStdString();
+  for (const QString set : {"Run.zip", "Run.v01.zip"}) {
+    const QString joined = Path("joined-" + set);
+    ASSERT_TRUE(RunTool("zip", {"-s", "0", Served(set), "--out", joined}).ok()) << set.toStdString();
+    EXPECT_TRUE(RunTool("unzip", {"-tq", joined}).ok()) << set.toStdString();
+  }
+  // A smaller archive leaves no segment of the longer set.
+  for (int i = 1; i < 8; ++i) QFile::remove(Path(QStringLiteral("src/n%1.bin").arg(i)));
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  EXPECT_EQ(ServerFiles(), (QStringList{"Run.v01.z01", "Run.v01.z02", "Run.v01.zip", "Run.v02.z01", "Run.v02.z02",
+                                        "Run.v02.zip", "Run.zip"}));
+  EXPECT_EQ(CheckArchive(Served("Run.zip"), "/").filter(QRegularExpression("[^/]$")),
+            QStringList{Path("src/n0.bin").mid(1)});
+}
+
+TEST_F(KorvaneFtpZip, AFailedArchiveUploadKeepsThePreviousArchiveTheLocalOneAndTheSources) {
+  Modify("src/a.txt", "alpha");
+  {
+    auto server = Server();
+    ASSERT_TRUE(server->ok());
+    ASSERT_EQ(Korvane(ZipFtpTask(server->port(), 4)), 0) << Log();
+  }
+  const QByteArray previous = ReadFile(Served("Run.zip"));
+  Modify("src/a.txt", "alpha, changed");
+  auto server = Server("none", {}, false, nullptr, "Run.tmp.zip");
+  ASSERT_TRUE(server->ok());
+  EXPECT_EQ(Korvane(ZipFtpTask(server->port(), 4, {"DeleteFile=1"})), 4) << Log();
+  EXPECT_EQ(ReadFile(Served("Run.zip")), previous);
+  EXPECT_EQ(ServerFiles(), QStringList{"Run.zip"});
+  EXPECT_TRUE(QFileInfo::exists(Path("src/a.txt")));
+  EXPECT_THAT(Log(), HasSubstr("Error writing to FTP server: Run.zip"));
+  // The archive that could not go up is kept, and the log says where.
+  const QRegularExpressionMatch kept =
+      QRegularExpression("Temporary zip archive saved as \"([^\"]+)\"").match(QString::fromStdString(Log()));
+  ASSERT_TRUE(kept.hasMatch()) << Log();
+  EXPECT_EQ(CheckArchive(kept.captured(1), "/").filter(QRegularExpression("[^/]$")),
+            QStringList{Path("src/a.txt").mid(1)});
+}
+
+// Synchronisation of the server: the same decisions as on a local destination.
+TEST_F(KorvaneFtp, SynchronisationRemovesOrphansAndKeepsSecurityFolders) {
+  Modify("src/a.txt", "a");
+  Modify("src/b.txt", "b");
+  Modify("src/sub/c.txt", "c");
+  Modify("src/sub/gone.txt", "g");
+  Modify("src/old/d.txt", "d");
+  Modify("src/old/deeper/e.txt", "e");
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {"DestMode=1", "SyncMode=1", "BakFiles=1"});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QString mirror = Path("src").mid(1);
+  WriteFile(Served(mirror + "/~bak/kept.txt"), "security copy");
+
+  ASSERT_TRUE(QFile::remove(Path("src/b.txt")));
+  ASSERT_TRUE(QFile::remove(Path("src/sub/gone.txt")));
+  ASSERT_TRUE(QDir(Path("src/old")).removeRecursively());
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  QStringList files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  EXPECT_EQ(files, (QStringList{mirror + "/a.txt", mirror + "/sub/c.txt", mirror + "/~bak/kept.txt"}));
+  EXPECT_FALSE(QFileInfo::exists(Served(mirror + "/old")));
+  EXPECT_THAT(Log(), HasSubstr("Synchronization: 4 files deleted"));
+  // An unchanged source deletes nothing more.
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  EXPECT_THAT(Log(), HasSubstr("Synchronization: No files deleted"));
+}
+
+TEST_F(KorvaneFtp, SynchronisationCopiesAreRenamedInPlaceOnTheServer) {
+  Modify("src/a.txt", "a");
+  Modify("src/b.txt", "b");
+  Modify("src/old/d.txt", "d");
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {"SyncMode=1", "SyncFiles=1", "SyncSuffix=sync", "DirSuffix="});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  ASSERT_TRUE(QFile::remove(Path("src/b.txt")));
+  ASSERT_TRUE(QDir(Path("src/old")).removeRecursively());
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  QStringList files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  // The folder whose source is gone keeps its files under its new name.
+  EXPECT_EQ(files, (QStringList{"_old/d.txt", "a.txt", "b.sync.txt"}));
+  EXPECT_EQ(ReadFile(Served("b.sync.txt")), "b");
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  EXPECT_EQ(files, (QStringList{"_old/d.txt", "a.txt", "b.sync.txt"}));
+}
+
+TEST_F(KorvaneFtp, AnEmptySourceFolderDeletesNothingOnTheServer) {
+  Modify("src/a.txt", "a");
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {"SyncMode=1"});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  ASSERT_TRUE(QFile::remove(Path("src/a.txt")));
+  Korvane(task);
+  EXPECT_EQ(ReadFile(Served("a.txt")), "a");
+  EXPECT_THAT(Log(), HasSubstr("is empty: nothing was deleted at the destination"));
 }
 
 }  // namespace

@@ -120,6 +120,23 @@ TEST_F(BtrfsSnapshotRun, TheRunReadsThroughASnapshotKeepsItsDocumentAndDeletesIt
   EXPECT_THAT(SnapshotLog().toStdString(), HasSubstr("- There were no writer components in this backup\r\n"));
 }
 
+TEST_F(BtrfsSnapshotRun, TheRunArchiveHoldsTheDocumentAtItsRoot) {
+  WriteFile(VolPath("docs/a.txt"), "alpha");
+  const QString task = Task({"Destination=" + Path("dest"), "DestMode=4", "Compress=1", "UseVss=1",
+                             "ZipDefault=Run"},
+                            {VolPath("docs")});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QString archive = Path("dest/Run.zip");
+  ASSERT_TRUE(RunTool("unzip", {"-tq", archive}).ok()) << Log();
+  // The document sits at the root of the archive, in its own encoding, beside the files.
+  const TToolResult doc = RunTool("unzip", {"-p", archive, "VssBackupDoc.xml"});
+  ASSERT_TRUE(doc.ok()) << RunTool("unzip", {"-l", archive}).out.toStdString();
+  EXPECT_EQ(doc.out.left(2), QByteArray("<\0", 2));
+  EXPECT_EQ(RunTool("unzip", {"-p", archive, VolPath("docs/a.txt").mid(1)}).out, "alpha");
+  EXPECT_FALSE(QFileInfo::exists(Path("dest/VssBackupDoc.xml")));
+  EXPECT_TRUE(NoSuiteSnapshots());
+}
+
 TEST_F(BtrfsSnapshotRun, ALeftoverOfAKilledRunGoesAndAHandMadeSnapshotStays) {
   WriteFile(VolPath("docs/a.txt"), "alpha");
   const QString leftover = ".korvane-snapshot-" + QUuid::createUuid().toString(QUuid::WithBraces);

@@ -282,4 +282,26 @@ TEST_F(KorvaneZip, TasksThatBreakARuleAreRefusedAndWriteNothing) {
   }
 }
 
+TEST_F(KorvaneZip, FoldersEmptiedByTheDelayedDeletionGoAsInTheOtherLayouts) {
+  // Bit 0 of DeleteDirs takes emptied subfolders, bit 1 the source folder itself.
+  const struct {
+    int layout;
+    int deleteDirs;
+    bool subGoes;
+    bool rootGoes;
+  } cases[] = {{4, 1, true, false}, {5, 1, true, false}, {4, 3, true, true},
+               {5, 3, true, true},  {4, 2, false, false}, {6, 1, true, false}};
+  for (const auto& c : cases) {
+    WriteFile(Path("src/a.txt"), "a");
+    WriteFile(Path("src/sub/deep/b.txt"), "b");
+    const QString task = ZipTask(QStringLiteral("d%1-%2").arg(c.layout).arg(c.deleteDirs), c.layout,
+                                 {"DeleteFile=1", QStringLiteral("DeleteDirs=%1").arg(c.deleteDirs)});
+    ASSERT_EQ(Korvane(task), 0) << Log();
+    EXPECT_FALSE(QFileInfo::exists(Path("src/sub/deep/b.txt"))) << c.layout << "/" << c.deleteDirs;
+    EXPECT_NE(QFileInfo::exists(Path("src/sub")), c.subGoes) << c.layout << "/" << c.deleteDirs;
+    EXPECT_NE(QFileInfo::exists(Path("src")), c.rootGoes) << c.layout << "/" << c.deleteDirs;
+    QDir(Path("src")).removeRecursively();
+  }
+}
+
 }  // namespace
