@@ -127,7 +127,8 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
                              "Shutdown", "ShutdownDelay", "LockComputer", "Protocol", "ProtocolSize",
                              "DecimalSizes", "MailLogPrefix", "ProtocolDelete", "JobDir", "ProtDir",
                              "TempDir", "DefaultTask", "DriveId", "MinPwdLength", "MaxWaitTime",
-                             "UseWizard", "LogFiles", "SysTray", "OldIcon", "TaskCount"};
+                             "UseWizard", "DeflateThreads", "LogFiles", "SysTray", "OldIcon",
+                             "TaskCount"};
   TMemIniFile read(ini);
   EXPECT_EQ(read.ReadSection("Config"), order);
   EXPECT_EQ(read.ReadString("MyBackup", "Task1", ""), "&gone.buj");

@@ -6,6 +6,7 @@
 #include "backup/backup_run.h"
 #include "backup/source_scan.h"
 #include "backup/task_file.h"
+#include "engine/deflate_pool.h"
 #include "foundation/drives.h"
 #include "backup/date_texts.h"
 #include "foundation/volume_paths.h"
@@ -98,6 +99,10 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
     Task().ZipName =
         MakeZipName(m_command.CmdZip.isEmpty() ? Task().UserZipName : m_command.CmdZip);
     CopyPriority = Priority;
+    // A run at low speed deflates on one thread; any other on the threads the settings give.
+    SetDeflateThreads(Priority == TThreadPriority::tpLowest
+                          ? 1
+                          : State().ProgramSettings.OtherSettings.DeflateThreads);
     result = RunBackup(Nr, ATaskPath, InterAct);
     if (result != TBuResult::brError && Task().ReplSourceDir.isEmpty())
       taskFile.UpdateTaskFile(ATaskPath, QtToDateTime(StartTime));

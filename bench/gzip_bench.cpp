@@ -1,7 +1,10 @@
 // Compresses each file named on the command line into "<file>.gz" beside it, one file
-// at a time, with the backup's gzip worker. bench/gzip_compare times it against the
-// standard gzip tools. Exit code 1 when a file could not be compressed.
+// at a time, with the backup's gzip worker; a large file is deflated in blocks on the
+// deflate threads (KV_DEFLATE_THREADS sets their count, else the default).
+// bench/gzip_compare and bench/every_core time it against the standard gzip tools.
+// Exit code 1 when a file could not be compressed.
 #include "engine/copy_thread.h"
+#include "engine/deflate_pool.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,6 +16,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   constexpr std::uint32_t kBufferSize = 0x80000;
   int failures = 0;
+  SetDeflateThreads(qEnvironmentVariableIntValue("KV_DEFLATE_THREADS"));
   for (const QString& file : app.arguments().mid(1)) {
     TGZipThread worker(file, file + QStringLiteral(".gz"), nullptr, kBufferSize);
     worker.SetOverwrite(true);

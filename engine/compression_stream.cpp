@@ -208,11 +208,23 @@ class TThreadDeflater final {
 }  // namespace
 
 void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QByteArray& out) {
+  AppendDeflatedBlock(data, size, {}, true, level, out);
+}
+
+void AppendDeflatedBlock(const char* data, qint64 size, QByteArrayView dictionary, bool last,
+                         TZCompressionLevel level, QByteArray& out) {
   thread_local TThreadDeflater deflater;
   z_stream& z = deflater.Start(ZLevel(level));
+  if (!dictionary.isEmpty()) {
+    const int rc = deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                        static_cast<uInt>(dictionary.size()));
+    if (rc != Z_OK) throw EZCompressionError(ZMessage(rc));
+  }
+  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   const qsizetype start = out.size();
-  // Room for the worst case up front; grown only should zlib ever need more.
-  out.resize(start + static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(size))));
+  // Room for the worst case up front (and the flush marker); grown only should zlib
+  // ever need more.
+  out.resize(start + static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(size))) + 8);
   qint64 left = size;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
   z.avail_in = 0;
@@ -230,9 +242,12 @@ void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QBy
     // The output may have moved: its position is taken anew for every call.
     z.next_out = reinterpret_cast<Bytef*>(out.data() + start + z.total_out);
     z.avail_out = static_cast<uInt>(std::min(room, kMaxPiece));
-    const int rc = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    const bool final = left == 0;
+    const int rc = deflate(&z, final ? flush : Z_NO_FLUSH);
     if (rc == Z_STREAM_END) break;
     if (rc != Z_OK && rc != Z_BUF_ERROR) throw EZCompressionError(ZMessage(rc));
+    // A flushed block is complete once zlib had room to spare after taking everything.
+    if (final && !last && z.avail_in == 0 && z.avail_out > 0) break;
   }
   out.resize(start + static_cast<qsizetype>(z.total_out));
 }

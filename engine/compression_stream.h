@@ -8,6 +8,7 @@
 #include "foundation/stream_errors.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 
 #include <zlib.h>
@@ -116,6 +117,13 @@ class TZCompressionStream final : public TCustomZStream {
 // A thread keeps that state (about 270 KiB) until it ends. Throws EZCompressionError
 // when zlib fails.
 void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QByteArray& out);
+// One block of a deflate stream cut into blocks that are deflated side by side
+// (engine/block_deflate.h): like AppendDeflated, but primed with dictionary (the data
+// just before the block, at most 32 KiB; empty for the first block) and, unless last,
+// ended with a flush point instead of the end of the stream, so that the blocks joined
+// in order make one deflate stream. Any thread; throws EZCompressionError.
+void AppendDeflatedBlock(const char* data, qint64 size, QByteArrayView dictionary, bool last,
+                         TZCompressionLevel level, QByteArray& out);
 
 // Reads deflate data from the source, starting at the source's current position.
 // At most `length` compressed bytes are read (the source's size when length is 0 or

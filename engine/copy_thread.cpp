@@ -1,6 +1,8 @@
 #include "engine/copy_thread.h"
 
+#include "engine/block_deflate.h"
 #include "engine/copy_format.h"
+#include "engine/deflate_pool.h"
 #include "engine/engine_log.h"
 #include "engine/file_stream.h"
 #include "engine/file_summary.h"
@@ -451,34 +453,53 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
     m_sysErrMsg = e.Message();
     return kCopyWriteFailed;
   };
-  {
-    TZCompressionStream z(dest, m_compLevel, -15);
-    qint64 got = 0;
-    do {
-      WaitIfPaused();
-      got = source.read(m_buffer.data(), m_buffer.size());
-      if (got < 0) {
-        m_sysError = LastStreamError(source);
-        return kCopyReadFailed;
+  // A large file is deflated in blocks side by side; any other in one stream here.
+  const bool inBlocks =
+      !source.isSequential() && source.size() - source.pos() >= TBlockDeflate::kMinSize;
+  std::optional<TZCompressionStream> stream;
+  std::optional<TBlockDeflate> blocks;
+  if (inBlocks)
+    blocks.emplace(dest, m_compLevel, DeflateThreads());
+  else
+    stream.emplace(dest, m_compLevel, -15);
+  const std::uint32_t crcBefore = m_crc;
+  qint64 got = 0;
+  do {
+    WaitIfPaused();
+    got = source.read(m_buffer.data(), m_buffer.size());
+    if (got < 0) {
+      m_sysError = LastStreamError(source);
+      return kCopyReadFailed;
+    }
+    UTotal += got;
+    DoProgress(TFileAction::acCompress, speedLimit, UTotal);
+    try {
+      if (blocks) {
+        blocks->Write(m_buffer.constData(), got);
+      } else {
+        m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
+        stream->Write(m_buffer.constData(), got);
       }
-      UTotal += got;
-      DoProgress(TFileAction::acCompress, speedLimit, UTotal);
-      m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(m_buffer.constData()), size_t(got));
-      try {
-        z.Write(m_buffer.constData(), got);
-      } catch (const EStreamError& e) {
-        code = writeFailure(e);
+    } catch (const EStreamError& e) {
+      code = writeFailure(e);
+    }
+    if (IsCancelled()) code = kCopyTerminated;
+  } while (got == m_buffer.size() && code == 0);
+  if (code == 0) {
+    try {
+      if (blocks) {
+        blocks->Finish();
+        m_crc = static_cast<std::uint32_t>(
+            crc32_combine(crcBefore, blocks->Crc(), static_cast<z_off_t>(blocks->BytesIn())));
+      } else {
+        stream->Finish();
       }
-      if (IsCancelled()) code = kCopyTerminated;
-    } while (got == m_buffer.size() && code == 0);
-    if (code == 0) {
-      try {
-        z.Finish();
-      } catch (const EStreamError& e) {
-        code = writeFailure(e);
-      }
+    } catch (const EStreamError& e) {
+      code = writeFailure(e);
     }
   }
+  stream.reset();
+  blocks.reset();
   CTotal += dest.pos() - start;
   if (code == 0 && source.size() > 0 && dest.pos() <= start) code = kCopyLowDiskSpace;
   return code;

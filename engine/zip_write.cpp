@@ -1,6 +1,7 @@
 #include "engine/zip_write.h"
 
 #include "engine/backup_file_info.h"
+#include "engine/deflate_pool.h"
 #include "engine/entry_ratio.h"
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -70,9 +72,27 @@ bool SkipLocalHeader(QIODevice& s) {
 
 }  // namespace
 
+// One queued entry: its header, the worker that puts it together, and what the worker
+// uses. The worker is declared last, so that it ends before the rest goes.
+struct TZipWrite::TQueued {
+  TPkHeader header;
+  QString name;
+  bool compress = true;
+  bool crcInHeader = true;
+  TEntryDone done;
+  QByteArray bytes;  // the whole entry, header first
+  QBuffer out{&bytes};
+  std::unique_ptr<TEncryption> encryption;
+  TZipEntryPacker packer;
+  std::unique_ptr<TZipWriteThread> worker;
+};
+
 TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
                      const QByteArray& password, int keyMode, int bufSize)
-    try : TZip(zipName, password, keyMode, bufSize, true), m_maxSize(std::max<qint64>(maxSize, 0)) {
+    try : TZip(zipName, password, keyMode, bufSize, true),
+          m_maxSize(std::max<qint64>(maxSize, 0)),
+          m_password(password),
+          m_keyMode(keyMode) {
   m_baseDir = basicDirectory.isEmpty() || basicDirectory.endsWith('/') ? basicDirectory
                                                                        : basicDirectory + '/';
   if (m_maxSize > 0) {
@@ -92,14 +112,23 @@ TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory,
                      const QByteArray& password, int keyMode, int bufSize)
     : TZipWrite(zipName, basicDirectory, 0, password, keyMode, bufSize) {}
 
-TZipWrite::~TZipWrite() = default;
+TZipWrite::~TZipWrite() {
+  // Entries still in work are given up: nothing more is written.
+  for (const auto& q : m_queue) q->worker->CancelThread();
+  m_queue.clear();
+  m_password.fill('\0');
+}
 
 // ------------------------------------------------------------------ helpers
 
-void TZipWrite::Fail(const QString& pattern, std::uint32_t kind, const QString& message) {
+EZipError TZipWrite::Failure(const QString& pattern, std::uint32_t kind, const QString& message) {
   kind &= kFeKindMask;
   m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
-  throw EZipError(SafeFormat(pattern, m_zipName), kFeError | kind, message);
+  return EZipError(SafeFormat(pattern, m_zipName), kFeError | kind, message);
+}
+
+void TZipWrite::Fail(const QString& pattern, std::uint32_t kind, const QString& message) {
+  throw Failure(pattern, kind, message);
 }
 
 QString TZipWrite::RelativeName(const QString& path) const {
@@ -128,7 +157,9 @@ void TZipWrite::SetEntryName(TPkHeader& h, const QString& name) {
   m_encryption->SetOnProgress({});
   if (!m_encryption->EncryptStream(source, sealed, false)) return;  // the plain name stays
   h.EBuffer = sealed.data();
-  h.FName = QByteArray::number(qulonglong(m_fileList.size() + 1), 16).toUpper().rightJustified(8, '0');
+  // Numbered in the order of the archive, queued entries included.
+  const qulonglong number = m_fileList.size() + m_queue.size() + 1;
+  h.FName = QByteArray::number(number, 16).toUpper().rightJustified(8, '0');
   h.GpFlag |= kZipFlagEncryptedName;
 }
 
@@ -205,10 +236,14 @@ std::uint32_t TZipWrite::WriteStagedEntry(TPkHeader& h, bool zip64, TSpillStream
 }
 
 TZipWrite::TWorkerResult TZipWrite::RunWorker(TZipThread& worker) {
-  TWorkerResult r;
-  m_zipThread = &worker;
   worker.SetTempDir(m_tmpDir);
   worker.Start();
+  return WaitForResult(worker);
+}
+
+TZipWrite::TWorkerResult TZipWrite::WaitForResult(TZipThread& worker) {
+  TWorkerResult r;
+  m_zipThread = &worker;
   const bool inTime = WaitForWorker(worker, true);
   while (!worker.WaitFor(10)) {
   }
@@ -250,6 +285,7 @@ std::uint32_t TZipWrite::NewSegment() {
 // --------------------------------------------------------------- adding
 
 void TZipWrite::AddDir(const QString& dirName) {
+  FlushQueue();
   const QString rel = RelativeName(dirName.endsWith('/') ? dirName.chopped(1) : dirName);
   if (!ExtDirectoryExists(dirName, true) || rel.isEmpty()) return;
   const auto pattern = [] { return Tr("Error adding directory to \"%s\""); };
@@ -277,6 +313,7 @@ void TZipWrite::AddDir(const QString& dirName) {
 }
 
 QString TZipWrite::RemLastDir() {
+  FlushQueue();
   if (m_fileList.empty() || !m_fileList.back().Header.IsDir()) return QString();
   CutBack(m_fileList.back().Header);
   QString name = m_fileList.back().Name;
@@ -355,6 +392,7 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName,
   // Translated only for a failure: a catalogue look-up per entry is no small part of
   // the cost of a small entry.
   const auto pattern = [] { return Tr("Error adding file to \"%s\""); };
+  FlushQueue();
   if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
   const qint64 size = fileData.FileSize;
   const bool zip64 = size > kZipLargeFileSize;
@@ -447,6 +485,77 @@ std::uint32_t TZipWrite::CopyStagedEntry(QIODevice& stage, QString& message) {
   return kind;
 }
 
+// ------------------------------------------------------------- queued entries
+
+void TZipWrite::QueueFile(const QString& sourceName, const QString& fileName,
+                          const TFileData& fileData, bool compress, TEntryDone done) {
+  if (m_maxSize > 0 || !m_stream || fileData.FileSize > TZipEntryPacker::kLimit) {
+    int ratio = -1;
+    try {
+      AddFile(sourceName, fileName, fileData, ratio, compress);
+    } catch (const EZipError& e) {
+      done(ratio, &e);
+      return;
+    }
+    done(ratio, nullptr);
+    return;
+  }
+  auto q = std::make_unique<TQueued>();
+  q->compress = compress;
+  q->header = EntryHeader(sourceName, fileName, fileData, q->compress);
+  q->name = fileName;
+  q->done = std::move(done);
+  q->crcInHeader = !(q->header.EncMode != 0 && q->header.EncVers == 2);
+  if (m_encryption)
+    q->encryption = std::make_unique<TEncryption>(m_password, m_keyMode, BufferFor(fileData.FileSize, m_bufferSize));
+  q->out.open(QIODevice::WriteOnly);
+  q->worker = std::make_unique<TZipWriteThread>(sourceName, q->encryption.get(), q->out, q->compress, true,
+                                                BufferFor(fileData.FileSize, m_bufferSize), m_priority,
+                                                m_onProgress);
+  q->worker->SetEntry(LocalHeaderBytes(q->header, false, m_encryption != nullptr), q->crcInHeader, &q->packer);
+  q->worker->SetTempDir(m_tmpDir);
+  q->worker->Start();
+  m_queue.push_back(std::move(q));
+  while (std::cmp_greater(m_queue.size(), DeflateThreads())) WriteQueued();
+}
+
+void TZipWrite::FlushQueue() {
+  while (!m_queue.empty()) WriteQueued();
+}
+
+void TZipWrite::WriteQueued() {
+  const std::unique_ptr<TQueued> q = std::move(m_queue.front());
+  m_queue.pop_front();
+  TPkHeader& h = q->header;
+  TWorkerResult r = WaitForResult(*q->worker);
+  if (r.kind == 0) {
+    h.CRC = r.crc;
+    h.USize = r.uTotal;
+    h.CSize = r.cTotal;
+    if (h.USize >= kMax32 || h.CSize >= kMax32) r.kind = kFeSizeMismatch;
+  }
+  // A file that grew past the packing limit went out in the streamed form, its header
+  // still without CRC and sizes.
+  if (r.kind == 0 && !q->worker->Packed())
+    PutZipLocalValues(q->bytes.data(), q->crcInHeader, h.CRC, h.CSize, h.USize, false);
+  if (r.kind == 0) {
+    h.Offset = m_stream->pos();
+    h.Segment = static_cast<std::uint16_t>(m_curSeg);
+    if (const std::uint32_t rc = WriteRecord(*m_stream, q->bytes, r.message)) {
+      r.kind = WriteKind(rc);
+      CutBack(h);
+    }
+  }
+  if (r.kind != 0) {
+    const EZipError error = Failure(Tr("Error adding file to \"%s\""), r.kind, r.message);
+    q->done(-1, &error);
+    return;
+  }
+  m_errorFlag = false;
+  m_fileList.push_back({q->name, h});
+  q->done(ZipEntryRatio(q->compress, h.CSize, h.USize), nullptr);
+}
+
 void TZipWrite::AddFiles(const QString& directory, const QString& filter, const QString& subDir,
                          int& count, QStringList* errList) {
   const QString dir = directory.endsWith('/') ? directory : directory + '/';
@@ -456,19 +565,33 @@ void TZipWrite::AddFiles(const QString& directory, const QString& filter, const 
     TSearchRec rec;
     for (std::uint32_t rc = FindFirst(dir + mask, kFaFiles, rec); rc == 0; rc = FindNext(rec)) {
       if ((rec.Attr & 0x10) != 0) continue;
+      const QString path = dir + rec.Name;
+      TFileData data;
+      const auto done = [&count, errList](int, const EZipError* error) {
+        if (!error)
+          ++count;
+        else if (errList)
+          errList->append(error->SysErrorMsg());
+      };
+      if (GetFileData(path, data)) {
+        QueueFile(path, sub + rec.Name, data, true, done);
+        continue;
+      }
       try {
-        AddFile(dir + rec.Name, sub + rec.Name, true);
+        AddFile(path, sub + rec.Name, true);  // raises the error of a file that cannot be read
         ++count;
       } catch (const EZipError& e) {
-        if (errList) errList->append(e.SysErrorMsg());
+        done(0, &e);
       }
     }
     FindClose(rec);
   }
+  FlushQueue();
 }
 
 void TZipWrite::AddStream(std::unique_ptr<QIODevice> source, const QString& name, bool compress) {
   const auto pattern = [] { return Tr("Error adding stream to \"%s\""); };
+  FlushQueue();
   if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
   TPkHeader h;
   bool utf8 = false;
@@ -509,6 +632,7 @@ void TZipWrite::AddStream(std::unique_ptr<QIODevice> source, const QString& name
 // --------------------------------------------------------------- finishing
 
 void TZipWrite::WriteDirectory() {
+  FlushQueue();
   if (!m_stream) throw EZipError(Tr("Error writing end record"), kFeError | kFeWrite, QString());
   const std::uint32_t startSeg = static_cast<std::uint32_t>(m_curSeg);
   qint64 dirOffset = m_stream->size();
@@ -614,6 +738,7 @@ std::uint32_t TZipWrite::VerifyEntry(const TPkHeader& h, QString& message) {
 }
 
 void TZipWrite::Verify() {
+  FlushQueue();
   const qint64 count = qint64(m_fileList.size());
   if (m_onVerifyProgress) m_onVerifyProgress(TFileAction::acZipVerify, -count, !m_isTemp);
   m_onProgress = {};
@@ -629,6 +754,7 @@ void TZipWrite::Verify() {
 }
 
 void TZipWrite::DeleteZipFile() {
+  FlushQueue();
   m_stream.reset();
   for (int i = 0; i <= m_curSeg; ++i) {
     const QString name = i < m_curSeg ? SegmentName(i) : m_zipName;
@@ -638,6 +764,7 @@ void TZipWrite::DeleteZipFile() {
 }
 
 void TZipWrite::RenameZipFile(const QString& newName) {
+  FlushQueue();
   m_stream.reset();
   for (int i = 0; i <= m_curSeg; ++i) {
     const QString from = i < m_curSeg ? SegmentName(i) : m_zipName;
@@ -649,13 +776,16 @@ void TZipWrite::RenameZipFile(const QString& newName) {
 
 void TZipWrite::Cancel() {
   if (m_zipThread && !m_zipThread->Done()) m_zipThread->CancelThread();
+  for (const auto& q : m_queue) q->worker->CancelThread();
   m_canceled = true;
 }
 
 void TZipWrite::Suspend() {
   if (m_zipThread && !m_zipThread->Done()) m_zipThread->SetPaused(true);
+  for (const auto& q : m_queue) q->worker->SetPaused(true);
 }
 
 void TZipWrite::Resume() {
   if (m_zipThread && !m_zipThread->Done()) m_zipThread->SetPaused(false);
+  for (const auto& q : m_queue) q->worker->SetPaused(false);
 }

@@ -14,9 +14,17 @@
 
 #include <QStringList>
 
+#include <deque>
+#include <functional>
+
 class TSpillStream;
 class TZipEntryPacker;
 class TZipThread;
+
+// What became of a queued entry (TZipWrite::QueueFile): its ratio as AddFile gives it
+// and nullptr, or the error its addition raised. Runs on the writer's thread; must not
+// throw.
+using TEntryDone = std::function<void(int ratio, const EZipError* error)>;
 
 // Asked at a segment switch when the disk may not hold another segment; true
 // declines the switch ("Low disk space").
@@ -54,6 +62,18 @@ class TZipWrite final : public TZip {
   // Reads sourceName but names the entry after filePath relative to the base folder.
   void AddFileFrom(const QString& sourceName, const QString& filePath, const TFileData& fileData,
                    int& ratio, bool compress);
+  // Adds a file as AddFile does, but the entry of a small file (TZipEntryPacker::kLimit
+  // bytes or fewer, in an archive that is not split) is put together (read, deflated,
+  // encrypted) on a worker while the writer goes on; up to DeflateThreads()
+  // (engine/deflate_pool.h) entries are in work at once, and they are written in the
+  // order they were queued, with the bytes AddFile would write. Any other file is added
+  // at once, after the queue. done runs once the entry is written or failed: during
+  // this or a later QueueFile, FlushQueue or any other call that changes the archive,
+  // always in queue order.
+  void QueueFile(const QString& sourceName, const QString& fileName, const TFileData& fileData,
+                 bool compress, TEntryDone done);
+  // Writes every queued entry; each done has run when it returns.
+  void FlushQueue();
   // Adds the files of directory that match the ";"-separated masks of filter (an empty
   // part ends the list) under subDir, compressed; counts them. A file that fails does
   // not stop the others; its message is appended to errList when given.
@@ -86,6 +106,7 @@ class TZipWrite final : public TZip {
   void SetOnFullDisk(TConfirmEvent e) { m_onFullDisk = std::move(e); }
 
  private:
+  struct TQueued;
   struct TWorkerResult {
     std::uint32_t kind = 0;
     QString message;
@@ -93,7 +114,10 @@ class TZipWrite final : public TZip {
     qint64 cTotal = 0;
     std::uint32_t crc = 0;
   };
+  // Starts the worker and waits for its result; WaitForResult only waits, for one
+  // started before.
   TWorkerResult RunWorker(TZipThread& worker);
+  TWorkerResult WaitForResult(TZipThread& worker);
   // The header of a new entry for fileName before its data are written: name, method,
   // encryption, time, attributes and mode. compress comes back as it will be done.
   TPkHeader EntryHeader(const QString& sourceName, const QString& fileName,
@@ -122,12 +146,22 @@ class TZipWrite final : public TZip {
   std::uint32_t RunVerify(const TPkHeader& header, QIODevice& data, QString& message);
   // Cuts the current segment back to the entry's offset when the entry began in it.
   void CutBack(const TPkHeader& header);
+  // The error of a failed addition; marks the archive failed by its destination when
+  // the kind says so. Fail raises it.
+  EZipError Failure(const QString& pattern, std::uint32_t kind, const QString& message);
   [[noreturn]] void Fail(const QString& pattern, std::uint32_t kind, const QString& message);
+  // Waits for the oldest queued entry, writes it and reports it to its done.
+  void WriteQueued();
 
   TFileProgressEvent m_onVerifyProgress;
   TConfirmEvent m_onFullDisk;
   TZipThread* m_zipThread = nullptr;
   std::unique_ptr<TZipEntryPacker> m_packer;  // made with the first file entry
+  // Queued entries, oldest first; their workers have been started.
+  std::deque<std::unique_ptr<TQueued>> m_queue;
   bool m_canceled = false;
   qint64 m_maxSize = 0;
+  // Each queued encrypted entry gets an encryption object of its own.
+  QByteArray m_password;
+  int m_keyMode = 0;
 };

@@ -13,8 +13,11 @@
 #include <QVariant>
 
 #include <errno.h>
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <sqlite3.h>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +40,9 @@ struct TArchiveConnection {
       sqlite3_finalize(selectPair);
       sqlite3_finalize(selectRange);
     }
+    // When the current wait for another process's lock began; declared first, so that
+    // it outlasts the database that waits with it.
+    std::chrono::steady_clock::time_point busySince;
     QSqlDatabase db;
     QSqlQuery select;
     QSqlQuery upsert;
@@ -130,10 +136,14 @@ bool Prepare(QSqlQuery& q, const QSqlDatabase& db, const char* sql) {
   return q.prepare(QString::fromLatin1(sql));
 }
 
-bool PrepareRaw(const QSqlDatabase& db, const char* sql, sqlite3_stmt*& statement) {
+sqlite3* RawHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
-  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-  sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool PrepareRaw(const QSqlDatabase& db, const char* sql, sqlite3_stmt*& statement) {
+  sqlite3* raw = RawHandle(db);
   return raw && sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr) == SQLITE_OK;
 }
 
@@ -154,6 +164,29 @@ bool PrepareAll(TArchiveConnection::TOpen& c) {
                  "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
          Prepare(c.remove, c.db, "DELETE FROM archive_cleared WHERE path = ?") &&
          Prepare(c.removeRange, c.db, "DELETE FROM archive_cleared WHERE path > ? AND path < ?");
+}
+
+// How long a connection waits in all for another process's lock before it gives up.
+constexpr std::chrono::milliseconds kBusyTimeout{30000};
+
+// Waits for a lock held by another process (several korvane runs side by side write
+// the one store). A writer holds the lock for one short transaction, some tens of
+// microseconds, so the waits start that short and double up to 2 ms; SQLite's own
+// waits start at 1 ms and grow to 100 ms, which left runs side by side mostly asleep.
+int WaitForLock(void* start, int attempt) {
+  auto& since = *static_cast<std::chrono::steady_clock::time_point*>(start);
+  const auto now = std::chrono::steady_clock::now();
+  if (attempt == 0) since = now;
+  if (now - since >= kBusyTimeout) return 0;  // give up: SQLITE_BUSY
+  const int micros = 50 << std::min(attempt, 5);
+  std::this_thread::sleep_for(std::chrono::microseconds(micros));
+  return 1;
+}
+
+// Lock waits on this connection go through WaitForLock.
+bool SetLockWait(const QSqlDatabase& db, std::chrono::steady_clock::time_point& since) {
+  sqlite3* raw = RawHandle(db);
+  return raw && sqlite3_busy_handler(raw, WaitForLock, &since) == SQLITE_OK;
 }
 
 // The keys below a folder lie between "folder/" and "folder0" ('0' follows '/').
@@ -211,9 +244,9 @@ std::optional<TArchiveLease> TArchiveStore::Connection() const {
   QSqlDatabase& db = c->open->db;
   db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
   db.setDatabaseName(m_file);
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
   const bool ok =
-      db.open() && Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=NORMAL") &&
+      db.open() && SetLockWait(db, c->open->busySince) && Exec(db, "PRAGMA journal_mode=WAL") &&
+      Exec(db, "PRAGMA synchronous=NORMAL") &&
       Exec(db,
            "CREATE TABLE IF NOT EXISTS archive_cleared ("
            " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"

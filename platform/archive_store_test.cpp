@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,31 @@ TEST(ArchiveStore, SharedWithAnotherProcessUnderThePathBytes) {
                    db),
             QStringLiteral("[('2F782F636166E9', 3, 123456789012345678)]"));
   EXPECT_FALSE(store.IsSet("/y/\xff", 4, 9));
+}
+
+// Writers side by side (each thread has a connection of its own, as each korvane run
+// has) wait for each other's locks: no write is refused and none is lost.
+TEST(ArchiveStore, WritersSideBySideWaitForEachOther) {
+  TScratchDir tmp;
+  const QString db = tmp.path() + "/store.db";
+  constexpr int kWriters = 6, kFiles = 300;
+  std::vector<int> failures(kWriters, 0);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      TArchiveStore store(db);
+      for (int i = 0; i < kFiles; ++i)
+        if (store.Clear("/w" + QByteArray::number(w) + "/f" + QByteArray::number(i), i, w) != 0)
+          ++failures[size_t(w)];
+    });
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
+  TArchiveStore store(db);
+  for (int w = 0; w < kWriters; ++w) {
+    QHash<QByteArray, TArchiveStore::TRecord> records;
+    ASSERT_TRUE(store.ReadFolder("/w" + QByteArray::number(w), records));
+    EXPECT_EQ(records.size(), kFiles);
+  }
 }
 
 TEST(ArchiveStore, ThreadsCloseTheirConnectionsQuietlyWhenTheyEnd) {

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <ctime>
 
+#include "engine/deflate_pool.h"
 #include "engine/stored_password.h"
 #include "foundation/language_setup.h"
 #include "foundation/lock_file.h"
@@ -123,5 +124,6 @@ void TFreshStartListener::RestoreProgram() {
   HashAbort = false;
   ProgramState() = m_programState;
   SetProgramKeyMaterial(m_keyMaterial);
+  SetDeflateThreads(0);  // a run at low speed set one
   if (ArchiveStore()->DatabaseFile() != m_archiveStore) SetArchiveStoreFile(m_archiveStore);
 }

@@ -1,0 +1,129 @@
+#include "engine/block_deflate.h"
+
+#include "engine/deflate_pool.h"
+#include "engine/file_stream.h"
+#include "foundation/handle_stream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+// One block and what becomes of it. Blocks are used again once written, so that a
+// large file costs no fresh buffers (and no fresh pages) for every block.
+struct TBlockDeflate::TBlock {
+  QByteArray input;
+  QByteArray dictionary;
+  bool last = false;
+  TZCompressionLevel level = TZCompressionLevel::zcDefault;
+  // The results, set once done.
+  QByteArray output;
+  std::uint32_t crc = 0;
+  QString error;  // zlib's refusal
+  bool failed = false;
+  bool done = false;
+  std::mutex mutex;
+  std::condition_variable doneEvent;
+
+  void Deflate() {
+    crc = static_cast<std::uint32_t>(
+        crc32_z(0, reinterpret_cast<const Bytef*>(input.constData()), size_t(input.size())));
+    output.truncate(0);  // keeps its room
+    try {
+      AppendDeflatedBlock(input.constData(), input.size(), dictionary, last, level, output);
+    } catch (const EStreamError& e) {
+      error = e.Message();
+      failed = true;
+    }
+    std::lock_guard lock(mutex);
+    done = true;
+    doneEvent.notify_all();
+  }
+};
+
+TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads)
+    : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)) {}
+
+TBlockDeflate::~TBlockDeflate() = default;
+
+TBlockDeflate::TBlock& TBlockDeflate::Current() {
+  if (!m_current) {
+    if (m_free.empty()) {
+      m_current = std::make_shared<TBlock>();
+      m_current->input.reserve(kBlockSize);
+    } else {
+      m_current = std::move(m_free.back());
+      m_free.pop_back();
+      m_current->input.truncate(0);
+    }
+  }
+  return *m_current;
+}
+
+void TBlockDeflate::Write(const char* data, qint64 count) {
+  while (count > 0) {
+    QByteArray& input = Current().input;
+    const qint64 n = std::min(count, kBlockSize - input.size());
+    input.append(data, n);
+    data += n;
+    count -= n;
+    m_bytesIn += n;
+    if (input.size() == kBlockSize) Submit(false);
+  }
+}
+
+void TBlockDeflate::Finish() {
+  if (m_finished) return;
+  m_finished = true;
+  Current();
+  Submit(true);
+  while (!m_inWork.empty()) WriteOldest();
+}
+
+void TBlockDeflate::Submit(bool last) {
+  std::shared_ptr<TBlock> block = std::move(m_current);
+  block->dictionary.resize(m_dictionary.size());
+  std::memcpy(block->dictionary.data(), m_dictionary.constData(), size_t(m_dictionary.size()));
+  block->last = last;
+  block->level = m_level;
+  block->done = false;
+  block->failed = false;
+  // The next block's dictionary: the end of this one, with what came before when the
+  // block is shorter than the window.
+  const QByteArray& input = block->input;
+  if (input.size() >= kDictionarySize) {
+    m_dictionary.resize(kDictionarySize);
+    std::memcpy(m_dictionary.data(), input.constData() + input.size() - kDictionarySize,
+                size_t(kDictionarySize));
+  } else {
+    m_dictionary = (m_dictionary + input).right(kDictionarySize);
+  }
+  m_inWork.push_back(block);
+  if (m_threads == 1) {
+    block->Deflate();
+  } else {
+    RunOnDeflatePool([block] { block->Deflate(); });
+  }
+  while (std::cmp_greater_equal(m_inWork.size(), 2 * m_threads)) WriteOldest();
+}
+
+void TBlockDeflate::WriteOldest() {
+  std::shared_ptr<TBlock> block = std::move(m_inWork.front());
+  m_inWork.pop_front();
+  {
+    std::unique_lock lock(block->mutex);
+    block->doneEvent.wait(lock, [&] { return block->done; });
+  }
+  if (block->failed) throw EZCompressionError(block->error);
+  m_crc = static_cast<std::uint32_t>(
+      crc32_combine(m_crc, block->crc, static_cast<z_off_t>(block->input.size())));
+  // A file gets the direct write that reports the system's error code (a full disk
+  // must be told apart from other failures), as the streamed deflate does.
+  const qint64 n = block->output.size();
+  if (auto* file = dynamic_cast<THandleStream*>(&m_dest))
+    file->Write(block->output.constData(), n);
+  else if (m_dest.write(block->output.constData(), n) != n)
+    throw EWriteError::StreamWriteError();
+  m_free.push_back(std::move(block));
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Deflates one long stream of data in blocks side by side, so that one large file uses
+// every deflate thread (engine/deflate_pool.h). The data are cut into blocks of
+// kBlockSize bytes; each block is deflated on its own, primed with the 32 KiB before
+// it, and ended at a flush point (the last one with the end of the stream), so that
+// the blocks written in order make one raw deflate stream that any reader inflates.
+// The CRC-32 of each block is taken beside its deflate and the CRCs are combined.
+//
+// What is written depends only on the data and the level, never on the thread count:
+// with one thread the blocks are deflated in turn on the caller's thread.
+//
+// Used by one thread; the destination is not owned and outlives the object. At most
+// twice the thread count of blocks are in work at once; a block that is done waits
+// until every block before it has been written.
+#include "engine/compression_stream.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TBlockDeflate final {
+ public:
+  static constexpr qint64 kBlockSize = qint64(1) << 20;
+  static constexpr qint64 kDictionarySize = 32768;
+  // Data of at least this many bytes are worth deflating in blocks: below it the
+  // flush points cost more than the threads gain.
+  static constexpr qint64 kMinSize = 4 * kBlockSize;
+
+  // threads: how many blocks may be deflated at once (DeflateThreads() in practice).
+  TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads);
+  // Drops what was not written; blocks still in work end on their own.
+  ~TBlockDeflate();
+  TBlockDeflate(const TBlockDeflate&) = delete;
+  TBlockDeflate& operator=(const TBlockDeflate&) = delete;
+
+  // Takes count bytes. Throws EZCompressionError when zlib fails and the write errors
+  // of engine/record_io.h's streams (EWriteFileStreamError with the system code for a
+  // file, EStreamError otherwise) when dest refuses a block.
+  void Write(const char* data, qint64 count);
+  // Deflates the rest, ends the stream and writes every block. Throws like Write().
+  void Finish();
+
+  // CRC-32 and count of the data taken; the CRC is complete after Finish().
+  std::uint32_t Crc() const { return m_crc; }
+  qint64 BytesIn() const { return m_bytesIn; }
+
+ private:
+  struct TBlock;
+  // The block being gathered, made or taken from the written ones when there is none.
+  TBlock& Current();
+  // Hands the gathered block to a thread (or deflates it here with one thread).
+  void Submit(bool last);
+  // Waits for the oldest block in work and writes it.
+  void WriteOldest();
+
+  QIODevice& m_dest;
+  TZCompressionLevel m_level;
+  int m_threads;
+  std::shared_ptr<TBlock> m_current;  // being gathered
+  QByteArray m_dictionary;            // the last 32 KiB before it
+  std::deque<std::shared_ptr<TBlock>> m_inWork;
+  std::vector<std::shared_ptr<TBlock>> m_free;  // written, to be used again
+  std::uint32_t m_crc = 0;
+  qint64 m_bytesIn = 0;
+  bool m_finished = false;
+};

@@ -1,0 +1,155 @@
+#include "engine/block_deflate.h"
+
+#include "engine/copy_thread.h"
+#include "engine/deflate_pool.h"
+#include "engine/zip_write.h"
+#include "platform/testing/peer_tool.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+namespace {
+
+constexpr int kForever = 600000;
+
+// Sets the deflate thread count for one test and puts the default back.
+class TThreadCount {
+ public:
+  explicit TThreadCount(int n) { SetDeflateThreads(n); }
+  ~TThreadCount() { SetDeflateThreads(0); }
+  TThreadCount(const TThreadCount&) = delete;
+  TThreadCount& operator=(const TThreadCount&) = delete;
+};
+
+// Text with a random chunk repeated through it: what a block can only deflate well
+// when it is primed with the data before it.
+QByteArray Repeating(qsizetype size, std::uint32_t seed) {
+  QRandomGenerator random(seed);
+  QByteArray chunk(20000, Qt::Uninitialized);
+  for (char& c : chunk) c = char(random.bounded(256));
+  QByteArray data;
+  while (data.size() < size) data += chunk + "line " + QByteArray::number(data.size()) + '\n';
+  return data.left(size);
+}
+
+QByteArray Inflate(const QByteArray& deflated, qsizetype expected) {
+  z_stream z{};
+  EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
+  QByteArray out(expected + 1, Qt::Uninitialized);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData()));
+  z.avail_in = static_cast<uInt>(deflated.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&z, Z_FINISH);
+  EXPECT_EQ(rc, Z_STREAM_END);
+  EXPECT_EQ(z.avail_in, 0u);  // nothing after the end of the stream
+  out.resize(qsizetype(z.total_out));
+  inflateEnd(&z);
+  return out;
+}
+
+QByteArray Deflated(const QByteArray& data, int threads, std::uint32_t& crc, qint64 piece) {
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  TBlockDeflate z(out, TZCompressionLevel::zcDefault, threads);
+  for (qint64 at = 0; at < data.size(); at += piece)
+    z.Write(data.constData() + at, std::min<qint64>(piece, data.size() - at));
+  z.Finish();
+  crc = z.Crc();
+  EXPECT_EQ(z.BytesIn(), data.size());
+  return out.data();
+}
+
+}  // namespace
+
+// The same bytes with every thread count, one stream that inflates to the data, the
+// CRC of the whole, and hardly larger than one stream over the whole (the blocks are
+// primed with the data before them): for a short last block, a whole number of blocks
+// (an empty last block) and data shorter than one block.
+TEST(BlockDeflate, OneStreamWithTheSameBytesForEveryThreadCount) {
+  const qint64 b = TBlockDeflate::kBlockSize;
+  for (const qint64 size : {4 * b + b / 2 + 7, 4 * b, b / 3}) {
+    SCOPED_TRACE(size);
+    const QByteArray data = Repeating(size, std::uint32_t(size));
+    std::uint32_t crc1 = 0;
+    const QByteArray one = Deflated(data, 1, crc1, 100000);
+    EXPECT_EQ(crc1, crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(size)));
+    EXPECT_TRUE(Inflate(one, size) == data);
+    QByteArray whole;
+    AppendDeflated(data.constData(), size, TZCompressionLevel::zcDefault, whole);
+    EXPECT_LE(one.size(), whole.size() + 64 * (size / b + 1));
+    for (const int threads : {2, 8}) {
+      std::uint32_t crc = 0;
+      EXPECT_TRUE(Deflated(data, threads, crc, 65536) == one) << threads;
+      EXPECT_EQ(crc, crc1);
+    }
+  }
+}
+
+class BlockDeflateFiles : public testing::Test {
+ protected:
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+  QString Put(const QString& name, const QByteArray& data) const {
+    QFile f(Path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(f.write(data), data.size());
+    return Path(name);
+  }
+  static QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  QTemporaryDir m_dir;
+};
+
+// A large file written as ".gz" by a copy worker is deflated in blocks; gzip reads it
+// and the worker's own verification passes; the file is the same with one thread.
+TEST_F(BlockDeflateFiles, LargeGzipFileReadsBackWithGzip) {
+  const QByteArray data = Repeating(TBlockDeflate::kMinSize + 300000, 7);
+  const QString src = Put("big.txt", data);
+  const auto gzipWith = [&](int threads, const QString& name) {
+    TThreadCount count(threads);
+    TWinCopyThread w(src, Path(name), nullptr,
+                     TCopyOptions{TCopyOption::coCompress, TCopyOption::coVerify}, 65536);
+    w.Start();
+    EXPECT_TRUE(w.WaitFor(kForever));
+    EXPECT_EQ(w.ErrorCode(), 0u) << w.SysErrorMsg().toStdString();
+    return Read(Path(name));
+  };
+  const QByteArray eight = gzipWith(8, "big8.gz");
+  EXPECT_TRUE(RunTool("gzip", {"-t", Path("big8.gz")}).ok());
+  EXPECT_TRUE(RunTool("gzip", {"-dc", Path("big8.gz")}).out == data);
+  EXPECT_TRUE(gzipWith(1, "big1.gz") == eight);
+}
+
+// A large zip entry, plain and encrypted, deflated in blocks: unzip and 7z test it.
+TEST_F(BlockDeflateFiles, LargeZipEntryReadsBackWithUnzipAnd7z) {
+  TThreadCount count(4);
+  const QByteArray data = Repeating(TBlockDeflate::kMinSize + 5000, 11);
+  const QString src = Put("big.txt", data);
+  const QString sevenZip = FindTool({"7z", "7zz"});
+  ASSERT_FALSE(sevenZip.isEmpty()) << "7z is not installed";
+  for (const QByteArray& password : {QByteArray(), QByteArray("block pw")}) {
+    SCOPED_TRACE(password.constData());
+    const QString archive = Path(password.isEmpty() ? "plain.zip" : "sealed.zip");
+    {
+      TZipWrite zip(archive, m_dir.path(), password, password.isEmpty() ? 0 : 3, 0);
+      zip.AddFile(src, true);
+      zip.WriteDirectory();
+      zip.Verify();
+    }
+    if (password.isEmpty()) {
+      EXPECT_TRUE(RunTool("unzip", {"-tq", archive}).ok());
+      EXPECT_TRUE(RunTool("unzip", {"-p", archive, "big.txt"}).out == data);
+    }
+    const QString pw = "-p" + QString::fromLatin1(password);
+    EXPECT_TRUE(RunTool(sevenZip, {"t", pw, archive}).ok());
+    EXPECT_TRUE(RunTool(sevenZip, {"x", "-so", pw, archive}).out == data);
+  }
+}
