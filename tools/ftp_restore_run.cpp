@@ -47,6 +47,11 @@ void TFtpRestoreRun::CancelRun(bool) {
 TBuResult TFtpRestoreRun::DoFtpRestore(bool prompt, int wait, QString& message) {
   IRunUi& ui = m_frame.Ui();
   ui.SetStopped(false);
+  if (!m_task.Origin && m_task.DestDir.isEmpty()) {
+    message = SafeFormat(Tr("Could not find directory: \"%s\""), m_task.DestDir) + QStringLiteral(" (D)");
+    m_frame.SetExitCode(3);
+    return TBuResult::brError;
+  }
   if (!m_session.Open()) {
     message = TToolRunFrame::FtpConnectionFailed(m_task.FtpPar);
     m_frame.SetExitCode(3);

@@ -55,7 +55,11 @@ TFtpToolSession::TFtpToolSession(const TFtpParams& params) : m_params(params) {}
 
 TFtpToolSession::~TFtpToolSession() { Close(); }
 
-bool TFtpToolSession::Open() { return OpenFtpConnection(m_params, m_client); }
+bool TFtpToolSession::Open() {
+  if (!OpenFtpConnection(m_params, m_client)) return false;
+  m_tls = m_client->Session().TlsInUse();
+  return true;
+}
 
 bool TFtpToolSession::Reopen() {
   if (!m_client) return Open();
@@ -97,7 +101,7 @@ void TFtpToolSession::CancelWorker() {
 
 void TFtpToolSession::LogSecureMode(TTaskLog& log, TReportMail& mail, TMailMode mailMode) {
   if (m_params.SecureMode <= 0) return;
-  if (m_client && m_client->Session().TlsInUse()) {
+  if (m_tls) {
     log.WriteToLog(2, QStringLiteral("      => ") + Tr("Using secure connection (TLS)"));
     return;
   }

@@ -78,7 +78,8 @@ class TFtpToolSession final {
   void CancelWorker();
 
   // When the task asks for TLS: "Using secure connection (TLS)" at level 2, or the line
-  // that it is not available in the log and the mail.
+  // that it is not available in the log and the mail; for the connection Open made,
+  // also once it is closed.
   void LogSecureMode(TTaskLog& log, TReportMail& mail, TMailMode mailMode);
 
   // "Connection to FTP server failed".
@@ -90,4 +91,5 @@ class TFtpToolSession final {
   TFtpParams m_params;
   std::unique_ptr<TExtFtp> m_client;
   TReadFtpThread* m_worker = nullptr;
+  bool m_tls = false;  // the connection that Open made uses TLS
 };

@@ -93,11 +93,12 @@ class KorvaneFtpTools : public KorvaneRun {
     QString text = "[" + section + "]\nFtpBackup=1\nLogFile=3\nLogName=" + Path("tlog.txt") + "\n";
     for (const QString& line : lines) text += line + "\n";
     text += ftp;
-    WriteFile(Path("t.job"), text.toUtf8());
+    const QString file = Path(option == "-restore" ? "t.rsj" : option == "-verify" ? "t.vfj" : "t.cuj");
+    WriteFile(file, text.toUtf8());
     QFile::remove(Path("tlog.txt"));
     QProcess p;
     p.setProcessEnvironment(Environment());
-    p.start(QStringLiteral(KORVANE_EXE), {option, "-prompt:quiet", Path("t.job")});
+    p.start(QStringLiteral(KORVANE_EXE), {option, "-prompt:quiet", file});
     EXPECT_TRUE(p.waitForFinished(300000));
     m_output = p.readAllStandardOutput() + p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -128,7 +129,7 @@ class KorvaneFtpTools : public KorvaneRun {
     WriteFile(Path("src/a.txt"), "alpha");
     WriteFile(Path("src/empty"), "");
     QByteArray random;
-    for (int i = 0; i < 300000; ++i) random.append(char((i * 7919) >> 3));
+    for (int i = 0; i < 300000; ++i) random.append(char((i * 7919u) >> 3));
     WriteFile(Path("src/sub/deep/b.bin"), random);
     SetTime(Path("src/a.txt"), 1'600'000'000);
     SetTime(Path("src/empty"), 1'600'000'100);
@@ -166,7 +167,9 @@ TEST_F(KorvaneFtpTools, RestoreBringsEverySingleFileFormBackPlainAndOverExplicit
                 0)
           << form.folder << ToolLog();
       EXPECT_EQ(Differences(Path("src"), out), "") << form.folder;
-      if (tls != "none") EXPECT_THAT(ToolLog(), HasSubstr("Using secure connection (TLS)"));
+      if (tls != "none") {
+        EXPECT_THAT(ToolLog(), HasSubstr("Using secure connection (TLS)"));
+      }
     }
     EXPECT_EQ(RunTool("readlink", {Path("out-" + tls + "/plain/docs")}).out.trimmed(), "/srv/shared/docs");
   }
@@ -271,11 +274,11 @@ TEST_F(KorvaneFtpTools, VerifyPairsThroughAChosenFolderAndThroughTheDriveFolder)
   WriteFile(Path("src/a.txt"), "ALPHA");
   SetTime(Path("src/a.txt"), 1'600'000'000);
   ASSERT_TRUE(QFile::remove(Path("src/empty")));
-  for (const QString& sub : {"gze", "root"}) {
+  for (const QString sub : {"gze", "root"}) {
     EXPECT_EQ(verify(sub, sub == "root" ? QStringList{"Origin=1"} : QStringList{"Origin=0", "DestDir=" + Path("src")}),
               4)
         << ToolLog();
-    EXPECT_EQ(CountInLog("Verification failed: "), 1) << ToolLog();
+    EXPECT_EQ(CountInLog("=> Verification failed: "), 1) << ToolLog();
     EXPECT_EQ(CountInLog("Reference file not found: "), 1) << ToolLog();
   }
 }
@@ -289,7 +292,7 @@ TEST_F(KorvaneFtpTools, VerifyWithAWrongPasswordFailsEachEncryptedFileOnce) {
                  FtpSection(server->port(), "gze")),
             4)
       << ToolLog();
-  EXPECT_EQ(CountInLog("Verification failed: "), 3) << ToolLog();
+  EXPECT_EQ(CountInLog("=> Verification failed: "), 3) << ToolLog();
 }
 
 // What a clean-up leaves: the files below folder, sorted, folders with a trailing "/".
