@@ -217,15 +217,39 @@ TEST_F(KorvaneFtpTools, AWrongFixedPasswordFailsEachEncryptedFileOnceAndKeepsCip
   EXPECT_EQ(ReadFile(Path("out/note.txt")), "a note");
 }
 
-TEST_F(KorvaneFtpTools, TlsAskedOfAPlainServerFailsBeforeTheLogin) {
+// TLS that cannot be set up, or a server that cannot be verified in a run nobody can
+// answer: exit 3 before the login, nothing written; a pinned fingerprint is honoured.
+TEST_F(KorvaneFtpTools, ServersThatCannotBeTrustedGetNoLogin) {
   WriteFile(Path("server/b/a.txt"), "a");
-  auto server = Server();
-  ASSERT_TRUE(server->ok());
-  EXPECT_EQ(Restore({"DestDir=" + Path("out")}, FtpSection(server->port(), "b", {"UseFTPS=1"})), 3) << ToolLog();
-  EXPECT_THAT(ToolLog(), HasSubstr("Connection to FTP server failed"));
-  EXPECT_TRUE(server->Commands().filter(QRegularExpression("^(USER|PASS)")).isEmpty())
-      << server->Commands().join('\n').toStdString();
-  EXPECT_FALSE(QFile::exists(Path("out/a.txt")));
+  ASSERT_TRUE(QDir().mkpath(Path("certs")));
+  const TTestCertificates certs = MakeTestCertificates(Path("certs"));
+  ASSERT_TRUE(certs.ok) << certs.error.toStdString();
+  auto plain = Server();
+  auto secure = Server("explicit", &certs);
+  ASSERT_TRUE(plain->ok() && secure->ok());
+  const QString pin = "PeerFingerprint=" + FingerprintOf(certs.serverCert);
+  const struct {
+    const char* what;
+    TFtpPeer* server;
+    QStringList ftp;
+    int code;
+  } cases[] = {
+      {"TLS asked of a server without it", plain.get(), {"UseFTPS=1"}, 3},
+      {"a certificate nobody verified", secure.get(), {"UseFTPS=1", "PeerVerify=1"}, 3},
+      {"a pinned fingerprint of another certificate", secure.get(), {"UseFTPS=1", "PeerVerify=2", "PeerFingerprint=00:11"}, 3},
+      {"the pinned fingerprint", secure.get(), {"UseFTPS=1", "PeerVerify=2", pin}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(Path("out")).removeRecursively();
+    const qsizetype before = c.server->Commands().size();
+    EXPECT_EQ(Restore({"DestDir=" + Path("out")}, FtpSection(c.server->port(), "b", c.ftp)), c.code) << ToolLog();
+    EXPECT_EQ(QFile::exists(Path("out/a.txt")), c.code == 0);
+    if (c.code == 0) continue;
+    EXPECT_THAT(ToolLog(), HasSubstr("Connection to FTP server failed"));
+    const QStringList logins = c.server->Commands().mid(before).filter(QRegularExpression("^(USER|PASS)"));
+    EXPECT_TRUE(logins.isEmpty()) << logins.join('\n').toStdString();
+  }
 }
 
 TEST_F(KorvaneFtpTools, AServerThatBreaksOffADownloadForGoodLeavesTheDestinationAsItWas) {
@@ -240,18 +264,39 @@ TEST_F(KorvaneFtpTools, AServerThatBreaksOffADownloadForGoodLeavesTheDestination
   EXPECT_EQ(FilesBelow(Path("out")), QStringList{"big.bin"});
 }
 
-TEST_F(KorvaneFtpTools, HostileNamesOfAListingAreRefused) {
-  const QJsonObject setup{{"rules", QJsonArray{}},
-                          {"files", QJsonArray{"..\\evil.txt", "a\\b.txt", "..", "."}}};
-  WriteFile(Path("peer/rules.json"), QJsonDocument(setup).toJson());
-  TPythonServer server(QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_script_server.py"),
-                                   Path("peer/rules.json"), Path("peer/commands.log")});
-  ASSERT_NE(server.Port(), 0) << server.Errors().toStdString();
-  EXPECT_EQ(Restore({"DestDir=" + Path("out/in")}, FtpSection(static_cast<quint16>(server.Port()), "b")), 4)
-      << ToolLog();
+class KorvaneFtpScripted : public KorvaneFtpTools {
+ protected:
+  // Starts the scripted server with rules and the names its listings give.
+  void Start(const QJsonArray& rules, const QStringList& files) {
+    const QJsonObject setup{{"rules", rules}, {"files", QJsonArray::fromStringList(files)}};
+    WriteFile(Path("peer/rules.json"), QJsonDocument(setup).toJson());
+    m_server = std::make_unique<TPythonServer>(QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_script_server.py"),
+                                                           Path("peer/rules.json"), Path("peer/commands.log")});
+    ASSERT_NE(m_server->Port(), 0) << m_server->Errors().toStdString();
+  }
+  quint16 Port() const { return static_cast<quint16>(m_server->Port()); }
+  std::string Commands() const { return QString::fromUtf8(ReadFile(Path("peer/commands.log"))).toStdString(); }
+
+  std::unique_ptr<TPythonServer> m_server;
+};
+
+TEST_F(KorvaneFtpScripted, HostileNamesOfAListingAreRefused) {
+  Start({}, {"..\\evil.txt", "a\\b.txt", "..", "."});
+  EXPECT_EQ(Restore({"DestDir=" + Path("out/in")}, FtpSection(Port(), "b")), 4) << ToolLog();
   EXPECT_EQ(CountInLog("Name leaves the destination folder"), 2) << ToolLog();
   EXPECT_EQ(FilesBelow(Path("out")), QStringList{});
-  EXPECT_THAT(QString::fromUtf8(ReadFile(Path("peer/commands.log"))).toStdString(), Not(HasSubstr("RETR")));
+  EXPECT_THAT(Commands(), Not(HasSubstr("RETR")));
+}
+
+TEST_F(KorvaneFtpScripted, ASecondConnectionThatFailsEndsTheRunBeforeAnyDownload) {
+  // The scan's log-in is taken, the one for the downloads refused.
+  Start({QJsonObject{{"command", "PASS"}, {"reply", "230 Logged in."}, {"times", 1}},
+         QJsonObject{{"command", "PASS"}, {"reply", "530 Login incorrect."}, {"times", 99}}},
+        {"a.txt"});
+  EXPECT_EQ(Restore({"DestDir=" + Path("out")}, FtpSection(Port(), "b")), 3) << ToolLog();
+  EXPECT_THAT(ToolLog(), HasSubstr("*** Connection to FTP server failed"));
+  EXPECT_THAT(ToolLog(), HasSubstr("Status: Connection to FTP server failed"));
+  EXPECT_THAT(Commands(), Not(HasSubstr("RETR")));
 }
 
 TEST_F(KorvaneFtpTools, VerifyPairsThroughAChosenFolderAndThroughTheDriveFolder) {
