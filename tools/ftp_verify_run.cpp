@@ -195,7 +195,6 @@ void TFtpVerifyRun::VerifyFtpFolder(const QString& local, const QString& rel, co
   }
   if (!q.isEmpty()) ftp.ChangeOneDirUp();
   m_decryption.reset();
-  m_havePassword = !m_password.isEmpty();
 }
 
 TFtpVerifyRun::TPwd TFtpVerifyRun::NeedPassword(const QString& shown) {
@@ -209,7 +208,6 @@ TFtpVerifyRun::TPwd TFtpVerifyRun::NeedPassword(const QString& shown) {
       return m_frame.Ui().CanAsk() ? TPwd::pwSkip : TPwd::pwNone;
     m_password = password;
   }
-  m_havePassword = true;
   const QByteArray bytes = m_password.toUtf8();
   m_decryption = std::make_unique<TEncryption>(bytes, 0, static_cast<std::uint32_t>(RestoreBufferSize()));
   return TPwd::pwGo;

@@ -70,8 +70,7 @@ class TFtpVerifyRun final : public IRunControl {
   TAgeSelection m_age;
   TTextFilter m_filter{true, true};
   int m_total = 0;
-  QString m_password;
-  bool m_havePassword = false;
+  QString m_password;  // the password in use; the context is made again per folder
   bool m_zipEnc = false;  // a compare failed to decrypt: compressed files may be encrypted
   QString m_prompt;
   std::unique_ptr<TEncryption> m_decryption;
