@@ -14,6 +14,7 @@
 #include "tools/backup_scan.h"
 #include "tools/cleanup_rules.h"
 #include "tools/cleanup_scan.h"
+#include "tools/ftp_cleanup.h"
 #include "tools/task_file_rules.h"
 
 namespace {
@@ -57,11 +58,7 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
   m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Clean up backup directory"));
   TBuResult result = TBuResult::brError;
   QString message;
-  if (Task.FtpBackup) {
-    // Clean-ups on servers are not part of this program yet: the connection fails.
-    message = TToolRunFrame::FtpNotAvailable(Task.FtpPar);
-    m_frame.SetExitCode(3);
-  } else if (Task.Directory.isEmpty()) {
+  if (Task.Directory.isEmpty() && !Task.FtpBackup) {
     message = Tr("Invalid task configuration") + QStringLiteral(": ") + Tr("No directory specified!");
     m_frame.SetExitCode(6);
   } else {
@@ -72,6 +69,9 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
       } else if (m_frame.ExitCode() == 6) {
         message = Tr("Invalid task configuration") + QStringLiteral(": ") + Tr("Invalid size value!") +
                   QStringLiteral(" (SpaceSize)");
+      } else if (Task.FtpBackup) {
+        message = TToolRunFrame::FtpConnectionFailed(Task.FtpPar);
+        m_frame.SetExitCode(3);
       } else {
         message = SafeFormat(Tr("Could not find directory: \"%s\""), Task.Directory);
         m_frame.SetExitCode(3);
@@ -98,9 +98,11 @@ QString TCleanupRun::TypeText() const {
   }
 }
 
-void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit, bool& targets) {
+void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
+                          const TCleanupSource& source, bool& targets) {
   IRunUi& ui = m_frame.Ui();
-  TCleanupScan scan(Task, age, secLimit, *m_list, [&ui] { return ui.Stopped(); }, [&ui] { ui.ProcessMessages(); });
+  TCleanupScan scan(Task, age, secLimit, *m_list, [&ui] { return ui.Stopped(); }, [&ui] { ui.ProcessMessages(); },
+                    source);
   targets = true;
   if (Task.Subject != kCleanFiles || Task.SyncMode != kCleanSyncOrigin) {
     scan.ScanFolder(folder, Task.Subject == kCleanFiles && Task.SyncMode == kCleanSyncFolder ? Task.SyncDir : QString());
@@ -118,7 +120,7 @@ void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const
     pairs.append({folder, QStringLiteral("/") + parts.mid(drive + 1).join(u'/')});
   } else {
     QList<TFolderItem> items;
-    ListFolder(folder, items);
+    source.List(folder, items);
     for (const TFolderItem& item : items)
       if (item.IsDir() && !item.IsLink() && item.Name == driveFolder)
         pairs.append({folder + item.Name + u'/', QStringLiteral("/")});
@@ -209,10 +211,16 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
     m_frame.SetExitCode(6);
     return TBuResult::brError;
   }
+  std::unique_ptr<TFtpCleanup> ftp;
   QString folder = AddPathDelimiter(Task.Directory);
-  if (!CheckDestination(Tr("Delete files"), Task.UserAccount, Task.UserPwd, folder, quiet) ||
-      !ExtDirectoryExists(folder, true))
+  if (Task.FtpBackup) {
+    ftp = std::make_unique<TFtpCleanup>(Task, m_frame.Ui(), m_frame.Log(), Counters);
+    if (!ftp->Open()) return TBuResult::brError;
+    folder = ftp->Root();
+  } else if (!CheckDestination(Tr("Delete files"), Task.UserAccount, Task.UserPwd, folder, quiet) ||
+             !ExtDirectoryExists(folder, true)) {
     return TBuResult::brError;
+  }
   folder = AddPathDelimiter(folder);
   IRunUi& ui = m_frame.Ui();
   ui.SetStopped(false);
@@ -224,29 +232,40 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   m_list = std::make_unique<TFileTransferList>();
   m_found = 0;
   bool targets = true;
-  ScanAll(folder, age, secLimit, targets);
+  ScanAll(folder, age, secLimit, ftp ? ftp->Source() : LocalCleanupSource(), targets);
+  if (ftp) ftp->Close();
   if (ui.Stopped()) {
     m_frame.SetExitCode(5);
     m_list.reset();
-    return TBuResult::brError;
+    // A cancelled scan on a server leaves neither log lines nor a mail.
+    return ftp ? TBuResult::brOK : TBuResult::brError;
   }
   if (freeSpace && Task.Subject != kCleanRootDirs) KeepOldestForSpace();
   QString stopText;
   const bool goOn = Confirm(prompt, targets, stopText);
-  LogStart(folder, age);
+  LogStart(ftp ? FtpUrl(Task.FtpPar) : folder, age);
+  if (ftp) {
+    ftp->LogSecureMode(m_frame.Mail(), Task.MailMode);
+    ftp->WriteRefused();
+  }
   int code = 0;
   bool error = false;
   if (!goOn) {
     m_frame.Log().WriteToLog(QStringLiteral("  ==> ") + stopText);
     m_frame.Mail().AddToMail(Task.MailMode, QStringLiteral("  ==> ") + stopText);
     StatusText = stopText == Tr("Canceled by user") ? stopText : Tr("OK");
+    if (Counters.Errors > 0) {
+      StatusText = SafeFormat(Tr("%u error(s) on deleting"), Counters.Errors);
+      m_frame.SetExitCode(4);
+      error = true;
+    }
   } else {
-    ui.ShowProgress(this, m_description, folder, Tr("Directory"), TProgressOptions{TProgressOption::poAction},
-                    m_selAction, shownWait, false);
-    TCleanupDelete deletion(Task, folder, ui, m_frame.Log(), Counters);
-    if (Task.Subject == kCleanRootDirs) deletion.DeleteRootDirs(*m_list);
-    else deletion.DeleteFiles(*m_list);
-    code = Finish(shownWait);
+    ui.ShowProgress(this, m_description, ftp ? FtpUrl(Task.FtpPar) : folder, Tr("Directory"),
+                    TProgressOptions{TProgressOption::poAction}, m_selAction, shownWait, false);
+    QString failure;
+    if (ftp) DeleteOnServer(*ftp, failure);
+    else DeleteLocally(folder);
+    code = Finish(shownWait, failure);
     error = m_frame.ExitCode() != 0;
   }
   const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText;
@@ -256,13 +275,34 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   return goOn ? ModalResultToActionIndex(code) : TBuResult::brOK;
 }
 
-int TCleanupRun::Finish(int wait) {
+void TCleanupRun::DeleteLocally(const QString& folder) {
+  TCleanupDelete deletion(Task, folder, m_frame.Ui(), m_frame.Log(), Counters);
+  if (Task.Subject == kCleanRootDirs) deletion.DeleteRootDirs(*m_list);
+  else deletion.DeleteFiles(*m_list);
+}
+
+void TCleanupRun::DeleteOnServer(TFtpCleanup& ftp, QString& failure) {
+  if (!ftp.Reopen()) {
+    failure = TFtpToolSession::ConnectionFailedText();
+    m_frame.Log().WriteToLog(QStringLiteral("  *** ") + failure);
+    m_frame.SetExitCode(3);
+    return;
+  }
+  if (Task.Subject == kCleanRootDirs) ftp.DeleteRootDirs(*m_list);
+  else ftp.DeleteFiles(*m_list);
+  ftp.Close();
+}
+
+int TCleanupRun::Finish(int wait, const QString& failure) {
   IRunUi& ui = m_frame.Ui();
   const bool dirs = Task.Subject == kCleanRootDirs;
   const QString files = FilesDeletedText(Counters.Files);
   const QString counts = dirs ? DirsDeletedText(Counters.Dirs) + QStringLiteral(" (") + files + u')' : files;
   int code = 0;
-  if (Counters.Errors > 0) {
+  if (!failure.isEmpty()) {
+    code = ui.ShowStatus(TResultStatus::psError, Tr("Cleanup completed"), failure, QString(), kRed, wait);
+    StatusText = failure;
+  } else if (Counters.Errors > 0) {
     code = ui.ShowStatus(TResultStatus::psError, Tr("Cleanup completed"),
                          dirs ? DirsDeletedText(Counters.Dirs) : files, ErrorsText(Counters.Errors), kRed, wait);
     StatusText = SafeFormat(Tr("%u error(s) on deleting"), Counters.Errors);

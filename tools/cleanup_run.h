@@ -8,7 +8,9 @@
 // (tools/cleanup_delete.h), and writes the log, the report mail and the exit code:
 // 0 done or nothing to delete; 3 the folder missing; 4 errors on deleting (also a
 // file the Trash would not take); 5 cancelled; 6 an invalid task (no folder, a
-// SpaceSize that is no size).
+// SpaceSize that is no size). On an FTP server (tools/ftp_cleanup.h) the same scan walks
+// the server's listings and the deletions go through its client; a failed connection is
+// 3, and a scan cancelled there leaves no log lines and no mail (5).
 //
 // UI thread; the event loop runs between entries so that the progress window's cancel
 // reaches the run.
@@ -17,11 +19,13 @@
 #include <memory>
 
 #include "tools/cleanup_delete.h"
+#include "tools/cleanup_scan.h"
 #include "tools/cleanup_task.h"
 #include "tools/restore_run.h"
 #include "tools/tool_run_frame.h"
 
 class TCleanupRun;
+class TFtpCleanup;
 
 // Runs the clean-up task file taskFile without windows on run and returns its result.
 TBuResult StartCleanupJob(TCleanupRun& run, const QString& taskFile, int wait, int selAction, TInteraction mode);
@@ -54,12 +58,18 @@ class TCleanupRun final : public IRunControl {
   void CancelProgram() override {}
 
  private:
-  void ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit, bool& targets);
+  void ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit, const TCleanupSource& source,
+               bool& targets);
   void KeepOldestForSpace();
   QString TypeText() const;
   bool Confirm(bool prompt, bool targets, QString& stopText);
   void LogStart(const QString& folder, const TAgeSelection& age);
-  int Finish(int wait);
+  void DeleteLocally(const QString& folder);
+  // The deletions on the server after connecting again; failure gets the reason when
+  // no connection came about (exit code 3).
+  void DeleteOnServer(TFtpCleanup& ftp, QString& failure);
+  // The final state; failure: the run could not delete anything.
+  int Finish(int wait, const QString& failure = QString());
 
   TToolRunFrame m_frame;
   std::unique_ptr<TFileTransferList> m_list;

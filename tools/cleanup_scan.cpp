@@ -5,6 +5,7 @@
 #include "foundation/path_utils.h"
 #include "tools/backup_scan.h"
 #include "tools/cleanup_rules.h"
+#include "tools/ftp_tool_session.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
 #include "tools/sec_copy_masks.h"
@@ -32,21 +33,29 @@ QString WithoutDelimiter(const QString& folder) {
 
 }  // namespace
 
+TCleanupSource LocalCleanupSource() { return {[](const QString& folder, QList<TFolderItem>& items) { return ListFolder(folder, items); }, false}; }
+
 TCleanupScan::TCleanupScan(const TCleanupTask& task, const TAgeSelection& age, const QDate& secLimit,
-                           TFileTransferList& list, std::function<bool()> stopped, std::function<void()> tick)
+                           TFileTransferList& list, std::function<bool()> stopped, std::function<void()> tick,
+                           TCleanupSource source)
     : m_task(task),
       m_age(age),
       m_secLimit(secLimit),
       m_secAgeOn(task.Subject == kCleanSecurityCopies && DecodeSecOptions(task.SecOptions).On),
       m_list(list),
       m_stopped(std::move(stopped)),
-      m_tick(std::move(tick)) {
+      m_tick(std::move(tick)),
+      m_source(std::move(source)) {
   SetupTaskFilter(m_nameFilter, task.Regular, task.FilterMode, task.Filter);
   const bool files = task.Subject == kCleanFiles;
-  SetupSecFilter(m_bakFilter, SecFileMask(task.BakSec), files);
-  SetupSecFilter(m_syncFilter, SecFileMask(task.SyncSec), files);
-  m_bakDirMask = SecDirMask(task.BakSec);
-  m_syncDirMask = SecDirMask(task.SyncSec);
+  // On a server only "Only security backups" tells security copies apart: the others
+  // take them like any file.
+  if (!m_source.Remote || task.Subject == kCleanSecurityCopies) {
+    SetupSecFilter(m_bakFilter, SecFileMask(task.BakSec), files);
+    SetupSecFilter(m_syncFilter, SecFileMask(task.SyncSec), files);
+    m_bakDirMask = SecDirMask(task.BakSec);
+    m_syncDirMask = SecDirMask(task.SyncSec);
+  }
   for (const QString& type : task.TypeList.split(u',', Qt::SkipEmptyParts)) m_types << type.trimmed();
 }
 
@@ -57,7 +66,7 @@ void TCleanupScan::ScanFolder(const QString& folder, const QString& counterpart)
 
 void TCleanupScan::ScanRootDirs(const QString& folder) {
   QList<TFolderItem> items;
-  ListFolder(folder, items);
+  m_source.List(folder, items);
   for (const TFolderItem& item : items) {
     if (Stopped()) return;
     // A linked folder is no backup of this folder: it and its target stay.
@@ -72,7 +81,10 @@ void TCleanupScan::ScanRootDirs(const QString& folder) {
 
 QString TCleanupScan::DisplayName(const QString& path, const QString& name) const {
   const bool secCopies = m_task.Subject == kCleanSecurityCopies;
-  if (m_task.Compressed) {
+  if (m_source.Remote && m_task.Compressed) {
+    const TFtpListedForm form = FtpListedForm(name, true, true, false);
+    if (form.Compressed) return RemoveExt(name);
+  } else if (m_task.Compressed) {
     const TStoredForm form = ReadStoredForm(path, name, 0, 0, kUnpackGzip | kUnpackZip);
     if (form.Compressed) return secCopies ? RemoveExt(name) : form.Name;
   }
@@ -115,7 +127,7 @@ int TCleanupScan::SubKind(const QString& name, int kind) const {
 void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind) {
   if (Stopped()) return;
   const QString path = rel.isEmpty() ? folder : AddPathDelimiter(folder + rel);
-  if (!rel.isEmpty() && ExtIsReparsePoint(path)) return;
+  if (!rel.isEmpty() && !m_source.Remote && ExtIsReparsePoint(path)) return;
   if (rel.isEmpty()) {
     m_list.AddItem(ShortenPath(folder, 50), TFileType::ftRoot, folder, QString(), 0, 0);
     m_list.AddAndSelectItem(WithoutDelimiter(folder), TFileType::ftDir, folder, QString(), 0, 0);
@@ -124,7 +136,7 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
   }
   const int folderLine = m_list.Count() - 1;
   QList<TFolderItem> items;
-  ListFolder(path, items);
+  m_source.List(path, items);
   QStringList folders;
   for (const TFolderItem& item : items) {
     if (Stopped()) return;
@@ -141,7 +153,10 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
                    0, item.Size, item.Size, false, false, false, true);
     if (m_tick) m_tick();
   }
-  if (folderLine == m_list.Count() - 1) m_list.RemoveEntry(folderLine);
+  if (folderLine == m_list.Count() - 1) {
+    if (m_source.Remote) m_list.SetFileType(folderLine, TFileType::ftEmpty);
+    else m_list.RemoveEntry(folderLine);
+  }
   for (const QString& name : folders) {
     const int sub = SubKind(name, kind);
     // Security-copy folders hold nothing a "Files" clean-up may take.

@@ -19,15 +19,29 @@
 
 #include "foundation/text_filter.h"
 #include "tools/age_selection.h"
+#include "tools/backup_scan.h"
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
+
+// Where a scan reads the folders it walks.
+struct TCleanupSource {
+  // The entries of folder (a path with a trailing "/"); false when it cannot be listed.
+  std::function<bool(const QString& folder, QList<TFolderItem>& items)> List;
+  // A backup on a server: compressed copies are known by their names alone (the files
+  // are not read), security copies are told apart only for "Only security backups",
+  // and a folder without selected files stays in the list as ftEmpty.
+  bool Remote = false;
+};
+// The local disk.
+TCleanupSource LocalCleanupSource();
 
 class TCleanupScan final {
  public:
   // All references must outlive the scan. secLimit: the day before which dated
   // security copies are old (used with the age option of "Only security backups").
   TCleanupScan(const TCleanupTask& task, const TAgeSelection& age, const QDate& secLimit,
-               TFileTransferList& list, std::function<bool()> stopped = {}, std::function<void()> tick = {});
+               TFileTransferList& list, std::function<bool()> stopped = {}, std::function<void()> tick = {},
+               TCleanupSource source = LocalCleanupSource());
 
   // Scans folder (with a trailing "/"); counterpart: the folder whose files the
   // synchronisation looks for (empty: no synchronisation).
@@ -58,4 +72,5 @@ class TCleanupScan final {
   TTextFilter m_syncFilter{true, true};
   QString m_bakDirMask, m_syncDirMask;
   QStringList m_types;
+  TCleanupSource m_source;
 };

@@ -35,12 +35,24 @@ std::uint32_t BufferFor(const TFileTransferInfo& entry) {
       std::min<qint64>(RestoreBufferSize(), std::max({entry.FSize, entry.USize, kSmallestBuffer})));
 }
 
-bool Exists(const QString& path) {
+}  // namespace
+
+bool PathExists(const QString& path) {
   struct stat st {};
   return ::lstat(EncodeFileName(path).constData(), &st) == 0;
 }
 
-}  // namespace
+bool MakeRecordedLink(const QByteArray& record, const QString& linkPath, TTaskLog& log) {
+  const QList<QByteArray> lines = record.split('\n');
+  const QByteArray target = lines.size() > 1 ? lines[1].trimmed() : QByteArray();
+  if (target.isEmpty() || ::symlink(EncodeFileName(QString::fromUtf8(target)).constData(),
+                                    EncodeFileName(linkPath).constData()) != 0) {
+    const QString reason = target.isEmpty() ? Tr("no target") : QString::fromLocal8Bit(std::strerror(errno));
+    log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), reason, linkPath));
+    return false;
+  }
+  return true;
+}
 
 TRestoreFiles::TRestoreFiles(const TRestoreTask& task, IRunUi& ui, TTaskLog& log,
                              TRestoreCounters& counters, bool linksAllowed)
@@ -225,15 +237,7 @@ bool TRestoreFiles::RestoreLink(const QString& linkFile, const QString& linkPath
     m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("File not found: \"%s\""), linkPath));
     return false;
   }
-  const QList<QByteArray> lines = file.readAll().split('\n');
-  const QByteArray target = lines.size() > 1 ? lines[1].trimmed() : QByteArray();
-  if (target.isEmpty() || ::symlink(EncodeFileName(QString::fromUtf8(target)).constData(),
-                                    EncodeFileName(linkPath).constData()) != 0) {
-    const QString reason = target.isEmpty() ? Tr("no target") : QString::fromLocal8Bit(std::strerror(errno));
-    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), reason, linkPath));
-    return false;
-  }
-  return true;
+  return MakeRecordedLink(file.readAll(), linkPath, m_log);
 }
 
 void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
@@ -242,7 +246,7 @@ void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
     if (e.FType != TFileType::ftLink || !e.IsSelected || !m_linksAllowed) continue;
     const QString linkPath = RemoveExt(e.FDest);
     ++m_counters.Processed;
-    if (Exists(linkPath)) {
+    if (PathExists(linkPath)) {
       m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + linkPath);
       continue;
     }

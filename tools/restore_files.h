@@ -21,6 +21,14 @@
 class TCopyThread;
 class TZipRead;
 
+// Whether anything (a file, folder or link) is at path; links are not followed.
+bool PathExists(const QString& path);
+
+// Makes the link at linkPath that the link file's contents record holds (its second
+// line names the target); false with an error line in log when it names none or the
+// link cannot be made.
+bool MakeRecordedLink(const QByteArray& record, const QString& linkPath, TTaskLog& log);
+
 struct TRestoreCounters {
   int Processed = 0;  // restored or failed
   int Skipped = 0;

@@ -17,22 +17,14 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/logind.h"
+#include "tools/ftp_restore_run.h"
 #include "tools/origin_folders.h"
+#include "tools/restore_end.h"
 #include "tools/zip_scan.h"
 
 namespace {
 
 const QString kGroup = QStringLiteral("R");
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kOkColour = 0xA07000;
-
-QString RestoredText(int n) {
-  return FormatCount(Tr("No files restored"), Tr("1 file restored"), Tr("%u files restored"), true, n);
-}
-
-QString DeletedText(int n) {
-  return FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, n);
-}
 
 QString RestoreModeCaption(int mode) {
   switch (mode) {
@@ -91,9 +83,10 @@ TBuResult TRestoreRun::StartRestore(const QString& taskFile, int wait, int selAc
   TBuResult result = TBuResult::brError;
   QString message;
   if (Task.FtpBackup) {
-    // Restores from servers are not part of this program yet: the connection fails.
-    message = TToolRunFrame::FtpNotAvailable(Task.FtpPar);
-    m_frame.SetExitCode(3);
+    TFtpRestoreRun ftp(Task, RJobName, m_frame, m_selAction, m_quiet);
+    result = ftp.DoFtpRestore(iaMode == TInteraction::iaPrompt, wait, message);
+    StatusText = ftp.StatusText;
+    Counters = ftp.Counters;
   } else {
     int kind = 0;
     result = DoRestore(iaMode == TInteraction::iaPrompt, m_quiet, kind, wait);
@@ -354,47 +347,12 @@ void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets) {
 }
 
 int TRestoreRun::FinalStatus(bool failed, int wait) {
-  const int restored = Counters.Processed - Counters.Errors;
-  const QString deleted = Task.SyncMode && Deleted > 0 ? DeletedText(Deleted) : QString();
-  TResultStatus mode = TResultStatus::psError;
-  quint32 colour = kRed;
-  QString first;
-  if (failed) {
-    first = StatusText.isEmpty() ? Tr(" - Error on restore!") : StatusText;
-    if (StatusText.isEmpty()) StatusText = Tr(" - Error on restore!").trimmed();
-    if (m_frame.ExitCode() == 0) m_frame.SetExitCode(4);
-  } else if (Counters.Errors == 0 && Counters.Warnings == 0 && m_frame.Ui().Stopped()) {
-    mode = TResultStatus::psCancel;
-    first = Tr("Canceled by user") + QStringLiteral(" - ") + RestoredText(restored);
-    StatusText = Tr("Canceled by user");
-    m_frame.SetExitCode(5);
-  } else if (Counters.Errors == 0 && Counters.Warnings == 0) {
-    mode = TResultStatus::psOK;
-    colour = kOkColour;
-    first = RestoredText(restored);
-    StatusText = Tr("OK");
-    m_frame.Ui().UpdateTotalProgress(100);
-  } else if (Counters.Errors == 0) {
-    first = SafeFormat(Tr("%u warning(s) during restore"), Counters.Warnings) + QStringLiteral(" - ") +
-            SafeFormat(Tr("%u files restored"), restored);
-    StatusText = SafeFormat(Tr("%u warning(s) during restore"), Counters.Warnings);
-    m_frame.SetExitCode(4);
-  } else {
-    first = RestoredText(restored) + QStringLiteral(" - ") +
-            FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, Counters.Errors);
-    StatusText = SafeFormat(Tr("%u error(s) during restore"), Counters.Errors);
-    m_frame.SetExitCode(4);
-  }
-  const int code = m_frame.Ui().ShowStatus(mode, Tr("Restore finished"), first, deleted, colour,
-                                    m_quiet ? -wait : wait);
-  m_frame.Log().WriteErrorSummary();
-  const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
-                      DateTimeToText(QtToDateTime(m_frame.Now()));
-  m_frame.Log().WriteToLog(end);
-  m_frame.Mail().AddToMail(Task.MailMode, end);
-  const QString statusLine = QStringLiteral("  ") + Tr("Status: ") + StatusText + QStringLiteral(" (") +
-                             RestoredText(restored) + (deleted.isEmpty() ? QString() : QStringLiteral(" - ") + deleted) + u')';
-  m_frame.Log().WriteToLog(statusLine);
-  m_frame.Mail().AddToMail(Task.MailMode, statusLine);
-  return code;
+  TRestoreEnd end;
+  end.Failed = failed;
+  end.SyncMode = Task.SyncMode;
+  end.Deleted = Deleted;
+  end.Quiet = m_quiet;
+  end.Wait = wait;
+  end.MailMode = Task.MailMode;
+  return ShowRestoreEnd(m_frame, Counters, end, StatusText);
 }

@@ -5,7 +5,8 @@
 // transfer list, asks for confirmation where it may, restores the files, optionally
 // synchronises the destination, and writes the log, the report mail and the exit code
 // (0 done or nothing to restore, 2 destination not creatable, 3 source missing or not
-// reachable, 4 errors or warnings, 5 cancelled).
+// reachable, 4 errors or warnings, 5 cancelled). A backup on an FTP server is restored
+// by tools/ftp_restore_run.h in the same frame.
 //
 // Restoring to the origin reads a backup's drive folder ("Drv" for the drive prefix
 // "Drv?") back as "/", and a folder named after a volume label back to where that

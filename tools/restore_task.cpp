@@ -107,8 +107,9 @@ void LoadRestoreTask(const QString& fileName, TRestoreTask& task, const TKvSetti
   const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(fileName);
   ReadIniRows(ini, kRestore, RestoreRows(program, today), task);
   // Older task files named the source SourceDir; without a source no destination is read.
+  // A backup on a server is named by the FTP settings instead.
   if (task.Source.isEmpty()) task.Source = ini.ReadString(kRestore, QStringLiteral("SourceDir"), QString());
-  if (task.Source.isEmpty()) task.DestDir.clear();
+  if (task.Source.isEmpty() && !task.FtpBackup) task.DestDir.clear();
   if (GetExtNoDot(task.Source).compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0)
     task.RestoreMode = kRestoreSeparateFiles;
   task.DriveIdent = DriveIdWithPlaceholder(task.DriveIdent);

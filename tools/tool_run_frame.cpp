@@ -75,7 +75,6 @@ void TToolRunFrame::OpenTaskLog(int logMode, const QString& logName, const QStri
   m_log->InitLog(action);
 }
 
-QString TToolRunFrame::FtpNotAvailable(const TFtpParams& ftp) {
-  return Tr("Connection to FTP server failed") + QStringLiteral(": ") + FtpUrl(ftp) + QStringLiteral(" - ") +
-         Tr("not available");
+QString TToolRunFrame::FtpConnectionFailed(const TFtpParams& ftp) {
+  return Tr("Connection to FTP server failed") + QStringLiteral(": ") + FtpUrl(ftp);
 }

@@ -61,8 +61,8 @@ class TToolRunFrame final {
   // the user unless quiet. Then the header naming action.
   void OpenTaskLog(int logMode, const QString& logName, const QString& taskFile, TMailMode mailMode,
                    const TMailData& mailData, bool quiet, const QString& action);
-  // The message of a run on a server, which this program cannot make yet.
-  static QString FtpNotAvailable(const TFtpParams& ftp);
+  // The message of a run whose connection to the server failed.
+  static QString FtpConnectionFailed(const TFtpParams& ftp);
 
   // The trace of a run that did not take place: the start line desc, the line
   // "  *** " + message, and the report mail (action, subject) flagged as failed.

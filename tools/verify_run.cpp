@@ -14,24 +14,10 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "tools/backup_scan.h"
+#include "tools/ftp_verify_run.h"
 #include "tools/origin_folders.h"
+#include "tools/verify_end.h"
 
-namespace {
-
-constexpr quint32 kRed = 0x0000FF;
-constexpr quint32 kOkColour = 0xA07000;
-
-QString VerifiedText(int n) {
-  return FormatCount(Tr("No files verified"), Tr("1 file verified"), Tr("%u files verified"), true, n);
-}
-
-QString ErrorCountText(int notFound, int errors) {
-  const QString a = FormatCount(QString(), Tr("1 file not found"), Tr("%u files not found"), true, notFound);
-  const QString b = FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, errors);
-  return a.isEmpty() || b.isEmpty() ? a + b : a + QStringLiteral(" - ") + b;
-}
-
-}  // namespace
 
 TBuResult StartVerifyJob(TVerifyRun& run, const QString& taskFile, int logMode, int wait, int selAction,
                          TInteraction mode) {
@@ -67,10 +53,18 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
   m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Verify backed-up files"));
   TBuResult result = TBuResult::brError;
   QString message;
-  if (Task.FtpBackup) {
-    // Verifying on servers is not part of this program yet: the connection fails.
-    message = TToolRunFrame::FtpNotAvailable(Task.FtpPar);
+  if (Task.FtpBackup && !Task.Origin && Task.DestDir.isEmpty()) {
+    message = Tr("Invalid task configuration") + QStringLiteral(": ") +
+              Tr("Please specify the directory used for verification!");
+    m_frame.SetExitCode(6);
+  } else if (Task.FtpBackup && !Task.Origin && !ExtDirectoryExists(Task.DestDir, true)) {
+    message = SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)");
     m_frame.SetExitCode(3);
+  } else if (Task.FtpBackup) {
+    TFtpVerifyRun ftp(Task, tn, m_frame, m_selAction, m_quiet);
+    result = ftp.RunFtpVerify(iaMode == TInteraction::iaPrompt, wtDel, message);
+    StatusText = ftp.StatusText;
+    Counters = ftp.Counters;
   } else if (Task.Source.isEmpty() || (!Task.Origin && Task.VerifyMode != kVerifySingleZip && Task.DestDir.isEmpty()) ||
              (Task.VerifyMode == kVerifySingleZip && Task.DestDir.isEmpty())) {
     message = Tr("Invalid task configuration") + QStringLiteral(": ") +
@@ -215,43 +209,13 @@ void TVerifyRun::PairWithFolder(const QString& folder, const QString& zipName, b
 }
 
 int TVerifyRun::EndOfRun(bool paired, bool interactive, int wait) {
-  IRunUi& ui = m_frame.Ui();
-  ui.SetSpeed(QString());
-  const int problems = Counters.NotFound + Counters.Errors;
-  bool error = true;
-  int code = 0;
-  if (!paired) {
-    const QString text = Tr("No information found concerning with which source the files are to be compared!");
-    StatusText = Tr("Verification failed") + QStringLiteral(" - ") + text;
-    code = ui.ShowStatus(TResultStatus::psOK, Tr("Verification completed"), text, QString(), kOkColour, wait);
-    m_frame.SetExitCode(3);
-  } else if (problems > 0) {
-    code = ui.ShowStatus(TResultStatus::psError, Tr("Verification completed"), VerifiedText(Counters.Verified),
-                         ErrorCountText(Counters.NotFound, Counters.Errors), kRed, wait);
-    StatusText = SafeFormat(Tr("%s during verification"),
-                            FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, problems));
-    m_frame.SetExitCode(4);
-  } else if (ui.Stopped()) {
-    ui.CloseProgress();
-    StatusText = Tr("Canceled by user");
-    m_frame.SetExitCode(5);
-  } else {
-    code = ui.ShowStatus(TResultStatus::psOK, Tr("Verification completed"),
-                         Counters.Verified > 0 ? VerifiedText(Counters.Verified) : Tr("No files found"),
-                         Counters.Verified > 0 ? Tr("No errors") : QString(), kOkColour, wait);
-    StatusText = Tr("OK");
-    error = false;
-  }
-  TTaskLog& log = m_frame.Log();
-  log.WriteErrorSummary();
-  const QString end = QStringLiteral("  ==> ") + Tr("End") + QStringLiteral(": ") +
-                      DateTimeToText(QtToDateTime(m_frame.Now()));
-  m_frame.Mail().AddToMail(Task.MailMode, end);
-  log.WriteToLog(end);
-  const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText + QStringLiteral(" (") +
-                         VerifiedText(Counters.Verified) + u')';
-  log.WriteToLog(status);
-  m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), VJobName, Tr("Verified on "),
-                          status, QStringLiteral("  ") + Tr("Status: ") + StatusText, error, interactive);
-  return code;
+  TVerifyEnd end;
+  end.Paired = paired;
+  end.Interactive = interactive;
+  end.Wait = wait;
+  end.MailMode = Task.MailMode;
+  end.MailData = Task.MailData;
+  end.StartTime = m_startTime;
+  end.Job = VJobName;
+  return ShowVerifyEnd(m_frame, Counters, end, StatusText);
 }

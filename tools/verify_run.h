@@ -9,7 +9,8 @@
 // 0 every file equal, or nothing to verify; 3 the location or reference missing, the
 // archive missing, or nothing paired with the backup; 4 differences, missing
 // references or files that could not be compared; 5 cancelled; 6 a task without
-// location or reference.
+// location or reference. A backup on an FTP server is verified by
+// tools/ftp_verify_run.h in the same frame.
 //
 // UI thread; the event loop runs while the workers compare, so that the progress
 // window's pause and cancel reach the run.

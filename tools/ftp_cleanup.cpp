@@ -1,0 +1,128 @@
+#include "tools/ftp_cleanup.h"
+
+#include "backup/ftp_params.h"
+#include "engine/net/ftp_paths.h"
+#include "foundation/count_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "platform/file_attributes.h"
+
+namespace {
+
+const QString kGroup = QStringLiteral("C");
+
+QString WithoutDelimiter(const QString& folder) {
+  return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
+}  // namespace
+
+TFtpCleanup::TFtpCleanup(const TCleanupTask& task, IRunUi& ui, TTaskLog& log, TCleanupCounters& counters)
+    : m_task(task), m_ui(ui), m_log(log), m_counters(counters), m_session(task.FtpPar) {}
+
+bool TFtpCleanup::Open() {
+  if (!m_session.Open()) return false;
+  m_root = AddFtpPathDelimiter(m_session.Client().CurrentDir());
+  return true;
+}
+
+TCleanupSource TFtpCleanup::Source() {
+  return {[this](const QString& folder, QList<TFolderItem>& items) { return List(folder, items); }, true};
+}
+
+bool TFtpCleanup::List(const QString& folder, QList<TFolderItem>& items) {
+  items.clear();
+  TExtFtp& ftp = m_session.Client();
+  if (!ftp.ChangeToDir(WithoutDelimiter(folder))) return false;
+  TFileList files;
+  TDirectoryList folders;
+  if (!ftp.GetFileList(&files) || !ftp.GetDirList(&folders)) return false;
+  const auto take = [&](const TFtpItemList& list, std::uint32_t attr) {
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+      const QString& name = list.Name(i);
+      if (!IsPlainListedName(name)) {
+        m_refused << SafeFormat(Tr("Name leaves the destination folder: \"%s\""), Rel(folder) + name);
+        continue;
+      }
+      items.append({name, attr, ListedUnixTime(*list.Info(i)), list.Info(i)->FSize});
+    }
+  };
+  take(files, kFileAttributeNormal);
+  take(folders, kFileAttributeDirectory);
+  return true;
+}
+
+void TFtpCleanup::WriteRefused() {
+  for (const QString& line : m_refused) {
+    ++m_counters.Errors;
+    m_log.WriteErrorToLog(1, kGroup, line, FtpUrl(m_task.FtpPar));
+  }
+  m_refused.clear();
+}
+
+QString TFtpCleanup::Rel(const QString& path) const {
+  return path.startsWith(m_root) ? path.mid(m_root.size()) : path;
+}
+
+void TFtpCleanup::Progress(int index, int count, const QString& text) {
+  m_ui.WriteStatus(1, text);
+  m_ui.SetStepProgress(0);
+  m_ui.UpdateTotalProgress(count > 0 ? qRound(100.0 * index / count) : 100);
+  m_ui.ProcessMessages();
+}
+
+void TFtpCleanup::DeleteFiles(const TFileTransferList& list) {
+  TExtFtp& ftp = m_session.Client();
+  m_log.WriteToLog(3, QStringLiteral("   => ") + SafeFormat(Tr("FTP root directory: \"%s\""), m_root));
+  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
+    const QString rel = Rel(e.FSource);
+    // The verbose mode without further bits names the file alone.
+    const QString shown = m_task.LogMode == 3 ? rel.section(u'/', -1) : rel;
+    m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + u' ' + Tr("is being deleted"), 0);
+    if (!ftp.DeleteFile(e.FSource, true)) {
+      ++m_counters.Errors;
+      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), shown), ftp.IndyError());
+    } else {
+      ++m_counters.Files;
+      m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), shown));
+    }
+    Progress(i + 1, list.Count(),
+             FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, m_counters.Files));
+  }
+  if (m_ui.Stopped() || !m_task.EmptyDirs) return;
+  m_log.WriteToLog(2, QStringLiteral("   => ") + Tr("Delete empty directories"));
+  int dirs = 0;
+  ftp.DeleteEmptyDirs(WithoutDelimiter(m_root), m_task.EmptyRoot, dirs, [this] { return m_ui.Stopped(); });
+  m_log.WriteToLog(3, QStringLiteral("      ") + FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"),
+                                                             Tr("%u directories deleted"), true, dirs));
+}
+
+void TFtpCleanup::DeleteRootDirs(const TFileTransferList& list) {
+  TExtFtp& ftp = m_session.Client();
+  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (e.FType != TFileType::ftDir || !e.IsSelected) continue;
+    const QString rel = Rel(e.FSource);
+    m_ui.UpdatePrompt(TSourceSelection::ssDir, QString(), rel + u' ' + Tr("is being deleted"), 0);
+    m_log.WriteToLog(3, QStringLiteral("   => ") + Tr("Subdirectory") + QStringLiteral(": ") + rel);
+    ++m_counters.Dirs;
+    int files = 0;
+    const bool ok = ftp.DeleteTree(e.FSource, m_task.EmptyRoot, files);
+    m_counters.Files += files;
+    if (!ok) {
+      ++m_counters.Errors;
+      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel), ftp.IndyError());
+    } else {
+      m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("Directory was deleted: \"%s\""), rel) +
+                              QStringLiteral(" (") +
+                              FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true,
+                                          files) +
+                              u')');
+    }
+    Progress(i + 1, list.Count(),
+             FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"), Tr("%u directories deleted"), true,
+                         m_counters.Dirs));
+  }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// What the restore, verify and clean-up runs on a server share: the connection to the
+// server of the task (opened, closed after the scan, opened again for the work, and
+// repaired between files), the lines that say whether the TLS asked for is in use, and
+// the rules that read a listing: which names may become local paths, the time of an
+// item, and the name a stored file stands for.
+//
+// The connection verifies the server before the login (CA store and host name, or the
+// task's pinned fingerprint); a run that nobody can answer is never asked, so an
+// unverified server is refused, and a server that cannot give the TLS asked for gets
+// neither user name nor password. UI thread.
+#include <QString>
+#include <memory>
+
+#include "backup/report_mail.h"
+#include "backup/run_ui.h"
+#include "backup/task_log.h"
+#include "engine/net/ext_ftp.h"
+#include "engine/net/ftp_settings.h"
+
+// Whether a listed name is one plain component that may be joined to a local path:
+// not empty, not "." or "..", without "/", "\" or NUL.
+bool IsPlainListedName(const QString& name);
+
+// The modification time of a listed item in seconds since 1970 (UTC): the listing's
+// UTC time where it gives one, else its local reading; 0 when the listing gave none.
+qint64 ListedUnixTime(const TFtpFileInfo& info);
+
+// The name a stored file stands for and how it is stored. gzip: ".gz" and ".gze" names
+// are compressed (".gze" also encrypted); zip: ".zip" names are single-file zips;
+// enc: otherwise an ".enc" name is encrypted. Each takes its extension off the name.
+struct TFtpListedForm {
+  QString Name;
+  bool Compressed = false;
+  bool ZipCompressed = false;
+  bool Encrypted = false;
+};
+TFtpListedForm FtpListedForm(const QString& name, bool gzip, bool zip, bool enc);
+
+// The name of a drive folder for the drive identifier ident ("Drv?" gives "Drv").
+QString DriveFolderName(const QString& ident);
+// Where the server folder folder ("/"-separated) came from when one of its components
+// is the drive folder driveFolder: "/" + the components behind it; empty when none is.
+QString FtpFolderOrigin(const QString& folder, const QString& driveFolder);
+
+class TReadFtpThread;
+
+class TFtpToolSession final {
+ public:
+  explicit TFtpToolSession(const TFtpParams& params);
+  ~TFtpToolSession();
+  TFtpToolSession(const TFtpToolSession&) = delete;
+  TFtpToolSession& operator=(const TFtpToolSession&) = delete;
+
+  // Connects and enters the task's folder on the server (made when missing); a missing
+  // password is asked for through the program's drive prompts (quiet: not at all).
+  // False when no connection came about.
+  bool Open();
+  // Connects the open client again (the task's number of attempts) and enters the
+  // task's folder; false when either fails.
+  bool Reopen();
+  // Ends the connection; errors are ignored.
+  void Close();
+  // The client of an open session.
+  TExtFtp& Client() { return *m_client; }
+  bool IsOpen() const { return m_client != nullptr; }
+
+  // Before and after each file: a lost connection is made again in the current folder.
+  // False when that fails.
+  bool KeepAlive();
+
+  // Runs worker (a download or compare on this session's client) to its end, waited
+  // for with TWorkerThread::WaitFor while ui's event loop runs; returns its file error
+  // code (0 success) with the worker's or the client's error text in error.
+  std::uint32_t RunWorker(TReadFtpThread& worker, IRunUi& ui, QString& error);
+  // Pause and cancel reach the worker that RunWorker runs.
+  void PauseWorker(bool pause);
+  void CancelWorker();
+
+  // When the task asks for TLS: "Using secure connection (TLS)" at level 2, or the line
+  // that it is not available in the log and the mail; for the connection Open made,
+  // also once it is closed.
+  void LogSecureMode(TTaskLog& log, TReportMail& mail, TMailMode mailMode);
+
+  // "Connection to FTP server failed".
+  static QString ConnectionFailedText();
+  // "FTP connection lost!".
+  static QString ConnectionLostText();
+
+ private:
+  TFtpParams m_params;
+  std::unique_ptr<TExtFtp> m_client;
+  TReadFtpThread* m_worker = nullptr;
+  bool m_tls = false;  // the connection that Open made uses TLS
+};

@@ -1,0 +1,302 @@
+#include "tools/ftp_verify_run.h"
+
+#include "backup/ftp_params.h"
+#include "engine/net/ftp_paths.h"
+#include "engine/net/ftp_threads.h"
+#include "foundation/count_texts.h"
+#include "foundation/destinations.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/safe_format.h"
+#include "foundation/size_text.h"
+#include "foundation/translate.h"
+#include "tools/backup_scan.h"
+#include "tools/restore_selection.h"
+#include "tools/task_file_rules.h"
+#include "tools/verify_end.h"
+
+namespace {
+
+const QString kGroup = QStringLiteral("V");
+constexpr int kMissing = -1;
+constexpr int kSkipped = -2;
+constexpr int kNoAnswer = -3;
+
+QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
+
+}  // namespace
+
+TFtpVerifyRun::TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame, int selAction,
+                             bool quiet)
+    : m_task(task), m_job(jobName), m_frame(frame), m_selAction(selAction), m_quiet(quiet), m_session(task.FtpPar) {
+  m_prompt = Tr("To verify encrypted file:\n%s\nrequires a password!");
+}
+
+TFtpVerifyRun::~TFtpVerifyRun() = default;
+
+void TFtpVerifyRun::PauseRun(bool pause) { m_session.PauseWorker(pause); }
+
+void TFtpVerifyRun::CancelRun(bool) {
+  m_frame.Ui().SetStopped(true);
+  m_session.CancelWorker();
+}
+
+TBuResult TFtpVerifyRun::RunFtpVerify(bool interactive, int wait, QString& message) {
+  IRunUi& ui = m_frame.Ui();
+  ui.SetStopped(false);
+  if (!m_session.Open()) {
+    message = TToolRunFrame::FtpConnectionFailed(m_task.FtpPar);
+    m_frame.SetExitCode(3);
+    return TBuResult::brError;
+  }
+  m_age = GetAgeSelection(m_task.AgeMode, m_task.TimeCount, m_task.Date, m_frame.Now());
+  SetupTaskFilter(m_filter, m_task.Regular, m_task.FilterMode, m_task.Filter);
+  const int shownWait = m_quiet ? -wait : interactive ? 0 : wait;
+  const QString root = AddFtpRootDelimiter(m_task.FtpPar.Directory);
+  Counters = {};
+  TVerifyEnd end;
+  end.StartTime = m_frame.Now();
+  const QString desc = m_job.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + m_job;
+  TTaskLog& log = m_frame.Log();
+  log.BeginLog(end.StartTime, desc);
+  m_frame.Mail().InitMail(m_task.MailMode, end.StartTime, Tr("Verify backed-up files"), desc);
+  m_session.LogSecureMode(log, m_frame.Mail(), m_task.MailMode);
+  const QString dirLine = QStringLiteral("  ") + Tr("Directory") + QStringLiteral(": ") + FtpUrl(m_task.FtpPar);
+  m_frame.Mail().AddToMail(m_task.MailMode, dirLine);
+  log.WriteToLog(dirLine);
+  log.WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + m_age.Text +
+                 (m_filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(m_filter) + u']'
+                                                        : QString()));
+  ui.ShowProgress(this, desc, Tr("Compare to"), Tr("Destination"),
+                  TProgressOptions{TProgressOption::poAction, TProgressOption::poPause}, m_selAction, shownWait, false);
+  m_zipEnc = false;
+  m_decryption.reset();
+  end.Paired = Pair(root);
+  m_session.Close();
+  end.Interactive = interactive;
+  end.Wait = shownWait;
+  end.MailMode = m_task.MailMode;
+  end.MailData = m_task.MailData;
+  end.Job = m_job;
+  return ModalResultToActionIndex(ShowVerifyEnd(m_frame, Counters, end, StatusText));
+}
+
+bool TFtpVerifyRun::Pair(const QString& root) {
+  if (!m_task.Origin) {
+    m_total = CountFtpFiles();
+    if (m_total > 0) VerifyFtpFolder(m_task.DestDir, QString(), QString());
+    return true;
+  }
+  const QString drive = DriveFolderName(m_task.DriveIdent);
+  const QString origin = FtpFolderOrigin(root, drive);
+  if (!origin.isEmpty()) {
+    LogCompareHeader(FtpParamsToUrl(m_task.FtpPar, root), origin);
+    m_total = CountFtpFiles();
+    if (m_total > 0) VerifyFtpFolder(origin, QString(), QString());
+    return true;
+  }
+  TExtFtp& ftp = m_session.Client();
+  TDirectoryList folders;
+  ftp.GetDirList(&folders);
+  QStringList names;
+  for (qsizetype i = 0; i < folders.Count(); ++i)
+    if (folders.Name(i) == drive) names << folders.Name(i);
+  bool paired = false;
+  for (const QString& name : names) {
+    if (m_frame.Ui().Stopped() || m_lost || !ftp.ChangeToDir(name)) continue;
+    paired = true;
+    LogCompareHeader(FtpUrl(m_task.FtpPar) + u'/' + name, QStringLiteral("/"));
+    m_total = CountFtpFiles();
+    if (m_total > 0) VerifyFtpFolder(QStringLiteral("/"), QString(), QString());
+    ftp.ChangeOneDirUp();
+  }
+  return paired;
+}
+
+void TFtpVerifyRun::LogCompareHeader(const QString& backup, const QString& reference) {
+  for (const QString& line : {QStringLiteral("  ") + Tr("Compare: ") + backup,
+                              QStringLiteral("  ") + Tr("With: ") + reference}) {
+    m_frame.Log().WriteToLog(line);
+    m_frame.Mail().AddToMail(m_task.MailMode, line);
+  }
+  m_frame.Ui().SetDestination(reference);
+  m_frame.Ui().SetSourceType(TSourceSelection::ssDir);
+}
+
+bool TFtpVerifyRun::Selected(const QString& name, const TFtpFileInfo& info) const {
+  if (!IsPlainListedName(name) || IsLinkMarker(name)) return false;
+  const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
+  return MatchesAgeFilter(m_age, ListedUnixTime(info)) && m_filter.MatchesFilter(form.Name);
+}
+
+int TFtpVerifyRun::CountFtpFiles() {
+  TExtFtp& ftp = m_session.Client();
+  m_frame.Ui().SetStepStyle(2);
+  int count = 0;
+  TFileList files;
+  ftp.GetFileList(&files);
+  for (qsizetype i = 0; i < files.Count(); ++i)
+    if (Selected(files.Name(i), *files.Info(i))) ++count;
+  TDirectoryList folders;
+  ftp.GetDirList(&folders);
+  QStringList names;
+  for (qsizetype i = 0; i < folders.Count(); ++i)
+    if (IsPlainListedName(folders.Name(i))) names << folders.Name(i);
+  for (const QString& name : names) {
+    if (!ftp.ChangeToDir(name)) continue;
+    count += CountFtpFiles();
+    ftp.ChangeOneDirUp();
+  }
+  m_frame.Ui().SetStepStyle(0);
+  return count;
+}
+
+void TFtpVerifyRun::Refuse(const QString& name, const QString& folder) {
+  ++Counters.Errors;
+  m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Name leaves the destination folder: \"%s\""),
+                                                      JoinRel(folder, name)),
+                                FtpUrl(m_task.FtpPar));
+}
+
+void TFtpVerifyRun::VerifyFtpFolder(const QString& local, const QString& rel, const QString& q) {
+  IRunUi& ui = m_frame.Ui();
+  if (ui.Stopped() || m_lost) return;
+  TExtFtp& ftp = m_session.Client();
+  ui.SetSourceType(TSourceSelection::ssFile);
+  const QString refFolder = rel.isEmpty() ? local : AddPathDelimiter(local) + rel;
+  if (!q.isEmpty() && !ftp.ChangeToDir(q.section(u'/', -1))) return;
+  TFileList files;
+  ftp.GetFileList(&files);
+  for (qsizetype i = 0; i < files.Count() && !ui.Stopped() && !m_lost; ++i) {
+    const QString& name = files.Name(i);
+    if (!IsPlainListedName(name)) {
+      Refuse(name, q);
+      continue;
+    }
+    if (!Selected(name, *files.Info(i))) continue;
+    const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
+    VerifyFile(name, *files.Info(i), AddPathDelimiter(refFolder) + form.Name, JoinRel(q, name));
+    ui.WriteStatus(1, FormatCount(Tr("No files verified"), Tr("1 file verified"), Tr("%u files verified"), true,
+                                  Counters.Verified));
+    ui.UpdateTotalProgress(m_total > 0 ? qRound(100.0 * Counters.Verified / m_total) : 0);
+    ui.ProcessMessages();
+    if (!m_lost && !m_session.KeepAlive()) ConnectionLost();
+  }
+  if (!ui.Stopped() && !m_lost) {
+    TDirectoryList folders;
+    ftp.GetDirList(&folders);
+    QStringList names;
+    for (qsizetype i = 0; i < folders.Count(); ++i) {
+      if (IsPlainListedName(folders.Name(i))) names << folders.Name(i);
+      else Refuse(folders.Name(i), q);
+    }
+    for (const QString& name : names) VerifyFtpFolder(local, JoinRel(rel, name), JoinRel(q, name));
+  }
+  if (!q.isEmpty()) ftp.ChangeOneDirUp();
+  m_decryption.reset();
+}
+
+TFtpVerifyRun::TPwd TFtpVerifyRun::NeedPassword(const QString& shown) {
+  if (m_password.isEmpty() && !m_task.DefPwd.isEmpty()) {
+    m_password = m_task.DefPwd;
+  } else if (m_password.isEmpty()) {
+    QString password;
+    if (!m_frame.Ui().QueryCryptPassword(Tr("Verify backed-up files"), SafeFormat(m_prompt, ShortenPath(shown, 50)),
+                                         password, 0) ||
+        password.isEmpty())
+      return m_frame.Ui().CanAsk() ? TPwd::pwSkip : TPwd::pwNone;
+    m_password = password;
+  }
+  const QByteArray bytes = m_password.toUtf8();
+  m_decryption = std::make_unique<TEncryption>(bytes, 0, static_cast<std::uint32_t>(RestoreBufferSize()));
+  return TPwd::pwGo;
+}
+
+void TFtpVerifyRun::VerifyFile(const QString& name, const TFtpFileInfo& info, const QString& ref,
+                               const QString& shown) {
+  const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
+  ++Counters.Verified;
+  QString error;
+  const int result = ExtFileExists(ref, false) ? Compare(name, info, ref, shown, error) : kMissing;
+  if (m_lost) return;
+  Report(result, shown, ref, info.FSize, form.Compressed, form.Encrypted, error);
+}
+
+int TFtpVerifyRun::Compare(const QString& name, const TFtpFileInfo& info, const QString& ref, const QString& shown,
+                           QString& error) {
+  const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
+  bool tried = false;
+  for (;;) {
+    const bool crypt = form.Encrypted || (m_zipEnc && form.Compressed);
+    if (crypt && !m_decryption) {
+      const TPwd answer = NeedPassword(shown);
+      if (answer == TPwd::pwSkip) return kSkipped;
+      if (answer == TPwd::pwNone) return kNoAnswer;
+    }
+    if (!m_session.KeepAlive()) {
+      ConnectionLost();
+      return kSkipped;
+    }
+    m_frame.Ui().UpdatePrompt(TSourceSelection::ssFile, QString(), name, info.FSize);
+    TEncryption* context = crypt ? m_decryption.get() : nullptr;
+    const auto run = [&](TEncryption* c) {
+      TCompareFtpThread worker(&m_session.Client(), name, ref, info.FSize, c, form.Compressed, form.ZipCompressed,
+                               static_cast<std::uint32_t>(RestoreBufferSize()));
+      return m_session.RunWorker(worker, m_frame.Ui(), error);
+    };
+    std::uint32_t code = run(context);
+    if (context && m_zipEnc && !form.Encrypted && (code & 0xFF) == kFeDecryption) code = run(nullptr);
+    if ((code & 0xFF) != kFeDecryption) return static_cast<int>(code);
+    const bool firstFind = !context && !tried;
+    tried = true;
+    m_zipEnc = true;
+    if (context) {
+      m_password.clear();
+      m_decryption.reset();
+      m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
+      if (!m_task.DefPwd.isEmpty() || !m_frame.Ui().CanAsk()) {
+        // A fixed password is taken again for the next file, not for this one.
+        return static_cast<int>(code);
+      }
+    } else if (!firstFind) {
+      return static_cast<int>(code);
+    }
+  }
+}
+
+void TFtpVerifyRun::Report(int result, const QString& shown, const QString& ref, qint64 size, bool compressed,
+                           bool encrypted, const QString& error) {
+  TTaskLog& log = m_frame.Log();
+  IRunUi& ui = m_frame.Ui();
+  if (result == 0) {
+    ui.WriteStatus(0, Tr("was verified"));
+    log.WriteToLog(2, QStringLiteral("      ") + Tr("Verified: ") + shown + QStringLiteral(" (") +
+                          SizeToText(false, size) + u')');
+    log.WriteToLog(3, QStringLiteral("      => ") + Tr("Reference file: ") + ref);
+  } else if (result == kMissing) {
+    ++Counters.NotFound;
+    ui.WriteStatus(0, Tr("not verified - reference file not found"));
+    const TFileErrorCode code = compressed ? 0x320C : encrypted ? 0x620C : 0x20C;
+    log.WriteErrorToLog(6, kGroup, FileErrorMessage(code, shown, QStringLiteral("N")));
+    log.WriteToLog(2, QStringLiteral("      => ") + Tr("Reference file not found: ") + ref);
+  } else if (result == kSkipped) {
+    ++Counters.NotFound;
+    ui.WriteStatus(0, Tr("was skipped"));
+    log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + shown);
+  } else if ((result & 0xFF) != kFeTerminated) {
+    ++Counters.Errors;
+    ui.WriteStatus(0, Tr("verification failed"));
+    const TFileErrorCode code = result == kNoAnswer ? (kFeDecrypt | kFeError | kFeDecryption) : TFileErrorCode(result);
+    log.WriteErrorToLog(1, kGroup, FileErrorMessage(code, shown, QStringLiteral("D")),
+                        result == kNoAnswer ? Tr("No password given") : error);
+    log.WriteToLog(2, QStringLiteral("      => ") + Tr("Verification failed") + QStringLiteral(": ") + ref);
+  }
+}
+
+void TFtpVerifyRun::ConnectionLost() {
+  m_lost = true;
+  ++Counters.Errors;
+  m_frame.Ui().WriteStatus(1, TFtpToolSession::ConnectionLostText());
+  m_frame.Log().WriteErrorToLog(1, kGroup, TFtpToolSession::ConnectionLostText());
+}
