@@ -7,7 +7,7 @@
 #include "backup/task_services.h"
 #include "backup/terminal_run_ui.h"
 #include "editor/editor_entry.h"
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "winsched/snapshot_provider.h"
@@ -25,7 +25,7 @@ int RunEditStart(const QString& taskArg, TProgramState& state, TGlobalSettings& 
   QStringList history;
   TAppEditorHost host(settings, history);
   TTaskFileFlows flows(session, host);
-  TSourceSelection sources(session);
+  TSourceEntries sources(session);
   flows.Sources = &sources;
   TEditorEnv& env = session.Env();
   env.DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -1,7 +1,7 @@
 #include "editor/destination_controls.h"
 
 #include "backup/ftp_params.h"
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 #include "foundation/destinations.h"
 #include "foundation/drives.h"
 #include "foundation/path_utils.h"

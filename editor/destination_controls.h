@@ -9,7 +9,7 @@
 
 #include "editor/editor_session.h"
 
-class TSourceSelection;
+class TSourceEntries;
 
 // What the destination panel shows.
 struct TDestinationDisplay {
@@ -23,7 +23,7 @@ struct TDestinationDisplay {
 class TDestinationControls final {
  public:
   // sources answers the common source volume; neither is owned.
-  TDestinationControls(TEditorSession& session, TSourceSelection& sources)
+  TDestinationControls(TEditorSession& session, TSourceEntries& sources)
       : m_session(session), m_sources(sources) {}
 
   // Switches to the folder page or to the FTP page; the FTP page asks for the
@@ -65,5 +65,5 @@ class TDestinationControls final {
 
  private:
   TEditorSession& m_session;
-  TSourceSelection& m_sources;
+  TSourceEntries& m_sources;
 };

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 #include "editor/testing/editor_fixture.h"
 #include "platform/testing/fake_volume_system.h"
 
@@ -21,7 +21,7 @@ class DestinationControlsTest : public TEditorFixture {
   }
 
   TFakeVolumeSystem volumes;
-  TSourceSelection sources{session};
+  TSourceEntries sources{session};
   TDestinationControls dest{session, sources};
 };
 

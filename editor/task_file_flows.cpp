@@ -5,7 +5,7 @@
 
 #include "backup/source_scan.h"
 #include "backup/task_file.h"
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/safe_format.h"

@@ -17,7 +17,7 @@
 #include "editor/editor_session.h"
 #include "editor/task_checks.h"
 
-class TSourceSelection;
+class TSourceEntries;
 
 class TTaskFileFlows final {
  public:
@@ -85,7 +85,7 @@ class TTaskFileFlows final {
   void AddToTaskHistory(const QString& fileName);
 
   // Adds the wizard's source folders; set by the source selection of the same window.
-  TSourceSelection* Sources = nullptr;
+  TSourceEntries* Sources = nullptr;
 
  private:
   void OpenTaskDialog(const QString& folder);

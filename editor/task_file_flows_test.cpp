@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 #include "editor/testing/editor_fixture.h"
 #include "editor/testing/recording_editor_host.h"
 #include "platform/testing/forked_child.h"
@@ -66,7 +66,7 @@ class TaskFileFlowsTest : public TEditorFixture {
 
   TRecordingEditorHost host{dir.filePath("tasks") + "/"};
   TTaskFileFlows flows{session, host};
-  TSourceSelection sources{session};
+  TSourceEntries sources{session};
 };
 
 // The question before changes are discarded: status x name x answer x check result.

@@ -8,12 +8,13 @@
 
 #include "backup/testing/fake_task_services.h"
 #include "editor/destination_controls.h"
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 #include "editor/task_file_flows.h"
 #include "editor/testing/recording_editor_host.h"
 #include "editor/testing/recording_editor_ui.h"
 #include "korvane_run.h"
 #include "platform/testing/python_runner.h"
+#include "tests/e2e/ftp_peer.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class EditorScript : public KorvaneRun {
   TEditorSession session{task, ui, services};
   TRecordingEditorHost host{Path("tasks") + "/"};
   TTaskFileFlows flows{session, host};
-  TSourceSelection sources{session};
+  TSourceEntries sources{session};
   TDestinationControls dest{session, sources};
 };
 
@@ -104,6 +105,52 @@ TEST_F(EditorScript, EditWithoutADisplaySaysSoAndLeavesTheTaskAlone) {
   EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
   EXPECT_TRUE(err.contains("task editor")) << err.toStdString();
   EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST_F(EditorScript, RemovingAFolderDeletesItsBackupOnTheFtpServerOnlyAfterTheLogin) {
+  TFtpPeerOptions options;
+  options.root = Path("ftproot");
+  QDir().mkpath(options.root);
+  QDir().mkpath(Path("peer"));
+  TFtpPeer peer(options, Path("peer"));
+  ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+  const QString one = "/backup/Drv" + Path("src/one");
+  const QString two = "/backup/Drv" + Path("src/two");
+  WriteFile(options.root + one + "/a.txt", "x");
+  WriteFile(options.root + one + "/deep/b.bin", "y");
+  WriteFile(options.root + two + "/c.txt", "z");
+  task.DriveId = "Drv?";
+  ASSERT_EQ(sources.AddDirEntry(Path("src/one"), false), 0);
+  ASSERT_EQ(sources.AddDirEntry(Path("src/two"), false), 1);
+  task.BuFtp = true;
+  task.FtpPar.Host = "127.0.0.1";
+  task.FtpPar.Port = peer.port();
+  task.FtpPar.Username = "user";
+  task.FtpPar.Password = "wrong";
+  task.FtpPar.Directory = "/backup";
+  const TUiAnchor rem{"RemBtn", TAnchorCorner::TopLeft};
+
+  session.ItemIndex = 0;
+  ui.Expect({"RemoveDir", Path("src/one") + "|" + one, rem, true, {}, 2});
+  ui.Expect({"Message", "Connection to FTP server failed"});
+  EXPECT_TRUE(sources.RemBtnClick());
+  EXPECT_TRUE(QFileInfo::exists(options.root + one + "/deep/b.bin"));
+  ASSERT_EQ(task.Dirs.size(), 1u);
+
+  ASSERT_EQ(sources.AddDirEntry(Path("src/one"), false), 1);
+  task.FtpPar.Password = "secret";
+  ui.Expect({"RemoveDir", {}, rem, true, {}, 2});
+  ui.Expect({"Message", "Directory was deleted: \"" + one + "\"\r\n2 files deleted"});
+  EXPECT_TRUE(sources.RemBtnClick());
+  EXPECT_TRUE(ui.Exhausted());
+  const TPythonResult py = RunPython(
+      "import ftplib, sys\n"
+      "f = ftplib.FTP()\nf.connect('127.0.0.1', int(sys.argv[1]))\nf.login('user', 'secret')\n"
+      "f.cwd(sys.argv[2])\nprint(sorted(n.split('/')[-1] for n in f.nlst()))\n"
+      "f.cwd('two')\nprint(sorted(n.split('/')[-1] for n in f.nlst()))\nf.quit()\n",
+      {QString::number(peer.port()), "/backup/Drv" + Path("src")});
+  ASSERT_TRUE(py.ok()) << py.err.toStdString();
+  EXPECT_EQ(py.out.toStdString(), "['two']\n['c.txt']\n");
 }
 
 }  // namespace

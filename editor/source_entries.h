@@ -12,9 +12,9 @@
 #include "editor/editor_session.h"
 #include "editor/task_checks.h"
 
-class TSourceSelection final {
+class TSourceEntries final {
  public:
-  explicit TSourceSelection(TEditorSession& session) : m_session(session), m_checks(session) {}
+  explicit TSourceEntries(TEditorSession& session) : m_session(session), m_checks(session) {}
 
   // Adds a folder entry (filesMode: an entry of single files for that folder); the
   // index of the new entry, -1 when refused, declined or not found.
@@ -41,7 +41,8 @@ class TSourceSelection final {
   void RemoveUnavailableClick();
 
   // Removes the selected entry after its question; with "delete" its backup goes too
-  // where BackupFolderDeletable allows. False when nothing was removed.
+  // where BackupFolderDeletable allows (on an FTP server: where
+  // RemoteRelativeBackupFolder names a folder). False when nothing was removed.
   bool RemBtnClick();
 
   // The label of the one volume that holds every entry (taken from VPath); empty when
@@ -64,6 +65,10 @@ class TSourceSelection final {
   int InsertEntry(std::unique_ptr<TExtensionList> entry);
   void SetFileFilter(TExtensionList& entry, const QStringList& masks);
   void DeleteBackupOf(const QString& dest, const QString& folder);
+  // Connects to the task's FTP server and deletes the backup folder of source below
+  // the server's destination folder.
+  void DeleteFtpBackupOf(const QString& source);
+  void ShowDeleted(const QString& folder, int count);
   void RemoveEntry(int index);
   void AfterChange();
 

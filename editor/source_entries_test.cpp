@@ -1,4 +1,4 @@
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ const TUiAnchor kProcess{"gbProcess", TAnchorCorner::TopLeft};
 const TUiAnchor kAdd{"AddBtn", TAnchorCorner::BottomLeft};
 const TUiAnchor kRem{"RemBtn", TAnchorCorner::TopLeft};
 
-class SourceSelectionTest : public TEditorFixture {
+class SourceEntriesTest : public TEditorFixture {
  protected:
-  SourceSelectionTest() {
+  SourceEntriesTest() {
     volumes.Mount("/", "ext4", "/dev/sda1").Table("/media/usb");
     session.Env().Volumes = &volumes;
     session.Env().HomeFolder = Path("home");
@@ -43,10 +43,10 @@ class SourceSelectionTest : public TEditorFixture {
   }
 
   TFakeVolumeSystem volumes;
-  TSourceSelection sources{session};
+  TSourceEntries sources{session};
 };
 
-TEST_F(SourceSelectionTest, AddingAsksAboutOverlapBothWaysAndRefusesBrokenLayoutRules) {
+TEST_F(SourceEntriesTest, AddingAsksAboutOverlapBothWaysAndRefusesBrokenLayoutRules) {
   EXPECT_EQ(sources.AddDirEntry(Path("src/a"), false), 0);
   EXPECT_EQ(sources.AddDirEntry(Path("src/b"), false), 1);
   EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
@@ -72,7 +72,7 @@ TEST_F(SourceSelectionTest, AddingAsksAboutOverlapBothWaysAndRefusesBrokenLayout
   EXPECT_EQ(task.Dirs.size(), 3u);
 }
 
-TEST_F(SourceSelectionTest, UnavailableFoldersAreAddedDisabledAndMissingOnesRefused) {
+TEST_F(SourceEntriesTest, UnavailableFoldersAreAddedDisabledAndMissingOnesRefused) {
   EXPECT_EQ(sources.AddDirEntry("/media/usb/photos", false), -1);
   ASSERT_EQ(task.Dirs.size(), 1u);
   EXPECT_FALSE(task.Dirs[0]->IsAvailable);
@@ -92,7 +92,7 @@ TEST_F(SourceSelectionTest, UnavailableFoldersAreAddedDisabledAndMissingOnesRefu
   EXPECT_EQ(session.EditStatus(), TEditStatus::esSaved);
 }
 
-TEST_F(SourceSelectionTest, DroppedFilesGiveOneEntryPerFolderMatchingOnlyTheirNames) {
+TEST_F(SourceEntriesTest, DroppedFilesGiveOneEntryPerFolderMatchingOnlyTheirNames) {
   sources.DropPaths({Path("src/c"), Path("src/a/f1"), Path("src/b/x*y"), Path("src/a/f2")});
   ASSERT_EQ(task.Dirs.size(), 3u);
   EXPECT_EQ(task.Dirs[0]->SubDirMode, TSubDirMode::sdmNormal);
@@ -115,12 +115,12 @@ TEST_F(SourceSelectionTest, DroppedFilesGiveOneEntryPerFolderMatchingOnlyTheirNa
   ui.Expect({"Message", "The file name \"a|b\" cannot be used in a file filter!"});
   EXPECT_FALSE(sources.AddFilesEntry({Path("odd/a|b")}));
   EXPECT_EQ(task.Dirs.size(), 3u);
-  EXPECT_EQ(TSourceSelection::ExactNameMask("+x", true), "[+]x");
-  EXPECT_EQ(TSourceSelection::ExactNameMask("+x", false), "+x");
-  EXPECT_EQ(TSourceSelection::ExactNameMask("!x", false), "");
+  EXPECT_EQ(TSourceEntries::ExactNameMask("+x", true), "[+]x");
+  EXPECT_EQ(TSourceEntries::ExactNameMask("+x", false), "+x");
+  EXPECT_EQ(TSourceEntries::ExactNameMask("!x", false), "");
 }
 
-TEST_F(SourceSelectionTest, ReplaceKeepsTheEntryWhenTheNewFolderFails) {
+TEST_F(SourceEntriesTest, ReplaceKeepsTheEntryWhenTheNewFolderFails) {
   ASSERT_EQ(sources.AddDirEntry(Path("src/a"), false), 0);
   ui.Expect({"Folder", "Replacement for " + Path("src/a") + "|" + Path("src/a") + "|", {}, true, Path("src/gone")});
   ui.Expect({"Message", "Directory \"" + Path("src/gone") + "\" not found!"});
@@ -136,7 +136,7 @@ TEST_F(SourceSelectionTest, ReplaceKeepsTheEntryWhenTheNewFolderFails) {
   EXPECT_EQ(task.Dirs[1]->ICount, 1);
 }
 
-TEST_F(SourceSelectionTest, TheGuardAllowsOnlyFoldersStrictlyBelowTheDestination) {
+TEST_F(SourceEntriesTest, TheGuardAllowsOnlyFoldersStrictlyBelowTheDestination) {
   struct Row {
     const char* folder;
     const char* dest;
@@ -154,7 +154,7 @@ TEST_F(SourceSelectionTest, TheGuardAllowsOnlyFoldersStrictlyBelowTheDestination
   EXPECT_EQ(RemoteRelativeBackupFolder("/backup/../x", "/backup"), "");
 }
 
-TEST_F(SourceSelectionTest, RemovingWithDeletionTakesOnlyThatEntrysBackup) {
+TEST_F(SourceEntriesTest, RemovingWithDeletionTakesOnlyThatEntrysBackup) {
   ASSERT_EQ(sources.AddDirEntry(Path("src/a"), false), 0);
   ASSERT_EQ(sources.AddDirEntry(Path("src/b"), false), 1);
   const QString backupA = BackupFolderOf(task, task.Destination, Path("src/a"));
@@ -182,7 +182,7 @@ TEST_F(SourceSelectionTest, RemovingWithDeletionTakesOnlyThatEntrysBackup) {
   EXPECT_EQ(session.ItemIndex, 0);
 }
 
-TEST_F(SourceSelectionTest, ABackupReachedThroughALinkStaysIntact) {
+TEST_F(SourceEntriesTest, ABackupReachedThroughALinkStaysIntact) {
   ASSERT_EQ(sources.AddDirEntry(Path("src/a"), false), 0);
   // The drive folder of the destination leads elsewhere: deleting through it would
   // delete outside the destination.
@@ -197,7 +197,7 @@ TEST_F(SourceSelectionTest, ABackupReachedThroughALinkStaysIntact) {
   EXPECT_TRUE(QFileInfo::exists(Path("elsewhere") + Path("src/a") + "/f1"));
 }
 
-TEST_F(SourceSelectionTest, ZipLayoutsOneFolderLayoutsAndSourcesInTheDestinationOnlyAskToRemove) {
+TEST_F(SourceEntriesTest, ZipLayoutsOneFolderLayoutsAndSourcesInTheDestinationOnlyAskToRemove) {
   for (const int mode : {2, 4, 5}) {
     SCOPED_TRACE(mode);
     ASSERT_GE(sources.AddDirEntry(Path("src/a"), false), 0);
@@ -214,7 +214,7 @@ TEST_F(SourceSelectionTest, ZipLayoutsOneFolderLayoutsAndSourcesInTheDestination
   EXPECT_TRUE(QFileInfo::exists(Path("src/a/f1")));
 }
 
-TEST_F(SourceSelectionTest, CommonSourceVolume) {
+TEST_F(SourceEntriesTest, CommonSourceVolume) {
   volumes.Mount("/mnt/stick", "vfat", "/dev/sdb1").Label("STICK", "sdb1");
   EXPECT_EQ(sources.GetCommonSourceVolume(), "");
   for (const char* path : {"/mnt/stick/a", "/mnt/stick/b"}) {

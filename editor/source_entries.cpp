@@ -1,7 +1,8 @@
-#include "editor/source_selection.h"
+#include "editor/source_entries.h"
 
 #include <QFileInfo>
 
+#include "backup/ftp_connection.h"
 #include "backup/source_scan.h"
 #include "backup/task_rules.h"
 #include "editor/removed_backup.h"
@@ -28,7 +29,7 @@ QString WithoutTrailingDelimiter(QString path) {
 
 }  // namespace
 
-TSourceSelection::TProbe TSourceSelection::Probe(const QString& path) const {
+TSourceEntries::TProbe TSourceEntries::Probe(const QString& path) const {
   TProbe probe;
   probe.Expanded = m_session.Services().ExpandPathPlaceholders(path);
   const TPathType kind = GetPathType(probe.Expanded, m_session.Volumes());
@@ -37,7 +38,7 @@ TSourceSelection::TProbe TSourceSelection::Probe(const QString& path) const {
   return probe;
 }
 
-bool TSourceSelection::AskOverlap(const QString& expanded, int index, const TUiAnchor& at) {
+bool TSourceEntries::AskOverlap(const QString& expanded, int index, const TUiAnchor& at) {
   const TExtensionList& other = *m_session.Draft().Dirs[static_cast<size_t>(index)];
   return m_session.Ui().Ask(
       SafeFormat(Tr("Overlapping directories:\r\n%s\r\noverlaps existing entry %u:\r\n%s\r\n=> Add directory anyway?"),
@@ -45,7 +46,7 @@ bool TSourceSelection::AskOverlap(const QString& expanded, int index, const TUiA
       at);
 }
 
-int TSourceSelection::InsertEntry(std::unique_ptr<TExtensionList> entry) {
+int TSourceEntries::InsertEntry(std::unique_ptr<TExtensionList> entry) {
   auto& dirs = m_session.Draft().Dirs;
   const int selected = m_session.ItemIndex;
   const int at = selected >= 0 && selected < static_cast<int>(dirs.size()) ? selected + 1 : 0;
@@ -53,7 +54,7 @@ int TSourceSelection::InsertEntry(std::unique_ptr<TExtensionList> entry) {
   return at;
 }
 
-int TSourceSelection::AddDirEntry(const QString& path, bool filesMode) {
+int TSourceEntries::AddDirEntry(const QString& path, bool filesMode) {
   TBackupTask& t = m_session.Draft();
   const TProbe probe = Probe(path);
   if (!m_checks.CheckMethodRules(probe.Expanded, probe.Label, -1)) return -1;
@@ -81,7 +82,7 @@ int TSourceSelection::AddDirEntry(const QString& path, bool filesMode) {
   return index;
 }
 
-QString TSourceSelection::ExactNameMask(const QString& name, bool first) {
+QString TSourceEntries::ExactNameMask(const QString& name, bool first) {
   if (name.isEmpty() || name.contains(u'|') || name.startsWith(u'!')) return {};
   QString mask;
   for (const QChar c : name) {
@@ -93,7 +94,7 @@ QString TSourceSelection::ExactNameMask(const QString& name, bool first) {
   return mask;
 }
 
-void TSourceSelection::SetFileFilter(TExtensionList& entry, const QStringList& masks) {
+void TSourceEntries::SetFileFilter(TExtensionList& entry, const QStringList& masks) {
   TBackupTask& t = m_session.Draft();
   if (!t.MaskExprs.contains(QStringLiteral("*"))) t.MaskExprs << QStringLiteral("*");
   entry.SubDirList.Clear();
@@ -106,7 +107,7 @@ void TSourceSelection::SetFileFilter(TExtensionList& entry, const QStringList& m
   TSourceScanner(t, m_session.Services()).ScanDirEntry(entry, true);
 }
 
-bool TSourceSelection::AddFilesEntry(const QStringList& files) {
+bool TSourceEntries::AddFilesEntry(const QStringList& files) {
   // One entry per folder, each with the names of its own files.
   QStringList folders;
   QList<QStringList> masks;
@@ -137,7 +138,7 @@ bool TSourceSelection::AddFilesEntry(const QStringList& files) {
   return added;
 }
 
-int TSourceSelection::AddDirBtnClick(const QString& folderText) {
+int TSourceEntries::AddDirBtnClick(const QString& folderText) {
   const QString documents = m_session.Env().DocumentsFolder;
   const QString start = GetExistingDir(m_session.Services().ExpandPathPlaceholders(folderText), documents);
   const auto folder = m_session.Ui().ChooseFolder({Tr("Select directory to be backed up"), QString(), start, QString()});
@@ -147,14 +148,14 @@ int TSourceSelection::AddDirBtnClick(const QString& folderText) {
   return index;
 }
 
-bool TSourceSelection::AddFileBtnClick(const QString& folderText) {
+bool TSourceEntries::AddFileBtnClick(const QString& folderText) {
   const QString folder = m_session.Services().ExpandPathPlaceholders(folderText);
   const auto files =
       m_session.Ui().OpenFiles({Tr("Select files to be backed up"), QStringLiteral("*.*"), folder, QString()});
   return files && AddFilesEntry(*files);
 }
 
-void TSourceSelection::DropPaths(const QStringList& paths) {
+void TSourceEntries::DropPaths(const QStringList& paths) {
   QStringList files;
   for (const QString& path : paths) {
     const QFileInfo info(path);
@@ -166,7 +167,7 @@ void TSourceSelection::DropPaths(const QStringList& paths) {
   if (!files.isEmpty()) AddFilesEntry(files);
 }
 
-bool TSourceSelection::ReplaceDirEntry(const QString& title, int index) {
+bool TSourceEntries::ReplaceDirEntry(const QString& title, int index) {
   TBackupTask& t = m_session.Draft();
   index = std::max(index, 0);
   if (index >= static_cast<int>(t.Dirs.size())) return false;
@@ -198,14 +199,14 @@ bool TSourceSelection::ReplaceDirEntry(const QString& title, int index) {
   return false;
 }
 
-void TSourceSelection::ReplaceSelectedClick(const QString& folderText) {
+void TSourceEntries::ReplaceSelectedClick(const QString& folderText) {
   if (m_session.Draft().Dirs.empty())
     AddDirBtnClick(folderText);
   else
     ReplaceDirEntry(QString(), m_session.ItemIndex);
 }
 
-void TSourceSelection::ReplaceUnavailableClick() {
+void TSourceEntries::ReplaceUnavailableClick() {
   const TBackupTask& t = m_session.Draft();
   QList<int> missing;
   QStringList items;
@@ -232,7 +233,7 @@ void TSourceSelection::ReplaceUnavailableClick() {
   m_session.ItemIndex = selected;
 }
 
-void TSourceSelection::RemoveUnavailableClick() {
+void TSourceEntries::RemoveUnavailableClick() {
   auto& dirs = m_session.Draft().Dirs;
   bool removed = false;
   for (int i = static_cast<int>(dirs.size()) - 1; i >= 0; --i)
@@ -246,7 +247,7 @@ void TSourceSelection::RemoveUnavailableClick() {
   AfterChange();
 }
 
-QString TSourceSelection::GetCommonSourceVolume() const {
+QString TSourceEntries::GetCommonSourceVolume() const {
   const TBackupTask& t = m_session.Draft();
   if (t.Dirs.empty()) return {};
   const QString root = GetPathRoot(t.Dirs.front()->VPath);
@@ -260,7 +261,7 @@ QString TSourceSelection::GetCommonSourceVolume() const {
   return GetVolumeName(root, m_session.Volumes());
 }
 
-bool TSourceSelection::RemBtnClick() {
+bool TSourceEntries::RemBtnClick() {
   TBackupTask& t = m_session.Draft();
   const int index = m_session.ItemIndex;
   if (index < 0 || index >= static_cast<int>(t.Dirs.size())) return false;
@@ -268,7 +269,7 @@ bool TSourceSelection::RemBtnClick() {
   const QString plain = Tr("Remove selected directory from task") + u'?';
   // Where the backup is one archive or one folder for all sources, or is emptied by
   // the run anyway, there is no folder of this source alone to delete.
-  if (t.IsZipLayout() || t.ClearDest || t.DestMode == 2 || t.BuFtp) {
+  if (t.IsZipLayout() || t.ClearDest || t.DestMode == 2) {
     if (!m_session.Ui().Ask(plain, kRemAt)) return false;
     RemoveEntry(index);
     return true;
@@ -276,21 +277,26 @@ bool TSourceSelection::RemBtnClick() {
   const QString volume = t.Dirs.front()->VPath.isEmpty()
                              ? QString()
                              : GetVolumeName(t.Dirs.front()->VPath, m_session.Volumes());
-  const QString dest = ResolveVolumePathStr(ReplaceVolumePlaceholders(t.Destination, volume, t.BackupCount),
-                                            false, m_session.Volumes(), m_session.Prompts());
+  const QString named = ReplaceVolumePlaceholders(t.BuFtp ? t.FtpPar.Directory : t.Destination, volume, t.BackupCount);
+  const QString dest = t.BuFtp ? named : ResolveVolumePathStr(named, false, m_session.Volumes(), m_session.Prompts());
   const QString folder = BackupFolderOf(t, dest, entry.SPath);
-  if (IsInDir(dest, entry.SPath)) {
+  if (!t.BuFtp && IsInDir(dest, entry.SPath)) {
     if (!m_session.Ui().Ask(plain, kRemAt)) return false;
   } else {
     const TRemoveAnswer answer = m_session.Ui().ConfirmRemoveDir(entry.SPath, folder, kRemAt);
     if (answer == TRemoveAnswer::Cancel) return false;
-    if (answer == TRemoveAnswer::RemoveAndDelete) DeleteBackupOf(dest, folder);
+    if (answer == TRemoveAnswer::RemoveAndDelete) {
+      if (t.BuFtp)
+        DeleteFtpBackupOf(entry.SPath);
+      else
+        DeleteBackupOf(dest, folder);
+    }
   }
   RemoveEntry(index);
   return true;
 }
 
-void TSourceSelection::DeleteBackupOf(const QString& dest, const QString& folder) {
+void TSourceEntries::DeleteBackupOf(const QString& dest, const QString& folder) {
   IEditorUi& ui = m_session.Ui();
   if (!QFileInfo(dest).isDir()) {
     ui.ShowMessage(TMessageKind::mkError, NotFoundText(dest), {});
@@ -313,13 +319,44 @@ void TSourceSelection::DeleteBackupOf(const QString& dest, const QString& folder
     ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
     return;
   }
-  ui.ShowMessage(TMessageKind::mkInformation,
-                 SafeFormat(Tr("Directory was deleted: \"%s\""), folder) + QStringLiteral("\r\n") +
-                     FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), false, count),
-                 {QStringLiteral("RemBtn"), TAnchorCorner::BottomRight});
+  ShowDeleted(folder, count);
 }
 
-void TSourceSelection::RemoveEntry(int index) {
+void TSourceEntries::ShowDeleted(const QString& folder, int count) {
+  m_session.Ui().ShowMessage(
+      TMessageKind::mkInformation,
+      SafeFormat(Tr("Directory was deleted: \"%s\""), folder) + QStringLiteral("\r\n") +
+          FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), false, count),
+      {QStringLiteral("RemBtn"), TAnchorCorner::BottomRight});
+}
+
+void TSourceEntries::DeleteFtpBackupOf(const QString& source) {
+  IEditorUi& ui = m_session.Ui();
+  // Connected as a run connects (certificate checks included); a password asked for
+  // lives only in the connection's copy of the settings.
+  std::unique_ptr<TExtFtp> ftp;
+  if (!OpenFtpConnection(m_session.Draft().FtpPar, ftp, m_session.Prompts(), m_session.State())) {
+    ui.ShowMessage(TMessageKind::mkError, Tr("Connection to FTP server failed"), {});
+    return;
+  }
+  const QString base = ftp->GetCurrentDir();
+  const QString folder = BackupFolderOf(m_session.Draft(), base, source);
+  const QString relative = RemoteRelativeBackupFolder(folder, base);
+  const qsizetype cut = relative.lastIndexOf(u'/');
+  int count = 0;
+  if (relative.isEmpty()) {
+    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
+  } else if (cut > 0 && !ftp->ChangeToDir(relative.left(cut))) {
+    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Could not change to directory: \"%s\""), folder), {});
+  } else if (!ftp->DeleteTree(relative.mid(cut + 1), true, count)) {
+    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
+  } else {
+    ShowDeleted(folder, count);
+  }
+  ftp->Disconnect();
+}
+
+void TSourceEntries::RemoveEntry(int index) {
   auto& dirs = m_session.Draft().Dirs;
   dirs.erase(dirs.begin() + index);
   const int count = static_cast<int>(dirs.size());
@@ -330,7 +367,7 @@ void TSourceSelection::RemoveEntry(int index) {
   AfterChange();
 }
 
-void TSourceSelection::AfterChange() {
+void TSourceEntries::AfterChange() {
   m_session.LastIndex = std::min(m_session.LastIndex, static_cast<int>(m_session.Draft().Dirs.size()) - 1);
   m_session.SetEditStatus(TEditStatus::esChanged);
 }
