@@ -216,6 +216,26 @@ TEST_F(TaskFileFlowsTest, SaveAsNewNameMovesTheSchedulesOnlyWhenAsked) {
   }
 }
 
+TEST_F(TaskFileFlowsTest, ChecksRunOncePerCommandAndNamesCompareExactly) {
+  // A new task with a critical option: "Save" asks its question once, not again on the
+  // way through the save dialog.
+  task.DeleteFile = true;
+  ui.Expect({"Ask", "You selected the option \"Delete source files after backup\"!\r\nAfter a successful backup, the files will be deleted at source!\r\n" + kSaveQ,
+             kProcess, true});
+  ui.Expect({"SaveFile", {}, {}, true, Path("tasks/daily.buj")});
+  EXPECT_TRUE(flows.SaveTaskItemClick());
+  EXPECT_TRUE(ui.Exhausted());
+
+  // Another case of letters is another file: written as a new task, the old one kept.
+  task.DeleteFile = false;
+  task.TaskPwd = "guard";
+  const QString file = NamedTask("old");
+  ui.Expect({"SaveFile", {}, {}, true, Path("tasks/Daily.buj")});
+  EXPECT_TRUE(flows.SaveTaskAsItemClick());
+  EXPECT_EQ(NoteOf(file), "old");
+  EXPECT_EQ(NoteOf(Path("tasks/Daily.buj")), "new");
+}
+
 TEST_F(TaskFileFlowsTest, SaveAsTheSameNameAsksForTheTaskPassword) {
   task.TaskPwd = "guard";
   const QString file = NamedTask("old");
