@@ -9,6 +9,7 @@
 #include "app/background_start.h"
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
+#include "app/edit_start.h"
 #include "app/global_settings.h"
 #include "app/instance_channel.h"
 #include "app/instance_lock.h"
@@ -144,7 +145,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   if (!reader.MissingFile().isEmpty()) return 1;
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
   if (flags == 0 && HandOverToFirstInstance(args)) return 0;
-  if (!(flags & (kStartBatch | kStartEnd | kStartAuto))) {
+  const bool editStart = (flags & kStartEdit) && !(flags & (kStartBatch | kStartEnd | kStartAuto));
+  if (!(flags & (kStartBatch | kStartEnd | kStartAuto)) && !editStart) {
     // This program has no windows yet: a start that would open one did nothing.
     WriteTerminalLine(stderr, Tr("This start needs the main window, which cannot be shown here; run a "
                                  "batch start such as -force, -clean, -verify, -restore, -showlog or -end."));
@@ -211,6 +213,9 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   SetDefaultSettings(state.ProgramSettings, settings.DefTaskDir);
   settings.LoadUpdateSettings();
   settings.LoadFromIni(iniName);
+
+  if (editStart)
+    return RunEditStart(GetFirstTaskParam(args), state, settings, interfaces.editorWindow, interfaces.editorUi);
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi, interfaces.taskServices);

@@ -22,6 +22,8 @@ QString ResolveSettingsFolder(const QString& appDataFolder, const QString& progr
 // relative name with folders lies below currentDir.
 QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir);
 
+class IEditorUi;
+class IEditorWindow;
 class IRunUi;
 class ISystemActions;
 class TQuietTaskServices;
@@ -33,6 +35,8 @@ struct TStartInterfaces {
   TQuietTaskServices* taskServices = nullptr;  // the scans and messages of backup runs (with runUi)
   ISystemActions* system = nullptr;   // messages, questions, the log viewer
   std::atomic<bool>* cancelFlag = nullptr;  // set by the termination signals (with runUi)
+  IEditorWindow* editorWindow = nullptr;  // the task editor of -edit; none: the start is refused
+  IEditorUi* editorUi = nullptr;          // its questions and dialogs (with editorWindow)
 };
 
 // Runs korvane with the program parameters args (without the program name). Help

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "editor/editor_entry.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -99,6 +100,40 @@ TEST_F(KorvaneRunTest, ShowLogPrintsTheLog) {
   QString text;
   EXPECT_EQ(Run({"-showlog", "Daily", "-logdir:" + logs}, &text), 0);
   EXPECT_EQ(text, "line one\nline two\n");
+}
+
+// The editor window of -edit: what it was shown.
+class TSeenWindow final : public IEditorWindow {
+ public:
+  void ShowModal(TEditorSession& session) override {
+    Caption = session.TaskCaption().Label;
+    Page = session.ShowPageIndex;
+    Sources = static_cast<int>(session.Draft().Dirs.size());
+  }
+  QString Caption;
+  int Page = -1;
+  int Sources = -1;
+};
+
+TEST_F(KorvaneRunTest, EditShowsTheTaskInTheEditorWindowAndWithoutOneChangesNothing) {
+  const QString task = dir.path() + "/daily.buj";
+  QFile f(task);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Global]\nDestination=/backup\nDirCount=1\n[Dir000]\nEnabled=1\nSource=/src/a\n");
+  f.close();
+  const QString before = Read(task);
+  TSeenWindow window;
+  TStartInterfaces interfaces;
+  interfaces.editorWindow = &window;
+  std::FILE* out = std::tmpfile();
+  EXPECT_EQ(RunKorvane({"-edit", task}, out, interfaces), 0);
+  std::fclose(out);
+  EXPECT_EQ(window.Caption, "Backup task: daily");
+  EXPECT_EQ(window.Page, 0);
+  EXPECT_EQ(window.Sources, 1);
+
+  EXPECT_EQ(Run({"-edit", task}), 1);
+  EXPECT_EQ(Read(task), before);
 }
 
 }  // namespace

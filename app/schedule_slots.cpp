@@ -76,6 +76,10 @@ bool TScheduleSlots::CheckSchedule(const QString& taskPath) const {
   return false;
 }
 
+void TScheduleSlots::SetAutoTaskPath(int index, const QString& taskPath) {
+  if (index >= 0 && index < static_cast<int>(m_slots.size())) FillSlot(index, taskPath);
+}
+
 void TScheduleSlots::SetAutoTask(const TWizardSchedule& schedule) {
   if (schedule.AutoNr < 0 || schedule.AutoNr >= static_cast<int>(m_slots.size())) return;
   TAutoTask& slot = m_slots[static_cast<std::size_t>(schedule.AutoNr)];

@@ -65,6 +65,9 @@ class TScheduleSlots final {
   // Whether an active slot runs taskPath on an alternating schedule: such a task is
   // not started directly.
   bool CheckSchedule(const QString& taskPath) const;
+  // The slot runs taskPath from now on, named by its file name; its schedule stays.
+  // Nothing for an index outside the list.
+  void SetAutoTaskPath(int index, const QString& taskPath);
   // Fills the wizard's slot with its task and schedule (the other values reset).
   void SetAutoTask(const TWizardSchedule& schedule);
   TAutoFlags UpdateAutoFlags() const;

@@ -622,7 +622,6 @@ void TTaskFile::ApplyDirMasks(const QString& fileName) {
 bool TTaskFile::SaveTask(const QString& fileName, const QList<int>& indices) {
   TBackupTask& t = m_task;
   m_services.AddDestinationHistory(t.Destination);
-  t.LoadedTaskName = fileName;
   try {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(fileName, true);
     ini.WriteProgramInfo(QStringLiteral("Program"), QString::fromLatin1(kv::kProductName));
@@ -642,7 +641,6 @@ bool TTaskFile::SaveTask(const QString& fileName, const QList<int>& indices) {
       }
       ini.WriteInteger(kGlobal, QStringLiteral("DirCount"), written);
     }
-    t.ActTaskName = fileName;
     ini.Destroy();
   } catch (const std::exception&) {
     m_services.ShowError(SafeFormat(Tr("Error saving task \"%s\"!"), fileName));

@@ -30,7 +30,9 @@ class TTaskFile final {
 
   // Writes the whole file. indices, when not empty, lists the source folders to write,
   // in this order; otherwise every folder is written in list order. A failure is shown
-  // as "Error saving task "%s"!"; the task stays in memory. Returns true on success.
+  // as "Error saving task "%s"!"; the task stays in memory. The task's own file names
+  // (ActTaskName, LoadedTaskName) stay: an export or a failed write must not make
+  // fileName the task's file. Returns true on success.
   bool SaveTask(const QString& fileName, const QList<int>& indices = {});
 
   // After a run: raises BackupCount, records startTime as the last backup, clears the

@@ -593,8 +593,10 @@ TEST_F(TaskFileTest, SavedTaskLoadsBackEqualInDocumentedOrder) {
   first.Dirs[1]->IBytes = 7;
   first.Dirs[1]->DoUpdate = false;
   const QString saved = Path("saved.buj");
+  const QString loaded = first.LoadedTaskName;
   ASSERT_TRUE(TTaskFile(first, m_services, m_state).SaveTask(saved));
-  EXPECT_EQ(first.ActTaskName, saved);
+  EXPECT_EQ(first.LoadedTaskName, loaded);  // writing a copy does not rename the task
+  EXPECT_TRUE(first.ActTaskName.isEmpty());
   EXPECT_EQ(QFileInfo(saved).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
   TBackupTask second(45000);

@@ -6,6 +6,8 @@
 #include <functional>
 
 class TBackupTask;
+class IVolumeSystem;
+class IDrivePrompts;
 
 // The main pages of the editor.
 enum class TEditorPage : std::uint8_t { epDirectories = 0, epSettings = 1, epOptions = 2 };
@@ -25,7 +27,16 @@ struct TEditorEnv {
   int CopyBufferKiB = 4096;       // the program's default buffer sizes
   int FtpBufferKiB = 1024;
   QString LogFolder;              // the program's log folder
+  QString DocumentsFolder;        // the user's documents folder, start of folder dialogs
+  QString HomeFolder;             // the user's home folder
+  // The volumes of the machine and the medium prompts; the real ones when not given.
+  const IVolumeSystem* Volumes = nullptr;
+  IDrivePrompts* Prompts = nullptr;
   // The method rules of the destination layout: an empty text when the sources fit
   // the task's layout, else the message that says why not.
   std::function<QString(const TBackupTask&)> MethodRules;
 };
+
+// Fills what the task rules say of task: the method rules (the message of a broken
+// layout rule) and whether all sources lie on one drive.
+void FillEditorEnv(TEditorEnv& env, const TBackupTask& task);

@@ -7,7 +7,9 @@
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/text_fields.h"
+#include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "foundation/volume_paths.h"
 
 TEditorSession::TEditorSession(TBackupTask& draft, IEditorUi& ui, ITaskServices& services,
                                const TProgramState& state)
@@ -67,4 +69,18 @@ TTaskCaption TEditorSession::TaskCaption() const {
   }
   if (m_task.SyncMode > 0) c.Label += QStringLiteral(" (S)");
   return c;
+}
+
+const IVolumeSystem& TEditorSession::Volumes() const {
+  return m_env.Volumes ? *m_env.Volumes : DefaultVolumeSystem();
+}
+
+IDrivePrompts& TEditorSession::Prompts() const {
+  return m_env.Prompts ? *m_env.Prompts : m_prompts;
+}
+
+QString TEditorSession::ExpandedDestination() const {
+  const QString volume = m_task.Dirs.empty() ? QString() : m_task.Dirs.front()->VName;
+  const QString dest = ReplaceVolumePlaceholders(m_task.Destination, volume, m_task.BackupCount);
+  return ResolveVolumePathStr(dest, false, Volumes(), Prompts());
 }

@@ -32,6 +32,8 @@ class TEditorSession final {
   TBackupTask& Draft() { return m_task; }
   const TBackupTask& Draft() const { return m_task; }
   IEditorUi& Ui() { return m_ui; }
+  ITaskServices& Services() { return m_services; }
+  const TProgramState& State() const { return m_state; }
   TEditorEnv& Env() { return m_env; }
   const TEditorEnv& Env() const { return m_env; }
 
@@ -57,6 +59,18 @@ class TEditorSession final {
   };
   bool UpdateBusy() const { return m_busy > 0; }
 
+  // The environment's volume system and medium prompts, or the real ones.
+  const IVolumeSystem& Volumes() const;
+  IDrivePrompts& Prompts() const;
+  // The destination as a run would use it: its placeholders expanded (the volume name
+  // of the first source, the run number) and a volume-label form resolved without
+  // asking.
+  QString ExpandedDestination() const;
+  // The destination was used: it goes to the top of the destination history.
+  void AddDestinationHistory(const QString& destination) {
+    m_services.AddDestinationHistory(destination);
+  }
+
   // Loads ActTaskName when it names an existing file (caption kind ctBuTask), else sets
   // the defaults of a new task (ctNewTask with a name, ctNew without); the source list is
   // emptied first and the draft normalised after. True when a file was loaded.
@@ -76,6 +90,9 @@ class TEditorSession final {
   TACaptionType ACaptType = TACaptionType::ctNew;
   int ShowPageIndex = 0;  // page of the main pages at the next showing
   int LastIndex = -1;     // source entry shown last; -1 none
+  int ItemIndex = -1;     // the selected entry of the source list; -1 none
+  bool FtpPageActive = false;  // the destination panel shows the FTP page
+  int DestCaret = 0;      // where a placeholder goes into the destination; 0 at the end
   bool Shown = false;     // the window is visible
   // The layout last chosen on each method page, which a page button selects again.
   int SeparateLayout = 0;
@@ -87,5 +104,6 @@ class TEditorSession final {
   ITaskServices& m_services;
   const TProgramState& m_state;
   TEditorEnv m_env;
+  mutable TEditorDrivePrompts m_prompts{m_ui};  // asked from const lookups of volumes
   int m_busy = 0;
 };

@@ -10,3 +10,13 @@ bool TQuietEditorUi::Ask(const QString& text, const TUiAnchor&) {
 void TQuietEditorUi::ShowMessage(TMessageKind, const QString& text, const TUiAnchor&) {
   qCInfo(lcEditor) << text;
 }
+
+TYesNoCancel TQuietEditorUi::AskYesNoCancel(const QString& text, const TUiAnchor&) {
+  qCInfo(lcEditor) << "unanswered question:" << text;
+  return TYesNoCancel::Cancel;
+}
+
+bool TQuietEditorUi::AskOkCancel(const QString& text, const TUiAnchor&) {
+  qCInfo(lcEditor) << "unanswered question:" << text;
+  return false;
+}

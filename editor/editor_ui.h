@@ -8,8 +8,12 @@
 #include <QStringList>
 #include <optional>
 
+#include <QList>
+
 #include "backup/external_prog.h"
+#include "backup/ftp_params.h"
 #include "backup/mail_data.h"
+#include "foundation/drive_prompts.h"
 #include "foundation/settings_types.h"
 
 enum class TAnchorCorner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight };
@@ -30,6 +34,21 @@ struct TCompareSettings {
   int IgnoreHour = 0;    // 1: ignore the one-hour summer/winter time difference
   bool AllowSize = true; // false: the modes that compare sizes are not offered
 };
+
+// A file or folder picker: its title, the filter ("Backup tasks|*.buj|all|*.*"), the
+// folder it opens in and the file name it proposes.
+struct TFileDialog {
+  QString Title;
+  QString Filter;
+  QString Folder;
+  QString FileName;
+};
+
+// The answers of the question whether to save changes.
+enum class TYesNoCancel : std::uint8_t { Yes = 0, No = 1, Cancel = 2 };
+
+// The answers of the question before a source folder leaves the task.
+enum class TRemoveAnswer : std::uint8_t { Cancel = 0, Remove = 1, RemoveAndDelete = 2 };
 
 class IEditorUi {
  public:
@@ -65,6 +84,35 @@ class IEditorUi {
   // The confirmation of source deletion; sets which emptied folders go too (bits of
   // DelSourceDelDir).
   virtual bool ConfirmSourceDeletion(const QString& title, int& deleteDirs) = 0;
+
+  // A question with Yes, No and Cancel.
+  virtual TYesNoCancel AskYesNoCancel(const QString& text, const TUiAnchor& at) = 0;
+  // An error with OK and Cancel; true for OK.
+  virtual bool AskOkCancel(const QString& text, const TUiAnchor& at) = 0;
+  // A choice among buttons and Cancel: the index of the button, -1 for Cancel.
+  virtual int Choose(const QString& title, const QString& text, const QStringList& buttons,
+                     const TUiAnchor& at) = 0;
+  // The open dialog (the file must exist), the save dialog (asks before overwriting),
+  // the open dialog for several files and the folder dialog: the chosen path(s), or
+  // nothing when cancelled.
+  virtual std::optional<QString> OpenFile(const TFileDialog& dialog) = 0;
+  virtual std::optional<QString> SaveFile(const TFileDialog& dialog) = 0;
+  virtual std::optional<QStringList> OpenFiles(const TFileDialog& dialog) = 0;
+  virtual std::optional<QString> ChooseFolder(const TFileDialog& dialog) = 0;
+  // The list-selection dialog, every item ticked at first when checked: the indexes of
+  // the ticked items, or nothing when cancelled.
+  virtual std::optional<QList<int>> SelectListItems(const QString& title, const QString& prompt,
+                                                    const QStringList& items, bool checked,
+                                                    const TUiAnchor& at) = 0;
+  // A line of text to edit: the new text, or nothing when cancelled.
+  virtual std::optional<QString> EditText(const QString& title, const QString& description,
+                                          const QString& text, const TUiAnchor& at) = 0;
+  // The question before a source folder leaves the task, naming the source and the
+  // folder of its backup that the user may have deleted with it.
+  virtual TRemoveAnswer ConfirmRemoveDir(const QString& source, const QString& backupFolder,
+                                         const TUiAnchor& at) = 0;
+  // The FTP settings dialog of a backup task on its first page; true for OK.
+  virtual bool EditFtp(TFtpParams& params) = 0;
 };
 
 // The quiet answers: No, Cancel, nothing chosen; messages go to the log category.
@@ -92,4 +140,42 @@ class TQuietEditorUi final : public IEditorUi {
     return false;
   }
   bool ConfirmSourceDeletion(const QString&, int&) override { return false; }
+  TYesNoCancel AskYesNoCancel(const QString& text, const TUiAnchor& at) override;
+  bool AskOkCancel(const QString& text, const TUiAnchor& at) override;
+  int Choose(const QString&, const QString&, const QStringList&, const TUiAnchor&) override {
+    return -1;
+  }
+  std::optional<QString> OpenFile(const TFileDialog&) override { return std::nullopt; }
+  std::optional<QString> SaveFile(const TFileDialog&) override { return std::nullopt; }
+  std::optional<QStringList> OpenFiles(const TFileDialog&) override { return std::nullopt; }
+  std::optional<QString> ChooseFolder(const TFileDialog&) override { return std::nullopt; }
+  std::optional<QList<int>> SelectListItems(const QString&, const QString&, const QStringList&,
+                                            bool, const TUiAnchor&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> EditText(const QString&, const QString&, const QString&,
+                                  const TUiAnchor&) override {
+    return std::nullopt;
+  }
+  TRemoveAnswer ConfirmRemoveDir(const QString&, const QString&, const TUiAnchor&) override {
+    return TRemoveAnswer::Cancel;
+  }
+  bool EditFtp(TFtpParams&) override { return false; }
+};
+
+// The medium, error and password prompts of the volume routines, asked through the
+// editor's user interface (Retry is Yes).
+class TEditorDrivePrompts final : public IDrivePrompts {
+ public:
+  explicit TEditorDrivePrompts(IEditorUi& ui) : m_ui(ui) {}
+  bool ConfirmRetry(const QString& text) override { return m_ui.Ask(text, {}); }
+  void ShowError(const QString& text) override { m_ui.ShowMessage(TMessageKind::mkError, text, {}); }
+  bool QueryPassword(const QString& title, const QString& prompt, QString& password) override {
+    const auto typed = m_ui.AskPassword(title, prompt, {});
+    if (typed) password = *typed;
+    return typed.has_value();
+  }
+
+ private:
+  IEditorUi& m_ui;
 };

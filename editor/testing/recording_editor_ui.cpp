@@ -122,3 +122,87 @@ bool TRecordingEditorUi::ConfirmSourceDeletion(const QString& title, int& delete
   deleteDirs = step->Number;
   return true;
 }
+
+TYesNoCancel TRecordingEditorUi::AskYesNoCancel(const QString& text, const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("YesNoCancel"), text, at);
+  return step ? static_cast<TYesNoCancel>(step->Number) : TYesNoCancel::Cancel;
+}
+
+bool TRecordingEditorUi::AskOkCancel(const QString& text, const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("OkCancel"), text, at);
+  return step && step->Ok;
+}
+
+int TRecordingEditorUi::Choose(const QString& title, const QString& text,
+                               const QStringList& buttons, const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("Choose"),
+                         title + u'|' + text + u'|' + buttons.join(u','), at);
+  return step && step->Ok ? step->Number : -1;
+}
+
+std::optional<TUiStep> TRecordingEditorUi::NextDialog(const QString& call,
+                                                      const TFileDialog& dialog) {
+  Filters << dialog.Filter;
+  return Next(call, dialog.Title + u'|' + dialog.Folder + u'|' + dialog.FileName, {});
+}
+
+std::optional<QString> TRecordingEditorUi::OpenFile(const TFileDialog& dialog) {
+  const auto step = NextDialog(QStringLiteral("OpenFile"), dialog);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+std::optional<QString> TRecordingEditorUi::SaveFile(const TFileDialog& dialog) {
+  const auto step = NextDialog(QStringLiteral("SaveFile"), dialog);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+std::optional<QStringList> TRecordingEditorUi::OpenFiles(const TFileDialog& dialog) {
+  const auto step = NextDialog(QStringLiteral("OpenFiles"), dialog);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply.split(u'\n');
+}
+
+std::optional<QString> TRecordingEditorUi::ChooseFolder(const TFileDialog& dialog) {
+  const auto step = NextDialog(QStringLiteral("Folder"), dialog);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+std::optional<QList<int>> TRecordingEditorUi::SelectListItems(const QString& title,
+                                                              const QString& prompt,
+                                                              const QStringList& items, bool checked,
+                                                              const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("SelectList"),
+                         title + u'|' + prompt + u'|' + items.join(u';') +
+                             (checked ? QStringLiteral("|checked") : QString()),
+                         at);
+  if (!step || !step->Ok) return std::nullopt;
+  QList<int> ticked;
+  for (const QString& index : step->Reply.split(u',', Qt::SkipEmptyParts)) ticked << index.toInt();
+  return ticked;
+}
+
+std::optional<QString> TRecordingEditorUi::EditText(const QString& title, const QString& description,
+                                                    const QString& text, const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("EditText"), title + u'|' + description + u'|' + text, at);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+TRemoveAnswer TRecordingEditorUi::ConfirmRemoveDir(const QString& source,
+                                                   const QString& backupFolder,
+                                                   const TUiAnchor& at) {
+  const auto step = Next(QStringLiteral("RemoveDir"), source + u'|' + backupFolder, at);
+  return step ? static_cast<TRemoveAnswer>(step->Number) : TRemoveAnswer::Cancel;
+}
+
+bool TRecordingEditorUi::EditFtp(TFtpParams& params) {
+  const auto step = Next(QStringLiteral("Ftp"), params.Host, {});
+  if (!step || !step->Ok) return false;
+  const QStringList parts = step->Reply.split(u'|');
+  params.Host = parts.value(0);
+  params.Username = parts.value(1);
+  return true;
+}

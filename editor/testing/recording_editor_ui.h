@@ -16,12 +16,17 @@ struct TUiStep {
         Reply(std::move(reply)), Number(number), Number2(number2) {}
 
   QString Call;   // Ask, Message, Password, NewPassword, ExternalPrograms, Mail, Compare,
-                  // SecNaming, SyncSecNaming, Account, Placeholder, List, SourceDeletion
+                  // SecNaming, SyncSecNaming, Account, Placeholder, List, SourceDeletion,
+                  // YesNoCancel, OkCancel, Choose, OpenFile, SaveFile, OpenFiles, Folder,
+                  // SelectList, EditText, RemoveDir, Ftp. A file dialog's text is
+                  // "title|folder|file name"; a list's reply is the ticked indexes
+                  // ("0,2"), a folder list's the paths joined by "\n".
   QString Text;   // the expected text; not checked when empty
   TUiAnchor At;   // the expected anchor; not checked when its control is empty
   bool Ok = true; // Yes or OK
   QString Reply;  // the password, placeholder or command given
-  int Number = 0; // the mail mode, the folder bits of source deletion, the compare mode
+  int Number = 0; // the mail mode, the folder bits of source deletion, the compare mode,
+                  // the answer of YesNoCancel, Choose and RemoveDir
   int Number2 = 0;  // the summer-time choice of the comparison dialog
 };
 
@@ -52,6 +57,25 @@ class TRecordingEditorUi final : public IEditorUi {
   bool EditList(QStringList& list, const QString& title, const QString& prompt,
                 const QStringList& defaults, const TUiAnchor& at) override;
   bool ConfirmSourceDeletion(const QString& title, int& deleteDirs) override;
+  TYesNoCancel AskYesNoCancel(const QString& text, const TUiAnchor& at) override;
+  bool AskOkCancel(const QString& text, const TUiAnchor& at) override;
+  int Choose(const QString& title, const QString& text, const QStringList& buttons,
+             const TUiAnchor& at) override;
+  std::optional<QString> OpenFile(const TFileDialog& dialog) override;
+  std::optional<QString> SaveFile(const TFileDialog& dialog) override;
+  std::optional<QStringList> OpenFiles(const TFileDialog& dialog) override;
+  std::optional<QString> ChooseFolder(const TFileDialog& dialog) override;
+  std::optional<QList<int>> SelectListItems(const QString& title, const QString& prompt,
+                                            const QStringList& items, bool checked,
+                                            const TUiAnchor& at) override;
+  std::optional<QString> EditText(const QString& title, const QString& description,
+                                  const QString& text, const TUiAnchor& at) override;
+  TRemoveAnswer ConfirmRemoveDir(const QString& source, const QString& backupFolder,
+                                 const TUiAnchor& at) override;
+  bool EditFtp(TFtpParams& params) override;
+
+  // The filters the file dialogs were opened with, in order.
+  QStringList Filters;
 
   QStringList Transcript;
 
@@ -59,6 +83,7 @@ class TRecordingEditorUi final : public IEditorUi {
   // The scripted step for the call, checked against it; nullopt (after a test failure)
   // when none is left or the call differs.
   std::optional<TUiStep> Next(const QString& call, const QString& text, const TUiAnchor& at);
+  std::optional<TUiStep> NextDialog(const QString& call, const TFileDialog& dialog);
 
   std::deque<TUiStep> m_script;
 };
