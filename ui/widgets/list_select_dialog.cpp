@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/list_window_layout.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ TListSelectDialog::TListSelectDialog(QWidget* parent) : QWidget(parent, Qt::Popu
   palette.setColor(QPalette::HighlightedText, QColor(0x00, 0x00, 0x80));
   m_list->setPalette(palette);
   layout->addWidget(m_list);
+  setFocusProxy(m_list);
   connect(m_list, &QListWidget::itemClicked, this, &TListSelectDialog::choose);
   connect(m_list, &QListWidget::itemActivated, this, &TListSelectDialog::choose);
 }
@@ -78,7 +80,12 @@ void TListSelectDialog::AddList(const QStringList& items, const QString& prefix)
 }
 
 void TListSelectDialog::ShowList(const QPoint& pos, int height) {
-  if (m_list->count() == 0) return;
+  if (!prepare(pos, height)) return;
+  show();
+}
+
+bool TListSelectDialog::prepare(const QPoint& pos, int height) {
+  if (m_list->count() == 0) return false;
   int widest = 0;
   const QFontMetrics fm(m_list->font());
   for (int i = 0; i < m_list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(m_list->item(i)->text()));
@@ -89,8 +96,8 @@ void TListSelectDialog::ShowList(const QPoint& pos, int height) {
   QList<QRect> areas;
   for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
   move(FitIntoWorkArea(NearestWorkArea(areas, pos), QRect(pos, size)));
-  show();
   m_list->setFocus();
+  return true;
 }
 
 void TListSelectDialog::choose() {

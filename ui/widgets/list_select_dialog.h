@@ -34,6 +34,8 @@ class TListSelectDialog final : public QWidget {
   // Sizes the list to its entries (height: 0, or at most that tall), puts its top-left
   // corner at pos inside the work area and shows it; an empty list shows nothing.
   void ShowList(const QPoint& pos, int height);
+  // ShowList without showing; false for an empty list.
+  bool prepare(const QPoint& pos, int height);
 
  Q_SIGNALS:
   // The number stored with the chosen entry (0 for one added without); the list has

@@ -25,6 +25,7 @@ TfrmShow::TfrmShow(QWidget* parent) : TKvDialog(parent) {
   QPushButton* ok = ResultButton(this, DlgTr("OK"), "btnOK", true, QDialog::Accepted);
   ok->setParent(m_buttons);
   ok->setMinimumWidth(71);
+  m_ok = ok;
   row->addStretch(1);
   row->addWidget(ok);
   layout->addWidget(m_text, 1);
@@ -38,6 +39,7 @@ void TfrmShow::prepare(const QString& title, const QString& text, int delay) {
   m_text->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   m_buttons->setVisible(delay == 0);
   placeAt(DefaultPos);
+  if (delay == 0) m_ok->setFocus();
 }
 
 void TfrmShow::Execute(const QString& title, const QString& text, int delay) {

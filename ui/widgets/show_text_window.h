@@ -23,6 +23,7 @@ class TfrmShow final : public TKvDialog {
  private:
   QPlainTextEdit* m_text;
   QWidget* m_buttons;
+  QWidget* m_ok;
 };
 
 void ShowTextWindow(const QString& title, const QString& text, int delay);

@@ -86,6 +86,11 @@ void TShowStringListDialog::Execute(const QPoint& pos, const QString& titel, con
 }
 
 void TShowStringListDialog::ShowList(TStatusListPos pos, const QString& titel, const QString& desc) {
+  prepareList(pos, titel, desc);
+  show();
+}
+
+void TShowStringListDialog::prepareList(TStatusListPos pos, const QString& titel, const QString& desc) {
   if (isVisible()) hide();
   setWindowFlags(kStatusFlags);
   setWindowTitle(titel);
@@ -95,7 +100,6 @@ void TShowStringListDialog::ShowList(TStatusListPos pos, const QString& titel, c
   const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   move(StatusListCorner(pos, screen->availableGeometry(), frameGeometry().size()));
-  show();
 }
 
 void TShowStringListDialog::AddListItem(const QString& s) {

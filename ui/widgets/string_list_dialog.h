@@ -27,6 +27,8 @@ class TShowStringListDialog final : public TKvDialog {
                const QStringList& strList);
   // Empties the list and shows the window without buttons and close box at pos.
   void ShowList(TStatusListPos pos, const QString& titel, const QString& desc);
+  // ShowList without showing.
+  void prepareList(TStatusListPos pos, const QString& titel, const QString& desc);
   void AddListItem(const QString& s);
   // Hides the window; its lines stay until the next ShowList or Execute.
   void CloseLIst();

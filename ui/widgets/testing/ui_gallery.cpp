@@ -257,4 +257,5 @@ void RegisterUiGallery(TGallery& gallery) {
   RegisterChoices(gallery);
   RegisterMessages(gallery);
   RegisterPasswords(gallery);
+  RegisterUiListGallery(gallery);
 }
