@@ -43,6 +43,7 @@ TSelectFromListDialog::TSelectFromListDialog(QWidget* parent) : TKvDialog(parent
   m_desc->setObjectName(QStringLiteral("lbDesc"));
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("lbxStringList"));
+  m_list->setResizeMode(QListView::Adjust);
   m_desc->setBuddy(m_list);
   grid->addWidget(m_desc, 0, 0);
   grid->addWidget(m_list, 1, 0, 2, 1);
@@ -116,7 +117,7 @@ void TSelectFromListDialog::prepare(const QPoint& pos, const QString& titel, con
   m_list->clear();
   m_list->addItems(sList);
   // Several columns: the entries run down and wrap into the next column.
-  m_list->setFlow(cols > 1 ? QListView::TopToBottom : QListView::LeftToRight);
+  m_list->setFlow(QListView::TopToBottom);
   m_list->setWrapping(cols > 1);
   m_list->setSelectionMode(m_multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   const QList<QListWidgetItem*> found = m_list->findItems(aText, Qt::MatchFixedString);

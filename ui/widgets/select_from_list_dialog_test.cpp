@@ -143,6 +143,8 @@ TEST(SelectFromListTest, MovesPromptAndButtonsShownByOptions) {
             QString(), list, text, true, TCheckEntry());
   EXPECT_FALSE(Button(d, "btnDefault")->isVisibleTo(&d));  // no default list
   EXPECT_FALSE(Button(d, "btnPrompt")->isVisibleTo(&d));
+  // One column: the entries stand one below the other.
+  EXPECT_GT(List(d)->visualItemRect(List(d)->item(1)).top(), List(d)->visualItemRect(List(d)->item(0)).top());
   Button(d, "UpBtn")->click();
   Button(d, "UpBtn")->click();  // already first: stays
   EXPECT_EQ(Texts(d), QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));

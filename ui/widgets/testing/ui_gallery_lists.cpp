@@ -49,7 +49,7 @@ void RegisterUiListGallery(TGallery& g) {
     auto d = std::make_unique<TSelectFromListDialog>();
     d->prepare(DefaultPos, QStringLiteral("File types"), QStringLiteral("File &types not to compress:"),
                QStringLiteral("Files of these types are copied as they are."),
-               soEdit | soOrder | soDelAll | soNoConfirm, 0, QStringLiteral("*.zip *.gz *.jpg"),
+               soEdit | soOrder | soDelAll | soNoConfirm, 2, QStringLiteral("*.zip *.gz *.jpg"),
                {QStringLiteral("*.zip"), QStringLiteral("*.gz"), QStringLiteral("*.jpg"), QStringLiteral("*.mp4")},
                QStringLiteral("*.gz"), true, TCheckEntry());
     return d;
