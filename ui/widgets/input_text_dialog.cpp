@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -71,9 +72,13 @@ void TInputTextDialog::prepare(const QPoint& pos, const QString& titel, const QS
   m_text->UpdateList();
   m_text->setEditText(text);
   m_text->setToolTip(desc);
+  // The text plus 20, and what the dialog and the combo need beside the text: the
+  // margins, the combo's frame and its arrow.
+  const QMargins margins = layout()->contentsMargins();
+  const int beside = margins.left() + margins.right() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int textWidth = m_text->fontMetrics().horizontalAdvance(text) + 20;
-  resize(InputClientWidth(std::max(m_defWidth, sizeHint().width()), textWidth + width() - m_text->width()),
-         sizeHint().height());
+  resize(InputClientWidth(std::max(m_defWidth, sizeHint().width()), textWidth + beside), sizeHint().height());
   placeAt(pos);
   m_text->setFocus();
 }

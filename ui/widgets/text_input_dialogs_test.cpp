@@ -25,6 +25,7 @@ TEST(InputTextDialogTest, CaptionWidthAndTheListBack) {
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit text"));  // an empty title keeps it
   EXPECT_FALSE(Button(d, "CharTabBtn")->isVisibleTo(&d));
   const int designed = d.width();
+  EXPECT_LT(designed, 400);  // a short text keeps about the designed width
   const QString long_text(60, u'w');
   d.prepare(DefaultPos, QStringLiteral("Comment"), QStringLiteral("Comment:"), true, QString(), long_text);
   EXPECT_GT(d.width(), designed);
