@@ -10,8 +10,9 @@
 // all of them work on the run's one state (TRunContext and the members below), which
 // a class per phase would have to hand back and forth: backup_run.cpp (construction
 // and shared helpers), backup_job.cpp (the job), run_preparation.cpp, run_setup.cpp,
-// folder_loop.cpp, run_completion.cpp, timestamp_file.cpp; the per-folder backup
-// (backup_dir_entry.cpp), the end of a copy (copy_finish.cpp), worker supervision
+// folder_loop.cpp, run_completion.cpp, timestamp_file.cpp; the run's side of the
+// per-folder backup (backup_dir_entry.cpp; the walk of a folder is TFolderWalk in
+// folder_walk.h, a class of its own since its state is the folder's), the end of a copy (copy_finish.cpp), worker supervision
 // (worker_supervision.cpp) and the logged file operations (run_file_ops_binding.cpp).
 //
 // Everything runs on the UI thread. Workers report back through calls queued to it.
@@ -126,6 +127,8 @@ struct TRunServices {
 class TBackupRun final : public IRunControl {
   // The FTP server of a run that backs up to one (backup/ftp_destination.h).
   friend class TFtpDestination;
+  // The backup of one folder, which BackupDirEntry hands over (backup/folder_walk.h).
+  friend class TFolderWalk;
 
  public:
   explicit TBackupRun(TRunServices services = {});
@@ -379,52 +382,6 @@ class TBackupRun final : public IRunControl {
   void ShowElapsedTime();
 
  private:
-  // The steps of BackupDirEntry, in their order: whether the folder is selected; a
-  // link's folder (false: the folder is done with); the log line and the
-  // destination folder; the subfolders; the file loop (false: return at once) with
-  // one file each; the end of the folder (false: return at once) with its archive
-  // bit, an empty copy removed or the folder's attributes and times applied; the
-  // expected total.
-  struct TFolderWork;
-  void SelectFolder(TFolderWork& w) const;
-  bool EnterLinkedFolder(TFolderWork& w, const QString& linkTarget, std::uint32_t linkKind);
-  void FollowLinkToItsDrive(TFolderWork& w, const QString& linkTarget, std::uint32_t linkKind);
-  void OpenFolder(TFolderWork& w);
-  void BackupSubfolders(TFolderWork& w);
-  bool BackupFilesOf(TFolderWork& w, TDirCall& call);
-  bool ExamineFile(TFolderWork& w, TDirCall& call, const TFileSelector& selector,
-                   const TSearchRec& rec);
-  bool FinishFolder(TFolderWork& w, TDirCall& call);
-  void ClearFolderArchiveBit(TFolderWork& w);
-  void RemoveEmptyDestFolder(TFolderWork& w);
-  void ApplyFolderProperties(TFolderWork& w);
-  void ShowExpectedTotal(const TRunCounters& counters);
-  // Steps of the per-folder backup: finishing the pending copy (false: stop at once),
-  // one selected file (false: the destination folder could not be made), folder
-  // times on the way up from a new destination folder, old security copies by age.
-  bool FinishPendingCopy(TDirCall& call);
-  // times: the source's times from its listing, invalid when they are to be read
-  // from the file (a link, whose copy takes the times of its target).
-  bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
-                  const QString& name, const QString& type, const QString& rel,
-                  const QString& sName, const QString& destDir, bool archive);
-  // The steps of BackupFile, in their order: where the copy is and what it holds
-  // (LocateCopy); then by the decision (copy_decision.h) the start of a copy
-  // (StartCopyOf, false as BackupFile), an attribute update, the report of a file too
-  // large for the destination, or the booking of an up-to-date copy.
-  struct TFileWork;
-  void LocateCopy(const TDirCall& call, TFileWork& f) const;
-  bool StartCopyOf(TDirCall& call, const TFileWork& f);
-  void LogCopyStart(const TFileWork& f, const QString& tName);
-  void ClearOtherForms(TDirCall& call, const TFileWork& f);
-  void SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const;
-  void UpdateCopyAttributes(TDirCall& call, const TFileWork& f);
-  void ReportTooLarge(TDirCall& call, const TFileWork& f);
-  void KeepUpToDateCopy(TDirCall& call, const TFileWork& f);
-  void SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call);
-  void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
-                               const QString& ext);
-  bool m_returnAtOnce = false;  // a file's end stopped the run: the folder returns at once
   QString m_progressNameOf;     // the task file m_progressName was made from
   QString m_progressName;       // the task's name in the progress information
   bool m_elapsedShown = false;

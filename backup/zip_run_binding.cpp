@@ -30,9 +30,7 @@ bool TBackupRun::AddFileToArchive(TDirCall& call, const TFileInfo& info, const Q
   // A cancelled or timed-out folder archive is given up whole.
   if (Ui().Stopped() && t.DestMode > kZipPerRootDestMode) m_zip->DiscardFolderArchive();
   ShowTotalProgress(c.CopiedFiles, c.CopiedBytes);
-  if (answer != 1) return true;
-  m_returnAtOnce = true;
-  return false;
+  return answer != 1;
 }
 
 int TBackupRun::StopZipOnFullDestination(TDirCall& call) {

@@ -50,10 +50,12 @@ bool CopySettingsFromAppData(const QString& SettingsFile) {
   return true;
 }
 
-QString CompanionSettingsFile(const QString& appPath, const QString& fileName) {
-  QString folder;
-  GetIniPathOverride(appPath, folder);
-  ForceFolder(folder, appPath, folder);
+QString CompanionSettingsFile(const QString& appPath, const QString& fileName, const QString& ownFolder) {
+  QString folder = ownFolder;
+  if (folder.isEmpty()) {
+    GetIniPathOverride(appPath, folder);
+    ForceFolder(folder, appPath, folder);
+  }
   const QString iniName =
       AddPathDelimiter(folder) + (fileName.isEmpty() ? ProgramName + QStringLiteral(".ini") : fileName);
   if (!QFileInfo::exists(iniName) && !CopySettingsFromAppData(iniName))

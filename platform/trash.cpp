@@ -93,10 +93,22 @@ std::optional<TTrashFolders> HomeTrash(const QByteArray& trashPath) {
   return trash;
 }
 
+// The user's folder in a volume's shared trash ".Trash", which the administrator makes
+// with the sticky bit so that users cannot remove each other's folders. A ".Trash" that
+// is a link, no folder or without the sticky bit is not used.
+TFileDescriptor SharedTrashRoot(int top) {
+  TFileDescriptor shared(OpenFolderAt(top, ".Trash"));
+  struct stat st {};
+  if (!shared || ::fstat(shared.Get(), &st) != 0 || (st.st_mode & S_ISVTX) == 0) return TFileDescriptor();
+  return OwnFolderAt(shared.Get(), QByteArray::number(::geteuid()));
+}
+
+// A volume's shared trash when it has a usable one, else the user's own ".Trash-<uid>".
 std::optional<TTrashFolders> VolumeTrash(const QByteArray& mountPoint) {
   TFileDescriptor top(::open(mountPoint.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!top) return std::nullopt;
-  TFileDescriptor root = OwnFolderAt(top.Get(), ".Trash-" + QByteArray::number(::geteuid()));
+  TFileDescriptor root = SharedTrashRoot(top.Get());
+  if (!root) root = OwnFolderAt(top.Get(), ".Trash-" + QByteArray::number(::geteuid()));
   TTrashFolders trash;
   if (!root || !OpenFilesAndInfo(trash, root.Get())) return std::nullopt;
   trash.keyBase = mountPoint;

@@ -4,8 +4,10 @@
 //
 // An item goes to the trash of its own mount: the user's home trash
 // ($XDG_DATA_HOME/Trash, made 0700 when missing) when the item lies on the mount that
-// holds it, else the mount's "<mount point>/.Trash-<uid>" (made 0700; refused when it is
-// a link, no folder or belongs to someone else). The info file
+// holds it, else the user's folder "<uid>" in the mount's shared "<mount point>/.Trash"
+// when that is a real folder with the sticky bit, else the mount's
+// "<mount point>/.Trash-<uid>" (either made 0700; refused when it is a link, no folder or
+// belongs to someone else). The info file
 // "info/<name>.trashinfo" is created exclusively and written whole (the percent-encoded
 // path bytes, absolute for the home trash and relative to the mount point otherwise, and
 // the local deletion time) before the item is renamed into "files/<name>" without

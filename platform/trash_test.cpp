@@ -130,6 +130,36 @@ TEST_F(TTrashTest, AVolumeTrashThatIsNoOwnFolderRefusesAndTheItemStays) {
   EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/files/item"));
 }
 
+TEST_F(TTrashTest, AVolumeWithASharedStickyTrashGetsTheUsersFolderInIt) {
+  volumes.Mount(Path("vol"), QStringLiteral("ext4"), QStringLiteral("/dev/sdb1"));
+  const QString uid = QString::number(::geteuid());
+  const struct {
+    const char* name;
+    mode_t sharedMode;  // 0: no shared trash
+    bool shared;        // the item goes into .Trash/<uid>
+  } cases[] = {
+      {"sticky", 01777, true},
+      {"not sticky", 0777, false},
+      {"none", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(Path("vol")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(Path("vol")));
+    if (c.sharedMode != 0) {
+      ASSERT_TRUE(QDir().mkpath(Path("vol/.Trash")));
+      ASSERT_EQ(::chmod(EncodeFileName(Path("vol/.Trash")).constData(), c.sharedMode), 0);
+    }
+    ASSERT_TRUE(WriteTestFile(Path("vol/item"), "x"));
+    ASSERT_EQ(MoveToTrash(Path("vol/item"), volumes), 0);
+    const QString used = c.shared ? Path("vol/.Trash/") + uid : Path("vol/.Trash-") + uid;
+    EXPECT_EQ(ReadTestFile(used + "/files/item"), "x");
+    EXPECT_EQ(FileModeOf(used), 0700u);
+    ASSERT_EQ(TrashLines(used).size(), 1);
+    EXPECT_EQ(QByteArray::fromHex(TrashLines(used)[0].split(' ')[1]), "item");
+  }
+}
+
 TEST(TrashInfo, PathBytesArePercentEncoded) {
   const struct {
     QByteArray path;

@@ -101,15 +101,57 @@ bool TRestoreController::OpenSelected(const QString& name) {
   ClearPassword();
   if (code > 0) m_view.ShowError(message);
   if (code != 0) return false;
-  if (!ExtFileExists(dest, false)) {
-    m_view.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), dest));
+  return OpenExtracted(dest);
+}
+
+bool TRestoreController::OpenExtracted(const QString& file) {
+  if (!ExtFileExists(file, false)) {
+    m_view.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), file));
     return false;
   }
   // Only this user may read what is opened from a backup.
-  ::chmod(EncodeFileName(dest).constData(), S_IRUSR | S_IWUSR);
-  if (m_open(dest)) return true;
+  ::chmod(EncodeFileName(file).constData(), S_IRUSR | S_IWUSR);
+  if (m_open(file)) return true;
   m_view.ShowError(Tr("File name association not found or invalid!"));
   return false;
+}
+
+bool TRestoreController::ExtractForView(TZipListing& listing, int entry) {
+  if (m_tempDir.isEmpty() || entry < 0 || entry >= listing.List.Count()) return false;
+  const TFileTransferInfo& member = listing.List.GetFileTransferInfo(entry);
+  int archive = entry;
+  while (archive >= 0 && listing.List.GetFileTransferInfo(archive).FType != TFileType::ftZipName) --archive;
+  // The name is one plain component, so the file lands in the temporary folder itself.
+  if (archive < 0 || !member.FromZip || member.FName.isEmpty() || member.FName == QStringLiteral(".") ||
+      member.FName == QStringLiteral(".."))
+    return false;
+  if (!member.Encrypted) {
+    listing.Password.fill(u'\0');
+    listing.Password.clear();
+  } else if (listing.Password.isEmpty()) {
+    QString password;
+    const TPasswordAnswer answer = m_view.QueryPassword(
+        SafeFormat(Tr("To view encrypted file:\n%s\nrequires a password!"), ShortenPath(member.FSource, 50)), false,
+        password);
+    if (answer != TPasswordAnswer::paOk || password.isEmpty()) return false;
+    listing.Password = password;
+    password.fill(u'\0');
+  }
+  const QString dest = m_tempDir + member.FName;
+  try {
+    TZipRead zip(listing.List.GetFileTransferInfo(archive).FSource, listing.Password.toUtf8(), listing.KeyMode,
+                 0x80000);
+    zip.ReadDirectory();
+    zip.ExtractToFile(member.DirIndex, dest, false);
+  } catch (const EZipError& e) {
+    if ((e.ZipError() & kFeKindMask) == kFeDecryption) {
+      m_view.ShowError(SafeFormat(Tr("The password entered for file:\n%s\nis invalid!"), member.FSource));
+      listing.Password.fill(u'\0');
+      listing.Password.clear();
+      return false;
+    }
+  }
+  return OpenExtracted(dest);
 }
 
 TRestoreController::~TRestoreController() { ClearPassword(); }

@@ -89,6 +89,13 @@ class TRestoreController final {
   // it to the desktop's application. Errors go to the view; false when nothing was
   // opened.
   bool OpenSelected(const QString& name);
+  // "Open selected file" on the zip page: extracts the listing's member entry from the
+  // archive listed above it into the private temporary folder (mode 0600 there, the
+  // archive bit untouched) and hands it to the desktop's application. An encrypted
+  // member asks for the listing's password when it has none; a wrong one is cleared. A
+  // member that is not encrypted clears the password. Errors go to the view; false when
+  // nothing was opened.
+  bool ExtractForView(TZipListing& listing, int entry);
 
   // Whether a backup file of time sourceTime (seconds UTC) may be written to dest.
   bool CanOverwrite(const QString& dest, qint64 sourceTime) const;
@@ -140,6 +147,9 @@ class TRestoreController final {
   void RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing);
   int ExtractEntry(const TFileTransferInfo& entry, const QString& dest, QString& message);
   void ClearPassword();
+  // Hands a file extracted into the private temporary folder to the desktop's
+  // application; errors go to the view.
+  bool OpenExtracted(const QString& file);
 
   IRestoreView& m_view;
   QString m_logName;

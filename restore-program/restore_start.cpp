@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include "foundation/companion_program.h"
+#include "foundation/drives.h"
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
+#include "foundation/program_environment.h"
 #include "foundation/translate.h"
 #include "platform/private_folder.h"
 
@@ -15,10 +17,11 @@ const QString kFileStem = QStringLiteral("KvRestore");
 
 }  // namespace
 
-TRestoreFolders FindRestoreFolders() {
+TRestoreFolders FindRestoreFolders(const IVolumeSystem& volumes) {
   TRestoreFolders f;
   GetSettingsFolders(f.AppPath, f.UserPath);
-  f.IniName = CompanionSettingsFile(f.AppPath, kFileStem + QStringLiteral(".ini"));
+  const bool travels = f.AppPath.isEmpty() || (!ProgramDir.isEmpty() && IsUsbDrive(ProgramDir, volumes));
+  f.IniName = CompanionSettingsFile(f.AppPath, kFileStem + QStringLiteral(".ini"), travels ? ProgramDir : QString());
   const QString folder = AddPathDelimiter(QFileInfo(f.IniName).path());
   f.CfgName = folder + QStringLiteral("Korvane.cfg");
   f.LogName = folder + kFileStem + QStringLiteral(".log");

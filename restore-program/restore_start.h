@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "platform/volume_system.h"
 #include "restore-program/restore_command_line.h"
 #include "restore-program/restore_settings.h"
 
@@ -25,8 +26,10 @@ struct TRestoreFolders {
 
 // Finds the folders; the settings folder is created, and a settings file of an earlier
 // layout taken over, as for the other companion programs. The temporary folder is made
-// private (0700) and emptied; TempDir stays empty when that fails.
-TRestoreFolders FindRestoreFolders();
+// private (0700) and emptied; TempDir stays empty when that fails. The program's own
+// folder holds the settings when there is no application-data folder or the program
+// lies on a USB drive, so that the settings travel with it.
+TRestoreFolders FindRestoreFolders(const IVolumeSystem& volumes = DefaultVolumeSystem());
 
 // Empties the temporary folder (the folder itself stays); nothing for an empty name.
 void ClearRestoreTemp(const QString& tempDir);

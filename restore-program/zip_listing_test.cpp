@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -87,6 +88,85 @@ TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
     EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
     EXPECT_EQ(Differences(Path("src"), Path("out")), "");
     EXPECT_EQ(View.Infos.last().toStdString(), "4 files copied");
+  }
+}
+
+// "Open selected file" on the zip page: one member into the private folder, for viewing.
+TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
+  MakeTree();
+  ASSERT_TRUE(InSrc("7zz", {"a", "-tzip", "-pPass 2", "-mem=AES256", Path("aes.zip"), "."}));
+  ASSERT_TRUE(InSrc("zip", {"-qr", Path("plain.zip"), "."}));
+  ASSERT_TRUE(QDir().mkpath(Path("KvRest")));
+  QStringList opened;
+  TRestoreController viewer{View, Path("KvRestore.log"), Path("KvRest/"), [] { return QDateTime::currentDateTime(); },
+                            [&](const QString& file) {
+                              opened << file;
+                              return true;
+                            }};
+  const auto memberNamed = [&](const QString& name) {
+    for (int i = 0; i < Listing.List.Count(); ++i)
+      if (Listing.List.GetFileTransferInfo(i).FromZip && Listing.List.GetFileTransferInfo(i).FName == name) return i;
+    return -1;
+  };
+
+  View.Passwords = {{TPasswordAnswer::paOk, "Pass 2"}};
+  ASSERT_TRUE(Listing.LoadArchive(Path("aes.zip"), false, View));
+  const int b = memberNamed("b.txt");
+  ASSERT_GE(b, 0);
+  Listing.Password = "wrong";
+  EXPECT_FALSE(viewer.ExtractForView(Listing, b));
+  EXPECT_TRUE(View.Errors.last().contains("is invalid!")) << View.Errors.join('\n').toStdString();
+  EXPECT_TRUE(Listing.Password.isEmpty());
+  EXPECT_TRUE(opened.isEmpty());
+
+  View.Passwords = {{TPasswordAnswer::paCancel, ""}};
+  EXPECT_FALSE(viewer.ExtractForView(Listing, b));
+  EXPECT_TRUE(View.Prompts.last().startsWith("To view encrypted file:")) << View.Prompts.last().toStdString();
+  View.Passwords = {{TPasswordAnswer::paOk, "Pass 2"}};
+  EXPECT_TRUE(viewer.ExtractForView(Listing, b));
+  EXPECT_EQ(opened, QStringList{Path("KvRest/b.txt")});
+  EXPECT_EQ(Read("KvRest/b.txt"), "beta");
+  EXPECT_EQ(QFile(Path("KvRest/b.txt")).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+            QFile::Permissions());
+
+  // A member that is not encrypted clears the password of the listing.
+  ASSERT_TRUE(Listing.LoadArchive(Path("plain.zip"), false, View));
+  Listing.Password = "Pass 2";
+  EXPECT_TRUE(viewer.ExtractForView(Listing, memberNamed("a.txt")));
+  EXPECT_EQ(Read("KvRest/a.txt"), "alpha");
+  EXPECT_TRUE(Listing.Password.isEmpty());
+  EXPECT_FALSE(viewer.ExtractForView(Listing, 0));  // the root line is no member
+}
+
+// More members than the classic directory can count: the archive carries Zip64 records.
+TEST_F(ZipMode, AFolderInsideAnArchiveOfMoreThan65535MembersComesBackEqual) {
+  const char* script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for i in range(65590):
+        z.writestr('bulk/f%05d' % i, b'', zipfile.ZIP_STORED)
+    for i in range(10):
+        z.writestr('picked/p%d.txt' % i, (b'member %d ' % i) * (i * 300))
+)";
+  ASSERT_TRUE(RunPython(script, {Path("many.zip")}).ok());
+  ASSERT_TRUE(Listing.LoadArchive(Path("many.zip"), false, View));
+  int members = 0;
+  for (int i = 0; i < Listing.List.Count(); ++i) members += Listing.List.GetFileTransferInfo(i).FromZip ? 1 : 0;
+  EXPECT_EQ(members, 65600);
+  Listing.SelectAll(false);
+  int picked = -1;
+  for (int n = 0; n < Listing.Nodes().size(); ++n)
+    if (Listing.Nodes()[n].Name == "picked") picked = n;
+  ASSERT_GE(picked, 0);
+  ASSERT_TRUE(Listing.ToggleDirNode(picked));
+  Controller.RestoreZip(Listing);
+  EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
+  EXPECT_EQ(QDir(Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"picked"});
+  for (int i = 0; i < 10; ++i) {
+    const QString name = QStringLiteral("picked/p%1.txt").arg(i);
+    const TToolResult unzipped = RunTool("unzip", {"-p", Path("many.zip"), name});
+    ASSERT_TRUE(unzipped.ok());
+    EXPECT_EQ(Read("out/" + name), unzipped.out) << name.toStdString();
   }
 }
 

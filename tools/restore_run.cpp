@@ -17,6 +17,7 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/logind.h"
+#include "tools/origin_folders.h"
 #include "tools/zip_scan.h"
 
 namespace {
@@ -132,70 +133,25 @@ bool TRestoreRun::CheckSource(bool quiet, QString& base, QString& zipName) {
   return ExtDirectoryExists(base, true);
 }
 
-bool TRestoreRun::TargetOfComponent(const QString& name, const QString& rest, const QString& folder,
-                                    const QString& base, TRestoreTarget& target, bool& missing,
-                                    QString& error) {
-  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
-  driveFolder.chop(1);
-  if (name == driveFolder) {
-    target = {base, QStringLiteral("/") + rest};
-    return true;
-  }
-  const QList<TVolumeLabel> labels = m_frame.Volumes().Labels();
-  const bool isLabel = std::any_of(labels.begin(), labels.end(), [&](const TVolumeLabel& l) {
-    return l.label.compare(name, Qt::CaseInsensitive) == 0;
-  });
-  if (!isLabel) return false;
-  QString mount = u':' + QString(name).replace(u':', QStringLiteral("::")) + QStringLiteral(":/");
-  QString label;
-  if (ResolveVolumePath(mount, label, false, m_frame.Volumes()) != TVolumeResolve::vrResolved) {
-    missing = true;
-    error = SafeFormat(Tr("Could not find directory: \"%s\""), u':' + name + u':') + QStringLiteral(" (D)");
-    return false;
-  }
-  // The mount point of the medium that holds the backup is no origin.
-  if (AddPathDelimiter(mount) == AddPathDelimiter(folder)) return false;
-  target = {base, AddPathDelimiter(mount) + rest};
-  return true;
-}
-
-bool TRestoreRun::TargetOfPath(const QString& base, TRestoreTarget& target, bool& missing,
-                               QString& error) {
-  const QStringList parts = base.split(u'/', Qt::SkipEmptyParts);
-  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
-  driveFolder.chop(1);
-  const qsizetype drive = parts.indexOf(driveFolder);
-  const auto component = [&](qsizetype i) {
-    return TargetOfComponent(parts[i], parts.mid(i + 1).join(u'/'),
-                             QStringLiteral("/") + parts.mid(0, i + 1).join(u'/'), base, target, missing, error);
-  };
-  if (drive >= 0) return component(drive);
-  // A folder named after a volume label, looked for from the end: the path of the
-  // backup itself may pass through a mount point named after its medium's label.
-  for (qsizetype i = parts.size() - 1; i >= 0 && !missing; --i)
-    if (component(i)) return true;
-  return false;
-}
-
 bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targets, QString& error) {
-  TRestoreTarget target;
-  bool missing = false;
-  if (TargetOfPath(base, target, missing, error)) {
-    targets << target;
+  const TOriginFolders origins(Task.DriveIdent, m_frame.Volumes());
+  TBackupOrigin origin;
+  QStringList unmounted;
+  QString label;
+  if (origins.OfPath(base, origin, label)) {
+    targets << TRestoreTarget{origin.Backup, origin.Origin};
     return true;
   }
-  if (missing) return false;
-  if (Task.RestoreMode != kRestoreSeparateFiles) return true;
-  // The backup's root: each drive or volume folder in it goes back to its origin.
-  QList<TFolderItem> items;
-  ListFolder(base, items);
-  for (const TFolderItem& item : items) {
-    if (!item.IsDir() || item.IsLink()) continue;
-    const QString folder = base + item.Name;
-    if (TargetOfComponent(item.Name, QString(), folder, folder + u'/', target, missing, error)) targets << target;
-    if (missing) return false;
+  if (label.isEmpty() && Task.RestoreMode == kRestoreSeparateFiles) {
+    // The backup's root: each drive or volume folder in it goes back to its origin.
+    for (const TBackupOrigin& o : origins.OfRoot(base, unmounted)) targets << TRestoreTarget{o.Backup, o.Origin};
+    if (!unmounted.isEmpty()) label = unmounted.first();
   }
-  return true;
+  if (label.isEmpty()) return true;
+  // Nothing is written while one of the origins is not there.
+  targets.clear();
+  error = SafeFormat(Tr("Could not find directory: \"%s\""), u':' + label + u':') + QStringLiteral(" (D)");
+  return false;
 }
 
 QString TRestoreRun::TargetText(const QList<TRestoreTarget>& targets) const {

@@ -78,11 +78,8 @@ class TRestoreRun final : public IRunControl {
   // The targets of a restore to the origin; false with a message when a volume it
   // needs is not mounted.
   bool OriginTargets(const QString& base, QList<TRestoreTarget>& targets, QString& error);
-  bool TargetOfPath(const QString& base, TRestoreTarget& target, bool& missing, QString& error);
   // Whether the folder name (at path folder) names a drive folder or a volume label:
   // the target is rest below "/" or below the volume's mount point.
-  bool TargetOfComponent(const QString& name, const QString& rest, const QString& folder,
-                         const QString& base, TRestoreTarget& target, bool& missing, QString& error);
   void ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
                    const QString& zipName, const TAgeSelection& age);
   void WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, bool prompt);

@@ -22,13 +22,8 @@ class ToolRuns : public testing::Test {
     Write("ref/a.txt", "a");
     Write("ref/sub/b.txt", "b");
   }
-  QString Path(const QString& rel) const { return m_dir.path() + "/" + rel; }
-  void Write(const QString& rel, const QString& text) {
-    QDir().mkpath(QFileInfo(Path(rel)).absolutePath());
-    QFile f(Path(rel));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
-  }
+  QString Path(const QString& rel) const { return m_dir.Path(rel); }
+  void Write(const QString& rel, const QString& text) { ASSERT_TRUE(m_dir.Write(rel, text.toUtf8())); }
   TRestoreServices Services() {
     TRestoreServices services;
     services.ui = &m_ui;

@@ -14,6 +14,7 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "tools/backup_scan.h"
+#include "tools/origin_folders.h"
 
 namespace {
 
@@ -159,15 +160,6 @@ void TVerifyRun::LogCompareHeader(const QString& backup, const QString& referenc
   m_frame.Ui().SetSourceType(archive ? TSourceSelection::ssFile : TSourceSelection::ssDir);
 }
 
-QString TVerifyRun::DriveReference(const QString& folder) const {
-  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
-  driveFolder.chop(1);
-  const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
-  const qsizetype drive = parts.indexOf(driveFolder);
-  if (drive < 0) return {};
-  return QStringLiteral("/") + parts.mid(drive + 1).join(u'/');
-}
-
 void TVerifyRun::VerifyFolder(const QString& backup, const QString& reference, bool quiet) {
   LogCompareHeader(backup, reference, false);
   m_walks->TotalFiles = m_walks->CountFolderFiles(backup);
@@ -186,26 +178,28 @@ void TVerifyRun::VerifyZipTree(const QString& folder, const QString& zipName, co
 }
 
 bool TVerifyRun::PairWithOrigin(const QString& folder, const QString& zipName, bool quiet) {
-  const QString reference = DriveReference(folder);
-  if (!reference.isEmpty()) {
-    if (Task.VerifyMode == kVerifyZipPerFolder) VerifyZipTree(folder, zipName, reference, quiet);
-    else VerifyFolder(folder, reference, quiet);
+  const TOriginFolders origins(Task.DriveIdent, m_frame.Volumes());
+  TBackupOrigin origin;
+  QString unmounted;
+  if (origins.OfPath(folder, origin, unmounted)) {
+    if (Task.VerifyMode == kVerifyZipPerFolder) VerifyZipTree(folder, zipName, origin.Origin, quiet);
+    else VerifyFolder(folder, origin.Origin, quiet);
+    return true;
+  }
+  if (!unmounted.isEmpty()) {
+    m_walks->ReferenceMissing(u':' + unmounted + u':');
     return true;
   }
   if (Task.VerifyMode != kVerifySeparateFiles) return false;
-  // The backup's root: each drive folder in it goes with "/".
-  QString driveFolder = VolumeRelativePath(Task.DriveIdent, QStringLiteral("/"));
-  driveFolder.chop(1);
-  QList<TFolderItem> items;
-  ListFolder(folder, items);
-  bool paired = false;
-  for (const TFolderItem& item : items) {
+  // The backup's root: each drive or volume folder in it goes with its origin.
+  QStringList unmountedLabels;
+  const QList<TBackupOrigin> found = origins.OfRoot(folder, unmountedLabels);
+  for (const TBackupOrigin& o : found) {
     if (m_frame.Ui().Stopped()) break;
-    if (!item.IsDir() || item.IsLink() || item.Name != driveFolder) continue;
-    paired = true;
-    VerifyFolder(folder + item.Name + u'/', QStringLiteral("/"), quiet);
+    VerifyFolder(o.Backup, o.Origin, quiet);
   }
-  return paired;
+  for (const QString& label : unmountedLabels) m_walks->ReferenceMissing(u':' + label + u':');
+  return !found.isEmpty() || !unmountedLabels.isEmpty();
 }
 
 void TVerifyRun::PairWithFolder(const QString& folder, const QString& zipName, bool quiet) {

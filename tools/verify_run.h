@@ -3,7 +3,8 @@
 // verify task file without windows (the command line's -verify), RunLocalVerify the
 // run itself: it checks the backup location and the reference, pairs the backup with
 // the folders its files came from (a drive folder, "Drv" for the prefix "Drv?", reads
-// back as "/") or with the chosen folder, counts and walks the backup
+// back as "/", a folder named after a volume label to where that volume is mounted now)
+// or with the chosen folder, counts and walks the backup
 // (tools/verify_walks.h), and writes the log, the report mail and the exit code:
 // 0 every file equal, or nothing to verify; 3 the location or reference missing, the
 // archive missing, or nothing paired with the backup; 4 differences, missing
@@ -60,7 +61,6 @@ class TVerifyRun final : public IRunControl {
   bool CheckLocation(bool quiet, QString& folder, QString& zipName);
   void LogCompareHeader(const QString& backup, const QString& reference, bool archive);
   // The reference folder of a backup folder below a drive folder; empty when none.
-  QString DriveReference(const QString& folder) const;
   bool PairWithOrigin(const QString& folder, const QString& zipName, bool quiet);
   void PairWithFolder(const QString& folder, const QString& zipName, bool quiet);
   void VerifyFolder(const QString& backup, const QString& reference, bool quiet);

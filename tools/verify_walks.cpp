@@ -102,9 +102,13 @@ QStringList TVerifyWalks::SubFolders(const QString& folder) const {
 
 bool TVerifyWalks::CheckReferenceFolder(QString& folder, bool quiet) {
   if (CheckDestinationPath(Tr("Verify files"), folder, quiet) && ExtDirectoryExists(folder, true)) return true;
+  ReferenceMissing(folder);
+  return false;
+}
+
+void TVerifyWalks::ReferenceMissing(const QString& folder) {
   m_log.WriteToLog(2, QStringLiteral("      => ") + SafeFormat(Tr("Directory \"%s\" not found!"), folder));
   ++m_counters.Errors;
-  return false;
 }
 
 TVerifyWalks::TPwd TVerifyWalks::NeedPassword(const QString& shown, TZipRead* zip) {

@@ -63,6 +63,8 @@ class TVerifyWalks final {
 
   // Checks the reference folder; false with a log line and one error when it is missing.
   bool CheckReferenceFolder(QString& folder, bool quiet);
+  // Logs a missing reference folder and counts it as one error.
+  void ReferenceMissing(const QString& folder);
 
   void Cancel();
   void Pause(bool pause);

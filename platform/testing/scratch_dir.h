@@ -4,6 +4,7 @@
 // links, never followed) and makes read-only folders writable on the way.
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <ftw.h>
@@ -35,6 +36,15 @@ class TScratchDir final {
   // The folder's path; it is plain ASCII, so text and bytes agree.
   QString path() const { return QString::fromLatin1(m_path); }
   QByteArray bytes() const { return m_path; }
+  // A path inside the folder.
+  QString Path(const QString& rel) const { return path() + QLatin1Char('/') + rel; }
+  // Writes a file inside the folder, making its parent folders; false when it fails.
+  bool Write(const QString& rel, const QByteArray& bytes) const {
+    const QString file = Path(rel);
+    if (!QDir().mkpath(file.section(QLatin1Char('/'), 0, -2))) return false;
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  }
 
  private:
   QByteArray m_path;

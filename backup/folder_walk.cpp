@@ -1,0 +1,741 @@
+// The backup of one folder of a source-folder entry (folder_walk.h): the folder
+// itself, depth first every folder below it, each file compared with its copy at the
+// destination and handed to a copy worker. The copy of a file runs while the next
+// files are examined; its end is handled when the next copy is about to start or at
+// the end of the folder.
+#include "backup/folder_walk.h"
+
+#include <optional>
+
+#include "backup/date_texts.h"
+#include "backup/folder_depth.h"
+#include "backup/folder_listings.h"
+#include "backup/ftp_destination.h"
+#include "backup/sec_naming.h"
+#include "backup/selection_rules.h"
+#include "backup/zip_run.h"
+#include "engine/file_stream.h"
+#include "engine/zip_format.h"
+#include "foundation/drives.h"
+#include "foundation/file_error.h"
+#include "foundation/file_links.h"
+#include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/size_text.h"
+#include "foundation/snapshot_names.h"
+#include "foundation/string_utils.h"
+#include "foundation/translate.h"
+#include "foundation/volume_paths.h"
+#include "platform/file_attributes.h"
+#include "platform/file_mode.h"
+#include "platform/file_name_codec.h"
+
+namespace {
+
+const QString kIndent = QStringLiteral("      ");
+const QString kNine = QStringLiteral("         ");
+const QString kGroup = QStringLiteral("B");
+
+// Whether the entry of a zip copy is encrypted; nullopt when its header cannot be read.
+std::optional<bool> ZipCopyEncrypted(const QString& path) {
+  THandleStream f;
+  TZipFileInfo zip;
+  if (f.OpenRead(path) != 0 || !ReadZipLocalHeader(f, zip)) return std::nullopt;
+  return zip.KeyMode != 0;
+}
+
+QString RealPathOf(const QString& path) {
+  const QString real = DecodeFileName(ArchiveKey(path, true));
+  return real.isEmpty() ? path : real;
+}
+
+// The attribute letters of a file as its log lines show them, after a blank.
+QString AttrLetters(const TFileInfo& info) { return u' ' + FileAttrToStr(info.Attr); }
+
+// The start of a file's detail lines: attributes and time of the source.
+QString SourceFacts(const TFileInfo& info) {
+  return kNine + AttrLetters(info) + u' ' + TimeStampToStr(info.DateTime);
+}
+
+}  // namespace
+
+TFolderWalk::TFolderWalk(TBackupRun& run, const QString& ASource, const QString& ADest,
+                         TExtensionList& AList, TRunCounters& counters, bool APrompt,
+                         bool& AInSelected, std::uint32_t ADirAttr,
+                         const TFileTimestamps& ADirTimes, const QString& ARealPath,
+                         const QString& ASubDir, const QString& AFtpDir)
+    : m_run(run),
+      m_source(ASource),
+      m_dest(ADest),
+      m_list(AList),
+      m_counters(counters),
+      m_prompt(APrompt),
+      m_inSelected(AInSelected),
+      m_dirAttr(ADirAttr),
+      m_dirTimes(ADirTimes),
+      m_parentRealPath(ARealPath),
+      m_subDir(ASubDir),
+      m_ftpDir(AFtpDir),
+      m_isSub(!ASubDir.isEmpty()),
+      m_srcDir(m_isSub ? JoinPath(ASource, ASubDir) : ASource),
+      m_destDir(m_isSub ? JoinPath(ADest, ChangeTextCase(ASubDir, run.Task().FnMode)) : ADest),
+      m_attrText(QStringLiteral(" (") + FileAttrToStr(ADirAttr) + u')') {}
+
+void TFolderWalk::Run() {
+  const TBackupTask& t = Task();
+  // FTP destinations without a connection, and archives on a server, are not part of
+  // this backup.
+  if (t.BuFtp && (!m_run.m_ftp || t.IsZipLayout())) {
+    if (!m_isSub) {
+      Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
+      ++m_counters.Errors;
+    }
+    return;
+  }
+  if (FolderDepth(m_subDir) > kMaxFolderDepth) {
+    Log().WriteErrorToLog(1, kGroup,
+                          SafeFormat(Tr("Directory lies too deep (more than %d levels): \"%s\""),
+                                     kMaxFolderDepth, JoinPath(m_source, m_subDir)));
+    ++m_counters.Errors;
+    return;
+  }
+
+  // 1. The folder itself.
+  SelectFolder();
+  QString linkTarget;
+  std::uint32_t linkKind = 0;
+  if (m_isSub && (m_dirAttr & kFileAttributeReparsePoint) &&
+      GetLinkInfo(m_srcDir, m_dirAttr, linkTarget, linkKind)) {
+    if (!m_selected || !EnterLinkedFolder(linkTarget, linkKind)) return;
+  } else if (m_parentRealPath.isEmpty()) {
+    m_realPath = RealPathOf(m_srcDir);
+  } else {
+    m_realPath = m_isSub ? JoinPath(m_parentRealPath, GetLastDirName(m_srcDir)) : m_parentRealPath;
+  }
+  OpenFolder();
+
+  // 2. Subfolders, all before the files of this folder.
+  IRunUi& ui = Ui();
+  if ((m_available || m_list.IncludeDirs) && m_list.SubDirMode == TSubDirMode::sdmNormal &&
+      !ui.Stopped())
+    BackupSubfolders();
+  if (ui.Stopped()) return;
+
+  // 3. The files of this folder, and 4. the end of the folder after a file loop that ran.
+  if (m_available && !(m_list.IncludeDirs && !m_isSub)) {
+    TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
+    if (!BackupFilesOf(call) || !FinishFolder(call)) return;
+  }
+  if (m_ftpEntered && !ui.Stopped() && !m_run.m_ftp->LeaveFolder(m_ftpBack, m_counters)) return;
+
+  // 5. The expected total.
+  ShowExpectedTotal(m_counters);
+}
+
+void TFolderWalk::SelectFolder() {
+  if (m_list.IncludeDirs) {
+    m_selected = !m_isSub || m_inSelected || m_list.SubDirList.Contains(m_srcDir);
+    if (m_isSub) m_inSelected = m_selected;
+  } else {
+    m_selected = !m_list.SubDirList.Contains(m_srcDir);
+  }
+}
+
+bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
+                                   std::uint32_t linkKind) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  const QString q =
+      SafeFormat(linkKind == kLinkKindJunction ? Tr("Directory junction: \"%s\" => \"%s\"")
+                                               : Tr("Symbolic link: \"%s\" => \"%s\""),
+                 m_srcDir, linkTarget);
+  if (!t.UseJunctions) {
+    if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
+      m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_counters);
+      log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
+    } else {
+      log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
+    }
+    return false;
+  }
+  // A link into the folders on the way (or above them) would be walked without end.
+  if (linkTarget.isEmpty() || IsInDir(m_parentRealPath, linkTarget) ||
+      IsInDir(linkTarget, m_parentRealPath)) {
+    log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
+    return false;
+  }
+  log.WriteToLog(2, kIndent + q);
+  if (t.FollowJunctions && t.DestMode == 0 && !m_run.m_ftp) {
+    FollowLinkToItsDrive(linkTarget, linkKind);
+    return false;
+  }
+  m_realPath = linkTarget;
+  return true;
+}
+
+void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
+                                      std::uint32_t linkKind) {
+  // The target is backed up as the root of an entry on its own drive, in that
+  // drive's folder of the backup; the link itself is recorded where it was.
+  const TBackupTask& t = Task();
+  if (!t.IgnoreJunctions) m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_counters);
+  const QString root = GetPathRoot(linkTarget);
+  const QString newDest = JoinPath(JoinPath(m_run.BaseDir, VolumeRelativePath(t.DriveId, root)),
+                                   PathWithoutDrive(linkTarget));
+  TFileTimestamps times;
+  ExtGetDirTimestamps(linkTarget, true, times);
+  bool inSelected = true;
+  m_run.BackupDirEntry(linkTarget, newDest, m_list, m_counters, m_prompt, inSelected,
+                 ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
+                 m_ftpDir);
+}
+
+void TFolderWalk::OpenFolder() {
+  TTaskLog& log = Log();
+  m_available = m_selected;
+  if (!m_selected) {
+    log.WriteToLog(3, kIndent +
+                          SafeFormat(m_list.IncludeDirs ? Tr("Not selected: \"%s\"")
+                                                         : Tr("Excluded directory: \"%s\""),
+                                     m_srcDir) +
+                          m_attrText);
+    return;
+  }
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), m_srcDir) + m_attrText);
+  if (m_run.m_ftp) {
+    m_available = m_run.m_ftp->EnterFolder(m_isSub, m_subDir, m_counters, m_ftpBack);
+    m_ftpEntered = m_available && m_isSub;
+    return;
+  }
+  // The archive of the run or of the source folder gets a folder entry instead.
+  if (Task().DestMode == kFirstZipDestMode || Task().DestMode == kZipPerRootDestMode) {
+    if ((m_isSub || !Task().EmptyDirs) && !m_run.m_zip->AddFolder(m_srcDir)) m_available = false;
+    return;
+  }
+  // With EmptyDirs a folder is made only when a file is written into it.
+  if (!Task().EmptyDirs && !m_run.CreateDirWithLog(m_destDir, kGroup, true)) {
+    ++m_counters.Errors;
+    m_available = false;
+  }
+}
+
+void TFolderWalk::BackupSubfolders() {
+  IRunUi& ui = Ui();
+  // Only the folders are wanted here: the files are left to the file loop.
+  TSearchRec rec;
+  std::uint32_t code = FindFirstFolder(JoinPath(m_srcDir, QStringLiteral("*")), rec);
+  for (; code == 0; code = FindNext(rec)) {
+    if (ui.Stopped()) break;
+    if (IsSnapshotFolderName(rec.Name)) continue;  // a snapshot of the volume is no source
+    TFileTimestamps times;
+    AttrDataToTimestamps(rec.FindData, times);
+    times.Valid = true;
+    // Every subfolder starts from this folder's answer.
+    bool inSelected = m_inSelected;
+    m_run.BackupDirEntry(m_source, m_dest, m_list, m_counters, m_prompt, inSelected, rec.Attr, times,
+                   m_realPath, JoinPath(m_subDir, rec.Name), m_ftpDir);
+  }
+  FindClose(rec);
+  if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
+      (m_available || !m_list.IncludeDirs)) {
+    Log().WriteErrorToLog(
+        1, kGroup,
+        SafeFormat(DirErrorMessage(code), m_srcDir) + QStringLiteral(" (") + rec.Name + u')',
+        static_cast<int>(code));
+    ++m_counters.Errors;
+    m_available = false;
+  }
+}
+
+bool TFolderWalk::BackupFilesOf(TDirCall& call) {
+  TTaskLog& log = Log();
+  IRunUi& ui = Ui();
+  const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime,
+                               m_run.Heute != 0 ? m_run.Heute : QtToDateTime(m_run.Now()));
+  // One listing of the destination serves the comparisons of the whole folder; it
+  // is read while the source folder is.
+  if (m_run.m_zip && !m_run.m_zip->BeginFolderFiles(m_destDir, m_srcDir, m_subDir)) return false;
+  TDestListing destListing(m_run.m_ftp ? QString() : m_destDir);
+  ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), m_srcDir, 0);
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), m_srcDir));
+  TSourceFiles files(m_srcDir);
+  files.ReadAhead();
+  call.DestListed = destListing.Take(call.DestFiles);
+  if (m_run.m_ftp && !m_run.m_ftp->ListFolder(m_counters)) return false;
+  TSearchRec rec;
+  bool wholeListing = true;  // the loop went on to the end of the listing
+  while (files.Next(rec)) {
+    while (ui.Paused()) ui.Sleep(100);
+    ui.SetStepProgress(0);
+    if (!ExamineFile(call, selector, rec)) {
+      wholeListing = false;  // the destination folder could not be made
+      break;
+    }
+    ui.ProcessMessages();
+    if (ui.Stopped()) {
+      files.Close();
+      // The cancelled copy is awaited and booked here, so that no worker outlives
+      // its folder and no temporary file is left behind.
+      if (!m_returnAtOnce) FinishPendingCopy(call);
+      m_returnAtOnce = false;
+      return false;
+    }
+  }
+  files.Close();
+  const std::uint32_t code = files.EndCode();
+  if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
+    log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + m_srcDir,
+                        static_cast<int>(code));
+    ++m_counters.Errors;
+  }
+  if (m_returnAtOnce) {
+    m_returnAtOnce = false;
+    return false;
+  }
+  return true;
+}
+
+bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
+                             const TSearchRec& rec) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  TFileInfo info;
+  SearchRecToFileInfo(rec, info);
+  QString name = ChangeTextCase(rec.Name, t.FnMode);
+  if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
+  const QString rel = JoinPath(m_subDir, rec.Name);
+  const bool archive = (info.Attr & kFileAttributeArchive) != 0;
+  const QString sName = JoinPath(m_srcDir, rec.Name);
+
+  QString type;
+  bool fileSelected =
+      ExtensionMatches(rec.Name, m_list, type) && selector.FileInfoMatches(info, m_list);
+  const QString& drive = m_run.m_command.ReplSourceDrv;
+  if (fileSelected && !drive.isEmpty())
+    fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, drive), true);
+  if (!fileSelected) {
+    m_run.ShowElapsedTime();
+    if (log.Takes(3))
+      log.WriteToLog(3, kIndent + SafeFormat(Tr("Not selected: \"%s\""), rel) +
+                            QStringLiteral(" (") + SizeToText(true, info.Size) + AttrLetters(info) +
+                            u')');
+    return true;
+  }
+  if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
+    m_counters.TotalBytes += info.Size;
+    ++m_counters.TotalFiles;
+    m_run.ShowElapsedTime();
+    if (log.Takes(3))
+      log.WriteToLog(
+          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), rel));
+    return true;
+  }
+  // The listing's times serve the copy, except for a link: its copy takes the times
+  // of the file it points to.
+  TFileTimestamps times;
+  if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
+  if (m_run.m_zip) {
+    m_returnAtOnce = !m_run.AddFileToArchive(call, info, name, type, sName, m_destDir);
+    return !m_returnAtOnce;
+  }
+  return BackupFile(call, info, times, name, type, rel, sName, m_destDir, archive);
+}
+
+bool TFolderWalk::FinishFolder(TDirCall& call) {
+  const TBackupTask& t = Task();
+  Ui().ProcessMessages();
+  if (copy_decision::ClearsFolderArchiveBit(t, m_isSub, call.ArchKept)) ClearFolderArchiveBit();
+  if (!FinishPendingCopy(call)) return false;
+  if (m_run.m_zip) m_run.m_zip->EndFolderFiles(m_isSub, m_subDir);
+  // The folders of separate files and of per-folder archives get their properties.
+  if (!m_run.m_ftp && (!m_run.m_zip || t.DestMode > kZipPerRootDestMode)) switch (DecideFolderEnd(
+      t, m_isSub, [&] { return ExtDirectoryExists(m_destDir, false); },
+      [&] { return ExtIsEmptyDir(m_destDir); })) {
+    case TFolderEndAction::feRemoveEmpty: RemoveEmptyDestFolder(); break;
+    case TFolderEndAction::feApplyProperties: ApplyFolderProperties(); break;
+    case TFolderEndAction::feNone: break;
+  }
+  if (t.DeleteFile && (t.DelSourceDelDir & 1) && m_isSub && ExtIsEmptyDir(m_srcDir)) {
+    const std::uint32_t err = ExtRemoveDir(m_srcDir, true);
+    if (err == 0)
+      Log().WriteToLog(3,
+                       kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), m_srcDir));
+    else
+      Log().WriteErrorToLog(
+          1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), m_srcDir) + m_attrText,
+          static_cast<int>(err));
+  }
+  return true;
+}
+
+void TFolderWalk::ClearFolderArchiveBit() {
+  const std::uint32_t attr = ExtFileGetAttr(m_srcDir, false);
+  if (attr == kInvalidFileAttributes || !(attr & kFileAttributeArchive)) return;
+  const std::uint32_t err = ExtChangeFileAttr(m_srcDir, kFileAttributeArchive, true, false);
+  if (err == 0) return;
+  Log().WriteErrorToLog(1, kGroup,
+                        SafeFormat(Tr("Error setting attributes of \"%s\""), m_srcDir) +
+                            QStringLiteral(" (") + FileAttrToStr(attr & ~kFileAttributeArchive) +
+                            u')',
+                        static_cast<int>(err));
+  ++m_counters.Errors;
+}
+
+void TFolderWalk::RemoveEmptyDestFolder() {
+  std::uint32_t err =
+      Task().CopyNoAttributes ? 0 : ExtFileSetAttr(m_destDir, kFileAttributeArchive, false);
+  if (err == 0) err = ExtRemoveDir(m_destDir, true);
+  if (err == 0) {
+    Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
+                                             AddPathDelimiter(m_destDir)));
+    return;
+  }
+  Log().WriteErrorToLog(1, kGroup,
+                        SafeFormat(Tr("Error deleting directory: \"%s\""), m_destDir) + m_attrText,
+                        static_cast<int>(err));
+  ExtFileSetAttr(m_destDir, m_dirAttr, false);
+}
+
+void TFolderWalk::ApplyFolderProperties() {
+  const TBackupTask& t = Task();
+  if (!t.CopyNoAttributes)
+    m_run.SetAttrWithLog(m_destDir, m_dirAttr & ~kFileAttributeReparsePoint, false, kGroup);
+  if (m_dirTimes.Valid && ExtSetDirTimestamps(m_destDir, m_dirTimes, true, t.CreationTime) != 0)
+    Log().WriteErrorToLog(6, kGroup,
+                          FileErrorMessage(kFeWarning | kFeTimestamp, m_destDir, QString()));
+  if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
+      ExtCopyFilePermissions(m_srcDir, m_destDir) != 0)
+    Log().WriteErrorToLog(6, kGroup,
+                          FileErrorMessage(kFeWarning | kFePermissions, m_destDir, QString()));  else if (!t.CopyPermissions)
+    (void)KeepFolderMode(m_srcDir, m_destDir);  // after its files: it may forbid writing
+}
+
+void TFolderWalk::ShowExpectedTotal(const TRunCounters& counters) {
+  const bool bySize = m_run.State().ProgramSettings.ViewSettings.SizeProgress;
+  const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
+  if (done > m_run.TotalSize) {
+    m_run.TotalSize = done;
+    Ui().SetTotalAmount(bySize ? SizeToText(true, m_run.TotalSize) : FileCountStr(m_run.TotalSize, false));
+  }
+}
+
+bool TFolderWalk::FinishPendingCopy(TDirCall& call) {
+  if (!m_run.CopyThread || !call.Copy.Valid) return true;
+  int r = m_run.HandleCopyResult(m_run.FinishFileCopy(call), call);
+  // A changed medium holds other files than the ones listed.
+  if (r == 2) call.DestListed = false;
+  while (r == 2) {
+    m_run.StartFileCopy(call);
+    r = m_run.HandleCopyResult(m_run.FinishFileCopy(call), call);
+  }
+  call.Copy.Valid = false;
+  return r != 1;
+}
+
+// One selected file of the folder in work and what the steps of its backup share.
+struct TFolderWalk::TFileWork {
+  const TFileInfo& Info;
+  const TFileTimestamps& Times;  // invalid: read them from the file (a link)
+  const QString& Name;           // the file's name at the destination
+  const QString& Rel;            // the path below the entry's source folder
+  const QString& SName;          // source path
+  const QString& DestDir;
+  bool Archive;      // the source's archive bit
+  TCopyForm Form;    // compressed and/or encrypted
+  QString Ext{};     // the method's extension (".gz", ".gze", ".enc", ".zip" or none)
+  QString DName{};   // destination path without the extension
+  QString EName{};   // final destination path
+  TFileInfo Dest{};  // the copy at the destination, when DExist
+  bool DExist = false;
+  TCopyDecision Decision{};
+};
+
+bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+                            const QString& name, const QString& type, const QString& rel,
+                            const QString& sName, const QString& destDir, bool archive) {
+  if (m_run.m_ftp) {
+    m_returnAtOnce = !m_run.m_ftp->BackupFile(call, info, times, name, type, rel, sName, archive);
+    return !m_returnAtOnce;
+  }
+  const TBackupTask& t = Task();
+  TFileWork f{info,
+              times,
+              name,
+              rel,
+              sName,
+              destDir,
+              archive,
+              TCopyForm{t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive),
+                        m_run.Encryption != nullptr}};
+  LocateCopy(call, f);
+  f.Decision = DecideFileCopy(
+      t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
+      [&] {
+        return m_run.StoredSize(f.EName, f.Form.Compressed, t.CompressAsZip, f.Form.Encrypted,
+                          f.Dest.Size);
+      },
+      [&] { return ZipCopyEncrypted(f.EName); });
+  switch (f.Decision.Action) {
+    case TCopyAction::caCopy:
+      if (!StartCopyOf(call, f)) return false;
+      break;
+    case TCopyAction::caAttributes:
+      UpdateCopyAttributes(call, f);
+      break;
+    case TCopyAction::caTooLarge:
+      ReportTooLarge(call, f);
+      break;
+    case TCopyAction::caUpToDate:
+      KeepUpToDateCopy(call, f);
+      break;
+  }
+  TRunCounters& counters = call.Counters;
+  if (!f.Decision.Copies()) {
+    m_run.ShowElapsedTime();
+    m_run.ShowTotalProgress(counters.TotalFiles + 1, counters.TotalBytes + info.Size);
+  }
+  counters.TotalBytes += info.Size;
+  ++counters.TotalFiles;
+  return true;
+}
+
+void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
+  const bool compressed = f.Form.Compressed;
+  const bool encrypted = f.Form.Encrypted;
+  f.Ext = Task().CompressAsZip     ? QStringLiteral(".zip")
+          : compressed && encrypted ? QStringLiteral(".gze")
+          : compressed              ? QStringLiteral(".gz")
+          : encrypted               ? QStringLiteral(".enc")
+                                    : QString();
+  f.DName = JoinPath(f.DestDir, f.Name);
+  f.EName = f.DName + f.Ext;
+  f.DExist = call.FindDestFile(f.Name + f.Ext, f.EName, f.Dest);
+}
+
+bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
+  if (!FinishPendingCopy(call)) {
+    m_returnAtOnce = true;
+    return false;
+  }
+  TRunCounters& counters = call.Counters;
+  m_run.ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
+  if (Ui().Stopped()) return true;
+  QString tName = f.EName;
+  if (f.DExist) {
+    tName = f.EName + QStringLiteral(".tmp");
+    if (call.MayExist(f.Name + f.Ext + QStringLiteral(".tmp")) && ExtFileExists(tName, false))
+      tName = f.EName + QStringLiteral(".~tmp");
+  }
+  if (Log().CurrentLogMode() >= 3) LogCopyStart(f, tName);
+  Ui().UpdatePrompt(TSourceSelection::ssFile,
+                    ActionDescription(false, f.Form.Compressed, f.Form.Encrypted), f.SName,
+                    f.Info.Size);
+  ClearOtherForms(call, f);
+  if (!IsSameDir(f.DestDir, m_run.CurDir)) {
+    if (!m_run.CreateDirWithLog(f.DestDir, kGroup, true)) {
+      ++counters.Errors;
+      return false;
+    }
+    SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
+    m_run.CurDir = f.DestDir;
+  }
+  if (f.DExist && tName != f.EName) ExtDeleteExistingFile(tName, true);
+
+  if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&
+      GetFreeDiskSpace(f.DestDir) <= static_cast<std::uint64_t>(f.Info.Size)) {
+    Log().WriteErrorToLog(1, kGroup,
+                          SafeFormat(Tr("Not enough free space on \"%s\" to copy file \"%s\""),
+                                     GetPathRoot(f.DestDir), f.EName) +
+                              QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
+    ++counters.Errors;
+    return true;
+  }
+  SetUpCopy(call.Copy, f, tName);
+  m_run.StartFileCopy(call);
+  return true;
+}
+
+void TFolderWalk::LogCopyStart(const TFileWork& f, const QString& tName) {
+  const TBackupTask& t = Task();
+  const bool compressed = f.Form.Compressed;
+  const bool encrypted = f.Form.Encrypted;
+  QString letterSet = compressed ? QStringLiteral("C") : QStringLiteral("N");
+  if (encrypted) letterSet += u'E';
+  if (t.Verify) letterSet += u'V';
+  if (t.CopySummary) letterSet += u'S';
+  if (t.CopyAltStreams) letterSet += u'A';
+  if (t.CopyPermissions) letterSet += u'P';
+  if (t.CreationTime) letterSet += u'T';
+  if (t.CopyNoAttributes) letterSet += u'X';
+  Log().WriteToLog(3, kIndent +
+                          SafeFormat(ActionDescription(false, compressed, encrypted), f.Rel,
+                                     SizeToText(true, f.Info.Size), tName) +
+                          QStringLiteral(" [") + letterSet + u']');
+  QString why;
+  switch (f.Decision.Reason) {
+    case TCopyReason::crMissing:
+      why = Tr("not present");
+      break;
+    case TCopyReason::crArchive:
+      why = Tr("Archive bit is set");
+      break;
+    case TCopyReason::crSizes:
+      why = u'(' + SizeToText(true, f.Decision.Stored) + u')';
+      break;
+    case TCopyReason::crTime:
+      why = TimeStampToStr(f.Dest.DateTime);
+      break;
+  }
+  Log().WriteToLog(3, SourceFacts(f.Info) + QStringLiteral(" -> ") + why);
+}
+
+void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
+  // The forms of the file that this method does not write go.
+  static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
+                                   QStringLiteral(".gze"), QStringLiteral(".enc")};
+  for (const QString& form : kForms)
+    if (form != f.Ext && call.MayExist(f.Name + form)) ExtDeleteExistingFile(f.DName + form, true);
+  // The names this copy writes or deletes in the folder are looked up on the disk
+  // from now on; with security copies, which may be kept beside them, every name.
+  for (const QString& form : kForms) call.DestTouched.insert(f.Name + form);
+  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".tmp"));
+  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".~tmp"));
+  if (Task().BakFiles) call.DestListed = false;
+}
+
+void TFolderWalk::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
+  const TBackupTask& t = Task();
+  const QString& drive = m_run.m_command.ReplSourceDrv;
+  p = TCopyProps{};
+  p.Valid = true;
+  p.SName = f.SName;
+  p.RName = drive.isEmpty() ? f.SName : ReplaceDriveByMapping(f.SName, drive);
+  p.DName = f.DName;
+  p.EName = f.EName;
+  p.TName = tName;
+  p.DDir = f.DestDir;
+  p.Ext = f.Ext;
+  p.SInfo = f.Info;
+  if (f.Times.Valid)
+    p.Timestamps = f.Times;
+  else
+    ExtGetFileTimestamps(f.SName, true, p.Timestamps);
+  p.DExist = f.DExist;
+  p.LwTime = f.DExist ? f.Dest.FileTime : 0;
+  std::uint16_t word = 0;
+  if (f.Form.Compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);
+  if (t.CompressAsZip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
+  if (t.Verify) word |= 1u << static_cast<int>(TCopyOption::coVerify);
+  if (t.NoWriteCache) word |= 1u << static_cast<int>(TCopyOption::coNoCache);
+  p.Options = TCopyOptions::FromWord(word);
+}
+
+void TFolderWalk::UpdateCopyAttributes(TDirCall& call, const TFileWork& f) {
+  TTaskLog& log = Log();
+  if (log.Takes(3))
+    log.WriteToLog(3, SourceFacts(f.Info) + QStringLiteral(" -> ") + FileAttrToStr(f.Dest.Attr) +
+                          u' ' + TimeStampToStr(f.Dest.DateTime));
+  // The copy's archive bit stays set: copies keep no archive-store record.
+  m_run.SetAttrWithLog(f.EName, f.Info.Attr | kFileAttributeArchive, false, kGroup);
+  call.DestTouched.insert(f.Name + f.Ext);
+}
+
+void TFolderWalk::ReportTooLarge(TDirCall& call, const TFileWork& f) {
+  Log().WriteErrorToLog(
+      1, kGroup,
+      SafeFormat(Tr("File size exceeds maximum of 4GB for FAT32 destinations: \"%s\""), f.Rel) +
+          QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')');
+  call.Counters.BytesNotCopied += f.Info.Size;
+  ++call.Counters.Errors;
+}
+
+void TFolderWalk::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
+  const TBackupTask& t = Task();
+  TTaskLog& log = Log();
+  const bool byArchive = f.Decision.Reason == TCopyReason::crArchive;
+  if (f.DExist && t.BakFiles && t.BakSec.AgeInWeeks > 0 &&
+      t.BakSec.DirMode != TSecDirMode::sdRootDate) {
+    DeleteOldSecurityCopies(call, f.DestDir, f.Name, f.Ext);
+    call.DestListed = false;
+  }
+  QString mark;
+  std::uint32_t clearError = 0;
+  if (!byArchive && t.ArchBit && f.Archive) {
+    clearError = ExtChangeFileAttr(f.SName, kFileAttributeArchive, true, false);
+    if (clearError == 0) mark = QStringLiteral(" (A)");
+  }
+  if (clearError != 0 || (f.Archive && byArchive)) call.ArchKept = true;
+  const auto upToDate = [&] {
+    return SafeFormat(Tr("File at destination is up to date: \"%s\""), f.Rel) +
+           QStringLiteral(" (") + SizeToText(true, f.Info.Size) + u')' + mark;
+  };
+  if (log.CurrentLogMode() >= 3) {
+    if (byArchive) {
+      log.WriteToLog(
+          3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), f.Rel));
+    } else {
+      log.WriteToLog(3, kIndent + upToDate());
+      log.WriteToLog(
+          3, SourceFacts(f.Info) + QStringLiteral(" <-> ") + TimeStampToStr(f.Dest.DateTime));
+    }
+  } else if (log.CurrentLogMode() == 2 && (t.TaskProtMode & kLogDetails)) {
+    log.WriteToLog(2, QStringLiteral("      * ") + upToDate());
+  }
+  if (clearError != 0) {
+    log.WriteErrorToLog(
+        6, kGroup,
+        FileErrorMessage(kFeWarning | kFeAttributes, f.SName, FileAttrToStr(f.Info.Attr)),
+        static_cast<int>(clearError));
+    ++call.Counters.Errors;
+  }
+}
+
+void TFolderWalk::SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call) {
+  // From this folder up to the part it shares with the folder last written into, each
+  // destination folder takes the times of its source folder.
+  const QString common = CommonPath(destDir, m_run.CurDir);
+  QString dst = destDir;
+  QString src = srcDir;
+  for (;;) {
+    if (!common.isEmpty() && DirsEqual(dst, common)) break;
+    if (!IsInDir(call.ADest, dst) || IsSameDir(dst, call.ADest)) break;
+    TFileTimestamps ts;
+    if (ExtGetDirTimestamps(src, true, ts)) {
+      if (ExtSetDirTimestamps(dst, ts, true, Task().CreationTime) != 0)
+        Log().WriteErrorToLog(6, kGroup,
+                              FileErrorMessage(kFeWarning | kFeTimestamp, dst, QString()));
+      else
+        Log().WriteToLog(
+            3, kIndent + SafeFormat(Tr("Set timestamp: \"%s\" => %s"), dst,
+                                    TimeStampToStr(FileTimeToLocalDateTime(ts.LastWriteTime))));
+    }
+    const QString parent = GetParentDir(dst);
+    if (parent == dst) break;
+    dst = parent;
+    src = GetParentDir(src);
+  }
+}
+
+void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir,
+                                         const QString& name, const QString& ext) {
+  const TSecSettings& sec = Task().BakSec;
+  TRunFileOps ops = m_run.FileOps();
+  const QString folder = m_run.SecurityFolder(destDir, call.ADest);
+  const TDateTime limit = QtToDateTime(QDateTime(m_run.Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
+  if (sec.MaxHist < 2) {
+    if (!ExtDirectoryExists(folder, true)) return;
+    const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
+    const QString mask = plainFolder ? QString() : BakSuffixMask(u'.' + sec.FileSuffix);
+    ops.DeleteOldFiles(folder, InsertSuffix(name, mask) + ext, limit);
+    return;
+  }
+  const QString s = u'.' + sec.FileSuffix;
+  const int width = HistoryWidth(sec.MaxHist);
+  for (int n = sec.MaxHist; n >= sec.MinHist && n >= 1; --n) {
+    QString copy = HistoryName(folder, name, s, ext, n, width);
+    if (n < 10 && !ExtFileExists(copy, false)) copy = HistoryName(folder, name, s, ext, n, 1);
+    if (ExtFileExists(copy, false) && ExtGetFileAge(copy, false) <= limit) ops.FileDelete(copy);
+  }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// TFolderWalk: the backup of one folder of a source-folder entry. It owns what the
+// backup of that folder needs to know about it (where it is at the source and the
+// destination, whether it is selected and could be made, its real path after links,
+// an FTP destination's folder to return to) and carries the backup out as named
+// steps: the folder itself, its subfolders (each one walked by a TFolderWalk of its
+// own through TBackupRun::BackupDirEntry), its files with the decision for each one,
+// and the end of the folder.
+//
+// The run (TBackupRun) keeps what lives longer than a folder: the task, log and
+// interface, the copy worker and the end of its copies (copy_finish.cpp), the counters
+// of the progress window and the folder last written into (CurDir). A walk lives for
+// one call of BackupDirEntry, on the UI thread; it does not own the run.
+#include <QString>
+#include <cstdint>
+
+#include "backup/backup_run.h"
+#include "backup/copy_decision.h"
+
+class TFileSelector;
+
+class TFolderWalk final {
+ public:
+  // The folder as BackupDirEntry (backup_run.h) names it; every reference must
+  // outlive the walk.
+  TFolderWalk(TBackupRun& run, const QString& ASource, const QString& ADest,
+              TExtensionList& AList, TRunCounters& counters, bool APrompt, bool& AInSelected,
+              std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes, const QString& ARealPath,
+              const QString& ASubDir, const QString& AFtpDir);
+  TFolderWalk(const TFolderWalk&) = delete;
+  TFolderWalk& operator=(const TFolderWalk&) = delete;
+
+  // Backs up the folder and every folder below it: adds to the counters, and sets
+  // the run's BuStatus when the run is cancelled, broken or the destination is full.
+  void Run();
+
+ private:
+  using TDirCall = TBackupRun::TDirCall;
+  using TCopyProps = TBackupRun::TCopyProps;
+
+  const TBackupTask& Task() const { return m_run.Task(); }
+  TTaskLog& Log() { return m_run.Log(); }
+  IRunUi& Ui() { return m_run.Ui(); }
+
+  // The steps of Run, in their order: whether the folder is selected; a link's folder
+  // (false: the folder is done with); the log line and the destination folder; the
+  // subfolders; the file loop (false: return at once) with one file each; the end of
+  // the folder (false: return at once) with its archive bit, an empty copy removed or
+  // the folder's attributes and times applied; the expected total.
+  void SelectFolder();
+  bool EnterLinkedFolder(const QString& linkTarget, std::uint32_t linkKind);
+  void FollowLinkToItsDrive(const QString& linkTarget, std::uint32_t linkKind);
+  void OpenFolder();
+  void BackupSubfolders();
+  bool BackupFilesOf(TDirCall& call);
+  bool ExamineFile(TDirCall& call, const TFileSelector& selector, const TSearchRec& rec);
+  bool FinishFolder(TDirCall& call);
+  void ClearFolderArchiveBit();
+  void RemoveEmptyDestFolder();
+  void ApplyFolderProperties();
+  void ShowExpectedTotal(const TRunCounters& counters);
+  // Steps of the files: finishing the pending copy (false: stop at once), one
+  // selected file (false: the destination folder could not be made), folder times on
+  // the way up from a new destination folder, old security copies by age.
+  bool FinishPendingCopy(TDirCall& call);
+  // times: the source's times from its listing, invalid when they are to be read
+  // from the file (a link, whose copy takes the times of its target).
+  bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+                  const QString& name, const QString& type, const QString& rel,
+                  const QString& sName, const QString& destDir, bool archive);
+  // The steps of BackupFile, in their order: where the copy is and what it holds
+  // (LocateCopy); then by the decision (copy_decision.h) the start of a copy
+  // (StartCopyOf, false as BackupFile), an attribute update, the report of a file too
+  // large for the destination, or the booking of an up-to-date copy.
+  struct TFileWork;
+  void LocateCopy(const TDirCall& call, TFileWork& f) const;
+  bool StartCopyOf(TDirCall& call, const TFileWork& f);
+  void LogCopyStart(const TFileWork& f, const QString& tName);
+  void ClearOtherForms(TDirCall& call, const TFileWork& f);
+  void SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const;
+  void UpdateCopyAttributes(TDirCall& call, const TFileWork& f);
+  void ReportTooLarge(TDirCall& call, const TFileWork& f);
+  void KeepUpToDateCopy(TDirCall& call, const TFileWork& f);
+  void SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call);
+  void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
+                               const QString& ext);
+
+  TBackupRun& m_run;
+  // The folder as the run handed it over.
+  const QString& m_source;  // the entry's resolved source base folder
+  const QString& m_dest;    // the entry's destination base folder
+  TExtensionList& m_list;
+  TRunCounters& m_counters;
+  bool m_prompt;
+  bool& m_inSelected;  // the selection of the folder above, and of this one after it
+  std::uint32_t m_dirAttr;
+  const TFileTimestamps& m_dirTimes;
+  const QString& m_parentRealPath;  // the real path of the folder above after links
+  const QString& m_subDir;          // relative to m_source; empty for the entry's folder
+  const QString& m_ftpDir;          // the remote base folder
+  // What the steps find out about it.
+  bool m_isSub;
+  QString m_srcDir;
+  QString m_destDir;   // folder names from the source take the task's name case
+  QString m_attrText;  // " (attributes)" of the folder for its log lines
+  bool m_selected = false;
+  bool m_available = false;   // selected, and its destination folder could be made
+  QString m_realPath;         // the folder's real path after following links
+  QString m_ftpBack;          // an FTP destination's folder to return to after this one
+  bool m_ftpEntered = false;  // a subfolder's remote folder was entered
+  bool m_returnAtOnce = false;  // a file's end stopped the run: the folder returns at once
+};

@@ -1,0 +1,65 @@
+#include "tools/origin_folders.h"
+
+#include <algorithm>
+
+#include "foundation/path_utils.h"
+#include "foundation/volume_paths.h"
+#include "tools/backup_scan.h"
+
+TOriginFolders::TOriginFolders(const QString& driveIdent, const IVolumeSystem& volumes)
+    : m_driveFolder(VolumeRelativePath(driveIdent, QStringLiteral("/"))), m_volumes(volumes) {
+  m_driveFolder.chop(1);
+}
+
+TOriginFolders::TFound TOriginFolders::OfComponent(const QString& name, const QString& rest, const QString& folder,
+                                                   const QString& base, TBackupOrigin& origin) const {
+  if (name == m_driveFolder) {
+    origin = {base, QStringLiteral("/") + rest};
+    return TFound::fYes;
+  }
+  const QList<TVolumeLabel> labels = m_volumes.Labels();
+  const bool isLabel = std::any_of(labels.begin(), labels.end(), [&](const TVolumeLabel& l) {
+    return l.label.compare(name, Qt::CaseInsensitive) == 0;
+  });
+  if (!isLabel) return TFound::fNo;
+  QString mount = u':' + QString(name).replace(u':', QStringLiteral("::")) + QStringLiteral(":/");
+  QString label;
+  if (ResolveVolumePath(mount, label, false, m_volumes) != TVolumeResolve::vrResolved) return TFound::fUnmounted;
+  if (AddPathDelimiter(mount) == AddPathDelimiter(folder)) return TFound::fNo;
+  origin = {base, AddPathDelimiter(mount) + rest};
+  return TFound::fYes;
+}
+
+bool TOriginFolders::OfPath(const QString& base, TBackupOrigin& origin, QString& unmounted) const {
+  const QStringList parts = base.split(u'/', Qt::SkipEmptyParts);
+  const auto component = [&](qsizetype i) {
+    const TFound found = OfComponent(parts[i], parts.mid(i + 1).join(u'/'),
+                                     QStringLiteral("/") + parts.mid(0, i + 1).join(u'/'), base, origin);
+    if (found == TFound::fUnmounted) unmounted = parts[i];
+    return found;
+  };
+  const qsizetype drive = parts.indexOf(m_driveFolder);
+  if (drive >= 0) return component(drive) == TFound::fYes;
+  // Looked for from the end: the path of the backup itself may pass through a mount
+  // point named after its medium's label.
+  for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+    const TFound found = component(i);
+    if (found != TFound::fNo) return found == TFound::fYes;
+  }
+  return false;
+}
+
+QList<TBackupOrigin> TOriginFolders::OfRoot(const QString& base, QStringList& unmounted) const {
+  QList<TBackupOrigin> origins;
+  QList<TFolderItem> items;
+  ListFolder(base, items);
+  for (const TFolderItem& item : items) {
+    if (!item.IsDir() || item.IsLink()) continue;
+    const QString folder = base + item.Name;
+    TBackupOrigin origin;
+    const TFound found = OfComponent(item.Name, QString(), folder, folder + u'/', origin);
+    if (found == TFound::fYes) origins << origin;
+    else if (found == TFound::fUnmounted) unmounted << item.Name;
+  }
+  return origins;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Where a backup's files came from, for restore and verify runs that go back to the
+// origin: the drive folder ("Drv" for the drive prefix "Drv?") reads back as "/", and a
+// folder named after a volume label back to where that volume is mounted now. The
+// mount point of the medium that holds the backup itself is never an origin.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/volume_system.h"
+
+// A backup folder and the folder its files came from.
+struct TBackupOrigin {
+  QString Backup;  // with a trailing "/"
+  QString Origin;
+};
+
+class TOriginFolders {
+ public:
+  // `volumes` must outlive the object.
+  TOriginFolders(const QString& driveIdent, const IVolumeSystem& volumes);
+
+  // The origin of the backup folder `base` (ending in "/"): from the drive folder in its
+  // path, else from the last folder named after a volume label. False when there is
+  // neither, or when the label's volume is not mounted now; then `unmounted` names the
+  // label.
+  bool OfPath(const QString& base, TBackupOrigin& origin, QString& unmounted) const;
+  // The drive and label folders directly in a backup's root `base` (ending in "/"), each
+  // with its origin; links are not followed. Labels whose volume is not mounted now go to
+  // `unmounted`, in listing order.
+  QList<TBackupOrigin> OfRoot(const QString& base, QStringList& unmounted) const;
+
+ private:
+  enum class TFound { fNo, fYes, fUnmounted };
+  TFound OfComponent(const QString& name, const QString& rest, const QString& folder, const QString& base,
+                     TBackupOrigin& origin) const;
+
+  QString m_driveFolder;
+  const IVolumeSystem& m_volumes;
+};
