@@ -39,7 +39,7 @@ std::int64_t ReadOrRaise(const QString& text, QChar prefix, int bits, const char
   return value;
 }
 
-QString Digits(std::uint32_t value, int base, int digits, int group) {
+QString Digits(std::uint64_t value, int base, int digits, int group) {
   const QString text = PadLeftChars(QString::number(value, base).toUpper(), u'0', digits);
   return InsertGroupSeparator(text, group, u' ');
 }
@@ -70,15 +70,15 @@ QString InsertGroupSeparator(const QString& text, int groupLen, QChar sep) {
   return out;
 }
 
-QString IntToHexGroups(std::uint32_t value, int digits, int group) {
+QString IntToHexGroups(std::uint64_t value, int digits, int group) {
   return Digits(value, 16, digits, group);
 }
 
-QString IntToOctStr(std::uint32_t value, int digits, int group) {
+QString IntToOctStr(std::uint64_t value, int digits, int group) {
   return Digits(value, 8, digits, group);
 }
 
-QString IntToBinStr(std::uint32_t value, int digits, int group) {
+QString IntToBinStr(std::uint64_t value, int digits, int group) {
   return Digits(value, 2, digits, group);
 }
 

@@ -19,9 +19,9 @@ QString InsertGroupSeparator(const QString& text, int groupLen, QChar sep);
 // Upper-case hexadecimal, octal or base-2 digits of value, zero-filled to at least
 // digits digits, a blank every group digits counted from the right (none for
 // group <= 0).
-QString IntToHexGroups(std::uint32_t value, int digits, int group);
-QString IntToOctStr(std::uint32_t value, int digits, int group);
-QString IntToBinStr(std::uint32_t value, int digits, int group);
+QString IntToHexGroups(std::uint64_t value, int digits, int group);
+QString IntToOctStr(std::uint64_t value, int digits, int group);
+QString IntToBinStr(std::uint64_t value, int digits, int group);
 // zeroFilled: IntToZeroStr(widthOrDigits, value); otherwise
 // IntToDecStr(widthOrDigits, value); the digits grouped by blanks every group
 // digits (none for group <= 0) before the blanks of the width are put in front.

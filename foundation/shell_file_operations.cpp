@@ -7,6 +7,7 @@
 #include "foundation/file_copy.h"
 #include "foundation/handle_stream.h"
 #include "foundation/path_utils.h"
+#include "foundation/shell_operation_ui.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"
 
@@ -75,12 +76,57 @@ std::uint32_t Perform(const QString& source, const QString& dest, std::uint32_t 
   }
 }
 
+struct TItem {
+  QString source;
+  QString dest;
+};
+
+// The items the question names: the files deleted, or the destinations replaced;
+// none means there is nothing to ask.
+QStringList ItemsToConfirm(const QList<TItem>& items, int operation) {
+  QStringList names;
+  for (const TItem& item : items) {
+    if (operation == FO_DELETE)
+      names << item.source;
+    else if (Exists(QFileInfo(item.dest)))
+      names << item.dest;
+  }
+  return names;
+}
+
+// Performs the items in order with the windows the flags ask for; stops at the first
+// failure. 0, kErrorCancelled, or the failure's Windows error code.
+std::uint32_t RunItems(const QList<TItem>& items, std::uint32_t flags, int operation, const QString& title) {
+  IShellOperationUi* ui = ShellOperationUi();
+  if (ui != nullptr && !(flags & FOF_NOCONFIRMATION)) {
+    const QStringList confirm = ItemsToConfirm(items, operation);
+    if (!confirm.isEmpty() && !ui->ConfirmOperation(operation, confirm, (flags & FOF_ALLOWUNDO) != 0))
+      return kErrorCancelled;
+  }
+  IShellOperationUi* progress = ui != nullptr && !(flags & FOF_SILENT) ? ui : nullptr;
+  if (progress != nullptr) progress->ProgressStart(operation, title, static_cast<int>(items.size()));
+  std::uint32_t error = 0;
+  QString failed;
+  for (qsizetype i = 0; i < items.size() && error == 0; ++i) {
+    if (progress != nullptr && !progress->ProgressStep(static_cast<int>(i), items[i].source)) {
+      error = kErrorCancelled;
+      break;
+    }
+    error = Perform(items[i].source, items[i].dest, flags, operation);
+    failed = items[i].source;
+  }
+  if (progress != nullptr) progress->ProgressEnd();
+  if (ui != nullptr && error != 0 && error != kErrorCancelled && !(flags & FOF_NOERRORUI))
+    ui->ShowOperationError(failed, error);
+  return error;
+}
+
 }  // namespace
 
 qint32 ShellItemOperation(quintptr OwnerWindow, const QString& Source, const QString& Dest,
                           std::uint32_t Flags, int Operation) {
   Q_UNUSED(OwnerWindow);
-  return StatusOf(Perform(Source, Dest, Flags, Operation));
+  return StatusOf(RunItems({{Source, Dest}}, Flags, Operation, QString()));
 }
 
 qint32 ShellItemCopy(quintptr OwnerWindow, const QString& Source, const QString& Dest,
@@ -108,7 +154,7 @@ qint32 ShellItemDeleteDir(quintptr OwnerWindow, const QString& Folder, bool ToRe
 int ShellFileOperation(quintptr OwnerWindow, const QStringList& FromList, const QStringList& ToList,
                        std::uint32_t Flags, int Function, const QString& ProgressTitle) {
   Q_UNUSED(OwnerWindow);
-  Q_UNUSED(ProgressTitle);
+  QList<TItem> items;
   for (qsizetype i = 0; i < FromList.size(); ++i) {
     QString dest;
     if (Function != FO_DELETE) {
@@ -120,10 +166,9 @@ int ShellFileOperation(quintptr OwnerWindow, const QStringList& FromList, const 
         dest = JoinPath(ToList.first(), QFileInfo(FromList[i]).fileName());
       }
     }
-    if (const std::uint32_t error = Perform(FromList[i], dest, Flags, Function))
-      return static_cast<int>(error);
+    items.append({FromList[i], dest});
   }
-  return 0;
+  return static_cast<int>(RunItems(items, Flags, Function, ProgressTitle));
 }
 
 int ShellCopyFiles(quintptr OwnerWindow, const QStringList& From, const QStringList& To,

@@ -1,8 +1,11 @@
 #pragma once
 // Copying, moving and deleting files and folder trees as the desktop shell would,
-// with deletion into the trash when asked. There are no windows here: the flags
-// that choose confirmations, progress and error windows change nothing, and the
-// owner window is only carried along. Nothing throws; call from any thread.
+// with deletion into the trash when asked. The flags that choose confirmations,
+// progress and error windows reach the windows a program installed
+// (foundation/shell_operation_ui.h); without them, or off the application's thread,
+// nothing is asked. The owner window is only carried along. A declined question or a
+// cancelled progress gives ERROR_CANCELLED (1223) with nothing further done. Nothing
+// throws; call from any thread.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "foundation/shell_operation_ui.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_files.h"
@@ -80,6 +81,76 @@ TEST_F(ShellFileOperationsTest, DeletesForGoodOrIntoTheTrash) {
   EXPECT_EQ(ShellItemDeleteDir(0, path("dir"), false, true), 0);
   EXPECT_FALSE(QFileInfo::exists(path("dir")));
   EXPECT_EQ(ShellDeleteDir(0, path("dir"), QString(), true, false), 2);
+}
+
+// Records what an operation asks of its windows and answers as told.
+class TRecordingUi final : public IShellOperationUi {
+ public:
+  bool confirmAnswer = true;
+  int cancelAtStep = -1;
+  QStringList calls;
+  bool ConfirmOperation(int operation, const QStringList& items, bool toTrash) override {
+    calls << QStringLiteral("confirm %1 %2 %3").arg(operation).arg(items.size()).arg(toTrash);
+    return confirmAnswer;
+  }
+  void ProgressStart(int operation, const QString& title, int count) override {
+    calls << QStringLiteral("start %1 %2 %3").arg(operation).arg(title).arg(count);
+  }
+  bool ProgressStep(int done, const QString& item) override {
+    calls << QStringLiteral("step %1 %2").arg(done).arg(QFileInfo(item).fileName());
+    return done != cancelAtStep;
+  }
+  void ProgressEnd() override { calls << QStringLiteral("end"); }
+  void ShowOperationError(const QString& item, std::uint32_t error) override {
+    calls << QStringLiteral("error %1 %2").arg(QFileInfo(item).fileName()).arg(error);
+  }
+};
+
+class ShellOperationWindowsTest : public ShellFileOperationsTest {
+ protected:
+  void SetUp() override { SetShellOperationUi(&m_ui); }
+  void TearDown() override { SetShellOperationUi(nullptr); }
+  TRecordingUi m_ui;
+};
+
+TEST_F(ShellOperationWindowsTest, QuestionsProgressAndErrorsFollowTheFlags) {
+  ASSERT_TRUE(WriteTestFile(path("a"), "x"));
+  ASSERT_TRUE(WriteTestFile(path("b"), "x"));
+  // Declined: nothing is deleted.
+  m_ui.confirmAnswer = false;
+  EXPECT_EQ(ShellDeleteFiles(0, {path("a"), path("b")}, QStringLiteral("Removing"), false, false), 1223);
+  EXPECT_TRUE(QFileInfo::exists(path("a")));
+  EXPECT_EQ(m_ui.calls, QStringList({QStringLiteral("confirm 3 2 0")}));
+  // Cancelled at the second item: the first is gone, the second stays.
+  m_ui.calls.clear();
+  m_ui.confirmAnswer = true;
+  m_ui.cancelAtStep = 1;
+  EXPECT_EQ(ShellDeleteFiles(0, {path("a"), path("b")}, QStringLiteral("Removing"), false, false), 1223);
+  EXPECT_EQ(m_ui.calls, QStringList({QStringLiteral("confirm 3 2 0"), QStringLiteral("start 3 Removing 2"),
+                                     QStringLiteral("step 0 a"), QStringLiteral("step 1 b"), QStringLiteral("end")}));
+  EXPECT_FALSE(QFileInfo::exists(path("a")));
+  EXPECT_TRUE(QFileInfo::exists(path("b")));
+  // Silent: no window at all.
+  m_ui.calls.clear();
+  EXPECT_EQ(ShellDeleteFiles(0, {path("b")}, QString(), true, false), 0);
+  EXPECT_TRUE(m_ui.calls.isEmpty());
+}
+
+TEST_F(ShellOperationWindowsTest, ACopyAsksOnlyToReplaceAndShowsItsError) {
+  ASSERT_TRUE(WriteTestFile(path("s"), "new"));
+  ASSERT_TRUE(WriteTestFile(path("d"), "old"));
+  m_ui.confirmAnswer = false;
+  EXPECT_EQ(ShellFileOperation(0, {path("s")}, {path("d")}, FOF_MULTIDESTFILES | FOF_SILENT, FO_COPY, QString()),
+            1223);
+  EXPECT_EQ(ReadAll(path("d")), QByteArray("old"));
+  m_ui.calls.clear();
+  EXPECT_EQ(ShellFileOperation(0, {path("s")}, {path("e")}, FOF_MULTIDESTFILES | FOF_SILENT, FO_COPY, QString()), 0);
+  EXPECT_TRUE(m_ui.calls.isEmpty());  // a new file: nothing to ask
+  EXPECT_EQ(ShellItemCopy(0, path("missing"), path("x"), false), static_cast<qint32>(0x80070002));
+  EXPECT_EQ(m_ui.calls.last(), QStringLiteral("error missing 2"));
+  m_ui.calls.clear();
+  EXPECT_EQ(ShellItemCopy(0, path("missing"), path("x"), true), static_cast<qint32>(0x80070002));
+  EXPECT_TRUE(m_ui.calls.isEmpty());
 }
 
 }  // namespace

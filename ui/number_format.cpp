@@ -40,37 +40,48 @@ int ByteDigits(TNumMode mode) {
   }
 }
 
+int Bits(const TNumberFormat& format) { return format.bits == 0 ? 32 : format.bits; }
+
+// The bits of value that a field of bits bits shows in hex, octal and binary: the low
+// 32 for fields up to 32 bits (as stored settings expect), else the field's width.
+std::uint64_t ShownBits(std::int64_t value, int bits) {
+  const auto all = static_cast<std::uint64_t>(value);
+  if (bits <= 32) return all & 0xFFFFFFFFu;
+  if (bits >= 64) return all;
+  return all & ((std::uint64_t{1} << bits) - 1);
+}
+
 QString Piece(std::int64_t value, TNumMode mode, int digits, const TNumberFormat& format) {
-  const auto low32 = static_cast<std::uint32_t>(value);
+  const std::uint64_t shown = ShownBits(value, Bits(format));
   QString text;
   switch (mode) {
-    case TNumMode::nmHex: text = IntToHexGroups(low32, digits, format.groupDigits); break;
-    case TNumMode::nmOctal: text = IntToOctStr(low32, digits, format.groupDigits); break;
-    case TNumMode::nmBin: text = IntToBinStr(low32, digits, format.groupDigits); break;
+    case TNumMode::nmHex: text = IntToHexGroups(shown, digits, format.groupDigits); break;
+    case TNumMode::nmOctal: text = IntToOctStr(shown, digits, format.groupDigits); break;
+    case TNumMode::nmBin: text = IntToBinStr(shown, digits, format.groupDigits); break;
     case TNumMode::nmDecimal: return IntToDecGroups(digits, format.groupDigits, false, value);
     case TNumMode::nmZeroDec: return IntToDecGroups(digits, format.groupDigits, true, value);
   }
   return format.prefix ? PrefixOf(mode) + text : text;
 }
 
-bool ReadPiece(const QString& piece, TNumMode mode, std::int64_t& value) {
+// A decimal piece is read as a 32-bit number in fields up to 32 bits, else as 64-bit.
+bool ReadPiece(const QString& piece, TNumMode mode, int bits, std::int64_t& value) {
   switch (mode) {
     case TNumMode::nmHex: return TryHexToInt64(piece, value);
     case TNumMode::nmOctal: return TryOctToInt64(piece, value);
     case TNumMode::nmBin: return TryBinToInt64(piece, value);
     default: {
       bool ok = false;
-      const int n = RemoveBlanks(piece).toInt(&ok);
+      const QString digits = RemoveBlanks(piece);
+      const std::int64_t n = bits > 32 ? digits.toLongLong(&ok) : digits.toInt(&ok);
       if (ok) value = n;
       return ok;
     }
   }
 }
 
-int Bits(const TNumberFormat& format) { return format.bits == 0 ? 32 : format.bits; }
-
-QString UnsignedIn(TNumMode mode, std::int64_t value) {
-  return QString::number(static_cast<std::uint32_t>(value), BaseOf(mode)).toUpper();
+QString UnsignedIn(TNumMode mode, std::int64_t value, int bits) {
+  return QString::number(ShownBits(value, bits), BaseOf(mode)).toUpper();
 }
 
 }  // namespace
@@ -111,7 +122,7 @@ std::int64_t TextToNumber(const QString& text, const TNumberFormat& format, bool
   std::int64_t result = 0;
   for (const QString& piece : trimmed.split(QLatin1Char('_'))) {
     std::int64_t value = 0;
-    if (!ReadPiece(piece, mode, value)) {
+    if (!ReadPiece(piece, mode, Bits(format), value)) {
       convertError = true;
       value = 0;
     }
@@ -144,11 +155,13 @@ bool IsInRange(std::int64_t value, std::int64_t min, std::int64_t max) {
   return min == max || (min <= value && value <= max);
 }
 
-QString RangeErrorText(std::int64_t min, std::int64_t max, TNumMode mode) {
+QString RangeErrorText(std::int64_t min, std::int64_t max, TNumMode mode, int bits) {
   QString range;
   if (mode == TNumMode::nmHex || mode == TNumMode::nmOctal || mode == TNumMode::nmBin) {
     const QString prefix = PrefixOf(mode);
-    range = prefix + UnsignedIn(mode, min) + QStringLiteral(" .. ") + prefix + UnsignedIn(mode, max);
+    range = prefix + UnsignedIn(mode, min, bits) + QStringLiteral(" .. ") + prefix + UnsignedIn(mode, max, bits);
+  } else if (bits > 32) {
+    range = QString::number(min) + QStringLiteral(" .. ") + QString::number(max);
   } else {
     range = QString::number(static_cast<std::int32_t>(min)) + QStringLiteral(" .. ") +
             QString::number(static_cast<std::int32_t>(max));

@@ -33,13 +33,16 @@ struct TNumberFormat {
 // The digits shown: Digits in decimal; otherwise Digits, or as many as 2^bits needs
 // in the mode's base (32 bits: 8 hex, 11 octal, 32 binary, 10 zero-filled decimal).
 int NumberDigitCount(const TNumberFormat& format);
-// The text of value in format (hex, octal and binary show its low 32 bits).
+// The text of value in format. Hex, octal and binary show its low 32 bits in fields up
+// to 32 bits wide, its low `bits` bits in wider ones (64: all of them, a negative value
+// as its two's complement).
 QString NumberToText(std::int64_t value, const TNumberFormat& format);
 // The mode a text is read in: with the prefix on, its first character decides ("$",
 // "%", "!", else decimal); without it, the format's mode.
 TNumMode InputModeOf(const QString& trimmedText, const TNumberFormat& format);
 // Reads text: empty (or "+" or "-" alone) gives 0 and leaves convertError; otherwise
-// each "_" piece is read in the input mode (decimal: 32 bits, blanks ignored) and
+// each "_" piece is read in the input mode (decimal: 32 bits, 64 in fields wider than
+// 32 bits; blanks ignored) and
 // result = result x 256 + piece. A piece that cannot be read counts as 0 and sets
 // convertError (which is cleared first).
 std::int64_t TextToNumber(const QString& text, const TNumberFormat& format, bool& convertError);
@@ -51,8 +54,8 @@ bool IsValidNumberChar(QChar c, TNumMode inputMode);
 std::int64_t ClampToRange(std::int64_t value, std::int64_t min, std::int64_t max);
 bool IsInRange(std::int64_t value, std::int64_t min, std::int64_t max);
 // "Range check error (1 .. 100)"; "($0 .. $FF)" in hex, "%" octal, "!" binary; the
-// bounds' low 32 bits.
-QString RangeErrorText(std::int64_t min, std::int64_t max, TNumMode mode);
+// bounds' low 32 bits, or as NumberToText shows them in fields wider than 32 bits.
+QString RangeErrorText(std::int64_t min, std::int64_t max, TNumMode mode, int bits = 32);
 
 // The text of a real number: ffNormalized and ffPrefix in engineering form with
 // precision significant digits, the others as that kind with precision and digits

@@ -13,6 +13,12 @@ TNumberFormat Format(TNumMode mode, int bits = 32, int digits = 0, int group = 0
   return {mode, bits, digits, group, prefix, bytes};
 }
 
+struct Case {
+  std::int64_t value;
+  TNumberFormat format;
+  const char* text;
+};
+
 }  // namespace
 
 TEST(NumberFormat, DigitCountsFollowTheBaseAndWidth) {
@@ -30,11 +36,6 @@ TEST(NumberFormat, DigitCountsFollowTheBaseAndWidth) {
 
 TEST(NumberFormat, TextsOfEveryModeAndTheirReadingBack) {
   using M = TNumMode;
-  struct Case {
-    std::int64_t value;
-    TNumberFormat format;
-    const char* text;
-  };
   const Case cases[] = {
       {255, Format(M::nmHex), "$000000FF"},
       {255, Format(M::nmHex, 32, 0, 0, false), "000000FF"},
@@ -94,6 +95,39 @@ TEST(NumberFormat, TypedCharactersByInputMode) {
     EXPECT_EQ(IsValidNumberChar(QChar(c.c), M::nmDecimal), c.decimal);
     EXPECT_EQ(IsValidNumberChar(QChar(c.c), M::nmZeroDec), c.decimal);
   }
+}
+
+// Fields wider than 32 bits show and read the whole width; up to 32 bits they keep
+// the low 32 bits and 32-bit decimal pieces.
+TEST(NumberFormat, FieldsWiderThan32Bits) {
+  using M = TNumMode;
+  const Case cases[] = {
+      {0x123456789A, Format(M::nmHex, 40), "$123456789A"},
+      {0x123456789A, Format(M::nmHex, 32), "$3456789A"},
+      {0x1FFFFFFFFFF, Format(M::nmHex, 40), "$FFFFFFFFFF"},  // the field's 40 bits
+      {-1, Format(M::nmHex, 64), "$FFFFFFFFFFFFFFFF"},
+      {std::int64_t{1} << 40, Format(M::nmOctal, 64), "%0000000020000000000000"},
+      {(std::int64_t{1} << 33) + 1, Format(M::nmBin, 34), "!1000000000000000000000000000000001"},
+      {5000000000, Format(M::nmDecimal, 64), "5000000000"},
+      {-5000000000, Format(M::nmDecimal, 64, 0, 3), "-5 000 000 000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(NumberToText(c.value, c.format), QLatin1String(c.text));
+  }
+  bool error = true;
+  EXPECT_EQ(TextToNumber(QStringLiteral("$123456789A"), Format(M::nmHex, 40), error), 0x123456789A);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(TextToNumber(QStringLiteral("5 000 000 000"), Format(M::nmDecimal, 33), error), 5000000000);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(TextToNumber(QStringLiteral("5000000000"), Format(M::nmDecimal, 32), error), 0);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(TextToNumber(QStringLiteral("99999999999999999999"), Format(M::nmDecimal, 64), error), 0);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(RangeErrorText(0, 0x10000000000, M::nmHex, 48), QStringLiteral("Range check error ($0 .. $10000000000)"));
+  EXPECT_EQ(RangeErrorText(0, 0x10000000000, M::nmHex), QStringLiteral("Range check error ($0 .. $0)"));
+  EXPECT_EQ(RangeErrorText(-5000000000, 5000000000, M::nmDecimal, 64),
+            QStringLiteral("Range check error (-5000000000 .. 5000000000)"));
 }
 
 TEST(NumberFormat, RangeClampAndErrorText) {

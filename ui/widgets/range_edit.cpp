@@ -29,7 +29,7 @@ void TRangeEdit::focusOutEvent(QFocusEvent* event) {
   SetStoredValue(value);
   if (m_rangeCheck && !IsInRange(value)) {
     QApplication::beep();
-    const QString message = RangeErrorText(m_min, m_max, Format().mode);
+    const QString message = RangeErrorText(m_min, m_max, Format().mode, Format().bits);
     QLineEdit::focusOutEvent(event);
     // The focus comes back once the change of focus that left the field is over.
     QTimer::singleShot(0, this, [this, message] {

@@ -267,4 +267,5 @@ void RegisterUiGallery(TGallery& gallery) {
     d->Prepare(DefaultPos, QStringLiteral("File filter"), QStringLiteral("Files of Documents"), true, true, filter);
     return d;
   });
+  RegisterUiListGallery(gallery);
 }

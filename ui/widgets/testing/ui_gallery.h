@@ -3,3 +3,5 @@
 class TGallery;
 
 void RegisterUiGallery(TGallery& gallery);
+// The list windows and list dialogs; part of RegisterUiGallery.
+void RegisterUiListGallery(TGallery& gallery);

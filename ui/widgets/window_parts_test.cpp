@@ -1,0 +1,61 @@
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/screen_positions.h"
+#include "ui/widgets/tray_icon.h"
+
+namespace {
+
+TEST(WindowPartsTest, CornersOfAControlOnTheScreen) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(7, 9, 7, 9);
+  auto* button = new QPushButton(QStringLiteral("x"), &window);
+  layout->addWidget(button);
+  window.move(100, 50);
+  ASSERT_TRUE(ActivateWindow(window));
+  const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(TopLeftPos(*button), origin + QPoint(7, 9));
+  EXPECT_EQ(TopRightPos(*button), origin + QPoint(7 + button->width(), 9));
+  EXPECT_EQ(BottomLeftPos(*button, QPoint(-100, 10)), origin + QPoint(7 - 100, 9 + button->height() + 10));
+  EXPECT_EQ(BottomRightPos(*button), origin + QPoint(7, 9) + QPoint(button->width(), button->height()));
+  EXPECT_EQ(TopLeftPos(window), origin);  // a window: its own corner
+}
+
+TEST(WindowPartsTest, TaskbarOfThePrimaryMonitor) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const TTaskbarPos pos = GetTaskbarPos();
+  // A bare X server has no panel; a desktop's panel is the strip the work area leaves out.
+  EXPECT_EQ(pos, TaskbarPosOf(screen->geometry(), screen->availableGeometry()));
+  if (screen->geometry() == screen->availableGeometry()) {
+    EXPECT_EQ(pos.edge, tbNone);
+  }
+}
+
+TEST(WindowPartsTest, TrayIconsByOwnerAndNumber) {
+  QObject owner;
+  QPixmap picture(16, 16);
+  picture.fill(Qt::red);
+  const QIcon icon(picture);
+  const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+  EXPECT_EQ(AddTrayIcon(&owner, 1, QStringLiteral("Korvane"), QString(), QString(), icon), tray);
+  EXPECT_FALSE(AddTrayIcon(nullptr, 1, QString(), QString(), QString(), icon));
+  // Without an icon every change reports failure instead of acting on nothing.
+  EXPECT_FALSE(ModifyTrayIcon(&owner, 2, icon, QStringLiteral("tip")));
+  EXPECT_FALSE(ShowTrayBalloon(&owner, 2, QStringLiteral("t"), QStringLiteral("x")));
+  EXPECT_FALSE(DeleteTrayIcon(&owner, 2));
+  if (!tray) GTEST_SKIP() << "this display has no notification area";
+  ASSERT_NE(FindTrayIcon(&owner, 1), nullptr);
+  EXPECT_TRUE(ModifyTrayIcon(&owner, 1, QIcon(), QStringLiteral("Backup running")));
+  EXPECT_EQ(FindTrayIcon(&owner, 1)->toolTip(), QStringLiteral("Backup running"));
+  EXPECT_TRUE(DeleteTrayIcon(&owner, 1));
+  EXPECT_EQ(FindTrayIcon(&owner, 1), nullptr);
+}
+
+}  // namespace
