@@ -134,7 +134,7 @@ TEST_F(CopyThread, OnlyASmallCopyOnADiskThatCannotStallRunsHere) {
     QFile::remove(Path("dst"));
     if (c.stall) stalling.Stall(Path("src"));
     TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({TCopyOption::coVerify}),
-                        c.buffer, QThread::NormalPriority, nullptr, &stalling);
+                        c.buffer, QThread::NormalPriority, &stalling);
     EXPECT_EQ(copy.StartOrRunHere(c.size), c.here);
     if (c.stall) {
       EXPECT_FALSE(copy.WaitFor(20));  // it hangs on its own thread, not on this one
