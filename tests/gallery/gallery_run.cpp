@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include "foundation/translate.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/style_utils.h"
 #include "ui/widgets/ui_language.h"
@@ -60,6 +61,8 @@ QImage ContactSheet(const QList<TShot>& shots, const QPalette& palette) {
 QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) {
   QStringList findings;
   SetDarkStyleName(QString::fromLatin1(kDarkStyleName));
+  // Windows show the program's own texts beside the dialog texts: both catalogues.
+  BindTextDomain(QString::fromLatin1(kv::kTextDomain), options.localeDir);
   const QString suffix = options.scale == 1 ? QString() : QStringLiteral("@%1x").arg(options.scale);
   for (const QString& lang : {QStringLiteral("en"), QStringLiteral("de")}) {
     UseDialogLanguage(lang, options.localeDir);
