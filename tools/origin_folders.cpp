@@ -7,7 +7,9 @@
 #include "tools/backup_scan.h"
 
 TOriginFolders::TOriginFolders(const QString& driveIdent, const IVolumeSystem& volumes)
-    : m_driveFolder(VolumeRelativePath(driveIdent, QStringLiteral("/"))), m_volumes(volumes) {
+    : m_driveFolder(VolumeRelativePath(driveIdent, QStringLiteral("/"))),
+      m_volumes(volumes),
+      m_labels(volumes.Labels()) {
   m_driveFolder.chop(1);
 }
 
@@ -17,8 +19,7 @@ TOriginFolders::TFound TOriginFolders::OfComponent(const QString& name, const QS
     origin = {base, QStringLiteral("/") + rest};
     return TFound::fYes;
   }
-  const QList<TVolumeLabel> labels = m_volumes.Labels();
-  const bool isLabel = std::any_of(labels.begin(), labels.end(), [&](const TVolumeLabel& l) {
+  const bool isLabel = std::any_of(m_labels.begin(), m_labels.end(), [&](const TVolumeLabel& l) {
     return l.label.compare(name, Qt::CaseInsensitive) == 0;
   });
   if (!isLabel) return TFound::fNo;

@@ -17,7 +17,7 @@ struct TBackupOrigin {
 
 class TOriginFolders {
  public:
-  // `volumes` must outlive the object.
+  // `volumes` must outlive the object. The volume labels are read once, here.
   TOriginFolders(const QString& driveIdent, const IVolumeSystem& volumes);
 
   // The origin of the backup folder `base` (ending in "/"): from the drive folder in its
@@ -37,4 +37,5 @@ class TOriginFolders {
 
   QString m_driveFolder;
   const IVolumeSystem& m_volumes;
+  QList<TVolumeLabel> m_labels;
 };
