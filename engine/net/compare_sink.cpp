@@ -38,7 +38,10 @@ qint64 TCompareSink::writeData(const char* data, qint64 len) {
     }
     const qint64 same = std::min(got, want);
     if (std::memcmp(m_buffer.data(), data + done, static_cast<std::size_t>(same)) != 0) {
-      m_firstDiff = m_end + done;
+      // The exact offset: a transfer that starts over before it forgets it, one that
+      // starts over behind it keeps it.
+      const auto at = std::mismatch(m_buffer.data(), m_buffer.data() + same, data + done).first;
+      m_firstDiff = m_end + done + (at - m_buffer.data());
     } else if (got < want) {
       m_longer = true;
     }

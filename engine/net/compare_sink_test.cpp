@@ -65,6 +65,12 @@ TEST(CompareSink, ATransferThatStartsOverForgetsWhatItWroteBefore) {
   ASSERT_TRUE(sink.seek(55));
   sink.write(kReference.mid(55));
   EXPECT_EQ(sink.Result(), 0u);
+  // Starting over behind a difference keeps it.
+  ASSERT_TRUE(sink.seek(50));
+  sink.write(Changed(60).mid(50));
+  ASSERT_TRUE(sink.seek(65));
+  sink.write(kReference.mid(65));
+  EXPECT_EQ(sink.Result(), kCopyDifferent);
 }
 
 }  // namespace

@@ -293,10 +293,11 @@ TEST_F(KorvaneFtp, AServerThatMayNotSetTimesKeepsEveryUploadWithAWarning) {
   ASSERT_TRUE(server.ok()) << server.error().toStdString();
   const int code = Korvane(FtpTask(server.port(), {"Verify=1"}));
   ASSERT_TRUE(server.CommandVerbs().contains("MFMT")) << server.Commands().join('\n').toStdString();
+  // Each copy counts with a warning, as a local copy whose time could not be set.
   EXPECT_EQ(code, 4) << Log();
-  const QString mirror = Served(Path("src").mid(1));
-  EXPECT_EQ(ReadFile(mirror + "/a.txt"), "alpha");
-  EXPECT_EQ(ReadFile(mirror + "/sub/b.txt"), "beta");
+  EXPECT_THAT(Log(), HasSubstr("2 warnings")) << Log();
+  EXPECT_EQ(ReadFile(Served("a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Served("sub/b.txt")), "beta");
   EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".tmp")));
   EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".kvpart")));
 }

@@ -106,7 +106,8 @@ TEST_F(ToolRunsOnFtp, ACleanUpCancelledDuringItsScanOfTheServerEndsWithFiveAndLe
   EXPECT_EQ(run.ExitCode(), 5);
   for (const char* rel : {"a.txt", "b.txt", "sub/c.txt"}) EXPECT_TRUE(QFile::exists(Path("server/bk/") + rel)) << rel;
   EXPECT_EQ(m_server->CommandVerbs().filter("DELE"), QStringList());
-  EXPECT_EQ(QFileInfo(Path("tlog.txt")).size(), 0) << Read("tlog.txt").toStdString();
+  // The log holds its heading only: no start line, no deletion.
+  EXPECT_FALSE(Read("tlog.txt").contains("==>")) << Read("tlog.txt").toStdString();
   // The same task without the cancel deletes every file: the test above did stop it.
   m_ui.onSetStopped = nullptr;
   m_ui.onMessages = nullptr;

@@ -24,7 +24,7 @@ class ZipOnFtpPrompts : public testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(m_dir.Write("src/a.txt", "alpha"));
     ASSERT_TRUE(m_dir.Write("src/sub/b.txt", "beta"));
-    for (const char* dir : {"server", "peer", "chosen"}) ASSERT_TRUE(QDir().mkpath(Path(dir)));
+    for (const char* dir : {"server", "peer", "chosen", "logs"}) ASSERT_TRUE(QDir().mkpath(Path(dir)));
     TFtpPeerOptions options;
     options.root = Path("server");
     options.refuse = "Run.tmp.zip";
@@ -47,10 +47,11 @@ class ZipOnFtpPrompts : public testing::Test {
     EXPECT_TRUE(m_dir.Write("task.buj", text.toUtf8()));
     TRunServices services;
     services.ui = &ui;
+    services.logHost = &m_logHost;
     services.inhibit = [](bool) { return -1; };
     services.releaseInhibit = [](int) {};
     TBackupRun run(std::move(services));
-    run.RunBackup(0, Path("task.buj"), TInteraction::iaPrompt);
+    run.DoBackupJob(0, TInteraction::iaPrompt, TThreadPriority::tpNormal, Path("task.buj"));
     return run.ExitCode();
   }
   QString LogText() const {
@@ -65,6 +66,7 @@ class ZipOnFtpPrompts : public testing::Test {
   }
 
   TScratchDir m_dir;
+  TQuietTaskLogHost m_logHost{m_dir.Path("logs/"), true};
   TRecordingRunUi ui;
   std::unique_ptr<TFtpPeer> m_server;
 };
@@ -99,7 +101,7 @@ TEST_F(ZipOnFtpPrompts, ARunNobodyCanAnswerAsksNothing) {
   ui.canAsk = false;
   ui.confirmAnswer = true;
   ui.folderAnswer = Path("chosen");
-  EXPECT_EQ(Run(), 4) << LogText().toStdString();
+  EXPECT_EQ(Run(), 4) << LogText().toStdString() << ui.questions.join('|').toStdString();
   EXPECT_THAT(ui.questions, testing::Not(testing::Contains(QString(kSaveQuestion))));
   EXPECT_TRUE(ZipsBelow(Path("chosen")).isEmpty());
 }
