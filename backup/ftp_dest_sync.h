@@ -19,6 +19,7 @@
 
 #include "backup/dest_sync.h"
 #include "backup/sync_decision.h"
+#include "backup/sync_folder_pass.h"
 
 class TBackupRun;
 class TExtFtp;
@@ -39,7 +40,7 @@ class TFtpDestSync final {
   bool SyncFolderFtp(TExtensionList& entry, const QString& source, const QString& dest);
 
  private:
-  struct TFolderPass;
+  using TFolderPass = TSyncFolderPass;
   // Counts the remote files below dest into entry.SyncCount, for the progress.
   void CountFtpSyncFiles(TExtensionList& entry, const QString& dest);
   bool SyncFtpDirectory(TFolderPass& pass);
