@@ -8,6 +8,7 @@
 #include "backup/widgets/show_text_dialog.h"
 #include "backup/widgets/window_log_view_host.h"
 #include "backup/widgets/progress_window.h"
+#include "backup/widgets/time_slot_dialog.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -60,6 +61,15 @@ void RegisterBackupGallery(TGallery& g) {
         "  20:00:02.480:  *** Error: \"notes.txt\" cannot be read: Permission denied\n"
         "  Status: Errors - Elapsed time: 00:00:04\n"));
     return w;
+  });
+  g.add(backup, QStringLiteral("time-slot"), [] {
+    auto d = std::make_unique<TTimeSlotDialog>();
+    TTimePeriod slot;
+    slot.Mode = TTimeMode::tmSpan;
+    slot.Dat1 = 46000;
+    slot.Dat2 = 46030;
+    d->Load(slot);
+    return d;
   });
   g.add(backup, QStringLiteral("log-viewer-find"), [] {
     auto find = std::make_unique<TFindTextDialog>(nullptr);
