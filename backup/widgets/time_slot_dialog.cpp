@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,11 +106,21 @@ TTimeSlotDialog::TTimeSlotDialog(QWidget* parent) : TKvDialog(parent) {
   layout->addWidget(stampBox);
   layout->addLayout(buttons);
 
+  m_from->installEventFilter(this);
+  m_to->installEventFilter(this);
   connect(m_modes, &QButtonGroup::idClicked, this, [this] { ArrangeFields(); });
   connect(m_from, &QDateTimeEdit::dateChanged, this, [this] { FromChanged(); });
   connect(m_to, &QDateTimeEdit::dateChanged, this, [this] { ToChanged(); });
   ArrangeFields();
   finishSetup();
+}
+
+bool TTimeSlotDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return focusNextPrevChild(key == Qt::Key_Tab);
+  }
+  return TKvDialog::eventFilter(watched, event);
 }
 
 void TTimeSlotDialog::ArrangeFields() {
