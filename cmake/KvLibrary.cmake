@@ -50,6 +50,7 @@ function(kv_library target)
         KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QT_NO_KEYWORDS)
       gtest_discover_tests(${target}_tests
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120  # sanitized programs list slowly on a busy machine
         PROPERTIES LABELS ${KV_LABEL} TIMEOUT 900)
       kv_whole_test_program(${target}_tests ${KV_LABEL})
     endif()

@@ -155,6 +155,8 @@ void SetProcessMessages(IProcessMessages* messages) {
   g_messages = messages ? messages : &g_quietMessages;
 }
 
+IProcessMessages* InstalledProcessMessages() { return g_messages == &g_quietMessages ? nullptr : g_messages; }
+
 QStringList SplitCommandLine(const QString& CmdLine) {
   QStringList fields;
   QString field;

@@ -70,6 +70,8 @@ class IProcessMessages {
 // Installs messages (not owned; they must outlive their use); nullptr restores the
 // quiet ones. UI thread only.
 void SetProcessMessages(IProcessMessages* messages);
+// The installed messages; nullptr while the quiet ones serve. UI thread only.
+IProcessMessages* InstalledProcessMessages();
 
 // A started program that the caller keeps. Destroying it (closing the handle) does
 // not end the program.

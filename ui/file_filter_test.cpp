@@ -15,4 +15,20 @@ TEST(FileFilterTest, IndexOfTheFirstMaskHoldingTheText) {
   EXPECT_EQ(GetFilterIndex(QStringLiteral("Odd|*.a|dangling"), QStringLiteral(".b")), 1);
 }
 
+TEST(FileFilterTest, NameFiltersMatchTheMasksWithoutRegardToCase) {
+  EXPECT_EQ(FileTypeFilters(QStringLiteral("Task files|*.buj|Zip archives|*.zip; *.7z|All files|*.*|")),
+            QStringList({QStringLiteral("Task files (*.[bB][uU][jJ])"),
+                         QStringLiteral("Zip archives (*.[zZ][iI][pP] *.7[zZ])"), QStringLiteral("All files (*)")}));
+  const struct {
+    const char* text;
+    QStringList filters;
+  } cases[] = {
+      {"", {}},
+      {"Logs|*.log|dangling", {"Logs (*.[lL][oO][gG])"}},
+      {"Nothing||Sets|[ab]*.txt", {"Sets ([ab]*.txt)"}},
+      {"Report|report_?.odt", {"Report ([rR][eE][pP][oO][rR][tT]_?.[oO][dD][tT])"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileTypeFilters(QString::fromUtf8(c.text)), c.filters) << c.text;
+}
+
 }  // namespace

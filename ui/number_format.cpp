@@ -114,9 +114,14 @@ TNumMode InputModeOf(const QString& trimmedText, const TNumberFormat& format) {
   return TNumMode::nmDecimal;
 }
 
-std::int64_t TextToNumber(const QString& text, const TNumberFormat& format, bool& convertError) {
+bool IsEmptyNumberText(const QString& text) {
   const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty() || trimmed == QLatin1String("+") || trimmed == QLatin1String("-")) return 0;
+  return trimmed.isEmpty() || trimmed == QLatin1String("+") || trimmed == QLatin1String("-");
+}
+
+std::int64_t TextToNumber(const QString& text, const TNumberFormat& format, bool& convertError) {
+  if (IsEmptyNumberText(text)) return 0;
+  const QString trimmed = text.trimmed();
   const TNumMode mode = InputModeOf(trimmed, format);
   convertError = false;
   std::int64_t result = 0;

@@ -46,6 +46,9 @@ TNumMode InputModeOf(const QString& trimmedText, const TNumberFormat& format);
 // result = result x 256 + piece. A piece that cannot be read counts as 0 and sets
 // convertError (which is cleared first).
 std::int64_t TextToNumber(const QString& text, const TNumberFormat& format, bool& convertError);
+// The text reads as no number at all (blank, or a lone "+" or "-"): TextToNumber gives
+// 0 and leaves convertError as it was.
+bool IsEmptyNumberText(const QString& text);
 // Whether a typed character is taken in the input mode: the mode's digits and its
 // prefix (decimal and zero-filled: blank, "+", "-", digits), and any code below 33.
 bool IsValidNumberChar(QChar c, TNumMode inputMode);

@@ -8,6 +8,8 @@
 #include "backup/widgets/window_run_ui.h"
 #include "backup/widgets/window_task_services.h"
 #include "platform/display_session.h"
+#include "ui/widgets/message_box.h"
+#include "ui/widgets/shell_operation_windows.h"
 
 std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed) {
   windowed = false;
@@ -20,6 +22,10 @@ std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv,
 
 int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   if (!windowed) return RunKorvane(args, out);
+  // Shell file operations and console programs started by runs ask and report in
+  // windows too.
+  InstallShellOperationWindows();
+  InstallUiProcessMessages();
   TWindowRunUi runUi;
   TWindowTaskServices taskServices;
   TWindowSystemActions system(out);

@@ -12,5 +12,7 @@
 // argv must outlive the application.
 std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed);
 
-// RunKorvane (app/program_start.h) with the windowed interfaces when windowed.
+// RunKorvane (app/program_start.h) with the windowed interfaces when windowed, which
+// also installs the kit's windows of shell file operations and console programs for
+// the rest of the program.
 int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed);

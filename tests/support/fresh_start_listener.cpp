@@ -14,7 +14,9 @@
 #include "engine/stored_password.h"
 #include "foundation/language_setup.h"
 #include "foundation/lock_file.h"
+#include "foundation/process_execution.h"
 #include "foundation/program_environment.h"
+#include "foundation/shell_operation_ui.h"
 #include "foundation/stream_hash.h"
 #include "foundation/translate.h"
 #include "platform/archive_store.h"
@@ -125,5 +127,8 @@ void TFreshStartListener::RestoreProgram() {
   ProgramState() = m_programState;
   SetProgramKeyMaterial(m_keyMaterial);
   SetDeflateThreads(0);  // a run at low speed set one
+  // A windowed start installs the kit's windows for the rest of its program.
+  SetShellOperationUi(nullptr);
+  SetProcessMessages(nullptr);
   if (ArchiveStore()->DatabaseFile() != m_archiveStore) SetArchiveStoreFile(m_archiveStore);
 }

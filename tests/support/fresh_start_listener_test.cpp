@@ -10,7 +10,9 @@
 
 #include "engine/stored_password.h"
 #include "foundation/language_setup.h"
+#include "foundation/process_execution.h"
 #include "foundation/program_environment.h"
+#include "foundation/shell_operation_ui.h"
 #include "foundation/stream_hash.h"
 #include "platform/archive_store.h"
 #include "platform/testing/qt_printers.h"
@@ -18,6 +20,17 @@
 namespace {
 
 QString Cwd() { return QDir::currentPath(); }
+
+// Windows that a windowed start installs for the rest of its program.
+struct TLeftWindows final : IShellOperationUi, IProcessMessages {
+  bool ConfirmOperation(int, const QStringList&, bool) override { return true; }
+  void ProgressStart(int, const QString&, int) override {}
+  bool ProgressStep(int, const QString&) override { return true; }
+  void ProgressEnd() override {}
+  void ShowOperationError(const QString&, std::uint32_t) override {}
+  void ShowText(const QString&, const QString&) override {}
+  void ShowError(const QString&, const QString&) override {}
+};
 
 TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
@@ -59,6 +72,9 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   ProgramState().ProgramSettings.LogSettings.LogMode = 0x1FF;
   SetProgramKeyMaterial("0123");
   SetArchiveStoreFile("/left.db");
+  TLeftWindows windows;
+  SetShellOperationUi(&windows);
+  SetProcessMessages(&windows);
   qputenv("KV_LEFT", "1");
   ASSERT_EQ(::chdir("/"), 0);
   const mode_t mask = ::umask(077);
@@ -81,6 +97,8 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   EXPECT_EQ(ProgramState().ProgramSettings.LogSettings.LogMode, state.ProgramSettings.LogSettings.LogMode);
   EXPECT_EQ(ProgramKeyMaterial(), key);
   EXPECT_EQ(ArchiveStore()->DatabaseFile(), store);
+  EXPECT_EQ(ShellOperationUi(), nullptr);
+  EXPECT_EQ(InstalledProcessMessages(), nullptr);
   EXPECT_EQ(Cwd(), cwd);
   EXPECT_EQ(::umask(mask), mask);
   EXPECT_EQ(QLocale(), locale);

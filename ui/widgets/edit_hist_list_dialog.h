@@ -2,24 +2,15 @@
 // The list editor: removes, edits and reorders the entries of a list (the recent-entry
 // lists of the suite's dialogs), each entry keeping the value attached to it. The list
 // changes only on OK. Main thread only.
-#include <QList>
 #include <QPoint>
 #include <QStringList>
-#include <QVariant>
 
+#include "ui/hist_entry.h"
 #include "ui/widgets/kv_dialog.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
-
-// An entry of an edited list and the value attached to it.
-struct THistEntry {
-  QString text;
-  QVariant object;
-  bool operator==(const THistEntry&) const = default;
-};
-using THistEntries = QList<THistEntry>;
 
 class TEditHistListDialog final : public TKvDialog {
   Q_OBJECT

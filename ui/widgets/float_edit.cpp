@@ -1,10 +1,10 @@
 #include "ui/widgets/float_edit.h"
 
-#include <QApplication>
 #include <QLocale>
 #include <QTimer>
 
 #include "foundation/string_utils.h"
+#include "ui/widgets/error_beep.h"
 #include "ui/widgets/message_box.h"
 
 TFloatEdit::TFloatEdit(QWidget* parent) : TCustomNumEdit(parent) { ShowValue(); }
@@ -61,7 +61,7 @@ void TFloatEdit::focusOutEvent(QFocusEvent* event) {
     TCustomNumEdit::focusOutEvent(event);
     return;
   }
-  QApplication::beep();
+  ErrorBeep();
   const QString message = FloatErrorText(text());
   TCustomNumEdit::focusOutEvent(event);
   QTimer::singleShot(0, this, [this, message] {

@@ -13,6 +13,7 @@
 #include "ui/text_dialog_sizes.h"
 #include "ui/widgets/char_table_dialog.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/window_routines.h"
 
 namespace {
 constexpr int kDesignWidth = 311;
@@ -95,9 +96,7 @@ bool TInputTextDialog::Execute(const QPoint& pos, const QString& titel, const QS
 void TInputTextDialog::pickCharacter() {
   const QPoint corner = m_charTable->mapToGlobal(QPoint(m_charTable->width(), 0));
   const int code = ShowCharTable(corner, m_text->font().family());
-  if (code != 0) m_text->setEditText(m_text->currentText() + QChar(code));
-  m_text->setFocus();
-  m_text->lineEdit()->end(false);
+  AppendToEdit(*m_text->lineEdit(), code != 0 ? QString(QChar(code)) : QString());
 }
 
 bool ShowInputTextDialog(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,

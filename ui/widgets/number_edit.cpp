@@ -1,7 +1,8 @@
 #include "ui/widgets/number_edit.h"
 
-#include <QApplication>
 #include <QKeyEvent>
+
+#include "ui/widgets/error_beep.h"
 
 TCustomNumEdit::TCustomNumEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -13,7 +14,7 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   // Shortcuts (paste, cut) carry control codes, which every field takes.
   if (text.size() == 1 && !IsValidChar(text.front())) {
-    QApplication::beep();
+    ErrorBeep();
     return;
   }
   QLineEdit::keyPressEvent(event);
@@ -21,7 +22,12 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event) {
 
 TNumberEdit::TNumberEdit(QWidget* parent) : TCustomNumEdit(parent) { ShowValue(); }
 
-std::int64_t TNumberEdit::Value() const { return TextToNumber(text(), m_format, m_convertError); }
+std::int64_t TNumberEdit::Value() const {
+  if (IsEmptyNumberText(text())) return 0;  // the error flag stays as it was
+  const std::int64_t value = TextToNumber(text(), m_format, m_convertError);
+  if (m_convertError) ErrorBeep();  // a piece that is no number counted as 0
+  return value;
+}
 
 void TNumberEdit::SetValue(std::int64_t value) {
   const bool changed = value != m_value;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/qt_printers.h"
+#include "ui/widgets/error_beep.h"
 #include "ui/widgets/float_edit.h"
 #include "ui/widgets/num_up_down.h"
 #include "ui/widgets/range_edit.h"
@@ -36,16 +37,30 @@ struct TForm {
   QLineEdit* other;
 };
 
+int g_beeps = 0;
+
+// Counts the error beeps while it lives.
+struct TBeeps {
+  TBeeps() : previous(SetBeepSink([] { ++g_beeps; })) { g_beeps = 0; }
+  ~TBeeps() { SetBeepSink(previous); }
+  int count() const { return g_beeps; }
+  TBeepSink previous;
+};
+
 }  // namespace
 
 TEST(NumberEditTest, TypedCharactersFollowTheBaseTheTextBegins) {
   TForm form;
+  const TBeeps beeps;
   auto* edit = new TNumberEdit(&form.window);
   edit->show();
   EXPECT_EQ(edit->text(), QStringLiteral("0"));
   edit->selectAll();
-  form.Type(edit, QStringLiteral("$1fG"));  // "$" makes it hex; "G" is refused
+  form.Type(edit, QStringLiteral("$1f"));  // "$" makes it hex
+  EXPECT_EQ(beeps.count(), 1);  // read at each key release: "$" alone is no number yet
+  form.Type(edit, QStringLiteral("G"));
   EXPECT_EQ(edit->text(), QStringLiteral("$1f"));
+  EXPECT_EQ(beeps.count(), 2);  // refused
   EXPECT_EQ(edit->Value(), 31);
   form.Leave();
   EXPECT_EQ(edit->text(), QStringLiteral("31"));  // shown again in its own form
@@ -61,8 +76,26 @@ TEST(NumberEditTest, TypedCharactersFollowTheBaseTheTextBegins) {
   EXPECT_EQ(edit->text(), QStringLiteral("7"));
 }
 
+TEST(NumberEditTest, AnUnreadablePieceBeepsAndCountsZero) {
+  TForm form;
+  const TBeeps beeps;
+  auto* edit = new TNumberEdit(&form.window);
+  edit->setText(QStringLiteral("1_x_2"));  // pasted text is not filtered
+  EXPECT_EQ(edit->Value(), 1 * 65536 + 2);
+  EXPECT_TRUE(edit->CheckError());
+  EXPECT_EQ(beeps.count(), 1);
+  edit->setText(QStringLiteral(" - "));
+  EXPECT_EQ(edit->Value(), 0);
+  EXPECT_TRUE(edit->CheckError()) << "no number at all leaves the flag";
+  edit->setText(QStringLiteral("1_2"));
+  EXPECT_EQ(edit->Value(), 258);
+  EXPECT_FALSE(edit->CheckError());
+  EXPECT_EQ(beeps.count(), 1);
+}
+
 TEST(NumberEditTest, RangeFieldClampsAndKeepsTheFocusOnAValueOutOfRange) {
   TForm form;
+  const TBeeps beeps;
   auto* edit = new TRangeEdit(&form.window);
   edit->ShowErrors = false;
   edit->SetMinValue(1);
@@ -80,6 +113,7 @@ TEST(NumberEditTest, RangeFieldClampsAndKeepsTheFocusOnAValueOutOfRange) {
   EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("Range check error (1 .. 100)"));
   EXPECT_TRUE(edit->hasFocus());
   EXPECT_EQ(edit->text(), QStringLiteral("150"));
+  EXPECT_EQ(beeps.count(), 1);
 
   edit->SetRangeCheck(false);
   form.Leave();

@@ -1,8 +1,8 @@
 #include "ui/widgets/range_edit.h"
 
-#include <QApplication>
 #include <QTimer>
 
+#include "ui/widgets/error_beep.h"
 #include "ui/widgets/message_box.h"
 
 TRangeEdit::TRangeEdit(QWidget* parent) : TNumberEdit(parent) {}
@@ -28,7 +28,7 @@ void TRangeEdit::focusOutEvent(QFocusEvent* event) {
   const std::int64_t value = Value();
   SetStoredValue(value);
   if (m_rangeCheck && !IsInRange(value)) {
-    QApplication::beep();
+    ErrorBeep();
     const QString message = RangeErrorText(m_min, m_max, Format().mode, Format().bits);
     QLineEdit::focusOutEvent(event);
     // The focus comes back once the change of focus that left the field is over.

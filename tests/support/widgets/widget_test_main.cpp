@@ -14,6 +14,10 @@
 #include "tests/support/widgets/widget_app.h"
 
 int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // CTest lists the tests under a short time limit: the list needs no display, and
+  // starting one on a busy machine would outlast that limit.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   const TTestHome home;
   if (!home.isValid()) {
     std::fputs("widget test main: cannot create a home for the tests\n", stderr);
@@ -21,7 +25,6 @@ int main(int argc, char** argv) {
   }
   const TDisplayFixture display;
   OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-  ::testing::InitGoogleTest(&argc, argv);
   std::setlocale(LC_ALL, "C.UTF-8");
   QApplication app(argc, argv);
   PinWidgetLook(app);

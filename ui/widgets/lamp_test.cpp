@@ -1,0 +1,29 @@
+#include "ui/widgets/lamp.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "platform/testing/qt_printers.h"
+
+namespace {
+
+QColor Centre(TLamp& lamp) {
+  const QImage image = lamp.grab().toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+TEST(LampTest, PaintsItsStateAndLooksTheSameDisabled) {
+  TLamp lamp;
+  EXPECT_EQ(lamp.size(), QSize(16, 16));
+  EXPECT_EQ(Centre(lamp), QColor(228, 188, 27));  // lit when new
+  EXPECT_NE(lamp.grab().toImage().pixelColor(0, 0), QColor(228, 188, 27)) << "a disc, not a square";
+  lamp.SetLightOn(false);
+  EXPECT_EQ(Centre(lamp), QColor(128, 128, 128));
+  lamp.SetColors(Qt::green, Qt::blue);
+  EXPECT_EQ(Centre(lamp), QColor(Qt::blue));
+  lamp.SetLightOn(true);
+  lamp.setEnabled(false);
+  EXPECT_EQ(Centre(lamp), QColor(Qt::green));
+}
+
+}  // namespace
