@@ -3,6 +3,8 @@
 // file lies on its folder's mount (the listing says so: TFileInfo::PlainFile), and that
 // folder and the one it is copied into lie on file systems that cannot stall. The disk
 // is asked once per folder, so a small file costs no look of its own.
+#include <algorithm>
+
 #include "backup/backup_run.h"
 #include "engine/copy_thread.h"
 #include "platform/file_system.h"
