@@ -123,11 +123,13 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   worker->SetNoWriteCache(Task().NoWriteCache);
   worker->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
   worker->SetThrottled(Task().MaxRate > 0);
+  // The run found no copy of that name just now: the worker need not look again.
+  worker->SetDestKnownMissing(!p.DExist);
   LastTick = Ticks->TickCount();
   LastCount = 0;
   CopySpeed = 0;
   CopyThread = std::move(worker);
-  CopyThread->StartOrRunHere(p.SInfo.Size);
+  StartCopyHereOrThere(call);
 }
 
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,

@@ -43,6 +43,7 @@
 #include "foundation/program_state.h"
 #include "foundation/thread_priority.h"
 #include "platform/lock_file_handle.h"
+#include "platform/stall_answer.h"
 
 class TEncryption;
 class TFtpDestination;
@@ -329,6 +330,9 @@ class TBackupRun final : public IRunControl {
     // False only when the listing shows that the destination folder holds no file
     // named fileName: a name that may exist is to be looked up on the disk.
     bool MayExist(const QString& fileName) const;
+    // Whether the source and the destination folder of the copies may stall, asked of
+    // the disk once for the folder rather than for every file.
+    TStallAnswer SourceStall{}, DestStall{};
   };
   // Waits for the copy worker of call.Copy and puts its result in place: the
   // temporary copy replaces the old destination (kept as a security copy when the
@@ -382,6 +386,9 @@ class TBackupRun final : public IRunControl {
                      TRunCounters& counters);
   // Starts the worker of call.Copy again (after a medium change).
   void StartFileCopy(TDirCall& call);
+  // Runs the configured CopyThread here when the copy is small and cannot stall, else
+  // starts it on its thread (copy_here_or_there.cpp).
+  void StartCopyHereOrThere(TDirCall& call);
   // The size of the data before compression or encryption that a destination copy
   // holds; -1 when it cannot be read from the copy.
   std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,

@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
+
 #include "backup/testing/run_fixture.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/file_error.h"
 #include "foundation/size_text.h"
 #include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
@@ -188,14 +191,19 @@ class SmallCopyTest : public WorkerSupervisionTest {
     run = std::make_unique<TBackupRun>(std::move(services));
     run->Ticks = &ticks;
   }
-  // Starts the run's copy of rel to rel + ".copy" as the file loop does.
-  void StartRunCopy(const QByteArray& rel) {
-    m_call = std::make_unique<TBackupRun::TDirCall>(TBackupRun::TDirCall{
-        Path("/"), Path("/"), QString(), m_list, m_counters, false, {}});
+  // Starts the run's copy of rel to rel + ".copy" as the file loop does; listed: as a
+  // file its folder's listing found to be plain (TFileInfo::PlainFile), in the same
+  // folder call as the copy before it.
+  void StartRunCopy(const QByteArray& rel, bool listed = false) {
+    if (!listed || !m_call)
+      m_call = std::make_unique<TBackupRun::TDirCall>(TBackupRun::TDirCall{
+          Path("/"), Path("/"), QString(), m_list, m_counters, false, {}});
     TBackupRun::TCopyProps& p = m_call->Copy;
     p.RName = Path(rel);
+    p.SName = listed ? p.RName : QString();
     p.TName = Path(rel + ".copy");
     p.SInfo.Size = QFileInfo(p.RName).size();
+    p.SInfo.PlainFile = listed;
     run->StartFileCopy(*m_call);
   }
   std::uint32_t Wait() {
@@ -232,6 +240,46 @@ TEST_F(SmallCopyTest, ASmallFileWhoseReadsHangTimesOut) {
   EXPECT_EQ(Wait(), kFeError | kFeTimeout);
   EXPECT_FALSE(QFile::exists(Path("/a.copy")));
   stalling.EndStall();  // the abandoned worker ends on its own and puts nothing in place
+}
+
+// The disk is asked about a folder's listed files once for the folder, not per file;
+// a folder that may stall sends even its listed small files to a worker, which times
+// out when their reads hang.
+class TFolderStallDisk final : public TFileSystemWrapper {
+ public:
+  using TFileSystemWrapper::TFileSystemWrapper;
+  bool MayStall(const QString& path) override {
+    std::lock_guard lock(m_mutex);
+    asked.append(path);
+    return path == stallingFolder || TFileSystemWrapper::MayStall(path);
+  }
+  std::mutex m_mutex;
+  QStringList asked;
+  QString stallingFolder;
+};
+
+TEST_F(SmallCopyTest, ListedFilesOfAFolderAskTheDiskOnceForTheFolder) {
+  static TFaultFileSystem faults;  // outlives the worker left hanging in it
+  static TFolderStallDisk disk(faults);
+  UseDisk(&disk);
+  MkDir("/d");
+  for (const char* name : {"/d/a", "/d/b", "/d/c"}) Write(name, name);
+  for (const char* name : {"/d/a", "/d/b", "/d/c"}) {
+    StartRunCopy(name, true);
+    ASSERT_TRUE(run->CopyThread->Done()) << name << " went to a worker";
+    EXPECT_EQ(Wait(), 0u);
+    EXPECT_EQ(Read(QByteArray(name) + ".copy"), QByteArray(name));
+  }
+  EXPECT_EQ(disk.asked, (QStringList{Path("/d"), Path("/d")}));
+
+  disk.stallingFolder = Path("/d");
+  faults.Stall(Path("/d/a"));
+  run->Task().CopyTimeout = 1;
+  ui.onMessages = [&] { run->WatchdogTimer(); };
+  m_call.reset();  // the next folder call asks again
+  StartRunCopy("/d/a", true);
+  EXPECT_EQ(Wait(), kFeError | kFeTimeout);
+  faults.EndStall();
 }
 
 }  // namespace

@@ -123,11 +123,15 @@ TCopyThread::~TCopyThread() {
 }
 
 const QString& TCopyThread::TempDir() const {
-  if (m_tmpDir.isEmpty()) m_tmpDir = ProgramTempDir();
+  if (m_tmpDir.isEmpty()) m_tmpDir = WorkerTempDir(m_tmpWanted);
   return m_tmpDir;
 }
 
-void TCopyThread::SetTempDir(const QString& dir) { m_tmpDir = WorkerTempDir(dir); }
+void TCopyThread::SetTempDir(const QString& dir) {
+  // Looked at on first use: most jobs (a plain copy) never need the folder.
+  m_tmpWanted = dir;
+  m_tmpDir.clear();
+}
 
 void TCopyThread::SetNoWriteCache(bool v) { m_writeMode = v ? 0x88000000 : 0x08000000; }
 
@@ -143,11 +147,18 @@ void TCopyThread::SetOnProgress(TFileProgressEvent onProgress) {
 }
 
 bool TCopyThread::StartOrRunHere(qint64 sourceSize) {
-  const bool fits = sourceSize >= 0 &&
-                    sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit) &&
-                    !m_disk.MayStall(SourceNameXL) &&
-                    (DestNameXL.isEmpty() ||
-                     !m_disk.MayStall(DestNameXL.left(std::max<qsizetype>(DestNameXL.lastIndexOf('/'), 1))));
+  // The disk is asked only about a file small enough to be copied here at all.
+  const bool small = sourceSize >= 0 && sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit);
+  return StartOrRunHere(
+      sourceSize,
+      small && !m_disk.MayStall(SourceNameXL) &&
+          (DestNameXL.isEmpty() ||
+           !m_disk.MayStall(DestNameXL.left(std::max<qsizetype>(DestNameXL.lastIndexOf('/'), 1)))));
+}
+
+bool TCopyThread::StartOrRunHere(qint64 sourceSize, bool cannotStall) {
+  const bool fits = cannotStall && sourceSize >= 0 &&
+                    sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit);
   if (fits) return RunHere();
   Start();
   return false;
@@ -262,7 +273,7 @@ std::uint32_t TCopyThread::OpenFiles() {
   // Without overwrite an existing destination is refused before anything is copied.
   // With it, the destination is looked at only if it turns out to exist when the new
   // file is put in place.
-  if (!m_overwrite && m_disk.Exists(DestNameXL, TEntryKind::kAny, false)) {
+  if (!m_overwrite && !m_destKnownMissing && m_disk.Exists(DestNameXL, TEntryKind::kAny, false)) {
     m_sysError = kErrorFileExists;
     return kCopyCreateFailed;
   }
@@ -590,6 +601,8 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
   }
   if (rc == 0) return 0;
   m_sysError = rc;
+  // The name that was not there when the copy began: as if it had been looked for.
+  if (rc == kErrorFileExists && !m_overwrite && m_destKnownMissing) return kCopyCreateFailed;
   return kCopyRenameFailed;
 }
 

@@ -150,6 +150,10 @@ class TCopyThread : public TWorkerThread {
   // steps run either way, with the same checks and results. Answers whether the job
   // ran here (it is then Done()).
   bool StartOrRunHere(qint64 sourceSize);
+  // As above for an owner that has asked the disk itself (once for many files, say):
+  // cannotStall says that the source is a regular file and that neither it nor the
+  // destination's folder lies where reads or writes may stall.
+  bool StartOrRunHere(qint64 sourceSize, bool cannotStall);
   static constexpr qint64 kInPlaceCopyLimit = 64 * 1024;
 
   // Asks the worker to stop after its current buffer; the result is then 128.
@@ -193,6 +197,11 @@ class TCopyThread : public TWorkerThread {
   void SetCopyTimeStamp(bool v) { m_copyTimeStamp = v; }
   bool Overwrite() const { return m_overwrite; }
   void SetOverwrite(bool v) { m_overwrite = v; }
+  // For an owner that has just found that the destination does not exist: the look
+  // for it before the data are copied is left out. A name that appears meanwhile is
+  // still never replaced without Overwrite: putting the copy in place refuses it, with
+  // the result the look would have given (257, the system error 80).
+  void SetDestKnownMissing(bool v) { m_destKnownMissing = v; }
   bool ResetArchiveBit() const { return m_resetArchive; }
   void SetResetArchiveBit(bool v) { m_resetArchive = v; }
   TShellCopyModes ShellCopy() const { return m_shellCopy; }
@@ -201,8 +210,8 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t VerifyDelay() const { return m_maxWait; }
   void SetVerifyDelay(std::uint32_t seconds) { m_maxWait = seconds; }
   // Folder for temporary files, with a trailing "/". An empty or missing folder gives
-  // the program's temporary folder. Only some steps need one: the program's folder is
-  // looked up (and made) on first use, not for every worker. Read by the thread that
+  // the program's temporary folder. Only some steps need one: the folder is looked at
+  // (and the program's made) on first use, not for every worker. Read by the thread that
   // runs the job, or by the owner while it is not running.
   const QString& TempDir() const;
   void SetTempDir(const QString& dir);
@@ -328,7 +337,9 @@ class TCopyThread : public TWorkerThread {
   TShellCopyModes m_shellCopy;
   std::uint32_t m_maxWait = 5;
   std::uint32_t m_writeMode = 0x08000000;
-  mutable QString m_tmpDir;  // empty: the program's folder, not yet looked up
+  QString m_tmpWanted;        // the folder SetTempDir asked for
+  mutable QString m_tmpDir;   // empty: not yet looked up
+  bool m_destKnownMissing = false;
   std::atomic<bool> m_userBreak{false};
 
   QByteArray m_buffer;

@@ -156,6 +156,22 @@ TEST_F(CopyThread, OnlyASmallCopyOnADiskThatCannotStallRunsHere) {
   EXPECT_EQ(fifo.ErrorCode(), 0x1000u | kCopyOpenFailed);
 }
 
+// A destination that appears after its owner found it missing is refused as the look
+// before the copy refuses it: same result, and the file there stays as it was.
+TEST_F(CopyThread, ADestinationFoundMissingIsStillNeverReplaced) {
+  WriteFile(Path("src"), Data(100));
+  for (bool knownMissing : {false, true}) {
+    SCOPED_TRACE(knownMissing);
+    WriteFile(Path("dst"), "old");
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({}), kBuf);
+    copy.SetDestKnownMissing(knownMissing);
+    RunToEnd(copy);
+    EXPECT_EQ(copy.ErrorCode(), 0x1000u | kCopyCreateFailed);
+    EXPECT_EQ(ReadFile(Path("dst")), "old");
+    EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
+  }
+}
+
 // Every form gives the same file whether it was made here or on the worker's thread.
 TEST_F(CopyThread, ACopyMadeHereEqualsOneMadeOnTheWorkersThread) {
   const QByteArray data = Data(3000);

@@ -231,12 +231,14 @@ std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo
   return 0;
 }
 
-bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) const {
+bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) {
   if (std::max(info.CSize, info.USize) > TCopyThread::kInPlaceCopyLimit) return false;
   const auto* file = dynamic_cast<const THandleStream*>(&dest);
   if (!file || file->FileName().isEmpty()) return false;
+  // Asked once for the archive and once for each folder in a row, not for each entry.
   IFileSystem& disk = RealFileSystem();
-  return !disk.MayStall(m_zipName) && !disk.MayStall(QFileInfo(file->FileName()).path());
+  return !m_zipStall.MayStall(disk, m_zipName) &&
+         !m_destStall.MayStall(disk, QFileInfo(file->FileName()).path());
 }
 
 std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, bool shortJob, QString& message) {

@@ -14,6 +14,7 @@
 // event loop running; Cancel may be called from its event handlers meanwhile.
 #include "engine/zip_archive.h"
 #include "engine/zip_format.h"
+#include "platform/stall_answer.h"
 
 #include <functional>
 
@@ -72,9 +73,10 @@ class TZipRead final : public TZip {
   std::uint32_t RunWorker(TZipReadThread& worker, bool shortJob, QString& message);
   // Whether moving an entry of info's sizes between the archive and dest is known to
   // be short: small, and neither file on a disk that may stall.
-  bool IsShortMove(const TZipFileInfo& info, QIODevice& dest) const;
+  bool IsShortMove(const TZipFileInfo& info, QIODevice& dest);
 
   TZipReadThread* m_zipThread = nullptr;
+  TStallAnswer m_zipStall, m_destStall;  // of the archive and the last entry's folder
   TDirStat m_onReadDirStatus;
   qint64 m_dirOffset = 0;
 };

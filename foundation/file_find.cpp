@@ -8,6 +8,7 @@
 #include "platform/win_error.h"
 
 #include <errno.h>
+#include <optional>
 #include <stdlib.h>
 
 class TFindState {
@@ -26,6 +27,7 @@ class TFindState {
   QSet<QByteArray> recordedFolders;  // subfolders with records below them
   int recordsMet = 0;                // regular files listed that have a record
   bool ended = false;                // the listing has come to its end
+  std::optional<std::uint64_t> mount;  // the folder's mount id, asked at its first file
   std::uint32_t exclude = 0;
 };
 
@@ -36,6 +38,19 @@ constexpr std::uint32_t kSpecialAttributes =
 
 bool HasWildcards(const QString& mask) {
   return mask.contains(u'*') || mask.contains(u'?');
+}
+
+// Whether st, an entry of the listing, is a regular file on the folder's own mount.
+bool IsPlainFile(TFindState& s, const struct statx& st) {
+  if (!S_ISREG(st.stx_mode) || !(st.stx_mask & STATX_MNT_ID)) return false;
+  if (!s.mount) {
+    struct statx folder {};
+    s.mount = statx(s.reader.Fd(), "", AT_EMPTY_PATH, STATX_MNT_ID, &folder) == 0 &&
+                      (folder.stx_mask & STATX_MNT_ID)
+                  ? folder.stx_mnt_id
+                  : ~std::uint64_t{0};
+  }
+  return st.stx_mnt_id == *s.mount;
 }
 
 TFileTime StatTime(const struct statx_timestamp& t) {
@@ -118,6 +133,7 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, const QString& name, TS
 
   rec.Attr = attr;
   rec.Name = d.FileName;
+  rec.PlainFile = IsPlainFile(s, st);
   rec.Size = static_cast<std::int64_t>(AttrDataFileSize(d));
   rec.Time = FileTimeToLocalDosTime(d.LastWriteTime);
   return true;

@@ -52,6 +52,9 @@ struct TSearchRec {
   QString Name;
   std::uint32_t ExcludeAttr = 0;
   TWin32FindData FindData;
+  // A regular file (no link, pipe or device) on the same mount as the listed folder:
+  // what holds for the folder's file system holds for it.
+  bool PlainFile = false;
   std::shared_ptr<TFindState> State;  // the open listing
 };
 

@@ -5,7 +5,12 @@
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
 
+#include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QSet>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,4 +169,33 @@ TEST_F(FileFind, AListingForgetsTheRecordsOfWhatIsGone) {
   EXPECT_EQ(records(d), (QStringList{"a", "only"}));
   List("/d/*", kFaAnyFile, &first);
   EXPECT_EQ(records(d), QStringList());
+}
+
+// What a listing says of a file's own disk: only a regular file on its folder's mount
+// shares what is known of the folder; a pipe, a link, a folder and a file with a mount
+// of its own do not.
+TEST_F(FileFind, OnlyARegularFileOnTheFoldersMountIsPlain) {
+  MkDir("/d");
+  MkDir("/d/sub");
+  Write("/d/file", "1");
+  Write("/d/mounted", "");
+  Write("/elsewhere", "2");
+  Link("file", "/d/link");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("/d/pipe")).constData(), 0600), 0);
+  const bool bound =
+      QProcess::execute("mount", {"--bind", Path("/elsewhere"), Path("/d/mounted")}) == 0;
+  QHash<QString, bool> plain;
+  TSearchRec rec;
+  for (std::uint32_t r = FindFirst(Path("/d/*"), kFaAnyFile, rec); r == kErrorSuccess;
+       r = FindNext(rec))
+    plain.insert(rec.Name, rec.PlainFile);
+  FindClose(rec);
+  if (bound) QProcess::execute("umount", {Path("/d/mounted")});
+  EXPECT_TRUE(plain.value("file"));
+  for (const char* name : {"sub", "link", "pipe"}) EXPECT_FALSE(plain.value(name, true)) << name;
+  if (bound) {
+    EXPECT_FALSE(plain.value("mounted", true));
+  } else {
+    EXPECT_TRUE(plain.value("mounted")) << "a file without a mount of its own";
+  }
 }

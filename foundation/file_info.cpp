@@ -103,6 +103,7 @@ void SearchRecToFileInfo(const TSearchRec& rec, TFileInfo& info) {
   info.DateTime = FileTimeToLocalDateTime(rec.FindData.LastWriteTime);
   info.FileTime = rec.FindData.LastWriteTime;
   info.Res = rec.FindData.Reserved0;
+  info.PlainFile = rec.PlainFile;
 }
 
 bool GetFileInfo(const QString& path, TFileInfo& info, bool includeFolders) {

@@ -23,6 +23,7 @@ struct TFileInfo {
   std::int64_t Size = 0;
   std::uint32_t Attr = 0;         // all bits set when the path was not found
   std::uint32_t Res = 0;          // reparse tag of a link
+  bool PlainFile = false;         // as TSearchRec::PlainFile (false when not listed)
 };
 
 // Attribute data of path; with followLink a link gives its target's data. 0 or the

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 namespace {
-constexpr unsigned kStatMask = STATX_BASIC_STATS | STATX_BTIME;
+// The mount is asked along (it costs nothing more) so that a listing can tell an entry
+// that lies on its folder's mount from one mounted onto the name.
+constexpr unsigned kStatMask = STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID;
 }
 
 TDirReader::~TDirReader() { Close(); }
