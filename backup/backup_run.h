@@ -255,6 +255,8 @@ class TBackupRun final : public IRunControl {
   // and the program's MaxWaitTime. CreateDirWithLog, SetAttrWithLog and
   // DeleteTreeWithLog above are these.
   TRunFileOps FileOps();
+  // The disk of the run's destination and of its copy workers (TRunServices::disk).
+  IFileSystem& Disk() const { return *m_services.disk; }
 
   // --- Worker supervision (worker_supervision.cpp) ---
   // Waits, with the event loop running, for the copy worker in CopyThread, which the
