@@ -491,6 +491,15 @@ class TBackupRun final : public IRunControl {
   // Folder loop.
   bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
                     const QString& relPath, const QString& root, const QString& resolved);
+  // The steps of BackupFolder: the folder's opening lines (number, source, filter),
+  // the report of a source folder that cannot be read (error, a Windows code), the
+  // status line with the folder's counts kept in entry, and a source folder emptied by
+  // the deletion of its sources removed.
+  void LogFolderHeader(const TExtensionList& entry, int number, const QString& relPath,
+                       const QString& resolved);
+  void ReportMissingFolder(int error, bool skipped, const QString& resolved);
+  void LogFolderStatus(TExtensionList& entry, const TRunCounters& before);
+  void RemoveEmptiedSource(const QString& resolved, std::uint32_t dirAttr);
   bool IsNotNestedSource(const QString& path, int index) const;
   // The log lines for what a FAT-family source cannot give.
   void WarnSourceLimits();
