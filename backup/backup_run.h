@@ -491,10 +491,12 @@ class TBackupRun final : public IRunControl {
   // Folder loop.
   bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
                     const QString& relPath, const QString& root, const QString& resolved);
-  // The steps of BackupFolder: the folder's opening lines (number, source, filter),
-  // the report of a source folder that cannot be read (error, a Windows code), the
-  // status line with the folder's counts kept in entry, and a source folder emptied by
-  // the deletion of its sources removed.
+  // The steps of BackupFolder: the source's file system noted in the task (and with
+  // it whether a time difference of one hour is ignored), the folder's opening lines
+  // (number, source, filter), the report of a source folder that cannot be read
+  // (error, a Windows code), the status line with the folder's counts kept in entry,
+  // and a source folder emptied by the deletion of its sources removed.
+  void NoteSourceFileSystem(const QString& resolved);
   void LogFolderHeader(const TExtensionList& entry, int number, const QString& relPath,
                        const QString& resolved);
   void ReportMissingFolder(int error, bool skipped, const QString& resolved);

@@ -104,13 +104,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                               const QString& relPath, const QString& root,
                               const QString& resolved) {
   TBackupTask& t = Task();
-  t.SourceType = GetFileSystemType(resolved);
-  if (t.DstIgnore & 2)
-    t.DstIgnore = (t.SourceType == t.TargetType ||
-                   (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
-                      ? 2
-                      : 3;
-
+  NoteSourceFileSystem(resolved);
   LogFolderHeader(entry, number, relPath, resolved);
   if (error != 0) {
     ReportMissingFolder(error, skipped, resolved);
@@ -189,6 +183,16 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   if (BuStatus != TBuStatus::bsOK) return false;
   if (t.BakFiles && !t.BuFtp) sync.DeleteOldSecurityFolders(DatedSecurityRoot(BaseDir, dest));
   return true;
+}
+
+void TBackupRun::NoteSourceFileSystem(const QString& resolved) {
+  TBackupTask& t = Task();
+  t.SourceType = GetFileSystemType(resolved);
+  if (t.DstIgnore & 2)
+    t.DstIgnore = (t.SourceType == t.TargetType ||
+                   (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
+                      ? 2
+                      : 3;
 }
 
 void TBackupRun::LogFolderHeader(const TExtensionList& entry, int number, const QString& relPath,
