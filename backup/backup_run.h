@@ -264,6 +264,8 @@ class TBackupRun final : public IRunControl {
   // and the program's MaxWaitTime. CreateDirWithLog, SetAttrWithLog and
   // DeleteTreeWithLog above are these.
   TRunFileOps FileOps();
+  // The disk of the run's destination and of its copy workers (TRunServices::disk).
+  IFileSystem& Disk() const { return *m_services.disk; }
 
   // --- Worker supervision (worker_supervision.cpp) ---
   // Waits, with the event loop running, for the copy worker in CopyThread, which the
@@ -504,6 +506,17 @@ class TBackupRun final : public IRunControl {
   // Folder loop.
   bool BackupFolder(TExtensionList& entry, int number, int error, bool skipped,
                     const QString& relPath, const QString& root, const QString& resolved);
+  // The steps of BackupFolder: the source's file system noted in the task (and with
+  // it whether a time difference of one hour is ignored), the folder's opening lines
+  // (number, source, filter), the report of a source folder that cannot be read
+  // (error, a Windows code), the status line with the folder's counts kept in entry,
+  // and a source folder emptied by the deletion of its sources removed.
+  void NoteSourceFileSystem(const QString& resolved);
+  void LogFolderHeader(const TExtensionList& entry, int number, const QString& relPath,
+                       const QString& resolved);
+  void ReportMissingFolder(int error, bool skipped, const QString& resolved);
+  void LogFolderStatus(TExtensionList& entry, const TRunCounters& before);
+  void RemoveEmptiedSource(const QString& resolved, std::uint32_t dirAttr);
   bool IsNotNestedSource(const QString& path, int index) const;
   // The log lines for what a FAT-family source cannot give.
   void WarnSourceLimits();

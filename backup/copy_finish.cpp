@@ -9,6 +9,7 @@
 #include "backup/date_texts.h"
 #include "backup/sec_naming.h"
 #include "foundation/count_texts.h"
+#include "foundation/disk_times.h"
 #include "foundation/drives.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
@@ -113,8 +114,8 @@ void TBackupRun::DiscardFailedCopy(TDirCall& call, std::uint32_t e) {
 }
 
 void TBackupRun::RemoveTemporaryCopy(const QString& tName) {
-  if (!Host.DelTemp || !ExtFileExists(tName, false)) return;
-  const std::uint32_t d = ExtDeleteFile(tName, true);
+  if (!Host.DelTemp || !Disk().Exists(tName, TEntryKind::kFile, false)) return;
+  const std::uint32_t d = Disk().DeleteFile(tName);
   if (d == 0)
     Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), tName));
   else
@@ -136,8 +137,8 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
     return false;
   }
   MakeSecurityCopy(call);
-  if (!ExtFileExists(p.TName, false)) return true;
-  if (ExtFileExists(p.EName, false)) {
+  if (!Disk().Exists(p.TName, TEntryKind::kFile, false)) return true;
+  if (Disk().Exists(p.EName, TEntryKind::kFile, false)) {
     // The old file stays: the new one is kept beside it.
     finalName = DuplicateName(p.EName);
     Log().WriteErrorToLog(3, kGroup,
@@ -159,7 +160,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   const TBackupTask& t = Task();
   QStringList options;
   if (t.CopyAltStreams) {
-    if (ExtCopyAlternateStreams(p.RName, finalName) != 0) {
+    if (Disk().CopyAlternateStreams(p.RName, finalName) != 0) {
       r = kWarningOnly;
       Log().WriteErrorToLog(6, kGroup,
                              FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
@@ -170,7 +171,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   // Linux keeps no document summary: there is nothing to copy, and nothing fails.
   if (t.CopySummary) options << Tr("Copy document summary");
   if (t.CopyPermissions && KeepsPermissions(t.SourceType)) {
-    if (ExtCopyFilePermissions(p.RName, finalName) != 0) {
+    if (Disk().CopyPermissions(p.RName, finalName) != 0) {
       r = kWarningOnly;
       Log().WriteErrorToLog(6, kGroup,
                              FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
@@ -183,7 +184,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   if (t.CopyNoAttributes) return;
   if (SetCopyAttributes(finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
   const bool check = !t.UseArch && t.CompareMode == 0;
-  if (ExtSetFileTimestamps(finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
+  if (SetFileTimestamps(Disk(), finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
     r = kWarningOnly;
     Log().WriteErrorToLog(6, kGroup,
                            FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
@@ -225,7 +226,9 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
     copy = ShiftHistory(call, folder, base, limit);
   }
 
-  if (!ExtFileExists(p.EName, false) || (ExtFileExists(copy, false) && !ops.FileDelete(copy)))
+  IFileSystem& disk = Disk();
+  if (!disk.Exists(p.EName, TEntryKind::kFile, false) ||
+      (disk.Exists(copy, TEntryKind::kFile, false) && !ops.FileDelete(copy)))
     return;
   if (ops.FileRename(p.EName, copy, call.Counters.Errors, call.Counters.Warnings) != 0) return;
   if (Log().CurrentLogMode() != 2) return;
@@ -247,26 +250,30 @@ QString TBackupRun::ShiftHistory(TDirCall& call, const QString& folder, const QS
   const TCopyProps& p = call.Copy;
   const TSecSettings& sec = Task().BakSec;
   TRunFileOps ops = FileOps();
+  IFileSystem& disk = Disk();
   const QString s = u'.' + sec.FileSuffix;
   const int width = HistoryWidth(sec.MaxHist);
   for (int k = sec.MaxHist; k >= 2; --k) {
     // Copies below ten may still carry the other width of an earlier history length.
     QString older = HistoryName(folder, base, s, p.Ext, k - 1, k > 9 ? width : 1);
-    if (k <= 9 && !ExtFileExists(older, false))
+    if (k <= 9 && !disk.Exists(older, TEntryKind::kFile, false))
       older = HistoryName(folder, base, s, p.Ext, k - 1, 2);
-    if (!ExtFileExists(older, false)) continue;
+    if (!disk.Exists(older, TEntryKind::kFile, false)) continue;
     if (sec.AgeInWeeks > 0 && k > sec.MinHist && ExtGetFileAge(older, false) <= limit) {
       ops.FileDelete(older);
       continue;
     }
     const QString newer = HistoryName(folder, base, s, p.Ext, k, width);
-    if (!ExtFileExists(newer, false) || ops.FileDelete(newer))
+    if (!disk.Exists(newer, TEntryKind::kFile, false) || ops.FileDelete(newer))
       ops.FileRename(older, newer, call.Counters.Errors, call.Counters.Warnings);
   }
   // Copies beyond the history's length (of either width) go.
+  const auto drop = [&disk](const QString& name) {
+    if (disk.Exists(name, TEntryKind::kFile, true)) disk.DeleteFile(name);
+  };
   for (int k = sec.MaxHist + 1; k <= 99; ++k) {
-    ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 2), true);
-    if (k <= 9) ExtDeleteExistingFile(HistoryName(folder, base, s, p.Ext, k, 1), true);
+    drop(HistoryName(folder, base, s, p.Ext, k, 2));
+    if (k <= 9) drop(HistoryName(folder, base, s, p.Ext, k, 1));
   }
   return HistoryName(folder, base, s, p.Ext, 1, width);
 }

@@ -8,6 +8,7 @@
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
@@ -139,6 +140,84 @@ TEST_F(CopyFinishTest, EmptyFoldersAreNotLeftAtTheDestination) {
   struct stat st {};
   ::stat(Raw("/dst/a/b").constData(), &st);
   EXPECT_EQ(st.st_mtim.tv_sec, 1500000000) << "a deep folder ends with its own source's times";
+}
+
+// The end of a copy gives it its streams, permissions and times through the run's
+// disk: a step the disk refuses makes the copy a warning, and the copy stays in place
+// with its data.
+class CopyPropertiesFaultTest : public CopyFinishTest {
+ protected:
+  void SetUp() override {
+    m_disk = &disk;
+    CopyFinishTest::SetUp();
+    TBackupTask& t = run->Task();
+    t.CopyAltStreams = true;
+    t.CopyPermissions = true;
+    t.SourceType = TFileSystem::fsExt4;
+    MkDir("/src/sub");
+    MkDir("/dst/sub");
+    Write("/src/sub/f.txt", "data");
+    Write("/dst/sub/f.txt", "data");
+  }
+  qint64 DestWriteTime() {
+    struct stat st {};
+    ::stat(Raw("/dst/sub/f.txt").constData(), &st);
+    return st.st_mtim.tv_sec;
+  }
+
+  TFaultFileSystem disk;
+};
+
+TEST_F(CopyPropertiesFaultTest, ARefusedStepIsAWarningAndKeepsTheCopy) {
+  const struct {
+    const char* name;
+    void (TFaultFileSystem::*fail)(std::uint32_t);
+    std::uint32_t kind;
+  } cases[] = {
+      {"none", nullptr, 0},
+      {"times", &TFaultFileSystem::FailTimes, kFeTimestamp},
+      {"permissions", &TFaultFileSystem::FailPermissions, kFePermissions},
+      {"streams", &TFaultFileSystem::FailStreams, kFeStreams},
+  };
+  constexpr std::uint32_t kSourceTime = 1500000000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk.FailTimes(0);
+    disk.FailPermissions(0);
+    disk.FailStreams(0);
+    if (c.fail) (disk.*c.fail)(kErrorAccessDenied);
+    const struct timespec now[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Raw("/dst/sub/f.txt").constData(), now, 0), 0);
+    auto call = Call(false);
+    call.Copy.RName = call.Copy.SName;
+    call.Copy.Timestamps.Valid = true;
+    call.Copy.Timestamps.LastWriteTime = UnixTimeToFileTime(kSourceTime);
+    call.Copy.Timestamps.LastAccessTime = call.Copy.Timestamps.LastWriteTime;
+    std::uint32_t r = 2;
+    run->ApplyCopyProperties(call, Path("/dst/sub/f.txt"), r);
+    EXPECT_EQ(r, c.fail ? 512u : 2u);
+    EXPECT_EQ(Read("/dst/sub/f.txt"), "data");
+    EXPECT_EQ(DestWriteTime(), c.kind == kFeTimestamp ? 1700000000 : kSourceTime);
+    if (c.fail) {
+      EXPECT_TRUE(LogText().contains(
+          FileErrorMessage(kFeWarning | c.kind, Path("/dst/sub/f.txt"), QString())))
+          << qPrintable(LogText());
+    }
+  }
+}
+
+TEST_F(CopyPropertiesFaultTest, ACopyWhosePermissionsFailIsCountedWithAWarning) {
+  disk.FailPermissions(kErrorAccessDenied);
+  ::unlink(Raw("/dst/sub/f.txt").constData());
+  TRunCounters c;
+  bool inSelected = false;
+  run->CurDir = Path("/dst");
+  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
+                      kFileAttributeDirectory, {}, {}, {}, {});
+  EXPECT_EQ(Read("/dst/sub/f.txt"), "data");
+  EXPECT_EQ(c.CopiedFiles, 1);
+  EXPECT_EQ(c.Warnings, 1);
+  EXPECT_EQ(c.Errors, 0);
 }
 
 }  // namespace

@@ -104,34 +104,10 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
                               const QString& relPath, const QString& root,
                               const QString& resolved) {
   TBackupTask& t = Task();
-  t.SourceType = GetFileSystemType(resolved);
-  if (t.DstIgnore & 2)
-    t.DstIgnore = (t.SourceType == t.TargetType ||
-                   (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
-                      ? 2
-                      : 3;
-
-  Log().LogTime = false;
-  if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
-  Log().WriteToLog(1, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
-                           QStringLiteral(": "));
-  QString shown = resolved;
-  if (!entry.VName.isEmpty())
-    shown = u':' + entry.VName + u':' + u'/' + relPath + QStringLiteral(" (") + resolved + u')';
-  const QString source = QStringLiteral("  ") + Tr("Source: ") + shown;
-  AddToMail(source);
-  Log().WriteToLog(1, QStringLiteral("  ") + source);
-  SnapshotFolderLine(resolved);
-  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry, false)));
-
+  NoteSourceFileSystem(resolved);
+  LogFolderHeader(entry, number, relPath, resolved);
   if (error != 0) {
-    const QString text = SafeFormat(DirErrorMessage(static_cast<std::uint32_t>(error)), resolved);
-    SetExitCode(3, m_nr);
-    if (MayAsk && !skipped && !t.SkipDir) Ui().ShowProgressError(text);
-    AddToMail(QStringLiteral("  *** ") + text);
-    Log().WriteErrorToLog(1, QStringLiteral("B"), text, error);
-    ++Counters().Errors;
-    Log().LogTime = true;
+    ReportMissingFolder(error, skipped, resolved);
     return true;
   }
 
@@ -195,17 +171,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   }
 
   if (t.DestMode == kZipPerRootDestMode) m_zip->FinishSource();
-  if (BuStatus == TBuStatus::bsOK || BuStatus == TBuStatus::bsFull) {
-    entry.ICount = Counters().TotalFiles - before.TotalFiles;
-    entry.IBytes = Counters().TotalBytes - before.TotalBytes;
-  }
-  QString status = QStringLiteral("    => ") + Tr("Status: ") +
-                   CopiedText(Counters().CopiedFiles - before.CopiedFiles);
-  if (t.Verify) status += Tr(" and verified");
-  AddToMail(status);
-  const int folderErrors = Counters().Errors - before.Errors;
-  if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
-  Log().WriteToLog(1, status);
+  LogFolderStatus(entry, before);
 
   if (m_ftp && !runArchive)
     m_ftp->FinishDestFolder(dest);
@@ -213,21 +179,73 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     FinishDestFolder(dest, resolved, dirAttr, dirTimes);
   if (syncHere && !t.SyncBefore && BuStatus == TBuStatus::bsOK && !syncFolder()) SyncWarning = true;
 
-  if (t.DeleteFile && (t.DelSourceDelDir & 2) && ExtDirectoryExists(resolved, false) &&
-      ExtIsEmptyDir(resolved)) {
-    const std::uint32_t removed = ExtRemoveDir(resolved, true);
-    if (removed == 0)
-      Log().WriteToLog(3, QStringLiteral("      ") +
-                               SafeFormat(Tr("Empty directory was deleted: \"%s\""), resolved));
-    else
-      Log().WriteErrorToLog(1, QStringLiteral("B"),
-                             SafeFormat(Tr("Error deleting directory: \"%s\""), resolved) +
-                                 QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
-                             static_cast<int>(removed));
-  }
+  if (t.DeleteFile && (t.DelSourceDelDir & 2)) RemoveEmptiedSource(resolved, dirAttr);
   if (BuStatus != TBuStatus::bsOK) return false;
   if (t.BakFiles && !t.BuFtp) sync.DeleteOldSecurityFolders(DatedSecurityRoot(BaseDir, dest));
   return true;
+}
+
+void TBackupRun::NoteSourceFileSystem(const QString& resolved) {
+  TBackupTask& t = Task();
+  t.SourceType = GetFileSystemType(resolved);
+  if (t.DstIgnore & 2)
+    t.DstIgnore = (t.SourceType == t.TargetType ||
+                   (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
+                      ? 2
+                      : 3;
+}
+
+void TBackupRun::LogFolderHeader(const TExtensionList& entry, int number, const QString& relPath,
+                                 const QString& resolved) {
+  Log().LogTime = false;
+  if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
+  Log().WriteToLog(1, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
+                           QStringLiteral(": "));
+  QString shown = resolved;
+  if (!entry.VName.isEmpty())
+    shown = u':' + entry.VName + u':' + u'/' + relPath + QStringLiteral(" (") + resolved + u')';
+  const QString source = QStringLiteral("  ") + Tr("Source: ") + shown;
+  AddToMail(source);
+  Log().WriteToLog(1, QStringLiteral("  ") + source);
+  SnapshotFolderLine(resolved);
+  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry, false)));
+}
+
+void TBackupRun::ReportMissingFolder(int error, bool skipped, const QString& resolved) {
+  const QString text = SafeFormat(DirErrorMessage(static_cast<std::uint32_t>(error)), resolved);
+  SetExitCode(3, m_nr);
+  if (MayAsk && !skipped && !Task().SkipDir) Ui().ShowProgressError(text);
+  AddToMail(QStringLiteral("  *** ") + text);
+  Log().WriteErrorToLog(1, QStringLiteral("B"), text, error);
+  ++Counters().Errors;
+  Log().LogTime = true;
+}
+
+void TBackupRun::LogFolderStatus(TExtensionList& entry, const TRunCounters& before) {
+  if (BuStatus == TBuStatus::bsOK || BuStatus == TBuStatus::bsFull) {
+    entry.ICount = Counters().TotalFiles - before.TotalFiles;
+    entry.IBytes = Counters().TotalBytes - before.TotalBytes;
+  }
+  QString status = QStringLiteral("    => ") + Tr("Status: ") +
+                   CopiedText(Counters().CopiedFiles - before.CopiedFiles);
+  if (Task().Verify) status += Tr(" and verified");
+  AddToMail(status);
+  const int folderErrors = Counters().Errors - before.Errors;
+  if (folderErrors > 0) status += QStringLiteral(" (") + ErrorCountText(folderErrors) + u')';
+  Log().WriteToLog(1, status);
+}
+
+void TBackupRun::RemoveEmptiedSource(const QString& resolved, std::uint32_t dirAttr) {
+  if (!ExtDirectoryExists(resolved, false) || !ExtIsEmptyDir(resolved)) return;
+  const std::uint32_t removed = ExtRemoveDir(resolved, true);
+  if (removed == 0)
+    Log().WriteToLog(3, QStringLiteral("      ") +
+                             SafeFormat(Tr("Empty directory was deleted: \"%s\""), resolved));
+  else
+    Log().WriteErrorToLog(1, QStringLiteral("B"),
+                           SafeFormat(Tr("Error deleting directory: \"%s\""), resolved) +
+                               QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
+                           static_cast<int>(removed));
 }
 
 void TBackupRun::WarnSourceLimits() {

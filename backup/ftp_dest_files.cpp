@@ -305,7 +305,7 @@ std::uint32_t TFtpDestination::RunUploadWorker(TFileJob& f) {
   auto worker = std::make_unique<TWriteFtpThread>(
       m_client.get(), p.RName, f.FtpDir, f.Target, m_run.Encryption.get(),
       TCopyOptions::FromWord(word), static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(m_run.CopyPriority));
+      static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
   // A temporary name of ours takes the data directly; a new file goes through the
   // client's own temporary name, so that no partial file appears under its name.
   worker->SetStoreDirect(f.Target != f.Remote);
@@ -339,7 +339,7 @@ std::uint32_t TFtpDestination::VerifyUpload(TFileJob& f) {
   auto worker = std::make_unique<TCompareFtpThread>(
       m_client.get(), f.Target, p.RName, f.Info.Size, m_run.Encryption.get(), f.Compressed,
       t.CompressAsZip, static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(m_run.CopyPriority));
+      static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
   return WaitForFtpWorker(std::move(worker), f.Call.Copy.ErrMsg);
 }
 

@@ -71,13 +71,14 @@ std::uint32_t TFtpDestination::UploadZipPart(const QString& local, const QString
       listing.Removed(m_client->ListedName(temp));
     }
     auto upload = std::make_unique<TWriteFtpThread>(m_client.get(), local, dir, temp, nullptr, TCopyOptions{},
-                                                    bufSize, priority);
+                                                    bufSize, priority, &m_run.Disk());
     upload->SetStoreDirect(true);
     code = WaitForFtpWorker(std::move(upload), message);
     if (code == 0) listing.Added(m_client->ListedName(temp));
     if (code == 0 && t.Verify) {
       auto compare = std::make_unique<TCompareFtpThread>(m_client.get(), temp, local, QFileInfo(local).size(),
-                                                         nullptr, false, false, bufSize, priority);
+                                                         nullptr, false, false, bufSize, priority,
+                                                         &m_run.Disk());
       code = WaitForFtpWorker(std::move(compare), message);
     }
     if (!IsConnectionLoss(code) || attempt > 0) break;

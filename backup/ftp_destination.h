@@ -10,6 +10,11 @@
 // It is a part of TBackupRun (a friend): it writes the run's log, counts into its
 // counters, sets its status and drives its copy worker. UI thread only; a worker
 // that uploads or compares holds the client while the run waits for it.
+//
+// The class is split over one source file per part of its work (ftp_dest_setup.cpp:
+// connection and folders; ftp_dest_files.cpp: single files; ftp_dest_zip.cpp: zip
+// archives), because each part is long and all of them work on the one connection
+// and folder listing the object holds.
 #include <QString>
 
 #include <cstdint>

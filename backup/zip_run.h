@@ -13,6 +13,10 @@
 // logs and counts through the run. The writer's entries are produced by its worker
 // while the UI thread waits with its event loop running, so Pause and Cancel may
 // come from the progress window meanwhile.
+//
+// The archives of an FTP destination are in a file of their own (zip_run_ftp.cpp),
+// because building them locally and sending them up is a step of its own over the
+// same state of the run's archives.
 #include <QString>
 
 #include <cstdint>

@@ -278,10 +278,19 @@ std::uint32_t TCopyThread::OpenFiles() {
     return kCopyCreateFailed;
   }
 
+  if (const std::uint32_t code = CreateDestFile()) return code;
+  const int destFd = m_newFile->Handle();
+  // The copy is never open to more people than its source, not even while it is
+  // written; a file system without permissions keeps its own.
+  (void)KeepModeOfOpenFile(destFd, sourceStatus.stx_mode);
+  ReadSourceData(sourceFd, sourceStatus, destFd);
+  return 0;
+}
+
+std::uint32_t TCopyThread::CreateDestFile() {
   // The data go to a new file in the destination's folder that has no name until they
   // are complete; where the file system has no such files, to one with a name of its
   // own that is renamed over the destination.
-  int destFd = -1;
   try {
     const QString folder = QFileInfo(DestNameXL).path();
     std::unique_ptr<TWriteFileStream> dest;
@@ -293,17 +302,12 @@ std::uint32_t TCopyThread::OpenFiles() {
       dest = TWriteFileStream::CreateBeside(DestNameXL, m_writeMode, m_disk);
       m_tempName = dest->FileName();
     }
-    destFd = dest->Handle();
-    // The copy is never open to more people than its source, not even while it is
-    // written; a file system without permissions keeps its own.
-    (void)KeepModeOfOpenFile(destFd, sourceStatus.stx_mode);
     m_newFile = dest.get();
     SetDest(std::move(dest));
   } catch (const EWriteFileStreamError& e) {
     m_sysError = e.ErrorCode();
     return kCopyCreateFailed;
   }
-  ReadSourceData(sourceFd, sourceStatus, destFd);
   return 0;
 }
 

@@ -247,6 +247,13 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t FinishFile(bool summary, bool altStreams, std::uint32_t attributes,
                            const TFileTimestamps& timeStamps, bool permissions);
   std::uint32_t FinishCopy(bool summary, bool altStreams, bool permissions);
+  // The parts of OpenFiles and FinishFile for a job whose data come from elsewhere:
+  // CreateDestFile makes the destination's new file, without a name where the file
+  // system allows it, and sets it as Dest(); PlaceDest gives that file (fd, its
+  // descriptor) the name DestNameXL, over an existing file only with Overwrite(), or
+  // answers 128 for a cancelled job. What is not put in place goes when the job ends.
+  std::uint32_t CreateDestFile();
+  std::uint32_t PlaceDest(int fd);
   // Opens the written file as the stream to read back, its cached pages dropped.
   std::uint32_t OpenForVerify(const QString& fileName);
 
@@ -320,7 +327,6 @@ class TCopyThread : public TWorkerThread {
   void ReadSourceData(int sourceFd, const struct statx& status, int destFd);
   std::uint32_t FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
                             const TFileTimestamps& timeStamps, bool permissions);
-  std::uint32_t PlaceDest(int fd);
   bool KnownDestAttributes(std::uint32_t& attributes) const;
   std::uint32_t m_error = 0;
   QString m_sysErrMsg;

@@ -1,5 +1,7 @@
 // The workers of the backup formats: thin classes over the format objects of
-// engine/copy_format.h that choose the form and the operation.
+// engine/copy_format.h that choose the form and the operation. TCopyThread's own
+// choice of format and encryption (SetFormat, AttachEncryption) is here too, beside
+// the workers that make it, so that copy_thread.cpp stays with the steps.
 #include "engine/copy_format.h"
 #include "engine/copy_thread.h"
 #include "engine/file_stream.h"

@@ -13,6 +13,11 @@
 //
 // One thread at a time (the snapshot thread, then the run's thread); the status
 // callback runs on the thread of the step.
+//
+// The class is split over three source files (volume_shadow_copy.cpp: the set and its
+// snapshots; component_selection.cpp: the writers' components; shadow_copy_maintenance.cpp:
+// listings and deletion), because each is a long step of its own over the one set the
+// object holds.
 #include <QString>
 #include <QStringList>
 #include <memory>

@@ -17,6 +17,10 @@
 // in IndyError; nothing throws. One thread uses the client at a time: the owner for
 // everything except Flush, Fill and CopyFile, which a copy thread may call while the
 // owner waits. AbortTransfer may be called from any thread.
+//
+// The listing cache, name mapping and lookups are in a file of their own
+// (ext_ftp_listing.cpp), because they are long and apart from the transfers, while
+// they keep the state of the one connection.
 #include "engine/net/ftp_list.h"
 #include "engine/net/ftp_log.h"
 #include "engine/net/ftp_session.h"

@@ -453,10 +453,12 @@ void TFtpSession::Store(const QString& command, QIODevice& source) {
   std::int64_t total = 0;
   QString error;
   bool aborted = false;
+  bool unreadable = false;
   for (;;) {
     const qint64 n = source.read(buffer.data(), static_cast<qint64>(buffer.size()));
-    if (n < 0) throw EFtpError(QStringLiteral("Cannot read the source: ") + source.errorString());
-    if (n == 0) break;
+    // A source that fails midway ends the transfer as a whole, so that the server's
+    // reply to it is read here and the next command gets its own reply.
+    if ((unreadable = n < 0) || n == 0) break;
     if (const auto status = data->Write(buffer.data(), n, error); status != TTcpSocket::TStatus::Ok)
       Throw(status, error, {});
     total += n;
@@ -466,6 +468,7 @@ void TFtpSession::Store(const QString& command, QIODevice& source) {
   const int code = ReadFinalReplies();
   DrainData(*data);
   data.reset();
+  if (unreadable) throw EFtpError(QStringLiteral("Cannot read the source: ") + source.errorString());
   CheckTransferEnd(aborted, code);
 }
 

@@ -6,10 +6,8 @@
 #include "engine/net/compare_sink.h"
 #include "engine/zip_format.h"
 #include "foundation/file_time.h"
-#include "platform/file_descriptor.h"
+#include "platform/win_error.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -19,17 +17,67 @@ const QString kZipTmp = QStringLiteral("zip.tmp");
 
 std::uint32_t ReconnectCode() { return kFeError | kFeFtpConnect; }  // 282
 
-// A local file of the worker that is removed when the object goes.
+// A local file of the worker that is removed from its disk when the object goes.
 class TStagedFile final {
  public:
-  explicit TStagedFile(const QString& path) : m_path(path) {}
-  ~TStagedFile() { QFile::remove(m_path); }
+  TStagedFile(const QString& path, IFileSystem& disk) : m_path(path), m_disk(disk) {}
+  ~TStagedFile() { m_disk.Remove(m_path); }
   TStagedFile(const TStagedFile&) = delete;
   TStagedFile& operator=(const TStagedFile&) = delete;
   const QString& Path() const { return m_path; }
 
  private:
   QString m_path;
+  IFileSystem& m_disk;
+};
+
+// A local file opened for reading through disk: 0, else the result code (not found
+// told apart from not readable) with the failure's text in message.
+std::uint32_t OpenLocal(const QString& path, IFileSystem& disk, THandleStream& file,
+                        QString& message, std::uint32_t failed) {
+  const std::uint32_t rc = file.OpenRead(path, disk);
+  if (rc == 0) return 0;
+  message = file.errorString();
+  return rc == kErrorFileNotFound || rc == kErrorPathNotFound ? kCopyNotFound : failed;
+}
+
+// A staged file of the worker created (or cut) for reading and writing: 0 or
+// kCopyCreateFailed with the failure's text in message.
+std::uint32_t CreateStaged(const QString& path, IFileSystem& disk,
+                           std::unique_ptr<THandleStream>& file, QString& message) {
+  try {
+    file = std::make_unique<THandleStream>(path, fmCreate, disk);
+    return 0;
+  } catch (const EExtFileStreamError& e) {
+    message = e.Message();
+    return kCopyCreateFailed;
+  }
+}
+
+// The source of a plain upload as the client reads it: a file that ends before the
+// size it had when it was opened fails the read, so that a file cut while it is sent
+// never goes up short under its name.
+class TWholeSource final : public QIODevice {
+ public:
+  explicit TWholeSource(QIODevice& file) : m_file(file), m_size(file.size()) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return m_size; }
+  bool seek(qint64 pos) override { return m_file.seek(pos) && QIODevice::seek(pos); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = m_file.read(data, maxSize);
+    if (n != 0 || pos() >= m_size) return n;
+    setErrorString(QStringLiteral("The file ended before its size: it was cut while it was read"));
+    return -1;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QIODevice& m_file;
+  qint64 m_size;
 };
 
 }  // namespace
@@ -39,8 +87,8 @@ class TStagedFile final {
 TWriteFtpThread::TWriteFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destDir,
                                  const QString& destName, TEncryption* encryption,
                                  TCopyOptions options, std::uint32_t bufSize,
-                                 QThread::Priority priority)
-    : TGZipThread(sourceName, destName, encryption, bufSize, priority),
+                                 QThread::Priority priority, IFileSystem* disk)
+    : TGZipThread(sourceName, destName, encryption, bufSize, priority, disk),
       m_ftp(ftp),
       m_zipCompress(options.contains(TCopyOption::coZipCompress)),
       m_destDir(destDir),
@@ -77,7 +125,7 @@ std::uint32_t TWriteFtpThread::Upload(QIODevice& stream) {
 std::uint32_t TWriteFtpThread::WriteStaged(const QString& stagedName) {
   // The format is written by the shared format steps into a local file of the
   // temporary folder, then sent whole.
-  const TStagedFile staged(TempDir() + stagedName);
+  const TStagedFile staged(TempDir() + stagedName, m_disk);
   DestName = DestNameXL = staged.Path();
   const bool overwrite = Overwrite();
   SetOverwrite(true);
@@ -85,8 +133,8 @@ std::uint32_t TWriteFtpThread::WriteStaged(const QString& stagedName) {
   SetOverwrite(overwrite);
   DestName = DestNameXL = m_remoteName;
   if (code != 0) return code;
-  QFile file(staged.Path());
-  if (!file.open(QIODevice::ReadOnly)) return kCopyOpenFailed;
+  THandleStream file;
+  if (file.OpenRead(staged.Path(), m_disk) != 0) return kCopyOpenFailed;
   if (!m_ftp->ReConnect(m_destDir, true, true)) return ReconnectCode();
   code = Upload(file);
   if (code != 0) return code;
@@ -107,20 +155,23 @@ std::uint32_t TWriteFtpThread::ReadBack(QIODevice& uploaded) {
 }
 
 std::uint32_t TWriteFtpThread::Execute() {
-  if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
+  if (!m_disk.Exists(SourceNameXL, TEntryKind::kAny, true)) return kCopyNotFound;
   if (m_remoteName.isEmpty()) return kCopyCreateFailed;
   if (m_zipCompress) return WriteStaged(kZipTmp);
   if (m_compress) return WriteStaged(kGzipTmp);
   if (m_crypting) return WriteStaged(kEncryptTmp);
-  QFile source(SourceNameXL);
-  if (!source.open(QIODevice::ReadOnly)) {
-    SetMessage(source.errorString());
-    return kCopyOpenFailed;
+  THandleStream source;
+  QString message;
+  std::uint32_t code = OpenLocal(SourceNameXL, m_disk, source, message, kCopyOpenFailed);
+  if (code != 0) {
+    SetMessage(message);
+    return code;
   }
-  std::uint32_t code = Upload(source);
+  TWholeSource whole(source);
+  code = Upload(whole);
   if (code != 0) return code;
-  m_fileSize = SourceFileData.FileSize;
-  return m_verify ? ReadBack(source) : 0;
+  m_fileSize = whole.size();
+  return m_verify ? ReadBack(whole) : 0;
 }
 
 // ------------------------------------------------------------------- TReadFtpThread
@@ -128,8 +179,8 @@ std::uint32_t TWriteFtpThread::Execute() {
 TReadFtpThread::TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destName,
                                qint64 fileSize, TEncryption* encryption, bool compress,
                                bool zipCompress, std::uint32_t bufSize,
-                               QThread::Priority priority)
-    : TGUnZipThread(sourceName, destName, encryption, bufSize, priority),
+                               QThread::Priority priority, IFileSystem* disk)
+    : TGUnZipThread(sourceName, destName, encryption, bufSize, priority, disk),
       m_ftp(ftp),
       m_remoteName(sourceName),
       m_fileSize(fileSize),
@@ -155,11 +206,13 @@ void TReadFtpThread::CancelThread() {
 
 std::uint32_t TReadFtpThread::Download(const QString& stagedName) {
   DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
-  QFile file(StagedPath(stagedName));
-  if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-    SetMessage(file.errorString());
+  std::unique_ptr<THandleStream> staged;
+  QString message;
+  if (CreateStaged(StagedPath(stagedName), m_disk, staged, message) != 0) {
+    SetMessage(message);
     return kCopyCreateFailed;
   }
+  QIODevice& file = *staged;
   const std::uint32_t code = m_ftp->Fill(m_remoteName, file);
   if (IsCancelled()) return kCopyTerminated;
   if (code != 0) return code;
@@ -182,47 +235,36 @@ std::uint32_t TReadFtpThread::Download(const QString& stagedName) {
 }
 
 std::uint32_t TReadFtpThread::DownloadPlain() {
-  // The data go to a new file beside the destination, which takes the destination's
-  // name only once they are all written; otherwise the new file goes and the old
-  // destination stays as it was. Every write is checked as it happens, so that a full
-  // disk cannot pass unnoticed. Only a file that replaces another is flushed to the
-  // disk before its rename: a crash must never cost the old file, while a new name
-  // has nothing to lose, and the flush costs as much as the download.
-  std::unique_ptr<TWriteFileStream> dest;
-  try {
-    dest = TWriteFileStream::CreateBeside(DestNameXL, kWriteModeSequential);
-  } catch (const EWriteFileStreamError& e) {
-    m_sysError = e.ErrorCode();
-    return kCopyCreateFailed;
-  }
-  const QString tempName = dest->FileName();
-  const QFileInfo old(DestNameXL);
-  const bool replaces = old.exists() || old.isSymLink();
+  // The data go to the destination's new file (engine/copy_thread.h), which takes the
+  // destination's name only once they are all written; otherwise the new file goes
+  // when the job ends and the old destination stays as it was. Every write is checked
+  // as it happens, so that a full disk cannot pass unnoticed. Only a file that replaces
+  // another is flushed to the disk before it takes the name: a crash must never cost
+  // the old file, while a new name has nothing to lose, and the flush costs as much as
+  // the download.
+  SetOverwrite(true);
+  const bool replaces = m_disk.Exists(DestNameXL, TEntryKind::kAny, false);
+  if (const std::uint32_t code = CreateDestFile()) return code;
+  auto& dest = static_cast<THandleStream&>(*Dest());
   DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
-  std::uint32_t code = m_ftp->Fill(m_remoteName, *dest);
-  if (IsCancelled()) code = kCopyTerminated;
+  std::uint32_t code = m_ftp->Fill(m_remoteName, dest);
+  if (IsCancelled()) return kCopyTerminated;
   if (code != 0) {
-    m_sysError = dest->LastError();
-  } else if (const std::uint32_t rc = replaces ? dest->SyncData() : 0) {
+    m_sysError = dest.LastError();
+    return code;
+  }
+  if (const std::uint32_t rc = replaces ? dest.SyncData() : 0) {
     m_sysError = rc;
-    code = kCopyWriteFailed;
+    return kCopyWriteFailed;
   }
-  dest.reset();
-  if (code == 0) {
-    if (const std::uint32_t rc = RenameFileTo(tempName, DestNameXL, true)) {
-      m_sysError = rc;
-      code = kCopyRenameFailed;
-    }
-  }
-  if (code != 0) RemoveFileName(tempName);
-  return code;
+  return PlaceDest(dest.Handle());
 }
 
 std::uint32_t TReadFtpThread::Execute() {
   if (DestName.isEmpty()) return kCopyCreateFailed;
   if (!m_compressed && !m_zipCompress && !m_crypting) return DownloadPlain();
   const QString staged = m_compressed || m_zipCompress ? kGzipTmp : kEncryptTmp;
-  const TStagedFile file(StagedPath(staged));
+  const TStagedFile file(StagedPath(staged), m_disk);
   std::uint32_t code = Download(staged);
   if (code != 0) return code;
   // The shared restore steps read the downloaded file like a stored one.
@@ -237,12 +279,11 @@ std::uint32_t TReadFtpThread::Execute() {
 // ---------------------------------------------------------------- TCompareFtpThread
 
 std::uint32_t TCompareFtpThread::Execute() {
-  TFileData reference;
-  if (!GetFileData(DestNameXL, reference)) return kCopyNotFound;
-  QFile ref(DestNameXL);
-  if (!ref.open(QIODevice::ReadOnly)) {
-    SetMessage(ref.errorString());
-    return kCopyCreateFailed;
+  THandleStream ref;
+  QString message;
+  if (const std::uint32_t code = OpenLocal(DestNameXL, m_disk, ref, message, kCopyCreateFailed)) {
+    SetMessage(message);
+    return code;
   }
   const bool formatted = m_compressed || m_zipCompress || m_crypting;
   if (!formatted) {
@@ -256,10 +297,10 @@ std::uint32_t TCompareFtpThread::Execute() {
     return copy.Result();
   }
   const QString stagedName = m_compressed || m_zipCompress ? kGzipTmp : kEncryptTmp;
-  const TStagedFile staged(StagedPath(stagedName));
+  const TStagedFile staged(StagedPath(stagedName), m_disk);
   std::uint32_t code = Download(stagedName);
   if (code != 0) return code;
-  QFile copy(staged.Path());
-  if (!copy.open(QIODevice::ReadOnly)) return kCopyOpenFailed;
+  THandleStream copy;
+  if (copy.OpenRead(staged.Path(), m_disk) != 0) return kCopyOpenFailed;
   return m_format->Compare(*this, ref, copy);
 }

@@ -8,7 +8,9 @@
 //
 // They follow the protocol of the copy workers (engine/copy_thread.h) and transfer
 // through the run's client, which the owner does not touch until the worker is done.
-// A restored file replaces the local destination only once it is complete.
+// Their local side (the source of an upload, the staged files, a download's new file
+// and the reference of a compare) goes through the disk they are given, the real one
+// by default. A restored file replaces the local destination only once it is complete.
 #include "engine/copy_thread.h"
 #include "engine/net/ext_ftp.h"
 
@@ -21,10 +23,12 @@ class TWriteFtpThread : public TGZipThread {
  public:
   // Uploads sourceName to destName in destDir (the client's current folder after a
   // reconnection). options: coCompress, coZipCompress and coVerify are used.
-  // ftp and encryption (may be nullptr) are not owned and outlive the worker.
+  // ftp, encryption (may be nullptr) and disk (nullptr: the real one) are not owned
+  // and outlive the worker.
   TWriteFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destDir,
                   const QString& destName, TEncryption* encryption, TCopyOptions options,
-                  std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority);
+                  std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
+                  IFileSystem* disk = nullptr);
   ~TWriteFtpThread() override;
 
   // Also ends a running transfer after its current buffer.
@@ -56,10 +60,11 @@ class TReadFtpThread : public TGUnZipThread {
   Q_OBJECT
  public:
   // Downloads sourceName (remote, in the client's current folder) of fileSize bytes
-  // and restores it into destName.
+  // and restores it into destName; ownership as for TWriteFtpThread.
   TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destName,
                  qint64 fileSize, TEncryption* encryption, bool compress, bool zipCompress,
-                 std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority);
+                 std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
+                 IFileSystem* disk = nullptr);
   ~TReadFtpThread() override;
 
   void CancelThread() override;

@@ -3,7 +3,8 @@
 // disk that fills up after so many bytes, names that cannot be given (link and
 // rename fail), a file system without unnamed files, and a source that vanishes (its
 // open finds nothing, or its reads end early as if it had been cut), and a source
-// whose reads hang as on a network mount whose server went away. Needs no root and
+// whose reads hang as on a network mount whose server went away, and copies whose
+// times, permissions or extended attributes cannot be set. Needs no root and
 // no special mount. Everything else is passed to the inner disk unchanged.
 //
 // Set the faults before the code under test runs; the calls themselves may come from
@@ -35,6 +36,11 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   // MoveFile and Rename fail with code (0: they work), while an unnamed file still
   // gets its name: a copy is written, and putting it in place by its name fails.
   void FailRenames(std::uint32_t code) { m_renameError = code; }
+  // SetTimes, CopyPermissions and CopyAlternateStreams fail with their code (0: they
+  // work), as on a file system that refuses them.
+  void FailTimes(std::uint32_t code) { m_timesError = code; }
+  void FailPermissions(std::uint32_t code) { m_permissionsError = code; }
+  void FailStreams(std::uint32_t code) { m_streamsError = code; }
   // CreateUnnamedIn answers 50, as on a file system without unnamed files.
   void RefuseUnnamed(bool refuse) { m_refuseUnnamed = refuse; }
   // Opening path finds nothing (2); with afterBytes >= 0 it opens, and its reads end
@@ -93,6 +99,16 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   }
   std::uint32_t MoveFile(const QString& from, const QString& to) override {
     return m_renameError != 0 ? m_renameError : m_inner.MoveFile(from, to);
+  }
+  std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                         bool followLink) override {
+    return m_timesError != 0 ? m_timesError : m_inner.SetTimes(path, times, followLink);
+  }
+  std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
+    return m_permissionsError != 0 ? m_permissionsError : m_inner.CopyPermissions(source, dest);
+  }
+  std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) override {
+    return m_streamsError != 0 ? m_streamsError : m_inner.CopyAlternateStreams(source, dest);
   }
   bool Exists(const QString& path, TEntryKind kind, bool followLink) override {
     if (m_beforeExists) std::exchange(m_beforeExists, {})();
@@ -159,6 +175,9 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::int64_t m_spaceLeft = kNoLimit;
   std::uint32_t m_namingError = 0;
   std::uint32_t m_renameError = 0;
+  std::uint32_t m_timesError = 0;
+  std::uint32_t m_permissionsError = 0;
+  std::uint32_t m_streamsError = 0;
   bool m_refuseUnnamed = false;
   QString m_vanishing;
   std::int64_t m_vanishAfter = -1;

@@ -3,6 +3,7 @@
 #include "engine/net/ftp_threads.h"
 #include "foundation/file_info.h"
 #include "tests/e2e/ftp_fixture.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/python_runner.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,73 @@ TEST_F(FtpThreadsTest, DownloadOntoAFullDiskKeepsTheLocalFile) {
     EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{u"keep.txt"_qs});
   }
+}
+
+// The workers reach their local files through the disk they are given. A source that
+// vanished or was cut while it was read leaves nothing on the server; a restored file
+// that cannot be named leaves the old local file as it was and nothing beside it.
+TEST_F(FtpThreadsTest, LocalFaultsLeaveNoPartialFileUnderAFinalName) {
+  auto server = StartServer(u"none"_qs);
+  ASSERT_TRUE(server->ok());
+  auto ftp = Client(server->port(), 0);
+  ASSERT_TRUE(ftp->DoConnect(1, true));
+  ASSERT_TRUE(ftp->ForceDir(u"backup"_qs));
+  const QByteArray data = RandomBytes(300000, 3);
+  const QString source = m_work.path() + u"/Daten.txt"_qs;
+  ASSERT_TRUE(WriteTestFile(source, data));
+  const QString folder = m_work.path() + u"/restore"_qs;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString local = folder + u"/Daten.txt"_qs;
+
+  struct Form {
+    const char* remote;
+    bool compress, zip, encrypt;
+  };
+  const Form forms[] = {{"Daten.txt", false, false, false},
+                        {"Daten.txt.gz", true, false, false},
+                        {"Daten.txt.enc", false, false, true},
+                        {"Daten.txt.zip", true, true, false}};
+  TFaultFileSystem disk;
+  for (const Form& form : forms) {
+    const QString remote = QString::fromLatin1(form.remote);
+    TEncryption crypt(kPassword, 3, kBuf);
+    TEncryption* encryption = form.encrypt ? &crypt : nullptr;
+    TCopyOptions options;
+    if (form.compress) options = TCopyOptions{TCopyOption::coCompress};
+    if (form.zip) options = TCopyOptions{TCopyOption::coCompress, TCopyOption::coZipCompress};
+    for (const std::int64_t after : {std::int64_t{-1}, std::int64_t{1000}}) {
+      SCOPED_TRACE(testing::Message() << form.remote << (after < 0 ? ", gone" : ", cut"));
+      disk.Vanish(source, after);
+      TWriteFtpThread up(ftp.get(), source, u"/backup"_qs, remote, encryption, options, kBuf,
+                         QThread::NormalPriority, &disk);
+      EXPECT_NE(RunWorker(up), 0u);
+      EXPECT_EQ(QDir(m_root + u"/backup"_qs).entryList(QDir::Files | QDir::Hidden),
+                QStringList());
+    }
+    disk.Vanish(QString());
+    TWriteFtpThread up(ftp.get(), source, u"/backup"_qs, remote, encryption, options, kBuf);
+    ASSERT_EQ(RunWorker(up), 0u) << form.remote;
+    const qint64 size = QFileInfo(m_root + u"/backup/"_qs + remote).size();
+    ASSERT_TRUE(ftp->ChangeToDir(u"/backup"_qs));
+    for (const bool unnamed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << form.remote << (unnamed ? ", unnamed" : ", named"));
+      ASSERT_TRUE(WriteTestFile(local, "old contents"));
+      disk.RefuseUnnamed(!unnamed);
+      disk.FailNaming(kErrorAccessDenied);
+      TReadFtpThread down(ftp.get(), remote, local, size, encryption, form.compress, form.zip,
+                          kBuf, QThread::NormalPriority, &disk);
+      EXPECT_NE(RunWorker(down), 0u);
+      disk.FailNaming(0);
+      EXPECT_EQ(ReadAll(local), QByteArray("old contents"));
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                QStringList{u"Daten.txt"_qs});
+    }
+    disk.RefuseUnnamed(false);
+    ASSERT_TRUE(QFile::remove(m_root + u"/backup/"_qs + remote));
+  }
+  // The staged files are gone from the client's folder.
+  for (const char* name : {"gzip.tmp", "encrypt.tmp", "zip.tmp", "compare.tmp"})
+    EXPECT_FALSE(QFileInfo::exists(m_work.path() + u'/' + QString::fromLatin1(name))) << name;
 }
 
 }  // namespace
