@@ -237,6 +237,7 @@ bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
                  systemNames && IsMountPoint(pass.DestDir)};
   const bool subfoldersOk = SyncSubfolders(pass);
   if (subfoldersOk && !m_run.Ui().Stopped() && (destSub.isEmpty() || selected)) SyncFiles(pass);
+  RemoveEmptiedSecurityPaths(pass);
   RemoveEmptiedFolder(pass);
   return pass.Ok && subfoldersOk;
 }
@@ -336,51 +337,77 @@ bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyn
   return true;
 }
 
-void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext) {
-  const TBackupTask& t = m_run.Task();
-  const TSecSettings& sec = t.BakSec;
-  if (!t.BakFiles || sec.DirMode == TSecDirMode::sdNone) return;
+TDestSync::TSecurityPaths TDestSync::BackupCopyFolders(const TFolderPass& pass) const {
+  const TSecSettings& sec = m_run.Task().BakSec;
   const QString k = sec.DirPrefix + sec.DirSuffix;
   const QString& base = m_run.BaseDir;
   const QString rel = MakeRelativePath(base, pass.DestDir);
   const qsizetype slash = rel.indexOf(u'/');
   const QString first = slash < 0 ? rel : rel.left(slash);
   const QString rest = slash < 0 ? QString() : rel.mid(slash + 1);
-  // The folders that may hold security copies, and the path of the file's folder in them.
-  QStringList folders;
-  QString inside;
+  TSecurityPaths paths;
   switch (sec.DirMode) {
-    case TSecDirMode::sdSubDir: folders << JoinPath(pass.DestDir, k); break;
+    case TSecDirMode::sdNone: break;
+    case TSecDirMode::sdSubDir: paths.Folders << JoinPath(pass.DestDir, k); break;
     case TSecDirMode::sdSepDir:
-      folders << JoinPath(pass.DestRoot, k);
-      inside = pass.DestSub;
+      paths.Folders << JoinPath(pass.DestRoot, k);
+      paths.Inside = pass.DestSub;
       break;
     case TSecDirMode::sdRootDir:
-      folders << JoinPath(base, k);
-      inside = rel;
+      paths.Folders << JoinPath(base, k);
+      paths.Inside = rel;
       break;
     default: {
       const QString top = JoinPath(base, first);
-      inside = rest;
+      paths.Inside = rest;
       if (sec.DirMode == TSecDirMode::sdRootDrive) {
-        folders << JoinPath(top, k);
+        paths.Folders << JoinPath(top, k);
         break;
       }
       QList<TSyncEntry> dated;
       ReadSyncListing(top, dated);
       for (const TSyncEntry& e : dated)
         if (e.IsDir && !e.IsLink && MatchesFileMask(k + QStringLiteral("-????" "-??" "-??"), e.Name))
-          folders << JoinPath(top, e.Name);
+          paths.Folders << JoinPath(top, e.Name);
     }
   }
-  const QString mask = InsertSuffix(name, u'.' + BakSuffixMask(sec.FileSuffix)) + ext;
-  for (const QString& folder : folders) {
-    const QString dir = inside.isEmpty() ? folder : JoinPath(folder, inside);
+  return paths;
+}
+
+void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext) {
+  const TBackupTask& t = m_run.Task();
+  if (!t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone) return;
+  const TSecurityPaths paths = BackupCopyFolders(pass);
+  const QString mask = InsertSuffix(name, u'.' + BakSuffixMask(t.BakSec.FileSuffix)) + ext;
+  for (const QString& folder : paths.Folders) {
+    const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
     QList<TSyncEntry> copies;
     ReadSyncListing(dir, copies);
     for (const TSyncEntry& c : copies)
       if (!c.IsDir && MatchesFileMask(mask, c.Name))
         m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name));
+  }
+}
+
+void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
+  const TBackupTask& t = m_run.Task();
+  if (t.SyncFiles || !t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone ||
+      GetLastDirName(pass.DestDir).startsWith(t.BakSec.DirPrefix, Qt::CaseInsensitive) ||
+      m_run.Ui().Stopped())
+    return;
+  const TSecurityPaths paths = BackupCopyFolders(pass);
+  for (const QString& folder : paths.Folders) {
+    const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
+    if (!ExtDirectoryExists(dir, false) || ExtIsReparsePoint(dir) || !ExtIsEmptyDir(dir)) continue;
+    if (const std::uint32_t code = ExtRemoveDir(dir, true)) {
+      m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
+                                  static_cast<int>(code));
+      pass.Ok = false;
+      continue;
+    }
+    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), dir));
+    // A security folder inside this folder was one of its subfolders.
+    if (DirsEqual(GetParentDir(dir), pass.DestDir)) --pass.Subfolders;
   }
 }
 
