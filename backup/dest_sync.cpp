@@ -37,7 +37,7 @@ bool IsMountPoint(const QString& folder) {
 // Files of a destination tree (links counted as files, never followed).
 int CountTreeFiles(const QString& folder) {
   QList<TSyncEntry> entries;
-  ReadSyncListing(folder, entries);
+  ReadSyncListing(folder, entries, false);
   int n = 0;
   for (const TSyncEntry& e : entries)
     n += e.IsDir && !e.IsLink ? CountTreeFiles(JoinPath(folder, e.Name)) : 1;
@@ -181,7 +181,7 @@ void TDestSync::CountSyncFiles(const QString& destRoot, TExtensionList& entry,
   IRunUi& ui = m_run.Ui();
   const QString dir = destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub);
   QList<TSyncEntry> entries;
-  if (ReadSyncListing(dir, entries) != 0) return;
+  if (ReadSyncListing(dir, entries, false) != 0) return;
   for (const TSyncEntry& e : entries) {
     if (ui.Stopped()) return;
     if (!e.IsDir || e.IsLink) continue;
@@ -211,14 +211,16 @@ bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), pass.DestDir));
   QList<TSyncEntry> sources;
   if (!deleteAll) {
-    if (const std::uint32_t code = ReadSyncListing(pass.SrcDir, sources)) {
+    // The selection of modes 2 and 3 judges a source file by its details too.
+    if (const std::uint32_t code = ReadSyncListing(pass.SrcDir, sources, m_run.Task().SyncMode >= 2)) {
       // What the source holds is not known: nothing of this folder may go.
       log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.SrcDir,
                           static_cast<int>(code));
       return false;
     }
   }
-  if (const std::uint32_t code = ReadSyncListing(pass.DestDir, pass.Dest)) {
+  // Synchronisation copies are named after their file's time.
+  if (const std::uint32_t code = ReadSyncListing(pass.DestDir, pass.Dest, m_run.Task().SyncFiles)) {
     log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.DestDir,
                         static_cast<int>(code));
     return false;
@@ -237,6 +239,8 @@ bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
                  systemNames && IsMountPoint(pass.DestDir)};
   const bool subfoldersOk = SyncSubfolders(pass);
   if (subfoldersOk && !m_run.Ui().Stopped() && (destSub.isEmpty() || selected)) SyncFiles(pass);
+  // The store's records of deleted files go while their folder is there to be named.
+  m_deletions.Flush();
   RemoveEmptiedSecurityPaths(pass);
   RemoveEmptiedFolder(pass);
   return pass.Ok && subfoldersOk;
@@ -260,7 +264,7 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
                           false, v.Selected, JoinPath(pass.SrcSub, v.SourceName), destSub);
       if (!v.OrphanIfLeaf) continue;
       QList<TSyncEntry> inside;
-      ReadSyncListing(JoinPath(pass.DestDir, d.Name), inside);
+      ReadSyncListing(JoinPath(pass.DestDir, d.Name), inside, false);
       if (std::any_of(inside.begin(), inside.end(), [](const TSyncEntry& e) { return e.IsDir; }))
         continue;
     }
@@ -329,7 +333,7 @@ bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyn
                                                RelToRoot(path)));
   } else {
     // A link goes as a link: the file it points at is left alone.
-    if (!m_run.FileOps().FileDelete(pass.DestDir, path)) return false;
+    if (!m_run.FileOps().FileDelete(pass.DestDir, path, &m_deletions)) return false;
     log.WriteToLog(level, indent + SafeFormat(Tr("File was deleted: \"%s\""), RelToRoot(path)));
   }
   ++pass.Deleted;
@@ -365,7 +369,7 @@ TDestSync::TSecurityPaths TDestSync::BackupCopyFolders(const TFolderPass& pass) 
         break;
       }
       QList<TSyncEntry> dated;
-      ReadSyncListing(top, dated);
+      ReadSyncListing(top, dated, false);
       for (const TSyncEntry& e : dated)
         if (e.IsDir && !e.IsLink && MatchesFileMask(k + QStringLiteral("-????" "-??" "-??"), e.Name))
           paths.Folders << JoinPath(top, e.Name);
@@ -382,7 +386,7 @@ void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, con
   for (const QString& folder : paths.Folders) {
     const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
     QList<TSyncEntry> copies;
-    ReadSyncListing(dir, copies);
+    ReadSyncListing(dir, copies, false);
     for (const TSyncEntry& c : copies)
       if (!c.IsDir && MatchesFileMask(mask, c.Name))
         m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name));

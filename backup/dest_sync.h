@@ -20,6 +20,7 @@
 
 #include "backup/selection_rules.h"
 #include "backup/sync_decision.h"
+#include "platform/folder_deletions.h"
 
 class TBackupRun;
 class TExtensionList;
@@ -115,4 +116,6 @@ class TDestSync final {
   TDestSyncHooks m_hooks;
   TFileSelector m_selector;
   QString m_destRoot;  // the destination folder of the source folder in work
+  // Files deleted in the folder in work, whose archive-store records go together.
+  TFolderDeletions m_deletions;
 };
