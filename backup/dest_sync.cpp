@@ -38,7 +38,7 @@ bool IsMountPoint(const QString& folder) {
 // Files of a destination tree (links counted as files, never followed).
 int CountTreeFiles(const QString& folder) {
   QList<TSyncEntry> entries;
-  ReadSyncListing(folder, entries);
+  ReadSyncListing(folder, entries, false);
   int n = 0;
   for (const TSyncEntry& e : entries)
     n += e.IsDir && !e.IsLink ? CountTreeFiles(JoinPath(folder, e.Name)) : 1;
@@ -161,7 +161,9 @@ void TDestSync::CountSyncFiles(const QString& destRoot, TExtensionList& entry,
                                const QString& destSub) {
   IRunUi& ui = m_run.Ui();
   const TSyncCountSeams seams{
-      [](const QString& dir, QList<TSyncEntry>& entries) { return ReadSyncListing(dir, entries) == 0; },
+      // Counting needs names and kinds only, which the folder listing gives without a
+      // status call per entry.
+      [](const QString& dir, QList<TSyncEntry>& entries) { return ReadSyncListing(dir, entries, false) == 0; },
       [&](const QString& name) { return SelectsFile(entry, name, nullptr); }, [&ui] { return ui.Stopped(); },
       [&ui](const QString& dir, std::uint32_t count) { ShowSyncCount(ui, dir, count); }};
   ::CountSyncFiles(m_run.Task(), entry, destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub), seams,
@@ -178,14 +180,16 @@ bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), pass.DestDir));
   QList<TSyncEntry> sources;
   if (!deleteAll) {
-    if (const std::uint32_t code = ReadSyncListing(pass.SrcDir, sources)) {
+    // The selection of modes 2 and 3 judges a source file by its details too.
+    if (const std::uint32_t code = ReadSyncListing(pass.SrcDir, sources, m_run.Task().SyncMode >= 2)) {
       // What the source holds is not known: nothing of this folder may go.
       log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.SrcDir,
                           static_cast<int>(code));
       return false;
     }
   }
-  if (const std::uint32_t code = ReadSyncListing(pass.DestDir, pass.Dest)) {
+  // Synchronisation copies are named after their file's time.
+  if (const std::uint32_t code = ReadSyncListing(pass.DestDir, pass.Dest, m_run.Task().SyncFiles)) {
     log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.DestDir,
                         static_cast<int>(code));
     return false;
@@ -204,6 +208,9 @@ bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
                  systemNames && IsMountPoint(pass.DestDir)};
   const bool subfoldersOk = SyncSubfolders(pass);
   if (subfoldersOk && !m_run.Ui().Stopped() && (destSub.isEmpty() || selected)) SyncFiles(pass);
+  // The store's records of deleted files go while their folder is there to be named.
+  m_deletions.Flush();
+  RemoveEmptiedSecurityPaths(pass);
   RemoveEmptiedFolder(pass);
   return pass.Ok && subfoldersOk;
 }
@@ -226,7 +233,7 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
                           false, v.Selected, JoinPath(pass.SrcSub, v.SourceName), destSub);
       if (!v.OrphanIfLeaf) continue;
       QList<TSyncEntry> inside;
-      ReadSyncListing(JoinPath(pass.DestDir, d.Name), inside);
+      ReadSyncListing(JoinPath(pass.DestDir, d.Name), inside, false);
       if (std::any_of(inside.begin(), inside.end(), [](const TSyncEntry& e) { return e.IsDir; }))
         continue;
     }
@@ -295,7 +302,7 @@ bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyn
                                                RelToRoot(path)));
   } else {
     // A link goes as a link: the file it points at is left alone.
-    if (!m_run.FileOps().FileDelete(pass.DestDir, path)) return false;
+    if (!m_run.FileOps().FileDelete(pass.DestDir, path, &m_deletions)) return false;
     log.WriteToLog(level, indent + SafeFormat(Tr("File was deleted: \"%s\""), RelToRoot(path)));
   }
   ++pass.Deleted;
@@ -303,51 +310,77 @@ bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyn
   return true;
 }
 
-void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext) {
-  const TBackupTask& t = m_run.Task();
-  const TSecSettings& sec = t.BakSec;
-  if (!t.BakFiles || sec.DirMode == TSecDirMode::sdNone) return;
+TDestSync::TSecurityPaths TDestSync::BackupCopyFolders(const TFolderPass& pass) const {
+  const TSecSettings& sec = m_run.Task().BakSec;
   const QString k = sec.DirPrefix + sec.DirSuffix;
   const QString& base = m_run.BaseDir;
   const QString rel = MakeRelativePath(base, pass.DestDir);
   const qsizetype slash = rel.indexOf(u'/');
   const QString first = slash < 0 ? rel : rel.left(slash);
   const QString rest = slash < 0 ? QString() : rel.mid(slash + 1);
-  // The folders that may hold security copies, and the path of the file's folder in them.
-  QStringList folders;
-  QString inside;
+  TSecurityPaths paths;
   switch (sec.DirMode) {
-    case TSecDirMode::sdSubDir: folders << JoinPath(pass.DestDir, k); break;
+    case TSecDirMode::sdNone: break;
+    case TSecDirMode::sdSubDir: paths.Folders << JoinPath(pass.DestDir, k); break;
     case TSecDirMode::sdSepDir:
-      folders << JoinPath(pass.DestRoot, k);
-      inside = pass.DestSub;
+      paths.Folders << JoinPath(pass.DestRoot, k);
+      paths.Inside = pass.DestSub;
       break;
     case TSecDirMode::sdRootDir:
-      folders << JoinPath(base, k);
-      inside = rel;
+      paths.Folders << JoinPath(base, k);
+      paths.Inside = rel;
       break;
     default: {
       const QString top = JoinPath(base, first);
-      inside = rest;
+      paths.Inside = rest;
       if (sec.DirMode == TSecDirMode::sdRootDrive) {
-        folders << JoinPath(top, k);
+        paths.Folders << JoinPath(top, k);
         break;
       }
       QList<TSyncEntry> dated;
-      ReadSyncListing(top, dated);
+      ReadSyncListing(top, dated, false);
       for (const TSyncEntry& e : dated)
         if (e.IsDir && !e.IsLink && MatchesFileMask(k + QStringLiteral("-????" "-??" "-??"), e.Name))
-          folders << JoinPath(top, e.Name);
+          paths.Folders << JoinPath(top, e.Name);
     }
   }
-  const QString mask = InsertSuffix(name, u'.' + BakSuffixMask(sec.FileSuffix)) + ext;
-  for (const QString& folder : folders) {
-    const QString dir = inside.isEmpty() ? folder : JoinPath(folder, inside);
+  return paths;
+}
+
+void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext) {
+  const TBackupTask& t = m_run.Task();
+  if (!t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone) return;
+  const TSecurityPaths paths = BackupCopyFolders(pass);
+  const QString mask = InsertSuffix(name, u'.' + BakSuffixMask(t.BakSec.FileSuffix)) + ext;
+  for (const QString& folder : paths.Folders) {
+    const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
     QList<TSyncEntry> copies;
-    ReadSyncListing(dir, copies);
+    ReadSyncListing(dir, copies, false);
     for (const TSyncEntry& c : copies)
       if (!c.IsDir && MatchesFileMask(mask, c.Name))
         m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name));
+  }
+}
+
+void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
+  const TBackupTask& t = m_run.Task();
+  if (t.SyncFiles || !t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone ||
+      GetLastDirName(pass.DestDir).startsWith(t.BakSec.DirPrefix, Qt::CaseInsensitive) ||
+      m_run.Ui().Stopped())
+    return;
+  const TSecurityPaths paths = BackupCopyFolders(pass);
+  for (const QString& folder : paths.Folders) {
+    const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
+    if (!ExtDirectoryExists(dir, false) || ExtIsReparsePoint(dir) || !ExtIsEmptyDir(dir)) continue;
+    if (const std::uint32_t code = ExtRemoveDir(dir, true)) {
+      m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
+                                  static_cast<int>(code));
+      pass.Ok = false;
+      continue;
+    }
+    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), dir));
+    // A security folder inside this folder was one of its subfolders.
+    if (DirsEqual(GetParentDir(dir), pass.DestDir)) --pass.Subfolders;
   }
 }
 

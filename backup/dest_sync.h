@@ -21,6 +21,7 @@
 #include "backup/selection_rules.h"
 #include "backup/sync_decision.h"
 #include "backup/sync_folder_pass.h"
+#include "platform/folder_deletions.h"
 
 class TBackupRun;
 class TExtensionList;
@@ -90,6 +91,18 @@ class TDestSync final {
   bool RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   bool KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   void RemoveEmptiedFolder(TFolderPass& pass);
+  // The backup security folders that may hold copies of the files of the pass's
+  // folder, and that folder's path inside each of them ("" for the folder itself).
+  struct TSecurityPaths {
+    QStringList Folders;
+    QString Inside;
+  };
+  TSecurityPaths BackupCopyFolders(const TFolderPass& pass) const;
+  // Removes the pass's path inside each backup security folder when it is empty, so
+  // that deleted files leave no empty security folders behind. Folders are passed
+  // bottom-up, so a path emptied here lets its parent path go in the parent's pass.
+  // Nothing with synchronisation copies, where no backup copy is deleted.
+  void RemoveEmptiedSecurityPaths(TFolderPass& pass);
   // Deletes the backup security copies of the destination file name + ext, where
   // the task keeps them in security folders.
   void DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext);
@@ -104,4 +117,6 @@ class TDestSync final {
   TDestSyncHooks m_hooks;
   TFileSelector m_selector;
   QString m_destRoot;  // the destination folder of the source folder in work
+  // Files deleted in the folder in work, whose archive-store records go together.
+  TFolderDeletions m_deletions;
 };

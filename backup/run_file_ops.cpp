@@ -13,6 +13,7 @@
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
+#include "platform/folder_deletions.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -306,8 +307,8 @@ bool TRunFileOps::DeleteDestTree(const QString& base, const QString& relative, i
                            gMsg);
 }
 
-bool TRunFileOps::FileDelete(const QString& dir, const QString& fileName) {
-  const std::uint32_t error = DeleteFile(fileName);
+bool TRunFileOps::FileDelete(const QString& dir, const QString& fileName, TFolderDeletions* batch) {
+  const std::uint32_t error = batch ? batch->Delete(fileName) : DeleteFile(fileName);
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) return true;
   if (error == 0) {
     m_log.WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), fileName));

@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 
 class TBackupTask;
+class TFolderDeletions;
 class TTaskLog;
 
 // What these operations need from the run around them.
@@ -115,8 +116,9 @@ class TRunFileOps final {
                       bool deleteFiles, bool removeSelf, const QString& gMsg);
 
   // Deletes a file (read-only bit cleared first). A missing file is a silent success;
-  // a failure is logged with the name relative to dir.
-  bool FileDelete(const QString& dir, const QString& fileName);
+  // a failure is logged with the name relative to dir. With batch the file goes by
+  // its name alone, its archive-store record forgotten with its folder's others.
+  bool FileDelete(const QString& dir, const QString& fileName, TFolderDeletions* batch = nullptr);
   bool FileDelete(const QString& fileName) { return FileDelete(QString(), fileName); }
 
   // RenameWithLog at mode 2 giving the new name the old one's attributes (none with

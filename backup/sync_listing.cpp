@@ -35,9 +35,24 @@ void FillEntry(const TDirReader& reader, const TDirEntry& raw, TSyncEntry& entry
   entry.Info.CreationTime = FileTimeToLocalDateTime(data.CreationTime);
 }
 
+// The kind of an entry as the listing reports it, without its details: false when the
+// listing does not say (or the entry is a link, whose target must be looked at).
+bool FillKind(const TDirReader& reader, const TDirEntry& raw, TSyncEntry& entry) {
+  if (raw.type == DT_UNKNOWN) return false;
+  entry.Name = raw.name;
+  entry.Info.Name = raw.name;
+  entry.IsDir = raw.type == DT_DIR;
+  entry.IsLink = raw.type == DT_LNK;
+  if (entry.IsLink) {
+    struct statx target {};
+    entry.LinkToDir = reader.Stat(raw.rawName, target, true) == 0 && S_ISDIR(target.stx_mode);
+  }
+  return true;
+}
+
 }  // namespace
 
-std::uint32_t ReadSyncListing(const QString& folder, QList<TSyncEntry>& entries) {
+std::uint32_t ReadSyncListing(const QString& folder, QList<TSyncEntry>& entries, bool details) {
   entries.clear();
   TDirReader reader;
   if (const int err = reader.Open(folder, true))
@@ -45,7 +60,7 @@ std::uint32_t ReadSyncListing(const QString& folder, QList<TSyncEntry>& entries)
   TDirEntry raw;
   while (reader.Next(raw)) {
     TSyncEntry entry;
-    FillEntry(reader, raw, entry);
+    if (details || !FillKind(reader, raw, entry)) FillEntry(reader, raw, entry);
     // An entry gone between the listing and its examination is no entry.
     if (!entry.Unknown && entry.Info.Name.isEmpty()) continue;
     entries.append(entry);

@@ -426,12 +426,13 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
 }
 
 std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit) {
-  QByteArray other(m_buffer.size(), Qt::Uninitialized);
   const qint64 size = first.size();
   DoProgress(TFileAction::acVerify, false, -size);
   if (size != second.size()) return kCopySizeMismatch;
-  first.seek(0);
-  second.seek(0);
+  // Streams fresh from their opens are at their start already.
+  if (first.pos() != 0) first.seek(0);
+  if (second.pos() != 0) second.seek(0);
+  QByteArray other(std::min<qint64>(m_buffer.size(), size), Qt::Uninitialized);
   std::uint32_t code = 0;
   qint64 left = size;
   qint64 done = 0;

@@ -111,17 +111,21 @@ TCompareThread::TCompareThread(const QString& backupName, const QString& origina
 }
 
 std::uint32_t TCompareThread::Execute() {
-  // The worker's source is the backup, its destination the original.
-  TFileData data;
-  if (!GetFileData(DestNameXL, data)) return kCopyNotFound;
-  if (!GetFileData(SourceNameXL, SourceFileData)) return kFeSecondError | kFeNotFound;
+  // The worker's source is the backup, its destination the original. Both are opened
+  // first; only an open that failed asks whether the file is there at all, so that a
+  // compare costs the two opens and reads, and no attribute store is read.
   auto original = std::make_unique<THandleStream>();
-  if (original->OpenRead(DestNameXL, m_disk) != 0) {
+  const bool originalOpen = original->OpenRead(DestNameXL, m_disk) == 0;
+  if (!originalOpen && !m_disk.Exists(DestNameXL, TEntryKind::kAny, true)) return kCopyNotFound;
+  auto backup = std::make_unique<THandleStream>();
+  const bool backupOpen = backup->OpenRead(SourceNameXL, m_disk) == 0;
+  if (!backupOpen && !m_disk.Exists(SourceNameXL, TEntryKind::kAny, true))
+    return kFeSecondError | kFeNotFound;
+  if (!originalOpen) {
     SetMessage(original->errorString());
     return kCopyOpenFailed;
   }
-  auto backup = std::make_unique<THandleStream>();
-  if (backup->OpenRead(SourceNameXL, m_disk) != 0) {
+  if (!backupOpen) {
     SetMessage(backup->errorString());
     return kFeSecondError | kFeOpen;
   }

@@ -44,7 +44,7 @@ void TCleanupDelete::Progress(int index, int count, const QString& text) {
   m_ui.ProcessMessages();
 }
 
-bool TCleanupDelete::DeleteOne(const QString& path, bool isLink, int level, int& files) {
+bool TCleanupDelete::DeleteOne(const QString& path, std::uint32_t attr, int level, int& files) {
   const QString rel = Rel(path);
   m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + u' ' + Tr("is being deleted"), 0);
   std::uint32_t rc = 0;
@@ -53,8 +53,10 @@ bool TCleanupDelete::DeleteOne(const QString& path, bool isLink, int level, int&
     rc = static_cast<std::uint32_t>(MoveToTrash(path));
     message = Tr("File was moved to Recycle Bin: \"%s\"");
   } else {
-    // A link goes as a link: its target is never touched.
-    rc = ExtDeleteFile(path, !isLink);
+    // A link goes as a link: its target is never touched. Only a read-only file has a
+    // bit to clear first; the others go by name alone.
+    const bool readOnly = (attr & (kFileAttributeReparsePoint | kFileAttributeReadOnly)) == kFileAttributeReadOnly;
+    rc = readOnly ? ExtDeleteFile(path, true) : m_deletions.Delete(path);
     message = Tr("File was deleted: \"%s\"");
   }
   if (rc != 0) {
@@ -71,10 +73,12 @@ void TCleanupDelete::DeleteFiles(const TFileTransferList& list) {
   for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
     if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
-    DeleteOne(e.FSource, (static_cast<std::uint32_t>(e.FAttr) & kFileAttributeReparsePoint) != 0, 2, m_counters.Files);
+    DeleteOne(e.FSource, static_cast<std::uint32_t>(e.FAttr), 2, m_counters.Files);
     Progress(i + 1, list.Count(),
              FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, m_counters.Files));
   }
+  // The store's records go while their folders are still there to be named.
+  m_deletions.Flush();
   if (m_task.EmptyDirs && !m_ui.Stopped()) {
     m_log.WriteToLog(2, QStringLiteral("   => ") + Tr("Delete empty directories"));
     RemoveEmptyDirs(m_folder, m_task.EmptyRoot);
@@ -115,8 +119,9 @@ bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files)
     if (m_ui.Stopped()) return false;
     const QString path = AddPathDelimiter(folder) + item.Name;
     if (item.IsDir() && !item.IsLink()) ok = DeleteTree(path, false, files) && ok;
-    else ok = DeleteOne(path, item.IsLink(), 3, files) && ok;
+    else ok = DeleteOne(path, item.Attr, 3, files) && ok;
   }
+  m_deletions.Flush();
   if (keepTop) return ok;
   const QString rel = Rel(folder);
   const std::uint32_t rc = ExtRemoveDir(folder, true);

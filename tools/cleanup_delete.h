@@ -13,6 +13,7 @@
 
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
+#include "platform/folder_deletions.h"
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
 
@@ -39,7 +40,8 @@ class TCleanupDelete final {
   bool RemoveEmptyDirs(const QString& folder, bool removable);
   // Deletes the tree; keepTop leaves the emptied folder itself. False when anything failed.
   bool DeleteTree(const QString& folder, bool keepTop, int& files);
-  bool DeleteOne(const QString& path, bool isLink, int level, int& files);
+  // attr: the attributes the listing gave the file.
+  bool DeleteOne(const QString& path, std::uint32_t attr, int level, int& files);
   void Progress(int index, int count, const QString& text);
 
   const TCleanupTask& m_task;
@@ -47,4 +49,5 @@ class TCleanupDelete final {
   IRunUi& m_ui;
   TTaskLog& m_log;
   TCleanupCounters& m_counters;
+  TFolderDeletions m_deletions;
 };

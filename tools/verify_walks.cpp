@@ -49,8 +49,8 @@ QString EntryFileName(const QString& name) { return name.mid(name.lastIndexOf(u'
 }  // namespace
 
 TVerifyWalks::TVerifyWalks(const TVerifyTask& task, const TAgeSelection& age, IRunUi& ui, TTaskLog& log,
-                           TVerifyCounters& counters)
-    : m_task(task), m_age(age), m_ui(ui), m_log(log), m_counters(counters) {
+                           TVerifyCounters& counters, IFileSystem& disk)
+    : m_task(task), m_age(age), m_ui(ui), m_log(log), m_counters(counters), m_disk(disk) {
   SetupTaskFilter(m_nameFilter, task.Regular, task.FilterMode, task.Filter);
   QStringList masks;
   for (const QString& m : {SecFileMask(task.BakSec), SecFileMask(task.SyncSec)})
@@ -129,8 +129,12 @@ TVerifyWalks::TPwd TVerifyWalks::NeedPassword(const QString& shown, TZipRead* zi
   return TPwd::pwGo;
 }
 
+bool TVerifyWalks::ComparesHere(const QString& backup, qint64 size, const QString& ref) const {
+  return size <= TCopyThread::kInPlaceCopyLimit && !m_disk.MayStall(backup) && !m_disk.MayStall(ref);
+}
+
 TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const QString& ref, bool encrypted,
-                                                     bool compressed, bool zip) {
+                                                     bool compressed, bool zip, bool here) {
   for (;;) {
     if (encrypted && !m_havePassword) {
       const TPwd answer = NeedPassword(backup, nullptr);
@@ -139,11 +143,14 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const
     }
     m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), backup, 0);
     auto worker = std::make_unique<TCompareThread>(backup, ref, encrypted ? m_decryption.get() : nullptr,
-                                                   compressed, zip, Buffer());
+                                                   compressed, zip, Buffer(), QThread::NormalPriority, &m_disk);
     worker->SetOnProgress([this](TFileAction action, qint64 count, bool) { CompareProgress(action, count); });
     m_worker = worker.get();
-    worker->Start();
-    while (!worker->WaitFor(kWaitStepMs)) m_ui.ProcessMessages();
+    // RunHere starts a paused worker on its thread instead.
+    const bool ranHere = here && worker->RunHere();
+    if (!here) worker->Start();
+    if (!ranHere)
+      while (!worker->WaitFor(kWaitStepMs)) m_ui.ProcessMessages();
     m_worker = nullptr;
     const std::uint32_t code = worker->ErrorCode();
     if (encrypted && (code & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
@@ -249,15 +256,18 @@ void TVerifyWalks::VerifyFolderFiles(const QString& b, const QString& r, const Q
       continue;
     ++m_counters.Verified;
     QString ref = refFolder + form.Name;
-    if (!ExtFileExists(ref, false) && ExtFileExists(refFolder + item.Name, false)) {
+    bool refExists = ExtFileExists(ref, false);
+    if (!refExists && ExtFileExists(refFolder + item.Name, false)) {
       ref = refFolder + item.Name;
       form.Compressed = form.ZipCompressed = false;
+      refExists = true;
     }
     const QString relName = JoinRel(rel, item.Name);
+    const QString backup = folder + item.Name;
     TFileResult result{kMissing, {}};
-    if (ExtFileExists(ref, false))
-      result = CompareFile(folder + item.Name, ref, form.Encrypted, form.Compressed && !form.ZipCompressed,
-                           form.ZipCompressed);
+    if (refExists)
+      result = CompareFile(backup, ref, form.Encrypted, form.Compressed && !form.ZipCompressed, form.ZipCompressed,
+                           ComparesHere(backup, item.Size, ref));
     if (result.Result == kMissing || result.Result == kSkipped) ++m_counters.NotFound;
     if ((result.Result & kFeKindMask) == kFeTerminated && result.Result > 0) return;
     if (result.Result == 0 || result.Result == kSkipped) Report(result, relName, ref, form.USize);

@@ -15,7 +15,8 @@
 // wrong fixed password fails each encrypted file once, without repeated questions.
 //
 // UI thread: the workers run on their threads while the event loop runs through
-// ui.ProcessMessages, so that Cancel and Pause reach them.
+// ui.ProcessMessages, so that Cancel and Pause reach them; a small file on a disk that
+// cannot stall is compared on this thread (ComparesHere).
 #include <QString>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "backup/task_log.h"
 #include "engine/encryption.h"
 #include "foundation/text_filter.h"
+#include "platform/file_system.h"
 #include "tools/age_selection.h"
 #include "tools/verify_task.h"
 
@@ -37,9 +39,10 @@ struct TVerifyCounters {
 
 class TVerifyWalks final {
  public:
-  // All references must outlive the object.
+  // All references must outlive the object; disk: where files are opened and asked
+  // whether they may stall.
   TVerifyWalks(const TVerifyTask& task, const TAgeSelection& age, IRunUi& ui, TTaskLog& log,
-               TVerifyCounters& counters);
+               TVerifyCounters& counters, IFileSystem& disk = RealFileSystem());
   ~TVerifyWalks();
   TVerifyWalks(const TVerifyWalks&) = delete;
   TVerifyWalks& operator=(const TVerifyWalks&) = delete;
@@ -81,7 +84,13 @@ class TVerifyWalks final {
   bool EnterFolder(const QString& folder, const QString& rel) const;
   QStringList SubFolders(const QString& folder) const;
   TPwd NeedPassword(const QString& shown, TZipRead* zip);
-  TFileResult CompareFile(const QString& backup, const QString& ref, bool encrypted, bool compressed, bool zip);
+  // here: the compare may run on this thread (see ComparesHere).
+  TFileResult CompareFile(const QString& backup, const QString& ref, bool encrypted, bool compressed, bool zip,
+                          bool here);
+  // A backup file of size bytes is compared on the run's own thread when a hand-over to
+  // a worker would cost more than the compare: it is small, and neither it nor its
+  // reference may stall (a network mount, a pipe).
+  bool ComparesHere(const QString& backup, qint64 size, const QString& ref) const;
   TFileResult CompareEntry(TZipRead& zip, int index, const QString& rel, const QString& ref, bool encrypted);
   std::unique_ptr<TZipRead> OpenArchive(const QString& path, bool report);
   void VerifyArchive(const QString& archive, const QString& refFolder, const QString& rel);
@@ -97,6 +106,7 @@ class TVerifyWalks final {
   IRunUi& m_ui;
   TTaskLog& m_log;
   TVerifyCounters& m_counters;
+  IFileSystem& m_disk;
   TTextFilter m_nameFilter{true, true};
   TTextFilter m_secFilter{true, true};
   QString m_bakDirMask, m_syncDirMask;

@@ -175,22 +175,41 @@ TEST_F(KorvaneSync, EmptiedFoldersGoWithEmptyDirs) {
   EXPECT_EQ(TreeOf(Path("dest")), (QStringList{"a.txt", "keep/", "keep/c.txt"}));
 }
 
+// Security copies of a deleted file go with it, and a path of a security folder that
+// this leaves empty goes too, in the folder itself (BakSecMode 1) and in one security
+// folder beside the tree (2); a folder emptied that way goes with EmptyDirs.
 TEST_F(KorvaneSync, BackupSecurityCopiesGoWithTheirFile) {
-  WriteFile(Path("src/a.txt"), "a1");
-  WriteFile(Path("src/b.txt"), "b");
-  const QString task = SyncTask({"BakFiles=1", "BakSecMode=1", "BakSuffix=bak"});
-  ASSERT_EQ(Korvane(task), 0) << Log();
-  WriteFile(Path("src/a.txt"), "a2");
   const QDateTime later = QDateTime::currentDateTime().addSecs(30);
-  QFile touched(Path("src/a.txt"));
-  ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(touched.setFileTime(later, QFileDevice::FileModificationTime));
-  touched.close();
-  ASSERT_EQ(Korvane(task), 0) << Log();
-  ASSERT_EQ(TreeOf(Path("dest")), (QStringList{"a.txt", "b.txt", "~bak/", "~bak/a.bak.txt"}));
-  ASSERT_TRUE(QFile::remove(Path("src/a.txt")));
-  ASSERT_EQ(Korvane(task), 0) << Log();
-  EXPECT_EQ(TreeOf(Path("dest")), (QStringList{"b.txt", "~bak/"}));
+  const auto change = [&](const QString& rel) {
+    WriteFile(Path(rel), "changed");
+    QFile touched(Path(rel));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(later, QFileDevice::FileModificationTime));
+  };
+  const struct {
+    const char* mode;
+    QStringList copies;
+  } cases[] = {
+      {"1", {"gone/~bak/x.bak.txt", "sub/~bak/s.bak.txt", "~bak/a.bak.txt", "~bak/b.bak.txt"}},
+      {"2", {"~bak/a.bak.txt", "~bak/b.bak.txt", "~bak/gone/x.bak.txt", "~bak/sub/s.bak.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_TRUE(QDir(Path("src")).removeRecursively());
+    ASSERT_TRUE(QDir(Path("dest")).removeRecursively());
+    for (const char* rel : {"src/a.txt", "src/b.txt", "src/sub/s.txt", "src/sub/t.txt", "src/gone/x.txt"})
+      WriteFile(Path(rel), "old");
+    const QString task =
+        SyncTask({"BakFiles=1", QStringLiteral("BakSecMode=") + c.mode, "BakSuffix=bak", "EmptyDirs=1"});
+    ASSERT_EQ(Korvane(task), 0) << Log();
+    for (const char* rel : {"src/a.txt", "src/b.txt", "src/sub/s.txt", "src/gone/x.txt"}) change(rel);
+    ASSERT_EQ(Korvane(task), 0) << Log();
+    for (const QString& copy : c.copies) ASSERT_TRUE(QFile::exists(Path("dest/" + copy))) << copy.toStdString();
+
+    for (const char* rel : {"src/a.txt", "src/sub/s.txt", "src/gone/x.txt"}) ASSERT_TRUE(QFile::remove(Path(rel)));
+    ASSERT_EQ(Korvane(task), 0) << Log();
+    EXPECT_EQ(TreeOf(Path("dest")), (QStringList{"b.txt", "sub/", "sub/t.txt", "~bak/", "~bak/b.bak.txt"}));
+  }
 }
 
 TEST_F(KorvaneSync, WhatTheTrashRefusesStaysWithAnErrorLine) {
