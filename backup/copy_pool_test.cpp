@@ -245,6 +245,7 @@ TEST_F(CopyPoolTest, ACancelStopsTheCopiesBehindTheCancelledOne) {
     disk.Stall(Path("/src/hangs"));
     ui.onMessages = [&] {
       if (run->CopyThread && !run->CopyThread->Done() && !ui.Stopped()) {
+        ui.SetStopped(true);  // the progress window's cancel button
         run->CancelRun(false);
         disk.EndStall();
       }
@@ -261,6 +262,7 @@ TEST_F(CopyPoolTest, ACancelStopsTheCopiesBehindTheCancelledOne) {
 TEST_F(CopyPoolTest, TheSpeedLimitIsOneBudgetForAllWorkers) {
   MkDir("/dst");
   run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
+  run->Task().TaskBufferSize = 1 << 16;  // several reports per file, from several workers
   for (const int workers : {1, 3, 8}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
     ClearDest();
