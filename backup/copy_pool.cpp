@@ -70,10 +70,14 @@ bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size) {
   if (!m_pool) m_pool = std::make_unique<TCopyPool>();
   TCopyPool& pool = *m_pool;
   if (!pool.Items.empty()) {
+    // The first file after the newest copy is where a run with one worker ends that
+    // copy; a further one (the one before began no copy after all) changes nothing.
     TPooledCopy& newest = *pool.Items.back();
-    newest.Followed = true;
-    newest.CountersAt = call.Counters;
-    newest.NextSize = size;
+    if (!newest.Followed) {
+      newest.Followed = true;
+      newest.CountersAt = call.Counters;
+      newest.NextSize = size;
+    }
     Log().HoldLines(&newest.After);
   }
   const std::size_t room = TCopyPool::Capacity(CopyWorkers) - 1;
@@ -176,7 +180,10 @@ void TBackupRun::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool coun
                                  std::int64_t pendingSize) {
   TCopyPool& pool = *m_pool;
   for (auto& later : pool.Items)
-    if (later->Worker && !later->Worker->Done()) later->Worker->CancelThread();
+    if (later->Worker && !later->Worker->Done()) {
+      later->Worker->SetPaused(false);
+      later->Worker->CancelThread();
+    }
   for (auto& later : pool.Items) {
     if (later->Worker) later->Worker->WaitFor(kDropGraceMs);
     CancelCopy(*later);
