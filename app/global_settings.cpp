@@ -201,6 +201,7 @@ const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
       IniRow<G>("", "MaxWaitTime", [other](auto& g) -> auto& { return other(g).MaxWaitTime; }, 2),
       IniRow<G>("", "UseWizard", [other](auto& g) -> auto& { return other(g).UseWizard; }, true),
       IniRow<G>("", "DeflateThreads", [other](auto& g) -> auto& { return other(g).DeflateThreads; }, 0),
+      IniRow<G>("", "CopyThreads", [other](auto& g) -> auto& { return other(g).CopyThreads; }, 0),
       // Bit 0 the shadow-copy log, bit 1 the mail log.
       IniAccessorRow<G, int>(
           "", "LogFiles",

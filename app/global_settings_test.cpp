@@ -127,7 +127,7 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
                              "Shutdown", "ShutdownDelay", "LockComputer", "Protocol", "ProtocolSize",
                              "DecimalSizes", "MailLogPrefix", "ProtocolDelete", "JobDir", "ProtDir",
                              "TempDir", "DefaultTask", "DriveId", "MinPwdLength", "MaxWaitTime",
-                             "UseWizard", "DeflateThreads", "LogFiles", "SysTray", "OldIcon",
+                             "UseWizard", "DeflateThreads", "CopyThreads", "LogFiles", "SysTray", "OldIcon",
                              "TaskCount"};
   TMemIniFile read(ini);
   EXPECT_EQ(read.ReadSection("Config"), order);

@@ -111,25 +111,30 @@ void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, s
   }
 }
 
-void TBackupRun::StartFileCopy(TDirCall& call) {
-  TCopyProps& p = call.Copy;
+std::unique_ptr<TCopyThread> TBackupRun::MakeCopyWorker(const TCopyProps& p,
+                                                        TEncryption* encryption) {
   auto worker = std::make_unique<TWinCopyThread>(
-      p.RName, p.TName, Encryption.get(), p.Options,
+      p.RName, p.TName, encryption, p.Options,
       static_cast<std::uint32_t>(std::max(Task().TaskBufferSize, 0x10000)),
       static_cast<QThread::Priority>(CopyPriority), m_services.disk);
   worker->SetTempDir(State().TempFolder);
   worker->SetVerifyDelay(
       static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));
   worker->SetNoWriteCache(Task().NoWriteCache);
-  worker->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
   worker->SetThrottled(Task().MaxRate > 0);
   // The run found no copy of that name just now: the worker need not look again.
   worker->SetDestKnownMissing(!p.DExist);
+  return worker;
+}
+
+void TBackupRun::StartFileCopy(TDirCall& call) {
+  TCopyProps& p = call.Copy;
+  CopyThread = MakeCopyWorker(p, Encryption.get());
+  CopyThread->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
   LastTick = Ticks->TickCount();
   LastCount = 0;
   CopySpeed = 0;
-  CopyThread = std::move(worker);
-  StartCopyHereOrThere(call);
+  StartCopyHereOrThere(*CopyThread, p, call);
 }
 
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "backup/backup_run.h"
+#include "backup/copy_pool.h"
 #include "backup/source_scan.h"
 #include "backup/task_file.h"
 #include "engine/deflate_pool.h"
@@ -99,10 +100,11 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
     Task().ZipName =
         MakeZipName(m_command.CmdZip.isEmpty() ? Task().UserZipName : m_command.CmdZip);
     CopyPriority = Priority;
-    // A run at low speed deflates on one thread; any other on the threads the settings give.
-    SetDeflateThreads(Priority == TThreadPriority::tpLowest
-                          ? 1
-                          : State().ProgramSettings.OtherSettings.DeflateThreads);
+    // A run at low speed deflates and copies on one thread; any other on the threads the
+    // settings give.
+    const bool slow = Priority == TThreadPriority::tpLowest;
+    SetDeflateThreads(slow ? 1 : State().ProgramSettings.OtherSettings.DeflateThreads);
+    CopyWorkers = slow ? 1 : CopyWorkerCount(State().ProgramSettings.OtherSettings.CopyThreads);
     result = RunBackup(Nr, ATaskPath, InterAct);
     if (result != TBuResult::brError && Task().ReplSourceDir.isEmpty() && !m_simulated)
       taskFile.UpdateTaskFile(ATaskPath, QtToDateTime(StartTime));

@@ -5,6 +5,7 @@
 #include "backup/zip_run.h"
 
 #include "backup/backup_log.h"
+#include "backup/copy_pool.h"
 #include "backup/ftp_destination.h"
 #include "backup/date_texts.h"
 #include "backup/external_programs.h"

@@ -46,6 +46,8 @@
 #include "platform/stall_answer.h"
 
 class TEncryption;
+struct TCopyPool;
+struct TPooledCopy;
 class TFtpDestination;
 class TFileSelector;
 class TZipRun;
@@ -388,9 +390,28 @@ class TBackupRun final : public IRunControl {
                      TRunCounters& counters);
   // Starts the worker of call.Copy again (after a medium change).
   void StartFileCopy(TDirCall& call);
-  // Runs the configured CopyThread here when the copy is small and cannot stall, else
-  // starts it on its thread (copy_here_or_there.cpp).
-  void StartCopyHereOrThere(TDirCall& call);
+  // Runs worker, set up for the copy p of call's folder, here when the copy is small
+  // and cannot stall, else starts it on its thread (copy_here_or_there.cpp).
+  void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call);
+  // A copy worker for p, configured as the run's copies are, not started; encryption
+  // (not owned, may be null) must outlive it.
+  std::unique_ptr<TCopyThread> MakeCopyWorker(const TCopyProps& p, TEncryption* encryption);
+
+  // --- Copies side by side (copy_pool.h, copy_pool.cpp) ---
+  // How many copies of a folder run at once; 1 (the default) one after the other.
+  int CopyWorkers = 1;
+  // The walk is about to begin the copy of a file of size bytes: from now on its
+  // lines belong after the end of the copy in flight, and the oldest copies are
+  // ended until there is room for one more. False: an end stopped the run and the
+  // walk returns at once.
+  bool BeginNextCopy(TDirCall& call, std::int64_t size);
+  // Hands the copy set up in call.Copy to the pool (call.Copy is no longer valid): on
+  // the run's thread when it is small enough and no copy runs ahead of it, else on a
+  // worker of its own.
+  void StartPooledCopy(TDirCall& call);
+  // Ends the oldest copies in order until at most keep are left. False: an end
+  // stopped the run (the walk returns at once); the pool is empty then.
+  bool FinishCopiesInFlight(TDirCall& call, std::size_t keep);
   // The size of the data before compression or encryption that a destination copy
   // holds; -1 when it cannot be read from the copy.
   std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
@@ -410,6 +431,16 @@ class TBackupRun final : public IRunControl {
   std::uint32_t m_elapsedTick = 0;  // tick of the last elapsed time shown
 
  private:
+  // The pool's steps: the oldest copy ended (pendingSize: the size of a file the walk
+  // goes on to count, -1 none; false: the run stops at once), the copies behind a copy
+  // whose end stopped the run taken down (countsNext: the walk's next file is counted,
+  // as after a cancel), and the progress of a pooled worker.
+  bool FinishOldestCopy(TDirCall& call, std::int64_t pendingSize);
+  void DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,
+                       std::int64_t pendingSize);
+  void ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count, bool speedLimit);
+  std::unique_ptr<TCopyPool> m_pool;
+
   void SwitchWatchdog(bool on);
   bool WatchdogActive() const;
   std::unique_ptr<QTimer> m_watchdog;

@@ -18,17 +18,15 @@ QString FolderOf(const QString& path) {
 
 }  // namespace
 
-void TBackupRun::StartCopyHereOrThere(TDirCall& call) {
-  const TCopyProps& p = call.Copy;
+void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call) {
   // A file read under another name (a mapped drive) is not the one listed: the
   // worker asks the disk about it.
   if (!p.SInfo.PlainFile || p.RName != p.SName) {
-    CopyThread->StartOrRunHere(p.SInfo.Size);
+    worker.StartOrRunHere(p.SInfo.Size);
     return;
   }
   IFileSystem& disk = m_services.disk ? *m_services.disk : RealFileSystem();
   const bool small = p.SInfo.Size <= TCopyThread::kInPlaceCopyLimit;
-  CopyThread->StartOrRunHere(p.SInfo.Size, small &&
-                                               !call.SourceStall.MayStall(disk, FolderOf(p.RName)) &&
-                                               !call.DestStall.MayStall(disk, FolderOf(p.TName)));
+  worker.StartOrRunHere(p.SInfo.Size, small && !call.SourceStall.MayStall(disk, FolderOf(p.RName)) &&
+                                          !call.DestStall.MayStall(disk, FolderOf(p.TName)));
 }

@@ -345,6 +345,9 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
 bool TFolderWalk::FinishFolder(TDirCall& call) {
   const TBackupTask& t = Task();
   Ui().ProcessMessages();
+  // The folder's archive bit is decided where a run with one worker decides it: with
+  // only the last copy still in flight.
+  if (!m_run.FinishCopiesInFlight(call, 1)) return false;
   if (copy_decision::ClearsFolderArchiveBit(t, m_isSub, call.ArchKept)) ClearFolderArchiveBit();
   if (!FinishPendingCopy(call)) return false;
   if (m_run.m_zip) m_run.m_zip->EndFolderFiles(m_isSub, m_subDir);
@@ -421,16 +424,7 @@ void TFolderWalk::ShowExpectedTotal(const TRunCounters& counters) {
 }
 
 bool TFolderWalk::FinishPendingCopy(TDirCall& call) {
-  if (!m_run.CopyThread || !call.Copy.Valid) return true;
-  int r = m_run.HandleCopyResult(m_run.FinishFileCopy(call), call);
-  // A changed medium holds other files than the ones listed.
-  if (r == 2) call.DestListed = false;
-  while (r == 2) {
-    m_run.StartFileCopy(call);
-    r = m_run.HandleCopyResult(m_run.FinishFileCopy(call), call);
-  }
-  call.Copy.Valid = false;
-  return r != 1;
+  return m_run.FinishCopiesInFlight(call, 0);
 }
 
 // One selected file of the folder in work and what the steps of its backup share.
@@ -514,7 +508,7 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
 }
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
-  if (!FinishPendingCopy(call)) {
+  if (!m_run.BeginNextCopy(call, f.Info.Size)) {
     m_returnAtOnce = true;
     return false;
   }
@@ -556,7 +550,7 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     return true;
   }
   SetUpCopy(call.Copy, f, tName);
-  m_run.StartFileCopy(call);
+  m_run.StartPooledCopy(call);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
+#include <utility>
 
 #include "backup/backup_log.h"
 #include "backup/date_texts.h"
@@ -211,6 +212,10 @@ void TTaskLog::PassErrorLine(const QString& msg) {
 }
 
 void TTaskLog::WriteToLog(int lineMode, const QString& msg) {
+  if (m_hold) {
+    m_hold->push_back({false, lineMode, {}, msg, {}, {}});
+    return;
+  }
   if (ErrorLineSink) PassErrorLine(msg);
   if (!Takes(lineMode)) return;  // most lines of a short log: no clock, no text work
   const QString line = TimePrefixed(msg);
@@ -220,6 +225,10 @@ void TTaskLog::WriteToLog(int lineMode, const QString& msg) {
 
 void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString& msg,
                                const QString& detail1, const QString& detail2) {
+  if (m_hold) {
+    m_hold->push_back({true, lineMode, group, msg, detail1, detail2});
+    return;
+  }
   const int level = CurrentLogMode();
   if (level >= 2 && lineMode <= level && m_errorSummary && m_errorList) {
     const int n = static_cast<int>(m_errorList->size()) + 1;
@@ -238,6 +247,17 @@ void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString
     for (const QString& detail : {detail1, detail2})
       if (!detail.isEmpty()) WriteToLog(lineMode, QStringLiteral("      -> ") + detail);
   }
+}
+
+void TTaskLog::WriteHeld(const TLogHold& lines) {
+  TLogHold* const hold = std::exchange(m_hold, nullptr);
+  for (const THeldLogLine& l : lines) {
+    if (l.Error)
+      WriteErrorToLog(l.LineMode, l.Group, l.Msg, l.Detail1, l.Detail2);
+    else
+      WriteToLog(l.LineMode, l.Msg);
+  }
+  m_hold = hold;
 }
 
 void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString& msg,

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/program_state.h"
 #include "platform/locked_append_file.h"
@@ -79,6 +80,14 @@ inline constexpr int kLogDeleteOld = 0x100;
 // The event of a log that could not be opened in a run that may not ask.
 inline constexpr quint32 kEventLogOpenFailed = 0xC000000D;
 
+// Lines held back from the log (TTaskLog::HoldLines), in the order they were written.
+struct THeldLogLine {
+  bool Error = false;  // an error line with its details, else a plain line
+  int LineMode = 0;
+  QString Group, Msg, Detail1, Detail2;
+};
+using TLogHold = std::vector<THeldLogLine>;
+
 class TTaskLog final {
  public:
   // state supplies the log settings, the default log, the temporary folders, the
@@ -124,6 +133,15 @@ class TTaskLog final {
                        const QString& detail1 = QString(), const QString& detail2 = QString());
   void WriteErrorToLog(int lineMode, const QString& group, const QString& msg, int errCode);
   void WriteErrorSummary();
+  // Lines written while a hold is set go into it instead of the log, untouched: the
+  // error numbering, the error list and ErrorLineSink see them only when they are
+  // written out with WriteHeld, so a run whose lines are held and written out later
+  // writes the same log as one that wrote them at once. nullptr ends the hold. The
+  // hold must outlive its use.
+  void HoldLines(TLogHold* hold) { m_hold = hold; }
+  TLogHold* Hold() const { return m_hold; }
+  // Writes held lines out as WriteToLog and WriteErrorToLog would have.
+  void WriteHeld(const TLogHold& lines);
 
   // Closes the log for an external program to read it and opens it again.
   void ReleaseLogFile(int mode);
@@ -176,4 +194,5 @@ class TTaskLog final {
   bool m_afterErrorLine = false;  // the last line was an error line or its detail
   bool m_errorSummary = false;
   bool m_printAfter = false;
+  TLogHold* m_hold = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/backup_run.h"
+#include "backup/copy_pool.h"
 #include "backup/zip_run.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
@@ -53,6 +54,7 @@ bool TBackupRun::WatchdogActive() const { return m_watchdog && m_watchdog->isAct
 
 void TBackupRun::WatchdogTimer() {
   ++WatchdogCount;
+  if (m_pool) ++m_pool->WatchTicks;
   if (CopySpeed > 0) Ui().SetSpeed(SizeToText(true, CopySpeed) + QStringLiteral("/s"));
 }
 
@@ -162,8 +164,13 @@ void TBackupRun::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpee
 
 void TBackupRun::WMPauseCopy(bool pause) {
   if (m_zip) m_zip->Pause(pause);
-  if (!CopyThread || CopyThread->Done()) return;
-  CopyThread->SetPaused(pause);
+  const bool pooled = m_pool && m_pool->Running();
+  if (pooled)
+    for (const auto& copy : m_pool->Items)
+      if (copy->Worker && !copy->Worker->Done()) copy->Worker->SetPaused(pause);
+  const bool awaited = CopyThread && !CopyThread->Done();
+  if (!awaited && !pooled) return;
+  if (awaited) CopyThread->SetPaused(pause);
   if (pause)
     SavedSuspTime = Now();
   else
@@ -172,6 +179,12 @@ void TBackupRun::WMPauseCopy(bool pause) {
 
 void TBackupRun::WMCancelCopy(bool allTasks) {
   if (m_zip) m_zip->Cancel();
+  if (m_pool)
+    for (const auto& copy : m_pool->Items)
+      if (copy->Worker && !copy->Worker->Done()) {
+        copy->Worker->SetPaused(false);
+        copy->Worker->CancelThread();
+      }
   if (CopyThread) {
     CopyThread->SetPaused(false);
     if (!CopyThread->Done()) CopyThread->CancelThread();

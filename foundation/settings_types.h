@@ -315,6 +315,7 @@ struct TKvOtherSettings {
   bool VssLog = false;       // write the shadow-copy log
   bool SMTPLog = false;      // write the mail log
   int DeflateThreads = 0;    // threads that deflate side by side; 0: the cores, at most 8
+  int CopyThreads = 0;       // files a backup copies side by side; 0: the cores, at most 8
 
   friend bool operator==(const TKvOtherSettings&, const TKvOtherSettings&) = default;
 };

@@ -59,6 +59,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   void Stall(const QString& path) {
     std::lock_guard lock(m_mutex);
     m_stalling = path;
+    m_stallingFd = -1;  // a descriptor of an earlier stall may be reused by any file
     m_stalled = true;
   }
   void EndStall() {

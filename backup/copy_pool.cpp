@@ -1,0 +1,222 @@
+// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
+// The copies of a folder side by side (copy_pool.h): handed over by the walk, ended in
+// the order it began them, with the walk's lines held back until their place in the
+// log comes.
+#include "backup/copy_pool.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "engine/copy_thread.h"
+#include "engine/encryption.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+
+namespace {
+
+constexpr int kMaxCopyWorkers = 8;
+// A copy taken down by the stop of a copy ahead of it gets this long to end.
+constexpr int kDropGraceMs = 2000;
+
+void AddCounters(TRunCounters& to, const TRunCounters& after, const TRunCounters& before) {
+  to.TotalFiles += after.TotalFiles - before.TotalFiles;
+  to.TotalBytes += after.TotalBytes - before.TotalBytes;
+  to.CopiedFiles += after.CopiedFiles - before.CopiedFiles;
+  to.CopiedBytes += after.CopiedBytes - before.CopiedBytes;
+  to.BytesNotCopied += after.BytesNotCopied - before.BytesNotCopied;
+  to.Warnings += after.Warnings - before.Warnings;
+  to.Errors += after.Errors - before.Errors;
+  to.DeletedFiles += after.DeletedFiles - before.DeletedFiles;
+  to.ClearedFiles += after.ClearedFiles - before.ClearedFiles;
+}
+
+// Encryption objects of workers given up after a time-out: such a worker may still
+// run on with its object, so the object lives until the program ends.
+void RetireEncryption(std::unique_ptr<TEncryption> encryption) {
+  static std::vector<std::unique_ptr<TEncryption>> retired;
+  if (encryption) retired.push_back(std::move(encryption));
+}
+
+// Cancels the worker of a copy that is not to end and waits for it; one that does not
+// end in time is left to end on its own. Its file is removed: the temporary copy
+// beside an old one, or a new copy that this run made.
+void CancelCopy(TPooledCopy& copy) {
+  if (copy.Worker) {
+    copy.Worker->SetPaused(false);
+    if (!copy.Worker->Done()) copy.Worker->CancelThread();
+    if (!copy.Worker->Done()) {
+      TCopyThread::Abandon(std::move(copy.Worker), kDropGraceMs);
+      RetireEncryption(std::move(copy.Encryption));
+    }
+    copy.Worker.reset();
+  }
+  ExtDeleteExistingFile(copy.Props.TName, true);
+}
+
+}  // namespace
+
+bool TCopyPool::Running() const {
+  return std::any_of(Items.begin(), Items.end(),
+                     [](const auto& c) { return c->Worker && !c->Worker->Done(); });
+}
+
+int CopyWorkerCount(int setting) {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(setting > 0 ? setting : cores, 1, kMaxCopyWorkers);
+}
+
+bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size) {
+  if (!m_pool) m_pool = std::make_unique<TCopyPool>();
+  TCopyPool& pool = *m_pool;
+  if (!pool.Items.empty()) {
+    // The first file after the newest copy is where a run with one worker ends that
+    // copy; a further one (the one before began no copy after all) changes nothing.
+    TPooledCopy& newest = *pool.Items.back();
+    if (!newest.Followed) {
+      newest.Followed = true;
+      newest.CountersAt = call.Counters;
+      newest.NextSize = size;
+    }
+    Log().HoldLines(&newest.After);
+  }
+  const std::size_t room = TCopyPool::Capacity(CopyWorkers) - 1;
+  const auto workers = static_cast<std::size_t>(std::max(CopyWorkers, 1));
+  while (!pool.Items.empty()) {
+    const auto running = static_cast<std::size_t>(
+        std::count_if(pool.Items.begin(), pool.Items.end(),
+                      [](const auto& c) { return c->Worker && !c->Worker->Done(); }));
+    if (pool.Items.size() <= room && running < workers) break;
+    if (!FinishOldestCopy(call, size)) return false;
+  }
+  return true;
+}
+
+void TBackupRun::StartPooledCopy(TDirCall& call) {
+  if (!m_pool) m_pool = std::make_unique<TCopyPool>();
+  TCopyPool& pool = *m_pool;
+  auto copy = std::make_unique<TPooledCopy>();
+  copy->Props = std::exchange(call.Copy, TCopyProps{});
+  if (Encryption) {
+    if (pool.FreeEncryption.empty()) {
+      copy->Encryption = MakeEncryption();
+    } else {
+      copy->Encryption = std::move(pool.FreeEncryption.back());
+      pool.FreeEncryption.pop_back();
+    }
+  }
+  copy->Worker = MakeCopyWorker(copy->Props, copy->Encryption.get());
+  TPooledCopy* const raw = copy.get();
+  copy->Worker->SetOnProgress(
+      [this, raw](TFileAction a, qint64 n, bool s) { ShowPooledProgress(*raw, a, n, s); });
+  copy->LastReport = pool.WatchTicks;
+  LastTick = Ticks->TickCount();
+  CopySpeed = 0;
+  const bool runningAhead = pool.Running();
+  pool.Items.push_back(std::move(copy));
+  if (runningAhead)
+    raw->Worker->Start();
+  else
+    StartCopyHereOrThere(*raw->Worker, raw->Props, call);
+}
+
+bool TBackupRun::FinishCopiesInFlight(TDirCall& call, std::size_t keep) {
+  while (m_pool && m_pool->Items.size() > keep)
+    if (!FinishOldestCopy(call, -1)) return false;
+  return true;
+}
+
+bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
+  TCopyPool& pool = *m_pool;
+  std::unique_ptr<TPooledCopy> copy = std::move(pool.Items.front());
+  pool.Items.pop_front();
+  // The end's own lines are written at once: every line held before them belongs
+  // after them.
+  TLogHold* const hold = Log().Hold();
+  Log().HoldLines(nullptr);
+  pool.Waited = copy.get();
+  WatchdogCount = pool.WatchTicks - copy->LastReport;
+  CopyThread = std::move(copy->Worker);
+  call.Copy = copy->Props;
+  const TRunCounters before = call.Counters;
+  const std::uint32_t result = FinishFileCopy(call);
+  // A worker given up after its time-out may run on with its encryption object.
+  if ((result & kFeKindMask) == kFeTimeout) RetireEncryption(std::move(copy->Encryption));
+  int r = HandleCopyResult(result, call);
+  if (r == 2) {
+    // A changed medium holds other files than the ones listed, and the copies behind
+    // this one were writing to the medium that is gone: they start again.
+    call.DestListed = false;
+    for (auto& later : pool.Items) {
+      CancelCopy(*later);
+      later->Worker = MakeCopyWorker(later->Props, later->Encryption.get());
+      TPooledCopy* const raw = later.get();
+      later->Worker->SetOnProgress(
+          [this, raw](TFileAction a, qint64 n, bool s) { ShowPooledProgress(*raw, a, n, s); });
+      later->Worker->Start();
+    }
+  }
+  while (r == 2) {
+    StartFileCopy(call);
+    r = HandleCopyResult(FinishFileCopy(call), call);
+  }
+  call.Copy.Valid = false;
+  pool.Waited = nullptr;
+  if (copy->Followed) AddCounters(copy->CountersAt, call.Counters, before);
+  for (auto& later : pool.Items)
+    if (later->Followed) AddCounters(later->CountersAt, call.Counters, before);
+  if (copy->Encryption) pool.FreeEncryption.push_back(std::move(copy->Encryption));
+
+  if (r == 1 || Ui().Stopped()) {
+    DropCopiesAfter(call, *copy, r != 1, pendingSize);
+    return r != 1;
+  }
+  Log().WriteHeld(copy->After);
+  Log().HoldLines(hold == &copy->After ? nullptr : hold);
+  return true;
+}
+
+void TBackupRun::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,
+                                 std::int64_t pendingSize) {
+  TCopyPool& pool = *m_pool;
+  for (auto& later : pool.Items)
+    if (later->Worker && !later->Worker->Done()) {
+      later->Worker->SetPaused(false);
+      later->Worker->CancelThread();
+    }
+  for (auto& later : pool.Items) {
+    if (later->Worker) later->Worker->WaitFor(kDropGraceMs);
+    CancelCopy(*later);
+    if (later->Encryption) pool.FreeEncryption.push_back(std::move(later->Encryption));
+  }
+  pool.Items.clear();
+  Log().HoldLines(nullptr);
+  if (!stopped.Followed) return;
+  // The counters as a run with one worker leaves them: it stops where the walk began
+  // the next copy, and after a cancel (not after a full destination) still counts
+  // the file whose copy it was about to begin.
+  TRunCounters& c = call.Counters;
+  c = stopped.CountersAt;
+  if (!countsNext) return;
+  if (pendingSize < 0) {
+    ++c.TotalFiles;
+    c.TotalBytes += stopped.NextSize;
+  } else {
+    c.TotalBytes += stopped.NextSize - pendingSize;
+  }
+}
+
+void TBackupRun::ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count,
+                                    bool speedLimit) {
+  // The step and the rate's measurement are the worker's own; the time the rate is
+  // held against is the run's, so all workers share one budget.
+  std::swap(FSize, copy.StepSize);
+  std::swap(LastCount, copy.StepCount);
+  const int watchdog = WatchdogCount;
+  ShowCopyProgress(action, count, speedLimit);
+  std::swap(FSize, copy.StepSize);
+  std::swap(LastCount, copy.StepCount);
+  copy.LastReport = m_pool->WatchTicks;
+  // Only the awaited copy's reports hold its time-out off.
+  if (&copy != m_pool->Waited) WatchdogCount = watchdog;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The copies of a folder that run side by side (TBackupRun::CopyWorkers of them).
+//
+// The folder walk decides file after file in source order, as it always has, and
+// hands each copy to the pool instead of waiting for the one before. The copies end
+// in the order they were handed over: each one's end (the copy put in place, its
+// security copy, its archive bit, its log lines and counts) is done on the run's
+// thread when the walk needs room for a further copy or reaches the end of the
+// folder. What the walk writes to the log meanwhile is held back and written where a
+// run with one worker would have written it, so the log does not depend on how many
+// copies run at once.
+//
+// A copy whose end stops the run (a full destination, a cancel, a time-out that ends
+// the run) takes the copies behind it down with it: they are cancelled, their files
+// removed, their held lines dropped and the counters set back to where the walk
+// stood when it began the first of them, as if the walk had stopped there.
+//
+// Owned by the run; UI thread only, like the run.
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "backup/backup_run.h"
+
+class TEncryption;
+
+// One copy handed to the pool and not yet ended.
+struct TPooledCopy {
+  TBackupRun::TCopyProps Props;
+  std::unique_ptr<TCopyThread> Worker;
+  // The worker's own encryption object (an encrypted run); null otherwise.
+  std::unique_ptr<TEncryption> Encryption;
+  // The worker's progress step: its size and the bytes measured for the rate.
+  std::int64_t StepSize = 0;
+  std::int64_t StepCount = 0;
+  int LastReport = 0;  // watchdog tick of its last report
+  // Set when the walk began the next copy while this one ran: from then on the walk's
+  // lines belong after this copy's end (After), and CountersAt is where the counters
+  // would stand had the walk stopped there (the ends of copies since added in), with
+  // NextSize the size of the file whose copy it began.
+  bool Followed = false;
+  TLogHold After;
+  TRunCounters CountersAt;
+  std::int64_t NextSize = 0;
+};
+
+struct TCopyPool {
+  std::deque<std::unique_ptr<TPooledCopy>> Items;  // in the order the walk began them
+  TPooledCopy* Waited = nullptr;  // the copy whose end is being awaited
+  int WatchTicks = 0;             // watchdog ticks so far, for each copy's time-out
+  std::vector<std::unique_ptr<TEncryption>> FreeEncryption;
+
+  // True when a copy in the pool is still running.
+  bool Running() const;
+  // How many copies may be in the pool at once for workers copies side by side, and
+  // how many of them may run: one worker keeps one copy, as a run always did; more
+  // keep twice as many, so that finished small copies do not hold the workers up.
+  static std::size_t Capacity(int workers) { return workers <= 1 ? 1 : 2 * workers; }
+};
+
+// The number of copy workers for a setting (0 or less: the number of cores), at
+// least 1 and at most 8.
+int CopyWorkerCount(int setting);
