@@ -58,25 +58,6 @@ bool FolderTrashWorks(const QString& folder) {
 
 }  // namespace
 
-// One destination folder in work and what its passes share.
-struct TDestSync::TFolderPass {
-  const QString& SrcRoot;
-  const QString& DestRoot;
-  TExtensionList& Entry;
-  int& Examined;
-  int& Deleted;
-  bool DeleteAll;
-  bool Selected;
-  QString SrcSub, DestSub, SrcDir, DestDir;
-  QList<TSyncEntry> Dest{};
-  std::unique_ptr<TSyncSources> Sources{};
-  TSyncFolder Folder{};
-  bool Ok = true;
-  int Subfolders = 0;     // folders that remain
-  int FilesSeen = 0;      // files examined in this folder
-  int FilesRemoved = 0;   // of them removed
-};
-
 TDestSync::TDestSync(TBackupRun& run, TDestSyncHooks hooks)
     : m_run(run),
       m_hooks(std::move(hooks)),

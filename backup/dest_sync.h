@@ -20,6 +20,7 @@
 
 #include "backup/selection_rules.h"
 #include "backup/sync_decision.h"
+#include "backup/sync_folder_pass.h"
 
 class TBackupRun;
 class TExtensionList;
@@ -80,7 +81,7 @@ class TDestSync final {
   void DeleteOldSecurityFolders(const QString& folder);
 
  private:
-  struct TFolderPass;
+  using TFolderPass = TSyncFolderPass;
   bool SyncSubfolders(TFolderPass& pass);
   void SyncFiles(TFolderPass& pass);
   bool HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest);

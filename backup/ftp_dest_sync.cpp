@@ -36,25 +36,6 @@ void AddEntries(const TFtpItemList& list, bool dirs, QList<TSyncEntry>& entries)
 
 }  // namespace
 
-// One remote folder in work and what its passes share.
-struct TFtpDestSync::TFolderPass {
-  const QString& SrcRoot;
-  TExtensionList& Entry;
-  int& Examined;
-  int& Deleted;
-  bool DeleteAll;
-  bool Selected;
-  QString SrcSub, DestSub, SrcDir, DestDir;
-  QList<TSyncEntry> Dest{};
-  std::unique_ptr<TSyncSources> Sources{};
-  TSyncFolder Folder{};
-  bool Ok = true;
-  int Subfolders = 0;    // folders that remain
-  int FilesSeen = 0;     // files examined in this folder
-  int FilesRemoved = 0;  // of them removed
-  bool Removed = false;  // the folder itself was removed, emptied by the synchronisation
-};
-
 TFtpDestSync::TFtpDestSync(TBackupRun& run, TFtpDestination& ftp, TDestSyncHooks hooks)
     : m_run(run),
       m_ftp(ftp),
@@ -82,7 +63,8 @@ bool TFtpDestSync::SyncFolderFtp(TExtensionList& entry, const QString& source, c
                      u')');
   int examined = 0;
   int deleted = 0;
-  TFolderPass pass{source, entry, examined, deleted, false, false, QString(), QString(), source, dest};
+  TFolderPass pass{source, dest, entry, examined, deleted, false, false, QString(), QString(),
+                   source, dest};
   const bool ok = SyncFtpDirectory(pass);
   entry.SyncCount = static_cast<std::uint32_t>(examined);
   EndFolderSync(m_run, m_hooks, deleted, ok);
@@ -153,9 +135,9 @@ bool TFtpDestSync::SyncSubfolders(TFolderPass& pass) {
     if (v.Action == TSyncAction::saStays) continue;
     if (v.Action == TSyncAction::saEnters) {
       const QString srcSub = JoinPath(pass.SrcSub, v.SourceName);
-      TFolderPass sub{pass.SrcRoot, pass.Entry, pass.Examined, pass.Deleted, false, v.Selected,
-                      srcSub, JoinPath(pass.DestSub, d.Name), JoinPath(pass.SrcRoot, srcSub),
-                      JoinPath(pass.DestDir, d.Name)};
+      TFolderPass sub{pass.SrcRoot, pass.DestRoot, pass.Entry, pass.Examined, pass.Deleted,
+                      false, v.Selected, srcSub, JoinPath(pass.DestSub, d.Name),
+                      JoinPath(pass.SrcRoot, srcSub), JoinPath(pass.DestDir, d.Name)};
       ok &= SyncFtpDirectory(sub);
       RemoveEmptiedFolder(sub);
       if (!Client().ChangeToDir(pass.DestDir)) {

@@ -19,6 +19,7 @@
 
 #include "backup/dest_sync.h"
 #include "backup/sync_decision.h"
+#include "backup/sync_folder_pass.h"
 
 class TBackupRun;
 class TExtFtp;
@@ -38,7 +39,7 @@ class TFtpDestSync final {
   bool SyncFolderFtp(TExtensionList& entry, const QString& source, const QString& dest);
 
  private:
-  struct TFolderPass;
+  using TFolderPass = TSyncFolderPass;
   bool SyncFtpDirectory(TFolderPass& pass);
   bool ReadRemote(TFolderPass& pass);
   bool SyncSubfolders(TFolderPass& pass);

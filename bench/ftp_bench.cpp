@@ -3,7 +3,6 @@
 // it beside curl.
 //   kv_ftp_bench up|down <port> <local folder> <remote folder>
 // The server is 127.0.0.1 with the user "user" and the password "secret".
-#include "backup/protected_text.h"
 #include "engine/net/ext_ftp.h"
 
 #include <QCoreApplication>
@@ -14,13 +13,8 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  // The stored form of the server's password, for the task files of the tool runs.
-  if (argc == 2 && QByteArray(argv[1]) == "password") {
-    std::printf("%s\n", qPrintable(ProtectPassword(QStringLiteral("secret"))));
-    return 0;
-  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: kv_ftp_bench up|down <port> <local folder> <remote folder> | password\n");
+    std::fprintf(stderr, "usage: kv_ftp_bench up|down <port> <local folder> <remote folder>\n");
     return 2;
   }
   const bool up = QByteArray(argv[1]) == "up";

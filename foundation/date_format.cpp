@@ -92,15 +92,67 @@ TDateTime DayNumberToDateTime(int dayNumber, int msecs) {
   return days >= 0 ? days + fraction : days - fraction;
 }
 
+namespace {
+
+// What the letters of a pattern stand for, for one date-time.
+struct TFieldValues {
+  QDate date;
+  QTime time;
+  int hour;  // on the 12-hour clock when the pattern asks for it
+  const QLocale& locale;
+};
+
+QString Digits(int value, qsizetype n) { return n == 1 ? QString::number(value) : TwoDigits(value); }
+
+QString DayText(const TFieldValues& v, qsizetype n) {
+  if (n <= 2) return Digits(v.date.day(), n);
+  return v.locale.dayName(v.date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+}
+
+QString MonthText(const TFieldValues& v, qsizetype n) {
+  if (n <= 2) return Digits(v.date.month(), n);
+  return v.locale.monthName(v.date.month(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+}
+
+// The text of a run of n pattern letters; a null string when the letter is no field.
+// "m" right after an hour means minutes, else the month.
+QString FieldText(char16_t letter, qsizetype n, const TFieldValues& v, bool afterHour) {
+  switch (letter) {
+    case u'd': return DayText(v, n);
+    case u'm': return afterHour && n <= 2 ? Digits(v.time.minute(), n) : MonthText(v, n);
+    case u'y':
+      return n <= 2 ? TwoDigits(v.date.year() % 100)
+                    : QString::number(v.date.year()).rightJustified(4, u'0');
+    case u'h': return Digits(v.hour, n);
+    case u'n': return Digits(v.time.minute(), n);
+    case u's': return Digits(v.time.second(), n);
+    case u'z':
+      return n < 3 ? QString::number(v.time.msec())
+                   : QString::number(v.time.msec()).rightJustified(3, u'0');
+    default: return QString();
+  }
+}
+
+// The am/pm or a/p marker at pattern[i], in the case of its first letter; its length in
+// the pattern goes to length.
+QString HalfDayText(const QString& pattern, qsizetype i, const QTime& time, qsizetype& length) {
+  const bool full = StartsAt(pattern, i, u"am/pm");
+  QString half = time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+  if (!full) half.truncate(1);
+  length = full ? 5 : 3;
+  return pattern[i].isUpper() ? half.toUpper() : half;
+}
+
+}  // namespace
+
 QString FormatDateTime(const QString& pattern, TDateTime dt, const QLocale& locale) {
-  const QDate date = DateOf(dt);
   const QTime time = TimeOf(dt);
-  const bool halfDay = HasHalfDay(pattern);
   int hour = time.hour();
-  if (halfDay) hour = hour % 12 == 0 ? 12 : hour % 12;
+  if (HasHalfDay(pattern)) hour = hour % 12 == 0 ? 12 : hour % 12;
+  const TFieldValues values{DateOf(dt), time, hour, locale};
 
   QString out;
-  bool afterHour = false;  // "m" right after an hour means minutes
+  bool afterHour = false;
   qsizetype i = 0;
   while (i < pattern.size()) {
     const QChar c = pattern[i];
@@ -113,58 +165,18 @@ QString FormatDateTime(const QString& pattern, TDateTime dt, const QLocale& loca
       continue;
     }
     if (letter == u'a' && (StartsAt(pattern, i, u"am/pm") || StartsAt(pattern, i, u"a/p"))) {
-      const bool full = StartsAt(pattern, i, u"am/pm");
-      QString half = time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
-      if (!full) half.truncate(1);
-      out += c.isUpper() ? half.toUpper() : half;
-      i += full ? 5 : 3;
+      qsizetype length = 0;
+      out += HalfDayText(pattern, i, time, length);
+      i += length;
       continue;
     }
     const qsizetype n = RunLength(pattern, i);
-    switch (letter) {
-      case u'd':
-        out += n == 1   ? QString::number(date.day())
-               : n == 2 ? TwoDigits(date.day())
-               : n == 3 ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)
-                        : locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
-        afterHour = false;
-        break;
-      case u'm':
-        if (afterHour && n <= 2) {
-          out += n == 1 ? QString::number(time.minute()) : TwoDigits(time.minute());
-        } else {
-          out += n == 1   ? QString::number(date.month())
-                 : n == 2 ? TwoDigits(date.month())
-                 : n == 3 ? locale.monthName(date.month(), QLocale::ShortFormat)
-                          : locale.monthName(date.month(), QLocale::LongFormat);
-        }
-        afterHour = false;
-        break;
-      case u'y':
-        out += n <= 2 ? TwoDigits(date.year() % 100)
-                      : QString::number(date.year()).rightJustified(4, u'0');
-        afterHour = false;
-        break;
-      case u'h':
-        out += n == 1 ? QString::number(hour) : TwoDigits(hour);
-        afterHour = true;
-        break;
-      case u'n':
-        out += n == 1 ? QString::number(time.minute()) : TwoDigits(time.minute());
-        afterHour = false;
-        break;
-      case u's':
-        out += n == 1 ? QString::number(time.second()) : TwoDigits(time.second());
-        afterHour = false;
-        break;
-      case u'z':
-        out += n < 3 ? QString::number(time.msec())
-                     : QString::number(time.msec()).rightJustified(3, u'0');
-        afterHour = false;
-        break;
-      default:
-        out += QStringView(pattern).mid(i, n);
-        break;
+    const QString field = FieldText(letter, n, values, afterHour);
+    if (field.isNull()) {
+      out += QStringView(pattern).mid(i, n);
+    } else {
+      out += field;
+      afterHour = letter == u'h';
     }
     i += n;
   }
