@@ -104,7 +104,7 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
                           ? 1
                           : State().ProgramSettings.OtherSettings.DeflateThreads);
     result = RunBackup(Nr, ATaskPath, InterAct);
-    if (result != TBuResult::brError && Task().ReplSourceDir.isEmpty())
+    if (result != TBuResult::brError && Task().ReplSourceDir.isEmpty() && !m_simulated)
       taskFile.UpdateTaskFile(ATaskPath, QtToDateTime(StartTime));
   }
   if (quiet) Ui().StopIconAnimate();

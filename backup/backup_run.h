@@ -49,6 +49,7 @@ class TFtpDestination;
 class TFileSelector;
 class TZipRun;
 class TReportMail;
+class TRunSimulation;
 class TSendrix;
 
 
@@ -177,6 +178,13 @@ class TBackupRun final : public IRunControl {
   void SetCommandValues(const TJobCommandValues& values) { m_command = values; }
   // The after-run action preselected in the progress window (TJobCommandValues::BuAction).
   void SetBuAction(int action) { m_command.BuAction = action; }
+  // A simulated run ("Simulate backup"): it makes every decision of a real run and
+  // logs what it would copy, replace, delete and move, but changes nothing: no file,
+  // folder, attribute, time or archive-store record, no external program. Only the
+  // task log is written. Backups into zip archives or to an FTP server are refused
+  // (brError, exit code 6). Holds for every run of this object until switched off.
+  void SetSimulated(bool simulated) { m_simulated = simulated; }
+  bool Simulated() const { return m_simulated; }
   TRunHostData Host;
 
   // --- Run state (shared by every phase, owned by the run's context) ---
@@ -547,6 +555,14 @@ class TBackupRun final : public IRunControl {
   bool m_lockCreated = false;
   bool m_stepped = false;        // a step of a stepped schedule
   bool m_runSucceeded = false;   // the run counts as successful
+  bool m_simulated = false;      // SetSimulated
+  // A simulated run's side (run_simulation.cpp): the writes left undone while the run
+  // lives, false with the refusal shown for a layout that cannot be simulated, and a
+  // copy logged instead of made (counted as copied).
+  std::unique_ptr<TRunSimulation> StartSimulation();
+  bool SimulationPossible(int nr, TBuResult& result);
+  void NoteSimulatedCopy(const QString& source, const QString& dest, bool replace,
+                         std::int64_t size, TRunCounters& counters);
   QString m_destPath;       // the destination path of the run (before a step folder)
   QString m_lastDestRoot;   // destination root of the last folder
   QString m_lastDestDir;    // destination folder of the last folder

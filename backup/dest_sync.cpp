@@ -6,6 +6,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/selection_rules.h"
+#include "backup/sync_count.h"
 #include "backup/sync_listing.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
@@ -158,28 +159,13 @@ bool TDestSync::MaySync(std::size_t index, const QString& dest) {
 
 void TDestSync::CountSyncFiles(const QString& destRoot, TExtensionList& entry,
                                const QString& destSub) {
-  const TBackupTask& t = m_run.Task();
   IRunUi& ui = m_run.Ui();
-  const QString dir = destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub);
-  QList<TSyncEntry> entries;
-  if (ReadSyncListing(dir, entries) != 0) return;
-  for (const TSyncEntry& e : entries) {
-    if (ui.Stopped()) return;
-    if (!e.IsDir || e.IsLink) continue;
-    const bool listed = entry.SubDirList.Contains(JoinPath(dir, e.Name));
-    if (t.SyncMode < 2 || listed == entry.IncludeDirs)
-      CountSyncFiles(destRoot, entry, JoinPath(destSub, e.Name));
-  }
-  for (const TSyncEntry& e : entries) {
-    if ((e.IsDir && !e.IsLink) || IsSkippedFile(true, e.Name)) continue;
-    if (t.SyncMode < 2 ||
-        SelectsFile(entry, e.Name.chopped(SyncBackupExt(e.Name, t).size()), nullptr))
-      ++entry.SyncCount;
-  }
-  ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being synchronized"),
-                  dir + QStringLiteral(" - ") + Tr("Found: ") +
-                      FileCountStr(entry.SyncCount, false),
-                  0);
+  const TSyncCountSeams seams{
+      [](const QString& dir, QList<TSyncEntry>& entries) { return ReadSyncListing(dir, entries) == 0; },
+      [&](const QString& name) { return SelectsFile(entry, name, nullptr); }, [&ui] { return ui.Stopped(); },
+      [&ui](const QString& dir, std::uint32_t count) { ShowSyncCount(ui, dir, count); }};
+  ::CountSyncFiles(m_run.Task(), entry, destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub), seams,
+                   entry.SyncCount);
 }
 
 bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,

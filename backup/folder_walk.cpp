@@ -521,6 +521,10 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   TRunCounters& counters = call.Counters;
   m_run.ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
   if (Ui().Stopped()) return true;
+  if (m_run.Simulated()) {
+    m_run.NoteSimulatedCopy(f.SName, f.EName, f.DExist, f.Info.Size, counters);
+    return true;
+  }
   QString tName = f.EName;
   if (f.DExist) {
     tName = f.EName + QStringLiteral(".tmp");

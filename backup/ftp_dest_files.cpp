@@ -28,6 +28,7 @@ const QString kIndent = QStringLiteral("      ");
 const QString kTen = QStringLiteral("          ");
 constexpr std::uint32_t kNotCopied = 1;
 constexpr std::uint32_t kCopied = 2;
+constexpr std::uint32_t kWarningOnly = kFeWarning;  // copied, with a warning
 // A connection that could not be made again before an upload: kind 27, error.
 constexpr std::uint32_t kConnectionLost = kFeError | kFeFtpClosed;
 // The old copy could be neither deleted nor moved: the upload keeps its ".tmp" name.
@@ -357,11 +358,15 @@ void TFtpDestination::PutInPlace(TFileJob& f, std::uint32_t& result) {
       return;
     }
   }
-  if (!m_client->SetTimeStampFromFile(f.Call.Copy.SName, f.Remote, !t.UseArch && t.CompareMode == 0))
+  if (!m_client->SetTimeStampFromFile(f.Call.Copy.SName, f.Remote, !t.UseArch && t.CompareMode == 0)) {
     m_run.Log().WriteErrorToLog(
         6, kGroup,
         QStringLiteral("   => ") + FileErrorMessage(kFeCopy | kFeWarning | kFeTimestamp, f.Remote, QString()),
         Detail());
+    // The copy stays and counts with a warning, as a local one whose time could not
+    // be set: its source keeps its archive bit, so that the next run tries again.
+    result = kWarningOnly;
+  }
 }
 
 bool TFtpDestination::DeleteRemote(const QString& name, const QString& shown) {

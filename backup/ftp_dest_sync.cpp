@@ -6,6 +6,7 @@
 #include "backup/backup_run.h"
 #include "backup/ftp_destination.h"
 #include "backup/sec_naming.h"
+#include "backup/sync_count.h"
 #include "backup/sync_listing.h"
 #include "engine/net/ext_ftp.h"
 #include "foundation/destinations.h"
@@ -34,6 +35,17 @@ void AddEntries(const TFtpItemList& list, bool dirs, QList<TSyncEntry>& entries)
   }
 }
 
+// The entries of the client's current folder, read afresh.
+bool ReadCurrentFolder(TExtFtp& c, QList<TSyncEntry>& entries) {
+  c.InvalidateListing();
+  TFileList files;
+  TDirectoryList dirs;
+  if (!c.GetFileList(&files) || !c.GetDirList(&dirs)) return false;
+  AddEntries(dirs, true, entries);
+  AddEntries(files, false, entries);
+  return true;
+}
+
 }  // namespace
 
 TFtpDestSync::TFtpDestSync(TBackupRun& run, TFtpDestination& ftp, TDestSyncHooks hooks)
@@ -58,9 +70,12 @@ bool TFtpDestSync::SyncFolderFtp(TExtensionList& entry, const QString& source, c
   IRunUi& ui = m_run.Ui();
   m_destRoot = dest;
   if (!BeginFolderSync(m_run, m_hooks, source, dest)) return false;
-  if (entry.SyncCount != 0)
-    ui.SetActionHint(Tr("is being synchronized") + QStringLiteral(" (") + FileCountStr(entry.SyncCount, false) +
-                     u')');
+  if (entry.SyncCount == 0) {
+    ui.WriteStatus(2, Tr("Found: ") + FileCountStr(0, false));
+    CountFtpSyncFiles(entry, dest);
+  }
+  ui.SetActionHint(Tr("is being synchronized") + QStringLiteral(" (") + FileCountStr(entry.SyncCount, false) +
+                   u')');
   int examined = 0;
   int deleted = 0;
   TFolderPass pass{source, dest, entry, examined, deleted, false, false, QString(), QString(),
@@ -70,6 +85,16 @@ bool TFtpDestSync::SyncFolderFtp(TExtensionList& entry, const QString& source, c
   EndFolderSync(m_run, m_hooks, deleted, ok);
   Client().ChangeToDir(dest);
   return ok;
+}
+
+void TFtpDestSync::CountFtpSyncFiles(TExtensionList& entry, const QString& dest) {
+  IRunUi& ui = m_run.Ui();
+  TExtFtp& c = Client();
+  const TSyncCountSeams seams{
+      [&c](const QString& dir, QList<TSyncEntry>& entries) { return c.ChangeToDir(dir) && ReadCurrentFolder(c, entries); },
+      [&](const QString& name) { return SelectsFile(entry, name, nullptr); }, [&ui] { return ui.Stopped(); },
+      [&ui](const QString& dir, std::uint32_t count) { ShowSyncCount(ui, dir, count); }};
+  CountSyncFiles(m_run.Task(), entry, dest, seams, entry.SyncCount);
 }
 
 bool TFtpDestSync::ReadRemote(TFolderPass& pass) {
@@ -85,16 +110,11 @@ bool TFtpDestSync::ReadRemote(TFolderPass& pass) {
                         c.IndyError());
     return false;
   }
-  c.InvalidateListing();
-  TFileList files;
-  TDirectoryList dirs;
-  if (!c.GetFileList(&files) || !c.GetDirList(&dirs)) {
+  if (!ReadCurrentFolder(c, pass.Dest)) {
     log.WriteErrorToLog(2, kGroup, Tr("Error reading directory list from FTP server - directory: ") + pass.DestDir,
                         c.IndyError());
     return false;
   }
-  AddEntries(dirs, true, pass.Dest);
-  AddEntries(files, false, pass.Dest);
   return true;
 }
 
@@ -186,6 +206,9 @@ void TFtpDestSync::SyncFiles(TFolderPass& pass) {
     pass.Ok &= done;
     if (done) ++pass.FilesRemoved;
     m_run.Ui().WriteStatus(2, SyncDeletedText(m_run.Counters().DeletedFiles));
+    if (pass.Entry.SyncCount > 0)
+      m_run.Ui().SetStepProgress(
+          static_cast<int>(std::min<std::int64_t>(100, pass.Examined * 100LL / pass.Entry.SyncCount)));
   }
 }
 

@@ -34,12 +34,15 @@ class TFtpDestSync final {
   TFtpDestSync& operator=(const TFtpDestSync&) = delete;
 
   // Synchronises the remote folder dest (absolute) of the source folder source of
-  // entry; entry.SyncCount becomes the number of remote files examined. The client
-  // is left in dest. True when no error occurred.
+  // entry; entry.SyncCount becomes the number of remote files examined (counted first
+  // when it is 0, from an earlier run otherwise). The client is left in dest. True
+  // when no error occurred.
   bool SyncFolderFtp(TExtensionList& entry, const QString& source, const QString& dest);
 
  private:
   using TFolderPass = TSyncFolderPass;
+  // Counts the remote files below dest into entry.SyncCount, for the progress.
+  void CountFtpSyncFiles(TExtensionList& entry, const QString& dest);
   bool SyncFtpDirectory(TFolderPass& pass);
   bool ReadRemote(TFolderPass& pass);
   bool SyncSubfolders(TFolderPass& pass);

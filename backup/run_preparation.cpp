@@ -8,6 +8,7 @@
 #include "backup/ftp_destination.h"
 #include "backup/backup_log.h"
 #include "backup/backup_run.h"
+#include "backup/run_simulation.h"
 #include "backup/task_paths.h"
 #include "backup/date_texts.h"
 #include "backup/report_mail.h"
@@ -37,7 +38,8 @@ TBuResult TBackupRun::RunBackup(int Nr, const QString& ATaskPath, TInteraction m
   IaMode = mode;
   m_nr = Nr;
   TBuResult result = TBuResult::brError;
-  if (PrepareRun(Nr, ATaskPath, result)) {
+  const std::unique_ptr<TRunSimulation> simulation = StartSimulation();
+  if (PrepareRun(Nr, ATaskPath, result) && SimulationPossible(Nr, result)) {
     bool available = false;
     try {
       available = SetUpRun(Nr);

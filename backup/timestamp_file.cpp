@@ -13,6 +13,7 @@
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/task_placeholders.h"
+#include "platform/simulated_writes.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ QString TimestampPath(const QString& folder) {
 
 bool WriteTimestampFile(const QString& folder, TDateTime dt) {
   const QString path = TimestampPath(folder);
+  if (TSimulatedWrites::Skip(QStringLiteral("Write"), path)) return true;
   if (ExtFileExists(path, false) && !ExtEraseFile(path, false)) return false;
   quint64 bits = 0;
   std::memcpy(&bits, &dt, sizeof bits);

@@ -49,8 +49,11 @@ TEST_F(FileInfo, TimesAreSetAndReadBackUnderTheNamesOwnBytes) {
   EXPECT_EQ(Nanos(data.LastWriteTime), "1600000000123456700");
   EXPECT_EQ(Nanos(data.LastAccessTime), "1500000000000000900");
   EXPECT_EQ(AttrDataFileSize(data), 5u);
+}
 
-  // The birth time where the file system keeps one (stat(1) shows 0 where it does not).
+TEST_F(FileInfo, BirthTimeWhereTheFileSystemKeepsOne) {
+  // stat(1) shows 0 where the file system keeps none.
+  TFileAttributeData data;
   Write("/plain", "x");
   const QString birth = Run("stat", {"-c", "%W", m_tmp.path() + "/plain"});
   ASSERT_EQ(GetFileAttrData(Path("/plain"), data, false), kErrorSuccess);
@@ -58,10 +61,14 @@ TEST_F(FileInfo, TimesAreSetAndReadBackUnderTheNamesOwnBytes) {
     EXPECT_EQ(Nanos(data.CreationTime).chopped(9), birth);
   else
     EXPECT_EQ(data.CreationTime, data.LastWriteTime);
+}
 
-  // Only the write time.
+TEST_F(FileInfo, OnlyTheWriteTimeIsSetAndRead) {
+  const QByteArray name = "/caf\xe9.txt";
+  Write(name, "12345");
+  const QString accessed = StatTimes(name).value(1);
   ASSERT_EQ(SetFileWriteTime(Path(name), UnixNanosToFileTime(1700000000, 0), false), kErrorSuccess);
-  EXPECT_EQ(StatTimes(name), (QStringList{"1700000000000000000", "1500000000000000900"}));
+  EXPECT_EQ(StatTimes(name), (QStringList{"1700000000000000000", accessed}));
   TFileTime ft = 0;
   EXPECT_TRUE(GetFileWriteTime(Path(name), ft));
   EXPECT_EQ(ft, UnixNanosToFileTime(1700000000, 0));
@@ -90,7 +97,12 @@ TEST_F(FileInfo, TimesMoreThanADayAheadBecomeNow) {
       EXPECT_EQ(got, c.wanted);
     }
   }
+}
+
+TEST_F(FileInfo, TimesAreWrittenAsGivenWithoutTheCheck) {
   // Without the check the time is written as given; an invalid record writes now.
+  Write("/f", "x");
+  const TFileTime now = CurrentFileTime();
   ASSERT_EQ(SetFileWriteTime(Path("/f"), now + 48 * kHour, false), kErrorSuccess);
   TFileTime got = 0;
   GetFileWriteTime(Path("/f"), got);
@@ -179,6 +191,26 @@ TEST_F(FileInfo, ListingEntriesAndTheirDefaults) {
   EXPECT_FALSE(FindFileData(Path("/dir/none"), fd));
 }
 
+namespace {
+
+// A listed entry says what the single lookup of its name says, without asking the
+// archive store: a new regular file shows no archive bit.
+void ExpectListedAsLookedUp(const QHash<QString, TFileInfo>& files, const QString& path,
+                            const QByteArray& name) {
+  SCOPED_TRACE(name.constData());
+  TFileInfo single;
+  ASSERT_TRUE(GetFileInfo(path, single, false));
+  const TFileInfo listed = files.value(DecodeFileName(name));
+  EXPECT_EQ(listed.Name, single.Name);
+  EXPECT_EQ(listed.Size, single.Size);
+  EXPECT_EQ(listed.FileTime, single.FileTime);
+  EXPECT_EQ(listed.Res, single.Res);
+  const std::uint32_t rest = single.Attr & ~kFileAttributeArchive;
+  EXPECT_EQ(listed.Attr, rest ? rest : kFileAttributeNormal);
+}
+
+}  // namespace
+
 TEST_F(FileInfo, FolderFilesMatchTheSingleLookupsWithoutArchiveBits) {
   MkDir("/dir");
   MkDir("/dir/sub");
@@ -196,28 +228,21 @@ TEST_F(FileInfo, FolderFilesMatchTheSingleLookupsWithoutArchiveBits) {
   EXPECT_FALSE(files.contains("sub"));
   EXPECT_FALSE(files.contains("to-sub"));
   for (const QByteArray& name : {QByteArray("a.TXT"), QByteArray(".hidden"),
-                                 QByteArray("caf\xe9"), QByteArray("link")}) {
-    TFileInfo single;
-    ASSERT_TRUE(GetFileInfo(Path("/dir/" + name), single, false)) << name.constData();
-    const TFileInfo listed = files.value(DecodeFileName(name));
-    EXPECT_EQ(listed.Name, single.Name);
-    EXPECT_EQ(listed.Size, single.Size);
-    EXPECT_EQ(listed.FileTime, single.FileTime);
-    EXPECT_EQ(listed.Res, single.Res);
-    // The archive store is not asked: a new regular file shows no archive bit.
-    const std::uint32_t rest = single.Attr & ~kFileAttributeArchive;
-    EXPECT_EQ(listed.Attr, rest ? rest : kFileAttributeNormal) << name.constData();
-  }
+                                 QByteArray("caf\xe9"), QByteArray("link")})
+    ExpectListedAsLookedUp(files, Path("/dir/" + name), name);
   EXPECT_EQ(files.value("a.TXT").Attr, kFileAttributeReadOnly);
+}
 
+TEST_F(FileInfo, FolderFilesOfAMissingOrUnreadableFolder) {
   // A missing folder holds no files; one that cannot be read is reported.
+  QHash<QString, TFileInfo> files{{QStringLiteral("old"), TFileInfo()}};
   EXPECT_TRUE(ReadFolderFiles(Path("/none"), files));
   EXPECT_TRUE(files.isEmpty());
-  if (::geteuid() != 0) {
-    ASSERT_EQ(::chmod(Raw("/dir").constData(), 0), 0);
-    EXPECT_FALSE(ReadFolderFiles(Path("/dir"), files));
-    ::chmod(Raw("/dir").constData(), 0755);
-  }
+  if (::geteuid() == 0) return;  // root reads every folder
+  MkDir("/dir");
+  ASSERT_EQ(::chmod(Raw("/dir").constData(), 0), 0);
+  EXPECT_FALSE(ReadFolderFiles(Path("/dir"), files));
+  ::chmod(Raw("/dir").constData(), 0755);
 }
 
 TEST_F(FileInfo, AttributeTextsAndChanges) {

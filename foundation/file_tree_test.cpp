@@ -66,13 +66,16 @@ TEST_F(FileTree, AnEntryThatCannotGoKeepsItsFoldersAndNothingElse) {
   EXPECT_TRUE(Exists("/tree"));
 }
 
-TEST_F(FileTree, CountingAndTestingFolders) {
+TEST_F(FileTree, CountingFiles) {
   BuildTree();
   EXPECT_EQ(CountFiles(Path("/tree"), true, "buj"), 5);   // the link to a file counts
   EXPECT_EQ(CountFiles(Path("/tree"), false, "buj"), 1);
   EXPECT_EQ(CountFiles(Path("/tree"), true, ""), 6);
   EXPECT_EQ(CountFiles(Path("/missing"), true, ""), 0);
+}
 
+TEST_F(FileTree, TestingFolders) {
+  BuildTree();
   EXPECT_TRUE(IsDirectory(Path("/tree/a")));
   EXPECT_TRUE(IsDirectory(Path("/tree/a/to-outside")));
   EXPECT_FALSE(IsDirectory(Path("/tree/top.buj")));
@@ -80,7 +83,10 @@ TEST_F(FileTree, CountingAndTestingFolders) {
   EXPECT_FALSE(IsEmptyDir(Path("/missing")));
   EXPECT_FALSE(HasNoSubDirs(Path("/tree")));
   EXPECT_TRUE(HasNoSubDirs(Path("/outside")));
+}
 
+TEST_F(FileTree, FolderAccessAndMissingPaths) {
+  BuildTree();
   struct Case {
     QByteArray path;
     std::uint32_t code;

@@ -7,6 +7,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
+#include "platform/simulated_writes.h"
 #include "platform/win_error.h"
 
 #include <fcntl.h>
@@ -24,9 +25,13 @@ bool ExistsAs(const QString& path, bool followLink, bool folder) {
 
 }  // namespace
 
-bool ExtForceDirectories(const QString& path) { return CreateFolderPath(path) == kErrorSuccess; }
+bool ExtForceDirectories(const QString& path) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Create folder"), path)) return true;
+  return CreateFolderPath(path) == kErrorSuccess;
+}
 
 std::uint32_t ExtRemoveDirectory(const QString& path) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Remove folder"), path)) return kErrorSuccess;
   return RealFileSystem().RemoveFolder(path);
 }
 
@@ -51,6 +56,7 @@ bool ExtFileExists(const QString& path, bool followLink) {
 bool ExtIsMissingPath(const QString& path) { return IsMissingPath(path); }
 
 std::uint32_t ExtDeleteFile(const QString& path, bool clearReadOnly) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Delete"), path)) return kErrorSuccess;
   if (clearReadOnly) {
     if (const std::uint32_t code = ExtChangeFileAttr(path, kFileAttributeReadOnly, true, false))
       return code;
@@ -68,10 +74,14 @@ bool ExtEraseFile(const QString& path, bool clearReadOnly) {
 }
 
 std::uint32_t ExtMoveFile(const QString& oldPath, const QString& newPath) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Move"), oldPath + QStringLiteral(" -> ") + newPath))
+    return kErrorSuccess;
   return RealFileSystem().MoveFile(oldPath, newPath);
 }
 
 std::int32_t ExtRenameFile(const QString& oldPath, const QString& newPath, std::uint32_t attributes) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Move"), oldPath + QStringLiteral(" -> ") + newPath))
+    return 0;
   if (const std::uint32_t code = ExtMoveFile(oldPath, newPath)) return static_cast<std::int32_t>(code);
   return -static_cast<std::int32_t>(FileSetAttr(newPath, attributes, true));
 }
@@ -87,10 +97,12 @@ std::uint32_t ExtFileGetAttr(const QString& path, bool followLink) {
 }
 
 std::uint32_t ExtFileSetAttr(const QString& path, std::uint32_t attributes, bool followLink) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Set attributes"), path)) return kErrorSuccess;
   return FileSetAttr(path, attributes, followLink);
 }
 
 std::uint32_t ExtChangeFileAttr(const QString& path, std::uint32_t bits, bool clear, bool followLink) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Set attributes"), path)) return kErrorSuccess;
   return ChangeFileAttr(path, bits, clear, followLink);
 }
 
@@ -109,10 +121,12 @@ TDateTime ExtFileAgeDef(const QString& path, TDateTime def) {
 }
 
 std::uint32_t ExtSetDirAge(const QString& path, std::int32_t dosTime, bool followLink) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Set times"), path)) return kErrorSuccess;
   return SetDirAge(path, dosTime, followLink);
 }
 
 std::uint32_t ExtSetLocalWriteTime(const QString& path, TFileTime localFt, bool followLink) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Set times"), path)) return kErrorSuccess;
   return SetLocalWriteTime(path, localFt, followLink);
 }
 
@@ -128,11 +142,13 @@ bool ExtGetFileTimestamps(const QString& path, bool followLink, TFileTimestamps&
 
 std::uint32_t ExtSetFileTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
                                    bool followLink, bool allTimes) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Set times"), path)) return kErrorSuccess;
   return SetFileTimestamps(path, ts, check, followLink, allTimes);
 }
 
 std::uint32_t ExtSetDirTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
                                   bool allTimes) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Set times"), path)) return kErrorSuccess;
   if (IsRootDir(path)) return kErrorSuccess;
   return SetFileTimestamps(path, ts, check, false, allTimes);
 }
@@ -140,23 +156,29 @@ std::uint32_t ExtSetDirTimestamps(const QString& path, const TFileTimestamps& ts
 bool ExtIsReparsePoint(const QString& path) { return IsReparsePoint(path); }
 
 std::uint32_t ExtCreateJunction(const QString& folder, const QString& target) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Create link"), folder)) return kErrorSuccess;
   return CreateJunction(folder, target);
 }
 
 void ExtCopyFile(const QString& source, const QString& dest, std::int32_t attributes,
                  std::int32_t bufferSize) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Copy"), source + QStringLiteral(" -> ") + dest))
+    return;
   CopyFileExt(source, dest, attributes, bufferSize);
 }
 
 std::uint32_t ExtCopyFilePermissions(const QString& source, const QString& dest) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Copy permissions"), dest)) return kErrorSuccess;
   return CopyFilePermissions(source, dest);
 }
 
 std::uint32_t ExtCopyAlternateStreams(const QString& source, const QString& dest) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Copy streams"), dest)) return kErrorSuccess;
   return CopyAlternateStreams(source, dest);
 }
 
 int ExtDeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Delete old files"), folder + u'/' + mask)) return 0;
   return DeleteOlderFiles(folder, mask, dt);
 }
 

@@ -34,7 +34,7 @@ TEST_F(LongPath, MovesNeverReplaceAnExistingName) {
   EXPECT_EQ(Read("/r2"), "mine");
 }
 
-TEST_F(LongPath, ExistenceAndDeletion) {
+TEST_F(LongPath, ExistenceOfFilesFoldersAndLinks) {
   MkDir("/dir");
   Write("/file", "x");
   Link("dir", "/dirlink");
@@ -55,7 +55,12 @@ TEST_F(LongPath, ExistenceAndDeletion) {
     EXPECT_EQ(ExtDirectoryExists(Path(c.path), false), c.dirNoFollow) << c.path.constData();
     EXPECT_EQ(ExtDirectoryExists(Path(c.path), true), c.dirFollow) << c.path.constData();
   }
+}
 
+TEST_F(LongPath, DeletionOfFilesLinksAndFolders) {
+  MkDir("/dir");
+  Write("/file", "x");
+  Link("file", "/filelink");
   EXPECT_EQ(ExtDeleteFile(Path("/missing"), true), kErrorFileNotFound);
   EXPECT_EQ(ExtDeleteExistingFile(Path("/missing"), true), kErrorSuccess);
   EXPECT_EQ(ExtDeleteFile(Path("/filelink"), true), kErrorSuccess);  // the link only

@@ -48,7 +48,20 @@ TEST(PlanerCommandLine, OptionsInTheirOrderAndTheRestHandedOn) {
   }
 }
 
-TEST(PlanerSettings, DefaultsOnReadingAndAtMost99Written) {
+// Writes count schedules named "S0", "S1", ... to the settings file.
+void WriteSchedules(const QString& file, int count) {
+  TPlanerSettings settings;
+  for (int i = 0; i < count; ++i) {
+    TSchedTask task;
+    task.SName = QStringLiteral("S%1").arg(i);
+    settings.Schedules.append(task);
+  }
+  auto ini = TUnicodeIniFile::CreateForWrite(file, true);
+  WritePlanerSettings(ini, settings);
+  ini.Destroy();
+}
+
+TEST(PlanerSettings, DefaultsOnReading) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("kvplaner.ini"));
   ASSERT_TRUE(WriteTestFile(file, "[Config]\nCount=2\n[Sched01]\nName=Two\nSteps=0\nNextCycle=3\n"));
@@ -68,22 +81,22 @@ TEST(PlanerSettings, DefaultsOnReadingAndAtMost99Written) {
     EXPECT_EQ(read.Schedules[1].Steps, 1);
     EXPECT_EQ(read.Schedules[1].NextCyc, 3);
   }
+}
 
-  TPlanerSettings many;
-  for (int i = 0; i < 100; ++i) {
-    TSchedTask task;
-    task.SName = QStringLiteral("S%1").arg(i);
-    many.Schedules.append(task);
-  }
-  auto ini = TUnicodeIniFile::CreateForWrite(file, true);
-  WritePlanerSettings(ini, many);
-  ini.Destroy();
+TEST(PlanerSettings, AtMost99SchedulesAreWritten) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("kvplaner.ini"));
+  WriteSchedules(file, 100);
   const auto back = TUnicodeIniFile::CreateForRead(file);
   EXPECT_EQ(back.ReadInteger(QStringLiteral("Config"), QStringLiteral("Count"), 0), 99);
   EXPECT_TRUE(back.SectionExists(QStringLiteral("Sched98")));
   EXPECT_FALSE(back.SectionExists(QStringLiteral("Sched99")));
+}
 
-  // A run writes its three counters and nothing else.
+TEST(PlanerSettings, ARunWritesItsThreeCountersAndNothingElse) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("kvplaner.ini"));
+  WriteSchedules(file, 4);
   TSchedTask counters;
   counters.SName = QStringLiteral("changed in memory");
   counters.NextCyc = 5;

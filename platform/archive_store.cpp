@@ -347,6 +347,7 @@ bool TArchiveStore::IsSet(const TRecord* record, std::int64_t size, std::int64_t
 }
 
 int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) {
+  if (m_readOnly) return 0;
   const auto c = Connection();
   if (!c) return EIO;
   QSqlQuery& q = (*c)->open->upsert;
@@ -359,6 +360,7 @@ int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t
 }
 
 int TArchiveStore::Set(const QByteArray& path) {
+  if (m_readOnly) return 0;
   const auto c = Connection();
   if (!c) return EIO;
   QSqlQuery& q = (*c)->open->remove;
@@ -370,7 +372,7 @@ int TArchiveStore::Set(const QByteArray& path) {
 
 int TArchiveStore::Forget(const QByteArray& folder, const QList<QByteArray>& files,
                           const QList<QByteArray>& subfolders) {
-  if (files.isEmpty() && subfolders.isEmpty()) return 0;
+  if (m_readOnly || (files.isEmpty() && subfolders.isEmpty())) return 0;
   const auto c = Connection();
   if (!c) return EIO;
   const QByteArray prefix = FolderPrefix(folder);

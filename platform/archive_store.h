@@ -72,6 +72,11 @@ class TArchiveStore final {
   // Removes every record below folder (a canonical path other than "/"), a folder
   // found gone. Returns 0, EINVAL for "/" or a path without a folder, or EIO.
   int ForgetTree(const QByteArray& folder);
+  // A store that keeps its records as they are: Clear, Set, Forget and ForgetTree
+  // then succeed without writing, for a run that only shows what it would do. Any
+  // thread; it holds for every user of this store until switched off.
+  void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+  bool ReadOnly() const { return m_readOnly; }
   // The end of a run: moves the write-ahead log into the database and closes the
   // connections of every thread, so that no -wal or -shm file stays. A use under way
   // on another thread is waited for; each thread opens a new connection on its next
@@ -85,6 +90,7 @@ class TArchiveStore final {
 
   QString m_file;
   std::uint64_t m_id;
+  std::atomic<bool> m_readOnly = false;
 };
 
 // The store the file layer uses. By default "ArchiveAttributes.db" in the settings

@@ -6,6 +6,7 @@
 #include "platform/file_name_codec.h"
 #include "platform/stall_free_reads.h"
 #include "platform/file_properties.h"
+#include "platform/simulated_writes.h"
 #include "platform/win_error.h"
 
 #include <fcntl.h>
@@ -40,13 +41,17 @@ TOpenFlags FlagsOf(TOpenMode mode) {
 class TRealFileSystem final : public IFileSystem {
  public:
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
+    if (mode != TOpenMode::kRead && TSimulatedWrites::Skip(QStringLiteral("Write"), path))
+      return kErrorAccessDenied;
     const TOpenFlags f = FlagsOf(mode);
     return OpenFileDescriptor(path, f.flags, 0666, f.site, fd);
   }
   std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Write"), folder)) return kErrorAccessDenied;
     return CreateUnnamedFileIn(folder, fd);
   }
   std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Write"), target)) return kErrorAccessDenied;
     return CreateFileBeside(target, 0666, fd, name);
   }
   std::uint32_t Link(int fd, const QString& path) override { return LinkOpenFile(fd, path); }
@@ -54,9 +59,14 @@ class TRealFileSystem final : public IFileSystem {
     return LinkOpenFileReplacing(fd, path);
   }
   std::uint32_t Rename(const QString& from, const QString& to, bool replace) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Move"), from + QStringLiteral(" -> ") + to))
+      return kErrorSuccess;
     return RenameFileTo(from, to, replace);
   }
-  std::uint32_t Remove(const QString& path) override { return RemoveFileName(path); }
+  std::uint32_t Remove(const QString& path) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Delete"), path)) return kErrorSuccess;
+    return RemoveFileName(path);
+  }
   bool Exists(const QString& path, TEntryKind kind, bool followLink) override {
     struct statx st {};
     if (StatPath(path, followLink, st) != 0) return false;
@@ -84,6 +94,8 @@ class TRealFileSystem final : public IFileSystem {
   std::uint32_t SyncData(int fd) override { return SyncFileData(fd); }
 
   std::uint32_t MoveFile(const QString& from, const QString& to) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Move"), from + QStringLiteral(" -> ") + to))
+      return kErrorSuccess;
     const QByteArray a = EncodeFileName(from);
     struct stat st {};
     if (::lstat(a.constData(), &st) != 0) return LastWinError();
@@ -95,12 +107,14 @@ class TRealFileSystem final : public IFileSystem {
   }
   std::uint32_t CreateFolders(const QString& path) override;
   std::uint32_t DeleteFile(const QString& path) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Delete"), path)) return kErrorSuccess;
     const QByteArray key = ArchiveKey(path, false);
     if (::unlink(EncodeFileName(path).constData()) != 0) return LastWinError();
     if (!key.isEmpty()) ArchiveStore()->Set(key);
     return kErrorSuccess;
   }
   std::uint32_t RemoveFolder(const QString& path) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Remove folder"), path)) return kErrorSuccess;
     if (::rmdir(EncodeFileName(path).constData()) != 0) return LastWinError(TErrnoSite::kFolder);
     return kErrorSuccess;
   }
@@ -110,10 +124,12 @@ class TRealFileSystem final : public IFileSystem {
   }
   std::uint32_t SetAttributes(const QString& path, std::uint32_t attributes,
                               bool followLink) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Set attributes"), path)) return kErrorSuccess;
     return WinErrorFromErrno(WriteFileAttributes(path, attributes, followLink));
   }
   std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
                          bool followLink) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Set times"), path)) return kErrorSuccess;
     if (path.isEmpty()) return kErrorFileNotFound;
     const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
     if (::utimensat(AT_FDCWD, EncodeFileName(path).constData(), times, flags) != 0)
@@ -121,9 +137,11 @@ class TRealFileSystem final : public IFileSystem {
     return kErrorSuccess;
   }
   std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Copy permissions"), dest)) return kErrorSuccess;
     return CopyFilePermissions(source, dest);
   }
   std::uint32_t CopyAlternateStreams(const QString& source, const QString& dest) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Copy streams"), dest)) return kErrorSuccess;
     return ::CopyAlternateStreams(source, dest);
   }
   std::uint32_t CopySummary(const QString&, const QString&) override { return kErrorSuccess; }
@@ -156,6 +174,7 @@ class TRealFileSystem final : public IFileSystem {
 };
 
 std::uint32_t TRealFileSystem::CreateFolders(const QString& path) {
+    if (TSimulatedWrites::Skip(QStringLiteral("Create folder"), path)) return kErrorSuccess;
   const QByteArray bytes = EncodeFileName(path);
   if (bytes.isEmpty()) return kErrorPathNotFound;
   // Create each component in turn; one that exists must be a folder (or lead to one).

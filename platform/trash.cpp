@@ -1,5 +1,7 @@
 #include "platform/trash.h"
 
+#include "platform/simulated_writes.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -234,6 +236,7 @@ QByteArray TrashInfoText(const QByteArray& path, const QDateTime& deleted) {
 int MoveToTrash(const QString& path) { return MoveToTrash(path, DefaultVolumeSystem()); }
 
 int MoveToTrash(const QString& path, const IVolumeSystem& volumes) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Move to the Trash"), path)) return 0;
   QByteArray bytes = EncodeFileName(path);
   while (bytes.size() > 1 && bytes.endsWith('/')) bytes.chop(1);
   struct stat st {};

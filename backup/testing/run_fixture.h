@@ -36,9 +36,19 @@ class TRecordingRunUi final : public TQuietRunUi {
     questions << text;
     return confirmAnswer;
   }
+  bool CanAsk() const override { return canAsk; }
+  // Asked for a folder: the title is recorded, and folderAnswer given when it is set.
+  bool QueryFolder(const QString& title, QString& folder) override {
+    questions << title;
+    if (folderAnswer.isEmpty()) return false;
+    folder = folderAnswer;
+    return true;
+  }
 
   std::function<void()> onMessages;  // run on every round of the event loop
   bool confirmAnswer = false;
+  bool canAsk = false;  // a person could answer
+  QString folderAnswer;
   int rounds = 0;
   int slept = 0;
   QStringList status, speed, questions;

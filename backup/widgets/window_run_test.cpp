@@ -2,6 +2,7 @@
 // pressed and questions answered while the run goes on.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -265,6 +266,39 @@ TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
   const QStringList written = DestNames();
   EXPECT_TRUE(written.contains("f0.bin.enc")) << written.join(' ').toStdString();
   EXPECT_FALSE(written.contains("f0.bin"));
+}
+
+TEST_F(WindowRunTest, TimeSlotQuestionEndsTheRunOnCancelAndSelectsItsFilesOnOk) {
+  QFile old(m_root + "/src/f0.bin");
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2020, 6, 1), QTime(9, 0)), QFileDevice::FileModificationTime));
+  old.close();
+  TJobCommandValues values;
+  values.CmdTmPeriod.Mode = TTimeMode::tmPrompt;
+  m_run->SetCommandValues(values);
+  const auto pressDone = [this] {
+    if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
+  };
+  {
+    TScript script;
+    script.Answer([](QWidget& d) { Press(d, QStringLiteral("Cancel")); });
+    script.onRound = pressDone;
+    EXPECT_EQ(Run(), TBuResult::brError);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(DestNames().isEmpty());
+  }
+  // "All before" the first day of 2021: only the file of 2020.
+  TScript script;
+  script.Answer([](QWidget& d) {
+    d.findChild<QRadioButton*>(QStringLiteral("rbTmOlder"))->click();
+    d.findChild<QDateTimeEdit*>(QStringLiteral("ToDate"))->setDate(QDate(2021, 1, 1));
+    Press(d, QStringLiteral("OK"));
+  });
+  script.onRound = pressDone;
+  EXPECT_EQ(Run(), TBuResult::brOK);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(DestNames(), QStringList{QStringLiteral("f0.bin")});
+  ExpectWholeCopies(1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "backup/widgets/window_run_ui.h"
+#include "backup/widgets/time_slot_dialog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -116,8 +117,7 @@ bool TWindowRunUi::QueryPassword(const QString& title, const QString& prompt, QS
 }
 
 bool TWindowRunUi::ShowTimeSlotDialog(TTimePeriod& period) {
-  if (!m_timeSlot) return false;
-  return Locked([&] { return m_timeSlot(period); });
+  return Locked([&] { return m_timeSlot ? m_timeSlot(period) : ::ShowTimeSlotDialog(period); });
 }
 
 void TWindowRunUi::ShowLogFile(const QString& fileName) {

@@ -17,7 +17,7 @@ class TWindowRunUi final : public IRunUi {
  public:
   // Shows a text file (the task log); the default opens the log viewer window.
   using TLogViewer = std::function<void(const QString& fileName)>;
-  // Answers a time-slot question; the default gives no slot (the run ends).
+  // Answers a time-slot question; the default shows the time-slot dialog.
   using TTimeSlotAsk = std::function<bool(TTimePeriod& period)>;
 
   // The preferences of the progress window (countdown, sound, on top) are read from

@@ -3,12 +3,11 @@
 #include "engine/enc_format.h"
 #include "engine/file_stream.h"
 #include "engine/gz_format.h"
-#include "engine/staging_stream.h"
+#include "engine/net/compare_sink.h"
 #include "engine/zip_format.h"
 #include "foundation/file_time.h"
 #include "platform/file_descriptor.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,9 +16,6 @@ namespace {
 const QString kGzipTmp = QStringLiteral("gzip.tmp");
 const QString kEncryptTmp = QStringLiteral("encrypt.tmp");
 const QString kZipTmp = QStringLiteral("zip.tmp");
-const QString kCompareTmp = QStringLiteral("compare.tmp");
-// Downloads up to this size are read back or compared in memory.
-constexpr qint64 kCompareInMemory = 1048576;
 
 std::uint32_t ReconnectCode() { return kFeError | kFeFtpConnect; }  // 282
 
@@ -99,20 +95,15 @@ std::uint32_t TWriteFtpThread::WriteStaged(const QString& stagedName) {
 }
 
 std::uint32_t TWriteFtpThread::ReadBack(QIODevice& uploaded) {
+  // The upload is compared with what was sent as it comes back.
   DoProgress(TFileAction::acVerify, false, -uploaded.size());
-  const bool inMemory = uploaded.size() <= kCompareInMemory;
-  const TStagedFile staged(TempDir() + kCompareTmp);
-  std::unique_ptr<QIODevice> copy;
-  if (inMemory) copy = std::make_unique<QBuffer>();
-  else copy = std::make_unique<QFile>(staged.Path());
-  if (!copy->open(QIODevice::ReadWrite | QIODevice::Truncate)) return kCopyCreateFailed;
+  TCompareSink copy(uploaded);
   DoProgress(TFileAction::acFtpRead, false, -uploaded.size());
-  std::uint32_t code = m_ftp->Fill(m_remoteName, *copy);
-  if (code == 0) {
-    uploaded.seek(0);
-    code = CompareStreams(uploaded, *copy, false);
-  }
-  return code;
+  const std::uint32_t code = m_ftp->Fill(m_remoteName, copy);
+  if (code != 0) return code;
+  if (IsCancelled()) return kCopyTerminated;
+  m_sysError = copy.ReadError();
+  return copy.Result();
 }
 
 std::uint32_t TWriteFtpThread::Execute() {
@@ -192,9 +183,11 @@ std::uint32_t TReadFtpThread::Download(const QString& stagedName) {
 
 std::uint32_t TReadFtpThread::DownloadPlain() {
   // The data go to a new file beside the destination, which takes the destination's
-  // name only once they are all on the disk; otherwise the new file goes and the old
+  // name only once they are all written; otherwise the new file goes and the old
   // destination stays as it was. Every write is checked as it happens, so that a full
-  // disk cannot pass unnoticed.
+  // disk cannot pass unnoticed. Only a file that replaces another is flushed to the
+  // disk before its rename: a crash must never cost the old file, while a new name
+  // has nothing to lose, and the flush costs as much as the download.
   std::unique_ptr<TWriteFileStream> dest;
   try {
     dest = TWriteFileStream::CreateBeside(DestNameXL, kWriteModeSequential);
@@ -203,12 +196,14 @@ std::uint32_t TReadFtpThread::DownloadPlain() {
     return kCopyCreateFailed;
   }
   const QString tempName = dest->FileName();
+  const QFileInfo old(DestNameXL);
+  const bool replaces = old.exists() || old.isSymLink();
   DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
   std::uint32_t code = m_ftp->Fill(m_remoteName, *dest);
   if (IsCancelled()) code = kCopyTerminated;
   if (code != 0) {
     m_sysError = dest->LastError();
-  } else if (const std::uint32_t rc = dest->SyncData()) {
+  } else if (const std::uint32_t rc = replaces ? dest->SyncData() : 0) {
     m_sysError = rc;
     code = kCopyWriteFailed;
   }
@@ -251,15 +246,14 @@ std::uint32_t TCompareFtpThread::Execute() {
   }
   const bool formatted = m_compressed || m_zipCompress || m_crypting;
   if (!formatted) {
-    const TStagedFile staged(StagedPath(kCompareTmp));
-    std::unique_ptr<QIODevice> copy;
-    if (m_fileSize <= kStageInMemory) copy = std::make_unique<QBuffer>();
-    else copy = std::make_unique<QFile>(staged.Path());
-    if (!copy->open(QIODevice::ReadWrite | QIODevice::Truncate)) return kCopyCreateFailed;
+    // Compared as it arrives: the download is never stored.
+    TCompareSink copy(ref);
     DoProgress(TFileAction::acFtpRead, false, -m_fileSize);
-    const std::uint32_t code = m_ftp->Fill(m_remoteName, *copy);
+    const std::uint32_t code = m_ftp->Fill(m_remoteName, copy);
     if (IsCancelled()) return kCopyTerminated;
-    return code != 0 ? code : CompareStreams(ref, *copy, false);
+    if (code != 0) return code;
+    m_sysError = copy.ReadError();
+    return copy.Result();
   }
   const QString stagedName = m_compressed || m_zipCompress ? kGzipTmp : kEncryptTmp;
   const TStagedFile staged(StagedPath(stagedName));

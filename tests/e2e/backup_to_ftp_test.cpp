@@ -283,6 +283,25 @@ TEST_F(KorvaneFtp, ARefusedUploadLeavesTheOldCopyAndTheSource) {
   EXPECT_THAT(Log(), HasSubstr("*** Error - Could not write to FTP: \"f.txt.tmp\""));
 }
 
+TEST_F(KorvaneFtp, AServerThatMayNotSetTimesKeepsEveryUploadWithAWarning) {
+  Modify("src/a.txt", "alpha");
+  Modify("src/sub/b.txt", "beta");
+  TFtpPeerOptions options;
+  options.root = Path("server");
+  options.refuseTimes = true;
+  TFtpPeer server(options, Path("peer"));
+  ASSERT_TRUE(server.ok()) << server.error().toStdString();
+  const int code = Korvane(FtpTask(server.port(), {"Verify=1"}));
+  ASSERT_TRUE(server.CommandVerbs().contains("MFMT")) << server.Commands().join('\n').toStdString();
+  // Each copy counts with a warning, as a local copy whose time could not be set.
+  EXPECT_EQ(code, 4) << Log();
+  EXPECT_THAT(Log(), HasSubstr("2 warnings")) << Log();
+  EXPECT_EQ(ReadFile(Served("a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Served("sub/b.txt")), "beta");
+  EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".tmp")));
+  EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".kvpart")));
+}
+
 TEST_F(KorvaneFtp, ALastingDropEndsTheRunAsBroken) {
   Modify("src/big.bin", QByteArray(3 << 20, 'x'));
   auto server = Server("none", "stor", true);

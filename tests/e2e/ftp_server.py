@@ -12,6 +12,8 @@ Prints "PORT <n>" when it listens. Options:
   --exit-after-drop   and the server ends with it, so that reconnecting fails
   --anonymous         the anonymous user may write to the same folder (benchmarks)
   --refuse NAME       every STOR of a file named NAME is answered 550
+  --refuse-times      every command that sets a file's time (MFMT, MDTM with a time,
+                      SITE UTIME) is answered 550, as a server that may not set them
 """
 import argparse
 import os
@@ -34,6 +36,7 @@ args.add_argument("--drop")
 args.add_argument("--exit-after-drop", action="store_true")
 args.add_argument("--anonymous", action="store_true")
 args.add_argument("--refuse")
+args.add_argument("--refuse-times", action="store_true")
 opts = args.parse_args()
 
 pending_drop = [opts.drop]
@@ -96,7 +99,19 @@ def make_handler(base):
             if cmd == "STOR" and opts.refuse and os.path.basename(arg or "") == opts.refuse:
                 self.respond("550 Refused by the test.")
                 return
+            if opts.refuse_times and self._sets_time(cmd, arg or ""):
+                self.respond("550 Times may not be set here.")
+                return
             return super().pre_process_command(line, cmd, arg)
+
+        @staticmethod
+        def _sets_time(cmd, arg):
+            if cmd == "MFMT":
+                return True
+            if cmd == "MDTM":  # the setting form: a time before the name
+                first = arg.split(" ", 1)[0]
+                return " " in arg and len(first) >= 14 and first[:14].isdigit()
+            return cmd == "SITE" and arg.upper().startswith("UTIME")
 
         def _drops_at(self, cmd):
             if pending_drop[0] == "list":

@@ -280,6 +280,19 @@ class KorvaneFtpScripted : public KorvaneFtpTools {
   std::unique_ptr<TPythonServer> m_server;
 };
 
+TEST_F(KorvaneFtpTools, ADownloadWhoseArchiveRecordCannotBeWrittenIsKeptWithAWarning) {
+  WriteFile(Path("server/bk/a.txt"), "alpha");
+  WriteFile(Path("server/bk/sub/b.txt"), "beta");
+  // The archive-attribute store cannot be opened: a folder holds its name.
+  ASSERT_TRUE(QDir().mkpath(Path("config/Korvane6/ArchiveAttributes.db")));
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  EXPECT_EQ(Restore({"DestDir=" + Path("out"), "ArchBit=1"}, FtpSection(server->port(), "bk")), 4) << ToolLog();
+  EXPECT_EQ(ReadFile(Path("out/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Path("out/sub/b.txt")), "beta");
+  EXPECT_EQ(CountInLog("Warning"), 2) << ToolLog();
+}
+
 TEST_F(KorvaneFtpScripted, HostileNamesOfAListingAreRefused) {
   Start({}, {"..\\evil.txt", "a\\b.txt", "..", "."});
   EXPECT_EQ(Restore({"DestDir=" + Path("out/in")}, FtpSection(Port(), "b")), 4) << ToolLog();

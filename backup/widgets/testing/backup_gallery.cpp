@@ -8,13 +8,17 @@
 #include "backup/widgets/show_text_dialog.h"
 #include "backup/widgets/window_log_view_host.h"
 #include "backup/widgets/progress_window.h"
+#include "backup/widgets/time_slot_dialog.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 
 namespace {
 
 std::unique_ptr<TZeigFortschritt> RunningWindow() {
   auto w = std::make_unique<TZeigFortschritt>();
-  w->ShowProgress(nullptr, QStringLiteral("Backup task: daily.buj"), QStringLiteral("Destination"),
+  w->ShowProgress(nullptr, QStringLiteral("daily.buj"), Tr("Destination"),
                   QStringLiteral("/media/anna/Backup/daily"),
                   TProgressOptions{TProgressOption::poAction, TProgressOption::poPause, TProgressOption::poMinimize},
                   0, -1, false);
@@ -28,8 +32,8 @@ std::unique_ptr<TZeigFortschritt> RunningWindow() {
   s.SetTotalAmount(QStringLiteral("1.2 GiB"));
   s.SetSpeed(QStringLiteral("12.4 MB/s"));
   s.SetElapsedTime(95.0 / 86400);
-  s.WriteStatus(1, QStringLiteral("1,234 of 2,000 files copied"));
-  s.WriteStatus(2, QStringLiteral("Folder: /home/anna/Documents"));
+  s.WriteStatus(1, CopyProgressStr(1234, 2000, 812000000, 1300000000));
+  s.WriteStatus(2, Tr("Directory") + QStringLiteral(": /home/anna/Documents"));
   w->UpdateView();
   return w;
 }
@@ -41,8 +45,8 @@ void RegisterBackupGallery(TGallery& g) {
   g.add(backup, QStringLiteral("progress-running"), [] { return RunningWindow(); });
   g.add(backup, QStringLiteral("progress-final-error"), [] {
     auto w = RunningWindow();
-    w->PresentFinalState(TResultStatus::psError, QStringLiteral("Backup completed"), QStringLiteral("3 errors"),
-                         QStringLiteral("1,998 of 2,000 files copied (1.2 GiB)"), 0x0000C0);
+    w->PresentFinalState(TResultStatus::psError, Tr("Backup completed"), SafeFormat(Tr("%u errors"), 3),
+                         CopyProgressStr(1998, 2000, 1300000000, 1300000000), 0x0000C0);
     return w;
   });
   g.add(backup, QStringLiteral("log-viewer"), [] {
@@ -57,6 +61,15 @@ void RegisterBackupGallery(TGallery& g) {
         "  20:00:02.480:  *** Error: \"notes.txt\" cannot be read: Permission denied\n"
         "  Status: Errors - Elapsed time: 00:00:04\n"));
     return w;
+  });
+  g.add(backup, QStringLiteral("time-slot"), [] {
+    auto d = std::make_unique<TTimeSlotDialog>();
+    TTimePeriod slot;
+    slot.Mode = TTimeMode::tmSpan;
+    slot.Dat1 = 46000;
+    slot.Dat2 = 46030;
+    d->Load(slot);
+    return d;
   });
   g.add(backup, QStringLiteral("log-viewer-find"), [] {
     auto find = std::make_unique<TFindTextDialog>(nullptr);

@@ -1,0 +1,139 @@
+// Restore and clean-up runs on an FTP server, driven in the program itself so that a
+// test can step in where no quiet run can: a cancel in the middle of the clean-up's
+// scan of the server, and an exception that reaches the restore's transfer loop.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "backup/protected_text.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "tests/e2e/ftp_peer.h"
+#include "tools/cleanup_run.h"
+#include "tools/restore_run.h"
+
+namespace {
+
+// The quiet interface with hooks where a person at the window could act.
+class THookedRunUi final : public TQuietRunUi {
+ public:
+  void ProcessMessages() override {
+    if (onMessages) onMessages();
+    TQuietRunUi::ProcessMessages();
+  }
+  void SetStopped(bool stopped) override {
+    if (onSetStopped) onSetStopped(stopped);
+    TQuietRunUi::SetStopped(stopped);
+  }
+  void WriteStatus(int index, const QString& text) override {
+    if (onStatus) onStatus(text);
+    TQuietRunUi::WriteStatus(index, text);
+  }
+  std::function<void()> onMessages;
+  std::function<void(bool)> onSetStopped;
+  std::function<void(const QString&)> onStatus;
+};
+
+class ToolRunsOnFtp : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(Path("peer")));
+    ASSERT_TRUE(m_dir.Write("server/bk/a.txt", "alpha"));
+    ASSERT_TRUE(m_dir.Write("server/bk/b.txt", "beta"));
+    ASSERT_TRUE(m_dir.Write("server/bk/sub/c.txt", "gamma"));
+    // Old enough for any age limit.
+    for (const char* rel : {"a.txt", "b.txt", "sub/c.txt"}) {
+      QFile f(Path("server/bk/") + rel);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.setFileTime(QDateTime::currentDateTime().addYears(-2), QFileDevice::FileModificationTime);
+    }
+    TFtpPeerOptions options;
+    options.root = Path("server");
+    m_server = std::make_unique<TFtpPeer>(options, Path("peer"));
+    ASSERT_TRUE(m_server->ok()) << m_server->error().toStdString();
+  }
+  QString Path(const QString& rel) const { return m_dir.Path(rel); }
+  QByteArray Read(const QString& rel) const {
+    QFile f(Path(rel));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  TRestoreServices Services() {
+    TRestoreServices services;
+    services.ui = &m_ui;
+    services.inhibit = [](bool) { return -1; };
+    services.releaseInhibit = [](int) {};
+    return services;
+  }
+  // A task file of section with lines, FtpBackup=1, its log at tlog.txt and the server's
+  // folder "bk".
+  QString TaskFile(const QString& name, const QString& section, const QStringList& lines) {
+    QString text = "[" + section + "]\nFtpBackup=1\nLogFile=3\nLogName=" + Path("tlog.txt") + "\n";
+    for (const QString& line : lines) text += line + "\n";
+    text += QStringLiteral("[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=bk\nConnTimeout=10000\n"
+                           "Timeout=20000\nChangeNames=0\nPassword=%2\n")
+                .arg(m_server->port())
+                .arg(ProtectPassword("secret"));
+    EXPECT_TRUE(m_dir.Write(name, text.toUtf8()));
+    return Path(name);
+  }
+
+  TScratchDir m_dir;
+  THookedRunUi m_ui;
+  std::unique_ptr<TFtpPeer> m_server;
+};
+
+TEST_F(ToolRunsOnFtp, ACleanUpCancelledDuringItsScanOfTheServerEndsWithFiveAndLeavesNoTrace) {
+  const QString task = TaskFile("c.cuj", "Cleanup", {"Mode=0", "TimeCount=1"});
+  TCleanupRun run(Services());
+  // The run clears its stop flag right before the scan; the next round of the event
+  // loop brings the Cancel button's call.
+  bool armed = false;
+  bool cancelled = false;
+  m_ui.onSetStopped = [&](bool stopped) { armed = !stopped && !cancelled; };
+  m_ui.onMessages = [&] {
+    if (!armed) return;
+    armed = false;
+    cancelled = true;
+    run.CancelRun(false);
+  };
+  StartCleanupJob(run, task, 0, 0, TInteraction::iaQuiet);
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(run.ExitCode(), 5);
+  for (const char* rel : {"a.txt", "b.txt", "sub/c.txt"}) EXPECT_TRUE(QFile::exists(Path("server/bk/") + rel)) << rel;
+  EXPECT_EQ(m_server->CommandVerbs().filter("DELE"), QStringList());
+  // The log holds its heading only: no start line, no deletion.
+  EXPECT_FALSE(Read("tlog.txt").contains("==>")) << Read("tlog.txt").toStdString();
+  // The same task without the cancel deletes every file: the test above did stop it.
+  m_ui.onSetStopped = nullptr;
+  m_ui.onMessages = nullptr;
+  EXPECT_EQ(StartCleanupJob(run, task, 0, 0, TInteraction::iaQuiet), TBuResult::brOK);
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("server/bk/a.txt")));
+}
+
+TEST_F(ToolRunsOnFtp, AnExceptionDuringTheTransfersEndsTheRestoreWithFour) {
+  const QString task = TaskFile("r.rsj", "Restore", {"DestDir=" + Path("out")});
+  TRestoreRun run(Services());
+  int restored = 0;
+  m_ui.onStatus = [&](const QString& text) {
+    if (text == "was restored" && ++restored == 1) throw std::runtime_error("broken by the test");
+  };
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(run.ExitCode(), 4);
+  EXPECT_EQ(run.StatusText, "broken by the test");
+  EXPECT_EQ(restored, 1);
+  // The file done before the exception is complete; nothing was fetched after it.
+  EXPECT_EQ(m_server->CommandVerbs().filter("RETR").size(), 1);
+  QStringList files;
+  QDirIterator it(Path("out"), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next().mid(Path("out/").size());
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(Read("out/" + files[0]), Read("server/bk/" + files[0]));
+}
+
+}  // namespace
