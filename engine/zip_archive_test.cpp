@@ -3,6 +3,8 @@
 #include "engine/zip_read.h"
 #include "engine/zip_write.h"
 #include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "platform/file_attributes.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
@@ -635,6 +637,40 @@ TEST_F(ZipArchive, ExtractionReplacesAReadOnlyFileAndSetsTimeAndAttributes) {
   EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("other")); }), 0x411Eu);
   Put("longer", "newer");
   EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("longer")); }), 0x4115u);
+}
+
+// Extraction writes to the archive-attribute store only where it has to: a member with
+// the archive bit over a file whose bit was cleared takes that record away, so that the
+// new file reads as changed although it has the old one's size and time.
+TEST_F(ZipArchive, ExtractedFilesCarryTheArchiveBitOfTheirMembers) {
+  Put("src/a.txt", "alpha");
+  Put("src/b.txt", "beta");
+  {
+    TZipWrite zip(Path("t.zip"), Path("src"), {}, 0, kBuf);
+    zip.AddFile(Path("src/a.txt"), true);
+    zip.AddFile(Path("src/b.txt"), true);
+    zip.WriteDirectory();
+  }
+  QDir().mkpath(Path("out"));
+  const auto archiveBit = [this](const char* name) {
+    return (ExtFileGetAttr(Path(name), false) & kFileAttributeArchive) != 0;
+  };
+  const auto extract = [this](int index, const char* name, bool reset) {
+    TZipRead zip(Path("t.zip"), {}, 0, 0);
+    zip.ReadDirectory();
+    ASSERT_EQ(zip.Directory()[size_t(index)].Header.Attr & kFileAttributeArchive, kFileAttributeArchive);
+    ASSERT_EQ(ZipCode([&] { zip.ExtractToFile(index, Path(name), reset); }), 0u);
+  };
+  extract(0, "out/a.txt", false);
+  EXPECT_TRUE(archiveBit("out/a.txt"));
+  ASSERT_EQ(ExtChangeFileAttr(Path("out/a.txt"), kFileAttributeArchive, true, false), 0u);
+  ASSERT_FALSE(archiveBit("out/a.txt"));
+  extract(0, "out/a.txt", false);
+  EXPECT_TRUE(archiveBit("out/a.txt"));
+  extract(1, "out/b.txt", true);
+  EXPECT_FALSE(archiveBit("out/b.txt"));
+  extract(1, "out/b.txt", false);
+  EXPECT_TRUE(archiveBit("out/b.txt"));
 }
 
 }  // namespace

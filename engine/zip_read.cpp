@@ -10,14 +10,18 @@
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
 #include "foundation/translate.h"
+#include "platform/archive_store.h"
+#include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +31,9 @@ constexpr qint64 kLocatorSize = 20;
 constexpr qint64 kZip64EndSize = 56;
 constexpr qint64 kCentralSize = 46;
 constexpr std::uint32_t kArchiveOnly = 0x20;
+constexpr std::uint32_t kReadOnlyOnly = 0x01;
+// A central directory up to this size is read into memory at once.
+constexpr qint64 kMaxBufferedDirectory = 0x10000000;  // 256 MiB
 const QString kZipTmp = QStringLiteral("zip.tmp");
 
 // The name of an entry as the archive's maker meant it: a Unix archiver without the
@@ -113,6 +120,23 @@ TPkHeader CentralHeader(const QByteArray& r, const QByteArray& name, const QByte
   return h;
 }
 
+// Whether the files this process creates get their owner's write bit: the umask, read
+// once, leaves it.
+bool CreatedFilesWritable() {
+  static const bool writable = [] {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("Umask:")) {
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        return ok && (mask & S_IWUSR) == 0;
+      }
+    return false;
+  }();
+  return writable;
+}
+
 }  // namespace
 
 TZipRead::TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize)
@@ -187,10 +211,21 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     else current = segment.get();
   }
   if (kind == 0 && !current->seek(dirOffset)) kind = kFeRead;
+  // A directory that lies in the last segment is read in one go: record by record it
+  // costs several system calls for each entry.
+  QByteArray directory;
+  QBuffer buffered(&directory);
+  if (kind == 0 && current == &last && last.size() - dirOffset <= kMaxBufferedDirectory) {
+    const qint64 length = last.size() - dirOffset;
+    directory = last.read(length);
+    if (directory.size() != length) kind = kFeRead;
+    buffered.open(QIODevice::ReadOnly);
+    current = &buffered;
+  }
   m_dirOffset = dirOffset;
   bool nameFailed = false;
   for (qint64 i = 0; kind == 0 && i < total; ++i) {
-    QCoreApplication::processEvents();
+    if ((i & 0xFF) == 0) QCoreApplication::processEvents();
     if (current->pos() >= current->size() && !NextSegment(++index, segment, current)) {
       kind = kFeNextSegment;
       break;
@@ -229,6 +264,19 @@ std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo
     info.USize = h.USize;
   }
   return 0;
+}
+
+bool TZipRead::AttributesAsCreated(const QString& destFilename, std::uint32_t attr) {
+  if ((attr & kReadOnlyOnly) != 0 || (attr & kArchiveOnly) == 0 || !CreatedFilesWritable()) return false;
+  const qsizetype slash = destFilename.lastIndexOf(u'/');
+  if (slash < 0) return false;
+  const QString folder = slash == 0 ? QStringLiteral("/") : destFilename.left(slash);
+  if (folder != m_recordsFolder) {
+    m_recordsFolder = folder;
+    const QByteArray key = ArchiveKey(folder, true);
+    m_recordsRead = !key.isEmpty() && ArchiveStore()->ReadFolder(key, m_records);
+  }
+  return m_recordsRead && !m_records.contains(EncodeFileName(destFilename.mid(slash + 1)));
 }
 
 bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) {
@@ -326,6 +374,7 @@ void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bo
                       kFeWarning | kFeTimestamp, SysErrorText(rc));
   std::uint32_t attr = h.Attr & ~0x10u;
   if (resetArchiveBit) attr &= ~kArchiveOnly;
+  if (AttributesAsCreated(destFilename, attr)) return;
   if (const std::uint32_t rc = ExtFileSetAttr(destFilename, attr, false))
     throw EZipError(SafeFormat(Tr("Error setting attributes of \"%s\""), destFilename),
                     kFeWarning | kFeAttributes, SysErrorText(rc));

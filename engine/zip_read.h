@@ -16,7 +16,10 @@
 #include "engine/zip_format.h"
 #include "platform/stall_answer.h"
 
+#include <QHash>
 #include <functional>
+
+#include "platform/archive_store.h"
 
 class TZipReadThread;
 
@@ -74,9 +77,17 @@ class TZipRead final : public TZip {
   // Whether moving an entry of info's sizes between the archive and dest is known to
   // be short: small, and neither file on a disk that may stall.
   bool IsShortMove(const TZipFileInfo& info, QIODevice& dest);
+  // Whether the file just created as destFilename already reads with the attributes
+  // attr: not read-only, archive bit set, and no record of the archive-attribute store
+  // under its name (read once per folder). Setting them would then change nothing.
+  bool AttributesAsCreated(const QString& destFilename, std::uint32_t attr);
 
   TZipReadThread* m_zipThread = nullptr;
   TStallAnswer m_zipStall, m_destStall;  // of the archive and the last entry's folder
   TDirStat m_onReadDirStatus;
   qint64 m_dirOffset = 0;
+  // The archive-attribute records of the last destination folder (AttributesAsCreated).
+  QString m_recordsFolder;
+  QHash<QByteArray, TArchiveStore::TRecord> m_records;
+  bool m_recordsRead = false;
 };

@@ -95,7 +95,10 @@ TRestoreController::TRestoreController(IRestoreView& view, QString logName, QStr
       m_open(open ? std::move(open) : std::function<bool(const QString&)>(OpenWithDesktop)) {}
 
 bool TRestoreController::OpenSelected(const QString& name) {
-  if (m_tempDir.isEmpty() || name.isEmpty()) return false;
+  if (m_tempDir.isEmpty()) return false;
+  const TZipPath zip = SplitZipPath(Controls.Folder);
+  if (!zip.Archive.isEmpty()) return OpenZipMember(zip, name);
+  if (name.isEmpty()) return false;
   QString dest, message;
   const int code = RestoreFile(JoinPath(Controls.Folder, name), m_tempDir, true, dest, false, message);
   ClearPassword();
@@ -308,14 +311,40 @@ void TRestoreController::HandleResult(int code, const QString& name, const QStri
   }
 }
 
+bool TRestoreController::CheckSource(const TZipPath& zip) {
+  if (!zip.Archive.isEmpty()) {
+    if (ExtFileExists(zip.Archive, true)) return true;
+    m_view.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), zip.Archive));
+    return false;
+  }
+  if (ExtDirectoryExists(Controls.Folder, true)) return true;
+  m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
+  return false;
+}
+
+bool TRestoreController::HandleSelected(int code, const QString& name, const QString& message, int total) {
+  if (code == kRestoreCancelled) return false;
+  // A single file's failure is shown at once rather than in the list at the end.
+  if (code > 0 && total < 2) {
+    m_log.Add(kFailed + message);
+    m_view.ShowError(message);
+    return true;
+  }
+  HandleResult(code, name, message, total);
+  return true;
+}
+
 void TRestoreController::RestoreFiles() {
   if (!CheckTarget(false)) return;
-  if (!ExtDirectoryExists(Controls.Folder, true)) {
-    m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
-    return;
-  }
+  const TZipPath zip = SplitZipPath(Controls.Folder);
+  if (!CheckSource(zip)) return;
   if (Controls.Selected.isEmpty()) {
     m_view.ShowError(Tr("No files selected!"));
+    return;
+  }
+  if (!zip.Archive.isEmpty()) {
+    RestoreFilesFromZip(zip);
+    Summary();
     return;
   }
   const int total = static_cast<int>(Controls.Selected.size());
@@ -327,16 +356,87 @@ void TRestoreController::RestoreFiles() {
     m_log.Add(Tr("Restore: ") + source + Tr(" to ") + Controls.Target);
     QString dest, message;
     const int code = RestoreFile(source, Controls.Target, false, dest, false, message);
-    if (code == kRestoreCancelled) break;
-    // A single file's failure is shown at once rather than in the list at the end.
-    if (code > 0 && total < 2) {
-      m_log.Add(kFailed + message);
-      m_view.ShowError(message);
-      continue;
-    }
-    HandleResult(code, source, message, total);
+    if (!HandleSelected(code, source, message, total)) break;
   }
   Summary();
+}
+
+void TRestoreController::RestoreFilesFromZip(const TZipPath& zip) {
+  if (!OpenPageZip(zip.Archive)) return;
+  const int total = static_cast<int>(Controls.Selected.size());
+  for (const QString& selected : Controls.Selected) {
+    if (!m_restoring) break;
+    // Members come back with their folder inside the archive below the destination.
+    const QString name = zip.Inner.isEmpty() ? selected : zip.Inner + u'/' + selected;
+    ++m_considered;
+    m_view.SetFileLabel(name);
+    m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + name + Tr(" to ") + Controls.Target);
+    QString message;
+    int code = kRestoreNotWritten;
+    const int index = FindZipEntry(name);
+    const QString dest = JoinPath(Controls.Target, name);
+    if (index < 0) {
+      code = static_cast<int>(kFeZip | kFeError | kFeNotFound);
+      message = FileErrorMessage(kFeNotFound, QString(), QString());
+    } else if (CanOverwrite(dest, DosTimeToUnixTime(static_cast<std::int32_t>(
+                                      m_zip->Directory()[size_t(index)].Header.TimeStamp)))) {
+      code = ExtractZipEntry(index, name, dest, false, m_cryptPwd, 0, message);
+    }
+    if (!HandleSelected(code, name, message, total)) break;
+  }
+  m_zip.reset();
+}
+
+bool TRestoreController::OpenPageZip(const QString& archive) {
+  m_zip.reset();
+  m_log.Add(Tr("Restore files from zip archive") + QStringLiteral(": ") + archive);
+  try {
+    auto zip = std::make_unique<TZipRead>(archive, m_cryptPwd.toUtf8(), 0, kWorkerBuffer);
+    zip->ReadDirectory();
+    m_zip = std::move(zip);
+    return true;
+  } catch (const EZipError& e) {
+    const QString text = e.SysErrorMsg().isEmpty() ? e.Message() : e.Message() + u'\n' + e.SysErrorMsg();
+    m_log.Add(kFailed + text);
+    m_view.ShowError(text);
+  }
+  return false;
+}
+
+int TRestoreController::FindZipEntry(const QString& name) const {
+  const std::vector<TZip::TEntry>& entries = m_zip->Directory();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].Header.IsDir() && entries[i].Name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool TRestoreController::OpenZipMember(const TZipPath& zip, const QString& name) {
+  if (!OpenPageZip(zip.Archive)) return false;
+  int index = -1;
+  if (name.isEmpty()) {
+    // The archive itself: its one member, else how many it holds.
+    std::vector<int> files;
+    for (size_t i = 0; i < m_zip->Directory().size(); ++i)
+      if (!m_zip->Directory()[i].Header.IsDir()) files.push_back(static_cast<int>(i));
+    if (files.size() != 1) {
+      m_view.ShowInfo(zip.Archive + QStringLiteral(": ") +
+                      FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, qint64(files.size())));
+      m_zip.reset();
+      return false;
+    }
+    index = files.front();
+  } else {
+    index = FindZipEntry(zip.Inner.isEmpty() ? name : zip.Inner + u'/' + name);
+  }
+  const QString member = index < 0 ? QString() : m_zip->Directory()[size_t(index)].Name.section(u'/', -1);
+  QString message;
+  const int code = member.isEmpty() || member == QStringLiteral("..")
+                       ? kRestoreNotWritten
+                       : ExtractZipEntry(index, member, m_tempDir + member, false, m_cryptPwd, 0, message);
+  m_zip.reset();
+  ClearPassword();
+  if (code > 0) m_view.ShowError(message);
+  return code == 0 && OpenExtracted(m_tempDir + member);
 }
 
 void TRestoreController::Summary() {
@@ -373,14 +473,16 @@ void TRestoreController::SetupDirRules(TDirRules& rules) const {
 }
 
 void TRestoreController::RestoreDirs() {
-  if (!ExtDirectoryExists(Controls.Folder, true)) {
-    m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
-    return;
-  }
+  const TZipPath zip = SplitZipPath(Controls.Folder);
+  if (!CheckSource(zip)) return;
   if (!CheckTarget(true)) return;
-  TDirRules rules;
-  SetupDirRules(rules);
-  RestoreDir(rules, Controls.Folder, Controls.Target, QString());
+  if (!zip.Archive.isEmpty()) {
+    RestoreZipDir(zip);
+  } else {
+    TDirRules rules;
+    SetupDirRules(rules);
+    RestoreDir(rules, Controls.Folder, Controls.Target, QString());
+  }
   if (!Controls.EmptyDirs && m_restoring && !m_cancelled) DeleteEmptyDirs(Controls.Target, QString());
   Summary();
 }
@@ -600,18 +702,54 @@ void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListi
   }
 }
 
-int TRestoreController::ExtractEntry(const TFileTransferInfo& entry, const QString& dest, QString& message) {
+int TRestoreController::ExtractIndex(int index, const QString& dest, QString& message) {
   if (!m_zip) {
     message = FileErrorMessage(kFeNotFound, QString(), QString());
     return static_cast<int>(kFeZip | kFeError | kFeNotFound);
   }
   try {
-    m_zip->ExtractToFile(entry.DirIndex, dest, Controls.ResetArchive);
+    m_zip->ExtractToFile(index, dest, Controls.ResetArchive);
   } catch (const EZipError& e) {
     message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
     return static_cast<int>(e.ZipError());
   }
   return 0;
+}
+
+int TRestoreController::ExtractZipEntry(int index, const QString& name, const QString& dest, bool offerSkip,
+                                        QString& password, int keyMode, QString& message) {
+  if (!Controls.Protected && IsWriteProtected(dest)) {
+    message = SystemErrorText(kAccessDenied);
+    return static_cast<int>(kFeZip | kFeError | kFeCreate);
+  }
+  const bool encrypted = m_zip && m_zip->IsEncrypted(index);
+  // The traditional zip encryption cannot be read: no password would ever fit.
+  if (encrypted && m_zip->Directory()[size_t(index)].Header.CompMethod != kZipMethodAes) {
+    message = SafeFormat(Tr("Encryption of \"%s\" not supported"), name);
+    return static_cast<int>(kFeZip | kFeError | kFeDecryption);
+  }
+  QString prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
+  for (;;) {
+    if (encrypted && password.isEmpty()) {
+      QString answer;
+      const TPasswordAnswer reply = m_view.QueryPassword(SafeFormat(prompt, ShortenPath(name, 50)), offerSkip, answer);
+      if (reply == TPasswordAnswer::paCancel) return kRestoreCancelled;
+      if (reply == TPasswordAnswer::paSkip || answer.isEmpty()) return kRestoreSkipped;
+      password = answer;
+      answer.fill(u'\0');
+      m_zip->InitEncryption(password.toUtf8(), keyMode);
+    }
+    ExtForceDirectories(GetParentDir(dest));
+    const int code = ExtractIndex(index, dest, message);
+    if (encrypted && (code & kFeKindMask) == kFeDecryption) {
+      password.fill(u'\0');
+      password.clear();
+      prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
+      continue;
+    }
+    if (code > 0 && message.isEmpty()) message = FileErrorMessage(code & 0xFFF, QString(), QString());
+    return code;
+  }
 }
 
 void TRestoreController::RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing) {
@@ -623,35 +761,67 @@ void TRestoreController::RestoreZipEntry(const TFileTransferInfo& entry, TZipLis
     HandleResult(kRestoreNotWritten, entry.FName, QString(), 0);
     return;
   }
-  if (!Controls.Protected && IsWriteProtected(dest)) {
-    HandleResult(static_cast<int>(kFeZip | kFeError | kFeCreate), entry.FName, SystemErrorText(kAccessDenied), 0);
+  QString message;
+  const int code = m_zip ? ExtractZipEntry(entry.DirIndex, entry.FSource, dest, true, listing.Password,
+                                           listing.KeyMode, message)
+                         : ExtractIndex(entry.DirIndex, dest, message);
+  if (code == kRestoreSkipped) return;
+  if (code == kRestoreCancelled) {
+    m_cancelled = true;
     return;
   }
-  QString prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
-  for (;;) {
-    if (entry.Encrypted && listing.Password.isEmpty()) {
-      QString password;
-      const TPasswordAnswer answer = m_view.QueryPassword(SafeFormat(prompt, ShortenPath(entry.FSource, 50)), true, password);
-      if (answer == TPasswordAnswer::paSkip) return;
-      if (answer == TPasswordAnswer::paCancel || password.isEmpty()) {
-        m_cancelled = answer == TPasswordAnswer::paCancel;
-        return;
-      }
-      listing.Password = password;
-      password.fill(u'\0');
-      if (m_zip) m_zip->InitEncryption(listing.Password.toUtf8(), listing.KeyMode);
-    }
-    ExtForceDirectories(GetParentDir(dest));
-    QString message;
-    const int code = ExtractEntry(entry, dest, message);
-    if (entry.Encrypted && (code & kFeKindMask) == kFeDecryption) {
-      listing.Password.fill(u'\0');
-      listing.Password.clear();
-      prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
+  HandleResult(code, entry.FName, message, 0);
+}
+
+void TRestoreController::RestoreZipDir(const TZipPath& zip) {
+  if (!OpenPageZip(zip.Archive)) return;
+  TDirRules rules;
+  SetupDirRules(rules);
+  const QString prefix = zip.Inner.isEmpty() ? QString() : zip.Inner + u'/';
+  const std::vector<TZip::TEntry>& entries = m_zip->Directory();
+  for (size_t i = 0; i < entries.size() && m_restoring && !m_cancelled; ++i) {
+    const TZip::TEntry& e = entries[i];
+    if (e.Header.IsDir() || !e.Name.startsWith(prefix, Qt::CaseInsensitive) ||
+        !rules.Filter.MatchesFilter(e.Name.section(u'/', -1)))
       continue;
+    ++m_considered;
+    m_view.SetFileLabel(e.Name);
+    m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + e.Name + Tr(" to ") + Controls.Target);
+    const QString dest = JoinPath(Controls.Target, e.Name);
+    QString message;
+    int code = kRestoreNotWritten;
+    if (!IsSafeZipEntryName(e.Name)) {
+      message = SafeFormat(Tr("Name leaves the destination folder: \"%s\""), e.Name);
+      code = static_cast<int>(kFeZip | kFeError | kFeExtract);
+    } else if (CanOverwrite(dest, DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp)))) {
+      code = ExtractZipEntry(static_cast<int>(i), e.Name, dest, true, m_cryptPwd, e.Header.EncMode, message);
     }
-    if (code > 0 && message.isEmpty()) message = FileErrorMessage(code & 0xFFF, QString(), QString());
-    HandleResult(code, entry.FName, message, 0);
-    return;
+    if (code == kRestoreCancelled) m_cancelled = true;
+    HandleResult(code, zip.Archive + u':' + e.Name, message, 0);
+    m_view.ProcessMessages();
+  }
+  if (m_restoring && !m_cancelled) RestoreZipDirFolders(zip);
+  m_zip.reset();
+}
+
+void TRestoreController::RestoreZipDirFolders(const TZipPath& zip) {
+  const QString prefix = zip.Inner.isEmpty() ? QString() : zip.Inner + u'/';
+  for (const TZip::TEntry& e : m_zip->Directory()) {
+    if (!e.Header.IsDir() || !e.Name.startsWith(prefix, Qt::CaseInsensitive) || !IsSafeZipEntryName(e.Name))
+      continue;
+    const QString folder = JoinPath(Controls.Target, e.Name);
+    std::uint32_t kind = 0;
+    if (!ExtDirectoryExists(folder, true) && !ExtForceDirectories(folder))
+      kind = kFeCreateDir;
+    else if (ExtSetDirAge(folder, static_cast<std::int32_t>(e.Header.TimeStamp), false) != 0)
+      kind = kFeTimestamp;
+    else if (ExtFileSetAttr(folder, e.Header.Attr | 0x10u, false) != 0)
+      kind = kFeAttributes;
+    if (kind == 0) continue;
+    const QString message = FileErrorMessage(kind, QString(), QString());
+    m_log.Add(kFailed + message);
+    ++m_failures;
+    m_errors.append(Tr("Error restoring directory: ") + zip.Archive + u':' + e.Name);
+    m_errors.append(QStringLiteral("   ") + message);
   }
 }

@@ -20,6 +20,7 @@
 #include "restore-program/restore_view.h"
 #include "restore-program/schedule_scan.h"
 #include "restore-program/zip_listing.h"
+#include "restore-program/zip_path.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
 
@@ -86,8 +87,9 @@ class TRestoreController final {
 
   // "Open selected file": restores the file name of the folder box's folder, without
   // the overwrite rule, into the private temporary folder (mode 0600 there) and hands
-  // it to the desktop's application. Errors go to the view; false when nothing was
-  // opened.
+  // it to the desktop's application. In a folder inside a zip archive the member of
+  // that name is extracted; the archive itself gives its one member, or an information
+  // with its number of members. Errors go to the view; false when nothing was opened.
   bool OpenSelected(const QString& name);
   // "Open selected file" on the zip page: extracts the listing's member entry from the
   // archive listed above it into the private temporary folder (mode 0600 there, the
@@ -129,7 +131,27 @@ class TRestoreController final {
   int RestoreFile(const QString& source, const QString& destDir, bool force, QString& destName,
                   bool offerSkip, QString& message);
   void RestoreFiles();
+  // False, with its error shown, when the folder box's folder or archive is missing.
+  bool CheckSource(const TZipPath& zip);
+  // The result of one selected file; false when the run ends there.
+  bool HandleSelected(int code, const QString& name, const QString& message, int total);
+  void RestoreFilesFromZip(const TZipPath& zip);
   void RestoreDirs();
+  // The directory page's archive: m_zip reads it without a password, or with the run's
+  // password when one was given. False, with the error shown, when it cannot be read.
+  bool OpenPageZip(const QString& archive);
+  // The folder zip.Inner of the archive (all of it when empty) into the destination:
+  // the files the filter takes, then the folders' times and attributes.
+  void RestoreZipDir(const TZipPath& zip);
+  void RestoreZipDirFolders(const TZipPath& zip);
+  // m_zip's member index to dest with password, asked for (and kept there) when the
+  // member is encrypted and password is empty; a wrong one is cleared and asked again.
+  // name: the member's path for the question. 0, a file error code, or kRestoreSkipped
+  // (also for an empty answer) / kRestoreCancelled.
+  int ExtractZipEntry(int index, const QString& name, const QString& dest, bool offerSkip, QString& password,
+                      int keyMode, QString& message);
+  int FindZipEntry(const QString& name) const;
+  bool OpenZipMember(const TZipPath& zip, const QString& name);
   bool CheckTarget(bool askWhenNotEmpty);
   void RestoreDir(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
                   const QString& rel);
@@ -145,7 +167,7 @@ class TRestoreController final {
   void NewDecryption();
   void OpenZip(const TFileTransferInfo& entry, const TZipListing& listing);
   void RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing);
-  int ExtractEntry(const TFileTransferInfo& entry, const QString& dest, QString& message);
+  int ExtractIndex(int index, const QString& dest, QString& message);
   void ClearPassword();
   // Hands a file extracted into the private temporary folder to the desktop's
   // application; errors go to the view.

@@ -105,6 +105,7 @@ int TZipListing::NodeOfFolder(int entry, int& previous) {
   for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) node = ChildNamed(node, part);
   // An archive line that a per-folder scan marked empty shares its folder's node.
   if (m_nodes[node].Entry < 0 || List.GetFileType(entry) == TFileType::ftDir) m_nodes[node].Entry = entry;
+  m_nodes[node].Lines.append(entry);
   previous = node;
   return node;
 }
@@ -127,10 +128,9 @@ QString TZipListing::NodeText(int node) const {
 
 TIndexArray TZipListing::NodeFiles(int node) const {
   TIndexArray files;
-  const int entry = m_nodes[node].Entry;
-  if (entry < 0) return files;
-  for (int i = entry + 1; i < List.Count() && !IsFolderLine(List.GetFileType(i)); ++i)
-    if (IsFileEntry(List.GetFileType(i))) files.push_back(i);
+  for (const int line : m_nodes[node].Lines)
+    for (int i = line + 1; i < List.Count() && !IsFolderLine(List.GetFileType(i)); ++i)
+      if (IsFileEntry(List.GetFileType(i))) files.push_back(i);
   return files;
 }
 
@@ -163,7 +163,7 @@ void TZipListing::UpdateNode(int node) {
     n.State = TNodeState::nsNone;
   else
     n.State = TNodeState::nsPartly;
-  if (n.Entry >= 0) List.SetSelected(n.Entry, n.State != TNodeState::nsNone);
+  for (const int line : n.Lines) List.SetSelected(line, n.State != TNodeState::nsNone);
 }
 
 void TZipListing::UpdateParentNodes(int node) {
@@ -179,7 +179,7 @@ void TZipListing::ToggleFileItem(int node, int entry) {
 void TZipListing::SetSubtree(int node, bool select) {
   for (int i : NodeFiles(node)) List.SetSelected(i, select);
   TZipNode& n = m_nodes[node];
-  if (n.Entry >= 0) List.SetSelected(n.Entry, select);
+  for (const int line : n.Lines) List.SetSelected(line, select);
   n.State = select ? TNodeState::nsAll : TNodeState::nsNone;
   for (int child : m_nodes[node].Children) SetSubtree(child, select);
 }
@@ -187,7 +187,8 @@ void TZipListing::SetSubtree(int node, bool select) {
 bool TZipListing::ToggleDirNode(int node) {
   TZipNode& n = m_nodes[node];
   if (!m_showCounts && !n.Children.isEmpty()) {
-    if (n.Entry >= 0) List.SetSelected(n.Entry, !List.GetSelected(n.Entry));
+    const bool flipped = n.Entry >= 0 && !List.GetSelected(n.Entry);
+    for (const int line : n.Lines) List.SetSelected(line, flipped);
     return false;
   }
   SetSubtree(node, n.State != TNodeState::nsAll);

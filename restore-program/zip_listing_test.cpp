@@ -4,7 +4,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <cstdlib>
 
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
@@ -91,6 +94,89 @@ TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
   }
 }
 
+// What an independent extractor makes of an archive is the reference: 7zz x extracts
+// the same archive, whole or one folder of it, and the trees must match in names,
+// kinds, contents and file times (within the two seconds of the zip format's time).
+// The folder "sub" is stored in two runs (its files before and after "sub/deep"), so
+// choosing it must take the files of both.
+TEST_F(ZipMode, RestoresMatchWhatSevenZipExtracts) {
+  MakeTree();
+  Write("src/sub/\xc3\x9c" "bersicht \xc3\xa4.txt", "umlaut");
+  ASSERT_TRUE(QDir().mkpath(Path("src/void")));
+  const char* python = R"(
+import os, sys, zipfile
+src, out = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+    for folder, dirs, files in os.walk(src):
+        rel = os.path.relpath(folder, src)
+        if rel != '.' and not files and not dirs:
+            z.write(folder, rel + '/')
+        for f in files:
+            full = os.path.join(folder, f)
+            info = zipfile.ZipInfo.from_file(full, os.path.relpath(full, src))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(full, 'rb') as data, z.open(info, 'w', force_zip64=True) as member:
+                member.write(data.read())
+)";
+  ASSERT_TRUE(RunPython(python, {Path("src"), Path("py64.zip")}).ok());
+  ASSERT_TRUE(InSrc("zip", {"-qr", Path("plain.zip"), "."}));
+  ASSERT_TRUE(InSrc("7zz", {"a", "-tzip", "-pPass 1", "-mem=AES128", Path("aes128.zip"), "."}));
+  ASSERT_TRUE(InSrc("7zz", {"a", "-tzip", "-pPass 2", "-mem=AES256", Path("aes256.zip"), "."}));
+  struct TCase {
+    const char* Archive;
+    QString Password;
+    QString Folder;  // the one folder restored; empty: the whole archive
+  };
+  const TCase cases[] = {
+      {"plain.zip", "", ""},        {"aes128.zip", "Pass 1", ""}, {"aes256.zip", "Pass 2", ""},
+      {"py64.zip", "", ""},         {"plain.zip", "", "sub"},     {"aes256.zip", "Pass 2", "sub"},
+  };
+  // "path kind size" of every entry below root, and the files' times by path.
+  const auto tree = [](const QString& root, QHash<QString, qint64>* times) {
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QFileInfo fi(it.next());
+      const QString rel = QDir(root).relativeFilePath(fi.filePath());
+      lines << rel + (fi.isDir() ? " dir" : QStringLiteral(" %1").arg(fi.size()));
+      if (times && fi.isFile()) times->insert(rel, fi.lastModified().toSecsSinceEpoch());
+    }
+    lines.sort();
+    return lines;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Archive) + " folder '" + c.Folder.toStdString() + "'");
+    QDir(Path("ref")).removeRecursively();
+    QDir(Path("out")).removeRecursively();
+    QStringList args{"x", "-y", "-p" + c.Password, "-o" + Path("ref"), Path(c.Archive)};
+    if (!c.Folder.isEmpty()) args << c.Folder << "-r";
+    ASSERT_TRUE(RunTool("7zz", args).ok());
+    // The zip page lists an archive's files; an archive's entry of an empty folder is
+    // not one of them, so only folders that hold files come back.
+    ASSERT_TRUE(RunTool("find", {Path("ref"), "-mindepth", "1", "-type", "d", "-empty", "-delete"}).ok());
+    View.Passwords = {{TPasswordAnswer::paOk, c.Password}};
+    ASSERT_TRUE(Listing.LoadArchive(Path(c.Archive), false, View));
+    Listing.EmptyDirs = true;
+    if (!c.Folder.isEmpty()) {
+      Listing.SelectAll(false);
+      int node = -1;
+      for (int n = 0; n < Listing.Nodes().size(); ++n)
+        if (Listing.Nodes()[n].Name == c.Folder) node = n;
+      ASSERT_GE(node, 0);
+      ASSERT_TRUE(Listing.ToggleDirNode(node));
+    }
+    Controller.RestoreZip(Listing);
+    EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
+    QHash<QString, qint64> refTimes, outTimes;
+    const QStringList ref = tree(Path("ref"), &refTimes);
+    EXPECT_GT(ref.size(), 3);
+    EXPECT_EQ(tree(Path("out"), &outTimes).join('\n').toStdString(), ref.join('\n').toStdString());
+    EXPECT_EQ(Differences(Path("ref"), Path("out")), "");
+    for (auto it = refTimes.cbegin(); it != refTimes.cend(); ++it)
+      EXPECT_LE(std::abs(outTimes.value(it.key()) - it.value()), 2) << it.key().toStdString();
+  }
+}
+
 // "Open selected file" on the zip page: one member into the private folder, for viewing.
 TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
   MakeTree();
@@ -98,11 +184,8 @@ TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
   ASSERT_TRUE(InSrc("zip", {"-qr", Path("plain.zip"), "."}));
   ASSERT_TRUE(QDir().mkpath(Path("KvRest")));
   QStringList opened;
-  TRestoreController viewer{View, Path("KvRestore.log"), Path("KvRest/"), [] { return QDateTime::currentDateTime(); },
-                            [&](const QString& file) {
-                              opened << file;
-                              return true;
-                            }};
+  const std::unique_ptr<TRestoreController> made = RecordingViewer(View, Path("KvRestore.log"), Path("KvRest/"), opened);
+  TRestoreController& viewer = *made;
   const auto memberNamed = [&](const QString& name) {
     for (int i = 0; i < Listing.List.Count(); ++i)
       if (Listing.List.GetFileTransferInfo(i).FromZip && Listing.List.GetFileTransferInfo(i).FName == name) return i;

@@ -109,8 +109,7 @@ void TBackupScan::AddFile(const QString& backupFolder, const QString& destFolder
   ++m_counters.Matched;
   const QString dest = AddPathDelimiter(destFolder) + form.Name;
   const QString present = link ? RemoveExt(dest) : dest;
-  if (!OverwriteAllows(m_task.Overwrite, form.Time, DestWriteTime(present), m_task.DeltaTime,
-                       m_task.DstIgnore)) {
+  if (!m_destTimes.Allows(m_task.Overwrite, form.Time, present, m_task.DeltaTime, m_task.DstIgnore)) {
     ++m_counters.Skipped;
     return;
   }

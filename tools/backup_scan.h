@@ -12,6 +12,7 @@
 
 #include "foundation/text_filter.h"
 #include "tools/age_selection.h"
+#include "tools/dest_times.h"
 #include "tools/file_transfer_list.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
@@ -64,6 +65,7 @@ class TBackupScan final {
   const TAgeSelection& m_age;
   TFileTransferList& m_list;
   TScanCounters& m_counters;
+  TDestTimes m_destTimes;
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
   TTextFilter m_nameFilter{true, true};

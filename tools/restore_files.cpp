@@ -136,6 +136,7 @@ std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QSt
   options.CopyAltStreams = m_task.CopyAltStreams;
   options.ResetArchiveBit = m_task.ArchBit;
   options.Buffer = BufferFor(entry);
+  options.SourceSize = entry.FSize;
   TRestoreWorkerHooks hooks;
   hooks.Idle = [this] { m_ui.ProcessMessages(); };
   hooks.Current = [this](TCopyThread* worker) {

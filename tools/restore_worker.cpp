@@ -29,8 +29,12 @@ std::uint32_t RunRestoreWorker(const QString& source, const QString& dest, bool 
   worker->SetOverwrite(true);
   if (hooks.Current) hooks.Current(worker.get());
   // A small backup file is restored here: a hand-over would cost more than the copy.
-  const QFileInfo sourceInfo(source);
-  if (!worker->StartOrRunHere(sourceInfo.exists() ? sourceInfo.size() : -1))
+  qint64 size = options.SourceSize;
+  if (size < 0) {
+    const QFileInfo sourceInfo(source);
+    size = sourceInfo.exists() ? sourceInfo.size() : -1;
+  }
+  if (!worker->StartOrRunHere(size))
     while (!worker->WaitFor(kWaitStepMs))
       if (hooks.Idle) hooks.Idle();
   if (hooks.Current) hooks.Current(nullptr);

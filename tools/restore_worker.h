@@ -5,6 +5,7 @@
 // works. The worker puts dest in place only when it is complete, so a failure or a
 // cancel leaves an existing destination as it was. UI thread.
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +18,8 @@ struct TRestoreWorkerOptions {
   bool CopyAltStreams = false;
   bool ResetArchiveBit = false;
   std::uint32_t Buffer = 0x80000;
+  // The backup file's size when the caller's scan has it; -1: asked of the disk.
+  qint64 SourceSize = -1;
 };
 
 // What the caller sees of the running worker: idle is called between waits; current

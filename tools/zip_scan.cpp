@@ -73,7 +73,7 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bo
   if (!MatchesAgeFilter(m_age, t)) return false;
   ++m_counters.Matched;
   const QString target = AddPathDelimiter(dest) + e.Name;
-  if (!OverwriteAllows(m_task.Overwrite, t, DestWriteTime(target), m_task.DeltaTime, m_task.DstIgnore)) {
+  if (!m_destTimes.Allows(m_task.Overwrite, t, target, m_task.DeltaTime, m_task.DstIgnore)) {
     ++m_counters.Skipped;
     return false;
   }

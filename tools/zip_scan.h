@@ -15,6 +15,7 @@
 
 #include "backup/task_log.h"
 #include "tools/age_selection.h"
+#include "tools/dest_times.h"
 #include "tools/backup_scan.h"
 #include "tools/file_transfer_list.h"
 #include "tools/restore_task.h"
@@ -47,6 +48,7 @@ class TZipScan final {
   const TAgeSelection& m_age;
   TFileTransferList& m_list;
   TScanCounters& m_counters;
+  TDestTimes m_destTimes;
   TTaskLog& m_log;
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;

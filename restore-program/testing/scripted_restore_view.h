@@ -2,11 +2,15 @@
 // A restore view for tests: password answers and Yes/No answers are taken from
 // scripts in order (an empty script answers Cancel or No), and everything shown is
 // recorded.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <utility>
 
+#include "restore-program/restore_controller.h"
 #include "restore-program/restore_view.h"
 
 class TScriptedRestoreView final : public IRestoreView {
@@ -43,3 +47,14 @@ class TScriptedRestoreView final : public IRestoreView {
     if (OnIdle) OnIdle();
   }
 };
+
+// A controller whose "Open" records the files it would hand to the desktop in opened
+// (which must outlive it), with tempDir as its private folder.
+inline std::unique_ptr<TRestoreController> RecordingViewer(IRestoreView& view, const QString& logName,
+                                                           const QString& tempDir, QStringList& opened) {
+  return std::make_unique<TRestoreController>(view, logName, tempDir, [] { return QDateTime::currentDateTime(); },
+                                              [&opened](const QString& file) {
+                                                opened << file;
+                                                return true;
+                                              });
+}

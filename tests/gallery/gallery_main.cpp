@@ -13,6 +13,7 @@
 #include "tests/support/widgets/display_fixture.h"
 #include "tests/support/widgets/widget_app.h"
 #include "backup/widgets/testing/backup_gallery.h"
+#include "restore-program/widgets/testing/restore_gallery.h"
 #include "ui/widgets/testing/ui_gallery.h"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   TGallery gallery;
   RegisterUiGallery(gallery);
   RegisterBackupGallery(gallery);
+  RegisterRestoreProgramGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));
     return 1;
