@@ -98,6 +98,10 @@ void TBackupRun::RunFolderLoop() {
     entry.IsAvailable = error == 0;
     if (!BackupFolder(entry, number, error, skipped, relPath, root, resolved)) break;
   }
+  // A cancel confirmed in a window reaches the run as a queued call, after the window
+  // has already stopped the walk: it must arrive before the run's result is decided,
+  // or a cancelled run would end as a clean one.
+  if (Ui().Stopped()) Ui().ProcessMessages();
 }
 
 bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool skipped,

@@ -83,77 +83,97 @@ std::optional<QString> Convert(const TSpec& spec, const TFormatArg::Value& v) {
   }
 }
 
-}  // namespace
+// Reads the format specifiers of a pattern, "%" [index ":"] ["-"] [width] ["." precision]
+// type, where width and precision may be "*" (taken from the next argument), and
+// takes the arguments they use in turn.
+class TSpecReader {
+ public:
+  TSpecReader(const QString& pattern, const TFormatArgs& args) : m_pattern(pattern), m_args(args) {}
 
-bool TryFormat(const QString& pattern, const TFormatArgs& args, QString& result) {
-  QString out;
-  out.reserve(pattern.size() + 16);
-  qsizetype argIndex = 0;
-  const qsizetype n = pattern.size();
+  // Reads the specifier after the "%" at pos, leaving pos on its type letter, and takes
+  // its argument into value. False: the pattern or the arguments do not fit.
+  bool Read(qsizetype& pos, TSpec& spec, const TFormatArg::Value*& value) {
+    // Optional "index:"; a number not followed by ":" is the width.
+    int number = -1;
+    const qsizetype start = pos;
+    if (ReadNumber(pos, number) && At(pos, u':')) {
+      m_argIndex = number;
+      ++pos;
+    } else {
+      pos = start;
+    }
+    if (At(pos, u'-')) {
+      spec.leftAlign = true;
+      ++pos;
+    }
+    if (!ReadSize(pos, spec.width)) return false;
+    if (At(pos, u'.')) {
+      ++pos;
+      spec.precision = 0;
+      if (!ReadSize(pos, spec.precision)) return false;
+    }
+    if (pos >= m_pattern.size() || m_argIndex >= m_args.size()) return false;
+    spec.type = m_pattern[pos];
+    value = &m_args[m_argIndex++].value();
+    return true;
+  }
 
-  auto nextInt = [&](int& target) {
-    if (argIndex >= args.size()) return false;
-    auto i = AsInteger(args[argIndex++].value());
+ private:
+  bool At(qsizetype pos, char16_t c) const { return pos < m_pattern.size() && m_pattern[pos] == c; }
+
+  // A width or precision: "*" takes the next argument, digits are read, nothing keeps
+  // target. False: "*" without an integer argument.
+  bool ReadSize(qsizetype& pos, int& target) {
+    if (!At(pos, u'*')) {
+      ReadNumber(pos, target);
+      return true;
+    }
+    ++pos;
+    if (m_argIndex >= m_args.size()) return false;
+    const auto i = AsInteger(m_args[m_argIndex++].value());
     if (!i) return false;
     target = static_cast<int>(std::clamp<std::int64_t>(*i, -1, 1 << 20));
     return true;
-  };
-  auto readNumber = [&](qsizetype& pos, int& target) {
+  }
+
+  bool ReadNumber(qsizetype& pos, int& target) const {
     std::int64_t value = 0;
     bool any = false;
-    while (pos < n && pattern[pos].isDigit() && pattern[pos].unicode() < 128) {
-      value = std::min<std::int64_t>(value * 10 + (pattern[pos].unicode() - '0'), 1 << 20);
+    while (pos < m_pattern.size() && m_pattern[pos].isDigit() && m_pattern[pos].unicode() < 128) {
+      value = std::min<std::int64_t>(value * 10 + (m_pattern[pos].unicode() - '0'), 1 << 20);
       ++pos;
       any = true;
     }
     if (any) target = static_cast<int>(value);
     return any;
-  };
+  }
 
-  for (qsizetype pos = 0; pos < n; ++pos) {
+  const QString& m_pattern;
+  const TFormatArgs& m_args;
+  qsizetype m_argIndex = 0;
+};
+
+}  // namespace
+
+bool TryFormat(const QString& pattern, const TFormatArgs& args, QString& result) {
+  QString out;
+  out.reserve(pattern.size() + 16);
+  TSpecReader reader(pattern, args);
+  for (qsizetype pos = 0; pos < pattern.size(); ++pos) {
     const QChar c = pattern[pos];
     if (c != QLatin1Char('%')) {
       out += c;
       continue;
     }
-    if (++pos >= n) return false;
+    if (++pos >= pattern.size()) return false;
     if (pattern[pos] == QLatin1Char('%')) {
       out += QLatin1Char('%');
       continue;
     }
     TSpec spec;
-    // Optional "index:"; a number not followed by ":" is the width.
-    int number = -1;
-    const qsizetype start = pos;
-    if (readNumber(pos, number) && pos < n && pattern[pos] == QLatin1Char(':')) {
-      argIndex = number;
-      ++pos;
-    } else {
-      pos = start;
-    }
-    if (pos < n && pattern[pos] == QLatin1Char('-')) {
-      spec.leftAlign = true;
-      ++pos;
-    }
-    if (pos < n && pattern[pos] == QLatin1Char('*')) {
-      if (!nextInt(spec.width)) return false;
-      ++pos;
-    } else {
-      readNumber(pos, spec.width);
-    }
-    if (pos < n && pattern[pos] == QLatin1Char('.')) {
-      ++pos;
-      spec.precision = 0;
-      if (pos < n && pattern[pos] == QLatin1Char('*')) {
-        if (!nextInt(spec.precision)) return false;
-        ++pos;
-      } else {
-        readNumber(pos, spec.precision);
-      }
-    }
-    if (pos >= n || argIndex >= args.size()) return false;
-    spec.type = pattern[pos];
-    auto text = Convert(spec, args[argIndex++].value());
+    const TFormatArg::Value* value = nullptr;
+    if (!reader.Read(pos, spec, value)) return false;
+    auto text = Convert(spec, *value);
     if (!text) return false;
     if (spec.width > text->size()) {
       const QString fill(spec.width - text->size(), QLatin1Char(' '));
