@@ -519,6 +519,11 @@ void TZipWrite::QueueFile(const QString& sourceName, const QString& fileName,
   while (std::cmp_greater(m_queue.size(), DeflateThreads())) WriteQueued();
 }
 
+void TZipWrite::QueueFileFrom(const QString& sourceName, const QString& filePath,
+                              const TFileData& fileData, bool compress, TEntryDone done) {
+  QueueFile(sourceName, RelativeName(filePath), fileData, compress, std::move(done));
+}
+
 void TZipWrite::FlushQueue() {
   while (!m_queue.empty()) WriteQueued();
 }
