@@ -1,5 +1,7 @@
 #include "ui/folder_choice.h"
 
+#include <algorithm>
+
 #include "foundation/path_utils.h"
 #include "foundation/size_text.h"
 #include "ui/dialog_texts.h"
@@ -34,5 +36,5 @@ QString FreeSpaceText(std::optional<std::uint64_t> freeBytes, std::uint64_t tota
 }
 
 std::array<int, 4> FileColumnWidths(int listWidth, int charWidth) {
-  return {listWidth - 48 * charWidth, 12 * charWidth, 15 * charWidth, 17 * charWidth};
+  return {std::max(listWidth - 48 * charWidth, 16 * charWidth), 12 * charWidth, 15 * charWidth, 17 * charWidth};
 }

@@ -52,5 +52,6 @@ QString ChosenDir(const QString& text);
 QString FreeSpaceText(std::optional<std::uint64_t> freeBytes, std::uint64_t totalBytes);
 
 // Widths of the file list's four columns (name, size, type, date) for a list
-// listWidth pixels wide and characters charWidth pixels wide on average.
+// listWidth pixels wide and characters charWidth pixels wide on average: the other
+// three get 12, 15 and 17 characters and the name the rest, at least 16.
 std::array<int, 4> FileColumnWidths(int listWidth, int charWidth);

@@ -78,6 +78,7 @@ TEST(FolderChoice, ChosenDirFreeSpaceAndColumns) {
   EXPECT_EQ(FreeSpaceText(std::nullopt, 5), QString());
   EXPECT_EQ(FreeSpaceText(1536ull << 20, 4ull << 30), QStringLiteral("1.50 GiB free of 4.00 GiB"));
   EXPECT_EQ(FileColumnWidths(1000, 10), (std::array<int, 4>{520, 120, 150, 170}));
+  EXPECT_EQ(FileColumnWidths(500, 10), (std::array<int, 4>{160, 120, 150, 170}));
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ void LocationButtons(QWidget* parent, QBoxLayout* column, QButtonGroup* group) {
     TSecLocation location;
   } kinds[] = {
       {"rbOriginal", "&Leave in original directory", TSecLocation::slOriginal},
-      {"rbSubDir", "Move to s&ubdirectory", TSecLocation::slSubDir},
-      {"rbSepDir", "Move to se&parate directory", TSecLocation::slSepDir},
+      {"rbSubDir", "Move to &subdirectory", TSecLocation::slSubDir},
+      {"rbSepDir", "Move to separa&te directory", TSecLocation::slSepDir},
       {"rbRootDir", "Move to subdirectory in &root", TSecLocation::slRoot},
   };
   for (const auto& k : kinds) {

@@ -23,7 +23,7 @@ TSuffixDialog::TSuffixDialog(QWidget* parent, const TKvSecCopySettings* program)
 
   m_suffixBox = new QGroupBox(Tr("Rename older file versions"), this);
   auto* suffixRow = new QHBoxLayout(m_suffixBox);
-  auto* suffixLabel = new QLabel(Tr("&Suffix:"), m_suffixBox);
+  auto* suffixLabel = new QLabel(Tr("Su&ffix:"), m_suffixBox);
   m_suffix = new QLineEdit(m_suffixBox);
   m_suffix->setObjectName(QStringLiteral("edtSuffix"));
   suffixLabel->setBuddy(m_suffix);

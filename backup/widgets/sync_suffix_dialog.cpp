@@ -37,13 +37,13 @@ TSyncSuffixDialog::TSyncSuffixDialog(QWidget* parent, const TKvSecCopySettings* 
 
   auto* dirBox = new QGroupBox(Tr("Rename directories to be deleted"), this);
   auto* dirRow = new QHBoxLayout(dirBox);
-  m_dirPrefix = Field(dirBox, dirRow, "&Prefix:", "edtDirPrefix");
-  m_dirSuffix = Field(dirBox, dirRow, "S&uffix:", "edtDirSuffix");
+  m_dirPrefix = Field(dirBox, dirRow, "Pre&fix:", "edtDirPrefix");
+  m_dirSuffix = Field(dirBox, dirRow, "Suffi&x:", "edtDirSuffix");
   m_dirPlaceholders = PlaceholderButtons(dirBox, dirRow, m_dirSuffix, QStringLiteral("btnDir"));
 
   auto* fileBox = new QGroupBox(Tr("Rename files to be deleted"), this);
   auto* fileRow = new QHBoxLayout(fileBox);
-  m_fileSuffix = Field(fileBox, fileRow, "Su&ffix:", "edtFileSuffix");
+  m_fileSuffix = Field(fileBox, fileRow, "Suff&ix:", "edtFileSuffix");
   m_filePlaceholders = PlaceholderButtons(fileBox, fileRow, m_fileSuffix, QStringLiteral("btnFile"));
 
   auto* locationBox = new QGroupBox(Tr("Location for files and directories to be deleted"), this);

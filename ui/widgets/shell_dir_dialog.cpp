@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr int kTreeWidth = 520;  // the window without the file list
-constexpr int kFileWidth = 281;  // the file list's part of the 801 pixels with it
+constexpr int kTreeWidth = 440;  // the window without the file list
+constexpr int kFileWidth = 361;  // the file list's part of the 801 pixels with it
 constexpr int kHeight = 406;
 
 class TKitShellDirPrompts final : public IShellDirPrompts {
@@ -146,6 +147,13 @@ void TShellDirDialog::BuildControls() {
   for (int c = 1; c < 4; ++c) m_tree->hideColumn(c);
   m_tree->setHeaderHidden(true);
   m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Folders are listed (and then sorted) as they are read: the selected one stays in
+  // view meanwhile.
+  const auto keepInView = [this] {
+    if (m_tree->currentIndex().isValid()) m_tree->scrollTo(m_tree->currentIndex());
+  };
+  connect(m_dirs, &QFileSystemModel::directoryLoaded, this, keepInView);
+  connect(m_dirFilter, &QAbstractItemModel::layoutChanged, this, keepInView);
   connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { TreeSelectionChanged(); });
 
   m_menu = new QMenu(this);
@@ -295,7 +303,6 @@ void TShellDirDialog::Prepare(const QString& title, bool hidden, bool fileView, 
 bool TShellDirDialog::Execute(const QString& title, bool hidden, bool fileView, bool zipAsFiles,
                               const QString& homeDir, QString& dir) {
   Prepare(title, hidden, fileView, zipAsFiles, homeDir, dir);
-  m_tree->setFocus();
   if (exec() != QDialog::Accepted) return false;
   dir = ChosenDir(m_combo->currentText());
   return true;
@@ -385,6 +392,18 @@ void TShellDirDialog::SizeColumns() {
   if (!m_filePanel->isVisible()) return;
   const std::array<int, 4> widths = FileColumnWidths(m_list->viewport()->width(), fontMetrics().averageCharWidth());
   for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+}
+
+void TShellDirDialog::showEvent(QShowEvent* event) {
+  TKvDialog::showEvent(event);
+  // The tree has its size only now: the selected folder comes into view.
+  QTimer::singleShot(0, this, [this] { ScrollToSelected(); });
+}
+
+void TShellDirDialog::ScrollToSelected() {
+  const QModelIndex index = m_tree->currentIndex();
+  if (index.isValid()) m_tree->scrollTo(index);
+  m_tree->setFocus();
 }
 
 void TShellDirDialog::resizeEvent(QResizeEvent* event) {

@@ -81,6 +81,7 @@ class TShellDirDialog final : public TKvDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -100,6 +101,7 @@ class TShellDirDialog final : public TKvDialog {
   void AddToDirHistory(const QString& dir);
   void RemoveFromDirHistory(const QString& dir);
   void SizeColumns();
+  void ScrollToSelected();
   void SaveToIni();
 
   IShellDirPrompts& m_prompts;

@@ -17,6 +17,7 @@
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/scoped_env.h"
+#include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/history_combo.h"
 
 namespace {
@@ -156,6 +157,18 @@ print(d['History0'], 'History1' in d, d['Fileview'], int(d['DirWidth']) > 0, cp[
                                     {Path("/settings.ini")});
   ASSERT_TRUE(r.ok()) << r.err.constData();
   EXPECT_EQ(r.out.trimmed(), Raw("/work") + " False 1 True 1");
+}
+
+TEST_F(ShellDirDialog, TheSelectedFolderComesIntoViewOnceShown) {
+  for (int i = 0; i < 60; ++i) MkDir("/work/d" + QByteArray::number(i));
+  dialog.Prepare(QStringLiteral("Pick"), false, false, true, QString(), Path("/work/d59"));
+  ASSERT_TRUE(ActivateWindow(dialog));
+  auto* tree = Child<QTreeView>("ShellTreeView");
+  EXPECT_TRUE(Eventually([tree] {
+    const QRect item = tree->visualRect(tree->currentIndex());
+    return !item.isEmpty() && tree->viewport()->rect().contains(item);
+  }));
+  EXPECT_TRUE(Eventually([tree] { return tree->hasFocus(); }));
 }
 
 TEST_F(ShellDirDialog, HomeNeverChangesTheCurrentFolder) {
