@@ -186,8 +186,9 @@ TEST_F(KorvaneSync, EmptiedFoldersGoWithEmptyDirs) {
 // this leaves empty goes too, in the folder itself (BakSecMode 1) and in one security
 // folder beside the tree (2); a folder emptied that way goes with EmptyDirs.
 TEST_F(KorvaneSync, BackupSecurityCopiesGoWithTheirFile) {
-  const QDateTime later = QDateTime::currentDateTime().addSecs(30);
+  // A changed file is dated after its backed-up copy however long the earlier runs took.
   const auto change = [&](const QString& rel) {
+    const QDateTime later = QDateTime::currentDateTime().addSecs(30);
     WriteFile(Path(rel), "changed");
     QFile touched(Path(rel));
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
