@@ -39,10 +39,11 @@ QString AsListed(const QString& fileName) {
 
 }  // namespace
 
-bool TBackupRun::TDirCall::FindDestFile(const QString& fileName, const QString& path,
-                                         TFileInfo& info) const {
-  if (DestListed && !DestTouched.contains(fileName)) {
-    const auto it = DestFiles.constFind(AsListed(fileName));
+bool TBackupRun::TDirCall::FindDestFile(const QString& base, const QString& ext,
+                                         const QString& path, TFileInfo& info) const {
+  if (DestListed && !DestTouched.Contains(base, ext)) {
+    if (DestFiles.isEmpty()) return false;
+    const auto it = DestFiles.constFind(AsListed(base + ext));
     if (it == DestFiles.constEnd()) return false;
     info = *it;
     return true;
@@ -55,8 +56,11 @@ bool TBackupRun::TDirCall::FindDestFile(const QString& fileName, const QString& 
   return true;
 }
 
-bool TBackupRun::TDirCall::MayExist(const QString& fileName) const {
-  return !DestListed || DestTouched.contains(fileName) || DestFiles.contains(AsListed(fileName));
+bool TBackupRun::TDirCall::MayExist(const QString& base, const QString& ext,
+                                     QStringView tail) const {
+  // An empty folder answers without the name being put together.
+  return !DestListed || DestTouched.Contains(base, ext, tail) ||
+         (!DestFiles.isEmpty() && DestFiles.contains(AsListed(base + ext + tail.toString())));
 }
 
 std::int64_t TBackupRun::StoredSize(const QString& path, bool compressed, bool asZip,

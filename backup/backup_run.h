@@ -36,6 +36,7 @@
 #include "backup/task_log.h"
 #include "backup/task_rules.h"
 #include "backup/task_services.h"
+#include "backup/touched_names.h"
 #include "engine/copy_thread.h"
 #include "foundation/auto_task.h"
 #include "foundation/file_info.h"
@@ -326,14 +327,15 @@ class TBackupRun final : public IRunControl {
     // written or deleted since (DestTouched) is looked up on the disk again, and so is
     // every name once the listing cannot be trusted (DestListed false).
     QHash<QString, TFileInfo> DestFiles{};
-    QSet<QString> DestTouched{};
+    TTouchedNames DestTouched{};
     bool DestListed = false;
-    // The copy at the destination folder path whose name is fileName: true with its
+    // The copy at the destination folder path whose name is base + ext: true with its
     // data (archive bit left out) when it exists and is no folder.
-    bool FindDestFile(const QString& fileName, const QString& path, TFileInfo& info) const;
+    bool FindDestFile(const QString& base, const QString& ext, const QString& path,
+                      TFileInfo& info) const;
     // False only when the listing shows that the destination folder holds no file
-    // named fileName: a name that may exist is to be looked up on the disk.
-    bool MayExist(const QString& fileName) const;
+    // named base + ext + tail: a name that may exist is to be looked up on the disk.
+    bool MayExist(const QString& base, const QString& ext, QStringView tail = {}) const;
     // Whether the source and the destination folder of the copies may stall, asked of
     // the disk once for the folder rather than for every file.
     TStallAnswer SourceStall{}, DestStall{};
@@ -378,7 +380,9 @@ class TBackupRun final : public IRunControl {
   void BookFailedCopy(std::uint32_t t, TDirCall& call);
   // Gives the copy fileName the attributes attr (SetAttrWithLog without force); a copy
   // keeps no archive-store record, so its archive bit stays set.
-  std::uint32_t SetCopyAttributes(const QString& fileName, std::uint32_t attr);
+  // knownMode: the copy's permission bits where they are known (0: read from disk).
+  std::uint32_t SetCopyAttributes(const QString& fileName, std::uint32_t attr,
+                                  mode_t knownMode);
   // Keeps the old destination file of call.Copy as a security copy, shifting and
   // pruning the numbered history first.
   void MakeSecurityCopy(TDirCall& call);
@@ -441,6 +445,8 @@ class TBackupRun final : public IRunControl {
                        std::int64_t pendingSize);
   void ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count, bool speedLimit);
   std::unique_ptr<TCopyPool> m_pool;
+  // The mode the worker last waited for gave the copy it put in place (0: unknown).
+  mode_t m_copyMode = 0;
 
   void SwitchWatchdog(bool on);
   bool WatchdogActive() const;

@@ -159,6 +159,8 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   const TCopyProps& p = call.Copy;
   const TBackupTask& t = Task();
   QStringList options;
+  // The mode the worker gave the copy holds unless owner and access lists follow.
+  mode_t knownMode = m_copyMode;
   if (t.CopyAltStreams) {
     if (Disk().CopyAlternateStreams(p.RName, finalName) != 0) {
       r = kWarningOnly;
@@ -171,6 +173,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   // Linux keeps no document summary: there is nothing to copy, and nothing fails.
   if (t.CopySummary) options << Tr("Copy document summary");
   if (t.CopyPermissions && KeepsPermissions(t.SourceType)) {
+    knownMode = 0;
     if (Disk().CopyPermissions(p.RName, finalName) != 0) {
       r = kWarningOnly;
       Log().WriteErrorToLog(6, kGroup,
@@ -182,7 +185,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   if (!options.isEmpty())
     Log().WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
   if (t.CopyNoAttributes) return;
-  if (SetCopyAttributes(finalName, p.SInfo.Attr) != 0) r = kWarningOnly;
+  if (SetCopyAttributes(finalName, p.SInfo.Attr, knownMode) != 0) r = kWarningOnly;
   const bool check = !t.UseArch && t.CompareMode == 0;
   if (SetFileTimestamps(Disk(), finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
     r = kWarningOnly;
@@ -191,14 +194,18 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   }
 }
 
-std::uint32_t TBackupRun::SetCopyAttributes(const QString& fileName, std::uint32_t attr) {
+std::uint32_t TBackupRun::SetCopyAttributes(const QString& fileName, std::uint32_t attr,
+                                             mode_t knownMode) {
   // A copy keeps no record in the archive store, so that the store does not grow with
   // every backup: its archive bit reads as set (a restore that gives it to the file it
   // restores has that file backed up once more, never left out). Only the read-only bit
   // can differ, and writing it sets the archive bit, which removes any record of the
   // name.
   std::uint32_t current = kInvalidFileAttributes;
-  if (ReadCopyAttributes(fileName, current) != 0) current = kInvalidFileAttributes;
+  if (knownMode != 0)
+    current = CopyAttributesOfMode(fileName, knownMode);
+  else if (ReadCopyAttributes(fileName, current) != 0)
+    current = kInvalidFileAttributes;
   return FileOps().UpdateAttrWithLog(fileName, attr | kFileAttributeArchive, current, kGroup);
 }
 

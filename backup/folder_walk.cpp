@@ -512,7 +512,7 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
                                     : QString();
   f.DName = JoinPath(f.DestDir, f.Name);
   f.EName = f.DName + f.Ext;
-  f.DExist = call.FindDestFile(f.Name + f.Ext, f.EName, f.Dest);
+  f.DExist = call.FindDestFile(f.Name, f.Ext, f.EName, f.Dest);
 }
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
@@ -530,7 +530,7 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   QString tName = f.EName;
   if (f.DExist) {
     tName = f.EName + QStringLiteral(".tmp");
-    if (call.MayExist(f.Name + f.Ext + QStringLiteral(".tmp")) && ExtFileExists(tName, false))
+    if (call.MayExist(f.Name, f.Ext, u".tmp") && ExtFileExists(tName, false))
       tName = f.EName + QStringLiteral(".~tmp");
   }
   if (Log().CurrentLogMode() >= 3) LogCopyStart(f, tName);
@@ -601,12 +601,12 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                    QStringLiteral(".gze"), QStringLiteral(".enc")};
   for (const QString& form : kForms)
-    if (form != f.Ext && call.MayExist(f.Name + form)) ExtDeleteExistingFile(f.DName + form, true);
+    if (form != f.Ext && call.MayExist(f.Name, form)) ExtDeleteExistingFile(f.DName + form, true);
   // The names this copy writes or deletes in the folder are looked up on the disk
   // from now on; with security copies, which may be kept beside them, every name.
-  for (const QString& form : kForms) call.DestTouched.insert(f.Name + form);
-  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".tmp"));
-  call.DestTouched.insert(f.Name + f.Ext + QStringLiteral(".~tmp"));
+  for (const QString& form : kForms) call.DestTouched.Insert(f.Name, form);
+  call.DestTouched.Insert(f.Name, f.Ext, u".tmp");
+  call.DestTouched.Insert(f.Name, f.Ext, u".~tmp");
   if (Task().BakFiles) call.DestListed = false;
 }
 
@@ -644,7 +644,7 @@ void TFolderWalk::UpdateCopyAttributes(TDirCall& call, const TFileWork& f) {
                           u' ' + TimeStampToStr(f.Dest.DateTime));
   // The copy's archive bit stays set: copies keep no archive-store record.
   m_run.SetAttrWithLog(f.EName, f.Info.Attr | kFileAttributeArchive, false, kGroup);
-  call.DestTouched.insert(f.Name + f.Ext);
+  call.DestTouched.Insert(f.Name, f.Ext);
 }
 
 void TFolderWalk::ReportTooLarge(TDirCall& call, const TFileWork& f) {

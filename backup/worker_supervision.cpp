@@ -81,15 +81,17 @@ std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
   const bool watched = !CopyThread->Done();
   if (watched) SwitchWatchdog(true);
   while (!CopyThread->Done() && !IsCopyTimeout()) {
-    // Progress reports of the worker run inside this wait. The wait ends as soon as
-    // the worker is done, so even at full speed a short slice costs no time, and it
-    // keeps the UI thread from spinning while the worker copies.
-    CopyThread->WaitFor(1);
+    // Progress reports of the worker, the watchdog's ticks and the window's events run
+    // inside this wait, which ends as soon as the worker is done; between them the UI
+    // thread sleeps a whole tick rather than waking every millisecond for nothing.
+    CopyThread->WaitFor(kWatchdogMs);
     Ui().ProcessMessages();
     if (CopyThread->Paused()) WatchdogCount = 0;  // pauses never count
   }
   std::uint32_t result = 0;
+  m_copyMode = 0;
   if (CopyThread->Done()) {
+    m_copyMode = CopyThread->PlacedFileMode();
     Ratio = CopyThread->Ratio();
     result = CopyThread->ErrorCode();
     ErrMsg = result != 0 ? CopyThread->SysErrorMsg() : QString();

@@ -282,7 +282,9 @@ std::uint32_t TCopyThread::OpenFiles() {
   const int destFd = m_newFile->Handle();
   // The copy is never open to more people than its source, not even while it is
   // written; a file system without permissions keeps its own.
-  (void)KeepModeOfOpenFile(destFd, sourceStatus.stx_mode);
+  m_newFileMode = KeepModeOfOpenFile(destFd, sourceStatus.stx_mode) == 0
+                      ? CopiedMode(sourceStatus.stx_mode, false)
+                      : 0;
   ReadSourceData(sourceFd, sourceStatus, destFd);
   return 0;
 }
@@ -633,6 +635,9 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     return kFeWarning | kFeSummary;
   if (permissions && SetSysError(m_disk.CopyPermissions(SourceNameXL, DestNameXL)))
     return kFeWarning | kFePermissions;
+  // Owner, group and access lists may have changed the mode the new file was given.
+  const bool placedOwnFile = fd >= 0 && m_newFileMode != 0 && !permissions;
+  m_placedMode = placedOwnFile ? m_newFileMode : 0;
   if (m_copyTimeStamp &&
       SetSysError(
           SetFileTimestamps(m_disk, DestNameXL, timeStamps, m_checkTime, false, m_copyCrTm)))
@@ -641,7 +646,7 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     std::uint32_t wanted = attributes & 0xFFFF;
     if (m_resetArchive) wanted &= ~kArchive;
     std::uint32_t current = 0;
-    const bool known = KnownDestAttributes(current) ||
+    const bool known = KnownDestAttributes(current, placedOwnFile) ||
                        (current = m_disk.GetAttributes(DestNameXL, false)) != kInvalidFileAttributes;
     // A record left of the name goes when the copy carries the bit (writing it drops it).
     const bool staleRecord = (wanted & kArchive) && m_destRecord;
@@ -653,11 +658,16 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
   return 0;
 }
 
-bool TCopyThread::KnownDestAttributes(std::uint32_t& attributes) const {
+bool TCopyThread::KnownDestAttributes(std::uint32_t& attributes, bool placedOwnFile) const {
   // The archive bit comes from the record read together with the source's.
+  if (!m_destRecordKnown) return false;
   struct statx st {};
-  if (!m_destRecordKnown || ReadFileStatus(DestNameXL, st) != 0 || !S_ISREG(st.stx_mode))
+  if (placedOwnFile && !m_destRecord) {
+    // Without a record only the file's kind, its mode and its name count.
+    st.stx_mode = static_cast<std::uint16_t>(S_IFREG | m_newFileMode);
+  } else if (ReadFileStatus(DestNameXL, st) != 0 || !S_ISREG(st.stx_mode)) {
     return false;
+  }
   attributes =
       AttributesFromRecord(st, NameBytes(DestNameXL), m_destRecord ? &*m_destRecord : nullptr, false);
   return true;

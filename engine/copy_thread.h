@@ -202,6 +202,10 @@ class TCopyThread : public TWorkerThread {
   // still never replaced without Overwrite: putting the copy in place refuses it, with
   // the result the look would have given (257, the system error 80).
   void SetDestKnownMissing(bool v) { m_destKnownMissing = v; }
+  // Once Done(): the permission bits of the new file this worker put in place, as it
+  // gave them; 0 when they are not known (another file was placed, the file system
+  // took no mode, or owner and access lists were copied after it).
+  mode_t PlacedFileMode() const { return m_placedMode; }
   bool ResetArchiveBit() const { return m_resetArchive; }
   void SetResetArchiveBit(bool v) { m_resetArchive = v; }
   TShellCopyModes ShellCopy() const { return m_shellCopy; }
@@ -327,7 +331,10 @@ class TCopyThread : public TWorkerThread {
   void ReadSourceData(int sourceFd, const struct statx& status, int destFd);
   std::uint32_t FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
                             const TFileTimestamps& timeStamps, bool permissions);
-  bool KnownDestAttributes(std::uint32_t& attributes) const;
+  // The attributes of the copy just put in place, from what this worker gave it where
+  // it knows that (placedOwnFile: the file OpenFiles made and gave its mode, nothing
+  // changed its mode since), else from the disk; false when they stay unknown.
+  bool KnownDestAttributes(std::uint32_t& attributes, bool placedOwnFile) const;
   std::uint32_t m_error = 0;
   QString m_sysErrMsg;
   int m_ratio = -1;
@@ -359,6 +366,10 @@ class TCopyThread : public TWorkerThread {
   // m_destRecordKnown.
   bool m_destRecordKnown = false;
   std::optional<TArchiveStore::TRecord> m_destRecord;
+  // The permission bits OpenFiles gave the new file (0: not known), so that its
+  // attributes need no look at the disk while nothing else has changed them.
+  mode_t m_newFileMode = 0;
+  mode_t m_placedMode = 0;  // PlacedFileMode()
 };
 
 // Writes a ".gz" file, or a ".gze" file with an encryption object (engine/

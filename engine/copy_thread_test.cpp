@@ -500,6 +500,51 @@ TEST_F(CopyThread, FinishingFailuresAreWarningsAndVerificationReadsTheDisk) {
   EXPECT_EQ(verified.ErrorCode(), 0x1000u | 268);
 }
 
+TEST_F(CopyThread, TheCopyTakesTheSourcesModeWhateverTheUmaskAndIsNotRewritten) {
+  // The attributes of a new copy are known from the mode it was given: a copy whose
+  // attributes already match is left alone, one that differs still gets them.
+  struct {
+    const char* name;
+    mode_t mode;
+    mode_t umask;
+    TCopyOption extra;  // coNoCache: nothing further
+    int attributeWrites;
+  } const cases[] = {
+      {"plain", 0644, 022, TCopyOption::coNoCache, 0},
+      {"read-only", 0444, 022, TCopyOption::coNoCache, 0},
+      {"owner only", 0600, 077, TCopyOption::coNoCache, 0},
+      {"wider than the umask", 0666, 077, TCopyOption::coNoCache, 0},
+      {"executable", 0755, 022, TCopyOption::coNoCache, 0},
+      {".hidden", 0640, 022, TCopyOption::coNoCache, 0},
+      {"no owner bits", 0044, 022, TCopyOption::coNoCache, 0},
+      // Permissions copied after the mode was given: the disk is asked.
+      {"read-only, permissions", 0444, 022, TCopyOption::coPermissions, 0},
+      // The copy is to lose the archive bit it has without a record.
+      {"read-only, archive reset", 0444, 022, TCopyOption::coResetArchive, 1},
+  };
+  const mode_t before = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString src = Path(c.name), dst = src + QStringLiteral(".copy");
+    WriteFile(src, Data(100));
+    ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), c.mode), 0);
+    ::umask(c.umask);
+    TFaultyOps ops;
+    TWinCopyThread copy(src, dst, nullptr, Options({c.extra}), kBuf, QThread::NormalPriority,
+                        &ops);
+    RunToEnd(copy);
+    ::umask(022);
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dst).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(ops.attributeWrites, c.attributeWrites);
+    const std::uint32_t archive = c.extra == TCopyOption::coResetArchive ? kFileAttributeArchive : 0;
+    EXPECT_EQ(FileGetAttr(dst, false) | archive, FileGetAttr(src, false) | archive);
+  }
+  ::umask(before);
+}
+
 TEST_F(CopyThread, AbandonedWorkerThatHangsFreesItself) {
   WriteFile(Path("src"), Data(1000));
   std::mutex m;

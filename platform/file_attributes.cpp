@@ -280,6 +280,13 @@ int ReadCopyAttributes(const QString& path, std::uint32_t& attributes) {
   return ReadAttributes(path, false, true, attributes, nullptr);
 }
 
+std::uint32_t CopyAttributesOfMode(const QString& path, mode_t mode) {
+  struct statx st {};
+  st.stx_mode = static_cast<std::uint16_t>(S_IFREG | (mode & 07777));
+  const std::uint32_t attributes = AttributesWithoutArchive(st, LastComponent(EncodeFileName(path)), false);
+  return (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
+}
+
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink) {
   // Work on one descriptor so that the object cannot be swapped for a link between
   // looking at it and changing it.

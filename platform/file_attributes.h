@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <cstdint>
+
+#include <sys/types.h>
 #include <sys/stat.h>
 
 inline constexpr std::uint32_t kFileAttributeReadOnly = 0x01;
@@ -36,6 +38,9 @@ int ReadFileAttributes(const QString& path, bool followLink, std::uint32_t& attr
 // keeps no record in the archive store, so a regular file reads with the archive bit
 // set and the store is not asked. Returns 0 or the errno value.
 int ReadCopyAttributes(const QString& path, std::uint32_t& attributes);
+// What ReadCopyAttributes reads for a regular file at path with the permission bits
+// mode, for a copy whose mode its maker knows: no look at the disk.
+std::uint32_t CopyAttributesOfMode(const QString& path, mode_t mode);
 
 // The attributes of an object whose status st was read without following links.
 // name is its last component (for the hidden bit), archiveKey its key in the archive

@@ -170,6 +170,20 @@ TEST_F(FileAttributes, ACopyReadsItsArchiveBitAsSetWhateverTheStoreHolds) {
   EXPECT_EQ(ReadCopyAttributes(Path("/tree/real/missing"), a), ENOENT);
 }
 
+TEST_F(FileAttributes, ACopysModeGivesWhatReadingItGives) {
+  MkDir("/tree/m");
+  for (const QByteArray name : {"plain", ".hidden"})
+    for (const mode_t mode : {0644, 0444, 0400, 0200, 0044, 0755, 01644}) {
+      const QByteArray rel = "/tree/m/" + name;
+      Write(rel, "x");
+      ASSERT_EQ(::chmod(Raw(rel), mode), 0);
+      std::uint32_t read = 0;
+      ASSERT_EQ(ReadCopyAttributes(Path(rel), read), 0);
+      EXPECT_EQ(CopyAttributesOfMode(Path(rel), mode), read) << name.constData() << " " << mode;
+      ASSERT_EQ(::chmod(Raw(rel), 0644), 0);
+    }
+}
+
 // The keys of open files come from what each thread remembers of the last folder while
 // that still holds: a folder link that is pointed elsewhere, or a file name that is a
 // link, gives the key of what is open now.

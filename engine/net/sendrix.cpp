@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslSocket>
 
 #include "engine/net/tls_files.h"
 #include "foundation/path_utils.h"
@@ -37,15 +38,18 @@ TSendrix::TSendrix(const QString& path, const QString& root, const QString& cert
       m_key(key),
       m_certPwd(pwd) {
   // A named certificate file that is missing makes TLS unavailable rather than
-  // silently connecting without it.
-  m_tlsAvail = QSslSocket::supportsSsl();
+  // silently connecting without it. The TLS library itself is looked for only when
+  // TLS is asked about: loading it costs a run that sends no mail its start time.
+  m_tlsFilesGiven = true;
   for (const QString* name : {&m_root, &m_cert, &m_key})
-    if (!name->isEmpty() && !FileGiven(m_certPath, *name)) m_tlsAvail = false;
+    if (!name->isEmpty() && !FileGiven(m_certPath, *name)) m_tlsFilesGiven = false;
   // Without a private temporary folder the log stays unnamed (and unwritten) until
   // the caller names one.
   const QString temp = PrivateTempBase();
   if (!temp.isEmpty()) m_log.SetFileName(temp + QStringLiteral("SmtpLog.txt"));
 }
+
+bool TSendrix::TLSAvailable() const { return m_tlsFilesGiven && QSslSocket::supportsSsl(); }
 
 bool TSendrix::AddExtraHeader(const QString& name, const QString& contents) {
   if (!IsValidHeaderName(name) || !IsValidHeaderValue(contents)) return false;
@@ -180,7 +184,7 @@ void TSendrix::SendMessage() {
   QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
   if (m_secure != TSecTransfer::stNone) {
     const std::optional<QSslConfiguration> config =
-        m_tlsAvail ? TlsConfiguration() : std::optional<QSslConfiguration>();
+        TLSAvailable() ? TlsConfiguration() : std::optional<QSslConfiguration>();
     if (!config) {
       AddError(TSendErrorType::seNoSecure, kNoSslSession);
       m_log.Write(QStringLiteral("Error"), kNoSslSession);

@@ -102,7 +102,7 @@ class TSendrix final {
   void SetLogname(const QString& name) { m_log.SetFileName(name); }
   void SetWriteLogFile(bool on) { m_log.SetEnabled(on); }
   // TLS can be used: the TLS library is there and the certificate files named exist.
-  bool TLSAvailable() const { return m_tlsAvail; }
+  bool TLSAvailable() const;
 
   void ClearBody() { Body.clear(); }
   void AddToBody(const QString& line) { Body << line; }
@@ -131,7 +131,7 @@ class TSendrix final {
   bool StartTlsWhereAsked(TSmtpClient& client, const QSslConfiguration& tls, bool needAuth);
 
   QString m_certPath, m_root, m_cert, m_key, m_certPwd;
-  bool m_tlsAvail = false;
+  bool m_tlsFilesGiven = false;  // every certificate file named exists
   TSecTransfer m_secure = TSecTransfer::stNone;
   QList<TMailHeader> m_extraHeaders;
   TSendErrors m_errors;

@@ -1,0 +1,30 @@
+#pragma once
+// The names of a destination folder that the run has written or deleted since it read
+// the folder's listing: those are looked up on the disk again instead of in the
+// listing. A file's copy touches several names at once (its base name with every
+// form's extension, and the temporary names), so a name is kept as its base and an
+// extension, hashed without building the joined string.
+//
+// The set keeps 64-bit hashes only: a name that was never touched may in the rarest
+// case count as touched, which only costs a look at the disk; a touched name always
+// counts as touched. Not thread-safe: one folder walk owns it.
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+class TTouchedNames final {
+ public:
+  // Marks base + extension + tail as touched.
+  void Insert(QStringView base, QStringView extension = {}, QStringView tail = {});
+  // True when base + extension + tail was marked (or, rarely, collides with a marked
+  // name).
+  bool Contains(QStringView base, QStringView extension = {}, QStringView tail = {}) const;
+
+ private:
+  static std::uint64_t HashOf(QStringView base, QStringView extension, QStringView tail);
+  void Grow();
+
+  // Open addressing with linear probing; 0 marks a free slot (no hash is 0).
+  std::vector<std::uint64_t> m_slots;
+  std::size_t m_count = 0;
+};

@@ -1,0 +1,36 @@
+#include "backup/touched_names.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+TEST(TouchedNames, NameCountsTouchedHoweverItIsSplit) {
+  TTouchedNames touched;
+  touched.Insert(u"a", u".gz");
+  touched.Insert(u"report", u".zip", u".tmp");
+  // A source file named "a.gz" asks for the name that the copy of "a" touched.
+  struct {
+    const char16_t* base;
+    const char16_t* ext;
+    const char16_t* tail;
+    bool touched;
+  } const cases[] = {
+      {u"a.gz", u"", u"", true},          {u"a", u".gz", u"", true},
+      {u"a.", u"gz", u"", true},          {u"report.zip.tmp", u"", u"", true},
+      {u"report", u".zip", u".tmp", true}, {u"a", u"", u"", false},
+      {u"a", u".gze", u"", false},        {u"report", u".zip", u"", false},
+      {u"A", u".gz", u"", false},         {u"report", u".zip", u".~tmp", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(touched.Contains(c.base, c.ext, c.tail), c.touched)
+        << QString::fromUtf16(c.base).toStdString() << "|" << QString::fromUtf16(c.ext).toStdString()
+        << "|" << QString::fromUtf16(c.tail).toStdString();
+}
+
+TEST(TouchedNames, KeepsEveryNameAsItGrows) {
+  TTouchedNames touched;
+  EXPECT_FALSE(touched.Contains(u"f0"));
+  for (int i = 0; i < 5000; i += 2) touched.Insert(QStringLiteral("f%1").arg(i), u".enc");
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(touched.Contains(QStringLiteral("f%1.enc").arg(i)), i % 2 == 0) << i;
+}
