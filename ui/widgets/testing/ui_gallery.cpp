@@ -269,4 +269,5 @@ void RegisterUiGallery(TGallery& gallery) {
   });
   RegisterUiListGallery(gallery);
   RegisterUiScheduleGallery(gallery);
+  RegisterUiFolderGallery(gallery);
 }

@@ -7,3 +7,5 @@ void RegisterUiGallery(TGallery& gallery);
 void RegisterUiListGallery(TGallery& gallery);
 // The alternating-schedule dialog; part of RegisterUiGallery.
 void RegisterUiScheduleGallery(TGallery& gallery);
+// The folder selection dialog; part of RegisterUiGallery.
+void RegisterUiFolderGallery(TGallery& gallery);
