@@ -87,6 +87,10 @@ void InitLocaleFormats(TProgramState& state, const QLocale& locale) {
 
 void InitLocaleFormats() { InitLocaleFormats(ProgramState(), QLocale::system()); }
 
+QString QtPicture(const QString& picture) {
+  return QString(picture).replace(QStringLiteral("tt"), QStringLiteral("AP"));
+}
+
 QString LongDayName(int day, const QLocale& locale) {
   return day >= 1 && day <= 7 ? locale.dayName(day, QLocale::LongFormat) : QString();
 }

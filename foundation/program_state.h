@@ -93,6 +93,9 @@ void InitProgramState(TProgramState& state, const QDate& today);
 // arguments once at creation; it uses the system locale and ProgramState().
 void InitLocaleFormats(TProgramState& state, const QLocale& locale);
 void InitLocaleFormats();
+// A picture of the date and time pickers (LocDatePicture, LocTimePicture; "tt" = am/pm)
+// as a Qt date-time format.
+QString QtPicture(const QString& picture);
 
 // The locale's long and short name of a weekday numbered 1 = Monday to 7 = Sunday;
 // an empty text for any other number.

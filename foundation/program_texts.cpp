@@ -30,11 +30,6 @@ QString ProgramTitle() {
                                                    : ProgramVersionInfo.InternalName;
 }
 
-// A Windows date-picker picture ("tt" = am/pm) as a Qt date-time format.
-QString QtPicture(const QString& picture) {
-  return QString(picture).replace(QStringLiteral("tt"), QStringLiteral("AP"));
-}
-
 // The date-time of a text in the program's date and time patterns, or 0.
 TDateTime ParseShortDateTime(const QString& text) {
   const TProgramState& state = ProgramState();

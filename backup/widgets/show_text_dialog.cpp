@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,6 +28,7 @@
 #include "foundation/whole_file.h"
 #include "platform/locked_append_file.h"
 #include "ui/dialog_texts.h"
+#include "ui/widgets/list_select_dialog.h"
 #include "ui/widgets/message_box.h"
 
 namespace {
@@ -449,26 +449,17 @@ bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TShowTextDialog::ShowCodePages() {
   if (!m_codePageList) {
-    m_codePageList = new QListWidget(this);
+    m_codePageList = new TListSelectDialog(this);
     m_codePageList->setObjectName(QStringLiteral("CodePageList"));
-    m_codePageList->setWindowFlags(Qt::Popup);
-    connect(m_codePageList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-      m_codePageList->hide();
-      ChooseCodePage(item->data(Qt::UserRole).toInt());
-    });
-    connect(m_codePageList, &QListWidget::itemClicked, m_codePageList, &QListWidget::itemActivated);
+    // In the order of the code-page list: "Automatic" first.
+    m_codePageList->SetSorted(false);
+    m_codePageList->SetWidth(m_codePageList->width() / 4);
+    connect(m_codePageList, &TListSelectDialog::OnSelect, this, &TShowTextDialog::ChooseCodePage);
   }
-  m_codePageList->clear();
-  for (const TCodePageEntry& e : m_codePages) {
-    auto* item = new QListWidgetItem(e.text, m_codePageList);
-    item->setData(Qt::UserRole, e.codePage);
-    if (e.codePage == m_codePage && !m_codePageList->currentItem()) m_codePageList->setCurrentItem(item);
-  }
-  m_codePageList->setMinimumWidth(m_codePageList->sizeHintForColumn(0) + 40);
-  m_codePageList->resize(m_codePageList->minimumWidth(), m_memo->height());
-  m_codePageList->move(m_encBtn->mapToGlobal(QPoint(0, m_encBtn->height() + 2)));
-  m_codePageList->show();
-  m_codePageList->setFocus();
+  m_codePageList->Clear();
+  for (const TCodePageEntry& e : m_codePages) m_codePageList->AddItem(e.text, e.codePage);
+  m_codePageList->SelectNumber(m_codePage);
+  m_codePageList->ShowList(m_encBtn->mapToGlobal(QPoint(0, m_encBtn->height() + 2)), m_memo->height());
 }
 
 void TShowTextDialog::ChooseCodePage(int codePage) {

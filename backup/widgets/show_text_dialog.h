@@ -28,12 +28,12 @@
 #include "ui/widgets/kv_dialog.h"
 
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 class QTextCursor;
 class TFindTextDialog;
+class TListSelectDialog;
 
 class TShowTextDialog final : public TKvDialog {
   Q_OBJECT
@@ -115,7 +115,7 @@ class TShowTextDialog final : public TKvDialog {
   QLabel* m_linePanel;
   QLabel* m_jumpPanel;
   TFindTextDialog* m_find;
-  QListWidget* m_codePageList = nullptr;
+  TListSelectDialog* m_codePageList = nullptr;  // the code-page pop-up, made when first shown
   QList<QPushButton*> m_buttons;  // in the order they are laid out
   QPushButton* m_encBtn = nullptr;
   QPushButton* m_printBtn = nullptr;

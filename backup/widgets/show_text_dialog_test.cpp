@@ -234,11 +234,16 @@ TEST_F(ShowTextDialogTest, CodePageChosenFromTheListReloadsAndAutomaticGoesBackT
   EXPECT_EQ(v.CodePage(), 1252);  // no utf-8
   auto choose = [&v](const QString& text) {
     v.findChild<QPushButton*>(QStringLiteral("EncBtn"))->click();
-    auto* list = v.findChild<QListWidget*>(QStringLiteral("CodePageList"));
-    ASSERT_TRUE(list && list->isVisible());
+    auto* popup = v.findChild<QWidget*>(QStringLiteral("CodePageList"));
+    ASSERT_TRUE(popup && popup->isVisible());
+    auto* list = popup->findChild<QListWidget*>();
+    // The entry of the code page in use is the current one, "Automatic" leads.
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral(" Automatic"));
+    EXPECT_EQ(list->currentItem()->data(Qt::UserRole).toInt(), v.CodePage());
     const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << text.toStdString();
-    Q_EMIT list->itemClicked(items.front());
+    list->scrollToItem(items.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
   };
   choose(QStringLiteral("OEM Multilingual Latin 1 - (850)"));
   EXPECT_EQ(v.CodePage(), 850);

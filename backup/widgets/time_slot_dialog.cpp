@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "backup/date_texts.h"
+#include "foundation/program_state.h"
 #include "foundation/translate.h"
 #include "ui/widgets/num_up_down.h"
 #include "ui/widgets/range_edit.h"
@@ -110,6 +111,9 @@ TTimeSlotDialog::TTimeSlotDialog(QWidget* parent) : TKvDialog(parent) {
   m_to->installEventFilter(this);
   connect(m_modes, &QButtonGroup::idClicked, this, [this] { ArrangeFields(); });
   connect(m_from, &QDateTimeEdit::dateChanged, this, [this] { FromChanged(); });
+  connect(m_from, &QDateTimeEdit::timeChanged, this, [this](QTime time) {
+    if (m_modes->checkedId() == static_cast<int>(TTimeMode::tmToday)) m_dayTime = time;
+  });
   connect(m_to, &QDateTimeEdit::dateChanged, this, [this] { ToChanged(); });
   ArrangeFields();
   finishSetup();
@@ -127,8 +131,12 @@ void TTimeSlotDialog::ArrangeFields() {
   const auto mode = static_cast<TTimeMode>(m_modes->checkedId());
   const bool today = mode == TTimeMode::tmToday;
   const bool days = mode == TTimeMode::tmLastDays || mode == TTimeMode::tmPrevDays;
-  const QString datePicture = QLocale().dateFormat(QLocale::ShortFormat);
-  m_from->setDisplayFormat(today ? QLocale().timeFormat(QLocale::ShortFormat) : datePicture);
+  // The program's pictures, all digits: the locale's order of day, month and year
+  // whatever language the texts are in.
+  const QString datePicture = QtPicture(ProgramState().LocDatePicture);
+  m_from->setDisplayFormat(today ? QtPicture(ProgramState().LocTimePicture) : datePicture);
+  // A picker that shows only a date forgets the time of day: it is kept aside.
+  if (today) m_from->setTime(m_dayTime);
   m_to->setDisplayFormat(datePicture);
   m_fromLabel->setVisible(mode == TTimeMode::tmSpan);
   m_toLabel->setVisible(mode == TTimeMode::tmSpan);
@@ -150,13 +158,13 @@ void TTimeSlotDialog::ToChanged() {
 
 void TTimeSlotDialog::Load(const TTimePeriod& slot) {
   const QDate from = DateTimeToQt(slot.Dat1).date();
-  const QTime time = QTime(0, 0).addSecs(static_cast<int>(std::lround(slot.DayTime * 86400.0)));
+  m_dayTime = QTime(0, 0).addSecs(static_cast<int>(std::lround(slot.DayTime * 86400.0)));
   // The end date first, so that the coupling of the two does not move it.
   m_to->blockSignals(true);
   m_to->setDate(DateTimeToQt(slot.Dat2).date());
   m_to->blockSignals(false);
   m_from->blockSignals(true);
-  m_from->setDateTime(QDateTime(from, time));
+  m_from->setDateTime(QDateTime(from, m_dayTime));
   m_from->blockSignals(false);
   m_days->SetValue(slot.Days);
   m_modes->button(ModeId(slot.Mode))->setChecked(true);
@@ -167,8 +175,7 @@ void TTimeSlotDialog::Load(const TTimePeriod& slot) {
 void TTimeSlotDialog::Store(TTimePeriod& slot) const {
   slot.Dat1 = std::floor(QtToDateTime(QDateTime(m_from->date(), QTime(0, 0))));
   slot.Dat2 = std::floor(QtToDateTime(QDateTime(m_to->date(), QTime(0, 0))));
-  const QTime time = m_from->time();
-  slot.DayTime = (time.hour() * 60 + time.minute()) / 1440.0;
+  slot.DayTime = (m_dayTime.hour() * 60 + m_dayTime.minute()) / 1440.0;
   slot.Days = static_cast<int>(m_days->Value());
   slot.Mode = static_cast<TTimeMode>(m_modes->checkedId());
   slot.TmRef = static_cast<TTimeRef>(m_stamps->checkedId());

@@ -2,6 +2,8 @@
 // The time-slot dialog "Select time slot for backup": which files a run takes by their
 // time stamps (TTimePeriod). A run whose period asks for it (tmPrompt) shows it, so
 // that the user chooses the slot for this run. Main thread.
+#include <QTime>
+
 #include "backup/time_period.h"
 #include "ui/widgets/kv_dialog.h"
 
@@ -45,6 +47,7 @@ class TTimeSlotDialog final : public TKvDialog {
   TRangeEdit* m_days;
   TNumUpDown* m_daysUpDown;
   QLabel* m_daysLabel;
+  QTime m_dayTime{0, 0};  // the time of "Today from", also while the picker shows a date
 };
 
 // Creates, runs and frees the dialog (TTimeSlotDialog::Execute).

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/date_texts.h"
+#include "foundation/program_state.h"
 
 namespace {
 
@@ -85,6 +86,36 @@ TEST(TimeSlotDialog, DatesOfAPeriodFollowEachOther) {
   // A start before the end leaves the end alone.
   Picker(d, "FromDate")->setDate(QDate(2026, 2, 1));
   EXPECT_EQ(Picker(d, "ToDate")->date(), QDate(2026, 3, 1));
+}
+
+TEST(TimeSlotDialog, PickersShowThePicturesOfTheLocaleInDigits) {
+  // A desktop whose locale writes month names: the pickers still show the program's
+  // pictures, so that no English month name stands in a dialog of another language.
+  QLocale::setDefault(QLocale::c());
+  const struct {
+    const char* date;
+    const char* time;
+    const char* dateText;
+    const char* timeText;
+  } cases[] = {
+      {"dd.MM.yyyy", "HH:mm", "05.03.2026", "14:37"},
+      {"MM/dd/yyyy", "hh:mm tt", "03/05/2026", "02:37 PM"},
+  };
+  for (const auto& c : cases) {
+    ProgramState().LocDatePicture = QString::fromLatin1(c.date);
+    ProgramState().LocTimePicture = QString::fromLatin1(c.time);
+    TTimeSlotDialog d;
+    TTimePeriod slot;
+    slot.Mode = TTimeMode::tmSpan;
+    slot.Dat1 = Day(2026, 3, 5);
+    slot.Dat2 = Day(2026, 3, 5);
+    slot.DayTime = (14 * 60 + 37) / 1440.0;
+    d.Load(slot);
+    EXPECT_EQ(Picker(d, "FromDate")->text(), c.dateText);
+    EXPECT_EQ(Picker(d, "ToDate")->text(), c.dateText);
+    d.findChild<QRadioButton*>(QStringLiteral("rbTmToday"))->click();
+    EXPECT_EQ(Picker(d, "FromDate")->text(), c.timeText);
+  }
 }
 
 TEST(TimeSlotDialog, CancelGivesFalseAndOnlySwitchesTheSlotOff) {

@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include "foundation/program_state.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/style_utils.h"
@@ -66,6 +67,10 @@ QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) 
   const QString suffix = options.scale == 1 ? QString() : QStringLiteral("@%1x").arg(options.scale);
   for (const QString& lang : {QStringLiteral("en"), QStringLiteral("de")}) {
     UseDialogLanguage(lang, options.localeDir);
+    // Each language pictured as on a desktop of its own locale: dates, day names, numbers.
+    const QLocale locale(lang);
+    QLocale::setDefault(locale);
+    InitLocaleFormats(ProgramState(), locale);
     for (const bool dark : {false, true}) {
       SetDarkMode(dark);
       const QString look = lang + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + suffix;

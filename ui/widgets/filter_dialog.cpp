@@ -8,14 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "foundation/text_filter.h"
 #include "ui/dialog_texts.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/msg_dialog.h"
-#include "ui/widgets/text_dialogs.h"
+#include "ui/widgets/select_from_list_dialog.h"
 
 namespace {
 
@@ -151,15 +150,20 @@ void TFilterDialog::EvalClicked(bool andOperation) {
 void TFilterDialog::EditMasks() {
   QString text = m_combo->currentText();
   if (text.startsWith(kAnd)) text.remove(0, 1);
-  // One mask a line, so that masks are added, removed and put in another order.
-  QString lines = text.split(u'|').join(QStringLiteral("\r\n"));
-  TMemoDialog editor(this);
-  if (!editor.Execute(mapToGlobal(QPoint(width(), 0)), m_maskLabel->text().remove(u'&'), windowTitle() + u':', lines,
-                      false))
+  // One entry a mask, so that masks are added, removed and put in another order. They
+  // keep their case as typed: masks match without regard to case.
+  QStringList masks = text.split(u'|');
+  QString chosen;
+  if (!ShowSelectFromListDialog(mapToGlobal(QPoint(width(), 0)), m_maskLabel->text().remove(u'&'),
+                                windowTitle() + u':', QString(), soEdit | soOrder | soDelAll | soNoConfirm, 1,
+                                TTextChange::tcNone, m_combo->currentText(), masks, chosen))
     return;
-  QStringList masks = lines.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-  masks.removeAll(QString());
-  m_combo->setEditText((m_and->isChecked() ? kAnd : QString()) + masks.join(u'|'));
+  QString joined;
+  for (const QString& mask : masks) {
+    if (!joined.isEmpty()) joined += u'|';
+    joined += mask;
+  }
+  m_combo->setEditText((m_and->isChecked() ? kAnd : QString()) + joined);
 }
 
 bool TFilterDialog::Commit() {

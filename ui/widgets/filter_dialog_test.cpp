@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -112,22 +112,30 @@ TEST(FilterDialogTest, AnInvalidFilterKeepsTheDialogOpenAndCancelChangesNothing)
 
 TEST(FilterDialogTest, MasksAreEditedAsAListInTheirNewOrder) {
   TTextFilter filter(false, true);
-  filter.SetFilter(QStringLiteral("+a*|b*|c*"));
+  filter.SetFilter(QStringLiteral("+a*|B*|c*"));
   filter.SetMode(TFilterMode::fmInclude);
-  QString listed;
-  const TModalAnswer answer([&listed](QWidget& d) {
-    const TModalAnswer editor([&listed](QWidget& e) {
-      auto* memo = Child<QPlainTextEdit>(e, "Memo");
-      listed = memo->toPlainText();
-      memo->setPlainText(QStringLiteral("c*\nb*\na*"));
+  QStringList listed;
+  QString title;
+  const TModalAnswer answer([&](QWidget& d) {
+    const TModalAnswer editor([&](QWidget& e) {
+      title = e.windowTitle();
+      auto* list = Child<QListWidget>(e, "lbxStringList");
+      for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+      auto* up = Child<QPushButton>(e, "UpBtn");
+      list->setCurrentRow(2);  // c* to the top, then B* above a*
+      up->click();
+      up->click();
+      list->setCurrentRow(2);
+      up->click();
       Child<QPushButton>(e, "OKBtn")->click();
     });
     Child<QPushButton>(d, "btnEditMask")->click();
     Child<QPushButton>(d, "OKBtn")->click();
   });
   EXPECT_TRUE(ShowFilterDialog("Filter", "Files", true, true, filter));
-  EXPECT_EQ(listed, "a*\nb*\nc*");
-  EXPECT_EQ(filter.Filter(), "+c*|b*|a*");
+  EXPECT_EQ(title, "Filter expressions:");
+  EXPECT_EQ(listed, (QStringList{"a*", "B*", "c*"}));
+  EXPECT_EQ(filter.Filter(), "+c*|B*|a*");
 }
 
 TEST(FilterDialogTest, TheHistoryIsKeptInTheSettingsFile) {

@@ -79,6 +79,16 @@ void TListSelectDialog::AddList(const QStringList& items, const QString& prefix)
   for (const QString& item : items) Add(prefix + item);
 }
 
+void TListSelectDialog::SelectNumber(int number) {
+  m_list->setCurrentItem(nullptr);
+  for (int i = 0; i < m_list->count(); ++i) {
+    if (m_list->item(i)->data(Qt::UserRole).toInt() == number) {
+      m_list->setCurrentRow(i);
+      return;
+    }
+  }
+}
+
 void TListSelectDialog::ShowList(const QPoint& pos, int height) {
   if (!prepare(pos, height)) return;
   show();

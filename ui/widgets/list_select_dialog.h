@@ -31,6 +31,8 @@ class TListSelectDialog final : public QWidget {
   void AddItem(const QString& item, int index);
   // Every item with prefix in front.
   void AddList(const QStringList& items, const QString& prefix);
+  // Selects the first entry that carries number; none when no entry does.
+  void SelectNumber(int number);
   // Sizes the list to its entries (height: 0, or at most that tall), puts its top-left
   // corner at pos inside the work area and shows it; an empty list shows nothing.
   void ShowList(const QPoint& pos, int height);

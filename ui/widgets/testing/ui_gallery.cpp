@@ -268,5 +268,6 @@ void RegisterUiGallery(TGallery& gallery) {
     return d;
   });
   RegisterUiListGallery(gallery);
+  RegisterUiScheduleGallery(gallery);
   RegisterUiFolderGallery(gallery);
 }

@@ -1,0 +1,64 @@
+// Opens a task log in the text viewer as "Log" after a run does (at its end, with the
+// jumps between runs and errors), waits for the first paint of its text, then jumps to
+// the last error line. Prints the seconds to the first paint and to the jump, the line
+// the jump reached and the peak memory of the process. Needs a display.
+//
+//   kv_viewer_bench LOG
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <cstdio>
+
+#include "backup/log_viewing.h"
+#include "backup/widgets/show_text_dialog.h"
+#include "backup/widgets/window_log_view_host.h"
+
+namespace {
+
+// Notes the first paint of the watched text pane.
+class TPaintWatch final : public QObject {
+ public:
+  bool painted = false;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: kv_viewer_bench LOG\n");
+    return 2;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  TWindowLogViewHost host;
+  const TLogViewing viewing(host, QString(), QString(), TPrinterSettings());
+  TShowTextArgs request = viewing.LogArgs(args[0], false);
+  request.DlgType = TShowDlgType::stShow;
+  TShowTextDialog viewer;
+  TPaintWatch watch;
+  viewer.Memo().viewport()->installEventFilter(&watch);
+  if (!viewer.Execute(request)) return 1;
+  while (!watch.painted) app.processEvents(QEventLoop::WaitForMoreEvents);
+  const double painted = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const bool found = viewer.JumpError(false);
+  app.processEvents();
+  const double jumped = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  std::printf("first paint %.3f s, last error %.3f s (%s, %s), peak %.0f MiB\n", painted, jumped,
+              found ? "found" : "none", qPrintable(viewer.StatusText(0).trimmed()), PeakMiB());
+  return found ? 0 : 1;
+}
