@@ -266,17 +266,36 @@ std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo
   return 0;
 }
 
-bool TZipRead::AttributesAsCreated(const QString& destFilename, std::uint32_t attr) {
-  if ((attr & kReadOnlyOnly) != 0 || (attr & kArchiveOnly) == 0 || !CreatedFilesWritable()) return false;
-  const qsizetype slash = destFilename.lastIndexOf(u'/');
+bool TZipRead::ReadFolderRecords(const QString& destFilename, qsizetype& slash) {
+  slash = destFilename.lastIndexOf(u'/');
   if (slash < 0) return false;
   const QString folder = slash == 0 ? QStringLiteral("/") : destFilename.left(slash);
   if (folder != m_recordsFolder) {
     m_recordsFolder = folder;
-    const QByteArray key = ArchiveKey(folder, true);
-    m_recordsRead = !key.isEmpty() && ArchiveStore()->ReadFolder(key, m_records);
+    m_recordsKey = ArchiveKey(folder, true);
+    m_recordsRead = !m_recordsKey.isEmpty() && ArchiveStore()->ReadFolder(m_recordsKey, m_records);
   }
-  return m_recordsRead && !m_records.contains(EncodeFileName(destFilename.mid(slash + 1)));
+  return m_recordsRead;
+}
+
+bool TZipRead::AttributesAsCreated(const QString& destFilename, std::uint32_t attr) {
+  if ((attr & kReadOnlyOnly) != 0 || (attr & kArchiveOnly) == 0 || !CreatedFilesWritable()) return false;
+  qsizetype slash = 0;
+  return ReadFolderRecords(destFilename, slash) &&
+         !m_records.contains(EncodeFileName(destFilename.mid(slash + 1)));
+}
+
+bool TZipRead::DeferClearing(const QString& destFilename, std::uint32_t attr) {
+  if (!m_deferred || (attr & (kReadOnlyOnly | kArchiveOnly)) != 0 || !CreatedFilesWritable()) return false;
+  qsizetype slash = 0;
+  struct statx st {};
+  if (!ReadFolderRecords(destFilename, slash) || ReadFileStatus(destFilename, st) != 0 || !S_ISREG(st.stx_mode))
+    return false;
+  const QByteArray name = EncodeFileName(destFilename.mid(slash + 1));
+  const QByteArray key = m_recordsKey.endsWith('/') ? m_recordsKey + name : m_recordsKey + '/' + name;
+  m_deferred->append({key, static_cast<std::int64_t>(st.stx_size),
+                      static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec});
+  return true;
 }
 
 bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) {
@@ -374,7 +393,7 @@ void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bo
                       kFeWarning | kFeTimestamp, SysErrorText(rc));
   std::uint32_t attr = h.Attr & ~0x10u;
   if (resetArchiveBit) attr &= ~kArchiveOnly;
-  if (AttributesAsCreated(destFilename, attr)) return;
+  if (AttributesAsCreated(destFilename, attr) || DeferClearing(destFilename, attr)) return;
   if (const std::uint32_t rc = ExtFileSetAttr(destFilename, attr, false))
     throw EZipError(SafeFormat(Tr("Error setting attributes of \"%s\""), destFilename),
                     kFeWarning | kFeAttributes, SysErrorText(rc));

@@ -57,6 +57,13 @@ class TZipRead final : public TZip {
   void CompareToFile(const TPkHeader& header, const QString& refFilename);
   void CompareToFile(int index, const QString& refFilename);
 
+  // Where ExtractToFile puts the archive-attribute record of a file whose attributes
+  // differ from a new file's only by the cleared archive bit (a member without it,
+  // not read-only): with a list, the record is appended to it, for the caller to write
+  // together with those of the other files of the folder (TArchiveStore::ClearMany);
+  // without one (the default), it is written at once. The list must outlive its use.
+  void SetDeferredClearings(QList<TArchiveStore::TClearing>* clearings) { m_deferred = clearings; }
+
   void Cancel();
   void SetOnReadDirStatus(TDirStat s) { m_onReadDirStatus = std::move(s); }
   qint64 DirectoryOffset() const { return m_dirOffset; }
@@ -81,6 +88,12 @@ class TZipRead final : public TZip {
   // attr: not read-only, archive bit set, and no record of the archive-attribute store
   // under its name (read once per folder). Setting them would then change nothing.
   bool AttributesAsCreated(const QString& destFilename, std::uint32_t attr);
+  // Appends the record that clears the archive bit of the new file destFilename to the
+  // deferred list, when that is all that attr changes; false when it is not.
+  bool DeferClearing(const QString& destFilename, std::uint32_t attr);
+  // Reads the records of destFilename's folder, unless they are those of the last
+  // folder; false when the file has no folder or the store cannot be read.
+  bool ReadFolderRecords(const QString& destFilename, qsizetype& slash);
 
   TZipReadThread* m_zipThread = nullptr;
   TStallAnswer m_zipStall, m_destStall;  // of the archive and the last entry's folder
@@ -88,6 +101,8 @@ class TZipRead final : public TZip {
   qint64 m_dirOffset = 0;
   // The archive-attribute records of the last destination folder (AttributesAsCreated).
   QString m_recordsFolder;
+  QByteArray m_recordsKey;  // the folder's key in the store
   QHash<QByteArray, TArchiveStore::TRecord> m_records;
   bool m_recordsRead = false;
+  QList<TArchiveStore::TClearing>* m_deferred = nullptr;
 };

@@ -359,6 +359,26 @@ int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t
   return ok ? 0 : EIO;
 }
 
+int TArchiveStore::ClearMany(const QList<TClearing>& files) {
+  if (m_readOnly || files.isEmpty()) return 0;
+  const auto c = Connection();
+  if (!c) return EIO;
+  QSqlDatabase& db = (*c)->open->db;
+  QSqlQuery& q = (*c)->open->upsert;
+  bool ok = db.transaction();
+  for (const TClearing& file : files) {
+    if (!ok) break;
+    q.bindValue(0, file.path);
+    q.bindValue(1, static_cast<qlonglong>(file.size));
+    q.bindValue(2, static_cast<qlonglong>(file.mtimeNs));
+    ok = q.exec();
+    q.finish();
+  }
+  if (ok && db.commit()) return 0;
+  db.rollback();
+  return EIO;
+}
+
 int TArchiveStore::Set(const QByteArray& path) {
   if (m_readOnly) return 0;
   const auto c = Connection();

@@ -63,6 +63,16 @@ class TArchiveStore final {
   int Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs);
   // Sets the attribute. Returns 0, or EIO when the store cannot be written.
   int Set(const QByteArray& path);
+  // One file whose attribute ClearMany clears.
+  struct TClearing {
+    QByteArray path;
+    std::int64_t size = 0;
+    std::int64_t mtimeNs = 0;
+  };
+  // Clear for each of files, in one transaction: the files a restore writes into a
+  // folder cost one write of the database instead of one each. Returns 0, or EIO when
+  // the store cannot be written (then none of the records is written).
+  int ClearMany(const QList<TClearing>& files);
   // Removes, in one transaction, the records of the files named in files directly in
   // folder (a canonical path) and every record below the subfolders named in
   // subfolders: what a listing found gone. Returns 0, or EIO when the store cannot be

@@ -91,6 +91,20 @@ QStringList ParseFstabMountPoints(const QByteArray& text) {
   return points;
 }
 
+QStringList ParseFstabShares(const QByteArray& text) {
+  QStringList shares;
+  for (const QByteArray& line : text.split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 3 || !fields[0].startsWith("//")) continue;
+    const QString source = DecodeFileName(UnescapeOctal(fields[0]));
+    const qsizetype serverEnd = source.indexOf(u'/', 2);
+    if (serverEnd <= 2 || serverEnd + 1 >= source.size()) continue;
+    const qsizetype shareEnd = source.indexOf(u'/', serverEnd + 1);
+    shares.append(shareEnd < 0 ? source : source.left(shareEnd));
+  }
+  return shares;
+}
+
 QString DeviceNameOfSource(const QString& source) {
   if (!source.startsWith(QLatin1String("/dev/"))) return {};
   const QString canonical = QFileInfo(source).canonicalFilePath();
@@ -103,6 +117,10 @@ QList<TMountEntry> TLinuxVolumeSystem::Mounts() const {
 
 QStringList TLinuxVolumeSystem::TableMountPoints() const {
   return ParseFstabMountPoints(ReadSmallFile(m_locations.fstab));
+}
+
+QStringList TLinuxVolumeSystem::TableShares() const {
+  return ParseFstabShares(ReadSmallFile(m_locations.fstab));
 }
 
 QList<TVolumeLabel> TLinuxVolumeSystem::Labels() const {

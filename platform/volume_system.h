@@ -56,6 +56,9 @@ class IVolumeSystem {
   // The mount points the system's file-system table lists (mounted or not), without
   // "/" and entries that mount nothing (swap); empty when it cannot be read.
   virtual QStringList TableMountPoints() const = 0;
+  // The network shares ("//server/share") the file-system table mounts, mounted or
+  // not, in its order; empty when it cannot be read.
+  virtual QStringList TableShares() const = 0;
   // Every labelled block device; empty when there are none or they cannot be read.
   virtual QList<TVolumeLabel> Labels() const = 0;
   // Flags of a device given by its kernel name; all false when unknown.
@@ -78,6 +81,7 @@ class TLinuxVolumeSystem final : public IVolumeSystem {
 
   QList<TMountEntry> Mounts() const override;
   QStringList TableMountPoints() const override;
+  QStringList TableShares() const override;
   QList<TVolumeLabel> Labels() const override;
   TDeviceFlags DeviceFlags(const QString& deviceName) const override;
   std::optional<TFsStats> StatFs(const QString& path) const override;
@@ -93,6 +97,11 @@ const IVolumeSystem& DefaultVolumeSystem();
 // The mount points of the text of an fstab file: the second field of each line that is
 // no comment, octal escapes ("\040") undone, without "/", "none" and swap entries.
 QStringList ParseFstabMountPoints(const QByteArray& text);
+
+// The shares of the text of an fstab file: the first field of each line that is no
+// comment and names one as "//server/share" (octal escapes undone, the rest of a
+// longer path dropped).
+QStringList ParseFstabShares(const QByteArray& text);
 
 // Parses the text of a mountinfo file; malformed lines are skipped.
 QList<TMountEntry> ParseMountInfo(const QByteArray& text);

@@ -24,6 +24,17 @@ TEST(ParseFstabMountPoints, ListsWhatTheTableMountsButNotRootOrSwap) {
   EXPECT_EQ(ParseFstabMountPoints(text), (QStringList{"/mnt/backup", "/mnt/my share"}));
 }
 
+TEST(ParseFstabShares, ListsTheSharesOfTheTableByServerAndShareOnly) {
+  const QByteArray text =
+      "UUID=1234 / ext4 errors=remount-ro 0 1\n"
+      "//nas/share /mnt/my\\040share/ cifs credentials=/x 0 0\n"
+      "//nas/my\\040docs/sub/deeper /mnt/docs cifs noauto 0 0\n"
+      "# //nas/commented /mnt/c cifs 0 0\n"
+      "//nas /mnt/server-only cifs 0 0\n"
+      "host:/export /mnt/nfs nfs defaults 0 0\n";
+  EXPECT_EQ(ParseFstabShares(text), (QStringList{"//nas/share", "//nas/my docs"}));
+}
+
 TEST(ParseMountInfo, ReadsFieldsAroundOptionalTagsAndUnescapes) {
   const QByteArray text =
       "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"

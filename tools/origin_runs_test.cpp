@@ -1,6 +1,6 @@
 // Restore and verify runs that go back to the origin of a backup made from a volume
-// found by its label: the folder named after the label goes with where that volume is
-// mounted now.
+// found by its label or from a network share: the folder named after the label, or the
+// share's folders, go with where that volume or share is mounted now.
 #include "tools/restore_run.h"
 #include "tools/verify_run.h"
 
@@ -63,6 +63,39 @@ TEST_F(RestoreRun, AVolumeThatIsNotMountedStopsTheRunBeforeAnythingIsWritten) {
   EXPECT_FALSE(QFileInfo::exists("/docs/a.txt"));
 }
 
+// A backup of "//nas/docs/..." keeps it in the folders "nas/docs".
+TEST_F(RestoreRun, ShareFoldersGoBackToWhereTheShareIsMountedNow) {
+  Write("bk/NAS/Docs/x/c.txt", "c");
+  m_volumes.Mount(Path("mnt"), "cifs", "//nas/docs");
+  struct TCase {
+    const char* source;  // below the scratch folder
+    const char* restored;
+  } const cases[] = {
+      {"bk", "mnt/x/c.txt"},              // the backup's root: its share folders
+      {"bk/NAS/Docs/x", "mnt/x/c.txt"},  // a folder inside the share's
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    QFile::remove(Path(c.restored));
+    Write("r.rsj", "[Restore]\nSource=" + Path(c.source) + "\nOrigin=1\nLogFile=3\nLogName=" + Path("log.txt") + "\n");
+    Run();
+    EXPECT_EQ(m_run->ExitCode(), 0) << m_run->StatusText.toStdString();
+    QFile restored(Path(c.restored));
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), "c");
+  }
+}
+
+TEST_F(RestoreRun, AShareThatIsNotMountedStopsTheRunBeforeAnythingIsWritten) {
+  Write("bk/nas/docs/x/c.txt", "c");
+  m_volumes.TableShare("//nas/docs").Label("STICK", "sdz1").Mount(Path("mnt"), "ext4", "/dev/sdz1");
+  EXPECT_EQ(Run(), TBuResult::brError);
+  EXPECT_EQ(m_run->ExitCode(), 3);
+  EXPECT_TRUE(m_run->StatusText.contains("\"//nas/docs\"")) << m_run->StatusText.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Path("mnt/docs")));
+  EXPECT_FALSE(QFileInfo::exists(Path("mnt/x")));
+}
+
 TEST_F(RestoreRun, TheQuietCancelFlagEndsTheRunAsCancelled) {
   m_volumes.Label("STICK", "sdz1").Mount(Path("mnt"), "ext4", "/dev/sdz1");
   m_ui.RequestCancel();
@@ -109,6 +142,14 @@ TEST_F(VerifyRun, AVolumeThatIsNotMountedIsAMissingReference) {
   EXPECT_EQ(m_verify->Counters.Verified, 0);
   EXPECT_EQ(m_verify->Counters.Errors, 1);
   EXPECT_TRUE(Log().contains("Directory \":STICK:\" not found!")) << Log().toStdString();
+}
+
+TEST_F(VerifyRun, AShareThatIsNotMountedIsAMissingReference) {
+  Write("bk/nas/docs/a.txt", "a");
+  m_volumes.TableShare("//nas/docs");
+  Run();
+  EXPECT_EQ(m_verify->ExitCode(), 4) << m_verify->StatusText.toStdString();
+  EXPECT_TRUE(Log().contains("Directory \"//nas/docs\" not found!")) << Log().toStdString();
 }
 
 TEST_F(VerifyRun, AFolderNamedAfterNoKnownVolumePairsWithNothing) {

@@ -16,9 +16,11 @@
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "foundation/safe_format.h"
+#include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
 #include "platform/file_name_codec.h"
+#include "platform/win_error.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_worker.h"
 
@@ -91,6 +93,7 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
     }
     m_ui.ProcessMessages();
   }
+  WriteClearings();
   m_zip.reset();
   if (m_ui.Stopped()) return;
   MakeLinks(list);
@@ -102,6 +105,7 @@ void TRestoreFiles::OpenArchive(const QString& archive) {
   try {
     m_zip = std::make_unique<TZipRead>(archive, m_password.toUtf8(), m_keyMode,
                                        RestoreBufferSize());
+    m_zip->SetDeferredClearings(&m_clearings);
     m_zip->ReadDirectory();
   } catch (const EZipError& e) {
     m_zip.reset();
@@ -151,13 +155,31 @@ std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QSt
 std::uint32_t TRestoreFiles::ExtractMember(const TFileTransferInfo& entry, const QString& dest,
                                            QString& message) {
   if (!m_zip) return kFeZip | kFeError | kFeOpen;
+  // The records of one folder are written together, before those of the next.
+  const QString folder = GetParentDir(dest);
+  if (folder != m_clearingFolder) {
+    WriteClearings();
+    m_clearingFolder = folder;
+  }
+  const qsizetype deferred = m_clearings.size();
   try {
     m_zip->ExtractToFile(entry.DirIndex, dest, m_task.ArchBit);
   } catch (const EZipError& e) {
     message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
     return e.ZipError();
   }
+  if (m_clearings.size() > deferred) m_clearedFiles.append({entry.FSource, dest});
   return 0;
+}
+
+void TRestoreFiles::WriteClearings() {
+  if (m_clearings.isEmpty()) return;
+  const int rc = ArchiveStore()->ClearMany(m_clearings);
+  if (rc != 0)
+    for (const auto& [source, dest] : m_clearedFiles)
+      LogFailure(kFeZip | kFeWarning | kFeAttributes, source, dest, SysErrorText(WinErrorFromErrno(rc)));
+  m_clearings.clear();
+  m_clearedFiles.clear();
 }
 
 void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
@@ -224,6 +246,11 @@ void TRestoreFiles::Report(std::uint32_t code, const QString& source, const QStr
   // A cancelled file leaves the destination as it was; the run ends as cancelled.
   if ((code & 0xFF) == kFeTerminated) return;
   ++m_counters.Processed;
+  LogFailure(code, source, dest, message);
+}
+
+void TRestoreFiles::LogFailure(std::uint32_t code, const QString& source, const QString& dest,
+                               const QString& message) {
   if ((code & kFeSeverityMask) == kFeWarning) ++m_counters.Warnings;
   else ++m_counters.Errors;
   m_log.WriteErrorToLog(1, kGroup,

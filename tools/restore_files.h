@@ -15,6 +15,7 @@
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
 #include "engine/encryption.h"
+#include "platform/archive_store.h"
 #include "tools/file_transfer_list.h"
 #include "tools/restore_task.h"
 
@@ -64,6 +65,12 @@ class TRestoreFiles final {
   TPwdAnswer NeedPassword(const QString& source, bool zip);
   void OpenArchive(const QString& archive);
   void Report(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  // The error or warning line of a file that failed; counts it.
+  void LogFailure(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  // Writes the archive-attribute records that the members extracted into one folder
+  // left for later (TZipRead::SetDeferredClearings) in one go; when that fails, each
+  // of those files gets its warning.
+  void WriteClearings();
   void FinishFolders(const TFileTransferList& list);
   void MakeLinks(const TFileTransferList& list);
 
@@ -79,4 +86,9 @@ class TRestoreFiles final {
   TCopyThread* m_worker = nullptr;
   std::unique_ptr<TZipRead> m_zip;
   int m_keyMode = 0;
+  // The records waiting for WriteClearings, the folder they lie in, and the source and
+  // destination of each record's file (in the same order) for its warning.
+  QList<TArchiveStore::TClearing> m_clearings;
+  QString m_clearingFolder;
+  QList<std::pair<QString, QString>> m_clearedFiles;
 };

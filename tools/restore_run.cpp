@@ -143,7 +143,7 @@ bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targ
   if (label.isEmpty()) return true;
   // Nothing is written while one of the origins is not there.
   targets.clear();
-  error = SafeFormat(Tr("Could not find directory: \"%s\""), u':' + label + u':') + QStringLiteral(" (D)");
+  error = SafeFormat(Tr("Could not find directory: \"%s\""), UnmountedOriginName(label)) + QStringLiteral(" (D)");
   return false;
 }
 

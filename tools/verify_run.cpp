@@ -181,7 +181,7 @@ bool TVerifyRun::PairWithOrigin(const QString& folder, const QString& zipName, b
     return true;
   }
   if (!unmounted.isEmpty()) {
-    m_walks->ReferenceMissing(u':' + unmounted + u':');
+    m_walks->ReferenceMissing(UnmountedOriginName(unmounted));
     return true;
   }
   if (Task.VerifyMode != kVerifySeparateFiles) return false;
@@ -192,7 +192,7 @@ bool TVerifyRun::PairWithOrigin(const QString& folder, const QString& zipName, b
     if (m_frame.Ui().Stopped()) break;
     VerifyFolder(o.Backup, o.Origin, quiet);
   }
-  for (const QString& label : unmountedLabels) m_walks->ReferenceMissing(u':' + label + u':');
+  for (const QString& label : unmountedLabels) m_walks->ReferenceMissing(UnmountedOriginName(label));
   return !found.isEmpty() || !unmountedLabels.isEmpty();
 }
 

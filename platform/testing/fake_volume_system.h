@@ -27,6 +27,11 @@ class TFakeVolumeSystem final : public IVolumeSystem {
     m_table.append(mountPoint);
     return *this;
   }
+  // Lists a network share ("//server/share") in the file-system table.
+  TFakeVolumeSystem& TableShare(const QString& share) {
+    m_tableShares.append(share);
+    return *this;
+  }
   TFakeVolumeSystem& Label(const QString& label, const QString& deviceName) {
     m_labels.append({label, deviceName});
     return *this;
@@ -38,6 +43,7 @@ class TFakeVolumeSystem final : public IVolumeSystem {
 
   QList<TMountEntry> Mounts() const override { return m_mounts; }
   QStringList TableMountPoints() const override { return m_table; }
+  QStringList TableShares() const override { return m_tableShares; }
   QList<TVolumeLabel> Labels() const override { return m_labels; }
   TDeviceFlags DeviceFlags(const QString& deviceName) const override {
     return m_flags.value(deviceName);
@@ -56,6 +62,7 @@ class TFakeVolumeSystem final : public IVolumeSystem {
  private:
   QList<TMountEntry> m_mounts;
   QStringList m_table;
+  QStringList m_tableShares;
   QList<TVolumeLabel> m_labels;
   QHash<QString, TDeviceFlags> m_flags;
   QHash<QString, std::optional<TFsStats>> m_stats;

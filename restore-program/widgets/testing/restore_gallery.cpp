@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "restore-program/widgets/directory_page.h"
+#include "restore-program/widgets/restore_options_panel.h"
 #include "restore-program/widgets/testing/sample_zip.h"
 #include "tests/support/widgets/gallery.h"
 
@@ -42,5 +43,16 @@ void RegisterRestoreProgramGallery(TGallery& g) {
     page->SelectAll(true);
     page->resize(720, 420);
     return page;
+  });
+  g.add(QStringLiteral("restore-program"), QStringLiteral("restore-options-panel"), [] {
+    auto panel = std::make_unique<TRestoreOptionsPanel>();
+    TRestoreControls controls;
+    controls.Target = QStringLiteral("/home/anna/Documents/Restored");
+    controls.Overwrite = kOverwriteOlder;
+    controls.Protected = true;
+    controls.CreationTime = true;
+    panel->Load(controls);
+    panel->resize(720, 120);
+    return panel;
   });
 }
