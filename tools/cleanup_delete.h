@@ -14,14 +14,9 @@
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
 #include "platform/folder_deletions.h"
+#include "tools/cleanup_steps.h"
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
-
-struct TCleanupCounters {
-  int Files = 0;
-  int Dirs = 0;
-  int Errors = 0;
-};
 
 class TCleanupDelete final {
  public:
@@ -42,7 +37,7 @@ class TCleanupDelete final {
   bool DeleteTree(const QString& folder, bool keepTop, int& files);
   // attr: the attributes the listing gave the file.
   bool DeleteOne(const QString& path, std::uint32_t attr, int level, int& files);
-  void Progress(int index, int count, const QString& text);
+  TTreeDeletion DeleteRootDir(const QString& folder);
 
   const TCleanupTask& m_task;
   QString m_folder;
@@ -50,4 +45,5 @@ class TCleanupDelete final {
   TTaskLog& m_log;
   TCleanupCounters& m_counters;
   TFolderDeletions m_deletions;
+  TCleanupSteps m_steps;
 };
