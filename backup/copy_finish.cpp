@@ -12,7 +12,6 @@
 #include "foundation/disk_times.h"
 #include "foundation/drives.h"
 #include "foundation/file_error.h"
-#include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
@@ -266,7 +265,7 @@ QString TBackupRun::ShiftHistory(TDirCall& call, const QString& folder, const QS
     if (k <= 9 && !disk.Exists(older, TEntryKind::kFile, false))
       older = HistoryName(folder, base, s, p.Ext, k - 1, 2);
     if (!disk.Exists(older, TEntryKind::kFile, false)) continue;
-    if (sec.AgeInWeeks > 0 && k > sec.MinHist && ExtGetFileAge(older, false) <= limit) {
+    if (sec.AgeInWeeks > 0 && k > sec.MinHist && GetFileAge(disk, older, false) <= limit) {
       ops.FileDelete(older);
       continue;
     }
@@ -329,9 +328,9 @@ int TBackupRun::HandleFullDestination(TDirCall& call) {
 
 QString TBackupRun::ClearSourceArchiveBit(TDirCall& call) {
   const TCopyProps& p = call.Copy;
-  const std::uint32_t attr = ExtFileGetAttr(p.SName, false);
+  const std::uint32_t attr = Disk().GetAttributes(p.SName, false);
   const std::uint32_t err = (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive))
-                                ? ExtChangeFileAttr(p.SName, kFileAttributeArchive, true, false)
+                                ? Disk().SetAttributes(p.SName, attr & ~kFileAttributeArchive, false)
                                 : 0;
   if (err == 0) {
     call.FileArchive = false;

@@ -220,4 +220,19 @@ TEST_F(CopyPropertiesFaultTest, ACopyWhosePermissionsFailIsCountedWithAWarning) 
   EXPECT_EQ(c.Errors, 0);
 }
 
+TEST_F(CopyPropertiesFaultTest, ASourceWhoseArchiveBitCannotBeClearedIsAnErrorAndKeepsTheBit) {
+  run->Task().ArchBit = true;
+  ASSERT_NE(ExtFileGetAttr(Path("/src/sub/f.txt"), false) & kFileAttributeArchive, 0u);
+  disk.FailAttributes(kErrorAccessDenied);
+  auto call = Call(false);
+  call.Copy.SInfo.Attr = kFileAttributeArchive;
+  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(counters.CopiedFiles, 1);
+  EXPECT_EQ(counters.Errors, 1);
+  EXPECT_TRUE(call.ArchKept);
+  EXPECT_NE(ExtFileGetAttr(Path("/src/sub/f.txt"), false) & kFileAttributeArchive, 0u);
+  EXPECT_TRUE(LogText().contains("Error setting attributes of \"" + Path("/src/sub/f.txt") + "\""))
+      << qPrintable(LogText());
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The times of a file set through a disk seam (platform/file_system.h), as
-// SetFileTimestamps (file_info.h) sets them on the real disk: for the copy workers,
-// whose disk a test may make fail. Any thread.
+// The times of a file set and read through a disk seam (platform/file_system.h), as
+// SetFileTimestamps and GetFileAge (file_info.h) do on the real disk: for the copy
+// workers and runs, whose disk a test may make fail. Any thread.
 #include "foundation/file_time.h"
 
 #include <QString>
@@ -13,3 +13,6 @@ class IFileSystem;
 // SetFileTimestamps through disk; 0 or the Windows error code.
 std::uint32_t SetFileTimestamps(IFileSystem& disk, const QString& path, const TFileTimestamps& ts,
                                 bool check, bool followLink, bool allTimes);
+
+// GetFileAge through disk: the local modification time of path; 0 when it cannot be read.
+TDateTime GetFileAge(IFileSystem& disk, const QString& path, bool followLink);

@@ -82,10 +82,7 @@ std::uint32_t SetFileWriteTime(const QString& path, TFileTime ft, bool check) {
 }
 
 TDateTime GetFileAge(const QString& path, bool followLink) {
-  TFileAttributeData data;
-  if (GetFileAttrData(path, data, followLink) != kErrorSuccess) return 0;
-  TDateTime dt = 0;
-  return TryFileTimeToLocalDateTime(data.LastWriteTime, dt) ? dt : 0;
+  return GetFileAge(RealFileSystem(), path, followLink);
 }
 
 TDateTime GetFileDateTime(const QString& path) {
@@ -174,6 +171,14 @@ bool GetFileTimestamps(const QString& path, bool followLink, TFileTimestamps& ts
 std::uint32_t SetFileTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
                                 bool followLink, bool allTimes) {
   return SetFileTimestamps(RealFileSystem(), path, ts, check, followLink, allTimes);
+}
+
+TDateTime GetFileAge(IFileSystem& disk, const QString& path, bool followLink) {
+  struct statx st {};
+  if (disk.StatusOf(path, followLink, st) != 0) return 0;
+  TDateTime dt = 0;
+  const TFileTime written = UnixNanosToFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+  return TryFileTimeToLocalDateTime(written, dt) ? dt : 0;
 }
 
 std::uint32_t SetFileTimestamps(IFileSystem& disk, const QString& path, const TFileTimestamps& ts,

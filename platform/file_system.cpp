@@ -78,6 +78,9 @@ class TRealFileSystem final : public IFileSystem {
     return folder == (kind == TEntryKind::kFolder);
   }
   int Status(int fd, struct statx& st) override { return ReadOpenFileStatus(fd, st); }
+  int StatusOf(const QString& path, bool followLink, struct statx& st) override {
+    return StatPath(path, followLink, st);
+  }
   std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
     return ReadDescriptor(fd, buffer, count, done);
   }

@@ -66,6 +66,9 @@ class IFileSystem {
 
   // The status of the open file (size, times, mode); 0 or the errno value.
   virtual int Status(int fd, struct statx& st) = 0;
+  // The status of the entry at path (size, times, mode), the last link followed with
+  // followLink; 0 or the errno value.
+  virtual int StatusOf(const QString& path, bool followLink, struct statx& st) = 0;
   // Reads up to count bytes at fd's position, fewer only at the end of the file;
   // done is what was delivered (-1 when the first read failed).
   virtual std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) = 0;

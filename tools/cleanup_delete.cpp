@@ -35,24 +35,13 @@ TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, 
       m_ui(ui),
       m_log(log),
       m_counters(counters),
-      m_texts{u' ' + Tr("is being deleted"),
-              Tr("File was deleted: \"%s\""),
-              Tr("File was moved to Recycle Bin: \"%s\""),
-              Tr("Error deleting file: \"%s\""),
-              Tr("No files deleted"),
-              Tr("1 file deleted"),
-              Tr("%u files deleted")} {}
+      m_texts{u' ' + Tr("is being deleted"), Tr("File was deleted: \"%s\""),
+              Tr("File was moved to Recycle Bin: \"%s\""), Tr("Error deleting file: \"%s\"")},
+      m_steps(ui, log, counters) {}
 
 QString TCleanupDelete::Rel(const QString& path) const {
   const QString rel = MakeRelativePath(m_folder, path);
   return rel.isEmpty() ? m_folder : rel;
-}
-
-void TCleanupDelete::Progress(int index, int count, const QString& text) {
-  m_ui.WriteStatus(1, text);
-  m_ui.SetStepProgress(0);
-  m_ui.UpdateTotalProgress(count > 0 ? qRound(100.0 * index / count) : 100);
-  m_ui.ProcessMessages();
 }
 
 bool TCleanupDelete::DeleteOne(const QString& path, std::uint32_t attr, int level, int& files) {
@@ -79,14 +68,9 @@ bool TCleanupDelete::DeleteOne(const QString& path, std::uint32_t attr, int leve
 }
 
 void TCleanupDelete::DeleteFiles(const TFileTransferList& list) {
-  const TLogBatch batch(m_log);
-  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
+  m_steps.ForEachFile(list, [this](const TFileTransferInfo& e) {
     DeleteOne(e.FSource, static_cast<std::uint32_t>(e.FAttr), 2, m_counters.Files);
-    Progress(i + 1, list.Count(),
-             FormatCount(m_texts.NoneDeleted, m_texts.OneDeleted, m_texts.ManyDeleted, true, m_counters.Files));
-  }
+  });
   // The store's records go while their folders are still there to be named.
   m_deletions.Flush();
   if (m_task.EmptyDirs && !m_ui.Stopped()) {
@@ -145,37 +129,21 @@ bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files)
   return ok;
 }
 
-void TCleanupDelete::DeleteRootDirs(const TFileTransferList& list) {
-  const TLogBatch batch(m_log);
-  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (e.FType != TFileType::ftDir || !e.IsSelected) continue;
-    const QString rel = Rel(e.FSource);
-    m_ui.UpdatePrompt(TSourceSelection::ssDir, QString(), rel + u' ' + Tr("is being deleted"), 0);
-    m_log.WriteToLog(3, QStringLiteral("   => ") + Tr("Subdirectory") + QStringLiteral(": ") + rel);
-    ++m_counters.Dirs;
-    int files = 0;
-    bool ok = true;
-    QString message;
-    if (m_task.UseRecycler) {
-      files = CountTreeFiles(e.FSource);
-      ok = MoveToTrash(e.FSource) == 0;
-      message = Tr("Directory was moved to Recycle Bin: \"%s\"");
-    } else {
-      ok = DeleteTree(e.FSource, !m_task.EmptyRoot, files);
-      message = Tr("Directory was deleted: \"%s\"");
-    }
-    m_counters.Files += files;
-    if (!ok) {
-      ++m_counters.Errors;
-      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel));
-    } else {
-      m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(message, rel) + QStringLiteral(" (") +
-                              FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, files) +
-                              u')');
-    }
-    Progress(i + 1, list.Count(),
-             FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"), Tr("%u directories deleted"), true,
-                         m_counters.Dirs));
+TTreeDeletion TCleanupDelete::DeleteRootDir(const QString& folder) {
+  TTreeDeletion done;
+  if (m_task.UseRecycler) {
+    done.Files = CountTreeFiles(folder);
+    done.Ok = MoveToTrash(folder) == 0;
+    done.DoneText = Tr("Directory was moved to Recycle Bin: \"%s\"");
+  } else {
+    done.Ok = DeleteTree(folder, !m_task.EmptyRoot, done.Files);
+    done.DoneText = Tr("Directory was deleted: \"%s\"");
   }
+  return done;
+}
+
+void TCleanupDelete::DeleteRootDirs(const TFileTransferList& list) {
+  m_steps.ForEachRootDir(
+      list, [this](const QString& path) { return Rel(path); },
+      [this](const QString& folder) { return DeleteRootDir(folder); });
 }

@@ -14,14 +14,9 @@
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
 #include "platform/folder_deletions.h"
+#include "tools/cleanup_steps.h"
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
-
-struct TCleanupCounters {
-  int Files = 0;
-  int Dirs = 0;
-  int Errors = 0;
-};
 
 class TCleanupDelete final {
  public:
@@ -42,12 +37,11 @@ class TCleanupDelete final {
   bool DeleteTree(const QString& folder, bool keepTop, int& files);
   // attr: the attributes the listing gave the file.
   bool DeleteOne(const QString& path, std::uint32_t attr, int level, int& files);
-  void Progress(int index, int count, const QString& text);
+  TTreeDeletion DeleteRootDir(const QString& folder);
 
   // The texts of every deleted file, translated once per run.
   struct TTexts {
     QString BeingDeleted, Deleted, Trashed, Error;
-    QString NoneDeleted, OneDeleted, ManyDeleted;
   };
 
   const TCleanupTask& m_task;
@@ -57,4 +51,5 @@ class TCleanupDelete final {
   TCleanupCounters& m_counters;
   TFolderDeletions m_deletions;
   TTexts m_texts;
+  TCleanupSteps m_steps;
 };

@@ -18,7 +18,7 @@ QString WithoutDelimiter(const QString& folder) {
 }  // namespace
 
 TFtpCleanup::TFtpCleanup(const TCleanupTask& task, IRunUi& ui, TTaskLog& log, TCleanupCounters& counters)
-    : m_task(task), m_ui(ui), m_log(log), m_counters(counters), m_session(task.FtpPar) {}
+    : m_task(task), m_ui(ui), m_log(log), m_counters(counters), m_session(task.FtpPar), m_steps(ui, log, counters) {}
 
 bool TFtpCleanup::Open() {
   if (!m_session.Open()) return false;
@@ -64,19 +64,10 @@ QString TFtpCleanup::Rel(const QString& path) const {
   return path.startsWith(m_root) ? path.mid(m_root.size()) : path;
 }
 
-void TFtpCleanup::Progress(int index, int count, const QString& text) {
-  m_ui.WriteStatus(1, text);
-  m_ui.SetStepProgress(0);
-  m_ui.UpdateTotalProgress(count > 0 ? qRound(100.0 * index / count) : 100);
-  m_ui.ProcessMessages();
-}
-
 void TFtpCleanup::DeleteFiles(const TFileTransferList& list) {
   TExtFtp& ftp = m_session.Client();
   m_log.WriteToLog(3, QStringLiteral("   => ") + SafeFormat(Tr("FTP root directory: \"%s\""), m_root));
-  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
+  m_steps.ForEachFile(list, [&](const TFileTransferInfo& e) {
     const QString rel = Rel(e.FSource);
     // The verbose mode without further bits names the file alone.
     const QString shown = m_task.LogMode == 3 ? rel.section(u'/', -1) : rel;
@@ -88,9 +79,7 @@ void TFtpCleanup::DeleteFiles(const TFileTransferList& list) {
       ++m_counters.Files;
       m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), shown));
     }
-    Progress(i + 1, list.Count(),
-             FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, m_counters.Files));
-  }
+  });
   if (m_ui.Stopped() || !m_task.EmptyDirs) return;
   m_log.WriteToLog(2, QStringLiteral("   => ") + Tr("Delete empty directories"));
   int dirs = 0;
@@ -101,28 +90,13 @@ void TFtpCleanup::DeleteFiles(const TFileTransferList& list) {
 
 void TFtpCleanup::DeleteRootDirs(const TFileTransferList& list) {
   TExtFtp& ftp = m_session.Client();
-  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (e.FType != TFileType::ftDir || !e.IsSelected) continue;
-    const QString rel = Rel(e.FSource);
-    m_ui.UpdatePrompt(TSourceSelection::ssDir, QString(), rel + u' ' + Tr("is being deleted"), 0);
-    m_log.WriteToLog(3, QStringLiteral("   => ") + Tr("Subdirectory") + QStringLiteral(": ") + rel);
-    ++m_counters.Dirs;
-    int files = 0;
-    const bool ok = ftp.DeleteTree(e.FSource, m_task.EmptyRoot, files);
-    m_counters.Files += files;
-    if (!ok) {
-      ++m_counters.Errors;
-      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel), ftp.IndyError());
-    } else {
-      m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("Directory was deleted: \"%s\""), rel) +
-                              QStringLiteral(" (") +
-                              FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true,
-                                          files) +
-                              u')');
-    }
-    Progress(i + 1, list.Count(),
-             FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"), Tr("%u directories deleted"), true,
-                         m_counters.Dirs));
-  }
+  m_steps.ForEachRootDir(
+      list, [this](const QString& path) { return Rel(path); },
+      [this, &ftp](const QString& folder) {
+        TTreeDeletion done;
+        done.Ok = ftp.DeleteTree(folder, m_task.EmptyRoot, done.Files);
+        done.DoneText = Tr("Directory was deleted: \"%s\"");
+        if (!done.Ok) done.ErrorDetail = ftp.IndyError();
+        return done;
+      });
 }

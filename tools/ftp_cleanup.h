@@ -16,6 +16,7 @@
 #include "backup/task_log.h"
 #include "tools/cleanup_delete.h"
 #include "tools/cleanup_scan.h"
+#include "tools/cleanup_steps.h"
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
 #include "tools/ftp_tool_session.h"
@@ -46,7 +47,6 @@ class TFtpCleanup final {
  private:
   bool List(const QString& folder, QList<TFolderItem>& items);
   QString Rel(const QString& path) const;
-  void Progress(int index, int count, const QString& text);
 
   const TCleanupTask& m_task;
   IRunUi& m_ui;
@@ -55,4 +55,5 @@ class TFtpCleanup final {
   TFtpToolSession m_session;
   QString m_root;
   QStringList m_refused;
+  TCleanupSteps m_steps;
 };

@@ -6,6 +6,7 @@
 #include "engine/net/ftp_paths.h"
 #include "engine/net/ftp_threads.h"
 #include "foundation/destinations.h"
+#include "foundation/disk_times.h"
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
 #include "foundation/long_path.h"
@@ -26,37 +27,21 @@ QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() 
 
 TFtpRestoreRun::TFtpRestoreRun(const TRestoreTask& task, const QString& jobName, TToolRunFrame& frame,
                                int selAction, bool quiet)
-    : m_task(task),
-      m_job(jobName),
-      m_frame(frame),
-      m_selAction(selAction),
-      m_quiet(quiet),
-      m_session(task.FtpPar) {
+    : TFtpToolRun(frame, task.FtpPar), m_task(task), m_job(jobName), m_selAction(selAction), m_quiet(quiet) {
   m_prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
 }
 
 TFtpRestoreRun::~TFtpRestoreRun() = default;
 
-void TFtpRestoreRun::PauseRun(bool pause) { m_session.PauseWorker(pause); }
-
-void TFtpRestoreRun::CancelRun(bool) {
-  m_frame.Ui().SetStopped(true);
-  m_session.CancelWorker();
-}
-
 TBuResult TFtpRestoreRun::DoFtpRestore(bool prompt, int wait, QString& message) {
   IRunUi& ui = m_frame.Ui();
-  ui.SetStopped(false);
   if (!m_task.Origin && m_task.DestDir.isEmpty()) {
+    ui.SetStopped(false);
     message = SafeFormat(Tr("Could not find directory: \"%s\""), m_task.DestDir) + QStringLiteral(" (D)");
     m_frame.SetExitCode(3);
     return TBuResult::brError;
   }
-  if (!m_session.Open()) {
-    message = TToolRunFrame::FtpConnectionFailed(m_task.FtpPar);
-    m_frame.SetExitCode(3);
-    return TBuResult::brError;
-  }
+  if (!m_session.OpenRun(m_frame, message)) return TBuResult::brError;
   m_age = GetAgeSelection(m_task.AgeMode, m_task.TimeCount, m_task.Date, m_frame.Now());
   SetupNameFilter(m_task, m_filter);
   const QString root = AddFtpRootDelimiter(m_task.FtpPar.Directory);
@@ -113,18 +98,12 @@ void TFtpRestoreRun::ScanTargets(const QString& root) {
     return;
   }
   // The backup's root: each drive folder in it goes back to "/".
-  TExtFtp& ftp = m_session.Client();
-  TDirectoryList folders;
-  ftp.GetDirList(&folders);
-  QStringList names;
-  for (qsizetype i = 0; i < folders.Count(); ++i)
-    if (folders.Name(i) == drive) names << folders.Name(i);
-  for (const QString& name : names) {
-    if (m_frame.Ui().Stopped() || !ftp.ChangeToDir(name)) continue;
-    AddTarget(QStringLiteral("/"), name);
-    ScanFtpDir(QStringLiteral("/"), QString(), name);
-    ftp.ChangeOneDirUp();
-  }
+  ForEachDriveFolder(
+      m_session.Client(), drive, [this] { return m_frame.Ui().Stopped(); },
+      [this](const QString& name) {
+        AddTarget(QStringLiteral("/"), name);
+        ScanFtpDir(QStringLiteral("/"), QString(), name);
+      });
 }
 
 void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, const QString& base) {
@@ -148,13 +127,7 @@ void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, con
   }
   if (folderLine == m_list.Count() - 1) m_list.SetFileType(folderLine, TFileType::ftEmpty);
   ui.ProcessMessages();
-  TDirectoryList folders;
-  ftp.GetDirList(&folders);
-  QStringList names;
-  for (qsizetype i = 0; i < folders.Count(); ++i) {
-    if (IsPlainListedName(folders.Name(i))) names << folders.Name(i);
-    else Refuse(folders.Name(i), JoinRel(base, rel));
-  }
+  const QStringList names = ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, JoinRel(base, rel)); });
   for (const QString& name : names) ScanFtpDir(destBase, JoinRel(rel, name), base);
   if (!rel.isEmpty()) {
     ftp.ChangeOneDirUp();
@@ -213,22 +186,15 @@ bool TFtpRestoreRun::Decide(bool prompt, QString& message) {
 }
 
 void TFtpRestoreRun::WriteHeader(const QString& root) {
-  TTaskLog& log = m_frame.Log();
   m_startTime = m_frame.Now();
   m_description = m_job.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + m_job;
-  log.BeginLog(m_startTime, m_description);
-  m_frame.Mail().InitMail(m_task.MailMode, m_startTime, Tr("Restore files from backup"), m_description);
-  m_session.LogSecureMode(log, m_frame.Mail(), m_task.MailMode);
   const QString target = m_task.Origin ? Tr("to source directory") + QStringLiteral(" (") +
                                              m_targets.join(QStringLiteral(", ")) + u')'
                                        : Tr("to: ") + m_task.DestDir;
   const QString from = QStringLiteral("  ") + Tr("From: ") + FtpParamsToUrl(m_task.FtpPar, root) + u' ' + target;
-  log.WriteToLog(from);
-  m_frame.Mail().AddToMail(m_task.MailMode, from);
-  log.WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + m_age.Text +
-                 (m_filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(m_filter) + u']'
-                                                        : QString()));
-  for (const QString& line : m_refused) log.WriteErrorToLog(1, kGroup, line, FtpUrl(m_task.FtpPar));
+  m_session.WriteRunHeader(m_frame, m_task.MailMode, m_startTime, m_description, Tr("Restore files from backup"),
+                           from, SelectionLine(m_age, m_filter));
+  for (const QString& line : m_refused) m_frame.Log().WriteErrorToLog(1, kGroup, line, FtpUrl(m_task.FtpPar));
 }
 
 bool TFtpRestoreRun::Execute(bool prompt) {
@@ -385,7 +351,8 @@ void TFtpRestoreRun::RestoreOne(const TFileTransferInfo& entry, int total) {
 std::uint32_t TFtpRestoreRun::RunFtpThread(const TFileTransferInfo& entry, TEncryption* crypt, QString& error,
                                            std::uint32_t& modTime) {
   TReadFtpThread worker(&m_session.Client(), entry.FSource, entry.FDest, entry.FSize, crypt, entry.Compressed,
-                        entry.ZipCompressed, static_cast<std::uint32_t>(RestoreBufferSize()));
+                        entry.ZipCompressed, static_cast<std::uint32_t>(RestoreBufferSize()),
+                        QThread::NormalPriority, &m_frame.Disk());
   const std::uint32_t code = m_session.RunWorker(worker, m_frame.Ui(), error);
   modTime = worker.ModTime();
   return code;
@@ -395,10 +362,11 @@ std::uint32_t TFtpRestoreRun::FinishFile(const QString& dest, qint64 seconds) co
   TFileTimestamps ts;
   ts.Valid = true;
   ts.CreationTime = ts.LastAccessTime = ts.LastWriteTime = UnixNanosToFileTime(seconds, 0);
-  if (ExtSetFileTimestamps(dest, ts, false, false, m_task.CreationTime) != 0) return kFeWarning | kFeTimestamp;
+  IFileSystem& disk = m_frame.Disk();
+  if (SetFileTimestamps(disk, dest, ts, false, false, m_task.CreationTime) != 0) return kFeWarning | kFeTimestamp;
   if (m_task.ArchBit) {
-    const std::uint32_t attr = ExtFileGetAttr(dest, false);
-    if (ExtFileSetAttr(dest, attr & ~kFileAttributeArchive, false) != 0) return kFeWarning | kFeAttributes;
+    const std::uint32_t attr = disk.GetAttributes(dest, false);
+    if (disk.SetAttributes(dest, attr & ~kFileAttributeArchive, false) != 0) return kFeWarning | kFeAttributes;
   }
   return 0;
 }
@@ -444,6 +412,5 @@ void TFtpRestoreRun::ReadFtpLink(const TFileTransferInfo& entry) {
 void TFtpRestoreRun::ConnectionLost() {
   m_lost = true;
   ++Counters.Errors;
-  m_frame.Ui().WriteStatus(1, TFtpToolSession::ConnectionLostText());
-  m_frame.Log().WriteErrorToLog(1, kGroup, TFtpToolSession::ConnectionLostText());
+  TFtpToolSession::ReportConnectionLost(m_frame, kGroup);
 }

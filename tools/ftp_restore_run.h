@@ -37,7 +37,7 @@
 #include "tools/tool_run_frame.h"
 
 
-class TFtpRestoreRun final : public IRunControl {
+class TFtpRestoreRun final : public TFtpToolRun {
  public:
   // task, frame: the caller's, outliving the run. jobName: the task file.
   TFtpRestoreRun(const TRestoreTask& task, const QString& jobName, TToolRunFrame& frame, int selAction,
@@ -53,11 +53,6 @@ class TFtpRestoreRun final : public IRunControl {
 
   QString StatusText;
   TRestoreCounters Counters;
-
-  // IRunControl
-  void PauseRun(bool pause) override;
-  void CancelRun(bool allTasks) override;
-  void CancelProgram() override {}
 
  private:
   enum class TPwdAnswer { paGo, paSkip, paNoAnswer };
@@ -88,10 +83,8 @@ class TFtpRestoreRun final : public IRunControl {
 
   const TRestoreTask& m_task;
   QString m_job;
-  TToolRunFrame& m_frame;
   int m_selAction;
   bool m_quiet;
-  TFtpToolSession m_session;
   TFileTransferList m_list;
   TScanCounters m_scan;
   TAgeSelection m_age;

@@ -51,7 +51,48 @@ QString FtpFolderOrigin(const QString& folder, const QString& driveFolder) {
   return QStringLiteral("/") + parts.mid(drive + 1).join(u'/');
 }
 
+QStringList ListPlainFolders(TExtFtp& ftp, const std::function<void(const QString&)>& refuse) {
+  TDirectoryList folders;
+  ftp.GetDirList(&folders);
+  QStringList names;
+  for (qsizetype i = 0; i < folders.Count(); ++i) {
+    if (IsPlainListedName(folders.Name(i))) names << folders.Name(i);
+    else if (refuse) refuse(folders.Name(i));
+  }
+  return names;
+}
+
+bool ForEachDriveFolder(TExtFtp& ftp, const QString& driveFolder, const std::function<bool()>& stop,
+                        const std::function<void(const QString&)>& work) {
+  TDirectoryList folders;
+  ftp.GetDirList(&folders);
+  QStringList names;
+  for (qsizetype i = 0; i < folders.Count(); ++i)
+    if (folders.Name(i) == driveFolder) names << folders.Name(i);
+  bool entered = false;
+  for (const QString& name : names) {
+    if (stop() || !ftp.ChangeToDir(name)) continue;
+    entered = true;
+    work(name);
+    ftp.ChangeOneDirUp();
+  }
+  return entered;
+}
+
+QString SelectionLine(const TAgeSelection& age, const TTextFilter& filter) {
+  return QStringLiteral("  ") + Tr("Selection: ") + age.Text +
+         (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']' : QString());
+}
+
 TFtpToolSession::TFtpToolSession(const TFtpParams& params) : m_params(params) {}
+
+bool TFtpToolSession::OpenRun(TToolRunFrame& frame, QString& message) {
+  frame.Ui().SetStopped(false);
+  if (Open()) return true;
+  message = TToolRunFrame::FtpConnectionFailed(m_params);
+  frame.SetExitCode(3);
+  return false;
+}
 
 TFtpToolSession::~TFtpToolSession() { Close(); }
 
@@ -78,6 +119,9 @@ bool TFtpToolSession::KeepAlive() {
 std::uint32_t TFtpToolSession::RunWorker(TReadFtpThread& worker, IRunUi& ui, QString& error) {
   constexpr int kWaitStepMs = 100;
   worker.SetOverwrite(true);
+  // The tools set no transfer rate: the worker hands its reports over without waiting
+  // for them to be shown, instead of one round trip with this thread per buffer.
+  worker.SetThrottled(false);
   worker.SetOnProgress([&ui](TFileAction action, qint64, bool) { ui.SetAction(action); });
   m_worker = &worker;
   worker.Start();
@@ -110,6 +154,28 @@ void TFtpToolSession::LogSecureMode(TTaskLog& log, TReportMail& mail, TMailMode 
   mail.AddToMail(mailMode, QStringLiteral("  *** ") + SafeFormat(pattern, QStringLiteral("\r\n"), m_params.Host));
 }
 
+void TFtpToolSession::WriteRunHeader(TToolRunFrame& frame, TMailMode mailMode, const QDateTime& start,
+                                     const QString& desc, const QString& subject, const QString& place,
+                                     const QString& selection) {
+  TTaskLog& log = frame.Log();
+  log.BeginLog(start, desc);
+  frame.Mail().InitMail(mailMode, start, subject, desc);
+  LogSecureMode(log, frame.Mail(), mailMode);
+  log.WriteToLog(place);
+  frame.Mail().AddToMail(mailMode, place);
+  log.WriteToLog(selection);
+}
+
+void TFtpToolSession::ReportConnectionLost(TToolRunFrame& frame, const QString& group) {
+  frame.Ui().WriteStatus(1, ConnectionLostText());
+  frame.Log().WriteErrorToLog(1, group, ConnectionLostText());
+}
+
 QString TFtpToolSession::ConnectionFailedText() { return Tr("Connection to FTP server failed"); }
 
 QString TFtpToolSession::ConnectionLostText() { return Tr("FTP connection lost!"); }
+
+void TFtpToolRun::CancelRun(bool) {
+  m_frame.Ui().SetStopped(true);
+  m_session.CancelWorker();
+}

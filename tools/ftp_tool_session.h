@@ -9,7 +9,10 @@
 // task's pinned fingerprint); a run that nobody can answer is never asked, so an
 // unverified server is refused, and a server that cannot give the TLS asked for gets
 // neither user name nor password. UI thread.
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "backup/report_mail.h"
@@ -17,6 +20,9 @@
 #include "backup/task_log.h"
 #include "engine/net/ext_ftp.h"
 #include "engine/net/ftp_settings.h"
+#include "foundation/text_filter.h"
+#include "tools/age_selection.h"
+#include "tools/tool_run_frame.h"
 
 // Whether a listed name is one plain component that may be joined to a local path:
 // not empty, not "." or "..", without "/", "\" or NUL.
@@ -43,6 +49,19 @@ QString DriveFolderName(const QString& ident);
 // is the drive folder driveFolder: "/" + the components behind it; empty when none is.
 QString FtpFolderOrigin(const QString& folder, const QString& driveFolder);
 
+// The subfolders of the server's current folder whose names may become local paths,
+// in the listing's order; refuse (when given) gets each other name.
+QStringList ListPlainFolders(TExtFtp& ftp, const std::function<void(const QString&)>& refuse = {});
+// Enters each folder named driveFolder of the server's current folder in turn, runs
+// work with its name there and comes back; none is entered once stop() is true. True
+// when one was entered.
+bool ForEachDriveFolder(TExtFtp& ftp, const QString& driveFolder, const std::function<bool()>& stop,
+                        const std::function<void(const QString&)>& work);
+
+// The head of a restore or verify run's log and mail: what the run takes by age and
+// name, as the "Selection" line says it.
+QString SelectionLine(const TAgeSelection& age, const TTextFilter& filter);
+
 class TReadFtpThread;
 
 class TFtpToolSession final {
@@ -59,6 +78,10 @@ class TFtpToolSession final {
   // Connects the open client again (the task's number of attempts) and enters the
   // task's folder; false when either fails.
   bool Reopen();
+  // The start of a restore or verify run: frame's stop flag cleared, then Open. False,
+  // with the message of the failed connection and exit code 3 set on frame, when no
+  // connection came about.
+  bool OpenRun(TToolRunFrame& frame, QString& message);
   // Ends the connection; errors are ignored.
   void Close();
   // The client of an open session.
@@ -81,6 +104,13 @@ class TFtpToolSession final {
   // that it is not available in the log and the mail; for the connection Open made,
   // also once it is closed.
   void LogSecureMode(TTaskLog& log, TReportMail& mail, TMailMode mailMode);
+  // The head of a run's log and mail: the start line desc at start (and the mail's
+  // subject), the TLS lines, place in log and mail, and the selection line in the log.
+  void WriteRunHeader(TToolRunFrame& frame, TMailMode mailMode, const QDateTime& start, const QString& desc,
+                      const QString& subject, const QString& place, const QString& selection);
+  // A connection lost for good: the status line and an error line of group in the
+  // log; the caller counts the error.
+  static void ReportConnectionLost(TToolRunFrame& frame, const QString& group);
 
   // "Connection to FTP server failed".
   static QString ConnectionFailedText();
@@ -92,4 +122,26 @@ class TFtpToolSession final {
   std::unique_ptr<TExtFtp> m_client;
   TReadFtpThread* m_worker = nullptr;
   bool m_tls = false;  // the connection that Open made uses TLS
+};
+
+// What restore and verify runs on a server hold alike: their frame, their session, and
+// the run control of the progress window, whose pause and cancel reach the worker
+// that the session runs. UI thread.
+class TFtpToolRun : public IRunControl {
+ public:
+  TFtpToolRun(const TFtpToolRun&) = delete;
+  TFtpToolRun& operator=(const TFtpToolRun&) = delete;
+
+  // IRunControl
+  void PauseRun(bool pause) override { m_session.PauseWorker(pause); }
+  void CancelRun(bool allTasks) override;
+  void CancelProgram() override {}
+
+ protected:
+  // frame: the caller's, outliving the run; params: the task's server.
+  TFtpToolRun(TToolRunFrame& frame, const TFtpParams& params) : m_frame(frame), m_session(params) {}
+  ~TFtpToolRun() override = default;
+
+  TToolRunFrame& m_frame;
+  TFtpToolSession m_session;
 };

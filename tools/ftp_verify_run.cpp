@@ -29,27 +29,15 @@ QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() 
 
 TFtpVerifyRun::TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame, int selAction,
                              bool quiet)
-    : m_task(task), m_job(jobName), m_frame(frame), m_selAction(selAction), m_quiet(quiet), m_session(task.FtpPar) {
+    : TFtpToolRun(frame, task.FtpPar), m_task(task), m_job(jobName), m_selAction(selAction), m_quiet(quiet) {
   m_prompt = Tr("To verify encrypted file:\n%s\nrequires a password!");
 }
 
 TFtpVerifyRun::~TFtpVerifyRun() = default;
 
-void TFtpVerifyRun::PauseRun(bool pause) { m_session.PauseWorker(pause); }
-
-void TFtpVerifyRun::CancelRun(bool) {
-  m_frame.Ui().SetStopped(true);
-  m_session.CancelWorker();
-}
-
 TBuResult TFtpVerifyRun::RunFtpVerify(bool interactive, int wait, QString& message) {
   IRunUi& ui = m_frame.Ui();
-  ui.SetStopped(false);
-  if (!m_session.Open()) {
-    message = TToolRunFrame::FtpConnectionFailed(m_task.FtpPar);
-    m_frame.SetExitCode(3);
-    return TBuResult::brError;
-  }
+  if (!m_session.OpenRun(m_frame, message)) return TBuResult::brError;
   m_age = GetAgeSelection(m_task.AgeMode, m_task.TimeCount, m_task.Date, m_frame.Now());
   SetupTaskFilter(m_filter, m_task.Regular, m_task.FilterMode, m_task.Filter);
   const int shownWait = m_quiet ? -wait : interactive ? 0 : wait;
@@ -58,16 +46,9 @@ TBuResult TFtpVerifyRun::RunFtpVerify(bool interactive, int wait, QString& messa
   TVerifyEnd end;
   end.StartTime = m_frame.Now();
   const QString desc = m_job.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + m_job;
-  TTaskLog& log = m_frame.Log();
-  log.BeginLog(end.StartTime, desc);
-  m_frame.Mail().InitMail(m_task.MailMode, end.StartTime, Tr("Verify backed-up files"), desc);
-  m_session.LogSecureMode(log, m_frame.Mail(), m_task.MailMode);
   const QString dirLine = QStringLiteral("  ") + Tr("Directory") + QStringLiteral(": ") + FtpUrl(m_task.FtpPar);
-  m_frame.Mail().AddToMail(m_task.MailMode, dirLine);
-  log.WriteToLog(dirLine);
-  log.WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + m_age.Text +
-                 (m_filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(m_filter) + u']'
-                                                        : QString()));
+  m_session.WriteRunHeader(m_frame, m_task.MailMode, end.StartTime, desc, Tr("Verify backed-up files"), dirLine,
+                           SelectionLine(m_age, m_filter));
   ui.ShowProgress(this, desc, Tr("Compare to"), Tr("Destination"),
                   TProgressOptions{TProgressOption::poAction, TProgressOption::poPause}, m_selAction, shownWait, false);
   m_zipEnc = false;
@@ -96,22 +77,13 @@ bool TFtpVerifyRun::Pair(const QString& root) {
     if (m_total > 0) VerifyFtpFolder(origin, QString(), QString());
     return true;
   }
-  TExtFtp& ftp = m_session.Client();
-  TDirectoryList folders;
-  ftp.GetDirList(&folders);
-  QStringList names;
-  for (qsizetype i = 0; i < folders.Count(); ++i)
-    if (folders.Name(i) == drive) names << folders.Name(i);
-  bool paired = false;
-  for (const QString& name : names) {
-    if (m_frame.Ui().Stopped() || m_lost || !ftp.ChangeToDir(name)) continue;
-    paired = true;
-    LogCompareHeader(FtpUrl(m_task.FtpPar) + u'/' + name, QStringLiteral("/"));
-    m_total = CountFtpFiles();
-    if (m_total > 0) VerifyFtpFolder(QStringLiteral("/"), QString(), QString());
-    ftp.ChangeOneDirUp();
-  }
-  return paired;
+  return ForEachDriveFolder(
+      m_session.Client(), drive, [this] { return m_frame.Ui().Stopped() || m_lost; },
+      [this](const QString& name) {
+        LogCompareHeader(FtpUrl(m_task.FtpPar) + u'/' + name, QStringLiteral("/"));
+        m_total = CountFtpFiles();
+        if (m_total > 0) VerifyFtpFolder(QStringLiteral("/"), QString(), QString());
+      });
 }
 
 void TFtpVerifyRun::LogCompareHeader(const QString& backup, const QString& reference) {
@@ -138,12 +110,7 @@ int TFtpVerifyRun::CountFtpFiles() {
   ftp.GetFileList(&files);
   for (qsizetype i = 0; i < files.Count(); ++i)
     if (Selected(files.Name(i), *files.Info(i))) ++count;
-  TDirectoryList folders;
-  ftp.GetDirList(&folders);
-  QStringList names;
-  for (qsizetype i = 0; i < folders.Count(); ++i)
-    if (IsPlainListedName(folders.Name(i))) names << folders.Name(i);
-  for (const QString& name : names) {
+  for (const QString& name : ListPlainFolders(ftp)) {
     if (!ftp.ChangeToDir(name)) continue;
     count += CountFtpFiles();
     ftp.ChangeOneDirUp();
@@ -184,13 +151,7 @@ void TFtpVerifyRun::VerifyFtpFolder(const QString& local, const QString& rel, co
     if (!m_lost && !m_session.KeepAlive()) ConnectionLost();
   }
   if (!ui.Stopped() && !m_lost) {
-    TDirectoryList folders;
-    ftp.GetDirList(&folders);
-    QStringList names;
-    for (qsizetype i = 0; i < folders.Count(); ++i) {
-      if (IsPlainListedName(folders.Name(i))) names << folders.Name(i);
-      else Refuse(folders.Name(i), q);
-    }
+    const QStringList names = ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, q); });
     for (const QString& name : names) VerifyFtpFolder(local, JoinRel(rel, name), JoinRel(q, name));
   }
   if (!q.isEmpty()) ftp.ChangeOneDirUp();
@@ -218,7 +179,7 @@ void TFtpVerifyRun::VerifyFile(const QString& name, const TFtpFileInfo& info, co
   const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
   ++Counters.Verified;
   QString error;
-  const int result = ExtFileExists(ref, false) ? Compare(name, info, ref, shown, error) : kMissing;
+  const int result = m_frame.Disk().Exists(ref, TEntryKind::kFile, false) ? Compare(name, info, ref, shown, error) : kMissing;
   if (m_lost) return;
   Report(result, shown, ref, info.FSize, form.Compressed, form.Encrypted, error);
 }
@@ -242,7 +203,8 @@ int TFtpVerifyRun::Compare(const QString& name, const TFtpFileInfo& info, const 
     TEncryption* context = crypt ? m_decryption.get() : nullptr;
     const auto run = [&](TEncryption* c) {
       TCompareFtpThread worker(&m_session.Client(), name, ref, info.FSize, c, form.Compressed, form.ZipCompressed,
-                               static_cast<std::uint32_t>(RestoreBufferSize()));
+                               static_cast<std::uint32_t>(RestoreBufferSize()), QThread::NormalPriority,
+                               &m_frame.Disk());
       return m_session.RunWorker(worker, m_frame.Ui(), error);
     };
     std::uint32_t code = run(context);
@@ -297,6 +259,5 @@ void TFtpVerifyRun::Report(int result, const QString& shown, const QString& ref,
 void TFtpVerifyRun::ConnectionLost() {
   m_lost = true;
   ++Counters.Errors;
-  m_frame.Ui().WriteStatus(1, TFtpToolSession::ConnectionLostText());
-  m_frame.Log().WriteErrorToLog(1, kGroup, TFtpToolSession::ConnectionLostText());
+  TFtpToolSession::ReportConnectionLost(m_frame, kGroup);
 }

@@ -25,7 +25,7 @@
 #include "tools/verify_task.h"
 #include "tools/verify_walks.h"
 
-class TFtpVerifyRun final : public IRunControl {
+class TFtpVerifyRun final : public TFtpToolRun {
  public:
   // task, frame: the caller's, outliving the run. jobName: the task file.
   TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame, int selAction, bool quiet);
@@ -39,11 +39,6 @@ class TFtpVerifyRun final : public IRunControl {
 
   QString StatusText;
   TVerifyCounters Counters;
-
-  // IRunControl
-  void PauseRun(bool pause) override;
-  void CancelRun(bool allTasks) override;
-  void CancelProgram() override {}
 
  private:
   enum class TPwd { pwGo, pwSkip, pwNone };
@@ -63,10 +58,8 @@ class TFtpVerifyRun final : public IRunControl {
 
   const TVerifyTask& m_task;
   QString m_job;
-  TToolRunFrame& m_frame;
   int m_selAction;
   bool m_quiet;
-  TFtpToolSession m_session;
   TAgeSelection m_age;
   TTextFilter m_filter{true, true};
   int m_total = 0;

@@ -28,6 +28,7 @@ TToolRunFrame::TToolRunFrame(TRestoreServices services, QString inhibitReason)
   }
   m_toolUi = m_services.toolUi ? m_services.toolUi : &m_quietToolUi;
   m_volumes = m_services.volumes ? m_services.volumes : &DefaultVolumeSystem();
+  m_disk = m_services.disk ? m_services.disk : &RealFileSystem();
   if (!m_services.clock) m_services.clock = [] { return QDateTime::currentDateTime(); };
   if (!m_services.inhibit) {
     m_services.inhibit = [this](bool display) {

@@ -1,9 +1,10 @@
 #pragma once
 // What every tool run (verify, clean-up) holds around its work: the program state, the
 // task log, the report mail, the run's window interface (the quiet one writing into the
-// log when none is given), the confirmation list, the volumes, the clock and the
-// keep-awake inhibitor, each from TRestoreServices or its default, and the run's exit
-// code, which also sets the program's exit code when not 0. UI thread.
+// log when none is given), the confirmation list, the volumes, the clock, the
+// keep-awake inhibitor and the disk that its workers and finishing steps go through,
+// each from TRestoreServices or its default, and the run's exit code, which also sets
+// the program's exit code when not 0. UI thread.
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "backup/task_log.h"
 #include "engine/net/ftp_settings.h"
 #include "foundation/program_state.h"
+#include "platform/file_system.h"
 #include "platform/volume_system.h"
 #include "tools/tool_run_ui.h"
 
@@ -30,6 +32,7 @@ struct TRestoreServices {
   // The keep-awake inhibitor: take and release.
   std::function<int(bool display)> inhibit;
   std::function<void(int)> releaseInhibit;
+  IFileSystem* disk = nullptr;  // default RealFileSystem()
 };
 
 class TToolRunFrame final {
@@ -46,6 +49,7 @@ class TToolRunFrame final {
   IRunUi& Ui() const { return *m_ui; }
   IToolRunUi& ToolUi() const { return *m_toolUi; }
   const IVolumeSystem& Volumes() const { return *m_volumes; }
+  IFileSystem& Disk() const { return *m_disk; }
   QDateTime Now() const { return m_services.clock(); }
 
   int ExitCode() const { return m_exitCode; }
@@ -83,6 +87,7 @@ class TToolRunFrame final {
   IRunUi* m_ui;
   IToolRunUi* m_toolUi;
   const IVolumeSystem* m_volumes;
+  IFileSystem* m_disk;
   int m_exitCode = 0;
   int m_inhibitor = -1;
 };

@@ -126,7 +126,7 @@ TBuResult TVerifyRun::RunLocalVerify(bool interactive, bool quiet, int& problem,
   const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_frame.Now());
   const int shownWait = m_quiet ? -wait : interactive ? 0 : wait;
   Counters = {};
-  m_walks = std::make_unique<TVerifyWalks>(Task, age, m_frame.Ui(), m_frame.Log(), Counters);
+  m_walks = std::make_unique<TVerifyWalks>(Task, age, m_frame.Ui(), m_frame.Log(), Counters, m_frame.Disk());
   m_startTime = m_frame.Now();
   const QString desc = VJobName.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + VJobName;
   m_frame.Log().BeginLog(m_startTime, desc);

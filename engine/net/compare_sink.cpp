@@ -52,7 +52,9 @@ qint64 TCompareSink::writeData(const char* data, qint64 len) {
 }
 
 std::uint32_t TCompareSink::Result() const {
-  if (m_end != m_reference.size()) return kCopySizeMismatch;
+  // A reference that ended before what was written did, though its size matches (a
+  // file cut while it was read), has another length too.
+  if (m_longer || m_end != m_reference.size()) return kCopySizeMismatch;
   if (m_readError != 0) return kCopyReadFailed;
   return m_firstDiff >= 0 ? kCopyDifferent : 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 #include "engine/copy_thread.h"
 
 namespace {
@@ -41,6 +43,32 @@ TEST(CompareSink, JudgesWhatWasWrittenAgainstTheWholeReference) {
     for (qsizetype at = 0; at < c.written.size(); at += 3000)
       ASSERT_EQ(sink.write(c.written.mid(at, 3000)), c.written.mid(at, 3000).size()) << c.name;
     EXPECT_EQ(sink.Result(), c.result) << c.name;
+  }
+}
+
+// A reference whose reads end after so many bytes while its size stays, as a file
+// cut while it is read.
+class TCutReference final : public QBuffer {
+ public:
+  TCutReference(QByteArray* data, qint64 cutAt) : QBuffer(data), m_cutAt(cutAt) {}
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    return QBuffer::readData(data, std::max<qint64>(0, std::min(maxSize, m_cutAt - pos())));
+  }
+
+ private:
+  qint64 m_cutAt;
+};
+
+TEST(CompareSink, AReferenceCutWhileItIsReadIsNeverJudgedTheSame) {
+  for (const qint64 cutAt : {qint64(0), qint64(2), kReference.size() - 1}) {
+    QByteArray ref = kReference;
+    TCutReference reference(&ref, cutAt);
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+    TCompareSink sink(reference, 4096);
+    sink.write(kReference);
+    EXPECT_EQ(sink.Result(), kCopySizeMismatch) << cutAt;
   }
 }
 

@@ -3,8 +3,8 @@
 // disk that fills up after so many bytes, names that cannot be given (link and
 // rename fail), a file system without unnamed files, and a source that vanishes (its
 // open finds nothing, or its reads end early as if it had been cut), and a source
-// whose reads hang as on a network mount whose server went away, and copies whose
-// times, permissions or extended attributes cannot be set. Needs no root and
+// whose reads hang as on a network mount whose server went away, and files whose
+// times, permissions, extended attributes or attributes cannot be set. Needs no root and
 // no special mount. Everything else is passed to the inner disk unchanged.
 //
 // Set the faults before the code under test runs; the calls themselves may come from
@@ -41,6 +41,9 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   void FailTimes(std::uint32_t code) { m_timesError = code; }
   void FailPermissions(std::uint32_t code) { m_permissionsError = code; }
   void FailStreams(std::uint32_t code) { m_streamsError = code; }
+  // SetAttributes fails with code (0: it works), as for a file whose archive record or
+  // mode cannot be written.
+  void FailAttributes(std::uint32_t code) { m_attributesError = code; }
   // CreateUnnamedIn answers 50, as on a file system without unnamed files.
   void RefuseUnnamed(bool refuse) { m_refuseUnnamed = refuse; }
   // Opening path finds nothing (2); with afterBytes >= 0 it opens, and its reads end
@@ -77,6 +80,10 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     if (path == m_vanishing && m_vanishAfter < 0) return kErrorFileNotFound;
     const std::uint32_t rc = m_inner.Open(path, mode, fd);
     std::lock_guard lock(m_mutex);
+    // A descriptor number of a closed vanishing or stalling file that another file now
+    // has is that file's.
+    if (rc == 0 && fd.Get() == m_vanishingFd) m_vanishingFd = -1;
+    if (rc == 0 && fd.Get() == m_stallingFd) m_stallingFd = -1;
     if (rc == 0 && path == m_vanishing) {
       m_vanishingFd = fd.Get();
       m_vanishingRead = 0;
@@ -104,6 +111,11 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
                          bool followLink) override {
     return m_timesError != 0 ? m_timesError : m_inner.SetTimes(path, times, followLink);
+  }
+  std::uint32_t SetAttributes(const QString& path, std::uint32_t attributes,
+                              bool followLink) override {
+    return m_attributesError != 0 ? m_attributesError
+                                  : m_inner.SetAttributes(path, attributes, followLink);
   }
   std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
     return m_permissionsError != 0 ? m_permissionsError : m_inner.CopyPermissions(source, dest);
@@ -179,6 +191,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::uint32_t m_timesError = 0;
   std::uint32_t m_permissionsError = 0;
   std::uint32_t m_streamsError = 0;
+  std::uint32_t m_attributesError = 0;
   bool m_refuseUnnamed = false;
   QString m_vanishing;
   std::int64_t m_vanishAfter = -1;

@@ -33,6 +33,9 @@ class TFileSystemWrapper : public IFileSystem {
     return m_inner.Exists(path, kind, followLink);
   }
   int Status(int fd, struct statx& st) override { return m_inner.Status(fd, st); }
+  int StatusOf(const QString& path, bool followLink, struct statx& st) override {
+    return m_inner.StatusOf(path, followLink, st);
+  }
   std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
     return m_inner.Read(fd, buffer, count, done);
   }

@@ -1,6 +1,7 @@
-// Restore and clean-up runs on an FTP server, driven in the program itself so that a
-// test can step in where no quiet run can: a cancel in the middle of the clean-up's
-// scan of the server, and an exception that reaches the restore's transfer loop.
+// Restore, verify and clean-up runs on an FTP server, driven in the program itself so
+// that a test can step in where no quiet run can: a cancel in the middle of the
+// clean-up's scan of the server, an exception that reaches the restore's transfer loop,
+// and a local disk that refuses what the runs do to it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,11 +11,13 @@
 #include <stdexcept>
 
 #include "backup/protected_text.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "tests/e2e/ftp_peer.h"
 #include "tools/cleanup_run.h"
 #include "tools/restore_run.h"
+#include "tools/verify_run.h"
 
 namespace {
 
@@ -67,6 +70,7 @@ class ToolRunsOnFtp : public testing::Test {
     services.ui = &m_ui;
     services.inhibit = [](bool) { return -1; };
     services.releaseInhibit = [](int) {};
+    services.disk = &m_disk;
     return services;
   }
   // A task file of section with lines, FtpBackup=1, its log at tlog.txt and the server's
@@ -84,6 +88,7 @@ class ToolRunsOnFtp : public testing::Test {
 
   TScratchDir m_dir;
   THookedRunUi m_ui;
+  TFaultFileSystem m_disk;
   std::unique_ptr<TFtpPeer> m_server;
 };
 
@@ -134,6 +139,46 @@ TEST_F(ToolRunsOnFtp, AnExceptionDuringTheTransfersEndsTheRestoreWithFour) {
   while (it.hasNext()) files << it.next().mid(Path("out/").size());
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(Read("out/" + files[0]), Read("server/bk/" + files[0]));
+}
+
+TEST_F(ToolRunsOnFtp, DownloadsWhoseTimesCannotBeSetAreKeptWithAWarningEach) {
+  const QString task = TaskFile("r.rsj", "Restore", {"DestDir=" + Path("out")});
+  m_disk.FailTimes(kErrorAccessDenied);
+  TRestoreRun run(Services());
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(run.ExitCode(), 4) << run.StatusText.toStdString();
+  EXPECT_EQ(run.Counters.Warnings, 3);
+  EXPECT_EQ(run.Counters.Errors, 0);
+  for (const char* rel : {"a.txt", "b.txt", "sub/c.txt"})
+    EXPECT_EQ(Read(QStringLiteral("out/") + rel), Read(QStringLiteral("server/bk/") + rel)) << rel;
+  // The same restore where times can be set is clean: the warnings came from the disk.
+  m_disk.FailTimes(0);
+  TRestoreRun again(Services());
+  StartRestoreJob(again, TaskFile("r2.rsj", "Restore", {"DestDir=" + Path("out2")}), 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(again.ExitCode(), 0) << again.StatusText.toStdString();
+  EXPECT_EQ(QFileInfo(Path("out2/sub/c.txt")).lastModified().toSecsSinceEpoch(),
+            QFileInfo(Path("server/bk/sub/c.txt")).lastModified().toSecsSinceEpoch());
+}
+
+TEST_F(ToolRunsOnFtp, TheVerifyComparesWithTheReferencesOnTheRunsDisk) {
+  ASSERT_TRUE(m_dir.Write("ref/a.txt", "alpha"));
+  ASSERT_TRUE(m_dir.Write("ref/b.txt", "beta"));
+  ASSERT_TRUE(m_dir.Write("ref/sub/c.txt", "gamma"));
+  const QString task = TaskFile("v.vfj", "Verify", {"Origin=0", "DestDir=" + Path("ref")});
+  // A reference cut while it is read reports a difference; one the disk does not find
+  // is missing.
+  m_disk.Vanish(Path("ref/b.txt"), 2);
+  TVerifyRun cut(Services());
+  StartVerifyJob(cut, task, 0, 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(cut.ExitCode(), 4);
+  EXPECT_EQ(cut.Counters.Errors, 1);
+  EXPECT_EQ(cut.Counters.NotFound, 0);
+  m_disk.Vanish(Path("ref/sub/c.txt"));
+  TVerifyRun missing(Services());
+  StartVerifyJob(missing, task, 0, 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(missing.ExitCode(), 4);
+  EXPECT_EQ(missing.Counters.Errors, 0);
+  EXPECT_EQ(missing.Counters.NotFound, 1);
 }
 
 }  // namespace
