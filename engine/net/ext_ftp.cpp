@@ -819,25 +819,20 @@ TFileErrorCode TExtFtp::PlaceUpload(const QString& tempName, const QString& fina
         return FtpFileExists(finalName);
       });
   m_validListing = false;
-  if (!placed) {
-    timeSet = false;
-    return Connected() ? kFtpWriteError : kFtpClosedError;
-  }
-  if (!time) {
-    timeSet = false;
-    return 0;
-  }
+  // The replies to the time command are there once the rename's were read, whether
+  // the rename was taken or not.
+  timeSet = time && !firstReplies.empty() && TimeStampAccepted(first.front(), firstReplies.front().code);
+  if (!placed) return Connected() ? kFtpWriteError : kFtpClosedError;
+  if (!time) return 0;
   // A rename found done after a reconnection leaves the time unknown: it goes to the
   // file under its final name.
   if (!sent) {
     timeSet = SetTimeStamp(finalName, *time, false);
     return 0;
   }
-  const TFtpReply& stamp = firstReplies.front();
-  timeSet = TimeStampAccepted(first.front(), stamp.code);
   if (!timeSet) {
-    m_ftp.SetLastReply(stamp);
-    RecordError(stamp.CodeText());
+    m_ftp.SetLastReply(firstReplies.front());
+    RecordError(firstReplies.front().CodeText());
   }
   return 0;
 }

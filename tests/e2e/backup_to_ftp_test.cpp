@@ -520,15 +520,17 @@ TEST_F(KorvaneFtp, SynchronisationRemovesTheSecurityFoldersItEmptied) {
   Modify("src/keep/d.txt", "d");
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  const QString task = FtpTask(server->port(), {"SyncMode=1", "BakFiles=1"});
+  const QString task = FtpTask(server->port(), {"SyncMode=1", "BakFiles=1", "BakSecMode=1", "BakPrefix=old"});
   ASSERT_EQ(Korvane(task), 0) << Log();
   // Changed files leave their older copies in the security folder of their folder.
   Modify("src/b.txt", "b2");
   Modify("src/sub/c.txt", "c2");
   Modify("src/keep/d.txt", "d2");
   ASSERT_EQ(Korvane(task), 0) << Log();
+  const QRegularExpression inSecurityFolder("(^|/)old[^/]*/");
   QStringList files = FilesBelow(Path("server/backup"));
-  ASSERT_EQ(files.filter("~bak/").size(), 3) << files.join(' ').toStdString();
+  ASSERT_EQ(files.filter(inSecurityFolder).size(), 3) << files.join(' ').toStdString();
+  const QString k = files.filter(QRegularExpression("^old")).value(0).section('/', 0, 0);
 
   ASSERT_TRUE(QFile::remove(Path("src/b.txt")));
   ASSERT_TRUE(QFile::remove(Path("src/sub/c.txt")));
@@ -537,10 +539,10 @@ TEST_F(KorvaneFtp, SynchronisationRemovesTheSecurityFoldersItEmptied) {
   files.removeAll("$TimeStamp.kvu");
   // A security folder left empty goes, and so does a folder emptied with it; one that
   // holds the copy of a file still backed up stays.
-  EXPECT_EQ(files.filter(QRegularExpression("^(a|keep/d)\\.txt$")).size(), 2) << files.join(' ').toStdString();
   EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
-  EXPECT_EQ(files.filter("keep/~bak/").size(), 1) << files.join(' ').toStdString();
-  EXPECT_FALSE(QFileInfo::exists(Served("~bak")));
+  EXPECT_TRUE(files.contains("a.txt") && files.contains("keep/d.txt")) << files.join(' ').toStdString();
+  EXPECT_EQ(files.filter(QRegularExpression("^keep/old[^/]*/d")).size(), 1) << files.join(' ').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Served(k))) << k.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Served("sub")));
 }
 

@@ -359,7 +359,7 @@ TEST_F(FtpFixture, PlacesAnUploadWithItsTimeAndReportsTheCommandThatFailed) {
     // One exchange: the time and the rename were sent before any of their replies
     // was read.
     const QStringList log = Log().split(u'\n');
-    const qsizetype mfmt = log.indexOf(QRegularExpression(u">   MFMT \\d+ f\\.kvpart$"_qs));
+    const qsizetype mfmt = log.indexOf(QRegularExpression(u".*>   MFMT \\d+ f\\.kvpart"_qs));
     ASSERT_GE(mfmt, 0) << Log().toStdString();
     EXPECT_TRUE(log.value(mfmt + 1).endsWith(u">   RNFR f.kvpart"_qs)) << Log().toStdString();
     EXPECT_TRUE(log.value(mfmt + 2).endsWith(u">   RNTO f"_qs)) << Log().toStdString();
