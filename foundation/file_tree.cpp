@@ -46,9 +46,16 @@ int OpenSubFolder(TDirReader& reader, int parentFd, const QByteArray& name) {
   return err;
 }
 
+// The device of an open folder; 0 when it cannot be asked.
+dev_t DeviceOf(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? st.st_dev : 0;
+}
+
 // Empties the open folder: sub-folders first (depth first), then every other entry.
-// Returns true when every entry is gone.
-bool EmptyFolder(TDirReader& folder, TDeleteCounts& counts) {
+// With a device, a sub-folder of another file system (a mount point) is not entered
+// and counts as a failure. Returns true when every entry is gone.
+bool EmptyFolder(TDirReader& folder, TDeleteCounts& counts, dev_t device = 0) {
   const int failuresBefore = counts.failures;
   OpenUp(folder.Fd());
   QList<QByteArray> subFolders, others;
@@ -63,11 +70,11 @@ bool EmptyFolder(TDirReader& folder, TDeleteCounts& counts) {
   if (folder.Error()) ++counts.failures;
   for (const QByteArray& name : subFolders) {
     TDirReader sub;
-    if (OpenSubFolder(sub, folder.Fd(), name) != 0) {
+    if (OpenSubFolder(sub, folder.Fd(), name) != 0 || (device != 0 && DeviceOf(sub.Fd()) != device)) {
       ++counts.failures;
       continue;
     }
-    if (!EmptyFolder(sub, counts)) continue;
+    if (!EmptyFolder(sub, counts, device)) continue;
     if (::unlinkat(folder.Fd(), name.constData(), AT_REMOVEDIR) == 0)
       ++counts.folders;
     else
@@ -188,6 +195,35 @@ bool DeleteDirectory(const QString& folder, bool deleteFolder) {
       ++counts.failures;
   }
   return counts.failures == 0;
+}
+
+TTreeDeletion DeleteFolderTree(const QString& folder) {
+  TTreeDeletion result;
+  const QByteArray name = EncodeFileName(GetLastDirName(folder));
+  TDirReader parent;
+  struct stat st {};
+  if (name.isEmpty() || !folder.startsWith(u'/') || IsRootDir(folder) || parent.Open(GetParentDir(folder)) != 0 ||
+      ::fstatat(parent.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    result.failures = 1;
+    return result;
+  }
+  if (!S_ISDIR(st.st_mode)) {  // a link that stands for a folder goes as a link
+    if (::unlinkat(parent.Fd(), name.constData(), 0) == 0)
+      result.folders = 1;
+    else
+      result.failures = 1;
+    return result;
+  }
+  TDirReader top;
+  TDeleteCounts counts;
+  if (OpenSubFolder(top, parent.Fd(), name) != 0)
+    ++counts.failures;
+  else if (EmptyFolder(top, counts, st.st_dev))
+    ++(::unlinkat(parent.Fd(), name.constData(), AT_REMOVEDIR) == 0 ? counts.folders : counts.failures);
+  result.folders = counts.folders;
+  result.files = counts.files;
+  result.failures = counts.failures;
+  return result;
 }
 
 bool CheckDirAccess(const QString& folder, std::uint32_t& errorCode) {

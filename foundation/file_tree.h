@@ -39,6 +39,20 @@ int CountFiles(const QString& folder, bool withSubFolders, const QString& ext);
 // folder is made writable first. Links are removed as links. True when nothing
 // failed; a folder that does not exist (or is a link) is left alone and gives true.
 bool DeleteDirectory(const QString& folder, bool deleteFolder);
+// What a deletion of a folder tree did: folders and files removed, and entries that
+// could not be.
+struct TTreeDeletion {
+  int folders = 0;
+  int files = 0;
+  int failures = 0;
+};
+// Deletes folder and everything below it for good, bottom-up: read-only files and
+// folders go too, links are removed as links, and a folder of another file system met
+// in the tree (a mount point) is not entered and counts as a failure, so that nothing
+// outside the folder's own file system is touched. A folder that fails keeps its
+// parents. folder itself being a link: the link is removed (one folder). A folder that
+// does not exist is one failure.
+TTreeDeletion DeleteFolderTree(const QString& folder);
 // errorCode is 3 when folder is not an existing folder, else the result of listing
 // it. True when the code is 0.
 bool CheckDirAccess(const QString& folder, std::uint32_t& errorCode);

@@ -66,6 +66,43 @@ TEST_F(FileTree, AnEntryThatCannotGoKeepsItsFoldersAndNothingElse) {
   EXPECT_TRUE(Exists("/tree"));
 }
 
+TEST_F(FileTree, DeleteFolderTreeCountsWhatGoesAndNeverLeavesItsTree) {
+  BuildTree();
+  Link("tree", "/tree-link");
+  TTreeDeletion d = DeleteFolderTree(Path("/tree-link/"));  // the link goes, not its folder
+  EXPECT_EQ(d.folders, 1);
+  EXPECT_EQ(d.failures, 0);
+  EXPECT_FALSE(Exists("/tree-link"));
+  EXPECT_TRUE(Exists("/tree/top.buj"));
+
+  d = DeleteFolderTree(Path("/tree/"));
+  EXPECT_EQ(d.folders, 4);  // tree, a, a/b (read-only), caf\xe9
+  EXPECT_EQ(d.files, 8);    // five files, three links
+  EXPECT_EQ(d.failures, 0);
+  EXPECT_FALSE(Exists("/tree"));
+  EXPECT_EQ(Read("/outside/keep.txt"), "keep");
+
+  for (const char* gone : {"/tree", "", "relative"}) {
+    SCOPED_TRACE(gone);
+    EXPECT_EQ(DeleteFolderTree(*gone == '/' ? Path(gone) : QString::fromLatin1(gone)).failures, 1);
+  }
+  EXPECT_EQ(DeleteFolderTree(QStringLiteral("/")).failures, 1);
+}
+
+TEST_F(FileTree, DeleteFolderTreeStaysOnItsFileSystem) {
+  MkDir("/tree");
+  MkDir("/tree/busy");
+  Write("/tree/f", "x");
+  if (!Mount("/tree/busy/mnt", "tmpfs", "size=64k")) GTEST_SKIP() << "cannot mount here";
+  Write("/tree/busy/mnt/inside", "x");
+
+  const TTreeDeletion d = DeleteFolderTree(Path("/tree"));
+  EXPECT_EQ(d.failures, 1);
+  EXPECT_EQ(Read("/tree/busy/mnt/inside"), "x");
+  EXPECT_FALSE(Exists("/tree/f"));
+  EXPECT_TRUE(Exists("/tree/busy"));
+}
+
 TEST_F(FileTree, CountingFiles) {
   BuildTree();
   EXPECT_EQ(CountFiles(Path("/tree"), true, "buj"), 5);   // the link to a file counts

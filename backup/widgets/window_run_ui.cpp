@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileDialog>
+#include <QDir>
 #include <QTimer>
 
 #include "backup/widgets/window_log_view_host.h"
@@ -12,6 +12,7 @@
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
 #include "ui/widgets/select_dialog.h"
+#include "ui/widgets/shell_dir_dialog.h"
 
 TWindowRunUi::TWindowRunUi(const TProgramState& state)
     : m_state(state), m_window(std::make_unique<TZeigFortschritt>()) {
@@ -72,9 +73,9 @@ bool TWindowRunUi::ConfirmMsg(const QString& text) {
 
 bool TWindowRunUi::QueryFolder(const QString& title, QString& folder) {
   return Locked([&] {
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, folder);
-    if (chosen.isEmpty()) return false;
-    folder = chosen;
+    QString chosen = folder;
+    if (!ShowShellDirDialog(title, false, false, QString(), chosen) || chosen.isEmpty()) return false;
+    folder = QDir::cleanPath(chosen);
     return true;
   });
 }

@@ -9,6 +9,7 @@
 #include "backup/widgets/window_log_view_host.h"
 #include "backup/widgets/progress_window.h"
 #include "backup/widgets/time_slot_dialog.h"
+#include "backup/widgets/testing/sec_copy_gallery.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -76,4 +77,5 @@ void RegisterBackupGallery(TGallery& g) {
     find->SetFindText(QStringLiteral("*** Error"));
     return find;
   });
+  RegisterSecCopyGallery(g);
 }

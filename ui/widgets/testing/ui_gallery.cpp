@@ -268,4 +268,5 @@ void RegisterUiGallery(TGallery& gallery) {
     return d;
   });
   RegisterUiListGallery(gallery);
+  RegisterUiFolderGallery(gallery);
 }

@@ -5,3 +5,5 @@ class TGallery;
 void RegisterUiGallery(TGallery& gallery);
 // The list windows and list dialogs; part of RegisterUiGallery.
 void RegisterUiListGallery(TGallery& gallery);
+// The folder selection dialog; part of RegisterUiGallery.
+void RegisterUiFolderGallery(TGallery& gallery);
