@@ -366,8 +366,9 @@ class TBackupRun final : public IRunControl {
   // booking of a copied file with its archive bit cleared (the mark "(A" when it
   // was), and the booking of a failure or warning.
   int HandleFullDestination(TDirCall& call);
-  // The zip layouts (zip_run_binding.cpp): a selected file added to the archive in
-  // work and booked (false: the folder returns at once), and a full destination,
+  // The zip layouts (zip_run_binding.cpp): a selected file handed to the archive in
+  // work, booked once the archive has taken it (false: the folder returns at once;
+  // zip_run.h QueueFile), and a full destination,
   // which ends a zip run (answer 1).
   bool AddFileToArchive(TDirCall& call, const TFileInfo& info, const QString& name,
                         const QString& type, const QString& sName, const QString& destDir);

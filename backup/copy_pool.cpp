@@ -19,18 +19,6 @@ constexpr int kMaxCopyWorkers = 8;
 // A copy taken down by the stop of a copy ahead of it gets this long to end.
 constexpr int kDropGraceMs = 2000;
 
-void AddCounters(TRunCounters& to, const TRunCounters& after, const TRunCounters& before) {
-  to.TotalFiles += after.TotalFiles - before.TotalFiles;
-  to.TotalBytes += after.TotalBytes - before.TotalBytes;
-  to.CopiedFiles += after.CopiedFiles - before.CopiedFiles;
-  to.CopiedBytes += after.CopiedBytes - before.CopiedBytes;
-  to.BytesNotCopied += after.BytesNotCopied - before.BytesNotCopied;
-  to.Warnings += after.Warnings - before.Warnings;
-  to.Errors += after.Errors - before.Errors;
-  to.DeletedFiles += after.DeletedFiles - before.DeletedFiles;
-  to.ClearedFiles += after.ClearedFiles - before.ClearedFiles;
-}
-
 // Encryption objects of workers given up after a time-out: such a worker may still
 // run on with its object, so the object lives until the program ends.
 void RetireEncryption(std::unique_ptr<TEncryption> encryption) {
@@ -162,9 +150,9 @@ bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
   }
   call.Copy.Valid = false;
   pool.Waited = nullptr;
-  if (copy->Followed) AddCounters(copy->CountersAt, call.Counters, before);
+  if (copy->Followed) AddCounterChange(copy->CountersAt, call.Counters, before);
   for (auto& later : pool.Items)
-    if (later->Followed) AddCounters(later->CountersAt, call.Counters, before);
+    if (later->Followed) AddCounterChange(later->CountersAt, call.Counters, before);
   if (copy->Encryption) pool.FreeEncryption.push_back(std::move(copy->Encryption));
 
   if (r == 1 || Ui().Stopped()) {

@@ -8,6 +8,7 @@
 #include "backup/emptied_security_paths.h"
 #include "backup/selection_rules.h"
 #include "backup/sync_count.h"
+#include "backup/sync_examine.h"
 #include "backup/sync_listing.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
@@ -245,45 +246,14 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
 }
 
 void TDestSync::SyncFiles(TFolderPass& pass) {
-  const TBackupTask& t = m_run.Task();
-  TTaskLog& log = m_run.Log();
-  const TSyncSelect select = [&](const QString& n, const TFileInfo* i) {
-    return SelectsFile(pass.Entry, n, i);
-  };
-  log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), pass.DestDir));
-  for (const TSyncEntry& d : pass.Dest) {
-    if (d.IsDir && !d.IsLink) continue;
-    if (m_run.Ui().Stopped()) return;
-    m_run.Ui().ProcessMessages();
-    const TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select);
-    if (v.Reason == TSyncReason::srProgramFile) continue;
-    ++pass.FilesSeen;
-    ++pass.Examined;
-    const QString path = JoinPath(pass.DestDir, d.Name);
-    if (log.Takes(3))
-      log.WriteToLog(3, kIndent + SafeFormat(Tr("File at destination is being examined: \"%s\""),
-                                             path));
-    if (v.Action != TSyncAction::saGoes) {
-      if (log.Takes(3))
-        log.WriteToLog(3, QStringLiteral("        ") +
-                              (v.SourceName.isEmpty()
-                                   ? SafeFormat(Tr("Excluded file: \"%s\""), path)
-                                   : SafeFormat(Tr("Existing source file: \"%s\""),
-                                                JoinPath(pass.SrcDir, v.SourceName))));
-      continue;
-    }
-    const bool done = t.SyncFiles ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
-    pass.Ok &= done;
-    if (done) ++pass.FilesRemoved;
-    ShowDeleted(pass.Examined, pass.Entry);
-  }
-}
-
-void TDestSync::ShowDeleted(int examined, const TExtensionList& entry) {
-  m_run.Ui().WriteStatus(2, SyncDeletedText(m_run.Counters().DeletedFiles));
-  if (entry.SyncCount > 0)
-    m_run.Ui().SetStepProgress(
-        static_cast<int>(std::min<std::int64_t>(100, examined * 100LL / entry.SyncCount)));
+  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), pass.DestDir));
+  const bool keepCopies = m_run.Task().SyncFiles;
+  ExamineSyncFiles(m_run, pass,
+                   {Tr("File at destination is being examined: \"%s\""),
+                    [&](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
+                    [&](const TSyncEntry& d, const TSyncVerdict& v) {
+                      return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
+                    }});
 }
 
 bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {

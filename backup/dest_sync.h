@@ -111,7 +111,6 @@ class TDestSync final {
                          const QString& destSub) const;
   bool SelectsFile(const TExtensionList& entry, const QString& name, const TFileInfo* info) const;
   QString RelToRoot(const QString& path) const;
-  void ShowDeleted(int examined, const TExtensionList& entry);
 
   TBackupRun& m_run;
   TDestSyncHooks m_hooks;

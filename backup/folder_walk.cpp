@@ -277,12 +277,20 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
       files.Close();
       // The cancelled copy is awaited and booked here, so that no worker outlives
       // its folder and no temporary file is left behind.
+      if (!m_returnAtOnce && m_run.m_zip) m_run.m_zip->FlushEntries();
       if (!m_returnAtOnce) FinishPendingCopy(call);
       m_returnAtOnce = false;
       return false;
     }
   }
   files.Close();
+  // The archive's entries still in work are booked where adding them one at a time
+  // would have booked them, before anything of the folder's end.
+  if (m_run.m_zip && wholeListing && !m_run.m_zip->FlushEntries()) {
+    m_returnAtOnce = false;
+    return false;
+  }
+  if (m_run.m_zip && ui.Stopped()) return false;
   const std::uint32_t code = files.EndCode();
   if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
     log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + m_srcDir,

@@ -8,6 +8,7 @@
 #include "backup/ftp_destination.h"
 #include "backup/sec_naming.h"
 #include "backup/sync_count.h"
+#include "backup/sync_examine.h"
 #include "backup/sync_listing.h"
 #include "engine/net/ext_ftp.h"
 #include "foundation/destinations.h"
@@ -182,36 +183,13 @@ bool TFtpDestSync::SyncSubfolders(TFolderPass& pass) {
 }
 
 void TFtpDestSync::SyncFiles(TFolderPass& pass) {
-  const TBackupTask& t = m_run.Task();
-  TTaskLog& log = m_run.Log();
-  const TSyncSelect select = [&](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); };
-  for (const TSyncEntry& d : pass.Dest) {
-    if (d.IsDir) continue;
-    if (m_run.Ui().Stopped()) return;
-    m_run.Ui().ProcessMessages();
-    const TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select);
-    if (v.Reason == TSyncReason::srProgramFile) continue;
-    ++pass.FilesSeen;
-    ++pass.Examined;
-    const QString path = JoinPath(pass.DestDir, d.Name);
-    if (log.Takes(3))
-      log.WriteToLog(3, kIndent + SafeFormat(Tr("File at FTP destination is being examined: \"%s\""), path));
-    if (v.Action != TSyncAction::saGoes) {
-      if (log.Takes(3))
-        log.WriteToLog(3, QStringLiteral("        ") +
-                              (v.SourceName.isEmpty()
-                                   ? SafeFormat(Tr("Excluded file: \"%s\""), path)
-                                   : SafeFormat(Tr("Existing source file: \"%s\""), JoinPath(pass.SrcDir, v.SourceName))));
-      continue;
-    }
-    const bool done = t.SyncFiles ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
-    pass.Ok &= done;
-    if (done) ++pass.FilesRemoved;
-    m_run.Ui().WriteStatus(2, SyncDeletedText(m_run.Counters().DeletedFiles));
-    if (pass.Entry.SyncCount > 0)
-      m_run.Ui().SetStepProgress(
-          static_cast<int>(std::min<std::int64_t>(100, pass.Examined * 100LL / pass.Entry.SyncCount)));
-  }
+  const bool keepCopies = m_run.Task().SyncFiles;
+  ExamineSyncFiles(m_run, pass,
+                   {Tr("File at FTP destination is being examined: \"%s\""),
+                    [&](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
+                    [&](const TSyncEntry& d, const TSyncVerdict& v) {
+                      return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
+                    }});
 }
 
 bool TFtpDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {

@@ -28,6 +28,20 @@ struct TRunCounters {
   int ClearedFiles = 0;  // deleted while emptying destination folders for a new backup
 };
 
+// Adds to to what changed from before to after: work booked while the walk had gone on
+// also counts where the walk is set back to.
+inline void AddCounterChange(TRunCounters& to, const TRunCounters& after, const TRunCounters& before) {
+  to.TotalFiles += after.TotalFiles - before.TotalFiles;
+  to.TotalBytes += after.TotalBytes - before.TotalBytes;
+  to.CopiedFiles += after.CopiedFiles - before.CopiedFiles;
+  to.CopiedBytes += after.CopiedBytes - before.CopiedBytes;
+  to.BytesNotCopied += after.BytesNotCopied - before.BytesNotCopied;
+  to.Warnings += after.Warnings - before.Warnings;
+  to.Errors += after.Errors - before.Errors;
+  to.DeletedFiles += after.DeletedFiles - before.DeletedFiles;
+  to.ClearedFiles += after.ClearedFiles - before.ClearedFiles;
+}
+
 class TRunContext final {
  public:
   using TClock = std::function<QDateTime()>;

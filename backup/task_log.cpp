@@ -27,6 +27,7 @@ namespace {
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 const QString kErrorLogName = QStringLiteral("KvErrors.log");
 constexpr int kSummaryLimit = 100;
+constexpr qsizetype kBatchBytes = 64 * 1024;
 
 QString Bitness() {
   return Is64BitProcess() ? QStringLiteral(" - 64-bit") : QStringLiteral(" - 32-bit");
@@ -73,7 +74,7 @@ void TQuietTaskLogHost::Wait(int milliseconds) {
 
 TTaskLog::TTaskLog(const TProgramState& state, ITaskLogHost& host) : m_state(state), m_host(host) {}
 
-TTaskLog::~TTaskLog() = default;
+TTaskLog::~TTaskLog() { WritePending(); }
 
 bool TTaskLog::CreateWithMark(const QString& fileName, int& error) {
   TLockedAppendFile file;
@@ -199,7 +200,31 @@ bool TTaskLog::Accepts(int fileMode, int lineMode) {
 
 void TTaskLog::WriteLine(TLockedAppendFile& file, const QString& line) {
   // A name with a line break must not read as a line of its own.
-  file.write(EscapeLineControls(line).toUtf8() + "\r\n");  // a failed line is dropped; the run goes on
+  const QByteArray bytes = EscapeLineControls(line).toUtf8() + "\r\n";
+  QByteArray* const pending = !m_batch         ? nullptr
+                              : &file == &m_prot ? &m_protPending
+                              : &file == &m_mail ? &m_mailPending
+                                                 : nullptr;
+  if (!pending) {
+    file.write(bytes);  // a failed line is dropped; the run goes on
+    return;
+  }
+  pending->append(bytes);
+  if (pending->size() < kBatchBytes) return;
+  file.write(*pending);
+  pending->clear();
+}
+
+void TTaskLog::WritePending() {
+  if (!m_protPending.isEmpty()) m_prot.write(m_protPending);
+  if (!m_mailPending.isEmpty()) m_mail.write(m_mailPending);
+  m_protPending.clear();
+  m_mailPending.clear();
+}
+
+void TTaskLog::EndBatch() {
+  WritePending();
+  m_batch = false;
 }
 
 void TTaskLog::PassErrorLine(const QString& msg) {
@@ -283,6 +308,7 @@ void TTaskLog::WriteErrorSummary() {
 }
 
 void TTaskLog::ReleaseLogFile(int mode) {
+  WritePending();
   if (m_actMode > 0 && CurrentLogMode() >= mode) m_prot.close();
 }
 
@@ -292,10 +318,12 @@ void TTaskLog::ReopenLogFile(int mode) {
 }
 
 void TTaskLog::FlushLogFile(int mode) {
+  WritePending();
   if (m_actMode > 0 && CurrentLogMode() >= mode) m_prot.sync();
 }
 
 void TTaskLog::CloseTempLog() {
+  WritePending();
   m_mail.close();
   m_tempProt = false;
 }
@@ -317,6 +345,7 @@ void TTaskLog::WriteErrorLog(int exitCode) {
 }
 
 void TTaskLog::CloseLogFile(bool errorLog, int exitCode) {
+  WritePending();
   if (errorLog && exitCode != 0 && !m_host.IsPortable()) WriteErrorLog(exitCode);
   if (m_actMode > 0) {
     WriteLine(m_prot, QString());

@@ -142,6 +142,12 @@ class TTaskLog final {
   TLogHold* Hold() const { return m_hold; }
   // Writes held lines out as WriteToLog and WriteErrorToLog would have.
   void WriteHeld(const TLogHold& lines);
+  // Lines written from BeginBatch to EndBatch reach each file in a few large writes
+  // instead of one write each, with the same bytes: for runs that log a line per file.
+  // At most 64 KiB wait; releasing, flushing or closing the log writes them first. A
+  // line still waiting when the program is killed is lost.
+  void BeginBatch() { m_batch = true; }
+  void EndBatch();
 
   // Closes the log for an external program to read it and opens it again.
   void ReleaseLogFile(int mode);
@@ -176,6 +182,8 @@ class TTaskLog final {
   void PassErrorLine(const QString& msg);
   static bool Accepts(int fileMode, int lineMode);
   void WriteLine(TLockedAppendFile& file, const QString& line);
+  // Writes the lines a batch holds back.
+  void WritePending();
   bool CreateWithMark(const QString& fileName, int& error);
   void WriteErrorLog(int exitCode);
 
@@ -195,4 +203,19 @@ class TTaskLog final {
   bool m_errorSummary = false;
   bool m_printAfter = false;
   TLogHold* m_hold = nullptr;
+  bool m_batch = false;
+  QByteArray m_protPending;  // batched lines of the log and of the temporary copy
+  QByteArray m_mailPending;
+};
+
+// Batches the lines of a log for its lifetime (TTaskLog::BeginBatch).
+class TLogBatch final {
+ public:
+  explicit TLogBatch(TTaskLog& log) : m_log(log) { m_log.BeginBatch(); }
+  ~TLogBatch() { m_log.EndBatch(); }
+  TLogBatch(const TLogBatch&) = delete;
+  TLogBatch& operator=(const TLogBatch&) = delete;
+
+ private:
+  TTaskLog& m_log;
 };

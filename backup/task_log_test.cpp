@@ -388,3 +388,41 @@ TEST_F(TaskLogTest, MissingTaskFileIsLoggedAndReported) {
 }
 
 }  // namespace
+
+// A batch holds lines back and writes them in large pieces, yet the log and the mail
+// copy get the same bytes as from lines written one by one: held lines reach the file
+// when the batch ends, when 64 KiB are pending, and before the log is released for
+// another program to read.
+TEST_F(TaskLogTest, BatchedLinesKeepTheirBytesAndOrder) {
+  UseHost();
+  const auto size = [&](const QString& name) { return QFileInfo(folder + name).size(); };
+  const auto write = [](TTaskLog& log, int from, int to) {
+    for (int i = from; i < to; ++i) log.WriteToLog(2, QString("      File was deleted: \"d/f%1\"").arg(i));
+    log.WriteErrorToLog(1, "C", "Error deleting file", 5);
+  };
+  const auto run = [&](const QString& name, bool batched) {
+    TTaskLog log(state, host);
+    EXPECT_EQ(log.OpenLogFile(0x82, name, true), 0);
+    const qint64 opened = size(name);
+    if (batched) log.BeginBatch();
+    write(log, 0, 10);
+    if (batched) {
+      EXPECT_EQ(size(name), opened) << "the lines wait for the end of the batch";
+    }
+    log.ReleaseLogFile(1);
+    const qint64 released = size(name);
+    EXPECT_GT(released, opened) << "a released log holds every line";
+    log.ReopenLogFile(1);
+    write(log, 10, 2000);  // more than 64 KiB
+    EXPECT_GE(size(name), released + 64 * 1024);
+    if (batched) log.EndBatch();
+    const QByteArray mail = Bytes(log.TempLogName());
+    log.CloseLogFile(false);
+    return std::make_pair(Bytes(folder + name), mail);
+  };
+  const auto plain = run("plain.log", false);
+  const auto batched = run("batched.log", true);
+  EXPECT_GT(plain.second.size(), 64 * 1024);
+  EXPECT_TRUE(batched.first == plain.first);
+  EXPECT_TRUE(batched.second == plain.second);
+}

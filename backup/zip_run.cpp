@@ -25,7 +25,6 @@ namespace {
 
 const QString kGroup = QStringLiteral("B");
 const QString kIndent = QStringLiteral("      ");
-constexpr std::uint32_t kAdded = 2;
 constexpr std::uint32_t kDestFull = 3;
 
 // The file error code of a zip failure: its kind as a zip error.
@@ -154,34 +153,14 @@ bool TZipRun::AddFolder(const QString& srcDir) {
   }
 }
 
-std::uint32_t TZipRun::AddFile(const QString& rName, const QString& sName, const TFileInfo& info,
-                               bool compress, int& ratio, QString& errMsg) {
-  TArchive* a = Current();
-  if (!a || !a->writer) return kFeZip | kFeError | kFeWrite;
-  // What the archive holds is the file as it is read now.
-  std::optional<TArchiveSnapshot> snapshot = TakeArchiveSnapshot(sName);
-  TFileData data;
-  if (!GetFileData(rName, data)) {
-    data.FileName = info.Name;
-    data.FullPath = rName;
-    data.FileSize = info.Size;
-    data.FileAttr = info.Attr;
-  }
-  ratio = -1;
-  m_run.SwitchWatchdog(true);
-  try {
-    a->writer->AddFileFrom(rName, sName, data, ratio, compress);
-  } catch (const EZipError& e) {
-    m_run.SwitchWatchdog(false);
-    errMsg = e.SysErrorMsg();
-    // A write that failed marks the archive as failed by its destination.
-    const std::uint32_t code = ZipFileError(e);
-    return (code & kFeKindMask) == kFeLowDiskSpace || a->writer->ErrorFlag() ? kDestFull : code;
-  }
-  m_run.SwitchWatchdog(false);
-  ++m_folderEntries;
-  a->sources.push_back({sName, m_sourceRoot, std::move(snapshot)});
-  return kAdded;
+std::uint32_t TZipRun::EntryResult(const EZipError* error, QString& errMsg) const {
+  if (!error) return kEntryAdded;
+  errMsg = error->SysErrorMsg();
+  // A write that failed marks the archive as failed by its destination.
+  const std::uint32_t code = ZipFileError(*error);
+  const TArchive* a = Current();
+  const bool failedWrite = a && a->writer && a->writer->ErrorFlag();
+  return (code & kFeKindMask) == kFeLowDiskSpace || failedWrite ? kDestFull : code;
 }
 
 void TZipRun::EndFolderFiles(bool isSub, const QString& subDir) {
@@ -208,14 +187,21 @@ void TZipRun::EndFolderFiles(bool isSub, const QString& subDir) {
 }
 
 void TZipRun::StopOnFullDestination() {
-  if (m_folderArchive) {
+  if (m_folderArchive && m_inWriter) {
+    m_discardPending = true;  // the writer is still in its call
+  } else if (m_folderArchive) {
     Discard(m_folderArchive, false);
   } else if (m_runArchive) {
     m_runArchive->failed = true;
   }
 }
 
-void TZipRun::DiscardFolderArchive() { Discard(m_folderArchive, false); }
+void TZipRun::DiscardFolderArchive() {
+  if (m_inWriter)
+    m_discardPending = true;  // the writer is still in its call
+  else
+    Discard(m_folderArchive, false);
+}
 
 void TZipRun::Pause(bool pause) {
   const TArchive* a = Current();

@@ -20,13 +20,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "backup/backup_run.h"
 #include "platform/archive_snapshot.h"
 
-class TBackupRun;
+class EZipError;
 class TZipWrite;
 struct TFileInfo;
 
@@ -55,11 +57,19 @@ class TZipRun final {
   bool BeginFolderFiles(const QString& destDir, const QString& srcDir, const QString& subDir);
   // Layouts 4 and 5: a folder entry for srcDir. False when it could not be written.
   bool AddFolder(const QString& srcDir);
-  // Adds the file sName (read from rName, with its listing data) under the name of
-  // sName. 2 added (ratio: per mille, -1 stored), 3 the destination is full, else the
-  // file error code with its system message in errMsg.
-  std::uint32_t AddFile(const QString& rName, const QString& sName, const TFileInfo& info,
-                        bool compress, int& ratio, QString& errMsg);
+  // Hands the file of props (read from RName, named after SName, with its listing
+  // data) to the archive in work as its next entry (TZipWrite::QueueFile): small files
+  // are read and deflated side by side while the walk goes on. Each entry is booked
+  // (log line, counts, error, the source's later actions) on this thread in the order
+  // queued, exactly as when it is added at once; what the walk logs meanwhile is held
+  // back until the entries before it are booked. A booking that stops the run (a full
+  // destination, a cancel, a time-out that ends it) drops the entries behind it with
+  // their held lines and sets the counters back to where the walk stood after it, as
+  // if the walk had stopped there. False when the walk is to return at once.
+  bool QueueFile(TBackupRun::TDirCall& call, const TBackupRun::TCopyProps& props, bool compress);
+  // Books every entry still queued; before the walk leaves the folder's files, whose
+  // TDirCall the bookings use. False like QueueFile.
+  bool FlushEntries();
   // The end of a folder's files: the folder entry of a folder that got no files is
   // taken back (layouts 4 and 5 with EmptyDirs); the folder's archive is finished,
   // or deleted when a subfolder's archive stayed empty (6 and 7).
@@ -90,7 +100,28 @@ class TZipRun final {
     std::vector<TPendingSource> sources;  // files whose archive is this one
     bool failed = false;                  // the destination filled up while writing
   };
+  // A queued entry not yet booked, with the lines the walk wrote after it and the
+  // counters as they would stand had the walk stopped right after it.
+  struct TQueuedEntry {
+    std::uint64_t id = 0;
+    TBackupRun::TDirCall* call = nullptr;
+    TBackupRun::TCopyProps props;
+    std::optional<TArchiveSnapshot> snapshot;
+    TLogHold after;
+    TRunCounters countersAt;
+    bool followed = false;  // the walk went on before it was booked
+  };
+  static constexpr std::uint32_t kEntryAdded = 2;
   TArchive* Current() const;
+  // What became of entry id in the writer (zip_entry_queue.cpp): booked, or ignored
+  // when it was dropped.
+  void OnEntryDone(std::uint64_t id, int ratio, const EZipError* error);
+  // The run's code for what became of an entry: 2 added, 3 full, else the file error.
+  std::uint32_t EntryResult(const EZipError* error, QString& errMsg) const;
+  // Drops the entries behind a booking that stopped the run.
+  void DropQueuedEntries();
+  // After a call into the writer: what a booking could not do inside it.
+  void AfterWriterCall();
   // Creates archive a for finalName with base folder baseDir; false after the error
   // line (the zip error's text and detail).
   bool Create(TArchive& a, const QString& finalName, const QString& baseDir);
@@ -130,4 +161,10 @@ class TZipRun final {
   int m_folderEntries = 0;                    // files added for the folder in work
   QString m_localFolder;                      // FTP: where the archives are built
   QString m_sourceRoot;                       // the source folder in work
+  std::deque<std::unique_ptr<TQueuedEntry>> m_entries;  // queued, oldest first
+  std::uint64_t m_nextEntryId = 0;
+  bool m_inWriter = false;        // a call into the writer is under way
+  bool m_discardPending = false;  // the folder's archive goes once that call returns
+  bool m_cancelQueue = false;     // the writer's queue is dropped once that call returns
+  bool m_returnAtOnce = false;    // a booking stopped the run and the walk returns
 };

@@ -13,24 +13,17 @@ bool TBackupRun::AddFileToArchive(TDirCall& call, const TFileInfo& info, const Q
   TRunCounters& c = call.Counters;
   c.TotalBytes += info.Size;
   ++c.TotalFiles;
-  TCopyProps& p = call.Copy;
-  p = TCopyProps{};
+  TCopyProps p;
   p.SName = sName;
   p.RName = m_command.ReplSourceDrv.isEmpty() ? sName : ReplaceDriveByMapping(sName, m_command.ReplSourceDrv);
   p.DName = name;
   p.DDir = destDir;
   p.SInfo = info;
-  p.Valid = true;
   Ui().UpdatePrompt(TSourceSelection::ssFile, QString(), sName, info.Size);
   Log().WriteToLog(3, QStringLiteral("      ") + Tr("Add to zip archive: ") + name);
   const bool compress = t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive);
-  const std::uint32_t result = m_zip->AddFile(p.RName, sName, info, compress, p.CRatio, p.ErrMsg);
-  const int answer = HandleCopyResult(result, call);
-  p.Valid = false;
-  // A cancelled or timed-out folder archive is given up whole.
-  if (Ui().Stopped() && t.DestMode > kZipPerRootDestMode) m_zip->DiscardFolderArchive();
-  ShowTotalProgress(c.CopiedFiles, c.CopiedBytes);
-  return answer != 1;
+  // Booked (HandleCopyResult) when the archive has taken it: zip_entry_queue.cpp.
+  return m_zip->QueueFile(call, p, compress);
 }
 
 int TBackupRun::StopZipOnFullDestination(TDirCall& call) {

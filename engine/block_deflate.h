@@ -2,7 +2,7 @@
 // Deflates one long stream of data in blocks side by side, so that one large file uses
 // every deflate thread (engine/deflate_pool.h). The data are cut into blocks of
 // kBlockSize bytes; each block is deflated on its own, primed with the 32 KiB before
-// it, and ended at a flush point (the last one with the end of the stream), so that
+// it, and ended on a byte boundary (the last one with the end of the stream), so that
 // the blocks written in order make one raw deflate stream that any reader inflates.
 // The CRC-32 of each block is taken beside its deflate and the CRCs are combined.
 //

@@ -38,6 +38,16 @@ QByteArray Repeating(qsizetype size, std::uint32_t seed) {
   return data.left(size);
 }
 
+// text with a stretch of noise in its middle, one and a half blocks long: blocks that
+// are stored, and blocks that change from text to noise and back.
+QByteArray WithNoise(const QByteArray& text, std::uint32_t seed) {
+  QRandomGenerator random(seed);
+  QByteArray noise(TBlockDeflate::kBlockSize * 3 / 2, Qt::Uninitialized);
+  for (char& c : noise) c = char(random.bounded(256));
+  const qsizetype half = text.size() / 2;
+  return text.left(half) + noise + text.mid(half);
+}
+
 QByteArray Inflate(const QByteArray& deflated, qsizetype expected) {
   z_stream z{};
   EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
@@ -67,6 +77,57 @@ QByteArray Deflated(const QByteArray& data, int threads, std::uint32_t& crc, qin
 }
 
 }  // namespace
+
+// Blocks of every kind joined into one stream: text, data that do not deflate (stored
+// blocks, which must start on a byte boundary of the whole stream) and both in one
+// block, in sizes that leave every count of bits open at a block's end. The stream
+// reads back, and the ends cost less than a flush marker after every block.
+TEST(BlockDeflate, BlocksEndOnAByteBoundaryAtLessThanAFlushMarker) {
+  QRandomGenerator random(36);
+  QByteArray data, joined, marked;
+  for (int i = 0; i < 120; ++i) {
+    const qsizetype size = 200 + random.bounded(6000);
+    QByteArray block(size, Qt::Uninitialized);
+    const int kind = i % 3;  // text, noise, text then noise
+    for (qsizetype k = 0; k < size; ++k) {
+      const bool noise = kind == 1 || (kind == 2 && k > size / 2);
+      block[k] = noise ? char(random.bounded(256)) : "korvane backs up "[(k + i) % 17];
+    }
+    const QByteArray dictionary = data.right(TBlockDeflate::kDictionarySize);
+    const bool last = i == 119;
+    AppendDeflatedBlock(block.constData(), size, dictionary, last, TZCompressionLevel::zcDefault, joined);
+    // The same block ended with a flush marker, as zlib's sync flush writes it.
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    if (!dictionary.isEmpty())
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
+    QByteArray out(size * 2 + 64, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(block.data());
+    z.avail_in = uInt(size);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    ASSERT_NE(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), Z_STREAM_ERROR);
+    marked += out.left(qsizetype(z.total_out));
+    deflateEnd(&z);
+    data += block;
+  }
+  EXPECT_TRUE(Inflate(joined, data.size()) == data);
+  EXPECT_TRUE(Inflate(marked, data.size()) == data);
+  EXPECT_LT(joined.size(), marked.size() - 120);
+
+  // Noise costs 5 bytes for each 64 KiB, in a block ended on a byte boundary and in
+  // the last one; the next block follows it.
+  QByteArray noise(200000, Qt::Uninitialized);
+  for (char& c : noise) c = char(random.bounded(256));
+  for (const bool last : {false, true}) {
+    QByteArray stored;
+    AppendDeflatedBlock(noise.constData(), noise.size(), {}, last, TZCompressionLevel::zcDefault, stored);
+    EXPECT_EQ(stored.size(), noise.size() + 4 * 5) << last;
+    if (!last) AppendDeflatedBlock("tail", 4, noise.right(TBlockDeflate::kDictionarySize), true,
+                                   TZCompressionLevel::zcDefault, stored);
+    EXPECT_TRUE(Inflate(stored, noise.size() + (last ? 0 : 4)) == noise + (last ? "" : "tail")) << last;
+  }
+}
 
 // The same bytes with every thread count, one stream that inflates to the data, the
 // CRC of the whole, and hardly larger than one stream over the whole (the blocks are
@@ -111,7 +172,7 @@ class BlockDeflateFiles : public testing::Test {
 // A large file written as ".gz" by a copy worker is deflated in blocks; gzip reads it
 // and the worker's own verification passes; the file is the same with one thread.
 TEST_F(BlockDeflateFiles, LargeGzipFileReadsBackWithGzip) {
-  const QByteArray data = Repeating(TBlockDeflate::kMinSize + 300000, 7);
+  const QByteArray data = WithNoise(Repeating(TBlockDeflate::kMinSize + 300000, 7), 7);
   const QString src = Put("big.txt", data);
   const auto gzipWith = [&](int threads, const QString& name) {
     TThreadCount count(threads);
@@ -128,10 +189,11 @@ TEST_F(BlockDeflateFiles, LargeGzipFileReadsBackWithGzip) {
   EXPECT_TRUE(gzipWith(1, "big1.gz") == eight);
 }
 
-// A large zip entry, plain and encrypted, deflated in blocks: unzip and 7z test it.
+// A large zip entry, plain and encrypted, deflated in blocks (stored ones among them):
+// unzip and 7z test it.
 TEST_F(BlockDeflateFiles, LargeZipEntryReadsBackWithUnzipAnd7z) {
   TThreadCount count(4);
-  const QByteArray data = Repeating(TBlockDeflate::kMinSize + 5000, 11);
+  const QByteArray data = WithNoise(Repeating(TBlockDeflate::kMinSize + 5000, 11), 11);
   const QString src = Put("big.txt", data);
   const QString sevenZip = FindTool({"7z", "7zz"});
   ASSERT_FALSE(sevenZip.isEmpty()) << "7z is not installed";

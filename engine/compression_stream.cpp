@@ -12,6 +12,14 @@ constexpr int kSkipPiece = 8192;
 constexpr qint64 kGrowStep = 65536;  // growth of a piece's output beyond its bound
 // zlib counts in 32-bit units; larger requests are handed over in pieces.
 constexpr qint64 kMaxPiece = std::numeric_limits<uInt>::max() / 2;
+// The largest symbol buffer: a deflate block is cut half as often, so fewer blocks
+// carry their own code tables; the data come out about 0.05 % smaller for 128 KiB
+// more memory per stream.
+constexpr int kMemLevel = 9;
+// An empty deflate block with the fixed codes: its header (not final, type 1) and
+// the end-of-block code, 10 bits in all.
+constexpr int kEmptyFixedBlockBits = 10;
+constexpr int kEmptyFixedBlock = 2;
 
 int ZLevel(TZCompressionLevel level) {
   switch (level) {
@@ -68,7 +76,7 @@ void TCustomZStream::RaiseInvalidOperation(bool compressing) {
 TZCompressionStream::TZCompressionStream(QIODevice& target, TZCompressionLevel level,
                                          int windowBits)
     : TCustomZStream(target) {
-  const int rc = deflateInit2(&m_zStream, ZLevel(level), Z_DEFLATED, windowBits, 8,
+  const int rc = deflateInit2(&m_zStream, ZLevel(level), Z_DEFLATED, windowBits, kMemLevel,
                               Z_DEFAULT_STRATEGY);
   if (rc != Z_OK) {
     m_ended = true;
@@ -181,7 +189,7 @@ class TThreadDeflater final {
   z_stream& Start(int level) {
     int rc = Z_OK;
     if (!m_ready) {
-      rc = deflateInit2(&m_zStream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+      rc = deflateInit2(&m_zStream, level, Z_DEFLATED, -15, kMemLevel, Z_DEFAULT_STRATEGY);
       if (rc != Z_OK) throw EZCompressionError(ZMessage(rc));
       m_ready = true;
     } else {
@@ -207,6 +215,64 @@ class TThreadDeflater final {
 
 }  // namespace
 
+namespace {
+
+// Brings a stream ended with Z_BLOCK to a byte boundary, so that the next block's
+// data can follow it byte for byte, at the least cost: nothing when it is there
+// already; after an even number of bits, one to three empty blocks with the fixed
+// codes (10 bits each: 2 to 4 bytes in all); else an empty stored block (the flush
+// marker, 5 or 6 bytes). out holds the output from start on and grows as needed.
+void AlignBlockEnd(z_stream& z, QByteArray& out, qsizetype start) {
+  int bits = 0;
+  int rc = deflatePending(&z, nullptr, &bits);
+  if (rc != Z_OK) throw EZCompressionError(ZMessage(rc));
+  if (bits == 0) return;
+  if (bits % 2 == 0) {
+    while (bits != 0 && rc == Z_OK) {
+      rc = deflatePrime(&z, kEmptyFixedBlockBits, kEmptyFixedBlock);
+      if (rc == Z_OK) rc = deflatePending(&z, nullptr, &bits);
+    }
+    if (rc != Z_OK) throw EZCompressionError(ZMessage(rc));
+  }
+  // Writes out what is pending: the aligned bytes, or the stored block after an odd
+  // number of bits.
+  constexpr qsizetype kAlignRoom = 16;
+  const qsizetype used = start + static_cast<qsizetype>(z.total_out);
+  if (out.size() - used < kAlignRoom) out.resize(used + kAlignRoom);
+  z.next_out = reinterpret_cast<Bytef*>(out.data() + start + z.total_out);
+  z.avail_out = static_cast<uInt>(out.size() - start - static_cast<qsizetype>(z.total_out));
+  rc = deflate(&z, bits == 0 ? Z_BLOCK : Z_SYNC_FLUSH);
+  if (rc != Z_OK) throw EZCompressionError(ZMessage(rc));
+}
+
+constexpr qint64 kMaxStoredBlock = 65535;
+constexpr qint64 kStoredHeader = 5;  // the block's type byte, its length and its complement
+
+// The size of size bytes as stored blocks.
+qint64 StoredSize(qint64 size) {
+  return size + kStoredHeader * std::max<qint64>(1, (size + kMaxStoredBlock - 1) / kMaxStoredBlock);
+}
+
+// Appends size bytes as stored blocks; they begin on a byte boundary and end on one.
+// The last of them ends the stream when last.
+void AppendStored(const char* data, qint64 size, bool last, QByteArray& out) {
+  out.reserve(out.size() + static_cast<qsizetype>(StoredSize(size)));
+  qint64 at = 0;
+  do {
+    const qint64 n = std::min(size - at, kMaxStoredBlock);
+    const bool final = last && at + n == size;
+    const auto length = static_cast<quint16>(n);
+    const char header[kStoredHeader] = {static_cast<char>(final ? 1 : 0), static_cast<char>(length & 0xFF),
+                                        static_cast<char>(length >> 8), static_cast<char>(~length & 0xFF),
+                                        static_cast<char>((~length >> 8) & 0xFF)};
+    out.append(header, kStoredHeader);
+    out.append(data + at, static_cast<qsizetype>(n));
+    at += n;
+  } while (at < size);
+}
+
+}  // namespace
+
 void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QByteArray& out) {
   AppendDeflatedBlock(data, size, {}, true, level, out);
 }
@@ -220,7 +286,9 @@ void AppendDeflatedBlock(const char* data, qint64 size, QByteArrayView dictionar
                                         static_cast<uInt>(dictionary.size()));
     if (rc != Z_OK) throw EZCompressionError(ZMessage(rc));
   }
-  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+  // A block that is not the last ends its deflate block where its data end; the
+  // byte boundary the next block needs is reached below.
+  const int flush = last ? Z_FINISH : Z_BLOCK;
   const qsizetype start = out.size();
   // Room for the worst case up front (and the flush marker); grown only should zlib
   // ever need more.
@@ -248,6 +316,14 @@ void AppendDeflatedBlock(const char* data, qint64 size, QByteArrayView dictionar
     if (rc != Z_OK && rc != Z_BUF_ERROR) throw EZCompressionError(ZMessage(rc));
     // A flushed block is complete once zlib had room to spare after taking everything.
     if (final && !last && z.avail_in == 0 && z.avail_out > 0) break;
+  }
+  if (!last) AlignBlockEnd(z, out, start);
+  // Data that do not deflate go out as stored blocks of the largest size, which cost
+  // less than the shorter stored blocks zlib makes of them.
+  if (StoredSize(size) < static_cast<qint64>(z.total_out)) {
+    out.resize(start);
+    AppendStored(data, size, last, out);
+    return;
   }
   out.resize(start + static_cast<qsizetype>(z.total_out));
 }

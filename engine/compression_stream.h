@@ -120,8 +120,9 @@ void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QBy
 // One block of a deflate stream cut into blocks that are deflated side by side
 // (engine/block_deflate.h): like AppendDeflated, but primed with dictionary (the data
 // just before the block, at most 32 KiB; empty for the first block) and, unless last,
-// ended with a flush point instead of the end of the stream, so that the blocks joined
-// in order make one deflate stream. Any thread; throws EZCompressionError.
+// ended on a byte boundary (with the fewest bytes that reach one) instead of the end
+// of the stream, so that the blocks joined in order make one deflate stream. Data that
+// do not deflate are stored in blocks of 64 KiB. Any thread; throws EZCompressionError.
 void AppendDeflatedBlock(const char* data, qint64 size, QByteArrayView dictionary, bool last,
                          TZCompressionLevel level, QByteArray& out);
 

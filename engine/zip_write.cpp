@@ -113,8 +113,14 @@ TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory,
     : TZipWrite(zipName, basicDirectory, 0, password, keyMode, bufSize) {}
 
 TZipWrite::~TZipWrite() {
-  // Entries still in work are given up: nothing more is written.
+  // Entries still in work are given up: nothing more is written. Each worker ends
+  // before what it works on goes; one that does not end in time (a read that hangs)
+  // keeps its entry, which then lives until the program ends.
+  constexpr int kDropGraceMs = 2000;
+  static std::vector<std::unique_ptr<TQueued>> retired;
   for (const auto& q : m_queue) q->worker->CancelThread();
+  for (auto& q : m_queue)
+    if (!q->worker->WaitFor(kDropGraceMs)) retired.push_back(std::move(q));
   m_queue.clear();
   m_password.fill('\0');
 }
@@ -517,6 +523,11 @@ void TZipWrite::QueueFile(const QString& sourceName, const QString& fileName,
   q->worker->Start();
   m_queue.push_back(std::move(q));
   while (std::cmp_greater(m_queue.size(), DeflateThreads())) WriteQueued();
+}
+
+void TZipWrite::QueueFileFrom(const QString& sourceName, const QString& filePath,
+                              const TFileData& fileData, bool compress, TEntryDone done) {
+  QueueFile(sourceName, RelativeName(filePath), fileData, compress, std::move(done));
 }
 
 void TZipWrite::FlushQueue() {

@@ -72,6 +72,10 @@ class TZipWrite final : public TZip {
   // always in queue order.
   void QueueFile(const QString& sourceName, const QString& fileName, const TFileData& fileData,
                  bool compress, TEntryDone done);
+  // QueueFile reading sourceName but naming the entry after filePath relative to the
+  // base folder, as AddFileFrom does.
+  void QueueFileFrom(const QString& sourceName, const QString& filePath, const TFileData& fileData,
+                     bool compress, TEntryDone done);
   // Writes every queued entry; each done has run when it returns.
   void FlushQueue();
   // Adds the files of directory that match the ";"-separated masks of filter (an empty

@@ -30,7 +30,18 @@ int CountTreeFiles(const QString& folder) {
 
 TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui, TTaskLog& log,
                                TCleanupCounters& counters)
-    : m_task(task), m_folder(AddPathDelimiter(folder)), m_ui(ui), m_log(log), m_counters(counters) {}
+    : m_task(task),
+      m_folder(AddPathDelimiter(folder)),
+      m_ui(ui),
+      m_log(log),
+      m_counters(counters),
+      m_texts{u' ' + Tr("is being deleted"),
+              Tr("File was deleted: \"%s\""),
+              Tr("File was moved to Recycle Bin: \"%s\""),
+              Tr("Error deleting file: \"%s\""),
+              Tr("No files deleted"),
+              Tr("1 file deleted"),
+              Tr("%u files deleted")} {}
 
 QString TCleanupDelete::Rel(const QString& path) const {
   const QString rel = MakeRelativePath(m_folder, path);
@@ -46,36 +57,35 @@ void TCleanupDelete::Progress(int index, int count, const QString& text) {
 
 bool TCleanupDelete::DeleteOne(const QString& path, std::uint32_t attr, int level, int& files) {
   const QString rel = Rel(path);
-  m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + u' ' + Tr("is being deleted"), 0);
+  m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + m_texts.BeingDeleted, 0);
   std::uint32_t rc = 0;
-  QString message;
+  const QString& message = m_task.UseRecycler ? m_texts.Trashed : m_texts.Deleted;
   if (m_task.UseRecycler) {
     rc = static_cast<std::uint32_t>(MoveToTrash(path));
-    message = Tr("File was moved to Recycle Bin: \"%s\"");
   } else {
     // A link goes as a link: its target is never touched. Only a read-only file has a
     // bit to clear first; the others go by name alone.
     const bool readOnly = (attr & (kFileAttributeReparsePoint | kFileAttributeReadOnly)) == kFileAttributeReadOnly;
     rc = readOnly ? ExtDeleteFile(path, true) : m_deletions.Delete(path);
-    message = Tr("File was deleted: \"%s\"");
   }
   if (rc != 0) {
     ++m_counters.Errors;
-    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel), static_cast<int>(rc));
+    m_log.WriteErrorToLog(1, kGroup, SafeFormat(m_texts.Error, rel), static_cast<int>(rc));
     return false;
   }
   ++files;
-  m_log.WriteToLog(level, QStringLiteral("      ") + SafeFormat(message, rel));
+  if (m_log.Takes(level)) m_log.WriteToLog(level, QStringLiteral("      ") + SafeFormat(message, rel));
   return true;
 }
 
 void TCleanupDelete::DeleteFiles(const TFileTransferList& list) {
+  const TLogBatch batch(m_log);
   for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
     if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
     DeleteOne(e.FSource, static_cast<std::uint32_t>(e.FAttr), 2, m_counters.Files);
     Progress(i + 1, list.Count(),
-             FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, m_counters.Files));
+             FormatCount(m_texts.NoneDeleted, m_texts.OneDeleted, m_texts.ManyDeleted, true, m_counters.Files));
   }
   // The store's records go while their folders are still there to be named.
   m_deletions.Flush();
@@ -136,6 +146,7 @@ bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files)
 }
 
 void TCleanupDelete::DeleteRootDirs(const TFileTransferList& list) {
+  const TLogBatch batch(m_log);
   for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
     if (e.FType != TFileType::ftDir || !e.IsSelected) continue;

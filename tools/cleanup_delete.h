@@ -44,10 +44,17 @@ class TCleanupDelete final {
   bool DeleteOne(const QString& path, std::uint32_t attr, int level, int& files);
   void Progress(int index, int count, const QString& text);
 
+  // The texts of every deleted file, translated once per run.
+  struct TTexts {
+    QString BeingDeleted, Deleted, Trashed, Error;
+    QString NoneDeleted, OneDeleted, ManyDeleted;
+  };
+
   const TCleanupTask& m_task;
   QString m_folder;
   IRunUi& m_ui;
   TTaskLog& m_log;
   TCleanupCounters& m_counters;
   TFolderDeletions m_deletions;
+  TTexts m_texts;
 };

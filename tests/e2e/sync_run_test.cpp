@@ -87,6 +87,13 @@ TEST_F(KorvaneSync, DestinationFollowsDeletedRenamedAndRetypedSources) {
   EXPECT_TRUE(Same("src/a2.txt", "dest/a2.txt"));
   EXPECT_TRUE(Same("src/sub/c.txt", "dest/sub/c.txt"));
   EXPECT_THAT(Log(), HasSubstr("Synchronization: 4 files deleted"));
+  // The verbose log names each examined file and, on the next line, what became of it.
+  const auto examined = [&](const QString& dest, const QString& next) {
+    return testing::ContainsRegex(
+        ("File at destination is being examined: \"" + Path(dest) + "\"\r\n[0-9:. ]*: +" + next).toStdString());
+  };
+  EXPECT_THAT(Log(), examined("dest/sub/c.txt", "Existing source file: \"" + Path("src/sub/c.txt") + '"'));
+  EXPECT_THAT(Log(), examined("dest/b.txt", "File was deleted: \"" + Path("dest/b.txt") + '"'));
   // The synchronisation's count of examined files is kept in the task file.
   const QByteArray taskFile = ReadFile(task);
   const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(taskFile.constData()),
@@ -179,8 +186,9 @@ TEST_F(KorvaneSync, EmptiedFoldersGoWithEmptyDirs) {
 // this leaves empty goes too, in the folder itself (BakSecMode 1) and in one security
 // folder beside the tree (2); a folder emptied that way goes with EmptyDirs.
 TEST_F(KorvaneSync, BackupSecurityCopiesGoWithTheirFile) {
-  const QDateTime later = QDateTime::currentDateTime().addSecs(30);
+  // A changed file is dated after its backed-up copy however long the earlier runs took.
   const auto change = [&](const QString& rel) {
+    const QDateTime later = QDateTime::currentDateTime().addSecs(30);
     WriteFile(Path(rel), "changed");
     QFile touched(Path(rel));
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));

@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <map>
 #include <csignal>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -54,6 +55,19 @@ QStringList FilesBelow(const QString& folder) {
 
 class KorvaneZip : public KorvaneRun {
  protected:
+  // A memory file system of 1 MiB on folder, as long as the object lives: a
+  // destination that fills up.
+  struct TSmallDisk {
+    explicit TSmallDisk(const QString& folder)
+        : at(QFile::encodeName(folder)), mounted(::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") == 0) {}
+    ~TSmallDisk() {
+      if (mounted) ::umount2(at.constData(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+    QByteArray at;
+    bool mounted;
+  };
   void MakeSources() {
     WriteFile(Path("src/a.txt"), "alpha\n");
     WriteFile(Path("src/empty.txt"), "");
@@ -219,11 +233,8 @@ TEST_F(KorvaneZip, SourcesGoOnlyWithACompleteArchive) {
 
 TEST_F(KorvaneZip, FullDestinationKeepsThePreviousArchiveAndTheSources) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("dest")).constData(), "tmpfs", 0, "size=1m"), 0);
-  struct Unmount {
-    QByteArray at;
-    ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-  } unmount{QFile::encodeName(Path("dest"))};
+  const TSmallDisk disk(Path("dest"));
+  ASSERT_TRUE(disk.mounted);
   // The first run has room; its archive is the previous one of the second.
   WriteFile(Path("src/keep.txt"), "keep");
   ASSERT_EQ(Korvane(ZipTask("dest", 4, {"Compress=0"})), 0) << Log();
@@ -257,6 +268,103 @@ TEST_F(KorvaneZip, CancelThroughTheRunInterfaceKeepsThePreviousArchive) {
   EXPECT_EQ(FilesBelow(Path("dest")), QStringList{"Run.zip"});
   EXPECT_TRUE(QFileInfo::exists(Path("src/small.txt")));
   EXPECT_TRUE(QFileInfo::exists(Path("src/big.bin")));
+}
+
+// What a run leaves, compared between runs with different numbers of deflate threads:
+// its exit code, its log without times, and the files below the destination (bytes,
+// or for an encrypted archive what 7z extracts from it, since salts are random).
+struct TZipOutcome {
+  int code = 0;
+  QStringList log;
+  std::map<QString, QByteArray> files;
+};
+
+class KorvaneZipThreads : public KorvaneZip {
+ protected:
+  // One run of task into dest (emptied first) with threads deflate threads.
+  TZipOutcome RunWith(int threads, const QString& task, const QString& dest, const QString& password) {
+    QDir(Path(dest)).removeRecursively();
+    QDir().mkpath(Path(dest));
+    QFile::remove(Path("log.txt"));
+    const QString text = QStringLiteral("[Config]\r\nDeflateThreads=%1\r\n").arg(threads);
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
+    TZipOutcome o;
+    o.code = Korvane(task);
+    // Times of day, dates, durations and rates differ from run to run.
+    static const QRegularExpression kTimes(QStringLiteral("\\d+([:./,-]\\d+)+( ?[KMG]?B/s)?"));
+    for (const QString& line : QString::fromUtf8(ReadFile(Path("log.txt"))).split('\n'))
+      o.log << QString(line).replace(kTimes, QStringLiteral("#"));
+    for (const QString& rel : FilesBelow(Path(dest))) {
+      const QString file = Path(dest) + '/' + rel;
+      if (password.isEmpty()) {
+        o.files[rel] = ReadFile(file);
+        continue;
+      }
+      const QString out = Path("x/") + rel;
+      QDir(out).removeRecursively();
+      EXPECT_TRUE(RunTool(FindTool({"7z", "7zz"}), {"x", "-p" + password, "-o" + out, file}).ok()) << rel.toStdString();
+      for (const QString& inner : FilesBelow(out)) o.files[rel + '|' + inner] = ReadFile(out + '/' + inner);
+    }
+    return o;
+  }
+
+  // The outcome with 2 and 8 threads equals the one with 1; that one.
+  TZipOutcome ExpectSameWithEveryCount(const QString& task, const QString& dest, const QString& password = {}) {
+    const TZipOutcome one = RunWith(1, task, dest, password);
+    for (const int threads : {2, 8}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      const TZipOutcome many = RunWith(threads, task, dest, password);
+      EXPECT_EQ(many.code, one.code);
+      EXPECT_EQ(many.log.join('\n').toStdString(), one.log.join('\n').toStdString());
+      EXPECT_EQ(many.files.size(), one.files.size());
+      for (const auto& [rel, bytes] : one.files) {
+        const auto found = many.files.find(rel);
+        EXPECT_TRUE(found != many.files.end() && found->second == bytes) << rel.toStdString();
+      }
+    }
+    return one;
+  }
+};
+
+TEST_F(KorvaneZipThreads, EveryLayoutWritesTheSameWithAnyNumberOfDeflateThreads) {
+  // Small entries in three folders, one large enough to be deflated in blocks, and a
+  // link to nothing among them, whose entry fails.
+  const char* const folders[] = {"src/", "src/sub/", "src/sub/deep/"};
+  for (int i = 0; i < 24; ++i) {
+    QByteArray data = QByteArray::number(i).repeated(50 + 40 * i);
+    data += Noise(100 * i, static_cast<quint32>(i));
+    WriteFile(Path(QStringLiteral("%1f%2.txt").arg(folders[i % 3]).arg(i, 2, 10, QChar('0'))), data);
+  }
+  WriteFile(Path("src/sub/large.bin"), QByteArray("korvane ").repeated(300000) + Noise(3 << 20, 5));
+  ASSERT_EQ(::symlink(QFile::encodeName(Path("nowhere")).constData(),
+                      QFile::encodeName(Path("src/sub/f10-gone.txt")).constData()),
+            0);
+  const QString stored = "Password=" + ProtectPassword("pass word");
+  for (const int layout : {4, 5, 6, 7}) {
+    for (const bool encrypted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "layout " << layout << (encrypted ? " encrypted" : ""));
+      const QStringList more = encrypted ? QStringList{"Encrypt=3", "FixPassword=1", stored} : QStringList{};
+      const TZipOutcome one =
+          ExpectSameWithEveryCount(ZipTask("d", layout, more), "d", encrypted ? "pass word" : QString());
+      EXPECT_EQ(one.code, 4) << one.log.join('\n').toStdString();
+      EXPECT_GE(one.files.size(), encrypted ? 25u : 1u);
+    }
+  }
+}
+
+// A destination that fills up while small entries are in work: the run stops where a
+// run adding one entry at a time stops, with the same log.
+TEST_F(KorvaneZipThreads, AFullDestinationStopsAtTheSameEntryWithAnyNumberOfThreads) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const TSmallDisk disk(Path("dest"));
+  ASSERT_TRUE(disk.mounted);
+  for (int i = 0; i < 40; ++i) WriteFile(Path(QStringLiteral("src/n%1.bin").arg(i, 2, 10, QChar('0'))), Noise(60000, i));
+  const TZipOutcome one = ExpectSameWithEveryCount(ZipTask("dest", 4, {"Compress=0"}), "dest");
+  EXPECT_EQ(one.code, 5);
+  EXPECT_TRUE(one.log.join('\n').contains("Canceled because of full destination volume"));
+  EXPECT_TRUE(one.files.empty());
 }
 
 TEST_F(KorvaneZip, TasksThatBreakARuleAreRefusedAndWriteNothing) {
