@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "backup/backup_run.h"
+#include "backup/emptied_security_paths.h"
 #include "backup/selection_rules.h"
 #include "backup/sync_count.h"
 #include "backup/sync_examine.h"
@@ -333,11 +334,7 @@ void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, con
 }
 
 void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
-  const TBackupTask& t = m_run.Task();
-  if (t.SyncFiles || !t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone ||
-      GetLastDirName(pass.DestDir).startsWith(t.BakSec.DirPrefix, Qt::CaseInsensitive) ||
-      m_run.Ui().Stopped())
-    return;
+  if (!RemovesEmptiedSecurityPaths(m_run.Task(), pass.DestDir, m_run.Ui().Stopped())) return;
   const TSecurityPaths paths = BackupCopyFolders(pass);
   for (const QString& folder : paths.Folders) {
     const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);

@@ -64,6 +64,9 @@ struct TFtpDestination::TFileJob {
   QString Ext{};
   QString Remote{};  // Name + Ext
   QString Target{};  // Remote, or Remote + ".tmp" when the server holds a copy
+  // Where the data go: Target when that is a temporary name, else Remote + ".kvpart",
+  // so that no partial or unverified file ever bears the final name.
+  QString Upload{};
   QString FtpDir{};  // the folder's remote folder
   bool Exists = false;
   TFtpCopyDecision Decision{};
@@ -163,6 +166,7 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
   m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("File at FTP destination is being examined: \"%s\""),
                                                 JoinPath(f.FtpDir, f.Remote)));
   f.Target = f.Exists ? f.Remote + QStringLiteral(".tmp") : f.Remote;
+  f.Upload = f.Exists ? f.Target : f.Remote + QStringLiteral(".kvpart");
 
   TBackupRun::TCopyProps& p = call.Copy;
   p = TBackupRun::TCopyProps{};
@@ -210,9 +214,9 @@ void TFtpDestination::DiscardFailedUpload(const TFileJob& f, std::uint32_t code)
   m_run.Log().WriteErrorToLog(3, kGroup,
                               FileErrorMessageOf(JoinPath(f.Call.ASubDir, f.Info.Name), f.Target, code),
                               f.Call.Copy.ErrMsg, Detail());
-  if (m_client->Connected() && m_client->FtpFileExists(f.Target) &&
-      !m_client->DeleteFile(f.Target, true))
-    m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), f.Target),
+  if (m_client->Connected() && m_client->FtpFileExists(f.Upload) &&
+      !m_client->DeleteFile(f.Upload, true))
+    m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), f.Upload),
                                 Detail());
 }
 
@@ -290,7 +294,7 @@ std::uint32_t TFtpDestination::UploadFile(TFileJob& f) {
   m_run.Log().WriteToLog(3, QStringLiteral("   => ") + Tr("FTP connection broken - try to reconnect") +
                                 QStringLiteral(" (") + m_run.DateTimeText(m_run.Now()) + u')');
   if (!m_client->ReConnect(f.FtpDir, true, true)) return code;
-  if (f.Exists && m_client->FtpFileExists(f.Target)) m_client->DeleteFile(f.Target, false);
+  if (f.Exists && m_client->FtpFileExists(f.Upload)) m_client->DeleteFile(f.Upload, false);
   m_run.Log().WriteToLog(3, QStringLiteral("   => ") +
                                 SafeFormat(Tr("Current FTP directory: \"%s\""), f.FtpDir));
   return RunUploadWorker(f);
@@ -303,12 +307,11 @@ std::uint32_t TFtpDestination::RunUploadWorker(TFileJob& f) {
   if (f.Compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);
   if (t.CompressAsZip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
   auto worker = std::make_unique<TWriteFtpThread>(
-      m_client.get(), p.RName, f.FtpDir, f.Target, m_run.Encryption.get(),
+      m_client.get(), p.RName, f.FtpDir, f.Upload, m_run.Encryption.get(),
       TCopyOptions::FromWord(word), static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
       static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
-  // A temporary name of ours takes the data directly; a new file goes through the
-  // client's own temporary name, so that no partial file appears under its name.
-  worker->SetStoreDirect(f.Target != f.Remote);
+  // The data go to a temporary name of ours, which PutInPlace changes.
+  worker->SetStoreDirect(true);
   return WaitForFtpWorker(std::move(worker), f.Call.Copy.ErrMsg);
 }
 
@@ -337,7 +340,7 @@ std::uint32_t TFtpDestination::VerifyUpload(TFileJob& f) {
   const TBackupRun::TCopyProps& p = f.Call.Copy;
   m_run.Log().WriteToLog(3, kIndent + Tr("Verifying") + QStringLiteral(": \"") + f.Target + u'"');
   auto worker = std::make_unique<TCompareFtpThread>(
-      m_client.get(), f.Target, p.RName, f.Info.Size, m_run.Encryption.get(), f.Compressed,
+      m_client.get(), f.Upload, p.RName, f.Info.Size, m_run.Encryption.get(), f.Compressed,
       t.CompressAsZip, static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
       static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
   return WaitForFtpWorker(std::move(worker), f.Call.Copy.ErrMsg);
@@ -346,19 +349,37 @@ std::uint32_t TFtpDestination::VerifyUpload(TFileJob& f) {
 void TFtpDestination::PutInPlace(TFileJob& f, std::uint32_t& result) {
   const TBackupTask& t = m_run.Task();
   TExtFtp& c = *m_client;
-  m_listing.Added(c.ListedName(f.Target));
-  if (f.Exists) {
-    if (!MoveOldCopyAside(f)) {
-      // The upload keeps its temporary name; the old copy and the source stay.
-      result = kNotReplaced;
-      return;
-    }
-    if (!RenameRemote(f.Target, f.Remote, f.Target, f.Remote, 3, true)) {
-      result = kNotReplaced;
-      return;
-    }
+  // The old copy goes first: the upload keeps its temporary name, and the old copy and
+  // the source stay, when it can be neither deleted nor moved.
+  if (f.Exists && !MoveOldCopyAside(f)) {
+    m_listing.Added(c.ListedName(f.Upload));
+    result = kNotReplaced;
+    return;
   }
-  if (!m_client->SetTimeStampFromFile(f.Call.Copy.SName, f.Remote, !t.UseArch && t.CompareMode == 0)) {
+  bool timeSet = false;
+  const std::uint32_t code = c.PlaceUpload(
+      f.Upload, f.Remote, c.UploadTime(f.Call.Copy.SName, !t.UseArch && t.CompareMode == 0), timeSet);
+  if (code != 0) {
+    if (!f.Exists) {
+      // A new file that cannot take its name is a failed upload, with nothing left.
+      result = code;
+      if (IsConnectionGone(code)) StopWhenServerGone(f);
+      DiscardFailedUpload(f, code);
+      return;
+    }
+    m_listing.Added(c.ListedName(f.Upload));
+    m_run.Log().WriteErrorToLog(3, kGroup,
+                                SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"),
+                                           f.Target, f.Remote),
+                                Detail());
+    result = kNotReplaced;
+    return;
+  }
+  m_listing.Added(c.ListedName(f.Remote));
+  if (f.Exists)
+    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
+                                                  f.Target, f.Remote));
+  if (!timeSet) {
     m_run.Log().WriteErrorToLog(
         6, kGroup,
         QStringLiteral("   => ") + FileErrorMessage(kFeCopy | kFeWarning | kFeTimestamp, f.Remote, QString()),

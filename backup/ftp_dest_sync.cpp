@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backup/backup_run.h"
+#include "backup/emptied_security_paths.h"
 #include "backup/ftp_destination.h"
 #include "backup/sec_naming.h"
 #include "backup/sync_count.h"
@@ -141,6 +142,7 @@ bool TFtpDestSync::SyncFtpDirectory(TFolderPass& pass) {
   pass.Folder = {pass.SrcDir, pass.DestSub.isEmpty(), pass.Selected, pass.DeleteAll, false};
   const bool subfoldersOk = SyncSubfolders(pass);
   if (subfoldersOk && !m_run.Ui().Stopped() && (pass.DestSub.isEmpty() || pass.Selected)) SyncFiles(pass);
+  RemoveEmptiedSecurityFolder(pass);
   return pass.Ok && subfoldersOk;
 }
 
@@ -298,6 +300,30 @@ bool TFtpDestSync::HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest)
   pass.Examined += files;
   m_run.Counters().DeletedFiles += files;
   return true;
+}
+
+void TFtpDestSync::RemoveEmptiedSecurityFolder(TFolderPass& pass) {
+  // Only a folder whose files this pass removed can have lost security copies: the
+  // others are not looked into, which would cost a listing each.
+  const TSecSettings& sec = m_run.Task().BakSec;
+  if (pass.FilesRemoved == 0 || !RemovesEmptiedSecurityPaths(m_run.Task(), pass.DestDir, m_run.Ui().Stopped()))
+    return;
+  const QString k = sec.DirPrefix + sec.DirSuffix;
+  if (std::none_of(pass.Dest.begin(), pass.Dest.end(), [&](const TSyncEntry& e) { return e.IsDir && e.Name == k; }))
+    return;
+  TExtFtp& c = Client();
+  const QString dir = JoinPath(pass.DestDir, k);
+  QList<TSyncEntry> inside;
+  const bool listed = c.ChangeToDir(dir) && ReadCurrentFolder(c, inside);
+  if (!c.ChangeToDir(pass.DestDir) || !listed || !inside.isEmpty()) return;
+  if (!c.DeleteDir(k)) {
+    m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir), c.IndyError());
+    pass.Ok = false;
+    return;
+  }
+  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), dir));
+  // The security folder was one of the folder's subfolders.
+  --pass.Subfolders;
 }
 
 void TFtpDestSync::RemoveEmptiedFolder(TFolderPass& pass) {

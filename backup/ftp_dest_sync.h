@@ -11,7 +11,8 @@
 // The server has no trash: files are deleted, or with synchronisation copies renamed
 // in place (no folder mode) or moved into the synchronisation folder inside their own
 // folder (every folder mode). Folders whose source is gone are deleted whole or
-// renamed in place. A subfolder that the synchronisation emptied is removed.
+// renamed in place. A security folder and a subfolder that the synchronisation
+// emptied are removed.
 //
 // UI thread only, like the run it belongs to.
 #include <QList>
@@ -51,6 +52,10 @@ class TFtpDestSync final {
   bool RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   bool KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   void DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, const QString& ext);
+  // Removes the security folder inside the pass's folder when the deletion of backup
+  // copies with the files this pass removed left it empty (emptied_security_paths.h),
+  // before the folder itself is judged.
+  void RemoveEmptiedSecurityFolder(TFolderPass& pass);
   void RemoveEmptiedFolder(TFolderPass& pass);
   bool SelectsFile(const TExtensionList& entry, const QString& name, const TFileInfo* info) const;
   QString RelToRoot(const QString& path) const;

@@ -669,20 +669,27 @@ bool TExtFtp::RenameFile(const QString& oldName, const QString& newName, bool in
       });
 }
 
+QString TExtFtp::TimeStampLine(const QString& serverName, TDateTime aTime, bool useGmt) const {
+  QDateTime value;
+  const QDateTime local(DateOf(aTime), TimeOf(aTime), Qt::LocalTime);
+  if (!m_ftp.Features().isEmpty() && m_ftp.CanUseMlsd() && useGmt)
+    value = local.toUTC();
+  else
+    value = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(m_timeOffset * 60);
+  const QString stamp = value.toString(QStringLiteral("yyyyMMddHHmmss"));
+  const QString verb = m_ftp.HasFeature(QStringLiteral("MFMT")) ? u"MFMT "_qs : u"MDTM "_qs;
+  return verb + stamp + u' ' + MakeQuotedPath(serverName);
+}
+
+bool TExtFtp::TimeStampAccepted(const QString& line, int code) {
+  return code == 213 || code == 200 || code == 250 || (code == 253 && line.startsWith(u"MDTM"));
+}
+
 bool TExtFtp::SetTimeStamp(const QString& fName, TDateTime aTime, bool useGmt) {
   try {
-    QDateTime value;
-    const QDateTime local(DateOf(aTime), TimeOf(aTime), Qt::LocalTime);
-    if (!m_ftp.Features().isEmpty() && m_ftp.CanUseMlsd() && useGmt)
-      value = local.toUTC();
-    else
-      value = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(m_timeOffset * 60);
-    const QString stamp = value.toString(QStringLiteral("yyyyMMddHHmmss"));
-    const QString name = MakeQuotedPath(ModifyName(fName));
-    if (m_ftp.HasFeature(QStringLiteral("MFMT")))
-      m_ftp.Expect(u"MFMT "_qs + stamp + u' ' + name, {213, 200, 250});
-    else
-      m_ftp.Expect(u"MDTM "_qs + stamp + u' ' + name, {213, 200, 250, 253});
+    const QString line = TimeStampLine(ModifyName(fName), aTime, useGmt);
+    const TFtpReply reply = m_ftp.Command(line);
+    if (!TimeStampAccepted(line, reply.code)) throw EFtpError(reply.CodeText(), reply.code);
     return true;
   } catch (const EFtpError& e) {
     RecordError(e.Message());
@@ -690,15 +697,19 @@ bool TExtFtp::SetTimeStamp(const QString& fName, TDateTime aTime, bool useGmt) {
   }
 }
 
-bool TExtFtp::SetTimeStampFromFile(const QString& sourceFile, const QString& fName,
-                                   bool checkTime) {
+TDateTime TExtFtp::UploadTime(const QString& sourceFile, bool checkTime) const {
   TDateTime time = GetFileAge(sourceFile, true);
   if (checkTime) {
     const QDateTime now = m_env.now().toLocalTime();
     const TDateTime current = ToDateTime(now.date(), now.time());
     if (time > current + 1.0) time = current;
   }
-  return SetTimeStamp(fName, time, false);
+  return time;
+}
+
+bool TExtFtp::SetTimeStampFromFile(const QString& sourceFile, const QString& fName,
+                                   bool checkTime) {
+  return SetTimeStamp(fName, UploadTime(sourceFile, checkTime), false);
 }
 
 // Transfers -----------------------------------------------------------------------
@@ -755,13 +766,8 @@ TFileErrorCode TExtFtp::Flush(QIODevice& source, const QString& destFile, bool a
   const TFileErrorCode result = StoreAs(source, tempName);
   if (result != 0) return result;
   try {
-    m_ftp.Expect(u"RNFR "_qs + MakeQuotedPath(tempName), {350});
-    if (m_ftp.Command(u"RNTO "_qs + MakeQuotedPath(finalName)).code / 100 != 2) {
-      // Servers that do not replace an existing file by a rename.
-      m_ftp.Command(u"DELE "_qs + MakeQuotedPath(finalName));
-      m_ftp.Expect(u"RNFR "_qs + MakeQuotedPath(tempName), {350});
-      m_ftp.Expect(u"RNTO "_qs + MakeQuotedPath(finalName), {250, 200});
-    }
+    std::vector<TFtpReply> none;
+    RenameTogether(tempName, finalName, {}, none);
     return 0;
   } catch (const EFtpConnectionError& e) {
     RecordError(e.Message());
@@ -771,6 +777,64 @@ TFileErrorCode TExtFtp::Flush(QIODevice& source, const QString& destFile, bool a
   }
   DeleteQuietly(tempName);
   return kFtpWriteError;
+}
+
+void TExtFtp::RenameTogether(const QString& temp, const QString& target, const QStringList& first,
+                             std::vector<TFtpReply>& firstReplies) {
+  const auto refuse = [this](const TFtpReply& reply) {
+    m_ftp.SetLastReply(reply);
+    throw EFtpError(reply.CodeText(), reply.code);
+  };
+  const QString from = u"RNFR "_qs + MakeQuotedPath(temp);
+  const QString to = u"RNTO "_qs + MakeQuotedPath(target);
+  std::vector<TFtpReply> replies = m_ftp.Pipeline(QStringList(first) << from << to);
+  firstReplies.assign(replies.begin(), replies.end() - 2);
+  if (replies[replies.size() - 2].code != 350) refuse(replies[replies.size() - 2]);
+  if (replies.back().code / 100 == 2) return;
+  // Servers that do not replace an existing file by a rename.
+  m_ftp.Command(u"DELE "_qs + MakeQuotedPath(target));
+  replies = m_ftp.Pipeline({from, to});
+  if (replies[0].code != 350) refuse(replies[0]);
+  if (replies[1].code != 250 && replies[1].code != 200) refuse(replies[1]);
+}
+
+TFileErrorCode TExtFtp::PlaceUpload(const QString& tempName, const QString& finalName,
+                                    std::optional<TDateTime> time, bool& timeSet) {
+  m_validListing = false;
+  const QString temp = ModifyName(tempName);
+  const QString target = ModifyName(finalName);
+  QStringList first;
+  if (time) first << TimeStampLine(temp, *time, false);
+  std::vector<TFtpReply> firstReplies;
+  bool sent = false;  // the rename's replies were read on this connection
+  const bool placed = WithRetry(
+      [&] {
+        RenameTogether(temp, target, first, firstReplies);
+        sent = true;
+      },
+      true, false,
+      [&] {
+        // The rename may have reached the server before the connection broke.
+        m_validListing = false;
+        return FtpFileExists(finalName);
+      });
+  m_validListing = false;
+  // The replies to the time command are there once the rename's were read, whether
+  // the rename was taken or not.
+  timeSet = time && !firstReplies.empty() && TimeStampAccepted(first.front(), firstReplies.front().code);
+  if (!placed) return Connected() ? kFtpWriteError : kFtpClosedError;
+  if (!time) return 0;
+  // A rename found done after a reconnection leaves the time unknown: it goes to the
+  // file under its final name.
+  if (!sent) {
+    timeSet = SetTimeStamp(finalName, *time, false);
+    return 0;
+  }
+  if (!timeSet) {
+    m_ftp.SetLastReply(firstReplies.front());
+    RecordError(firstReplies.front().CodeText());
+  }
+  return 0;
 }
 
 TFileErrorCode TExtFtp::Store(QIODevice& source, const QString& destFile) {

@@ -38,6 +38,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The server certificate of an FTPS connection, as shown to the user.
 struct TCerticateInfo {
@@ -195,6 +197,9 @@ class TExtFtp final {
   bool RenameFile(const QString& oldName, const QString& newName, bool initListing);
   bool SetTimeStamp(const QString& fName, TDateTime aTime, bool useGmt);
   bool SetTimeStampFromFile(const QString& sourceFile, const QString& fName, bool checkTime);
+  // The time SetTimeStampFromFile gives a copy of sourceFile: its modification time,
+  // with checkTime no later than a day from now.
+  TDateTime UploadTime(const QString& sourceFile, bool checkTime) const;
 
   // Transfers (file error codes; 0 = success) ---------------------------------
   // Stores the whole of source under destFile (appends with append). A new file is
@@ -207,6 +212,17 @@ class TExtFtp final {
   // A retry starts over from that position, so dest holds the file once.
   TFileErrorCode Fill(const QString& sourceFile, QIODevice& dest);
   TFileErrorCode CopyFile(const QString& sourceFile, const QString& destFile);
+  // Gives an upload stored under tempName its name finalName, which is free (a server
+  // that does not rename onto an existing name gets finalName deleted first). With a
+  // time, the upload gets it first, as SetTimeStamp with useGmt false, and keeps it
+  // through the rename. The time and the rename go to the server together and their
+  // replies are read after, so that putting a file in place costs one round trip.
+  // 0 when the upload bears finalName; 283 when the connection went (after the
+  // reconnections WithRetry allows), else 281, with the error recorded and tempName
+  // left as it is. timeSet: the server took the time (false when none was given).
+  // The recorded error is the rename's when it failed, else the time's.
+  TFileErrorCode PlaceUpload(const QString& tempName, const QString& finalName,
+                             std::optional<TDateTime> time, bool& timeSet);
 
   // Listings and names -----------------------------------------------------------
   TFileList& FileList() { return m_fileList; }
@@ -258,6 +274,16 @@ class TExtFtp final {
   TFileErrorCode StoreAs(QIODevice& source, const QString& serverName);
   // DELE without a result, on a live connection only.
   void DeleteQuietly(const QString& serverName);
+  // The command that sets the time of serverName (MFMT, else MDTM with a time), and
+  // whether code is a reply that accepts it.
+  QString TimeStampLine(const QString& serverName, TDateTime aTime, bool useGmt) const;
+  static bool TimeStampAccepted(const QString& line, int code);
+  // Sends `first`, then RNFR temp and RNTO target (server names), all in one write, and
+  // reads the replies; firstReplies gets those of `first`. A refused RNTO is tried
+  // once more after DELE target. Raises EFtpError with the refusing reply, which is
+  // then LastReply.
+  void RenameTogether(const QString& temp, const QString& target, const QStringList& first,
+                      std::vector<TFtpReply>& firstReplies);
 
   TFtpEnvironment m_env;
   TTlsContext m_tls;

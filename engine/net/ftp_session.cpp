@@ -256,20 +256,25 @@ QString TFtpSession::DecodeText(const QByteArray& bytes) const {
   return m_encoding == TFtpEncoding::feASCII ? QString::fromLatin1(bytes) : DecodeFileName(bytes);
 }
 
-void TFtpSession::SendLine(const QString& line) {
+QByteArray TFtpSession::CommandBytes(const QString& line) {
   if (line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0)))
     throw EFtpError(QStringLiteral("A name holds a line break or a null character"));
   if (m_trace) {
     const QString verb = line.section(u' ', 0, 0).toUpper();
     m_trace('>', verb == u"PASS" || verb == u"ACCT" ? verb + QStringLiteral(" ****") : line);
   }
-  const QByteArray bytes = EncodeText(line) + "\r\n";
+  return EncodeText(line) + "\r\n";
+}
+
+void TFtpSession::WriteControl(const QByteArray& bytes) {
   QString error;
   const auto status = m_controlTls ? m_controlTls->Write(bytes.constData(), bytes.size(), error)
                                    : m_control.Write(bytes.constData(), bytes.size(), error);
   if (status != TTcpSocket::TStatus::Ok) Throw(status, error, {});
   m_lastControl.restart();
 }
+
+void TFtpSession::SendLine(const QString& line) { WriteControl(CommandBytes(line)); }
 
 void TFtpSession::ReadControl() {
   char buffer[4096];
@@ -319,6 +324,18 @@ TFtpReply TFtpSession::ReadReply() {
 TFtpReply TFtpSession::Command(const QString& command) {
   SendLine(command);
   return ReadReply();
+}
+
+std::vector<TFtpReply> TFtpSession::Pipeline(const QStringList& commands) {
+  // Every line is made before the first is sent: a refused name never leaves the
+  // server with half of a sequence.
+  QByteArray bytes;
+  for (const QString& line : commands) bytes += CommandBytes(line);
+  WriteControl(bytes);
+  std::vector<TFtpReply> replies;
+  replies.reserve(static_cast<size_t>(commands.size()));
+  for (qsizetype i = 0; i < commands.size(); ++i) replies.push_back(ReadReply());
+  return replies;
 }
 
 TFtpReply TFtpSession::Expect(const QString& command, std::initializer_list<int> accepted) {

@@ -105,7 +105,17 @@ class TFtpSession final {
   TFtpReply Command(const QString& command);
   // As Command; a reply code not in `accepted` raises EFtpError with the reply.
   TFtpReply Expect(const QString& command, std::initializer_list<int> accepted);
+  // Sends the commands in one write and then reads their replies in order, so that
+  // they cost one round trip; every reply is read, whatever the ones before it said
+  // (a server answers a command whose predecessor failed, RNTO after a refused RNFR
+  // with 503). No code is checked. A broken connection or a time-out raises as for
+  // Command; LastReply is then the last reply read. A name that holds a line break
+  // raises before anything is sent.
+  std::vector<TFtpReply> Pipeline(const QStringList& commands);
   const TFtpReply& LastReply() const { return m_lastReply; }
+  // Makes reply the one LastReply names: the one that decides the result of a
+  // pipeline, which need not be the last one read.
+  void SetLastReply(const TFtpReply& reply) { m_lastReply = reply; }
 
   // Sends command (STOR, APPE) and the whole of source from its start.
   void Store(const QString& command, QIODevice& source);
@@ -142,6 +152,9 @@ class TFtpSession final {
   void StartTls();
   void Login();
   void SendLine(const QString& line);
+  // The bytes of one command line, traced (passwords hidden); raises for a line break.
+  QByteArray CommandBytes(const QString& line);
+  void WriteControl(const QByteArray& bytes);
   TFtpReply ReadReply();
   QByteArray ReadLine();
   void ReadControl();

@@ -302,6 +302,49 @@ TEST_F(KorvaneFtp, AServerThatMayNotSetTimesKeepsEveryUploadWithAWarning) {
   EXPECT_THAT(FilesBelow(Path("server")).join(' ').toStdString(), Not(HasSubstr(".kvpart")));
 }
 
+// The time and the rename of each upload go to the server together; a rename the
+// server refuses is still found in their replies and reported as before.
+TEST_F(KorvaneFtp, ARefusedRenameOfAnUploadIsAnErrorAndKeepsTheSource) {
+  struct TCase {
+    const char* name;
+    bool replaces;          // the server holds an older copy
+    const char* refused;    // the temporary name the server may not rename
+    const char* errorLine;
+    const char* left;       // what the folder holds after the run
+  };
+  const TCase cases[] = {
+      {"new file", false, "f.txt.kvpart", "*** Error - Could not write to FTP: \"f.txt\"", ""},
+      {"replaced file", true, "f.txt.tmp", "Error renaming File: \"f.txt.tmp\" to \"f.txt\"", "f.txt.tmp"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(Path("server")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Path("server")));
+    Modify("src/f.txt", "version 1");
+    if (c.replaces) {
+      auto server = Server();
+      ASSERT_TRUE(server->ok());
+      ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
+      Modify("src/f.txt", "version 2");
+    }
+    TFtpPeerOptions options;
+    options.root = Path("server");
+    options.refuseRename = QString::fromLatin1(c.refused);
+    TFtpPeer server(options, Path("peer"));
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    // The source would go to the Trash after a copy.
+    EXPECT_EQ(Korvane(FtpTask(server.port(), {"DeleteFile=1", "Verify=1"})), 4) << Log();
+    EXPECT_THAT(Log(), HasSubstr(c.errorLine)) << Log();
+    EXPECT_TRUE(QFileInfo::exists(Path("src/f.txt")));
+    QStringList files = FilesBelow(Path("server/backup"));
+    files.removeAll("$TimeStamp.kvu");
+    EXPECT_EQ(files.join(' '), QString::fromLatin1(c.left));
+    if (*c.left) {
+      EXPECT_EQ(ReadFile(Served(c.left)), "version 2");
+    }
+  }
+}
+
 TEST_F(KorvaneFtp, ALastingDropEndsTheRunAsBroken) {
   Modify("src/big.bin", QByteArray(3 << 20, 'x'));
   auto server = Server("none", "stor", true);
@@ -468,6 +511,39 @@ TEST_F(KorvaneFtp, SynchronisationRemovesOrphansAndKeepsSecurityFolders) {
   // An unchanged source deletes nothing more.
   ASSERT_EQ(Korvane(task), 0) << Log();
   EXPECT_THAT(Log(), HasSubstr("Synchronization: No files deleted"));
+}
+
+TEST_F(KorvaneFtp, SynchronisationRemovesTheSecurityFoldersItEmptied) {
+  Modify("src/a.txt", "a");
+  Modify("src/b.txt", "b");
+  Modify("src/sub/c.txt", "c");
+  Modify("src/keep/d.txt", "d");
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {"SyncMode=1", "BakFiles=1", "BakSecMode=1", "BakPrefix=old"});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  // Changed files leave their older copies in the security folder of their folder.
+  Modify("src/b.txt", "b2");
+  Modify("src/sub/c.txt", "c2");
+  Modify("src/keep/d.txt", "d2");
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QRegularExpression inSecurityFolder("(^|/)old[^/]*/");
+  QStringList files = FilesBelow(Path("server/backup"));
+  ASSERT_EQ(files.filter(inSecurityFolder).size(), 3) << files.join(' ').toStdString();
+  const QString k = files.filter(QRegularExpression("^old")).value(0).section('/', 0, 0);
+
+  ASSERT_TRUE(QFile::remove(Path("src/b.txt")));
+  ASSERT_TRUE(QFile::remove(Path("src/sub/c.txt")));
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  // A security folder left empty goes, and so does a folder emptied with it; one that
+  // holds the copy of a file still backed up stays.
+  EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
+  EXPECT_TRUE(files.contains("a.txt") && files.contains("keep/d.txt")) << files.join(' ').toStdString();
+  EXPECT_EQ(files.filter(QRegularExpression("^keep/old[^/]*/d")).size(), 1) << files.join(' ').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Served(k))) << k.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Served("sub")));
 }
 
 TEST_F(KorvaneFtp, SynchronisationCopiesAreRenamedInPlaceOnTheServer) {

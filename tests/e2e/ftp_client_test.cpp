@@ -303,6 +303,69 @@ TEST_F(FtpFixture, SetsTheServerTimeOfAFile) {
   EXPECT_EQ(ftp->CheckTimeStamp(u"f"_qs, listed - 3.0 / 86400, 2, true), 3);
 }
 
+// An upload stored under a temporary name takes its time and then its name in one
+// exchange; every reply is read and the one that failed is the error reported.
+TEST_F(FtpFixture, PlacesAnUploadWithItsTimeAndReportsTheCommandThatFailed) {
+  struct TCase {
+    const char* name;
+    bool refuseTimes;
+    const char* refuseRename;
+    TFileErrorCode code;
+    bool timeSet;
+    const char* error;  // in IndyError
+  };
+  const TCase cases[] = {
+      {"accepted", false, "", 0, true, ""},
+      {"time refused", true, "", 0, false, "550 Times may not be set here."},
+      {"rename refused", false, "f.kvpart", 281, true, "550 Renaming refused by the test."},
+      {"both refused", true, "f.kvpart", 281, false, "550 Renaming refused by the test."},
+  };
+  const QDateTime utc(QDate(2020, 6, 7), QTime(8, 9, 10), Qt::UTC);
+  const QDateTime local = utc.toLocalTime();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(m_root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(m_root));
+    TFtpPeerOptions options;
+    options.root = m_root;
+    options.refuseTimes = c.refuseTimes;
+    options.refuseRename = QString::fromLatin1(c.refuseRename);
+    TFtpPeer server(options, m_work.path());
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    QFile::remove(LogName());
+    auto ftp = Client(server.port(), 0);
+    ASSERT_TRUE(ftp->DoConnect(1, true)) << ftp->IndyError().toStdString();
+    QBuffer source;
+    source.setData("placed");
+    source.open(QIODevice::ReadOnly);
+    ASSERT_EQ(ftp->Store(source, u"f.kvpart"_qs), 0u) << ftp->IndyError().toStdString();
+    bool timeSet = !c.timeSet;
+    EXPECT_EQ(ftp->PlaceUpload(u"f.kvpart"_qs, u"f"_qs, ToDateTime(local.date(), local.time()), timeSet),
+              c.code);
+    const QString error = ftp->IndyError();
+    if (c.code == 0) {
+      EXPECT_EQ(ReadAll(m_root + u"/f"_qs), QByteArray("placed"));
+      EXPECT_FALSE(QFileInfo::exists(m_root + u"/f.kvpart"_qs));
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(m_root + u"/f"_qs));
+      EXPECT_EQ(ReadAll(m_root + u"/f.kvpart"_qs), QByteArray("placed"));
+    }
+    EXPECT_EQ(timeSet, c.timeSet);
+    // The time goes with the file through the rename.
+    if (c.code == 0 && c.timeSet) {
+      EXPECT_EQ(QFileInfo(m_root + u"/f"_qs).lastModified().toUTC(), utc);
+    }
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.error))) << error.toStdString();
+    // One exchange: the time and the rename were sent before any of their replies
+    // was read.
+    const QStringList log = Log().split(u'\n');
+    const qsizetype mfmt = log.indexOf(QRegularExpression(u".*>   MFMT \\d+ f\\.kvpart"_qs));
+    ASSERT_GE(mfmt, 0) << Log().toStdString();
+    EXPECT_TRUE(log.value(mfmt + 1).endsWith(u">   RNFR f.kvpart"_qs)) << Log().toStdString();
+    EXPECT_TRUE(log.value(mfmt + 2).endsWith(u">   RNTO f"_qs)) << Log().toStdString();
+  }
+}
+
 // ---------------------------------------------------------------------------------
 
 TEST_F(FtpFixture, TransfersThroughAnHttpProxyTunnel) {
@@ -361,6 +424,19 @@ TEST_F(FtpFixture, VsftpdWithTlsSessionReuseRequired) {
   source.open(QIODevice::ReadOnly);
   ASSERT_EQ(ftp->Flush(source, u"reuse.bin"_qs, false), 0u) << ftp->IndyError().toStdString();
   EXPECT_EQ(Summary(ReadAll(m_root + u"/up/reuse.bin"_qs)), Summary(data));
+  // A time and a rename sent together, as a backup places each file.
+  source.seek(0);
+  ASSERT_EQ(ftp->Store(source, u"placed.kvpart"_qs), 0u) << ftp->IndyError().toStdString();
+  const QDateTime utc(QDate(2020, 6, 7), QTime(8, 9, 10), Qt::UTC);
+  const QDateTime local = utc.toLocalTime();
+  bool timeSet = false;
+  ASSERT_EQ(ftp->PlaceUpload(u"placed.kvpart"_qs, u"placed.bin"_qs, ToDateTime(local.date(), local.time()),
+                             timeSet),
+            0u)
+      << ftp->IndyError().toStdString();
+  EXPECT_TRUE(timeSet) << ftp->IndyError().toStdString();
+  EXPECT_EQ(QFileInfo(m_root + u"/up/placed.bin"_qs).lastModified().toUTC(), utc);
+  EXPECT_FALSE(QFileInfo::exists(m_root + u"/up/placed.kvpart"_qs));
   QBuffer back;
   back.open(QIODevice::ReadWrite);
   EXPECT_EQ(ftp->Fill(u"reuse.bin"_qs, back), 0u) << ftp->IndyError().toStdString();

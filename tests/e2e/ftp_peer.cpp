@@ -31,6 +31,7 @@ TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
   if (!options.drop.isEmpty()) args << u"--drop"_qs << options.drop;
   if (options.exitAfterDrop) args << u"--exit-after-drop"_qs;
   if (!options.refuse.isEmpty()) args << u"--refuse"_qs << options.refuse;
+  if (!options.refuseRename.isEmpty()) args << u"--refuse-rename"_qs << options.refuseRename;
   if (options.refuseTimes) args << u"--refuse-times"_qs;
   m_server = std::make_unique<TPythonServer>(args, workFolder);
 }

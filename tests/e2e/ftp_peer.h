@@ -19,6 +19,7 @@ struct TFtpPeerOptions {
   QString drop;  // "", "retr" or "stor"
   bool exitAfterDrop = false;
   QString refuse;  // a file name whose uploads the server refuses
+  QString refuseRename;  // a file name the server refuses to rename (RNFR)
   bool refuseTimes = false;  // the server refuses to set files' times
 };
 

@@ -12,6 +12,7 @@ Prints "PORT <n>" when it listens. Options:
   --exit-after-drop   and the server ends with it, so that reconnecting fails
   --anonymous         the anonymous user may write to the same folder (benchmarks)
   --refuse NAME       every STOR of a file named NAME is answered 550
+  --refuse-rename NAME every RNFR of a file named NAME is answered 550
   --refuse-times      every command that sets a file's time (MFMT, MDTM with a time,
                       SITE UTIME) is answered 550, as a server that may not set them
 """
@@ -36,6 +37,7 @@ args.add_argument("--drop")
 args.add_argument("--exit-after-drop", action="store_true")
 args.add_argument("--anonymous", action="store_true")
 args.add_argument("--refuse")
+args.add_argument("--refuse-rename")
 args.add_argument("--refuse-times", action="store_true")
 opts = args.parse_args()
 
@@ -98,6 +100,9 @@ def make_handler(base):
                 return
             if cmd == "STOR" and opts.refuse and os.path.basename(arg or "") == opts.refuse:
                 self.respond("550 Refused by the test.")
+                return
+            if cmd == "RNFR" and opts.refuse_rename and os.path.basename(arg or "") == opts.refuse_rename:
+                self.respond("550 Renaming refused by the test.")
                 return
             if opts.refuse_times and self._sets_time(cmd, arg or ""):
                 self.respond("550 Times may not be set here.")
