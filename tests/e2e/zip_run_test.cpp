@@ -292,10 +292,12 @@ class KorvaneZipThreads : public KorvaneZip {
     WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
     TZipOutcome o;
     o.code = Korvane(task);
-    // Times of day, dates, durations and rates differ from run to run.
+    // Times of day, dates, durations and rates differ from run to run, and so does the
+    // destination's free space (a shared disk: whole or with decimals).
     static const QRegularExpression kTimes(QStringLiteral("\\d+([:./,-]\\d+)+( ?[KMG]?B/s)?"));
+    static const QRegularExpression kFree(QStringLiteral("(\\d+|#) ([KMGT]i)?B free"));
     for (const QString& line : QString::fromUtf8(ReadFile(Path("log.txt"))).split('\n'))
-      o.log << QString(line).replace(kTimes, QStringLiteral("#"));
+      o.log << QString(line).replace(kTimes, QStringLiteral("#")).replace(kFree, QStringLiteral("# free"));
     for (const QString& rel : FilesBelow(Path(dest))) {
       const QString file = Path(dest) + '/' + rel;
       if (password.isEmpty()) {
