@@ -10,6 +10,11 @@ TFolderDeletions::~TFolderDeletions() { Flush(); }
 
 std::uint32_t TFolderDeletions::Delete(const QString& path) {
   if (const std::uint32_t code = m_disk.Remove(path)) return code;
+  Forget(path);
+  return 0;
+}
+
+void TFolderDeletions::Forget(const QString& path) {
   const qsizetype slash = path.lastIndexOf(u'/');
   const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash > 0 ? slash : 1);
   if (folder != m_folder) {
@@ -17,7 +22,6 @@ std::uint32_t TFolderDeletions::Delete(const QString& path) {
     m_folder = folder;
   }
   m_names.append(EncodeFileName(path.mid(slash + 1)));
-  return 0;
 }
 
 void TFolderDeletions::Flush() {

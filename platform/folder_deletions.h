@@ -25,6 +25,11 @@ class TFolderDeletions final {
   // Its archive-store record is forgotten at the next Flush, which a file of another
   // folder brings about.
   std::uint32_t Delete(const QString& path);
+  // The two halves of Delete, for removals done on another thread: Remove only takes
+  // the name away (it may run on any thread when the disk may), Forget then notes the
+  // record of a file removed, on the object's thread.
+  std::uint32_t Remove(const QString& path) const { return m_disk.Remove(path); }
+  void Forget(const QString& path);
   // Forgets the records of the files deleted since the last Flush.
   void Flush();
 

@@ -1,11 +1,15 @@
 #include "tools/cleanup_delete.h"
 
+#include <optional>
+
 #include "foundation/count_texts.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "foundation/work_ahead.h"
 #include "platform/file_attributes.h"
+#include "platform/simulated_writes.h"
 #include "platform/trash.h"
 #include "tools/backup_scan.h"
 
@@ -13,6 +17,19 @@ namespace {
 
 const QString kGroup = QStringLiteral("C");
 constexpr std::uint32_t kDirNotEmpty = 145;
+// What the helper thread leaves to the walk: files for the Trash and read-only files.
+constexpr std::uint32_t kLeftToWalk = UINT32_MAX;
+// Lists shorter than this are not worth a thread.
+constexpr size_t kAheadFrom = 64;
+// How far the helper may run ahead of the walk, and so how many files a stopped run
+// still removes (each logged).
+constexpr int kAheadWindow = 512;
+
+// A link goes as a link: its target is never touched. Only a read-only file has a bit
+// to clear first; the others go by name alone.
+bool HasBitToClear(std::uint32_t attr) {
+  return (attr & (kFileAttributeReparsePoint | kFileAttributeReadOnly)) == kFileAttributeReadOnly;
+}
 
 QString FilesText(int n) { return FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, n); }
 
@@ -44,33 +61,64 @@ QString TCleanupDelete::Rel(const QString& path) const {
   return rel.isEmpty() ? m_folder : rel;
 }
 
+bool TCleanupDelete::RemovesByName(const TFileTransferInfo& e) const {
+  return !m_task.UseRecycler && !HasBitToClear(static_cast<std::uint32_t>(e.FAttr));
+}
+
 bool TCleanupDelete::DeleteOne(const QString& path, std::uint32_t attr, int level, int& files) {
   const QString rel = Rel(path);
   m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + m_texts.BeingDeleted, 0);
   std::uint32_t rc = 0;
-  const QString& message = m_task.UseRecycler ? m_texts.Trashed : m_texts.Deleted;
-  if (m_task.UseRecycler) {
-    rc = static_cast<std::uint32_t>(MoveToTrash(path));
-  } else {
-    // A link goes as a link: its target is never touched. Only a read-only file has a
-    // bit to clear first; the others go by name alone.
-    const bool readOnly = (attr & (kFileAttributeReparsePoint | kFileAttributeReadOnly)) == kFileAttributeReadOnly;
-    rc = readOnly ? ExtDeleteFile(path, true) : m_deletions.Delete(path);
-  }
+  if (m_task.UseRecycler) rc = static_cast<std::uint32_t>(MoveToTrash(path));
+  else rc = HasBitToClear(attr) ? ExtDeleteFile(path, true) : m_deletions.Delete(path);
+  return Report(rel, rc, level, files);
+}
+
+bool TCleanupDelete::ReportRemoved(const QString& path, std::uint32_t rc) {
+  const QString rel = Rel(path);
+  m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + m_texts.BeingDeleted, 0);
+  if (rc == 0) m_deletions.Forget(path);
+  return Report(rel, rc, 2, m_counters.Files);
+}
+
+bool TCleanupDelete::Report(const QString& rel, std::uint32_t rc, int level, int& files) {
   if (rc != 0) {
     ++m_counters.Errors;
     m_log.WriteErrorToLog(1, kGroup, SafeFormat(m_texts.Error, rel), static_cast<int>(rc));
     return false;
   }
   ++files;
+  const QString& message = m_task.UseRecycler ? m_texts.Trashed : m_texts.Deleted;
   if (m_log.Takes(level)) m_log.WriteToLog(level, QStringLiteral("      ") + SafeFormat(message, rel));
   return true;
 }
 
 void TCleanupDelete::DeleteFiles(const TFileTransferList& list) {
-  m_steps.ForEachFile(list, [this](const TFileTransferInfo& e) {
-    DeleteOne(e.FSource, static_cast<std::uint32_t>(e.FAttr), 2, m_counters.Files);
+  // The names that go by name alone are removed on a helper thread ahead of the walk
+  // that logs and counts them, so that on a long list the removals and the lines go
+  // on at once. Writes that are only simulated are noted on this thread alone.
+  const std::vector<int> files = TCleanupSteps::FileEntries(list);
+  std::optional<TWorkAhead<std::uint32_t>> ahead;
+  if (!m_task.UseRecycler && !TSimulatedWrites::Active() && files.size() >= kAheadFrom) {
+    ahead.emplace(static_cast<int>(files.size()), kAheadWindow, [this, &list, &files](int k) {
+      const TFileTransferInfo& e = list.GetFileTransferInfo(files[size_t(k)]);
+      return RemovesByName(e) ? m_deletions.Remove(e.FSource) : kLeftToWalk;
+    });
+  }
+  int taken = 0;
+  m_steps.ForEachFile(list, [&](const TFileTransferInfo& e) {
+    const std::uint32_t rc = ahead ? ahead->Take(taken++) : kLeftToWalk;
+    if (rc == kLeftToWalk) DeleteOne(e.FSource, static_cast<std::uint32_t>(e.FAttr), 2, m_counters.Files);
+    else ReportRemoved(e.FSource, rc);
   });
+  // A stopped walk still owes the lines of what the helper removed beyond it.
+  if (ahead) {
+    const int done = ahead->Stop();
+    for (; taken < done; ++taken) {
+      const std::uint32_t rc = ahead->Take(taken);
+      if (rc != kLeftToWalk) ReportRemoved(list.GetFileTransferInfo(files[size_t(taken)]).FSource, rc);
+    }
+  }
   // The store's records go while their folders are still there to be named.
   m_deletions.Flush();
   if (m_task.EmptyDirs && !m_ui.Stopped()) {

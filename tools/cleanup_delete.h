@@ -7,8 +7,9 @@
 //
 // Links are never entered nor followed: a link is removed as a link and its target
 // stays; a root folder that is itself a link is left alone. A file the Trash does not
-// take is not deleted. The walks stop between entries once the run is stopped. UI
-// thread.
+// take is not deleted. The walks stop between entries once the run is stopped; the
+// files a helper thread removed ahead of the walk by then (a few hundred at most) are
+// logged and counted all the same. UI thread.
 #include <QString>
 
 #include "backup/run_ui.h"
@@ -35,8 +36,14 @@ class TCleanupDelete final {
   bool RemoveEmptyDirs(const QString& folder, bool removable);
   // Deletes the tree; keepTop leaves the emptied folder itself. False when anything failed.
   bool DeleteTree(const QString& folder, bool keepTop, int& files);
+  // Whether the file goes by its name alone (no Trash, no read-only bit to clear).
+  bool RemovesByName(const TFileTransferInfo& e) const;
   // attr: the attributes the listing gave the file.
   bool DeleteOne(const QString& path, std::uint32_t attr, int level, int& files);
+  // The line and counts of the deletion of rel that came to rc (0 or the error code).
+  bool Report(const QString& rel, std::uint32_t rc, int level, int& files);
+  // The same for a file removed by name on the helper thread.
+  bool ReportRemoved(const QString& path, std::uint32_t rc);
   TTreeDeletion DeleteRootDir(const QString& folder);
 
   // The texts of every deleted file, translated once per run.

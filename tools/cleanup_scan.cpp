@@ -3,6 +3,7 @@
 #include "foundation/destinations.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
+#include "foundation/work_ahead.h"
 #include "tools/backup_scan.h"
 #include "tools/cleanup_rules.h"
 #include "tools/ftp_tool_session.h"
@@ -24,6 +25,11 @@ void SetupSecFilter(TTextFilter& filter, const QString& masks, bool files) {
     filter.SetMode(TFilterMode::fmOff);
   }
 }
+
+// Folders with fewer subfolders than this are not worth a listing thread.
+constexpr qsizetype kListAheadFrom = 4;
+// How many subfolder listings may wait ahead of the scan.
+constexpr int kListAheadWindow = 8;
 
 QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
 
@@ -124,7 +130,8 @@ int TCleanupScan::SubKind(const QString& name, int kind) const {
   return sub != kOrdinary && old ? kOldFolder : sub;
 }
 
-void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind) {
+void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind,
+                        std::optional<QList<TFolderItem>> listed) {
   if (Stopped()) return;
   const QString path = rel.isEmpty() ? folder : AddPathDelimiter(folder + rel);
   if (!rel.isEmpty() && !m_source.Remote && ExtIsReparsePoint(path)) return;
@@ -136,7 +143,8 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
   }
   const int folderLine = m_list.Count() - 1;
   QList<TFolderItem> items;
-  m_source.List(path, items);
+  if (listed) items = std::move(*listed);
+  else m_source.List(path, items);
   QStringList folders;
   for (const TFolderItem& item : items) {
     if (Stopped()) return;
@@ -157,10 +165,30 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
     if (m_source.Remote) m_list.SetFileType(folderLine, TFileType::ftEmpty);
     else m_list.RemoveEntry(folderLine);
   }
+  QList<QPair<QString, int>> subfolders;
   for (const QString& name : folders) {
     const int sub = SubKind(name, kind);
     // Security-copy folders hold nothing a "Files" clean-up may take.
-    if (sub != kOrdinary && m_task.Subject != kCleanSecurityCopies) continue;
-    Scan(folder, counterpart, JoinRel(rel, name), sub);
+    if (sub == kOrdinary || m_task.Subject == kCleanSecurityCopies) subfolders.append({JoinRel(rel, name), sub});
+  }
+  ScanSubfolders(folder, counterpart, subfolders);
+}
+
+void TCleanupScan::ScanSubfolders(const QString& folder, const QString& counterpart,
+                                  const QList<QPair<QString, int>>& subfolders) {
+  // On a disk the subfolders are listed on a helper thread a few ahead of the scan, so
+  // that on a large tree the listings and the choice of files go on at once. (The
+  // listing only reads; whether a subfolder has become a link is asked again here.)
+  std::optional<TWorkAhead<QList<TFolderItem>>> ahead;
+  if (!m_source.Remote && subfolders.size() >= kListAheadFrom) {
+    ahead.emplace(static_cast<int>(subfolders.size()), kListAheadWindow, [this, &folder, &subfolders](int k) {
+      QList<TFolderItem> items;
+      m_source.List(AddPathDelimiter(folder + subfolders[k].first), items);
+      return items;
+    });
+  }
+  for (int k = 0; k < subfolders.size() && !Stopped(); ++k) {
+    const auto& [rel, kind] = subfolders[k];
+    Scan(folder, counterpart, rel, kind, ahead ? std::optional(ahead->Take(k)) : std::nullopt);
   }
 }

@@ -11,11 +11,13 @@
 // Links are never entered; a link file is listed as a file (and deleted as a link).
 // The timestamp file "$TimeStamp.kvu" is never listed: it is the backup's state. The
 // scan stops between entries once stopped answers true. UI thread (tick lets the event
-// loop run).
+// loop run); on a disk, a helper thread lists subfolders ahead of it.
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <functional>
+#include <optional>
 
 #include "foundation/text_filter.h"
 #include "tools/age_selection.h"
@@ -53,7 +55,11 @@ class TCleanupScan final {
   enum TKind { kOrdinary = 0, kBakFolder = 1, kSyncFolder = 2, kOldFolder = 3 };
   bool Stopped() const { return m_stopped && m_stopped(); }
   void ScanRootDirs(const QString& folder);
-  void Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind);
+  // listed: the folder's entries when they were read ahead.
+  void Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind,
+            std::optional<QList<TFolderItem>> listed = std::nullopt);
+  // Scans each subfolder (relative path and kind) in order.
+  void ScanSubfolders(const QString& folder, const QString& counterpart, const QList<QPair<QString, int>>& subfolders);
   QString DisplayName(const QString& path, const QString& name) const;
   bool IsSecurityCopy(const QString& name, int kind) const;
   bool Selects(const QString& name, const QString& display, qint64 time, const QString& counterpart,

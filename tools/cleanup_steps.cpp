@@ -20,6 +20,15 @@ void TCleanupSteps::Progress(int index, int count, const QString& text) {
   m_ui.ProcessMessages();
 }
 
+std::vector<int> TCleanupSteps::FileEntries(const TFileTransferList& list) {
+  std::vector<int> files;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
+    if (e.FType == TFileType::ftFile && e.IsSelected) files.push_back(i);
+  }
+  return files;
+}
+
 void TCleanupSteps::ForEachFile(const TFileTransferList& list,
                                 const std::function<void(const TFileTransferInfo&)>& deleteFile) {
   // A line per deleted file: the log takes them in batches and the count's texts are
@@ -28,10 +37,9 @@ void TCleanupSteps::ForEachFile(const TFileTransferList& list,
   const QString none = Tr("No files deleted");
   const QString one = Tr("1 file deleted");
   const QString many = Tr("%u files deleted");
-  for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
-    const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
-    deleteFile(e);
+  for (const int i : FileEntries(list)) {
+    if (m_ui.Stopped()) break;
+    deleteFile(list.GetFileTransferInfo(i));
     Progress(i + 1, list.Count(), FormatCount(none, one, many, true, m_counters.Files));
   }
 }

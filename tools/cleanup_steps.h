@@ -6,6 +6,7 @@
 // deletion does to the files is the caller's. UI thread.
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "backup/run_ui.h"
 #include "backup/task_log.h"
@@ -30,8 +31,10 @@ class TCleanupSteps final {
   // All references must outlive the object.
   TCleanupSteps(IRunUi& ui, TTaskLog& log, TCleanupCounters& counters);
 
-  // Hands each selected file entry (ftFile) of list to deleteFile, in order, and shows
-  // the count of files deleted after each; stops once the run is stopped.
+  // The indexes of the selected file entries (ftFile) of list, in order.
+  static std::vector<int> FileEntries(const TFileTransferList& list);
+  // Hands each entry of FileEntries(list) to deleteFile, in that order, and shows the
+  // count of files deleted after each; stops once the run is stopped.
   void ForEachFile(const TFileTransferList& list,
                    const std::function<void(const TFileTransferInfo&)>& deleteFile);
   // Each selected root folder (ftDir) of list: shown under its name rel(path), counted,

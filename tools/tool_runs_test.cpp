@@ -1,10 +1,12 @@
 // The verify and clean-up runs cancelled through the quiet interface's cancel flag (as a
 // terminal's Ctrl+C reaches them): the run ends as cancelled with exit code 5, and a
-// cancelled clean-up has deleted nothing.
+// cancelled clean-up has deleted nothing; one cancelled while it deletes has logged and
+// counted every file that is gone.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -56,6 +58,48 @@ TEST_F(ToolRuns, ACancelledCleanupDeletesNothing) {
   EXPECT_EQ(run.StatusText, "Canceled by user");
   EXPECT_TRUE(QFile::exists(Path("bk/a.txt")));
   EXPECT_TRUE(QFile::exists(Path("bk/sub/b.txt")));
+}
+
+// A terminal whose user presses Ctrl+C once the run has shown a given number of files.
+class TCancelAfterFiles final : public TQuietRunUi {
+ public:
+  explicit TCancelAfterFiles(int files) : m_left(files) {}
+  void UpdatePrompt(TSourceSelection kind, const QString&, const QString&, qint64) override {
+    if (kind == TSourceSelection::ssFile && --m_left == 0) RequestCancel();
+  }
+
+ private:
+  int m_left;
+};
+
+TEST_F(ToolRuns, ACleanupCancelledWhileDeletingLogsEveryFileItRemoved) {
+  // Enough files that removals run ahead of the walk that logs them.
+  constexpr int kFiles = 1500;
+  for (int i = 0; i < kFiles; ++i) Write(QStringLiteral("many/d%1/f%2").arg(i / 300).arg(i), "x");
+  Write("c.cuj", "[Cleanup]\nDirectory=" + Path("many") + "\nMode=0\nEmptyDirs=0\nLogFile=3\nLogName=" +
+                     Path("c.log") + "\n");
+  TCancelAfterFiles ui(20);
+  TRestoreServices services = Services();
+  services.ui = &ui;
+  TCleanupRun run(services);
+  StartCleanupJob(run, Path("c.cuj"), 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(run.ExitCode(), 5);
+  int gone = 0;
+  QStringList missing;
+  for (int i = 0; i < kFiles; ++i) {
+    const QString rel = QStringLiteral("d%1/f%2").arg(i / 300).arg(i);
+    if (QFile::exists(Path("many/" + rel))) continue;
+    ++gone;
+    missing << rel;
+  }
+  EXPECT_GE(gone, 20);
+  EXPECT_LT(gone, kFiles) << "the run went on after the cancel";
+  EXPECT_EQ(run.Counters.Files, gone);
+  QFile log(Path("c.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("File was deleted: "))), gone);
+  for (const QString& rel : missing) EXPECT_TRUE(text.contains("\"" + rel + "\"")) << rel.toStdString();
 }
 
 }  // namespace
