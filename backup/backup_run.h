@@ -396,7 +396,8 @@ class TBackupRun final : public IRunControl {
   // Starts the worker of call.Copy again (after a medium change).
   void StartFileCopy(TDirCall& call);
   // Runs worker, set up for the copy p of call's folder, here when the copy is small
-  // and cannot stall, else starts it on its thread (copy_here_or_there.cpp).
+  // and cannot stall and the run copies with one worker, else starts it on its thread
+  // (copy_here_or_there.cpp).
   void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call);
   // A copy worker for p, configured as the run's copies are, not started; encryption
   // (not owned, may be null) must outlive it.
@@ -411,8 +412,8 @@ class TBackupRun final : public IRunControl {
   // walk returns at once.
   bool BeginNextCopy(TDirCall& call, std::int64_t size);
   // Hands the copy set up in call.Copy to the pool (call.Copy is no longer valid): on
-  // the run's thread when it is small enough and no copy runs ahead of it, else on a
-  // worker of its own.
+  // the run's thread when it is small enough and the run copies with one worker, else
+  // on a worker of its own.
   void StartPooledCopy(TDirCall& call);
   // Ends the oldest copies in order until at most keep are left. False: an end
   // stopped the run (the walk returns at once); the pool is empty then.

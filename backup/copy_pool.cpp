@@ -100,12 +100,8 @@ void TBackupRun::StartPooledCopy(TDirCall& call) {
   copy->LastReport = pool.WatchTicks;
   LastTick = Ticks->TickCount();
   CopySpeed = 0;
-  const bool runningAhead = pool.Running();
   pool.Items.push_back(std::move(copy));
-  if (runningAhead)
-    raw->Worker->Start();
-  else
-    StartCopyHereOrThere(*raw->Worker, raw->Props, call);
+  StartCopyHereOrThere(*raw->Worker, raw->Props, call);
 }
 
 bool TBackupRun::FinishCopiesInFlight(TDirCall& call, std::size_t keep) {

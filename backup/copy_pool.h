@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "backup/backup_run.h"
+#include "platform/created_file_mode.h"
 
 class TEncryption;
 
@@ -49,6 +50,8 @@ struct TCopyPool {
   TPooledCopy* Waited = nullptr;  // the copy whose end is being awaited
   int WatchTicks = 0;             // watchdog ticks so far, for each copy's time-out
   std::vector<std::unique_ptr<TEncryption>> FreeEncryption;
+  // The mode a new copy takes in the destination folder, asked once for the folder.
+  TCreatedModeAnswer DestCreatedMode;
 
   // True when a copy in the pool is still running.
   bool Running() const;

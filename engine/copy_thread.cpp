@@ -281,10 +281,12 @@ std::uint32_t TCopyThread::OpenFiles() {
   if (const std::uint32_t code = CreateDestFile()) return code;
   const int destFd = m_newFile->Handle();
   // The copy is never open to more people than its source, not even while it is
-  // written; a file system without permissions keeps its own.
-  m_newFileMode = KeepModeOfOpenFile(destFd, sourceStatus.stx_mode) == 0
-                      ? CopiedMode(sourceStatus.stx_mode, false)
-                      : 0;
+  // written; a file system without permissions keeps its own. A new file without a
+  // name that was created with the wanted bits keeps them (most files of a tree
+  // have the bits the umask gives): one system call less per file.
+  const mode_t wanted = CopiedMode(sourceStatus.stx_mode, false);
+  const bool createdRight = m_unnamedDest && m_createdMode != 0 && m_createdMode == wanted;
+  m_newFileMode = createdRight || KeepModeOfOpenFile(destFd, sourceStatus.stx_mode) == 0 ? wanted : 0;
   ReadSourceData(sourceFd, sourceStatus, destFd);
   return 0;
 }

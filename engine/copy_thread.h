@@ -202,6 +202,10 @@ class TCopyThread : public TWorkerThread {
   // still never replaced without Overwrite: putting the copy in place refuses it, with
   // the result the look would have given (257, the system error 80).
   void SetDestKnownMissing(bool v) { m_destKnownMissing = v; }
+  // For an owner that knows the mode a file created with 0666 in the destination's
+  // folder takes (platform/created_file_mode.h; 0: not known): a new copy whose
+  // wanted bits are that mode already is not given them once more.
+  void SetCreatedMode(mode_t mode) { m_createdMode = mode; }
   // Once Done(): the permission bits of the new file this worker put in place, as it
   // gave them; 0 when they are not known (another file was placed, the file system
   // took no mode, or owner and access lists were copied after it).
@@ -353,6 +357,7 @@ class TCopyThread : public TWorkerThread {
   QString m_tmpWanted;        // the folder SetTempDir asked for
   mutable QString m_tmpDir;   // empty: not yet looked up
   bool m_destKnownMissing = false;
+  mode_t m_createdMode = 0;  // SetCreatedMode()
   std::atomic<bool> m_userBreak{false};
 
   QByteArray m_buffer;

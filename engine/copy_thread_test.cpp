@@ -3,6 +3,7 @@
 #include "engine/copy_stream_thread.h"
 #include "engine/file_stream.h"
 #include "foundation/file_info.h"
+#include "platform/created_file_mode.h"
 #include "platform/file_attributes.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/win_error.h"
@@ -523,26 +524,53 @@ TEST_F(CopyThread, TheCopyTakesTheSourcesModeWhateverTheUmaskAndIsNotRewritten) 
       {"read-only, archive reset", 0444, 022, TCopyOption::coResetArchive, 1},
   };
   const mode_t before = ::umask(022);
+  // Each case once as a lone copy, once told the mode new files take in the folder,
+  // as a run tells its copies: the same mode either way.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString src = Path(c.name), dst = src + QStringLiteral(".copy");
-    WriteFile(src, Data(100));
-    ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), c.mode), 0);
-    ::umask(c.umask);
-    TFaultyOps ops;
-    TWinCopyThread copy(src, dst, nullptr, Options({c.extra}), kBuf, QThread::NormalPriority,
-                        &ops);
-    RunToEnd(copy);
-    ::umask(022);
-    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(dst).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.mode);
-    EXPECT_EQ(ops.attributeWrites, c.attributeWrites);
-    const std::uint32_t archive = c.extra == TCopyOption::coResetArchive ? kFileAttributeArchive : 0;
-    EXPECT_EQ(FileGetAttr(dst, false) | archive, FileGetAttr(src, false) | archive);
+    for (const bool told : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (told ? ", told the created mode" : ""));
+      const QString src = Path(c.name), dst = src + (told ? QStringLiteral(".told") : QStringLiteral(".copy"));
+      WriteFile(src, Data(100));
+      ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), c.mode), 0);
+      ::umask(c.umask);
+      TFaultyOps ops;
+      TWinCopyThread copy(src, dst, nullptr, Options({c.extra}), kBuf, QThread::NormalPriority,
+                          &ops);
+      if (told) copy.SetCreatedMode(TCreatedModeAnswer().ModeIn(m_dir.path()));
+      RunToEnd(copy);
+      ::umask(022);
+      EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(dst).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.mode);
+      EXPECT_EQ(ops.attributeWrites, c.attributeWrites);
+      const std::uint32_t archive = c.extra == TCopyOption::coResetArchive ? kFileAttributeArchive : 0;
+      EXPECT_EQ(FileGetAttr(dst, false) | archive, FileGetAttr(src, false) | archive);
+    }
   }
   ::umask(before);
+}
+
+TEST_F(CopyThread, AFolderWithADefaultAccessListStillGivesTheCopyItsSourcesMode) {
+  // New files there take the list's bits rather than 0666 less the umask: a copy must
+  // not take the umask's answer for the bits it got.
+  const QString folder = Path("listed");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  if (QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                    QStringLiteral("u::rw,g::rw,o::rw"), folder}) != 0)
+    GTEST_SKIP() << "no access lists on the test's file system";
+  const mode_t before = ::umask(022);
+  WriteFile(Path("src"), Data(100));
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("src")).constData(), 0644), 0);
+  EXPECT_EQ(TCreatedModeAnswer().ModeIn(folder), 0u);
+  TWinCopyThread copy(Path("src"), folder + QStringLiteral("/dst"), nullptr, Options({}), kBuf);
+  copy.SetCreatedMode(TCreatedModeAnswer().ModeIn(folder));
+  RunToEnd(copy);
+  ::umask(before);
+  EXPECT_EQ(copy.ErrorCode(), 0u);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/dst")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(CopyThread, AbandonedWorkerThatHangsFreesItself) {
