@@ -38,6 +38,7 @@ TZipWriteThread::TZipWriteThread(const QString& fileName, TEncryption* encryptio
       m_zStream(zStream),
       m_fromStream(false) {
   m_compress = compress;
+  SetCompressionLevel(TZCompressionLevel::zcArchive);
 }
 
 TZipWriteThread::TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption* encryption,
@@ -49,6 +50,7 @@ TZipWriteThread::TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption*
       m_givenSource(std::move(source)),
       m_fromStream(true) {
   m_compress = compress;
+  SetCompressionLevel(TZCompressionLevel::zcArchive);
 }
 
 void TZipWriteThread::SetEntry(const QByteArray& header, bool crcInHeader, TZipEntryPacker* packer) {
