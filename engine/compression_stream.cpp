@@ -1,6 +1,7 @@
 #include "engine/compression_stream.h"
 
 #include "engine/file_stream.h"
+#include "engine/zip_deflate_level.h"
 #include "foundation/translate.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr int kEmptyFixedBlockBits = 10;
 constexpr int kEmptyFixedBlock = 2;
 
 int ZLevel(TZCompressionLevel level) {
+  if (level == kZipEntryLevel) return Z_DEFAULT_COMPRESSION;
   switch (level) {
     case TZCompressionLevel::zcNone:
       return Z_NO_COMPRESSION;
@@ -33,24 +35,22 @@ int ZLevel(TZCompressionLevel level) {
     case TZCompressionLevel::zcMax:
       return Z_BEST_COMPRESSION;
     case TZCompressionLevel::zcDefault:
-    case TZCompressionLevel::zcArchive:
       break;
   }
   return Z_DEFAULT_COMPRESSION;
 }
 
 // Sets the match search of the default level: zlib's own values, with longer hash
-// chains for zcArchive. Other levels keep what deflateInit2 or deflateParams set.
+// chains for zip entries. Other levels keep what deflateInit2 or deflateParams set.
 int TuneSearch(z_stream& z, TZCompressionLevel level) {
   // zlib's level 6: good match, lazy match, nice match, chain length.
   constexpr int kGood = 8;
   constexpr int kLazy = 16;
   constexpr int kNice = 128;
   constexpr int kChain = 128;
-  // 25 % more searching makes text 0.04 to 0.1 % smaller.
-  constexpr int kArchiveChain = 160;
-  if (level != TZCompressionLevel::zcDefault && level != TZCompressionLevel::zcArchive) return Z_OK;
-  return deflateTune(&z, kGood, kLazy, kNice, level == TZCompressionLevel::zcArchive ? kArchiveChain : kChain);
+  constexpr int kZipEntryChain = 160;
+  if (level != TZCompressionLevel::zcDefault && level != kZipEntryLevel) return Z_OK;
+  return deflateTune(&z, kGood, kLazy, kNice, level == kZipEntryLevel ? kZipEntryChain : kChain);
 }
 
 QString ZMessage(int code) { return QString::fromLatin1(zError(code)); }
@@ -96,7 +96,7 @@ TZCompressionStream::TZCompressionStream(QIODevice& target, TZCompressionLevel l
     : TCustomZStream(target) {
   int rc = deflateInit2(&m_zStream, ZLevel(level), Z_DEFLATED, windowBits, kMemLevel,
                         Z_DEFAULT_STRATEGY);
-  if (rc == Z_OK && level == TZCompressionLevel::zcArchive) {
+  if (rc == Z_OK && level == kZipEntryLevel) {
     rc = TuneSearch(m_zStream, level);
     if (rc != Z_OK) deflateEnd(&m_zStream);
   }

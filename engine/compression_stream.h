@@ -17,11 +17,8 @@
 #include <functional>
 
 // Deflate level: zcNone stores, zcFastest is level 1, zcDefault zlib's default,
-// zcMax level 9. zcArchive is the default level searching each hash chain a quarter
-// further: zip archive entries, which are to come out no larger than those of the
-// common zip tool although they carry the whole path of every file as its name; the
-// archive deflates on every core, so the longer search costs it little time.
-enum class TZCompressionLevel : std::uint8_t { zcNone = 0, zcFastest = 1, zcDefault = 2, zcMax = 3, zcArchive = 4 };
+// zcMax level 9.
+enum class TZCompressionLevel : std::uint8_t { zcNone = 0, zcFastest = 1, zcDefault = 2, zcMax = 3 };
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

@@ -1,5 +1,6 @@
 #include "engine/compression_stream.h"
 
+#include "engine/zip_deflate_level.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
 
@@ -126,7 +127,7 @@ TEST(CompressionStream, WholePiecesMatchAFreshStreamWhateverCameBefore) {
     bool words;
   } pieces[] = {{L::zcMax, 300000, false},    {L::zcFastest, 70000, false}, {L::zcNone, 100000, false},
                 {L::zcDefault, 0, false},     {L::zcMax, 1, false},         {L::zcDefault, 150000, false},
-                {L::zcArchive, 200000, true}, {L::zcDefault, 200000, true}, {L::zcArchive, 0, false}};
+                {kZipEntryLevel, 200000, true}, {L::zcDefault, 200000, true}, {kZipEntryLevel, 0, false}};
   for (const auto& p : pieces) {
     SCOPED_TRACE(testing::Message() << "level " << int(p.level) << " size " << p.size);
     const QByteArray data = p.words ? Words(p.size) : Sample(p.size);
@@ -156,7 +157,7 @@ TEST(CompressionStream, ArchiveLevelDeflatesTextSmallerThanTheDefault) {
   const QByteArray data = Words(400000);
   QByteArray byDefault, forArchive;
   AppendDeflated(data.constData(), data.size(), TZCompressionLevel::zcDefault, byDefault);
-  AppendDeflated(data.constData(), data.size(), TZCompressionLevel::zcArchive, forArchive);
+  AppendDeflated(data.constData(), data.size(), kZipEntryLevel, forArchive);
   EXPECT_LT(forArchive.size(), byDefault.size());
 }
 

@@ -54,7 +54,7 @@ class TZipEntryPacker {
 
 // Writes the entry data of a file, or of a stream, into zStream at its position:
 // deflated when compress (and the data are not empty), else stored; with an encryption
-// object always deflated and then encrypted. Deflates at TZCompressionLevel::zcArchive.
+// object always deflated and then encrypted.
 class TZipWriteThread final : public TZipThread {
   Q_OBJECT
  public:
