@@ -319,6 +319,9 @@ std::uint32_t TFtpDestination::WaitForFtpWorker(std::unique_ptr<TCopyThread> wor
                                                 QString& errMsg) {
   worker->SetOnProgress(
       [this](TFileAction a, qint64 n, bool s) { m_run.ShowCopyProgress(a, n, s); });
+  // Only a task with a rate limit holds the worker in each buffer's report, as the
+  // local copies do; otherwise every network buffer would wait for this thread.
+  worker->SetThrottled(m_run.Task().MaxRate > 0);
   m_run.LastTick = m_run.Ticks->TickCount();
   m_run.LastCount = 0;
   m_run.CopySpeed = 0;

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QPlainTextEdit>
 #include <cstdio>
 
 #include "backup/log_viewing.h"

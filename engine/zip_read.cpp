@@ -21,7 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,7 @@ constexpr qint64 kEndSize = 22;
 constexpr qint64 kLocatorSize = 20;
 constexpr qint64 kZip64EndSize = 56;
 constexpr qint64 kCentralSize = 46;
+constexpr qint64 kLocalSize = 30;
 constexpr std::uint32_t kArchiveOnly = 0x20;
 constexpr std::uint32_t kReadOnlyOnly = 0x01;
 // A central directory up to this size is read into memory at once.
@@ -46,6 +49,20 @@ QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16
   if ((madeBy >> 8) == kHostUnix && !(flags & kUtf8Flag) && !ascii && IsUtf8FileName(stored))
     return DecodeZipName(stored, kUtf8Flag);
   return DecodeZipName(stored, flags);
+}
+
+// Reads up to count bytes at offset of fd, without moving its position, in one call
+// where the system allows; the bytes read (fewer only at the end of the file), -1 when
+// reading failed.
+qint64 ReadAt(int fd, char* buffer, qint64 count, qint64 offset) {
+  qint64 done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, buffer + done, static_cast<size_t>(count - done), offset + done);
+    if (n == 0) break;
+    if (n < 0 && errno != EINTR) return -1;
+    if (n > 0) done += n;
+  }
+  return done;
 }
 
 // Where the central directory lies, as the end records tell.
@@ -255,8 +272,14 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
   if (kind != 0) fail(kind);
 }
 
-std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo& info) {
-  if (!s.seek(h.Offset) || !ReadZipLocalHeader(s, info)) return kFeRead;
+bool LocalHeaderAgrees(const TPkHeader& central, const TZipFileInfo& local) {
+  if (local.Method != central.CompMethod || ((local.Flag ^ central.GpFlag) & kZipFlagEncrypted) != 0)
+    return false;
+  return (local.Flag & kZipFlagDescriptor) != 0 || (local.CSize == central.CSize && local.USize == central.USize);
+}
+
+std::uint32_t TZipRead::AcceptLocal(const TPkHeader& h, TZipFileInfo& info) {
+  if (!LocalHeaderAgrees(h, info)) return kFeHeader;
   if (m_encryption && info.KeyMode > 0) m_encryption->SetKeyMode(info.KeyMode);
   if (info.Flag & kZipFlagDescriptor) {
     info.Crc = h.CRC;
@@ -264,6 +287,37 @@ std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo
     info.USize = h.USize;
   }
   return 0;
+}
+
+std::uint32_t TZipRead::ReadLocal(QIODevice& s, const TPkHeader& h, TZipFileInfo& info) {
+  if (!s.seek(h.Offset) || !ReadZipLocalHeader(s, info)) return kFeRead;
+  return AcceptLocal(h, info);
+}
+
+std::uint32_t TZipRead::ReadSmallEntry(const TPkHeader& h, QBuffer& data, TZipFileInfo& info) {
+  // Room for a local extra field longer than the central one (archivers keep more time
+  // stamps there); a longer one costs a second read.
+  constexpr qint64 kExtraMargin = 64;
+  QByteArray& bytes = m_entryBytes;
+  const qint64 guess = kLocalSize + std::max<qint64>(0, h.DirLength - kCentralSize) + kExtraMargin + h.CSize;
+  bytes.resize(guess);
+  const int fd = m_stream->Handle();
+  const qint64 got = ReadAt(fd, bytes.data(), guess, h.Offset);
+  if (got < kLocalSize) return kFeRead;
+  // The central size counts: a local one that differs fails below, and one followed by a
+  // data descriptor is 0.
+  const qint64 need = kLocalSize + GetLe16(bytes, 26) + GetLe16(bytes, 28) + h.CSize;
+  if (need > got) {
+    // Fewer bytes than asked for: the archive ends inside the entry.
+    if (got < guess) return kFeRead;
+    bytes.resize(need);
+    if (ReadAt(fd, bytes.data() + got, need - got, h.Offset + got) != need - got) return kFeRead;
+  }
+  bytes.truncate(need);
+  data.setBuffer(&bytes);
+  data.open(QIODevice::ReadOnly);
+  if (!ReadZipLocalHeader(data, info)) return kFeRead;
+  return AcceptLocal(h, info);
 }
 
 bool TZipRead::ReadFolderRecords(const QString& destFilename, qsizetype& slash) {
@@ -338,7 +392,13 @@ std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool comp
     return RunWorker(*worker, IsShortMove(info, dest), message);
   };
   TZipFileInfo info;
-  if (m_numSeg == 0 || h.Segment >= m_curSeg) {
+  const bool lastPart = m_numSeg == 0 || h.Segment >= m_curSeg;
+  if (lastPart && h.CSize >= 0 && std::max(h.CSize, h.USize) <= TCopyThread::kInPlaceCopyLimit) {
+    QBuffer data;
+    if (const std::uint32_t kind = ReadSmallEntry(h, data, info)) return kind;
+    return run(data, info);
+  }
+  if (lastPart) {
     if (const std::uint32_t kind = ReadLocal(*m_stream, h, info)) return kind;
     return run(*m_stream, info);
   }
@@ -357,32 +417,50 @@ std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool comp
   return run(stage, info);
 }
 
-void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
-  const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
-  if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
-    throw EZipError(failText, kFeError | kFeExtract, QString());
-  // The data go to a new file beside the destination, which replaces it only once they
-  // are complete and checked: a failure (a wrong password) leaves an existing file as it was.
+std::uint32_t TZipRead::WriteEntryFile(const TPkHeader& h, const QString& destFilename, QString& message) {
+  IFileSystem& disk = RealFileSystem();
   std::uint32_t kind = 0;
-  QString message;
-  QString written;
+  QString tempName;  // of a file beside the destination
   try {
-    const std::unique_ptr<TWriteFileStream> dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential);
-    written = dest->FileName();
+    std::unique_ptr<TWriteFileStream> dest;
+    try {
+      dest = TWriteFileStream::CreateUnnamed(QFileInfo(destFilename).path(), destFilename, kWriteModeSequential,
+                                             disk);
+    } catch (const EWriteFileStreamError& e) {
+      if (e.ErrorCode() != kErrorNotSupported) throw;
+      dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
+      tempName = dest->FileName();
+    }
     kind = MoveEntry(h, *dest, false, message);
+    if (kind == 0 && tempName.isEmpty()) {
+      std::uint32_t rc = disk.Link(dest->Handle(), destFilename);
+      if (rc == kErrorFileExists) rc = disk.LinkReplacing(dest->Handle(), destFilename);
+      if (rc != 0) {
+        kind = kFeCreate;
+        message = SysErrorText(rc);
+      }
+    }
     dest->close();
   } catch (const EStreamError& e) {
     message = e.Message();
     kind = kFeCreate;
   }
-  if (kind == 0) {
-    if (const std::uint32_t rc = RealFileSystem().Rename(written, destFilename, true)) {
+  if (kind == 0 && !tempName.isEmpty()) {
+    if (const std::uint32_t rc = disk.Rename(tempName, destFilename, true)) {
       kind = kFeCreate;
       message = SysErrorText(rc);
     }
   }
-  if (kind != 0) {
-    if (!written.isEmpty()) RealFileSystem().Remove(written);
+  if (kind != 0 && !tempName.isEmpty()) disk.Remove(tempName);
+  return kind;
+}
+
+void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
+  const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
+  if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
+    throw EZipError(failText, kFeError | kFeExtract, QString());
+  QString message;
+  if (const std::uint32_t kind = WriteEntryFile(h, destFilename, message)) {
     m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
     throw EZipError(failText, kFeError | kind, message);
   }

@@ -21,7 +21,14 @@
 
 #include "platform/archive_store.h"
 
+class QBuffer;
 class TZipReadThread;
+
+// Whether the local header local tells the same as the central directory's header
+// central about how the entry's data are stored: method, encryption, and (unless a data
+// descriptor follows the data, when the central values count) both sizes. Data read by
+// a header that disagrees would be another entry's or none, so such an entry fails.
+bool LocalHeaderAgrees(const TPkHeader& central, const TZipFileInfo& local);
 
 // Told of each entry read: its index and decoded name.
 using TDirStat = std::function<void(int n, const QString& s)>;
@@ -75,7 +82,23 @@ class TZipRead final : public TZip {
   // Replaces the name of an entry whose name is sealed by the one sealed opens to with the
   // encryption object; false when the name is sealed and cannot be opened.
   bool UnsealName(TPkHeader& header, const QByteArray& sealed);
+  // Reads the local header of header's entry in s and checks it against header; 0, or
+  // kFeRead (unreadable) or kFeHeader (disagreeing).
   std::uint32_t ReadLocal(QIODevice& s, const TPkHeader& header, TZipFileInfo& info);
+  // The same for a small entry in the last part, with its data: local header, name,
+  // extra field and data in m_entryBytes with one read (two when the local extra field
+  // is longer than the central one by more than a margin), the buffer data left at
+  // the first byte of the data.
+  std::uint32_t ReadSmallEntry(const TPkHeader& header, QBuffer& data, TZipFileInfo& info);
+  // Checks the local header info just read against header and takes the central
+  // values where a data descriptor follows the data; 0 or kFeHeader.
+  std::uint32_t AcceptLocal(const TPkHeader& header, TZipFileInfo& info);
+  // Writes the entry's data to a new file that takes destFilename's place (replacing a
+  // file there) only once they are complete and checked, so that a failure (a wrong
+  // password) leaves an existing file as it was: a file without a name in its folder,
+  // where the file system has them, else one with a name of its own beside it. 0 or the
+  // kind, with the system's text in message.
+  std::uint32_t WriteEntryFile(const TPkHeader& header, const QString& destFilename, QString& message);
   // Moves the entry's data into dest (extraction) or compares them with dest.
   std::uint32_t MoveEntry(const TPkHeader& header, QIODevice& dest, bool compare, QString& message);
   // shortJob: the entry is known to take less than a hand-over (it is then moved on
@@ -105,4 +128,5 @@ class TZipRead final : public TZip {
   QHash<QByteArray, TArchiveStore::TRecord> m_records;
   bool m_recordsRead = false;
   QList<TArchiveStore::TClearing>* m_deferred = nullptr;
+  QByteArray m_entryBytes;  // ReadSmallEntry's, kept from one entry to the next
 };

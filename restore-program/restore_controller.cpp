@@ -196,12 +196,12 @@ int TRestoreController::RestoreFile(const QString& source, const QString& destDi
   destName = JoinPath(destDir, form.Name);
   if (!force && !CanOverwrite(destName, time)) return kRestoreNotWritten;
   return RestoreWithPassword(source, destName, form.Compressed, form.ZipCompressed, form.Encrypted,
-                             offerSkip, message);
+                             offerSkip, message, st.st_size);
 }
 
 int TRestoreController::RestoreWithPassword(const QString& source, const QString& dest,
                                             bool compressed, bool zip, bool encrypted,
-                                            bool offerSkip, QString& message) {
+                                            bool offerSkip, QString& message, qint64 sourceSize) {
   // Without the write-protected option a protected destination stays as it is; with
   // it the worker replaces the file whole.
   if (!Controls.Protected && IsWriteProtected(dest)) {
@@ -230,6 +230,7 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
     options.CreationTime = Controls.CreationTime;
     options.ResetArchiveBit = Controls.ResetArchive;
     options.Buffer = kWorkerBuffer;
+    options.SourceSize = sourceSize;
     TRestoreWorkerHooks hooks;
     hooks.Idle = [this] { m_view.ProcessMessages(); };
     hooks.Current = [this](TCopyThread* worker) { m_worker = worker; };
@@ -500,6 +501,7 @@ QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& 
               ReadStoredForm(JoinPath(folder, item.Name), item.Name, item.Time, item.Size, mask)};
     c.Form.Time = item.Time;  // the overwrite rule and the day limit look at the backup file
     c.Name = c.Form.Name;
+    c.SourceSize = item.Size;
     if (!rules.Filter.MatchesFilter(c.Name)) continue;
     ++m_considered;
     const bool isCopy = MatchesFileMask(rules.SecMask, c.Name);
@@ -538,7 +540,7 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
     m_view.SetFileLabel(dest);
     QString message;
     const int code = RestoreWithPassword(source, dest, c.Form.Compressed, c.Form.ZipCompressed,
-                                         c.Form.Encrypted, true, message);
+                                         c.Form.Encrypted, true, message, c.SourceSize);
     if (code == kRestoreCancelled) m_cancelled = true;
     HandleResult(code, source, message, 0);
   }

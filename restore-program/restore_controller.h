@@ -125,6 +125,7 @@ class TRestoreController final {
     QString Name;
     QString Source;
     TStoredForm Form;
+    qint64 SourceSize = -1;  // the backup file's, as its folder listed it
   };
   void SetupDirRules(TDirRules& rules) const;
   QList<TChosen> ScanDir(const TDirRules& rules, const QString& folder);
@@ -162,8 +163,10 @@ class TRestoreController final {
                       const QString& rel);
   void HandleResult(int code, const QString& name, const QString& message, int total);
   void Summary();
+  // sourceSize: the backup file's size when the caller's listing has it; -1: asked of
+  // the disk.
   int RestoreWithPassword(const QString& source, const QString& dest, bool compressed, bool zip,
-                          bool encrypted, bool offerSkip, QString& message);
+                          bool encrypted, bool offerSkip, QString& message, qint64 sourceSize = -1);
   void NewDecryption();
   void OpenZip(const TFileTransferInfo& entry, const TZipListing& listing);
   void RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing);

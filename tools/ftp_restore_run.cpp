@@ -45,8 +45,15 @@ TBuResult TFtpRestoreRun::DoFtpRestore(bool prompt, int wait, QString& message) 
   m_age = GetAgeSelection(m_task.AgeMode, m_task.TimeCount, m_task.Date, m_frame.Now());
   SetupNameFilter(m_task, m_filter);
   const QString root = AddFtpRootDelimiter(m_task.FtpPar.Directory);
-  ScanTargets(root);
+  QString unmounted;
+  const bool targets = ScanTargets(root, unmounted);
   m_session.Close();
+  if (!targets) {
+    message = SafeFormat(Tr("Could not find directory: \"%s\""), UnmountedOriginName(unmounted)) +
+              QStringLiteral(" (D)");
+    m_frame.SetExitCode(3);
+    return TBuResult::brError;
+  }
   if (ui.Stopped()) {
     message = Tr("Canceled by user");
     m_frame.SetExitCode(5);
@@ -84,26 +91,33 @@ void TFtpRestoreRun::AddTarget(const QString& dest, const QString& source) {
   m_list.AddItem(QStringLiteral("=> ") + dest, TFileType::ftTarget, source, dest, 0, 0);
 }
 
-void TFtpRestoreRun::ScanTargets(const QString& root) {
+bool TFtpRestoreRun::ScanTargets(const QString& root, QString& unmounted) {
   if (!m_task.Origin) {
     AddTarget(m_task.DestDir, QString());
     ScanFtpDir(m_task.DestDir, QString(), QString());
-    return;
+    return true;
   }
-  const QString drive = DriveFolderName(m_task.DriveIdent);
-  const QString origin = FtpFolderOrigin(root, drive);
-  if (!origin.isEmpty()) {
-    AddTarget(origin, QString());
-    ScanFtpDir(origin, QString(), QString());
-    return;
+  const TOriginFolders origins(m_task.DriveIdent, m_frame.Volumes());
+  TBackupOrigin origin;
+  if (origins.OfServerPath(root, origin, unmounted)) {
+    AddTarget(origin.Origin, QString());
+    ScanFtpDir(origin.Origin, QString(), QString());
+    return true;
   }
-  // The backup's root: each drive folder in it goes back to "/".
-  ForEachDriveFolder(
-      m_session.Client(), drive, [this] { return m_frame.Ui().Stopped(); },
-      [this](const QString& name) {
-        AddTarget(QStringLiteral("/"), name);
-        ScanFtpDir(QStringLiteral("/"), QString(), name);
-      });
+  if (!unmounted.isEmpty()) return false;
+  // The backup's root: each drive or volume folder in it goes back to its origin; nothing
+  // is written while one of them is not there.
+  QStringList missing;
+  ForEachOriginFolder(
+      m_session.Client(), origins, [&] { return m_frame.Ui().Stopped() || !missing.isEmpty(); },
+      [this](const QString& name, const QString& folder) {
+        AddTarget(folder, name);
+        ScanFtpDir(folder, QString(), name);
+      },
+      missing);
+  if (missing.isEmpty()) return true;
+  unmounted = missing.first();
+  return false;
 }
 
 void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, const QString& base) {

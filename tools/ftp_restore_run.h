@@ -60,7 +60,10 @@ class TFtpRestoreRun final : public TFtpToolRun {
     QString Path;
     QByteArray Record;
   };
-  void ScanTargets(const QString& root);
+  // The targets of the backup folder root and their files. False, with unmounted the
+  // label of a volume that is not mounted now, when an origin is not there: nothing is
+  // to be written then.
+  bool ScanTargets(const QString& root, QString& unmounted);
   void AddTarget(const QString& dest, const QString& source);
   // Lists rel (below the target's folder base) into destBase; the server is in rel's
   // parent folder and comes back there.

@@ -5,7 +5,6 @@
 #include "foundation/file_time.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
-#include "foundation/volume_paths.h"
 
 bool IsPlainListedName(const QString& name) {
   if (name.isEmpty() || name == u"." || name == u"..") return false;
@@ -38,19 +37,6 @@ TFtpListedForm FtpListedForm(const QString& name, bool gzip, bool zip, bool enc)
   return form;
 }
 
-QString DriveFolderName(const QString& ident) {
-  QString folder = VolumeRelativePath(ident, QStringLiteral("/"));
-  folder.chop(1);
-  return folder;
-}
-
-QString FtpFolderOrigin(const QString& folder, const QString& driveFolder) {
-  const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
-  const qsizetype drive = driveFolder.isEmpty() ? -1 : parts.indexOf(driveFolder);
-  if (drive < 0) return {};
-  return QStringLiteral("/") + parts.mid(drive + 1).join(u'/');
-}
-
 QStringList ListPlainFolders(TExtFtp& ftp, const std::function<void(const QString&)>& refuse) {
   TDirectoryList folders;
   ftp.GetDirList(&folders);
@@ -62,18 +48,25 @@ QStringList ListPlainFolders(TExtFtp& ftp, const std::function<void(const QStrin
   return names;
 }
 
-bool ForEachDriveFolder(TExtFtp& ftp, const QString& driveFolder, const std::function<bool()>& stop,
-                        const std::function<void(const QString&)>& work) {
+bool ForEachOriginFolder(TExtFtp& ftp, const TOriginFolders& origins, const std::function<bool()>& stop,
+                         const std::function<void(const QString& name, const QString& origin)>& work,
+                         QStringList& unmounted) {
   TDirectoryList folders;
   ftp.GetDirList(&folders);
-  QStringList names;
-  for (qsizetype i = 0; i < folders.Count(); ++i)
-    if (folders.Name(i) == driveFolder) names << folders.Name(i);
+  QList<TBackupOrigin> found;
+  for (qsizetype i = 0; i < folders.Count(); ++i) {
+    TBackupOrigin origin;
+    switch (origins.OfServerFolder(folders.Name(i), origin)) {
+      case TOriginFolders::TFound::fYes: found << TBackupOrigin{folders.Name(i), origin.Origin}; break;
+      case TOriginFolders::TFound::fUnmounted: unmounted << folders.Name(i); break;
+      case TOriginFolders::TFound::fNo: break;
+    }
+  }
   bool entered = false;
-  for (const QString& name : names) {
-    if (stop() || !ftp.ChangeToDir(name)) continue;
+  for (const TBackupOrigin& folder : found) {
+    if (stop() || !ftp.ChangeToDir(folder.Backup)) continue;
     entered = true;
-    work(name);
+    work(folder.Backup, folder.Origin);
     ftp.ChangeOneDirUp();
   }
   return entered;

@@ -22,6 +22,7 @@
 #include "engine/net/ftp_settings.h"
 #include "foundation/text_filter.h"
 #include "tools/age_selection.h"
+#include "tools/origin_folders.h"
 #include "tools/tool_run_frame.h"
 
 // Whether a listed name is one plain component that may be joined to a local path:
@@ -43,20 +44,17 @@ struct TFtpListedForm {
 };
 TFtpListedForm FtpListedForm(const QString& name, bool gzip, bool zip, bool enc);
 
-// The name of a drive folder for the drive identifier ident ("Drv?" gives "Drv").
-QString DriveFolderName(const QString& ident);
-// Where the server folder folder ("/"-separated) came from when one of its components
-// is the drive folder driveFolder: "/" + the components behind it; empty when none is.
-QString FtpFolderOrigin(const QString& folder, const QString& driveFolder);
-
 // The subfolders of the server's current folder whose names may become local paths,
 // in the listing's order; refuse (when given) gets each other name.
 QStringList ListPlainFolders(TExtFtp& ftp, const std::function<void(const QString&)>& refuse = {});
-// Enters each folder named driveFolder of the server's current folder in turn, runs
-// work with its name there and comes back; none is entered once stop() is true. True
-// when one was entered.
-bool ForEachDriveFolder(TExtFtp& ftp, const QString& driveFolder, const std::function<bool()>& stop,
-                        const std::function<void(const QString&)>& work);
+// Enters each folder of the server's current folder that a backup names after where its
+// files came from (the drive folder, or a volume label that origins knows) in turn, runs
+// work with its name and origin there and comes back; none is entered once stop() is
+// true. The label of a volume that is not mounted now goes to unmounted instead, in
+// listing order. True when one was entered.
+bool ForEachOriginFolder(TExtFtp& ftp, const TOriginFolders& origins, const std::function<bool()>& stop,
+                         const std::function<void(const QString& name, const QString& origin)>& work,
+                         QStringList& unmounted);
 
 // The head of a restore or verify run's log and mail: what the run takes by age and
 // name, as the "Selection" line says it.

@@ -46,21 +46,6 @@ TEST(FtpListing, StoredNamesStandForTheFilesTheyHold) {
   }
 }
 
-TEST(FtpListing, TheDriveFolderOfAServerFolderGivesItsOrigin) {
-  const struct {
-    QString folder, drive, origin;
-  } cases[] = {
-      {"/backup/Drv/home/u/docs", "Drv", "/home/u/docs"},
-      {"/backup/Drv", "Drv", "/"},
-      {"/Drv/x/Drv/y", "Drv", "/x/Drv/y"},
-      {"/backup/DrvC/home", "Drv", ""},
-      {"/backup/drv/home", "Drv", ""},
-      {"/backup", "", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FtpFolderOrigin(c.folder, c.drive), c.origin) << c.folder.toStdString();
-  EXPECT_EQ(DriveFolderName("Drv?"), "Drv");
-}
-
 class FtpListingTimes : public testing::Test {
  protected:
   TScopedZone m_zone{"Europe/Berlin"};

@@ -69,21 +69,37 @@ bool TFtpVerifyRun::Pair(const QString& root) {
     if (m_total > 0) VerifyFtpFolder(m_task.DestDir, QString(), QString());
     return true;
   }
-  const QString drive = DriveFolderName(m_task.DriveIdent);
-  const QString origin = FtpFolderOrigin(root, drive);
-  if (!origin.isEmpty()) {
-    LogCompareHeader(FtpParamsToUrl(m_task.FtpPar, root), origin);
+  const TOriginFolders origins(m_task.DriveIdent, m_frame.Volumes());
+  TBackupOrigin origin;
+  QString unmounted;
+  if (origins.OfServerPath(root, origin, unmounted)) {
+    LogCompareHeader(FtpParamsToUrl(m_task.FtpPar, root), origin.Origin);
     m_total = CountFtpFiles();
-    if (m_total > 0) VerifyFtpFolder(origin, QString(), QString());
+    if (m_total > 0) VerifyFtpFolder(origin.Origin, QString(), QString());
     return true;
   }
-  return ForEachDriveFolder(
-      m_session.Client(), drive, [this] { return m_frame.Ui().Stopped() || m_lost; },
-      [this](const QString& name) {
-        LogCompareHeader(FtpUrl(m_task.FtpPar) + u'/' + name, QStringLiteral("/"));
+  if (!unmounted.isEmpty()) {
+    ReferenceMissing(unmounted);
+    return true;
+  }
+  // The backup's root: each drive or volume folder in it goes with its origin.
+  QStringList missing;
+  const bool entered = ForEachOriginFolder(
+      m_session.Client(), origins, [this] { return m_frame.Ui().Stopped() || m_lost; },
+      [this](const QString& name, const QString& folder) {
+        LogCompareHeader(FtpUrl(m_task.FtpPar) + u'/' + name, folder);
         m_total = CountFtpFiles();
-        if (m_total > 0) VerifyFtpFolder(QStringLiteral("/"), QString(), QString());
-      });
+        if (m_total > 0) VerifyFtpFolder(folder, QString(), QString());
+      },
+      missing);
+  for (const QString& label : missing) ReferenceMissing(label);
+  return entered || !missing.isEmpty();
+}
+
+void TFtpVerifyRun::ReferenceMissing(const QString& label) {
+  m_frame.Log().WriteToLog(2, QStringLiteral("      => ") +
+                                  SafeFormat(Tr("Directory \"%s\" not found!"), UnmountedOriginName(label)));
+  ++Counters.Errors;
 }
 
 void TFtpVerifyRun::LogCompareHeader(const QString& backup, const QString& reference) {

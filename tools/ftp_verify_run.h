@@ -43,6 +43,8 @@ class TFtpVerifyRun final : public TFtpToolRun {
  private:
   enum class TPwd { pwGo, pwSkip, pwNone };
   bool Pair(const QString& root);
+  // The volume named label, whose backup folder is there, is not mounted now: an error.
+  void ReferenceMissing(const QString& label);
   void LogCompareHeader(const QString& backup, const QString& reference);
   int CountFtpFiles();
   bool Selected(const QString& name, const TFtpFileInfo& info) const;

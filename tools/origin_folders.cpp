@@ -8,6 +8,16 @@
 #include "foundation/volume_paths.h"
 #include "tools/backup_scan.h"
 
+namespace {
+
+// Whether mount is where the backup folder `folder` lies itself (empty: the backup lies
+// on no local medium): the medium that holds a backup is never its origin.
+bool IsOwnMedium(const QString& mount, const QString& folder) {
+  return !folder.isEmpty() && AddPathDelimiter(mount) == AddPathDelimiter(folder);
+}
+
+}  // namespace
+
 TOriginFolders::TOriginFolders(const QString& driveIdent, const IVolumeSystem& volumes)
     : m_driveFolder(VolumeRelativePath(driveIdent, QStringLiteral("/"))),
       m_volumes(volumes),
@@ -32,7 +42,7 @@ TOriginFolders::TFound TOriginFolders::OfShare(const QString& server, const QStr
   if (!m_shares.contains(name, Qt::CaseInsensitive)) return TFound::fNo;
   const QString mount = TMountedShareConnector(m_volumes).MountedPath(name);
   if (mount.isEmpty()) return TFound::fUnmounted;
-  if (AddPathDelimiter(mount) == AddPathDelimiter(folder)) return TFound::fNo;
+  if (IsOwnMedium(mount, folder)) return TFound::fNo;
   origin = {base, AddPathDelimiter(mount) + rest};
   return TFound::fYes;
 }
@@ -50,14 +60,29 @@ TOriginFolders::TFound TOriginFolders::OfComponent(const QString& name, const QS
   QString mount = u':' + QString(name).replace(u':', QStringLiteral("::")) + QStringLiteral(":/");
   QString label;
   if (ResolveVolumePath(mount, label, false, m_volumes) != TVolumeResolve::vrResolved) return TFound::fUnmounted;
-  if (AddPathDelimiter(mount) == AddPathDelimiter(folder)) return TFound::fNo;
+  if (IsOwnMedium(mount, folder)) return TFound::fNo;
   origin = {base, AddPathDelimiter(mount) + rest};
   return TFound::fYes;
 }
 
 bool TOriginFolders::OfPath(const QString& base, TBackupOrigin& origin, QString& unmounted) const {
+  return OfFolderPath(base, true, origin, unmounted);
+}
+
+bool TOriginFolders::OfServerPath(const QString& base, TBackupOrigin& origin, QString& unmounted) const {
+  return OfFolderPath(base, false, origin, unmounted);
+}
+
+TOriginFolders::TFound TOriginFolders::OfServerFolder(const QString& name, TBackupOrigin& origin) const {
+  return OfComponent(name, QString(), QString(), name + u'/', origin);
+}
+
+bool TOriginFolders::OfFolderPath(const QString& base, bool local, TBackupOrigin& origin,
+                                  QString& unmounted) const {
   const QStringList parts = base.split(u'/', Qt::SkipEmptyParts);
-  const auto folderTo = [&](qsizetype i) { return QStringLiteral("/") + parts.mid(0, i + 1).join(u'/'); };
+  const auto folderTo = [&](qsizetype i) {
+    return local ? QStringLiteral("/") + parts.mid(0, i + 1).join(u'/') : QString();
+  };
   const auto component = [&](qsizetype i) {
     const TFound found = OfComponent(parts[i], parts.mid(i + 1).join(u'/'), folderTo(i), base, origin);
     if (found == TFound::fUnmounted) unmounted = parts[i];

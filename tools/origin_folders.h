@@ -34,12 +34,24 @@ class TOriginFolders {
   // that are not, go to `unmounted`, in listing order.
   QList<TBackupOrigin> OfRoot(const QString& base, QStringList& unmounted) const;
 
- private:
+  // The same as OfPath for a backup folder on a server ("/"-separated, ending in "/"):
+  // no local folder holds it, so no mount point is taken for that of its own medium.
+  bool OfServerPath(const QString& base, TBackupOrigin& origin, QString& unmounted) const;
   enum class TFound { fNo, fYes, fUnmounted };
+  // A folder `name` directly in a backup's root on a server: fYes with its origin when it
+  // is the drive folder or is named after a volume label whose volume is mounted now
+  // (origin.Backup is name + "/"); fUnmounted for a label whose volume is not; fNo else.
+  TFound OfServerFolder(const QString& name, TBackupOrigin& origin) const;
+
+ private:
+  // OfPath and OfServerPath; local: the backup lies in the local folder base.
+  bool OfFolderPath(const QString& base, bool local, TBackupOrigin& origin, QString& unmounted) const;
+  // The folder name with the path rest behind it; its backup folder is `folder`, empty
+  // when that is no local folder.
   TFound OfComponent(const QString& name, const QString& rest, const QString& folder, const QString& base,
                      TBackupOrigin& origin) const;
   // The share "//server/share" named by the folders server and share; its backup
-  // folder is `folder`.
+  // folder is `folder`, as for OfComponent.
   TFound OfShare(const QString& server, const QString& share, const QString& rest, const QString& folder,
                  const QString& base, TBackupOrigin& origin) const;
   // Whether a known share lies on server.

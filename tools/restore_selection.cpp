@@ -1,11 +1,13 @@
 #include "tools/restore_selection.h"
 
+#include <QBuffer>
 #include <QStringList>
 #include <cstdlib>
 
 #include "backup/sec_naming.h"
 #include "engine/backup_file_info.h"
 #include "engine/copy_thread.h"
+#include "engine/gz_format.h"
 #include "engine/header_name.h"
 #include "engine/zip_format.h"
 #include "engine/zip_names.h"
@@ -93,6 +95,28 @@ QString ZipEntryName(const QString& stored, const QString& fileName) {
   return NameOrBase(stored, fileName);
 }
 
+// The header of a gzip backup file of size bytes (as its folder listed it). A small
+// file is read whole with one call and its header and trailer taken from memory; a larger
+// one, or one that has grown since it was listed, is read where they lie. Raises
+// EExtFileStreamError when the file cannot be opened.
+bool ReadGzForm(const QString& path, qint64 size, TGzFileInfo& info) {
+  THandleStream stream;
+  if (const std::uint32_t rc = stream.OpenRead(path))
+    throw EExtFileStreamError(stream.errorString(), static_cast<std::int32_t>(rc));
+  if (size >= 0 && size <= TCopyThread::kInPlaceCopyLimit) {
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    std::int64_t got = 0;
+    if (stream.Read(bytes.data(), bytes.size(), got) == 0 && got >= 0 && got <= size) {
+      bytes.truncate(got);
+      QBuffer whole(&bytes);
+      whole.open(QIODevice::ReadOnly);
+      return ReadGzFileInfo(whole, info);
+    }
+    if (!stream.seek(0)) return false;
+  }
+  return ReadGzFileInfo(stream, info);
+}
+
 }  // namespace
 
 TStoredForm ReadStoredForm(const QString& path, const QString& fileName, qint64 t, qint64 size,
@@ -101,7 +125,7 @@ TStoredForm ReadStoredForm(const QString& path, const QString& fileName, qint64 
   TGzFileInfo info;
   try {
     if ((unpackMask & kUnpackGzip) && (HasExt(fileName, "gz") || HasExt(fileName, "gze")) &&
-        GetGzFileInfo(path, info)) {
+        ReadGzForm(path, size, info)) {
       return {NameOrBase(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, false,
               HasExt(fileName, "gze")};
     }

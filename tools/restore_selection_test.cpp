@@ -1,7 +1,10 @@
 #include "tools/restore_selection.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
@@ -54,6 +57,35 @@ TEST(RestoreSelection, SecurityCopyMasks) {
   EXPECT_TRUE(m.BakDirMask.isEmpty());
   EXPECT_EQ(m.FileMasks, "/");
   EXPECT_EQ(RemoveSecDirNames("a/Bak~x/b", t), "a/b") << "included backup folders fold into their parent";
+}
+
+TEST(RestoreSelection, GzipFormIsReadWhateverSizeTheListingGave) {
+  // The listing's size may be out of date by the time the header is read: the name,
+  // time and size must still come from the file as it is now, small or large.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const qsizetype plain : {qsizetype(3000), qsizetype(300000)}) {
+    const QString source = dir.filePath(QStringLiteral("inner name.txt"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray data;
+    for (int i = 0; data.size() < plain; ++i) data += QByteArray::number(i * 7919) + ' ';
+    data.truncate(plain);
+    file.write(data);
+    file.close();
+    ASSERT_TRUE(RunTool(QStringLiteral("touch"), {QStringLiteral("-d@1600000000"), source}).ok());
+    ASSERT_TRUE(RunTool(QStringLiteral("gzip"), {QStringLiteral("-fN"), source}).ok());
+    const QString gz = source + QStringLiteral(".gz");
+    const qint64 size = QFile(gz).size();
+    for (const qint64 listed : {size, size - 10, size + 10, qint64(0)}) {
+      SCOPED_TRACE(testing::Message() << "plain " << plain << " listed " << listed << " of " << size);
+      const TStoredForm f = ReadStoredForm(gz, QStringLiteral("b.gz"), 5, listed, kUnpackGzip);
+      EXPECT_TRUE(f.Compressed);
+      EXPECT_EQ(f.Name, "inner name.txt");
+      EXPECT_EQ(f.Time, 1600000000);
+      EXPECT_EQ(f.USize, plain);
+    }
+  }
 }
 
 }  // namespace

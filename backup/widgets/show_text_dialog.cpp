@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,7 +16,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "backup/widgets/find_text_dialog.h"
@@ -83,20 +81,11 @@ TShowTextDialog::TShowTextDialog(QWidget* parent) : TKvDialog(parent) {
   auto* bar = new QHBoxLayout;
   BuildButtons(*bar);
   layout->addLayout(bar);
-  m_memo = new QPlainTextEdit(this);
+  m_memo = new TLineView(this);
   m_memo->setObjectName(QStringLiteral("Memo"));
-  m_memo->setReadOnly(true);
-  m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   QFont font(QStringLiteral("DejaVu Sans Mono"), 8);
   font.setStyleHint(QFont::TypeWriter);
   m_memo->setFont(font);
-  // The selection stays visible while the find dialog has the focus.
-  QPalette palette = m_memo->palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   palette.color(QPalette::Active, QPalette::HighlightedText));
-  m_memo->setPalette(palette);
   m_memo->installEventFilter(this);
   m_memo->viewport()->installEventFilter(this);
   layout->addWidget(m_memo, 1);
@@ -109,8 +98,7 @@ TShowTextDialog::TShowTextDialog(QWidget* parent) : TKvDialog(parent) {
   status->addWidget(m_linePanel);
   status->addWidget(m_jumpPanel, 1);
   layout->addWidget(status);
-  connect(m_memo, &QPlainTextEdit::cursorPositionChanged, this, &TShowTextDialog::UpdateCounter);
-  connect(m_memo, &QPlainTextEdit::textChanged, this, &TShowTextDialog::UpdateCounter);
+  connect(m_memo, &TLineView::caretMoved, this, &TShowTextDialog::UpdateCounter);
 
   m_find = new TFindTextDialog(this);
   connect(m_find, &TFindTextDialog::findNext, this, [this] { FindNext(false); });
@@ -260,10 +248,8 @@ TShowTextDialog::TReadResult TShowTextDialog::ReadTextFile(const QString& fileNa
   QFile file(fileName);
   if (file.size() > kMaxFileSize) return TReadResult::rrTooLarge;
   if (!file.open(QIODevice::ReadOnly)) return TReadResult::rrCannotOpen;
-  const QString text = DecodeText(file.readAll());
-  m_memo->setUpdatesEnabled(false);
-  m_memo->setPlainText(text);
-  m_memo->setUpdatesEnabled(true);
+  m_memo->Clear();  // the old text goes before the new one is read: a large log is not held twice
+  m_memo->SetText(DecodeText(file.readAll()));
   return TReadResult::rrOk;
 }
 
@@ -281,7 +267,7 @@ QString TShowTextDialog::DecodeText(const QByteArray& bytes) {
 void TShowTextDialog::LoadTextFile(const QString& fileName) {
   switch (ReadTextFile(fileName)) {
     case TReadResult::rrTooLarge:
-      m_memo->setPlainText(QStringLiteral("*** ") + DlgTr("Error loading file: \"%1\"").arg(fileName));
+      m_memo->SetText(QStringLiteral("*** ") + DlgTr("Error loading file: \"%1\"").arg(fileName));
       break;
     case TReadResult::rrCannotOpen:
       ErrorDialog(DlgTr("Cannot open file \"%1\"").arg(fileName), TDefaultMonitor::dmActiveForm);
@@ -295,54 +281,48 @@ void TShowTextDialog::LoadTextFile(const QString& fileName) {
 }
 
 // The number of lines as the user counts them: a final line break starts no line.
-static int LineCount(const QPlainTextEdit& memo) {
-  const int blocks = memo.blockCount();
-  return memo.document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+static qsizetype LineCount(const TLineView& memo) {
+  const qsizetype lines = memo.LineCount();
+  return memo.Line(lines - 1).isEmpty() ? lines - 1 : lines;
 }
 
 void TShowTextDialog::PlaceCaret() {
-  QTextCursor cursor(m_memo->document());
   if (m_lPos > 0 && m_lPos < LineCount(*m_memo)) {
-    cursor.setPosition(m_memo->document()->findBlockByNumber(m_lPos - 1).position());
-    m_memo->setTextCursor(cursor);
-    m_memo->centerCursor();
+    m_memo->SetCaret(m_memo->LineStart(m_lPos - 1));
+    m_memo->CenterOnCaret();
     return;
   }
-  cursor.movePosition(QTextCursor::End);
-  m_memo->setTextCursor(cursor);
+  m_memo->SetCaret(m_memo->Text().size());
   m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
 }
 
 void TShowTextDialog::UpdateCounter() {
-  m_linePanel->setText(DlgTr(" Line: %1 of %2")
-                           .arg(m_memo->textCursor().blockNumber() + 1)
-                           .arg(LineCount(*m_memo) + 1));
+  m_linePanel->setText(DlgTr(" Line: %1 of %2").arg(m_memo->CaretLine() + 1).arg(LineCount(*m_memo) + 1));
 }
 
 QString TShowTextDialog::StatusText(int panel) const { return (panel == 0 ? m_linePanel : m_jumpPanel)->text(); }
 
-bool TShowTextDialog::FindInMemo(const QString& text, bool down, bool lineStart, QTextCursor& hit) const {
+qsizetype TShowTextDialog::FindInMemo(const QString& text, bool down, bool lineStart) const {
   QTextDocument::FindFlags flags = m_find->Options();
   if (!down) flags |= QTextDocument::FindBackward;
-  QTextCursor from = m_memo->textCursor();
+  qsizetype from = down ? m_memo->SelectionEnd() : m_memo->SelectionStart();
   for (;;) {
-    hit = m_memo->document()->find(text, from, flags);
-    if (hit.isNull()) return false;
-    if (!lineStart || hit.selectionStart() == hit.block().position()) return true;
-    from = hit;
+    const qsizetype hit = m_memo->Find(text, from, flags);
+    if (hit < 0 || !lineStart || hit == m_memo->LineStart(m_memo->LineOf(hit))) return hit;
+    from = down ? hit + text.size() : hit;
   }
 }
 
 bool TShowTextDialog::SearchMemo(bool scrollAhead, const QString& text, bool reverse) {
-  if (text.isEmpty() || m_memo->document()->isEmpty()) return false;
-  QTextCursor hit;
+  if (text.isEmpty() || m_memo->IsEmpty()) return false;
   // Sections are runs, whose header line starts with the search text; the same text
   // inside a line (a file name) starts none.
   const bool lineStart = !m_sectText.isEmpty() && text == m_sectText;
-  if (!FindInMemo(text, m_find->Down() != reverse, lineStart, hit)) return false;
-  m_memo->setTextCursor(hit);
-  m_memo->ensureCursorVisible();
-  if (scrollAhead && m_memo->cursorForPosition(QPoint(0, 0)).blockNumber() != hit.blockNumber()) {
+  const qsizetype hit = FindInMemo(text, m_find->Down() != reverse, lineStart);
+  if (hit < 0) return false;
+  m_memo->Select(hit, hit + text.size());
+  m_memo->EnsureCaretVisible();
+  if (scrollAhead && m_memo->TopLine() != m_memo->CaretLine()) {
     QScrollBar* bar = m_memo->verticalScrollBar();
     bar->setValue(bar->value() + 2);
   }
@@ -365,9 +345,7 @@ bool TShowTextDialog::Jump(const QString& text, bool forward, const QString& non
   if (found) {
     m_jumpPanel->clear();
   } else {
-    QTextCursor cursor = m_memo->textCursor();
-    cursor.movePosition(forward ? QTextCursor::End : QTextCursor::Start);
-    m_memo->setTextCursor(cursor);
+    m_memo->SetCaret(forward ? m_memo->Text().size() : 0);
     m_jumpPanel->setText(noneText);
   }
   UpdateCounter();
@@ -402,7 +380,7 @@ bool TShowTextDialog::MayChange() {
 
 void TShowTextDialog::SaveText() {
   try {
-    WriteFileAtomic(m_textName, QByteArray("\xEF\xBB\xBF") + m_memo->toPlainText().toUtf8());
+    WriteFileAtomic(m_textName, QByteArray("\xEF\xBB\xBF") + m_memo->PlainText().toUtf8());
   } catch (const std::exception& e) {
     ErrorDialogAt(QuestionPos(), QString::fromUtf8(e.what()), TDefaultMonitor::dmActiveForm);
   }
@@ -410,11 +388,10 @@ void TShowTextDialog::SaveText() {
 
 void TShowTextDialog::DeleteText() {
   if (!m_shown.contains(TShowDlgBtn::sbErase) || m_textName.isEmpty()) return;
-  QTextCursor cursor = m_memo->textCursor();
-  if (cursor.hasSelection()) {
+  if (m_memo->HasSelection()) {
     if (ConfirmDialogAt(QuestionPos(), DlgTr("Delete selected text?"), mbfYes, TDefaultMonitor::dmActiveForm) &&
         MayChange()) {
-      cursor.removeSelectedText();
+      m_memo->RemoveSelectedText();
       SaveText();
     }
     return;
@@ -422,7 +399,7 @@ void TShowTextDialog::DeleteText() {
   const bool yes = ConfirmDialogAt(QuestionPos(), DlgTr("Delete file \"%1\"?").arg(m_textName), mbfYes,
                                    TDefaultMonitor::dmActiveForm);
   if (yes && MayChange()) {
-    if (QFile::remove(m_textName)) m_memo->clear();
+    if (QFile::remove(m_textName)) m_memo->Clear();
     else ErrorDialogAt(QuestionPos(), DlgTr("Cannot delete \"%1\"").arg(m_textName), TDefaultMonitor::dmActiveForm);
   }
   if (m_dlgType == TShowDlgType::stModal) reject();
@@ -439,7 +416,7 @@ void TShowTextDialog::keyPressEvent(QKeyEvent* event) {
 
 bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_memo && event->type() == QEvent::KeyRelease &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_memo->textCursor().hasSelection()) {
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_memo->HasSelection()) {
     DeleteText();
     return true;
   }
@@ -494,7 +471,7 @@ void TShowTextDialog::ChoosePrinter() {
 void TShowTextDialog::PrintClicked() {
   if (m_printing) return;
   bool selectionOnly = false;
-  if (m_memo->textCursor().hasSelection())
+  if (m_memo->HasSelection())
     selectionOnly = ConfirmDialog(DlgTr("Print selected lines?"), mbfYes, TDefaultMonitor::dmActiveForm);
   QPrinter printer(QPrinter::HighResolution);
   if (!m_printer.PrinterName.isEmpty()) printer.setPrinterName(m_printer.PrinterName);
@@ -504,14 +481,14 @@ void TShowTextDialog::PrintClicked() {
 }
 
 bool TShowTextDialog::PrintTo(QPrinter& printer, bool selectionOnly) {
-  QStringList lines = m_memo->toPlainText().split(u'\n');
+  qsizetype first = 0;
+  qsizetype last = m_memo->LineCount() - 1;
   if (selectionOnly) {
-    const QTextCursor cursor = m_memo->textCursor();
-    const int first = m_memo->document()->findBlock(cursor.selectionStart()).blockNumber();
-    const int last = m_memo->document()->findBlock(std::max(cursor.selectionStart(), cursor.selectionEnd() - 1))
-                         .blockNumber();
-    lines = lines.mid(first, last - first + 1);
+    // A selection that ends at a line's start leaves that line out.
+    first = m_memo->LineOf(m_memo->SelectionStart());
+    last = m_memo->LineOf(std::max(m_memo->SelectionStart(), m_memo->SelectionEnd() - 1));
   }
+  const QStringList lines = m_memo->Lines(first, last);
   m_printing = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TTextPrinter page(m_printer, m_title, m_textName);

@@ -1,6 +1,6 @@
 #pragma once
 // The text viewer: a text file (task logs, the error log, session logs) in a read-only
-// pane, with buttons that open another file, reload, choose the font and the code page,
+// line view (backup/widgets/line_view.h, which lays out only the lines in sight), with buttons that open another file, reload, choose the font and the code page,
 // print, delete, search, and jump between runs (sections) and error lines, and a
 // status bar with the caret's line and the result of the last jump.
 //
@@ -24,14 +24,13 @@
 
 #include "backup/text_view_request.h"
 #include "foundation/code_pages.h"
+#include "backup/widgets/line_view.h"
 #include "foundation/settings_types.h"
 #include "ui/widgets/kv_dialog.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
-class QTextCursor;
 class TFindTextDialog;
 class TListSelectDialog;
 
@@ -75,7 +74,7 @@ class TShowTextDialog final : public TKvDialog {
   // printer with settings, without a dialog. False when it cannot be read or printed.
   bool PrintFile(const QString& fileName, const TPrinterSettings& settings, int codePage, QPrinter& printer);
 
-  QPlainTextEdit& Memo() { return *m_memo; }
+  TLineView& Memo() { return *m_memo; }
   TFindTextDialog& FindDialog() { return *m_find; }
   QString StatusText(int panel) const;
   int CodePage() const { return m_codePage; }
@@ -98,7 +97,8 @@ class TShowTextDialog final : public TKvDialog {
   void PlaceCaret();
   void UpdateCounter();
   bool Jump(const QString& text, bool forward, const QString& noneText);
-  bool FindInMemo(const QString& text, bool down, bool lineStart, QTextCursor& hit) const;
+  // Where text next occurs from the selection on, or -1; lineStart: only at a line's start.
+  qsizetype FindInMemo(const QString& text, bool down, bool lineStart) const;
   void ShowCodePages();
   void ChooseCodePage(int codePage);
   void OpenOtherFile();
@@ -111,7 +111,7 @@ class TShowTextDialog final : public TKvDialog {
   void SaveText();
   QPoint QuestionPos() const;
 
-  QPlainTextEdit* m_memo;
+  TLineView* m_memo;
   QLabel* m_linePanel;
   QLabel* m_jumpPanel;
   TFindTextDialog* m_find;

@@ -2,11 +2,9 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 #include <gtest/gtest.h>
 
 #include "backup/widgets/find_text_dialog.h"
@@ -53,7 +51,7 @@ class ShowTextDialogTest : public ::testing::Test {
     return QString::fromUtf8(read.out);
   }
   QPushButton* Button(const char* name) { return TextViewer()->findChild<QPushButton*>(QString::fromLatin1(name)); }
-  static int CaretLine(TShowTextDialog& v) { return v.Memo().textCursor().blockNumber() + 1; }
+  static qsizetype CaretLine(TShowTextDialog& v) { return v.Memo().CaretLine() + 1; }
 
   TScratchDir m_dir;
 };
@@ -80,7 +78,7 @@ TEST_F(ShowTextDialogTest, TextIsDecodedByCodePageOrMarkWithZeroCharactersRemove
     TShowTextArgs args;
     args.CodePage = c.codePage;
     TShowTextDialog& v = Show(Write(QStringLiteral("case.log"), c.bytes), args);
-    EXPECT_EQ(v.Memo().toPlainText(), c.text) << c.what;
+    EXPECT_EQ(v.Memo().PlainText(), c.text) << c.what;
     EXPECT_EQ(v.CodePage(), c.codePageAfter) << c.what;
     EXPECT_EQ(boxes.texts, c.codePageAfter == 1252 ? QStringList{kInvalid} : QStringList()) << c.what;
     FreeTextViewer();
@@ -120,7 +118,7 @@ TEST_F(ShowTextDialogTest, MissingAndHugeFilesAreNotLoaded) {
   const QString huge = Write(QStringLiteral("huge.log"), "Korvane -");
   ASSERT_TRUE(QFile::resize(huge, 2147483648LL));  // sparse: nothing is written
   TShowTextDialog& v = Show(huge);
-  EXPECT_EQ(v.Memo().toPlainText(), QStringLiteral("*** Error loading file: \"%1\"").arg(huge));
+  EXPECT_EQ(v.Memo().PlainText(), QStringLiteral("*** Error loading file: \"%1\"").arg(huge));
 }
 
 TEST_F(ShowTextDialogTest, JumpsBetweenRunsAndErrorsAndTellsWhenThereAreNoMore) {
@@ -140,7 +138,7 @@ TEST_F(ShowTextDialogTest, JumpsBetweenRunsAndErrorsAndTellsWhenThereAreNoMore) 
   EXPECT_TRUE(v.StatusText(1).isEmpty());
   EXPECT_FALSE(v.JumpSection(true));  // "Korvane -" inside a line starts no run
   EXPECT_EQ(v.StatusText(1), "No further sections!");
-  EXPECT_TRUE(v.Memo().textCursor().atEnd());
+  EXPECT_TRUE(v.Memo().AtEnd());
   EXPECT_TRUE(v.JumpError(false));
   EXPECT_EQ(CaretLine(v), 7);
   EXPECT_TRUE(v.StatusText(1).isEmpty());  // the next hit clears the message
@@ -148,7 +146,7 @@ TEST_F(ShowTextDialogTest, JumpsBetweenRunsAndErrorsAndTellsWhenThereAreNoMore) 
   EXPECT_EQ(CaretLine(v), 3);
   EXPECT_FALSE(v.JumpError(false));
   EXPECT_EQ(v.StatusText(1), "No further errors!");
-  EXPECT_TRUE(v.Memo().textCursor().atStart());
+  EXPECT_TRUE(v.Memo().AtStart());
 
   // A jump leaves its text and direction (here upward) in the find dialog: F3 repeats
   // it, Shift+F3 goes the other way.
@@ -166,15 +164,13 @@ TEST_F(ShowTextDialogTest, JumpsBetweenRunsAndErrorsAndTellsWhenThereAreNoMore) 
   v.FindDialog().SetFindText(QStringLiteral("error b"));
   v.FindDialog().SetDown(true);
   v.FindNext(false);  // case is ignored unless asked
-  EXPECT_EQ(v.Memo().textCursor().selectedText(), "Error B");
+  EXPECT_EQ(v.Memo().SelectedText(), "Error B");
 }
 
 TEST_F(ShowTextDialogTest, DeletingObeysTheEraseChoiceAndLeavesAHeldLogAlone) {
   const QByteArray text = "line 1\nline 2\nline 3\n";
   auto selectLine2 = [](TShowTextDialog& v) {
-    QTextCursor c(v.Memo().document()->findBlockByNumber(1));
-    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    v.Memo().setTextCursor(c);
+    v.Memo().Select(v.Memo().LineStart(1), v.Memo().LineStart(2));
   };
   // All buttons but delete: the Delete key does nothing either.
   const QString log = Write(QStringLiteral("task.log"), text);
@@ -215,7 +211,7 @@ TEST_F(ShowTextDialogTest, DeletingObeysTheEraseChoiceAndLeavesAHeldLogAlone) {
   FreeTextViewer();
   TModalAnswers boxes{{"Yes"}};
   QTimer::singleShot(0, [this] {
-    TextViewer()->Memo().moveCursor(QTextCursor::End);
+    TextViewer()->Memo().SetCaret(TextViewer()->Memo().Text().size());
     Button("DeleteBtn")->click();
   });
   EXPECT_TRUE(ShowTextFile(Args([&log](TShowTextArgs& a) {
@@ -247,7 +243,7 @@ TEST_F(ShowTextDialogTest, CodePageChosenFromTheListReloadsAndAutomaticGoesBackT
   };
   choose(QStringLiteral("OEM Multilingual Latin 1 - (850)"));
   EXPECT_EQ(v.CodePage(), 850);
-  EXPECT_EQ(v.Memo().toPlainText(), QStringLiteral(u"226 \u00FCbertragung\n"));
+  EXPECT_EQ(v.Memo().PlainText(), QStringLiteral(u"226 \u00FCbertragung\n"));
   choose(QStringLiteral(" Automatic"));
   EXPECT_EQ(v.CodePage(), 1252);
   EXPECT_EQ(boxes.texts, (QStringList{kInvalid, kInvalid}));
@@ -281,10 +277,7 @@ TEST_F(ShowTextDialogTest, PrintsPagesWithHeadersCutLinesAndSelections) {
   EXPECT_EQ(joined, QString(300, u'x'));
 
   // Only the lines of a selection, the first and last ones partly selected.
-  QTextCursor c(v.Memo().document()->findBlockByNumber(2));
-  c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 4);
-  c.setPosition(v.Memo().document()->findBlockByNumber(3).position() + 3, QTextCursor::KeepAnchor);
-  v.Memo().setTextCursor(c);
+  v.Memo().Select(v.Memo().LineStart(2) + 4, v.Memo().LineStart(3) + 3);
   printer.setOutputFileName(m_dir.path() + "/sel.pdf");
   ASSERT_TRUE(v.PrintTo(printer, true));
   const QString sel = PdfText(m_dir.path() + "/sel.pdf");

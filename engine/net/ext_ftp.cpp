@@ -338,8 +338,21 @@ bool TExtFtp::ChangeOneDirUp() {
     return false;
   }
   m_changeDirResponse = m_ftp.LastReply().CodeText();
-  m_currentDir = GetCurrentDir();
+  // Servers that name the new folder in their reply spare the question for it.
+  const QString dir = ReplyFolder(m_ftp.LastReply());
+  m_currentDir = dir.isEmpty() ? GetCurrentDir() : dir;
   return true;
+}
+
+QString TExtFtp::ReplyFolder(const TFtpReply& reply) const {
+  const QString line = reply.Text();
+  QString dir;
+  if (line.contains(u'"'))
+    dir = QuotedReplyPath(line);
+  else if (line.contains(u'/'))
+    dir = line.mid(line.indexOf(u'/'));
+  dir = dir.trimmed();
+  return dir.isEmpty() ? QString() : RetrieveName(dir);
 }
 
 bool TExtFtp::ChangeToDir(const QString& dName) {
@@ -371,15 +384,9 @@ bool TExtFtp::ChangeToDir(const QString& dName) {
   }
   const TFtpReply reply = m_ftp.LastReply();  // the folder change's own reply
   if (result && (reply.code == 250 || reply.code == 200)) {
-    const QString line = reply.Text();
-    QString dir;
-    if (line.contains(u'"'))
-      dir = QuotedReplyPath(line);
-    else if (line.contains(u'/'))
-      dir = line.mid(line.indexOf(u'/'));
-    dir = dir.trimmed();
+    const QString dir = ReplyFolder(reply);
     if (!dir.isEmpty())
-      m_currentDir = RetrieveName(dir);
+      m_currentDir = dir;
     else if (IsFtpRootPath(dName))
       m_currentDir = dName;
     else

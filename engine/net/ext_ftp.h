@@ -258,6 +258,9 @@ class TExtFtp final {
   void RecordError(const QString& text);
   bool AcceptCertificate(const TPeerCertificate& cert, bool verify);
   bool RetryAfter(bool newListing);
+  // The folder a folder change's reply names ("250 \"/a/b\" is the current directory"),
+  // as a local name; empty when it names none.
+  QString ReplyFolder(const TFtpReply& reply) const;
   bool EnsureListing();
   QString LocalFormOf(const QString& name) const;
   QList<TFtpListEntry> ListCurrent();

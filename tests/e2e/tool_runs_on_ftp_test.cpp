@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "backup/protected_text.h"
+#include "platform/testing/fake_volume_system.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -71,17 +72,19 @@ class ToolRunsOnFtp : public testing::Test {
     services.inhibit = [](bool) { return -1; };
     services.releaseInhibit = [](int) {};
     services.disk = &m_disk;
+    services.volumes = &m_volumes;
     return services;
   }
   // A task file of section with lines, FtpBackup=1, its log at tlog.txt and the server's
-  // folder "bk".
-  QString TaskFile(const QString& name, const QString& section, const QStringList& lines) {
+  // folder sub.
+  QString TaskFile(const QString& name, const QString& section, const QStringList& lines,
+                   const QString& sub = QStringLiteral("bk")) {
     QString text = "[" + section + "]\nFtpBackup=1\nLogFile=3\nLogName=" + Path("tlog.txt") + "\n";
     for (const QString& line : lines) text += line + "\n";
-    text += QStringLiteral("[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=bk\nConnTimeout=10000\n"
+    text += QStringLiteral("[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=%3\nConnTimeout=10000\n"
                            "Timeout=20000\nChangeNames=0\nPassword=%2\n")
                 .arg(m_server->port())
-                .arg(ProtectPassword("secret"));
+                .arg(ProtectPassword("secret"), sub);
     EXPECT_TRUE(m_dir.Write(name, text.toUtf8()));
     return Path(name);
   }
@@ -89,6 +92,7 @@ class ToolRunsOnFtp : public testing::Test {
   TScratchDir m_dir;
   THookedRunUi m_ui;
   TFaultFileSystem m_disk;
+  TFakeVolumeSystem m_volumes;
   std::unique_ptr<TFtpPeer> m_server;
 };
 
@@ -179,6 +183,55 @@ TEST_F(ToolRunsOnFtp, TheVerifyComparesWithTheReferencesOnTheRunsDisk) {
   EXPECT_EQ(missing.ExitCode(), 4);
   EXPECT_EQ(missing.Counters.Errors, 0);
   EXPECT_EQ(missing.Counters.NotFound, 1);
+}
+
+// A backup of a volume found by its label keeps it in a folder named after the label; on
+// the server as on a local disk, that folder goes back to where the volume is mounted now.
+TEST_F(ToolRunsOnFtp, AVolumeFolderOnTheServerGoesWithWhereTheVolumeIsMountedNow) {
+  ASSERT_TRUE(m_dir.Write("server/lb/STICK/docs/a.txt", "alpha"));
+  ASSERT_TRUE(m_dir.Write("server/lb/STICK/docs/sub/b.txt", "beta"));
+  ASSERT_TRUE(QDir().mkpath(Path("mnt")));
+  m_volumes.Label("STICK", "sdz1").Mount(Path("mnt"), "ext4", "/dev/sdz1");
+  // The backup's root, which holds the label folder, and a folder inside it.
+  for (const char* sub : {"lb", "lb/STICK/docs"}) {
+    SCOPED_TRACE(sub);
+    QDir(Path("mnt/docs")).removeRecursively();
+    TRestoreRun restore(Services());
+    StartRestoreJob(restore, TaskFile("r.rsj", "Restore", {"Origin=1"}, sub), 0, 0, TInteraction::iaQuiet);
+    EXPECT_EQ(restore.ExitCode(), 0) << restore.StatusText.toStdString();
+    EXPECT_EQ(Read("mnt/docs/a.txt"), "alpha");
+    EXPECT_EQ(Read("mnt/docs/sub/b.txt"), "beta");
+    TVerifyRun verify(Services());
+    StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, sub), 0, 0, 0, TInteraction::iaQuiet);
+    EXPECT_EQ(verify.ExitCode(), 0) << verify.StatusText.toStdString();
+    EXPECT_EQ(verify.Counters.Verified, 2);
+  }
+  // A difference at the origin is found there.
+  ASSERT_TRUE(m_dir.Write("mnt/docs/a.txt", "alpHa"));
+  TVerifyRun verify(Services());
+  StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, "lb"), 0, 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(verify.ExitCode(), 4);
+  EXPECT_EQ(verify.Counters.Errors, 1);
+}
+
+TEST_F(ToolRunsOnFtp, AVolumeThatIsNotMountedStopsTheRestoreAndIsAMissingReferenceOfTheVerify) {
+  ASSERT_TRUE(m_dir.Write("server/lb/STICK/docs/a.txt", "alpha"));
+  m_volumes.Label("STICK", "sdz1");
+  for (const char* sub : {"lb", "lb/STICK/docs"}) {
+    SCOPED_TRACE(sub);
+    TRestoreRun restore(Services());
+    EXPECT_EQ(StartRestoreJob(restore, TaskFile("r.rsj", "Restore", {"Origin=1"}, sub), 0, 0,
+                              TInteraction::iaQuiet),
+              TBuResult::brError);
+    EXPECT_EQ(restore.ExitCode(), 3);
+    EXPECT_TRUE(restore.StatusText.contains(":STICK:")) << restore.StatusText.toStdString();
+    EXPECT_EQ(m_server->CommandVerbs().filter("RETR"), QStringList());
+    TVerifyRun verify(Services());
+    StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, sub), 0, 0, 0, TInteraction::iaQuiet);
+    EXPECT_EQ(verify.ExitCode(), 4);
+    EXPECT_EQ(verify.Counters.Errors, 1);
+    EXPECT_TRUE(Read("tlog.txt").contains("Directory \":STICK:\" not found!")) << Read("tlog.txt").toStdString();
+  }
 }
 
 }  // namespace

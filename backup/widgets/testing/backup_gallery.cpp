@@ -1,6 +1,5 @@
 #include "backup/widgets/testing/backup_gallery.h"
 
-#include <QPlainTextEdit>
 #include <memory>
 
 #include "backup/log_viewing.h"
@@ -55,7 +54,7 @@ void RegisterBackupGallery(TGallery& g) {
     TLogViewing viewing(host, QString(), QString(), TPrinterSettings());
     auto w = std::make_unique<TShowTextDialog>();
     w->Prepare(viewing.LogArgs(QStringLiteral("/home/anna/.config/Korvane6/daily.log"), true));
-    w->Memo().setPlainText(QStringLiteral(
+    w->Memo().SetText(QStringLiteral(
         "Korvane - 64-bit (Version 6.0.0.0) - Data backup\n"
         "  ==> Start: 14 Dec 2026 20:00:01 - Backup task: daily.buj\n"
         "  20:00:02.120: Copying \"report.odt\" to \"/media/anna/Backup/daily/report.odt\"\n"
