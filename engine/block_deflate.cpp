@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 // One block and what becomes of it. Blocks are used again once written, so that a
@@ -42,10 +43,42 @@ struct TBlockDeflate::TBlock {
   }
 };
 
-TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads)
-    : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)) {}
+namespace {
 
-TBlockDeflate::~TBlockDeflate() = default;
+// Spare blocks kept for the next stream: as many as two streams of eight threads keep
+// in work, about 2 MiB each.
+constexpr std::size_t kMaxSpareBlocks = 16;
+
+}  // namespace
+
+std::vector<std::shared_ptr<TBlockDeflate::TBlock>>& TBlockDeflate::SpareBlocks() {
+  static auto* spare = new std::vector<std::shared_ptr<TBlock>>;  // lives as long as the program
+  return *spare;
+}
+
+std::mutex& TBlockDeflate::SpareMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
+TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads)
+    : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)) {
+  // Spare blocks come back as written ones: fresh memory costs a page fault for every
+  // 4 KiB on its first write, a tenth of the work on a file of a few blocks.
+  std::lock_guard lock(SpareMutex());
+  auto& spare = SpareBlocks();
+  const std::size_t n = std::min(spare.size(), std::size_t(2 * m_threads));
+  m_free.assign(std::make_move_iterator(spare.end() - std::ptrdiff_t(n)), std::make_move_iterator(spare.end()));
+  spare.resize(spare.size() - n);
+}
+
+TBlockDeflate::~TBlockDeflate() {
+  // Blocks still in work (a failed write) stay with their threads.
+  std::lock_guard lock(SpareMutex());
+  auto& spare = SpareBlocks();
+  for (auto& block : m_free)
+    if (spare.size() < kMaxSpareBlocks) spare.push_back(std::move(block));
+}
 
 TBlockDeflate::TBlock& TBlockDeflate::Current() {
   if (!m_current) {

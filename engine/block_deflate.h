@@ -58,6 +58,10 @@ class TBlockDeflate final {
   void Submit(bool last);
   // Waits for the oldest block in work and writes it.
   void WriteOldest();
+  // Written blocks kept from one stream for the next, so that a file after the first
+  // finds its block buffers paged in already; guarded by SpareMutex().
+  static std::vector<std::shared_ptr<TBlock>>& SpareBlocks();
+  static std::mutex& SpareMutex();
 
   QIODevice& m_dest;
   TZCompressionLevel m_level;

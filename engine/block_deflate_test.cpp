@@ -98,7 +98,7 @@ TEST(BlockDeflate, BlocksEndOnAByteBoundaryAtLessThanAFlushMarker) {
     AppendDeflatedBlock(block.constData(), size, dictionary, last, TZCompressionLevel::zcDefault, joined);
     // The same block ended with a flush marker, as zlib's sync flush writes it.
     z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
     if (!dictionary.isEmpty())
       deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
     QByteArray out(size * 2 + 64, Qt::Uninitialized);

@@ -1,5 +1,6 @@
 #include "engine/compression_stream.h"
 
+#include "engine/zip_deflate_level.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
 
@@ -7,6 +8,8 @@
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -17,6 +20,20 @@ QByteArray Sample(qsizetype size) {
   for (qsizetype i = 0; i < size; ++i)
     data[i] = (i / 4096) % 2 ? char(gen.generate()) : char('a' + i % 7);
   return data;
+}
+
+// Lines of words from a small vocabulary: every hash chain is long, so how far the
+// search follows it shows in the size.
+QByteArray Words(qsizetype size) {
+  static const char* const kWords[] = {"backup", "archive", "folder", "file", "copy", "restore",
+                                       "verify", "segment", "the", "a", "of", "to", "and", "in"};
+  QRandomGenerator gen(static_cast<quint32>(size));
+  QByteArray data;
+  while (data.size() < size) {
+    data += kWords[gen.bounded(int(std::size(kWords)))];
+    data += gen.bounded(10) == 0 ? '\n' : ' ';
+  }
+  return data.left(size);
 }
 
 QByteArray Compress(const QByteArray& data, int windowBits, qsizetype chunk = 10000) {
@@ -107,11 +124,13 @@ TEST(CompressionStream, WholePiecesMatchAFreshStreamWhateverCameBefore) {
   const struct {
     L level;
     qsizetype size;
-  } pieces[] = {{L::zcMax, 300000}, {L::zcFastest, 70000}, {L::zcNone, 100000},
-                {L::zcDefault, 0},  {L::zcMax, 1},         {L::zcDefault, 150000}};
+    bool words;
+  } pieces[] = {{L::zcMax, 300000, false},    {L::zcFastest, 70000, false}, {L::zcNone, 100000, false},
+                {L::zcDefault, 0, false},     {L::zcMax, 1, false},         {L::zcDefault, 150000, false},
+                {kZipEntryLevel, 200000, true}, {L::zcDefault, 200000, true}, {kZipEntryLevel, 0, false}};
   for (const auto& p : pieces) {
     SCOPED_TRACE(testing::Message() << "level " << int(p.level) << " size " << p.size);
-    const QByteArray data = Sample(p.size);
+    const QByteArray data = p.words ? Words(p.size) : Sample(p.size);
     QBuffer target;
     target.open(QIODevice::ReadWrite);
     {
@@ -131,6 +150,15 @@ TEST(CompressionStream, WholePiecesMatchAFreshStreamWhateverCameBefore) {
     ASSERT_TRUE(inflated.ok()) << inflated.err.toStdString();
     EXPECT_TRUE(inflated.out == data);
   }
+}
+
+// Zip entries search further than the default level, so text comes out smaller.
+TEST(CompressionStream, ArchiveLevelDeflatesTextSmallerThanTheDefault) {
+  const QByteArray data = Words(400000);
+  QByteArray byDefault, forArchive;
+  AppendDeflated(data.constData(), data.size(), TZCompressionLevel::zcDefault, byDefault);
+  AppendDeflated(data.constData(), data.size(), kZipEntryLevel, forArchive);
+  EXPECT_LT(forArchive.size(), byDefault.size());
 }
 
 TEST(CompressionStream, LimitedInflaterStopsRightAfterTheDeflateData) {

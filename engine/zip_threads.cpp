@@ -6,6 +6,7 @@
 #include "engine/spill_stream.h"
 #include "engine/staging_stream.h"
 #include "engine/zip_archive.h"
+#include "engine/zip_deflate_level.h"
 #include "platform/file_attributes.h"
 
 #include <QBuffer>
@@ -38,6 +39,7 @@ TZipWriteThread::TZipWriteThread(const QString& fileName, TEncryption* encryptio
       m_zStream(zStream),
       m_fromStream(false) {
   m_compress = compress;
+  SetCompressionLevel(kZipEntryLevel);
 }
 
 TZipWriteThread::TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption* encryption,
@@ -49,6 +51,7 @@ TZipWriteThread::TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption*
       m_givenSource(std::move(source)),
       m_fromStream(true) {
   m_compress = compress;
+  SetCompressionLevel(kZipEntryLevel);
 }
 
 void TZipWriteThread::SetEntry(const QByteArray& header, bool crcInHeader, TZipEntryPacker* packer) {
