@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "foundation/date_format.h"
-#include "platform/testing/scoped_env.h"
+#include "platform/testing/scoped_zone.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace {
@@ -54,7 +54,7 @@ class CompanionFiles : public testing::Test {
     struct stat st {};
     return ::lstat(Path(rel).toUtf8().constData(), &st) == 0 ? st.st_mtim.tv_sec : -1;
   }
-  TScopedEnv m_tz{"TZ", "Europe/Berlin"};
+  TScopedZone m_zone{"Europe/Berlin"};
   TScratchDir m_dir;
 };
 

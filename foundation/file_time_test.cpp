@@ -1,6 +1,7 @@
 #include "foundation/file_time.h"
 
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_zone.h"
 
 #include <QDateTime>
 
@@ -25,21 +26,7 @@ TFileTime Ft(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 // Runs the test body in a fixed time zone with summer time.
 class LocalTimeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = getenv("TZ");
-    m_hadTz = old != nullptr;
-    if (old) m_oldTz = old;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (m_hadTz) setenv("TZ", m_oldTz.c_str(), 1); else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool m_hadTz = false;
-  std::string m_oldTz;
+  TScopedZone m_zone{"Europe/Berlin"};
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QTimeZone>
 
 #include "platform/testing/qt_printers.h"
-#include "platform/testing/scoped_env.h"
+#include "platform/testing/scoped_zone.h"
 #include "platform/testing/scratch_dir.h"
 #include "tools/age_selection.h"
 
@@ -41,7 +41,7 @@ class ScheduleScan : public testing::Test {
     return out;
   }
 
-  TScopedEnv m_tz{"TZ", "Europe/Berlin"};
+  TScopedZone m_zone{"Europe/Berlin"};
   TScratchDir m_dir;
   TTextFilter m_filter{true, true};
 };

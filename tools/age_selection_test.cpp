@@ -2,22 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "platform/testing/qt_printers.h"
-#include "platform/testing/scoped_env.h"
+#include "platform/testing/scoped_zone.h"
 
 namespace {
 
 // A zone whose clocks went forward on 2024-03-31 and back on 2024-10-27.
 class AgeSelection : public testing::Test {
  protected:
-  void SetUp() override { tzset(); }
-  void TearDown() override { tzset(); }
   static qint64 Utc(int y, int mo, int d, int h, int mi, int s) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch();
   }
-  TScopedEnv m_tz{"TZ", "Europe/Berlin"};
+  TScopedZone m_zone{"Europe/Berlin"};
 };
 
 TEST_F(AgeSelection, LimitsAreLocalMidnightsAsTrueInstants) {

@@ -2,36 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
+#include "tools/testing/tool_task_file_fixture.h"
 
 namespace {
 
-const QDate kToday(2024, 5, 17);
-
-class CleanupTaskFile : public testing::Test {
+class CleanupTaskFile : public TToolTaskFileTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    m_program.SecCopySettings = {"bak~", "sync~", "bak", "sync"};
-    m_program.OtherSettings.DefDriveId = "Drv?";
-  }
-  QString Write(const QString& name, const QString& text) {
-    const QString path = m_dir.path() + "/" + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
-    return path;
-  }
   TCleanupTask Load(const QString& section, const QString& more = QString()) {
     return CleanupTask(Write("t.cuj", "[Cleanup]\n" + section + "\n" + more), m_program, kToday);
   }
-  TScratchDir m_dir;
-  TKvSettings m_program;
 };
 
 TEST_F(CleanupTaskFile, MissingKeysReadTheirDefaults) {

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "platform/testing/qt_printers.h"
-#include "platform/testing/scoped_env.h"
+#include "platform/testing/scoped_zone.h"
 
 namespace {
 
@@ -65,9 +63,7 @@ TEST(FtpListing, TheDriveFolderOfAServerFolderGivesItsOrigin) {
 
 class FtpListingTimes : public testing::Test {
  protected:
-  void SetUp() override { tzset(); }
-  void TearDown() override { tzset(); }
-  TScopedEnv m_tz{"TZ", "Europe/Berlin"};
+  TScopedZone m_zone{"Europe/Berlin"};
 };
 
 TEST_F(FtpListingTimes, UtcWhereTheListingGivesItElseTheLocalReadingAnd64BitSeconds) {

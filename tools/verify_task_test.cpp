@@ -2,38 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "backup/protected_text.h"
 #include "foundation/unicode_ini_file.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
+#include "tools/testing/tool_task_file_fixture.h"
 
 namespace {
 
-const QDate kToday(2024, 5, 17);
-
-class VerifyTaskFile : public testing::Test {
+class VerifyTaskFile : public TToolTaskFileTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    m_program.SecCopySettings = {"bak~", "sync~", "bak", "sync"};
-    m_program.OtherSettings.DefDriveId = "Drv?";
-  }
-  QString Write(const QString& name, const QString& text) {
-    const QString path = m_dir.path() + "/" + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
-    return path;
-  }
   TVerifyTask Load(const QString& section, const QString& more = QString()) {
     return VerifyTask(Write("t.vfj", "[Verify]\n" + section + "\n" + more), m_program, kToday, 0x45);
   }
-  TScratchDir m_dir;
-  TKvSettings m_program;
 };
 
 TEST_F(VerifyTaskFile, MissingKeysReadTheirDefaults) {
