@@ -135,6 +135,7 @@ void TShellDirDialog::AttachModels(QDir::Filters dirFilters, QDir::Filters fileF
   m_dirs = NewFileSystemModel(this, dirFilters);
   m_dirs->setRootPath(QStringLiteral("/"));
   m_dirFilter->setSourceModel(m_dirs);
+  for (int c = 1; c < 4; ++c) m_tree->hideColumn(c);  // the tree shows names only
   m_files = NewFileSystemModel(this, fileFilters);
   m_fileFilter->setSourceModel(m_files);
   // Folders are listed (and then sorted) as they are read: the selected one stays in
@@ -170,7 +171,6 @@ void TShellDirDialog::BuildControls() {
   m_tree = new QTreeView(this);
   m_tree->setObjectName(QStringLiteral("ShellTreeView"));
   m_tree->setModel(m_dirFilter);
-  for (int c = 1; c < 4; ++c) m_tree->hideColumn(c);
   m_tree->setHeaderHidden(true);
   m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
   AttachModels(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Files);
@@ -399,6 +399,7 @@ void TShellDirDialog::Refresh() {
   SetRoot(m_root);
   SelectFolder(selected);
   m_syncing = false;
+  SizeColumns();
 }
 
 void TShellDirDialog::ComboEdited(const QString& text) {

@@ -262,6 +262,7 @@ TEST_F(ShellDirDialog, AShortcutFolderChoosesItsTarget) {
 TEST_F(ShellDirDialog, UpdateReadsTheFoldersAnew) {
   dialog.Prepare(QStringLiteral("Pick"), false, false, true, QString(), Path("/work"));
   auto* tree = Child<QTreeView>("ShellTreeView");
+  for (int c = 1; c < 4; ++c) EXPECT_TRUE(tree->isColumnHidden(c)) << "the tree shows names only";
   const auto children = [tree] {
     QStringList names;
     const QModelIndex current = tree->currentIndex();
@@ -288,6 +289,7 @@ TEST_F(ShellDirDialog, UpdateReadsTheFoldersAnew) {
     EXPECT_EQ(Combo()->currentText(), Path("/work"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return children().contains(QStringLiteral("new") + QString::number(i)); }));
   }
+  for (int c = 1; c < 4; ++c) EXPECT_TRUE(tree->isColumnHidden(c)) << "the tree shows names only";
 }
 
 TEST_F(ShellDirDialog, CreatesAndDeletesFoldersThroughItsQuestions) {
