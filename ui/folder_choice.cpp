@@ -1,5 +1,6 @@
 #include "ui/folder_choice.h"
 
+#include <QUrl>
 #include <algorithm>
 
 #include "foundation/path_utils.h"
@@ -37,4 +38,32 @@ QString FreeSpaceText(std::optional<std::uint64_t> freeBytes, std::uint64_t tota
 
 std::array<int, 4> FileColumnWidths(int listWidth, int charWidth) {
   return {std::max(listWidth - 48 * charWidth, 16 * charWidth), 12 * charWidth, 15 * charWidth, 17 * charWidth};
+}
+
+QString FileTypeText(const QString& fileName) {
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  if (dot <= 0 || dot == fileName.size() - 1) return DlgTr("File");
+  return DlgTr("%1 file").arg(fileName.mid(dot + 1).toUpper());
+}
+
+QString FolderLinkTarget(const QByteArray& desktopEntry) {
+  bool inEntry = false;
+  bool isLink = false;
+  QString url;
+  for (const QByteArray& raw : desktopEntry.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) {
+      inEntry = line == "[Desktop Entry]";
+      continue;
+    }
+    const qsizetype eq = line.indexOf('=');
+    if (!inEntry || eq <= 0) continue;
+    const QByteArray key = line.left(eq).trimmed();
+    if (key == "Type") isLink = line.mid(eq + 1).trimmed() == "Link";
+    if (key == "URL") url = QString::fromUtf8(line.mid(eq + 1).trimmed());
+  }
+  if (!isLink) return QString();
+  if (url.startsWith(u'/')) return url;
+  const QUrl parsed(url);
+  return parsed.isLocalFile() ? parsed.toLocalFile() : QString();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The decisions of the folder selection dialog (ui/widgets/shell_dir_dialog.h) as pure
 // functions: where the tree starts for a folder, where "One folder up" goes, which
-// paths the network root shows, the folder handed back, the free-space text and the
-// widths of the file list's columns. Any thread.
+// paths the network root shows, the folder handed back, the free-space text, the
+// widths and texts of the file list's columns and the target of a shortcut folder.
+// Any thread.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -55,3 +56,17 @@ QString FreeSpaceText(std::optional<std::uint64_t> freeBytes, std::uint64_t tota
 // listWidth pixels wide and characters charWidth pixels wide on average: the other
 // three get 12, 15 and 17 characters and the name the rest, at least 16.
 std::array<int, 4> FileColumnWidths(int listWidth, int charWidth);
+
+// The file list's type text of a file: its extension in capitals and " file"
+// ("ZIP file"), or "File" for a name without one. A leading dot marks a hidden
+// file, not an extension, and a trailing dot gives none.
+QString FileTypeText(const QString& fileName);
+
+// The name of the link entry that makes a folder a shortcut folder: selecting such a
+// folder chooses the folder its link entry points to.
+inline constexpr const char* kFolderLinkName = "target.desktop";
+
+// The local folder a link entry points to: a desktop entry (its "[Desktop Entry]"
+// group) of type Link whose URL is a "file:" URL or an absolute path. Empty for any
+// other text.
+QString FolderLinkTarget(const QByteArray& desktopEntry);

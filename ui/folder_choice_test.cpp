@@ -81,4 +81,30 @@ TEST(FolderChoice, ChosenDirFreeSpaceAndColumns) {
   EXPECT_EQ(FileColumnWidths(500, 10), (std::array<int, 4>{160, 120, 150, 170}));
 }
 
+TEST(FolderChoice, FileTypeText) {
+  const struct {
+    const char *name, *type;
+  } cases[] = {
+      {"report.txt", "TXT file"}, {"b.Zip", "ZIP file"},  {"archive.tar.gz", "GZ file"},
+      {"README", "File"},         {".bashrc", "File"},    {"name.", "File"},
+      {"..x", "X file"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileTypeText(QString::fromLatin1(c.name)), QString::fromLatin1(c.type)) << c.name;
+}
+
+TEST(FolderChoice, FolderLinkTarget) {
+  const struct {
+    const char *entry, *target;
+  } cases[] = {
+      {"[Desktop Entry]\nType=Link\nURL=file:///srv/data%20x\n", "/srv/data x"},
+      {"[Desktop Entry]\r\nName=Data\r\nURL = /srv/data\r\nType = Link\r\n", "/srv/data"},
+      {"[Desktop Entry]\nType=Application\nURL=file:///srv/data\n", ""},
+      {"[Desktop Entry]\nType=Link\nURL=https://example.org/\n", ""},
+      {"[Other]\nType=Link\nURL=file:///srv/data\n[Desktop Entry]\nName=x\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FolderLinkTarget(QByteArray(c.entry)), QString::fromUtf8(c.target)) << c.entry;
+}
+
 }  // namespace

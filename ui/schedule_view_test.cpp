@@ -2,21 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/testing/schedule_samples.h"
+
 namespace {
 
 constexpr int kWednesday = 3;
-
-TSchedule Schedule(int stepMode, TSchedMode mode, int numZyk, int aktZyk, int fullZyk = 0, int lastZyk = 5) {
-  TSchedule s;
-  s.StepMode = stepMode;
-  s.SchedMode = mode;
-  s.NumZyk = numZyk;
-  s.AktZyk = aktZyk;
-  s.FullZyk = fullZyk;
-  s.LastZyk = lastZyk;
-  s.WeekZyk = 2;
-  return s;
-}
 
 TEST(ScheduleViewTest, ShowsAStoredSchedule) {
   const struct {

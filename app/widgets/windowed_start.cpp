@@ -7,9 +7,11 @@
 #include "app/widgets/window_system_actions.h"
 #include "backup/widgets/window_run_ui.h"
 #include "backup/widgets/window_task_services.h"
+#include "foundation/program_state.h"
 #include "platform/display_session.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/shell_operation_windows.h"
+#include "ui/widgets/tool_tip_switch.h"
 
 std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed) {
   windowed = false;
@@ -26,6 +28,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   // windows too.
   InstallShellOperationWindows();
   InstallUiProcessMessages();
+  InstallToolTipSwitch([] { return ProgramState().ProgramSettings.ViewSettings.ShowToolTips; });
   TWindowRunUi runUi;
   TWindowTaskServices taskServices;
   TWindowSystemActions system(out);

@@ -18,7 +18,9 @@
 
 #include "backup/backup_run.h"
 #include "backup/task_log.h"
+#include "backup/testing/run_fixture.h"
 #include "backup/widgets/window_run_ui.h"
+#include "platform/testing/python_runner.h"
 #include "tests/support/widgets/widget_checks.h"
 
 namespace {
@@ -192,6 +194,43 @@ TEST_F(WindowRunTest, CancelDeclinedGoesOnAndConfirmedStopsTheRunWithItsLogLine)
   ExpectWholeCopies(-1);
 }
 
+// An automatic task's cancel question offers to cancel all tasks.
+TEST_F(WindowRunTest, CancelAllOfAnAutomaticTaskStopsTheRun) {
+  TScript script;
+  bool pressed = false;
+  script.onRound = [&] {
+    if (!pressed && m_run->Counters().CopiedFiles > 0 && !m_ui.Window().Stopped()) {
+      pressed = true;
+      Button("Button")->click();
+    }
+  };
+  script.Answer([](QWidget& d) { Press(d, QStringLiteral("Cancel all")); });
+  Run(TInteraction::iaQuiet, 1);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(m_run->BuStatus, TBuStatus::bsCancelAll);
+  EXPECT_EQ(m_run->ExitCode(), 5);
+  EXPECT_LT(m_run->Counters().CopiedFiles, 5);
+  EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
+  ExpectWholeCopies(-1);
+}
+
+// The task's rate limit holds with the window shown: the run's clock moves by the
+// time the bytes may take, and the copies are whole.
+TEST_F(WindowRunTest, SpeedLimitHoldsTheRateAndCopiesWhole) {
+  TManualTicks ticks;
+  m_run->Ticks = &ticks;
+  m_taskLines = {QStringLiteral("Speed=100")};  // kB/s: 100 bytes a millisecond
+  TScript script;
+  script.onRound = [this] {
+    if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
+  };
+  EXPECT_EQ(Run(TInteraction::iaQuiet), TBuResult::brOK);
+  ExpectWholeCopies(5);
+  const int bytes = 4 * 200000 + 6 + 70000;
+  EXPECT_GE(ticks.slept, bytes / 100 - 100);
+  EXPECT_LE(ticks.slept, bytes / 100 + 100);
+}
+
 TEST_F(WindowRunTest, PauseStopsTheDisplayAndResumeFinishesTheRun) {
   TScript script;
   int step = 0;
@@ -266,6 +305,14 @@ TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
   const QStringList written = DestNames();
   EXPECT_TRUE(written.contains("f0.bin.enc")) << written.join(' ').toStdString();
   EXPECT_FALSE(written.contains("f0.bin"));
+  QDirIterator found(m_root + "/dest", {QStringLiteral("f0.bin.enc")}, QDir::Files, QDirIterator::Subdirectories);
+  ASSERT_TRUE(found.hasNext());
+  QFile source(m_root + "/src/f0.bin"), copy(found.next());
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+  const TPythonResult plain = RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"),
+                                            {"enc", QByteArray("Secret-Pass-42").toHex(), "3"}, copy.readAll());
+  ASSERT_TRUE(plain.ok()) << plain.err.constData();
+  EXPECT_TRUE(plain.out == source.readAll());
 }
 
 TEST_F(WindowRunTest, TimeSlotQuestionEndsTheRunOnCancelAndSelectsItsFilesOnOk) {

@@ -10,6 +10,7 @@
 
 #include "foundation/program_state.h"
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/testing/schedule_samples.h"
 
 namespace {
 
@@ -49,45 +50,31 @@ bool RunDialog(TSchedule& schedule, const std::function<void(QWidget&)>& act, co
   return dialog.Execute(schedule);
 }
 
-TEST(ScheduleDialogTest, ShowsAPairedScheduleAndWritesItBackUnchanged) {
-  TSchedule schedule;
-  schedule.StepMode = 1;
-  schedule.SchedMode = TSchedMode::smIncr2;
-  schedule.NumZyk = 14;
-  schedule.AktZyk = 2;
-  schedule.FullZyk = 5;
-  schedule.LastZyk = 3;
-  bool fullShown = false;
-  QString startText;
-  ASSERT_TRUE(RunDialog(schedule, [&](QWidget& d) {
-    EXPECT_EQ(Child<QLineEdit>(d, "reZyklus")->text(), "7");
-    auto* current = Child<QLineEdit>(d, "reAktZyk");
-    EXPECT_FALSE(current->isEnabled());
-    EXPECT_EQ(current->text(), QString::number(kThursday));
-    EXPECT_TRUE(Radio(d, "2x As defined in task + Incremental")->isChecked());
-    fullShown = Child<QGroupBox>(d, "gbFull")->isVisible();
-    Radio(d, "Immediately")->setChecked(false);
-    Child<QRadioButton>(d, "rbSched")->setChecked(true);
-    Child<QComboBox>(d, "cbFull")->setCurrentIndex(6);
-    startText = Child<QRadioButton>(d, "rbSched")->text();
-  }));
-  EXPECT_TRUE(fullShown);
-  EXPECT_EQ(startText, "On next " + LongDayName(7, QLocale()));
-  EXPECT_EQ(schedule.NumZyk, 14);
-  EXPECT_EQ(schedule.SchedMode, TSchedMode::smIncr2);
-  EXPECT_EQ(schedule.AktZyk, kThursday);
-  EXPECT_EQ(schedule.FullZyk, 6);
-  EXPECT_EQ(schedule.LastZyk, 3);
-}
-
-TEST(ScheduleDialogTest, ChangesThroughTheControlsReachTheSchedule) {
+TEST(ScheduleDialogTest, TheControlsShowTheScheduleAndChangesReachIt) {
+  const TSchedule weeklyDiff = Schedule(2, TSchedMode::smDiff, 3, 2);
   const struct {
     const char* what;
+    TSchedule start;
     std::function<void(QWidget&)> act;
-    int stepMode, numZyk, aktZyk, lastZyk;
+    int stepMode, numZyk, aktZyk, lastZyk, fullZyk;
     TSchedMode mode;
   } cases[] = {
-      {"weekly to daily, started on the next weekday",
+      {"a paired daily schedule written back unchanged but for its full-backup day",
+       Schedule(1, TSchedMode::smIncr2, 14, 2, 5, 3),
+       [](QWidget& d) {
+         EXPECT_EQ(Child<QLineEdit>(d, "reZyklus")->text(), "7");
+         auto* current = Child<QLineEdit>(d, "reAktZyk");
+         EXPECT_FALSE(current->isEnabled());
+         EXPECT_EQ(current->text(), QString::number(kThursday));
+         EXPECT_TRUE(Radio(d, "2x As defined in task + Incremental")->isChecked());
+         EXPECT_TRUE(Child<QGroupBox>(d, "gbFull")->isVisible());
+         Radio(d, "Immediately")->setChecked(false);
+         Child<QRadioButton>(d, "rbSched")->setChecked(true);
+         Child<QComboBox>(d, "cbFull")->setCurrentIndex(6);
+         EXPECT_EQ(Child<QRadioButton>(d, "rbSched")->text(), "On next " + LongDayName(7, QLocale()));
+       },
+       1, 14, kThursday, 3, 6, TSchedMode::smIncr2},
+      {"weekly to daily, started on the next weekday", weeklyDiff,
        [](QWidget& d) {
          Radio(d, "Daily")->click();
          EXPECT_EQ(Child<QLineEdit>(d, "reZyklus")->text(), "7");
@@ -95,18 +82,18 @@ TEST(ScheduleDialogTest, ChangesThroughTheControlsReachTheSchedule) {
          EXPECT_TRUE(Child<QGroupBox>(d, "gbStart")->isVisible());
          Child<QRadioButton>(d, "rbSched")->click();
        },
-       1, 7, kThursday, kCycleReset, TSchedMode::smDiff},
-      {"weekly to daily, started immediately", [](QWidget& d) { Radio(d, "Daily")->click(); }, 1, 7, kThursday, 0,
-       TSchedMode::smDiff},
+       1, 7, kThursday, kCycleReset, 0, TSchedMode::smDiff},
+      {"weekly to daily, started immediately", weeklyDiff, [](QWidget& d) { Radio(d, "Daily")->click(); }, 1, 7,
+       kThursday, 0, 0, TSchedMode::smDiff},
       // The current step is taken from its field while that is enabled, also in a
       // weekly cycle of whole weeks.
-      {"weekly current step typed",
+      {"weekly current step typed", weeklyDiff,
        [](QWidget& d) {
          TypeInto(d, "reZyklus", "28");
          TypeInto(d, "reAktZyk", "9");
        },
-       2, 28, 9, 5, TSchedMode::smDiff},
-      {"steps of a paired mode typed",
+       2, 28, 9, 5, 0, TSchedMode::smDiff},
+      {"steps of a paired mode typed", weeklyDiff,
        [](QWidget& d) {
          Radio(d, "2x As defined in task + Differential")->click();
          EXPECT_EQ(Child<QLineEdit>(d, "reZyklus")->text(), "7");
@@ -115,31 +102,25 @@ TEST(ScheduleDialogTest, ChangesThroughTheControlsReachTheSchedule) {
          TypeInto(d, "reZyklus", "5");
          EXPECT_TRUE(Child<QLineEdit>(d, "reAktZyk")->isEnabled());
        },
-       2, 10, 1, 5, TSchedMode::smDiff2},
-      {"none",
+       2, 10, 1, 5, 0, TSchedMode::smDiff2},
+      {"none", weeklyDiff,
        [](QWidget& d) {
          Radio(d, "None")->click();
          EXPECT_FALSE(Child<QGroupBox>(d, "rgMode")->isEnabled());
          EXPECT_FALSE(Child<QLineEdit>(d, "reZyklus")->isEnabled());
        },
-       0, 3, kThursday, kCycleReset, TSchedMode::smNormal},
+       0, 3, kThursday, kCycleReset, 0, TSchedMode::smNormal},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TSchedule schedule;
-    schedule.StepMode = 2;
-    schedule.SchedMode = TSchedMode::smDiff;
-    schedule.NumZyk = 3;
-    schedule.AktZyk = 2;
-    schedule.LastZyk = 5;
-    schedule.WeekZyk = 1;
+    TSchedule schedule = c.start;
     ASSERT_TRUE(RunDialog(schedule, c.act));
     EXPECT_EQ(schedule.StepMode, c.stepMode);
     EXPECT_EQ(schedule.NumZyk, c.numZyk);
     EXPECT_EQ(schedule.AktZyk, c.aktZyk);
     EXPECT_EQ(schedule.LastZyk, c.lastZyk);
+    EXPECT_EQ(schedule.FullZyk, c.fullZyk);
     EXPECT_EQ(schedule.SchedMode, c.mode);
-    EXPECT_EQ(schedule.FullZyk, 0);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "foundation/shell_folders.h"
 #include "ui/dialog_texts.h"
 #include "ui/folder_removal.h"
+#include "ui/widgets/file_list_model.h"
 #include "ui/widgets/folder_view_filter.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/input_text_dialog.h"
@@ -92,6 +93,21 @@ QStringList NetworkMounts(const IVolumeSystem& volumes) {
 
 bool IsFolder(const QString& path) { return path.startsWith(u'/') && QFileInfo(path).isDir(); }
 
+// The folder a shortcut folder stands for; empty for any other folder.
+QString ShortcutTarget(const QString& folder) {
+  constexpr qint64 kMaxEntry = 64 * 1024;  // a link entry is a few lines
+  QFile link(JoinPath(folder, QLatin1String(kFolderLinkName)));
+  if (link.size() > kMaxEntry || !link.open(QIODevice::ReadOnly)) return QString();
+  return FolderLinkTarget(link.read(kMaxEntry));
+}
+
+QFileSystemModel* NewFileSystemModel(QObject* parent, QDir::Filters filters) {
+  auto* model = new QFileSystemModel(parent);
+  model->setReadOnly(true);
+  model->setFilter(filters);
+  return model;
+}
+
 QPointer<TShellDirDialog>& RegisteredDialog() {
   static QPointer<TShellDirDialog> dialog;
   return dialog;
@@ -115,16 +131,27 @@ TShellDirDialog::TShellDirDialog(QWidget* parent, IShellDirPrompts& prompts, con
 
 TShellDirDialog::~TShellDirDialog() { SaveToIni(); }
 
-void TShellDirDialog::BuildControls() {
-  m_dirs = new QFileSystemModel(this);
-  m_dirs->setReadOnly(true);
+void TShellDirDialog::AttachModels(QDir::Filters dirFilters, QDir::Filters fileFilters) {
+  m_dirs = NewFileSystemModel(this, dirFilters);
   m_dirs->setRootPath(QStringLiteral("/"));
-  m_dirFilter = new TFolderViewFilter(this);
   m_dirFilter->setSourceModel(m_dirs);
-  m_files = new QFileSystemModel(this);
-  m_files->setReadOnly(true);
-  m_fileFilter = new TFolderViewFilter(this);
+  for (int c = 1; c < 4; ++c) m_tree->hideColumn(c);  // the tree shows names only
+  m_files = NewFileSystemModel(this, fileFilters);
   m_fileFilter->setSourceModel(m_files);
+  // Folders are listed (and then sorted) as they are read: the selected one stays in
+  // view meanwhile.
+  connect(m_dirs, &QFileSystemModel::directoryLoaded, this, [this] { KeepSelectedInView(); });
+}
+
+void TShellDirDialog::KeepSelectedInView() {
+  if (m_tree->currentIndex().isValid()) m_tree->scrollTo(m_tree->currentIndex());
+}
+
+void TShellDirDialog::BuildControls() {
+  m_dirFilter = new TFolderViewFilter(this);
+  m_fileFilter = new TFolderViewFilter(this);
+  m_fileList = new TFileListModel(this);
+  m_fileList->setSourceModel(m_fileFilter);
 
   auto* rootColumn = new QVBoxLayout;
   m_roots = new QButtonGroup(this);
@@ -144,22 +171,17 @@ void TShellDirDialog::BuildControls() {
   m_tree = new QTreeView(this);
   m_tree->setObjectName(QStringLiteral("ShellTreeView"));
   m_tree->setModel(m_dirFilter);
-  for (int c = 1; c < 4; ++c) m_tree->hideColumn(c);
   m_tree->setHeaderHidden(true);
   m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-  // Folders are listed (and then sorted) as they are read: the selected one stays in
-  // view meanwhile.
-  const auto keepInView = [this] {
-    if (m_tree->currentIndex().isValid()) m_tree->scrollTo(m_tree->currentIndex());
-  };
-  connect(m_dirs, &QFileSystemModel::directoryLoaded, this, keepInView);
-  connect(m_dirFilter, &QAbstractItemModel::layoutChanged, this, keepInView);
+  AttachModels(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Files);
+  connect(m_dirFilter, &QAbstractItemModel::layoutChanged, this, [this] { KeepSelectedInView(); });
   connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { TreeSelectionChanged(); });
 
   m_menu = new QMenu(this);
   m_menu->addAction(DlgTr("Create folder"), this, [this] { NewFolder(); });
   m_menu->addAction(DlgTr("Delete folder"), this, [this] { DeleteFolder(); });
   m_menu->addSeparator();
+  m_menu->addAction(DlgTr("Update"), QKeySequence(Qt::Key_F5), this, [this] { Refresh(); });
   m_menu->addAction(DlgTr("Cancel"));
   connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     const QModelIndex index = m_tree->indexAt(pos);
@@ -181,7 +203,7 @@ void TShellDirDialog::BuildControls() {
   m_filePanel->setObjectName(QStringLiteral("PanelRight"));
   m_list = new QTreeView(m_filePanel);
   m_list->setObjectName(QStringLiteral("ShellListView"));
-  m_list->setModel(m_fileFilter);
+  m_list->setModel(m_fileList);
   m_list->setRootIsDecorated(false);
   m_list->setSortingEnabled(true);
   m_list->sortByColumn(0, Qt::AscendingOrder);
@@ -295,7 +317,7 @@ void TShellDirDialog::Prepare(const QString& title, bool hidden, bool fileView, 
   m_home->setToolTip(DlgTr("Default: ") + homeDir);
   m_combo->UpdateList();
   ShowDir(dir);
-  m_combo->setEditText(SelectedFolder());
+  m_combo->setEditText(ChoiceOf(SelectedFolder()));
   m_showFiles->setVisible(fileView);
   SetFileView(fileView && m_showFiles->isChecked());
 }
@@ -345,16 +367,39 @@ QString TShellDirDialog::SelectedFolder() const {
   return index.isValid() ? m_dirs->filePath(m_dirFilter->mapToSource(index)) : QString();
 }
 
+QString TShellDirDialog::ChoiceOf(const QString& folder) {
+  const QString target = folder.isEmpty() ? QString() : ShortcutTarget(folder);
+  return target.isEmpty() ? folder : target;
+}
+
 QStringList TShellDirDialog::History() const { return m_combo->HistoryList().Entries(); }
 
 void TShellDirDialog::TreeSelectionChanged() {
   const QString path = SelectedFolder();
   if (m_filePanel->isVisible() && !path.isEmpty())
-    m_list->setRootIndex(m_fileFilter->mapFromSource(m_files->setRootPath(path)));
+    ListFilesOf(path);
   if (m_syncing) return;
-  m_combo->setEditText(path);
+  m_combo->setEditText(ChoiceOf(path));
   UpdateOk();
-  ShowFreeSpace(path);
+  ShowFreeSpace(m_combo->currentText());
+}
+
+void TShellDirDialog::ListFilesOf(const QString& path) {
+  m_list->setRootIndex(m_fileList->mapFromSource(m_fileFilter->mapFromSource(m_files->setRootPath(path))));
+}
+
+void TShellDirDialog::Refresh() {
+  QFileSystemModel* dirs = m_dirs;
+  QFileSystemModel* files = m_files;
+  const QString selected = SelectedFolder();
+  m_syncing = true;  // the folder field keeps its text
+  AttachModels(dirs->filter(), files->filter());
+  delete dirs;
+  delete files;
+  SetRoot(m_root);
+  SelectFolder(selected);
+  m_syncing = false;
+  SizeColumns();
 }
 
 void TShellDirDialog::ComboEdited(const QString& text) {
@@ -381,9 +426,9 @@ void TShellDirDialog::SetFileView(bool show) {
   }
   const QString path = SelectedFolder();
   if (show && !path.isEmpty())
-    m_list->setRootIndex(m_fileFilter->mapFromSource(m_files->setRootPath(path)));
-  m_combo->setEditText(path);
-  ShowFreeSpace(path);
+    ListFilesOf(path);
+  m_combo->setEditText(ChoiceOf(path));
+  ShowFreeSpace(m_combo->currentText());
   UpdateOk();
   SizeColumns();
 }
@@ -459,6 +504,10 @@ void TShellDirDialog::DeleteFolder() {
 void TShellDirDialog::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
     AcceptChoice();
+    return;
+  }
+  if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+    Refresh();
     return;
   }
   TKvDialog::keyPressEvent(event);

@@ -6,10 +6,15 @@
 // to go to the caller's default folder, one folder up, and to create a folder. The
 // tree's pop-up menu also deletes the folder, into the Trash or for good.
 //
+// Selecting a shortcut folder (one holding the link entry of ui/folder_choice.h)
+// puts the folder it points to into the combo box. F5 and the menu's "Update" read
+// the folders and files anew (the tree also follows changes the system reports).
+//
 // OK (and Enter) acts only while the combo box names an existing folder. Going to the
 // default folder never changes the process's current folder. The history and the
 // window's place are kept in a section of a settings file (LoadFromIni, written when
 // the dialog is destroyed). Main thread.
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +32,7 @@ class QPushButton;
 class QSplitter;
 class QToolButton;
 class QTreeView;
+class TFileListModel;
 class TFolderViewFilter;
 class THistoryCombo;
 
@@ -85,6 +91,17 @@ class TShellDirDialog final : public TKvDialog {
 
  private:
   void BuildControls();
+  // Makes the file-system models of the tree and the file list, with these filters,
+  // the sources of their filters.
+  void AttachModels(QDir::Filters dirFilters, QDir::Filters fileFilters);
+  void KeepSelectedInView();
+  // Reads every folder and file anew, keeping the root, the selected folder and the
+  // folder field's text.
+  void Refresh();
+  void ListFilesOf(const QString& path);
+  // The folder the folder field offers for a folder of the tree: the target of a
+  // shortcut folder, else the folder itself.
+  static QString ChoiceOf(const QString& folder);
   QWidget* BuildBottomRow();
   void SetRoot(TDirRoot root);
   void SelectFolder(const QString& path);
@@ -116,6 +133,7 @@ class TShellDirDialog final : public TKvDialog {
   QFileSystemModel* m_files;
   TFolderViewFilter* m_dirFilter;
   TFolderViewFilter* m_fileFilter;
+  TFileListModel* m_fileList;
   QButtonGroup* m_roots;
   QTreeView* m_tree;
   QTreeView* m_list;

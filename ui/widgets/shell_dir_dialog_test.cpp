@@ -134,29 +134,38 @@ TEST_F(ShellDirDialog, HistoryKeepsTheLastFifteenAndLivesInItsSection) {
   chosen.prepend(Path("/work/d9"));
   EXPECT_EQ(dialog.History(), chosen.mid(0, 15));
 
-  Write("/settings.ini", "[Directories]\nHistory0=" + Raw("/work") + "\nHistory1=\nHistory2=" + Raw("/gone") +
-                             "\nTop=0\nFileview=1\nDirWidth=600\n[Other]\nKeep=1\n");
+  // The settings file as the program keeps it: UTF-16LE, here with a folder name
+  // beyond ASCII.
+  const QByteArray books = "/work/B\xc3\xbc" "cher";
+  MkDir(books);
+  const QString text = "[Directories]\r\nHistory0=" + Path(books) + "\r\nHistory1=\r\nHistory2=" +
+                       Path("/gone") + "\r\nTop=0\r\nFileview=1\r\nDirWidth=600\r\n[Other]\r\nKeep=1\r\n";
+  Write("/settings.ini", "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
   {
     TShellDirDialog loaded(nullptr, prompts);
     loaded.LoadFromIni(Path("/settings.ini"), QStringLiteral("Directories"));
-    EXPECT_EQ(loaded.History(), (QStringList{Path("/work"), Path("/gone")}));
+    EXPECT_EQ(loaded.History(), (QStringList{Path(books), Path("/gone")}));
     loaded.Prepare(QStringLiteral("Pick"), false, true, true, Path("/gone"), Path("/work"));
     EXPECT_TRUE(loaded.findChild<QCheckBox*>(QStringLiteral("cbxFiles"))->isChecked());
     loaded.findChild<QToolButton*>(QStringLiteral("spbHome"))->click();  // a home that is gone
-    EXPECT_EQ(loaded.History(), QStringList{Path("/work")});
+    EXPECT_EQ(loaded.History(), QStringList{Path(books)});
   }
   EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("error Directory not found:\n") + Path("/gone") + u'!'});
   const TPythonResult r = RunPython(QStringLiteral(R"(
 import configparser, sys
+sys.stdout.reconfigure(encoding='utf-8')
 cp = configparser.ConfigParser(interpolation=None)
 cp.optionxform = str
-cp.read(sys.argv[1])
+with open(sys.argv[1], 'rb') as f:
+    raw = f.read()
+assert raw[:2] == b'\xff\xfe'
+cp.read_string(raw.decode('utf-16'))
 d = cp['Directories']
 print(d['History0'], 'History1' in d, d['Fileview'], int(d['DirWidth']) > 0, cp['Other']['Keep'])
 )"),
                                     {Path("/settings.ini")});
   ASSERT_TRUE(r.ok()) << r.err.constData();
-  EXPECT_EQ(r.out.trimmed(), Raw("/work") + " False 1 True 1");
+  EXPECT_EQ(r.out.trimmed(), Raw(books) + " False 1 True 1");
 }
 
 TEST_F(ShellDirDialog, TheSelectedFolderComesIntoViewOnceShown) {
@@ -208,6 +217,79 @@ TEST_F(ShellDirDialog, FilesShowBesideTheTreeZipArchivesAmongThem) {
   dialog.Prepare(QStringLiteral("Pick"), false, true, false, QString(), Path("/work"));
   EXPECT_TRUE(Eventually([&] { return listed().size() == 1; }));
   EXPECT_EQ(listed(), QStringList{"a.txt"});
+}
+
+// The list's texts are the program's own, and sorting goes by the values, not the texts.
+TEST_F(ShellDirDialog, FileListShowsOwnTextsAndSortsByValue) {
+  Write("/work/ten.bin", QByteArray(10, 'x'));
+  Write("/work/two", QByteArray(2, 'x'));
+  Write("/work/big.txt", QByteArray(1536, 'x'));
+  dialog.show();
+  dialog.Prepare(QStringLiteral("Pick"), false, true, true, QString(), Path("/work"));
+  if (!Child<QCheckBox>("cbxFiles")->isChecked()) Child<QCheckBox>("cbxFiles")->click();
+  auto* list = Child<QTreeView>("ShellListView");
+  QAbstractItemModel* model = list->model();
+  const auto column = [&](int c) {
+    QStringList texts;
+    for (int r = 0; r < model->rowCount(list->rootIndex()); ++r)
+      texts.append(model->index(r, c, list->rootIndex()).data().toString());
+    return texts;
+  };
+  ASSERT_TRUE(Eventually([&] { return column(0).size() == 3; }));
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
+  EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Modified"));
+  list->sortByColumn(1, Qt::AscendingOrder);
+  EXPECT_EQ(column(0), (QStringList{"two", "ten.bin", "big.txt"}));
+  EXPECT_EQ(column(1), (QStringList{"2 B", "10 B", "1.50 KiB"}));
+  EXPECT_EQ(column(2), (QStringList{"File", "BIN file", "TXT file"}));
+  EXPECT_EQ(model->index(0, 1, list->rootIndex()).data(Qt::UserRole).toLongLong(), 2);
+  list->sortByColumn(2, Qt::DescendingOrder);
+  EXPECT_EQ(column(0), (QStringList{"big.txt", "two", "ten.bin"}));
+}
+
+TEST_F(ShellDirDialog, AShortcutFolderChoosesItsTarget) {
+  MkDir("/work/place");
+  Write("/work/place/target.desktop", "[Desktop Entry]\nType=Link\nName=Sub\nURL=file://" + Raw("/work/sub") + "\n");
+  dialog.Prepare(QStringLiteral("Pick"), false, false, true, QString(), Path("/work/place"));
+  EXPECT_EQ(dialog.SelectedFolder(), Path("/work/place"));
+  EXPECT_EQ(Combo()->currentText(), Path("/work/sub"));
+  EXPECT_TRUE(Ok()->isEnabled());
+  dialog.ShowDir(Path("/work"));
+  EXPECT_EQ(Combo()->currentText(), Path("/work"));
+}
+
+// F5 and "Update" read the folders anew, also where no change is reported.
+TEST_F(ShellDirDialog, UpdateReadsTheFoldersAnew) {
+  dialog.Prepare(QStringLiteral("Pick"), false, false, true, QString(), Path("/work"));
+  auto* tree = Child<QTreeView>("ShellTreeView");
+  for (int c = 1; c < 4; ++c) EXPECT_TRUE(tree->isColumnHidden(c)) << "the tree shows names only";
+  const auto children = [tree] {
+    QStringList names;
+    const QModelIndex current = tree->currentIndex();
+    tree->model()->fetchMore(current);
+    for (int r = 0; r < tree->model()->rowCount(current); ++r) names.append(tree->model()->index(r, 0, current).data().toString());
+    names.sort();
+    return names;
+  };
+  const auto unwatched = [this] {
+    for (auto* model : dialog.findChildren<QFileSystemModel*>()) model->setOption(QFileSystemModel::DontWatchForChanges);
+  };
+  const auto update = [this] {
+    for (QAction* a : dialog.findChild<QMenu*>()->actions())
+      if (a->text() == QStringLiteral("Update")) a->trigger();
+  };
+  const std::function<void()> ways[] = {[this] { QTest::keyClick(&dialog, Qt::Key_F5); }, update};
+  for (std::size_t i = 0; i < std::size(ways); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return children().contains(QStringLiteral("sub")); }));  // read once
+    unwatched();
+    MkDir("/work/new" + QByteArray::number(i));
+    ways[i]();
+    EXPECT_EQ(dialog.SelectedFolder(), Path("/work"));
+    EXPECT_EQ(Combo()->currentText(), Path("/work"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return children().contains(QStringLiteral("new") + QString::number(i)); }));
+  }
+  for (int c = 1; c < 4; ++c) EXPECT_TRUE(tree->isColumnHidden(c)) << "the tree shows names only";
 }
 
 TEST_F(ShellDirDialog, CreatesAndDeletesFoldersThroughItsQuestions) {

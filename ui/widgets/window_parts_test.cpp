@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -8,6 +11,7 @@
 
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/screen_positions.h"
+#include "ui/widgets/tool_tip_switch.h"
 #include "ui/widgets/tray_icon.h"
 
 namespace {
@@ -26,6 +30,28 @@ TEST(WindowPartsTest, CornersOfAControlOnTheScreen) {
   EXPECT_EQ(BottomLeftPos(*button, QPoint(-100, 10)), origin + QPoint(7 - 100, 9 + button->height() + 10));
   EXPECT_EQ(BottomRightPos(*button), origin + QPoint(7, 9) + QPoint(button->width(), button->height()));
   EXPECT_EQ(TopLeftPos(window), origin);  // a window: its own corner
+}
+
+TEST(WindowPartsTest, ToolTipsFollowTheSwitch) {
+  QWidget window;
+  auto* button = new QPushButton(QStringLiteral("x"), &window);
+  button->setToolTip(QStringLiteral("hint"));
+  ASSERT_TRUE(ActivateWindow(window));
+  bool shown = false;
+  InstallToolTipSwitch([&shown] { return shown; });
+  const auto rest = [button] {
+    QToolTip::hideText();
+    QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &event);
+    return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("hint");
+  };
+  EXPECT_FALSE(rest());
+  shown = true;
+  EXPECT_TRUE(rest());
+  shown = false;
+  InstallToolTipSwitch({});
+  EXPECT_TRUE(rest());
+  QToolTip::hideText();
 }
 
 TEST(WindowPartsTest, TaskbarOfThePrimaryMonitor) {
