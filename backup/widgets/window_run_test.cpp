@@ -236,7 +236,9 @@ TEST_F(WindowRunTest, PauseStopsTheDisplayAndResumeFinishesTheRun) {
   int step = 0;
   bool pausedSeen = false, cancelWhilePaused = true;
   script.onRound = [&] {
-    if (step == 0 && m_run->CopyThread) {
+    // Paused at the first round of the live run: copies side by side can all be done
+    // before a round sees one of them being waited for.
+    if (step == 0 && !m_ui.Window().Stopped()) {
       Button("PauseBtn")->click();
       step = 1;
     } else if (step == 1) {
