@@ -34,7 +34,12 @@ mode_t CreatedFileMode(int umask, bool folderTakesUmask) {
 mode_t TCreatedModeAnswer::ModeIn(const QString& folder) {
   if (!m_asked || folder != m_folder) {
     const bool takes = FolderTakesUmask(folder);
-    m_mode = CreatedFileMode(takes ? ReadProcessUmask() : -1, takes);
+    // The umask belongs to the process and nothing here changes it: read once.
+    if (takes && !m_umaskRead) {
+      m_umask = ReadProcessUmask();
+      m_umaskRead = true;
+    }
+    m_mode = CreatedFileMode(takes ? m_umask : -1, takes);
     m_folder = folder;
     m_asked = true;
   }

@@ -5,7 +5,7 @@
 // change of mode after it is created.
 //
 // TCreatedModeAnswer asks the disk once per folder (the folder of each file of a
-// listing is asked about again and again). It belongs to one thread.
+// listing is asked about again and again) and the process's umask once. It belongs to one thread.
 #include <QString>
 #include <sys/types.h>
 
@@ -26,12 +26,14 @@ mode_t CreatedFileMode(int umask, bool folderTakesUmask);
 
 class TCreatedModeAnswer final {
  public:
-  // CreatedFileMode for folder, the disk and the umask asked only when folder is not
-  // the folder of the last call.
+  // CreatedFileMode for folder, the disk asked only when folder is not the folder of
+  // the last call, the umask once.
   mode_t ModeIn(const QString& folder);
 
  private:
   QString m_folder;
   bool m_asked = false;
   mode_t m_mode = 0;
+  bool m_umaskRead = false;
+  int m_umask = -1;
 };
