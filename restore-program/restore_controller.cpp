@@ -18,11 +18,13 @@
 #include "foundation/system_services.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
+#include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
 #include "platform/desktop_launch.h"
 #include "platform/file_name_codec.h"
+#include "platform/win_error.h"
 #include "tools/age_selection.h"
 #include "tools/backup_scan.h"
 #include "tools/restore_selection.h"
@@ -92,7 +94,14 @@ TRestoreController::TRestoreController(IRestoreView& view, QString logName, QStr
       m_logName(std::move(logName)),
       m_tempDir(std::move(tempDir)),
       m_clock(std::move(clock)),
-      m_open(open ? std::move(open) : std::function<bool(const QString&)>(OpenWithDesktop)) {}
+      m_open(open ? std::move(open) : std::function<bool(const QString&)>(OpenWithDesktop)),
+      m_clearings([this](const QString&, const QString& dest, int error) {
+        // The file was counted as restored; a failing record makes it a failure, as
+        // when its attributes are set at once.
+        --m_restored;
+        HandleResult(static_cast<int>(kFeZip | kFeWarning | kFeAttributes), dest,
+                     SysErrorText(WinErrorFromErrno(error)), 0);
+      }) {}
 
 bool TRestoreController::OpenSelected(const QString& name) {
   if (m_tempDir.isEmpty()) return false;
@@ -201,7 +210,8 @@ int TRestoreController::RestoreFile(const QString& source, const QString& destDi
 
 int TRestoreController::RestoreWithPassword(const QString& source, const QString& dest,
                                             bool compressed, bool zip, bool encrypted,
-                                            bool offerSkip, QString& message, qint64 sourceSize) {
+                                            bool offerSkip, QString& message, qint64 sourceSize,
+                                            bool listed) {
   // Without the write-protected option a protected destination stays as it is; with
   // it the worker replaces the file whole.
   if (!Controls.Protected && IsWriteProtected(dest)) {
@@ -231,6 +241,7 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
     options.ResetArchiveBit = Controls.ResetArchive;
     options.Buffer = kWorkerBuffer;
     options.SourceSize = sourceSize;
+    options.Stalls = listed ? &m_stalls : nullptr;
     TRestoreWorkerHooks hooks;
     hooks.Idle = [this] { m_view.ProcessMessages(); };
     hooks.Current = [this](TCopyThread* worker) { m_worker = worker; };
@@ -261,6 +272,9 @@ void TRestoreController::StartRun() {
   m_restored = m_considered = m_failures = 0;
   m_cancelled = false;
   m_restoring = true;
+  // Mounts and folders may have come or gone since the last run.
+  m_stalls = {};
+  m_madeFolder.clear();
 }
 
 void TRestoreController::Restore() {
@@ -540,7 +554,7 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
     m_view.SetFileLabel(dest);
     QString message;
     const int code = RestoreWithPassword(source, dest, c.Form.Compressed, c.Form.ZipCompressed,
-                                         c.Form.Encrypted, true, message, c.SourceSize);
+                                         c.Form.Encrypted, true, message, c.SourceSize, true);
     if (code == kRestoreCancelled) m_cancelled = true;
     HandleResult(code, source, message, 0);
   }
@@ -648,7 +662,7 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
   ExtForceDirectories(GetParentDir(dest));
   QString message;
   const int code = RestoreWithPassword(file.Source, dest, form.Compressed, form.ZipCompressed,
-                                       form.Encrypted, true, message);
+                                       form.Encrypted, true, message, file.Size, true);
   if (code == kRestoreCancelled) m_cancelled = true;
   if (code == 0) restoredBytes += size;
   HandleResult(code, file.Source, message, total);
@@ -680,6 +694,7 @@ void TRestoreController::RestoreZip(TZipListing& listing) {
     }
     m_view.ProcessMessages();
   }
+  m_clearings.Write();
   m_zip.reset();
   m_restoring = false;
   if (m_failures == 0)
@@ -696,6 +711,7 @@ void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListi
   m_log.Add(Tr("Restore files from zip archive") + QStringLiteral(": ") + entry.FSource);
   try {
     auto zip = std::make_unique<TZipRead>(entry.FSource, listing.Password.toUtf8(), listing.KeyMode, 0x400000);
+    zip->SetDeferredClearings(m_clearings.List());
     zip->ReadDirectory();
     m_zip = std::move(zip);
   } catch (const EZipError& e) {
@@ -709,12 +725,14 @@ int TRestoreController::ExtractIndex(int index, const QString& dest, QString& me
     message = FileErrorMessage(kFeNotFound, QString(), QString());
     return static_cast<int>(kFeZip | kFeError | kFeNotFound);
   }
+  m_clearings.BeforeExtract(dest);
   try {
     m_zip->ExtractToFile(index, dest, Controls.ResetArchive);
   } catch (const EZipError& e) {
     message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
     return static_cast<int>(e.ZipError());
   }
+  m_clearings.AfterExtract(QString(), dest);
   return 0;
 }
 
@@ -741,7 +759,10 @@ int TRestoreController::ExtractZipEntry(int index, const QString& name, const QS
       answer.fill(u'\0');
       m_zip->InitEncryption(password.toUtf8(), keyMode);
     }
-    ExtForceDirectories(GetParentDir(dest));
+    // In a run the members of a folder follow each other: its path is made once for
+    // them (a run starts without one).
+    if (const QString folder = GetParentDir(dest); !m_restoring || folder != m_madeFolder)
+      m_madeFolder = ExtForceDirectories(folder) && m_restoring ? folder : QString();
     const int code = ExtractIndex(index, dest, message);
     if (encrypted && (code & kFeKindMask) == kFeDecryption) {
       password.fill(u'\0');
@@ -777,6 +798,7 @@ void TRestoreController::RestoreZipEntry(const TFileTransferInfo& entry, TZipLis
 
 void TRestoreController::RestoreZipDir(const TZipPath& zip) {
   if (!OpenPageZip(zip.Archive)) return;
+  m_zip->SetDeferredClearings(m_clearings.List());
   TDirRules rules;
   SetupDirRules(rules);
   const QString prefix = zip.Inner.isEmpty() ? QString() : zip.Inner + u'/';
@@ -802,6 +824,7 @@ void TRestoreController::RestoreZipDir(const TZipPath& zip) {
     HandleResult(code, zip.Archive + u':' + e.Name, message, 0);
     m_view.ProcessMessages();
   }
+  m_clearings.Write();
   if (m_restoring && !m_cancelled) RestoreZipDirFolders(zip);
   m_zip.reset();
 }

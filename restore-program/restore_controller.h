@@ -23,6 +23,8 @@
 #include "restore-program/zip_path.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
+#include "tools/restore_worker.h"
+#include "tools/zip_clearings.h"
 
 class TCopyThread;
 class TZipRead;
@@ -164,9 +166,11 @@ class TRestoreController final {
   void HandleResult(int code, const QString& name, const QString& message, int total);
   void Summary();
   // sourceSize: the backup file's size when the caller's listing has it; -1: asked of
-  // the disk.
+  // the disk. listed: the source was listed in its folder as a file (no link), so the
+  // run's answer for that folder tells whether reading it may stall.
   int RestoreWithPassword(const QString& source, const QString& dest, bool compressed, bool zip,
-                          bool encrypted, bool offerSkip, QString& message, qint64 sourceSize = -1);
+                          bool encrypted, bool offerSkip, QString& message, qint64 sourceSize = -1,
+                          bool listed = false);
   void NewDecryption();
   void OpenZip(const TFileTransferInfo& entry, const TZipListing& listing);
   void RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing);
@@ -187,6 +191,11 @@ class TRestoreController final {
   bool m_havePwd = false;
   std::unique_ptr<TEncryption> m_decryption;
   TCopyThread* m_worker = nullptr;
+  TRestoreStalls m_stalls;  // of the run's folders, asked once per folder
+  // The archive-attribute records of the members the zip page's restores and the
+  // directory page's archive restore extract, written folder by folder.
+  TZipClearings m_clearings;
+  QString m_madeFolder;  // the folder ExtractZipEntry made last in this run
   std::unique_ptr<TZipRead> m_zip;
   bool m_restoring = false;
   bool m_cancelled = false;  // a password query was cancelled

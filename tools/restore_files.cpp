@@ -58,7 +58,14 @@ bool MakeRecordedLink(const QByteArray& record, const QString& linkPath, TTaskLo
 
 TRestoreFiles::TRestoreFiles(const TRestoreTask& task, IRunUi& ui, TTaskLog& log,
                              TRestoreCounters& counters, bool linksAllowed)
-    : m_task(task), m_ui(ui), m_log(log), m_counters(counters), m_linksAllowed(linksAllowed) {
+    : m_task(task),
+      m_ui(ui),
+      m_log(log),
+      m_counters(counters),
+      m_linksAllowed(linksAllowed),
+      m_clearings([this](const QString& source, const QString& dest, int error) {
+        LogFailure(kFeZip | kFeWarning | kFeAttributes, source, dest, SysErrorText(WinErrorFromErrno(error)));
+      }) {
   m_prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
 }
 
@@ -93,7 +100,7 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
     }
     m_ui.ProcessMessages();
   }
-  WriteClearings();
+  m_clearings.Write();
   m_zip.reset();
   if (m_ui.Stopped()) return;
   MakeLinks(list);
@@ -105,7 +112,7 @@ void TRestoreFiles::OpenArchive(const QString& archive) {
   try {
     m_zip = std::make_unique<TZipRead>(archive, m_password.toUtf8(), m_keyMode,
                                        RestoreBufferSize());
-    m_zip->SetDeferredClearings(&m_clearings);
+    m_zip->SetDeferredClearings(m_clearings.List());
     m_zip->ReadDirectory();
   } catch (const EZipError& e) {
     m_zip.reset();
@@ -141,6 +148,8 @@ std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QSt
   options.ResetArchiveBit = m_task.ArchBit;
   options.Buffer = BufferFor(entry);
   options.SourceSize = entry.FSize;
+  // The scans list files without links.
+  options.Stalls = &m_stalls;
   TRestoreWorkerHooks hooks;
   hooks.Idle = [this] { m_ui.ProcessMessages(); };
   hooks.Current = [this](TCopyThread* worker) {
@@ -155,31 +164,15 @@ std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QSt
 std::uint32_t TRestoreFiles::ExtractMember(const TFileTransferInfo& entry, const QString& dest,
                                            QString& message) {
   if (!m_zip) return kFeZip | kFeError | kFeOpen;
-  // The records of one folder are written together, before those of the next.
-  const QString folder = GetParentDir(dest);
-  if (folder != m_clearingFolder) {
-    WriteClearings();
-    m_clearingFolder = folder;
-  }
-  const qsizetype deferred = m_clearings.size();
+  m_clearings.BeforeExtract(dest);
   try {
     m_zip->ExtractToFile(entry.DirIndex, dest, m_task.ArchBit);
   } catch (const EZipError& e) {
     message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
     return e.ZipError();
   }
-  if (m_clearings.size() > deferred) m_clearedFiles.append({entry.FSource, dest});
+  m_clearings.AfterExtract(entry.FSource, dest);
   return 0;
-}
-
-void TRestoreFiles::WriteClearings() {
-  if (m_clearings.isEmpty()) return;
-  const int rc = ArchiveStore()->ClearMany(m_clearings);
-  if (rc != 0)
-    for (const auto& [source, dest] : m_clearedFiles)
-      LogFailure(kFeZip | kFeWarning | kFeAttributes, source, dest, SysErrorText(WinErrorFromErrno(rc)));
-  m_clearings.clear();
-  m_clearedFiles.clear();
 }
 
 void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {

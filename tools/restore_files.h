@@ -18,6 +18,8 @@
 #include "platform/archive_store.h"
 #include "tools/file_transfer_list.h"
 #include "tools/restore_task.h"
+#include "tools/restore_worker.h"
+#include "tools/zip_clearings.h"
 
 class TCopyThread;
 class TZipRead;
@@ -67,10 +69,6 @@ class TRestoreFiles final {
   void Report(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
   // The error or warning line of a file that failed; counts it.
   void LogFailure(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
-  // Writes the archive-attribute records that the members extracted into one folder
-  // left for later (TZipRead::SetDeferredClearings) in one go; when that fails, each
-  // of those files gets its warning.
-  void WriteClearings();
   void FinishFolders(const TFileTransferList& list);
   void MakeLinks(const TFileTransferList& list);
 
@@ -84,11 +82,10 @@ class TRestoreFiles final {
   QString m_prompt;
   std::unique_ptr<TEncryption> m_decryption;
   TCopyThread* m_worker = nullptr;
+  TRestoreStalls m_stalls;  // of the listed files' folders, asked once per folder
   std::unique_ptr<TZipRead> m_zip;
   int m_keyMode = 0;
-  // The records waiting for WriteClearings, the folder they lie in, and the source and
-  // destination of each record's file (in the same order) for its warning.
-  QList<TArchiveStore::TClearing> m_clearings;
-  QString m_clearingFolder;
-  QList<std::pair<QString, QString>> m_clearedFiles;
+  // The archive-attribute records of the extracted members, written folder by folder;
+  // a file whose record fails gets its warning.
+  TZipClearings m_clearings;
 };

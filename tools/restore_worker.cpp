@@ -1,13 +1,29 @@
 #include "tools/restore_worker.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 #include "engine/copy_thread.h"
+#include "platform/file_system.h"
 
 namespace {
 
 constexpr int kWaitStepMs = 100;
+
+// The folder part of a path as the copy worker names it ("/" for a file in the root).
+QString FolderOf(const QString& path) { return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1)); }
+
+// Runs the worker here when the file is small and neither folder may stall (asked of
+// the caller's answers, once per folder), else starts it on its thread; true when done.
+bool StartOrRunHere(TCopyThread& worker, const QString& source, const QString& dest, qint64 size,
+                    TRestoreStalls* stalls) {
+  if (!stalls) return worker.StartOrRunHere(size);
+  IFileSystem& disk = RealFileSystem();
+  const bool small = size >= 0 && size <= TCopyThread::kInPlaceCopyLimit;
+  return worker.StartOrRunHere(size, small && !stalls->Source.MayStall(disk, FolderOf(source)) &&
+                                         !stalls->Dest.MayStall(disk, FolderOf(dest)));
+}
 
 std::unique_ptr<TCopyThread> MakeWorker(const QString& source, const QString& dest, bool compressed,
                                         bool zip, TEncryption* crypt, std::uint32_t buffer) {
@@ -34,7 +50,7 @@ std::uint32_t RunRestoreWorker(const QString& source, const QString& dest, bool 
     const QFileInfo sourceInfo(source);
     size = sourceInfo.exists() ? sourceInfo.size() : -1;
   }
-  if (!worker->StartOrRunHere(size))
+  if (!StartOrRunHere(*worker, source, dest, size, options.Stalls))
     while (!worker->WaitFor(kWaitStepMs))
       if (hooks.Idle) hooks.Idle();
   if (hooks.Current) hooks.Current(nullptr);

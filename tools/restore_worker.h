@@ -9,7 +9,18 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/stall_answer.h"
+
 class TCopyThread;
+
+// Whether the folders a run reads from and writes into may stall, kept by the caller
+// for the whole run: the disk is then asked once per folder instead of twice per file.
+// Only for files its listing found plain (no link) in their folder, which lie on that
+// folder's mount.
+struct TRestoreStalls {
+  TStallAnswer Source;
+  TStallAnswer Dest;
+};
 class TEncryption;
 
 struct TRestoreWorkerOptions {
@@ -20,6 +31,9 @@ struct TRestoreWorkerOptions {
   std::uint32_t Buffer = 0x80000;
   // The backup file's size when the caller's scan has it; -1: asked of the disk.
   qint64 SourceSize = -1;
+  // The caller's answers for the files' folders (not owned); nullptr: the worker asks
+  // the disk about the source file and the destination folder.
+  TRestoreStalls* Stalls = nullptr;
 };
 
 // What the caller sees of the running worker: idle is called between waits; current

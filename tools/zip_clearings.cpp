@@ -1,0 +1,26 @@
+#include "tools/zip_clearings.h"
+
+#include "foundation/path_utils.h"
+
+void TZipClearings::BeforeExtract(const QString& dest) {
+  const QString folder = GetParentDir(dest);
+  if (folder != m_folder) {
+    Write();
+    m_folder = folder;
+  }
+  m_before = m_clearings.size();
+}
+
+void TZipClearings::AfterExtract(const QString& source, const QString& dest) {
+  if (m_clearings.size() > m_before) m_files.append({source, dest});
+}
+
+void TZipClearings::Write() {
+  if (m_clearings.isEmpty()) return;
+  const int rc = ArchiveStore()->ClearMany(m_clearings);
+  if (rc != 0 && m_onFailure)
+    for (const auto& [source, dest] : m_files) m_onFailure(source, dest, rc);
+  m_clearings.clear();
+  m_files.clear();
+  m_before = 0;
+}
