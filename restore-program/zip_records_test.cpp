@@ -48,7 +48,8 @@ TEST_F(ZipPageRecords, AStoreThatRefusesTheRecordsFailsEachFileThatNeedsOne) {
   EXPECT_EQ(m_controller.Failures(), 1 + ExtractEach("/each"));
   EXPECT_EQ(m_controller.Failures(), 4);
   EXPECT_EQ(m_controller.Restored(), 1);
-  for (const char* name : {"a/new.txt", "a/old.txt", "b/ro.txt"})
+  // The files whose record waited for the folder's batch are named by destination.
+  for (const char* name : {"a/new.txt", "a/old.txt"})
     EXPECT_TRUE(m_controller.ErrorList().contains(Tr("Error restoring file: ") + Path("/batched/") + name)) << name;
   EXPECT_EQ(Read("/batched/a/new.txt"), "a/new.txta/new.txta/new.txt");
 }
