@@ -1,10 +1,16 @@
 // korvane: the main program. Everything but reading the arguments lives in kv_app
-// and, for a start on a desktop, kv_app_widgets.
+// and, for a start on a desktop, in the module korvane-windows.so.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <openssl/crypto.h>
 #include <cstdio>
 
-#include "app/widgets/windowed_start.h"
+#include "app/program_start.h"
+#include "app/windowed_module.h"
+#include "backup/terminal_run_ui.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "platform/display_session.h"
 
 namespace {
 
@@ -26,7 +32,15 @@ int main(int argc, char** argv) {
   // OpenSSL's own clean-up at exit races with Qt's network threads; the process
   // releases everything when it ends anyway.
   OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-  bool windowed = false;
-  const auto app = MakeKorvaneApplication(argc, argv, windowed);
-  return RunKorvaneStart(app->arguments().mid(1), stdout, windowed);
+  // Only a start that may show windows loads them; a batch start stays without.
+  QString windowsError;
+  if (WindowsMayOpen()) {
+    if (const TWindowedMain windowedMain = LoadWindowedMain(WindowedModulePath(), windowsError))
+      return windowedMain(&argc, argv, stdout);
+  }
+  QCoreApplication app(argc, argv);
+  if (!windowsError.isEmpty())
+    WriteTerminalLine(stderr, SafeFormat(Tr("The windows cannot be shown (%s); korvane runs without them."),
+                                         windowsError));
+  return RunKorvane(app.arguments().mid(1), stdout);
 }

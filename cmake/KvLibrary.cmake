@@ -106,5 +106,8 @@ function(kv_program exe)
   cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
   add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   target_link_libraries(${exe} PRIVATE ${KV_DEPS})
+  # A shared library that none of the program's code calls is left out: the libraries
+  # come in whole with the folders' code, and each one mapped costs every start.
+  target_link_options(${exe} PRIVATE -Wl,--as-needed)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()

@@ -16,3 +16,10 @@ QByteArray PlatformsWithFallback(const QProcessEnvironment& env) {
   if (!platforms.contains("offscreen")) platforms << "offscreen";
   return platforms.join(';');
 }
+
+bool WindowsMayOpen(const QProcessEnvironment& env) {
+  if (!DisplayNamed(env)) return false;
+  // A platform may carry options after a colon ("offscreen:enable_fontconfig").
+  const QByteArray first = PlatformsWithFallback(env).split(';').first();
+  return first.split(':').first() != "offscreen";
+}
