@@ -55,9 +55,9 @@ void TProgressState::SetActionHint(const QString& text) {
 }
 
 void TProgressState::SetElapsedTime(TDateTime elapsed) {
-  const auto seconds = static_cast<std::int64_t>(std::llround(elapsed * 86400.0));
-  m_status.ElapsedTime = IntToZeroStr(2, seconds / 3600) +
-                         QStringLiteral(":%1:%2").arg((seconds / 60) % 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
+  // Stored as a number: the run reports the time with every progress report, the
+  // window paints ten times a second.
+  m_status.ElapsedSeconds = static_cast<qint64>(std::llround(elapsed * 86400.0));
 }
 
 void TProgressState::SetTotalProgress(int percent) {
@@ -120,9 +120,13 @@ void TProgressState::FinalState(TResultStatus mode, const QString& hint, const Q
 }
 
 QString TProgressState::SpeedText() const {
-  if (m_status.ElapsedTime.isEmpty()) return m_status.Speed;
-  if (m_status.Speed.isEmpty()) return m_status.ElapsedTime;
-  return m_status.Speed + QStringLiteral(" - ") + m_status.ElapsedTime;
+  const qint64 seconds = m_status.ElapsedSeconds;
+  if (seconds < 0) return m_status.Speed;
+  const QString elapsed =
+      IntToZeroStr(2, seconds / 3600) +
+      QStringLiteral(":%1:%2").arg((seconds / 60) % 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
+  if (m_status.Speed.isEmpty()) return elapsed;
+  return m_status.Speed + QStringLiteral(" - ") + elapsed;
 }
 
 QString TProgressState::FilePercentText() const {

@@ -15,7 +15,7 @@ struct TUpdateStatus {
   QString Status1;      // first status line
   QString Status2;      // second status line
   QString Speed;        // transfer speed
-  QString ElapsedTime;  // "hh:mm:ss"
+  qint64 ElapsedSeconds = -1;  // -1: none shown; formatted only when painted
   QString TotAmount;    // the total amount shown after the total percentage
   qint64 FSize = 0;     // size of the current item, or a file count while a zip is verified
   int Single = 0;       // file bar position (0..100)
@@ -36,7 +36,7 @@ class TProgressState final {
   // A non-empty hint replaces the action text (the action is then acNone); an empty
   // one changes nothing.
   void SetActionHint(const QString& text);
-  // Whole hours (at least two digits), minutes and seconds of a span in days.
+  // A span in days, shown as whole hours (at least two digits), minutes and seconds.
   void SetElapsedTime(TDateTime elapsed);
   void SetStepProgress(int percent) { m_status.Single = qBound(0, percent, 100); }
   void SetStepAmount(qint64 size) { m_status.FSize = size; }

@@ -248,7 +248,9 @@ void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, c
 void TZeigFortschritt::UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
                                     qint64 size) {
   m_state.UpdatePrompt(source, hint, prompt, size);
-  if (isVisible()) Refresh();
+  // The run reports every file: while the timer paints, the report is only stored, so
+  // that painting costs the same for ten files or a hundred thousand.
+  if (isVisible() && !m_tmUpdate->isActive()) Refresh();
 }
 
 void TZeigFortschritt::UpdateView() { Refresh(); }

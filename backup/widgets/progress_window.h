@@ -37,7 +37,8 @@ class TZeigFortschritt final : public QWidget {
                     TProgressOptions options, int selectedAction, int wait, bool swapped);
   // The values of the next refresh; the run writes them through IRunUi.
   TProgressState& State() { return m_state; }
-  // Sets kind, hint, item and size and refreshes at once when visible.
+  // Sets kind, hint, item and size; painted by the refresh timer while it runs, at once
+  // when the window is visible without it (a pause, the final state).
   void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt, qint64 size);
   // Copies the stored values into the controls.
   void UpdateView();

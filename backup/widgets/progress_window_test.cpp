@@ -1,16 +1,20 @@
 #include "backup/widgets/progress_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "foundation/mem_ini_file.h"
+#include "foundation/size_text.h"
 #include "platform/testing/scratch_dir.h"
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/elided_label.h"
 
 namespace {
 
@@ -85,6 +89,46 @@ TEST(ProgressWindowTest, FinalStateWaitsAndAnswersAsTheUserChose) {
     EXPECT_EQ(Child<QPushButton>(w, "Button")->text(), QStringLiteral("Cancel")) << c.what;  // display reset
     w.CloseProgress();
   }
+}
+
+// The run's reports only store; the refresh timer paints them, the title showing the
+// total while the program is in the background. Without the timer (a pause) a new item
+// shows at once.
+TEST(ProgressWindowTest, ReportsShowAtTheNextRefresh) {
+  TZeigFortschritt w;
+  w.ShowProgress(nullptr, QStringLiteral("daily"), QStringLiteral("Destination"), QStringLiteral("/dest"),
+                 TProgressOptions{TProgressOption::poPause}, 0, 0, false);
+  const QString caption = w.windowTitle();
+  w.State().SetTotalAmount(QStringLiteral("10 MB"));
+  w.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/a.txt"), 2048);
+  w.State().SetAction(TFileAction::acCopy);
+  w.State().SetStepProgress(40);
+  w.State().SetTotalProgress(25);
+  w.State().SetSpeed(QStringLiteral("1 MB/s"));
+  w.State().SetElapsedTime(65.0 / 86400);
+  auto* item = Child<TElidedLabel>(w, "HinweisLabel");
+  EXPECT_EQ(item->fullText(), QString());  // not painted by the report
+  EXPECT_EQ(Child<QProgressBar>(w, "EinzelBalken")->value(), 0);
+
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_TRUE(FireTimer(w, "tmUpdate"));
+  EXPECT_EQ(item->fullText(), QStringLiteral("/src/a.txt"));
+  EXPECT_EQ(Child<QLabel>(w, "FileLabel")->text(), QStringLiteral("File "));
+  EXPECT_EQ(Child<QLabel>(w, "ActionLabel")->text(), QStringLiteral("is being copied"));
+  EXPECT_EQ(Child<QLabel>(w, "SpeedLabel")->text(), QStringLiteral("1 MB/s - 00:01:05"));
+  EXPECT_EQ(Child<QLabel>(w, "FilePercentLabel")->text(), QStringLiteral("40% of ") + SizeToText(true, 2048));
+  EXPECT_EQ(Child<QLabel>(w, "TotalPercentLabel")->text(), QStringLiteral("25% of 10 MB"));
+  EXPECT_EQ(Child<QProgressBar>(w, "EinzelBalken")->value(), 40);
+  EXPECT_EQ(Child<QProgressBar>(w, "GesamtBalken")->value(), 25);
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("25% => /dest"));
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(FireTimer(w, "tmUpdate"));
+  EXPECT_EQ(w.windowTitle(), caption);
+
+  Child<QPushButton>(w, "PauseBtn")->click();
+  w.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/b.txt"), 10);
+  EXPECT_EQ(item->fullText(), QStringLiteral("/src/b.txt"));
+  w.CloseProgress();
 }
 
 TEST(ProgressWindowTest, ButtonsReachTheRunOnlyFromTheEventLoop) {

@@ -283,6 +283,37 @@ TEST_F(WindowRunTest, FinalStateOffersLogAndRepeatAndTheActionChosenDuringTheRun
   }
 }
 
+// "Repeat" after a failed run: the same task runs again at once, its lines appended to
+// the same task log, and the second run finds what the first one missed.
+TEST_F(WindowRunTest, RepeatRunsTheTaskAgainIntoTheSameLog) {
+  m_state.ProgramSettings.LogSettings.LogSize = 1000;  // the program's default: no log set aside
+  ASSERT_TRUE(QDir().rename(m_root + "/src", m_root + "/away"));
+  TScript script;
+  int finalStates = 0;
+  script.onRound = [&] {
+    if (Button("Button")->text() != QStringLiteral("Done")) return;
+    auto* repeat = m_ui.Window().findChild<QCheckBox*>(QStringLiteral("cbRepeat"));
+    if (++finalStates == 1) {
+      ASSERT_TRUE(repeat->isVisible());
+      ASSERT_TRUE(QDir().rename(m_root + "/away", m_root + "/src"));
+      repeat->click();
+    }
+    Button("Button")->click();
+  };
+  script.Answer([](QWidget& d) { d.close(); });  // the message of the missing folder
+  EXPECT_EQ(Run(), TBuResult::brRepeat);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_TRUE(DestNames().isEmpty());
+  const QString firstLog = m_run->Log().LastLogFile();
+  const QString firstText = LogText();
+  EXPECT_EQ(Run(), TBuResult::brOK);
+  EXPECT_EQ(m_run->Log().LastLogFile(), firstLog);
+  const QString text = LogText();
+  EXPECT_TRUE(text.startsWith(firstText)) << text.toStdString();
+  EXPECT_GT(text.size(), firstText.size());
+  ExpectWholeCopies(5);
+}
+
 TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
   m_taskLines = {QStringLiteral("Encrypt=1"), QStringLiteral("FixPassword=0")};
   const auto pressDone = [this] {

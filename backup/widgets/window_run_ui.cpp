@@ -126,7 +126,14 @@ void TWindowRunUi::ShowLogFile(const QString& fileName) {
 }
 
 void TWindowRunUi::ProcessMessages() {
-  QCoreApplication::processEvents();
+  // The run calls this for every file, also several times; a round of the event loop
+  // with a display costs more than a small file's copy. Within a millisecond of the
+  // last round nothing a person does could have arrived that waits for this one.
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= m_nextRound) {
+    m_nextRound = now + kRoundInterval;
+    QCoreApplication::processEvents();
+  }
   if (!m_cancelRequest.load() || m_cancelDelivered) return;
   m_window->SetStopped(true);
   if (!m_control) return;  // delivered once the progress window is open

@@ -6,6 +6,7 @@
 // Cancel does. UI thread only.
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -98,4 +99,7 @@ class TWindowRunUi final : public IRunUi {
   TTimeSlotAsk m_timeSlot;
   std::atomic<bool> m_cancelRequest{false};
   bool m_cancelDelivered = false;
+  // ProcessMessages runs the event loop at most once per interval.
+  static constexpr std::chrono::milliseconds kRoundInterval{1};
+  std::chrono::steady_clock::time_point m_nextRound{};
 };
