@@ -233,7 +233,9 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   m_found = 0;
   bool targets = true;
   ScanAll(folder, age, secLimit, ftp ? ftp->Source() : LocalCleanupSource(), targets);
-  if (ftp) ftp->Close();
+  // Only a run that asks before it deletes lets the server wait; otherwise the
+  // deletions go on on the scan's connection.
+  if (ftp && (prompt || ui.Stopped())) ftp->Close();
   if (ui.Stopped()) {
     m_frame.SetExitCode(5);
     m_list.reset();
@@ -282,7 +284,7 @@ void TCleanupRun::DeleteLocally(const QString& folder) {
 }
 
 void TCleanupRun::DeleteOnServer(TFtpCleanup& ftp, QString& failure) {
-  if (!ftp.Reopen()) {
+  if (!ftp.Resume()) {
     failure = TFtpToolSession::ConnectionFailedText();
     m_frame.Log().WriteToLog(QStringLiteral("  *** ") + failure);
     m_frame.SetExitCode(3);

@@ -47,7 +47,9 @@ TBuResult TFtpRestoreRun::DoFtpRestore(bool prompt, int wait, QString& message) 
   const QString root = AddFtpRootDelimiter(m_task.FtpPar.Directory);
   QString unmounted;
   const bool targets = ScanTargets(root, unmounted);
-  m_session.Close();
+  // Only a run that asks before it restores lets the server wait; otherwise the
+  // downloads go on on the scan's connection.
+  if (prompt || !targets || ui.Stopped()) m_session.Close();
   if (!targets) {
     message = SafeFormat(Tr("Could not find directory: \"%s\""), UnmountedOriginName(unmounted)) +
               QStringLiteral(" (D)");
@@ -223,7 +225,7 @@ bool TFtpRestoreRun::Execute(bool prompt) {
   ui.ShowProgress(this, m_description, m_task.Origin ? Tr("to source directory") : m_task.DestDir,
                   Tr("Destination"), TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
                   m_selAction, 0, false);
-  if (!m_session.Reopen()) {
+  if (!m_session.Resume()) {
     StatusText = TFtpToolSession::ConnectionFailedText();
     m_frame.Log().WriteToLog(QStringLiteral("  *** ") + StatusText);
     m_frame.SetExitCode(3);

@@ -92,13 +92,22 @@ TFtpToolSession::~TFtpToolSession() { Close(); }
 bool TFtpToolSession::Open() {
   if (!OpenFtpConnection(m_params, m_client)) return false;
   m_tls = m_client->Session().TlsInUse();
+  m_taskDir = m_client->CurrentDir();
   return true;
 }
 
 bool TFtpToolSession::Reopen() {
   if (!m_client) return Open();
   m_client->Disconnect();
-  return m_client->DoConnect(std::max(m_params.ConnAttempts, 1), false) && m_client->SetRemoteDir(m_params.Directory);
+  if (!m_client->DoConnect(std::max(m_params.ConnAttempts, 1), false) || !m_client->SetRemoteDir(m_params.Directory))
+    return false;
+  m_taskDir = m_client->CurrentDir();
+  return true;
+}
+
+bool TFtpToolSession::Resume() {
+  if (m_client && m_client->Connected() && !m_taskDir.isEmpty() && m_client->ChangeToDir(m_taskDir)) return true;
+  return Reopen();
 }
 
 void TFtpToolSession::Close() {

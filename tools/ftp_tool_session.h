@@ -1,7 +1,7 @@
 #pragma once
 // What the restore, verify and clean-up runs on a server share: the connection to the
-// server of the task (opened, closed after the scan, opened again for the work, and
-// repaired between files), the lines that say whether the TLS asked for is in use, and
+// server of the task (opened, closed after the scan when the run asks before the work,
+// then opened again or kept for the work, and repaired between files), the lines that say whether the TLS asked for is in use, and
 // the rules that read a listing: which names may become local paths, the time of an
 // item, and the name a stored file stands for.
 //
@@ -76,6 +76,10 @@ class TFtpToolSession final {
   // Connects the open client again (the task's number of attempts) and enters the
   // task's folder; false when either fails.
   bool Reopen();
+  // Goes on with the connection of the scan where it still stands, back in the task's
+  // folder (one folder change instead of a new login, and with TLS a new handshake);
+  // otherwise as Reopen.
+  bool Resume();
   // The start of a restore or verify run: frame's stop flag cleared, then Open. False,
   // with the message of the failed connection and exit code 3 set on frame, when no
   // connection came about.
@@ -120,6 +124,7 @@ class TFtpToolSession final {
   std::unique_ptr<TExtFtp> m_client;
   TReadFtpThread* m_worker = nullptr;
   bool m_tls = false;  // the connection that Open made uses TLS
+  QString m_taskDir;   // the task's folder as the server named it at the login
 };
 
 // What restore and verify runs on a server hold alike: their frame, their session, and

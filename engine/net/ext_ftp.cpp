@@ -473,7 +473,10 @@ bool TExtFtp::ForceDir(const QString& dName) {
       }
     }
   }
-  m_currentDir = GetCurrentDir();
+  // The reply of the last folder change names the folder on most servers, which
+  // spares asking for it.
+  const QString named = ok && !dName.isEmpty() ? ReplyFolder(m_ftp.LastReply()) : QString();
+  m_currentDir = named.isEmpty() ? GetCurrentDir() : named;
   return ok;
 }
 
@@ -511,9 +514,9 @@ bool TExtFtp::DeleteDir(const QString& dName) {
 
 QList<TFtpListEntry> TExtFtp::ListCurrent() {
   const bool mlsd = m_ftp.CanUseMlsd();
-  const auto lines = m_ftp.List(mlsd ? QStringLiteral("MLSD") : QStringLiteral("LIST"));
+  const QByteArray listing = m_ftp.List(mlsd ? QStringLiteral("MLSD") : QStringLiteral("LIST"));
   const auto entries = ParseFtpListing(
-      lines, mlsd, [this](const QByteArray& b) { return m_ftp.DecodeText(b); }, m_env.now());
+      listing, mlsd, [this](const QByteArray& b) { return m_ftp.DecodeText(b); }, m_env.now());
   return QList<TFtpListEntry>(entries.begin(), entries.end());
 }
 

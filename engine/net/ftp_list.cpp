@@ -4,12 +4,6 @@
 
 #include <QRegularExpression>
 
-qsizetype TFtpItemList::IndexOf(const QString& name) const {
-  for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i].first == name) return static_cast<qsizetype>(i);
-  return -1;
-}
-
 const TFtpFileInfo* TFtpItemList::Find(const QString& name) const {
   const qsizetype i = IndexOf(name);
   return i < 0 ? nullptr : Info(i);
@@ -34,32 +28,64 @@ bool SafeName(const QString& name) {
          !name.contains(u'\r') && !name.contains(u'\n') && !name.contains(QChar(0));
 }
 
-QDateTime ParseFactTime(const QString& value) {
-  // YYYYMMDDHHMMSS[.sss], always UTC.
-  QDateTime t = QDateTime::fromString(value.left(14), QStringLiteral("yyyyMMddHHmmss"));
-  if (!t.isValid()) return {};
-  t.setTimeSpec(Qt::UTC);
-  if (value.size() > 15 && value[14] == u'.') t = t.addMSecs(value.mid(15, 3).leftJustified(3, u'0').toInt());
-  return t;
+// The digits of text as a number; -1 when text holds anything else.
+int Digits(QByteArrayView text) {
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
-bool ParseMlsd(const QByteArray& raw, const std::function<QString(const QByteArray&)>& decode,
+QDateTime ParseFactTime(QByteArrayView value) {
+  // YYYYMMDDHHMMSS[.sss], always UTC; read in place, as every listed item has one.
+  if (value.size() < 14) return {};
+  const QDate date(Digits(value.first(4)), Digits(value.sliced(4, 2)), Digits(value.sliced(6, 2)));
+  const int hour = Digits(value.sliced(8, 2)), minute = Digits(value.sliced(10, 2));
+  const int second = Digits(value.sliced(12, 2));
+  int ms = 0;
+  if (value.size() > 15 && value[14] == '.') {
+    const QByteArrayView fraction = value.sliced(15, std::min<qsizetype>(3, value.size() - 15));
+    ms = std::max(Digits(fraction), 0);
+    for (qsizetype i = fraction.size(); i < 3; ++i) ms *= 10;
+  }
+  const QTime time(hour, minute, second, ms);
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time, Qt::UTC);
+}
+
+bool ParseMlsd(QByteArrayView raw, const std::function<QString(const QByteArray&)>& decode,
                TFtpListEntry& entry) {
+  // The facts are looked at where they lie: a listing of thousands of items costs no
+  // copies of them.
   const qsizetype space = raw.indexOf(' ');
   if (space < 0) return false;
-  entry.name = decode(raw.mid(space + 1));
-  QString type;
-  for (const QByteArray& fact : raw.left(space).split(';')) {
+  const QByteArrayView name = raw.sliced(space + 1);
+  QByteArrayView type;
+  QByteArrayView facts = raw.first(space);
+  while (!facts.isEmpty()) {
+    qsizetype end = facts.indexOf(';');
+    if (end < 0) end = facts.size();
+    const QByteArrayView fact = facts.first(end);
+    facts = facts.sliced(std::min(end + 1, facts.size()));
     const qsizetype eq = fact.indexOf('=');
     if (eq < 0) continue;
-    const QString key = QString::fromLatin1(fact.left(eq)).toLower();
-    const QString value = QString::fromLatin1(fact.mid(eq + 1));
-    if (key == u"type") type = value.toLower();
-    else if (key == u"size" || key == u"sizd") entry.size = value.toLongLong();
-    else if (key == u"modify") entry.modified = ParseFactTime(value);
+    const QByteArrayView key = fact.first(eq);
+    const QByteArrayView value = fact.sliced(eq + 1);
+    if (key.compare("type", Qt::CaseInsensitive) == 0) {
+      type = value;
+    } else if (key.compare("size", Qt::CaseInsensitive) == 0 ||
+               key.compare("sizd", Qt::CaseInsensitive) == 0) {
+      entry.size = value.trimmed().toLongLong();
+    } else if (key.compare("modify", Qt::CaseInsensitive) == 0) {
+      entry.modified = ParseFactTime(value);
+    }
   }
-  if (type == u"cdir" || type == u"pdir") return false;
-  entry.isDir = type == u"dir";
+  if (type.compare("cdir", Qt::CaseInsensitive) == 0 || type.compare("pdir", Qt::CaseInsensitive) == 0)
+    return false;
+  entry.isDir = type.compare("dir", Qt::CaseInsensitive) == 0;
+  entry.name = decode(QByteArray::fromRawData(name.data(), name.size()));
   return true;
 }
 
@@ -70,7 +96,7 @@ int MonthNumber(const QString& name) {
   return static_cast<int>(months.indexOf(name.toLower())) + 1;
 }
 
-bool ParseUnix(const QByteArray& raw, const std::function<QString(const QByteArray&)>& decode,
+bool ParseUnix(QByteArrayView raw, const std::function<QString(const QByteArray&)>& decode,
                const QDateTime& now, TFtpListEntry& entry) {
   // type and permissions, links, owner, [group,] size, month, day, time or year, name
   static const QRegularExpression re(QStringLiteral(
@@ -83,7 +109,7 @@ bool ParseUnix(const QByteArray& raw, const std::function<QString(const QByteArr
   const int month = MonthNumber(m.captured(3));
   if (month == 0) return false;
   const int day = m.captured(4).toInt();
-  QByteArray name = raw.mid(m.capturedEnd(0));
+  QByteArray name = raw.sliced(m.capturedEnd(0)).toByteArray();
   const QChar kind = m.captured(1).at(0);
   if (kind == u'l') {
     const qsizetype arrow = name.indexOf(" -> ");
@@ -109,7 +135,7 @@ bool ParseUnix(const QByteArray& raw, const std::function<QString(const QByteArr
   return true;
 }
 
-bool ParseDos(const QByteArray& raw, const std::function<QString(const QByteArray&)>& decode,
+bool ParseDos(QByteArrayView raw, const std::function<QString(const QByteArray&)>& decode,
               TFtpListEntry& entry) {
   static const QRegularExpression re(QStringLiteral(
       "^(\\d{2})-(\\d{2})-(\\d{2,4})\\s+(\\d{1,2}):(\\d{2})\\s*([AaPp][Mm])?\\s+(<DIR>|\\d+)\\s+"));
@@ -122,7 +148,7 @@ bool ParseDos(const QByteArray& raw, const std::function<QString(const QByteArra
   const QString half = m.captured(6).toUpper();
   if (half == u"PM" && hour < 12) hour += 12;
   if (half == u"AM" && hour == 12) hour = 0;
-  entry.name = decode(raw.mid(m.capturedEnd(0)));
+  entry.name = decode(raw.sliced(m.capturedEnd(0)).toByteArray());
   entry.isDir = m.captured(7) == u"<DIR>";
   entry.size = entry.isDir ? 0 : m.captured(7).toLongLong();
   entry.modified = QDateTime(QDate(year, m.captured(1).toInt(), m.captured(2).toInt()),
@@ -133,11 +159,18 @@ bool ParseDos(const QByteArray& raw, const std::function<QString(const QByteArra
 
 }  // namespace
 
-std::vector<TFtpListEntry> ParseFtpListing(const QList<QByteArray>& lines, bool mlsd,
+std::vector<TFtpListEntry> ParseFtpListing(const QByteArray& listing, bool mlsd,
                                            const std::function<QString(const QByteArray&)>& decode,
                                            const QDateTime& now) {
   std::vector<TFtpListEntry> entries;
-  for (const QByteArray& line : lines) {
+  QByteArrayView rest(listing);
+  while (!rest.isEmpty()) {
+    qsizetype end = rest.indexOf('\n');
+    if (end < 0) end = rest.size();
+    QByteArrayView line = rest.first(end);
+    rest = rest.sliced(std::min(end + 1, rest.size()));
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty()) continue;
     TFtpListEntry entry;
     const bool ok = mlsd ? ParseMlsd(line, decode, entry)
                          : ParseUnix(line, decode, now, entry) || ParseDos(line, decode, entry);

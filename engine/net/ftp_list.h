@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -37,20 +38,27 @@ class TFtpItemList {
   TFtpItemList& operator=(const TFtpItemList&) = delete;
   virtual ~TFtpItemList() = default;
 
-  void Clear() { m_items.clear(); }
+  void Clear() {
+    m_items.clear();
+    m_index.clear();
+  }
   void Add(const QString& name, std::unique_ptr<TFtpFileInfo> info) {
+    if (!m_index.contains(name)) m_index.insert(name, Count());
     m_items.emplace_back(name, std::move(info));
   }
   qsizetype Count() const { return static_cast<qsizetype>(m_items.size()); }
   const QString& Name(qsizetype i) const { return m_items[static_cast<size_t>(i)].first; }
   const TFtpFileInfo* Info(qsizetype i) const { return m_items[static_cast<size_t>(i)].second.get(); }
-  // Index of the name compared exactly; -1 when absent.
-  qsizetype IndexOf(const QString& name) const;
+  // Index of the first item of the name compared exactly; -1 when absent.
+  qsizetype IndexOf(const QString& name) const { return m_index.value(name, -1); }
   // The item of the name; null when absent.
   const TFtpFileInfo* Find(const QString& name) const;
 
  private:
   std::vector<std::pair<QString, std::unique_ptr<TFtpFileInfo>>> m_items;
+  // Where each name is first, because a run looks up every file of a folder in the
+  // folder's listing.
+  QHash<QString, qsizetype> m_index;
 };
 
 class TFileList final : public TFtpItemList {};
@@ -64,13 +72,13 @@ struct TFtpListEntry {
   QDateTime modified;  // invalid when the listing gave no time; UTC when it is valid
 };
 
-// Reads listing lines. mlsd: the lines are MLSD facts; otherwise the Unix and DOS
+// Reads a listing, its lines ended by LF or CRLF. mlsd: the lines are MLSD facts; otherwise the Unix and DOS
 // forms are recognised line by line and other lines (such as "total 12") skipped.
 // decode turns a name's bytes into text. now (UTC) decides the year of Unix lines
 // that give a time instead of a year; times without a zone (Unix and DOS forms) are
 // read as the local time of this machine. Entries "." and ".." and names that could
 // leave a folder (holding "/", a line break or a null character) are dropped.
-std::vector<TFtpListEntry> ParseFtpListing(const QList<QByteArray>& lines, bool mlsd,
+std::vector<TFtpListEntry> ParseFtpListing(const QByteArray& listing, bool mlsd,
                                            const std::function<QString(const QByteArray&)>& decode,
                                            const QDateTime& now);
 // A date-time of the settings kind from a UTC time: its local and its UTC reading;

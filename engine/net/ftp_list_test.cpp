@@ -10,7 +10,7 @@ QString Latin1(const QByteArray& b) { return QString::fromUtf8(b); }
 
 std::vector<TFtpListEntry> Parse(const QList<QByteArray>& lines, bool mlsd) {
   const QDateTime now(QDate(2024, 3, 10), QTime(12, 0), Qt::UTC);
-  return ParseFtpListing(lines, mlsd, Latin1, now);
+  return ParseFtpListing(lines.join("\r\n"), mlsd, Latin1, now);
 }
 
 TEST(FtpListTest, ReadsMlsdFacts) {
@@ -29,6 +29,41 @@ TEST(FtpListTest, ReadsMlsdFacts) {
             QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8, 123), Qt::UTC));
   EXPECT_EQ(entries[1].name, u"sub"_qs);
   EXPECT_TRUE(entries[1].isDir);
+}
+
+TEST(FtpListTest, ReadsMlsdTimesSizesAndLineEndsAsTheyCome) {
+  struct Case {
+    const char* facts;
+    QDateTime modified;  // invalid: no time
+    qint64 size;
+  };
+  const auto utc = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+  };
+  const Case cases[] = {
+      {"type=file;size=7;modify=20231231235959;", utc(2023, 12, 31, 23, 59, 59, 0), 7},
+      {"type=file;modify=20230405060708.5;size=12;", utc(2023, 4, 5, 6, 7, 8, 500), 12},
+      {"type=file;modify=20230405060708.1234;", utc(2023, 4, 5, 6, 7, 8, 123), 0},
+      {"type=file;modify=20230405060708.x;", utc(2023, 4, 5, 6, 7, 8, 0), 0},
+      {"type=file;modify=20231305060708;", {}, 0},   // month 13
+      {"type=file;modify=2023040506070;", {}, 0},    // one digit short
+      {"type=file;modify=2023-4-5T6:07:08;", {}, 0},
+      {"type=file;size=12x;;=;modify;", {}, 0},
+      {"SIZE=99;TYPE=FILE;MODIFY=20000101000000;", utc(2000, 1, 1, 0, 0, 0, 0), 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facts);
+    // Every line ending a server may use, and a last line without one.
+    const QByteArray line = QByteArray(c.facts) + " name";
+    for (const QByteArray& listing : {line + "\r\n", line + "\n", "\n\r\n" + line}) {
+      const auto entries = ParseFtpListing(listing, true, Latin1, QDateTime::currentDateTimeUtc());
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].name, u"name"_qs);
+      EXPECT_EQ(entries[0].modified, c.modified);
+      EXPECT_EQ(entries[0].size, c.size);
+      EXPECT_FALSE(entries[0].isDir);
+    }
+  }
 }
 
 TEST(FtpListTest, ReadsUnixAndDosLines) {
@@ -69,12 +104,14 @@ TEST(FtpListTest, ListsOwnTheirItemsAndFindNamesExactly) {
   TFileList list;
   list.Add(u"a"_qs, std::make_unique<TFtpFileInfo>(u"a"_qs, 1, 2.0, 3.0));
   list.Add(u"B"_qs, std::make_unique<TFtpFileInfo>(u"B"_qs, 4, 5.0, 6.0));
+  list.Add(u"a"_qs, std::make_unique<TFtpFileInfo>(u"a"_qs, 7, 8.0, 9.0));
   EXPECT_EQ(list.IndexOf(u"B"_qs), 1);
   EXPECT_EQ(list.IndexOf(u"b"_qs), -1);
   ASSERT_NE(list.Find(u"a"_qs), nullptr);
   EXPECT_EQ(list.Find(u"a"_qs)->FSize, 1);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Find(u"a"_qs), nullptr);
 }
 
 }  // namespace

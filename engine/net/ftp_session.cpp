@@ -225,6 +225,10 @@ void TFtpSession::Disconnect() {
     }
   }
   if (m_controlTls) m_controlTls->Shutdown();
+  Close();
+}
+
+void TFtpSession::Close() {
   m_controlTls.reset();
   m_control.Close();
   m_inBuffer.clear();
@@ -350,18 +354,7 @@ std::unique_ptr<TFtpSession::TDataConnection> TFtpSession::OpenData(const QStrin
   const bool http = m_settings.proxy.Mode == TFtpProxyType::fpcmHttpProxyWithFtp;
   const bool extended = m_settings.useExtendedData || m_settings.ipVersion == 6;
   if (m_settings.passive || http) {
-    const char* const ask = extended ? "EPSV" : "PASV";
-    const TFtpReply passive = Expect(QLatin1String(ask), {extended ? 229 : 227});
-    const std::optional<std::uint16_t> port = PassivePort(passive.lines.join(u' '), extended);
-    if (!port)
-      throw EFtpError(QStringLiteral("Invalid %1 reply: ").arg(QLatin1String(ask)) +
-                      passive.CodeText());
-    // The data connection goes to the host of the control connection, never to an
-    // address the reply names: a server cannot point the client elsewhere.
-    const QString host = http ? m_settings.host : m_control.PeerAddress();
-    ConnectSocket(data->socket, host, *port);
-    const TFtpReply reply = Command(command);
-    if (!IsPreliminary(reply.code)) throw EFtpError(reply.CodeText(), reply.code);
+    OpenPassive(*data, command, extended, http);
   } else {
     QString error;
     if (data->listener.Listen(m_control.LocalAddress(), error) != TTcpSocket::TStatus::Ok)
@@ -402,6 +395,39 @@ std::unique_ptr<TFtpSession::TDataConnection> TFtpSession::OpenData(const QStrin
   }
   m_pendingNoops = 0;
   return data;
+}
+
+void TFtpSession::OpenPassive(TDataConnection& data, const QString& command, bool extended, bool http) {
+  // The transfer command goes out with the request for the port, so that the two cost
+  // one round trip: the server keeps the command until the data connection is there.
+  const QString ask = extended ? QStringLiteral("EPSV") : QStringLiteral("PASV");
+  WriteControl(CommandBytes(ask) + CommandBytes(command));
+  const TFtpReply passive = ReadReply();
+  const std::optional<std::uint16_t> port = passive.code == (extended ? 229 : 227)
+                                                ? PassivePort(passive.lines.join(u' '), extended)
+                                                : std::nullopt;
+  if (passive.code != (extended ? 229 : 227)) {
+    // Without a port the server refuses the command at once; its reply is read so that
+    // the next command gets its own.
+    ReadReply();
+    m_lastReply = passive;
+    throw EFtpError(passive.CodeText(), passive.code);
+  }
+  // The data connection goes to the host of the control connection, never to an
+  // address the reply names: a server cannot point the client elsewhere.
+  const QString host = http ? m_settings.host : m_control.PeerAddress();
+  try {
+    if (!port) throw EFtpError(u"Invalid "_qs + ask + u" reply: "_qs + passive.CodeText());
+    ConnectSocket(data.socket, host, *port);
+  } catch (const EFtpError& e) {
+    // The server waits for a data connection with the command (or has gone, and its
+    // port with it): the control connection is out of step and goes, so that nothing is
+    // read as the reply of another command, and the caller repairs it as a lost one.
+    Close();
+    throw EFtpConnectionError(e.Message());
+  }
+  const TFtpReply reply = ReadReply();
+  if (!IsPreliminary(reply.code)) throw EFtpError(reply.CodeText(), reply.code);
 }
 
 void TFtpSession::FinishData(TDataConnection& data, bool upload) {
@@ -514,7 +540,7 @@ void TFtpSession::Retrieve(const QString& command, QIODevice& dest) {
   CheckTransferEnd(aborted, ReadFinalReplies());
 }
 
-QList<QByteArray> TFtpSession::List(const QString& command) {
+QByteArray TFtpSession::List(const QString& command) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -526,10 +552,5 @@ QList<QByteArray> TFtpSession::List(const QString& command) {
     throw;
   }
   m_work = work;
-  QList<QByteArray> lines;
-  for (QByteArray line : bytes.split('\n')) {
-    if (line.endsWith('\r')) line.chop(1);
-    if (!line.isEmpty()) lines << line;
-  }
-  return lines;
+  return bytes;
 }

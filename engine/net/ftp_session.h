@@ -121,8 +121,8 @@ class TFtpSession final {
   void Store(const QString& command, QIODevice& source);
   // Sends command (RETR) and writes what comes into dest at its position.
   void Retrieve(const QString& command, QIODevice& dest);
-  // Sends a listing command (MLSD, LIST) and returns the raw lines.
-  QList<QByteArray> List(const QString& command);
+  // Sends a listing command (MLSD, LIST) and returns what came, lines and all.
+  QByteArray List(const QString& command);
 
   // Ends a running transfer after its current buffer (any thread).
   void Abort() { m_abort = true; }
@@ -160,6 +160,10 @@ class TFtpSession final {
   void ReadControl();
   void Throw(TTcpSocket::TStatus status, const QString& error, const QString& context) const;
   std::unique_ptr<TDataConnection> OpenData(const QString& command);
+  // The passive way: asks for a port, connects to it and starts command there.
+  void OpenPassive(TDataConnection& data, const QString& command, bool extended, bool http);
+  // Drops the control connection without a word to the server.
+  void Close();
   void FinishData(TDataConnection& data, bool upload);
   void DrainData(TDataConnection& data);
   void KeepAlive();

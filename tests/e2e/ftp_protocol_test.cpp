@@ -7,6 +7,7 @@
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/test_files.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -91,6 +92,37 @@ TEST_F(FtpProtocolTest, RetriesOfACommandThatKeepsFailingAreBounded) {
   // The first attempt and one per reconnection, then the client gives up.
   EXPECT_EQ(Commands().count(u"DELE f"_qs), 4);
   EXPECT_TRUE(ftp->IndyError().startsWith(u"Reported error: "_qs));
+}
+
+TEST_F(FtpProtocolTest, ATransferWhoseDataConnectionFailsLeavesTheNextCommandItsOwnReply) {
+  // The transfer command goes out with the request for the port; the server's answer
+  // to it must not be taken for the reply of the next command.
+  struct Case {
+    const char* name;
+    QString portReply;
+    TFileErrorCode code;
+  };
+  const Case cases[] = {
+      {"port refused", u"425 No passive port."_qs, kFeError | kFeFtpData},
+      // The command waits on the server for a connection that cannot come: the client
+      // leaves that connection and repairs it, a bounded number of times.
+      {"port closed", u"227 Entering Passive Mode (127,0,0,1,0,1)."_qs, kFeError | kFeFtpClosed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QJsonObject port = Rule(u"PASV"_qs, c.portReply), refusal = Rule(u"RETR a"_qs, u"550 Not here."_qs);
+    port[u"times"_qs] = refusal[u"times"_qs] = 100;
+    auto ftp = Connect({port, refusal});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    EXPECT_EQ(ftp->Fill(u"a"_qs, buffer), c.code);
+    EXPECT_TRUE(ftp->ChangeToDir(u"/x"_qs)) << ftp->IndyError().toStdString();
+    EXPECT_EQ(ftp->CurrentDir(), u"/x"_qs);
+    EXPECT_EQ(ftp->ChangeDirResponse(), u"250 OK."_qs);
+    ftp.reset();
+    m_server.reset();
+  }
 }
 
 }  // namespace

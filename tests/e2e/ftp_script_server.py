@@ -58,7 +58,9 @@ def serve(conn):
         with open(log_file, "a") as log:
             log.write(line + "\n")
         verb = line.split(" ", 1)[0].upper()
-        if verb == "PASV":
+        rule = next((r for r in rules if r.get("times", 1) > 0
+                     and line.upper().startswith(r["command"].upper())), None)
+        if verb == "PASV" and rule is None:
             state["listener"] = socket.socket()
             state["listener"].bind(("127.0.0.1", 0))
             state["listener"].listen(1)
@@ -66,8 +68,6 @@ def serve(conn):
             conn.sendall(("227 Entering Passive Mode (127,0,0,1,%d,%d).\r\n"
                           % (port >> 8, port & 255)).encode())
             continue
-        rule = next((r for r in rules if r.get("times", 1) > 0
-                     and line.upper().startswith(r["command"].upper())), None)
         if rule is not None:
             rule["times"] = rule.get("times", 1) - 1
             if rule.get("reply"):

@@ -302,9 +302,11 @@ TEST_F(KorvaneFtpScripted, HostileNamesOfAListingAreRefused) {
 }
 
 TEST_F(KorvaneFtpScripted, ASecondConnectionThatFailsEndsTheRunBeforeAnyDownload) {
-  // The scan's log-in is taken, the one for the downloads refused.
+  // The scan's log-in is taken; the connection breaks as the downloads go back to the
+  // task's folder, and the log-in that would repair it is refused.
   Start({QJsonObject{{"command", "PASS"}, {"reply", "230 Logged in."}, {"times", 1}},
-         QJsonObject{{"command", "PASS"}, {"reply", "530 Login incorrect."}, {"times", 99}}},
+         QJsonObject{{"command", "PASS"}, {"reply", "530 Login incorrect."}, {"times", 99}},
+         QJsonObject{{"command", "CWD /b"}, {"close", true}, {"times", 1}}},
         {"a.txt"});
   EXPECT_EQ(Restore({"DestDir=" + Path("out")}, FtpSection(Port(), "b")), 3) << ToolLog();
   EXPECT_THAT(ToolLog(), HasSubstr("*** Connection to FTP server failed"));

@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QList<QByteArray> lines = FuzzBytes(data, size).split('\n');
+  const QByteArray listing = FuzzBytes(data, size);
   const QDateTime now(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);
   for (const bool mlsd : {false, true}) {
-    for (const TFtpListEntry& entry : ParseFtpListing(lines, mlsd, DecodeFileName, now)) {
+    for (const TFtpListEntry& entry : ParseFtpListing(listing, mlsd, DecodeFileName, now)) {
       if (entry.name.isEmpty() || entry.name == u"." || entry.name == u".." ||
           entry.name.contains(u'/') || entry.name.contains(u'\n') || entry.name.contains(QChar(0)))
         std::abort();
