@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "backup/backup_run.h"
+#include "backup/copy_pool.h"
 #include "backup/folder_walk.h"
 #include "backup/ftp_destination.h"
 #include "engine/enc_format.h"
@@ -119,7 +120,7 @@ std::unique_ptr<TCopyThread> TBackupRun::MakeCopyWorker(const TCopyProps& p,
                                                         TEncryption* encryption) {
   auto worker = std::make_unique<TWinCopyThread>(
       p.RName, p.TName, encryption, p.Options,
-      static_cast<std::uint32_t>(std::max(Task().TaskBufferSize, 0x10000)),
+      CopyBufferSize(p.SInfo.Size, Task().TaskBufferSize),
       static_cast<QThread::Priority>(CopyPriority), m_services.disk);
   worker->SetTempDir(State().TempFolder);
   worker->SetVerifyDelay(

@@ -399,6 +399,11 @@ class TBackupRun final : public IRunControl {
   // and cannot stall and the run copies with one worker, else starts it on its thread
   // (copy_here_or_there.cpp).
   void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call);
+  // Whether the copy of a listed file (info) read as realName, named sourceName in the
+  // listing, into destName is known to take less than a hand-over to a worker: it fits
+  // one buffer and neither folder may stall (asked once per folder).
+  bool CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
+                   const QString& sourceName, const QString& destName);
   // A copy worker for p, configured as the run's copies are, not started; encryption
   // (not owned, may be null) must outlive it.
   std::unique_ptr<TCopyThread> MakeCopyWorker(const TCopyProps& p, TEncryption* encryption);
@@ -410,7 +415,9 @@ class TBackupRun final : public IRunControl {
   // lines belong after the end of the copy in flight, and the oldest copies are
   // ended until there is room for one more. False: an end stopped the run and the
   // walk returns at once.
-  bool BeginNextCopy(TDirCall& call, std::int64_t size);
+  // A short next copy (CopyIsShort) is made on the run's thread when every worker is
+  // busy, instead of waiting for one.
+  bool BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort = false);
   // Hands the copy set up in call.Copy to the pool (call.Copy is no longer valid): on
   // the run's thread when it is small enough and the run copies with one worker, else
   // on a worker of its own.

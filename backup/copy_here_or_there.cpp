@@ -1,11 +1,13 @@
 // One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
-// Whether a copy may be made on the run's own thread: only while the run copies with
-// one worker (with more, the walk goes on with the next files while workers copy, and
-// a copy made here would leave them idle), and as far as the disk goes when the file
-// lies on its folder's mount (the listing says so: TFileInfo::PlainFile), and that
-// folder and the one it is copied into lie on file systems that cannot stall. The disk
-// is asked once per folder, so a small file costs no look of its own; so is the mode
-// a new copy takes in the destination folder.
+// Where a copy is made. A short copy (a file that fits one buffer, lying on its
+// folder's mount as the listing says (TFileInfo::PlainFile), whose folder and the one
+// it is copied into lie on file systems that cannot stall) takes less time than a
+// hand-over to a worker's thread: with one worker the run makes it on its own thread;
+// with more, short copies are handed over in batches that one worker runs one after
+// the other, and the run makes one itself when every worker is busy rather than wait.
+// Any other copy goes to a worker of its own at once. The disk is asked once per
+// folder, so a small file costs no look of its own; so is the mode a new copy takes in
+// the destination folder.
 #include <algorithm>
 
 #include "backup/backup_run.h"
@@ -22,20 +24,31 @@ QString FolderOf(const QString& path) {
 
 }  // namespace
 
-void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call) {
-  if (m_pool) worker.SetCreatedMode(m_pool->DestCreatedMode.ModeIn(FolderOf(p.TName)));
-  if (CopyWorkers > 1) {
-    worker.Start();
-    return;
-  }
+bool TBackupRun::CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
+                             const QString& sourceName, const QString& destName) {
   // A file read under another name (a mapped drive) is not the one listed: the
   // worker asks the disk about it.
-  if (!p.SInfo.PlainFile || p.RName != p.SName) {
+  if (!info.PlainFile || realName != sourceName || info.Size < 0 ||
+      info.Size > TCopyThread::kInPlaceCopyLimit)
+    return false;
+  IFileSystem& disk = m_services.disk ? *m_services.disk : RealFileSystem();
+  return !call.SourceStall.MayStall(disk, FolderOf(realName)) &&
+         !call.DestStall.MayStall(disk, FolderOf(destName));
+}
+
+void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call) {
+  const bool copyHere = m_pool && std::exchange(m_pool->CopyHere, false);
+  if (m_pool) worker.SetCreatedMode(m_pool->DestCreatedMode.ModeIn(FolderOf(p.TName)));
+  if (CopyWorkers <= 1 && (!p.SInfo.PlainFile || p.RName != p.SName)) {
     worker.StartOrRunHere(p.SInfo.Size);
     return;
   }
-  IFileSystem& disk = m_services.disk ? *m_services.disk : RealFileSystem();
-  const bool small = p.SInfo.Size <= TCopyThread::kInPlaceCopyLimit;
-  worker.StartOrRunHere(p.SInfo.Size, small && !call.SourceStall.MayStall(disk, FolderOf(p.RName)) &&
-                                          !call.DestStall.MayStall(disk, FolderOf(p.TName)));
+  const bool isShort = CopyIsShort(call, p.SInfo, p.RName, p.SName, p.TName);
+  if (CopyWorkers <= 1 || copyHere) {
+    worker.StartOrRunHere(p.SInfo.Size, isShort);
+  } else if (isShort) {
+    worker.StartShort();
+  } else {
+    worker.Start();
+  }
 }

@@ -49,12 +49,19 @@ bool TCopyPool::Running() const {
                      [](const auto& c) { return c->Worker && !c->Worker->Done(); });
 }
 
+std::uint32_t CopyBufferSize(std::int64_t listedSize, int taskBufferSize) {
+  constexpr std::int64_t kLeast = 0x10000;
+  const std::int64_t most = std::max<std::int64_t>(taskBufferSize, kLeast);
+  if (listedSize < 0) return static_cast<std::uint32_t>(most);  // not known
+  return static_cast<std::uint32_t>(std::clamp(listedSize + 1, kLeast, most));
+}
+
 int CopyWorkerCount(int setting) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(setting > 0 ? setting : cores, 1, kMaxCopyWorkers);
 }
 
-bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size) {
+bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) {
   if (!m_pool) m_pool = std::make_unique<TCopyPool>();
   TCopyPool& pool = *m_pool;
   if (!pool.Items.empty()) {
@@ -75,6 +82,13 @@ bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size) {
         std::count_if(pool.Items.begin(), pool.Items.end(),
                       [](const auto& c) { return c->Worker && !c->Worker->Done(); }));
     if (pool.Items.size() <= room && running < workers) break;
+    // A short copy takes the run less time than a wait for a worker would.
+    const TPooledCopy& oldest = *pool.Items.front();
+    if (pool.Items.size() <= room && isShort && oldest.Worker && !oldest.Worker->Done()) {
+      pool.CopyHere = true;
+      TWorkerThread::HandOverShortJobs();  // the batch begun runs meanwhile
+      break;
+    }
     if (!FinishOldestCopy(call, size)) return false;
   }
   return true;

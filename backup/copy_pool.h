@@ -52,6 +52,8 @@ struct TCopyPool {
   std::vector<std::unique_ptr<TEncryption>> FreeEncryption;
   // The mode a new copy takes in the destination folder, asked once for the folder.
   TCreatedModeAnswer DestCreatedMode;
+  // Every worker is busy and the next copy is short: it is made on the run's thread.
+  bool CopyHere = false;
 
   // True when a copy in the pool is still running.
   bool Running() const;
@@ -60,6 +62,13 @@ struct TCopyPool {
   // keep twice as many, so that finished small copies do not hold the workers up.
   static std::size_t Capacity(int workers) { return workers <= 1 ? 1 : 2 * workers; }
 };
+
+// The transfer buffer of a copy worker for a source of listedSize bytes, with the
+// task's buffer size as the most: no larger than the source and one byte (so that one
+// read finds its end), and at least 64 KiB. A run of small files then does not take
+// (and give back to the system) a large buffer per file; a source that grew since it
+// was listed is copied in more reads.
+std::uint32_t CopyBufferSize(std::int64_t listedSize, int taskBufferSize);
 
 // The number of copy workers for a setting (0 or less: the number of cores), at
 // least 1 and at most 8.

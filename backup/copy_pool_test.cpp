@@ -286,4 +286,24 @@ TEST(CopyWorkerCount, TheSettingIsBoundedAndZeroMeansTheCores) {
   EXPECT_LE(CopyWorkerCount(0), 8);
 }
 
+TEST(CopyBufferSize, FitsTheListedSizeWithinTheTasksBuffer) {
+  constexpr int kTask = 4 << 20;
+  struct TCase {
+    std::int64_t listed;
+    int task;
+    std::uint32_t buffer;
+  };
+  for (const TCase& c : {
+           TCase{0, kTask, 0x10000},             // at least 64 KiB
+           TCase{4096, kTask, 0x10000},
+           TCase{0x10000, kTask, 0x10001},       // one byte more finds the end
+           TCase{1000000, kTask, 1000001},
+           TCase{kTask, kTask, kTask},           // the task's buffer is the most
+           TCase{std::int64_t{1} << 40, kTask, kTask},
+           TCase{1000000, 0, 0x10000},           // a task buffer below 64 KiB
+           TCase{-1, kTask, kTask},              // size not known
+       })
+    EXPECT_EQ(CopyBufferSize(c.listed, c.task), c.buffer) << c.listed << " " << c.task;
+}
+
 }  // namespace

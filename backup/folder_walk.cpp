@@ -516,7 +516,9 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
 }
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
-  if (!m_run.BeginNextCopy(call, f.Info.Size)) {
+  const bool isShort =
+      m_run.CopyWorkers > 1 && m_run.CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
+  if (!m_run.BeginNextCopy(call, f.Info.Size, isShort)) {
     m_returnAtOnce = true;
     return false;
   }
@@ -610,13 +612,17 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   if (Task().BakFiles) call.DestListed = false;
 }
 
+QString TFolderWalk::RealName(const QString& sourceName) const {
+  const QString& drive = m_run.m_command.ReplSourceDrv;
+  return drive.isEmpty() ? sourceName : ReplaceDriveByMapping(sourceName, drive);
+}
+
 void TFolderWalk::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
   const TBackupTask& t = Task();
-  const QString& drive = m_run.m_command.ReplSourceDrv;
   p = TCopyProps{};
   p.Valid = true;
   p.SName = f.SName;
-  p.RName = drive.isEmpty() ? f.SName : ReplaceDriveByMapping(f.SName, drive);
+  p.RName = RealName(f.SName);
   p.DName = f.DName;
   p.EName = f.EName;
   p.TName = tName;

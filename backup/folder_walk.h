@@ -78,6 +78,8 @@ class TFolderWalk final {
   void LogCopyStart(const TFileWork& f, const QString& tName);
   void ClearOtherForms(TDirCall& call, const TFileWork& f);
   void SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const;
+  // The name a source file is read under (its drive replaced by the command's mapping).
+  QString RealName(const QString& sourceName) const;
   void UpdateCopyAttributes(TDirCall& call, const TFileWork& f);
   void ReportTooLarge(TDirCall& call, const TFileWork& f);
   void KeepUpToDateCopy(TDirCall& call, const TFileWork& f);

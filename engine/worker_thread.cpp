@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/job_wakes.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -58,49 +60,88 @@ bool Watch(const Ready& ready, std::chrono::microseconds limit,
 // archive-store connections), and one that ended while the program ended would run it
 // on objects the program's end frees.
 //
-// An idle thread sleeps until a job comes: it cannot know that one will.
+// An idle thread sleeps until it is woken for a job: it cannot know that one will come.
+// How many are woken: engine/job_wakes.h. Short jobs (StartShort) are handed over in
+// batches that one thread runs one after the other, so that a run of tiny files does
+// not pay a wake-up per file; an owner about to wait for a job calls Flush(true).
 class TJobPool final {
  public:
-  void Start(std::function<void()> job);
+  // isShort: the job is known to take less than a wake-up of a thread.
+  void Start(std::function<void()> job, bool isShort);
+  // Wakes threads for the queued jobs, short ones by batches begun; ownerWaits: for an
+  // owner about to wait for one of them.
+  void Flush(bool ownerWaits);
 
  private:
+  struct TJob {
+    std::function<void()> run;
+    bool isShort = false;
+  };
   void Serve();
+  // Under m_mutex: wakes idle threads (and makes new ones) until `threads` wake-ups
+  // are on their way.
+  void WakeLocked(std::size_t threads);
 
   // At most so many threads run; further jobs wait for one of them.
   static constexpr int kMaxThreads = 1024;
 
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::deque<std::function<void()>> m_jobs;
+  std::deque<TJob> m_jobs;
   int m_threads = 0;
-  int m_idle = 0;  // threads waiting for a job
+  int m_idle = 0;                 // threads waiting for a wake-up
+  std::size_t m_woken = 0;        // wake-ups given and not yet taken
+  std::size_t m_shortQueued = 0;  // short jobs among m_jobs
+  std::size_t m_shortRuns = 0;    // threads running a short job: they take the next soon
 };
 
-void TJobPool::Start(std::function<void()> job) {
+void TJobPool::Start(std::function<void()> job, bool isShort) {
   std::lock_guard lock(m_mutex);
-  m_jobs.push_back(std::move(job));
-  const auto waiting = static_cast<std::ptrdiff_t>(m_jobs.size());
-  if (waiting <= m_idle) {
-    m_wake.notify_one();
-  } else if (m_threads < kMaxThreads) {
-    ++m_threads;
-    QThread::create([this] { Serve(); })->start();
+  m_jobs.push_back(TJob{std::move(job), isShort});
+  if (isShort) ++m_shortQueued;
+  WakeLocked(WakeUpsWanted(m_jobs.size(), m_shortQueued, m_shortRuns, false));
+}
+
+void TJobPool::Flush(bool ownerWaits) {
+  std::lock_guard lock(m_mutex);
+  // An owner about to wait counts on no thread that runs short jobs now: one of them
+  // may be held by a paused job, or by one whose disk stalls after all.
+  WakeLocked(WakeUpsWanted(m_jobs.size(), m_shortQueued, ownerWaits ? 0 : m_shortRuns, true));
+}
+
+void TJobPool::WakeLocked(std::size_t threads) {
+  for (; m_woken < threads; ++m_woken) {
+    if (static_cast<std::size_t>(m_idle) > m_woken) {
+      m_wake.notify_one();
+    } else if (m_threads < kMaxThreads) {
+      ++m_threads;
+      ++m_idle;  // it begins by waiting, and takes this wake-up
+      QThread::create([this] { Serve(); })->start();
+    } else {
+      return;
+    }
   }
 }
 
 void TJobPool::Serve() {
   std::unique_lock lock(m_mutex);
   for (;;) {
-    if (m_jobs.empty()) {
-      ++m_idle;
-      m_wake.wait(lock, [this] { return !m_jobs.empty(); });
-      --m_idle;
+    m_wake.wait(lock, [this] { return m_woken > 0; });
+    --m_woken;
+    --m_idle;
+    while (!m_jobs.empty()) {
+      TJob job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      if (job.isShort) {
+        --m_shortQueued;
+        ++m_shortRuns;
+      }
+      lock.unlock();
+      job.run();
+      lock.lock();
+      if (job.isShort) --m_shortRuns;
     }
-    std::function<void()> job = std::move(m_jobs.front());
-    m_jobs.pop_front();
-    lock.unlock();
-    job();
-    lock.lock();
+    ++m_idle;
   }
 }
 
@@ -159,12 +200,19 @@ void TWorkerThread::StopThread() {
   ReleaseAndWait(-1);
 }
 
-void TWorkerThread::Start() {
+void TWorkerThread::Start() { StartJob(false); }
+
+void TWorkerThread::StartShort() { StartJob(true); }
+
+void TWorkerThread::HandOverShortJobs() { Pool().Flush(false); }
+
+void TWorkerThread::StartJob(bool isShort) {
+  m_short = isShort;
   {
     std::lock_guard lock(m_runMutex);
     m_running = true;
   }
-  Pool().Start([this] { RunJob(); });
+  Pool().Start([this] { RunJob(); }, isShort);
 }
 
 bool TWorkerThread::RunHere() {
@@ -241,6 +289,8 @@ void TWorkerThread::Detach(std::unique_ptr<TWorkerThread> worker) {
 }
 
 bool TWorkerThread::WaitFor(int timeoutMs) {
+  // A short job may still be queued behind others: from now on it has a thread.
+  if (!Done()) Pool().Flush(true);
   const Clock::time_point deadline = timeoutMs < 0
                                          ? Clock::time_point::max()
                                          : Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -288,7 +338,7 @@ void TWorkerThread::MarkDone() {
     std::lock_guard lock(m_reportMutex);
     // The reports not yet run travel with the end: posted first, so that an owner that
     // sees the end finds them among its events.
-    if (!m_reports.isEmpty() && !m_released) PostDeliveryLocked();
+    if (!m_reports.isEmpty() && !m_released && !Unposted()) PostDeliveryLocked();
     m_done.store(true, std::memory_order_release);
   }
   Q_EMIT Finished();
@@ -307,7 +357,7 @@ void TWorkerThread::DoProgress(TFileAction action, bool speedLimit, qint64 count
     m_reports.append(TReport{action, count, speedLimit});
     // A report the owner may not throttle travels with the next one it may, or with
     // the end of the job: one hand-over instead of two.
-    if (!speedLimit) return;
+    if (!speedLimit || Unposted()) return;
     PostDeliveryLocked();
     if (!m_throttled) return;
     ticket = m_reportsMade.load(std::memory_order_relaxed) + 1;
@@ -354,6 +404,7 @@ bool TWorkerThread::DeliverProgress() {
 }
 
 bool TWorkerThread::ReleaseAndWait(int timeoutMs) {
+  Pool().Flush(true);
   {
     std::lock_guard lock(m_reportMutex);
     m_released = true;

@@ -12,7 +12,7 @@
 // event loop running, the worker sleeps until its report has run, and an idle pool
 // thread sleeps until the next job. Work known to be too short to pay for a hand-over
 // (a file that fits one buffer, on a disk whose reads cannot stall) is run on the
-// owner's own thread instead: RunHere().
+// owner's own thread instead (RunHere()), or handed over in batches (StartShort()).
 //
 // Jobs run on a pool of threads that outlive them (they last as long as the program),
 // so that a run of many small files does not pay for a new thread (and its per-thread
@@ -65,6 +65,17 @@ class TWorkerThread : public QObject {
 
   // Starts the job on a thread of its own.
   void Start();
+  // Starts a job known to take less than the wake-up of a thread (a file that fits one
+  // buffer, on a disk whose reads cannot stall): it is queued with others like it, which
+  // one thread runs one after the other, and gets a thread of its own at the latest
+  // when the owner waits for it (WaitFor, or the end of the worker). Reports the owner
+  // does not throttle are not handed over while it runs: they reach the owner when it
+  // waits for the job (a report of a job that is over costs the owner more than it
+  // shows).
+  void StartShort();
+  // Wakes a thread for every batch begun of the short jobs that are queued: for an
+  // owner that goes on with other work while they should run.
+  static void HandOverShortJobs();
   // Runs the whole job on the calling (owner's) thread, its reports going straight to
   // the callback; Done() is true when it answers. For a job known to take less than a
   // hand-over: nothing can pause, cancel or time it out while it runs, since the
@@ -138,6 +149,7 @@ class TWorkerThread : public QObject {
     return m_reportsMade.load(std::memory_order_acquire) >
            m_reportsRun.load(std::memory_order_acquire);
   }
+  void StartJob(bool isShort);
   // The job on its pool thread.
   void RunJob();
   // The end of the job, on its thread: tells the owner, or frees a detached worker.
@@ -173,6 +185,9 @@ class TWorkerThread : public QObject {
   bool m_deliveryPosted = false;        // a delivery is on its way; under m_reportMutex
   bool m_throttled = true;              // set before the job runs
   bool m_inPlace = false;               // the job runs on the owner's thread (RunHere)
+  bool m_short = false;                 // started by StartShort(); set before the job runs
+  // Reports of the job wait for the owner to come for them (StartShort()).
+  bool Unposted() const { return m_short && !m_throttled; }
 
   // Owner thread only.
   QEventLoop* m_ownerLoop = nullptr;  // the loop WaitFor() runs while it sleeps

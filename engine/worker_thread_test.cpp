@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/job_wakes.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
@@ -190,6 +191,78 @@ TEST(WorkerThread, RunHereRunsTheJobOnTheOwnersThreadUnlessPaused) {
   paused.SetPaused(false);
   ASSERT_TRUE(paused.WaitFor(kPatience));
   EXPECT_NE(jobThread, std::this_thread::get_id());
+}
+
+// Short jobs are handed over in batches, one thread for each, and never wait for a job
+// that may take long; an owner about to wait has a thread woken for a batch begun.
+TEST(JobWakes, LongJobsHaveAThreadEachAndShortOnesOnePerBatch) {
+  struct TCase {
+    std::size_t queued, shortQueued, shortRunning;
+    bool partBatch;
+    std::size_t wanted;
+  };
+  const std::size_t b = kShortBatch;
+  for (const TCase& c : {
+           TCase{1, 0, 0, false, 1},          // a long job: a thread at once
+           TCase{3, 0, 5, false, 3},          // threads of short jobs take no long one
+           TCase{b - 1, b - 1, 0, false, 0},  // a batch not yet whole waits
+           TCase{b - 1, b - 1, 0, true, 1},   // unless the owner is about to wait
+           TCase{b, b, 0, false, 1},          // a whole batch: one thread
+           TCase{2 * b + 1, 2 * b + 1, 0, false, 2},
+           TCase{2 * b + 1, 2 * b + 1, 0, true, 3},
+           TCase{b, b, 1, false, 0},  // a thread running short jobs takes it
+           TCase{2 * b, 2 * b, 1, false, 1},
+           TCase{b + 2, b, 3, true, 2},  // the long ones still get theirs
+           TCase{0, 0, 0, true, 0},
+       }) {
+    EXPECT_EQ(WakeUpsWanted(c.queued, c.shortQueued, c.shortRunning, c.partBatch), c.wanted)
+        << c.queued << " queued, " << c.shortQueued << " short, " << c.shortRunning
+        << " threads on short jobs, part batch " << c.partBatch;
+  }
+}
+
+// Fewer short jobs than a batch wake no thread while they are handed over; they run
+// once the owner waits for one, also while a long job started before them blocks its
+// thread, and they run on one thread.
+TEST(WorkerThread, ShortJobsRunInABatchOnceTheOwnerWaits) {
+  std::atomic<bool> release{false};
+  TScriptedWorker blocking([&](TScriptedWorker&) {
+    while (!release.load()) std::this_thread::yield();
+  });
+  blocking.Start();
+  std::vector<std::thread::id> ran(kShortBatch - 1);
+  std::vector<std::unique_ptr<TScriptedWorker>> shorts;
+  for (auto& id : ran)
+    shorts.push_back(std::make_unique<TScriptedWorker>(
+        [&id](TScriptedWorker&) { id = std::this_thread::get_id(); }));
+  for (auto& w : shorts) w->StartShort();
+  for (auto& w : shorts) EXPECT_FALSE(w->Done()) << "a thread was woken for a part batch";
+  // The last first: the thread woken for it runs the batch in order.
+  for (auto it = shorts.rbegin(); it != shorts.rend(); ++it) ASSERT_TRUE((*it)->WaitFor(kPatience));
+  EXPECT_FALSE(blocking.Done());
+  for (const auto& id : ran) EXPECT_EQ(id, ran.front()) << "the batch was split";
+  release = true;
+  ASSERT_TRUE(blocking.WaitFor(kPatience));
+}
+
+// A short job's reports that the owner does not throttle are not handed to the owner's
+// event loop while it runs: they reach the owner, in order, when it waits for the job.
+TEST(WorkerThread, AShortJobsReportsWaitForTheOwner) {
+  TScriptedWorker worker([](TScriptedWorker& w) {
+    for (qint64 i = 0; i < 5; ++i) w.Report(i, i != 1);
+  });
+  QList<qint64> seen;
+  worker.SetOnProgress([&](TFileAction, qint64 count, bool) { seen.append(count); });
+  worker.SetThrottled(false);
+  worker.StartShort();
+  TWorkerThread::HandOverShortJobs();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatience);
+  while (!worker.Done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  ASSERT_TRUE(worker.Done()) << "no thread took the short job";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(seen.isEmpty()) << "a report was posted to the owner's event loop";
+  ASSERT_TRUE(worker.WaitFor(kPatience));
+  EXPECT_EQ(seen, (QList<qint64>{0, 1, 2, 3, 4}));
 }
 
 }  // namespace
