@@ -48,6 +48,14 @@ namespace {
 // Spare blocks kept for the next stream: as many as two streams of eight threads keep
 // in work, about 2 MiB each.
 constexpr std::size_t kMaxSpareBlocks = 16;
+// Blocks per stream wanted: eight for each thread of the largest default pool.
+constexpr qint64 kBlocksWanted = 64;
+// Towards the end a block takes this share of what is left: two for each of those
+// threads, so that each of the last rounds is shorter than the one before.
+constexpr qint64 kTailShare = 16;
+constexpr qint64 kBlockUnit = 65536;
+
+qint64 WholeUnits(qint64 n) { return (n + kBlockUnit - 1) / kBlockUnit * kBlockUnit; }
 
 }  // namespace
 
@@ -61,8 +69,15 @@ std::mutex& TBlockDeflate::SpareMutex() {
   return *mutex;
 }
 
-TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads)
-    : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)) {
+qint64 TBlockDeflate::BlockSizeAt(qint64 expectedSize, qint64 offset) {
+  const qint64 size = std::max<qint64>(expectedSize, 0);
+  const qint64 left = std::max<qint64>(size - offset, 0);
+  const qint64 block = std::min(WholeUnits(size / kBlocksWanted), WholeUnits(left / kTailShare));
+  return std::clamp(block, kMinBlockSize, kBlockSize);
+}
+
+TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads, qint64 expectedSize)
+    : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)), m_expectedSize(expectedSize) {
   // Spare blocks come back as written ones: fresh memory costs a page fault for every
   // 4 KiB on its first write, a tenth of the work on a file of a few blocks.
   std::lock_guard lock(SpareMutex());
@@ -82,6 +97,7 @@ TBlockDeflate::~TBlockDeflate() {
 
 TBlockDeflate::TBlock& TBlockDeflate::Current() {
   if (!m_current) {
+    m_blockSize = BlockSizeAt(m_expectedSize, m_bytesIn);
     if (m_free.empty()) {
       m_current = std::make_shared<TBlock>();
       m_current->input.reserve(kBlockSize);
@@ -97,12 +113,12 @@ TBlockDeflate::TBlock& TBlockDeflate::Current() {
 void TBlockDeflate::Write(const char* data, qint64 count) {
   while (count > 0) {
     QByteArray& input = Current().input;
-    const qint64 n = std::min(count, kBlockSize - input.size());
+    const qint64 n = std::min(count, m_blockSize - input.size());
     input.append(data, n);
     data += n;
     count -= n;
     m_bytesIn += n;
-    if (input.size() == kBlockSize) Submit(false);
+    if (input.size() == m_blockSize) Submit(false);
   }
 }
 
@@ -154,6 +170,7 @@ void TBlockDeflate::WriteOldest() {
   // A file gets the direct write that reports the system's error code (a full disk
   // must be told apart from other failures), as the streamed deflate does.
   const qint64 n = block->output.size();
+  if (m_seal) m_seal(block->output.data(), n);
   if (auto* file = dynamic_cast<THandleStream*>(&m_dest))
     file->Write(block->output.constData(), n);
   else if (m_dest.write(block->output.constData(), n) != n)

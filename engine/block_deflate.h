@@ -1,13 +1,15 @@
 #pragma once
 // Deflates one long stream of data in blocks side by side, so that one large file uses
-// every deflate thread (engine/deflate_pool.h). The data are cut into blocks of
-// kBlockSize bytes; each block is deflated on its own, primed with the 32 KiB before
-// it, and ended on a byte boundary (the last one with the end of the stream), so that
-// the blocks written in order make one raw deflate stream that any reader inflates.
+// every deflate thread (engine/deflate_pool.h). The data are cut into blocks whose
+// sizes follow from the size the data are expected to have (BlockSizeAt()); each
+// block is deflated on its own, primed with the 32 KiB before it, and ended on a byte
+// boundary (the last one with the end of the stream), so that the blocks written in
+// order make one raw deflate stream that any reader inflates.
 // The CRC-32 of each block is taken beside its deflate and the CRCs are combined.
 //
-// What is written depends only on the data and the level, never on the thread count:
-// with one thread the blocks are deflated in turn on the caller's thread.
+// What is written depends only on the data, the expected size and the level, never on
+// the thread count: with one thread the blocks are deflated in turn on the caller's
+// thread.
 //
 // Used by one thread; the destination is not owned and outlives the object. At most
 // twice the thread count of blocks are in work at once; a block that is done waits
@@ -26,14 +28,26 @@
 
 class TBlockDeflate final {
  public:
+  // The largest and the smallest block.
   static constexpr qint64 kBlockSize = qint64(1) << 20;
+  static constexpr qint64 kMinBlockSize = qint64(1) << 17;
   static constexpr qint64 kDictionarySize = 32768;
   // Data of at least this many bytes are worth deflating in blocks: below it the
   // flush points cost more than the threads gain.
   static constexpr qint64 kMinSize = 4 * kBlockSize;
 
-  // threads: how many blocks may be deflated at once (DeflateThreads() in practice).
-  TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads);
+  // The size of the block that starts at offset in data expected to be expectedSize
+  // bytes long, in whole 64 KiB: enough blocks that every thread of the largest pool
+  // gets several, at most the largest block (a block's priming and its end cost less
+  // the longer it is); towards the end ever shorter, so that the threads that run out
+  // of work while the last blocks are deflated wait only for short ones.
+  static qint64 BlockSizeAt(qint64 expectedSize, qint64 offset);
+
+  // threads: how many blocks may be deflated at once (DeflateThreads() in practice);
+  // expectedSize: the size the data are expected to have (the file's size when it is
+  // opened), which sets the block sizes; data of another length are still deflated
+  // whole, beyond the expected end in the shortest blocks.
+  TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads, qint64 expectedSize);
   // Drops what was not written; blocks still in work end on their own.
   ~TBlockDeflate();
   TBlockDeflate(const TBlockDeflate&) = delete;
@@ -45,6 +59,10 @@ class TBlockDeflate final {
   void Write(const char* data, qint64 count);
   // Deflates the rest, ends the stream and writes every block. Throws like Write().
   void Finish();
+
+  // Every block's output goes through seal, in order, on the caller's thread, before
+  // it is written.
+  void SetSeal(TOutputSeal seal) { m_seal = std::move(seal); }
 
   // CRC-32 and count of the data taken; the CRC is complete after Finish().
   std::uint32_t Crc() const { return m_crc; }
@@ -66,10 +84,13 @@ class TBlockDeflate final {
   QIODevice& m_dest;
   TZCompressionLevel m_level;
   int m_threads;
+  qint64 m_expectedSize;
+  qint64 m_blockSize = 0;  // of the block being gathered
   std::shared_ptr<TBlock> m_current;  // being gathered
   QByteArray m_dictionary;            // the last 32 KiB before it
   std::deque<std::shared_ptr<TBlock>> m_inWork;
   std::vector<std::shared_ptr<TBlock>> m_free;  // written, to be used again
+  TOutputSeal m_seal;
   std::uint32_t m_crc = 0;
   qint64 m_bytesIn = 0;
   bool m_finished = false;

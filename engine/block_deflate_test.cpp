@@ -2,6 +2,8 @@
 
 #include "engine/copy_thread.h"
 #include "engine/deflate_pool.h"
+#include "engine/encryption.h"
+#include "engine/gz_format.h"
 #include "engine/zip_write.h"
 #include "platform/testing/peer_tool.h"
 
@@ -64,10 +66,13 @@ QByteArray Inflate(const QByteArray& deflated, qsizetype expected) {
   return out;
 }
 
-QByteArray Deflated(const QByteArray& data, int threads, std::uint32_t& crc, qint64 piece) {
+// data deflated in blocks, handed over in pieces of piece bytes; expected: the size
+// announced beforehand (-1: the data's own).
+QByteArray Deflated(const QByteArray& data, int threads, std::uint32_t& crc, qint64 piece,
+                    qint64 expected = -1) {
   QBuffer out;
   out.open(QIODevice::WriteOnly);
-  TBlockDeflate z(out, TZCompressionLevel::zcDefault, threads);
+  TBlockDeflate z(out, TZCompressionLevel::zcDefault, threads, expected < 0 ? data.size() : expected);
   for (qint64 at = 0; at < data.size(); at += piece)
     z.Write(data.constData() + at, std::min<qint64>(piece, data.size() - at));
   z.Finish();
@@ -135,7 +140,7 @@ TEST(BlockDeflate, BlocksEndOnAByteBoundaryAtLessThanAFlushMarker) {
 // (an empty last block) and data shorter than one block.
 TEST(BlockDeflate, OneStreamWithTheSameBytesForEveryThreadCount) {
   const qint64 b = TBlockDeflate::kBlockSize;
-  for (const qint64 size : {4 * b + b / 2 + 7, 4 * b, b / 3}) {
+  for (const qint64 size : {4 * b + b / 2 + 7, 4 * b, TBlockDeflate::kMinBlockSize / 3}) {
     SCOPED_TRACE(size);
     const QByteArray data = Repeating(size, std::uint32_t(size));
     std::uint32_t crc1 = 0;
@@ -144,12 +149,61 @@ TEST(BlockDeflate, OneStreamWithTheSameBytesForEveryThreadCount) {
     EXPECT_TRUE(Inflate(one, size) == data);
     QByteArray whole;
     AppendDeflated(data.constData(), size, TZCompressionLevel::zcDefault, whole);
-    EXPECT_LE(one.size(), whole.size() + 64 * (size / b + 1));
+    EXPECT_LE(one.size(), whole.size() + 64 * (size / TBlockDeflate::kMinBlockSize + 1));
     for (const int threads : {2, 8}) {
       std::uint32_t crc = 0;
       EXPECT_TRUE(Deflated(data, threads, crc, 65536) == one) << threads;
       EXPECT_EQ(crc, crc1);
     }
+  }
+}
+
+// Blocks give every thread of the largest pool several, in whole 64 KiB, no larger
+// than the largest block, and get shorter towards the expected end.
+TEST(BlockDeflate, BlockSizeFollowsTheExpectedSizeAndShrinksTowardsTheEnd) {
+  const qint64 k = 1024, m = 1024 * k;
+  const struct {
+    qint64 expected, offset, block;
+  } cases[] = {{0, 0, 128 * k},          {-5, 0, 128 * k},         {4 * m, 0, 128 * k},
+               {10 * m, 0, 192 * k},     {10 * m, 8 * m, 128 * k}, {64 * m, 0, m},
+               {64 * m, 48 * m, m},      {64 * m, 56 * m, 512 * k}, {64 * m, 60 * m + 1, 256 * k},
+               {64 * m, 64 * m, 128 * k}, {64 * m, 80 * m, 128 * k}, {qint64(1) << 40, 0, m}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TBlockDeflate::BlockSizeAt(c.expected, c.offset), c.block) << c.expected << " " << c.offset;
+}
+
+// The stream is the blocks of those sizes, each deflated alone with the 32 KiB before
+// it, one after the other.
+TEST(BlockDeflate, BlocksFollowTheSizesForTheirOffsets) {
+  const qint64 size = 10 * TBlockDeflate::kBlockSize + 999;
+  const QByteArray data = Repeating(size, 10);
+  QByteArray reference;
+  bool last = false;
+  for (qint64 at = 0; !last;) {
+    const qint64 n = std::min(TBlockDeflate::BlockSizeAt(size, at), size - at);
+    last = at + n == size;
+    const qint64 window = std::min(at, TBlockDeflate::kDictionarySize);
+    AppendDeflatedBlock(data.constData() + at, n, QByteArrayView(data).sliced(at - window, window), last,
+                        TZCompressionLevel::zcDefault, reference);
+    at += n;
+  }
+  std::uint32_t crc = 0;
+  EXPECT_TRUE(Deflated(data, 8, crc, 100000) == reference);
+}
+
+// Data that turn out longer or shorter than announced (a file that changed while it
+// was read) still make one stream of the same bytes with every thread count.
+TEST(BlockDeflate, DataOfAnotherLengthThanExpected) {
+  const qint64 b = TBlockDeflate::kBlockSize;
+  const QByteArray data = Repeating(5 * b + 999, 5);
+  for (const qint64 expected : {qint64(0), 20 * b, 64 * b}) {
+    SCOPED_TRACE(expected);
+    std::uint32_t crc1 = 0, crc8 = 0;
+    const QByteArray one = Deflated(data, 1, crc1, 70000, expected);
+    EXPECT_TRUE(Inflate(one, data.size()) == data);
+    EXPECT_EQ(crc1, crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
+    EXPECT_TRUE(Deflated(data, 8, crc8, 70000, expected) == one);
+    EXPECT_EQ(crc8, crc1);
   }
 }
 
@@ -187,6 +241,39 @@ TEST_F(BlockDeflateFiles, LargeGzipFileReadsBackWithGzip) {
   EXPECT_TRUE(RunTool("gzip", {"-t", Path("big8.gz")}).ok());
   EXPECT_TRUE(RunTool("gzip", {"-dc", Path("big8.gz")}).out == data);
   EXPECT_TRUE(gzipWith(1, "big1.gz") == eight);
+}
+
+// A large ".gze" file is encrypted as its blocks are written: the worker's own
+// verification passes, and after decryption the deflate data are the same with one
+// thread and with eight and inflate to the file.
+TEST_F(BlockDeflateFiles, LargeEncryptedGzipFile) {
+  const QByteArray data = WithNoise(Repeating(TBlockDeflate::kMinSize + 300000, 9), 9);
+  const QString src = Put("big.txt", data);
+  const auto deflatedWith = [&](int threads, const QString& name) {
+    TThreadCount count(threads);
+    TEncryption crypt("block pw", 3, 65536);
+    TWinCopyThread w(src, Path(name), &crypt, TCopyOptions{TCopyOption::coCompress, TCopyOption::coVerify},
+                     65536);
+    w.Start();
+    EXPECT_TRUE(w.WaitFor(kForever));
+    EXPECT_EQ(w.ErrorCode(), 0u) << w.SysErrorMsg().toStdString();
+    QFile file(Path(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString stored;
+    std::uint32_t time = 0;
+    qint64 uSize = 0, cSize = 0;
+    int keyMode = -1;
+    EXPECT_EQ(ReadGzHeader(file, stored, time, uSize, cSize, keyMode), 0u);
+    EXPECT_EQ(uSize, data.size());
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    TEncryption reader("block pw", keyMode, 65536);
+    EXPECT_EQ(reader.DecryptStreamEx(file, &plain, cSize, false), TOpResult::orOk);
+    return plain.data();
+  };
+  const QByteArray eight = deflatedWith(8, "big8.gze");
+  EXPECT_TRUE(Inflate(eight, data.size()) == data);
+  EXPECT_TRUE(deflatedWith(1, "big1.gze") == eight);
 }
 
 // A large zip entry, plain and encrypted, deflated in blocks (stored ones among them):

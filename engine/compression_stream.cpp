@@ -127,6 +127,7 @@ void TZCompressionStream::End() {
 
 void TZCompressionStream::WriteOut(qsizetype count) {
   if (count > 0) {
+    if (m_seal) m_seal(m_buffer.data(), count);
     // A file gets the direct write that reports the system's error code (a full disk
     // must be told apart from other failures).
     if (auto* file = dynamic_cast<THandleStream*>(&m_stream))

@@ -71,6 +71,10 @@ class TCustomZStream {
   QByteArray m_buffer;
 };
 
+// Applied in place to every piece of deflate output, in order, just before the piece is
+// written: the encryption of data encrypted as they are deflated.
+using TOutputSeal = std::function<void(char* data, qint64 count)>;
+
 // Writes deflate data into the target, starting at the target's current position.
 // Finish() (or, quietly, the destructor) writes the end of the deflate data; the
 // target's position and size are complete only after that.
@@ -102,10 +106,14 @@ class TZCompressionStream final : public TCustomZStream {
   // (1 - bytes out / bytes in) x 100; 0 before any input.
   double CompressionRate() const;
 
+  // Every piece of output goes through seal before it is written.
+  void SetSeal(TOutputSeal seal) { m_seal = std::move(seal); }
+
  private:
   void WriteOut(qsizetype count);
   void End();
 
+  TOutputSeal m_seal;
   bool m_finished = false;
   bool m_ended = false;
 };

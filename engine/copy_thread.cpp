@@ -6,7 +6,6 @@
 #include "engine/engine_log.h"
 #include "engine/file_stream.h"
 #include "engine/file_summary.h"
-#include "engine/spill_stream.h"
 #include "engine/staging_stream.h"
 #include "engine/zip_format.h"
 #include "foundation/copy_loop.h"
@@ -461,7 +460,8 @@ std::uint32_t TCopyThread::CompareStreams(QIODevice& first, QIODevice& second, b
   return code;
 }
 
-std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool speedLimit) {
+std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool speedLimit,
+                                        const TOutputSeal& seal) {
   const qint64 start = dest.pos();
   std::uint32_t code = 0;
   const auto writeFailure = [this](const EStreamError& e) {
@@ -474,14 +474,16 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
     return kCopyWriteFailed;
   };
   // A large file is deflated in blocks side by side; any other in one stream here.
-  const bool inBlocks =
-      !source.isSequential() && source.size() - source.pos() >= TBlockDeflate::kMinSize;
+  const qint64 expected = source.isSequential() ? 0 : source.size() - source.pos();
   std::optional<TZCompressionStream> stream;
   std::optional<TBlockDeflate> blocks;
-  if (inBlocks)
-    blocks.emplace(dest, m_compLevel, DeflateThreads());
-  else
+  if (expected >= TBlockDeflate::kMinSize) {
+    blocks.emplace(dest, m_compLevel, DeflateThreads(), expected);
+    blocks->SetSeal(seal);
+  } else {
     stream.emplace(dest, m_compLevel, -15);
+    stream->SetSeal(seal);
+  }
   const std::uint32_t crcBefore = m_crc;
   qint64 got = 0;
   do {
@@ -522,6 +524,15 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
   blocks.reset();
   CTotal += dest.pos() - start;
   if (code == 0 && source.size() > 0 && dest.pos() <= start) code = kCopyLowDiskSpace;
+  return code;
+}
+
+std::uint32_t TCopyThread::CompressEncrypted(QIODevice& source, QIODevice& dest) {
+  TEncryption& crypt = *m_crypting;
+  if (!crypt.WriteHeader(dest)) return kFeError | kFeEncryption;
+  const std::uint32_t code =
+      CompressData(source, dest, true, [&crypt](char* data, qint64 count) { crypt.EncryptBlock(data, count); });
+  if (code == 0 && !crypt.WriteTrailer(dest)) return kFeError | kFeEncryption;
   return code;
 }
 
@@ -726,17 +737,9 @@ std::uint32_t TCopyThread::WriteEntryData(QIODevice& dest, bool compress) {
   const qint64 dataStart = dest.pos();
   std::uint32_t code = 0;
   if (m_crypting && size > 0) {
-    // Memory or "encrypt.tmp" by what the deflated data turn out to need.
-    TSpillStream deflated(kStageInMemory, TempDir() + kEncryptTmp);
     DoProgress(TFileAction::acCompress, false, -size);
-    code = CompressData(source, deflated, false);
+    code = CompressEncrypted(source, dest);
     if (code == 0 && size != UTotal) code = kCopyReadFailed;
-    if (code == 0) {
-      DoProgress(TFileAction::acEncrypt, false, -deflated.size());
-      deflated.seek(0);
-      code = CheckDecryption(m_crypting->EncryptStreamEx(deflated, dest, true, CancelTest()),
-                             kFeError | kFeEncryption);
-    }
   } else if (m_crypting) {
     UTotal = 0;
     DoProgress(TFileAction::acEncrypt, false, 0);

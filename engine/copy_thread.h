@@ -245,7 +245,13 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t OpenFiles();
   std::uint32_t CopyData(QIODevice& source, QIODevice* dest, bool speedLimit, qint64 length);
   std::uint32_t CompareStreams(QIODevice& first, QIODevice& second, bool speedLimit);
-  std::uint32_t CompressData(QIODevice& source, QIODevice& dest, bool speedLimit);
+  // seal: applied to the deflate output before it is written.
+  std::uint32_t CompressData(QIODevice& source, QIODevice& dest, bool speedLimit,
+                             const TOutputSeal& seal = {});
+  // Deflates the source into dest encrypted as it goes (salt and verifier, the
+  // encrypted deflate data, the authentication code): the deflated data need no stage
+  // of their own, and a large file's are encrypted while its next blocks are deflated.
+  std::uint32_t CompressEncrypted(QIODevice& source, QIODevice& dest);
   // A small source read whole into input (one byte more is asked for, so a source that
   // grew since its size was read is refused), reported, its CRC taken, and deflated in
   // memory onto the end of out: no deflate set-up of its own and one read.

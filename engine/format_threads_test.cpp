@@ -328,6 +328,7 @@ TEST_F(FormatThreads, EncryptedGzipStagesLargeBodiesInTheTempFolderAndCleansUp) 
   EXPECT_TRUE(QDir(Path("tmp")).isEmpty());
 }
 
+// A compressed file is encrypted as it is deflated: it is cancelled while deflating.
 TEST_F(FormatThreads, CancelWhileEncryptingLeavesNothingBehind) {
   ASSERT_TRUE(QDir(m_dir.path()).mkdir("tmp"));
   const QString src = Source("data.txt", Data(200000));
@@ -337,8 +338,9 @@ TEST_F(FormatThreads, CancelWhileEncryptingLeavesNothingBehind) {
     auto options = compress ? Options({TCopyOption::coCompress}) : Options({});
     TWinCopyThread copy(src, Path("out"), &crypt, options, kBuf);
     copy.SetTempDir(Path("tmp"));
+    const TFileAction encrypting = compress ? TFileAction::acCompress : TFileAction::acEncrypt;
     copy.SetOnProgress([&](TFileAction action, qint64 count, bool) {
-      if (action == TFileAction::acEncrypt && count > 0) copy.CancelThread();
+      if (action == encrypting && count > 0) copy.CancelThread();
     });
     EXPECT_EQ(RunWorker(copy), (compress ? 0x2000u : 0x5000u) | 128u);
     EXPECT_EQ(Files(), QStringList{"data.txt"});

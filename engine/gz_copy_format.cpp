@@ -93,23 +93,20 @@ std::uint32_t TGzCopyFormat::Write(TCopyThread& w, const QString& storedName) {
     return encryptAndEnd(staged);
   };
 
-  // Any other file: header, deflate stream (staged for encryption), trailer, sizes.
+  // Any other file: header, deflate stream (encrypted as it is deflated), trailer,
+  // sizes.
   const auto writeStreamed = [&]() -> std::uint32_t {
     std::uint32_t rc = WriteGzHeader(dest, storedName, keyMode, w.SourceUnixTime(), message);
     const qint64 bodyStart = dest.pos();
-    TStagingStream staging;
-    if (rc == 0 && w.m_crypting)
-      rc = staging.Open(w.SourceFileData.FileSize, kStageInMemory, w.TempDir(), kEncryptTmp, message);
     if (rc == 0) {
       w.DoProgress(TFileAction::acCompress, false, -w.SourceFileData.FileSize);
-      rc = w.CompressData(*w.Source(), w.m_crypting ? staging.Stream() : dest, !w.m_crypting);
+      rc = w.m_crypting ? w.CompressEncrypted(*w.Source(), dest) : w.CompressData(*w.Source(), dest, true);
     }
     if (rc == 0 && w.SourceFileData.FileSize != w.UTotal) {
       w.m_sysError = LastStreamError(*w.Source());
       rc = kCopyReadFailed;
     }
-    if (rc != 0) return rc;
-    return w.m_crypting ? encryptAndEnd(staging.Stream()) : end(bodyStart);
+    return rc != 0 ? rc : end(bodyStart);
   };
 
   code = w.SourceFileData.FileSize < WholeFileLimit(w.m_buffer) ? writeWhole() : writeStreamed();
