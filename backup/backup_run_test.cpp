@@ -312,6 +312,51 @@ TEST_F(BackupRunTest, SynchronisationDeletionsAreCountedInTheStatus) {
   EXPECT_THAT(LogText().toStdString(), HasSubstr("Synchronization: 1 file deleted"));
 }
 
+// A terminal whose user presses Ctrl+C once the synchronisation has shown a given
+// number of deletions.
+class TCancelAfterDeletions final : public TQuietRunUi {
+ public:
+  explicit TCancelAfterDeletions(int deletions) : m_left(deletions) {}
+  void WriteStatus(int index, const QString& text) override {
+    if (index == 2 && text.contains(QStringLiteral("deleted")) && --m_left == 0) RequestCancel();
+  }
+
+ private:
+  int m_left;
+};
+
+TEST_F(BackupRunTest, ASynchronisationStoppedWhileDeletingLogsAndCountsEveryFileItRemoved) {
+  // Enough files in one folder that their removals run ahead of the lines.
+  constexpr int kFiles = 1200;
+  for (const char* file : {"src/a/keep.txt", "dest/keep.txt"}) {
+    QFile f(m_root + "/" + file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QDir().mkpath(m_root + "/dest/sub"));
+  for (int i = 0; i < kFiles; ++i) {
+    QFile f(m_root + QStringLiteral("/dest/sub/f%1").arg(i));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString task = WriteTask(
+      "sync.buj", {"Destination=" + m_root + "/dest", "DestMode=2", "SyncMode=1"}, {m_root + "/src/a"});
+  TCancelAfterDeletions ui(20);
+  TRunServices services = Services();
+  services.ui = &ui;
+  TBackupRun run(services);
+  Run(run, task);
+  EXPECT_EQ(run.ExitCode(), 5);
+  QStringList gone;
+  for (int i = 0; i < kFiles; ++i)
+    if (!QFile::exists(m_root + QStringLiteral("/dest/sub/f%1").arg(i))) gone << QStringLiteral("sub/f%1").arg(i);
+  EXPECT_GE(gone.size(), 20);
+  EXPECT_LT(gone.size(), kFiles) << "the synchronisation went on after the stop";
+  EXPECT_EQ(run.Counters().DeletedFiles, gone.size());
+  const QString log = LogText();
+  EXPECT_EQ(log.count(QStringLiteral("File was deleted: \"sub/")), gone.size());
+  for (const QString& rel : gone)
+    EXPECT_TRUE(log.contains(QStringLiteral("File was deleted: \"%1\"").arg(rel))) << rel.toStdString();
+}
+
 TEST_F(BackupRunTest, NestedSourceOfANewBackupIsNotEmptied) {
   const QString task =
       WriteTask("nested.buj", {"Destination=" + m_root + "/dest", "DestMode=1", "ClearDest=1",

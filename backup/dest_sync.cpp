@@ -247,35 +247,51 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
 
 void TDestSync::SyncFiles(TFolderPass& pass) {
   m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), pass.DestDir));
-  const bool keepCopies = m_run.Task().SyncFiles;
-  ExamineSyncFiles(m_run, pass,
-                   {Tr("File at destination is being examined: \"%s\""),
-                    [&](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
-                    [&](const TSyncEntry& d, const TSyncVerdict& v) {
-                      return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
-                    }});
+  const TBackupTask& t = m_run.Task();
+  const bool keepCopies = t.SyncFiles;
+  TSyncFileExamination how{Tr("File at destination is being examined: \"%s\""),
+                           [&](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
+                           [&](const TSyncEntry& d, const TSyncVerdict& v) {
+                             return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
+                           },
+                           {},
+                           {}};
+  // A file goes by its name alone unless it is kept, goes to the trash or takes its
+  // backup security copies with it: that removal may be done ahead.
+  if (!keepCopies && !t.UseRecycler && (!t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone)) {
+    how.Remove = [this, &pass](const TSyncEntry& d) { return m_deletions.Remove(JoinPath(pass.DestDir, d.Name)); };
+    how.Removed = [this, &pass](const TSyncEntry& d, const TSyncVerdict&, std::uint32_t code) {
+      if (code == 0) m_deletions.Forget(JoinPath(pass.DestDir, d.Name));
+      return FileRemoved(pass, d, code);
+    };
+  }
+  ExamineSyncFiles(m_run, pass, how);
 }
 
 bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {
-  const TBackupTask& t = m_run.Task();
   TTaskLog& log = m_run.Log();
   const QString path = JoinPath(pass.DestDir, dest.Name);
-  const QString indent = RemovalIndent(log);
-  const int level = log.CurrentLogMode() >= 3 ? 3 : 2;
   DeleteBackupCopiesOf(pass, dest.Name.chopped(v.Ext.size()), v.Ext);
-  if (t.UseRecycler) {
-    const int code = MoveToTrash(path);
-    if (code != 0 && code != 2) {
-      log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), path), code);
-      return false;
-    }
-    log.WriteToLog(level, indent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""),
-                                               RelToRoot(path)));
-  } else {
-    // A link goes as a link: the file it points at is left alone.
-    if (!m_run.FileOps().FileDelete(pass.DestDir, path, &m_deletions)) return false;
-    log.WriteToLog(level, indent + SafeFormat(Tr("File was deleted: \"%s\""), RelToRoot(path)));
+  if (!m_run.Task().UseRecycler) return FileRemoved(pass, dest, m_deletions.Delete(path));
+  const int code = MoveToTrash(path);
+  if (code != 0 && code != 2) {
+    log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), path), code);
+    return false;
   }
+  log.WriteToLog(log.CurrentLogMode() >= 3 ? 3 : 2,
+                 RemovalIndent(log) + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), RelToRoot(path)));
+  ++pass.Deleted;
+  ++m_run.Counters().DeletedFiles;
+  return true;
+}
+
+bool TDestSync::FileRemoved(TFolderPass& pass, const TSyncEntry& dest, std::uint32_t code) {
+  TTaskLog& log = m_run.Log();
+  const QString path = JoinPath(pass.DestDir, dest.Name);
+  // A link goes as a link: the file it points at is left alone.
+  if (!m_run.FileOps().FileDeleted(pass.DestDir, path, code)) return false;
+  log.WriteToLog(log.CurrentLogMode() >= 3 ? 3 : 2,
+                 RemovalIndent(log) + SafeFormat(Tr("File was deleted: \"%s\""), RelToRoot(path)));
   ++pass.Deleted;
   ++m_run.Counters().DeletedFiles;
   return true;

@@ -14,7 +14,8 @@
 // must not empty the backup). The trash is used where the task asks for it; what the
 // trash refuses stays in place with an error line.
 //
-// UI thread only, like the run it belongs to.
+// UI thread only, like the run it belongs to; only the removals of a folder's files by
+// name may run ahead on a helper thread (sync_examine.h).
 #include <QString>
 #include <functional>
 
@@ -89,6 +90,8 @@ class TDestSync final {
   bool KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);
   bool RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);
   bool RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
+  // The lines and counts of a file whose removal by name came to code (0 or the error).
+  bool FileRemoved(TFolderPass& pass, const TSyncEntry& dest, std::uint32_t code);
   bool KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   void RemoveEmptiedFolder(TFolderPass& pass);
   // The backup security folders that may hold copies of the files of the pass's

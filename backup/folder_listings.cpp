@@ -1,6 +1,8 @@
 #include "backup/folder_listings.h"
 
-#include <system_error>
+#include <QRunnable>
+#include <QThreadPool>
+#include <future>
 
 #include "foundation/lock_file.h"
 #include "foundation/path_utils.h"
@@ -37,21 +39,54 @@ void TSourceFiles::Close() {
   if (m_code == 0) m_code = kErrorNoMoreFiles;  // the entry in hand is not given out either
 }
 
-TDestListing::TDestListing(const QString& folder) : m_folder(folder) {
-  try {
-    m_result = std::async(std::launch::async, [folder] {
-      TResult r;
-      r.ok = ReadFolderFiles(folder, r.files);
-      return r;
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: Take reads the folder itself.
+namespace {
+
+// The threads of the destination listings: two at most, kept a while between folders.
+// Made once and never destroyed, so that no listing outlives its pool at exit.
+QThreadPool& ListingThreads() {
+  static QThreadPool* const pool = [] {
+    auto* threads = new QThreadPool;
+    threads->setMaxThreadCount(2);
+    return threads;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+class TDestListing::TJob final : public QRunnable {
+ public:
+  explicit TJob(const QString& folder) : m_folder(folder), m_ended(m_done.get_future()) { setAutoDelete(false); }
+  void run() override {
+    m_ok = ReadFolderFiles(m_folder, m_files);
+    m_done.set_value();
   }
+  // Waits until run has ended, where it was started.
+  void Wait() const { m_ended.wait(); }
+
+  QString m_folder;
+  bool m_ok = false;
+  QHash<QString, TFileInfo> m_files;
+
+ private:
+  std::promise<void> m_done;
+  std::future<void> m_ended;
+};
+
+TDestListing::TDestListing(const QString& folder) : m_job(std::make_unique<TJob>(folder)) {
+  ListingThreads().start(m_job.get());
+}
+
+TDestListing::~TDestListing() {
+  if (m_job && !ListingThreads().tryTake(m_job.get())) m_job->Wait();
 }
 
 bool TDestListing::Take(QHash<QString, TFileInfo>& files) {
-  if (!m_result.valid()) return ReadFolderFiles(m_folder, files);
-  TResult r = m_result.get();
-  files = std::move(r.files);
-  return r.ok;
+  // A listing no thread has begun yet is read here rather than waited for.
+  if (ListingThreads().tryTake(m_job.get())) m_job->run();
+  m_job->Wait();
+  files = std::move(m_job->m_files);
+  const bool ok = m_job->m_ok;
+  m_job.reset();
+  return ok;
 }

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <future>
+#include <memory>
 
 #include "foundation/file_find.h"
 #include "foundation/file_info.h"
@@ -45,13 +45,14 @@ class TSourceFiles final {
   std::deque<TSearchRec> m_files;
 };
 
-// The files of a destination folder by name, as ReadFolderFiles gives them, read on
-// a thread of its own from construction on (or by Take when no thread can be had).
+// The files of a destination folder by name, as ReadFolderFiles gives them, read from
+// construction on by one of a few threads that the process keeps for these listings
+// (a run of many folders starts no thread for each), or by Take when none has begun it.
 class TDestListing final {
  public:
   explicit TDestListing(const QString& folder);
-  // Waits for the listing if it still runs.
-  ~TDestListing() = default;
+  // Waits for the listing if it runs.
+  ~TDestListing();
   TDestListing(const TDestListing&) = delete;
   TDestListing& operator=(const TDestListing&) = delete;
 
@@ -60,10 +61,6 @@ class TDestListing final {
   bool Take(QHash<QString, TFileInfo>& files);
 
  private:
-  struct TResult {
-    bool ok = false;
-    QHash<QString, TFileInfo> files;
-  };
-  QString m_folder;
-  std::future<TResult> m_result;
+  class TJob;
+  std::unique_ptr<TJob> m_job;
 };

@@ -189,7 +189,10 @@ void TFtpDestSync::SyncFiles(TFolderPass& pass) {
                     [&](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
                     [&](const TSyncEntry& d, const TSyncVerdict& v) {
                       return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
-                    }});
+                    },
+                    // A server takes one command at a time: nothing goes ahead there.
+                    {},
+                    {}});
 }
 
 bool TFtpDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {

@@ -308,7 +308,10 @@ bool TRunFileOps::DeleteDestTree(const QString& base, const QString& relative, i
 }
 
 bool TRunFileOps::FileDelete(const QString& dir, const QString& fileName, TFolderDeletions* batch) {
-  const std::uint32_t error = batch ? batch->Delete(fileName) : DeleteFile(fileName);
+  return FileDeleted(dir, fileName, batch ? batch->Delete(fileName) : DeleteFile(fileName));
+}
+
+bool TRunFileOps::FileDeleted(const QString& dir, const QString& fileName, std::uint32_t error) {
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) return true;
   if (error == 0) {
     m_log.WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), fileName));

@@ -120,6 +120,9 @@ class TRunFileOps final {
   // its name alone, its archive-store record forgotten with its folder's others.
   bool FileDelete(const QString& dir, const QString& fileName, TFolderDeletions* batch = nullptr);
   bool FileDelete(const QString& fileName) { return FileDelete(QString(), fileName); }
+  // The log lines and result of FileDelete for a deletion that came to error (0 or the
+  // code), done elsewhere (such as on a helper thread).
+  bool FileDeleted(const QString& dir, const QString& fileName, std::uint32_t error);
 
   // RenameWithLog at mode 2 giving the new name the old one's attributes (none with
   // CopyNoAttributes). A failed move adds 1 to eCnt, failed attributes 1 to wCnt.

@@ -1,14 +1,30 @@
 #include "backup/sync_examine.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "backup/backup_run.h"
 #include "backup/dest_sync.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "foundation/work_ahead.h"
+#include "platform/simulated_writes.h"
 
 namespace {
+
+// Fewer removals than this in one folder are not worth a helper thread.
+constexpr std::size_t kAheadFrom = 16;
+// How far the helper may run ahead of the examination, and so how many files a stopped
+// run still removes (each logged and counted).
+constexpr int kAheadWindow = 512;
+
+// A file of the destination folder with what it deserves.
+struct TExaminedFile {
+  qsizetype Index = 0;  // in pass.Dest
+  TSyncVerdict Verdict;
+};
 
 // Level-3 lines of a file that stays.
 QString StaysLine(const TSyncFolderPass& pass, const TSyncVerdict& v, const QString& path) {
@@ -17,33 +33,79 @@ QString StaysLine(const TSyncFolderPass& pass, const TSyncVerdict& v, const QStr
                                  : SafeFormat(Tr("Existing source file: \"%s\""), JoinPath(pass.SrcDir, v.SourceName)));
 }
 
+// The files of the folder that are examined, decided all at once: a decision reads no
+// disk, so none depends on what went before it.
+std::vector<TExaminedFile> DecideFiles(const TBackupTask& t, const TSyncFolderPass& pass, const TSyncSelect& select) {
+  std::vector<TExaminedFile> files;
+  for (qsizetype i = 0; i < pass.Dest.size(); ++i) {
+    const TSyncEntry& d = pass.Dest[i];
+    if (d.IsDir && !d.IsLink) continue;
+    TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select);
+    if (v.Reason != TSyncReason::srProgramFile) files.push_back({i, std::move(v)});
+  }
+  return files;
+}
+
+// The positions in files of the files the helper removes: none where too few go.
+std::vector<int> RemovedAhead(const std::vector<TExaminedFile>& files, const TSyncFileExamination& how) {
+  std::vector<int> ahead;
+  // A simulated run notes its changes on its own thread only.
+  if (!how.Remove || !how.Removed || TSimulatedWrites::Active()) return ahead;
+  for (std::size_t k = 0; k < files.size(); ++k)
+    if (files[k].Verdict.Action == TSyncAction::saGoes) ahead.push_back(static_cast<int>(k));
+  if (ahead.size() < kAheadFrom) ahead.clear();
+  return ahead;
+}
+
+// The lines, removal and counts of one file; removed: the result of its removal when
+// the helper did it.
+void ExamineFile(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how, const TExaminedFile& file,
+                 std::optional<std::uint32_t> removed) {
+  TTaskLog& log = run.Log();
+  const TSyncEntry& d = pass.Dest[file.Index];
+  const TSyncVerdict& v = file.Verdict;
+  ++pass.FilesSeen;
+  ++pass.Examined;
+  // The path is put together only for the lines that need it.
+  if (log.Takes(3)) {
+    const QString path = JoinPath(pass.DestDir, d.Name);
+    log.WriteToLog(3, QStringLiteral("      ") + SafeFormat(how.ExaminedText, path));
+    if (v.Action != TSyncAction::saGoes) log.WriteToLog(3, StaysLine(pass, v, path));
+  }
+  if (v.Action != TSyncAction::saGoes) return;
+  const bool done = removed ? how.Removed(d, v, *removed) : how.Take(d, v);
+  pass.Ok &= done;
+  if (done) ++pass.FilesRemoved;
+  IRunUi& ui = run.Ui();
+  ui.WriteStatus(2, SyncDeletedText(run.Counters().DeletedFiles));
+  if (pass.Entry.SyncCount > 0)
+    ui.SetStepProgress(static_cast<int>(std::min<std::int64_t>(100, pass.Examined * 100LL / pass.Entry.SyncCount)));
+}
+
 }  // namespace
 
 void ExamineSyncFiles(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how) {
-  const TBackupTask& t = run.Task();
-  TTaskLog& log = run.Log();
   IRunUi& ui = run.Ui();
-  const QString indent = QStringLiteral("      ");
-  for (const TSyncEntry& d : pass.Dest) {
-    if (d.IsDir && !d.IsLink) continue;
-    if (ui.Stopped()) return;
+  const std::vector<TExaminedFile> files = DecideFiles(run.Task(), pass, how.Select);
+  const std::vector<int> ahead = RemovedAhead(files, how);
+  std::optional<TWorkAhead<std::uint32_t>> helper;
+  if (!ahead.empty())
+    helper.emplace(static_cast<int>(ahead.size()), kAheadWindow, [&](int n) {
+      return how.Remove(pass.Dest[files[std::size_t(ahead[std::size_t(n)])].Index]);
+    });
+  std::size_t taken = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (ui.Stopped()) break;
     ui.ProcessMessages();
-    const TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, how.Select);
-    if (v.Reason == TSyncReason::srProgramFile) continue;
-    ++pass.FilesSeen;
-    ++pass.Examined;
-    // The path is put together only for the lines that need it.
-    if (log.Takes(3)) {
-      const QString path = JoinPath(pass.DestDir, d.Name);
-      log.WriteToLog(3, indent + SafeFormat(how.ExaminedText, path));
-      if (v.Action != TSyncAction::saGoes) log.WriteToLog(3, StaysLine(pass, v, path));
-    }
-    if (v.Action != TSyncAction::saGoes) continue;
-    const bool done = how.Take(d, v);
-    pass.Ok &= done;
-    if (done) ++pass.FilesRemoved;
-    ui.WriteStatus(2, SyncDeletedText(run.Counters().DeletedFiles));
-    if (pass.Entry.SyncCount > 0)
-      ui.SetStepProgress(static_cast<int>(std::min<std::int64_t>(100, pass.Examined * 100LL / pass.Entry.SyncCount)));
+    std::optional<std::uint32_t> removed;
+    if (taken < ahead.size() && ahead[taken] == static_cast<int>(k))
+      removed = helper->Take(static_cast<int>(taken++));
+    ExamineFile(run, pass, how, files[k], removed);
   }
+  if (!helper) return;
+  // A stopped examination still owes the lines and counts of what the helper removed
+  // beyond it.
+  const int done = helper->Stop();
+  for (; static_cast<int>(taken) < done; ++taken)
+    ExamineFile(run, pass, how, files[std::size_t(ahead[taken])], helper->Take(static_cast<int>(taken)));
 }

@@ -6,6 +6,11 @@
 // own removal. Counts into the pass; the status shows the run's deletions so far and
 // the step progress the share of the folder entry's files examined. Stops between
 // files once the run is stopped. UI thread only, like the run.
+//
+// Where the destination allows it, the files that go by their name alone are removed
+// on a helper thread ahead of the examination, which then writes their lines and
+// counts them in order as if it had removed each itself. A run stopped meanwhile still
+// logs and counts every file the helper removed beyond the stop.
 #include <QString>
 #include <functional>
 
@@ -23,6 +28,11 @@ struct TSyncFileExamination {
   // Removes a file that goes, or keeps it as a synchronisation copy: true when done
   // (it then counts as removed), false after its error line.
   std::function<bool(const TSyncEntry& dest, const TSyncVerdict& verdict)> Take;
+  // Where both are set, every file that goes goes by its name alone instead of through
+  // Take: Remove takes the name away on a helper thread (0 or the error code), and
+  // Removed does the rest of Take for it with that result, on the run's thread.
+  std::function<std::uint32_t(const TSyncEntry& dest)> Remove;
+  std::function<bool(const TSyncEntry& dest, const TSyncVerdict& verdict, std::uint32_t code)> Removed;
 };
 
 // Examines the files of pass.Dest; pass.Sources and pass.Folder must be set.
