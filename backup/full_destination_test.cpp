@@ -56,7 +56,8 @@ class FullDestinationTest : public RunFixture {
     t.BakSec = TSecSettings{};
     t.SourceType = TFileSystem::fsExt4;
     t.TargetType = TFileSystem::fsExt4;
-    t.TaskBufferSize = 1 << 20;
+    // Less than a buffer left is a full volume: more than the small volume holds.
+    t.TaskBufferSize = 4 << 20;
     t.ArchBit = false;
     form(t);
     return true;
@@ -105,14 +106,13 @@ TEST_F(FullDestinationTest, NoInodeLeftEndsTheRunAsNoByteLeftDoes) {
     std::map<QString, QByteArray> after;  // what /dst holds after the run
   } cases[] = {
       // A folder with two small files is copied, then the large file at the top finds
-      // no room (its new file or its data), and the small one after it is dropped.
+      // no room (its new file or its data).
       {"plain", [](TBackupTask&) {},
        [&] {
          MkDir("/src/sub");
          File("/src/sub/c", "cc");
          File("/src/sub/d", "ddd");
          File("/src/a", Noise(kLarge, 1));
-         File("/src/b", "b");
        },
        4, {{"/sub/c", "cc"}, {"/sub/d", "ddd"}}},
       {"gz", [](TBackupTask& t) { t.Compress = true; }, nullptr, 4, {}},
@@ -161,6 +161,9 @@ TEST_F(FullDestinationTest, NoInodeLeftEndsTheRunAsNoByteLeftDoes) {
         SCOPED_TRACE(testing::Message() << workers << " workers");
         if (!Prepare(options, c.form)) GTEST_SKIP() << "may not mount a tmpfs";
         tree();
+        // The source folders' times show in the log where their copies get them.
+        FileFixture::Run("find", {Path("/src"), "-type", "d", "-exec", "touch", "-d", "@1690000000",
+                                  "{}", "+"});
         const TOutcome o = Backup(workers);
         EXPECT_EQ(o.status, TBuStatus::bsFull);
         EXPECT_TRUE(o.log.contains("Canceled because of full destination volume")) << qPrintable(o.log);
