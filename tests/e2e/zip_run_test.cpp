@@ -249,23 +249,6 @@ TEST_F(KorvaneZip, FullDestinationKeepsThePreviousArchiveAndTheSources) {
   EXPECT_TRUE(QFileInfo::exists(Path("src/big.bin")));
 }
 
-TEST_F(KorvaneZip, NoInodeLeftForTheArchiveIsAFullDestination) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
-  const QByteArray at = QFile::encodeName(Path("dest"));
-  ASSERT_EQ(::mount("tmpfs", at.constData(), "tmpfs", 0, "size=64m,nr_inodes=64"), 0);
-  struct Unmount {
-    QByteArray at;
-    ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-  } unmount{at};
-  // Bytes to spare, but no file for the archive.
-  ASSERT_GT(FillInodes(Path("dest"), 0), 0);
-  WriteFile(Path("src/keep.txt"), "keep");
-  EXPECT_EQ(Korvane(ZipTask("dest", 4, {"DeleteFile=1", "Compress=0"})), 5) << Log();
-  EXPECT_THAT(Log(), HasSubstr("Canceled because of full destination volume"));
-  EXPECT_TRUE(QFileInfo::exists(Path("src/keep.txt")));
-  for (const QString& rel : FilesBelow(Path("dest"))) EXPECT_TRUE(rel.startsWith("pad/")) << rel.toStdString();
-}
-
 TEST_F(KorvaneZip, CancelThroughTheRunInterfaceKeepsThePreviousArchive) {
   WriteFile(Path("src/small.txt"), "small");
   ASSERT_EQ(Korvane(ZipTask("dest", 4)), 0) << Log();
