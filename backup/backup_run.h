@@ -239,8 +239,10 @@ class TBackupRun final : public IRunControl {
                       const QString& ARealPath, const QString& ASubDir, const QString& AFtpDir);
   // Makes sure a destination folder exists (with its parents), with retries; a
   // failure is an error line of group GMsg. With IsSub the folder is a subfolder of
-  // the run (logged at level 3). True when the folder exists afterwards.
-  bool CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub);
+  // the run (logged at level 3). True when the folder exists afterwards; Error (when
+  // given) receives the system error of a failure (112: no room left for it).
+  bool CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub,
+                        std::uint32_t* Error = nullptr);
   bool CreateDirWithLog(const QString& Dir, bool IsSub) { return CreateDirWithLog(Dir, QStringLiteral("B"), IsSub); }
   // Gives a file or folder the attributes Attr; 0, 2 when it does not exist, else the
   // error code. Failures are warning lines of group GMsg.
@@ -360,8 +362,8 @@ class TBackupRun final : public IRunControl {
   std::uint32_t CopyResultOf(std::uint32_t e, const QString& ddir);
   void DiscardFailedCopy(TDirCall& call, std::uint32_t e);
   // The temporary file of a copy that did not take its place, deleted when the
-  // program's setting DelTemp says so.
-  void RemoveTemporaryCopy(const QString& tName);
+  // program's setting DelTemp says so, or always.
+  void RemoveTemporaryCopy(const QString& tName, bool always = false);
   bool ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r);
   void ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r);
   // The steps of HandleCopyResult: the question for a new medium (its answer), the
@@ -371,10 +373,10 @@ class TBackupRun final : public IRunControl {
   // The zip layouts (zip_run_binding.cpp): a selected file handed to the archive in
   // work, booked once the archive has taken it (false: the folder returns at once;
   // zip_run.h QueueFile), and a full destination,
-  // which ends a zip run (answer 1).
+  // which ends a zip run (answer 1; prompt: the user is told).
   bool AddFileToArchive(TDirCall& call, const TFileInfo& info, const QString& name,
                         const QString& type, const QString& sName, const QString& destDir);
-  int StopZipOnFullDestination(TDirCall& call);
+  int StopZipOnFullDestination(bool prompt);
   QString ClearSourceArchiveBit(TDirCall& call);
   void BookCopiedFile(TDirCall& call);
   void BookFailedCopy(std::uint32_t t, TDirCall& call);
@@ -384,8 +386,10 @@ class TBackupRun final : public IRunControl {
   std::uint32_t SetCopyAttributes(const QString& fileName, std::uint32_t attr,
                                   mode_t knownMode);
   // Keeps the old destination file of call.Copy as a security copy, shifting and
-  // pruning the numbered history first.
-  void MakeSecurityCopy(TDirCall& call);
+  // pruning the numbered history first. False when the volume had no room for the
+  // security folder or the copy's new name (the destination is full); the old file
+  // then stays where it is.
+  bool MakeSecurityCopy(TDirCall& call);
   // Shifts the numbered history of call.Copy in folder by one, dropping copies
   // older than limit beyond MinHist and those beyond MaxHist; the name of copy 1.
   QString ShiftHistory(TDirCall& call, const QString& folder, const QString& base, TDateTime limit);

@@ -20,6 +20,7 @@
 #include "foundation/volume_paths.h"
 #include "platform/file_attributes.h"
 #include "platform/trash.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ constexpr std::uint32_t kCopied = 2;
 constexpr std::uint32_t kDestFull = 3;
 constexpr std::uint32_t kRenameFailed = kFeError | kFeRenameTemp;  // 291
 constexpr std::uint32_t kWarningOnly = kFeWarning;                 // 512
+
+// The result of a copy that could not take its name (rc, the system error): a full
+// destination when the folder had no room for the name.
+std::uint32_t RenameFailure(int rc) {
+  return rc == static_cast<int>(kErrorDiskFull) ? kDestFull : kRenameFailed;
+}
 
 // report.docx -> report-dup.docx; report.docx.gz -> report-dup.docx.gz.
 QString DuplicateName(const QString& name) {
@@ -85,7 +92,8 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
   }
   QString finalName = p.EName;
   if (p.DExist && p.TName != p.EName && !ReplaceOldCopy(call, finalName, r)) {
-    RemoveTemporaryCopy(p.TName);
+    // A full destination keeps no temporary copy: the old copy stays as it was.
+    RemoveTemporaryCopy(p.TName, r == kDestFull);
     return r;
   }
   ApplyCopyProperties(call, finalName, r);
@@ -95,7 +103,8 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
 std::uint32_t TBackupRun::CopyResultOf(std::uint32_t e, const QString& ddir) {
   if (e == 0) return kCopied;
   if ((e & kFeKindMask) != kFeLowDiskSpace) return e;
-  const std::uint64_t free = GetFreeDiskSpace(ddir);
+  // Every copy is a new file: a volume without a free inode is full whatever bytes it has.
+  const std::uint64_t free = GetRoomForNewFiles(ddir);
   const std::uint64_t buffer = static_cast<std::uint64_t>(std::max(Task().TaskBufferSize, 0));
   if (free >= buffer && free != 0) return (e & kFeSeverityMask) | kFeWrite;
   Log().WriteToLog(
@@ -112,8 +121,8 @@ void TBackupRun::DiscardFailedCopy(TDirCall& call, std::uint32_t e) {
   RemoveTemporaryCopy(p.TName);
 }
 
-void TBackupRun::RemoveTemporaryCopy(const QString& tName) {
-  if (!Host.DelTemp || !Disk().Exists(tName, TEntryKind::kFile, false)) return;
+void TBackupRun::RemoveTemporaryCopy(const QString& tName, bool always) {
+  if (!(Host.DelTemp || always) || !Disk().Exists(tName, TEntryKind::kFile, false)) return;
   const std::uint32_t d = Disk().DeleteFile(tName);
   if (d == 0)
     Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), tName));
@@ -131,11 +140,15 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
   if (!Task().BakFiles) {
     // The new copy takes the old one's place in one step, so that the old copy stays
     // as it was until then, and also when that step fails.
-    if (ops.ReplaceWithLog(p.DDir, p.TName, p.EName, errText, 3) == 0) return true;
-    r = kRenameFailed;
+    const int rc = ops.ReplaceWithLog(p.DDir, p.TName, p.EName, errText, 3);
+    if (rc == 0) return true;
+    r = RenameFailure(rc);
     return false;
   }
-  MakeSecurityCopy(call);
+  if (!MakeSecurityCopy(call)) {
+    r = kDestFull;
+    return false;
+  }
   if (!Disk().Exists(p.TName, TEntryKind::kFile, false)) return true;
   if (Disk().Exists(p.EName, TEntryKind::kFile, false)) {
     // The old file stays: the new one is kept beside it.
@@ -147,8 +160,8 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
       return false;
     }
   }
-  if (ops.RenameWithLog(p.DDir, p.TName, finalName, errText, 3, -1) != 0) {
-    r = kRenameFailed;
+  if (const int rc = ops.RenameWithLog(p.DDir, p.TName, finalName, errText, 3, -1); rc != 0) {
+    r = RenameFailure(rc);
     return false;
   }
   return true;
@@ -208,7 +221,7 @@ std::uint32_t TBackupRun::SetCopyAttributes(const QString& fileName, std::uint32
   return FileOps().UpdateAttrWithLog(fileName, attr | kFileAttributeArchive, current, kGroup);
 }
 
-void TBackupRun::MakeSecurityCopy(TDirCall& call) {
+bool TBackupRun::MakeSecurityCopy(TDirCall& call) {
   TCopyProps& p = call.Copy;
   const TSecSettings& sec = Task().BakSec;
   TRunFileOps ops = FileOps();
@@ -220,7 +233,9 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
                                                QtToDateTime(Now()));
   const QString maskSuffix = plainFolder ? QString() : BakSuffixMask(u'.' + sec.FileSuffix);
   const QString folder = SecurityFolder(p.DDir, call.ADest);
-  if (!ops.CreateDirWithLog(folder, kGroup, true)) return;
+  std::uint32_t folderError = 0;
+  if (!ops.CreateDirWithLog(folder, kGroup, true, &folderError))
+    return folderError != kErrorDiskFull;
   const TDateTime limit = QtToDateTime(QDateTime(Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
 
   QString copy;
@@ -235,9 +250,10 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
   IFileSystem& disk = Disk();
   if (!disk.Exists(p.EName, TEntryKind::kFile, false) ||
       (disk.Exists(copy, TEntryKind::kFile, false) && !ops.FileDelete(copy)))
-    return;
-  if (ops.FileRename(p.EName, copy, call.Counters.Errors, call.Counters.Warnings) != 0) return;
-  if (Log().CurrentLogMode() != 2) return;
+    return true;
+  if (const int rc = ops.FileRename(p.EName, copy, call.Counters.Errors, call.Counters.Warnings))
+    return rc != static_cast<int>(kErrorDiskFull);
+  if (Log().CurrentLogMode() != 2) return true;
   const QString name = GetLastDirName(p.EName);
   if (sec.DirMode == TSecDirMode::sdNone) {
     Log().WriteToLog(2, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
@@ -249,6 +265,7 @@ void TBackupRun::MakeSecurityCopy(TDirCall& call) {
         underDest ? MakeRelativePath(call.ADest, copy) : u'/' + MakeRelativePath(BaseDir, copy);
     Log().WriteToLog(2, kIndent + SafeFormat(Tr("File \"%s\" was moved to: \"%s\""), name, shown));
   }
+  return true;
 }
 
 QString TBackupRun::ShiftHistory(TDirCall& call, const QString& folder, const QString& base,
@@ -300,7 +317,7 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
 
 int TBackupRun::HandleFullDestination(TDirCall& call) {
   const TCopyProps& p = call.Copy;
-  if (m_zip) return StopZipOnFullDestination(call);
+  if (m_zip) return StopZipOnFullDestination(call.APrompt);
   if (call.APrompt) {
     const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
     Ui().SetLockStatus(1);

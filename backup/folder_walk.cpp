@@ -31,6 +31,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -214,10 +215,27 @@ void TFolderWalk::OpenFolder() {
     return;
   }
   // With EmptyDirs a folder is made only when a file is written into it.
-  if (!Task().EmptyDirs && !m_run.CreateDirWithLog(m_destDir, kGroup, true)) {
-    ++m_counters.Errors;
-    m_available = false;
+  if (Task().EmptyDirs) return;
+  TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
+  const auto nameFolder = [&] { call.Copy.DDir = m_destDir; };
+  switch (MakeDestFolder(call, m_destDir, nameFolder)) {
+    case TFolderMade::kMade: break;
+    case TFolderMade::kFailed: ++m_counters.Errors; [[fallthrough]];
+    case TFolderMade::kStopped: m_available = false; break;
   }
+}
+
+TFolderWalk::TFolderMade TFolderWalk::MakeDestFolder(TDirCall& call, const QString& dir,
+                                                     const std::function<void()>& nameNextFile) {
+  std::uint32_t error = 0;
+  if (m_run.CreateDirWithLog(dir, kGroup, true, &error)) return TFolderMade::kMade;
+  if (error != kErrorDiskFull) return TFolderMade::kFailed;
+  // With one worker the copies before this file had ended before its folder was made.
+  if (!m_run.FinishCopiesInFlight(call, 0)) return TFolderMade::kStopped;
+  nameNextFile();
+  if (m_run.HandleFullDestination(call) != 2) return TFolderMade::kStopped;
+  call.DestListed = false;  // the new medium holds other files than the ones listed
+  return TFolderMade::kMade;
 }
 
 void TFolderWalk::BackupSubfolders() {
@@ -541,9 +559,10 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
                     f.Info.Size);
   ClearOtherForms(call, f);
   if (!IsSameDir(f.DestDir, m_run.CurDir)) {
-    if (!m_run.CreateDirWithLog(f.DestDir, kGroup, true)) {
-      ++counters.Errors;
-      return false;
+    switch (MakeDestFolder(call, f.DestDir, [&] { SetUpCopy(call.Copy, f, tName); })) {
+      case TFolderMade::kMade: break;
+      case TFolderMade::kFailed: ++counters.Errors; return false;
+      case TFolderMade::kStopped: m_returnAtOnce = true; return false;
     }
     SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
     m_run.CurDir = f.DestDir;

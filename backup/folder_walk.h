@@ -13,6 +13,7 @@
 // one call of BackupDirEntry, on the UI thread; it does not own the run.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "backup/backup_run.h"
 #include "backup/copy_decision.h"
@@ -84,6 +85,14 @@ class TFolderWalk final {
   void ReportTooLarge(TDirCall& call, const TFileWork& f);
   void KeepUpToDateCopy(TDirCall& call, const TFileWork& f);
   void SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call);
+  // Makes the destination folder dir for the copies of the folder (call.Copy names the
+  // file that needs it, or only the folder). A volume without room for the folder (no
+  // block or no inode left) is a full destination, as for a copy that finds no room:
+  // the copies still on their way end first, then the run asks for a new medium
+  // (where the folder is then made) or stops. kFailed: another failure, logged.
+  enum class TFolderMade { kMade, kFailed, kStopped };
+  TFolderMade MakeDestFolder(TDirCall& call, const QString& dir,
+                             const std::function<void()>& nameNextFile);
   void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
                                const QString& ext);
 

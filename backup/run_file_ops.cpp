@@ -131,7 +131,9 @@ int TRunFileOps::MoveWithLog(const QString& baseDir, const QString& oldName,
   return r;
 }
 
-bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub) {
+bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub,
+                                   std::uint32_t* errorOut) {
+  if (errorOut) *errorOut = 0;
   bool exists = DirectoryExists(dir);
   const int level = isSub ? 3 : 2;
   const QString line =
@@ -145,22 +147,26 @@ bool TRunFileOps::CreateDirWithLog(const QString& dir, const QString& gMsg, bool
   std::uint32_t error = 0;
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     error = m_fs.CreateFolders(dir);
-    if (error == 0) break;
+    // A full volume does not make room for the folder by waiting.
+    if (error == 0 || error == kErrorDiskFull) break;
     m_host.Pause(PauseMs());
   }
   if (error == 0) {
     m_log.WriteToLog(level, line);
     return true;
   }
+  if (errorOut) *errorOut = error;
   m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Could not create directory: \"%s\""), dir),
                         static_cast<int>(error));
   return false;
 }
 
 bool TRunFileOps::CreateDirBelowWithLog(const QString& base, const QString& dir,
-                                        const QString& gMsg) {
+                                        const QString& gMsg, std::uint32_t* errorOut) {
+  if (errorOut) *errorOut = 0;
   const QString relative = MakeRelativePath(base, dir);
-  if (!IsInDir(base, dir) || relative.isEmpty()) return CreateDirWithLog(dir, gMsg, true);
+  if (!IsInDir(base, dir) || relative.isEmpty())
+    return CreateDirWithLog(dir, gMsg, true, errorOut);
   QString path = base;
   for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
     path = JoinPath(path, part);
@@ -172,12 +178,13 @@ bool TRunFileOps::CreateDirBelowWithLog(const QString& base, const QString& dir,
     if (error != 0) {
       m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Could not remove link: \"%s\""), path),
                             static_cast<int>(error));
+      if (errorOut) *errorOut = error;
       return false;
     }
     m_log.WriteToLog(2, kIndent + SafeFormat(Tr("Link replaced by a directory: \"%s\""), path));
     break;  // below a removed link nothing exists any more
   }
-  return CreateDirWithLog(dir, gMsg, true);
+  return CreateDirWithLog(dir, gMsg, true, errorOut);
 }
 
 std::uint32_t TRunFileOps::SetAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,

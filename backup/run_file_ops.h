@@ -79,7 +79,10 @@ class TRunFileOps final {
   // logged ("Creating subdirectory" at level 3 with isSub, else "Creating directory"
   // at level 2), a failure as an error in group gMsg; an existing folder logs nothing.
   // On a network destination a missing folder is looked for once more after 100 ms.
-  bool CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub);
+  // error (when given) receives the system error of a failure (112: no room for the
+  // folder, which is not tried again), else 0.
+  bool CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub,
+                        std::uint32_t* error = nullptr);
   bool CreateDirWithLog(const QString& dir, bool isSub) {
     return CreateDirWithLog(dir, QStringLiteral("B"), isSub);
   }
@@ -90,7 +93,8 @@ class TRunFileOps final {
   // backup writes goes through a link to another place. base itself may be a link: it
   // is the destination the user chose. Another entry that is not a folder stays and
   // the creation fails as before.
-  bool CreateDirBelowWithLog(const QString& base, const QString& dir, const QString& gMsg);
+  bool CreateDirBelowWithLog(const QString& base, const QString& dir, const QString& gMsg,
+                             std::uint32_t* error = nullptr);
 
   // Sets the attributes of fileName in up to six attempts ("access denied" ends them).
   // Without force nothing is written when the attributes already hold the value, a

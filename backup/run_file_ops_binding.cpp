@@ -8,10 +8,12 @@ TRunFileOps TBackupRun::FileOps() {
                      State().ProgramSettings.OtherSettings.MaxWaitTime, *m_services.disk);
 }
 
-bool TBackupRun::CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub) {
+bool TBackupRun::CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub,
+                                  std::uint32_t* Error) {
   // Every folder below the base is the run's own: a link there is never followed.
-  if (IsSub && !BaseDir.isEmpty()) return FileOps().CreateDirBelowWithLog(BaseDir, Dir, GMsg);
-  return FileOps().CreateDirWithLog(Dir, GMsg, IsSub);
+  if (IsSub && !BaseDir.isEmpty())
+    return FileOps().CreateDirBelowWithLog(BaseDir, Dir, GMsg, Error);
+  return FileOps().CreateDirWithLog(Dir, GMsg, IsSub, Error);
 }
 
 int TBackupRun::SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force,

@@ -20,6 +20,7 @@
 #include "foundation/translate.h"
 #include "platform/private_folder.h"
 #include "platform/trash.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -84,9 +85,17 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
   } catch (const EZipError& e) {
     a.writer.reset();
     m_run.Log().WriteErrorToLog(1, kGroup, e.Message(), e.SysErrorMsg());
-    ++m_run.Counters().Errors;
+    BookCreateFailure((e.ZipError() & kFeKindMask) == kFeLowDiskSpace);
     return false;
   }
+}
+
+void TZipRun::BookCreateFailure(bool full) {
+  // Without room the destination is full, as when an entry finds none.
+  if (full)
+    m_run.StopZipOnFullDestination(m_run.Prompting);
+  else
+    ++m_run.Counters().Errors;
 }
 
 bool TZipRun::OpenForSource(const QString& resolved, QString& shown) {
@@ -129,8 +138,9 @@ bool TZipRun::BeginFolderFiles(const QString& destDir, const QString& srcDir, co
   m_folderEntries = 0;
   const TBackupTask& t = m_run.Task();
   if (t.DestMode < 6) return true;
-  if (!m_run.m_ftp && !m_run.CreateDirWithLog(destDir, kGroup, true)) {
-    ++m_run.Counters().Errors;
+  std::uint32_t error = 0;
+  if (!m_run.m_ftp && !m_run.CreateDirWithLog(destDir, kGroup, true, &error)) {
+    BookCreateFailure(error == kErrorDiskFull);
     return false;
   }
   m_run.Log().WriteToLog(2, QStringLiteral("   => ") + Tr("Write to zip archive: ") +

@@ -85,6 +85,9 @@ class TZipRun final {
   void Cancel();
 
  private:
+  // A folder or archive that could not be made: for want of room (full) the run stops
+  // as for a full destination, else the error is counted.
+  void BookCreateFailure(bool full);
   struct TPendingSource {
     QString path;
     QString root;  // the source folder the file was found in

@@ -26,8 +26,8 @@ bool TBackupRun::AddFileToArchive(TDirCall& call, const TFileInfo& info, const Q
   return m_zip->QueueFile(call, p, compress);
 }
 
-int TBackupRun::StopZipOnFullDestination(TDirCall& call) {
-  if (call.APrompt)
+int TBackupRun::StopZipOnFullDestination(bool prompt) {
+  if (prompt)
     Ui().ShowProgressError(Tr("The destination volume is full!\r\nZip backup will be terminated!"));
   Log().WriteToLog(Log().CurrentLogMode(),
                    QStringLiteral("  *** ") + Tr("Canceled because of full destination volume"));

@@ -309,7 +309,9 @@ std::uint32_t TCopyThread::CreateDestFile() {
     SetDest(std::move(dest));
   } catch (const EWriteFileStreamError& e) {
     m_sysError = e.ErrorCode();
-    return kCopyCreateFailed;
+    // A file system without room for one more file (no block or no inode left, or the
+    // user's quota used up) is full, as when a write finds no room.
+    return m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyCreateFailed;
   }
   return 0;
 }
@@ -623,7 +625,8 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
   m_sysError = rc;
   // The name that was not there when the copy began: as if it had been looked for.
   if (rc == kErrorFileExists && !m_overwrite && m_destKnownMissing) return kCopyCreateFailed;
-  return kCopyRenameFailed;
+  // A folder that needs room for the new name and finds none is full like a write.
+  return rc == kErrorDiskFull ? kCopyLowDiskSpace : kCopyRenameFailed;
 }
 
 std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
@@ -635,7 +638,8 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     // On disk before the verification drops the cached pages and reads it back.
     if (const std::uint32_t rc = file->SyncData()) {
       m_sysError = rc;
-      return kCopyWriteFailed;
+      // A file system that allocates late finds a full volume only now.
+      return rc == kErrorDiskFull ? kCopyLowDiskSpace : kCopyWriteFailed;
     }
   }
   if (const std::uint32_t code = PlaceDest(fd)) return code;

@@ -105,7 +105,11 @@ TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint
 } catch (const EZipError&) {
   throw;
 } catch (const EStreamError& e) {
-  throw EZipError(SafeFormat(Tr("Error creating \"%s\""), zipName), kFeError | kFeCreate, e.Message());
+  // A volume without room for the archive (no block or no inode left) is full.
+  const auto* file = dynamic_cast<const EExtFileStreamError*>(&e);
+  const bool full = file && static_cast<std::uint32_t>(file->ErrorCode()) == kErrorDiskFull;
+  throw EZipError(SafeFormat(Tr("Error creating \"%s\""), zipName),
+                  kFeError | (full ? kFeLowDiskSpace : kFeCreate), e.Message());
 }
 
 TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory,

@@ -35,7 +35,8 @@ class TZipWrite final : public TZip {
   // Creates the archive file (an existing one is replaced). maxSize > 0 splits the
   // archive; the first segment then begins with the split signature. A non-empty
   // password encrypts every file entry with AES of keyMode (0: by its length). bufSize
-  // <= 0 gives 512 KiB. Raises EZipError 257 ("Error creating "%s"").
+  // <= 0 gives 512 KiB. Raises EZipError 257 ("Error creating "%s""), 263 when the
+  // volume has no room for the file.
   TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
             const QByteArray& password, int keyMode, int bufSize);
   TZipWrite(const QString& zipName, const QString& basicDirectory, const QByteArray& password,

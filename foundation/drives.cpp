@@ -193,6 +193,11 @@ std::uint64_t GetTotalDiskSpace(const QString& path, const IVolumeSystem& volume
   return volume ? volume->stats.bytesTotal : 0;
 }
 
+std::uint64_t GetRoomForNewFiles(const QString& path, const IVolumeSystem& volumes) {
+  const auto volume = ReadableVolume(path, volumes);
+  return volume ? RoomForNewFiles(volume->stats) : 0;
+}
+
 QString GetVolumeInfoText(const QString& path, int item, const IVolumeSystem& volumes) {
   const auto volume = ReadableVolume(path, volumes);
   if (!volume) return {};

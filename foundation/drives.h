@@ -72,6 +72,10 @@ std::uint64_t GetFreeDiskSpace(const QString& path,
                                const IVolumeSystem& volumes = DefaultVolumeSystem());
 std::uint64_t GetTotalDiskSpace(const QString& path,
                                 const IVolumeSystem& volumes = DefaultVolumeSystem());
+// The bytes a new file can take on the path's volume (RoomForNewFiles): 0 when no file
+// can be made there for want of free inodes, and 0 on failure.
+std::uint64_t GetRoomForNewFiles(const QString& path,
+                                 const IVolumeSystem& volumes = DefaultVolumeSystem());
 
 // One item of the path's volume information: 0 label, 1 serial number ("89AB-CDEF", from
 // the file-system id), 2 file-system name ("ext4"), 3 longest name component. Empty when

@@ -164,7 +164,15 @@ std::optional<TFsStats> TLinuxVolumeSystem::StatFs(const QString& path) const {
   stats.fsid = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(words[1])) << 32) |
                static_cast<std::uint32_t>(words[0]);
   stats.nameMax = static_cast<std::uint32_t>(st.f_namelen);
+  // Linux gives unprivileged users every free inode (statvfs' f_favail is f_ffree).
+  stats.inodesTotal = static_cast<std::uint64_t>(st.f_files);
+  stats.inodesAvailable = static_cast<std::uint64_t>(st.f_ffree);
   return stats;
+}
+
+std::uint64_t RoomForNewFiles(const TFsStats& stats) {
+  const bool noFileLeft = stats.inodesTotal != 0 && stats.inodesAvailable == 0;
+  return noFileLeft ? 0 : stats.bytesAvailable;
 }
 
 const IVolumeSystem& DefaultVolumeSystem() {

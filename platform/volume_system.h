@@ -45,7 +45,16 @@ struct TFsStats {
   std::uint64_t bytesTotal = 0;
   std::uint64_t fsid = 0;     // both words of f_fsid
   std::uint32_t nameMax = 0;  // longest name component
+  // Files (inodes) the file system can hold and those still free; both 0 where it does
+  // not count them (some network and FUSE file systems, btrfs).
+  std::uint64_t inodesTotal = 0;
+  std::uint64_t inodesAvailable = 0;
 };
+
+// The bytes a new file can still take on the file system: its available bytes, but 0
+// when it counts files and has no free one left, since then no new file can be made
+// however many bytes are free.
+std::uint64_t RoomForNewFiles(const TFsStats& stats);
 
 class IVolumeSystem {
  public:

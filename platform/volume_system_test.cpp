@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 #include "platform/testing/volume_fixture.h"
 
 namespace {
@@ -131,6 +136,52 @@ TEST(DefaultVolumeSystem, SeesTheRootMount) {
   bool root = false;
   for (const TMountEntry& mount : DefaultVolumeSystem().Mounts()) root |= mount.mountPoint == "/";
   EXPECT_TRUE(root);
+}
+
+TEST(RoomForNewFiles, IsNoneWhenTheFileSystemHasNoFileLeft) {
+  const struct {
+    std::uint64_t inodesTotal, inodesAvailable, room;
+  } cases[] = {
+      {1000, 10, 5000},  // files and bytes left
+      {1000, 0, 0},      // no file left: bytes alone make no new file
+      {0, 0, 5000},      // files not counted (some network and FUSE file systems)
+  };
+  for (const auto& c : cases) {
+    TFsStats stats;
+    stats.bytesAvailable = 5000;
+    stats.inodesTotal = c.inodesTotal;
+    stats.inodesAvailable = c.inodesAvailable;
+    EXPECT_EQ(RoomForNewFiles(stats), c.room) << c.inodesTotal << " " << c.inodesAvailable;
+  }
+}
+
+TEST(LinuxVolumeSystem, StatfsTellsTheFreeFilesOfAFileSystemThatCountsThem) {
+  TScratchDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QByteArray at = scratch.bytes() + "/mnt";
+  ASSERT_EQ(::mkdir(at.constData(), 0755), 0);
+  if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m,nr_inodes=3") != 0)
+    GTEST_SKIP() << "this process may not mount a tmpfs";
+  struct Unmount {
+    QByteArray at;
+    ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+  } unmount{at};
+  const TLinuxVolumeSystem system;
+  const auto before = system.StatFs(QString::fromLatin1(at));
+  ASSERT_TRUE(before.has_value());
+  EXPECT_EQ(before->inodesTotal, 3u);
+  EXPECT_EQ(before->inodesAvailable, 2u);  // the root folder takes one
+  EXPECT_GT(RoomForNewFiles(*before), 0u);
+  for (const char* name : {"/a", "/b"}) {
+    const int fd = ::open((at + name).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
+  const auto full = system.StatFs(QString::fromLatin1(at));
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(full->inodesAvailable, 0u);
+  EXPECT_GT(full->bytesAvailable, 0u);
+  EXPECT_EQ(RoomForNewFiles(*full), 0u);
 }
 
 }  // namespace

@@ -270,4 +270,29 @@ TEST_F(KorvaneCopy, FullDestinationEndsWithTheFullVolumeResult) {
     EXPECT_EQ(ReadFile(Path("dest/" + rel)), ReadFile(Path("src/" + rel))) << rel.toStdString();
 }
 
+TEST_F(KorvaneCopy, NoInodeLeftEndsWithTheFullVolumeResultToo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  // Bytes to spare, but files only for two more: the volume is full all the same.
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("dest")).constData(), "tmpfs", 0,
+                    "size=64m,nr_inodes=64"), 0);
+  struct Unmount {
+    QByteArray at;
+    ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+  } unmount{QFile::encodeName(Path("dest"))};
+  ASSERT_GT(FillInodes(Path("dest"), 2), 0);
+  WriteFile(Path("src/1-small.txt"), "small");
+  WriteFile(Path("src/2-large.bin"), QByteArray(6 << 20, 'L'));
+  WriteFile(Path("src/3-after.txt"), "after");
+  WriteFile(Path("src/4-last.txt"), "last");
+  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 5)
+      << Log();
+  EXPECT_THAT(Log(), HasSubstr("Canceled because of full destination volume"));
+  EXPECT_FALSE(QFileInfo::exists(Path("dest/4-last.txt")));
+  // Whatever arrived is complete: no partial file under a final name, no other file.
+  for (const QString& rel : FilesBelow(Path("dest"))) {
+    if (rel.startsWith("pad/")) continue;
+    EXPECT_EQ(ReadFile(Path("dest/" + rel)), ReadFile(Path("src/" + rel))) << rel.toStdString();
+  }
+}
+
 }  // namespace

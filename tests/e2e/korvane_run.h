@@ -51,6 +51,20 @@ class KorvaneRun : public ::testing::Test {
     f.write(bytes);
   }
 
+  // Fills the files (inodes) of the volume that holds folder with empty files in the
+  // new folder folder/pad, all but leave of them; the number of files made.
+  static int FillInodes(const QString& folder, int leave) {
+    if (!QDir().mkpath(folder + "/pad")) return 0;
+    int pads = 0;
+    for (;; ++pads) {
+      QFile f(folder + "/pad/" + QString::number(pads));
+      if (!f.open(QIODevice::WriteOnly)) break;
+    }
+    for (int i = 1; i <= leave && pads > 0; ++i, --pads)
+      QFile::remove(folder + "/pad/" + QString::number(pads - 1));
+    return pads;
+  }
+
   static QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
