@@ -115,6 +115,13 @@ class WindowRunTest : public ::testing::Test {
     f.write(data);
   }
 
+  // Adds n small files beside the five, so that a press in the middle of the run finds
+  // files still to copy however fast copies side by side go; the number of files.
+  int AddFilesToCopy(int n) {
+    for (int i = 0; i < n; ++i) WriteFile(QStringLiteral("src/m%1.bin").arg(i, 3, 10, QLatin1Char('0')), 20000 + i);
+    return 5 + n;
+  }
+
   QString WriteTask(const QStringList& extra = {}) {
     QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nDirCount=1\r\nDestination=%1/dest\r\nLogName=%1/logs/task.log\r\n")
                        .arg(m_root);
@@ -184,12 +191,13 @@ TEST_F(WindowRunTest, CancelDeclinedGoesOnAndConfirmedStopsTheRunWithItsLogLine)
   };
   script.Answer([](QWidget& d) { QTest::keyClick(&d, Qt::Key_Escape); });  // No
   script.Answer([](QWidget& d) { Press(d, QStringLiteral("Yes")); });
+  const int files = AddFilesToCopy(100);
   Run(TInteraction::iaQuiet);
   EXPECT_EQ(pressed, 2);
   EXPECT_EQ(m_run->ExitCode(), 5);
   EXPECT_EQ(m_run->BuStatus, TBuStatus::bsCanceled);
   EXPECT_GE(m_run->Counters().CopiedFiles, 2);
-  EXPECT_LT(m_run->Counters().CopiedFiles, 5);
+  EXPECT_LT(m_run->Counters().CopiedFiles, files);
   EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
   ExpectWholeCopies(-1);
 }
@@ -205,11 +213,12 @@ TEST_F(WindowRunTest, CancelAllOfAnAutomaticTaskStopsTheRun) {
     }
   };
   script.Answer([](QWidget& d) { Press(d, QStringLiteral("Cancel all")); });
+  const int files = AddFilesToCopy(100);
   Run(TInteraction::iaQuiet, 1);
   EXPECT_TRUE(script.AllAnswered());
   EXPECT_EQ(m_run->BuStatus, TBuStatus::bsCancelAll);
   EXPECT_EQ(m_run->ExitCode(), 5);
-  EXPECT_LT(m_run->Counters().CopiedFiles, 5);
+  EXPECT_LT(m_run->Counters().CopiedFiles, files);
   EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
   ExpectWholeCopies(-1);
 }
