@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backup/widgets/readable_colour.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
@@ -373,8 +374,9 @@ void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint
   m_state.FinalState(mode, hint, status1, status2);
   m_hinweis->hide();
   m_totalLabel->setText(Tr("Status:"));
-  SetTextColour(m_status1, FromWindowsColour(colour));
-  SetTextColour(m_status2, FromWindowsColour(colour));
+  const QColor shown = ReadableTextColour(FromWindowsColour(colour), palette().color(QPalette::Window));
+  SetTextColour(m_status1, shown);
+  SetTextColour(m_status2, shown);
   Refresh();
   m_pauseBtn->hide();
   m_minimize->hide();
