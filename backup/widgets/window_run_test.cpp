@@ -281,10 +281,13 @@ TEST_F(WindowRunTest, FinalStateOffersLogAndRepeatAndTheActionChosenDuringTheRun
   {
     TScript script;
     int fired = 0;
+    AddFilesToCopy(100);  // a run long enough for a round to find it going
     script.onRound = [&] {
       auto* standby = m_ui.Window().findChild<QRadioButton*>(QStringLiteral("rgAction3"));
       if (Button("Button")->text() == QStringLiteral("Cancel") && !standby->isChecked()) standby->click();
       if (Button("Button")->text().startsWith("Done (") && FireTimer(m_ui.Window(), "tmWait")) ++fired;
+      // A final state without a countdown would wait for a person: the test fails instead.
+      if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
     };
     EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brStandby);
     EXPECT_EQ(fired, 3);  // AutoWaitTime 3: three seconds counted down
