@@ -488,11 +488,12 @@ TEST_F(CopyThread, FinishingFailuresAreWarningsAndVerificationReadsTheDisk) {
   EXPECT_TRUE(ReadFile(Path("dst")) == data);  // the copy stays
   EXPECT_EQ(ops.attributeWrites, 0);           // and the later steps are skipped
 
-  // The file changes on disk after it was written: the verification sees it.
-  ops.onTimestamps = [](const QString& path) {
+  // The file changes on disk after it was written: the verification sees it. The first
+  // byte is flipped, not overwritten with a fixed one the random data may already hold.
+  ops.onTimestamps = [&data](const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadWrite);
-    f.write("X");
+    f.write(QByteArray(1, char(data[0] ^ 1)));
     return 0u;
   };
   TWinCopyThread verified(Path("src"), Path("dst2"), nullptr, Options({TCopyOption::coVerify}),
