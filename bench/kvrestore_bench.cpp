@@ -2,10 +2,17 @@
 // anything else: a backup folder as the Restore button does on the "whole directory"
 // page (gzip files unpacked, the destination created), or with --zip an archive and
 // with --zip-dirs the archives of its name in its folder and below, all of their
-// members (the newest versions), as the Restore button of the zip page does.
+// members (the newest versions), as the Restore button of the zip page does. With
+// --schedule SOURCE is a schedule's base folder: the "files from schedule" page scans its
+// step folders (the drive folders matching DRIVEMASK in each, none when it is missing) for
+// the newest versions up to today, prints the number found and the seconds from the
+// Restore button to the question whether to start the restore, and says No there.
 //
 //   kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST
+//   kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "restore-program/restore_controller.h"
@@ -13,19 +20,56 @@
 
 namespace {
 
-// Says Yes to the destination questions and shows nothing.
+// Says Yes to the destination questions and shows nothing; in a scan-only run it notes
+// the time of the first question and says No.
 class TBenchView final : public IRestoreView {
  public:
+  explicit TBenchView(bool scanOnly) : m_scanOnly(scanOnly) {}
   bool CanAsk() const override { return true; }
   TPasswordAnswer QueryPassword(const QString&, bool, QString&) override { return TPasswordAnswer::paCancel; }
-  bool Confirm(const QString&) override { return true; }
+  bool Confirm(const QString& text) override {
+    if (!m_scanOnly) return true;
+    Question = text;
+    ScanNs = Clock.nsecsElapsed();
+    return false;
+  }
   void ShowError(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
   void ShowInfo(const QString&) override {}
   void ShowDetails(const QString& text, const QStringList&) override { ShowError(text); }
   void SetFileLabel(const QString&) override {}
   void SetCountLabel(const QString&) override {}
   void ProcessMessages() override {}
+
+  QElapsedTimer Clock;
+  QString Question;
+  qint64 ScanNs = -1;
+
+ private:
+  bool m_scanOnly;
 };
+
+// The schedule page's scan of base into the (empty) folder dest, stopped at its question.
+int ScanSchedule(const QString& base, const QString& dest, const QString& driveMask) {
+  TBenchView view(true);
+  TRestoreController controller(view, dest + QStringLiteral(".log"));
+  controller.Controls.Folder = base;
+  controller.Controls.Target = dest;
+  controller.Controls.SourceKind = kSourceSchedule;
+  controller.Controls.RestoreDate = QDate::currentDate();
+  controller.Controls.DriveMask = driveMask;
+  view.Clock.start();
+  controller.Restore();
+  // The count as the question shows it, with the locale's group separators.
+  const QRegularExpressionMatch found =
+      QRegularExpression(QStringLiteral("(\\d[^ ]*) files found")).match(view.Question);
+  if (view.ScanNs < 0 || !found.hasMatch()) {
+    std::fprintf(stderr, "the scan asked no restore question (%s)\n", qPrintable(view.Question));
+    return 1;
+  }
+  const QString count = found.captured(1).remove(QRegularExpression(QStringLiteral("\\D")));
+  std::printf("%s files found in %.6f s\n", qPrintable(count), view.ScanNs / 1e9);
+  return 0;
+}
 
 }  // namespace
 
@@ -33,11 +77,15 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   const QString mode = !args.isEmpty() && args[0].startsWith(QStringLiteral("--")) ? args.takeFirst() : QString();
+  if (mode == QStringLiteral("--schedule") && (args.size() == 2 || args.size() == 3))
+    return ScanSchedule(args[0], args[1], args.value(2));
   if (args.size() != 2 || (!mode.isEmpty() && mode != QStringLiteral("--zip") && mode != QStringLiteral("--zip-dirs"))) {
-    std::fprintf(stderr, "usage: kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST\n");
+    std::fprintf(stderr,
+                 "usage: kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST\n"
+                 "       kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]\n");
     return 2;
   }
-  TBenchView view;
+  TBenchView view(false);
   TRestoreController controller(view, args[1] + QStringLiteral(".log"));
   controller.Controls.Target = args[1];
   if (mode.isEmpty()) {
