@@ -639,7 +639,8 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
                                           qint64& restoredBytes) {
   const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
   const QString fileName = file.Rel.section(u'/', -1);
-  const TStoredForm form = ReadStoredForm(file.Source, fileName, file.Time, file.Size, mask);
+  const QString source = file.Source();
+  const TStoredForm form = ReadStoredForm(source, fileName, file.Time, file.Size, mask);
   const QString folder = file.Rel.contains(u'/') ? file.Rel.section(u'/', 0, -2) : QString();
   const QString dest = JoinPath(JoinRel(Controls.Target, folder), form.Name);
   ++m_considered;
@@ -650,22 +651,22 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
   // A gzip file whose header cannot be read is one failure of its own.
   const QString ext = GetExtNoDot(fileName).toLower();
   if (Controls.UnpackGz && (ext == QStringLiteral("gz") || ext == QStringLiteral("gze")) && !form.Compressed) {
-    m_errors.append(Tr("Error reading gz-header: ") + file.Source);
-    HandleResult(static_cast<int>(kFeGunzip | kFeError | kFeHeader), file.Source,
+    m_errors.append(Tr("Error reading gz-header: ") + source);
+    HandleResult(static_cast<int>(kFeGunzip | kFeError | kFeHeader), source,
                  FileErrorMessage(kFeHeader, QString(), QString()), total);
     return;
   }
   if (!CanOverwrite(dest, file.Time)) {
-    HandleResult(kRestoreNotWritten, file.Source, QString(), total);
+    HandleResult(kRestoreNotWritten, source, QString(), total);
     return;
   }
   ExtForceDirectories(GetParentDir(dest));
   QString message;
-  const int code = RestoreWithPassword(file.Source, dest, form.Compressed, form.ZipCompressed,
+  const int code = RestoreWithPassword(source, dest, form.Compressed, form.ZipCompressed,
                                        form.Encrypted, true, message, file.Size, true);
   if (code == kRestoreCancelled) m_cancelled = true;
   if (code == 0) restoredBytes += size;
-  HandleResult(code, file.Source, message, total);
+  HandleResult(code, source, message, total);
 }
 
 void TRestoreController::SchedSummary(int total, qint64 totalBytes, qint64 restoredBytes) {

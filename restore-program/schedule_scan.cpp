@@ -1,5 +1,7 @@
 #include "restore-program/schedule_scan.h"
 
+#include <QStringBuilder>
+
 #include "foundation/path_utils.h"
 #include "tools/backup_scan.h"
 
@@ -17,6 +19,8 @@ QStringList MatchingFolders(const QString& folder, const QString& mask) {
 }
 
 }  // namespace
+
+QString TSchedFile::Source() const { return JoinPath(Root, Rel); }
 
 TScheduleScan::TScheduleScan(const TTextFilter& filter, qint64 dayLimit,
                              std::function<bool()> stopped, std::function<void()> tick)
@@ -51,15 +55,16 @@ void TScheduleScan::ScanSchedDir(const QString& folder, const QString& rel) {
       continue;
     }
     if (item.IsLink() || !m_filter.MatchesFilter(item.Name) || item.Time >= m_dayLimit) continue;
-    const QString key = rel.isEmpty() ? item.Name : rel + u'/' + item.Name;
+    // One allocation for the key, which the index and the list then share.
+    const QString key = rel.isEmpty() ? item.Name : QString(rel % u'/' % item.Name);
     const auto found = m_index.constFind(key);
     if (found == m_index.constEnd()) {
       m_index.insert(key, m_files.size());
-      m_files.append({key, JoinPath(path, item.Name), item.Time, item.Size});
+      m_files.append({key, folder, item.Time, item.Size});
     } else if (m_files[*found].Time < item.Time) {
-      m_files[*found] = {key, JoinPath(path, item.Name), item.Time, item.Size};
+      m_files[*found] = {key, folder, item.Time, item.Size};
     }
   }
   if (m_tick) m_tick();
-  for (const QString& sub : subs) ScanSchedDir(folder, rel.isEmpty() ? sub : rel + u'/' + sub);
+  for (const QString& sub : subs) ScanSchedDir(folder, rel.isEmpty() ? sub : QString(rel % u'/' % sub));
 }

@@ -13,10 +13,14 @@
 #include "foundation/text_filter.h"
 
 struct TSchedFile {
-  QString Rel;     // the path relative to the step or drive folder
-  QString Source;  // the full path of the chosen version
+  QString Rel;   // the path relative to the step or drive folder
+  QString Root;  // the step or drive folder of the chosen version, one string for all its files
   qint64 Time = 0;  // last write, seconds UTC
   qint64 Size = 0;
+
+  // The full path of the chosen version. Built when asked: a scan of many files keeps
+  // one folder string per step instead of a full path per file.
+  QString Source() const;
 };
 
 class TScheduleScan final {

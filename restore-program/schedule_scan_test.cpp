@@ -36,7 +36,7 @@ class ScheduleScan : public testing::Test {
     TScheduleScan scan(m_filter, LocalDayStart(date.addDays(1)));
     scan.ScanSteps(m_dir.path(), QStringLiteral("*.*"), driveMask);
     QStringList out;
-    for (const TSchedFile& f : scan.Files()) out << f.Rel + u'=' + f.Source.mid(m_dir.path().size() + 1);
+    for (const TSchedFile& f : scan.Files()) out << f.Rel + u'=' + f.Source().mid(m_dir.path().size() + 1);
     out.sort();
     return out;
   }
