@@ -5,8 +5,9 @@
 // members (the newest versions), as the Restore button of the zip page does. With
 // --schedule SOURCE is a schedule's base folder: the "files from schedule" page scans its
 // step folders (the drive folders matching DRIVEMASK in each, none when it is missing) for
-// the newest versions up to today, prints the number found and the seconds from the
-// Restore button to the question whether to start the restore, and says No there.
+// the newest versions up to today, prints the number found and the seconds (wall and
+// CPU) from the Restore button to the question whether to start the restore, and says
+// No there.
 //
 //   kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST
 //   kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <cstdio>
+#include <ctime>
 
 #include "restore-program/restore_controller.h"
 #include "restore-program/zip_listing.h"
@@ -31,6 +33,7 @@ class TBenchView final : public IRestoreView {
     if (!m_scanOnly) return true;
     Question = text;
     ScanNs = Clock.nsecsElapsed();
+    ScanCpu = CpuSeconds() - StartCpu;
     return false;
   }
   void ShowError(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
@@ -40,9 +43,17 @@ class TBenchView final : public IRestoreView {
   void SetCountLabel(const QString&) override {}
   void ProcessMessages() override {}
 
+  static double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  }
+
   QElapsedTimer Clock;
+  double StartCpu = 0;
   QString Question;
   qint64 ScanNs = -1;
+  double ScanCpu = 0;
 
  private:
   bool m_scanOnly;
@@ -57,6 +68,7 @@ int ScanSchedule(const QString& base, const QString& dest, const QString& driveM
   controller.Controls.SourceKind = kSourceSchedule;
   controller.Controls.RestoreDate = QDate::currentDate();
   controller.Controls.DriveMask = driveMask;
+  view.StartCpu = TBenchView::CpuSeconds();
   view.Clock.start();
   controller.Restore();
   // The count as the question shows it, with the locale's group separators.
@@ -67,7 +79,7 @@ int ScanSchedule(const QString& base, const QString& dest, const QString& driveM
     return 1;
   }
   const QString count = found.captured(1).remove(QRegularExpression(QStringLiteral("\\D")));
-  std::printf("%s files found in %.6f s\n", qPrintable(count), view.ScanNs / 1e9);
+  std::printf("%s files found in %.6f s, cpu %.6f s\n", qPrintable(count), view.ScanNs / 1e9, view.ScanCpu);
   return 0;
 }
 
