@@ -60,12 +60,16 @@ TEST_F(ScheduleScan, TheNewestVersionUpToTheEndOfTheLocalDay) {
   EXPECT_EQ(Scan(QDate(2024, 3, 19)), QStringList{});
 }
 
+// x's newer version lies in the second step, y's in the first: whichever step folder the
+// listing gives first, one of them replaces a version found before and must take its folder.
 TEST_F(ScheduleScan, ADriveMaskJoinsTheDriveFolders) {
   Write("Bu01F/DrvC/x.txt", Utc(3, 1, 0, 0));
   Write("Bu02I/DrvD/x.txt", Utc(3, 2, 0, 0));
-  EXPECT_EQ(Scan(QDate(2024, 3, 5), "Drv*"), QStringList{"x.txt=Bu02I/DrvD/x.txt"});
-  EXPECT_EQ(Scan(QDate(2024, 3, 5)),
-            (QStringList{"DrvC/x.txt=Bu01F/DrvC/x.txt", "DrvD/x.txt=Bu02I/DrvD/x.txt"}));
+  Write("Bu01F/DrvC/y.txt", Utc(3, 4, 0, 0));
+  Write("Bu02I/DrvD/y.txt", Utc(3, 3, 0, 0));
+  EXPECT_EQ(Scan(QDate(2024, 3, 5), "Drv*"), (QStringList{"x.txt=Bu02I/DrvD/x.txt", "y.txt=Bu01F/DrvC/y.txt"}));
+  EXPECT_EQ(Scan(QDate(2024, 3, 5)), (QStringList{"DrvC/x.txt=Bu01F/DrvC/x.txt", "DrvC/y.txt=Bu01F/DrvC/y.txt",
+                                                  "DrvD/x.txt=Bu02I/DrvD/x.txt", "DrvD/y.txt=Bu02I/DrvD/y.txt"}));
 }
 
 }  // namespace
