@@ -14,8 +14,29 @@
 #include "engine/encryption.h"
 #include "platform/file_attributes.h"
 #include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 
 namespace {
+
+// Keeps apart the paths the run asks the disk about (whether they may stall) by
+// whether they were there when asked.
+class TStallAsks final : public TFileSystemWrapper {
+ public:
+  using TFileSystemWrapper::TFileSystemWrapper;
+  bool MayStall(const QString& path) override {
+    {
+      std::lock_guard lock(m_mutex);
+      (QFileInfo::exists(path) ? asked : missing).append(path);
+    }
+    return TFileSystemWrapper::MayStall(path);
+  }
+  void Clear() {
+    asked.clear();
+    missing.clear();
+  }
+  std::mutex m_mutex;
+  QStringList asked, missing;
+};
 
 // Bytes that compress a little and differ by seed.
 QByteArray Data(int size, std::uint32_t seed) {
@@ -45,7 +66,7 @@ auto Counts(const TRunCounters& c) {
 class CopyPoolTest : public RunFixture {
  protected:
   void SetUp() override {
-    m_disk = &disk;
+    m_disk = &asks;
     RunFixture::SetUp();
     TBackupTask& t = run->Task();
     t.SourceType = TFileSystem::fsExt4;
@@ -151,6 +172,7 @@ class CopyPoolTest : public RunFixture {
 
   TExtensionList entry{TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal};
   TFaultFileSystem disk;
+  TStallAsks asks{disk};
 };
 
 TEST_F(CopyPoolTest, EveryFormWritesTheSameWithAnyNumberOfWorkers) {
@@ -257,6 +279,28 @@ TEST_F(CopyPoolTest, ACancelStopsTheCopiesBehindTheCancelledOne) {
     EXPECT_FALSE(o.files.contains("/hangs"));
     return o;
   });
+}
+
+TEST_F(CopyPoolTest, AFolderMadeForItsFirstFileIsAskedAboutOnceItIsThere) {
+  // Without empty folders a destination folder is made for the first file copied into
+  // it. Asked before, the disk finds no folder, which "may stall", and the answer held
+  // for the folder would send each of its small files to a thread of its own.
+  MkDir("/dst");
+  run->Task().EmptyDirs = true;
+  for (const int workers : {1, 8}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    ClearDest();
+    FileFixture::Run("rm", {"-rf", Path("/src")});
+    MkDir("/src");
+    MkDir("/src/new");
+    for (const char* rel : {"/src/new/a", "/src/new/b", "/src/new/c"}) Write(rel, rel);
+    asks.Clear();
+    const TOutcome o = Backup(workers);
+    EXPECT_EQ(o.counters.CopiedFiles, 3);
+    EXPECT_EQ(Read("/dst/new/b"), "/src/new/b");
+    EXPECT_EQ(asks.missing, QStringList{});
+    EXPECT_TRUE(asks.asked.contains(Path("/dst/new"))) << qPrintable(asks.asked.join(u' '));
+  }
 }
 
 TEST_F(CopyPoolTest, TheSpeedLimitIsOneBudgetForAllWorkers) {
