@@ -75,6 +75,7 @@ bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) 
     }
     Log().HoldLines(&newest.After);
   }
+  pool.Next = {isShort, false};
   const std::size_t room = TCopyPool::Capacity(CopyWorkers) - 1;
   const auto workers = static_cast<std::size_t>(std::max(CopyWorkers, 1));
   while (!pool.Items.empty()) {
@@ -85,7 +86,7 @@ bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) 
     // A short copy takes the run less time than a wait for a worker would.
     const TPooledCopy& oldest = *pool.Items.front();
     if (pool.Items.size() <= room && isShort && oldest.Worker && !oldest.Worker->Done()) {
-      pool.CopyHere = true;
+      pool.Next.Here = true;
       TWorkerThread::HandOverShortJobs();  // the batch begun runs meanwhile
       break;
     }
@@ -99,6 +100,8 @@ void TBackupRun::StartPooledCopy(TDirCall& call) {
   TCopyPool& pool = *m_pool;
   auto copy = std::make_unique<TPooledCopy>();
   copy->Props = std::exchange(call.Copy, TCopyProps{});
+  const TCopyPool::TNextCopy next = std::exchange(pool.Next, {});
+  copy->Props.Short = next.Short;
   if (Encryption) {
     if (pool.FreeEncryption.empty()) {
       copy->Encryption = MakeEncryption();
@@ -115,7 +118,7 @@ void TBackupRun::StartPooledCopy(TDirCall& call) {
   LastTick = Ticks->TickCount();
   CopySpeed = 0;
   pool.Items.push_back(std::move(copy));
-  StartCopyHereOrThere(*raw->Worker, raw->Props, call);
+  StartCopyHereOrThere(*raw->Worker, raw->Props, next.Here);
 }
 
 bool TBackupRun::FinishCopiesInFlight(TDirCall& call, std::size_t keep) {

@@ -52,8 +52,13 @@ struct TCopyPool {
   std::vector<std::unique_ptr<TEncryption>> FreeEncryption;
   // The mode a new copy takes in the destination folder, asked once for the folder.
   TCreatedModeAnswer DestCreatedMode;
-  // Every worker is busy and the next copy is short: it is made on the run's thread.
-  bool CopyHere = false;
+  // What BeginNextCopy found about the copy it made room for, taken by StartPooledCopy:
+  // whether it is short, and whether it is made on the run's thread (every worker is
+  // busy and it is short).
+  struct TNextCopy {
+    bool Short = false;
+    bool Here = false;
+  } Next;
 
   // True when a copy in the pool is still running.
   bool Running() const;

@@ -535,8 +535,8 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   const bool destMade = m_destMade || IsSameDir(f.DestDir, m_run.CurDir);
-  const bool isShort = m_run.CopyWorkers > 1 && destMade &&
-                       m_run.CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
+  const bool isShort =
+      destMade && m_run.CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
   if (!m_run.BeginNextCopy(call, f.Info.Size, isShort)) {
     m_returnAtOnce = true;
     return false;
