@@ -320,6 +320,48 @@ TEST_F(CopyPoolTest, TheSpeedLimitIsOneBudgetForAllWorkers) {
   }
 }
 
+TEST(PlaceNextCopy, LongCopiesTakeAThreadEachAndShortOnesABatchEach) {
+  using P = TNextCopyPlace;
+  struct TCase {
+    int workers;
+    TPoolLoad load;  // items, longItems, shortRunning, longRunning
+    bool isShort;
+    bool oldestRunning;
+    P place;
+  };
+  for (const TCase& c : {
+           // One worker: one copy at a time, never one on the run's thread.
+           TCase{1, {0, 0, 0, 0}, false, false, P::kPool},
+           TCase{1, {1, 1, 0, 0}, false, false, P::kWait},
+           TCase{1, {1, 0, 1, 0}, true, true, P::kWait},
+           // Long copies: one thread each.
+           TCase{8, {0, 0, 0, 0}, false, false, P::kPool},
+           TCase{8, {7, 7, 0, 7}, false, true, P::kPool},
+           TCase{8, {8, 8, 0, 8}, false, true, P::kWait},
+           TCase{8, {8, 8, 0, 8}, true, true, P::kHere},
+           TCase{8, {8, 8, 0, 8}, true, false, P::kWait},  // the oldest ends at once
+           // Short copies: a thread for each batch begun.
+           TCase{8, {63, 0, 63, 0}, true, true, P::kPool},
+           TCase{8, {64, 0, 64, 0}, true, true, P::kHere},
+           TCase{8, {56, 0, 56, 0}, false, true, P::kPool},
+           TCase{8, {57, 0, 57, 0}, false, true, P::kWait},
+           TCase{2, {9, 1, 8, 1}, true, true, P::kHere},
+           TCase{2, {9, 1, 8, 0}, true, true, P::kPool},
+           // Finished copies waiting for their end in order are kept up to a bound,
+           // long ones (with their large buffers) to a lower one.
+           TCase{8, {127, 0, 0, 0}, true, false, P::kPool},
+           TCase{8, {128, 0, 0, 0}, true, true, P::kWait},
+           TCase{8, {16, 16, 0, 0}, false, false, P::kWait},
+           TCase{8, {16, 16, 0, 0}, true, false, P::kPool},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.load.items << " items, "
+                                    << c.load.longItems << " long, " << c.load.shortRunning
+                                    << " short running, " << c.load.longRunning
+                                    << " long running, next short " << c.isShort);
+    EXPECT_EQ(PlaceNextCopy(c.load, c.isShort, c.oldestRunning, c.workers), c.place);
+  }
+}
+
 TEST(CopyWorkerCount, TheSettingIsBoundedAndZeroMeansTheCores) {
   EXPECT_EQ(CopyWorkerCount(1), 1);
   EXPECT_EQ(CopyWorkerCount(3), 3);
