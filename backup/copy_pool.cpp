@@ -70,9 +70,11 @@ TNextCopyPlace PlaceNextCopy(const TPoolLoad& load, bool isShort, bool oldestRun
                     (isShort || load.longItems < 2 * threads);
   if (!kept) return TNextCopyPlace::kWait;
   const std::size_t shortRunning = load.shortRunning + (isShort ? 1 : 0);
-  const std::size_t busy = load.longRunning + (isShort ? 0 : 1) +
-                           (shortRunning + kShortBatch - 1) / kShortBatch;
-  if (busy <= threads) return TNextCopyPlace::kPool;
+  const std::size_t batches = (shortRunning + kShortBatch - 1) / kShortBatch;
+  // While short copies go by, the run's thread is busy as well: it decides and ends
+  // one as fast as a worker makes one, so it counts as a worker.
+  const std::size_t room = batches > 0 ? std::max<std::size_t>(threads - 1, 1) : threads;
+  if (load.longRunning + (isShort ? 0 : 1) + batches <= room) return TNextCopyPlace::kPool;
   return isShort && oldestRunning ? TNextCopyPlace::kHere : TNextCopyPlace::kWait;
 }
 

@@ -85,7 +85,8 @@ enum class TNextCopyPlace {
 // and the oldest copy in the pool still running or not. One worker keeps one copy, as
 // a run always did. More keep a thread each for copies that are not short, and short
 // copies by batches: the workers run them one after the other (kShortBatch to a
-// thread), so as many batches as workers may be on their way. Twice as many copies as
+// thread), so as many batches as workers may be on their way, less one for the run's
+// own thread, which is as busy as a worker while short copies go by. Twice as many copies as
 // may run are kept, so that finished copies, ended in order, do not hold the workers
 // up; fewer of them may be long, each of which holds a large buffer.
 TNextCopyPlace PlaceNextCopy(const TPoolLoad& load, bool isShort, bool oldestRunning, int workers);

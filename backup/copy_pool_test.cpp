@@ -340,13 +340,16 @@ TEST(PlaceNextCopy, LongCopiesTakeAThreadEachAndShortOnesABatchEach) {
            TCase{8, {8, 8, 0, 8}, false, true, P::kWait},
            TCase{8, {8, 8, 0, 8}, true, true, P::kHere},
            TCase{8, {8, 8, 0, 8}, true, false, P::kWait},  // the oldest ends at once
-           // Short copies: a thread for each batch begun.
-           TCase{8, {63, 0, 63, 0}, true, true, P::kPool},
-           TCase{8, {64, 0, 64, 0}, true, true, P::kHere},
-           TCase{8, {56, 0, 56, 0}, false, true, P::kPool},
-           TCase{8, {57, 0, 57, 0}, false, true, P::kWait},
-           TCase{2, {9, 1, 8, 1}, true, true, P::kHere},
-           TCase{2, {9, 1, 8, 0}, true, true, P::kPool},
+           // Short copies: a thread for each batch begun, and one for the run, which
+           // decides and ends them.
+           TCase{8, {55, 0, 55, 0}, true, true, P::kPool},
+           TCase{8, {56, 0, 56, 0}, true, true, P::kHere},
+           TCase{8, {48, 0, 48, 0}, false, true, P::kPool},
+           TCase{8, {49, 0, 49, 0}, false, true, P::kWait},
+           TCase{2, {7, 0, 7, 0}, true, true, P::kPool},
+           TCase{2, {8, 0, 8, 0}, true, true, P::kHere},
+           TCase{2, {2, 1, 1, 1}, true, true, P::kHere},
+           TCase{2, {1, 1, 0, 1}, false, true, P::kPool},  // long ones: a thread each
            // Finished copies waiting for their end in order are kept up to a bound,
            // long ones (with their large buffers) to a lower one.
            TCase{8, {127, 0, 0, 0}, true, false, P::kPool},
