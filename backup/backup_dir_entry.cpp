@@ -139,7 +139,7 @@ void TBackupRun::StartFileCopy(TDirCall& call) {
   LastTick = Ticks->TickCount();
   LastCount = 0;
   CopySpeed = 0;
-  StartCopyHereOrThere(*CopyThread, p, call);
+  StartCopyHereOrThere(*CopyThread, p, false);
 }
 
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,

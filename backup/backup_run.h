@@ -313,6 +313,9 @@ class TBackupRun final : public IRunControl {
     TCopyOptions Options;
     bool DExist = false;  // the destination existed before the copy
     bool Valid = false;   // the end of this file has not been handled yet
+    // The copy is short (CopyIsShort), as the walk found when it began the copy; a
+    // copy started again keeps the answer.
+    bool Short = false;
     TFileTime LwTime = 0;  // UTC write time of the replaced destination copy
     int CRatio = -1;       // compression ratio in per mille, -1 when none
   };
@@ -399,10 +402,10 @@ class TBackupRun final : public IRunControl {
                      TRunCounters& counters);
   // Starts the worker of call.Copy again (after a medium change).
   void StartFileCopy(TDirCall& call);
-  // Runs worker, set up for the copy p of call's folder, here when the copy is small
-  // and cannot stall and the run copies with one worker, else starts it on its thread
+  // Runs worker, set up for the copy p, here when the copy is short (p.Short) and the
+  // run copies with one worker or copyHere says so, else hands it to a thread
   // (copy_here_or_there.cpp).
-  void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call);
+  void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, bool copyHere);
   // Whether the copy of a listed file (info) read as realName, named sourceName in the
   // listing, into destName is known to take less than a hand-over to a worker: it fits
   // one buffer and neither folder may stall (asked once per folder).
@@ -419,12 +422,13 @@ class TBackupRun final : public IRunControl {
   // lines belong after the end of the copy in flight, and the oldest copies are
   // ended until there is room for one more. False: an end stopped the run and the
   // walk returns at once.
-  // A short next copy (CopyIsShort) is made on the run's thread when every worker is
-  // busy, instead of waiting for one.
-  bool BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort = false);
-  // Hands the copy set up in call.Copy to the pool (call.Copy is no longer valid): on
-  // the run's thread when it is small enough and the run copies with one worker, else
-  // on a worker of its own.
+  // isShort is the walk's CopyIsShort answer for that copy, the only one asked: it
+  // goes with the copy. A short next copy is made on the run's thread when every worker
+  // is busy, instead of waiting for one.
+  bool BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort);
+  // Hands the copy set up in call.Copy, the one BeginNextCopy made room for, to the pool
+  // (call.Copy is no longer valid): on the run's thread when it is short and the run
+  // copies with one worker or every worker is busy, else to a worker.
   void StartPooledCopy(TDirCall& call);
   // Ends the oldest copies in order until at most keep are left. False: an end
   // stopped the run (the walk returns at once); the pool is empty then.

@@ -36,17 +36,15 @@ bool TBackupRun::CopyIsShort(TDirCall& call, const TFileInfo& info, const QStrin
          !call.DestStall.MayStall(disk, FolderOf(destName));
 }
 
-void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, TDirCall& call) {
-  const bool copyHere = m_pool && std::exchange(m_pool->CopyHere, false);
+void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, bool copyHere) {
   if (m_pool) worker.SetCreatedMode(m_pool->DestCreatedMode.ModeIn(FolderOf(p.TName)));
   if (CopyWorkers <= 1 && (!p.SInfo.PlainFile || p.RName != p.SName)) {
     worker.StartOrRunHere(p.SInfo.Size);
     return;
   }
-  const bool isShort = CopyIsShort(call, p.SInfo, p.RName, p.SName, p.TName);
   if (CopyWorkers <= 1 || copyHere) {
-    worker.StartOrRunHere(p.SInfo.Size, isShort);
-  } else if (isShort) {
+    worker.StartOrRunHere(p.SInfo.Size, p.Short);
+  } else if (p.Short) {
     worker.StartShort();
   } else {
     worker.Start();

@@ -10,6 +10,7 @@
 
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
+#include "engine/job_wakes.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
 
@@ -61,6 +62,37 @@ int CopyWorkerCount(int setting) {
   return std::clamp(setting > 0 ? setting : cores, 1, kMaxCopyWorkers);
 }
 
+TNextCopyPlace PlaceNextCopy(const TPoolLoad& load, bool isShort, bool oldestRunning,
+                             int workers) {
+  if (workers <= 1) return load.items == 0 ? TNextCopyPlace::kPool : TNextCopyPlace::kWait;
+  const auto threads = static_cast<std::size_t>(workers);
+  const bool kept = load.items < 2 * threads * kShortBatch &&
+                    (isShort || load.longItems < 2 * threads);
+  if (!kept) return TNextCopyPlace::kWait;
+  const std::size_t shortRunning = load.shortRunning + (isShort ? 1 : 0);
+  const std::size_t batches = (shortRunning + kShortBatch - 1) / kShortBatch;
+  // While short copies go by, the run's thread is busy as well: it decides and ends
+  // one as fast as a worker makes one, so it counts as a worker.
+  const std::size_t room = batches > 0 ? std::max<std::size_t>(threads - 1, 1) : threads;
+  if (load.longRunning + (isShort ? 0 : 1) + batches <= room) return TNextCopyPlace::kPool;
+  return isShort && oldestRunning ? TNextCopyPlace::kHere : TNextCopyPlace::kWait;
+}
+
+TPoolLoad TCopyPool::Load() const {
+  TPoolLoad load;
+  load.items = Items.size();
+  for (const auto& c : Items) {
+    const bool running = c->Worker && !c->Worker->Done();
+    if (c->Props.Short) {
+      load.shortRunning += running ? 1 : 0;
+    } else {
+      ++load.longItems;
+      load.longRunning += running ? 1 : 0;
+    }
+  }
+  return load;
+}
+
 bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) {
   if (!m_pool) m_pool = std::make_unique<TCopyPool>();
   TCopyPool& pool = *m_pool;
@@ -75,21 +107,22 @@ bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) 
     }
     Log().HoldLines(&newest.After);
   }
-  const std::size_t room = TCopyPool::Capacity(CopyWorkers) - 1;
-  const auto workers = static_cast<std::size_t>(std::max(CopyWorkers, 1));
+  pool.Next = {isShort, false};
   while (!pool.Items.empty()) {
-    const auto running = static_cast<std::size_t>(
-        std::count_if(pool.Items.begin(), pool.Items.end(),
-                      [](const auto& c) { return c->Worker && !c->Worker->Done(); }));
-    if (pool.Items.size() <= room && running < workers) break;
-    // A short copy takes the run less time than a wait for a worker would.
     const TPooledCopy& oldest = *pool.Items.front();
-    if (pool.Items.size() <= room && isShort && oldest.Worker && !oldest.Worker->Done()) {
-      pool.CopyHere = true;
-      TWorkerThread::HandOverShortJobs();  // the batch begun runs meanwhile
-      break;
+    const bool oldestRunning = oldest.Worker && !oldest.Worker->Done();
+    switch (PlaceNextCopy(pool.Load(), isShort, oldestRunning, CopyWorkers)) {
+      case TNextCopyPlace::kPool:
+        return true;
+      case TNextCopyPlace::kHere:
+        // A short copy takes the run less time than a wait for a worker would.
+        pool.Next.Here = true;
+        TWorkerThread::HandOverShortJobs();  // the batch begun runs meanwhile
+        return true;
+      case TNextCopyPlace::kWait:
+        if (!FinishOldestCopy(call, size)) return false;
+        break;
     }
-    if (!FinishOldestCopy(call, size)) return false;
   }
   return true;
 }
@@ -99,6 +132,8 @@ void TBackupRun::StartPooledCopy(TDirCall& call) {
   TCopyPool& pool = *m_pool;
   auto copy = std::make_unique<TPooledCopy>();
   copy->Props = std::exchange(call.Copy, TCopyProps{});
+  const TCopyPool::TNextCopy next = std::exchange(pool.Next, {});
+  copy->Props.Short = next.Short;
   if (Encryption) {
     if (pool.FreeEncryption.empty()) {
       copy->Encryption = MakeEncryption();
@@ -115,7 +150,7 @@ void TBackupRun::StartPooledCopy(TDirCall& call) {
   LastTick = Ticks->TickCount();
   CopySpeed = 0;
   pool.Items.push_back(std::move(copy));
-  StartCopyHereOrThere(*raw->Worker, raw->Props, call);
+  StartCopyHereOrThere(*raw->Worker, raw->Props, next.Here);
 }
 
 bool TBackupRun::FinishCopiesInFlight(TDirCall& call, std::size_t keep) {

@@ -25,6 +25,14 @@
 
 class TEncryption;
 
+// What the pool holds when the walk is about to begin a further copy.
+struct TPoolLoad {
+  std::size_t items = 0;         // copies not yet ended, running or done
+  std::size_t longItems = 0;     // of them, the ones that are not short
+  std::size_t shortRunning = 0;  // short copies running or waiting for a thread
+  std::size_t longRunning = 0;   // other copies running
+};
+
 // One copy handed to the pool and not yet ended.
 struct TPooledCopy {
   TBackupRun::TCopyProps Props;
@@ -52,16 +60,36 @@ struct TCopyPool {
   std::vector<std::unique_ptr<TEncryption>> FreeEncryption;
   // The mode a new copy takes in the destination folder, asked once for the folder.
   TCreatedModeAnswer DestCreatedMode;
-  // Every worker is busy and the next copy is short: it is made on the run's thread.
-  bool CopyHere = false;
+  // What BeginNextCopy found about the copy it made room for, taken by StartPooledCopy:
+  // whether it is short, and whether it is made on the run's thread (every worker is
+  // busy and it is short).
+  struct TNextCopy {
+    bool Short = false;
+    bool Here = false;
+  } Next;
 
   // True when a copy in the pool is still running.
   bool Running() const;
-  // How many copies may be in the pool at once for workers copies side by side, and
-  // how many of them may run: one worker keeps one copy, as a run always did; more
-  // keep twice as many, so that finished small copies do not hold the workers up.
-  static std::size_t Capacity(int workers) { return workers <= 1 ? 1 : 2 * workers; }
+  // What the pool holds now.
+  TPoolLoad Load() const;
 };
+
+// Where the walk's next copy goes.
+enum class TNextCopyPlace {
+  kPool,  // into the pool, on a worker
+  kHere,  // made on the run's thread: every worker is busy, and it is short
+  kWait,  // nowhere yet: the oldest copy is ended first, and the pool asked again
+};
+
+// Where the next copy (isShort: CopyIsShort) goes, with workers copies side by side
+// and the oldest copy in the pool still running or not. One worker keeps one copy, as
+// a run always did. More keep a thread each for copies that are not short, and short
+// copies by batches: the workers run them one after the other (kShortBatch to a
+// thread), so as many batches as workers may be on their way, less one for the run's
+// own thread, which is as busy as a worker while short copies go by. Twice as many copies as
+// may run are kept, so that finished copies, ended in order, do not hold the workers
+// up; fewer of them may be long, each of which holds a large buffer.
+TNextCopyPlace PlaceNextCopy(const TPoolLoad& load, bool isShort, bool oldestRunning, int workers);
 
 // The transfer buffer of a copy worker for a source of listedSize bytes, with the
 // task's buffer size as the most: no larger than the source and one byte (so that one

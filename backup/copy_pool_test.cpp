@@ -14,8 +14,29 @@
 #include "engine/encryption.h"
 #include "platform/file_attributes.h"
 #include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 
 namespace {
+
+// Keeps apart the paths the run asks the disk about (whether they may stall) by
+// whether they were there when asked.
+class TStallAsks final : public TFileSystemWrapper {
+ public:
+  using TFileSystemWrapper::TFileSystemWrapper;
+  bool MayStall(const QString& path) override {
+    {
+      std::lock_guard lock(m_mutex);
+      (QFileInfo::exists(path) ? asked : missing).append(path);
+    }
+    return TFileSystemWrapper::MayStall(path);
+  }
+  void Clear() {
+    asked.clear();
+    missing.clear();
+  }
+  std::mutex m_mutex;
+  QStringList asked, missing;
+};
 
 // Bytes that compress a little and differ by seed.
 QByteArray Data(int size, std::uint32_t seed) {
@@ -45,7 +66,7 @@ auto Counts(const TRunCounters& c) {
 class CopyPoolTest : public RunFixture {
  protected:
   void SetUp() override {
-    m_disk = &disk;
+    m_disk = &asks;
     RunFixture::SetUp();
     TBackupTask& t = run->Task();
     t.SourceType = TFileSystem::fsExt4;
@@ -151,6 +172,7 @@ class CopyPoolTest : public RunFixture {
 
   TExtensionList entry{TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal};
   TFaultFileSystem disk;
+  TStallAsks asks{disk};
 };
 
 TEST_F(CopyPoolTest, EveryFormWritesTheSameWithAnyNumberOfWorkers) {
@@ -259,6 +281,28 @@ TEST_F(CopyPoolTest, ACancelStopsTheCopiesBehindTheCancelledOne) {
   });
 }
 
+TEST_F(CopyPoolTest, AFolderMadeForItsFirstFileIsAskedAboutOnceItIsThere) {
+  // Without empty folders a destination folder is made for the first file copied into
+  // it. Asked before, the disk finds no folder, which "may stall", and the answer held
+  // for the folder would send each of its small files to a thread of its own.
+  MkDir("/dst");
+  run->Task().EmptyDirs = true;
+  for (const int workers : {1, 8}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    ClearDest();
+    FileFixture::Run("rm", {"-rf", Path("/src")});
+    MkDir("/src");
+    MkDir("/src/new");
+    for (const char* rel : {"/src/new/a", "/src/new/b", "/src/new/c"}) Write(rel, rel);
+    asks.Clear();
+    const TOutcome o = Backup(workers);
+    EXPECT_EQ(o.counters.CopiedFiles, 3);
+    EXPECT_EQ(Read("/dst/new/b"), "/src/new/b");
+    EXPECT_EQ(asks.missing, QStringList{});
+    EXPECT_TRUE(asks.asked.contains(Path("/dst/new"))) << qPrintable(asks.asked.join(u' '));
+  }
+}
+
 TEST_F(CopyPoolTest, TheSpeedLimitIsOneBudgetForAllWorkers) {
   MkDir("/dst");
   run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
@@ -273,6 +317,51 @@ TEST_F(CopyPoolTest, TheSpeedLimitIsOneBudgetForAllWorkers) {
     // The run's ticks move only while it holds a worker back: all bytes together
     // took at least as long as the rate allows.
     EXPECT_GE(ticks.slept, o.counters.CopiedBytes / 100 - 14);
+  }
+}
+
+TEST(PlaceNextCopy, LongCopiesTakeAThreadEachAndShortOnesABatchEach) {
+  using P = TNextCopyPlace;
+  struct TCase {
+    int workers;
+    TPoolLoad load;  // items, longItems, shortRunning, longRunning
+    bool isShort;
+    bool oldestRunning;
+    P place;
+  };
+  for (const TCase& c : {
+           // One worker: one copy at a time, never one on the run's thread.
+           TCase{1, {0, 0, 0, 0}, false, false, P::kPool},
+           TCase{1, {1, 1, 0, 0}, false, false, P::kWait},
+           TCase{1, {1, 0, 1, 0}, true, true, P::kWait},
+           // Long copies: one thread each.
+           TCase{8, {0, 0, 0, 0}, false, false, P::kPool},
+           TCase{8, {7, 7, 0, 7}, false, true, P::kPool},
+           TCase{8, {8, 8, 0, 8}, false, true, P::kWait},
+           TCase{8, {8, 8, 0, 8}, true, true, P::kHere},
+           TCase{8, {8, 8, 0, 8}, true, false, P::kWait},  // the oldest ends at once
+           // Short copies: a thread for each batch begun, and one for the run, which
+           // decides and ends them.
+           TCase{8, {55, 0, 55, 0}, true, true, P::kPool},
+           TCase{8, {56, 0, 56, 0}, true, true, P::kHere},
+           TCase{8, {48, 0, 48, 0}, false, true, P::kPool},
+           TCase{8, {49, 0, 49, 0}, false, true, P::kWait},
+           TCase{2, {7, 0, 7, 0}, true, true, P::kPool},
+           TCase{2, {8, 0, 8, 0}, true, true, P::kHere},
+           TCase{2, {2, 1, 1, 1}, true, true, P::kHere},
+           TCase{2, {1, 1, 0, 1}, false, true, P::kPool},  // long ones: a thread each
+           // Finished copies waiting for their end in order are kept up to a bound,
+           // long ones (with their large buffers) to a lower one.
+           TCase{8, {127, 0, 0, 0}, true, false, P::kPool},
+           TCase{8, {128, 0, 0, 0}, true, true, P::kWait},
+           TCase{8, {16, 16, 0, 0}, false, false, P::kWait},
+           TCase{8, {16, 16, 0, 0}, true, false, P::kPool},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.load.items << " items, "
+                                    << c.load.longItems << " long, " << c.load.shortRunning
+                                    << " short running, " << c.load.longRunning
+                                    << " long running, next short " << c.isShort);
+    EXPECT_EQ(PlaceNextCopy(c.load, c.isShort, c.oldestRunning, c.workers), c.place);
   }
 }
 

@@ -219,7 +219,7 @@ void TFolderWalk::OpenFolder() {
   TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
   const auto nameFolder = [&] { call.Copy.DDir = m_destDir; };
   switch (MakeDestFolder(call, m_destDir, nameFolder)) {
-    case TFolderMade::kMade: break;
+    case TFolderMade::kMade: m_destMade = true; break;
     case TFolderMade::kFailed: ++m_counters.Errors; [[fallthrough]];
     case TFolderMade::kStopped: m_available = false; break;
   }
@@ -534,8 +534,9 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
 }
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
+  const bool destMade = m_destMade || IsSameDir(f.DestDir, m_run.CurDir);
   const bool isShort =
-      m_run.CopyWorkers > 1 && m_run.CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
+      destMade && m_run.CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
   if (!m_run.BeginNextCopy(call, f.Info.Size, isShort)) {
     m_returnAtOnce = true;
     return false;
@@ -567,6 +568,7 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
     m_run.CurDir = f.DestDir;
   }
+  m_destMade = true;
   if (f.DExist && tName != f.EName) ExtDeleteExistingFile(tName, true);
 
   if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&

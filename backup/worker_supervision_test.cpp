@@ -193,7 +193,7 @@ class SmallCopyTest : public WorkerSupervisionTest {
   }
   // Starts the run's copy of rel to rel + ".copy" as the file loop does; listed: as a
   // file its folder's listing found to be plain (TFileInfo::PlainFile), in the same
-  // folder call as the copy before it.
+  // folder call as the copy before it, asked whether it is short as the walk asks.
   void StartRunCopy(const QByteArray& rel, bool listed = false) {
     if (!listed || !m_call)
       m_call = std::make_unique<TBackupRun::TDirCall>(TBackupRun::TDirCall{
@@ -204,6 +204,7 @@ class SmallCopyTest : public WorkerSupervisionTest {
     p.TName = Path(rel + ".copy");
     p.SInfo.Size = QFileInfo(p.RName).size();
     p.SInfo.PlainFile = listed;
+    p.Short = listed && run->CopyIsShort(*m_call, p.SInfo, p.RName, p.SName, p.TName);
     run->StartFileCopy(*m_call);
   }
   std::uint32_t Wait() {
