@@ -47,6 +47,7 @@ void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, 
   if (CopyWorkers <= 1 || copyHere) {
     worker.StartOrRunHere(p.SInfo.Size, isShort);
   } else if (isShort) {
+    worker.SetDestCannotStall(true);
     worker.StartShort();
   } else {
     worker.Start();
