@@ -563,7 +563,6 @@ TEST_F(CopyThread, TheTimesGoOnTheOpenCopyOnlyWhereItsFolderCannotStall) {
   // Written and read times with digits below the second down to the 100 ns the stored
   // times keep; the copy must carry them exactly either way.
   const struct timespec times[2] = {{1600000000, 987654300}, {1700000000, 123456700}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path("src")).constData(), times, 0), 0);
   const QStringList onFile{"times on the file", "link"}, byName{"link", "times by name"};
   const struct {
     const char* name;
@@ -581,6 +580,8 @@ TEST_F(CopyThread, TheTimesGoOnTheOpenCopyOnlyWhereItsFolderCannotStall) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(Path("dst"));
+    // Again for each copy: reading the source moves its read time to now.
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path("src")).constData(), times, 0), 0);
     TTimesOrderOps ops(!c.cannotStall);
     TWinCopyThread copy(Path("src"), Path("dst"), nullptr,
                         c.timeStamps ? Options({TCopyOption::coCreationTime})
