@@ -606,6 +606,36 @@ TEST_F(CopyThread, TheTimesGoOnTheOpenCopyOnlyWhereItsFolderCannotStall) {
   }
 }
 
+// An owner that sets the copy's times itself (a backup run) has the worker set them on
+// the open copy where that is safe, and is told so; elsewhere it sets them by name.
+TEST_F(CopyThread, AnOwnersTimesGoOnTheOpenCopyOnlyWhereItsFolderCannotStall) {
+  WriteFile(Path("src"), Data(300));
+  TFileTimestamps times;
+  times.Valid = true;
+  times.LastWriteTime = UnixTimeToFileTime(1700000000) + 1234567;  // 100 ns units
+  times.LastAccessTime = times.LastWriteTime;
+  for (const bool mayStall : {false, true}) {
+    SCOPED_TRACE(mayStall);
+    QFile::remove(Path("dst"));
+    TTimesOrderOps ops(mayStall);
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr, TCopyOptions{TCopyOption::coAttributes},
+                        kBuf, QThread::NormalPriority, &ops);
+    copy.SetOwnerTimes(times, false, false);
+    copy.StartOrRunHere(300);
+    ASSERT_TRUE(copy.WaitFor(kForever));
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    const QStringList steps =
+        mayStall ? QStringList{"link"} : QStringList{"times on the file", "link"};
+    EXPECT_EQ(ops.steps, steps);
+    EXPECT_EQ(copy.OwnerTimesResult(), mayStall ? std::nullopt : std::optional<std::uint32_t>(0));
+    if (mayStall) continue;
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("dst")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1700000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123456700);
+  }
+}
+
 TEST_F(CopyThread, TheCopyTakesTheSourcesModeWhateverTheUmaskAndIsNotRewritten) {
   // The attributes of a new copy are known from the mode it was given: a copy whose
   // attributes already match is left alone, one that differs still gets them.
