@@ -129,6 +129,10 @@ std::unique_ptr<TCopyThread> TBackupRun::MakeCopyWorker(const TCopyProps& p,
   worker->SetThrottled(Task().MaxRate > 0);
   // The run found no copy of that name just now: the worker need not look again.
   worker->SetDestKnownMissing(!p.DExist);
+  // The copy's times, which the run would set by name once the worker is done, go on
+  // the open copy where that is safe (engine/copy_times.h).
+  if (!Task().CopyNoAttributes)
+    worker->SetOwnerTimes(p.Timestamps, CheckCopyTimes(), Task().CreationTime);
   return worker;
 }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backup/backup_task.h"
@@ -463,6 +464,12 @@ class TBackupRun final : public IRunControl {
   std::unique_ptr<TCopyPool> m_pool;
   // The mode the worker last waited for gave the copy it put in place (0: unknown).
   mode_t m_copyMode = 0;
+  // Whether that worker gave the copy its times on the open file (0 or the error of
+  // that); empty: they are still to be set by name.
+  std::optional<std::uint32_t> m_copyTimesSet;
+  // Whether a copy's times that lie in the future become now: only where the run
+  // compares neither by archive bit nor by another compare mode.
+  bool CheckCopyTimes() const;
 
   void SwitchWatchdog(bool on);
   bool WatchdogActive() const;

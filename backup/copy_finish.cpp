@@ -52,8 +52,11 @@ QString CountText(int n, const char* one, const char* many) {
   return FormatCount(QString(), Tr(one), Tr(many), false, n);
 }
 
+// Written to the status line for every file copied: only the text shown is translated.
 QString CopiedCountText(int n) {
-  return FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), false, n);
+  if (n == 0) return Tr("No files copied");
+  if (n == 1) return Tr("1 file copied");
+  return FormatCount(QString(), QString(), Tr("%u files copied"), false, n);
 }
 
 }  // namespace
@@ -198,12 +201,22 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
     Log().WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
   if (t.CopyNoAttributes) return;
   if (SetCopyAttributes(finalName, p.SInfo.Attr, knownMode) != 0) r = kWarningOnly;
-  const bool check = !t.UseArch && t.CompareMode == 0;
-  if (SetFileTimestamps(Disk(), finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
+  // Times the worker set on the file it named need no second setting by name.
+  const std::uint32_t timesError =
+      m_copyTimesSet && finalName == p.TName
+          ? *m_copyTimesSet
+          : SetFileTimestamps(Disk(), finalName, p.Timestamps, CheckCopyTimes(), true,
+                              t.CreationTime);
+  if (timesError != 0) {
     r = kWarningOnly;
     Log().WriteErrorToLog(6, kGroup,
                            FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
   }
+}
+
+bool TBackupRun::CheckCopyTimes() const {
+  const TBackupTask& t = Task();
+  return !t.UseArch && t.CompareMode == 0;
 }
 
 std::uint32_t TBackupRun::SetCopyAttributes(const QString& fileName, std::uint32_t attr,

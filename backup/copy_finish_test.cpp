@@ -9,6 +9,7 @@
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
 #include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/qt_printers.h"
 
 namespace {
@@ -32,6 +33,18 @@ class CopyFinishTest : public RunFixture {
     call.Copy.SInfo.Name = "f.txt";
     call.Copy.SInfo.Size = 1000;
     return call;
+  }
+
+  // Backs up the source folder into the destination, whose copy of sub/f.txt is removed
+  // first; the run's counters.
+  TRunCounters BackUpAfresh() {
+    ::unlink(Raw("/dst/sub/f.txt").constData());
+    TRunCounters c;
+    bool inSelected = false;
+    run->CurDir = Path("/dst");
+    run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
+                        kFileAttributeDirectory, {}, {}, {}, {});
+    return c;
   }
 
   std::unique_ptr<TExtensionList> entry;
@@ -208,16 +221,64 @@ TEST_F(CopyPropertiesFaultTest, ARefusedStepIsAWarningAndKeepsTheCopy) {
 
 TEST_F(CopyPropertiesFaultTest, ACopyWhosePermissionsFailIsCountedWithAWarning) {
   disk.FailPermissions(kErrorAccessDenied);
-  ::unlink(Raw("/dst/sub/f.txt").constData());
-  TRunCounters c;
-  bool inSelected = false;
-  run->CurDir = Path("/dst");
-  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
-                      kFileAttributeDirectory, {}, {}, {}, {});
+  const TRunCounters c = BackUpAfresh();
   EXPECT_EQ(Read("/dst/sub/f.txt"), "data");
   EXPECT_EQ(c.CopiedFiles, 1);
   EXPECT_EQ(c.Warnings, 1);
   EXPECT_EQ(c.Errors, 0);
+}
+
+// The disk of a run, counting how a copy's times are set: by its name or on the open file.
+class TTimesCountingDisk final : public TFileSystemWrapper {
+ public:
+  using TFileSystemWrapper::TFileSystemWrapper;
+  int byName = 0, onFile = 0;
+  std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                         bool followLink) override {
+    if (path.endsWith(QStringLiteral("f.txt"))) ++byName;  // not the folders' times
+    return Inner().SetTimes(path, times, followLink);
+  }
+  std::uint32_t SetOpenFileTimes(int fd, const struct timespec times[2]) override {
+    ++onFile;
+    return Inner().SetOpenFileTimes(fd, times);
+  }
+};
+
+class CopyTimesTest : public CopyFinishTest {
+ protected:
+  void SetUp() override {
+    m_disk = &counting;
+    CopyFinishTest::SetUp();
+    MkDir("/src/sub");
+    Write("/src/sub/f.txt", "data");
+    ASSERT_EQ(::utimensat(AT_FDCWD, Raw("/src/sub/f.txt").constData(), kTimes, 0), 0);
+  }
+  // Read and write time with digits below the second, down to the 100 ns kept.
+  static constexpr struct timespec kTimes[2] = {{1600000000, 987654300}, {1700000000, 123456700}};
+  TFaultFileSystem faults;
+  TTimesCountingDisk counting{faults};
+};
+
+TEST_F(CopyTimesTest, ASmallCopyGetsItsTimesOnceOnTheOpenFileAndTheirFailureIsAWarning) {
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    faults.FailTimes(fail ? kErrorAccessDenied : 0);
+    counting.byName = counting.onFile = 0;
+    const TRunCounters c = BackUpAfresh();
+    EXPECT_EQ(Read("/dst/sub/f.txt"), "data");
+    EXPECT_EQ(c.CopiedFiles, 1);
+    EXPECT_EQ(c.Warnings, fail ? 1 : 0);
+    EXPECT_EQ(counting.onFile, 1);
+    EXPECT_EQ(counting.byName, 0);
+    const QString warning =
+        FileErrorMessage(kFeWarning | kFeTimestamp, Path("/dst/sub/f.txt"), QString());
+    EXPECT_EQ(LogText().contains(warning), fail) << qPrintable(LogText());
+    if (fail) continue;
+    struct stat st {};
+    ASSERT_EQ(::stat(Raw("/dst/sub/f.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, kTimes[1].tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, kTimes[1].tv_nsec);
+  }
 }
 
 TEST_F(CopyPropertiesFaultTest, ASourceWhoseArchiveBitCannotBeClearedIsAnErrorAndKeepsTheBit) {

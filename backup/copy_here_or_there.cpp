@@ -45,6 +45,7 @@ void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, 
   if (CopyWorkers <= 1 || copyHere) {
     worker.StartOrRunHere(p.SInfo.Size, p.Short);
   } else if (p.Short) {
+    worker.SetDestCannotStall(true);
     worker.StartShort();
   } else {
     worker.Start();

@@ -2,6 +2,7 @@
 
 #include "engine/block_deflate.h"
 #include "engine/copy_format.h"
+#include "engine/copy_times.h"
 #include "engine/deflate_pool.h"
 #include "engine/engine_log.h"
 #include "engine/file_stream.h"
@@ -158,6 +159,7 @@ bool TCopyThread::StartOrRunHere(qint64 sourceSize) {
 bool TCopyThread::StartOrRunHere(qint64 sourceSize, bool cannotStall) {
   const bool fits = cannotStall && sourceSize >= 0 &&
                     sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit);
+  m_destCannotStall = cannotStall;
   if (fits) return RunHere();
   Start();
   return false;
@@ -642,6 +644,10 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
       return rc == kErrorDiskFull ? kCopyLowDiskSpace : kCopyWriteFailed;
     }
   }
+  // Times go on the open file only where the close writes nothing (engine/copy_times.h);
+  // a failure is told where setting them by name would have told it.
+  const TCopyTimesWhen times = CopyTimesWhen(m_copyTimeStamp, fd >= 0, m_destCannotStall);
+  std::uint32_t timesError = SetTimesOnOpenFile(fd, timeStamps);
   if (const std::uint32_t code = PlaceDest(fd)) return code;
   // Closed before the steps by name: a file system that writes data at the close (FUSE,
   // network ones) would otherwise give the copy a new write time after they set it.
@@ -655,10 +661,9 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
   // Owner, group and access lists may have changed the mode the new file was given.
   const bool placedOwnFile = fd >= 0 && m_newFileMode != 0 && !permissions;
   m_placedMode = placedOwnFile ? m_newFileMode : 0;
-  if (m_copyTimeStamp &&
-      SetSysError(
-          SetFileTimestamps(m_disk, DestNameXL, timeStamps, m_checkTime, false, m_copyCrTm)))
-    return kFeWarning | kFeTimestamp;
+  if (times == TCopyTimesWhen::kByNameAfterClose)
+    timesError = SetFileTimestamps(m_disk, DestNameXL, timeStamps, m_checkTime, false, m_copyCrTm);
+  if (SetSysError(timesError)) return kFeWarning | kFeTimestamp;
   if (m_copyAttr) {
     std::uint32_t wanted = attributes & 0xFFFF;
     if (m_resetArchive) wanted &= ~kArchive;
@@ -673,6 +678,15 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     }
   }
   return 0;
+}
+
+std::uint32_t TCopyThread::SetTimesOnOpenFile(int fd, const TFileTimestamps& timeStamps) {
+  if (CopyTimesWhen(true, fd >= 0, m_destCannotStall) != TCopyTimesWhen::kOnOpenFile) return 0;
+  if (m_ownerTimes)
+    m_ownerTimesResult = SetOpenFileTimestamps(m_disk, fd, m_ownerTimes->times,
+                                               m_ownerTimes->check, m_ownerTimes->allTimes);
+  return m_copyTimeStamp ? SetOpenFileTimestamps(m_disk, fd, timeStamps, m_checkTime, m_copyCrTm)
+                         : 0;
 }
 
 bool TCopyThread::KnownDestAttributes(std::uint32_t& attributes, bool placedOwnFile) const {

@@ -152,7 +152,8 @@ class TCopyThread : public TWorkerThread {
   bool StartOrRunHere(qint64 sourceSize);
   // As above for an owner that has asked the disk itself (once for many files, say):
   // cannotStall says that the source is a regular file and that neither it nor the
-  // destination's folder lies where reads or writes may stall.
+  // destination's folder lies where reads or writes may stall. Either form passes that
+  // on to SetDestCannotStall.
   bool StartOrRunHere(qint64 sourceSize, bool cannotStall);
   static constexpr qint64 kInPlaceCopyLimit = 64 * 1024;
 
@@ -206,6 +207,20 @@ class TCopyThread : public TWorkerThread {
   // folder takes (platform/created_file_mode.h; 0: not known): a new copy whose
   // wanted bits are that mode already is not given them once more.
   void SetCreatedMode(mode_t mode) { m_createdMode = mode; }
+  // For an owner that knows the destination's folder lies on a file system that cannot
+  // stall (platform/stall_free_reads.h): the new copy gets its times while it is still
+  // open, before it is named (engine/copy_times.h).
+  void SetDestCannotStall(bool v) { m_destCannotStall = v; }
+  // For an owner that gives the copy these times itself once the worker is done: where
+  // they may go on the open copy (engine/copy_times.h), the worker sets them there
+  // before the copy is named, and OwnerTimesResult() tells how that went. check and
+  // allTimes as for SetFileTimestamps (foundation/disk_times.h).
+  void SetOwnerTimes(const TFileTimestamps& times, bool check, bool allTimes) {
+    m_ownerTimes = TOwnerTimes{times, check, allTimes};
+  }
+  // Once Done(): empty when the owner's times were not set (the owner sets them by
+  // name), else 0 or the error of setting them.
+  std::optional<std::uint32_t> OwnerTimesResult() const { return m_ownerTimesResult; }
   // Once Done(): the permission bits of the new file this worker put in place, as it
   // gave them; 0 when they are not known (another file was placed, the file system
   // took no mode, or owner and access lists were copied after it).
@@ -341,6 +356,9 @@ class TCopyThread : public TWorkerThread {
   void ReadSourceData(int sourceFd, const struct statx& status, int destFd);
   std::uint32_t FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
                             const TFileTimestamps& timeStamps, bool permissions);
+  // The times the copy gets on its open file fd (engine/copy_times.h): the owner's, and
+  // timeStamps with CopyTimeStamp(); 0 or the error of the latter.
+  std::uint32_t SetTimesOnOpenFile(int fd, const TFileTimestamps& timeStamps);
   // The attributes of the copy just put in place, from what this worker gave it where
   // it knows that (placedOwnFile: the file OpenFiles made and gave its mode, nothing
   // changed its mode since), else from the disk; false when they stay unknown.
@@ -364,6 +382,14 @@ class TCopyThread : public TWorkerThread {
   mutable QString m_tmpDir;   // empty: not yet looked up
   bool m_destKnownMissing = false;
   mode_t m_createdMode = 0;  // SetCreatedMode()
+  bool m_destCannotStall = false;  // SetDestCannotStall()
+  struct TOwnerTimes {
+    TFileTimestamps times;
+    bool check;
+    bool allTimes;
+  };
+  std::optional<TOwnerTimes> m_ownerTimes;         // SetOwnerTimes()
+  std::optional<std::uint32_t> m_ownerTimesResult;  // OwnerTimesResult()
   std::atomic<bool> m_userBreak{false};
 
   QByteArray m_buffer;

@@ -1,11 +1,13 @@
 #include "engine/copy_thread.h"
 
 #include "engine/copy_stream_thread.h"
+#include "engine/copy_times.h"
 #include "engine/file_stream.h"
 #include "foundation/file_info.h"
 #include "platform/created_file_mode.h"
 #include "platform/file_attributes.h"
 #include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/win_error.h"
 #include "platform/testing/qt_printers.h"
 
@@ -467,6 +469,11 @@ class TFaultyOps final : public TFileSystemWrapper {
     if (onTimestamps) return onTimestamps(path);
     return Inner().SetTimes(path, times, followLink);
   }
+  // Times set on the open file before it has a name: the hook gets no name.
+  std::uint32_t SetOpenFileTimes(int fd, const struct timespec times[2]) override {
+    if (onTimestamps) return onTimestamps(QString());
+    return Inner().SetOpenFileTimes(fd, times);
+  }
   std::uint32_t SetAttributes(const QString& path, std::uint32_t attr, bool followLink) override {
     ++attributeWrites;
     return Inner().SetAttributes(path, attr, followLink);
@@ -480,13 +487,20 @@ TEST_F(CopyThread, FinishingFailuresAreWarningsAndVerificationReadsTheDisk) {
 
   TFaultyOps ops;
   ops.onTimestamps = [](const QString&) { return std::uint32_t(kErrorAccessDenied); };
-  TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({}), kBuf,
-                      QThread::NormalPriority, &ops);
-  RunToEnd(copy);
-  EXPECT_EQ(copy.ErrorCode(), 0x1000u | 0x20F);
-  EXPECT_FALSE(copy.SysErrorMsg().isEmpty());
-  EXPECT_TRUE(ReadFile(Path("dst")) == data);  // the copy stays
-  EXPECT_EQ(ops.attributeWrites, 0);           // and the later steps are skipped
+  // The same warning whether the times were to go on the open file or by name.
+  for (const bool onOpenFile : {false, true}) {
+    SCOPED_TRACE(onOpenFile);
+    QFile::remove(Path("dst"));
+    ops.attributeWrites = 0;
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr, Options({}), kBuf,
+                        QThread::NormalPriority, &ops);
+    copy.SetDestCannotStall(onOpenFile);
+    RunToEnd(copy);
+    EXPECT_EQ(copy.ErrorCode(), 0x1000u | 0x20F);
+    EXPECT_FALSE(copy.SysErrorMsg().isEmpty());
+    EXPECT_TRUE(ReadFile(Path("dst")) == data);  // the copy stays
+    EXPECT_EQ(ops.attributeWrites, 0);           // and the later steps are skipped
+  }
 
   // The file changes on disk after it was written: the verification sees it. The first
   // byte is flipped, not overwritten with a fixed one the random data may already hold.
@@ -500,6 +514,126 @@ TEST_F(CopyThread, FinishingFailuresAreWarningsAndVerificationReadsTheDisk) {
                           kBuf, QThread::NormalPriority, &ops);
   RunToEnd(verified);
   EXPECT_EQ(verified.ErrorCode(), 0x1000u | 268);
+}
+
+TEST(CopyTimesWhen, OnTheOpenFileOnlyForItsOwnNewFileWhereTheCloseWritesNothing) {
+  const struct {
+    bool copyTimes, ownNewFile, destCannotStall;
+    TCopyTimesWhen when;
+  } cases[] = {
+      {false, true, true, TCopyTimesWhen::kNotSet},
+      {true, true, true, TCopyTimesWhen::kOnOpenFile},
+      // A file system that may write at the close (in user space, on the network).
+      {true, true, false, TCopyTimesWhen::kByNameAfterClose},
+      // Another stream took the new file's place.
+      {true, false, true, TCopyTimesWhen::kByNameAfterClose},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.copyTimes << c.ownNewFile << c.destCannotStall);
+    EXPECT_EQ(CopyTimesWhen(c.copyTimes, c.ownNewFile, c.destCannotStall), c.when);
+  }
+}
+
+// The real disk, telling the order of the steps that name the copy and give it times.
+class TTimesOrderOps final : public TFileSystemWrapper {
+ public:
+  explicit TTimesOrderOps(bool mayStall) : m_mayStall(mayStall) {}
+  QStringList steps;
+  bool MayStall(const QString&) override { return m_mayStall; }
+  std::uint32_t Link(int fd, const QString& path) override {
+    steps << QStringLiteral("link");
+    return Inner().Link(fd, path);
+  }
+  std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
+                         bool followLink) override {
+    steps << QStringLiteral("times by name");
+    return Inner().SetTimes(path, times, followLink);
+  }
+  std::uint32_t SetOpenFileTimes(int fd, const struct timespec times[2]) override {
+    steps << QStringLiteral("times on the file");
+    return Inner().SetOpenFileTimes(fd, times);
+  }
+
+ private:
+  bool m_mayStall;
+};
+
+TEST_F(CopyThread, TheTimesGoOnTheOpenCopyOnlyWhereItsFolderCannotStall) {
+  WriteFile(Path("src"), Data(300));
+  // Written and read times with digits below the second down to the 100 ns the stored
+  // times keep; the copy must carry them exactly either way.
+  const struct timespec times[2] = {{1600000000, 987654300}, {1700000000, 123456700}};
+  const QStringList onFile{"times on the file", "link"}, byName{"link", "times by name"};
+  const struct {
+    const char* name;
+    bool here;  // started with StartOrRunHere, which asks the disk; else told
+    bool cannotStall;
+    bool timeStamps;
+    QStringList steps;
+  } cases[] = {
+      {"made here, disk cannot stall", true, true, true, onFile},
+      {"disk may stall", true, false, true, byName},
+      {"worker told the folder cannot stall", false, true, true, onFile},
+      {"worker not told", false, false, true, byName},
+      {"times not copied", false, true, false, {"link"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path("dst"));
+    // Again for each copy: reading the source moves its read time to now.
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path("src")).constData(), times, 0), 0);
+    TTimesOrderOps ops(!c.cannotStall);
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr,
+                        c.timeStamps ? Options({TCopyOption::coCreationTime})
+                                     : TCopyOptions{TCopyOption::coAttributes},
+                        kBuf, QThread::NormalPriority, &ops);
+    if (c.here) {
+      copy.StartOrRunHere(300);
+      ASSERT_TRUE(copy.WaitFor(kForever));
+    } else {
+      copy.SetDestCannotStall(c.cannotStall);
+      RunToEnd(copy);
+    }
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    EXPECT_EQ(ops.steps, c.steps);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("dst")).constData(), &st), 0);
+    if (!c.timeStamps) continue;
+    EXPECT_EQ(st.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, times[1].tv_nsec);
+    EXPECT_EQ(st.st_atim.tv_sec, times[0].tv_sec);
+    EXPECT_EQ(st.st_atim.tv_nsec, times[0].tv_nsec);
+  }
+}
+
+// An owner that sets the copy's times itself (a backup run) has the worker set them on
+// the open copy where that is safe, and is told so; elsewhere it sets them by name.
+TEST_F(CopyThread, AnOwnersTimesGoOnTheOpenCopyOnlyWhereItsFolderCannotStall) {
+  WriteFile(Path("src"), Data(300));
+  TFileTimestamps times;
+  times.Valid = true;
+  times.LastWriteTime = UnixTimeToFileTime(1700000000) + 1234567;  // 100 ns units
+  times.LastAccessTime = times.LastWriteTime;
+  for (const bool mayStall : {false, true}) {
+    SCOPED_TRACE(mayStall);
+    QFile::remove(Path("dst"));
+    TTimesOrderOps ops(mayStall);
+    TWinCopyThread copy(Path("src"), Path("dst"), nullptr, TCopyOptions{TCopyOption::coAttributes},
+                        kBuf, QThread::NormalPriority, &ops);
+    copy.SetOwnerTimes(times, false, false);
+    copy.StartOrRunHere(300);
+    ASSERT_TRUE(copy.WaitFor(kForever));
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    const QStringList steps =
+        mayStall ? QStringList{"link"} : QStringList{"times on the file", "link"};
+    EXPECT_EQ(ops.steps, steps);
+    EXPECT_EQ(copy.OwnerTimesResult(), mayStall ? std::nullopt : std::optional<std::uint32_t>(0));
+    if (mayStall) continue;
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("dst")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1700000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123456700);
+  }
 }
 
 TEST_F(CopyThread, TheCopyTakesTheSourcesModeWhateverTheUmaskAndIsNotRewritten) {

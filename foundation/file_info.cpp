@@ -181,16 +181,34 @@ TDateTime GetFileAge(IFileSystem& disk, const QString& path, bool followLink) {
   return TryFileTimeToLocalDateTime(written, dt) ? dt : 0;
 }
 
+namespace {
+
+// The access and write time a copy is given: the stored ones (checked against the
+// future with check) or, without them, now; the access time only with allTimes.
+struct TTimesToSet {
+  struct timespec times[2];
+  TTimesToSet(const TFileTimestamps& ts, bool check, bool allTimes) {
+    const TFileTime now = CurrentFileTime();
+    TFileTime access = now, write = now;
+    if (ts.Valid) {
+      access = check ? Checked(ts.LastAccessTime, now) : ts.LastAccessTime;
+      write = check ? Checked(ts.LastWriteTime, now) : ts.LastWriteTime;
+    }
+    times[0] = allTimes ? ToTimespec(access) : Omit();
+    times[1] = ToTimespec(write);
+  }
+};
+
+}  // namespace
+
 std::uint32_t SetFileTimestamps(IFileSystem& disk, const QString& path, const TFileTimestamps& ts,
                                 bool check, bool followLink, bool allTimes) {
-  const TFileTime now = CurrentFileTime();
-  TFileTime access = now, write = now;
-  if (ts.Valid) {
-    access = check ? Checked(ts.LastAccessTime, now) : ts.LastAccessTime;
-    write = check ? Checked(ts.LastWriteTime, now) : ts.LastWriteTime;
-  }
-  const struct timespec times[2] = {allTimes ? ToTimespec(access) : Omit(), ToTimespec(write)};
-  return disk.SetTimes(path, times, followLink);
+  return disk.SetTimes(path, TTimesToSet(ts, check, allTimes).times, followLink);
+}
+
+std::uint32_t SetOpenFileTimestamps(IFileSystem& disk, int fd, const TFileTimestamps& ts,
+                                    bool check, bool allTimes) {
+  return disk.SetOpenFileTimes(fd, TTimesToSet(ts, check, allTimes).times);
 }
 
 bool GetDirLocalTime(const QString& path, TDateTime& dt) {

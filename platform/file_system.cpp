@@ -139,6 +139,10 @@ class TRealFileSystem final : public IFileSystem {
       return LastWinError();
     return kErrorSuccess;
   }
+  std::uint32_t SetOpenFileTimes(int fd, const struct timespec times[2]) override {
+    // Only a file this run created is open for writing: a simulated run has none.
+    return ::futimens(fd, times) == 0 ? kErrorSuccess : LastWinError();
+  }
   std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
     if (TSimulatedWrites::Skip(QStringLiteral("Copy permissions"), dest)) return kErrorSuccess;
     return CopyFilePermissions(source, dest);

@@ -111,6 +111,8 @@ class IFileSystem {
   // 2 for an empty path.
   virtual std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
                                  bool followLink) = 0;
+  // The same for the open file fd: no name is looked up.
+  virtual std::uint32_t SetOpenFileTimes(int fd, const struct timespec times[2]) = 0;
   // Owner, group, mode and access-control lists of source onto dest
   // (platform/file_properties.h).
   virtual std::uint32_t CopyPermissions(const QString& source, const QString& dest) = 0;

@@ -36,8 +36,8 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   // MoveFile and Rename fail with code (0: they work), while an unnamed file still
   // gets its name: a copy is written, and putting it in place by its name fails.
   void FailRenames(std::uint32_t code) { m_renameError = code; }
-  // SetTimes, CopyPermissions and CopyAlternateStreams fail with their code (0: they
-  // work), as on a file system that refuses them.
+  // SetTimes (also on an open file), CopyPermissions and CopyAlternateStreams fail
+  // with their code (0: they work), as on a file system that refuses them.
   void FailTimes(std::uint32_t code) { m_timesError = code; }
   void FailPermissions(std::uint32_t code) { m_permissionsError = code; }
   void FailStreams(std::uint32_t code) { m_streamsError = code; }
@@ -111,6 +111,9 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
                          bool followLink) override {
     return m_timesError != 0 ? m_timesError : m_inner.SetTimes(path, times, followLink);
+  }
+  std::uint32_t SetOpenFileTimes(int fd, const struct timespec times[2]) override {
+    return m_timesError != 0 ? m_timesError : m_inner.SetOpenFileTimes(fd, times);
   }
   std::uint32_t SetAttributes(const QString& path, std::uint32_t attributes,
                               bool followLink) override {

@@ -66,6 +66,9 @@ class TFileSystemWrapper : public IFileSystem {
                          bool followLink) override {
     return m_inner.SetTimes(path, times, followLink);
   }
+  std::uint32_t SetOpenFileTimes(int fd, const struct timespec times[2]) override {
+    return m_inner.SetOpenFileTimes(fd, times);
+  }
   std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
     return m_inner.CopyPermissions(source, dest);
   }
