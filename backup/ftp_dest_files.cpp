@@ -93,14 +93,19 @@ bool TFtpDestination::EnterFolder(bool isSub, const QString& subDir, TRunCounter
   if (entered == 1)
     m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""),
                                                    GetLastDirName(target)));
-  if (entered < 0 && !(Settle(counters) && EnterLevels(runDir, target))) {
-    if (m_run.Ui().Stopped()) return false;
-    m_run.Log().WriteErrorToLog(
-        1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + target, Detail());
-    ++counters.Errors;
-    // The run stays in its folder, wherever the attempts left the client.
+  if (entered < 0) {
+    // A parent that is not on the server yet: level by level from the run's folder,
+    // wherever the attempt left the client.
     m_pendingDir = runDir;
-    return false;
+    if (!Settle(counters)) return false;
+    if (!EnterLevels(runDir, target)) {
+      m_run.Log().WriteErrorToLog(
+          1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + target, Detail());
+      ++counters.Errors;
+      // The run stays in its folder, wherever the attempts left the client.
+      m_pendingDir = runDir;
+      return false;
+    }
   }
   m_pendingDir.clear();
   backTo = runDir;

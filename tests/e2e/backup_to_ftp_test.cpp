@@ -203,7 +203,9 @@ TEST_P(KorvaneFtpReturn, ChangesAfterSubfoldersLandInTheirOwnFolders) {
   EXPECT_EQ(files, expected) << server->Commands().join('\n').toStdString();
   for (const QString& rel : expected)
     EXPECT_TRUE(RunTool("cmp", {Path("src/") + rel, Served(rel)}).ok()) << rel.toStdString();
-  if (*GetParam()) EXPECT_EQ(server->CommandVerbs().count("USER"), 2);
+  if (*GetParam()) {
+    EXPECT_EQ(server->CommandVerbs().count("USER"), 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DropAt, KorvaneFtpReturn, ::testing::Values("", "listpath"));
