@@ -128,7 +128,7 @@ void TFolderWalk::Run() {
     TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
     if (!BackupFilesOf(call) || !FinishFolder(call)) return;
   }
-  if (m_ftpEntered && !ui.Stopped() && !m_run.m_ftp->LeaveFolder(m_ftpBack, m_counters)) return;
+  if (m_ftpEntered && !ui.Stopped()) m_run.m_ftp->LeaveFolder(m_ftpBack);
 
   // 5. The expected total.
   ShowExpectedTotal(m_counters);

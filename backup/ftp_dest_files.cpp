@@ -77,43 +77,70 @@ bool TFtpDestination::EnterFolder(bool isSub, const QString& subDir, TRunCounter
                                   QString& backTo) {
   TExtFtp& c = *m_client;
   backTo.clear();
-  const QString current = c.CurrentDir();
-  if (!c.ReConnect(current, true, true)) {
+  const QString runDir = CurrentFolder();
+  if (!c.ReConnect(runDir, true, true)) {
     m_run.Log().WriteToLog(m_run.Log().CurrentLogMode(),
                            QStringLiteral("  *** ") + Tr("FTP connection lost!"));
     ++counters.Errors;
     m_run.Ui().SetStopped(true);
     return false;
   }
-  if (!isSub) return true;
-  // The way from the current folder, which is the nearest folder above that was
-  // entered (a folder that is not selected is not), one level at a time.
+  if (!isSub) return Settle(counters);
+  // Straight in by the full path from wherever the client is: a folder that is there
+  // costs one change, a new one below an existing folder three (change, make, change).
   const QString target = JoinPath(m_entryDir, ChangeTextCase(subDir, m_run.Task().FnMode));
-  const QString prefix = AddPathDelimiter(current);
-  const QString rel = target.startsWith(prefix) ? target.mid(prefix.size()) : target;
-  for (const QString& name : rel.split(u'/', Qt::SkipEmptyParts)) {
-    const int entered = c.ChangeToNewDir(name);
-    if (entered < 0) {
+  const int entered = c.ChangeToNewDir(target);
+  if (entered == 1)
+    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""),
+                                                   GetLastDirName(target)));
+  if (entered < 0) {
+    // A parent that is not on the server yet: level by level from the run's folder,
+    // wherever the attempt left the client.
+    m_pendingDir = runDir;
+    if (!Settle(counters)) return false;
+    if (!EnterLevels(runDir, target)) {
       m_run.Log().WriteErrorToLog(
           1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + target, Detail());
       ++counters.Errors;
-      c.ChangeToDir(current);
+      // The run stays in its folder, wherever the attempts left the client.
+      m_pendingDir = runDir;
       return false;
     }
-    if (entered == 1)
-      m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), name));
   }
-  backTo = current;
+  m_pendingDir.clear();
+  backTo = runDir;
   return true;
 }
 
-bool TFtpDestination::LeaveFolder(const QString& backTo, TRunCounters& counters) {
-  if (m_client->ChangeToDir(backTo)) {
-    m_run.Log().WriteToLog(3, QStringLiteral("      <- ") +
-                                  SafeFormat(Tr("Current FTP directory: \"%s\""), backTo));
+bool TFtpDestination::EnterLevels(const QString& runDir, const QString& target) {
+  const QString prefix = AddPathDelimiter(runDir);
+  const QString rel = target.startsWith(prefix) ? target.mid(prefix.size()) : target;
+  for (const QString& name : rel.split(u'/', Qt::SkipEmptyParts)) {
+    const int entered = m_client->ChangeToNewDir(name);
+    if (entered < 0) return false;
+    if (entered == 1)
+      m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), name));
+  }
+  return true;
+}
+
+void TFtpDestination::LeaveFolder(const QString& backTo) {
+  m_pendingDir = backTo == m_client->CurrentDir() ? QString() : backTo;
+  m_run.Log().WriteToLog(3, QStringLiteral("      <- ") +
+                                SafeFormat(Tr("Current FTP directory: \"%s\""), backTo));
+}
+
+bool TFtpDestination::Settle(TRunCounters& counters) {
+  if (m_pendingDir.isEmpty()) return true;
+  TExtFtp& c = *m_client;
+  // A lost connection is made again straight into the run's folder.
+  if (c.ReConnect(m_pendingDir, true, false) &&
+      (m_pendingDir == c.CurrentDir() || c.ChangeToDir(m_pendingDir))) {
+    m_pendingDir.clear();
     return true;
   }
-  m_run.Log().WriteErrorToLog(1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + backTo,
+  // The run's folder stays pending: nothing goes on in another folder.
+  m_run.Log().WriteErrorToLog(1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + m_pendingDir,
                               Detail());
   ++counters.Errors;
   m_run.Ui().SetStopped(true);
@@ -122,16 +149,22 @@ bool TFtpDestination::LeaveFolder(const QString& backTo, TRunCounters& counters)
 }
 
 bool TFtpDestination::ListFolder(TRunCounters& counters) {
-  if (m_listing.Read(*m_client)) {
-    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Current FTP directory: \"%s\""),
-                                                  m_client->CurrentDir()));
-    return true;
+  TExtFtp& c = *m_client;
+  // A folder the walk came back to is listed from where the client is, where the
+  // server can; the client goes there only when a file is to be written.
+  const bool elsewhere = !m_pendingDir.isEmpty() && m_pendingDir != c.CurrentDir();
+  if (!(elsewhere && m_listing.ReadOf(c, m_pendingDir))) {
+    if (!Settle(counters)) return false;
+    if (!m_listing.Read(c)) {
+      m_run.Log().WriteErrorToLog(1, kGroup, Tr("FTP connection lost!"), Detail());
+      ++counters.Errors;
+      m_run.Ui().SetStopped(true);
+      m_run.BuStatus = TBuStatus::bsBroken;
+      return false;
+    }
   }
-  m_run.Log().WriteErrorToLog(1, kGroup, Tr("FTP connection lost!"), Detail());
-  ++counters.Errors;
-  m_run.Ui().SetStopped(true);
-  m_run.BuStatus = TBuStatus::bsBroken;
-  return false;
+  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Current FTP directory: \"%s\""), CurrentFolder()));
+  return true;
 }
 
 bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& info,
@@ -152,7 +185,7 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
           : f.Encrypted                 ? QStringLiteral(".enc")
                                         : QString();
   f.Remote = name + f.Ext;
-  f.FtpDir = c.CurrentDir();
+  f.FtpDir = CurrentFolder();
   f.Exists = m_listing.Has(c.ListedName(f.Remote));
   TFtpCopyFacts facts{t.UseArch, t.OnlyArch, t.ClearDest, t.CompareMode, archive, f.Exists,
                       f.Compressed, f.Encrypted, t.CompressAsZip};
@@ -183,6 +216,8 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
   p.DExist = f.Exists;
   p.Valid = true;
 
+  // An upload works in the folder itself; a folder that cannot be entered stops the run.
+  if (f.Decision.Copy && !m_run.Ui().Stopped()) Settle(counters);
   std::uint32_t result = kNotCopied;
   if (m_run.Ui().Stopped()) {
     result = kNotCopied;
@@ -482,6 +517,7 @@ QString TFtpDestination::ShiftFtpHistory(TFileJob& f, const QSet<QString>& liste
 
 void TFtpDestination::WriteFtpLinkFile(const QString& linkDest, const QByteArray& content,
                                        TRunCounters& counters) {
+  if (!Settle(counters)) return;
   const QString name = GetLastDirName(ReplaceExt(linkDest, QStringLiteral("kvlink")));
   QBuffer data;
   data.setData(content);

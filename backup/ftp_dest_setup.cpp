@@ -201,6 +201,7 @@ bool TFtpDestination::SetUp(int Nr, QString& base) {
 }
 
 bool TFtpDestination::EnterStepFolder(const QString& path) {
+  m_pendingDir.clear();
   if (!m_client->ForceDir(path)) return false;
   m_baseDir = m_client->CurrentDir();
   return true;
@@ -299,6 +300,7 @@ void TFtpDestination::ClearDestFolder(const QString& dest) {
 
 bool TFtpDestination::EnterDestFolder(const QString& dest) {
   TExtFtp& c = *m_client;
+  m_pendingDir.clear();
   if (!c.ReConnect(m_baseDir, true, false) || !c.ForceDir(dest)) {
     m_run.Log().WriteErrorToLog(1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + dest,
                                 Detail());
@@ -315,7 +317,8 @@ void TFtpDestination::FinishDestFolder(const QString& dest) {
   if (!m_client || dest == m_baseDir) return;
   TExtFtp& c = *m_client;
   // The folders of per-folder archives stay, as the archives' places.
-  if (m_run.Task().EmptyDirs && m_run.Task().DestMode < kFirstZipDestMode && m_run.BuStatus == TBuStatus::bsOK) {
+  if (m_run.Task().EmptyDirs && m_run.Task().DestMode < kFirstZipDestMode && m_run.BuStatus == TBuStatus::bsOK &&
+      Settle(m_run.Counters())) {
     m_run.Ui().UpdatePrompt(TSourceSelection::ssDir, Tr("Deleting empty directories"), dest, 0);
     m_run.Log().WriteToLog(2, kArrow + Tr("Deleting empty directories"));
     int folders = 0;
@@ -327,5 +330,6 @@ void TFtpDestination::FinishDestFolder(const QString& dest) {
                                                   : SafeFormat(Tr("%u directories deleted"),
                                                                static_cast<unsigned>(folders))));
   }
+  m_pendingDir.clear();
   c.ChangeToDir(m_baseDir);
 }

@@ -35,7 +35,10 @@ int SegmentsOf(const QString& local) {
 
 }  // namespace
 
-QString TFtpDestination::CurrentFolder() const { return m_client ? m_client->CurrentDir() : m_baseDir; }
+QString TFtpDestination::CurrentFolder() const {
+  if (!m_client) return m_baseDir;
+  return m_pendingDir.isEmpty() ? m_client->CurrentDir() : m_pendingDir;
+}
 
 std::uint32_t TFtpDestination::UploadZipSegments(const QString& local, const QString& dir,
                                                  std::int64_t& size, int& count, const QString& name) {

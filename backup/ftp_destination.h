@@ -63,14 +63,17 @@ class TFtpDestination final {
 
   // --- The per-folder backup ---
   // Enters the remote folder of a folder: the current one for the entry's own folder
-  // (which the subfolders' paths start from), else subDir below it, each missing
-  // level created. False when the folder is not available (the client stays where it
-  // was); a lost connection also stops the run. backTo: the folder LeaveFolder is to
-  // return to, empty for the entry's own folder.
+  // (which the subfolders' paths start from), else subDir below it by its full path,
+  // wherever the client is, each missing level created. False when the folder is not
+  // available (the run stays in its folder); a lost connection also stops the run.
+  // backTo: the folder LeaveFolder is to return to, empty for the entry's own folder.
   bool EnterFolder(bool isSub, const QString& subDir, TRunCounters& counters, QString& backTo);
-  // Back to backTo after a subfolder; a failure stops the run (bsBroken).
-  bool LeaveFolder(const QString& backTo, TRunCounters& counters);
-  // Lists the current remote folder before its files; a failure stops the run.
+  // The run is back in backTo after a subfolder. The client goes there only when
+  // something is to be done in that folder itself (Settle), so that a walk that only
+  // compares enters each folder once and never comes back by a folder change.
+  void LeaveFolder(const QString& backTo);
+  // Lists the run's remote folder before its files, without entering it where the
+  // server can; a failure stops the run.
   bool ListFolder(TRunCounters& counters);
   // One selected file of the folder: compared, uploaded, verified, put in place and
   // booked. False when the run is to return at once.
@@ -85,7 +88,7 @@ class TFtpDestination final {
   TExtFtp& Client() { return *m_client; }
 
   // --- Archives of the zip layouts, built locally by the run (ftp_dest_zip.cpp) ---
-  // The task's folder on the server, and the remote folder the client is in.
+  // The task's folder on the server, and the remote folder the run is in.
   const QString& BaseFolder() const { return m_baseDir; }
   QString CurrentFolder() const;
   // Uploads the finished local archive local (with its segments) into the remote
@@ -109,6 +112,12 @@ class TFtpDestination final {
   bool Connect();
   void LogServerFacts();
   bool EnterTaskFolder(QString& base);
+  // Takes the client into the run's folder when the walk left it elsewhere; a failure
+  // is an error line and stops the run (bsBroken).
+  bool Settle(TRunCounters& counters);
+  // Enters target from the run's folder runDir one level at a time, each missing
+  // level created, for a target whose parent is not on the server yet.
+  bool EnterLevels(const QString& runDir, const QString& target);
   void NotAvailable(int Nr, const QString& failure, const QString& logDetail);
   bool SecureModeAvailable(TExtFtp& client);
   // After a failed upload or verification: its error line, and the temporary remote
@@ -147,4 +156,7 @@ class TFtpDestination final {
   QString m_proxyPassword;
   QString m_baseDir;        // the FTP base folder
   QString m_entryDir;       // the remote folder of the source folder in work (EnterDestFolder)
+  // The run's folder while the client is still in a folder the walk has left (see
+  // LeaveFolder); empty when the client is where the run is.
+  QString m_pendingDir;
 };

@@ -1,9 +1,17 @@
 #include "backup/ftp_folder_listing.h"
 
 bool TFtpFolderListing::Read(TExtFtp& ftp) {
-  m_names.clear();
   ftp.InvalidateListing();
-  if (!ftp.GetFileList(&m_files)) {
+  return Take(ftp.GetFileList(&m_files));
+}
+
+bool TFtpFolderListing::ReadOf(TExtFtp& ftp, const QString& dir) {
+  return Take(ftp.GetFileListOf(dir, m_files));
+}
+
+bool TFtpFolderListing::Take(bool read) {
+  m_names.clear();
+  if (!read) {
     m_files.Clear();
     return false;
   }

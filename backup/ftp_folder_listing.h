@@ -12,6 +12,9 @@ class TFtpFolderListing final {
   // Reads the client's current folder afresh. False when it cannot be listed; the
   // listing is then empty.
   bool Read(TExtFtp& ftp);
+  // Reads the folder dir (absolute) without entering it (TExtFtp::GetFileListOf).
+  // False when the server cannot list it so; the listing is then empty.
+  bool ReadOf(TExtFtp& ftp, const QString& dir);
   // Names are in the form the client lists them (TExtFtp::ListedName).
   bool Has(const QString& name) const { return m_names.contains(name); }
   void Added(const QString& name) { m_names.insert(name); }
@@ -21,6 +24,9 @@ class TFtpFolderListing final {
   const TFileList& Files() const { return m_files; }
 
  private:
+  // The names of the files read, or an empty listing after a failed read.
+  bool Take(bool read);
+
   TFileList m_files;
   QSet<QString> m_names;
 };

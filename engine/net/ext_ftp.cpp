@@ -320,12 +320,16 @@ QString TExtFtp::GetCurrentDir() {
   return ReadCurrentDir(dir) ? dir : QString();
 }
 
-void TExtFtp::FtpChangeDir(const QString& dName) {
-  m_validListing = false;
+QString TExtFtp::ServerFolderName(const QString& dName) const {
   QString name = ModifyName(dName);
   if (!m_dir.isEmpty() && name.startsWith(m_dir, Qt::CaseInsensitive))
     name = m_dir + name.mid(m_dir.size());
-  m_ftp.Expect(u"CWD "_qs + MakeQuotedPath(name), {250, 200});
+  return name;
+}
+
+void TExtFtp::FtpChangeDir(const QString& dName) {
+  m_validListing = false;
+  m_ftp.Expect(u"CWD "_qs + MakeQuotedPath(ServerFolderName(dName)), {250, 200});
 }
 
 bool TExtFtp::ChangeOneDirUp() {

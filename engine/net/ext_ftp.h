@@ -229,6 +229,13 @@ class TExtFtp final {
   bool GetFileList(TFileList* fileList);
   bool GetFileList() { return GetFileList(&m_fileList); }
   bool GetDirList(TDirectoryList* dirList);
+  // The files of the folder dir (absolute) without entering it, for servers that list
+  // a named folder in machine form (MLSD): the current folder and its listing stay as
+  // they are. False when the server cannot or the connection breaks (nothing is
+  // repaired or recorded as an error here), and when a file comes without a time,
+  // which would have to be asked for in its own folder: the caller then lists the
+  // folder from inside.
+  bool GetFileListOf(const QString& dir, TFileList& fileList);
   QString ModifyName(const QString& fName) const;
   // The name fName is listed under (as GetFileList gives it back).
   QString ListedName(const QString& fName) const { return LocalFormOf(fName); }
@@ -263,6 +270,9 @@ class TExtFtp final {
   QString ReplyFolder(const TFtpReply& reply) const;
   bool EnsureListing();
   QString LocalFormOf(const QString& name) const;
+  // The server's name of the folder dName: mapped, with the start folder's own case.
+  QString ServerFolderName(const QString& dName) const;
+  void FillFileList(const std::vector<TFtpListEntry>& entries, TFileList& fileList) const;
   QList<TFtpListEntry> ListCurrent();
   // Changes into dName (stays when empty); on failure back to where it was.
   bool EnterFolder(const QString& dName);

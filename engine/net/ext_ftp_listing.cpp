@@ -45,16 +45,36 @@ bool TExtFtp::EnsureListing() {
   }
 }
 
+void TExtFtp::FillFileList(const std::vector<TFtpListEntry>& entries, TFileList& fileList) const {
+  fileList.Clear();
+  for (const TFtpListEntry& e : entries) {
+    if (e.isDir) continue;
+    fileList.Add(RetrieveName(e.name),
+                 std::make_unique<TFtpFileInfo>(e.name, e.size, FtpLocalDateTime(e.modified),
+                                                FtpGmtDateTime(e.modified)));
+  }
+}
+
 bool TExtFtp::GetFileList(TFileList* fileList) {
   if (!fileList) return false;
   if (!EnsureListing()) return false;
-  fileList->Clear();
-  for (const TFtpListEntry& e : m_listing) {
-    if (e.isDir) continue;
-    fileList->Add(RetrieveName(e.name),
-                  std::make_unique<TFtpFileInfo>(e.name, e.size, FtpLocalDateTime(e.modified),
-                                                 FtpGmtDateTime(e.modified)));
+  FillFileList(m_listing, *fileList);
+  return true;
+}
+
+bool TExtFtp::GetFileListOf(const QString& dir, TFileList& fileList) {
+  if (!Connected() || !m_ftp.CanUseMlsd()) return false;
+  std::vector<TFtpListEntry> entries;
+  try {
+    const QByteArray listing = m_ftp.List(u"MLSD "_qs + MakeQuotedPath(ServerFolderName(dir)));
+    entries = ParseFtpListing(
+        listing, true, [this](const QByteArray& b) { return m_ftp.DecodeText(b); }, m_env.now());
+  } catch (const EFtpError&) {
+    return false;
   }
+  for (const TFtpListEntry& e : entries)
+    if (!e.isDir && FtpLocalDateTime(e.modified) < 1.0) return false;
+  FillFileList(entries, fileList);
   return true;
 }
 

@@ -153,15 +153,21 @@ void TFtpSession::Connect(const TFtpSessionSettings& settings,
   if (m_settings.useHost) Command(QStringLiteral("HOST ") + m_settings.host);
   Login();
 
-  const TFtpReply feat = Command(QStringLiteral("FEAT"));
+  // The settings after the login depend on nothing the server says to them, so they
+  // go out in one write and cost one round trip.
+  QStringList start{QStringLiteral("FEAT")};
+  if (m_controlTls && m_settings.dataPrivate) start << QStringLiteral("PBSZ 0") << QStringLiteral("PROT P");
+  start << QStringLiteral("TYPE I");
+  const std::vector<TFtpReply> replies = Pipeline(start);
+  const TFtpReply& feat = replies.front();
   if (feat.code == 211)
     for (qsizetype i = 1; i + 1 < feat.lines.size(); ++i) m_features << feat.lines[i].trimmed();
   m_encoding = HasFeature(QStringLiteral("UTF8")) ? TFtpEncoding::feUtf8 : TFtpEncoding::fe8Bit;
-  if (m_controlTls && m_settings.dataPrivate) {
-    Expect(QStringLiteral("PBSZ 0"), {200});
-    Expect(QStringLiteral("PROT P"), {200});
+  for (std::size_t i = 1; i < replies.size(); ++i) {
+    if (replies[i].code == 200) continue;
+    m_lastReply = replies[i];
+    throw EFtpError(replies[i].CodeText(), replies[i].code);
   }
-  Expect(QStringLiteral("TYPE I"), {200});
 }
 
 void TFtpSession::Login() {

@@ -155,6 +155,61 @@ TEST_F(KorvaneFtp, ASelectedFolderBelowOneThatIsNotLandsInItsOwnPlace) {
   EXPECT_EQ(files, (QStringList{"a/b/c/z.txt", "a/b/y.txt"}));
 }
 
+// An unchanged run enters each remote folder once, by its full path, and never comes
+// back to a folder by a folder change: a folder the walk returns to is listed by name.
+TEST_F(KorvaneFtp, AnUnchangedRunEntersEveryFolderOnce) {
+  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/c/z.txt"}) Modify(rel, rel);
+  auto server = Server();
+  ASSERT_TRUE(server->ok());
+  const QString task = FtpTask(server->port(), {});
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const qsizetype before = server->Commands().size();
+  ASSERT_EQ(Korvane(task), 0) << Log();
+  const QStringList commands = server->Commands().mid(before);
+  QStringList changes = commands.filter(QRegularExpression("^(CWD|CDUP)"));
+  changes.sort();
+  EXPECT_EQ(changes, (QStringList{"CWD /backup", "CWD /backup/a", "CWD /backup/a/b", "CWD /backup/c",
+                                  "CWD backup"}))
+      << commands.join('\n').toStdString();
+  QStringList listings = commands.filter(QRegularExpression("^MLSD"));
+  listings.sort();
+  EXPECT_EQ(listings, (QStringList{"MLSD", "MLSD", "MLSD /backup", "MLSD /backup/a"}));
+  EXPECT_TRUE(commands.filter(QRegularExpression("^(STOR|RNFR|DELE|MKD)")).isEmpty());
+}
+
+// Files of folders the walk came back to, and a folder made new while the client was
+// still in a sibling, land in their own places; also when the server breaks the
+// connection off at the listing of a folder by its name (row "listpath"), which the
+// run repairs by going back into the folder on a new connection.
+class KorvaneFtpReturn : public KorvaneFtp, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KorvaneFtpReturn, ChangesAfterSubfoldersLandInTheirOwnFolders) {
+  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/c/z.txt"}) Modify(rel, rel);
+  {
+    auto server = Server();
+    ASSERT_TRUE(server->ok());
+    ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
+  }
+  Modify("src/top.txt", "top, changed");
+  Modify("src/a/x.txt", "x, changed");
+  Modify("src/a/new/n.txt", "new");
+  Modify("src/c/w.txt", "w");
+  auto server = Server("none", QString::fromLatin1(GetParam()));
+  ASSERT_TRUE(server->ok());
+  ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
+  QStringList files = FilesBelow(Path("server/backup"));
+  files.removeAll("$TimeStamp.kvu");
+  const QStringList expected{"a/b/y.txt", "a/new/n.txt", "a/x.txt", "c/w.txt", "c/z.txt", "top.txt"};
+  EXPECT_EQ(files, expected) << server->Commands().join('\n').toStdString();
+  for (const QString& rel : expected)
+    EXPECT_TRUE(RunTool("cmp", {Path("src/") + rel, Served(rel)}).ok()) << rel.toStdString();
+  if (*GetParam()) {
+    EXPECT_EQ(server->CommandVerbs().count("USER"), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DropAt, KorvaneFtpReturn, ::testing::Values("", "listpath"));
+
 TEST_F(KorvaneFtp, ALinkedFolderThatIsNotFollowedIsRecordedOnTheServer) {
   Modify("src/a.txt", "alpha");
   Modify("elsewhere/b.txt", "beta");

@@ -96,6 +96,18 @@ TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
   EXPECT_TRUE(ftp->ForceDirUp());
   EXPECT_EQ(ftp->CurrentDir(), u"/"_qs);
 
+  // A folder listed by its name leaves the client, and the listing of its own folder,
+  // where they were; a name the server refuses leaves the next command its own reply.
+  TFileList named;
+  ASSERT_TRUE(ftp->GetFileListOf(u"/a/b/c"_qs, named)) << ftp->IndyError().toStdString();
+  EXPECT_EQ(named.Count(), 2);
+  EXPECT_EQ(ftp->GetSize(named, u"big.bin"_qs), big.size());
+  EXPECT_EQ(ftp->GetTimeStamp(named, u"small.txt"_qs, true), ToDateTime(stamp.date(), stamp.time()));
+  EXPECT_FALSE(ftp->GetFileListOf(u"/a/missing"_qs, named));
+  EXPECT_EQ(ftp->CurrentDir(), u"/"_qs);
+  EXPECT_FALSE(ftp->FtpFileExists(u"big.bin"_qs));
+  EXPECT_TRUE(ftp->FtpDirExists(u"a"_qs));
+
   const QStringList verbs = server->CommandVerbs();
   if (c.secureMode != 0) {
     EXPECT_TRUE(verbs.contains(u"PROT"_qs));

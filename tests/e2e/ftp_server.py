@@ -7,8 +7,9 @@ Prints "PORT <n>" when it listens. Options:
   --cmdlog F          every command received is appended to F (verb and argument)
   --drop KIND         the first RETR or STOR ("retr", "stor") breaks off the control
                       and data connections after 1 MiB; "list" breaks them off at the
-                      first listing (LIST, NLST, MLSD), "cwd" at the first CWD given
-                      in a folder below the user's root
+                      first listing (LIST, NLST, MLSD), "listpath" at the first listing
+                      that names its folder, "cwd" at the first CWD given in a folder
+                      below the user's root
   --exit-after-drop   and the server ends with it, so that reconnecting fails
   --anonymous         the anonymous user may write to the same folder (benchmarks)
   --refuse NAME       every STOR of a file named NAME is answered 550
@@ -92,7 +93,7 @@ def make_handler(base):
             if opts.cmdlog:
                 with open(opts.cmdlog, "a") as log:
                     log.write((cmd + " " + (arg or "")).rstrip() + "\n")
-            if self._drops_at(cmd):
+            if self._drops_at(cmd, arg):
                 pending_drop[0] = None
                 self.close()
                 if opts.exit_after_drop:
@@ -118,9 +119,11 @@ def make_handler(base):
                 return " " in arg and len(first) >= 14 and first[:14].isdigit()
             return cmd == "SITE" and arg.upper().startswith("UTIME")
 
-        def _drops_at(self, cmd):
+        def _drops_at(self, cmd, arg):
             if pending_drop[0] == "list":
                 return cmd in ("LIST", "NLST", "MLSD")
+            if pending_drop[0] == "listpath":
+                return cmd in ("LIST", "NLST", "MLSD") and bool(arg)
             if pending_drop[0] == "cwd":
                 return cmd == "CWD" and self.authenticated and self.fs.cwd != "/"
             return False
