@@ -241,6 +241,9 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     current = &buffered;
   }
   m_dirOffset = dirOffset;
+  // Room for all entries at once (as many as the directory can hold, whatever the end
+  // record claims): growing the list step by step moves every entry several times.
+  if (current == &buffered) m_fileList.reserve(size_t(std::min<qint64>(total, directory.size() / kCentralSize)));
   bool nameFailed = false;
   for (qint64 i = 0; kind == 0 && i < total; ++i) {
     if ((i & 0xFF) == 0) QCoreApplication::processEvents();
@@ -434,10 +437,18 @@ std::uint32_t WriteData(THandleStream& dest, const QByteArray& data, QString& me
 
 }  // namespace
 
-void TZipRead::FinishFile(int fd, IFileSystem& disk, TFileFinish& finish) {
+void TZipRead::FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish) {
   if (finish.hasTime) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, finish.mtime};
     finish.timeError = SetOpenFileTimes(fd, times);
+  }
+  // A time of a zip entry falls on a whole second, even, which every file system keeps
+  // as it is given: with the size known, the status needs no call.
+  if (finish.wantStatus && size >= 0 && finish.hasTime && finish.timeError == 0) {
+    finish.statusRead = true;
+    finish.size = size;
+    finish.mtimeNs = static_cast<qint64>(finish.mtime.tv_sec) * 1000000000 + finish.mtime.tv_nsec;
+    return;
   }
   struct statx st {};
   if (finish.wantStatus && disk.Status(fd, st) == 0 && S_ISREG(st.stx_mode)) {
@@ -481,7 +492,7 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
       tempName = dest->FileName();
     }
     kind = fill(*dest);
-    if (kind == 0) FinishFile(dest->Handle(), disk, finish);
+    if (kind == 0) FinishFile(dest->Handle(), disk, -1, finish);
     if (kind == 0 && tempName.isEmpty()) {
       std::uint32_t rc = disk.Link(dest->Handle(), destFilename);
       if (rc == kErrorFileExists) rc = disk.LinkReplacing(dest->Handle(), destFilename);
@@ -524,7 +535,7 @@ std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& f
     return exists ? 0 : kFeCreate;
   }
   std::uint32_t kind = WriteData(*dest, m_entryData, message);
-  if (kind == 0) FinishFile(dest->Handle(), disk, finish);
+  if (kind == 0) FinishFile(dest->Handle(), disk, m_entryData.size(), finish);
   try {
     dest->close();
   } catch (const EStreamError& e) {

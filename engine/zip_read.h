@@ -130,8 +130,9 @@ class TZipRead final : public TZip {
   // 0 or the kind, with the system's text in message.
   std::uint32_t WriteEntryFile(const QString& destFilename, const TFill& fill, TFileFinish& finish,
                                QString& message);
-  // Gives the file just written (fd) its write time and reads its status, as finish asks.
-  static void FinishFile(int fd, IFileSystem& disk, TFileFinish& finish);
+  // Gives the file just written (fd) its write time and reads its status, as finish asks;
+  // size: the bytes written, -1 when not known.
+  static void FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish);
   // The write time of a DOS time stamp, converted once for a run of entries of one time.
   bool WriteTimeOf(std::uint32_t dosTime, struct timespec& mtime);
   // Moves the entry's data into dest (extraction) or compares them with dest; dest in
