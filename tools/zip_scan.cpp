@@ -38,6 +38,8 @@ TZipScan::TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTran
 
 TZipScan::~TZipScan() = default;
 
+std::unique_ptr<TZipRead> TZipScan::TakeArchive() { return std::move(m_archive); }
+
 std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& error) {
   try {
     auto zip = std::make_unique<TZipRead>(path, m_task.DefPwd.toUtf8(), 0, RestoreBufferSize());

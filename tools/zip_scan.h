@@ -34,7 +34,7 @@ class TZipScan final {
   void ScanZipArchive(const QString& folder, const QString& name, const QString& dest);
   // The archive the last ScanZipArchive read, open with its directory, for the restore
   // to go on with (TRestoreFiles::AdoptArchive); nullptr when there is none.
-  std::unique_ptr<TZipRead> TakeArchive() { return std::move(m_archive); }
+  std::unique_ptr<TZipRead> TakeArchive();
   // True when backupBase + name exists.
   bool RootArchiveExists(const QString& backupBase, const QString& name) const;
   // The archives named name in backupBase + relPath and below, into dest + relPath.
