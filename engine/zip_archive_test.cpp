@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -637,6 +638,60 @@ TEST_F(ZipArchive, ExtractionReplacesAReadOnlyFileAndSetsTimeAndAttributes) {
   EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("other")); }), 0x411Eu);
   Put("longer", "newer");
   EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("longer")); }), 0x4115u);
+}
+
+// A small member is read and checked before any file is made: a corrupt one leaves the
+// destination as it was (nothing where there was nothing), and a name held by a link is
+// replaced by the file, never written through.
+TEST_F(ZipArchive, SmallMembersLeaveNothingOnFailureAndReplaceLinks) {
+  const TPythonResult py = RunPython(
+      "import sys,zipfile\n"
+      "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED) as z:\n"
+      "  z.writestr('good','fresh contents')\n"
+      "  z.writestr('bad','data that will not match its CRC')\n"
+      "d=open(sys.argv[1],'rb').read().replace(b'will not',b'WILL NOT')\n"
+      "open(sys.argv[1],'wb').write(d)\n",
+      {Path("t.zip")});
+  ASSERT_TRUE(py.ok()) << py.err.constData();
+  TZipRead zip(Path("t.zip"), {}, 0, 0);
+  zip.ReadDirectory();
+  // What holds each destination name before the extraction.
+  enum class THeld { kNothing, kFile, kLink, kDanglingLink };
+  const struct {
+    const char* name;
+    THeld held;
+  } cases[] = {{"none", THeld::kNothing}, {"file", THeld::kFile}, {"link", THeld::kLink},
+               {"dangling", THeld::kDanglingLink}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString("out-%1").arg(c.name));
+    QDir().mkpath(folder);
+    const QString target = Put(QString("outside-%1/target").arg(c.name), "outside");
+    for (const char* member : {"bad", "good"}) {
+      const QByteArray d = QFile::encodeName(folder + '/' + member);
+      const QByteArray linked = c.held == THeld::kLink ? QFile::encodeName(target) : QByteArray("nowhere");
+      if (c.held == THeld::kFile) {
+        Put(QString("out-%1/%2").arg(c.name, member), "old");
+      } else if (c.held != THeld::kNothing) {
+        ASSERT_EQ(symlink(linked.constData(), d.constData()), 0);
+      }
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(1, folder + "/bad", false); }), 0x4104u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+    const QFileInfo bad(folder + "/bad");
+    if (c.held == THeld::kFile) {
+      EXPECT_EQ(ReadFile(folder + "/bad"), QByteArray("old"));
+    }
+    EXPECT_EQ(bad.isSymLink(), c.held == THeld::kLink || c.held == THeld::kDanglingLink);
+
+    ASSERT_EQ(ZipCode([&] { zip.ExtractToFile(0, folder + "/good", false); }), 0u);
+    const QFileInfo good(folder + "/good");
+    EXPECT_FALSE(good.isSymLink());
+    EXPECT_EQ(ReadFile(folder + "/good"), QByteArray("fresh contents"));
+    EXPECT_EQ(ReadFile(target), QByteArray("outside"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/nowhere"));
+  }
 }
 
 // Extraction writes to the archive-attribute store only where it has to: a member with

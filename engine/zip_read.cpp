@@ -14,6 +14,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
+#include "platform/open_file_times.h"
 #include "platform/win_error.h"
 
 #include <QBuffer>
@@ -240,6 +241,9 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     current = &buffered;
   }
   m_dirOffset = dirOffset;
+  // Room for all entries at once (as many as the directory can hold, whatever the end
+  // record claims): growing the list step by step moves every entry several times.
+  if (current == &buffered) m_fileList.reserve(size_t(std::min<qint64>(total, directory.size() / kCentralSize)));
   bool nameFailed = false;
   for (qint64 i = 0; kind == 0 && i < total; ++i) {
     if ((i & 0xFF) == 0) QCoreApplication::processEvents();
@@ -339,25 +343,26 @@ bool TZipRead::AttributesAsCreated(const QString& destFilename, std::uint32_t at
          !m_records.contains(EncodeFileName(destFilename.mid(slash + 1)));
 }
 
-bool TZipRead::DeferClearing(const QString& destFilename, std::uint32_t attr) {
-  if (!m_deferred || (attr & (kReadOnlyOnly | kArchiveOnly)) != 0 || !CreatedFilesWritable()) return false;
+bool TZipRead::MayDeferClearing(std::uint32_t attr) const {
+  return m_deferred && (attr & (kReadOnlyOnly | kArchiveOnly)) == 0 && CreatedFilesWritable();
+}
+
+bool TZipRead::DeferClearing(const QString& destFilename, std::uint32_t attr, const TFileFinish& finish) {
   qsizetype slash = 0;
-  struct statx st {};
-  if (!ReadFolderRecords(destFilename, slash) || ReadFileStatus(destFilename, st) != 0 || !S_ISREG(st.stx_mode))
-    return false;
+  if (!MayDeferClearing(attr) || !finish.statusRead || !ReadFolderRecords(destFilename, slash)) return false;
   const QByteArray name = EncodeFileName(destFilename.mid(slash + 1));
   const QByteArray key = m_recordsKey.endsWith('/') ? m_recordsKey + name : m_recordsKey + '/' + name;
-  m_deferred->append({key, static_cast<std::int64_t>(st.stx_size),
-                      static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec});
+  m_deferred->append({key, static_cast<std::int64_t>(finish.size), static_cast<std::int64_t>(finish.mtimeNs)});
   return true;
 }
 
 bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) {
   if (std::max(info.CSize, info.USize) > TCopyThread::kInPlaceCopyLimit) return false;
+  IFileSystem& disk = RealFileSystem();
+  if (dynamic_cast<const QBuffer*>(&dest)) return !m_zipStall.MayStall(disk, m_zipName);
   const auto* file = dynamic_cast<const THandleStream*>(&dest);
   if (!file || file->FileName().isEmpty()) return false;
   // Asked once for the archive and once for each folder in a row, not for each entry.
-  IFileSystem& disk = RealFileSystem();
   return !m_zipStall.MayStall(disk, m_zipName) &&
          !m_destStall.MayStall(disk, QFileInfo(file->FileName()).path());
 }
@@ -417,7 +422,62 @@ std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool comp
   return run(stage, info);
 }
 
-std::uint32_t TZipRead::WriteEntryFile(const TPkHeader& h, const QString& destFilename, QString& message) {
+namespace {
+
+// Writes data to dest; 0 or the kind (a full disk apart), with the system's text in message.
+std::uint32_t WriteData(THandleStream& dest, const QByteArray& data, QString& message) {
+  try {
+    dest.Write(data.constData(), data.size());
+    return 0;
+  } catch (const EWriteFileStreamError& e) {
+    message = e.Message();
+    return e.ErrorCode() == kErrorDiskFull ? kFeLowDiskSpace : kFeWrite;
+  }
+}
+
+}  // namespace
+
+void TZipRead::FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish) {
+  if (finish.hasTime) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, finish.mtime};
+    finish.timeError = SetOpenFileTimes(fd, times);
+  }
+  // A time of a zip entry falls on a whole second, even, which every file system keeps
+  // as it is given: with the size known, the status needs no call.
+  if (finish.wantStatus && size >= 0 && finish.hasTime && finish.timeError == 0) {
+    finish.statusRead = true;
+    finish.size = size;
+    finish.mtimeNs = static_cast<qint64>(finish.mtime.tv_sec) * 1000000000 + finish.mtime.tv_nsec;
+    return;
+  }
+  struct statx st {};
+  if (finish.wantStatus && disk.Status(fd, st) == 0 && S_ISREG(st.stx_mode)) {
+    finish.statusRead = true;
+    finish.size = static_cast<qint64>(st.stx_size);
+    finish.mtimeNs = static_cast<qint64>(st.stx_mtime.tv_sec) * 1000000000 + st.stx_mtime.tv_nsec;
+  }
+}
+
+bool TZipRead::WriteTimeOf(std::uint32_t dosTime, struct timespec& mtime) {
+  if (!m_lastTimeKnown || dosTime != m_lastDosTime) {
+    TFileTime local = 0;
+    m_lastTimeOk = DosTimeToLocalFileTime(static_cast<std::int32_t>(dosTime), local);
+    if (m_lastTimeOk) {
+      std::int64_t seconds = 0;
+      std::uint32_t nanos = 0;
+      FileTimeToUnixNanos(LocalFileTimeToFileTime(local), seconds, nanos);
+      m_lastMtime.tv_sec = static_cast<time_t>(seconds);
+      m_lastMtime.tv_nsec = nanos;
+    }
+    m_lastDosTime = dosTime;
+    m_lastTimeKnown = true;
+  }
+  mtime = m_lastMtime;
+  return m_lastTimeOk;
+}
+
+std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill& fill, TFileFinish& finish,
+                                       QString& message) {
   IFileSystem& disk = RealFileSystem();
   std::uint32_t kind = 0;
   QString tempName;  // of a file beside the destination
@@ -431,7 +491,8 @@ std::uint32_t TZipRead::WriteEntryFile(const TPkHeader& h, const QString& destFi
       dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
       tempName = dest->FileName();
     }
-    kind = MoveEntry(h, *dest, false, message);
+    kind = fill(*dest);
+    if (kind == 0) FinishFile(dest->Handle(), disk, -1, finish);
     if (kind == 0 && tempName.isEmpty()) {
       std::uint32_t rc = disk.Link(dest->Handle(), destFilename);
       if (rc == kErrorFileExists) rc = disk.LinkReplacing(dest->Handle(), destFilename);
@@ -455,34 +516,86 @@ std::uint32_t TZipRead::WriteEntryFile(const TPkHeader& h, const QString& destFi
   return kind;
 }
 
-void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
-  const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
-  if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
-    throw EZipError(failText, kFeError | kFeExtract, QString());
-  QString message;
-  if (const std::uint32_t kind = WriteEntryFile(h, destFilename, message)) {
-    m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
-    throw EZipError(failText, kFeError | kind, message);
+bool TZipRead::InMemoryEntry(const TPkHeader& h, const QString& destFilename) {
+  const bool lastPart = m_numSeg == 0 || h.Segment >= m_curSeg;
+  if (!lastPart || h.CSize < 0 || std::max(h.CSize, h.USize) > TCopyThread::kInPlaceCopyLimit) return false;
+  IFileSystem& disk = RealFileSystem();
+  return !m_zipStall.MayStall(disk, m_zipName) && !m_destStall.MayStall(disk, QFileInfo(destFilename).path());
+}
+
+std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message,
+                                     bool& exists) {
+  IFileSystem& disk = RealFileSystem();
+  std::unique_ptr<TWriteFileStream> dest;
+  try {
+    dest = std::make_unique<TWriteFileStream>(destFilename, false, kWriteModeSequential, 0, disk);
+  } catch (const EWriteFileStreamError& e) {
+    exists = e.ErrorCode() == kErrorFileExists;
+    message = e.Message();
+    return exists ? 0 : kFeCreate;
   }
-  TFileTime local = 0;
-  if (DosTimeToLocalFileTime(static_cast<std::int32_t>(h.TimeStamp), local))
-    if (const std::uint32_t rc = ExtSetLocalWriteTime(destFilename, local, false))
-      throw EZipError(SafeFormat(Tr("Error setting timestamps of \"%s\""), destFilename),
-                      kFeWarning | kFeTimestamp, SysErrorText(rc));
+  std::uint32_t kind = WriteData(*dest, m_entryData, message);
+  if (kind == 0) FinishFile(dest->Handle(), disk, m_entryData.size(), finish);
+  try {
+    dest->close();
+  } catch (const EStreamError& e) {
+    if (kind == 0) message = e.Message();
+    if (kind == 0) kind = kFeWrite;
+  }
+  // The file is this call's own (created anew): one that did not get all its data goes.
+  if (kind != 0) disk.Remove(destFilename);
+  return kind;
+}
+
+std::uint32_t TZipRead::PlaceEntryFile(const TPkHeader& h, const QString& destFilename, TFileFinish& finish,
+                                       QString& message) {
+  if (!InMemoryEntry(h, destFilename))
+    return WriteEntryFile(
+        destFilename, [&](THandleStream& dest) { return MoveEntry(h, dest, false, message); }, finish, message);
+  // Read, inflated, decrypted and checked (CRC, size, password) before any file is made,
+  // so that a failure leaves nothing behind; where nothing has the name yet, the file is
+  // then created under it at once.
+  m_entryData.truncate(0);  // keeps its room for the next entry
+  QBuffer memory(&m_entryData);
+  memory.open(QIODevice::WriteOnly);
+  if (const std::uint32_t kind = MoveEntry(h, memory, false, message)) return kind;
+  bool exists = false;
+  if (const std::uint32_t kind = WriteNewFile(destFilename, finish, message, exists); kind != 0 || !exists)
+    return kind;
+  message.clear();
+  return WriteEntryFile(
+      destFilename, [&](THandleStream& dest) { return WriteData(dest, m_entryData, message); }, finish, message);
+}
+
+void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
+  const auto failText = [this] { return SafeFormat(Tr("Error reading from \"%s\""), m_zipName); };
+  if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
+    throw EZipError(failText(), kFeError | kFeExtract, QString());
   std::uint32_t attr = h.Attr & ~0x10u;
   if (resetArchiveBit) attr &= ~kArchiveOnly;
-  if (AttributesAsCreated(destFilename, attr) || DeferClearing(destFilename, attr)) return;
+  TFileFinish finish;
+  finish.hasTime = WriteTimeOf(h.TimeStamp, finish.mtime);
+  finish.wantStatus = MayDeferClearing(attr);
+  QString message;
+  if (const std::uint32_t kind = PlaceEntryFile(h, destFilename, finish, message)) {
+    m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
+    throw EZipError(failText(), kFeError | kind, message);
+  }
+  if (finish.timeError != 0)
+    throw EZipError(SafeFormat(Tr("Error setting timestamps of \"%s\""), destFilename),
+                    kFeWarning | kFeTimestamp, SysErrorText(finish.timeError));
+  if (AttributesAsCreated(destFilename, attr) || DeferClearing(destFilename, attr, finish)) return;
   if (const std::uint32_t rc = ExtFileSetAttr(destFilename, attr, false))
     throw EZipError(SafeFormat(Tr("Error setting attributes of \"%s\""), destFilename),
                     kFeWarning | kFeAttributes, SysErrorText(rc));
 }
 
 void TZipRead::ExtractToFile(int index, const QString& destFilename, bool resetArchiveBit) {
-  const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
+  const auto failText = [this] { return SafeFormat(Tr("Error reading from \"%s\""), m_zipName); };
   if (index < 0 || index >= int(m_fileList.size()))
-    throw EZipError(failText, kFeError | kFeRead, QString());
+    throw EZipError(failText(), kFeError | kFeRead, QString());
   if (IsEncrypted(index) && !m_encryption)
-    throw EZipError(failText, kFeError | kFeDecryption, QString());
+    throw EZipError(failText(), kFeError | kFeDecryption, QString());
   ExtractToFile(m_fileList[size_t(index)].Header, destFilename, resetArchiveBit);
 }
 

@@ -17,11 +17,14 @@
 #include "platform/stall_answer.h"
 
 #include <QHash>
+#include <ctime>
 #include <functional>
 
 #include "platform/archive_store.h"
 
 class QBuffer;
+class IFileSystem;
+class THandleStream;
 class TZipReadThread;
 
 // Whether the local header local tells the same as the central directory's header
@@ -93,13 +96,47 @@ class TZipRead final : public TZip {
   // Checks the local header info just read against header and takes the central
   // values where a data descriptor follows the data; 0 or kFeHeader.
   std::uint32_t AcceptLocal(const TPkHeader& header, TZipFileInfo& info);
-  // Writes the entry's data to a new file that takes destFilename's place (replacing a
-  // file there) only once they are complete and checked, so that a failure (a wrong
-  // password) leaves an existing file as it was: a file without a name in its folder,
-  // where the file system has them, else one with a name of its own beside it. 0 or the
-  // kind, with the system's text in message.
-  std::uint32_t WriteEntryFile(const TPkHeader& header, const QString& destFilename, QString& message);
-  // Moves the entry's data into dest (extraction) or compares them with dest.
+  // What becomes of a file written for an entry besides its data, through its descriptor
+  // before it is closed: the write time it gets (none when hasTime is false; timeError
+  // tells a failure) and, when wantStatus, its size and write time as the file system
+  // keeps them (for DeferClearing).
+  struct TFileFinish {
+    bool hasTime = false;
+    struct timespec mtime {};
+    std::uint32_t timeError = 0;
+    bool wantStatus = false;
+    bool statusRead = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+  };
+  // Fills the new file of an entry with its data; 0 or the kind.
+  using TFill = std::function<std::uint32_t(THandleStream& dest)>;
+  // Writes the entry's file as destFilename, a small one read and checked in memory
+  // first (InMemoryEntry). 0 or the kind, with the system's text in message.
+  std::uint32_t PlaceEntryFile(const TPkHeader& header, const QString& destFilename, TFileFinish& finish,
+                               QString& message);
+  // Whether the entry is small and in the last part and neither the archive nor
+  // destFilename's folder may stall: its data are then read and checked in memory on
+  // this thread before a file is made for them.
+  bool InMemoryEntry(const TPkHeader& header, const QString& destFilename);
+  // Creates destFilename anew with the checked data m_entryData, as the fill; removed
+  // again when writing fails. exists tells that a file (or anything else) has that name
+  // already, and nothing was done.
+  std::uint32_t WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message, bool& exists);
+  // Writes the entry's data (fill) to a new file that takes destFilename's place
+  // (replacing a file there) only once they are complete and checked, so that a failure
+  // (a wrong password) leaves an existing file as it was: a file without a name in its
+  // folder, where the file system has them, else one with a name of its own beside it.
+  // 0 or the kind, with the system's text in message.
+  std::uint32_t WriteEntryFile(const QString& destFilename, const TFill& fill, TFileFinish& finish,
+                               QString& message);
+  // Gives the file just written (fd) its write time and reads its status, as finish asks;
+  // size: the bytes written, -1 when not known.
+  static void FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish);
+  // The write time of a DOS time stamp, converted once for a run of entries of one time.
+  bool WriteTimeOf(std::uint32_t dosTime, struct timespec& mtime);
+  // Moves the entry's data into dest (extraction) or compares them with dest; dest in
+  // memory counts as a short move when the archive does not stall.
   std::uint32_t MoveEntry(const TPkHeader& header, QIODevice& dest, bool compare, QString& message);
   // shortJob: the entry is known to take less than a hand-over (it is then moved on
   // this thread).
@@ -111,9 +148,12 @@ class TZipRead final : public TZip {
   // attr: not read-only, archive bit set, and no record of the archive-attribute store
   // under its name (read once per folder). Setting them would then change nothing.
   bool AttributesAsCreated(const QString& destFilename, std::uint32_t attr);
-  // Appends the record that clears the archive bit of the new file destFilename to the
-  // deferred list, when that is all that attr changes; false when it is not.
-  bool DeferClearing(const QString& destFilename, std::uint32_t attr);
+  // Whether the record that clears the archive bit of a new file with the attributes
+  // attr may go to the deferred list: that is all that attr changes.
+  bool MayDeferClearing(std::uint32_t attr) const;
+  // Appends that record for the new file destFilename, of finish's size and time, to
+  // the deferred list, when MayDeferClearing; false when it is not.
+  bool DeferClearing(const QString& destFilename, std::uint32_t attr, const TFileFinish& finish);
   // Reads the records of destFilename's folder, unless they are those of the last
   // folder; false when the file has no folder or the store cannot be read.
   bool ReadFolderRecords(const QString& destFilename, qsizetype& slash);
@@ -129,4 +169,10 @@ class TZipRead final : public TZip {
   bool m_recordsRead = false;
   QList<TArchiveStore::TClearing>* m_deferred = nullptr;
   QByteArray m_entryBytes;  // ReadSmallEntry's, kept from one entry to the next
+  QByteArray m_entryData;   // a small entry's data read into memory, kept likewise
+  // WriteTimeOf's last DOS time stamp and its write time (valid with m_lastTimeOk).
+  std::uint32_t m_lastDosTime = 0;
+  bool m_lastTimeKnown = false;
+  bool m_lastTimeOk = false;
+  struct timespec m_lastMtime {};
 };

@@ -107,8 +107,18 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
   FinishFolders(list);
 }
 
+void TRestoreFiles::AdoptArchive(std::unique_ptr<TZipRead> zip) { m_adopted = std::move(zip); }
+
 void TRestoreFiles::OpenArchive(const QString& archive) {
   m_zip.reset();
+  if (m_adopted && m_adopted->ZipName() == archive) {
+    // Read with the task's password; entries are read with this run's, as an archive
+    // opened here would be.
+    m_zip = std::move(m_adopted);
+    m_zip->InitEncryption(m_password.toUtf8(), m_keyMode);
+    m_zip->SetDeferredClearings(m_clearings.List());
+    return;
+  }
   try {
     m_zip = std::make_unique<TZipRead>(archive, m_password.toUtf8(), m_keyMode,
                                        RestoreBufferSize());

@@ -50,6 +50,9 @@ class TRestoreFiles final {
 
   // Restores the selected entries; returns early when the run is stopped.
   void RestoreFiles(TFileTransferList& list);
+  // An archive whose directory the scan has read already (TZipScan::TakeArchive): the
+  // first list line that names it restores from it instead of reading it again.
+  void AdoptArchive(std::unique_ptr<TZipRead> zip);
   // Cancels the running worker and the open archive; for the run's cancel button.
   void Cancel();
   void Pause(bool pause);
@@ -84,6 +87,7 @@ class TRestoreFiles final {
   TCopyThread* m_worker = nullptr;
   TRestoreStalls m_stalls;  // of the listed files' folders, asked once per folder
   std::unique_ptr<TZipRead> m_zip;
+  std::unique_ptr<TZipRead> m_adopted;  // AdoptArchive's, until its line comes
   int m_keyMode = 0;
   // The archive-attribute records of the extracted members, written folder by folder;
   // a file whose record fails gets its warning.

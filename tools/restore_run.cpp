@@ -6,6 +6,7 @@
 #include "backup/ftp_params.h"
 #include "foundation/count_texts.h"
 #include "engine/net/sendrix.h"
+#include "engine/zip_read.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
@@ -168,6 +169,7 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
     TZipScan scan(Task, age, *m_list, m_scan, m_frame.Log(), stopped, tick);
     if (Task.RestoreMode == kRestoreSingleZip) {
       scan.ScanZipArchive(zipFolder, zipName, t.Dest);
+      m_scannedZip = scan.TakeArchive();
     } else if (!scan.RootArchiveExists(t.Backup, zipName)) {
       m_targetCount = -1;
     } else {
@@ -230,6 +232,7 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   m_sourceBase = base;
   const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_frame.Now());
   m_list = std::make_unique<TFileTransferList>();
+  m_scannedZip.reset();
   m_scan = {};
   QList<TRestoreTarget> targets;
   QString error;
@@ -287,6 +290,7 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), RJobName, Tr("Restore on "),
                    status, status, failedRun, prompt);
   m_list.reset();
+  m_scannedZip.reset();
   return goOn ? ModalResultToActionIndex(code) : TBuResult::brOK;
 }
 
@@ -316,6 +320,7 @@ void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, 
   if (m_scan.Selected > 0) {
     TRestoreFiles files(Task, m_frame.Ui(), m_frame.Log(), Counters, m_linksAllowed);
     m_files = &files;
+    files.AdoptArchive(std::move(m_scannedZip));
     files.RestoreFiles(*m_list);
     m_files = nullptr;
   }

@@ -92,6 +92,8 @@ class TRestoreRun final : public IRunControl {
 
   TToolRunFrame m_frame;
   std::unique_ptr<TFileTransferList> m_list;
+  // The single archive the scan read, handed on to the restore of its files.
+  std::unique_ptr<TZipRead> m_scannedZip;
   TScanCounters m_scan;
   TRestoreFiles* m_files = nullptr;
   QDateTime m_startTime;

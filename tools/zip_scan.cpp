@@ -36,6 +36,10 @@ TZipScan::TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTran
   SetupNameFilter(task, m_nameFilter);
 }
 
+TZipScan::~TZipScan() = default;
+
+std::unique_ptr<TZipRead> TZipScan::TakeArchive() { return std::move(m_archive); }
+
 std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& error) {
   try {
     auto zip = std::make_unique<TZipRead>(path, m_task.DefPwd.toUtf8(), 0, RestoreBufferSize());
@@ -95,7 +99,7 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
   m_list.AddItem(QStringLiteral("./"), TFileType::ftZipName, path, dest, FileTimeOf(path),
                  static_cast<qint32>(ExtFileGetAttr(path, false)));
   QString error;
-  const std::unique_ptr<TZipRead> zip = ReadArchive(path, error);
+  std::unique_ptr<TZipRead> zip = ReadArchive(path, error);
   if (!zip) {
     ++m_counters.Refused;
     m_log.WriteErrorToLog(1, kGroup, error);
@@ -103,6 +107,7 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
   }
   QString lastFolder = QStringLiteral("/");  // no member has listed its folder yet
   for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i) AddMember(*zip, i, dest, false, lastFolder);
+  m_archive = std::move(zip);
   if (m_tick) m_tick();
 }
 

@@ -28,9 +28,13 @@ class TZipScan final {
   TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
            TScanCounters& counters, TTaskLog& log, std::function<bool()> stopped = {},
            std::function<void()> tick = {});
+  ~TZipScan();
 
   // The archive folder + name, restored into dest.
   void ScanZipArchive(const QString& folder, const QString& name, const QString& dest);
+  // The archive the last ScanZipArchive read, open with its directory, for the restore
+  // to go on with (TRestoreFiles::AdoptArchive); nullptr when there is none.
+  std::unique_ptr<TZipRead> TakeArchive();
   // True when backupBase + name exists.
   bool RootArchiveExists(const QString& backupBase, const QString& name) const;
   // The archives named name in backupBase + relPath and below, into dest + relPath.
@@ -53,6 +57,7 @@ class TZipScan final {
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
   TTextFilter m_nameFilter{true, true};
+  std::unique_ptr<TZipRead> m_archive;  // TakeArchive's
 };
 
 // In each block of entries between two ftDir lines, only the newest entry of each

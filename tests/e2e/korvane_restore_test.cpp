@@ -352,6 +352,24 @@ TEST_F(KorvaneZipRestore, WrongFixedPasswordFailsEachMemberOnceAndKeepsExistingF
   EXPECT_THAT(RestoreLog(), HasSubstr("not supported"));
 }
 
+// An archive of the suite with sealed names restores with the task's password: its
+// directory opens only with it, and the restore goes on with the one its scan opened.
+TEST_F(KorvaneZipRestore, SealedNamesRestoreWithTheTaskPassword) {
+  MakeTree();
+  ASSERT_EQ(Korvane(Task({"Destination=" + Path("zipped"), "DestMode=5", "Compress=1", "ZipDefault=Run", "ZipName=-Set",
+                          "Encrypt=1", "EncryptFilenames=1", "FixPassword=1", "Password=" + ProtectPassword("pw")},
+                         {Path("tree")})),
+            0)
+      << m_output.toStdString();
+  ASSERT_EQ(Restore({"Source=" + Path("zipped/tree-Set.zip"), "DestDir=" + Path("out"), "RestoreMode=2",
+                     "Password=" + ProtectPassword("pw")}),
+            0)
+      << RestoreLog();
+  EXPECT_EQ(ReadFile(Path("out/top.txt")), "top");
+  EXPECT_EQ(ReadFile(Path("out/d1/d2/b.bin")), ReadFile(Path("tree/d1/d2/b.bin")));
+  EXPECT_TRUE(QFileInfo::exists(Path("out/d1/empty")));
+}
+
 TEST_F(KorvaneZipRestore, PerFolderArchivesGiveTheNewestVersionAndEmptyFiles) {
   Shell("/usr/bin/python3 -c \"import zipfile,os\n"
         "def mk(path, members):\n"
