@@ -127,8 +127,18 @@ std::unique_ptr<TCopyThread> TBackupRun::MakeCopyWorker(const TCopyProps& p,
       static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));
   worker->SetNoWriteCache(Task().NoWriteCache);
   worker->SetThrottled(Task().MaxRate > 0);
-  // The run found no copy of that name just now: the worker need not look again.
-  worker->SetDestKnownMissing(!p.DExist);
+  // The run found no copy of that name just now, or made sure that the temporary name
+  // beside an existing copy is free: the worker need not look again.
+  const bool besideOldCopy = p.DExist && p.TName != p.EName;
+  worker->SetDestKnownMissing(!p.DExist || besideOldCopy);
+  // Without security copies nothing happens to the old copy before the new one takes
+  // its place: the worker renames the new copy over it.
+  if (besideOldCopy && !Task().BakFiles) {
+    worker->SetReplaceTarget(p.EName);
+    // The times it would be given after the rename, given before it.
+    if (!Task().CopyNoAttributes)
+      worker->SetReplaceTimes(p.Timestamps, ChecksCopyTimes(), Task().CreationTime);
+  }
   return worker;
 }
 

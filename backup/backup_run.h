@@ -385,6 +385,9 @@ class TBackupRun final : public IRunControl {
   // knownMode: the copy's permission bits where they are known (0: read from disk).
   std::uint32_t SetCopyAttributes(const QString& fileName, std::uint32_t attr,
                                   mode_t knownMode);
+  // Whether a copy's times keep to the future-time rule as they are set
+  // (SetFileTimestamps): where times, not archive bits, decide what is copied.
+  bool ChecksCopyTimes() const { return !Task().UseArch && Task().CompareMode == 0; }
   // Keeps the old destination file of call.Copy as a security copy, shifting and
   // pruning the numbered history first. False when the volume had no room for the
   // security folder or the copy's new name (the destination is full); the old file
@@ -459,6 +462,8 @@ class TBackupRun final : public IRunControl {
   std::unique_ptr<TCopyPool> m_pool;
   // The mode the worker last waited for gave the copy it put in place (0: unknown).
   mode_t m_copyMode = 0;
+  // Whether that worker renamed its copy over the old one itself.
+  bool m_copyReplaced = false;
 
   void SwitchWatchdog(bool on);
   bool WatchdogActive() const;

@@ -139,7 +139,9 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
   QString errText;
   if (!Task().BakFiles) {
     // The new copy takes the old one's place in one step, so that the old copy stays
-    // as it was until then, and also when that step fails.
+    // as it was until then, and also when that step fails. The worker took that step
+    // already unless it failed there.
+    if (m_copyReplaced) return true;
     const int rc = ops.ReplaceWithLog(p.DDir, p.TName, p.EName, errText, 3);
     if (rc == 0) return true;
     r = RenameFailure(rc);
@@ -198,8 +200,9 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
     Log().WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
   if (t.CopyNoAttributes) return;
   if (SetCopyAttributes(finalName, p.SInfo.Attr, knownMode) != 0) r = kWarningOnly;
-  const bool check = !t.UseArch && t.CompareMode == 0;
-  if (SetFileTimestamps(Disk(), finalName, p.Timestamps, check, true, t.CreationTime) != 0) {
+  // A worker that renamed its copy into place gave it these times before.
+  if (!m_copyReplaced &&
+      SetFileTimestamps(Disk(), finalName, p.Timestamps, ChecksCopyTimes(), true, t.CreationTime) != 0) {
     r = kWarningOnly;
     Log().WriteErrorToLog(6, kGroup,
                            FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));

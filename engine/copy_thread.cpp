@@ -177,7 +177,19 @@ void TCopyThread::Run() {
   }
   ReleaseStreams();
   DiscardTempFile();  // left only when the data were not written completely
+  if (code == 0) ReplaceTarget();
   DoneThread(code);
+}
+
+void TCopyThread::ReplaceTarget() {
+  m_replaced = false;
+  // A worker that was cancelled (or given up) replaces nothing.
+  if (m_replaceTarget.isEmpty() || IsCancelled()) return;
+  // Set by name once the file is closed, as the finishing steps do.
+  if (m_replaceTimes && SetFileTimestamps(m_disk, DestNameXL, m_replaceTimes->Times, m_replaceTimes->Check,
+                                          false, m_replaceTimes->AllTimes) != 0)
+    return;
+  m_replaced = m_disk.Rename(DestNameXL, m_replaceTarget, true) == 0;
 }
 
 std::uint32_t TCopyThread::Execute() { return m_format->Write(*this, m_name); }
