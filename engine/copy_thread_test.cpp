@@ -209,10 +209,10 @@ TEST_F(CopyThread, AWorkerReplacesTheOldCopyOnlyAfterASuccessfulJob) {
     if (c.turn == TTurn::kTimesRefused) disk.FailTimes(kErrorAccessDenied);
     if (c.turn == TTurn::kRenameRefused) disk.FailRenames(kErrorAccessDenied);
     if (c.turn == TTurn::kSourceGone) QFile::remove(Path("src"));
+    // As a backup run makes it: no times of its own, only those it is given to replace.
     TWinCopyThread copy(Path("src"), Path("dst.tmp"), nullptr,
-                        Options(c.verify ? std::initializer_list<TCopyOption>{TCopyOption::coVerify}
-                                         : std::initializer_list<TCopyOption>{}),
-                        kBuf, QThread::NormalPriority, &disk);
+                        c.verify ? TCopyOptions{TCopyOption::coVerify} : TCopyOptions{}, kBuf,
+                        QThread::NormalPriority, &disk);
     copy.SetDestKnownMissing(true);
     copy.SetReplaceTarget(Path("dst"));
     copy.SetReplaceTimes(times, true, false);
