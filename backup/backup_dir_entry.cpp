@@ -127,12 +127,17 @@ std::unique_ptr<TCopyThread> TBackupRun::MakeCopyWorker(const TCopyProps& p,
       static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));
   worker->SetNoWriteCache(Task().NoWriteCache);
   worker->SetThrottled(Task().MaxRate > 0);
-  // The run found no copy of that name just now: the worker need not look again.
-  worker->SetDestKnownMissing(!p.DExist);
+  // The run found no copy of that name just now, or made sure that the temporary name
+  // beside an existing copy is free: the worker need not look again.
+  const bool besideOldCopy = p.DExist && p.TName != p.EName;
+  worker->SetDestKnownMissing(!p.DExist || besideOldCopy);
   // The copy's times, which the run would set by name once the worker is done, go on
-  // the open copy where that is safe (engine/copy_times.h).
+  // the open copy where that is safe (engine/copy_times.h), or before the rename below.
   if (!Task().CopyNoAttributes)
     worker->SetOwnerTimes(p.Timestamps, CheckCopyTimes(), Task().CreationTime);
+  // Without security copies nothing happens to the old copy before the new one takes
+  // its place: the worker renames the new copy over it.
+  if (besideOldCopy && !Task().BakFiles) worker->SetReplaceTarget(p.EName);
   return worker;
 }
 

@@ -94,6 +94,45 @@ TEST_F(BackupDirEntryTest, UpdateCopiesOnceThenKeepsAHistoryOfReplacedFiles) {
   EXPECT_TRUE(LogText().contains("Copied: \"a.txt\" (U)")) << qPrintable(LogText());
 }
 
+// A copy that replaces an older one is written under a temporary name beside it: the
+// first of "name.tmp" and "name.~tmp" that no file of an earlier run holds, where a
+// leftover at "name.~tmp" is removed first. What the listing holds there is looked
+// at; what it does not hold is known to be free.
+TEST_F(BackupDirEntryTest, AReplacingCopyTakesTheTemporaryNameLeftoversLeaveFree) {
+  const struct {
+    const char* name;
+    bool tmp, otherTmp;  // leftovers at "f.txt.tmp" and "f.txt.~tmp"
+    const char* left;    // the folder afterwards
+  } cases[] = {
+      {"no leftover", false, false, "f.txt"},
+      {"at the second name", false, true, "f.txt\nf.txt.~tmp"},
+      {"at the first name", true, false, "f.txt\nf.txt.tmp"},
+      {"at both names", true, true, "f.txt\nf.txt.tmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(FileFixture::Run("rm", {"-rf", Path("/dst")}), "");
+    MkDir("/dst");
+    Write("/dst/f.txt", "old");
+    SetMTime("/dst/f.txt", 1700000000);
+    if (c.tmp) Write("/dst/f.txt.tmp", "leftover");
+    if (c.otherTmp) Write("/dst/f.txt.~tmp", "leftover");
+    Write("/src/f.txt", "new");
+    SetMTime("/src/f.txt", 1700000100);
+    const TRunCounters counters = Backup();
+    EXPECT_EQ(counters.CopiedFiles, 1) << qPrintable(LogText());
+    EXPECT_EQ(counters.Errors, 0);
+    EXPECT_EQ(Read("/dst/f.txt"), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(Raw("/dst/f.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1700000100) << "the copy has its source's time";
+    EXPECT_EQ(FileFixture::Run("ls", {"-A", Path("/dst")}), QString::fromLatin1(c.left));
+    if (c.tmp) {
+      EXPECT_EQ(Read("/dst/f.txt.tmp"), "leftover");
+    }
+  }
+}
+
 TEST_F(BackupDirEntryTest, TimeComparisonWithTheDaylightSavingHour) {
   TBackupTask& t = run->Task();
   t.CompareMode = 0;

@@ -470,6 +470,8 @@ class TBackupRun final : public IRunControl {
   // Whether a copy's times that lie in the future become now: only where the run
   // compares neither by archive bit nor by another compare mode.
   bool CheckCopyTimes() const;
+  // Whether that worker renamed its copy over the old one itself.
+  bool m_copyReplaced = false;
 
   void SwitchWatchdog(bool on);
   bool WatchdogActive() const;

@@ -142,7 +142,9 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
   QString errText;
   if (!Task().BakFiles) {
     // The new copy takes the old one's place in one step, so that the old copy stays
-    // as it was until then, and also when that step fails.
+    // as it was until then, and also when that step fails. The worker took that step
+    // already unless it failed there.
+    if (m_copyReplaced) return true;
     const int rc = ops.ReplaceWithLog(p.DDir, p.TName, p.EName, errText, 3);
     if (rc == 0) return true;
     r = RenameFailure(rc);
@@ -201,9 +203,11 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
     Log().WriteToLog(3, kIndent + Tr("Options: ") + u' ' + options.join(QStringLiteral(", ")));
   if (t.CopyNoAttributes) return;
   if (SetCopyAttributes(finalName, p.SInfo.Attr, knownMode) != 0) r = kWarningOnly;
-  // Times the worker set on the file it named need no second setting by name.
+  // A worker that renamed its copy into place gave it these times before; times the
+  // worker set on the file it named need no second setting by name.
   const std::uint32_t timesError =
-      m_copyTimesSet && finalName == p.TName
+      m_copyReplaced ? 0
+      : m_copyTimesSet && finalName == p.TName
           ? *m_copyTimesSet
           : SetFileTimestamps(Disk(), finalName, p.Timestamps, CheckCopyTimes(), true,
                               t.CreationTime);

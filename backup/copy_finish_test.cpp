@@ -25,6 +25,15 @@ class CopyFinishTest : public RunFixture {
     entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
                                              TSubDirMode::sdmNormal);
   }
+  // A backup of /src into /dst, with counters of its own.
+  TRunCounters Backup() {
+    TRunCounters c;
+    bool inSelected = false;
+    run->CurDir = Path("/dst");
+    run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
+                        kFileAttributeDirectory, {}, {}, {}, {});
+    return c;
+  }
   TBackupRun::TDirCall Call(bool prompt) {
     TBackupRun::TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
     call.Copy.SName = Path("/src/sub/f.txt");
@@ -39,12 +48,7 @@ class CopyFinishTest : public RunFixture {
   // first; the run's counters.
   TRunCounters BackUpAfresh() {
     ::unlink(Raw("/dst/sub/f.txt").constData());
-    TRunCounters c;
-    bool inSelected = false;
-    run->CurDir = Path("/dst");
-    run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
-    return c;
+    return Backup();
   }
 
   std::unique_ptr<TExtensionList> entry;
@@ -124,11 +128,7 @@ TEST_F(CopyFinishTest, OldFileThatCannotBeKeptLeavesTheNewOneBesideIt) {
   Write("/dst/~old", "in the way");
   ::utimensat(AT_FDCWD, Raw("/dst/report.docx").constData(),
               std::array<timespec, 2>{timespec{1000, 0}, timespec{1000, 0}}.data(), 0);
-  TRunCounters c;
-  bool inSelected = false;
-  run->CurDir = Path("/dst");
-  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
-                      kFileAttributeDirectory, {}, {}, {}, {});
+  Backup();
   EXPECT_EQ(Read("/dst/report.docx"), "old");
   EXPECT_EQ(Read("/dst/report-dup.docx"), "new");
   EXPECT_TRUE(LogText().contains("Copying to replacement file: " + Path("/dst/report-dup.docx")))
@@ -143,11 +143,7 @@ TEST_F(CopyFinishTest, EmptyFoldersAreNotLeftAtTheDestination) {
   Write("/src/a/b/f", "f");
   const struct timespec old[2] = {{1500000000, 0}, {1500000000, 0}};
   ::utimensat(AT_FDCWD, Raw("/src/a/b").constData(), old, 0);
-  TRunCounters c;
-  bool inSelected = false;
-  run->CurDir = Path("/dst");
-  run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
-                      kFileAttributeDirectory, {}, {}, {}, {});
+  Backup();
   EXPECT_FALSE(Exists("/dst/empty"));
   EXPECT_EQ(Read("/dst/a/b/f"), "f");
   struct stat st {};
@@ -279,6 +275,23 @@ TEST_F(CopyTimesTest, ASmallCopyGetsItsTimesOnceOnTheOpenFileAndTheirFailureIsAW
     EXPECT_EQ(st.st_mtim.tv_sec, kTimes[1].tv_sec);
     EXPECT_EQ(st.st_mtim.tv_nsec, kTimes[1].tv_nsec);
   }
+}
+
+// The copy that replaces an older one takes its times before its rename; where they
+// cannot be set, the copy still takes the older one's place, with the warning.
+TEST_F(CopyPropertiesFaultTest, AReplacingCopyWhoseTimesFailTakesItsPlaceWithAWarning) {
+  disk.FailTimes(kErrorAccessDenied);
+  Write("/src/sub/f.txt", "new data");
+  const struct timespec older[2] = {{1700000000, 0}, {1700000000, 0}};
+  const struct timespec newer[2] = {{1700000100, 0}, {1700000100, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Raw("/dst/sub/f.txt").constData(), older, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, Raw("/src/sub/f.txt").constData(), newer, 0), 0);
+  const TRunCounters c = Backup();
+  EXPECT_EQ(Read("/dst/sub/f.txt"), "new data");
+  EXPECT_FALSE(Exists("/dst/sub/f.txt.tmp"));
+  EXPECT_EQ(c.CopiedFiles, 1);
+  EXPECT_EQ(c.Warnings, 1);
+  EXPECT_EQ(c.Errors, 0);
 }
 
 TEST_F(CopyPropertiesFaultTest, ASourceWhoseArchiveBitCannotBeClearedIsAnErrorAndKeepsTheBit) {

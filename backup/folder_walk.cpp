@@ -549,10 +549,16 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     return true;
   }
   QString tName = f.EName;
+  // Whether something may lie at the temporary name, as the folder's listing says
+  // before this copy adds its own names to the ones looked up on the disk.
+  bool tempMayExist = false;
   if (f.DExist) {
     tName = f.EName + QStringLiteral(".tmp");
-    if (call.MayExist(f.Name, f.Ext, u".tmp") && ExtFileExists(tName, false))
+    tempMayExist = call.MayExist(f.Name, f.Ext, u".tmp");
+    if (tempMayExist && ExtFileExists(tName, false)) {
       tName = f.EName + QStringLiteral(".~tmp");
+      tempMayExist = call.MayExist(f.Name, f.Ext, u".~tmp");
+    }
   }
   if (Log().CurrentLogMode() >= 3) LogCopyStart(f, tName);
   Ui().UpdatePrompt(TSourceSelection::ssFile,
@@ -569,7 +575,9 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     m_run.CurDir = f.DestDir;
   }
   m_destMade = true;
-  if (f.DExist && tName != f.EName) ExtDeleteExistingFile(tName, true);
+  // A temporary name that the listing does not hold is not looked up on the disk: a
+  // file that appeared there since still fails the copy rather than being replaced.
+  if (f.DExist && (tempMayExist || !call.DestListed)) ExtDeleteExistingFile(tName, true);
 
   if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&
       GetFreeDiskSpace(f.DestDir) <= static_cast<std::uint64_t>(f.Info.Size)) {

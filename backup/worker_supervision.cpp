@@ -91,9 +91,11 @@ std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
   std::uint32_t result = 0;
   m_copyMode = 0;
   m_copyTimesSet.reset();
+  m_copyReplaced = false;
   if (CopyThread->Done()) {
     m_copyMode = CopyThread->PlacedFileMode();
     m_copyTimesSet = CopyThread->OwnerTimesResult();
+    m_copyReplaced = CopyThread->Replaced();
     Ratio = CopyThread->Ratio();
     result = CopyThread->ErrorCode();
     ErrMsg = result != 0 ? CopyThread->SysErrorMsg() : QString();

@@ -179,7 +179,24 @@ void TCopyThread::Run() {
   }
   ReleaseStreams();
   DiscardTempFile();  // left only when the data were not written completely
+  if (code == 0) ReplaceTarget();
   DoneThread(code);
+}
+
+void TCopyThread::ReplaceTarget() {
+  m_replaced = false;
+  // A worker that was cancelled (or given up) replaces nothing.
+  if (m_replaceTarget.isEmpty() || IsCancelled()) return;
+  if (m_ownerTimes) {
+    // Set on the open copy already, or else by name now that the file is closed, as the
+    // finishing steps do.
+    const std::uint32_t timesError =
+        m_ownerTimesResult ? *m_ownerTimesResult
+                           : SetFileTimestamps(m_disk, DestNameXL, m_ownerTimes->times,
+                                               m_ownerTimes->check, false, m_ownerTimes->allTimes);
+    if (timesError != 0) return;
+  }
+  m_replaced = m_disk.Rename(DestNameXL, m_replaceTarget, true) == 0;
 }
 
 std::uint32_t TCopyThread::Execute() { return m_format->Write(*this, m_name); }

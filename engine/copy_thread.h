@@ -203,6 +203,17 @@ class TCopyThread : public TWorkerThread {
   // still never replaced without Overwrite: putting the copy in place refuses it, with
   // the result the look would have given (257, the system error 80).
   void SetDestKnownMissing(bool v) { m_destKnownMissing = v; }
+  // For an owner that writes a new copy under a temporary name (the destination name)
+  // beside an existing file, target, that the copy is to replace: once the whole job
+  // succeeded, verification included, this worker renames its file over target on its
+  // own thread, so that the owner's thread waits for no rename. Replaced() says, once
+  // Done(), whether it did; if not (the rename failed, the job was cancelled), the copy
+  // still has the temporary name and the owner puts it in place as before.
+  // With owner's times (SetOwnerTimes) the copy takes them before its rename, so that
+  // the owner sets none after it; a copy whose times cannot be set is not renamed: the
+  // owner then puts it in place and sets its times (with their warning) itself.
+  void SetReplaceTarget(const QString& target) { m_replaceTarget = target; }
+  bool Replaced() const { return m_replaced; }
   // For an owner that knows the mode a file created with 0666 in the destination's
   // folder takes (platform/created_file_mode.h; 0: not known): a new copy whose
   // wanted bits are that mode already is not given them once more.
@@ -352,6 +363,8 @@ class TCopyThread : public TWorkerThread {
   std::uint32_t WriteChecked(QIODevice* dest, const char* data, qint64 count);
   void AbortStreams();
   void DiscardTempFile();
+  // The rename over the replace target, for a job that succeeded.
+  void ReplaceTarget();
   // Parts of OpenFiles and FinishFile.
   void ReadSourceData(int sourceFd, const struct statx& status, int destFd);
   std::uint32_t FinishSteps(bool summary, bool altStreams, std::uint32_t attributes,
@@ -381,6 +394,8 @@ class TCopyThread : public TWorkerThread {
   QString m_tmpWanted;        // the folder SetTempDir asked for
   mutable QString m_tmpDir;   // empty: not yet looked up
   bool m_destKnownMissing = false;
+  QString m_replaceTarget;  // SetReplaceTarget()
+  bool m_replaced = false;   // Replaced()
   mode_t m_createdMode = 0;  // SetCreatedMode()
   bool m_destCannotStall = false;  // SetDestCannotStall()
   struct TOwnerTimes {

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -172,6 +173,64 @@ TEST_F(CopyThread, ADestinationFoundMissingIsStillNeverReplaced) {
     EXPECT_EQ(copy.ErrorCode(), 0x1000u | kCopyCreateFailed);
     EXPECT_EQ(ReadFile(Path("dst")), "old");
     EXPECT_EQ(Files(), (QStringList{"dst", "src"}));
+  }
+}
+
+// A worker that writes beside an old copy gives its file the times it is to have and
+// renames it over the old copy only when the job succeeded, after its verification;
+// when it does not, the old copy stays as it was.
+TEST_F(CopyThread, AWorkerReplacesTheOldCopyOnlyAfterASuccessfulJob) {
+  const QByteArray data = Data(3 * kBuf + 7);
+  TFileTimestamps times;
+  times.Valid = true;
+  times.LastWriteTime = times.LastAccessTime = UnixTimeToFileTime(1700000000);
+  enum class TTurn { kNone, kTimesRefused, kRenameRefused, kSourceGone, kCancelled };
+  const struct {
+    const char* name;
+    TTurn turn;
+    bool verify;
+    std::uint32_t code;
+    bool replaced;
+    QByteArray copy;  // what the old copy's name holds afterwards
+    QStringList files;
+  } cases[] = {
+      {"copied", TTurn::kNone, false, 0, true, data, {"dst", "src"}},
+      {"copied and verified", TTurn::kNone, true, 0, true, data, {"dst", "src"}},
+      {"times refused", TTurn::kTimesRefused, false, 0, false, "old", {"dst", "dst.tmp", "src"}},
+      {"rename refused", TTurn::kRenameRefused, false, 0, false, "old", {"dst", "dst.tmp", "src"}},
+      {"source gone", TTurn::kSourceGone, false, 0x1000u | kCopyNotFound, false, "old", {"dst"}},
+      // The owner removes what a failed job left at the temporary name.
+      {"cancelled", TTurn::kCancelled, true, 0x1000u | kCopyTerminated, false, "old", {"dst", "dst.tmp", "src"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Path("src"), data);
+    WriteFile(Path("dst"), "old");
+    QFile::remove(Path("dst.tmp"));
+    TFaultFileSystem disk;
+    if (c.turn == TTurn::kTimesRefused) disk.FailTimes(kErrorAccessDenied);
+    if (c.turn == TTurn::kRenameRefused) disk.FailRenames(kErrorAccessDenied);
+    if (c.turn == TTurn::kSourceGone) QFile::remove(Path("src"));
+    // As a backup run makes it: no times of its own, only those it is given to replace.
+    TWinCopyThread copy(Path("src"), Path("dst.tmp"), nullptr,
+                        c.verify ? TCopyOptions{TCopyOption::coVerify} : TCopyOptions{}, kBuf,
+                        QThread::NormalPriority, &disk);
+    copy.SetDestKnownMissing(true);
+    copy.SetReplaceTarget(Path("dst"));
+    copy.SetOwnerTimes(times, true, false);
+    // Cancelled while it reads its copy back: every byte was written by then. Run here,
+    // the report comes at once.
+    copy.SetOnProgress([&](TFileAction action, qint64, bool) {
+      if (c.turn == TTurn::kCancelled && action == TFileAction::acVerify) copy.CancelThread();
+    });
+    ASSERT_TRUE(copy.RunHere());
+    EXPECT_EQ(copy.ErrorCode(), c.code) << copy.SysErrorMsg().toStdString();
+    EXPECT_EQ(copy.Replaced(), c.replaced);
+    EXPECT_TRUE(ReadFile(Path("dst")) == c.copy);
+    EXPECT_EQ(Files(), c.files);
+    if (c.replaced) {
+      EXPECT_EQ(QFileInfo(Path("dst")).lastModified().toSecsSinceEpoch(), 1700000000);
+    }
   }
 }
 
