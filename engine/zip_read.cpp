@@ -14,7 +14,6 @@
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
-#include "platform/open_file_times.h"
 #include "platform/win_error.h"
 
 #include <QBuffer>
@@ -440,7 +439,7 @@ std::uint32_t WriteData(THandleStream& dest, const QByteArray& data, QString& me
 void TZipRead::FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish) {
   if (finish.hasTime) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, finish.mtime};
-    finish.timeError = SetOpenFileTimes(fd, times);
+    finish.timeError = disk.SetOpenFileTimes(fd, times);
   }
   // A time of a zip entry falls on a whole second, even, which every file system keeps
   // as it is given: with the size known, the status needs no call.
