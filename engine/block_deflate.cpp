@@ -14,8 +14,10 @@
 // One block and what becomes of it. Blocks are used again once written, so that a
 // large file costs no fresh buffers (and no fresh pages) for every block.
 struct TBlockDeflate::TBlock {
+  // The dictionary, then the block's data: the deflate and the test of whether the
+  // data are worth it read the two as one run of bytes.
   QByteArray input;
-  QByteArray dictionary;
+  qsizetype dictionarySize = 0;
   bool last = false;
   TZCompressionLevel level = TZCompressionLevel::zcDefault;
   // The results, set once done.
@@ -27,12 +29,15 @@ struct TBlockDeflate::TBlock {
   std::mutex mutex;
   std::condition_variable doneEvent;
 
+  const char* Data() const { return input.constData() + dictionarySize; }
+  qsizetype DataSize() const { return input.size() - dictionarySize; }
+
   void Deflate() {
-    crc = static_cast<std::uint32_t>(
-        crc32_z(0, reinterpret_cast<const Bytef*>(input.constData()), size_t(input.size())));
+    crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(Data()), size_t(DataSize())));
     output.truncate(0);  // keeps its room
     try {
-      AppendDeflatedBlock(input.constData(), input.size(), dictionary, last, level, output);
+      AppendDeflatedBlock(Data(), DataSize(), QByteArrayView(input.constData(), dictionarySize), last, level,
+                          output);
     } catch (const EStreamError& e) {
       error = e.Message();
       failed = true;
@@ -100,25 +105,29 @@ TBlockDeflate::TBlock& TBlockDeflate::Current() {
     m_blockSize = BlockSizeAt(m_expectedSize, m_bytesIn);
     if (m_free.empty()) {
       m_current = std::make_shared<TBlock>();
-      m_current->input.reserve(kBlockSize);
+      m_current->input.reserve(kDictionarySize + kBlockSize);
     } else {
       m_current = std::move(m_free.back());
       m_free.pop_back();
-      m_current->input.truncate(0);
     }
+    // The dictionary: the last 32 KiB before the block.
+    QByteArray& input = m_current->input;
+    input.resize(m_dictionary.size());  // keeps its room
+    std::memcpy(input.data(), m_dictionary.constData(), size_t(m_dictionary.size()));
+    m_current->dictionarySize = m_dictionary.size();
   }
   return *m_current;
 }
 
 void TBlockDeflate::Write(const char* data, qint64 count) {
   while (count > 0) {
-    QByteArray& input = Current().input;
-    const qint64 n = std::min(count, m_blockSize - input.size());
-    input.append(data, n);
+    TBlock& block = Current();
+    const qint64 n = std::min(count, m_blockSize - block.DataSize());
+    block.input.append(data, n);
     data += n;
     count -= n;
     m_bytesIn += n;
-    if (input.size() == m_blockSize) Submit(false);
+    if (block.DataSize() == m_blockSize) Submit(false);
   }
 }
 
@@ -132,22 +141,16 @@ void TBlockDeflate::Finish() {
 
 void TBlockDeflate::Submit(bool last) {
   std::shared_ptr<TBlock> block = std::move(m_current);
-  block->dictionary.resize(m_dictionary.size());
-  std::memcpy(block->dictionary.data(), m_dictionary.constData(), size_t(m_dictionary.size()));
   block->last = last;
   block->level = m_level;
   block->done = false;
   block->failed = false;
   // The next block's dictionary: the end of this one, with what came before when the
-  // block is shorter than the window.
+  // block is shorter than the window (the block holds that before its data).
   const QByteArray& input = block->input;
-  if (input.size() >= kDictionarySize) {
-    m_dictionary.resize(kDictionarySize);
-    std::memcpy(m_dictionary.data(), input.constData() + input.size() - kDictionarySize,
-                size_t(kDictionarySize));
-  } else {
-    m_dictionary = (m_dictionary + input).right(kDictionarySize);
-  }
+  const qsizetype window = std::min<qsizetype>(input.size(), kDictionarySize);
+  m_dictionary.resize(window);
+  std::memcpy(m_dictionary.data(), input.constData() + input.size() - window, size_t(window));
   m_inWork.push_back(block);
   if (m_threads == 1) {
     block->Deflate();
@@ -166,7 +169,7 @@ void TBlockDeflate::WriteOldest() {
   }
   if (block->failed) throw EZCompressionError(block->error);
   m_crc = static_cast<std::uint32_t>(
-      crc32_combine(m_crc, block->crc, static_cast<z_off_t>(block->input.size())));
+      crc32_combine(m_crc, block->crc, static_cast<z_off_t>(block->DataSize())));
   // A file gets the direct write that reports the system's error code (a full disk
   // must be told apart from other failures), as the streamed deflate does.
   const qint64 n = block->output.size();

@@ -1,5 +1,6 @@
 #include "engine/compression_stream.h"
 
+#include "engine/deflate_gain.h"
 #include "engine/file_stream.h"
 #include "engine/zip_deflate_level.h"
 #include "foundation/translate.h"
@@ -306,6 +307,11 @@ void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QBy
 
 void AppendDeflatedBlock(const char* data, qint64 size, QByteArrayView dictionary, bool last,
                          TZCompressionLevel level, QByteArray& out) {
+  // Noise is stored at once: deflate would spend the most time on it for nothing.
+  if (!WorthDeflating(dictionary, QByteArrayView(data, size))) {
+    AppendStored(data, size, last, out);
+    return;
+  }
   thread_local TThreadDeflater deflater;
   z_stream& z = deflater.Start(level);
   if (!dictionary.isEmpty()) {

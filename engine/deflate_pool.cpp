@@ -1,5 +1,7 @@
 #include "engine/deflate_pool.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -68,8 +70,9 @@ TDeflatePool& Pool() {
 }  // namespace
 
 int DefaultDeflateThreads() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kDefaultLimit);
+  // The cores this process may run on, not all the machine has: a program held to two
+  // of them gains nothing from more threads, and each would hold its blocks in memory.
+  return std::clamp(QThread::idealThreadCount(), 1, kDefaultLimit);
 }
 
 int DeflateThreads() {
