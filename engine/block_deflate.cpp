@@ -7,9 +7,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
-#include <iterator>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 // One block and what becomes of it. Blocks are used again once written, so that a
 // large file costs no fresh buffers (and no fresh pages) for every block.
@@ -50,8 +52,8 @@ struct TBlockDeflate::TBlock {
 
 namespace {
 
-// Spare blocks kept for the next stream: as many as two streams of eight threads keep
-// in work, about 2 MiB each.
+// Spare blocks kept for the next block of any stream: as many as eight threads keep in
+// work, about 2 MiB each.
 constexpr std::size_t kMaxSpareBlocks = 16;
 // Blocks per stream wanted: eight for each thread of the largest default pool.
 constexpr qint64 kBlocksWanted = 64;
@@ -64,14 +66,19 @@ qint64 WholeUnits(qint64 n) { return (n + kBlockUnit - 1) / kBlockUnit * kBlockU
 
 }  // namespace
 
-std::vector<std::shared_ptr<TBlockDeflate::TBlock>>& TBlockDeflate::SpareBlocks() {
-  static auto* spare = new std::vector<std::shared_ptr<TBlock>>;  // lives as long as the program
-  return *spare;
-}
+// What the streams of the program share: their blocks in work, and written blocks to
+// be used again, so that a large file costs no fresh buffers (and no fresh pages, a
+// page fault for every 4 KiB on its first write) for every block, nor one file after
+// the other.
+struct TBlockDeflate::TShared {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<TBlock>> spare;
+  int inWork = 0;  // blocks submitted and not yet written, of every stream
+};
 
-std::mutex& TBlockDeflate::SpareMutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
+TBlockDeflate::TShared& TBlockDeflate::Shared() {
+  static auto* shared = new TShared;  // lives as long as the program
+  return *shared;
 }
 
 qint64 TBlockDeflate::BlockSizeAt(qint64 expectedSize, qint64 offset) {
@@ -82,33 +89,31 @@ qint64 TBlockDeflate::BlockSizeAt(qint64 expectedSize, qint64 offset) {
 }
 
 TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads, qint64 expectedSize)
-    : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)), m_expectedSize(expectedSize) {
-  // Spare blocks come back as written ones: fresh memory costs a page fault for every
-  // 4 KiB on its first write, a tenth of the work on a file of a few blocks.
-  std::lock_guard lock(SpareMutex());
-  auto& spare = SpareBlocks();
-  const std::size_t n = std::min(spare.size(), std::size_t(2 * m_threads));
-  m_free.assign(std::make_move_iterator(spare.end() - std::ptrdiff_t(n)), std::make_move_iterator(spare.end()));
-  spare.resize(spare.size() - n);
-}
+    : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)), m_expectedSize(expectedSize) {}
 
 TBlockDeflate::~TBlockDeflate() {
-  // Blocks still in work (a failed write) stay with their threads.
-  std::lock_guard lock(SpareMutex());
-  auto& spare = SpareBlocks();
-  for (auto& block : m_free)
-    if (spare.size() < kMaxSpareBlocks) spare.push_back(std::move(block));
+  // Blocks still in work (a failed write) stay with their threads; they no longer
+  // count against the other streams.
+  TShared& shared = Shared();
+  std::lock_guard lock(shared.mutex);
+  shared.inWork -= static_cast<int>(m_inWork.size());
+  if (m_current && shared.spare.size() < kMaxSpareBlocks) shared.spare.push_back(std::move(m_current));
 }
 
 TBlockDeflate::TBlock& TBlockDeflate::Current() {
   if (!m_current) {
     m_blockSize = BlockSizeAt(m_expectedSize, m_bytesIn);
-    if (m_free.empty()) {
+    {
+      TShared& shared = Shared();
+      std::lock_guard lock(shared.mutex);
+      if (!shared.spare.empty()) {
+        m_current = std::move(shared.spare.back());
+        shared.spare.pop_back();
+      }
+    }
+    if (!m_current) {
       m_current = std::make_shared<TBlock>();
       m_current->input.reserve(kDictionarySize + kBlockSize);
-    } else {
-      m_current = std::move(m_free.back());
-      m_free.pop_back();
     }
     // The dictionary: the last 32 KiB before the block.
     QByteArray& input = m_current->input;
@@ -152,21 +157,37 @@ void TBlockDeflate::Submit(bool last) {
   m_dictionary.resize(window);
   std::memcpy(m_dictionary.data(), input.constData() + input.size() - window, size_t(window));
   m_inWork.push_back(block);
+  const int inWork = ChangeInWork(1);
   if (m_threads == 1) {
     block->Deflate();
   } else {
     RunOnDeflatePool([block] { block->Deflate(); });
   }
-  while (std::cmp_greater_equal(m_inWork.size(), 2 * m_threads)) WriteOldest();
+  // Twice the thread count of blocks in work keep every thread busy while the oldest
+  // is written. That bound holds for all streams together (each keeps one block in
+  // work beside the rest), so that files deflated side by side hold no more memory
+  // than one.
+  const auto tooMany = [&](int all) {
+    return std::cmp_greater_equal(m_inWork.size(), 2 * m_threads) || (m_inWork.size() > 1 && all >= 2 * m_threads);
+  };
+  for (int all = inWork; tooMany(all);) all = WriteOldest();
 }
 
-void TBlockDeflate::WriteOldest() {
+int TBlockDeflate::ChangeInWork(int change) {
+  TShared& shared = Shared();
+  std::lock_guard lock(shared.mutex);
+  shared.inWork += change;
+  return shared.inWork;
+}
+
+int TBlockDeflate::WriteOldest() {
   std::shared_ptr<TBlock> block = std::move(m_inWork.front());
   m_inWork.pop_front();
   {
     std::unique_lock lock(block->mutex);
     block->doneEvent.wait(lock, [&] { return block->done; });
   }
+  const int inWork = ChangeInWork(-1);
   if (block->failed) throw EZCompressionError(block->error);
   m_crc = static_cast<std::uint32_t>(
       crc32_combine(m_crc, block->crc, static_cast<z_off_t>(block->DataSize())));
@@ -178,5 +199,8 @@ void TBlockDeflate::WriteOldest() {
     file->Write(block->output.constData(), n);
   else if (m_dest.write(block->output.constData(), n) != n)
     throw EWriteError::StreamWriteError();
-  m_free.push_back(std::move(block));
+  TShared& shared = Shared();
+  std::lock_guard lock(shared.mutex);
+  if (shared.spare.size() < kMaxSpareBlocks) shared.spare.push_back(std::move(block));
+  return inWork;
 }

@@ -12,19 +12,17 @@
 // thread.
 //
 // Used by one thread; the destination is not owned and outlives the object. At most
-// twice the thread count of blocks are in work at once; a block that is done waits
-// until every block before it has been written.
+// twice the thread count of blocks are in work at once, in all streams of the program
+// together (and one more for each stream, so that none waits for the others); a block
+// that is done waits until every block before it has been written.
 #include "engine/compression_stream.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 class TBlockDeflate final {
  public:
@@ -74,12 +72,14 @@ class TBlockDeflate final {
   TBlock& Current();
   // Hands the gathered block to a thread (or deflates it here with one thread).
   void Submit(bool last);
-  // Waits for the oldest block in work and writes it.
-  void WriteOldest();
-  // Written blocks kept from one stream for the next, so that a file after the first
-  // finds its block buffers paged in already; guarded by SpareMutex().
-  static std::vector<std::shared_ptr<TBlock>>& SpareBlocks();
-  static std::mutex& SpareMutex();
+  // Waits for the oldest block in work and writes it. Returns how many blocks of all
+  // streams are in work then.
+  int WriteOldest();
+  // What all streams share (the blocks in work, written blocks to be used again).
+  struct TShared;
+  static TShared& Shared();
+  // Counts blocks put in work (1) or done (-1); returns how many are in work now.
+  static int ChangeInWork(int change);
 
   QIODevice& m_dest;
   TZCompressionLevel m_level;
@@ -89,7 +89,6 @@ class TBlockDeflate final {
   std::shared_ptr<TBlock> m_current;  // being gathered
   QByteArray m_dictionary;            // the last 32 KiB before it
   std::deque<std::shared_ptr<TBlock>> m_inWork;
-  std::vector<std::shared_ptr<TBlock>> m_free;  // written, to be used again
   TOutputSeal m_seal;
   std::uint32_t m_crc = 0;
   qint64 m_bytesIn = 0;

@@ -207,6 +207,35 @@ TEST(BlockDeflate, DataOfAnotherLengthThanExpected) {
   }
 }
 
+// Streams deflated side by side share one bound of blocks in work (twice the thread
+// count), each keeping one in work whatever the others hold: with two threads, a
+// stream that holds three blocks writes none yet, and a stream beside it writes its
+// first as soon as it has a second in work. Both streams still read back.
+TEST(BlockDeflate, StreamsSideBySideShareTheBoundOfBlocksInWork) {
+  const qint64 block = TBlockDeflate::kMinBlockSize;
+  const qint64 size = 4 * TBlockDeflate::kBlockSize;  // blocks of the smallest size
+  ASSERT_EQ(TBlockDeflate::BlockSizeAt(size, 0), block);
+  const QByteArray data = Repeating(size, 12);
+  QBuffer first, second;
+  first.open(QIODevice::WriteOnly);
+  second.open(QIODevice::WriteOnly);
+  TBlockDeflate a(first, TZCompressionLevel::zcDefault, 2, size);
+  TBlockDeflate b(second, TZCompressionLevel::zcDefault, 2, size);
+  a.Write(data.constData(), 3 * block);
+  EXPECT_EQ(first.size(), 0);
+  b.Write(data.constData(), block);
+  EXPECT_EQ(second.size(), 0);
+  b.Write(data.constData() + block, block);
+  EXPECT_GT(second.size(), 0);
+  EXPECT_EQ(first.size(), 0);
+  a.Write(data.constData() + 3 * block, size - 3 * block);
+  b.Write(data.constData() + 2 * block, size - 2 * block);
+  a.Finish();
+  b.Finish();
+  EXPECT_TRUE(Inflate(first.data(), size) == data);
+  EXPECT_TRUE(Inflate(second.data(), size) == data);
+}
+
 class BlockDeflateFiles : public testing::Test {
  protected:
   QString Path(const QString& name) const { return m_dir.filePath(name); }
