@@ -130,7 +130,8 @@ void AppendDeflated(const char* data, qint64 size, TZCompressionLevel level, QBy
 // just before the block, at most 32 KiB; empty for the first block) and, unless last,
 // ended on a byte boundary (with the fewest bytes that reach one) instead of the end
 // of the stream, so that the blocks joined in order make one deflate stream. Data that
-// do not deflate are stored in blocks of 64 KiB. Any thread; throws EZCompressionError.
+// do not deflate are stored in blocks of 64 KiB, without a deflate when they are noise
+// to it (engine/deflate_gain.h). Any thread; throws EZCompressionError.
 void AppendDeflatedBlock(const char* data, qint64 size, QByteArrayView dictionary, bool last,
                          TZCompressionLevel level, QByteArray& out);
 
