@@ -345,6 +345,9 @@ class TBackupRun final : public IRunControl {
     // Whether the source and the destination folder of the copies may stall, asked of
     // the disk once for the folder rather than for every file.
     TStallAnswer SourceStall{}, DestStall{};
+    // The source's and the destination's folder held open for the short copies made
+    // in them (CopyIsShort), so that a small file costs no look-up of its folders' paths.
+    std::shared_ptr<const TOpenFolder> SourceFolder{}, DestFolder{};
   };
   // Waits for the copy worker of call.Copy and puts its result in place: the
   // temporary copy replaces the old destination (kept as a security copy when the
@@ -409,7 +412,8 @@ class TBackupRun final : public IRunControl {
   void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, bool copyHere);
   // Whether the copy of a listed file (info) read as realName, named sourceName in the
   // listing, into destName is known to take less than a hand-over to a worker: it fits
-  // one buffer and neither folder may stall (asked once per folder).
+  // one buffer and neither folder may stall (asked once per folder). A short copy's
+  // folders are held open in call, opened once per folder, for its worker.
   bool CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
                    const QString& sourceName, const QString& destName);
   // A copy worker for p, configured as the run's copies are, not started; encryption
@@ -462,6 +466,9 @@ class TBackupRun final : public IRunControl {
                        std::int64_t pendingSize);
   void ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count, bool speedLimit);
   std::unique_ptr<TCopyPool> m_pool;
+  // The open folders of the copy CopyIsShort last found short, for its worker
+  // (StartCopyHereOrThere hands them on).
+  std::shared_ptr<const TOpenFolder> m_shortSource, m_shortDest;
   // The mode the worker last waited for gave the copy it put in place (0: unknown).
   mode_t m_copyMode = 0;
   // Whether that worker gave the copy its times on the open file (0 or the error of

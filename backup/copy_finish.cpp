@@ -334,6 +334,9 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
 
 int TBackupRun::HandleFullDestination(TDirCall& call) {
   const TCopyProps& p = call.Copy;
+  // A destination folder held open would keep the full medium from being taken out.
+  call.DestFolder.reset();
+  m_shortDest.reset();
   if (m_zip) return StopZipOnFullDestination(call.APrompt);
   if (call.APrompt) {
     const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);

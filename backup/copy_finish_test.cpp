@@ -103,8 +103,14 @@ TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
 
 TEST_F(CopyFinishTest, FullVolumeAsksForANewMediumOrStops) {
   auto call = Call(true);
+  // The destination folder that short copies were made through is let go, so that the
+  // full medium can be taken out.
+  call.DestFolder = RealFileSystem().OpenFolder(Path("/"));
+  const std::weak_ptr<const TOpenFolder> held = call.DestFolder;
+  ASSERT_FALSE(held.expired());
   ui.confirmAnswer = true;
   EXPECT_EQ(run->HandleCopyResult(3, call), 2);
+  EXPECT_TRUE(held.expired());
   EXPECT_TRUE(Exists("/dst/sub"));
   EXPECT_TRUE(ui.questions.last().endsWith("Next File: sub/f.txt"))
       << qPrintable(ui.questions.last());

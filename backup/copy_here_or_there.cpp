@@ -9,6 +9,7 @@
 // folder, so a small file costs no look of its own; so is the mode a new copy takes in
 // the destination folder.
 #include <algorithm>
+#include <utility>
 
 #include "backup/backup_run.h"
 #include "backup/copy_pool.h"
@@ -22,6 +23,15 @@ QString FolderOf(const QString& path) {
   return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
 }
 
+// The folder path held open in held, opened (again) when held is another one. A folder
+// that cannot be opened is held as none: its copies go by path.
+std::shared_ptr<const TOpenFolder> HeldFolder(IFileSystem& disk,
+                                              std::shared_ptr<const TOpenFolder>& held,
+                                              const QString& path) {
+  if (!held || held->Path != path) held = disk.OpenFolder(path);
+  return held;
+}
+
 }  // namespace
 
 bool TBackupRun::CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
@@ -32,12 +42,22 @@ bool TBackupRun::CopyIsShort(TDirCall& call, const TFileInfo& info, const QStrin
       info.Size > TCopyThread::kInPlaceCopyLimit)
     return false;
   IFileSystem& disk = m_services.disk ? *m_services.disk : RealFileSystem();
-  return !call.SourceStall.MayStall(disk, FolderOf(realName)) &&
-         !call.DestStall.MayStall(disk, FolderOf(destName));
+  const QString sourceFolder = FolderOf(realName);
+  const QString destFolder = FolderOf(destName);
+  m_shortSource.reset();
+  m_shortDest.reset();
+  if (call.SourceStall.MayStall(disk, sourceFolder) || call.DestStall.MayStall(disk, destFolder))
+    return false;
+  m_shortSource = HeldFolder(disk, call.SourceFolder, sourceFolder);
+  m_shortDest = HeldFolder(disk, call.DestFolder, destFolder);
+  return true;
 }
 
 void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, bool copyHere) {
   if (m_pool) worker.SetCreatedMode(m_pool->DestCreatedMode.ModeIn(FolderOf(p.TName)));
+  // The folders go with the copy they were opened for; the worker does not use one that
+  // is not its file's (a copy started again after a change of medium).
+  if (p.Short) worker.SetFolders(std::exchange(m_shortSource, {}), std::exchange(m_shortDest, {}));
   if (CopyWorkers <= 1 && (!p.SInfo.PlainFile || p.RName != p.SName)) {
     worker.StartOrRunHere(p.SInfo.Size);
     return;

@@ -243,7 +243,8 @@ TEST_F(SmallCopyTest, ASmallFileWhoseReadsHangTimesOut) {
   stalling.EndStall();  // the abandoned worker ends on its own and puts nothing in place
 }
 
-// The disk is asked about a folder's listed files once for the folder, not per file;
+// The disk is asked about a folder's listed files once for the folder, not per file,
+// and the folder is opened once for them;
 // a folder that may stall sends even its listed small files to a worker, which times
 // out when their reads hang.
 class TFolderStallDisk final : public TFileSystemWrapper {
@@ -254,8 +255,14 @@ class TFolderStallDisk final : public TFileSystemWrapper {
     asked.append(path);
     return path == stallingFolder || TFileSystemWrapper::MayStall(path);
   }
+  std::shared_ptr<const TOpenFolder> OpenFolder(const QString& path) override {
+    std::lock_guard lock(m_mutex);
+    opened.append(path);
+    return RealFileSystem().OpenFolder(path);
+  }
   std::mutex m_mutex;
   QStringList asked;
+  QStringList opened;  // OpenFolder's paths
   QString stallingFolder;
 };
 
@@ -272,6 +279,8 @@ TEST_F(SmallCopyTest, ListedFilesOfAFolderAskTheDiskOnceForTheFolder) {
     EXPECT_EQ(Read(QByteArray(name) + ".copy"), QByteArray(name));
   }
   EXPECT_EQ(disk.asked, (QStringList{Path("/d"), Path("/d")}));
+  // Their source and destination folder (the same one here) are opened once each.
+  EXPECT_EQ(disk.opened, (QStringList{Path("/d"), Path("/d")}));
 
   disk.stallingFolder = Path("/d");
   faults.Stall(Path("/d/a"));

@@ -77,10 +77,12 @@ void FillFileData(const QString& path, const TFileAttributeData& attr, TFileData
   AttrDataToTimestamps(attr, data.TimeStamps);
 }
 
-// The last component of a path as the file system is given it.
-QByteArray NameBytes(const QString& path) {
-  return EncodeFileName(path.mid(path.lastIndexOf('/') + 1));
-}
+// The last component of a path, as QFileInfo::fileName gives it, without the look at
+// the path's form that a QFileInfo makes for each small file.
+QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+// The same as the file system is given it.
+QByteArray NameBytes(const QString& path) { return EncodeFileName(NamePart(path)); }
 
 }  // namespace
 
@@ -107,7 +109,7 @@ TCopyThread::TCopyThread(const QString& sourceName, const QString& destName,
       DestName(destName),
       SourceNameXL(sourceName),
       DestNameXL(destName),
-      m_name(QFileInfo(sourceName).fileName()),
+      m_name(NamePart(sourceName)),
       m_disk(disk ? *disk : RealFileSystem()),
       m_buffer(static_cast<qsizetype>(std::max<std::uint32_t>(bufSize, 1)), Qt::Uninitialized) {}
 
@@ -165,6 +167,12 @@ bool TCopyThread::StartOrRunHere(qint64 sourceSize, bool cannotStall) {
   return false;
 }
 
+void TCopyThread::SetFolders(std::shared_ptr<const TOpenFolder> source,
+                             std::shared_ptr<const TOpenFolder> dest) {
+  m_sourceFolder = source && LiesDirectlyIn(*source, SourceNameXL) ? std::move(source) : nullptr;
+  m_destFolder = dest && LiesDirectlyIn(*dest, DestNameXL) ? std::move(dest) : nullptr;
+}
+
 void TCopyThread::CancelThread() { m_userBreak.store(true, std::memory_order_relaxed); }
 
 void TCopyThread::Run() {
@@ -180,6 +188,10 @@ void TCopyThread::Run() {
   ReleaseStreams();
   DiscardTempFile();  // left only when the data were not written completely
   if (code == 0) ReplaceTarget();
+  // A held folder keeps its file system busy: a worker that is done lets go of it, so
+  // that a full medium can be taken out while the run asks for another.
+  m_sourceFolder.reset();
+  m_destFolder.reset();
   DoneThread(code);
 }
 
@@ -263,9 +275,23 @@ void TCopyThread::Abandon(std::unique_ptr<TCopyThread> worker, int graceMs) {
 
 // ------------------------------------------------------------------ the steps
 
+std::uint32_t TCopyThread::OpenSource(std::unique_ptr<THandleStream>& source) {
+  if (m_sourceFolder) {
+    TFileDescriptor fd;
+    if (m_disk.OpenInFolder(*m_sourceFolder, SourceNameXL, TOpenMode::kRead, fd) == 0) {
+      source = std::make_unique<THandleStream>(SourceNameXL, std::move(fd), QIODevice::ReadOnly,
+                                               m_disk);
+      return 0;
+    }
+  }
+  // Also where the open in the folder failed: the open by name tells why.
+  source = std::make_unique<THandleStream>();
+  return source->OpenRead(SourceNameXL, m_disk);
+}
+
 std::uint32_t TCopyThread::OpenFiles() {
-  auto source = std::make_unique<THandleStream>();
-  if (source->OpenRead(SourceNameXL, m_disk) != 0) {
+  std::unique_ptr<THandleStream> source;
+  if (OpenSource(source) != 0) {
     // A source that cannot be found is told apart from one that cannot be opened.
     if (!GetFileData(SourceNameXL, SourceFileData)) return kCopyNotFound;
     if (DestName.isEmpty()) return kCopyCreateFailed;
@@ -314,10 +340,12 @@ std::uint32_t TCopyThread::CreateDestFile() {
   // are complete; where the file system has no such files, to one with a name of its
   // own that is renamed over the destination.
   try {
-    const QString folder = QFileInfo(DestNameXL).path();
     std::unique_ptr<TWriteFileStream> dest;
     try {
-      dest = TWriteFileStream::CreateUnnamed(folder, DestNameXL, m_writeMode, m_disk);
+      dest = m_destFolder ? TWriteFileStream::CreateUnnamed(*m_destFolder, DestNameXL,
+                                                            m_writeMode, m_disk)
+                          : TWriteFileStream::CreateUnnamed(QFileInfo(DestNameXL).path(),
+                                                            DestNameXL, m_writeMode, m_disk);
       m_unnamedDest = true;
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
@@ -337,7 +365,7 @@ std::uint32_t TCopyThread::CreateDestFile() {
 
 void TCopyThread::ReadSourceData(int sourceFd, const struct statx& status, int destFd) {
   SourceFileData.Reset();
-  SourceFileData.FileName = QFileInfo(SourceNameXL).fileName();
+  SourceFileData.FileName = NamePart(SourceNameXL);
   const QByteArray name = NameBytes(SourceNameXL);
   // The archive store is asked once, for the source's archive bit and the record of
   // the destination's name together, and only when one of them is of use.
@@ -633,7 +661,8 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
   if (IsCancelled()) return kCopyTerminated;
   std::uint32_t rc = 0;
   if (m_unnamedDest) {
-    rc = m_disk.Link(fd, DestNameXL);
+    rc = m_destFolder ? m_disk.LinkInFolder(fd, *m_destFolder, DestNameXL)
+                      : m_disk.Link(fd, DestNameXL);
     if (rc == kErrorFileExists && m_overwrite) rc = m_disk.LinkReplacing(fd, DestNameXL);
     if (rc == 0) m_unnamedDest = false;
   } else if (!m_tempName.isEmpty()) {

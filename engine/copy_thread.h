@@ -222,6 +222,12 @@ class TCopyThread : public TWorkerThread {
   // stall (platform/stall_free_reads.h): the new copy gets its times while it is still
   // open, before it is named (engine/copy_times.h).
   void SetDestCannotStall(bool v) { m_destCannotStall = v; }
+  // For an owner that holds the source's and the destination's folder open
+  // (IFileSystem::OpenFolder): the source is opened, and the new copy made and named,
+  // through them, so that no path is looked up component by component for each small
+  // file. Either may be nullptr; one that is not the folder of its name is not used.
+  void SetFolders(std::shared_ptr<const TOpenFolder> source,
+                  std::shared_ptr<const TOpenFolder> dest);
   // For an owner that gives the copy these times itself once the worker is done: where
   // they may go on the open copy (engine/copy_times.h), the worker sets them there
   // before the copy is named, and OwnerTimesResult() tells how that went. check and
@@ -293,6 +299,9 @@ class TCopyThread : public TWorkerThread {
   // descriptor) the name DestNameXL, over an existing file only with Overwrite(), or
   // answers 128 for a cancelled job. What is not put in place goes when the job ends.
   std::uint32_t CreateDestFile();
+  // Opens the source for reading: through its open folder (SetFolders) where that
+  // works, else by name; 0 or the code, with the message in source's errorString().
+  std::uint32_t OpenSource(std::unique_ptr<THandleStream>& source);
   std::uint32_t PlaceDest(int fd);
   // Opens the written file as the stream to read back, its cached pages dropped.
   std::uint32_t OpenForVerify(const QString& fileName);
@@ -398,6 +407,7 @@ class TCopyThread : public TWorkerThread {
   bool m_replaced = false;   // Replaced()
   mode_t m_createdMode = 0;  // SetCreatedMode()
   bool m_destCannotStall = false;  // SetDestCannotStall()
+  std::shared_ptr<const TOpenFolder> m_sourceFolder, m_destFolder;  // SetFolders()
   struct TOwnerTimes {
     TFileTimestamps times;
     bool check;

@@ -234,6 +234,59 @@ TEST_F(CopyThread, AWorkerReplacesTheOldCopyOnlyAfterASuccessfulJob) {
   }
 }
 
+// A worker given its folders open reads and names through them: folders renamed after
+// they were opened still get the copy, made of the file listed in them; a destination
+// folder removed meanwhile takes no copy and the job fails; folders that are not its
+// files' are not used; and a test disk's faults hold as for a worker without them.
+TEST_F(CopyThread, AWorkerGivenItsFoldersOpenReadsAndNamesThroughThem) {
+  const QByteArray data = Data(1000);
+  enum class TTurn { kRenamed, kDestRemoved, kOtherFolders, kNamingRefused };
+  const struct {
+    const char* name;
+    TTurn turn;
+    std::uint32_t code;
+    const char* copyAt;  // where the copy is found afterwards (nullptr: nowhere)
+  } cases[] = {
+      {"both folders renamed", TTurn::kRenamed, 0, "out2/f"},
+      {"destination folder removed", TTurn::kDestRemoved, 0x1000u | kCopyCreateFailed, nullptr},
+      {"folders of other files", TTurn::kOtherFolders, 0, "out/f"},
+      {"naming refused", TTurn::kNamingRefused, 0x1000u | kCopyRenameFailed, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* folder : {"in", "in2", "out", "out2", "other"}) QDir(Path(folder)).removeRecursively();
+    for (const char* folder : {"in", "out", "other"}) ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
+    WriteFile(Path("in/f"), data);
+    const bool other = c.turn == TTurn::kOtherFolders;
+    auto source = RealFileSystem().OpenFolder(Path(other ? "other" : "in"));
+    auto dest = RealFileSystem().OpenFolder(Path(other ? "other" : "out"));
+    ASSERT_TRUE(source && dest);
+    if (c.turn == TTurn::kRenamed) {
+      ASSERT_TRUE(QDir(m_dir.path()).rename("in", "in2"));
+      ASSERT_TRUE(QDir(m_dir.path()).rename("out", "out2"));
+    }
+    if (c.turn == TTurn::kDestRemoved) {
+      ASSERT_TRUE(QDir(m_dir.path()).rmdir("out"));
+    }
+    // A test disk takes the calls by path, so its faults hold.
+    TFaultFileSystem faults;
+    faults.FailNaming(kErrorAccessDenied);
+    TWinCopyThread copy(Path("in/f"), Path("out/f"), nullptr, Options({}), kBuf,
+                        QThread::NormalPriority,
+                        c.turn == TTurn::kNamingRefused ? &faults : nullptr);
+    copy.SetFolders(source, dest);
+    copy.SetDestCannotStall(true);  // as for the run's short copies: times on the open copy
+    ASSERT_TRUE(copy.RunHere());
+    EXPECT_EQ(copy.ErrorCode(), c.code) << copy.SysErrorMsg().toStdString();
+    for (const char* place : {"out/f", "out2/f", "other/f"}) {
+      EXPECT_EQ(QFile::exists(Path(place)), c.copyAt && qstrcmp(place, c.copyAt) == 0) << place;
+    }
+    if (c.copyAt) {
+      EXPECT_TRUE(ReadFile(Path(c.copyAt)) == data);
+    }
+  }
+}
+
 // Every form gives the same file whether it was made here or on the worker's thread.
 TEST_F(CopyThread, ACopyMadeHereEqualsOneMadeOnTheWorkersThread) {
   const QByteArray data = Data(3000);

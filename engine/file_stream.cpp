@@ -38,8 +38,16 @@ std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateUnnamed(const QString&
                                                                   const QString& finalName,
                                                                   std::uint32_t writeMode,
                                                                   IFileSystem& disk) {
+  return CreateUnnamed(TOpenFolder{folder, {}}, finalName, writeMode, disk);
+}
+
+std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateUnnamed(const TOpenFolder& folder,
+                                                                  const QString& finalName,
+                                                                  std::uint32_t writeMode,
+                                                                  IFileSystem& disk) {
   TFileDescriptor fd;
-  if (const std::uint32_t rc = disk.CreateUnnamedIn(folder, fd)) throw EWriteFileStreamError(rc);
+  if (const std::uint32_t rc = disk.CreateUnnamedInFolder(folder, fd))
+    throw EWriteFileStreamError(rc);
   return std::unique_ptr<TWriteFileStream>(
       new TWriteFileStream(std::move(fd), finalName, writeMode, disk));
 }

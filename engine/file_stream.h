@@ -43,6 +43,11 @@ class TWriteFileStream final : public THandleStream {
                                                          const QString& finalName,
                                                          std::uint32_t writeMode,
                                                          IFileSystem& disk);
+  // The same in a folder held open (platform/file_system.h).
+  static std::unique_ptr<TWriteFileStream> CreateUnnamed(const TOpenFolder& folder,
+                                                         const QString& finalName,
+                                                         std::uint32_t writeMode,
+                                                         IFileSystem& disk);
   ~TWriteFileStream() override;
   void close() override;
 

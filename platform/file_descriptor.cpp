@@ -29,10 +29,14 @@ int TFileDescriptor::Close() noexcept {
 
 std::uint32_t OpenFileDescriptor(const QString& path, int flags, int mode, TErrnoSite site,
                                  TFileDescriptor& fd) {
-  const QByteArray raw = EncodeFileName(path);
+  return OpenFileDescriptorAt(AT_FDCWD, EncodeFileName(path), flags, mode, site, fd);
+}
+
+std::uint32_t OpenFileDescriptorAt(int folderFd, const QByteArray& name, int flags, int mode,
+                                   TErrnoSite site, TFileDescriptor& fd) {
   int opened = -1;
   do {
-    opened = ::open(raw.constData(), flags | O_CLOEXEC, mode);
+    opened = ::openat(folderFd, name.constData(), flags | O_CLOEXEC, mode);
   } while (opened < 0 && errno == EINTR);
   fd.Reset(opened);
   return opened < 0 ? LastWinError(site) : 0;
@@ -63,25 +67,32 @@ bool ProcFdAvailable() {
 // capability to): from then on only /proc is tried.
 std::atomic<bool> g_emptyPathRefused{false};
 
-int LinkThroughProc(int fd, const QByteArray& path) {
-  return ::linkat(AT_FDCWD, SelfLink(fd).constData(), AT_FDCWD, path.constData(),
+int LinkThroughProc(int fd, int folderFd, const QByteArray& path) {
+  return ::linkat(AT_FDCWD, SelfLink(fd).constData(), folderFd, path.constData(),
                   AT_SYMLINK_FOLLOW) == 0
              ? 0
              : errno;
 }
 
-// Gives the file open at fd the name path: through the descriptor itself where the
-// kernel allows it (the quicker way), else through its name in /proc. errno on failure.
-int LinkDescriptor(int fd, const QByteArray& path) {
-  if (g_emptyPathRefused.load(std::memory_order_relaxed)) return LinkThroughProc(fd, path);
-  if (::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0) return 0;
+// Gives the file open at fd the name path (relative to folderFd): through the
+// descriptor itself where the kernel allows it (the quicker way), else through its
+// name in /proc. errno on failure.
+int LinkDescriptor(int fd, int folderFd, const QByteArray& path) {
+  if (g_emptyPathRefused.load(std::memory_order_relaxed))
+    return LinkThroughProc(fd, folderFd, path);
+  if (::linkat(fd, "", folderFd, path.constData(), AT_EMPTY_PATH) == 0) return 0;
   const int err = errno;
   if (err != ENOENT && err != EPERM) return err;
   // ENOENT also means a missing folder: only a link that then works through /proc
   // shows that the descriptor itself was refused.
-  const int viaProc = LinkThroughProc(fd, path);
+  const int viaProc = LinkThroughProc(fd, folderFd, path);
   if (viaProc == 0) g_emptyPathRefused.store(true, std::memory_order_relaxed);
   return viaProc;
+}
+
+std::uint32_t LinkResult(int err) {
+  if (err == 0) return 0;
+  return err == EEXIST ? kErrorFileExists : WinErrorFromErrno(err, TErrnoSite::kFolder);
 }
 
 }  // namespace
@@ -104,12 +115,16 @@ std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor&
 }
 
 std::uint32_t CreateUnnamedFileIn(const QString& folder, TFileDescriptor& fd) {
-  if (!ProcFdAvailable()) return kErrorNotSupported;
   if (!CanEncodeFileName(folder)) return kErrorInvalidName;
   const QByteArray raw = EncodeFileName(folder);
+  return CreateUnnamedFileAt(AT_FDCWD, raw.isEmpty() ? QByteArray(".") : raw, fd);
+}
+
+std::uint32_t CreateUnnamedFileAt(int folderFd, const QByteArray& folder, TFileDescriptor& fd) {
+  if (!ProcFdAvailable()) return kErrorNotSupported;
   int opened = -1;
   do {
-    opened = ::open(raw.isEmpty() ? "." : raw.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    opened = ::openat(folderFd, folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   } while (opened < 0 && errno == EINTR);
   fd.Reset(opened);
   if (fd) return 0;
@@ -119,16 +134,18 @@ std::uint32_t CreateUnnamedFileIn(const QString& folder, TFileDescriptor& fd) {
 }
 
 std::uint32_t LinkOpenFile(int fd, const QString& path) {
-  const int err = LinkDescriptor(fd, EncodeFileName(path));
-  if (err == 0) return 0;
-  return err == EEXIST ? kErrorFileExists : WinErrorFromErrno(err, TErrnoSite::kFolder);
+  return LinkResult(LinkDescriptor(fd, AT_FDCWD, EncodeFileName(path)));
+}
+
+std::uint32_t LinkOpenFileAt(int fd, int folderFd, const QByteArray& name) {
+  return LinkResult(LinkDescriptor(fd, folderFd, name));
 }
 
 std::uint32_t LinkOpenFileReplacing(int fd, const QString& path) {
   const QByteArray target = EncodeFileName(path);
   for (int attempt = 0;; ++attempt) {
     const QByteArray temp = TempNameIn(FolderOf(target));
-    if (const int err = LinkDescriptor(fd, temp)) {
+    if (const int err = LinkDescriptor(fd, AT_FDCWD, temp)) {
       if (err == EEXIST && attempt < 100) continue;
       return WinErrorFromErrno(err, TErrnoSite::kFolder);
     }

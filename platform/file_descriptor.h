@@ -4,6 +4,7 @@
 // reading and writing through a descriptor, writing its data to the disk,
 // reading it back from the disk, letting go of a hanging file, and putting a finished
 // copy in place. Errors are Windows error codes (platform/win_error.h). Thread-safe.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +51,12 @@ class TFileDescriptor final {
 std::uint32_t OpenFileDescriptor(const QString& path, int flags, int mode, TErrnoSite site,
                                  TFileDescriptor& fd);
 
+// The same for a name (or a relative path) in the folder open at folderFd, which is
+// reached through that descriptor: no other part of a path is looked up again, and a
+// folder renamed since it was opened is still the one meant.
+std::uint32_t OpenFileDescriptorAt(int folderFd, const QByteArray& name, int flags, int mode,
+                                   TErrnoSite site, TFileDescriptor& fd);
+
 // The one maker of files beside a target: creates a new, empty file for writing with
 // a name of its own (".kv-copy-" and a random part) in the folder of target (target
 // ending in "/" names the folder itself), with mode less the umask, for data that are
@@ -63,9 +70,14 @@ std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor&
 // Returns 0 with the descriptor, kErrorNotSupported (50) when the folder's file
 // system (or a missing /proc) cannot do this, or the creation's error code.
 std::uint32_t CreateUnnamedFileIn(const QString& folder, TFileDescriptor& fd);
+// The same for the folder folder (a name or relative path, "." for itself) reached
+// through the open folder folderFd.
+std::uint32_t CreateUnnamedFileAt(int folderFd, const QByteArray& folder, TFileDescriptor& fd);
 // Gives the file of CreateUnnamedFileIn the name path, which must not exist: 80 when
 // it does. 0 or the error code.
 std::uint32_t LinkOpenFile(int fd, const QString& path);
+// The same for the name name in the folder open at folderFd.
+std::uint32_t LinkOpenFileAt(int fd, int folderFd, const QByteArray& name);
 // Puts the file of CreateUnnamedFileIn in place of the existing path in one step: it
 // is given a name of its own beside path and renamed over it. Nothing of it is left
 // under another name on failure. 0 or the error code.

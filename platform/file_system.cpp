@@ -38,8 +38,38 @@ TOpenFlags FlagsOf(TOpenMode mode) {
   return {O_RDONLY, TErrnoSite::kFile};
 }
 
+// The name of path in folder as the file system is given it; empty when path does not
+// lie directly in folder, or folder has no descriptor.
+QByteArray NameInFolder(const TOpenFolder& folder, const QString& path) {
+  if (!folder.Fd || !LiesDirectlyIn(folder, path)) return {};
+  return EncodeFileName(path.mid(folder.Path.size() + 1));
+}
+
 class TRealFileSystem final : public IFileSystem {
  public:
+  std::shared_ptr<const TOpenFolder> OpenFolder(const QString& path) override {
+    TFileDescriptor fd;
+    if (OpenFileDescriptor(path, O_PATH | O_DIRECTORY, 0, TErrnoSite::kFolder, fd) != 0)
+      return nullptr;
+    return std::make_shared<const TOpenFolder>(TOpenFolder{path, std::move(fd)});
+  }
+  std::uint32_t OpenInFolder(const TOpenFolder& folder, const QString& path, TOpenMode mode,
+                             TFileDescriptor& fd) override {
+    const QByteArray name = NameInFolder(folder, path);
+    if (name.isEmpty() || mode != TOpenMode::kRead) return Open(path, mode, fd);
+    const TOpenFlags f = FlagsOf(mode);
+    return OpenFileDescriptorAt(folder.Fd.Get(), name, f.flags, 0666, f.site, fd);
+  }
+  std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
+    if (!folder.Fd) return CreateUnnamedIn(folder.Path, fd);
+    if (TSimulatedWrites::Skip(QStringLiteral("Write"), folder.Path)) return kErrorAccessDenied;
+    return CreateUnnamedFileAt(folder.Fd.Get(), QByteArrayLiteral("."), fd);
+  }
+  std::uint32_t LinkInFolder(int fd, const TOpenFolder& folder, const QString& path) override {
+    const QByteArray name = NameInFolder(folder, path);
+    if (name.isEmpty()) return Link(fd, path);
+    return LinkOpenFileAt(fd, folder.Fd.Get(), name);
+  }
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     if (mode != TOpenMode::kRead && TSimulatedWrites::Skip(QStringLiteral("Write"), path))
       return kErrorAccessDenied;
@@ -197,6 +227,12 @@ std::uint32_t TRealFileSystem::CreateFolders(const QString& path) {
 }
 
 }  // namespace
+
+bool LiesDirectlyIn(const TOpenFolder& folder, const QString& path) {
+  const qsizetype length = folder.Path.size();
+  return path.size() > length + 1 && path.at(length) == u'/' && path.startsWith(folder.Path) &&
+         path.indexOf(u'/', length + 1) < 0;
+}
 
 IFileSystem& RealFileSystem() {
   static TRealFileSystem disk;

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 struct statx;
 struct timespec;
@@ -37,9 +38,42 @@ enum class TEntryKind : std::uint8_t {
   kFolder,  // a folder, or a link to one when links are not followed
 };
 
+// A folder held open for the names in it (IFileSystem::OpenFolder): Path is the path
+// it was opened by, Fd its descriptor (none where the disk keeps none: the calls then
+// go by path).
+struct TOpenFolder {
+  QString Path;
+  TFileDescriptor Fd;
+};
+
+// Whether path names an entry directly in folder (folder.Path and one more name).
+bool LiesDirectlyIn(const TOpenFolder& folder, const QString& path);
+
 class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
+
+  // A folder whose files are opened, created and named one after the other: the calls
+  // below for a name in it look up only that name, in the folder that was opened,
+  // rather than every component of its path each time. A folder renamed meanwhile is
+  // still the one meant; one removed takes no new names. nullptr when path cannot be
+  // opened as a folder. This default keeps no descriptor and the calls go by path,
+  // through the calls of the same name without "InFolder", which a test disk changes.
+  virtual std::shared_ptr<const TOpenFolder> OpenFolder(const QString& path) {
+    return std::make_shared<const TOpenFolder>(TOpenFolder{path, {}});
+  }
+  // Open, CreateUnnamedIn and Link for path, a name directly in folder (else they go
+  // by path).
+  virtual std::uint32_t OpenInFolder(const TOpenFolder& /*folder*/, const QString& path,
+                                     TOpenMode mode, TFileDescriptor& fd) {
+    return Open(path, mode, fd);
+  }
+  virtual std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) {
+    return CreateUnnamedIn(folder.Path, fd);
+  }
+  virtual std::uint32_t LinkInFolder(int fd, const TOpenFolder& /*folder*/, const QString& path) {
+    return Link(fd, path);
+  }
 
   // Opens path; new files get 0666 less the umask.
   virtual std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) = 0;
