@@ -60,7 +60,7 @@ std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& er
   return nullptr;
 }
 
-bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bool flat,
+bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat,
                          QString& lastFolder) {
   const TZip::TEntry& e = zip.Directory()[size_t(index)];
   if (e.Header.IsDir()) return false;
@@ -85,7 +85,7 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bo
   const qint64 t = UnixTimeOf(e.Header.TimeStamp);
   if (!MatchesAgeFilter(m_age, t)) return false;
   ++m_counters.Matched;
-  const QString target = AddPathDelimiter(dest) + e.Name;
+  const QString target = destPrefix + e.Name;
   if (!m_destTimes.Allows(m_task.Overwrite, t, target, m_task.DeltaTime, m_task.DstIgnore)) {
     ++m_counters.Skipped;
     return false;
@@ -93,7 +93,7 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bo
   if (!flat && folder.compare(lastFolder, Qt::CaseInsensitive) != 0) {
     lastFolder = folder.toString();
     m_list.AddAndSelectItem(QStringLiteral("./") + lastFolder, TFileType::ftDir, QString(),
-                            AddPathDelimiter(dest) + lastFolder, 0, 0);
+                            destPrefix + lastFolder, 0, 0);
   }
   ++m_counters.Selected;
   m_list.AddItem(fileName, TFileType::ftZipFile, e.Name, target, t, e.Header.Attr, index, e.Header.USize,
@@ -115,7 +115,9 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
     return;
   }
   QString lastFolder = QStringLiteral("/");  // no member has listed its folder yet
-  for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i) AddMember(*zip, i, dest, false, lastFolder);
+  const QString destPrefix = AddPathDelimiter(dest);
+  for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
+    AddMember(*zip, i, destPrefix, false, lastFolder);
   m_archive = std::move(zip);
   if (m_tick) m_tick();
 }
@@ -159,8 +161,9 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
     }
     QString none;
     bool any = false;
+    const QString destPrefix = AddPathDelimiter(destFolder);
     for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
-      any = AddMember(*zip, i, destFolder, true, none) || any;
+      any = AddMember(*zip, i, destPrefix, true, none) || any;
     if (!any) m_list.SetFileType(line, TFileType::ftEmpty);
   }
   const int last = m_list.Count() - 1;

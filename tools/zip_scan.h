@@ -45,8 +45,9 @@ class TZipScan final {
   bool Stopped() const { return m_stopped && m_stopped(); }
   // Opens and reads the directory; nullptr with the error text in error.
   std::unique_ptr<TZipRead> ReadArchive(const QString& path, QString& error);
-  // Lists member index of the archive; flat: only members without a folder part.
-  bool AddMember(const TZipRead& zip, int index, const QString& dest, bool flat, QString& lastFolder);
+  // Lists member index of the archive into destPrefix (the destination folder with its
+  // "/"); flat: only members without a folder part.
+  bool AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat, QString& lastFolder);
   // The time of a member's DOS time stamp; the members of an archive mostly share a few,
   // so the last one is converted once.
   qint64 UnixTimeOf(std::uint32_t dosTime);
