@@ -105,8 +105,15 @@ QByteArray ZipCentralEntryBytes(const TPkHeader& h) {
 bool IsSafeZipEntryName(const QString& name) {
   if (name.isEmpty() || name.startsWith('/') || name.startsWith('\\')) return false;
   if (name.size() >= 2 && name[1] == ':' && name[0].isLetter()) return false;
-  const QStringList parts = QString(name).replace('\\', '/').split('/');
-  return std::none_of(parts.begin(), parts.end(), [](const QString& p) { return p == ".."; });
+  // A ".." part, between separators of either kind (checked in place: this runs for
+  // every entry of an archive).
+  const auto separator = [](QChar c) { return c == u'/' || c == u'\\'; };
+  const qsizetype n = name.size();
+  for (qsizetype i = 0; i + 1 < n; ++i)
+    if (name[i] == u'.' && name[i + 1] == u'.' && (i == 0 || separator(name[i - 1])) &&
+        (i + 2 == n || separator(name[i + 2])))
+      return false;
+  return true;
 }
 
 // ---------------------------------------------------------------------- TZip

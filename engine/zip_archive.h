@@ -120,6 +120,9 @@ class TZip {
   struct TEntry {
     QString Name;  // as the caller gave it (writer) or decoded (reader)
     TPkHeader Header;
+    // Reader: the stored name, decoded by its flags alone, stays below a destination
+    // folder (IsSafeZipEntryName), checked once as the directory is read.
+    bool SafeName = false;
   };
 
   virtual ~TZip();

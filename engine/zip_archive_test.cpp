@@ -615,6 +615,20 @@ TEST_F(ZipArchive, DamagedAndHostileArchivesFailCleanly) {
   EXPECT_LE(QFileInfo(Path("bomb")).size(), 101);
 }
 
+TEST(ZipEntryNames, OnlyNamesBelowTheDestinationAreSafe) {
+  const struct {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"a/b.txt", true},     {"a..b", true},        {"...", true},        {"a/..b/c", true},
+      {"a/b../c", true},     {".a/.b", true},       {"a/./b", true},      {"", false},
+      {"..", false},         {"../a", false},       {"a/..", false},      {"a/../b", false},
+      {"a\\..\\b", false}, {"..\\a", false},      {"a\\..", false},    {"a/..\\b", false},
+      {"/a", false},         {"\\a", false},       {"C:a", false},       {"z:/a", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSafeZipEntryName(QString::fromLatin1(c.name)), c.safe) << c.name;
+}
+
 TEST_F(ZipArchive, ExtractionReplacesAReadOnlyFileAndSetsTimeAndAttributes) {
   Put("src/a.txt", "new");
   ASSERT_EQ(chmod(QFile::encodeName(Path("src/a.txt")).constData(), 0444), 0);

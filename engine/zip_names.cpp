@@ -2,6 +2,7 @@
 
 #include "platform/file_name_codec.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -81,7 +82,13 @@ QByteArray EncodeZipName(const QString& name, bool& utf8) {
 }
 
 QString DecodeZipName(const QByteArray& stored, std::uint16_t flags) {
+  // Most names need no byte changed by the code page: they skip its copy.
+  const bool plain = std::none_of(stored.begin(), stored.end(), [](char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    return b >= 0x80 || b == 0x14 || b == 0x15;
+  });
   QString name = (flags & kZipFlagUtf8) != 0 ? DecodeFileName(stored)
+                 : plain                     ? QString::fromLatin1(stored)
                                              : QString::fromLatin1(OemToAnsiName(stored));
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return name;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,13 +43,21 @@ const QString kZipTmp = QStringLiteral("zip.tmp");
 // The name of an entry as the archive's maker meant it: a Unix archiver without the
 // UTF-8 flag stores the names in the system's character set, UTF-8 here; every other
 // name follows the flag (code page 437 without it), as the suite's own archives do.
-QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16_t madeBy) {
+// byFlags tells that the flags alone decided, as DecodeZipName reads the name.
+QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16_t madeBy, bool& byFlags) {
   constexpr int kHostUnix = 3;
   constexpr std::uint16_t kUtf8Flag = 0x0800;
   const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; });
-  if ((madeBy >> 8) == kHostUnix && !(flags & kUtf8Flag) && !ascii && IsUtf8FileName(stored))
-    return DecodeZipName(stored, kUtf8Flag);
-  return DecodeZipName(stored, flags);
+  byFlags = (madeBy >> 8) != kHostUnix || (flags & kUtf8Flag) || ascii || !IsUtf8FileName(stored);
+  return DecodeZipName(stored, byFlags ? flags : kUtf8Flag);
+}
+
+// The folder part of a file's path, as QFileInfo::path gives it (without its cost:
+// this is asked for every entry).
+QString FolderOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0) return QStringLiteral(".");
+  return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 // Reads up to count bytes at offset of fd, without moving its position, in one call
@@ -64,6 +73,32 @@ qint64 ReadAt(int fd, char* buffer, qint64 count, qint64 offset) {
   }
   return done;
 }
+
+}  // namespace
+
+qint64 TReadAhead::Read(int fd, char* buffer, qint64 count, qint64 offset) {
+  const qint64 end = m_at + m_bytes.size();
+  const bool inside = offset >= m_at && offset <= end;
+  if (!inside || (offset + count > end && !m_atEnd)) {
+    const bool goesOn = !m_bytes.isEmpty() && offset >= m_at && offset <= end + kGap;
+    const qint64 want = goesOn ? std::max(count, kWindow) : count;
+    m_bytes.resize(want);
+    const qint64 got = ReadAt(fd, m_bytes.data(), want, offset);
+    if (got < 0) {
+      m_bytes.clear();
+      m_atEnd = false;
+      return -1;
+    }
+    m_bytes.resize(got);
+    m_at = offset;
+    m_atEnd = got < want;
+  }
+  const qint64 n = std::min(count, m_at + m_bytes.size() - offset);
+  std::memcpy(buffer, m_bytes.constData() + (offset - m_at), static_cast<size_t>(n));
+  return n;
+}
+
+namespace {
 
 // Where the central directory lies, as the end records tell.
 struct TDirectoryEnd {
@@ -244,13 +279,14 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
   // record claims): growing the list step by step moves every entry several times.
   if (current == &buffered) m_fileList.reserve(size_t(std::min<qint64>(total, directory.size() / kCentralSize)));
   bool nameFailed = false;
+  QByteArray r, extra;  // refilled for each entry; the name is the entry's own
   for (qint64 i = 0; kind == 0 && i < total; ++i) {
     if ((i & 0xFF) == 0) QCoreApplication::processEvents();
     if (current->pos() >= current->size() && !NextSegment(++index, segment, current)) {
       kind = kFeNextSegment;
       break;
     }
-    QByteArray r, name, extra;
+    QByteArray name;
     if (!ReadRecord(*current, kCentralSize, r)) kind = kFeRead;
     else if (GetLe32(r, 0) != kZipCentralSignature) kind = kFeZipSignature;
     else if (const std::uint16_t m = GetLe16(r, 10);
@@ -264,11 +300,13 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     QByteArray sealedName;
     TPkHeader h = CentralHeader(r, name, extra, sealedName);
     if (!UnsealName(h, sealedName)) nameFailed = true;
-    QString decoded = ReadEntryName(h.FName, h.GpFlag, GetLe16(r, 4));
+    bool byFlags = true;
+    QString decoded = ReadEntryName(h.FName, h.GpFlag, GetLe16(r, 4), byFlags);
+    const bool safe = IsSafeZipEntryName(byFlags ? decoded : DecodeZipName(h.FName, h.GpFlag));
     if (decoded.size() >= 2 && decoded[1] == ':' && decoded[0].isLetter()) decoded.remove(0, 2);
     if (m_onReadDirStatus) m_onReadDirStatus(int(i), decoded);
     if (callback) callback(int(i), decoded);
-    m_fileList.push_back({decoded, h});
+    m_fileList.push_back({decoded, h, safe});
   }
   segment.reset();
   if (kind == 0 && nameFailed) kind = kFeDecryption;
@@ -305,7 +343,7 @@ std::uint32_t TZipRead::ReadSmallEntry(const TPkHeader& h, QBuffer& data, TZipFi
   const qint64 guess = kLocalSize + std::max<qint64>(0, h.DirLength - kCentralSize) + kExtraMargin + h.CSize;
   bytes.resize(guess);
   const int fd = m_stream->Handle();
-  const qint64 got = ReadAt(fd, bytes.data(), guess, h.Offset);
+  const qint64 got = m_readAhead.Read(fd, bytes.data(), guess, h.Offset);
   if (got < kLocalSize) return kFeRead;
   // The central size counts: a local one that differs fails below, and one followed by a
   // data descriptor is 0.
@@ -314,7 +352,7 @@ std::uint32_t TZipRead::ReadSmallEntry(const TPkHeader& h, QBuffer& data, TZipFi
     // Fewer bytes than asked for: the archive ends inside the entry.
     if (got < guess) return kFeRead;
     bytes.resize(need);
-    if (ReadAt(fd, bytes.data() + got, need - got, h.Offset + got) != need - got) return kFeRead;
+    if (m_readAhead.Read(fd, bytes.data() + got, need - got, h.Offset + got) != need - got) return kFeRead;
   }
   bytes.truncate(need);
   data.setBuffer(&bytes);
@@ -326,10 +364,10 @@ std::uint32_t TZipRead::ReadSmallEntry(const TPkHeader& h, QBuffer& data, TZipFi
 bool TZipRead::ReadFolderRecords(const QString& destFilename, qsizetype& slash) {
   slash = destFilename.lastIndexOf(u'/');
   if (slash < 0) return false;
-  const QString folder = slash == 0 ? QStringLiteral("/") : destFilename.left(slash);
+  const QStringView folder = slash == 0 ? QStringView(u"/") : QStringView(destFilename).left(slash);
   if (folder != m_recordsFolder) {
-    m_recordsFolder = folder;
-    m_recordsKey = ArchiveKey(folder, true);
+    m_recordsFolder = folder.toString();
+    m_recordsKey = ArchiveKey(m_recordsFolder, true);
     m_recordsRead = !m_recordsKey.isEmpty() && ArchiveStore()->ReadFolder(m_recordsKey, m_records);
   }
   return m_recordsRead;
@@ -363,7 +401,7 @@ bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) {
   if (!file || file->FileName().isEmpty()) return false;
   // Asked once for the archive and once for each folder in a row, not for each entry.
   return !m_zipStall.MayStall(disk, m_zipName) &&
-         !m_destStall.MayStall(disk, QFileInfo(file->FileName()).path());
+         !m_destStall.MayStall(disk, FolderOf(file->FileName()));
 }
 
 std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, bool shortJob, QString& message) {
@@ -483,7 +521,7 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
   try {
     std::unique_ptr<TWriteFileStream> dest;
     try {
-      dest = TWriteFileStream::CreateUnnamed(QFileInfo(destFilename).path(), destFilename, kWriteModeSequential,
+      dest = TWriteFileStream::CreateUnnamed(FolderOf(destFilename), destFilename, kWriteModeSequential,
                                              disk);
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
@@ -519,7 +557,7 @@ bool TZipRead::InMemoryEntry(const TPkHeader& h, const QString& destFilename) {
   const bool lastPart = m_numSeg == 0 || h.Segment >= m_curSeg;
   if (!lastPart || h.CSize < 0 || std::max(h.CSize, h.USize) > TCopyThread::kInPlaceCopyLimit) return false;
   IFileSystem& disk = RealFileSystem();
-  return !m_zipStall.MayStall(disk, m_zipName) && !m_destStall.MayStall(disk, QFileInfo(destFilename).path());
+  return !m_zipStall.MayStall(disk, m_zipName) && !m_destStall.MayStall(disk, FolderOf(destFilename));
 }
 
 std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message,
@@ -567,9 +605,13 @@ std::uint32_t TZipRead::PlaceEntryFile(const TPkHeader& h, const QString& destFi
 }
 
 void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
-  const auto failText = [this] { return SafeFormat(Tr("Error reading from \"%s\""), m_zipName); };
   if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
-    throw EZipError(failText(), kFeError | kFeExtract, QString());
+    throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeExtract, QString());
+  ExtractSafeName(h, destFilename, resetArchiveBit);
+}
+
+void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
+  const auto failText = [this] { return SafeFormat(Tr("Error reading from \"%s\""), m_zipName); };
   std::uint32_t attr = h.Attr & ~0x10u;
   if (resetArchiveBit) attr &= ~kArchiveOnly;
   TFileFinish finish;
@@ -595,7 +637,9 @@ void TZipRead::ExtractToFile(int index, const QString& destFilename, bool resetA
     throw EZipError(failText(), kFeError | kFeRead, QString());
   if (IsEncrypted(index) && !m_encryption)
     throw EZipError(failText(), kFeError | kFeDecryption, QString());
-  ExtractToFile(m_fileList[size_t(index)].Header, destFilename, resetArchiveBit);
+  const TEntry& entry = m_fileList[size_t(index)];
+  if (!entry.SafeName) throw EZipError(failText(), kFeError | kFeExtract, QString());
+  ExtractSafeName(entry.Header, destFilename, resetArchiveBit);
 }
 
 bool TZipRead::ExtractToStream(const QString& fileName, QIODevice& dest) {

@@ -33,6 +33,27 @@ class TZipReadThread;
 // a header that disagrees would be another entry's or none, so such an entry fails.
 bool LocalHeaderAgrees(const TPkHeader& central, const TZipFileInfo& local);
 
+// Reads the small entries of an archive, which lie one after the other: a read that
+// starts within or just behind the bytes read last is served from one read of a whole
+// window ahead, so that a run of small entries costs a system call per window instead
+// of one per entry; a read anywhere else reads just what it asks for, so that a
+// restore of a few entries from a large archive reads no more than it needs.
+class TReadAhead final {
+ public:
+  static constexpr qint64 kWindow = 256 * 1024;
+  // How far behind the bytes read last a read still counts as going on from them (a
+  // data descriptor, a longer local extra field).
+  static constexpr qint64 kGap = 4096;
+  // Up to count bytes at offset of fd into buffer, without moving fd's position; the
+  // bytes given (fewer only at the end of the file), -1 when reading failed.
+  qint64 Read(int fd, char* buffer, qint64 count, qint64 offset);
+
+ private:
+  QByteArray m_bytes;  // the file's bytes from m_at on
+  qint64 m_at = 0;
+  bool m_atEnd = false;  // m_bytes reach the end of the file
+};
+
 // Told of each entry read: its index and decoded name.
 using TDirStat = std::function<void(int n, const QString& s)>;
 
@@ -79,6 +100,8 @@ class TZipRead final : public TZip {
   qint64 DirectoryOffset() const { return m_dirOffset; }
 
  private:
+  // ExtractToFile of an entry whose name is known to stay below the destination.
+  void ExtractSafeName(const TPkHeader& header, const QString& destFilename, bool resetArchiveBit);
   // Moves the directory reading on to segment index (the last one is the archive's
   // stream, the others are opened into segment); false when there is no such segment.
   bool NextSegment(int index, std::unique_ptr<THandleStream>& segment, QIODevice*& current);
@@ -169,6 +192,7 @@ class TZipRead final : public TZip {
   bool m_recordsRead = false;
   QList<TArchiveStore::TClearing>* m_deferred = nullptr;
   QByteArray m_entryBytes;  // ReadSmallEntry's, kept from one entry to the next
+  TReadAhead m_readAhead;   // ReadSmallEntry's reads of the last part
   QByteArray m_entryData;   // a small entry's data read into memory, kept likewise
   // WriteTimeOf's last DOS time stamp and its write time (valid with m_lastTimeOk).
   std::uint32_t m_lastDosTime = 0;

@@ -39,6 +39,7 @@ struct TArchiveConnection {
     ~TOpen() {
       sqlite3_finalize(selectPair);
       sqlite3_finalize(selectRange);
+      sqlite3_finalize(upsertMany);
     }
     // When the current wait for another process's lock began; declared first, so that
     // it outlasts the database that waits with it.
@@ -53,6 +54,7 @@ struct TArchiveConnection {
     // as the lookup.
     sqlite3_stmt* selectPair = nullptr;
     sqlite3_stmt* selectRange = nullptr;
+    sqlite3_stmt* upsertMany = nullptr;  // a restore's records, one per file
   };
 
   TArchiveConnection() = default;
@@ -162,6 +164,8 @@ bool PrepareAll(TArchiveConnection::TOpen& c) {
                     c.selectRange) &&
          Prepare(c.upsert, c.db,
                  "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
+         PrepareRaw(c.db, "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)",
+                    c.upsertMany) &&
          Prepare(c.remove, c.db, "DELETE FROM archive_cleared WHERE path = ?") &&
          Prepare(c.removeRange, c.db, "DELETE FROM archive_cleared WHERE path > ? AND path < ?");
 }
@@ -364,16 +368,18 @@ int TArchiveStore::ClearMany(const QList<TClearing>& files) {
   const auto c = Connection();
   if (!c) return EIO;
   QSqlDatabase& db = (*c)->open->db;
-  QSqlQuery& q = (*c)->open->upsert;
+  sqlite3_stmt* q = (*c)->open->upsertMany;
   bool ok = db.transaction();
   for (const TClearing& file : files) {
     if (!ok) break;
-    q.bindValue(0, file.path);
-    q.bindValue(1, static_cast<qlonglong>(file.size));
-    q.bindValue(2, static_cast<qlonglong>(file.mtimeNs));
-    ok = q.exec();
-    q.finish();
+    // The path as a blob, as the query layer binds a QByteArray.
+    sqlite3_bind_blob(q, 1, file.path.constData(), int(file.path.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(q, 2, file.size);
+    sqlite3_bind_int64(q, 3, file.mtimeNs);
+    ok = sqlite3_step(q) == SQLITE_DONE;
+    sqlite3_reset(q);
   }
+  sqlite3_clear_bindings(q);
   if (ok && db.commit()) return 0;
   db.rollback();
   return EIO;

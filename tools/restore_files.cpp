@@ -67,6 +67,8 @@ TRestoreFiles::TRestoreFiles(const TRestoreTask& task, IRunUi& ui, TTaskLog& log
         LogFailure(kFeZip | kFeWarning | kFeAttributes, source, dest, SysErrorText(WinErrorFromErrno(error)));
       }) {
   m_prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
+  m_restoredLine = QStringLiteral("      ") + Tr("Restored: ");
+  m_skippedLine = QStringLiteral("      ") + Tr("Skipped: ");
 }
 
 TRestoreFiles::~TRestoreFiles() = default;
@@ -198,7 +200,7 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
       const TPwdAnswer answer = NeedPassword(entry.FSource, entry.FromZip);
       if (answer == TPwdAnswer::paSkip) {
         ++m_counters.Skipped;
-        m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + dest);
+        m_log.WriteToLog(2, m_skippedLine + dest);
         return;
       }
       if (answer == TPwdAnswer::paNoAnswer) {
@@ -238,12 +240,12 @@ void TRestoreFiles::Report(std::uint32_t code, const QString& source, const QStr
                            const QString& message) {
   if (code == 0) {
     ++m_counters.Processed;
-    m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Restored: ") + dest);
+    m_log.WriteToLog(2, m_restoredLine + dest);
     return;
   }
   if ((code & 0xFFFF) == 1) {
     ++m_counters.Skipped;
-    m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + dest);
+    m_log.WriteToLog(2, m_skippedLine + dest);
     return;
   }
   // A cancelled file leaves the destination as it was; the run ends as cancelled.
@@ -278,7 +280,7 @@ void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
     const QString linkPath = RemoveExt(e.FDest);
     ++m_counters.Processed;
     if (PathExists(linkPath)) {
-      m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + linkPath);
+      m_log.WriteToLog(2, m_skippedLine + linkPath);
       continue;
     }
     if (!RestoreLink(e.FSource, linkPath)) ++m_counters.Errors;

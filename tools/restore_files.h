@@ -83,6 +83,9 @@ class TRestoreFiles final {
   QString m_password;
   bool m_havePassword = false;
   QString m_prompt;
+  // The starts of a file's log line, translated once for the run's many files.
+  QString m_restoredLine;
+  QString m_skippedLine;
   std::unique_ptr<TEncryption> m_decryption;
   TCopyThread* m_worker = nullptr;
   TRestoreStalls m_stalls;  // of the listed files' folders, asked once per folder

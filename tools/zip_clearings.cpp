@@ -3,10 +3,16 @@
 #include "foundation/path_utils.h"
 
 void TZipClearings::BeforeExtract(const QString& dest) {
-  const QString folder = GetParentDir(dest);
-  if (folder != m_folder) {
-    Write();
-    m_folder = folder;
+  // Most members follow one in the same folder: that needs no new string.
+  const qsizetype length = m_folder.size();
+  const bool sameFolder = length > 0 && dest.size() > length + 1 && dest.startsWith(m_folder) &&
+                          dest[length] == u'/' && dest.indexOf(u'/', length + 1) < 0;
+  if (!sameFolder) {
+    const QString folder = GetParentDir(dest);
+    if (folder != m_folder) {
+      Write();
+      m_folder = folder;
+    }
   }
   m_before = m_clearings.size();
 }

@@ -38,6 +38,15 @@ TZipScan::TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTran
 
 TZipScan::~TZipScan() = default;
 
+qint64 TZipScan::UnixTimeOf(std::uint32_t dosTime) {
+  if (!m_lastTimeKnown || dosTime != m_lastDosTime) {
+    m_lastUnixTime = DosTimeToUnixTime(static_cast<std::int32_t>(dosTime));
+    m_lastDosTime = dosTime;
+    m_lastTimeKnown = true;
+  }
+  return m_lastUnixTime;
+}
+
 std::unique_ptr<TZipRead> TZipScan::TakeArchive() { return std::move(m_archive); }
 
 std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& error) {
@@ -51,13 +60,12 @@ std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& er
   return nullptr;
 }
 
-bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bool flat,
+bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat,
                          QString& lastFolder) {
   const TZip::TEntry& e = zip.Directory()[size_t(index)];
   if (e.Header.IsDir()) return false;
   const qsizetype slash = e.Name.lastIndexOf(u'/');
-  const QString folder = slash < 0 ? QString() : e.Name.left(slash);
-  const QString fileName = e.Name.mid(slash + 1);
+  const QStringView folder = slash < 0 ? QStringView() : QStringView(e.Name).left(slash);
   if (flat && !folder.isEmpty()) return false;
   if (!IsSafeZipEntryName(e.Name)) {
     ++m_counters.Refused;
@@ -72,19 +80,20 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& dest, bo
                           zip.ZipName());
     return false;
   }
+  const QString fileName = e.Name.mid(slash + 1);
   if (!m_nameFilter.MatchesFilter(fileName)) return false;
-  const qint64 t = DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp));
+  const qint64 t = UnixTimeOf(e.Header.TimeStamp);
   if (!MatchesAgeFilter(m_age, t)) return false;
   ++m_counters.Matched;
-  const QString target = AddPathDelimiter(dest) + e.Name;
+  const QString target = destPrefix + e.Name;
   if (!m_destTimes.Allows(m_task.Overwrite, t, target, m_task.DeltaTime, m_task.DstIgnore)) {
     ++m_counters.Skipped;
     return false;
   }
   if (!flat && folder.compare(lastFolder, Qt::CaseInsensitive) != 0) {
-    m_list.AddAndSelectItem(QStringLiteral("./") + folder, TFileType::ftDir, QString(),
-                            AddPathDelimiter(dest) + folder, 0, 0);
-    lastFolder = folder;
+    lastFolder = folder.toString();
+    m_list.AddAndSelectItem(QStringLiteral("./") + lastFolder, TFileType::ftDir, QString(),
+                            destPrefix + lastFolder, 0, 0);
   }
   ++m_counters.Selected;
   m_list.AddItem(fileName, TFileType::ftZipFile, e.Name, target, t, e.Header.Attr, index, e.Header.USize,
@@ -106,7 +115,9 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
     return;
   }
   QString lastFolder = QStringLiteral("/");  // no member has listed its folder yet
-  for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i) AddMember(*zip, i, dest, false, lastFolder);
+  const QString destPrefix = AddPathDelimiter(dest);
+  for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
+    AddMember(*zip, i, destPrefix, false, lastFolder);
   m_archive = std::move(zip);
   if (m_tick) m_tick();
 }
@@ -150,8 +161,9 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
     }
     QString none;
     bool any = false;
+    const QString destPrefix = AddPathDelimiter(destFolder);
     for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
-      any = AddMember(*zip, i, destFolder, true, none) || any;
+      any = AddMember(*zip, i, destPrefix, true, none) || any;
     if (!any) m_list.SetFileType(line, TFileType::ftEmpty);
   }
   const int last = m_list.Count() - 1;

@@ -45,8 +45,12 @@ class TZipScan final {
   bool Stopped() const { return m_stopped && m_stopped(); }
   // Opens and reads the directory; nullptr with the error text in error.
   std::unique_ptr<TZipRead> ReadArchive(const QString& path, QString& error);
-  // Lists member index of the archive; flat: only members without a folder part.
-  bool AddMember(const TZipRead& zip, int index, const QString& dest, bool flat, QString& lastFolder);
+  // Lists member index of the archive into destPrefix (the destination folder with its
+  // "/"); flat: only members without a folder part.
+  bool AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat, QString& lastFolder);
+  // The time of a member's DOS time stamp; the members of an archive mostly share a few,
+  // so the last one is converted once.
+  qint64 UnixTimeOf(std::uint32_t dosTime);
 
   const TRestoreTask& m_task;
   const TAgeSelection& m_age;
@@ -58,6 +62,9 @@ class TZipScan final {
   std::function<void()> m_tick;
   TTextFilter m_nameFilter{true, true};
   std::unique_ptr<TZipRead> m_archive;  // TakeArchive's
+  std::uint32_t m_lastDosTime = 0;        // UnixTimeOf's last stamp and its time
+  qint64 m_lastUnixTime = 0;
+  bool m_lastTimeKnown = false;
 };
 
 // In each block of entries between two ftDir lines, only the newest entry of each
