@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "backup/date_texts.h"
@@ -326,35 +327,67 @@ class TCancelAfterDeletions final : public TQuietRunUi {
 };
 
 TEST_F(BackupRunTest, ASynchronisationStoppedWhileDeletingLogsAndCountsEveryFileItRemoved) {
-  // Enough files in one folder that their removals run ahead of the lines.
-  constexpr int kFiles = 1200;
-  for (const char* file : {"src/a/keep.txt", "dest/keep.txt"}) {
-    QFile f(m_root + "/" + file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  // Enough files that their removals run ahead of the lines: in one folder, and spread
+  // over folders, where the next folder's removals begin while one is in work. In the
+  // nested layout each folder holds a folder of its own, whose files go first: a
+  // folder's own files may go only once its inner folder is done.
+  struct TLayout {
+    const char* name;
+    int folders;
+    int files;
+    bool nested;
+  };
+  for (const TLayout& layout :
+       {TLayout{"one", 1, 1200, false}, TLayout{"many", 30, 40, false}, TLayout{"nested", 30, 40, true}}) {
+    SCOPED_TRACE(layout.name);
+    const QString dest = m_root + "/dest-" + layout.name;
+    for (const QString& file : {m_root + "/src/a/keep.txt", dest + "/keep.txt"}) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList all;
+    for (int d = 0; d < layout.folders; ++d) {
+      const QString folder = QLatin1String(layout.name) + QStringLiteral("%1").arg(d, 2, 10, QChar(u'0'));
+      QStringList subs{folder};
+      if (layout.nested) subs << folder + "/in";
+      for (const QString& sub : subs) {
+        // The folder is there at the source, empty: its copies go one by one.
+        ASSERT_TRUE(QDir().mkpath(m_root + "/src/a/" + sub));
+        ASSERT_TRUE(QDir().mkpath(dest + "/" + sub));
+        for (int i = 0; i < layout.files; ++i) {
+          all << sub + QStringLiteral("/f%1").arg(i);
+          QFile f(dest + "/" + all.last());
+          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+      }
+    }
+    const QString task = WriteTask(QStringLiteral("sync-%1.buj").arg(layout.name),
+                                   {"Destination=" + dest, "DestMode=2", "SyncMode=1"}, {m_root + "/src/a"});
+    TCancelAfterDeletions ui(20);
+    TRunServices services = Services();
+    services.ui = &ui;
+    TBackupRun run(services);
+    Run(run, task);
+    EXPECT_EQ(run.ExitCode(), 5);
+    QStringList gone;
+    for (const QString& rel : all)
+      if (!QFile::exists(dest + "/" + rel)) gone << rel;
+    EXPECT_GE(gone.size(), 20);
+    EXPECT_LT(gone.size(), all.size()) << "the synchronisation went on after the stop";
+    EXPECT_EQ(run.Counters().DeletedFiles, gone.size());
+    const QString log = LogText();
+    EXPECT_EQ(log.count(QStringLiteral("File was deleted: \"") + QLatin1String(layout.name)), gone.size());
+    for (const QString& rel : gone)
+      EXPECT_TRUE(log.contains(QStringLiteral("File was deleted: \"%1\"").arg(rel))) << rel.toStdString();
+    for (int d = 0; layout.nested && d < layout.folders; ++d) {
+      const QString folder = QLatin1String(layout.name) + QStringLiteral("%1").arg(d, 2, 10, QChar(u'0'));
+      if (!gone.filter(QRegularExpression(u'^' + folder + QStringLiteral("/f"))).isEmpty()) {
+        EXPECT_EQ(gone.filter(folder + QStringLiteral("/in/")).size(), layout.files)
+            << folder.toStdString() << ": its files went before its inner folder was done";
+      }
+    }
   }
-  ASSERT_TRUE(QDir().mkpath(m_root + "/dest/sub"));
-  for (int i = 0; i < kFiles; ++i) {
-    QFile f(m_root + QStringLiteral("/dest/sub/f%1").arg(i));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
-  const QString task = WriteTask(
-      "sync.buj", {"Destination=" + m_root + "/dest", "DestMode=2", "SyncMode=1"}, {m_root + "/src/a"});
-  TCancelAfterDeletions ui(20);
-  TRunServices services = Services();
-  services.ui = &ui;
-  TBackupRun run(services);
-  Run(run, task);
-  EXPECT_EQ(run.ExitCode(), 5);
-  QStringList gone;
-  for (int i = 0; i < kFiles; ++i)
-    if (!QFile::exists(m_root + QStringLiteral("/dest/sub/f%1").arg(i))) gone << QStringLiteral("sub/f%1").arg(i);
-  EXPECT_GE(gone.size(), 20);
-  EXPECT_LT(gone.size(), kFiles) << "the synchronisation went on after the stop";
-  EXPECT_EQ(run.Counters().DeletedFiles, gone.size());
-  const QString log = LogText();
-  EXPECT_EQ(log.count(QStringLiteral("File was deleted: \"sub/")), gone.size());
-  for (const QString& rel : gone)
-    EXPECT_TRUE(log.contains(QStringLiteral("File was deleted: \"%1\"").arg(rel))) << rel.toStdString();
 }
 
 TEST_F(BackupRunTest, NestedSourceOfANewBackupIsNotEmptied) {

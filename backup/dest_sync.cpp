@@ -3,6 +3,9 @@
 #include <QDir>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "backup/backup_run.h"
 #include "backup/emptied_security_paths.h"
@@ -175,41 +178,73 @@ void TDestSync::CountSyncFiles(const QString& destRoot, TExtensionList& entry,
 bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
                               TExtensionList& entry, int& examined, int& deleted, bool deleteAll,
                               bool selected, const QString& srcSub, const QString& destSub) {
-  TTaskLog& log = m_run.Log();
-  TFolderPass pass{srcRoot, destRoot, entry, examined, deleted, deleteAll, selected, srcSub,
-                   destSub, srcSub.isEmpty() ? srcRoot : JoinPath(srcRoot, srcSub),
-                   destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub)};
-  log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), pass.DestDir));
+  TOpenedFolder folder = OpenFolder(std::make_unique<TFolderPass>(TFolderPass{
+      srcRoot, destRoot, entry, examined, deleted, deleteAll, selected, srcSub, destSub,
+      srcSub.isEmpty() ? srcRoot : JoinPath(srcRoot, srcSub),
+      destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub)}));
+  return SyncOpenedFolder(folder);
+}
+
+bool TDestSync::RemovesByName() const {
+  // A file goes by its name alone unless it is kept, goes to the trash or takes its
+  // backup security copies with it.
+  const TBackupTask& t = m_run.Task();
+  return !t.SyncFiles && !t.UseRecycler && (!t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone);
+}
+
+TDestSync::TOpenedFolder TDestSync::OpenFolder(std::unique_ptr<TFolderPass> pass) {
+  TOpenedFolder folder;
+  folder.Pass = std::move(pass);
+  TFolderPass& p = *folder.Pass;
   QList<TSyncEntry> sources;
-  if (!deleteAll) {
-    // The selection of modes 2 and 3 judges a source file by its details too.
-    if (const std::uint32_t code = ReadSyncListing(pass.SrcDir, sources, m_run.Task().SyncMode >= 2)) {
-      // What the source holds is not known: nothing of this folder may go.
-      log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.SrcDir,
-                          static_cast<int>(code));
-      return false;
-    }
-  }
+  // The selection of modes 2 and 3 judges a source file by its details too.
+  if (!p.DeleteAll) folder.SrcCode = ReadSyncListing(p.SrcDir, sources, m_run.Task().SyncMode >= 2);
+  if (folder.SrcCode != 0) return folder;
   // Synchronisation copies are named after their file's time.
-  if (const std::uint32_t code = ReadSyncListing(pass.DestDir, pass.Dest, m_run.Task().SyncFiles)) {
-    log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + pass.DestDir,
-                        static_cast<int>(code));
+  folder.DestCode = ReadSyncListing(p.DestDir, p.Dest, m_run.Task().SyncFiles);
+  if (folder.DestCode != 0) return folder;
+  folder.EmptySource = p.DestSub.isEmpty() && sources.isEmpty() && !p.Dest.isEmpty();
+  if (folder.EmptySource) return folder;
+  p.Sources = std::make_unique<TSyncSources>(sources, m_run.Task(), m_hooks.encrypted);
+  bool systemNames = false;
+  for (const TSyncEntry& e : p.Dest)
+    systemNames |= e.Name == QLatin1String("lost+found") || e.Name.startsWith(QLatin1String(".Trash"));
+  p.Folder = {p.SrcDir, p.DestSub.isEmpty(), p.Selected, p.DeleteAll,
+              systemNames && IsMountPoint(p.DestDir)};
+  return folder;
+}
+
+void TDestSync::BeginFilesAhead(TOpenedFolder& folder) {
+  TFolderPass& p = *folder.Pass;
+  // Only a selected subfolder without subfolders of its own: its files are examined
+  // whatever becomes of the folders before it.
+  if (folder.SrcCode != 0 || folder.DestCode != 0 || folder.EmptySource || p.DestSub.isEmpty() ||
+      !p.Selected || std::any_of(p.Dest.begin(), p.Dest.end(), [](const TSyncEntry& e) { return e.IsDir && !e.IsLink; }))
+    return;
+  auto files = std::make_unique<TSyncFileExam>(m_run, p, FileExamination(p));
+  if (files->RemovesAhead()) folder.Files = std::move(files);
+}
+
+bool TDestSync::SyncOpenedFolder(TOpenedFolder& folder) {
+  TTaskLog& log = m_run.Log();
+  TFolderPass& pass = *folder.Pass;
+  log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), pass.DestDir));
+  // What the source holds is not known: nothing of this folder may go.
+  if (folder.SrcCode != 0 || folder.DestCode != 0) {
+    log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + (folder.SrcCode != 0 ? pass.SrcDir : pass.DestDir),
+                        static_cast<int>(folder.SrcCode != 0 ? folder.SrcCode : folder.DestCode));
     return false;
   }
-  if (destSub.isEmpty() && sources.isEmpty() && !pass.Dest.isEmpty()) {
+  if (folder.EmptySource) {
     log.WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(" - ") +
                    SafeFormat(Tr("The source folder \"%s\" is empty: nothing was deleted at the destination"),
                               pass.SrcDir));
     return false;
   }
-  pass.Sources = std::make_unique<TSyncSources>(sources, m_run.Task(), m_hooks.encrypted);
-  bool systemNames = false;
-  for (const TSyncEntry& e : pass.Dest)
-    systemNames |= e.Name == QLatin1String("lost+found") || e.Name.startsWith(QLatin1String(".Trash"));
-  pass.Folder = {pass.SrcDir, destSub.isEmpty(), selected, deleteAll,
-                 systemNames && IsMountPoint(pass.DestDir)};
   const bool subfoldersOk = SyncSubfolders(pass);
-  if (subfoldersOk && !m_run.Ui().Stopped() && (destSub.isEmpty() || selected)) SyncFiles(pass);
+  // Files whose removal has begun are examined also after a stop, which owes their lines.
+  if (folder.Files || (subfoldersOk && !m_run.Ui().Stopped() && (pass.DestSub.isEmpty() || pass.Selected)))
+    SyncFiles(pass, folder.Files.get());
   // The store's records of deleted files go while their folder is there to be named.
   m_deletions.Flush();
   RemoveEmptiedSecurityPaths(pass);
@@ -217,22 +252,57 @@ bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
   return pass.Ok && subfoldersOk;
 }
 
+TDestSync::TOpenedFolder TDestSync::OpenSubfolder(TFolderPass& pass, const TSyncEntry& dest,
+                                                   const TSyncVerdict& v) {
+  const QString destSub = JoinPath(pass.DestSub, dest.Name);
+  const QString srcSub = JoinPath(pass.SrcSub, v.SourceName);
+  return OpenFolder(std::make_unique<TFolderPass>(TFolderPass{
+      pass.SrcRoot, pass.DestRoot, pass.Entry, pass.Examined, pass.Deleted, false, v.Selected, srcSub,
+      destSub, JoinPath(pass.SrcRoot, srcSub), JoinPath(pass.DestRoot, destSub)}));
+}
+
 bool TDestSync::SyncSubfolders(TFolderPass& pass) {
   const TBackupTask& t = m_run.Task();
   const TSyncSelect select = [&](const QString& n, const TFileInfo* i) {
     return SelectsFile(pass.Entry, n, i);
   };
+  // The subfolders and what each deserves, decided at once (a decision reads no disk),
+  // so that the next one entered can be opened while one is in work.
+  std::vector<std::pair<qsizetype, TSyncVerdict>> subfolders;
+  for (qsizetype i = 0; i < pass.Dest.size(); ++i) {
+    const TSyncEntry& d = pass.Dest[i];
+    if (d.IsDir && !d.IsLink) subfolders.emplace_back(i, DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select));
+  }
+  // The next subfolder entered, opened ahead with its files' removals begun, so that
+  // they go on while the one before it is synchronised: one folder at a time.
+  std::optional<TOpenedFolder> next;
+  std::size_t nextAt = 0;
+  const auto openNext = [&](std::size_t after) {
+    if (!RemovesByName()) return;
+    for (std::size_t k = after + 1; k < subfolders.size(); ++k) {
+      if (subfolders[k].second.Action != TSyncAction::saEnters) continue;
+      next = OpenSubfolder(pass, pass.Dest[subfolders[k].first], subfolders[k].second);
+      BeginFilesAhead(*next);
+      nextAt = k;
+      return;
+    }
+  };
   bool ok = true;
-  for (const TSyncEntry& d : pass.Dest) {
-    if (!d.IsDir || d.IsLink) continue;
-    if (m_run.Ui().Stopped()) return false;
-    const TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select);
+  for (std::size_t k = 0; k < subfolders.size(); ++k) {
+    const TSyncEntry& d = pass.Dest[subfolders[k].first];
+    const TSyncVerdict& v = subfolders[k].second;
+    if (m_run.Ui().Stopped()) {
+      // What was removed ahead is still logged and counted.
+      if (next && next->Files) SyncOpenedFolder(*next);
+      return false;
+    }
     ++pass.Subfolders;
     if (v.Action == TSyncAction::saStays) continue;
     if (v.Action == TSyncAction::saEnters) {
-      const QString destSub = JoinPath(pass.DestSub, d.Name);
-      ok &= SyncDirectory(pass.SrcRoot, pass.DestRoot, pass.Entry, pass.Examined, pass.Deleted,
-                          false, v.Selected, JoinPath(pass.SrcSub, v.SourceName), destSub);
+      TOpenedFolder folder = next && nextAt == k ? std::move(*std::exchange(next, std::nullopt))
+                                                 : OpenSubfolder(pass, d, v);
+      if (!next) openNext(k);
+      ok &= SyncOpenedFolder(folder);
       if (!v.OrphanIfLeaf) continue;
       QList<TSyncEntry> inside;
       ReadSyncListing(JoinPath(pass.DestDir, d.Name), inside, false);
@@ -245,27 +315,32 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
   return ok;
 }
 
-void TDestSync::SyncFiles(TFolderPass& pass) {
-  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), pass.DestDir));
-  const TBackupTask& t = m_run.Task();
-  const bool keepCopies = t.SyncFiles;
+TSyncFileExamination TDestSync::FileExamination(TFolderPass& pass) {
+  const bool keepCopies = m_run.Task().SyncFiles;
   TSyncFileExamination how{Tr("File at destination is being examined: \"%s\""),
-                           [&](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
-                           [&](const TSyncEntry& d, const TSyncVerdict& v) {
+                           [this, &pass](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
+                           [this, &pass, keepCopies](const TSyncEntry& d, const TSyncVerdict& v) {
                              return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
                            },
                            {},
                            {}};
-  // A file goes by its name alone unless it is kept, goes to the trash or takes its
-  // backup security copies with it: that removal may be done ahead.
-  if (!keepCopies && !t.UseRecycler && (!t.BakFiles || t.BakSec.DirMode == TSecDirMode::sdNone)) {
+  // A file that goes by its name alone may be removed ahead.
+  if (RemovesByName()) {
     how.Remove = [this, &pass](const TSyncEntry& d) { return m_deletions.Remove(JoinPath(pass.DestDir, d.Name)); };
     how.Removed = [this, &pass](const TSyncEntry& d, const TSyncVerdict&, std::uint32_t code) {
       if (code == 0) m_deletions.Forget(JoinPath(pass.DestDir, d.Name));
       return FileRemoved(pass, d, code);
     };
   }
-  ExamineSyncFiles(m_run, pass, how);
+  return how;
+}
+
+void TDestSync::SyncFiles(TFolderPass& pass, TSyncFileExam* begun) {
+  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), pass.DestDir));
+  if (begun)
+    begun->Run();
+  else
+    ExamineSyncFiles(m_run, pass, FileExamination(pass));
 }
 
 bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v) {

@@ -15,12 +15,14 @@
 // trash refuses stays in place with an error line.
 //
 // UI thread only, like the run it belongs to; only the removals of a folder's files by
-// name may run ahead on a helper thread (sync_examine.h).
+// name may run ahead on other threads (sync_examine.h).
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "backup/selection_rules.h"
 #include "backup/sync_decision.h"
+#include "backup/sync_examine.h"
 #include "backup/sync_folder_pass.h"
 #include "platform/folder_deletions.h"
 
@@ -84,8 +86,28 @@ class TDestSync final {
 
  private:
   using TFolderPass = TSyncFolderPass;
+  // A folder's pass with its listings read (0 or the error code of each), and its
+  // files' examination when it was begun ahead (BeginFilesAhead).
+  struct TOpenedFolder {
+    std::unique_ptr<TFolderPass> Pass;
+    std::uint32_t SrcCode = 0;
+    std::uint32_t DestCode = 0;
+    bool EmptySource = false;  // an entry's empty source folder with a destination that holds files
+    std::unique_ptr<TSyncFileExam> Files;
+  };
+  TOpenedFolder OpenFolder(std::unique_ptr<TFolderPass> pass);
+  TOpenedFolder OpenSubfolder(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
+  // Begins the examination of an opened subfolder's files, with the removals of those
+  // that go by name, where nothing else of the folder can keep them from going.
+  void BeginFilesAhead(TOpenedFolder& folder);
+  // The rest of SyncDirectory for an opened folder: its lines, subfolders and files.
+  bool SyncOpenedFolder(TOpenedFolder& folder);
   bool SyncSubfolders(TFolderPass& pass);
-  void SyncFiles(TFolderPass& pass);
+  // Whether a file that goes is removed by its name alone.
+  bool RemovesByName() const;
+  TSyncFileExamination FileExamination(TFolderPass& pass);
+  // begun: the examination begun ahead, or null.
+  void SyncFiles(TFolderPass& pass, TSyncFileExam* begun);
   bool HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest);
   bool KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);
   bool RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);

@@ -2,7 +2,10 @@
 
 #include <QRunnable>
 #include <QThreadPool>
+#include <algorithm>
 #include <future>
+#include <utility>
+#include <vector>
 
 #include "foundation/lock_file.h"
 #include "foundation/path_utils.h"
@@ -73,12 +76,50 @@ class TDestListing::TJob final : public QRunnable {
   std::future<void> m_ended;
 };
 
-TDestListing::TDestListing(const QString& folder) : m_job(std::make_unique<TJob>(folder)) {
+namespace {
+
+// Ends a listing that nobody takes: one that no thread has begun is taken back, else
+// it is waited for.
+void EndUntaken(std::unique_ptr<TDestListing::TJob> job) {
+  if (job && !ListingThreads().tryTake(job.get())) job->Wait();
+}
+
+// The listings begun ahead, by folder: one for each walk of subfolders under way.
+std::vector<std::pair<QString, std::unique_ptr<TDestListing::TJob>>>& ListingsAhead() {
+  static std::vector<std::pair<QString, std::unique_ptr<TDestListing::TJob>>> listings;
+  return listings;
+}
+
+}  // namespace
+
+TDestListing::TDestListing(const QString& folder) {
+  auto& ahead = ListingsAhead();
+  const auto begun = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == folder; });
+  if (begun != ahead.end()) {
+    m_job = std::move(begun->second);
+    ahead.erase(begun);
+    return;
+  }
+  m_job = std::make_unique<TJob>(folder);
   ListingThreads().start(m_job.get());
 }
 
-TDestListing::~TDestListing() {
-  if (m_job && !ListingThreads().tryTake(m_job.get())) m_job->Wait();
+TDestListing::~TDestListing() { EndUntaken(std::move(m_job)); }
+
+void TDestListing::BeginAhead(const QString& folder) {
+  auto& ahead = ListingsAhead();
+  if (std::any_of(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == folder; })) return;
+  ahead.emplace_back(folder, std::make_unique<TJob>(folder));
+  ListingThreads().start(ahead.back().second.get());
+}
+
+void TDestListing::DropAhead(const QString& folder) {
+  auto& ahead = ListingsAhead();
+  const auto begun = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == folder; });
+  if (begun == ahead.end()) return;
+  std::unique_ptr<TJob> job = std::move(begun->second);
+  ahead.erase(begun);
+  EndUntaken(std::move(job));
 }
 
 bool TDestListing::Take(QHash<QString, TFileInfo>& files) {

@@ -48,8 +48,14 @@ class TSourceFiles final {
 // The files of a destination folder by name, as ReadFolderFiles gives them, read from
 // construction on by one of a few threads that the process keeps for these listings
 // (a run of many folders starts no thread for each), or by Take when none has begun it.
+//
+// A listing may also begin before its folder is entered (BeginAhead), so that the walk
+// does not wait for it there: the walk of a folder's subfolders begins the next one's
+// while one is in work, and so holds one listing ahead for each folder on its way down.
+// Only the thread of the walk begins, adopts and drops them.
 class TDestListing final {
  public:
+  // Adopts the listing begun ahead for folder, or begins one.
   explicit TDestListing(const QString& folder);
   // Waits for the listing if it runs.
   ~TDestListing();
@@ -60,7 +66,15 @@ class TDestListing final {
   // be read to its end (ReadFolderFiles). Call once.
   bool Take(QHash<QString, TFileInfo>& files);
 
- private:
+  // Begins the listing of folder, which the walk enters soon. Nothing happens when one
+  // is already begun for it.
+  static void BeginAhead(const QString& folder);
+  // Drops the listing begun ahead for folder, when its folder was not entered after all.
+  static void DropAhead(const QString& folder);
+
+  // One listing on its thread (opaque outside folder_listings.cpp).
   class TJob;
+
+ private:
   std::unique_ptr<TJob> m_job;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/file_attributes.h"
 #include "platform/win_error.h"
@@ -97,4 +98,32 @@ TEST(DestListingTest, GivesWhatReadFolderFilesGives) {
   TDestListing missing(dir.filePath(QStringLiteral("new")));
   EXPECT_TRUE(missing.Take(files));
   EXPECT_TRUE(files.isEmpty());
+}
+
+TEST(DestListingTest, AListingBegunAheadServesOnlyItsFolderAndOnlyUntilDropped) {
+  QTemporaryDir dir;
+  const QString a = dir.filePath(QStringLiteral("a"));
+  const QString b = dir.filePath(QStringLiteral("b"));
+  ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+  MakeFile(a + QStringLiteral("/old.bin"), "1");
+  MakeFile(b + QStringLiteral("/old.bin"), "1");
+  TDestListing::BeginAhead(a);
+  TDestListing::BeginAhead(b);
+  TDestListing::DropAhead(a);
+  // Time for the listings to be read, so that one still held would miss what follows.
+  QThread::msleep(50);
+  MakeFile(a + QStringLiteral("/new.bin"), "2");
+  MakeFile(b + QStringLiteral("/new.bin"), "2");
+
+  QHash<QString, TFileInfo> files;
+  TDestListing dropped(a);
+  ASSERT_TRUE(dropped.Take(files));
+  EXPECT_TRUE(files.contains(QStringLiteral("new.bin"))) << "a dropped listing was taken";
+  // The one begun for b is taken once; after that b is read when it is entered.
+  TDestListing adopted(b);
+  ASSERT_TRUE(adopted.Take(files));
+  EXPECT_TRUE(files.contains(QStringLiteral("old.bin")));
+  TDestListing again(b);
+  ASSERT_TRUE(again.Take(files));
+  EXPECT_TRUE(files.contains(QStringLiteral("new.bin"))) << "a listing begun ahead was taken twice";
 }

@@ -238,22 +238,52 @@ TFolderWalk::TFolderMade TFolderWalk::MakeDestFolder(TDirCall& call, const QStri
   return TFolderMade::kMade;
 }
 
+bool TFolderWalk::ListsDestAhead() const {
+  // Only separate files on a local disk, where nothing but a subfolder's own walk
+  // writes into its destination folder: no medium is changed on the way (a run that
+  // may ask for one), and no link is followed into another folder of the backup.
+  const TBackupTask& t = Task();
+  return !m_prompt && !m_run.m_ftp && !m_run.m_zip && !(t.FollowJunctions && t.DestMode == 0);
+}
+
 void TFolderWalk::BackupSubfolders() {
   IRunUi& ui = Ui();
-  // Only the folders are wanted here: the files are left to the file loop.
+  const bool listAhead = ListsDestAhead();
+  const auto destOf = [&](const QString& name) {
+    return JoinPath(m_dest, ChangeTextCase(JoinPath(m_subDir, name), Task().FnMode));
+  };
+  QString ahead;  // the destination folder whose listing was begun ahead
+  // Only the folders are wanted here: the files are left to the file loop. The next
+  // one is looked up before one is walked, so that its destination's listing goes on
+  // meanwhile.
   TSearchRec rec;
   std::uint32_t code = FindFirstFolder(JoinPath(m_srcDir, QStringLiteral("*")), rec);
-  for (; code == 0; code = FindNext(rec)) {
+  while (code == 0) {
     if (ui.Stopped()) break;
-    if (IsSnapshotFolderName(rec.Name)) continue;  // a snapshot of the volume is no source
+    const QString name = rec.Name;
+    const std::uint32_t attr = rec.Attr;
     TFileTimestamps times;
     AttrDataToTimestamps(rec.FindData, times);
     times.Valid = true;
+    code = FindNext(rec);
+    if (IsSnapshotFolderName(name)) continue;  // a snapshot of the volume is no source
+    // Two source folders whose names differ in case only share a destination folder,
+    // which the first one writes into: the second one's is listed when it is entered.
+    if (listAhead && code == 0 && !IsSnapshotFolderName(rec.Name) && destOf(rec.Name) != destOf(name)) {
+      // The one before was entered (and took its listing) or not entered at all.
+      if (!ahead.isEmpty()) TDestListing::DropAhead(ahead);
+      ahead = destOf(rec.Name);
+      TDestListing::BeginAhead(ahead);
+    }
+    m_hadSubfolders = true;
     // Every subfolder starts from this folder's answer.
     bool inSelected = m_inSelected;
-    m_run.BackupDirEntry(m_source, m_dest, m_list, m_counters, m_prompt, inSelected, rec.Attr, times,
-                   m_realPath, JoinPath(m_subDir, rec.Name), m_ftpDir);
+    m_run.BackupDirEntry(m_source, m_dest, m_list, m_counters, m_prompt, inSelected, attr, times,
+                   m_realPath, JoinPath(m_subDir, name), m_ftpDir);
   }
+  // A subfolder not entered after all (not selected, a link, the run stopped) leaves
+  // its listing.
+  if (!ahead.isEmpty()) TDestListing::DropAhead(ahead);
   FindClose(rec);
   if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
       (m_available || !m_list.IncludeDirs)) {
@@ -274,6 +304,10 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   // One listing of the destination serves the comparisons of the whole folder; it
   // is read while the source folder is.
   if (m_run.m_zip && !m_run.m_zip->BeginFolderFiles(m_destDir, m_srcDir, m_subDir)) return false;
+  // A listing begun ahead holds the folder as it was before its subfolders were
+  // walked, which may have written into it (link files): it serves a folder without
+  // subfolders only.
+  if (m_hadSubfolders) TDestListing::DropAhead(m_destDir);
   TDestListing destListing(m_run.m_ftp ? QString() : m_destDir);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), m_srcDir, 0);
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), m_srcDir));

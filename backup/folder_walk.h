@@ -53,6 +53,8 @@ class TFolderWalk final {
   void FollowLinkToItsDrive(const QString& linkTarget, std::uint32_t linkKind);
   void OpenFolder();
   void BackupSubfolders();
+  // Whether the walk of the subfolders may begin a destination listing ahead.
+  bool ListsDestAhead() const;
   bool BackupFilesOf(TDirCall& call);
   bool ExamineFile(TDirCall& call, const TFileSelector& selector, const TSearchRec& rec);
   bool FinishFolder(TDirCall& call);
@@ -123,5 +125,6 @@ class TFolderWalk final {
   QString m_realPath;         // the folder's real path after following links
   QString m_ftpBack;          // an FTP destination's folder to return to after this one
   bool m_ftpEntered = false;  // a subfolder's remote folder was entered
+  bool m_hadSubfolders = false;  // a subfolder was walked
   bool m_returnAtOnce = false;  // a file's end stopped the run: the folder returns at once
 };

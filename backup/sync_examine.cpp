@@ -6,25 +6,19 @@
 
 #include "backup/backup_run.h"
 #include "backup/dest_sync.h"
+#include "backup/sync_removals.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
-#include "foundation/work_ahead.h"
 #include "platform/simulated_writes.h"
 
 namespace {
 
-// Fewer removals than this in one folder are not worth a helper thread.
+// Fewer removals than this in one folder are not worth handing over to other threads.
 constexpr std::size_t kAheadFrom = 16;
-// How far the helper may run ahead of the examination, and so how many files a stopped
-// run still removes (each logged and counted).
+// How far the removals may run ahead of the examination, and so how many files a
+// stopped run still removes (each logged and counted).
 constexpr int kAheadWindow = 512;
-
-// A file of the destination folder with what it deserves.
-struct TExaminedFile {
-  qsizetype Index = 0;  // in pass.Dest
-  TSyncVerdict Verdict;
-};
 
 // Level-3 lines of a file that stays.
 QString StaysLine(const TSyncFolderPass& pass, const TSyncVerdict& v, const QString& path) {
@@ -35,8 +29,8 @@ QString StaysLine(const TSyncFolderPass& pass, const TSyncVerdict& v, const QStr
 
 // The files of the folder that are examined, decided all at once: a decision reads no
 // disk, so none depends on what went before it.
-std::vector<TExaminedFile> DecideFiles(const TBackupTask& t, const TSyncFolderPass& pass, const TSyncSelect& select) {
-  std::vector<TExaminedFile> files;
+std::vector<TExaminedSyncFile> DecideFiles(const TBackupTask& t, const TSyncFolderPass& pass, const TSyncSelect& select) {
+  std::vector<TExaminedSyncFile> files;
   for (qsizetype i = 0; i < pass.Dest.size(); ++i) {
     const TSyncEntry& d = pass.Dest[i];
     if (d.IsDir && !d.IsLink) continue;
@@ -46,8 +40,8 @@ std::vector<TExaminedFile> DecideFiles(const TBackupTask& t, const TSyncFolderPa
   return files;
 }
 
-// The positions in files of the files the helper removes: none where too few go.
-std::vector<int> RemovedAhead(const std::vector<TExaminedFile>& files, const TSyncFileExamination& how) {
+// The positions in files of the files removed ahead: none where too few go.
+std::vector<int> RemovedAhead(const std::vector<TExaminedSyncFile>& files, const TSyncFileExamination& how) {
   std::vector<int> ahead;
   // A simulated run notes its changes on its own thread only.
   if (!how.Remove || !how.Removed || TSimulatedWrites::Active()) return ahead;
@@ -58,8 +52,8 @@ std::vector<int> RemovedAhead(const std::vector<TExaminedFile>& files, const TSy
 }
 
 // The lines, removal and counts of one file; removed: the result of its removal when
-// the helper did it.
-void ExamineFile(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how, const TExaminedFile& file,
+// it was removed ahead.
+void ExamineFile(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how, const TExaminedSyncFile& file,
                  std::optional<std::uint32_t> removed) {
   TTaskLog& log = run.Log();
   const TSyncEntry& d = pass.Dest[file.Index];
@@ -84,28 +78,43 @@ void ExamineFile(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExaminat
 
 }  // namespace
 
-void ExamineSyncFiles(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how) {
-  IRunUi& ui = run.Ui();
-  const std::vector<TExaminedFile> files = DecideFiles(run.Task(), pass, how.Select);
-  const std::vector<int> ahead = RemovedAhead(files, how);
-  std::optional<TWorkAhead<std::uint32_t>> helper;
-  if (!ahead.empty())
-    helper.emplace(static_cast<int>(ahead.size()), kAheadWindow, [&](int n) {
-      return how.Remove(pass.Dest[files[std::size_t(ahead[std::size_t(n)])].Index]);
-    });
+TSyncFileExam::TSyncFileExam(TBackupRun& run, TSyncFolderPass& pass, TSyncFileExamination how)
+    : m_run(run), m_pass(pass), m_how(std::move(how)) {
+  m_files = DecideFiles(run.Task(), pass, m_how.Select);
+  m_ahead = RemovedAhead(m_files, m_how);
+  if (m_ahead.empty()) return;
+  // Read-only for the removing threads, which run several at once.
+  const QList<TSyncEntry>& dest = pass.Dest;
+  m_removals = std::make_unique<TSyncRemovals>(static_cast<int>(m_ahead.size()), kAheadWindow, [this, &dest](int n) {
+    return m_how.Remove(dest[m_files[std::size_t(m_ahead[std::size_t(n)])].Index]);
+  });
+}
+
+TSyncFileExam::~TSyncFileExam() = default;
+
+bool TSyncFileExam::RemovesAhead() const { return m_removals != nullptr; }
+
+void TSyncFileExam::Run() {
+  IRunUi& ui = m_run.Ui();
   std::size_t taken = 0;
-  for (std::size_t k = 0; k < files.size(); ++k) {
+  for (std::size_t k = 0; k < m_files.size(); ++k) {
     if (ui.Stopped()) break;
     ui.ProcessMessages();
     std::optional<std::uint32_t> removed;
-    if (taken < ahead.size() && ahead[taken] == static_cast<int>(k))
-      removed = helper->Take(static_cast<int>(taken++));
-    ExamineFile(run, pass, how, files[k], removed);
+    if (taken < m_ahead.size() && m_ahead[taken] == static_cast<int>(k))
+      removed = m_removals->Take(static_cast<int>(taken++));
+    ExamineFile(m_run, m_pass, m_how, m_files[k], removed);
   }
-  if (!helper) return;
-  // A stopped examination still owes the lines and counts of what the helper removed
-  // beyond it.
-  const int done = helper->Stop();
+  if (!m_removals) return;
+  // A stopped examination still owes the lines and counts of what was removed beyond
+  // it.
+  const int done = m_removals->Stop();
   for (; static_cast<int>(taken) < done; ++taken)
-    ExamineFile(run, pass, how, files[std::size_t(ahead[taken])], helper->Take(static_cast<int>(taken)));
+    ExamineFile(m_run, m_pass, m_how, m_files[std::size_t(m_ahead[taken])],
+                m_removals->Take(static_cast<int>(taken)));
+  m_removals.reset();
+}
+
+void ExamineSyncFiles(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how) {
+  TSyncFileExam(run, pass, how).Run();
 }

@@ -8,11 +8,14 @@
 // files once the run is stopped. UI thread only, like the run.
 //
 // Where the destination allows it, the files that go by their name alone are removed
-// on a helper thread ahead of the examination, which then writes their lines and
-// counts them in order as if it had removed each itself. A run stopped meanwhile still
-// logs and counts every file the helper removed beyond the stop.
+// ahead of the examination, several at once on threads kept for it (sync_removals.h);
+// the examination then writes their lines and counts them in order as if it had
+// removed each itself. A run stopped meanwhile still logs and counts every file
+// removed beyond the stop.
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "backup/sync_decision.h"
 #include "backup/sync_folder_pass.h"
@@ -29,11 +32,44 @@ struct TSyncFileExamination {
   // (it then counts as removed), false after its error line.
   std::function<bool(const TSyncEntry& dest, const TSyncVerdict& verdict)> Take;
   // Where both are set, every file that goes goes by its name alone instead of through
-  // Take: Remove takes the name away on a helper thread (0 or the error code), and
-  // Removed does the rest of Take for it with that result, on the run's thread.
+  // Take: Remove takes the name away on another thread, several at once (0 or the
+  // error code), and Removed does the rest of Take for it with that result, on the
+  // run's thread.
   std::function<std::uint32_t(const TSyncEntry& dest)> Remove;
   std::function<bool(const TSyncEntry& dest, const TSyncVerdict& verdict, std::uint32_t code)> Removed;
 };
 
-// Examines the files of pass.Dest; pass.Sources and pass.Folder must be set.
+class TSyncRemovals;
+
+// A file of a destination folder with what it deserves.
+struct TExaminedSyncFile {
+  qsizetype Index = 0;  // in pass.Dest
+  TSyncVerdict Verdict;
+};
+
+// The examination of one folder's files, begun before its lines are due: making it
+// decides every file and starts the removals ahead; Run writes the lines and counts,
+// and is called once (also after a stop, which then owes the lines of what was
+// removed). pass.Sources and pass.Folder must be set; pass outlives the object.
+class TSyncFileExam final {
+ public:
+  TSyncFileExam(TBackupRun& run, TSyncFolderPass& pass, TSyncFileExamination how);
+  ~TSyncFileExam();
+  TSyncFileExam(const TSyncFileExam&) = delete;
+  TSyncFileExam& operator=(const TSyncFileExam&) = delete;
+
+  // Whether files are being removed ahead of Run.
+  bool RemovesAhead() const;
+  void Run();
+
+ private:
+  TBackupRun& m_run;
+  TSyncFolderPass& m_pass;
+  const TSyncFileExamination m_how;
+  std::vector<TExaminedSyncFile> m_files;
+  std::vector<int> m_ahead;  // the positions in m_files of the files removed ahead
+  std::unique_ptr<TSyncRemovals> m_removals;
+};
+
+// Examines the files of pass.Dest at once; pass.Sources and pass.Folder must be set.
 void ExamineSyncFiles(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how);
