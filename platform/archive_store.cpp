@@ -193,6 +193,21 @@ bool SetLockWait(const QSqlDatabase& db, std::chrono::steady_clock::time_point& 
   return raw && sqlite3_busy_handler(raw, WaitForLock, &since) == SQLITE_OK;
 }
 
+// Switches the connection to the write-ahead log. Connections that open a new store
+// at once (runs side by side) each switch it, and one that reads while another switches
+// would wait for the other's lock while the other waits for its own: SQLite answers that
+// at once with "locked", without the lock wait. The switch is then tried again, the
+// failed statement having let its lock go, for as long as the lock wait would wait.
+bool SetWriteAheadLog(const QSqlDatabase& db, std::chrono::steady_clock::time_point& since) {
+  for (int attempt = 0;; ++attempt) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return true;
+    const int code = q.lastError().nativeErrorCode().toInt() & 0xff;  // without the extension
+    if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || WaitForLock(&since, attempt) == 0)
+      return false;
+  }
+}
+
 // The keys below a folder lie between "folder/" and "folder0" ('0' follows '/').
 QByteArray FolderPrefix(const QByteArray& folder) {
   return folder.endsWith('/') ? folder : folder + '/';
@@ -249,7 +264,8 @@ std::optional<TArchiveLease> TArchiveStore::Connection() const {
   db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
   db.setDatabaseName(m_file);
   const bool ok =
-      db.open() && SetLockWait(db, c->open->busySince) && Exec(db, "PRAGMA journal_mode=WAL") &&
+      db.open() && SetLockWait(db, c->open->busySince) &&
+      SetWriteAheadLog(db, c->open->busySince) &&
       Exec(db, "PRAGMA synchronous=NORMAL") &&
       Exec(db,
            "CREATE TABLE IF NOT EXISTS archive_cleared ("
