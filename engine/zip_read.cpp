@@ -242,6 +242,24 @@ bool TZipRead::UnsealName(TPkHeader& h, const QByteArray& sealed) {
   return true;
 }
 
+namespace {
+
+// Reads one record of the central directory with its name and extra field (the
+// comment is skipped): 0, or the kind of failure.
+std::uint32_t ReadCentralRecord(QIODevice& in, QByteArray& r, QByteArray& name, QByteArray& extra) {
+  if (!ReadRecord(in, kCentralSize, r)) return kFeRead;
+  if (GetLe32(r, 0) != kZipCentralSignature) return kFeZipSignature;
+  if (const std::uint16_t m = GetLe16(r, 10);
+      m != kZipMethodStored && m != kZipMethodDeflated && m != kZipMethodAes)
+    return kFeFormat;
+  if (!ReadRecord(in, GetLe16(r, 28), name) || !ReadRecord(in, GetLe16(r, 30), extra) ||
+      !SkipBytes(in, GetLe16(r, 32)))
+    return kFeRead;
+  return 0;
+}
+
+}  // namespace
+
 void TZipRead::ReadDirectory(const TDirStat& callback) {
   const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
   const auto fail = [&](std::uint32_t kind) { throw EZipError(failText, kFeError | kind, QString()); };
@@ -287,14 +305,7 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
       break;
     }
     QByteArray name;
-    if (!ReadRecord(*current, kCentralSize, r)) kind = kFeRead;
-    else if (GetLe32(r, 0) != kZipCentralSignature) kind = kFeZipSignature;
-    else if (const std::uint16_t m = GetLe16(r, 10);
-             m != kZipMethodStored && m != kZipMethodDeflated && m != kZipMethodAes)
-      kind = kFeFormat;
-    else if (!ReadRecord(*current, GetLe16(r, 28), name) || !ReadRecord(*current, GetLe16(r, 30), extra) ||
-             !SkipBytes(*current, GetLe16(r, 32)))
-      kind = kFeRead;
+    kind = ReadCentralRecord(*current, r, name, extra);
     if (kind != 0) break;
 
     QByteArray sealedName;
