@@ -356,6 +356,7 @@ class TBackupRun final : public IRunControl {
   // 291 when the old file could not be replaced, 512 a warning, else the
   // worker's file error code.
   std::uint32_t FinishFileCopy(TDirCall& call);
+  static constexpr std::uint32_t kCopyDestFull = 3;
   // Books the outcome t of a file (1 not copied, 2 copied, 3 destination full, a file
   // error code): counters, archive attribute, source deletion, status and log lines,
   // time-outs and the question for a new medium. Answers 0 go on, 1 stop (the caller
@@ -462,6 +463,12 @@ class TBackupRun final : public IRunControl {
   // whose end stopped the run taken down (countsNext: the walk's next file is counted,
   // as after a cancel), and the progress of a pooled worker.
   bool FinishOldestCopy(TDirCall& call, std::int64_t pendingSize);
+  // FinishFileCopy of the oldest copy, made once more alone when it found the
+  // destination full while copies behind it were under way (copy_pool.h); before: the
+  // counters as they stood when its end began.
+  std::uint32_t FinishOldestCopyAlone(TDirCall& call, const TRunCounters& before);
+  // The copies behind the oldest one cancelled, their files removed, and begun again.
+  void RestartCopiesBehind();
   void DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,
                        std::int64_t pendingSize);
   void ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count, bool speedLimit);

@@ -30,7 +30,7 @@ const QString kGroup = QStringLiteral("B");
 // Result codes of a copy.
 constexpr std::uint32_t kNotCopied = 1;
 constexpr std::uint32_t kCopied = 2;
-constexpr std::uint32_t kDestFull = 3;
+constexpr std::uint32_t kDestFull = TBackupRun::kCopyDestFull;
 constexpr std::uint32_t kRenameFailed = kFeError | kFeRenameTemp;  // 291
 constexpr std::uint32_t kWarningOnly = kFeWarning;                 // 512
 

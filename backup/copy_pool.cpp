@@ -172,7 +172,7 @@ bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
   CopyThread = std::move(copy->Worker);
   call.Copy = copy->Props;
   const TRunCounters before = call.Counters;
-  const std::uint32_t result = FinishFileCopy(call);
+  const std::uint32_t result = FinishOldestCopyAlone(call, before);
   // A worker given up after its time-out may run on with its encryption object.
   if ((result & kFeKindMask) == kFeTimeout) RetireEncryption(std::move(copy->Encryption));
   int r = HandleCopyResult(result, call);
@@ -180,14 +180,7 @@ bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
     // A changed medium holds other files than the ones listed, and the copies behind
     // this one were writing to the medium that is gone: they start again.
     call.DestListed = false;
-    for (auto& later : pool.Items) {
-      CancelCopy(*later);
-      later->Worker = MakeCopyWorker(later->Props, later->Encryption.get());
-      TPooledCopy* const raw = later.get();
-      later->Worker->SetOnProgress(
-          [this, raw](TFileAction a, qint64 n, bool s) { ShowPooledProgress(*raw, a, n, s); });
-      later->Worker->Start();
-    }
+    RestartCopiesBehind();
   }
   while (r == 2) {
     StartFileCopy(call);
@@ -207,6 +200,41 @@ bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
   Log().WriteHeld(copy->After);
   Log().HoldLines(hold == &copy->After ? nullptr : hold);
   return true;
+}
+
+std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounters& before) {
+  TCopyPool& pool = *m_pool;
+  if (pool.Items.empty()) return FinishFileCopy(call);
+  // The end's lines wait until it is known whether this end stands.
+  TLogHold lines;
+  Log().HoldLines(&lines);
+  std::uint32_t result = FinishFileCopy(call);
+  Log().HoldLines(nullptr);
+  if (result != kCopyDestFull) {
+    Log().WriteHeld(lines);
+    return result;
+  }
+  // The copies behind this one may have taken the room it needed, where a run with
+  // one worker makes it before them: it is made once more with none of them under way,
+  // and they begin again after it. Only then does a full destination stop the run.
+  call.Counters = before;
+  for (auto& later : pool.Items) CancelCopy(*later);
+  call.Copy.Short = false;  // its folders, if any were opened, are the walk's next file's
+  StartFileCopy(call);
+  result = FinishFileCopy(call);
+  if (result != kCopyDestFull) RestartCopiesBehind();
+  return result;
+}
+
+void TBackupRun::RestartCopiesBehind() {
+  for (auto& later : m_pool->Items) {
+    CancelCopy(*later);
+    later->Worker = MakeCopyWorker(later->Props, later->Encryption.get());
+    TPooledCopy* const raw = later.get();
+    later->Worker->SetOnProgress(
+        [this, raw](TFileAction a, qint64 n, bool s) { ShowPooledProgress(*raw, a, n, s); });
+    later->Worker->Start();
+  }
 }
 
 void TBackupRun::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,

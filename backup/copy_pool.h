@@ -13,7 +13,11 @@
 // A copy whose end stops the run (a full destination, a cancel, a time-out that ends
 // the run) takes the copies behind it down with it: they are cancelled, their files
 // removed, their held lines dropped and the counters set back to where the walk
-// stood when it began the first of them, as if the walk had stopped there.
+// stood when it began the first of them, as if the walk had stopped there. A copy
+// that finds the destination full while copies behind it are under way may have met
+// the room they took, which a run with one worker would have left it: those copies
+// are cancelled and their files removed, it is made once more on its own, and only
+// if it fails again does the full destination stop the run; else they begin again.
 //
 // Owned by the run; UI thread only, like the run.
 #include <deque>

@@ -257,6 +257,41 @@ TEST_F(CopyPoolTest, AFullDestinationStopsTheCopiesBehindIt) {
   });
 }
 
+TEST_F(CopyPoolTest, ACopyThatFoundTheRoomTakenByTheCopiesBehindItIsMadeAgainAlone) {
+  if (!Mount("/small", "tmpfs", "size=256k")) GTEST_SKIP() << "no tmpfs mount";
+  // The walk's first file hangs while its second, which fits on its own but not beside
+  // the first, is copied on another worker into the room the first needs. With one
+  // worker the first is copied and the second finds the volume full: so with any.
+  ExpectSameWithEveryCount([&](int workers) {
+    ClearDest("/small");
+    FileFixture::Run("rm", {"-rf", Path("/src")});
+    MkDir("/src");
+    for (const char* name : {"/src/p", "/src/q", "/src/r", "/src/s"}) Write(name, "x");
+    QList<QByteArray> order;  // the names in the order the walk meets them
+    for (QDirIterator it(Path("/src"), QDir::Files); it.hasNext();)
+      order << "/" + it.nextFileInfo().fileName().toUtf8();
+    const int sizes[] = {80000, 200000, 3000, 3000};
+    for (int i = 0; i < 4; ++i) {
+      Write("/src" + order[i], Data(sizes[i], i + 1));
+      SetMTime("/src" + order[i], 1700000000 + i);
+    }
+    SetMTime("/src", 1690000000);
+    const QString secondCopy = Path("/small" + order[1]);
+    disk.Stall(Path("/src" + order[0]));
+    int waits = 0;  // a guard against a hang, should the second copy never come
+    ui.onMessages = [&] {
+      if (workers == 1 || QFileInfo::exists(secondCopy) || ++waits > 5000) disk.EndStall();
+    };
+    TOutcome o = Backup(workers, "/small");
+    ui.onMessages = nullptr;
+    disk.EndStall();
+    EXPECT_EQ(o.status, TBuStatus::bsFull);
+    EXPECT_TRUE(o.files.contains(QString::fromUtf8(order[0])));
+    EXPECT_FALSE(o.files.contains(QString::fromUtf8(order[1])));
+    return o;
+  });
+}
+
 TEST_F(CopyPoolTest, ACancelStopsTheCopiesBehindTheCancelledOne) {
   MkDir("/dst");
   // The run is cancelled while it waits for the one copy whose reads hang (the others
