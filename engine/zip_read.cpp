@@ -7,6 +7,7 @@
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
 #include "foundation/long_path.h"
+#include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
 #include "foundation/translate.h"
@@ -50,14 +51,6 @@ QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16
   const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; });
   byFlags = (madeBy >> 8) != kHostUnix || (flags & kUtf8Flag) || ascii || !IsUtf8FileName(stored);
   return DecodeZipName(stored, byFlags ? flags : kUtf8Flag);
-}
-
-// The folder part of a file's path, as QFileInfo::path gives it (without its cost:
-// this is asked for every entry).
-QString FolderOf(const QString& path) {
-  const qsizetype slash = path.lastIndexOf(u'/');
-  if (slash < 0) return QStringLiteral(".");
-  return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 // Reads up to count bytes at offset of fd, without moving its position, in one call
@@ -412,7 +405,7 @@ bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) {
   if (!file || file->FileName().isEmpty()) return false;
   // Asked once for the archive and once for each folder in a row, not for each entry.
   return !m_zipStall.MayStall(disk, m_zipName) &&
-         !m_destStall.MayStall(disk, FolderOf(file->FileName()));
+         !m_destStall.MayStall(disk, GetParentDir(file->FileName()));
 }
 
 std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, bool shortJob, QString& message) {
@@ -532,7 +525,7 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
   try {
     std::unique_ptr<TWriteFileStream> dest;
     try {
-      dest = TWriteFileStream::CreateUnnamed(FolderOf(destFilename), destFilename, kWriteModeSequential,
+      dest = TWriteFileStream::CreateUnnamed(GetParentDir(destFilename), destFilename, kWriteModeSequential,
                                              disk);
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
@@ -568,7 +561,7 @@ bool TZipRead::InMemoryEntry(const TPkHeader& h, const QString& destFilename) {
   const bool lastPart = m_numSeg == 0 || h.Segment >= m_curSeg;
   if (!lastPart || h.CSize < 0 || std::max(h.CSize, h.USize) > TCopyThread::kInPlaceCopyLimit) return false;
   IFileSystem& disk = RealFileSystem();
-  return !m_zipStall.MayStall(disk, m_zipName) && !m_destStall.MayStall(disk, FolderOf(destFilename));
+  return !m_zipStall.MayStall(disk, m_zipName) && !m_destStall.MayStall(disk, GetParentDir(destFilename));
 }
 
 std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message,

@@ -5,14 +5,12 @@
 #include <memory>
 
 #include "engine/copy_thread.h"
+#include "foundation/path_utils.h"
 #include "platform/file_system.h"
 
 namespace {
 
 constexpr int kWaitStepMs = 100;
-
-// The folder part of a path as the copy worker names it ("/" for a file in the root).
-QString FolderOf(const QString& path) { return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1)); }
 
 // Runs the worker here when the file is small and neither folder may stall (asked of
 // the caller's answers, once per folder), else starts it on its thread; true when done.
@@ -21,8 +19,8 @@ bool StartOrRunHere(TCopyThread& worker, const QString& source, const QString& d
   if (!stalls) return worker.StartOrRunHere(size);
   IFileSystem& disk = RealFileSystem();
   const bool small = size >= 0 && size <= TCopyThread::kInPlaceCopyLimit;
-  return worker.StartOrRunHere(size, small && !stalls->Source.MayStall(disk, FolderOf(source)) &&
-                                         !stalls->Dest.MayStall(disk, FolderOf(dest)));
+  return worker.StartOrRunHere(size, small && !stalls->Source.MayStall(disk, GetParentDir(source)) &&
+                                         !stalls->Dest.MayStall(disk, GetParentDir(dest)));
 }
 
 std::unique_ptr<TCopyThread> MakeWorker(const QString& source, const QString& dest, bool compressed,
