@@ -4,8 +4,8 @@
 // log comes.
 #include "backup/copy_pool.h"
 
+#include <QThread>
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "engine/copy_thread.h"
@@ -58,7 +58,8 @@ std::uint32_t CopyBufferSize(std::int64_t listedSize, int taskBufferSize) {
 }
 
 int CopyWorkerCount(int setting) {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  // The cores this process may run on, as the deflate threads count them.
+  const int cores = QThread::idealThreadCount();
   return std::clamp(setting > 0 ? setting : cores, 1, kMaxCopyWorkers);
 }
 

@@ -2,6 +2,7 @@
 // files, the same log and the same counts, also when a file fails, the destination
 // fills up or the run is cancelled midway; and the speed limit is one budget for all.
 #include <fcntl.h>
+#include <sched.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -408,6 +409,20 @@ TEST(CopyWorkerCount, TheSettingIsBoundedAndZeroMeansTheCores) {
   EXPECT_EQ(CopyWorkerCount(-1), CopyWorkerCount(0));
   EXPECT_GE(CopyWorkerCount(0), 1);
   EXPECT_LE(CopyWorkerCount(0), 8);
+  // A run held to fewer cores than the machine has (taskset, a container) counts those.
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int held = CopyWorkerCount(0);
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(held, 1);
 }
 
 TEST(CopyBufferSize, FitsTheListedSizeWithinTheTasksBuffer) {
