@@ -5,14 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
-#include <QVariant>
 
 #include <errno.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -23,38 +19,35 @@
 
 // One thread's open connection to one store, with its statements prepared once: a
 // backup asks about every file, and parsing a statement anew each time would cost
-// more than the lookup itself.
+// more than the lookup itself. The database is used through SQLite's own interface:
+// a run that only reads a few records would otherwise spend more on loading and
+// setting up a database layer than on its lookups.
 //
 // A thread uses only its own connection, but Close() at the end of a run closes the
 // connections of every thread (the copy workers' threads outlive runs, and an open
 // connection keeps the -wal and -shm files): each use holds `use`, and a thread that
 // finds its connection closed opens a new one.
 struct TArchiveConnection {
-  // What one open database holds. The statements end before the database, in the
-  // reverse order of their declaration.
+  // What one open database holds. The statements end before the database.
   struct TOpen {
     TOpen() = default;
     TOpen(const TOpen&) = delete;
     TOpen& operator=(const TOpen&) = delete;
     ~TOpen() {
-      sqlite3_finalize(selectPair);
-      sqlite3_finalize(selectRange);
-      sqlite3_finalize(upsertMany);
+      for (sqlite3_stmt* q : {select, selectPair, selectRange, upsert, remove, removeRange})
+        sqlite3_finalize(q);
+      sqlite3_close_v2(db);
     }
-    // When the current wait for another process's lock began; declared first, so that
-    // it outlasts the database that waits with it.
+    // When the current wait for another process's lock began; the database waits
+    // with it.
     std::chrono::steady_clock::time_point busySince;
-    QSqlDatabase db;
-    QSqlQuery select;
-    QSqlQuery upsert;
-    QSqlQuery remove;
-    QSqlQuery removeRange;
-    // The statements a run makes for every file or folder, on the connection's own
-    // handle: the query layer's conversions of values and results would cost as much
-    // as the lookup.
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
     sqlite3_stmt* selectPair = nullptr;
     sqlite3_stmt* selectRange = nullptr;
-    sqlite3_stmt* upsertMany = nullptr;  // a restore's records, one per file
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeRange = nullptr;
   };
 
   TArchiveConnection() = default;
@@ -63,17 +56,10 @@ struct TArchiveConnection {
   ~TArchiveConnection() { Release(); }
 
   // Ends the statements and closes the database; the caller holds `use` or is the
-  // last owner. Works on the objects it holds and never looks the connection up by
-  // name: at the end of a thread that lookup can no longer tell which thread is
-  // calling, and Qt refuses it with a warning.
-  void Release() {
-    if (!open) return;
-    open.reset();  // the last handle, before the name is removed
-    QSqlDatabase::removeDatabase(name);
-  }
+  // last owner.
+  void Release() { open.reset(); }
 
   std::mutex use;
-  QString name;
   std::unique_ptr<TOpen> open;  // guarded by use; empty once closed
 };
 
@@ -82,7 +68,6 @@ namespace {
 using TConnectionPtr = std::shared_ptr<TArchiveConnection>;
 
 std::atomic<std::uint64_t> g_nextStoreId{1};
-std::atomic<std::uint64_t> g_nextConnectionId{1};
 
 // Every open connection of every thread, by store id, so that Close() reaches them.
 std::mutex g_openMutex;
@@ -128,46 +113,45 @@ struct TThreadConnections {
 
 thread_local TThreadConnections t_connections;
 
-bool Exec(QSqlDatabase& db, const char* sql) {
-  QSqlQuery q(db);
-  return q.exec(QString::fromLatin1(sql));
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool Prepare(QSqlQuery& q, const QSqlDatabase& db, const char* sql) {
-  q = QSqlQuery(db);
-  return q.prepare(QString::fromLatin1(sql));
-}
-
-sqlite3* RawHandle(const QSqlDatabase& db) {
-  const QVariant handle = db.driver()->handle();
-  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-bool PrepareRaw(const QSqlDatabase& db, const char* sql, sqlite3_stmt*& statement) {
-  sqlite3* raw = RawHandle(db);
-  return raw && sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr) == SQLITE_OK;
+bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt*& statement) {
+  return sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
 }
 
 // The statements of a connection whose database is open.
 bool PrepareAll(TArchiveConnection::TOpen& c) {
-  return Prepare(c.select, c.db, "SELECT size, mtime FROM archive_cleared WHERE path = ?") &&
+  return Prepare(c.db, "SELECT size, mtime FROM archive_cleared WHERE path = ?", c.select) &&
          // Two lookups of a key in one statement: an IN list would be put into a
          // temporary table first, which costs more than the lookups.
-         PrepareRaw(c.db,
-                    "SELECT path, size, mtime FROM archive_cleared WHERE path = ?"
-                    " UNION ALL SELECT path, size, mtime FROM archive_cleared WHERE path = ?",
-                    c.selectPair) &&
-         PrepareRaw(c.db,
-                    "SELECT path, size, mtime FROM archive_cleared WHERE path >= ? AND path < ?"
-                    " ORDER BY path",
-                    c.selectRange) &&
-         Prepare(c.upsert, c.db,
-                 "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)") &&
-         PrepareRaw(c.db, "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)",
-                    c.upsertMany) &&
-         Prepare(c.remove, c.db, "DELETE FROM archive_cleared WHERE path = ?") &&
-         Prepare(c.removeRange, c.db, "DELETE FROM archive_cleared WHERE path > ? AND path < ?");
+         Prepare(c.db,
+                 "SELECT path, size, mtime FROM archive_cleared WHERE path = ?"
+                 " UNION ALL SELECT path, size, mtime FROM archive_cleared WHERE path = ?",
+                 c.selectPair) &&
+         Prepare(c.db,
+                 "SELECT path, size, mtime FROM archive_cleared WHERE path >= ? AND path < ?"
+                 " ORDER BY path",
+                 c.selectRange) &&
+         Prepare(c.db, "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)",
+                 c.upsert) &&
+         Prepare(c.db, "DELETE FROM archive_cleared WHERE path = ?", c.remove) &&
+         Prepare(c.db, "DELETE FROM archive_cleared WHERE path > ? AND path < ?", c.removeRange);
+}
+
+// Keys are stored as blobs (the bytes of the path), never as text: the two sort and
+// compare differently. The bytes must outlive the statement's step.
+void BindKey(sqlite3_stmt* q, int index, const QByteArray& key) {
+  sqlite3_bind_blob(q, index, key.constData(), int(key.size()), SQLITE_STATIC);
+}
+
+// Runs a statement that returns no rows and makes it ready for its next use.
+bool StepDone(sqlite3_stmt* q) {
+  const bool done = sqlite3_step(q) == SQLITE_DONE;
+  sqlite3_reset(q);
+  sqlite3_clear_bindings(q);
+  return done;
 }
 
 // How long a connection waits in all for another process's lock before it gives up.
@@ -188,9 +172,8 @@ int WaitForLock(void* start, int attempt) {
 }
 
 // Lock waits on this connection go through WaitForLock.
-bool SetLockWait(const QSqlDatabase& db, std::chrono::steady_clock::time_point& since) {
-  sqlite3* raw = RawHandle(db);
-  return raw && sqlite3_busy_handler(raw, WaitForLock, &since) == SQLITE_OK;
+bool SetLockWait(sqlite3* db, std::chrono::steady_clock::time_point& since) {
+  return sqlite3_busy_handler(db, WaitForLock, &since) == SQLITE_OK;
 }
 
 // Switches the connection to the write-ahead log. Connections that open a new store
@@ -198,11 +181,10 @@ bool SetLockWait(const QSqlDatabase& db, std::chrono::steady_clock::time_point& 
 // would wait for the other's lock while the other waits for its own: SQLite answers that
 // at once with "locked", without the lock wait. The switch is then tried again, the
 // failed statement having let its lock go, for as long as the lock wait would wait.
-bool SetWriteAheadLog(const QSqlDatabase& db, std::chrono::steady_clock::time_point& since) {
+bool SetWriteAheadLog(sqlite3* db, std::chrono::steady_clock::time_point& since) {
   for (int attempt = 0;; ++attempt) {
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return true;
-    const int code = q.lastError().nativeErrorCode().toInt() & 0xff;  // without the extension
+    if (Exec(db, "PRAGMA journal_mode=WAL")) return true;
+    const int code = sqlite3_errcode(db) & 0xff;  // without the extension
     if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || WaitForLock(&since, attempt) == 0)
       return false;
   }
@@ -237,34 +219,41 @@ class TArchiveLease {
 };
 
 TArchiveStore::TArchiveStore(const QString& databaseFile)
-    : m_file(databaseFile), m_id(g_nextStoreId++) {}
+    : m_file(databaseFile), m_fileBytes(databaseFile.toUtf8()), m_id(g_nextStoreId++) {}
 
 TArchiveStore::~TArchiveStore() {
   // Only this thread's connection ends here: other threads close theirs when they end
-  // (Close() closes them at once), and at the program's end Qt's database registry
-  // may be gone already.
+  // (Close() closes them at once), and one of them may be using its own right now.
   TakeRegistered(m_id);
   if (t_connectionsGone) return;
   t_connections.byStore.erase(m_id);
 }
 
-std::optional<TArchiveLease> TArchiveStore::Connection() const {
+std::optional<TArchiveLease> TArchiveStore::Connection(bool create, bool& absent) const {
+  absent = false;
   if (t_connectionsGone) return std::nullopt;
   if (const auto found = t_connections.byStore.find(m_id); found != t_connections.byStore.end()) {
     TArchiveLease lease(found->second);
     if (lease->open) return lease;
   }
+  // Only a missing file or folder counts: a path that cannot hold a database (below a
+  // file) is an unusable store.
+  if (!create && ::access(m_fileBytes.constData(), F_OK) != 0 && errno == ENOENT) {
+    absent = true;
+    return std::nullopt;
+  }
 
   QDir().mkpath(QFileInfo(m_file).absolutePath());
   auto c = std::make_shared<TArchiveConnection>();
   std::unique_lock lock(c->use);
-  c->name = QStringLiteral("kv-archive-%1").arg(g_nextConnectionId++);
   c->open = std::make_unique<TArchiveConnection::TOpen>();
-  QSqlDatabase& db = c->open->db;
-  db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
-  db.setDatabaseName(m_file);
+  sqlite3*& db = c->open->db;
+  // The connection is used by one thread at a time (under `use`), so SQLite's own
+  // locking of it is not needed.
+  constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const bool ok =
-      db.open() && SetLockWait(db, c->open->busySince) &&
+      sqlite3_open_v2(m_fileBytes.constData(), &db, kOpenFlags, nullptr) == SQLITE_OK &&
+      SetLockWait(db, c->open->busySince) &&
       SetWriteAheadLog(db, c->open->busySince) &&
       Exec(db, "PRAGMA synchronous=NORMAL") &&
       Exec(db,
@@ -274,7 +263,7 @@ std::optional<TArchiveLease> TArchiveStore::Connection() const {
       PrepareAll(*c->open);
   if (!ok) {
     qCWarning(lcPlatform) << "archive attribute store" << m_file
-                          << "cannot be opened:" << db.lastError().text();
+                          << "cannot be opened:" << (db ? sqlite3_errmsg(db) : "out of memory");
     c->Release();
     return std::nullopt;
   }
@@ -285,17 +274,19 @@ std::optional<TArchiveLease> TArchiveStore::Connection() const {
 }
 
 bool TArchiveStore::IsSet(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) const {
-  const auto c = Connection();
+  bool absent = false;
+  const auto c = Connection(false, absent);
   if (!c) return true;
-  QSqlQuery& q = (*c)->open->select;
-  q.bindValue(0, path);
+  sqlite3_stmt* q = (*c)->open->select;
+  BindKey(q, 1, path);
   bool set = true;
-  if (q.exec() && q.next()) {
-    const TRecord record{q.value(0).toLongLong(), q.value(1).toLongLong()};
+  if (sqlite3_step(q) == SQLITE_ROW) {
+    const TRecord record{sqlite3_column_int64(q, 0), sqlite3_column_int64(q, 1)};
     set = IsSet(&record, size, mtimeNs);
   }
   // Ends the read, so that the connection holds no snapshot between calls.
-  q.finish();
+  sqlite3_reset(q);
+  sqlite3_clear_bindings(q);
   return set;
 }
 
@@ -303,8 +294,9 @@ bool TArchiveStore::ReadFolder(const QByteArray& folder, QHash<QByteArray, TReco
                                QSet<QByteArray>* subfolders) const {
   records.clear();
   if (subfolders) subfolders->clear();
-  const auto c = Connection();
-  if (!c) return false;
+  bool absent = false;
+  const auto c = Connection(false, absent);
+  if (!c) return absent;
   const QByteArray prefix = FolderPrefix(folder);
   const QByteArray end = PrefixEnd(prefix);
   sqlite3_stmt* q = (*c)->open->selectRange;
@@ -343,11 +335,12 @@ bool TArchiveStore::ReadPair(const QByteArray& first, const QByteArray& second,
                              std::optional<TRecord>& secondRecord) const {
   firstRecord.reset();
   secondRecord.reset();
-  const auto c = Connection();
-  if (!c) return false;
+  bool absent = false;
+  const auto c = Connection(false, absent);
+  if (!c) return absent;
   sqlite3_stmt* q = (*c)->open->selectPair;
-  sqlite3_bind_blob(q, 1, first.constData(), int(first.size()), SQLITE_STATIC);
-  sqlite3_bind_blob(q, 2, second.constData(), int(second.size()), SQLITE_STATIC);
+  BindKey(q, 1, first);
+  BindKey(q, 2, second);
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
     const QByteArray path(static_cast<const char*>(sqlite3_column_blob(q, 0)),
@@ -368,74 +361,74 @@ bool TArchiveStore::IsSet(const TRecord* record, std::int64_t size, std::int64_t
 
 int TArchiveStore::Clear(const QByteArray& path, std::int64_t size, std::int64_t mtimeNs) {
   if (m_readOnly) return 0;
-  const auto c = Connection();
+  bool absent = false;
+  const auto c = Connection(true, absent);
   if (!c) return EIO;
-  QSqlQuery& q = (*c)->open->upsert;
-  q.bindValue(0, path);
-  q.bindValue(1, static_cast<qlonglong>(size));
-  q.bindValue(2, static_cast<qlonglong>(mtimeNs));
-  const bool ok = q.exec();
-  q.finish();
-  return ok ? 0 : EIO;
+  sqlite3_stmt* q = (*c)->open->upsert;
+  BindKey(q, 1, path);
+  sqlite3_bind_int64(q, 2, size);
+  sqlite3_bind_int64(q, 3, mtimeNs);
+  return StepDone(q) ? 0 : EIO;
 }
 
 int TArchiveStore::ClearMany(const QList<TClearing>& files) {
   if (m_readOnly || files.isEmpty()) return 0;
-  const auto c = Connection();
+  bool absent = false;
+  const auto c = Connection(true, absent);
   if (!c) return EIO;
-  QSqlDatabase& db = (*c)->open->db;
-  sqlite3_stmt* q = (*c)->open->upsertMany;
-  bool ok = db.transaction();
+  sqlite3* db = (*c)->open->db;
+  sqlite3_stmt* q = (*c)->open->upsert;
+  bool ok = Exec(db, "BEGIN");
   for (const TClearing& file : files) {
     if (!ok) break;
-    // The path as a blob, as the query layer binds a QByteArray.
-    sqlite3_bind_blob(q, 1, file.path.constData(), int(file.path.size()), SQLITE_STATIC);
+    BindKey(q, 1, file.path);
     sqlite3_bind_int64(q, 2, file.size);
     sqlite3_bind_int64(q, 3, file.mtimeNs);
-    ok = sqlite3_step(q) == SQLITE_DONE;
-    sqlite3_reset(q);
+    ok = StepDone(q);
   }
-  sqlite3_clear_bindings(q);
-  if (ok && db.commit()) return 0;
-  db.rollback();
+  if (ok && Exec(db, "COMMIT")) return 0;
+  Exec(db, "ROLLBACK");
   return EIO;
 }
 
 int TArchiveStore::Set(const QByteArray& path) {
   if (m_readOnly) return 0;
-  const auto c = Connection();
-  if (!c) return EIO;
-  QSqlQuery& q = (*c)->open->remove;
-  q.bindValue(0, path);
-  const bool ok = q.exec();
-  q.finish();
-  return ok ? 0 : EIO;
+  // Without a database there is no record to remove.
+  bool absent = false;
+  const auto c = Connection(false, absent);
+  if (!c) return absent ? 0 : EIO;
+  sqlite3_stmt* q = (*c)->open->remove;
+  BindKey(q, 1, path);
+  return StepDone(q) ? 0 : EIO;
 }
 
 int TArchiveStore::Forget(const QByteArray& folder, const QList<QByteArray>& files,
                           const QList<QByteArray>& subfolders) {
   if (m_readOnly || (files.isEmpty() && subfolders.isEmpty())) return 0;
-  const auto c = Connection();
-  if (!c) return EIO;
+  // Without a database there is no record to remove.
+  bool absent = false;
+  const auto c = Connection(false, absent);
+  if (!c) return absent ? 0 : EIO;
   const QByteArray prefix = FolderPrefix(folder);
+  sqlite3* db = (*c)->open->db;
   // One transaction for them all: each statement on its own would be one.
-  bool ok = (*c)->open->db.transaction();
-  for (const QByteArray& name : files) {
-    QSqlQuery& q = (*c)->open->remove;
-    q.bindValue(0, QByteArray(prefix + name));
-    ok = ok && q.exec();
-    q.finish();
+  bool ok = Exec(db, "BEGIN");
+  for (qsizetype i = 0; ok && i < files.size(); ++i) {
+    const QByteArray key = prefix + files[i];
+    sqlite3_stmt* q = (*c)->open->remove;
+    BindKey(q, 1, key);
+    ok = StepDone(q);
   }
-  for (const QByteArray& name : subfolders) {
-    const QByteArray below = prefix + name + '/';
-    QSqlQuery& q = (*c)->open->removeRange;
-    q.bindValue(0, below);
-    q.bindValue(1, PrefixEnd(below));
-    ok = ok && q.exec();
-    q.finish();
+  for (qsizetype i = 0; ok && i < subfolders.size(); ++i) {
+    const QByteArray below = prefix + subfolders[i] + '/';
+    const QByteArray end = PrefixEnd(below);
+    sqlite3_stmt* q = (*c)->open->removeRange;
+    BindKey(q, 1, below);
+    BindKey(q, 2, end);
+    ok = StepDone(q);
   }
-  if (ok && (*c)->open->db.commit()) return 0;
-  (*c)->open->db.rollback();
+  if (ok && Exec(db, "COMMIT")) return 0;
+  Exec(db, "ROLLBACK");
   return EIO;
 }
 

@@ -10,6 +10,10 @@
 // folder removes the records of files that are gone from it (Forget, ForgetTree), and
 // copies at a backup's destination get none (their archive bit reads as set).
 //
+// A store whose database does not exist holds no records: reads and the removal of
+// records answer so without creating it, so that runs that never clear an attribute
+// (updates, mirrors) neither make a database nor pay for opening one.
+//
 // Several processes may use the same database at once (write-ahead log, waits of up
 // to 30 s for a lock). Every thread gets its own connection, opened on first use with
 // its statements prepared, and closed when the thread ends, when the store is
@@ -31,7 +35,8 @@ class TArchiveLease;
 
 class TArchiveStore final {
  public:
-  // A store in databaseFile; the file and its folder are created on first use.
+  // A store in databaseFile; the file and its folder are created when the first
+  // record is written.
   explicit TArchiveStore(const QString& databaseFile);
   ~TArchiveStore();
   TArchiveStore(const TArchiveStore&) = delete;
@@ -95,10 +100,12 @@ class TArchiveStore final {
 
  private:
   // This thread's open connection, held until the lease ends, or none when the store
-  // cannot be opened.
-  std::optional<TArchiveLease> Connection() const;
+  // cannot be opened. Without create, a database that does not exist is not made:
+  // then there is none and absent is true.
+  std::optional<TArchiveLease> Connection(bool create, bool& absent) const;
 
   QString m_file;
+  QByteArray m_fileBytes;  // m_file as the database layer names it
   std::uint64_t m_id;
   std::atomic<bool> m_readOnly = false;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -158,6 +159,34 @@ TEST(ArchiveStore, AnUnusableStoreCountsEveryFileAsChanged) {
   EXPECT_TRUE(store.IsSet("/a", 1, 1));
   EXPECT_EQ(store.Clear("/a", 1, 1), EIO);
   EXPECT_EQ(store.Set("/a"), EIO);
+  QHash<QByteArray, TArchiveStore::TRecord> records;
+  EXPECT_FALSE(store.ReadFolder("/", records));
+}
+
+// Reads and removals find no records in a store that does not exist and leave it
+// so; the first record written makes it.
+TEST(ArchiveStore, AStoreThatDoesNotExistIsMadeByItsFirstRecordOnly) {
+  TScratchDir tmp;
+  const QString db = tmp.path() + "/sub/store.db";
+  TArchiveStore store(db);
+  QHash<QByteArray, TArchiveStore::TRecord> records{{"old", {}}};
+  QSet<QByteArray> subfolders{"old"};
+  std::optional<TArchiveStore::TRecord> first{TArchiveStore::TRecord{}}, second;
+  EXPECT_TRUE(store.IsSet("/d/a", 1, 1));
+  EXPECT_TRUE(store.ReadFolder("/d", records, &subfolders));
+  EXPECT_TRUE(records.isEmpty());
+  EXPECT_TRUE(subfolders.isEmpty());
+  EXPECT_TRUE(store.ReadPair("/d/a", "/e/a", first, second));
+  EXPECT_FALSE(first);
+  EXPECT_EQ(store.Set("/d/a"), 0);
+  EXPECT_EQ(store.Forget("/d", {"a"}, {"s"}), 0);
+  EXPECT_EQ(store.ForgetTree("/d"), 0);
+  store.Close();
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/sub"));
+
+  ASSERT_EQ(store.Clear("/d/a", 1, 1), 0);
+  EXPECT_TRUE(QFileInfo::exists(db));
+  EXPECT_FALSE(store.IsSet("/d/a", 1, 1));
 }
 
 TEST(ArchiveStore, TheDefaultStoreFollowsTheSettingsFolder) {

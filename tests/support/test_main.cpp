@@ -1,5 +1,5 @@
 // Test entry point: every test program gets a home of its own (and each test another
-// one), a QCoreApplication (queued calls, timers and QtSql need one), a fixed C locale
+// one), a QCoreApplication (queued calls and timers need one), a fixed C locale
 // for predictable texts, and the program-wide state of its start back after each test.
 #include <QCoreApplication>
 #include <clocale>
