@@ -242,6 +242,22 @@ TEST_F(CopyPoolTest, AFailedFileGivesTheSameLogAndCounts) {
   });
 }
 
+TEST_F(CopyPoolTest, TheOldCopiesReplacedAreLetGoWithTheirCopies) {
+  const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+  MkDir("/dst");
+  for (const int workers : {1, 8}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    ClearDest();
+    MakeTree(1);
+    Backup(workers);
+    MakeTree(2);
+    const auto before = openDescriptors();
+    EXPECT_EQ(Backup(workers).counters.CopiedFiles, 3);
+    TReplacedCopy::WaitReleased();
+    EXPECT_EQ(openDescriptors(), before);
+  }
+}
+
 TEST_F(CopyPoolTest, AFullDestinationStopsTheCopiesBehindIt) {
   if (!Mount("/small", "tmpfs", "size=256k")) GTEST_SKIP() << "no tmpfs mount";
   // Small files, copied in place, and a file larger than the destination, which goes
