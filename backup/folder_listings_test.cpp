@@ -79,6 +79,41 @@ TEST(SourceFilesTest, EndCodesOfEmptyAndMissingFoldersAndOfAnEarlyClose) {
   EXPECT_FALSE(files.Next(rec));
 }
 
+TEST(SourceFilesTest, AListingBegunAheadServesOnlyItsFolderAndOnlyUntilDropped) {
+  QTemporaryDir dir;
+  const QString a = dir.filePath(QStringLiteral("a"));
+  const QString b = dir.filePath(QStringLiteral("b"));
+  ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+  for (int i = 0; i < 5; ++i) {
+    MakeFile(a + QStringLiteral("/old%1").arg(i), "1");
+    MakeFile(b + QStringLiteral("/old%1").arg(i), "1");
+  }
+  TSourceFiles::BeginAhead(a);
+  TSourceFiles::BeginAhead(b);
+  TSourceFiles::DropAhead(a);
+  // Time for the listings to be read, so that one still held would miss what follows.
+  QThread::msleep(50);
+  MakeFile(a + QStringLiteral("/new"), "2");
+  MakeFile(b + QStringLiteral("/new"), "2");
+
+  const auto names = [](TSourceFiles& files) {
+    QStringList listed;
+    TSearchRec rec;
+    while (files.Next(rec)) listed << rec.Name;
+    return listed;
+  };
+  TSourceFiles dropped(a);
+  EXPECT_TRUE(names(dropped).contains(QStringLiteral("new"))) << "a dropped listing was taken";
+  // The one begun for b is taken once; after that b is read when it is entered.
+  TSourceFiles adopted(b);
+  const QStringList early = names(adopted);
+  EXPECT_EQ(early.size(), 5);
+  EXPECT_FALSE(early.contains(QStringLiteral("new")));
+  EXPECT_EQ(adopted.EndCode(), kErrorNoMoreFiles);
+  TSourceFiles again(b);
+  EXPECT_EQ(names(again).size(), 6) << "a listing begun ahead was taken twice";
+}
+
 TEST(DestListingTest, GivesWhatReadFolderFilesGives) {
   QTemporaryDir dir;
   MakeFile(dir.filePath(QStringLiteral("copy.bin")), "abc");
