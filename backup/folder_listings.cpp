@@ -1,27 +1,21 @@
 #include "backup/folder_listings.h"
 
 #include <QRunnable>
-#include <QThreadPool>
 #include <algorithm>
 #include <future>
 #include <utility>
 #include <vector>
 
+#include "backup/kept_threads.h"
 #include "foundation/lock_file.h"
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 
 namespace {
 
-// The threads of the listings, kept a while between folders: enough for the folder
-// entered and the next one's listings ahead at once. Made once and never destroyed,
-// so that no listing outlives its pool at exit.
+// Enough threads for the folder entered and the next one's listings ahead at once.
 QThreadPool& ListingThreads() {
-  static QThreadPool* const pool = [] {
-    auto* threads = new QThreadPool;
-    threads->setMaxThreadCount(3);
-    return threads;
-  }();
+  static QThreadPool* const pool = NewKeptThreads(3);
   return *pool;
 }
 

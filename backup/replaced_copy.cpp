@@ -1,21 +1,16 @@
 #include "backup/replaced_copy.h"
 
-#include <QThreadPool>
 #include <fcntl.h>
 #include <memory>
 
+#include "backup/kept_threads.h"
 #include "platform/win_error.h"
 
 namespace {
 
-// Made once and never destroyed, so that no release outlives its pool at exit. A few
-// threads are enough for the waits of one folder's copies to overlap.
+// A few threads are enough for the waits of one folder's copies to overlap.
 QThreadPool& ReleaseThreads() {
-  static QThreadPool* const pool = [] {
-    auto* threads = new QThreadPool;
-    threads->setMaxThreadCount(4);
-    return threads;
-  }();
+  static QThreadPool* const pool = NewKeptThreads(4);
   return *pool;
 }
 
