@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "backup/copy_pool.h"
+#include "backup/testing/held_files.h"
 #include "backup/testing/run_fixture.h"
 #include "engine/encryption.h"
 #include "platform/file_attributes.h"
@@ -243,7 +244,6 @@ TEST_F(CopyPoolTest, AFailedFileGivesTheSameLogAndCounts) {
 }
 
 TEST_F(CopyPoolTest, TheOldCopiesReplacedAreLetGoWithTheirCopies) {
-  const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
   MkDir("/dst");
   for (const int workers : {1, 8}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
@@ -251,10 +251,9 @@ TEST_F(CopyPoolTest, TheOldCopiesReplacedAreLetGoWithTheirCopies) {
     MakeTree(1);
     Backup(workers);
     MakeTree(2);
-    const auto before = openDescriptors();
     EXPECT_EQ(Backup(workers).counters.CopiedFiles, 3);
     TReplacedCopy::WaitReleased();
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(HeldRemovedFilesBelow(Path("/dst")), 0);
   }
 }
 
