@@ -143,6 +143,9 @@ void TBackupRun::StartPooledCopy(TDirCall& call) {
       pool.FreeEncryption.pop_back();
     }
   }
+  // Not on a run that may ask for another medium: a file held open keeps the medium
+  // in use.
+  if (copy->Props.DExist && !call.APrompt) copy->Replaced.Hold(copy->Props.EName);
   copy->Worker = MakeCopyWorker(copy->Props, copy->Encryption.get());
   TPooledCopy* const raw = copy.get();
   copy->Worker->SetOnProgress(

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "backup/backup_run.h"
+#include "backup/replaced_copy.h"
 #include "platform/created_file_mode.h"
 
 class TEncryption;
@@ -47,6 +48,8 @@ struct TPooledCopy {
   std::int64_t StepSize = 0;
   std::int64_t StepCount = 0;
   int LastReport = 0;  // watchdog tick of its last report
+  // The old copy it replaces, let go when this copy has ended or been cancelled.
+  TReplacedCopy Replaced;
   // Set when the walk began the next copy while this one ran: from then on the walk's
   // lines belong after this copy's end (After), and CountersAt is where the counters
   // would stand had the walk stopped there (the ends of copies since added in), with

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "backup/copy_pool.h"
+#include "backup/testing/held_files.h"
 #include "backup/testing/run_fixture.h"
 #include "engine/encryption.h"
 #include "platform/file_attributes.h"
@@ -241,6 +242,20 @@ TEST_F(CopyPoolTest, AFailedFileGivesTheSameLogAndCounts) {
     EXPECT_EQ(o.counters.CopiedFiles, 13);
     return o;
   });
+}
+
+TEST_F(CopyPoolTest, TheOldCopiesReplacedAreLetGoWithTheirCopies) {
+  MkDir("/dst");
+  for (const int workers : {1, 8}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    ClearDest();
+    MakeTree(1);
+    Backup(workers);
+    MakeTree(2);
+    EXPECT_EQ(Backup(workers).counters.CopiedFiles, 3);
+    TReplacedCopy::WaitReleased();
+    EXPECT_EQ(HeldRemovedFilesBelow(Path("/dst")), 0);
+  }
 }
 
 TEST_F(CopyPoolTest, AFullDestinationStopsTheCopiesBehindIt) {

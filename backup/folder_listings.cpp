@@ -1,32 +1,143 @@
 #include "backup/folder_listings.h"
 
 #include <QRunnable>
-#include <QThreadPool>
 #include <algorithm>
 #include <future>
 #include <utility>
 #include <vector>
 
+#include "backup/kept_threads.h"
 #include "foundation/lock_file.h"
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 
+namespace {
+
+// Enough threads for the folder entered and the next one's listings ahead at once.
+QThreadPool& ListingThreads() {
+  static QThreadPool* const pool = NewKeptThreads(3);
+  return *pool;
+}
+
+// Reads the files of a source listing standing at rec (code: its state) into files
+// until ahead of them wait or the listing ends.
+void ReadSourceFiles(TSearchRec& rec, std::uint32_t& code, std::deque<TSearchRec>& files,
+                     std::size_t ahead) {
+  while (code == 0 && files.size() < ahead) {
+    if (!(rec.Attr & kFileAttributeDirectory) &&
+        rec.Name.compare(QLatin1String(kLockFileName), Qt::CaseInsensitive) != 0) {
+      files.push_back(rec);
+      files.back().State.reset();
+    }
+    code = FindNext(rec);
+  }
+}
+
+// One listing of the folder Folder read on a listing thread: TListing::Read fills it.
+template <class TListing>
+class TListingJob : public QRunnable {
+ public:
+  explicit TListingJob(const QString& folder) : Folder(folder), m_ended(m_done.get_future()) {
+    setAutoDelete(false);
+  }
+  void run() override {
+    Listing.Read(Folder);
+    m_done.set_value();
+  }
+  // Waits for the listing; one that no thread has begun yet is read here rather than
+  // waited for.
+  void Finish() {
+    if (ListingThreads().tryTake(this)) run();
+    m_ended.wait();
+  }
+  // Ends a listing that nobody takes: one that no thread has begun is taken back, else
+  // it is waited for.
+  void Abandon() {
+    if (!ListingThreads().tryTake(this)) m_ended.wait();
+  }
+
+  const QString Folder;
+  TListing Listing{};
+
+ private:
+  std::promise<void> m_done;
+  std::future<void> m_ended;
+};
+
+// The listings of one kind begun ahead, by folder: one for each walk of subfolders
+// under way.
+template <class TJob>
+class TListingsAhead {
+ public:
+  // The listing begun for folder, no longer held here; null when there is none.
+  static std::unique_ptr<TJob> Take(const QString& folder) {
+    auto& jobs = Jobs();
+    const auto begun = std::find_if(jobs.begin(), jobs.end(),
+                                    [&](const auto& job) { return job->Folder == folder; });
+    if (begun == jobs.end()) return nullptr;
+    std::unique_ptr<TJob> job = std::move(*begun);
+    jobs.erase(begun);
+    return job;
+  }
+  static void Begin(const QString& folder) {
+    auto& jobs = Jobs();
+    if (std::any_of(jobs.begin(), jobs.end(), [&](const auto& job) { return job->Folder == folder; }))
+      return;
+    jobs.push_back(std::make_unique<TJob>(folder));
+    ListingThreads().start(jobs.back().get());
+  }
+  static void Drop(const QString& folder) {
+    if (const std::unique_ptr<TJob> job = Take(folder)) job->Abandon();
+  }
+
+ private:
+  static std::vector<std::unique_ptr<TJob>>& Jobs() {
+    static std::vector<std::unique_ptr<TJob>> jobs;
+    return jobs;
+  }
+};
+
+struct TSourceRead {
+  TSearchRec Rec;
+  std::uint32_t Code = kErrorNoMoreFiles;
+  std::deque<TSearchRec> Files;
+  void Read(const QString& folder) {
+    Code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaFiles, Rec);
+    ReadSourceFiles(Rec, Code, Files, TSourceFiles::kDefaultAhead);
+  }
+};
+
+struct TDestRead {
+  bool Ok = false;
+  QHash<QString, TFileInfo> Files;
+  void Read(const QString& folder) { Ok = ReadFolderFiles(folder, Files); }
+};
+
+}  // namespace
+
+class TSourceFiles::TJob final : public TListingJob<TSourceRead> {
+  using TListingJob::TListingJob;
+};
+
+class TDestListing::TJob final : public TListingJob<TDestRead> {
+  using TListingJob::TListingJob;
+};
+
 TSourceFiles::TSourceFiles(const QString& folder, std::size_t ahead)
-    : m_code(FindFirst(JoinPath(folder, QStringLiteral("*")), kFaFiles, m_rec)),
-      m_ahead(ahead < 1 ? 1 : ahead) {}
+    : m_ahead(ahead < 1 ? 1 : ahead) {
+  if (const std::unique_ptr<TJob> job = TListingsAhead<TJob>::Take(folder)) {
+    job->Finish();
+    m_rec = std::move(job->Listing.Rec);
+    m_code = job->Listing.Code;
+    m_files = std::move(job->Listing.Files);
+    return;
+  }
+  m_code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaFiles, m_rec);
+}
 
 TSourceFiles::~TSourceFiles() { FindClose(m_rec); }
 
-void TSourceFiles::ReadAhead() {
-  while (m_code == 0 && m_files.size() < m_ahead) {
-    if (!(m_rec.Attr & kFileAttributeDirectory) &&
-        m_rec.Name.compare(QLatin1String(kLockFileName), Qt::CaseInsensitive) != 0) {
-      m_files.push_back(m_rec);
-      m_files.back().State.reset();
-    }
-    m_code = FindNext(m_rec);
-  }
-}
+void TSourceFiles::ReadAhead() { ReadSourceFiles(m_rec, m_code, m_files, m_ahead); }
 
 bool TSourceFiles::Next(TSearchRec& rec) {
   if (m_files.empty()) ReadAhead();
@@ -42,92 +153,28 @@ void TSourceFiles::Close() {
   if (m_code == 0) m_code = kErrorNoMoreFiles;  // the entry in hand is not given out either
 }
 
-namespace {
+void TSourceFiles::BeginAhead(const QString& folder) { TListingsAhead<TJob>::Begin(folder); }
 
-// The threads of the destination listings: two at most, kept a while between folders.
-// Made once and never destroyed, so that no listing outlives its pool at exit.
-QThreadPool& ListingThreads() {
-  static QThreadPool* const pool = [] {
-    auto* threads = new QThreadPool;
-    threads->setMaxThreadCount(2);
-    return threads;
-  }();
-  return *pool;
-}
+void TSourceFiles::DropAhead(const QString& folder) { TListingsAhead<TJob>::Drop(folder); }
 
-}  // namespace
-
-class TDestListing::TJob final : public QRunnable {
- public:
-  explicit TJob(const QString& folder) : m_folder(folder), m_ended(m_done.get_future()) { setAutoDelete(false); }
-  void run() override {
-    m_ok = ReadFolderFiles(m_folder, m_files);
-    m_done.set_value();
-  }
-  // Waits until run has ended, where it was started.
-  void Wait() const { m_ended.wait(); }
-
-  QString m_folder;
-  bool m_ok = false;
-  QHash<QString, TFileInfo> m_files;
-
- private:
-  std::promise<void> m_done;
-  std::future<void> m_ended;
-};
-
-namespace {
-
-// Ends a listing that nobody takes: one that no thread has begun is taken back, else
-// it is waited for.
-void EndUntaken(std::unique_ptr<TDestListing::TJob> job) {
-  if (job && !ListingThreads().tryTake(job.get())) job->Wait();
-}
-
-// The listings begun ahead, by folder: one for each walk of subfolders under way.
-std::vector<std::pair<QString, std::unique_ptr<TDestListing::TJob>>>& ListingsAhead() {
-  static std::vector<std::pair<QString, std::unique_ptr<TDestListing::TJob>>> listings;
-  return listings;
-}
-
-}  // namespace
-
-TDestListing::TDestListing(const QString& folder) {
-  auto& ahead = ListingsAhead();
-  const auto begun = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == folder; });
-  if (begun != ahead.end()) {
-    m_job = std::move(begun->second);
-    ahead.erase(begun);
-    return;
-  }
+TDestListing::TDestListing(const QString& folder) : m_job(TListingsAhead<TJob>::Take(folder)) {
+  if (m_job) return;
   m_job = std::make_unique<TJob>(folder);
   ListingThreads().start(m_job.get());
 }
 
-TDestListing::~TDestListing() { EndUntaken(std::move(m_job)); }
-
-void TDestListing::BeginAhead(const QString& folder) {
-  auto& ahead = ListingsAhead();
-  if (std::any_of(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == folder; })) return;
-  ahead.emplace_back(folder, std::make_unique<TJob>(folder));
-  ListingThreads().start(ahead.back().second.get());
+TDestListing::~TDestListing() {
+  if (m_job) m_job->Abandon();
 }
 
-void TDestListing::DropAhead(const QString& folder) {
-  auto& ahead = ListingsAhead();
-  const auto begun = std::find_if(ahead.begin(), ahead.end(), [&](const auto& a) { return a.first == folder; });
-  if (begun == ahead.end()) return;
-  std::unique_ptr<TJob> job = std::move(begun->second);
-  ahead.erase(begun);
-  EndUntaken(std::move(job));
-}
+void TDestListing::BeginAhead(const QString& folder) { TListingsAhead<TJob>::Begin(folder); }
+
+void TDestListing::DropAhead(const QString& folder) { TListingsAhead<TJob>::Drop(folder); }
 
 bool TDestListing::Take(QHash<QString, TFileInfo>& files) {
-  // A listing no thread has begun yet is read here rather than waited for.
-  if (ListingThreads().tryTake(m_job.get())) m_job->run();
-  m_job->Wait();
-  files = std::move(m_job->m_files);
-  const bool ok = m_job->m_ok;
+  m_job->Finish();
+  files = std::move(m_job->Listing.Files);
+  const bool ok = m_job->Listing.Ok;
   m_job.reset();
   return ok;
 }

@@ -4,8 +4,13 @@
 // thread of its own meanwhile. For a run that copies little, listing both folders is
 // most of its work, and the two go on at once.
 //
-// Both belong to the thread that made them (the destination listing's own thread
-// only reads the folder and touches nothing else).
+// Either may also begin before its folder is entered (BeginAhead), on one of a few
+// threads that the process keeps for these listings (a run of many folders starts no
+// thread for each), so that the walk does not wait for it there: the walk of a
+// folder's subfolders begins the next one's listings while one is in work, and so
+// holds them ahead for each folder on its way down. Only the thread of the walk
+// begins, adopts and drops them; a listing's own thread only reads its folder (and
+// the archive-attribute store's records of a source folder).
 #include <QHash>
 #include <QString>
 #include <cstddef>
@@ -21,7 +26,8 @@
 class TSourceFiles final {
  public:
   static constexpr std::size_t kDefaultAhead = 4096;
-  // Starts the listing of folder; up to ahead files are read before they are asked for.
+  // Starts the listing of folder; up to ahead files are read before they are asked
+  // for. Adopts the listing begun ahead for folder, which reads kDefaultAhead.
   explicit TSourceFiles(const QString& folder, std::size_t ahead = kDefaultAhead);
   ~TSourceFiles();
   TSourceFiles(const TSourceFiles&) = delete;
@@ -38,21 +44,24 @@ class TSourceFiles final {
   // counts as ended (kErrorNoMoreFiles).
   void Close();
 
+  // Begins the listing of folder, which the walk enters soon, up to kDefaultAhead
+  // files. Nothing happens when one is already begun for it.
+  static void BeginAhead(const QString& folder);
+  // Drops the listing begun ahead for folder, when its folder was not entered after all.
+  static void DropAhead(const QString& folder);
+
+  // One listing begun ahead (opaque outside folder_listings.cpp).
+  class TJob;
+
  private:
   TSearchRec m_rec;
-  std::uint32_t m_code;
-  std::size_t m_ahead;
+  std::uint32_t m_code = kErrorNoMoreFiles;
+  std::size_t m_ahead = kDefaultAhead;
   std::deque<TSearchRec> m_files;
 };
 
 // The files of a destination folder by name, as ReadFolderFiles gives them, read from
-// construction on by one of a few threads that the process keeps for these listings
-// (a run of many folders starts no thread for each), or by Take when none has begun it.
-//
-// A listing may also begin before its folder is entered (BeginAhead), so that the walk
-// does not wait for it there: the walk of a folder's subfolders begins the next one's
-// while one is in work, and so holds one listing ahead for each folder on its way down.
-// Only the thread of the walk begins, adopts and drops them.
+// construction on by a listing thread, or by Take when none has begun it.
 class TDestListing final {
  public:
   // Adopts the listing begun ahead for folder, or begins one.
@@ -72,7 +81,7 @@ class TDestListing final {
   // Drops the listing begun ahead for folder, when its folder was not entered after all.
   static void DropAhead(const QString& folder);
 
-  // One listing on its thread (opaque outside folder_listings.cpp).
+  // One listing on a listing thread (opaque outside folder_listings.cpp).
   class TJob;
 
  private:

@@ -100,30 +100,41 @@ TEST(DestListingTest, GivesWhatReadFolderFilesGives) {
   EXPECT_TRUE(files.isEmpty());
 }
 
-TEST(DestListingTest, AListingBegunAheadServesOnlyItsFolderAndOnlyUntilDropped) {
+TEST(ListingsAheadTest, ListingsBegunAheadServeOnlyTheirFolderAndOnlyUntilDropped) {
   QTemporaryDir dir;
   const QString a = dir.filePath(QStringLiteral("a"));
   const QString b = dir.filePath(QStringLiteral("b"));
   ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
-  MakeFile(a + QStringLiteral("/old.bin"), "1");
-  MakeFile(b + QStringLiteral("/old.bin"), "1");
-  TDestListing::BeginAhead(a);
-  TDestListing::BeginAhead(b);
+  for (const QString& folder : {a, b}) {
+    MakeFile(folder + QStringLiteral("/old.bin"), "1");
+    TDestListing::BeginAhead(folder);
+    TSourceFiles::BeginAhead(folder);
+  }
   TDestListing::DropAhead(a);
+  TSourceFiles::DropAhead(a);
   // Time for the listings to be read, so that one still held would miss what follows.
   QThread::msleep(50);
   MakeFile(a + QStringLiteral("/new.bin"), "2");
   MakeFile(b + QStringLiteral("/new.bin"), "2");
 
-  QHash<QString, TFileInfo> files;
-  TDestListing dropped(a);
-  ASSERT_TRUE(dropped.Take(files));
-  EXPECT_TRUE(files.contains(QStringLiteral("new.bin"))) << "a dropped listing was taken";
-  // The one begun for b is taken once; after that b is read when it is entered.
-  TDestListing adopted(b);
-  ASSERT_TRUE(adopted.Take(files));
-  EXPECT_TRUE(files.contains(QStringLiteral("old.bin")));
-  TDestListing again(b);
-  ASSERT_TRUE(again.Take(files));
-  EXPECT_TRUE(files.contains(QStringLiteral("new.bin"))) << "a listing begun ahead was taken twice";
+  // What each kind lists of a folder entered now: listed ahead or read at once.
+  const auto listed = [](const QString& folder) {
+    QHash<QString, TFileInfo> destFiles;
+    TDestListing dest(folder);
+    EXPECT_TRUE(dest.Take(destFiles));
+    QStringList sourceFiles;
+    TSourceFiles source(folder);
+    TSearchRec rec;
+    while (source.Next(rec)) sourceFiles << rec.Name;
+    sourceFiles.sort();
+    QStringList destNames = destFiles.keys();
+    destNames.sort();
+    EXPECT_EQ(destNames, sourceFiles) << folder.toStdString();
+    return sourceFiles;
+  };
+  const QStringList both{QStringLiteral("new.bin"), QStringLiteral("old.bin")};
+  EXPECT_EQ(listed(a), both) << "a dropped listing was taken";
+  // The ones begun for b are taken once; after that b is read when it is entered.
+  EXPECT_EQ(listed(b), QStringList{QStringLiteral("old.bin")});
+  EXPECT_EQ(listed(b), both) << "a listing begun ahead was taken twice";
 }

@@ -6,6 +6,7 @@
 #include "backup/folder_walk.h"
 
 #include <optional>
+#include <utility>
 
 #include "backup/date_texts.h"
 #include "backup/folder_depth.h"
@@ -252,10 +253,17 @@ void TFolderWalk::BackupSubfolders() {
   const auto destOf = [&](const QString& name) {
     return JoinPath(m_dest, ChangeTextCase(JoinPath(m_subDir, name), Task().FnMode));
   };
-  QString ahead;  // the destination folder whose listing was begun ahead
+  const auto sourceOf = [&](const QString& name) { return JoinPath(m_source, JoinPath(m_subDir, name)); };
+  // The folder whose listings were begun ahead (empty: none), and what its walk did
+  // not adopt (not selected, a link, the run stopped) goes after it.
+  QString ahead;
+  const auto dropAhead = [&](const QString& name) {
+    if (name.isEmpty()) return;
+    TDestListing::DropAhead(destOf(name));
+    TSourceFiles::DropAhead(sourceOf(name));
+  };
   // Only the folders are wanted here: the files are left to the file loop. The next
-  // one is looked up before one is walked, so that its destination's listing goes on
-  // meanwhile.
+  // one is looked up before one is walked, so that its listings go on meanwhile.
   TSearchRec rec;
   std::uint32_t code = FindFirstFolder(JoinPath(m_srcDir, QStringLiteral("*")), rec);
   while (code == 0) {
@@ -267,23 +275,22 @@ void TFolderWalk::BackupSubfolders() {
     times.Valid = true;
     code = FindNext(rec);
     if (IsSnapshotFolderName(name)) continue;  // a snapshot of the volume is no source
+    const QString own = std::exchange(ahead, QString());
     // Two source folders whose names differ in case only share a destination folder,
     // which the first one writes into: the second one's is listed when it is entered.
     if (listAhead && code == 0 && !IsSnapshotFolderName(rec.Name) && destOf(rec.Name) != destOf(name)) {
-      // The one before was entered (and took its listing) or not entered at all.
-      if (!ahead.isEmpty()) TDestListing::DropAhead(ahead);
-      ahead = destOf(rec.Name);
-      TDestListing::BeginAhead(ahead);
+      ahead = rec.Name;
+      TDestListing::BeginAhead(destOf(ahead));
+      TSourceFiles::BeginAhead(sourceOf(ahead));
     }
     m_hadSubfolders = true;
     // Every subfolder starts from this folder's answer.
     bool inSelected = m_inSelected;
     m_run.BackupDirEntry(m_source, m_dest, m_list, m_counters, m_prompt, inSelected, attr, times,
                    m_realPath, JoinPath(m_subDir, name), m_ftpDir);
+    dropAhead(own);
   }
-  // A subfolder not entered after all (not selected, a link, the run stopped) leaves
-  // its listing.
-  if (!ahead.isEmpty()) TDestListing::DropAhead(ahead);
+  dropAhead(ahead);  // the run stopped before it
   FindClose(rec);
   if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
       (m_available || !m_list.IncludeDirs)) {
@@ -304,10 +311,14 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   // One listing of the destination serves the comparisons of the whole folder; it
   // is read while the source folder is.
   if (m_run.m_zip && !m_run.m_zip->BeginFolderFiles(m_destDir, m_srcDir, m_subDir)) return false;
-  // A listing begun ahead holds the folder as it was before its subfolders were
-  // walked, which may have written into it (link files): it serves a folder without
+  // Listings begun ahead hold the folders as they were before the subfolders were
+  // walked, which may have written into the destination (link files) and changed the
+  // source (files moved, emptied folders deleted): they serve a folder without
   // subfolders only.
-  if (m_hadSubfolders) TDestListing::DropAhead(m_destDir);
+  if (m_hadSubfolders) {
+    TDestListing::DropAhead(m_destDir);
+    TSourceFiles::DropAhead(m_srcDir);
+  }
   TDestListing destListing(m_run.m_ftp ? QString() : m_destDir);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), m_srcDir, 0);
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), m_srcDir));

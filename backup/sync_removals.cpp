@@ -1,21 +1,16 @@
 #include "backup/sync_removals.h"
 
-#include <QThreadPool>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
+#include "backup/kept_threads.h"
+
 namespace {
 
-// Made once and never destroyed, so that no removal outlives its pool at exit; the
-// threads stay a while between folders, so that a folder starts none of its own.
 QThreadPool& RemovalThreads() {
-  static QThreadPool* const pool = [] {
-    auto* threads = new QThreadPool;
-    threads->setMaxThreadCount(TSyncRemovals::kThreads);
-    return threads;
-  }();
+  static QThreadPool* const pool = NewKeptThreads(TSyncRemovals::kThreads);
   return *pool;
 }
 
