@@ -5,6 +5,7 @@
 // only moves when the run sleeps.
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "backup/backup_run.h"
 #include "backup/testing/run_log_fixture.h"
@@ -23,6 +24,14 @@ class TRecordingRunUi final : public TQuietRunUi {
   }
   void WriteStatus(int index, const QString& text) override {
     status << QString::number(index) + ':' + text;
+  }
+  // Every line is shown at once, the counts a run writes for each file as well; or,
+  // with holdStatusTexts, those counts are kept unmade in heldStatus.
+  void WriteStatusWhenShown(int index, const TStatusText& text) override {
+    if (holdStatusTexts)
+      heldStatus.push_back(text);
+    else
+      WriteStatus(index, text());
   }
   void SetStepProgress(int percent) override { stepProgress << percent; }
   void SetTempTotalProgress(int percent) override { tempTotal << percent; }
@@ -52,6 +61,8 @@ class TRecordingRunUi final : public TQuietRunUi {
   int rounds = 0;
   int slept = 0;
   QStringList status, speed, questions;
+  bool holdStatusTexts = false;
+  std::vector<TStatusText> heldStatus;
   QList<int> stepProgress, tempTotal;
   QList<TFileAction> actions;
 };
