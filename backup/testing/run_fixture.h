@@ -36,6 +36,7 @@ class TRecordingRunUi final : public TQuietRunUi {
   void SetStepProgress(int percent) override { stepProgress << percent; }
   void SetTempTotalProgress(int percent) override { tempTotal << percent; }
   void SetSpeed(const QString& text) override { speed << text; }
+  void SetElapsedTime(TDateTime days) override { elapsed << days; }
   void SetAction(TFileAction action) override { actions << action; }
   bool Confirm(const QString& text) override {
     questions << text;
@@ -64,6 +65,7 @@ class TRecordingRunUi final : public TQuietRunUi {
   bool holdStatusTexts = false;
   std::vector<TStatusText> heldStatus;
   QList<int> stepProgress, tempTotal;
+  QList<TDateTime> elapsed;
   QList<TFileAction> actions;
 };
 
