@@ -408,12 +408,17 @@ void TBackupRun::BookCopiedFile(TDirCall& call) {
       ++c.Errors;
     }
   }
-  QString status = CopiedCountText(c.CopiedFiles);
-  if (c.Errors > 0)
-    status += QStringLiteral(" - ") + CountText(c.Errors, "1 error", "%u errors");
-  else if (c.Warnings > 0)
-    status += QStringLiteral(" - ") + CountText(c.Warnings, "1 warning", "%u warnings");
-  Ui().WriteStatus(1, status);
+  // Written for every file, shown a few times a second at most: the text is made when
+  // it is shown, from the counts as they are now.
+  Ui().WriteStatusWhenShown(1, [copied = c.CopiedFiles, errors = c.Errors,
+                                warnings = c.Warnings] {
+    QString status = CopiedCountText(copied);
+    if (errors > 0)
+      status += QStringLiteral(" - ") + CountText(errors, "1 error", "%u errors");
+    else if (warnings > 0)
+      status += QStringLiteral(" - ") + CountText(warnings, "1 warning", "%u warnings");
+    return status;
+  });
   const QString pattern = task.Verify && task.DestMode < kFirstZipDestMode
                               ? Tr("Copied and verified: \"%s\" %s")
                               : Tr("Copied: \"%s\" %s");

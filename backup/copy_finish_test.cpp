@@ -71,6 +71,23 @@ TEST_F(CopyFinishTest, CopiedFileIsCountedWithItsMarks) {
   EXPECT_EQ(ui.status.last(), "1:1 file copied");
 }
 
+TEST_F(CopyFinishTest, CountOfCopiesShownLaterTellsTheCountsOfWhenItWasWritten) {
+  ui.holdStatusTexts = true;
+  auto call = Call(false);
+  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  counters.Errors = 2;
+  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  counters.Errors = 0;
+  counters.Warnings = 1;
+  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  counters.Warnings = 5;  // after the last count was written
+  ASSERT_EQ(ui.heldStatus.size(), 3u);
+  EXPECT_EQ(ui.heldStatus[0](), "1 file copied");
+  EXPECT_EQ(ui.heldStatus[1](), "2 files copied - 2 errors");
+  EXPECT_EQ(ui.heldStatus[2](), "3 files copied - 1 warning");
+  EXPECT_TRUE(ui.status.isEmpty());
+}
+
 TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
   const struct {
     std::uint32_t code;

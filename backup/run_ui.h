@@ -74,6 +74,14 @@ class IRunUi {
   virtual void UpdateTotalProgress(int value) = 0;
   // One of the two status lines (index 1 or 2).
   virtual void WriteStatus(int index, const QString& text) = 0;
+  // The same for a line written far more often than anyone can read it (a count for
+  // every file): text makes the line's text, and is called only when it is shown (any
+  // number of times; it gives the same text each time). A display that shows every
+  // line makes it at once.
+  using TStatusText = std::function<QString()>;
+  virtual void WriteStatusWhenShown(int index, const TStatusText& text) {
+    WriteStatus(index, text());
+  }
   virtual void SetPrompt(const QString& text) = 0;
   virtual void SetDestination(const QString& text) = 0;
   virtual void SetActionHint(const QString& text) = 0;
@@ -188,6 +196,7 @@ class TQuietRunUi : public IRunUi {
   void UpdatePrompt(TSourceSelection, const QString&, const QString&, qint64) override {}
   void UpdateTotalProgress(int) override {}
   void WriteStatus(int, const QString&) override {}
+  void WriteStatusWhenShown(int, const TStatusText&) override {}
   void SetPrompt(const QString&) override {}
   void SetDestination(const QString&) override {}
   void SetActionHint(const QString&) override {}

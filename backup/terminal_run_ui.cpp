@@ -1,6 +1,7 @@
 #include "backup/terminal_run_ui.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "foundation/safe_format.h"
 #include "foundation/string_utils.h"
@@ -64,6 +65,13 @@ void TTerminalRunUi::UpdatePrompt(TSourceSelection source, const QString&, const
 void TTerminalRunUi::WriteStatus(int index, const QString& text) {
   if (index != 1) return;
   m_status = text;
+  m_statusText = {};
+  Redraw();
+}
+
+void TTerminalRunUi::WriteStatusWhenShown(int index, const TStatusText& text) {
+  if (index != 1) return;
+  m_statusText = text;
   Redraw();
 }
 
@@ -88,6 +96,7 @@ void TTerminalRunUi::Redraw() {
   if (m_paced && now - m_lastDraw < kRedrawMilliseconds) return;
   m_paced = true;
   m_lastDraw = now;
+  if (m_statusText) m_status = std::exchange(m_statusText, {})();
   QString line = m_status;
   if (!m_speed.isEmpty()) line += (line.isEmpty() ? QString() : QStringLiteral(" - ")) + m_speed;
   // The folder gives way first: the line must not wrap, or the next redraw would

@@ -49,6 +49,7 @@ class TTerminalRunUi final : public TQuietRunUi {
   void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
                     qint64 fileSize) override;
   void WriteStatus(int index, const QString& text) override;
+  void WriteStatusWhenShown(int index, const TStatusText& text) override;
   void SetSpeed(const QString& text) override;
   void ErrorMsg(const QString& text, int delay) override;
   void ShowProgressError(const QString& text) override;
@@ -63,6 +64,7 @@ class TTerminalRunUi final : public TQuietRunUi {
   TMilliClock m_clock;
   QString m_folder;
   QString m_status;
+  TStatusText m_statusText;  // makes m_status when the line is drawn next
   QString m_speed;
   qint64 m_lastDraw = 0;
   bool m_paced = false;  // m_lastDraw holds the time of a drawing

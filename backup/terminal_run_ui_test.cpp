@@ -48,6 +48,32 @@ TEST(TerminalRunUi, ProgressLineIsRedrawnAtMostFourTimesASecondByTheRunsClock) {
   EXPECT_EQ(out.Text(), std::string(kClear) + "/src/a" + kClear + "/src/a - 2 of 2 files copied - 5 MB/s");
 }
 
+TEST(TerminalRunUi, ACountWrittenForEveryFileIsMadeOnlyWhenTheLineIsDrawn) {
+  TMemoryStream out;
+  qint64 now = 1000;
+  TTerminalRunUi ui({}, out.File(), 80, [&] { return now; });
+  QStringList made;
+  const auto copied = [&made](int n) {
+    return [&made, n] {
+      made << QString::number(n);
+      return QStringLiteral("%1 files copied").arg(n);
+    };
+  };
+  ui.WriteStatusWhenShown(1, copied(1));  // drawn at once
+  for (int n = 2; n <= 5; ++n) ui.WriteStatusWhenShown(1, copied(n));  // too early to draw
+  now += TTerminalRunUi::kRedrawMilliseconds;
+  ui.SetSpeed(QStringLiteral("5 MB/s"));  // draws the last count written
+  EXPECT_EQ(made, (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
+  EXPECT_EQ(out.Text(), std::string(kClear) + "1 files copied" + kClear + "5 files copied - 5 MB/s");
+  // A status written whole replaces a count not yet drawn.
+  ui.WriteStatusWhenShown(1, copied(6));
+  ui.WriteStatus(1, QStringLiteral("6 files copied - 1 error"));
+  now += TTerminalRunUi::kRedrawMilliseconds;
+  ui.SetSpeed(QString());
+  EXPECT_EQ(made.size(), 2);
+  EXPECT_NE(out.Text().find(std::string(kClear) + "6 files copied - 1 error"), std::string::npos);
+}
+
 TEST(TerminalRunUi, ErrorLinesAndTheSummaryClearTheProgressLine) {
   TMemoryStream out;
   TTerminalRunUi ui({}, out.File(), 80, [] { return 0; });

@@ -4,7 +4,8 @@ namespace {
 
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
-constexpr std::size_t kFirstSlots = 64;
+// A folder's copy touches seven names per file: a first table for a few dozen files.
+constexpr std::size_t kFirstSlots = 256;
 
 std::uint64_t Fold(std::uint64_t h, QStringView text) {
   for (const QChar c : text) h = (h ^ c.unicode()) * kFnvPrime;
@@ -13,19 +14,20 @@ std::uint64_t Fold(std::uint64_t h, QStringView text) {
 
 }  // namespace
 
-std::uint64_t TTouchedNames::HashOf(QStringView base, QStringView extension, QStringView tail) {
+std::uint32_t TTouchedNames::HashOf(QStringView base, QStringView extension, QStringView tail) {
   // The same text gives the same hash however it is split into parts.
   std::uint64_t h = Fold(Fold(Fold(kFnvOffset, base), extension), tail);
   // Mixed so that the low bits, which pick the slot, depend on every character.
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
   h ^= h >> 33;
-  return h == 0 ? 1 : h;
+  const auto small = static_cast<std::uint32_t>(h ^ (h >> 32));
+  return small == 0 ? 1 : small;
 }
 
 void TTouchedNames::Insert(QStringView base, QStringView extension, QStringView tail) {
   if ((m_count + 1) * 2 > m_slots.size()) Grow();
-  const std::uint64_t h = HashOf(base, extension, tail);
+  const std::uint32_t h = HashOf(base, extension, tail);
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     if (m_slots[i] == h) return;
@@ -39,7 +41,7 @@ void TTouchedNames::Insert(QStringView base, QStringView extension, QStringView 
 
 bool TTouchedNames::Contains(QStringView base, QStringView extension, QStringView tail) const {
   if (m_count == 0) return false;
-  const std::uint64_t h = HashOf(base, extension, tail);
+  const std::uint32_t h = HashOf(base, extension, tail);
   const std::size_t mask = m_slots.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     if (m_slots[i] == h) return true;
@@ -48,10 +50,10 @@ bool TTouchedNames::Contains(QStringView base, QStringView extension, QStringVie
 }
 
 void TTouchedNames::Grow() {
-  std::vector<std::uint64_t> old(m_slots.empty() ? kFirstSlots : m_slots.size() * 2, 0);
+  std::vector<std::uint32_t> old(m_slots.empty() ? kFirstSlots : m_slots.size() * 2, 0);
   old.swap(m_slots);
   const std::size_t mask = m_slots.size() - 1;
-  for (const std::uint64_t h : old) {
+  for (const std::uint32_t h : old) {
     if (h == 0) continue;
     std::size_t i = h & mask;
     while (m_slots[i] != 0) i = (i + 1) & mask;

@@ -5,9 +5,11 @@
 // form's extension, and the temporary names), so a name is kept as its base and an
 // extension, hashed without building the joined string.
 //
-// The set keeps 64-bit hashes only: a name that was never touched may in the rarest
-// case count as touched, which only costs a look at the disk; a touched name always
-// counts as touched. Not thread-safe: one folder walk owns it.
+// The set keeps 32-bit hashes only: a name that was never touched may in the rare
+// case (about one in 10^5 lookups in a folder of 5,000 files) count as touched, which
+// only costs a look at the disk; a touched name always counts as touched. Small hashes
+// keep the table of a large folder small: it is made anew, and grown, for every folder.
+// Not thread-safe: one folder walk owns it.
 #include <QStringView>
 #include <cstdint>
 #include <vector>
@@ -21,10 +23,10 @@ class TTouchedNames final {
   bool Contains(QStringView base, QStringView extension = {}, QStringView tail = {}) const;
 
  private:
-  static std::uint64_t HashOf(QStringView base, QStringView extension, QStringView tail);
+  static std::uint32_t HashOf(QStringView base, QStringView extension, QStringView tail);
   void Grow();
 
   // Open addressing with linear probing; 0 marks a free slot (no hash is 0).
-  std::vector<std::uint64_t> m_slots;
+  std::vector<std::uint32_t> m_slots;
   std::size_t m_count = 0;
 };

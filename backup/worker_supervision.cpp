@@ -31,11 +31,6 @@ std::int64_t TicksSince(std::uint32_t since, std::uint32_t now) {
                       : std::int64_t{now} + (std::int64_t{1} << 32) - since;
 }
 
-// Days between two instants, the form the progress window shows elapsed time in.
-TDateTime DaysBetween(const QDateTime& from, const QDateTime& to) {
-  return static_cast<TDateTime>(from.msecsTo(to)) / 86400000.0;
-}
-
 }  // namespace
 
 void TBackupRun::SwitchWatchdog(bool on) {
@@ -133,7 +128,8 @@ void TBackupRun::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpee
     Ui().SetStepProgress(static_cast<int>(std::lround(static_cast<double>(ACount) / FSize * 100)));
     if (sizeProgress && TotalSize > 0)
       Ui().SetTempTotalProgress(static_cast<int>(static_cast<double>(ACount) / TotalSize * 100));
-    Ui().SetElapsedTime(DaysBetween(StartTime, Now()));
+    // Reported twice for every small file: the clock is read once a tick at most.
+    ShowElapsedTime();
 
     const int rate = ASpeedLimit ? Task().MaxRate : 0;
     std::uint32_t tick = Ticks->TickCount();

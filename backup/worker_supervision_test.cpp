@@ -144,6 +144,21 @@ TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
   run->WaitForCopyThread(msg, ratio);
 }
 
+TEST_F(WorkerSupervisionTest, ElapsedTimeIsShownOnceATickHoweverManyReportsComeInIt) {
+  run->StartTime = now;
+  now = now.addMSecs(8640);  // a ten-thousandth of a day
+  ticks.now = 1000;
+  run->ShowCopyProgress(TFileAction::acCopy, -300, false);
+  for (const qint64 done : {100, 200, 300}) run->ShowCopyProgress(TFileAction::acCopy, done, false);
+  ASSERT_EQ(ui.elapsed.size(), 1);
+  EXPECT_DOUBLE_EQ(ui.elapsed.last(), 0.0001);
+  now = now.addMSecs(8640);
+  ++ticks.now;
+  run->ShowCopyProgress(TFileAction::acCopy, 300, false);
+  ASSERT_EQ(ui.elapsed.size(), 2);
+  EXPECT_DOUBLE_EQ(ui.elapsed.last(), 0.0002);
+}
+
 TEST_F(WorkerSupervisionTest, RateLimitHoldsTheWholeElapsedTimeAgainstTheRate) {
   run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
   ticks.now = 0xFFFFFF00u;    // the tick count wraps during the step

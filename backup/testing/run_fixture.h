@@ -5,6 +5,7 @@
 // only moves when the run sleeps.
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "backup/backup_run.h"
 #include "backup/testing/run_log_fixture.h"
@@ -24,9 +25,18 @@ class TRecordingRunUi final : public TQuietRunUi {
   void WriteStatus(int index, const QString& text) override {
     status << QString::number(index) + ':' + text;
   }
+  // Every line is shown at once, the counts a run writes for each file as well; or,
+  // with holdStatusTexts, those counts are kept unmade in heldStatus.
+  void WriteStatusWhenShown(int index, const TStatusText& text) override {
+    if (holdStatusTexts)
+      heldStatus.push_back(text);
+    else
+      WriteStatus(index, text());
+  }
   void SetStepProgress(int percent) override { stepProgress << percent; }
   void SetTempTotalProgress(int percent) override { tempTotal << percent; }
   void SetSpeed(const QString& text) override { speed << text; }
+  void SetElapsedTime(TDateTime days) override { elapsed << days; }
   void SetAction(TFileAction action) override { actions << action; }
   bool Confirm(const QString& text) override {
     questions << text;
@@ -52,7 +62,10 @@ class TRecordingRunUi final : public TQuietRunUi {
   int rounds = 0;
   int slept = 0;
   QStringList status, speed, questions;
+  bool holdStatusTexts = false;
+  std::vector<TStatusText> heldStatus;
   QList<int> stepProgress, tempTotal;
+  QList<TDateTime> elapsed;
   QList<TFileAction> actions;
 };
 

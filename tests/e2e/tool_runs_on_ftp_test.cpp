@@ -37,6 +37,10 @@ class THookedRunUi final : public TQuietRunUi {
     if (onStatus) onStatus(text);
     TQuietRunUi::WriteStatus(index, text);
   }
+  // Every line is shown: the counts a run writes for each file as well.
+  void WriteStatusWhenShown(int index, const TStatusText& text) override {
+    WriteStatus(index, text());
+  }
   std::function<void()> onMessages;
   std::function<void(bool)> onSetStopped;
   std::function<void(const QString&)> onStatus;
