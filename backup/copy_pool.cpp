@@ -208,7 +208,9 @@ bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
 
 std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounters& before) {
   TCopyPool& pool = *m_pool;
-  if (pool.Items.empty()) return FinishFileCopy(call);
+  // Only copies under way behind this one, or old copies not yet let go, can take room
+  // that this copy would have had.
+  if (pool.Items.empty() && !TReplacedCopy::AnyUnreleased()) return FinishFileCopy(call);
   // The end's lines wait until it is known whether this end stands.
   TLogHold lines;
   Log().HoldLines(&lines);
@@ -219,10 +221,16 @@ std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounte
     return result;
   }
   // The copies behind this one may have taken the room it needed, where a run with
-  // one worker makes it before them: it is made once more with none of them under way,
-  // and they begin again after it. Only then does a full destination stop the run.
+  // one worker makes it before them, and old copies replaced before it may not have
+  // been let go yet (replaced_copy.h). It is made once more with none of them under
+  // way and every old copy let go, and the copies behind it begin again after it.
+  // Only then does a full destination stop the run.
   call.Counters = before;
-  for (auto& later : pool.Items) CancelCopy(*later);
+  for (auto& later : pool.Items) {
+    CancelCopy(*later);
+    later->Replaced.Release();
+  }
+  TReplacedCopy::WaitReleased();
   call.Copy.Short = false;  // its folders, if any were opened, are the walk's next file's
   StartFileCopy(call);
   result = FinishFileCopy(call);

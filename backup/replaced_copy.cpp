@@ -1,6 +1,8 @@
 #include "backup/replaced_copy.h"
 
 #include <fcntl.h>
+
+#include <atomic>
 #include <memory>
 
 #include "backup/kept_threads.h"
@@ -14,6 +16,9 @@ QThreadPool& ReleaseThreads() {
   return *pool;
 }
 
+// Copies handed to the releasing threads and not yet released.
+std::atomic<int> g_unreleased{0};
+
 }  // namespace
 
 void TReplacedCopy::Hold(const QString& path) {
@@ -24,7 +29,13 @@ void TReplacedCopy::Hold(const QString& path) {
 void TReplacedCopy::Release() {
   if (!m_file.Valid()) return;
   auto file = std::make_shared<TFileDescriptor>(std::move(m_file));
-  ReleaseThreads().start([file] { file->Close(); });
+  g_unreleased.fetch_add(1);
+  ReleaseThreads().start([file] {
+    file->Close();
+    g_unreleased.fetch_sub(1);
+  });
 }
 
 void TReplacedCopy::WaitReleased() { ReleaseThreads().waitForDone(); }
+
+bool TReplacedCopy::AnyUnreleased() { return g_unreleased.load() > 0; }

@@ -34,6 +34,8 @@ class TReplacedCopy final {
 
   // Waits until every copy let go so far has been released.
   static void WaitReleased();
+  // Whether a copy let go is still on its way to be released: its space is not free yet.
+  static bool AnyUnreleased();
 
  private:
   TFileDescriptor m_file;
