@@ -239,7 +239,7 @@ TFolderWalk::TFolderMade TFolderWalk::MakeDestFolder(TDirCall& call, const QStri
   return TFolderMade::kMade;
 }
 
-bool TFolderWalk::ListsDestAhead() const {
+bool TFolderWalk::ListsAhead() const {
   // Only separate files on a local disk, where nothing but a subfolder's own walk
   // writes into its destination folder: no medium is changed on the way (a run that
   // may ask for one), and no link is followed into another folder of the backup.
@@ -249,7 +249,7 @@ bool TFolderWalk::ListsDestAhead() const {
 
 void TFolderWalk::BackupSubfolders() {
   IRunUi& ui = Ui();
-  const bool listAhead = ListsDestAhead();
+  const bool listAhead = ListsAhead();
   const auto destOf = [&](const QString& name) {
     return JoinPath(m_dest, ChangeTextCase(JoinPath(m_subDir, name), Task().FnMode));
   };

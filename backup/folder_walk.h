@@ -53,8 +53,8 @@ class TFolderWalk final {
   void FollowLinkToItsDrive(const QString& linkTarget, std::uint32_t linkKind);
   void OpenFolder();
   void BackupSubfolders();
-  // Whether the walk of the subfolders may begin a destination listing ahead.
-  bool ListsDestAhead() const;
+  // Whether the walk of the subfolders may begin the next one's listings ahead.
+  bool ListsAhead() const;
   bool BackupFilesOf(TDirCall& call);
   bool ExamineFile(TDirCall& call, const TFileSelector& selector, const TSearchRec& rec);
   bool FinishFolder(TDirCall& call);
