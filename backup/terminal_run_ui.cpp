@@ -50,15 +50,19 @@ void TTerminalRunUi::ErrorLine(const QString& text) { Write(text.trimmed()); }
 
 void TTerminalRunUi::TaskSummary(const TTaskSummary& summary) {
   Write(TaskSummaryLine(summary));
-  m_folder.clear();
+  m_place.clear();
+  m_placeIsFile = false;
   m_status.clear();
   m_speed.clear();
 }
 
 void TTerminalRunUi::UpdatePrompt(TSourceSelection source, const QString&, const QString& prompt,
                                   qint64) {
-  if (source == TSourceSelection::ssDir) m_folder = prompt;
-  else if (source == TSourceSelection::ssFile) m_folder = QFileInfo(prompt).path();
+  // A file stands for its folder, which is cut from its path only when the line is drawn.
+  if (source == TSourceSelection::ssDir || source == TSourceSelection::ssFile) {
+    m_place = prompt;
+    m_placeIsFile = source == TSourceSelection::ssFile;
+  }
   Redraw();
 }
 
@@ -103,9 +107,9 @@ void TTerminalRunUi::Redraw() {
   // leave its start behind.
   const QString gap = line.isEmpty() ? QString() : QStringLiteral(" - ");
   const qsizetype room = m_columns - 1 - line.size() - gap.size();
-  if (room > 3 && !m_folder.isEmpty())
-    line = (m_folder.size() > room ? QStringLiteral("...") + m_folder.right(room - 3) : m_folder) + gap +
-           line;
+  const QString folder = m_placeIsFile ? QFileInfo(m_place).path() : m_place;
+  if (room > 3 && !folder.isEmpty())
+    line = (folder.size() > room ? QStringLiteral("...") + folder.right(room - 3) : folder) + gap + line;
   line = OneLine(line).left(m_columns - 1);
   std::fputs(kClearLine, m_out);
   std::fputs(line.toLocal8Bit().constData(), m_out);

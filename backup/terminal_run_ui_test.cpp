@@ -103,6 +103,24 @@ TEST(TerminalRunUi, WithoutATerminalOnlyWholeLinesAreWritten) {
   EXPECT_EQ(logged, QStringList{QStringLiteral("  !  Password\nmissing")});
 }
 
+// A file being copied shows its folder, taken from the file that was the latest when
+// the line is drawn; after a task's summary no folder is left over for the next task.
+TEST(TerminalRunUi, AFileShowsTheFolderItLiesInUntilTheTaskEnds) {
+  TMemoryStream out;
+  qint64 now = 0;
+  TTerminalRunUi ui({}, out.File(), 80, [&] { return now; });
+  ui.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/a/f.txt"), 3);
+  ui.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/b/g.txt"), 3);
+  now += TTerminalRunUi::kRedrawMilliseconds;
+  ui.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/c/h.txt"), 3);
+  ui.TaskSummary({QStringLiteral("Backup task: t.buj"), QStringLiteral("OK"), QString(), 0, 0, QString(), 0});
+  now += TTerminalRunUi::kRedrawMilliseconds;
+  ui.WriteStatus(1, QStringLiteral("0 of 1 files copied"));
+  EXPECT_EQ(out.Text(), std::string(kClear) + "/src/a" + kClear + "/src/c" + kClear +
+                            "Backup task: t.buj: OK - 0 errors, 0 warnings - no log - exit code 0\n" +
+                            kClear + "0 of 1 files copied");
+}
+
 TEST(TerminalRunUi, LongFolderGivesWayToKeepTheLineInsideTheTerminal) {
   TMemoryStream out;
   qint64 now = 0;

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QProcess>
+#include <future>
+#include <thread>
 
 #include "foundation/program_environment.h"
 #include "foundation/translate.h"
@@ -75,6 +77,27 @@ TEST_F(LanguageTest, CatalogueBuiltByMsgfmtTranslatesTexts) {
   EXPECT_EQ(Tr("Stream write error"), "Stream write error");
   UseLanguage("de");
   EXPECT_EQ(Tr("Stream write error"), QString::fromUtf8("Fehler beim Schreiben des Datenstroms"));
+}
+
+// Threads keep the texts they have looked up; a change of language reaches them too.
+TEST_F(LanguageTest, AThreadThatLookedUpATextGetsTheNewLanguageAfterAChange) {
+  BuildGermanCatalogue(m_scratch.path() + "/");
+  BindTextDomain(kv::kTextDomain, m_scratch.path() + "/locale");
+  UseLanguage("de");
+  std::promise<void> lookedUp, changed;
+  QString before, after;
+  std::thread worker([&, done = changed.get_future()] {
+    before = Tr("Stream write error");
+    lookedUp.set_value();
+    done.wait();
+    after = Tr("Stream write error");
+  });
+  lookedUp.get_future().wait();
+  UseLanguage("fr");
+  changed.set_value();
+  worker.join();
+  EXPECT_EQ(before, QString::fromUtf8("Fehler beim Schreiben des Datenstroms"));
+  EXPECT_EQ(after, "Stream write error");
 }
 
 // Counts the language changes the windows would be told of.

@@ -5,16 +5,58 @@
 #include <QByteArray>
 #include <clocale>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/file_name_codec.h"
 
-// Raised whenever the catalogues change, so that gettext drops the translations it
-// has looked up before.
+// Raised whenever the catalogues change (a domain bound, a locale set, a language
+// chosen), so that gettext drops the translations it has looked up before.
 extern "C" int _nl_msg_cat_cntr;
+
+namespace {
+
+// A texts' hash that looks up by view, so that a look-up makes no copy of the text.
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+// gettext works each look-up out anew: it reads the environment for the language and
+// takes a lock, which costs more than copying a small file once a run asks for the
+// same texts for every file. So each thread keeps the texts it was given, as long as
+// the catalogues stay as they were. Texts come from tables of the program, so the
+// set stays small; should it ever grow past its bound, it starts anew.
+class TLookedUpTexts final {
+ public:
+  QString Translate(const char* msgid) {
+    if (m_catalogues != _nl_msg_cat_cntr || m_texts.size() >= kMaxTexts) {
+      m_texts.clear();
+      m_catalogues = _nl_msg_cat_cntr;
+    }
+    const std::string_view key(msgid);
+    if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
+    QString text = QString::fromUtf8(dgettext(kv::kTextDomain, msgid));
+    m_texts.emplace(std::string(key), text);
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t kMaxTexts = 4096;
+  int m_catalogues = 0;
+  std::unordered_map<std::string, QString, TTextHash, std::equal_to<>> m_texts;
+};
+
+}  // namespace
 
 QString Tr(const char* msgid) {
   if (msgid == nullptr) return QString();
-  return QString::fromUtf8(dgettext(kv::kTextDomain, msgid));
+  thread_local TLookedUpTexts texts;
+  return texts.Translate(msgid);
 }
 
 void BindTextDomain(const QString& domain, const QString& folder) {
