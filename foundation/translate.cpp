@@ -18,7 +18,7 @@ extern "C" int _nl_msg_cat_cntr;
 
 namespace {
 
-// A texts' hash that looks up by view, so that a look-up makes no copy of the text.
+// Hashes a text by view, so that a look-up makes no copy of it.
 struct TTextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view text) const noexcept {
@@ -26,11 +26,11 @@ struct TTextHash {
   }
 };
 
-// gettext works each look-up out anew: it reads the environment for the language and
-// takes a lock, which costs more than copying a small file once a run asks for the
-// same texts for every file. So each thread keeps the texts it was given, as long as
-// the catalogues stay as they were. Texts come from tables of the program, so the
-// set stays small; should it ever grow past its bound, it starts anew.
+// gettext works out every look-up anew: it reads the language from the environment and
+// takes a lock. A run asks for the same few texts for every file it copies, so each
+// thread keeps the texts it was given for as long as the catalogues stay as they were.
+// Texts come from tables of the program, so the set stays small; should it ever grow
+// past its bound, it starts anew.
 class TLookedUpTexts final {
  public:
   QString Translate(const char* msgid) {
