@@ -85,8 +85,10 @@ class InstanceServerTest : public ::testing::Test {
       if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(3);
       // A server that refuses the peer may close before the bytes are written: the write
       // then fails (without a SIGPIPE), and that too is a closed connection.
-      const ssize_t written = ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
-      if (written != bytes.size() && !(written < 0 && (errno == EPIPE || errno == ECONNRESET))) ::_exit(4);
+      const ssize_t written =
+          ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+      if (written != bytes.size() && !(written < 0 && (errno == EPIPE || errno == ECONNRESET)))
+        ::_exit(4);
       char c;
       ::_exit(::read(fd, &c, 1) <= 0 ? 0 : 5);
     }

@@ -81,7 +81,8 @@ class TListingsAhead {
   }
   static void Begin(const QString& folder) {
     auto& jobs = Jobs();
-    if (std::any_of(jobs.begin(), jobs.end(), [&](const auto& job) { return job->Folder == folder; }))
+    if (std::any_of(jobs.begin(), jobs.end(),
+                    [&](const auto& job) { return job->Folder == folder; }))
       return;
     jobs.push_back(std::make_unique<TJob>(folder));
     ListingThreads().start(jobs.back().get());

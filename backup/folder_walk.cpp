@@ -253,7 +253,9 @@ void TFolderWalk::BackupSubfolders() {
   const auto destOf = [&](const QString& name) {
     return JoinPath(m_dest, ChangeTextCase(JoinPath(m_subDir, name), Task().FnMode));
   };
-  const auto sourceOf = [&](const QString& name) { return JoinPath(m_source, JoinPath(m_subDir, name)); };
+  const auto sourceOf = [&](const QString& name) {
+    return JoinPath(m_source, JoinPath(m_subDir, name));
+  };
   // The folder whose listings were begun ahead (empty: none), and what its walk did
   // not adopt (not selected, a link, the run stopped) goes after it.
   QString ahead;

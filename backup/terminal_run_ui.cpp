@@ -1,8 +1,8 @@
 #include "backup/terminal_run_ui.h"
 
-#include <QFileInfo>
 #include <utility>
 
+#include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/string_utils.h"
 #include "foundation/translate.h"
@@ -107,9 +107,10 @@ void TTerminalRunUi::Redraw() {
   // leave its start behind.
   const QString gap = line.isEmpty() ? QString() : QStringLiteral(" - ");
   const qsizetype room = m_columns - 1 - line.size() - gap.size();
-  const QString folder = m_placeIsFile ? QFileInfo(m_place).path() : m_place;
+  const QString folder = m_placeIsFile ? GetParentDir(m_place) : m_place;
   if (room > 3 && !folder.isEmpty())
-    line = (folder.size() > room ? QStringLiteral("...") + folder.right(room - 3) : folder) + gap + line;
+    line = (folder.size() > room ? QStringLiteral("...") + folder.right(room - 3) : folder) + gap +
+           line;
   line = OneLine(line).left(m_columns - 1);
   std::fputs(kClearLine, m_out);
   std::fputs(line.toLocal8Bit().constData(), m_out);

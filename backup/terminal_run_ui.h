@@ -62,7 +62,7 @@ class TTerminalRunUi final : public TQuietRunUi {
   std::FILE* m_out;
   int m_columns;
   TMilliClock m_clock;
-  QString m_place;             // the folder, or with m_placeIsFile a file in it, being worked on
+  QString m_place;  // the folder, or with m_placeIsFile a file in it, being worked on
   bool m_placeIsFile = false;
   QString m_status;
   TStatusText m_statusText;  // makes m_status when the line is drawn next

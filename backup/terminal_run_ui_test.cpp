@@ -64,7 +64,8 @@ TEST(TerminalRunUi, ACountWrittenForEveryFileIsMadeOnlyWhenTheLineIsDrawn) {
   now += TTerminalRunUi::kRedrawMilliseconds;
   ui.SetSpeed(QStringLiteral("5 MB/s"));  // draws the last count written
   EXPECT_EQ(made, (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
-  EXPECT_EQ(out.Text(), std::string(kClear) + "1 files copied" + kClear + "5 files copied - 5 MB/s");
+  EXPECT_EQ(out.Text(),
+            std::string(kClear) + "1 files copied" + kClear + "5 files copied - 5 MB/s");
   // A status written whole replaces a count not yet drawn.
   ui.WriteStatusWhenShown(1, copied(6));
   ui.WriteStatus(1, QStringLiteral("6 files copied - 1 error"));
@@ -113,12 +114,14 @@ TEST(TerminalRunUi, AFileShowsTheFolderItLiesInUntilTheTaskEnds) {
   ui.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/b/g.txt"), 3);
   now += TTerminalRunUi::kRedrawMilliseconds;
   ui.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/c/h.txt"), 3);
-  ui.TaskSummary({QStringLiteral("Backup task: t.buj"), QStringLiteral("OK"), QString(), 0, 0, QString(), 0});
+  ui.TaskSummary(
+      {QStringLiteral("Backup task: t.buj"), QStringLiteral("OK"), QString(), 0, 0, QString(), 0});
   now += TTerminalRunUi::kRedrawMilliseconds;
   ui.WriteStatus(1, QStringLiteral("0 of 1 files copied"));
-  EXPECT_EQ(out.Text(), std::string(kClear) + "/src/a" + kClear + "/src/c" + kClear +
-                            "Backup task: t.buj: OK - 0 errors, 0 warnings - no log - exit code 0\n" +
-                            kClear + "0 of 1 files copied");
+  EXPECT_EQ(out.Text(),
+            std::string(kClear) + "/src/a" + kClear + "/src/c" + kClear +
+                "Backup task: t.buj: OK - 0 errors, 0 warnings - no log - exit code 0\n" + kClear +
+                "0 of 1 files copied");
 }
 
 TEST(TerminalRunUi, LongFolderGivesWayToKeepTheLineInsideTheTerminal) {

@@ -525,8 +525,8 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
   try {
     std::unique_ptr<TWriteFileStream> dest;
     try {
-      dest = TWriteFileStream::CreateUnnamed(GetParentDir(destFilename), destFilename, kWriteModeSequential,
-                                             disk);
+      dest = TWriteFileStream::CreateUnnamed(GetParentDir(destFilename), destFilename,
+                                             kWriteModeSequential, disk);
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
       dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
@@ -561,7 +561,8 @@ bool TZipRead::InMemoryEntry(const TPkHeader& h, const QString& destFilename) {
   const bool lastPart = m_numSeg == 0 || h.Segment >= m_curSeg;
   if (!lastPart || h.CSize < 0 || std::max(h.CSize, h.USize) > TCopyThread::kInPlaceCopyLimit) return false;
   IFileSystem& disk = RealFileSystem();
-  return !m_zipStall.MayStall(disk, m_zipName) && !m_destStall.MayStall(disk, GetParentDir(destFilename));
+  return !m_zipStall.MayStall(disk, m_zipName) &&
+         !m_destStall.MayStall(disk, GetParentDir(destFilename));
 }
 
 std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message,

@@ -19,7 +19,8 @@ bool StartOrRunHere(TCopyThread& worker, const QString& source, const QString& d
   if (!stalls) return worker.StartOrRunHere(size);
   IFileSystem& disk = RealFileSystem();
   const bool small = size >= 0 && size <= TCopyThread::kInPlaceCopyLimit;
-  return worker.StartOrRunHere(size, small && !stalls->Source.MayStall(disk, GetParentDir(source)) &&
+  return worker.StartOrRunHere(size, small &&
+                                         !stalls->Source.MayStall(disk, GetParentDir(source)) &&
                                          !stalls->Dest.MayStall(disk, GetParentDir(dest)));
 }
 
