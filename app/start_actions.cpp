@@ -1,18 +1,17 @@
 #include "app/start_actions.h"
 
-#include <cmath>
-
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cmath>
 
 #include "app/parallel_runs.h"
-#include "backup/task_log_name.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "task/task_log_name.h"
 
 namespace {
 

@@ -2,21 +2,21 @@
 // This one holds the construction of the run with its defaults and the small
 // helpers that every phase uses.
 #include "backup/backup_run.h"
-#include "backup/zip_run.h"
 
-#include "backup/backup_log.h"
 #include "backup/copy_pool.h"
-#include "backup/ftp_destination.h"
-#include "backup/date_texts.h"
 #include "backup/external_programs.h"
+#include "backup/ftp_destination.h"
+#include "backup/zip_run.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "engine/net/sendrix.h"
-#include "backup/report_mail.h"
 #include "foundation/file_time.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "platform/logind.h"
+#include "runkit/report_mail.h"
+#include "task/backup_log.h"
+#include "task/date_texts.h"
 
 TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) {
   TProgramState& state = m_services.state ? *m_services.state : ProgramState();

@@ -27,16 +27,11 @@
 #include <optional>
 #include <vector>
 
-#include "backup/backup_task.h"
 #include "backup/job_command_values.h"
 #include "backup/run_context.h"
 #include "backup/run_file_ops.h"
 #include "backup/run_snapshot.h"
 #include "backup/run_ticks.h"
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
-#include "backup/task_rules.h"
-#include "backup/task_services.h"
 #include "backup/touched_names.h"
 #include "engine/copy_thread.h"
 #include "foundation/auto_task.h"
@@ -46,6 +41,11 @@
 #include "foundation/thread_priority.h"
 #include "platform/lock_file_handle.h"
 #include "platform/stall_answer.h"
+#include "runkit/task_log.h"
+#include "task/backup_task.h"
+#include "task/run_ui.h"
+#include "task/task_rules.h"
+#include "task/task_services.h"
 
 class TEncryption;
 struct TCopyPool;
@@ -549,7 +549,7 @@ class TBackupRun final : public IRunControl {
   // refused when it could not be read (false).
   bool AcceptTimeSlot();
   bool DestinationInsideSource() const;
-  // The task rules a run applies (backup/task_rules.h RunTaskRules) on the run's
+  // The task rules a run applies (task/task_rules.h RunTaskRules) on the run's
   // destination and archive names; sets the run's zip name when none was made yet.
   TRuleVerdict CheckRunRules();
   // The archive name of a source folder in the layout of one archive per source

@@ -9,10 +9,10 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "backup/date_texts.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "task/date_texts.h"
 
 namespace {
 

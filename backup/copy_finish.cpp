@@ -6,8 +6,6 @@
 
 #include "backup/backup_run.h"
 #include "backup/copy_decision.h"
-#include "backup/date_texts.h"
-#include "backup/sec_naming.h"
 #include "foundation/count_texts.h"
 #include "foundation/disk_times.h"
 #include "foundation/drives.h"
@@ -21,6 +19,8 @@
 #include "platform/file_attributes.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"
+#include "task/date_texts.h"
+#include "task/sec_naming.h"
 
 namespace {
 

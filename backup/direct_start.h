@@ -9,11 +9,10 @@
 // so that the start is tested without one. UI thread only.
 #include <QPoint>
 #include <QString>
-
 #include <functional>
 
-#include "backup/backup_task.h"
 #include "foundation/settings_types.h"
+#include "task/backup_task.h"
 
 class TBackupRun;
 

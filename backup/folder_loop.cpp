@@ -2,12 +2,10 @@
 // Third phase of a run: each source folder in list order is located, gets its
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).
-#include "backup/ftp_destination.h"
 #include "backup/backup_run.h"
-#include "backup/date_texts.h"
 #include "backup/dest_sync.h"
 #include "backup/ftp_dest_sync.h"
-#include "backup/selection_text.h"
+#include "backup/ftp_destination.h"
 #include "backup/zip_run.h"
 #include "foundation/destinations.h"
 #include "foundation/drives.h"
@@ -22,6 +20,8 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/file_attributes.h"
+#include "task/date_texts.h"
+#include "task/selection_text.h"
 
 namespace {
 

@@ -8,12 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "backup/date_texts.h"
-#include "backup/folder_depth.h"
 #include "backup/folder_listings.h"
 #include "backup/ftp_destination.h"
-#include "backup/sec_naming.h"
-#include "backup/selection_rules.h"
 #include "backup/zip_run.h"
 #include "engine/file_stream.h"
 #include "engine/zip_format.h"
@@ -33,6 +29,10 @@
 #include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
+#include "task/date_texts.h"
+#include "task/folder_depth.h"
+#include "task/sec_naming.h"
+#include "task/selection_rules.h"
 
 namespace {
 

@@ -1,13 +1,11 @@
 #include "foundation/network_shares.h"
 
-#include "platform/file_descriptor.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QObject>
 #include <QCryptographicHash>
+#include <QObject>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <atomic>
@@ -15,9 +13,10 @@
 #include <memory>
 
 #include "foundation/drives.h"
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/safe_format.h"
 #include "platform/dir_reader.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 

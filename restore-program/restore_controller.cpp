@@ -1,9 +1,9 @@
 #include "restore-program/restore_controller.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 
-#include "backup/sec_naming.h"
+#include <algorithm>
+
 #include "engine/copy_thread.h"
 #include "engine/zip_read.h"
 #include "foundation/count_texts.h"
@@ -15,16 +15,17 @@
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "foundation/program_info.h"
-#include "foundation/system_services.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
+#include "foundation/system_services.h"
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
 #include "platform/desktop_launch.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
+#include "task/sec_naming.h"
 #include "tools/age_selection.h"
 #include "tools/backup_scan.h"
 #include "tools/restore_selection.h"

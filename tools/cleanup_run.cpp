@@ -1,7 +1,5 @@
 #include "tools/cleanup_run.h"
 
-#include "backup/date_texts.h"
-#include "backup/ftp_params.h"
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/long_path.h"
@@ -11,6 +9,8 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/date_texts.h"
+#include "task/ftp_params.h"
 #include "tools/backup_scan.h"
 #include "tools/cleanup_rules.h"
 #include "tools/cleanup_scan.h"

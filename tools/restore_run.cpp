@@ -2,11 +2,9 @@
 
 #include <QFileInfo>
 
-#include "backup/date_texts.h"
-#include "backup/ftp_params.h"
-#include "foundation/count_texts.h"
 #include "engine/net/sendrix.h"
 #include "engine/zip_read.h"
+#include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
@@ -18,6 +16,8 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/logind.h"
+#include "task/date_texts.h"
+#include "task/ftp_params.h"
 #include "tools/ftp_restore_run.h"
 #include "tools/origin_folders.h"
 #include "tools/restore_end.h"

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <cstdlib>
 
-#include "backup/sec_naming.h"
 #include "engine/backup_file_info.h"
 #include "engine/copy_thread.h"
 #include "engine/gz_format.h"
@@ -15,6 +14,7 @@
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
+#include "task/sec_naming.h"
 
 bool OverwriteAllows(int mode, qint64 t, std::optional<qint64> destTime, int deltaTime,
                      bool dstIgnore) {

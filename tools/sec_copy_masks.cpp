@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "backup/sec_naming.h"
+#include "task/sec_naming.h"
 
 QString SecFileMask(const TSecSettings& sec) {
   if (!sec.Selection.contains(TSecSelection::ssFiles) || sec.FileSuffix.isEmpty()) return {};

@@ -3,18 +3,17 @@
 // form (".gz", ".gze", ".enc", single-file zip), zip archives (deflated, stored, AES,
 // split into segments, joined by kFuzzPartMark), a task file and a settings file.
 // Run by tests/fuzz/make_seeds; the seeds are kept in the repository.
-#include "backup/task_file.h"
-#include "engine/backup_file_info.h"
-#include "engine/zip_write.h"
-#include "foundation/unicode_ini_file.h"
-#include "tests/fuzz/fuzz_target.h"
-#include "tests/fuzz/fuzz_worker.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cstdio>
+
+#include "engine/backup_file_info.h"
+#include "engine/zip_write.h"
+#include "foundation/unicode_ini_file.h"
+#include "task/task_file.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/fuzz_worker.h"
 
 namespace {
 
