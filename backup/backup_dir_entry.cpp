@@ -30,39 +30,7 @@ QByteArray LinkFileContent(const QString& target, std::uint32_t kind) {
          QByteArray::number(kind) + "\r\n";
 }
 
-// A name as a listing gives it back after the file system has stored it. Only names
-// with surrogate code units can come back changed; the others are their own answer.
-QString AsListed(const QString& fileName) {
-  for (const QChar c : fileName)
-    if (c.isSurrogate()) return DecodeFileName(EncodeFileName(fileName));
-  return fileName;
-}
-
 }  // namespace
-
-bool TBackupRun::TDirCall::FindDestFile(const QString& base, const QString& ext,
-                                         const QString& path, TFileInfo& info) const {
-  if (DestListed && !DestTouched.Contains(base, ext)) {
-    if (DestFiles.isEmpty()) return false;
-    const auto it = DestFiles.constFind(AsListed(base + ext));
-    if (it == DestFiles.constEnd()) return false;
-    info = *it;
-    return true;
-  }
-  if (!ExtFileExists(path, false) || !ExtGetFileInfo(path, info)) return false;
-  // The copies carry no archive state of their own; the bit is left out as the
-  // listing leaves it out.
-  info.Attr &= ~kFileAttributeArchive;
-  if (info.Attr == 0) info.Attr = kFileAttributeNormal;
-  return true;
-}
-
-bool TBackupRun::TDirCall::MayExist(const QString& base, const QString& ext,
-                                     QStringView tail) const {
-  // An empty folder answers without the name being put together.
-  return !DestListed || DestTouched.Contains(base, ext, tail) ||
-         (!DestFiles.isEmpty() && DestFiles.contains(AsListed(base + ext + tail.toString())));
-}
 
 std::int64_t TBackupRun::StoredSize(const QString& path, bool compressed, bool asZip,
                                     bool encrypted, std::int64_t destSize) const {
@@ -114,41 +82,6 @@ void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, s
     Log().WriteErrorToLog(1, kGroup, FileErrorMessage(kFeError | kFeCreate, linkFile, QString()));
     ++counters.Errors;
   }
-}
-
-std::unique_ptr<TCopyThread> TBackupRun::MakeCopyWorker(const TCopyProps& p,
-                                                        TEncryption* encryption) {
-  auto worker = std::make_unique<TWinCopyThread>(
-      p.RName, p.TName, encryption, p.Options,
-      CopyBufferSize(p.SInfo.Size, Task().TaskBufferSize),
-      static_cast<QThread::Priority>(CopyPriority), m_services.disk);
-  worker->SetTempDir(State().TempFolder);
-  worker->SetVerifyDelay(
-      static_cast<std::uint32_t>(State().ProgramSettings.OtherSettings.MaxWaitTime));
-  worker->SetNoWriteCache(Task().NoWriteCache);
-  worker->SetThrottled(Task().MaxRate > 0);
-  // The run found no copy of that name just now, or made sure that the temporary name
-  // beside an existing copy is free: the worker need not look again.
-  const bool besideOldCopy = p.DExist && p.TName != p.EName;
-  worker->SetDestKnownMissing(!p.DExist || besideOldCopy);
-  // The copy's times, which the run would set by name once the worker is done, go on
-  // the open copy where that is safe (engine/copy_times.h), or before the rename below.
-  if (!Task().CopyNoAttributes)
-    worker->SetOwnerTimes(p.Timestamps, CheckCopyTimes(), Task().CreationTime);
-  // Without security copies nothing happens to the old copy before the new one takes
-  // its place: the worker renames the new copy over it.
-  if (besideOldCopy && !Task().BakFiles) worker->SetReplaceTarget(p.EName);
-  return worker;
-}
-
-void TBackupRun::StartFileCopy(TDirCall& call) {
-  TCopyProps& p = call.Copy;
-  CopyThread = MakeCopyWorker(p, Encryption.get());
-  CopyThread->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
-  LastTick = Ticks->TickCount();
-  LastCount = 0;
-  CopySpeed = 0;
-  StartCopyHereOrThere(*CopyThread, p, false);
 }
 
 void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,

@@ -308,7 +308,7 @@ TEST_F(CopyFaultTest, AFailedStepKeepsTheOlderCopyAndLeavesNothingElse) {
     t.Compress = form.compress;
     t.CompressAsZip = form.zip;
     t.ActPwd = form.encrypt ? QStringLiteral("secret") : QString();
-    run->Encryption = form.encrypt ? run->MakeEncryption() : nullptr;
+    run->Copies().SetEncryption(form.encrypt ? run->MakeEncryption() : nullptr);
     const QByteArray copy = QByteArray("/dst/f.txt") + form.ext;
     for (const TFaultCase& fault : faults) {
       for (const bool hadCopy : {false, true}) {

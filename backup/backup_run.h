@@ -28,9 +28,12 @@
 #include <vector>
 
 #include "backup/backup_task.h"
+#include "backup/copies_in_flight.h"
+#include "backup/dir_call.h"
 #include "backup/job_command_values.h"
 #include "backup/run_context.h"
 #include "backup/run_file_ops.h"
+#include "backup/run_for_copies.h"
 #include "backup/run_snapshot.h"
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
@@ -48,8 +51,6 @@
 #include "platform/stall_answer.h"
 
 class TEncryption;
-struct TCopyPool;
-struct TPooledCopy;
 class TFtpDestination;
 class TFileSelector;
 class TZipRun;
@@ -132,7 +133,7 @@ struct TRunServices {
   std::function<void(const QString& snapshotPath)> snapshotTaken;
 };
 
-class TBackupRun final : public IRunControl {
+class TBackupRun final : public IRunControl, private IRunForCopies {
   // The FTP server of a run that backs up to one (backup/ftp_destination.h).
   friend class TFtpDestination;
   // The backup of one folder, which BackupDirEntry hands over (backup/folder_walk.h).
@@ -169,11 +170,7 @@ class TBackupRun final : public IRunControl {
   // The AES key mode of the run: 1 AES-128, 3 AES-256.
   int GetAesKeyMode() const;
   // A new encryption object for the run's password, key mode and buffer size.
-  std::unique_ptr<TEncryption> MakeEncryption() const;
-  // Gives the run a fresh encryption object after its worker was abandoned: the
-  // abandoned worker may still run on with the old one, so that one is kept alive
-  // until the program ends instead of being shared with the next worker.
-  void RenewEncryption();
+  std::unique_ptr<TEncryption> MakeEncryption() const override;
   // The exit code of the last job (0 when it succeeded); the job also merges it into
   // the program's exit code.
   int ExitCode() const { return m_exitCode; }
@@ -193,7 +190,7 @@ class TBackupRun final : public IRunControl {
   TRunHostData Host;
 
   // --- Run state (shared by every phase, owned by the run's context) ---
-  TRunContext& Context() { return *m_context; }
+  TRunContext& Context() override { return *m_context; }
   TBackupTask& Task() { return m_context->Task(); }
   const TBackupTask& Task() const { return m_context->Task(); }
   TTaskLog& Log() { return m_context->Log(); }
@@ -217,16 +214,6 @@ class TBackupRun final : public IRunControl {
   QString BaseDest;
   QString BaseDir;
   QString CurDir;
-  // The copy worker's state, which the worker supervision shares with the tests that
-  // drive it: the encryption of separate-file runs, the one worker of the run, the
-  // copied volume and times, and the time-outs that may still pass.
-  std::unique_ptr<TEncryption> Encryption;
-  std::unique_ptr<TCopyThread> CopyThread;
-  std::int64_t CopyVol = 0;
-  std::int64_t SuspTime = 0;
-  std::int64_t CopyTime = 0;
-  int TimeOutCount = 0;
-
   // --- Run file operations and per-folder backup ---
   // Backs up one folder of a source-folder entry and, recursively, its subfolders.
   // ASource/ADest are the entry's resolved source and destination base folders,
@@ -269,187 +256,27 @@ class TBackupRun final : public IRunControl {
   // The run's operations on its destination, bound to its log, task, progress window
   // and the program's MaxWaitTime. CreateDirWithLog, SetAttrWithLog and
   // DeleteTreeWithLog above are these.
-  TRunFileOps FileOps();
+  TRunFileOps FileOps() override;
   // The disk of the run's destination and of its copy workers (TRunServices::disk).
-  IFileSystem& Disk() const { return *m_services.disk; }
+  IFileSystem& Disk() const override { return *m_services.disk; }
 
-  // --- Worker supervision (worker_supervision.cpp) ---
-  // Waits, with the event loop running, for the copy worker in CopyThread, which the
-  // caller created, configured and started. Returns the worker's file error code (0
-  // success) with its message in ErrMsg (empty on success) and its compression ratio
-  // in Ratio. A worker without progress for more than the task's CopyTimeout seconds
-  // (pauses not counted) is given up: 273, an empty message, Ratio untouched.
-  // CopyThread is empty afterwards.
-  std::uint32_t WaitForCopyThread(QString& ErrMsg, int& Ratio);
-  // True when the worker has shown no progress for more than CopyTimeout seconds
-  // (20 watchdog ticks a second); never with a CopyTimeout of 0.
-  bool IsCopyTimeout() const;
-  // One tick of the 50 ms watchdog, whose timer runs only inside the waits: counts
-  // the tick and shows the measured speed.
-  void WatchdogTimer();
-  // The progress callback of the run's workers (engine/file_action.h): a negative
-  // count opens a step of -ACount bytes, others move the step and total bars; with
-  // ASpeedLimit the task's rate limit MaxRate (kB/s) is held by sleeping here, and
-  // the speed is measured. Every report resets the watchdog count.
-  void ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit);
+  // --- The copies in flight (copies_in_flight.h) ---
+  TCopiesInFlight& Copies() { return *m_copies; }
   IRunTicks* Ticks = &DefaultRunTicks();  // tick count and sleeps; tests replace it
-  int WatchdogCount = 0;       // watchdog ticks since the last progress report
-  int CopySpeed = 0;           // measured rate in bytes per second
-  std::int64_t LastCount = 0;  // bytes of the step at the last measurement
-  std::int64_t FSize = 0;      // size of the current progress step
 
-  // --- Per-folder backup (backup_dir_entry.cpp) and the end of a copy (copy_finish.cpp) ---
-  // The file whose copy worker may still run while the next file is examined.
-  struct TCopyProps {
-    QString SName;   // source path
-    QString RName;   // the path the worker reads
-    QString DName;   // destination path without the method's extension
-    QString EName;   // final destination path
-    QString TName;   // the name the worker writes: EName, or a temporary name
-    QString DDir;    // destination folder
-    QString Ext;     // the method's extension (".gz", ".gze", ".enc", ".zip" or none)
-    QString ErrMsg;  // system message of a failure
-    TFileInfo SInfo;
-    TFileTimestamps Timestamps;
-    TCopyOptions Options;
-    bool DExist = false;  // the destination existed before the copy
-    bool Valid = false;   // the end of this file has not been handled yet
-    // The copy is short (CopyIsShort), as the walk found when it began the copy; a
-    // copy started again keeps the answer.
-    bool Short = false;
-    TFileTime LwTime = 0;  // UTC write time of the replaced destination copy
-    int CRatio = -1;       // compression ratio in per mille, -1 when none
-  };
-  // What one call of BackupDirEntry shares with the end of its copies.
-  struct TDirCall {
-    QString ASource, ADest, ASubDir;
-    TExtensionList& AList;
-    TRunCounters& Counters;
-    bool APrompt;
-    TCopyProps Copy;
-    bool ArchKept = false;     // a handled file kept its archive attribute
-    bool FileArchive = false;  // the handled file still has its archive attribute
-    // The destination folder read once before its files are examined, by name. A name
-    // written or deleted since (DestTouched) is looked up on the disk again, and so is
-    // every name once the listing cannot be trusted (DestListed false).
-    QHash<QString, TFileInfo> DestFiles{};
-    TTouchedNames DestTouched{};
-    bool DestListed = false;
-    // The copy at the destination folder path whose name is base + ext: true with its
-    // data (archive bit left out) when it exists and is no folder.
-    bool FindDestFile(const QString& base, const QString& ext, const QString& path,
-                      TFileInfo& info) const;
-    // False only when the listing shows that the destination folder holds no file
-    // named base + ext + tail: a name that may exist is to be looked up on the disk.
-    bool MayExist(const QString& base, const QString& ext, QStringView tail = {}) const;
-    // Whether the source and the destination folder of the copies may stall, asked of
-    // the disk once for the folder rather than for every file.
-    TStallAnswer SourceStall{}, DestStall{};
-    // The source's and the destination's folder held open for the short copies made
-    // in them (CopyIsShort), so that a small file costs no look-up of its folders' paths.
-    std::shared_ptr<const TOpenFolder> SourceFolder{}, DestFolder{};
-  };
-  // Waits for the copy worker of call.Copy and puts its result in place: the
-  // temporary copy replaces the old destination (kept as a security copy when the
-  // task asks for it, with its numbered history), then streams, permissions,
-  // attributes and times are applied. The result code: 2 copied, 3 destination full,
-  // 291 when the old file could not be replaced, 512 a warning, else the
-  // worker's file error code.
-  std::uint32_t FinishFileCopy(TDirCall& call);
-  static constexpr std::uint32_t kCopyDestFull = 3;
-  // Books the outcome t of a file (1 not copied, 2 copied, 3 destination full, a file
-  // error code): counters, archive attribute, source deletion, status and log lines,
-  // time-outs and the question for a new medium. Answers 0 go on, 1 stop (the caller
-  // returns at once), 2 the medium was changed (the caller copies the file again).
-  int HandleCopyResult(std::uint32_t t, TDirCall& call);
-  // The steps of FinishFileCopy: the result code of the worker's code e (a low disk
-  // is a full destination when less than a buffer is left), the removal of a failed
-  // copy, the replacement of the old copy (false: the new one could not be put in
-  // place; r the result), and streams, permissions, attributes and times (r a
-  // warning when one fails).
-  std::uint32_t CopyResultOf(std::uint32_t e, const QString& ddir);
-  void DiscardFailedCopy(TDirCall& call, std::uint32_t e);
-  // The temporary file of a copy that did not take its place, deleted when the
-  // program's setting DelTemp says so, or always.
-  void RemoveTemporaryCopy(const QString& tName, bool always = false);
-  bool ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r);
-  void ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r);
-  // The steps of HandleCopyResult: the question for a new medium (its answer), the
-  // booking of a copied file with its archive bit cleared (the mark "(A" when it
-  // was), and the booking of a failure or warning.
-  int HandleFullDestination(TDirCall& call);
-  // The zip layouts (zip_run_binding.cpp): a selected file handed to the archive in
-  // work, booked once the archive has taken it (false: the folder returns at once;
-  // zip_run.h QueueFile), and a full destination,
-  // which ends a zip run (answer 1; prompt: the user is told).
-  bool AddFileToArchive(TDirCall& call, const TFileInfo& info, const QString& name,
-                        const QString& type, const QString& sName, const QString& destDir);
-  int StopZipOnFullDestination(bool prompt);
-  QString ClearSourceArchiveBit(TDirCall& call);
-  void BookCopiedFile(TDirCall& call);
-  void BookFailedCopy(std::uint32_t t, TDirCall& call);
-  // Gives the copy fileName the attributes attr (SetAttrWithLog without force); a copy
-  // keeps no archive-store record, so its archive bit stays set.
-  // knownMode: the copy's permission bits where they are known (0: read from disk).
-  std::uint32_t SetCopyAttributes(const QString& fileName, std::uint32_t attr,
-                                  mode_t knownMode);
-  // Keeps the old destination file of call.Copy as a security copy, shifting and
-  // pruning the numbered history first. False when the volume had no room for the
-  // security folder or the copy's new name (the destination is full); the old file
-  // then stays where it is.
-  bool MakeSecurityCopy(TDirCall& call);
-  // Shifts the numbered history of call.Copy in folder by one, dropping copies
-  // older than limit beyond MinHist and those beyond MaxHist; the name of copy 1.
-  QString ShiftHistory(TDirCall& call, const QString& folder, const QString& base, TDateTime limit);
   // Records a link that is not followed as the file linkDest with its extension
   // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
   void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
                      TRunCounters& counters);
-  // Starts the worker of call.Copy again (after a medium change).
-  void StartFileCopy(TDirCall& call);
-  // Runs worker, set up for the copy p, here when the copy is short (p.Short) and the
-  // run copies with one worker or copyHere says so, else hands it to a thread
-  // (copy_here_or_there.cpp).
-  void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, bool copyHere);
-  // Whether the copy of a listed file (info) read as realName, named sourceName in the
-  // listing, into destName is known to take less than a hand-over to a worker: it fits
-  // one buffer and neither folder may stall (asked once per folder). A short copy's
-  // folders are held open in call, opened once per folder, for its worker.
-  bool CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
-                   const QString& sourceName, const QString& destName);
-  // A copy worker for p, configured as the run's copies are, not started; encryption
-  // (not owned, may be null) must outlive it.
-  std::unique_ptr<TCopyThread> MakeCopyWorker(const TCopyProps& p, TEncryption* encryption);
-
-  // --- Copies side by side (copy_pool.h, copy_pool.cpp) ---
-  // How many copies of a folder run at once; 1 (the default) one after the other.
-  int CopyWorkers = 1;
-  // The walk is about to begin the copy of a file of size bytes: from now on its
-  // lines belong after the end of the copy in flight, and the oldest copies are
-  // ended until there is room for one more. False: an end stopped the run and the
-  // walk returns at once.
-  // isShort is the walk's CopyIsShort answer for that copy, the only one asked: it
-  // goes with the copy. A short next copy is made on the run's thread when every worker
-  // is busy, instead of waiting for one.
-  bool BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort);
-  // Hands the copy set up in call.Copy, the one BeginNextCopy made room for, to the pool
-  // (call.Copy is no longer valid): on the run's thread when it is short and the run
-  // copies with one worker or every worker is busy, else to a worker.
-  void StartPooledCopy(TDirCall& call);
-  // Ends the oldest copies in order until at most keep are left. False: an end
-  // stopped the run (the walk returns at once); the pool is empty then.
-  bool FinishCopiesInFlight(TDirCall& call, std::size_t keep);
   // The size of the data before compression or encryption that a destination copy
   // holds; -1 when it cannot be read from the copy.
   std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
                           std::int64_t destSize) const;
-  // The security folder of copies of files in ddir (with a trailing delimiter).
-  QString SecurityFolder(const QString& ddir, const QString& adest) const;
   // The expected total and the total bar after a file.
   void ShowTotalProgress(int filesDone, std::int64_t bytesDone);
   // The time since the start of the run in the progress window; the clock is read at
   // most once a tick of Ticks.
-  void ShowElapsedTime();
+  void ShowElapsedTime() override;
 
  private:
   QString m_progressNameOf;     // the task file m_progressName was made from
@@ -457,48 +284,24 @@ class TBackupRun final : public IRunControl {
   bool m_elapsedShown = false;
   std::uint32_t m_elapsedTick = 0;  // tick of the last elapsed time shown
 
- private:
-  // The pool's steps: the oldest copy ended (pendingSize: the size of a file the walk
-  // goes on to count, -1 none; false: the run stops at once), the copies behind a copy
-  // whose end stopped the run taken down (countsNext: the walk's next file is counted,
-  // as after a cancel), and the progress of a pooled worker.
-  bool FinishOldestCopy(TDirCall& call, std::int64_t pendingSize);
-  // FinishFileCopy of the oldest copy, made once more alone when it found the
-  // destination full while copies behind it were under way (copy_pool.h); before: the
-  // counters as they stood when its end began.
-  std::uint32_t FinishOldestCopyAlone(TDirCall& call, const TRunCounters& before);
-  // The copies behind the oldest one cancelled, their files removed, and begun again.
-  void RestartCopiesBehind();
-  void DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,
-                       std::int64_t pendingSize);
-  void ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count, bool speedLimit);
-  std::unique_ptr<TCopyPool> m_pool;
-  // The open folders of the copy CopyIsShort last found short, for its worker
-  // (StartCopyHereOrThere hands them on).
-  std::shared_ptr<const TOpenFolder> m_shortSource, m_shortDest;
-  // The mode the worker last waited for gave the copy it put in place (0: unknown).
-  mode_t m_copyMode = 0;
-  // Whether that worker gave the copy its times on the open file (0 or the error of
-  // that); empty: they are still to be set by name.
-  std::optional<std::uint32_t> m_copyTimesSet;
-  // Whether a copy's times that lie in the future become now: only where the run
-  // compares neither by archive bit nor by another compare mode.
-  bool CheckCopyTimes() const;
-  // Whether that worker renamed its copy over the old one itself.
-  bool m_copyReplaced = false;
-
-  void SwitchWatchdog(bool on);
-  bool WatchdogActive() const;
-  std::unique_ptr<QTimer> m_watchdog;
   std::unique_ptr<TUiFileOpsHost> m_fileOpsHost;
+  std::unique_ptr<TCopiesInFlight> m_copies;
 
+  // IRunForCopies: what the copies in flight ask of the run.
+  IRunTicks& RunTicks() override { return *Ticks; }
+  TZipRun* ZipRun() override { return m_zip.get(); }
+  const QString& RunBaseFolder() const override { return BaseDir; }
+  std::int64_t ExpectedTotal() const override { return TotalSize; }
+  bool DeletesFailedCopies() const override { return Host.DelTemp; }
+  TThreadPriority CopyThreadPriority() const override { return CopyPriority; }
+  QString ReadName(const QString& sourceName) const override;
+  void StopRun(TBuStatus status) override { BuStatus = status; }
 
  private:
   // The run's own state, set by its phases.
   TInteraction IaMode = TInteraction::iaPrompt;
   TThreadPriority CopyPriority = TThreadPriority::tpNormal;
   QDateTime EndTime;
-  QDateTime SavedSuspTime;
   std::int64_t TotalSize = 0;  // expected total: bytes with SizeProgress, else files
   bool Encrypt = false;
   QString StepDesc;     // step description shown with the destination
@@ -516,7 +319,6 @@ class TBackupRun final : public IRunControl {
   bool DiffStep = false;
   TDateTime LastTimestamp = 0;  // from the destination's timestamp file (new backups)
   TDateTime Heute = 0;
-  std::uint32_t LastTick = 0;  // tick of the last measurement
 
   static constexpr quint32 kColourFailed = 0xFF;
 

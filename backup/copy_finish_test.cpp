@@ -34,8 +34,8 @@ class CopyFinishTest : public RunFixture {
                         kFileAttributeDirectory, {}, {}, {}, {});
     return c;
   }
-  TBackupRun::TDirCall Call(bool prompt) {
-    TBackupRun::TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
+  TDirCall Call(bool prompt) {
+    TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
     call.Copy.SName = Path("/src/sub/f.txt");
     call.Copy.TName = Path("/dst/sub/f.txt");
     call.Copy.DDir = Path("/dst/sub");
@@ -62,7 +62,7 @@ TEST_F(CopyFinishTest, CopiedFileIsCountedWithItsMarks) {
   auto call = Call(false);
   call.Copy.DExist = true;
   call.Copy.CRatio = 425;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   EXPECT_EQ(counters.CopiedFiles, 1);
   EXPECT_EQ(counters.CopiedBytes, 1000);
   EXPECT_FALSE(call.ArchKept);
@@ -74,12 +74,12 @@ TEST_F(CopyFinishTest, CopiedFileIsCountedWithItsMarks) {
 TEST_F(CopyFinishTest, CountOfCopiesShownLaterTellsTheCountsOfWhenItWasWritten) {
   ui.holdStatusTexts = true;
   auto call = Call(false);
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   counters.Errors = 2;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   counters.Errors = 0;
   counters.Warnings = 1;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   counters.Warnings = 5;  // after the last count was written
   ASSERT_EQ(ui.heldStatus.size(), 3u);
   EXPECT_EQ(ui.heldStatus[0](), "1 file copied");
@@ -105,11 +105,11 @@ TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
   for (const auto& c : cases) {
     counters = {};
     run->BuStatus = TBuStatus::bsOK;
-    run->TimeOutCount = c.timeOuts;
+    run->Copies().SetTimeOutsLeft(c.timeOuts);
     ui.SetStopped(false);
     ui.confirmAnswer = c.answer;
     auto call = Call(c.prompt);
-    EXPECT_EQ(run->HandleCopyResult(c.code, call), 0) << c.code;
+    EXPECT_EQ(run->Copies().HandleCopyResult(c.code, call), 0) << c.code;
     EXPECT_EQ(counters.Errors, c.errors) << c.code;
     EXPECT_EQ(counters.Warnings, c.warnings) << c.code;
     EXPECT_EQ(counters.CopiedFiles, c.copied) << c.code;
@@ -126,7 +126,7 @@ TEST_F(CopyFinishTest, FullVolumeAsksForANewMediumOrStops) {
   const std::weak_ptr<const TOpenFolder> held = call.DestFolder;
   ASSERT_FALSE(held.expired());
   ui.confirmAnswer = true;
-  EXPECT_EQ(run->HandleCopyResult(3, call), 2);
+  EXPECT_EQ(run->Copies().HandleCopyResult(3, call), 2);
   EXPECT_TRUE(held.expired());
   EXPECT_TRUE(Exists("/dst/sub"));
   EXPECT_TRUE(ui.questions.last().endsWith("Next File: sub/f.txt"))
@@ -134,7 +134,7 @@ TEST_F(CopyFinishTest, FullVolumeAsksForANewMediumOrStops) {
   EXPECT_EQ(run->BuStatus, TBuStatus::bsOK);
 
   ui.confirmAnswer = false;
-  EXPECT_EQ(run->HandleCopyResult(3, call), 1);
+  EXPECT_EQ(run->Copies().HandleCopyResult(3, call), 1);
   EXPECT_EQ(run->BuStatus, TBuStatus::bsFull);
   EXPECT_TRUE(ui.Stopped());
 }
@@ -226,7 +226,7 @@ TEST_F(CopyPropertiesFaultTest, ARefusedStepIsAWarningAndKeepsTheCopy) {
     call.Copy.Timestamps.LastWriteTime = UnixTimeToFileTime(kSourceTime);
     call.Copy.Timestamps.LastAccessTime = call.Copy.Timestamps.LastWriteTime;
     std::uint32_t r = 2;
-    run->ApplyCopyProperties(call, Path("/dst/sub/f.txt"), r);
+    run->Copies().ApplyCopyProperties(call, Path("/dst/sub/f.txt"), r);
     EXPECT_EQ(r, c.fail ? 512u : 2u);
     EXPECT_EQ(Read("/dst/sub/f.txt"), "data");
     EXPECT_EQ(DestWriteTime(), c.kind == kFeTimestamp ? 1700000000 : kSourceTime);
@@ -323,7 +323,7 @@ TEST_F(CopyPropertiesFaultTest, ASourceWhoseArchiveBitCannotBeClearedIsAnErrorAn
   disk.FailAttributes(kErrorAccessDenied);
   auto call = Call(false);
   call.Copy.SInfo.Attr = kFileAttributeArchive;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   EXPECT_EQ(counters.CopiedFiles, 1);
   EXPECT_EQ(counters.Errors, 1);
   EXPECT_TRUE(call.ArchKept);

@@ -132,7 +132,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
 
   if (t.ClearDest && !runArchive) ClearDestination(dest, resolved, number - 1);
   const TDestSyncHooks syncHooks{[this](const QString& line) { AddToMail(line); }, Prompting,
-                                 Encryption != nullptr};
+                                 m_copies->Encryption() != nullptr};
   TDestSync sync(*this, syncHooks);
   bool syncHere = SyncFlag && !t.ClearDest && !t.IsZipLayout();
   if (syncHere && !sync.MaySync(static_cast<std::size_t>(number - 1), dest)) {

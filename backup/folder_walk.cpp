@@ -232,9 +232,9 @@ TFolderWalk::TFolderMade TFolderWalk::MakeDestFolder(TDirCall& call, const QStri
   if (m_run.CreateDirWithLog(dir, kGroup, true, &error)) return TFolderMade::kMade;
   if (error != kErrorDiskFull) return TFolderMade::kFailed;
   // With one worker the copies before this file had ended before its folder was made.
-  if (!m_run.FinishCopiesInFlight(call, 0)) return TFolderMade::kStopped;
+  if (!m_run.Copies().FinishCopiesInFlight(call, 0)) return TFolderMade::kStopped;
   nameNextFile();
-  if (m_run.HandleFullDestination(call) != 2) return TFolderMade::kStopped;
+  if (m_run.Copies().HandleFullDestination(call) != 2) return TFolderMade::kStopped;
   call.DestListed = false;  // the new medium holds other files than the ones listed
   return TFolderMade::kMade;
 }
@@ -409,7 +409,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   TFileTimestamps times;
   if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
   if (m_run.m_zip) {
-    m_returnAtOnce = !m_run.AddFileToArchive(call, info, name, type, sName, m_destDir);
+    m_returnAtOnce = !m_run.Copies().AddFileToArchive(call, info, name, type, sName, m_destDir);
     return !m_returnAtOnce;
   }
   return BackupFile(call, info, times, name, type, rel, sName, m_destDir, archive);
@@ -420,7 +420,7 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
   Ui().ProcessMessages();
   // The folder's archive bit is decided where a run with one worker decides it: with
   // only the last copy still in flight.
-  if (!m_run.FinishCopiesInFlight(call, 1)) return false;
+  if (!m_run.Copies().FinishCopiesInFlight(call, 1)) return false;
   if (copy_decision::ClearsFolderArchiveBit(t, m_isSub, call.ArchKept)) ClearFolderArchiveBit();
   if (!FinishPendingCopy(call)) return false;
   if (m_run.m_zip) m_run.m_zip->EndFolderFiles(m_isSub, m_subDir);
@@ -497,7 +497,7 @@ void TFolderWalk::ShowExpectedTotal(const TRunCounters& counters) {
 }
 
 bool TFolderWalk::FinishPendingCopy(TDirCall& call) {
-  return m_run.FinishCopiesInFlight(call, 0);
+  return m_run.Copies().FinishCopiesInFlight(call, 0);
 }
 
 // One selected file of the folder in work and what the steps of its backup share.
@@ -534,7 +534,7 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
               destDir,
               archive,
               TCopyForm{t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive),
-                        m_run.Encryption != nullptr}};
+                        m_run.Copies().Encryption() != nullptr}};
   LocateCopy(call, f);
   f.Decision = DecideFileCopy(
       t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
@@ -583,8 +583,8 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   const bool destMade = m_destMade || IsSameDir(f.DestDir, m_run.CurDir);
   const bool isShort =
-      destMade && m_run.CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
-  if (!m_run.BeginNextCopy(call, f.Info.Size, isShort)) {
+      destMade && m_run.Copies().CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
+  if (!m_run.Copies().BeginNextCopy(call, f.Info.Size, isShort)) {
     m_returnAtOnce = true;
     return false;
   }
@@ -636,7 +636,7 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     return true;
   }
   SetUpCopy(call.Copy, f, tName);
-  m_run.StartPooledCopy(call);
+  m_run.Copies().StartPooledCopy(call);
   return true;
 }
 
@@ -809,7 +809,7 @@ void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir
                                          const QString& name, const QString& ext) {
   const TSecSettings& sec = Task().BakSec;
   TRunFileOps ops = m_run.FileOps();
-  const QString folder = m_run.SecurityFolder(destDir, call.ADest);
+  const QString folder = m_run.Copies().SecurityFolder(destDir, call.ADest);
   const TDateTime limit = QtToDateTime(QDateTime(m_run.Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
   if (sec.MaxHist < 2) {
     if (!ExtDirectoryExists(folder, true)) return;

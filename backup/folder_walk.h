@@ -36,9 +36,6 @@ class TFolderWalk final {
   void Run();
 
  private:
-  using TDirCall = TBackupRun::TDirCall;
-  using TCopyProps = TBackupRun::TCopyProps;
-
   const TBackupTask& Task() const { return m_run.Task(); }
   TTaskLog& Log() { return m_run.Log(); }
   IRunUi& Ui() { return m_run.Ui(); }

@@ -77,7 +77,7 @@ class TFtpDestination final {
   bool ListFolder(TRunCounters& counters);
   // One selected file of the folder: compared, uploaded, verified, put in place and
   // booked. False when the run is to return at once.
-  bool BackupFile(TBackupRun::TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+  bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                   const QString& name, const QString& type, const QString& rel,
                   const QString& sName, bool archive);
   // The record of a link that is not followed, "name.kvlink" in the current folder.

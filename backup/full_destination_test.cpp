@@ -71,7 +71,7 @@ class FullDestinationTest : public RunFixture {
 
   // One backup of /src into /dst with workers copy workers.
   TOutcome Backup(int workers) {
-    run->CopyWorkers = workers;
+    run->Copies().SetWorkers(workers);
     run->BuStatus = TBuStatus::bsOK;
     run->CurDir.clear();
     ui.SetStopped(false);

@@ -67,7 +67,7 @@ void TBackupRun::ReleaseRun() {
   m_taskLock.reset();
   if (m_lockCreated) ReleaseLockFile();
   m_lockCreated = false;
-  Encryption.reset();
+  m_copies->SetEncryption(nullptr);
   if (m_ftp) m_ftp->Release();
   m_ftp.reset();
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
@@ -156,8 +156,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   if (!ObtainPassword(description, Nr)) return false;
 
   Encrypt = t.Encrypt && !t.ActPwd.isEmpty();
-  if (Encrypt && !t.IsZipLayout())
-    Encryption = MakeEncryption();
+  if (Encrypt && !t.IsZipLayout()) m_copies->SetEncryption(MakeEncryption());
   Prompting = IaMode == TInteraction::iaPrompt || IaMode == TInteraction::iaErrorPrompt;
   MayAsk = Prompting || IaMode == TInteraction::iaQuietError;
   WaitValue = WaitValueOf(IaMode, State().ProgramSettings.ViewSettings.AutoWaitTime);
@@ -182,9 +181,7 @@ void TBackupRun::ResetRunState() {
   TBackupTask& t = Task();
   StartTime = Now();
   t.ActPwd.clear();
-  CopyVol = SuspTime = CopyTime = 0;
-  TimeOutCount = t.TimeOutMax;
-  SavedSuspTime = Now();
+  m_copies->BeginRun(t.TimeOutMax);
   BuStatus = TBuStatus::bsOK;
   Counters() = {};
   ExtProgFailed = SyncWarning = false;

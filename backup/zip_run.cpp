@@ -77,10 +77,12 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
     a.writer->SetTempDir(StagingFolder(m_run.State()));
     a.writer->SetIsTemp(false);
     a.writer->SetEncryptNames(t.EncryptFilenames && !password.isEmpty());
-    auto progress = [this](TFileAction action, qint64 n, bool limit) { m_run.ShowCopyProgress(action, n, limit); };
+    auto progress = [this](TFileAction action, qint64 n, bool limit) {
+      m_run.Copies().ShowCopyProgress(action, n, limit);
+    };
     a.writer->SetOnProgress(progress);
     a.writer->SetOnVerifyProgress(progress);
-    a.writer->SetOnTimeout([this] { return m_run.IsCopyTimeout(); });
+    a.writer->SetOnTimeout([this] { return m_run.Copies().IsCopyTimeout(); });
     return true;
   } catch (const EZipError& e) {
     a.writer.reset();
@@ -93,7 +95,7 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
 void TZipRun::BookCreateFailure(bool full) {
   // Without room the destination is full, as when an entry finds none.
   if (full)
-    m_run.StopZipOnFullDestination(m_run.Prompting);
+    m_run.Copies().StopZipOnFullDestination(m_run.Prompting);
   else
     ++m_run.Counters().Errors;
 }

@@ -66,7 +66,7 @@ class TZipRun final {
   // destination, a cancel, a time-out that ends it) drops the entries behind it with
   // their held lines and sets the counters back to where the walk stood after it, as
   // if the walk had stopped there. False when the walk is to return at once.
-  bool QueueFile(TBackupRun::TDirCall& call, const TBackupRun::TCopyProps& props, bool compress);
+  bool QueueFile(TDirCall& call, const TCopyProps& props, bool compress);
   // Books every entry still queued; before the walk leaves the folder's files, whose
   // TDirCall the bookings use. False like QueueFile.
   bool FlushEntries();
@@ -107,8 +107,8 @@ class TZipRun final {
   // counters as they would stand had the walk stopped right after it.
   struct TQueuedEntry {
     std::uint64_t id = 0;
-    TBackupRun::TDirCall* call = nullptr;
-    TBackupRun::TCopyProps props;
+    TDirCall* call = nullptr;
+    TCopyProps props;
     std::optional<TArchiveSnapshot> snapshot;
     TLogHold after;
     TRunCounters countersAt;
