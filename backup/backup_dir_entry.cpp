@@ -1,21 +1,17 @@
 // One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
 // The run's side of the per-folder backup: BackupDirEntry hands each folder to a walk
-// of its own (folder_walk.h); what outlives a folder stays here: the lookups of the
-// copies in a destination folder, the stored size of a copy, the progress of the
-// whole run, link files and the start of a copy worker.
+// of its own (folder_walk.h); what outlives a folder stays here: the progress of the
+// whole run and link files.
 #include <exception>
 
 #include "backup/backup_run.h"
-#include "backup/copy_pool.h"
 #include "backup/folder_walk.h"
 #include "backup/ftp_destination.h"
-#include "engine/enc_format.h"
-#include "engine/file_stream.h"
-#include "engine/gz_format.h"
-#include "engine/zip_format.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/size_text.h"
 #include "foundation/whole_file.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
@@ -32,20 +28,6 @@ QByteArray LinkFileContent(const QString& target, std::uint32_t kind) {
 
 }  // namespace
 
-std::int64_t TBackupRun::StoredSize(const QString& path, bool compressed, bool asZip,
-                                    bool encrypted, std::int64_t destSize) const {
-  if (!asZip && !compressed && !encrypted) return destSize;
-  THandleStream f;
-  if (f.OpenRead(path) != 0) return -1;
-  if (asZip) {
-    TZipFileInfo info;
-    return ReadZipLocalHeader(f, info) ? info.USize : -1;
-  }
-  TGzFileInfo info;
-  if (compressed) return ReadGzFileInfo(f, info) ? info.USize : -1;
-  return ReadEncFileInfo(f, info) ? info.USize : -1;
-}
-
 void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
   if (TotalSize <= 0) return;
   const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
@@ -57,6 +39,15 @@ void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
     m_progressName = RemoveExt(GetLastDirName(m_progressNameOf));
   }
   Ui().SetProgressInfo(QString(), m_progressName, percent);
+}
+
+void TBackupRun::ShowExpectedTotal(const TRunCounters& counters) {
+  const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
+  const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
+  if (done > TotalSize) {
+    TotalSize = done;
+    Ui().SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
+  }
 }
 
 void TBackupRun::ShowElapsedTime() {

@@ -28,7 +28,7 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
   }
   m_logHost = logHost;
   m_context = std::make_unique<TRunContext>(state, *logHost, m_services.ui, m_services.clock);
-  m_copies = std::make_unique<TCopiesInFlight>(static_cast<IRunForCopies&>(*this));
+  m_copies = std::make_unique<TCopiesInFlight>(*this);
   if (!m_services.taskServices) {
     auto quiet = std::make_unique<TQuietTaskServices>(state);
     quiet->LogSink = [this](const QString& line) { Log().WriteToLog(1, line); };
@@ -67,6 +67,8 @@ QString TBackupRun::ReadName(const QString& sourceName) const {
              ? sourceName
              : ReplaceDriveByMapping(sourceName, m_command.ReplSourceDrv);
 }
+
+TDateTime TBackupRun::Today() const { return Heute != 0 ? Heute : QtToDateTime(Now()); }
 
 void TBackupRun::WMPauseCopy(bool pause) { m_copies->Pause(pause); }
 

@@ -34,6 +34,9 @@
 #include "backup/run_context.h"
 #include "backup/run_file_ops.h"
 #include "backup/run_for_copies.h"
+#include "backup/run_for_ftp.h"
+#include "backup/run_for_walk.h"
+#include "backup/run_for_zip.h"
 #include "backup/run_snapshot.h"
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
@@ -133,12 +136,18 @@ struct TRunServices {
   std::function<void(const QString& snapshotPath)> snapshotTaken;
 };
 
-class TBackupRun final : public IRunControl, private IRunForCopies {
+// The run serves its parts each through a narrow side of its own: the copies in flight
+// (run_for_copies.h), the walk of a folder (run_for_walk.h), the zip archives
+// (run_for_zip.h) and the FTP server (run_for_ftp.h).
+class TBackupRun final : public IRunControl,
+                         public IRunForCopies,
+                         public IRunForWalk,
+                         public IRunForZip,
+                         public IRunForFtp {
   // The FTP server of a run that backs up to one (backup/ftp_destination.h).
   friend class TFtpDestination;
-  // The backup of one folder, which BackupDirEntry hands over (backup/folder_walk.h).
-  friend class TFolderWalk;
-
+  // The zip archives of a run in a zip layout (backup/zip_run.h).
+  friend class TZipRun;
  public:
   explicit TBackupRun(TRunServices services = {});
   ~TBackupRun() override;
@@ -168,7 +177,7 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
                    QString& resolved);
 
   // The AES key mode of the run: 1 AES-128, 3 AES-256.
-  int GetAesKeyMode() const;
+  int GetAesKeyMode() const override;
   // A new encryption object for the run's password, key mode and buffer size.
   std::unique_ptr<TEncryption> MakeEncryption() const override;
   // The exit code of the last job (0 when it succeeded); the job also merges it into
@@ -186,7 +195,7 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   // task log is written. Backups into zip archives or to an FTP server are refused
   // (brError, exit code 6). Holds for every run of this object until switched off.
   void SetSimulated(bool simulated) { m_simulated = simulated; }
-  bool Simulated() const { return m_simulated; }
+  bool Simulated() const override { return m_simulated; }
   TRunHostData Host;
 
   // --- Run state (shared by every phase, owned by the run's context) ---
@@ -230,11 +239,12 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   // the run (logged at level 3). True when the folder exists afterwards; Error (when
   // given) receives the system error of a failure (112: no room left for it).
   bool CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub,
-                        std::uint32_t* Error = nullptr);
+                        std::uint32_t* Error = nullptr) override;
   bool CreateDirWithLog(const QString& Dir, bool IsSub) { return CreateDirWithLog(Dir, QStringLiteral("B"), IsSub); }
   // Gives a file or folder the attributes Attr; 0, 2 when it does not exist, else the
   // error code. Failures are warning lines of group GMsg.
-  int SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force, const QString& GMsg);
+  int SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force,
+                     const QString& GMsg) override;
   // Deletes the tree below base + rel (and with removeSelf the folder itself) with
   // logging; adds deleted files to deleted and failures to errors. True when
   // everything was deleted.
@@ -261,19 +271,17 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   IFileSystem& Disk() const override { return *m_services.disk; }
 
   // --- The copies in flight (copies_in_flight.h) ---
-  TCopiesInFlight& Copies() { return *m_copies; }
+  TCopiesInFlight& Copies() override { return *m_copies; }
   IRunTicks* Ticks = &DefaultRunTicks();  // tick count and sleeps; tests replace it
 
   // Records a link that is not followed as the file linkDest with its extension
   // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
   void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
-                     TRunCounters& counters);
-  // The size of the data before compression or encryption that a destination copy
-  // holds; -1 when it cannot be read from the copy.
-  std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
-                          std::int64_t destSize) const;
+                     TRunCounters& counters) override;
   // The expected total and the total bar after a file.
-  void ShowTotalProgress(int filesDone, std::int64_t bytesDone);
+  void ShowTotalProgress(int filesDone, std::int64_t bytesDone) override;
+  // The expected total raised to what counters have selected so far.
+  void ShowExpectedTotal(const TRunCounters& counters) override;
   // The time since the start of the run in the progress window; the clock is read at
   // most once a tick of Ticks.
   void ShowElapsedTime() override;
@@ -291,6 +299,22 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   IRunTicks& RunTicks() override { return *Ticks; }
   TZipRun* ZipRun() override { return m_zip.get(); }
   const QString& RunBaseFolder() const override { return BaseDir; }
+  // IRunForWalk, IRunForZip and IRunForFtp: what the walk, the archives and the server
+  // ask of the run besides.
+  TFtpDestination* FtpDestination() override { return m_ftp.get(); }
+  TDateTime Today() const override;
+  bool MapsSourceDrive() const override { return !m_command.ReplSourceDrv.isEmpty(); }
+  const QString& CurrentDestFolder() const override { return CurDir; }
+  void SetCurrentDestFolder(const QString& folder) override { CurDir = folder; }
+  bool Encrypts() const override { return Encrypt; }
+  bool Prompts() const override { return Prompting; }
+  TBuStatus RunStatus() const override { return BuStatus; }
+  const QString& SnapshotDocument() const override { return m_snapshotDoc; }
+  const QString& RunDestination() const override { return BaseDest; }
+  const QString& CommandBackupFolder() const override { return m_command.BuDir; }
+  bool MayAskUser() const override { return MayAsk; }
+  bool HasFailureText() const override { return !FailureText.isEmpty(); }
+  void SetFailureText(const QString& text) override { FailureText = text; }
   std::int64_t ExpectedTotal() const override { return TotalSize; }
   bool DeletesFailedCopies() const override { return Host.DelTemp; }
   TThreadPriority CopyThreadPriority() const override { return CopyPriority; }
@@ -334,7 +358,7 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   QString RunDescription(int Nr, const QString& ATaskPath) const;
   QString SourceVolumeLabel() const;
   TAutoTask* AutoTaskOf(int nr) const;
-  void SetExitCode(int code, int nr);
+  void SetExitCode(int code, int nr) override;
   // Preparation. Its steps: the run's state reset for a new run; an invalid task
   // refused with its log lines (true when refused); the progress window opened, the
   // destination text expanded and the program before the backup run (false: the run
@@ -357,7 +381,7 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   // The archive name of a source folder in the layout of one archive per source
   // folder: its last folder name (a drive root: its drive folder) + the zip-name
   // pattern from its first "-" on, expanded, + ".zip" when missing.
-  QString RootZipName(const QString& sourcePath);
+  QString RootZipName(const QString& sourcePath) override;
   bool ObtainPassword(const QString& description, int Nr);
   bool IsLastLogonTask(int Nr) const;
   QString DecideMode(int Nr);
@@ -371,8 +395,8 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   bool ExternalProgramBefore();
   // The outcome's line for the report mail; any outcome but success marks the failure.
   void MailProgramOutcome(const TProgramOutcome& outcome, const QString& command);
-  QString DateTimeText(const QDateTime& dt) const;
-  void AddToMail(const QString& line);
+  QString DateTimeText(const QDateTime& dt) const override;
+  void AddToMail(const QString& line) override;
   // Set-up.
   bool SetUpLocalDestination(QString& x);
   bool CheckFirstDestFolder(const QString& x) const;
@@ -432,7 +456,6 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   void ReleaseSnapshot();
 
   // The zip archives of a run in a zip layout (zip_run.h); made by the folder loop.
-  friend class TZipRun;
   std::unique_ptr<TZipRun> m_zip;
 
   TRunServices m_services;
@@ -461,7 +484,7 @@ class TBackupRun final : public IRunControl, private IRunForCopies {
   std::unique_ptr<TRunSimulation> StartSimulation();
   bool SimulationPossible(int nr, TBuResult& result);
   void NoteSimulatedCopy(const QString& source, const QString& dest, bool replace,
-                         std::int64_t size, TRunCounters& counters);
+                         std::int64_t size, TRunCounters& counters) override;
   QString m_destPath;       // the destination path of the run (before a step folder)
   QString m_lastDestRoot;   // destination root of the last folder
   QString m_lastDestDir;    // destination folder of the last folder

@@ -8,14 +8,18 @@
 #include <optional>
 #include <utility>
 
+#include "backup/copies_in_flight.h"
 #include "backup/date_texts.h"
 #include "backup/folder_depth.h"
 #include "backup/folder_listings.h"
 #include "backup/ftp_destination.h"
+#include "backup/run_file_ops.h"
 #include "backup/sec_naming.h"
 #include "backup/selection_rules.h"
 #include "backup/zip_run.h"
+#include "engine/enc_format.h"
 #include "engine/file_stream.h"
+#include "engine/gz_format.h"
 #include "engine/zip_format.h"
 #include "foundation/drives.h"
 #include "foundation/file_error.h"
@@ -48,6 +52,22 @@ std::optional<bool> ZipCopyEncrypted(const QString& path) {
   return zip.KeyMode != 0;
 }
 
+// The size of the data before compression or encryption that a destination copy holds;
+// -1 when it cannot be read from the copy.
+std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
+                        std::int64_t destSize) {
+  if (!asZip && !compressed && !encrypted) return destSize;
+  THandleStream f;
+  if (f.OpenRead(path) != 0) return -1;
+  if (asZip) {
+    TZipFileInfo info;
+    return ReadZipLocalHeader(f, info) ? info.USize : -1;
+  }
+  TGzFileInfo info;
+  if (compressed) return ReadGzFileInfo(f, info) ? info.USize : -1;
+  return ReadEncFileInfo(f, info) ? info.USize : -1;
+}
+
 QString RealPathOf(const QString& path) {
   const QString real = DecodeFileName(ArchiveKey(path, true));
   return real.isEmpty() ? path : real;
@@ -63,7 +83,7 @@ QString SourceFacts(const TFileInfo& info) {
 
 }  // namespace
 
-TFolderWalk::TFolderWalk(TBackupRun& run, const QString& ASource, const QString& ADest,
+TFolderWalk::TFolderWalk(IRunForWalk& run, const QString& ASource, const QString& ADest,
                          TExtensionList& AList, TRunCounters& counters, bool APrompt,
                          bool& AInSelected, std::uint32_t ADirAttr,
                          const TFileTimestamps& ADirTimes, const QString& ARealPath,
@@ -88,7 +108,7 @@ TFolderWalk::TFolderWalk(TBackupRun& run, const QString& ASource, const QString&
 void TFolderWalk::Run() {
   const TBackupTask& t = Task();
   // FTP destinations without a connection are not part of this backup.
-  if (t.BuFtp && !m_run.m_ftp) {
+  if (t.BuFtp && !m_run.FtpDestination()) {
     if (!m_isSub) {
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
       ++m_counters.Errors;
@@ -129,10 +149,10 @@ void TFolderWalk::Run() {
     TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
     if (!BackupFilesOf(call) || !FinishFolder(call)) return;
   }
-  if (m_ftpEntered && !ui.Stopped()) m_run.m_ftp->LeaveFolder(m_ftpBack);
+  if (m_ftpEntered && !ui.Stopped()) m_run.FtpDestination()->LeaveFolder(m_ftpBack);
 
   // 5. The expected total.
-  ShowExpectedTotal(m_counters);
+  m_run.ShowExpectedTotal(m_counters);
 }
 
 void TFolderWalk::SelectFolder() {
@@ -168,7 +188,7 @@ bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
     return false;
   }
   log.WriteToLog(2, kIndent + q);
-  if (t.FollowJunctions && t.DestMode == 0 && !m_run.m_ftp) {
+  if (t.FollowJunctions && t.DestMode == 0 && !m_run.FtpDestination()) {
     FollowLinkToItsDrive(linkTarget, linkKind);
     return false;
   }
@@ -183,14 +203,15 @@ void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
   const TBackupTask& t = Task();
   if (!t.IgnoreJunctions) m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_counters);
   const QString root = GetPathRoot(linkTarget);
-  const QString newDest = JoinPath(JoinPath(m_run.BaseDir, VolumeRelativePath(t.DriveId, root)),
-                                   PathWithoutDrive(linkTarget));
+  const QString newDest =
+      JoinPath(JoinPath(m_run.RunBaseFolder(), VolumeRelativePath(t.DriveId, root)),
+               PathWithoutDrive(linkTarget));
   TFileTimestamps times;
   ExtGetDirTimestamps(linkTarget, true, times);
   bool inSelected = true;
-  m_run.BackupDirEntry(linkTarget, newDest, m_list, m_counters, m_prompt, inSelected,
-                 ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
-                 m_ftpDir);
+  TFolderWalk(m_run, linkTarget, newDest, m_list, m_counters, m_prompt, inSelected,
+              ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(), m_ftpDir)
+      .Run();
 }
 
 void TFolderWalk::OpenFolder() {
@@ -207,11 +228,11 @@ void TFolderWalk::OpenFolder() {
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), m_srcDir) + m_attrText);
   // The archive of the run or of the source folder gets a folder entry instead.
   if (Task().DestMode == kFirstZipDestMode || Task().DestMode == kZipPerRootDestMode) {
-    if ((m_isSub || !Task().EmptyDirs) && !m_run.m_zip->AddFolder(m_srcDir)) m_available = false;
+    if ((m_isSub || !Task().EmptyDirs) && !m_run.ZipRun()->AddFolder(m_srcDir)) m_available = false;
     return;
   }
-  if (m_run.m_ftp) {
-    m_available = m_run.m_ftp->EnterFolder(m_isSub, m_subDir, m_counters, m_ftpBack);
+  if (m_run.FtpDestination()) {
+    m_available = m_run.FtpDestination()->EnterFolder(m_isSub, m_subDir, m_counters, m_ftpBack);
     m_ftpEntered = m_available && m_isSub;
     return;
   }
@@ -244,7 +265,8 @@ bool TFolderWalk::ListsAhead() const {
   // writes into its destination folder: no medium is changed on the way (a run that
   // may ask for one), and no link is followed into another folder of the backup.
   const TBackupTask& t = Task();
-  return !m_prompt && !m_run.m_ftp && !m_run.m_zip && !(t.FollowJunctions && t.DestMode == 0);
+  return !m_prompt && !m_run.FtpDestination() && !m_run.ZipRun() &&
+         !(t.FollowJunctions && t.DestMode == 0);
 }
 
 void TFolderWalk::BackupSubfolders() {
@@ -288,8 +310,9 @@ void TFolderWalk::BackupSubfolders() {
     m_hadSubfolders = true;
     // Every subfolder starts from this folder's answer.
     bool inSelected = m_inSelected;
-    m_run.BackupDirEntry(m_source, m_dest, m_list, m_counters, m_prompt, inSelected, attr, times,
-                   m_realPath, JoinPath(m_subDir, name), m_ftpDir);
+    TFolderWalk(m_run, m_source, m_dest, m_list, m_counters, m_prompt, inSelected, attr, times,
+                m_realPath, JoinPath(m_subDir, name), m_ftpDir)
+        .Run();
     dropAhead(own);
   }
   dropAhead(ahead);  // the run stopped before it
@@ -308,11 +331,11 @@ void TFolderWalk::BackupSubfolders() {
 bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   TTaskLog& log = Log();
   IRunUi& ui = Ui();
-  const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime,
-                               m_run.Heute != 0 ? m_run.Heute : QtToDateTime(m_run.Now()));
+  const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime, m_run.Today());
   // One listing of the destination serves the comparisons of the whole folder; it
   // is read while the source folder is.
-  if (m_run.m_zip && !m_run.m_zip->BeginFolderFiles(m_destDir, m_srcDir, m_subDir)) return false;
+  if (m_run.ZipRun() && !m_run.ZipRun()->BeginFolderFiles(m_destDir, m_srcDir, m_subDir))
+    return false;
   // Listings begun ahead hold the folders as they were before the subfolders were
   // walked, which may have written into the destination (link files) and changed the
   // source (files moved, emptied folders deleted): they serve a folder without
@@ -321,13 +344,14 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
     TDestListing::DropAhead(m_destDir);
     TSourceFiles::DropAhead(m_srcDir);
   }
-  TDestListing destListing(m_run.m_ftp ? QString() : m_destDir);
+  TDestListing destListing(m_run.FtpDestination() ? QString() : m_destDir);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), m_srcDir, 0);
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), m_srcDir));
   TSourceFiles files(m_srcDir);
   files.ReadAhead();
   call.DestListed = destListing.Take(call.DestFiles);
-  if (m_run.m_ftp && !m_run.m_zip && !m_run.m_ftp->ListFolder(m_counters)) return false;
+  if (m_run.FtpDestination() && !m_run.ZipRun() && !m_run.FtpDestination()->ListFolder(m_counters))
+    return false;
   TSearchRec rec;
   bool wholeListing = true;  // the loop went on to the end of the listing
   while (files.Next(rec)) {
@@ -342,7 +366,7 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
       files.Close();
       // The cancelled copy is awaited and booked here, so that no worker outlives
       // its folder and no temporary file is left behind.
-      if (!m_returnAtOnce && m_run.m_zip) m_run.m_zip->FlushEntries();
+      if (!m_returnAtOnce && m_run.ZipRun()) m_run.ZipRun()->FlushEntries();
       if (!m_returnAtOnce) FinishPendingCopy(call);
       m_returnAtOnce = false;
       return false;
@@ -351,11 +375,11 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   files.Close();
   // The archive's entries still in work are booked where adding them one at a time
   // would have booked them, before anything of the folder's end.
-  if (m_run.m_zip && wholeListing && !m_run.m_zip->FlushEntries()) {
+  if (m_run.ZipRun() && wholeListing && !m_run.ZipRun()->FlushEntries()) {
     m_returnAtOnce = false;
     return false;
   }
-  if (m_run.m_zip && ui.Stopped()) return false;
+  if (m_run.ZipRun() && ui.Stopped()) return false;
   const std::uint32_t code = files.EndCode();
   if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
     log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + m_srcDir,
@@ -384,9 +408,8 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   QString type;
   bool fileSelected =
       ExtensionMatches(rec.Name, m_list, type) && selector.FileInfoMatches(info, m_list);
-  const QString& drive = m_run.m_command.ReplSourceDrv;
-  if (fileSelected && !drive.isEmpty())
-    fileSelected = ExtFileExists(ReplaceDriveByMapping(sName, drive), true);
+  if (fileSelected && m_run.MapsSourceDrive())
+    fileSelected = ExtFileExists(m_run.ReadName(sName), true);
   if (!fileSelected) {
     m_run.ShowElapsedTime();
     if (log.Takes(3))
@@ -408,7 +431,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   // of the file it points to.
   TFileTimestamps times;
   if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
-  if (m_run.m_zip) {
+  if (m_run.ZipRun()) {
     m_returnAtOnce = !m_run.Copies().AddFileToArchive(call, info, name, type, sName, m_destDir);
     return !m_returnAtOnce;
   }
@@ -423,15 +446,21 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
   if (!m_run.Copies().FinishCopiesInFlight(call, 1)) return false;
   if (copy_decision::ClearsFolderArchiveBit(t, m_isSub, call.ArchKept)) ClearFolderArchiveBit();
   if (!FinishPendingCopy(call)) return false;
-  if (m_run.m_zip) m_run.m_zip->EndFolderFiles(m_isSub, m_subDir);
+  if (m_run.ZipRun()) m_run.ZipRun()->EndFolderFiles(m_isSub, m_subDir);
   // The folders of separate files and of per-folder archives get their properties.
-  if (!m_run.m_ftp && (!m_run.m_zip || t.DestMode > kZipPerRootDestMode)) switch (DecideFolderEnd(
-      t, m_isSub, [&] { return ExtDirectoryExists(m_destDir, false); },
-      [&] { return ExtIsEmptyDir(m_destDir); })) {
-    case TFolderEndAction::feRemoveEmpty: RemoveEmptyDestFolder(); break;
-    case TFolderEndAction::feApplyProperties: ApplyFolderProperties(); break;
-    case TFolderEndAction::feNone: break;
-  }
+  if (!m_run.FtpDestination() && (!m_run.ZipRun() || t.DestMode > kZipPerRootDestMode))
+    switch (DecideFolderEnd(
+        t, m_isSub, [&] { return ExtDirectoryExists(m_destDir, false); },
+        [&] { return ExtIsEmptyDir(m_destDir); })) {
+      case TFolderEndAction::feRemoveEmpty:
+        RemoveEmptyDestFolder();
+        break;
+      case TFolderEndAction::feApplyProperties:
+        ApplyFolderProperties();
+        break;
+      case TFolderEndAction::feNone:
+        break;
+    }
   if (t.DeleteFile && (t.DelSourceDelDir & 1) && m_isSub && ExtIsEmptyDir(m_srcDir)) {
     const std::uint32_t err = ExtRemoveDir(m_srcDir, true);
     if (err == 0)
@@ -487,15 +516,6 @@ void TFolderWalk::ApplyFolderProperties() {
     (void)KeepFolderMode(m_srcDir, m_destDir);  // after its files: it may forbid writing
 }
 
-void TFolderWalk::ShowExpectedTotal(const TRunCounters& counters) {
-  const bool bySize = m_run.State().ProgramSettings.ViewSettings.SizeProgress;
-  const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
-  if (done > m_run.TotalSize) {
-    m_run.TotalSize = done;
-    Ui().SetTotalAmount(bySize ? SizeToText(true, m_run.TotalSize) : FileCountStr(m_run.TotalSize, false));
-  }
-}
-
 bool TFolderWalk::FinishPendingCopy(TDirCall& call) {
   return m_run.Copies().FinishCopiesInFlight(call, 0);
 }
@@ -521,8 +541,9 @@ struct TFolderWalk::TFileWork {
 bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                             const QString& name, const QString& type, const QString& rel,
                             const QString& sName, const QString& destDir, bool archive) {
-  if (m_run.m_ftp) {
-    m_returnAtOnce = !m_run.m_ftp->BackupFile(call, info, times, name, type, rel, sName, archive);
+  if (m_run.FtpDestination()) {
+    m_returnAtOnce =
+        !m_run.FtpDestination()->BackupFile(call, info, times, name, type, rel, sName, archive);
     return !m_returnAtOnce;
   }
   const TBackupTask& t = Task();
@@ -539,7 +560,7 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
   f.Decision = DecideFileCopy(
       t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
       [&] {
-        return m_run.StoredSize(f.EName, f.Form.Compressed, t.CompressAsZip, f.Form.Encrypted,
+        return StoredSize(f.EName, f.Form.Compressed, t.CompressAsZip, f.Form.Encrypted,
                           f.Dest.Size);
       },
       [&] { return ZipCopyEncrypted(f.EName); });
@@ -581,9 +602,9 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
 }
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
-  const bool destMade = m_destMade || IsSameDir(f.DestDir, m_run.CurDir);
-  const bool isShort =
-      destMade && m_run.Copies().CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
+  const bool destMade = m_destMade || IsSameDir(f.DestDir, m_run.CurrentDestFolder());
+  const bool isShort = destMade && m_run.Copies().CopyIsShort(call, f.Info, m_run.ReadName(f.SName),
+                                                              f.SName, f.EName);
   if (!m_run.Copies().BeginNextCopy(call, f.Info.Size, isShort)) {
     m_returnAtOnce = true;
     return false;
@@ -612,14 +633,14 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
                     ActionDescription(false, f.Form.Compressed, f.Form.Encrypted), f.SName,
                     f.Info.Size);
   ClearOtherForms(call, f);
-  if (!IsSameDir(f.DestDir, m_run.CurDir)) {
+  if (!IsSameDir(f.DestDir, m_run.CurrentDestFolder())) {
     switch (MakeDestFolder(call, f.DestDir, [&] { SetUpCopy(call.Copy, f, tName); })) {
       case TFolderMade::kMade: break;
       case TFolderMade::kFailed: ++counters.Errors; return false;
       case TFolderMade::kStopped: m_returnAtOnce = true; return false;
     }
     SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
-    m_run.CurDir = f.DestDir;
+    m_run.SetCurrentDestFolder(f.DestDir);
   }
   m_destMade = true;
   // A temporary name that the listing does not hold is not looked up on the disk: a
@@ -688,17 +709,12 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   if (Task().BakFiles) call.DestListed = false;
 }
 
-QString TFolderWalk::RealName(const QString& sourceName) const {
-  const QString& drive = m_run.m_command.ReplSourceDrv;
-  return drive.isEmpty() ? sourceName : ReplaceDriveByMapping(sourceName, drive);
-}
-
 void TFolderWalk::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
   const TBackupTask& t = Task();
   p = TCopyProps{};
   p.Valid = true;
   p.SName = f.SName;
-  p.RName = RealName(f.SName);
+  p.RName = m_run.ReadName(f.SName);
   p.DName = f.DName;
   p.EName = f.EName;
   p.TName = tName;
@@ -782,7 +798,7 @@ void TFolderWalk::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
 void TFolderWalk::SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call) {
   // From this folder up to the part it shares with the folder last written into, each
   // destination folder takes the times of its source folder.
-  const QString common = CommonPath(destDir, m_run.CurDir);
+  const QString common = CommonPath(destDir, m_run.CurrentDestFolder());
   QString dst = destDir;
   QString src = srcDir;
   for (;;) {
