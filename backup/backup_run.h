@@ -146,8 +146,6 @@ class TBackupRun final : public IRunControl,
                          public IRunForFtp {
   // The FTP server of a run that backs up to one (backup/ftp_destination.h).
   friend class TFtpDestination;
-  // The zip archives of a run in a zip layout (backup/zip_run.h).
-  friend class TZipRun;
  public:
   explicit TBackupRun(TRunServices services = {});
   ~TBackupRun() override;

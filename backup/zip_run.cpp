@@ -51,7 +51,7 @@ QString StagingFolder(const TProgramState& state) {
 
 }  // namespace
 
-TZipRun::TZipRun(TBackupRun& run) : m_run(run) {}
+TZipRun::TZipRun(IRunForZip& run) : m_run(run) {}
 
 TZipRun::~TZipRun() {
   // A run that ends without finishing (an exception) leaves no temporary archive.
@@ -69,9 +69,9 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
   a.finalName = finalName;
   a.tempName = TempNameOf(finalName);
   a.baseDir = baseDir;
-  if (m_run.m_ftp && !BuildLocally(a)) return false;
+  if (m_run.FtpDestination() && !BuildLocally(a)) return false;
   try {
-    const QByteArray password = m_run.Encrypt ? t.ActPwd.toUtf8() : QByteArray();
+    const QByteArray password = m_run.Encrypts() ? t.ActPwd.toUtf8() : QByteArray();
     a.writer = std::make_unique<TZipWrite>(a.tempName, baseDir, std::max<qint64>(t.MaxZipSize, 0), password,
                                            password.isEmpty() ? 0 : m_run.GetAesKeyMode(), t.TaskBufferSize);
     a.writer->SetTempDir(StagingFolder(m_run.State()));
@@ -95,7 +95,7 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
 void TZipRun::BookCreateFailure(bool full) {
   // Without room the destination is full, as when an entry finds none.
   if (full)
-    m_run.Copies().StopZipOnFullDestination(m_run.Prompting);
+    m_run.Copies().StopZipOnFullDestination(m_run.Prompts());
   else
     ++m_run.Counters().Errors;
 }
@@ -109,13 +109,15 @@ bool TZipRun::OpenForSource(const QString& resolved, QString& shown) {
     return true;
   }
   if (m_runArchiveFailed) return false;
-  if (!m_run.m_ftp && !m_run.CreateDirWithLog(m_run.BaseDir, kGroup, false)) {
+  if (!m_run.FtpDestination() &&
+      !m_run.CreateDirWithLog(m_run.RunBaseFolder(), kGroup, false, nullptr)) {
     m_runArchiveFailed = !perSource;
     return false;
   }
   const QString name = perSource ? m_run.RootZipName(resolved) : t.ZipName;
   auto a = std::make_unique<TArchive>();
-  if (!Create(*a, JoinPath(m_run.BaseDir, name), perSource ? resolved : GetPathRoot(resolved))) {
+  if (!Create(*a, JoinPath(m_run.RunBaseFolder(), name),
+              perSource ? resolved : GetPathRoot(resolved))) {
     m_runArchiveFailed = !perSource;
     return false;
   }
@@ -141,7 +143,7 @@ bool TZipRun::BeginFolderFiles(const QString& destDir, const QString& srcDir, co
   const TBackupTask& t = m_run.Task();
   if (t.DestMode < 6) return true;
   std::uint32_t error = 0;
-  if (!m_run.m_ftp && !m_run.CreateDirWithLog(destDir, kGroup, true, &error)) {
+  if (!m_run.FtpDestination() && !m_run.CreateDirWithLog(destDir, kGroup, true, &error)) {
     BookCreateFailure(error == kErrorDiskFull);
     return false;
   }
@@ -239,7 +241,7 @@ bool TZipRun::Seal(TArchive& a, const QString& shownName, QString& failure) {
     AddSnapshotDocument(a);
     a.writer->WriteDirectory();
     // An archive for the server is verified by reading its upload back.
-    if (t.Verify && !m_run.m_ftp) {
+    if (t.Verify && !m_run.FtpDestination()) {
       m_run.Ui().UpdatePrompt(TSourceSelection::ssZip, QString(), QString(), 0);
       m_run.Ui().SetAction(TFileAction::acZipVerify);
       m_run.Ui().ProcessMessages();
@@ -258,7 +260,7 @@ bool TZipRun::Seal(TArchive& a, const QString& shownName, QString& failure) {
 }
 
 QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, bool dropEmpty) {
-  if (m_run.BuStatus != TBuStatus::bsOK) {
+  if (m_run.RunStatus() != TBuStatus::bsOK) {
     Discard(a, true);
     return QString();  // the cancel or full destination is the run's outcome
   }
@@ -274,7 +276,7 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
     a.reset();
     return QString();
   }
-  if (m_run.m_ftp) {
+  if (m_run.FtpDestination()) {
     const QString uploadFailure = UploadToFtp(*a);
     if (!uploadFailure.isEmpty()) {
       a.reset();
@@ -290,7 +292,7 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
 }
 
 void TZipRun::AddSnapshotDocument(TArchive& a) {
-  const QString& document = m_run.m_snapshotDoc;
+  const QString& document = m_run.SnapshotDocument();
   if (&a != m_runArchive.get() || m_run.Task().DestMode != kFirstZipDestMode || document.isEmpty()) return;
   const QString name = GetLastDirName(document);
   try {
@@ -352,7 +354,7 @@ void TZipRun::RotateZipVersions(const QString& path) {
   QString folder = GetParentDir(path);
   if (sec.DirMode != TSecDirMode::sdNone) {
     folder = JoinPath(folder, sec.DirPrefix + sec.DirSuffix);
-    if (!m_run.CreateDirWithLog(folder, kGroup, true)) return;
+    if (!m_run.CreateDirWithLog(folder, kGroup, true, nullptr)) return;
   }
   const QString name = GetLastDirName(path);
   auto version = [&](int n) {
