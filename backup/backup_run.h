@@ -144,8 +144,6 @@ class TBackupRun final : public IRunControl,
                          public IRunForWalk,
                          public IRunForZip,
                          public IRunForFtp {
-  // The FTP server of a run that backs up to one (backup/ftp_destination.h).
-  friend class TFtpDestination;
  public:
   explicit TBackupRun(TRunServices services = {});
   ~TBackupRun() override;

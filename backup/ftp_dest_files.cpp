@@ -144,7 +144,7 @@ bool TFtpDestination::Settle(TRunCounters& counters) {
                               Detail());
   ++counters.Errors;
   m_run.Ui().SetStopped(true);
-  m_run.BuStatus = TBuStatus::bsBroken;
+  m_run.StopRun(TBuStatus::bsBroken);
   return false;
 }
 
@@ -159,7 +159,7 @@ bool TFtpDestination::ListFolder(TRunCounters& counters) {
       m_run.Log().WriteErrorToLog(1, kGroup, Tr("FTP connection lost!"), Detail());
       ++counters.Errors;
       m_run.Ui().SetStopped(true);
-      m_run.BuStatus = TBuStatus::bsBroken;
+      m_run.StopRun(TBuStatus::bsBroken);
       return false;
     }
   }
@@ -204,8 +204,7 @@ bool TFtpDestination::BackupFile(TDirCall& call, const TFileInfo& info,
   TCopyProps& p = call.Copy;
   p = TCopyProps{};
   p.SName = sName;
-  const QString& drive = m_run.m_command.ReplSourceDrv;
-  p.RName = drive.isEmpty() ? sName : ReplaceDriveByMapping(sName, drive);
+  p.RName = m_run.ReadName(sName);
   p.DName = name;
   p.EName = f.Remote;
   p.TName = f.Target;
@@ -261,7 +260,7 @@ void TFtpDestination::StopWhenServerGone(const TFileJob& f) {
   // The server cannot be reached again: the run ends here instead of failing every
   // file that is left.
   m_run.Ui().SetStopped(true);
-  m_run.BuStatus = TBuStatus::bsBroken;
+  m_run.StopRun(TBuStatus::bsBroken);
 }
 
 void TFtpDestination::LogFileStart(const TFileJob& f) {
@@ -344,7 +343,7 @@ std::uint32_t TFtpDestination::RunUploadWorker(TFileJob& f) {
   auto worker = std::make_unique<TWriteFtpThread>(
       m_client.get(), p.RName, f.FtpDir, f.Upload, m_run.Copies().Encryption(),
       TCopyOptions::FromWord(word), static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
+      static_cast<QThread::Priority>(m_run.CopyThreadPriority()), &m_run.Disk());
   // The data go to a temporary name of ours, which PutInPlace changes.
   worker->SetStoreDirect(true);
   return WaitForFtpWorker(std::move(worker), f.Call.Copy.ErrMsg);
@@ -373,7 +372,7 @@ std::uint32_t TFtpDestination::VerifyUpload(TFileJob& f) {
   auto worker = std::make_unique<TCompareFtpThread>(
       m_client.get(), f.Upload, p.RName, f.Info.Size, m_run.Copies().Encryption(), f.Compressed,
       t.CompressAsZip, static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
+      static_cast<QThread::Priority>(m_run.CopyThreadPriority()), &m_run.Disk());
   return WaitForFtpWorker(std::move(worker), f.Call.Copy.ErrMsg);
 }
 
