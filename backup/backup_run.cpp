@@ -68,6 +68,12 @@ QString TBackupRun::ReadName(const QString& sourceName) const {
              : ReplaceDriveByMapping(sourceName, m_command.ReplSourceDrv);
 }
 
+void TBackupRun::ForgetLastRun() {
+  StartTime = QDateTime();
+  Context().ResetCounters();
+  StatusText.clear();
+}
+
 TDateTime TBackupRun::Today() const { return Heute != 0 ? Heute : QtToDateTime(Now()); }
 
 void TBackupRun::WMPauseCopy(bool pause) { m_copies->Pause(pause); }

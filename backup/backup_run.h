@@ -192,7 +192,8 @@ class TBackupRun final : public IRunControl,
   // (brError, exit code 6). Holds for every run of this object until switched off.
   void SetSimulated(bool simulated) { m_simulated = simulated; }
   bool Simulated() const override { return m_simulated; }
-  TRunHostData Host;
+  // The program's automatic tasks (automatic task n is entry n - 1); may be null.
+  void SetAutoTasks(std::vector<TAutoTask>* autoTasks) { Host.AutoTasks = autoTasks; }
 
   // --- Run state (shared by every phase, owned by the run's context) ---
   TRunContext& Context() override { return *m_context; }
@@ -213,12 +214,21 @@ class TBackupRun final : public IRunControl,
   // before the first run), the word after "Status: ", the destination text with its
   // placeholders expanded, the base folder of the run and the destination folder of
   // the folder in work.
-  TBuStatus BuStatus = TBuStatus::bsOK;
-  QDateTime StartTime;
-  QString StatusText;
-  QString BaseDest;
-  QString BaseDir;
-  QString CurDir;
+  TBuStatus RunStatus() const override { return BuStatus; }
+  void SetRunStatus(TBuStatus status) { BuStatus = status; }
+  const QDateTime& RunStart() const { return StartTime; }
+  const QString& RunStatusText() const { return StatusText; }
+  const QString& RunDestination() const override { return BaseDest; }
+  const QString& RunBaseFolder() const override { return BaseDir; }
+  const QString& CurrentDestFolder() const override { return CurDir; }
+  void SetCurrentDestFolder(const QString& folder) override { CurDir = folder; }
+  // Before the next job: the last run's start, counters and status text forgotten.
+  void ForgetLastRun();
+  // Test seams: the tick count and sleeps of the run (IRunTicks, which must outlive
+  // the run), and the start and base folder of a run that a test drives part by part.
+  void SetTicks(IRunTicks& ticks) { Ticks = &ticks; }
+  void SetRunStart(const QDateTime& start) { StartTime = start; }
+  void SetRunBaseFolder(const QString& folder) { BaseDir = folder; }
   // --- Run file operations and per-folder backup ---
   // Backs up one folder of a source-folder entry and, recursively, its subfolders.
   // ASource/ADest are the entry's resolved source and destination base folders,
@@ -268,7 +278,6 @@ class TBackupRun final : public IRunControl,
 
   // --- The copies in flight (copies_in_flight.h) ---
   TCopiesInFlight& Copies() override { return *m_copies; }
-  IRunTicks* Ticks = &DefaultRunTicks();  // tick count and sleeps; tests replace it
 
   // Records a link that is not followed as the file linkDest with its extension
   // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
@@ -294,19 +303,14 @@ class TBackupRun final : public IRunControl,
   // IRunForCopies: what the copies in flight ask of the run.
   IRunTicks& RunTicks() override { return *Ticks; }
   TZipRun* ZipRun() override { return m_zip.get(); }
-  const QString& RunBaseFolder() const override { return BaseDir; }
   // IRunForWalk, IRunForZip and IRunForFtp: what the walk, the archives and the server
   // ask of the run besides.
   TFtpDestination* FtpDestination() override { return m_ftp.get(); }
   TDateTime Today() const override;
   bool MapsSourceDrive() const override { return !m_command.ReplSourceDrv.isEmpty(); }
-  const QString& CurrentDestFolder() const override { return CurDir; }
-  void SetCurrentDestFolder(const QString& folder) override { CurDir = folder; }
   bool Encrypts() const override { return Encrypt; }
   bool Prompts() const override { return Prompting; }
-  TBuStatus RunStatus() const override { return BuStatus; }
   const QString& SnapshotDocument() const override { return m_snapshotDoc; }
-  const QString& RunDestination() const override { return BaseDest; }
   const QString& CommandBackupFolder() const override { return m_command.BuDir; }
   bool MayAskUser() const override { return MayAsk; }
   bool HasFailureText() const override { return !FailureText.isEmpty(); }
@@ -318,7 +322,17 @@ class TBackupRun final : public IRunControl,
   void StopRun(TBuStatus status) override { BuStatus = status; }
 
  private:
-  // The run's own state, set by its phases.
+  // The run's own state, set by its phases: the main window's side of the run, the
+  // status, start, status text and folders that the methods above give, and the tick
+  // count and sleeps (a test's own, or the system's).
+  TRunHostData Host;
+  TBuStatus BuStatus = TBuStatus::bsOK;
+  QDateTime StartTime;
+  QString StatusText;
+  QString BaseDest;
+  QString BaseDir;
+  QString CurDir;
+  IRunTicks* Ticks = &DefaultRunTicks();
   TInteraction IaMode = TInteraction::iaPrompt;
   TThreadPriority CopyPriority = TThreadPriority::tpNormal;
   QDateTime EndTime;

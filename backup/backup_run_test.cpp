@@ -248,7 +248,7 @@ TEST_F(BackupRunTest, StepsOfSchedulesPickModeAndFolder) {
     autoTasks[0].TaskName = QStringLiteral("Daily");
     m_steps.clear();
     TBackupRun run(Services());
-    run.Host.AutoTasks = &autoTasks;
+    run.SetAutoTasks(&autoTasks);
     EXPECT_EQ(Run(run, task, 1), TBuResult::brOK) << c.folder;
     ASSERT_EQ(m_steps.size(), 1) << c.folder;
     EXPECT_TRUE(m_steps[0].endsWith(QStringLiteral("/%1/Drv/").arg(c.folder) +

@@ -19,7 +19,7 @@ class CopyFinishTest : public RunFixture {
   void SetUp() override {
     RunFixture::SetUp();
     OpenLog(3);
-    run->StartTime = now;
+    run->SetRunStart(now);
     MkDir("/src");
     MkDir("/dst");
     entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
@@ -29,7 +29,7 @@ class CopyFinishTest : public RunFixture {
   TRunCounters Backup() {
     TRunCounters c;
     bool inSelected = false;
-    run->CurDir = Path("/dst");
+    run->SetCurrentDestFolder(Path("/dst"));
     run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
                         kFileAttributeDirectory, {}, {}, {}, {});
     return c;
@@ -104,7 +104,7 @@ TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
   };
   for (const auto& c : cases) {
     counters = {};
-    run->BuStatus = TBuStatus::bsOK;
+    run->SetRunStatus(TBuStatus::bsOK);
     run->Copies().SetTimeOutsLeft(c.timeOuts);
     ui.SetStopped(false);
     ui.confirmAnswer = c.answer;
@@ -114,7 +114,7 @@ TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
     EXPECT_EQ(counters.Warnings, c.warnings) << c.code;
     EXPECT_EQ(counters.CopiedFiles, c.copied) << c.code;
     EXPECT_EQ(counters.BytesNotCopied, c.errors ? 1000 : 0) << c.code;
-    EXPECT_EQ(run->BuStatus, c.status) << c.code;
+    EXPECT_EQ(run->RunStatus(), c.status) << c.code;
   }
 }
 
@@ -131,11 +131,11 @@ TEST_F(CopyFinishTest, FullVolumeAsksForANewMediumOrStops) {
   EXPECT_TRUE(Exists("/dst/sub"));
   EXPECT_TRUE(ui.questions.last().endsWith("Next File: sub/f.txt"))
       << qPrintable(ui.questions.last());
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsOK);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsOK);
 
   ui.confirmAnswer = false;
   EXPECT_EQ(run->Copies().HandleCopyResult(3, call), 1);
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsFull);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsFull);
   EXPECT_TRUE(ui.Stopped());
 }
 

@@ -128,15 +128,15 @@ class CopyPoolTest : public RunFixture {
   TOutcome Backup(int workers, const QByteArray& dest = "/dst") {
     run->Copies().SetWorkers(workers);
     ui.SetStopped(false);
-    run->BuStatus = TBuStatus::bsOK;
+    run->SetRunStatus(TBuStatus::bsOK);
     const qsizetype before = LogLines().size();
     TOutcome o;
     bool inSelected = false;
-    run->CurDir = Path(dest);
+    run->SetCurrentDestFolder(Path(dest));
     run->BackupDirEntry(Path("/src"), Path(dest), entry, o.counters, false, inSelected,
                         kFileAttributeDirectory, {}, {}, {}, {});
     o.log = LogLines().mid(before);
-    o.status = run->BuStatus;
+    o.status = run->RunStatus();
     const bool encrypted = run->Copies().Encryption() != nullptr;
     QDirIterator it(Path(dest), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);

@@ -375,7 +375,7 @@ bool TDestSync::FileRemoved(TFolderPass& pass, const TSyncEntry& dest, std::uint
 TDestSync::TSecurityPaths TDestSync::BackupCopyFolders(const TFolderPass& pass) const {
   const TSecSettings& sec = m_run.Task().BakSec;
   const QString k = sec.DirPrefix + sec.DirSuffix;
-  const QString& base = m_run.BaseDir;
+  const QString& base = m_run.RunBaseFolder();
   const QString rel = MakeRelativePath(base, pass.DestDir);
   const qsizetype slash = rel.indexOf(u'/');
   const QString first = slash < 0 ? rel : rel.left(slash);
@@ -446,7 +446,7 @@ QString TDestSync::SyncCopyFolder(const QString& destRoot, const QString& destDi
                                   const QString& destSub) const {
   const TBackupTask& t = m_run.Task();
   const QString s = t.SyncSec.DirPrefix + ProgramSecCopySettings().SyncSuffix;
-  const QString& base = m_run.BaseDir;
+  const QString& base = m_run.RunBaseFolder();
   const QString rel = MakeRelativePath(base, destDir);
   const qsizetype slash = rel.indexOf(u'/');
   switch (t.SyncSec.DirMode) {

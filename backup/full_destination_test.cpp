@@ -72,8 +72,8 @@ class FullDestinationTest : public RunFixture {
   // One backup of /src into /dst with workers copy workers.
   TOutcome Backup(int workers) {
     run->Copies().SetWorkers(workers);
-    run->BuStatus = TBuStatus::bsOK;
-    run->CurDir.clear();
+    run->SetRunStatus(TBuStatus::bsOK);
+    run->SetCurrentDestFolder(QString());
     ui.SetStopped(false);
     const qsizetype before = LogLines().size();
     TOutcome o;
@@ -82,7 +82,7 @@ class FullDestinationTest : public RunFixture {
     run->BackupDirEntry(Path("/src"), Path("/dst"), entry, o.counters, false, inSelected,
                         kFileAttributeDirectory, {}, {}, {}, {});
     o.log = LogLines().mid(before).join(u'\n');
-    o.status = run->BuStatus;
+    o.status = run->RunStatus();
     QDirIterator it(Path("/dst"), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -87,9 +87,9 @@ TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {
   int ratio = 0;
   const std::uint32_t result = run->Copies().WaitForCopyThread(msg, ratio);
   EXPECT_EQ(result & kFeKindMask, kFeTerminated) << result;
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsCancelAll);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsCancelAll);
   run->WMCancelCopy(false);
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsCanceled);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsCanceled);
 }
 
 TEST_F(WorkerSupervisionTest, AbandonedWorkerKeepsItsEncryptionAndTheNextGetsItsOwn) {
@@ -145,7 +145,7 @@ TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
 }
 
 TEST_F(WorkerSupervisionTest, ElapsedTimeIsShownOnceATickHoweverManyReportsComeInIt) {
-  run->StartTime = now;
+  run->SetRunStart(now);
   now = now.addMSecs(8640);  // a ten-thousandth of a day
   ticks.now = 1000;
   run->Copies().ShowCopyProgress(TFileAction::acCopy, -300, false);
@@ -205,7 +205,7 @@ class SmallCopyTest : public WorkerSupervisionTest {
     services.clock = [this] { return now; };
     services.disk = disk;
     run = std::make_unique<TBackupRun>(std::move(services));
-    run->Ticks = &ticks;
+    run->SetTicks(ticks);
   }
   // Starts the run's copy of rel to rel + ".copy" as the file loop does; listed: as a
   // file its folder's listing found to be plain (TFileInfo::PlainFile), in the same

@@ -25,7 +25,7 @@ class ZipRunTest : public RunFixture {
     t.DestMode = kFirstZipDestMode;
     t.ZipName = "Run.zip";
     t.CopyTimeout = 1;
-    run->BaseDir = Path("/dest");
+    run->SetRunBaseFolder(Path("/dest"));
     OpenLog();
   }
   void TearDown() override {
@@ -136,7 +136,7 @@ TEST_F(ZipRunTest, ARunEndedInTheMiddleStopsAtTheSameEntryWithAnyNumberOfThreads
     SCOPED_TRACE(testing::Message() << threads << " threads");
     SetDeflateThreads(threads);
     ui.SetStopped(false);
-    run->BuStatus = TBuStatus::bsOK;
+    run->SetRunStatus(TBuStatus::bsOK);
     run->Copies().SetTimeOutsLeft(1);  // the first time-out ends the run
     run->Copies().ResetWatchdog();
     const qsizetype before = LogLines().size();
