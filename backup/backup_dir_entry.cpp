@@ -75,12 +75,4 @@ void TBackupRun::WriteLinkFile(const QString& linkDest, const QString& target, s
   }
 }
 
-void TBackupRun::BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,
-                                TRunCounters& counters, bool APrompt, bool& AInSelected,
-                                std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes,
-                                const QString& ARealPath, const QString& ASubDir,
-                                const QString& AFtpDir) {
-  TFolderWalk(*this, ASource, ADest, AList, counters, APrompt, AInSelected, ADirAttr, ADirTimes,
-              ARealPath, ASubDir, AFtpDir)
-      .Run();
-}
+void TBackupRun::BackupDirEntry(const TWalkCall& call) { TFolderWalk(*this, call).Run(); }

@@ -32,8 +32,12 @@ class BackupDirEntryTest : public RunFixture {
     TRunCounters c;
     bool inSelected = false;
     run->SetCurrentDestFolder(Path(dest));
-    run->BackupDirEntry(Path("/src"), Path(dest), *entry, c, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path(dest),
+                         .List = *entry,
+                         .Counters = c,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     return c;
   }
   void SetMTime(const QByteArray& rel, time_t seconds) {

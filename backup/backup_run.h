@@ -44,6 +44,7 @@
 #include "backup/task_rules.h"
 #include "backup/task_services.h"
 #include "backup/touched_names.h"
+#include "backup/walk_call.h"
 #include "engine/copy_thread.h"
 #include "foundation/auto_task.h"
 #include "foundation/file_info.h"
@@ -230,16 +231,10 @@ class TBackupRun final : public IRunControl,
   void SetRunStart(const QDateTime& start) { StartTime = start; }
   void SetRunBaseFolder(const QString& folder) { BaseDir = folder; }
   // --- Run file operations and per-folder backup ---
-  // Backs up one folder of a source-folder entry and, recursively, its subfolders.
-  // ASource/ADest are the entry's resolved source and destination base folders,
-  // ASubDir the folder relative to ASource (empty for the entry's own folder),
-  // ARealPath the real path of the parent after following links, AFtpDir the remote
-  // base folder. Adds to counters; sets BuStatus when the run is cancelled, broken or
-  // the destination is full.
-  void BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,
-                      TRunCounters& counters, bool APrompt, bool& AInSelected,
-                      std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes,
-                      const QString& ARealPath, const QString& ASubDir, const QString& AFtpDir);
+  // Backs up one folder of a source-folder entry (call, walk_call.h) and, recursively,
+  // its subfolders. Adds to the call's counters; sets BuStatus when the run is
+  // cancelled, broken or the destination is full.
+  void BackupDirEntry(const TWalkCall& call);
   // Makes sure a destination folder exists (with its parents), with retries; a
   // failure is an error line of group GMsg. With IsSub the folder is a subfolder of
   // the run (logged at level 3). True when the folder exists afterwards; Error (when

@@ -30,8 +30,12 @@ class CopyFinishTest : public RunFixture {
     TRunCounters c;
     bool inSelected = false;
     run->SetCurrentDestFolder(Path("/dst"));
-    run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path("/dst"),
+                         .List = *entry,
+                         .Counters = c,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     return c;
   }
   TDirCall Call(bool prompt) {

@@ -133,8 +133,12 @@ class CopyPoolTest : public RunFixture {
     TOutcome o;
     bool inSelected = false;
     run->SetCurrentDestFolder(Path(dest));
-    run->BackupDirEntry(Path("/src"), Path(dest), entry, o.counters, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path(dest),
+                         .List = entry,
+                         .Counters = o.counters,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     o.log = LogLines().mid(before);
     o.status = run->RunStatus();
     const bool encrypted = run->Copies().Encryption() != nullptr;

@@ -170,8 +170,14 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     m_services.folderStep(resolved, dest, entry, Counters());
   } else {
     bool inSelected = false;
-    BackupDirEntry(resolved, dest, entry, Counters(), Prompting, inSelected, dirAttr, dirTimes,
-                   QString(), QString(), QString());
+    BackupDirEntry({.Source = resolved,
+                    .Dest = dest,
+                    .List = entry,
+                    .Counters = Counters(),
+                    .Prompt = Prompting,
+                    .InSelected = inSelected,
+                    .DirAttr = dirAttr,
+                    .DirTimes = dirTimes});
   }
 
   if (t.DestMode == kZipPerRootDestMode) m_zip->FinishSource();

@@ -83,27 +83,14 @@ QString SourceFacts(const TFileInfo& info) {
 
 }  // namespace
 
-TFolderWalk::TFolderWalk(IRunForWalk& run, const QString& ASource, const QString& ADest,
-                         TExtensionList& AList, TRunCounters& counters, bool APrompt,
-                         bool& AInSelected, std::uint32_t ADirAttr,
-                         const TFileTimestamps& ADirTimes, const QString& ARealPath,
-                         const QString& ASubDir, const QString& AFtpDir)
+TFolderWalk::TFolderWalk(IRunForWalk& run, const TWalkCall& call)
     : m_run(run),
-      m_source(ASource),
-      m_dest(ADest),
-      m_list(AList),
-      m_counters(counters),
-      m_prompt(APrompt),
-      m_inSelected(AInSelected),
-      m_dirAttr(ADirAttr),
-      m_dirTimes(ADirTimes),
-      m_parentRealPath(ARealPath),
-      m_subDir(ASubDir),
-      m_ftpDir(AFtpDir),
-      m_isSub(!ASubDir.isEmpty()),
-      m_srcDir(m_isSub ? JoinPath(ASource, ASubDir) : ASource),
-      m_destDir(m_isSub ? JoinPath(ADest, ChangeTextCase(ASubDir, run.Task().FnMode)) : ADest),
-      m_attrText(QStringLiteral(" (") + FileAttrToStr(ADirAttr) + u')') {}
+      m_call(call),
+      m_isSub(!call.SubDir.isEmpty()),
+      m_srcDir(m_isSub ? JoinPath(call.Source, call.SubDir) : call.Source),
+      m_destDir(m_isSub ? JoinPath(call.Dest, ChangeTextCase(call.SubDir, run.Task().FnMode))
+                        : call.Dest),
+      m_attrText(QStringLiteral(" (") + FileAttrToStr(call.DirAttr) + u')') {}
 
 void TFolderWalk::Run() {
   const TBackupTask& t = Task();
@@ -111,15 +98,15 @@ void TFolderWalk::Run() {
   if (t.BuFtp && !m_run.FtpDestination()) {
     if (!m_isSub) {
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
-      ++m_counters.Errors;
+      ++m_call.Counters.Errors;
     }
     return;
   }
-  if (FolderDepth(m_subDir) > kMaxFolderDepth) {
+  if (FolderDepth(m_call.SubDir) > kMaxFolderDepth) {
     Log().WriteErrorToLog(1, kGroup,
                           SafeFormat(Tr("Directory lies too deep (more than %d levels): \"%s\""),
-                                     kMaxFolderDepth, JoinPath(m_source, m_subDir)));
-    ++m_counters.Errors;
+                                     kMaxFolderDepth, JoinPath(m_call.Source, m_call.SubDir)));
+    ++m_call.Counters.Errors;
     return;
   }
 
@@ -127,40 +114,41 @@ void TFolderWalk::Run() {
   SelectFolder();
   QString linkTarget;
   std::uint32_t linkKind = 0;
-  if (m_isSub && (m_dirAttr & kFileAttributeReparsePoint) &&
-      GetLinkInfo(m_srcDir, m_dirAttr, linkTarget, linkKind)) {
+  if (m_isSub && (m_call.DirAttr & kFileAttributeReparsePoint) &&
+      GetLinkInfo(m_srcDir, m_call.DirAttr, linkTarget, linkKind)) {
     if (!m_selected || !EnterLinkedFolder(linkTarget, linkKind)) return;
-  } else if (m_parentRealPath.isEmpty()) {
+  } else if (m_call.RealPath.isEmpty()) {
     m_realPath = RealPathOf(m_srcDir);
   } else {
-    m_realPath = m_isSub ? JoinPath(m_parentRealPath, GetLastDirName(m_srcDir)) : m_parentRealPath;
+    m_realPath = m_isSub ? JoinPath(m_call.RealPath, GetLastDirName(m_srcDir)) : m_call.RealPath;
   }
   OpenFolder();
 
   // 2. Subfolders, all before the files of this folder.
   IRunUi& ui = Ui();
-  if ((m_available || m_list.IncludeDirs) && m_list.SubDirMode == TSubDirMode::sdmNormal &&
-      !ui.Stopped())
+  if ((m_available || m_call.List.IncludeDirs) &&
+      m_call.List.SubDirMode == TSubDirMode::sdmNormal && !ui.Stopped())
     BackupSubfolders();
   if (ui.Stopped()) return;
 
   // 3. The files of this folder, and 4. the end of the folder after a file loop that ran.
-  if (m_available && !(m_list.IncludeDirs && !m_isSub)) {
-    TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
+  if (m_available && !(m_call.List.IncludeDirs && !m_isSub)) {
+    TDirCall call{m_call.Source, m_call.Dest, m_call.SubDir, m_call.List, m_call.Counters,
+                  m_call.Prompt, {}};
     if (!BackupFilesOf(call) || !FinishFolder(call)) return;
   }
   if (m_ftpEntered && !ui.Stopped()) m_run.FtpDestination()->LeaveFolder(m_ftpBack);
 
   // 5. The expected total.
-  m_run.ShowExpectedTotal(m_counters);
+  m_run.ShowExpectedTotal(m_call.Counters);
 }
 
 void TFolderWalk::SelectFolder() {
-  if (m_list.IncludeDirs) {
-    m_selected = !m_isSub || m_inSelected || m_list.SubDirList.Contains(m_srcDir);
-    if (m_isSub) m_inSelected = m_selected;
+  if (m_call.List.IncludeDirs) {
+    m_selected = !m_isSub || m_call.InSelected || m_call.List.SubDirList.Contains(m_srcDir);
+    if (m_isSub) m_call.InSelected = m_selected;
   } else {
-    m_selected = !m_list.SubDirList.Contains(m_srcDir);
+    m_selected = !m_call.List.SubDirList.Contains(m_srcDir);
   }
 }
 
@@ -174,7 +162,7 @@ bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
                  m_srcDir, linkTarget);
   if (!t.UseJunctions) {
     if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
-      m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_counters);
+      m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_call.Counters);
       log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
     } else {
       log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
@@ -182,8 +170,8 @@ bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
     return false;
   }
   // A link into the folders on the way (or above them) would be walked without end.
-  if (linkTarget.isEmpty() || IsInDir(m_parentRealPath, linkTarget) ||
-      IsInDir(linkTarget, m_parentRealPath)) {
+  if (linkTarget.isEmpty() || IsInDir(m_call.RealPath, linkTarget) ||
+      IsInDir(linkTarget, m_call.RealPath)) {
     log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
     return false;
   }
@@ -201,7 +189,7 @@ void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
   // The target is backed up as the root of an entry on its own drive, in that
   // drive's folder of the backup; the link itself is recorded where it was.
   const TBackupTask& t = Task();
-  if (!t.IgnoreJunctions) m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_counters);
+  if (!t.IgnoreJunctions) m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_call.Counters);
   const QString root = GetPathRoot(linkTarget);
   const QString newDest =
       JoinPath(JoinPath(m_run.RunBaseFolder(), VolumeRelativePath(t.DriveId, root)),
@@ -209,8 +197,9 @@ void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
   TFileTimestamps times;
   ExtGetDirTimestamps(linkTarget, true, times);
   bool inSelected = true;
-  TFolderWalk(m_run, linkTarget, newDest, m_list, m_counters, m_prompt, inSelected,
-              ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(), m_ftpDir)
+  TFolderWalk(m_run, {linkTarget, newDest, m_call.List, m_call.Counters, m_call.Prompt, inSelected,
+                      ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
+                      m_call.FtpDir})
       .Run();
 }
 
@@ -219,8 +208,8 @@ void TFolderWalk::OpenFolder() {
   m_available = m_selected;
   if (!m_selected) {
     log.WriteToLog(3, kIndent +
-                          SafeFormat(m_list.IncludeDirs ? Tr("Not selected: \"%s\"")
-                                                         : Tr("Excluded directory: \"%s\""),
+                          SafeFormat(m_call.List.IncludeDirs ? Tr("Not selected: \"%s\"")
+                                                             : Tr("Excluded directory: \"%s\""),
                                      m_srcDir) +
                           m_attrText);
     return;
@@ -232,17 +221,21 @@ void TFolderWalk::OpenFolder() {
     return;
   }
   if (m_run.FtpDestination()) {
-    m_available = m_run.FtpDestination()->EnterFolder(m_isSub, m_subDir, m_counters, m_ftpBack);
+    m_available =
+        m_run.FtpDestination()->EnterFolder(m_isSub, m_call.SubDir, m_call.Counters, m_ftpBack);
     m_ftpEntered = m_available && m_isSub;
     return;
   }
   // With EmptyDirs a folder is made only when a file is written into it.
   if (Task().EmptyDirs) return;
-  TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
+  TDirCall call{m_call.Source, m_call.Dest, m_call.SubDir, m_call.List, m_call.Counters,
+                m_call.Prompt, {}};
   const auto nameFolder = [&] { call.Copy.DDir = m_destDir; };
   switch (MakeDestFolder(call, m_destDir, nameFolder)) {
     case TFolderMade::kMade: m_destMade = true; break;
-    case TFolderMade::kFailed: ++m_counters.Errors; [[fallthrough]];
+    case TFolderMade::kFailed:
+      ++m_call.Counters.Errors;
+      [[fallthrough]];
     case TFolderMade::kStopped: m_available = false; break;
   }
 }
@@ -265,7 +258,7 @@ bool TFolderWalk::ListsAhead() const {
   // writes into its destination folder: no medium is changed on the way (a run that
   // may ask for one), and no link is followed into another folder of the backup.
   const TBackupTask& t = Task();
-  return !m_prompt && !m_run.FtpDestination() && !m_run.ZipRun() &&
+  return !m_call.Prompt && !m_run.FtpDestination() && !m_run.ZipRun() &&
          !(t.FollowJunctions && t.DestMode == 0);
 }
 
@@ -273,10 +266,10 @@ void TFolderWalk::BackupSubfolders() {
   IRunUi& ui = Ui();
   const bool listAhead = ListsAhead();
   const auto destOf = [&](const QString& name) {
-    return JoinPath(m_dest, ChangeTextCase(JoinPath(m_subDir, name), Task().FnMode));
+    return JoinPath(m_call.Dest, ChangeTextCase(JoinPath(m_call.SubDir, name), Task().FnMode));
   };
   const auto sourceOf = [&](const QString& name) {
-    return JoinPath(m_source, JoinPath(m_subDir, name));
+    return JoinPath(m_call.Source, JoinPath(m_call.SubDir, name));
   };
   // The folder whose listings were begun ahead (empty: none), and what its walk did
   // not adopt (not selected, a link, the run stopped) goes after it.
@@ -309,21 +302,22 @@ void TFolderWalk::BackupSubfolders() {
     }
     m_hadSubfolders = true;
     // Every subfolder starts from this folder's answer.
-    bool inSelected = m_inSelected;
-    TFolderWalk(m_run, m_source, m_dest, m_list, m_counters, m_prompt, inSelected, attr, times,
-                m_realPath, JoinPath(m_subDir, name), m_ftpDir)
+    bool inSelected = m_call.InSelected;
+    TFolderWalk(
+        m_run, {m_call.Source, m_call.Dest, m_call.List, m_call.Counters, m_call.Prompt, inSelected,
+                attr, times, m_realPath, JoinPath(m_call.SubDir, name), m_call.FtpDir})
         .Run();
     dropAhead(own);
   }
   dropAhead(ahead);  // the run stopped before it
   FindClose(rec);
   if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
-      (m_available || !m_list.IncludeDirs)) {
+      (m_available || !m_call.List.IncludeDirs)) {
     Log().WriteErrorToLog(
         1, kGroup,
         SafeFormat(DirErrorMessage(code), m_srcDir) + QStringLiteral(" (") + rec.Name + u')',
         static_cast<int>(code));
-    ++m_counters.Errors;
+    ++m_call.Counters.Errors;
     m_available = false;
   }
 }
@@ -334,7 +328,7 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime, m_run.Today());
   // One listing of the destination serves the comparisons of the whole folder; it
   // is read while the source folder is.
-  if (m_run.ZipRun() && !m_run.ZipRun()->BeginFolderFiles(m_destDir, m_srcDir, m_subDir))
+  if (m_run.ZipRun() && !m_run.ZipRun()->BeginFolderFiles(m_destDir, m_srcDir, m_call.SubDir))
     return false;
   // Listings begun ahead hold the folders as they were before the subfolders were
   // walked, which may have written into the destination (link files) and changed the
@@ -350,7 +344,8 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   TSourceFiles files(m_srcDir);
   files.ReadAhead();
   call.DestListed = destListing.Take(call.DestFiles);
-  if (m_run.FtpDestination() && !m_run.ZipRun() && !m_run.FtpDestination()->ListFolder(m_counters))
+  if (m_run.FtpDestination() && !m_run.ZipRun() &&
+      !m_run.FtpDestination()->ListFolder(m_call.Counters))
     return false;
   TSearchRec rec;
   bool wholeListing = true;  // the loop went on to the end of the listing
@@ -384,7 +379,7 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
     log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + m_srcDir,
                         static_cast<int>(code));
-    ++m_counters.Errors;
+    ++m_call.Counters.Errors;
   }
   if (m_returnAtOnce) {
     m_returnAtOnce = false;
@@ -401,13 +396,13 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   SearchRecToFileInfo(rec, info);
   QString name = ChangeTextCase(rec.Name, t.FnMode);
   if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
-  const QString rel = JoinPath(m_subDir, rec.Name);
+  const QString rel = JoinPath(m_call.SubDir, rec.Name);
   const bool archive = (info.Attr & kFileAttributeArchive) != 0;
   const QString sName = JoinPath(m_srcDir, rec.Name);
 
   QString type;
   bool fileSelected =
-      ExtensionMatches(rec.Name, m_list, type) && selector.FileInfoMatches(info, m_list);
+      ExtensionMatches(rec.Name, m_call.List, type) && selector.FileInfoMatches(info, m_call.List);
   if (fileSelected && m_run.MapsSourceDrive())
     fileSelected = ExtFileExists(m_run.ReadName(sName), true);
   if (!fileSelected) {
@@ -419,8 +414,8 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
     return true;
   }
   if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
-    m_counters.TotalBytes += info.Size;
-    ++m_counters.TotalFiles;
+    m_call.Counters.TotalBytes += info.Size;
+    ++m_call.Counters.TotalFiles;
     m_run.ShowElapsedTime();
     if (log.Takes(3))
       log.WriteToLog(
@@ -446,7 +441,7 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
   if (!m_run.Copies().FinishCopiesInFlight(call, 1)) return false;
   if (copy_decision::ClearsFolderArchiveBit(t, m_isSub, call.ArchKept)) ClearFolderArchiveBit();
   if (!FinishPendingCopy(call)) return false;
-  if (m_run.ZipRun()) m_run.ZipRun()->EndFolderFiles(m_isSub, m_subDir);
+  if (m_run.ZipRun()) m_run.ZipRun()->EndFolderFiles(m_isSub, m_call.SubDir);
   // The folders of separate files and of per-folder archives get their properties.
   if (!m_run.FtpDestination() && (!m_run.ZipRun() || t.DestMode > kZipPerRootDestMode))
     switch (DecideFolderEnd(
@@ -484,7 +479,7 @@ void TFolderWalk::ClearFolderArchiveBit() {
                             QStringLiteral(" (") + FileAttrToStr(attr & ~kFileAttributeArchive) +
                             u')',
                         static_cast<int>(err));
-  ++m_counters.Errors;
+  ++m_call.Counters.Errors;
 }
 
 void TFolderWalk::RemoveEmptyDestFolder() {
@@ -499,14 +494,15 @@ void TFolderWalk::RemoveEmptyDestFolder() {
   Log().WriteErrorToLog(1, kGroup,
                         SafeFormat(Tr("Error deleting directory: \"%s\""), m_destDir) + m_attrText,
                         static_cast<int>(err));
-  ExtFileSetAttr(m_destDir, m_dirAttr, false);
+  ExtFileSetAttr(m_destDir, m_call.DirAttr, false);
 }
 
 void TFolderWalk::ApplyFolderProperties() {
   const TBackupTask& t = Task();
   if (!t.CopyNoAttributes)
-    m_run.SetAttrWithLog(m_destDir, m_dirAttr & ~kFileAttributeReparsePoint, false, kGroup);
-  if (m_dirTimes.Valid && ExtSetDirTimestamps(m_destDir, m_dirTimes, true, t.CreationTime) != 0)
+    m_run.SetAttrWithLog(m_destDir, m_call.DirAttr & ~kFileAttributeReparsePoint, false, kGroup);
+  if (m_call.DirTimes.Valid &&
+      ExtSetDirTimestamps(m_destDir, m_call.DirTimes, true, t.CreationTime) != 0)
     Log().WriteErrorToLog(6, kGroup,
                           FileErrorMessage(kFeWarning | kFeTimestamp, m_destDir, QString()));
   if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&

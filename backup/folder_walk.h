@@ -18,17 +18,15 @@
 #include "backup/copy_decision.h"
 #include "backup/dir_call.h"
 #include "backup/run_for_walk.h"
+#include "backup/walk_call.h"
 
 class TFileSelector;
 
 class TFolderWalk final {
  public:
-  // The folder as TBackupRun::BackupDirEntry (backup_run.h) names it; every reference
-  // must outlive the walk.
-  TFolderWalk(IRunForWalk& run, const QString& ASource, const QString& ADest, TExtensionList& AList,
-              TRunCounters& counters, bool APrompt, bool& AInSelected, std::uint32_t ADirAttr,
-              const TFileTimestamps& ADirTimes, const QString& ARealPath, const QString& ASubDir,
-              const QString& AFtpDir);
+  // The folder call names (its references must outlive the walk), backed up for the
+  // run through run.
+  TFolderWalk(IRunForWalk& run, const TWalkCall& call);
   TFolderWalk(const TFolderWalk&) = delete;
   TFolderWalk& operator=(const TFolderWalk&) = delete;
 
@@ -94,18 +92,8 @@ class TFolderWalk final {
                                const QString& ext);
 
   IRunForWalk& m_run;
-  // The folder as the run handed it over.
-  const QString& m_source;  // the entry's resolved source base folder
-  const QString& m_dest;    // the entry's destination base folder
-  TExtensionList& m_list;
-  TRunCounters& m_counters;
-  bool m_prompt;
-  bool& m_inSelected;  // the selection of the folder above, and of this one after it
-  std::uint32_t m_dirAttr;
-  const TFileTimestamps& m_dirTimes;
-  const QString& m_parentRealPath;  // the real path of the folder above after links
-  const QString& m_subDir;          // relative to m_source; empty for the entry's folder
-  const QString& m_ftpDir;          // the remote base folder
+  // The folder as the run or the walk above handed it over.
+  const TWalkCall m_call;
   // What the steps find out about it.
   bool m_isSub;
   QString m_srcDir;

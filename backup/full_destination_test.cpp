@@ -79,8 +79,12 @@ class FullDestinationTest : public RunFixture {
     TOutcome o;
     bool inSelected = false;
     TExtensionList entry{TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal};
-    run->BackupDirEntry(Path("/src"), Path("/dst"), entry, o.counters, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path("/dst"),
+                         .List = entry,
+                         .Counters = o.counters,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     o.log = LogLines().mid(before).join(u'\n');
     o.status = run->RunStatus();
     QDirIterator it(Path("/dst"), QDir::Files | QDir::Hidden | QDir::System,
