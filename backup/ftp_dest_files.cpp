@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <vector>
 
+#include "backup/copies_in_flight.h"
 #include "backup/date_texts.h"
 #include "backup/ftp_copy_decision.h"
 #include "backup/ftp_destination.h"

@@ -9,8 +9,8 @@
 #include "foundation/file_time.h"
 
 struct TWalkCall {
-  QString Source;          // the entry's resolved source base folder
-  QString Dest;            // the entry's destination base folder
+  QString Source{};        // the entry's resolved source base folder
+  QString Dest{};          // the entry's destination base folder
   TExtensionList& List;    // the source-folder entry
   TRunCounters& Counters;  // added to by the walk
   bool Prompt = false;     // the user may be asked (for a new medium)
@@ -18,7 +18,7 @@ struct TWalkCall {
   bool& InSelected;
   std::uint32_t DirAttr = 0;  // the folder's attributes
   TFileTimestamps DirTimes{};
-  QString RealPath;  // the real path of the folder above after following links
-  QString SubDir;    // the folder relative to Source; empty for the entry's own folder
-  QString FtpDir;    // the remote base folder
+  QString RealPath{};  // the real path of the folder above after following links
+  QString SubDir{};    // the folder relative to Source; empty for the entry's own folder
+  QString FtpDir{};    // the remote base folder
 };

@@ -4,6 +4,7 @@
 // that adds one entry at a time.
 #include <utility>
 
+#include "backup/copies_in_flight.h"
 #include "backup/zip_run.h"
 #include "engine/zip_write.h"
 #include "foundation/file_error.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "backup/backup_run.h"
+#include "backup/copies_in_flight.h"
 #include "backup/date_texts.h"
 #include "engine/split_zip.h"
 #include "engine/zip_write.h"
@@ -16,8 +16,8 @@
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/system_error.h"
-#include "foundation/volume_paths.h"
 #include "foundation/translate.h"
+#include "foundation/volume_paths.h"
 #include "platform/private_folder.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "backup/backup_run.h"
+#include "backup/copies_in_flight.h"
 #include "backup/ftp_destination.h"
 #include "backup/zip_run.h"
 #include "backup/zip_upload_plan.h"
