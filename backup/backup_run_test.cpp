@@ -11,6 +11,7 @@
 
 #include "backup/date_texts.h"
 #include "platform/testing/fake_volume_system.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
@@ -347,6 +348,51 @@ TEST_F(BackupRunTest, SynchronisationDeletionsAreCountedInTheStatus) {
   ASSERT_FALSE(m_ui.Statuses.isEmpty());
   EXPECT_THAT(m_ui.Statuses.last().toStdString(), HasSubstr("(1 file deleted)"));
   EXPECT_THAT(LogText().toStdString(), HasSubstr("Synchronization: 1 file deleted"));
+}
+
+// A folder of the destination swapped for a link to an outside folder after the
+// synchronisation began, while it deletes: no outside file goes, whether deleted or
+// moved to the Trash, the link stays, and the run ends with its errors.
+TEST_F(BackupRunTest, ASynchronisationNeverDeletesThroughAFolderSwappedForALink) {
+  TScopedEnv data("XDG_DATA_HOME", (m_root + "/data").toUtf8());
+  constexpr int kFiles = 80;
+  for (const bool trash : {false, true}) {
+    SCOPED_TRACE(trash ? "trash" : "delete");
+    const QString dest = m_root + (trash ? "/dest-trash" : "/dest-delete");
+    const QString outside = m_root + (trash ? "/outside-trash" : "/outside-delete");
+    for (const char* folder : {"x", "y"}) {
+      ASSERT_TRUE(QDir().mkpath(m_root + "/src/a/" + folder));
+      ASSERT_TRUE(QDir().mkpath(dest + "/" + folder));
+    }
+    ASSERT_TRUE(QDir().mkpath(outside));
+    for (int i = 0; i < kFiles; ++i)
+      for (const QString& file : {dest + "/x/f%1", dest + "/y/f%1", outside + "/f%1"}) {
+        QFile f(file.arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      }
+    TFaultFileSystem disk;
+    bool swapped = false;
+    disk.BeforeRemove([&](const QString& path) {
+      const QString other = dest + (path.contains("/x/") ? "/y" : "/x");
+      ASSERT_TRUE(QDir().rename(other, other + "-aside"));
+      ASSERT_TRUE(QFile::link(outside, other));
+      swapped = true;
+    });
+    const QString task = WriteTask(QStringLiteral("swap-%1.buj").arg(trash),
+                                   {"Destination=" + dest, "DestMode=2", "SyncMode=1",
+                                    QStringLiteral("UseRecycler=%1").arg(trash)},
+                                   {m_root + "/src/a"});
+    TRunServices services = Services();
+    services.disk = &disk;
+    TBackupRun run(services);
+    Run(run, task);
+    ASSERT_TRUE(swapped);
+    for (int i = 0; i < kFiles; ++i)
+      EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/f%1").arg(i))) << i;
+    EXPECT_TRUE(QFileInfo(dest + "/x").isSymLink() || QFileInfo(dest + "/y").isSymLink());
+    EXPECT_EQ(run.Counters().DeletedFiles, kFiles);
+    EXPECT_NE(run.ExitCode(), 0);
+  }
 }
 
 // A terminal whose user presses Ctrl+C once the synchronisation has shown a given

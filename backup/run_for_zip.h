@@ -9,6 +9,7 @@
 #include "backup/run_context.h"
 #include "foundation/settings_types.h"
 
+class IFileSystem;
 class TCopiesInFlight;
 class TFtpDestination;
 
@@ -18,6 +19,8 @@ class IRunForZip {
   virtual TRunContext& Context() = 0;
   // The copies of the run between their start and their end.
   virtual TCopiesInFlight& Copies() = 0;
+  // The disk the archives are written to (or built on, for an FTP run).
+  virtual IFileSystem& Disk() const = 0;
   // The server of an FTP run; null when the archives are written in place.
   virtual TFtpDestination* FtpDestination() = 0;
   // Makes a destination folder with its parents (TBackupRun::CreateDirWithLog).

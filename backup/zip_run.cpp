@@ -70,10 +70,22 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
   a.tempName = TempNameOf(finalName);
   a.baseDir = baseDir;
   if (m_run.FtpDestination() && !BuildLocally(a)) return false;
+  // The archive and its segments are made in their folder as reached from the
+  // destination (or the local build folder), never through a link planted there.
+  std::shared_ptr<const TOpenFolder> folder;
+  const QString top = m_run.FtpDestination() ? m_localFolder : m_run.RunBaseFolder();
+  if (const std::uint32_t code =
+          m_run.Disk().OpenFolderBelow(top, GetParentDir(a.tempName), folder)) {
+    m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating \"%s\""), a.tempName),
+                                static_cast<int>(code));
+    BookCreateFailure(false);
+    return false;
+  }
   try {
     const QByteArray password = m_run.Encrypts() ? t.ActPwd.toUtf8() : QByteArray();
-    a.writer = std::make_unique<TZipWrite>(a.tempName, baseDir, std::max<qint64>(t.MaxZipSize, 0), password,
-                                           password.isEmpty() ? 0 : m_run.GetAesKeyMode(), t.TaskBufferSize);
+    a.writer = std::make_unique<TZipWrite>(a.tempName, baseDir, std::max<qint64>(t.MaxZipSize, 0),
+                                           password, password.isEmpty() ? 0 : m_run.GetAesKeyMode(),
+                                           t.TaskBufferSize, std::move(folder));
     a.writer->SetTempDir(StagingFolder(m_run.State()));
     a.writer->SetIsTemp(false);
     a.writer->SetEncryptNames(t.EncryptFilenames && !password.isEmpty());

@@ -290,7 +290,7 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
 }
 
 void TCleanupRun::DeleteLocally(const QString& folder) {
-  TCleanupDelete deletion(Task, folder, m_frame.Ui(), m_frame.Log(), Counters);
+  TCleanupDelete deletion(Task, folder, m_frame.Ui(), m_frame.Log(), Counters, m_frame.Disk());
   if (Task.Subject == kCleanRootDirs) deletion.DeleteRootDirs(*m_list);
   else deletion.DeleteFiles(*m_list);
 }
