@@ -8,7 +8,8 @@ function (a call, a reference such as &TClass::Slot, a slot named in SLOT()) tha
 code outside the tests. A virtual function counts as used when any function of its family
 (the functions it overrides and those that override it) is used, or when the family begins
 in a class outside the tree (Qt calls it). Constructors, destructors and operators are
-left out: a class that is used is made and destroyed, and an operator's use is its syntax.
+left out: a class that is used is made and destroyed, and an operator's use is its syntax;
+so are the hooks named ...ForTests, which only the tests are meant to call.
 
 Usage: uncalled.py BUILD_DIR ROOT ALLOW_FILE JOBS
 Prints one line per unused function and exits 1 when there is one; exits 2 when a file does
@@ -171,7 +172,9 @@ def note_declaration(cursor, usr, unit, overridden):
     if cursor.is_virtual_method():
         for base, base_in_tree in overridden(cursor):
             unit.bases.append((usr, base, base_in_tree))
+    # A hook named ...ForTests is there for the tests alone.
     if (usr in unit.decls or cursor.spelling.startswith("operator")
+            or cursor.spelling.endswith("ForTests")
             or (cursor.kind == K.CXX_METHOD
                 and (cursor.is_deleted_method() or cursor.is_default_method()))):
         return
