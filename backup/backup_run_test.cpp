@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "backup/date_texts.h"
+#include "platform/testing/fake_volume_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
@@ -295,6 +296,41 @@ TEST_F(BackupRunTest, MissingSourceFolderAndUnavailableDestination) {
   EXPECT_EQ(run.ExitCode(), 2);
   EXPECT_TRUE(m_steps.isEmpty());
   EXPECT_THAT(LogText().toStdString(), HasSubstr("not available for backup!"));
+}
+
+// A source stored on a medium with its label is backed up from wherever the medium is
+// mounted now, into the folder named after the label; while the medium is missing the
+// folder is not available (3) and nothing of it is backed up.
+TEST_F(BackupRunTest, SourceOnAMediumIsFoundByItsLabel) {
+  ASSERT_TRUE(QDir().mkpath(m_root + "/mnt/other/photos"));
+  TFakeVolumeSystem volumes;
+  volumes.Mount("/", "ext4", "/dev/sda2").Table(m_root + "/media/STICK");
+  TQuietTaskServices taskServices(m_state, volumes);
+  TRunServices services = Services();
+  services.taskServices = &taskServices;
+  // The section of the source gets the volume's label below its path.
+  const QString task = WriteTask("stick.buj", {"Destination=" + m_root + "/dest", "DestMode=0"},
+                                 {m_root + "/media/STICK/photos\r\nVolume=STICK"});
+  {
+    TBackupRun run(services);
+    EXPECT_EQ(Run(run, task), TBuResult::brOK);
+    EXPECT_EQ(run.ExitCode(), 3);
+  }
+  EXPECT_TRUE(m_steps.isEmpty());
+  EXPECT_THAT(
+      LogText().toStdString(),
+      HasSubstr(
+          ("Error accessing directory: \"" + m_root + "/media/STICK/photos/\"").toStdString()));
+
+  volumes.Mount(m_root + "/mnt/other", "vfat", "/dev/sdc1").Label("STICK", "sdc1");
+  TBackupRun run(services);
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_THAT(m_steps, testing::ElementsAre(m_root + "/mnt/other/photos/ -> " + m_root +
+                                            "/dest/STICK/photos"));
+  EXPECT_THAT(
+      LogText().toStdString(),
+      HasSubstr(("Source: :STICK:/photos/ (" + m_root + "/mnt/other/photos/)").toStdString()));
 }
 
 TEST_F(BackupRunTest, SynchronisationDeletionsAreCountedInTheStatus) {

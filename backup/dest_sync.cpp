@@ -297,6 +297,7 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
       return false;
     }
     ++pass.Subfolders;
+    LogKeptSecurityFolder(m_run, pass, d, v);
     if (v.Action == TSyncAction::saStays) continue;
     if (v.Action == TSyncAction::saEnters) {
       TOpenedFolder folder = next && nextAt == k ? std::move(*std::exchange(next, std::nullopt))

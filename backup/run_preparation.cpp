@@ -210,12 +210,12 @@ bool TBackupRun::RefuseInvalidTask(int Nr, const QString& ATaskPath, const QStri
   const QString rule =
       !rules.Ok ? QString(rules.Message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) +
                       QStringLiteral(" (") + rules.Rule + u')'
-      : !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
-      : destText.isEmpty()
-          ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
-                     : Tr("No destination given (key \"Destination\")"))
-      : t.Dirs.empty() ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
-                       : Tr("The destination lies inside a source directory");
+      : !unusableKey.isEmpty() ? InvalidPathKeyText(unusableKey)
+      : destText.isEmpty()     ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
+                                          : Tr("No destination given (key \"Destination\")"))
+      : t.Dirs.empty()
+          ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
+          : Tr("The destination lies inside a source directory");
   Log().WriteToLog(QStringLiteral("      -> ") + rule);
   SetExitCode(6, Nr);
   return true;
