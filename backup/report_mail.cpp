@@ -188,6 +188,8 @@ void TReportMail::AddressMailer(const TMailData& mailData, const QString& recipi
   m_mailer.UserId = mailData.Username;
   m_mailer.Password = mailData.Password;
   m_mailer.SetSecureTransfer(mailData.SecureMode);
+  m_mailer.ConnectTimeout = mailData.Timeout;
+  m_mailer.ReadTimeout = mailData.Timeout;
   m_mailer.HeloName = QString::fromLatin1(kv::kProductName);
   m_mailer.Priority = error ? TMessagePriority::mpHigh : TMessagePriority::mpNormal;
   m_mailer.SetLogname(GetLogFolder(m_state) + QStringLiteral("KvSmtp.log"));
