@@ -1,7 +1,9 @@
 #include "tools/task_file_rules.h"
 
+#include "foundation/destinations.h"
 #include "foundation/program_info.h"
 #include "foundation/stream_errors.h"
+#include "foundation/volume_paths.h"
 #include "task/ftp_params.h"
 #include "task/protected_text.h"
 
@@ -18,6 +20,10 @@ QString UsableFilter(bool regular, const QString& text) {
     return probe.Filter();
   }
   return text;
+}
+
+bool ResolveLabelledFolder(const QString& title, QString& folder, bool quiet) {
+  return !IsVolumeLabelPath(folder) || CheckDestinationPath(title, folder, quiet);
 }
 
 void ReadTaskMail(const TUnicodeIniFile& ini, const QString& section, TMailData& data, TMailMode& mode) {
