@@ -277,12 +277,13 @@ TEST_F(WholeFolder, SecurityCopiesIgnoredLeftOutOrAsOfADay) {
 }
 
 // The day limit is the end of the chosen day: a file of the next day is left out even
-// when it is the only version.
+// when it is the only version, from its first second on.
 TEST_F(WholeFolder, IncludeLeavesOutFilesAfterTheChosenDay) {
   Controller.Controls.BakMode = kBakInclude;
   Controller.Controls.BakDate = QDate(2024, 6, 4);
   Write("bak/docs/new.txt", "n", QDateTime(QDate(2024, 6, 5), QTime(0, 0, 1)).toSecsSinceEpoch());
   Write("bak/docs/edge.txt", "e", QDateTime(QDate(2024, 6, 4), QTime(23, 59, 59)).toSecsSinceEpoch());
+  Write("bak/docs/midnight.txt", "m", QDateTime(QDate(2024, 6, 5), QTime(0, 0)).toSecsSinceEpoch());
   Controller.Restore();
   EXPECT_EQ(Restored(), (QStringList{"a.txt=oldest", "edge.txt=e"}));
 }
