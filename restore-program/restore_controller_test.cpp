@@ -259,18 +259,27 @@ class WholeFolder : public RestoreController {
 TEST_F(WholeFolder, SecurityCopiesIgnoredLeftOutOrAsOfADay) {
   struct TCase {
     int Mode;
+    QString Suffix;
     QStringList Expected;
   };
   const TCase cases[] = {
-      {kBakIgnore, {"a.bak-1.txt=oldest", "a.bak-2.txt=day before", "a.txt=current"}},
-      {kBakExclude, {"a.txt=current"}},
-      {kBakInclude, {"a.txt=day before"}},
+      {kBakIgnore, "bak-#", {"a.bak-1.txt=oldest", "a.bak-2.txt=day before", "a.txt=current"}},
+      {kBakExclude, "bak-#", {"a.txt=current"}},
+      {kBakInclude, "bak-#", {"a.txt=day before"}},
+      // A suffix without "#" names the copies that carry it, as the backup writes them.
+      {kBakExclude, "bak", {"a.txt=current"}},
+      {kBakInclude, "bak", {"a.txt=day before"}},
+      // One of several suffixes; the one that matches is taken off.
+      {kBakInclude, "old;bak-#", {"a.txt=day before"}},
+      {kBakExclude, "old", {"a.bak-1.txt=oldest", "a.bak-2.txt=day before", "a.txt=current"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Mode);
+    SCOPED_TRACE(c.Suffix.toStdString());
     QDir(Path("out")).removeRecursively();
     View.Answers = {true};  // create the destination
     Controller.Controls.BakMode = c.Mode;
+    Controller.Controls.BakSuffix = c.Suffix;
     Controller.Restore();
     EXPECT_EQ(Restored(), c.Expected);
   }
