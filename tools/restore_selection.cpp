@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QStringList>
-#include <cstdlib>
 
 #include "engine/backup_file_info.h"
 #include "engine/copy_thread.h"
@@ -14,15 +13,14 @@
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
+#include "foundation/time_tolerance.h"
 #include "tools/sec_copy_masks.h"
 
 bool OverwriteAllows(int mode, qint64 t, std::optional<qint64> destTime, int deltaTime,
                      bool dstIgnore) {
   if (mode == kOverwriteAll || !destTime) return true;
   if (mode != kOverwriteOlder) return false;
-  const qint64 delta = t - *destTime;
-  if (delta <= deltaTime) return false;
-  return !dstIgnore || std::llabs(delta - 3600) > deltaTime;
+  return LaterBeyondTolerance(t - *destTime, deltaTime, dstIgnore);
 }
 
 std::optional<qint64> DestWriteTime(const QString& path) {
