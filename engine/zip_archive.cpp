@@ -118,11 +118,14 @@ bool IsSafeZipEntryName(const QString& name) {
 
 // ---------------------------------------------------------------------- TZip
 
-TZip::TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize, bool create)
+TZip::TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize,
+           bool create, const TOpenFolder* folder)
     : m_bufferSize(bufSize > 0 ? std::uint32_t(bufSize) : kDefaultBufferSize),
       m_tmpDir(ProgramTempDir()),
       m_zipName(zipName) {
-  if (create) {
+  if (create && folder) {
+    m_stream = std::make_unique<TZipStream>(*folder, zipName);
+  } else if (create) {
     m_stream = std::make_unique<TZipStream>(zipName, true);
   } else {
     m_stream = std::make_unique<THandleStream>();

@@ -161,8 +161,10 @@ class TZip {
 
  protected:
   // Creates the archive file (create) or opens it for reading; raises
-  // EExtFileStreamError.
-  TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize, bool create);
+  // EExtFileStreamError. With folder (the folder held that zipName lies directly in) the
+  // file is created in it as a new one (THandleStream::CreateIn): never through a link.
+  TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize, bool create,
+       const TOpenFolder* folder = nullptr);
 
   // Runs the worker until it is done (event loop, 10 ms steps) or the time-out
   // handler ends the wait (useTimeout); a worker still running then is cancelled.
