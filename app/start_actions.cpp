@@ -1,10 +1,10 @@
 #include "app/start_actions.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <cmath>
 
 #include "app/parallel_runs.h"
+#include "foundation/korvane_starter.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_texts.h"
@@ -135,7 +135,7 @@ void TStartActions::RunBackupStart() {
 }
 
 void TStartActions::RunParallelStart() {
-  const QString program = ChildProgram.isEmpty() ? QCoreApplication::applicationFilePath() : ChildProgram;
+  const QString program = ChildProgram.isEmpty() ? KorvaneExecutable() : ChildProgram;
   TRunTasks runner(program,
                    ChildBaseArguments(m_settings.IniName,
                                       ChildRunOptions(m_cmd.BuThPr, m_cmd.InterActiveMode, m_cmd.StartedBy),

@@ -390,7 +390,10 @@ TEST_F(BackupRunTest, ASynchronisationNeverDeletesThroughAFolderSwappedForALink)
     for (int i = 0; i < kFiles; ++i)
       EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/f%1").arg(i))) << i;
     EXPECT_TRUE(QFileInfo(dest + "/x").isSymLink() || QFileInfo(dest + "/y").isSymLink());
-    EXPECT_EQ(run.Counters().DeletedFiles, kFiles);
+    // The other folder's removals may have begun, in the folder held open, before the
+    // swap: then its files go too, from the real folder, never from the outside one.
+    EXPECT_GE(run.Counters().DeletedFiles, kFiles);
+    EXPECT_LE(run.Counters().DeletedFiles, 2 * kFiles);
     EXPECT_NE(run.ExitCode(), 0);
   }
 }
