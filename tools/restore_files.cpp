@@ -1,17 +1,19 @@
 #include "tools/restore_files.h"
 
-#include <QDir>
-#include <algorithm>
-#include <QFile>
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/copy_thread.h"
 #include "engine/zip_read.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
+#include "foundation/file_info.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
@@ -111,6 +113,12 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
 
 void TRestoreFiles::AdoptArchive(std::unique_ptr<TZipRead> zip) { m_adopted = std::move(zip); }
 
+void TRestoreFiles::SetPassword(const QString& password, int keyMode) {
+  m_password = password;
+  m_havePassword = !password.isEmpty();
+  m_keyMode = keyMode;
+}
+
 void TRestoreFiles::OpenArchive(const QString& archive) {
   m_zip.reset();
   if (m_adopted && m_adopted->ZipName() == archive) {
@@ -132,14 +140,15 @@ void TRestoreFiles::OpenArchive(const QString& archive) {
   }
 }
 
-TRestoreFiles::TPwdAnswer TRestoreFiles::NeedPassword(const QString& source, bool zip) {
+TPwdAnswer TRestoreFiles::NeedPassword(const QString& source, bool zip) {
   if (!m_task.DefPwd.isEmpty()) {
     m_password = m_task.DefPwd;
   } else {
     QString password;
-    if (!m_ui.QueryCryptPassword(Tr("Restore files from backup"),
-                                 SafeFormat(m_prompt, ShortenPath(source, 50)), password, 0))
-      return m_ui.CanAsk() ? TPwdAnswer::paSkip : TPwdAnswer::paNoAnswer;
+    const TPwdAnswer answer = PasswordAnswer(
+        m_ui.QueryRunPassword(Tr("Restore files from backup"),
+                              SafeFormat(m_prompt, ShortenPath(source, 50)), true, password));
+    if (answer != TPwdAnswer::paGo) return answer;
     m_password = password;
   }
   m_havePassword = true;
@@ -198,7 +207,9 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
   for (;;) {
     if (encrypted && !m_havePassword) {
       const TPwdAnswer answer = NeedPassword(entry.FSource, entry.FromZip);
-      if (answer == TPwdAnswer::paSkip) {
+      // A stop ends the run at this file, which stays as it is.
+      if (answer == TPwdAnswer::paStop) m_ui.SetStopped(true);
+      if (answer == TPwdAnswer::paSkip || answer == TPwdAnswer::paStop) {
         ++m_counters.Skipped;
         m_log.WriteToLog(2, m_skippedLine + dest);
         return;
@@ -296,6 +307,15 @@ void TRestoreFiles::FinishFolders(const TFileTransferList& list) {
     if (m_task.CopyPermissions && !e.FSource.isEmpty())
       if (const std::uint32_t rc = ExtCopyFilePermissions(e.FSource, e.FDest))
         m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
+                              static_cast<int>(rc));
+    // The folder's attributes as the backup recorded them (none: as it was made).
+    if (e.FAttr != 0)
+      if (const std::uint32_t rc =
+              ExtFileSetAttr(e.FDest, static_cast<std::uint32_t>(e.FAttr), false))
+        m_log.WriteErrorToLog(6, kGroup,
+                              SafeFormat(Tr("Error setting attributes of \"%s\""), e.FDest) +
+                                  QStringLiteral(" (") +
+                                  FileAttrToStr(static_cast<std::uint32_t>(e.FAttr)) + u')',
                               static_cast<int>(rc));
     TFileTimestamps ts;
     if (!e.FSource.isEmpty() && ExtGetDirTimestamps(e.FSource, true, ts))

@@ -17,6 +17,7 @@
 #include "runkit/task_log.h"
 #include "task/run_ui.h"
 #include "tools/file_transfer_list.h"
+#include "tools/password_answer.h"
 #include "tools/restore_task.h"
 #include "tools/restore_worker.h"
 #include "tools/zip_clearings.h"
@@ -53,6 +54,9 @@ class TRestoreFiles final {
   // An archive whose directory the scan has read already (TZipScan::TakeArchive): the
   // first list line that names it restores from it instead of reading it again.
   void AdoptArchive(std::unique_ptr<TZipRead> zip);
+  // The password the scan read encrypted archive names with (and its key mode): the
+  // password in use for the members too, so that it is not asked twice.
+  void SetPassword(const QString& password, int keyMode);
   // Cancels the running worker and the open archive; for the run's cancel button.
   void Cancel();
   void Pause(bool pause);
@@ -62,7 +66,6 @@ class TRestoreFiles final {
   bool RestoreLink(const QString& linkFile, const QString& linkPath);
 
  private:
-  enum class TPwdAnswer { paGo, paSkip, paNoAnswer };
   void RestoreOne(const TFileTransferInfo& entry, int total);
   std::uint32_t RunWorker(const TFileTransferInfo& entry, const QString& target, bool compressed,
                           TEncryption* crypt, QString& message);
