@@ -68,7 +68,8 @@ TConfirmFiles::TConfirmFiles(QWidget* parent)
         Tr("Since there are too many subdirectories\nonly selection of the lowest branch is "
            "possible!"));
   });
-  resize(760, 480);
+  resize(980, 520);
+  m_splitter->setSizes({280, 520});
 }
 
 TConfirmFiles::~TConfirmFiles() {
@@ -138,6 +139,7 @@ QWidget* TConfirmFiles::BuildButtonPanel() {
   QPushButton* none = Button(panel, Tr("D&eselect all"), "btDeselectAll");
   QPushButton* expand = Button(panel, Tr("Show all director&ies"), "btExpand");
   QPushButton* collapse = Button(panel, Tr("Show only r&oot directories"), "btCollapse");
+  m_treeButtons = {expand, collapse};
   QPushButton* settings =
       Button(panel, Tr("Se&ttings for file preview and comparison"), "btSettings");
   for (QPushButton* b : {all, none, expand, collapse, settings}) column->addWidget(b);
@@ -266,6 +268,9 @@ void TConfirmFiles::Prepare(const TConfirmRequest& request, TFileTransferList& l
   m_tree = std::make_unique<TConfirmTree>(list, m_emptyDirs);
   m_listModel->SetList(&list, m_tree.get(), m_dirMode, m_cleanMode);
   m_leftPanel->setVisible(!m_dirMode);
+  // The folder mode has no tree to open or close, and a narrower window.
+  for (QPushButton* b : m_treeButtons) b->setVisible(!m_dirMode);
+  resize(m_dirMode ? 620 : 980, height());
   if (m_dirMode) {
     m_treeModel->SetTree(nullptr);
     m_listModel->SetRows(FolderRows(list, m_emptyDirs), -1);
@@ -279,9 +284,14 @@ void TConfirmFiles::Prepare(const TConfirmRequest& request, TFileTransferList& l
       m_tvFiles->setCurrentIndex(m_treeModel->IndexOf(m_tree->TopNodes()[0]));
   }
   SetTexts(request);
-  m_lvFiles->header()->resizeSection(1, 120);
-  m_lvFiles->header()->resizeSection(2, 70);
-  m_lvFiles->header()->resizeSection(0, std::max(150, m_lvFiles->width() - 215));
+  // "Date" and "Size" keep their widths; "Name" takes the rest of the list.
+  QHeaderView* header = m_lvFiles->header();
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(40);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  header->resizeSection(1, 130);
+  header->resizeSection(2, m_dirMode ? 0 : 80);
+  header->setSectionHidden(2, m_dirMode);
   UpdateMenuState();
   UpdateCounters();
   m_cancel->setFocus();

@@ -101,6 +101,7 @@ class TConfirmFiles final : public TKvDialog {
   QLabel* m_lbSize;
   QPushButton* m_ok;
   QPushButton* m_cancel;
+  std::vector<QPushButton*> m_treeButtons;  // "Show all directories", "Show only root directories"
   QMenu* m_menu;
   QAction* m_showAction;
   QAction* m_compareAction;

@@ -4,6 +4,8 @@
 #include <QTreeView>
 #include <memory>
 
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 #include "tools/widgets/confirm_files.h"
 #include "tools/widgets/external_viewer_dialog.h"
@@ -57,15 +59,15 @@ std::unique_ptr<QWidget> ConfirmSample(TConfMode mode) {
           QString::fromLatin1(name), TFileType::ftDir,
           QStringLiteral("/media/anna/Backup/") + QString::fromLatin1(name), QString(), t, 0);
     request.Source = QStringLiteral("/media/anna/Backup/");
-    request.Notes = {QStringLiteral("Age: older than 30 days")};
+    request.Notes = {SafeFormat(Tr("Age: %s"), Tr("All files"))};
     request.Count = 3;
   } else {
     FillRestoreList(sample->List);
     request.Source = QStringLiteral("/media/anna/Backup/Drv/home/anna/");
-    request.Destination = QStringLiteral("to source directory (/home/anna/)");
-    request.Notes = {QStringLiteral("Mode: overwrite older files"),
-                     QStringLiteral("Age: All files"),
-                     QStringLiteral("Filter: *.odt;*.ods;*.pdf;*.jpg")};
+    request.Destination = Tr("to source directory") + QStringLiteral(" (/home/anna/)");
+    request.Notes = {SafeFormat(Tr("Mode: %s"), Tr("overwrite older files")),
+                     SafeFormat(Tr("Age: %s"), Tr("All files")),
+                     SafeFormat(Tr("Filter: %s"), QStringLiteral("*.odt;*.ods;*.pdf;*.jpg"))};
     request.Count = 6;
   }
   window->Prepare(request, sample->List);
