@@ -11,6 +11,7 @@
 
 #include "engine/copy_thread.h"
 #include "engine/zip_read.h"
+#include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
 #include "foundation/file_info.h"
@@ -18,11 +19,13 @@
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "foundation/safe_format.h"
+#include "foundation/size_text.h"
 #include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
+#include "tools/restore_end.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_worker.h"
 
@@ -89,6 +92,8 @@ void TRestoreFiles::Pause(bool pause) {
 
 void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
   m_decryption.reset();
+  m_clock.start();
+  m_restoredBytes = 0;
   int total = 0;
   for (int i = 0; i < list.Count(); ++i)
     if (list.GetFileType(i) == TFileType::ftFile && list.GetSelected(i)) ++total;
@@ -242,9 +247,28 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
       continue;
     }
     Report(code, entry.FSource, target, message);
+    ShowFileOutcome(code, entry.USize);
     break;
   }
   m_ui.UpdateTotalProgress(total > 0 ? qRound(100.0 * m_counters.Processed / total) : 0);
+}
+
+void TRestoreFiles::ShowFileOutcome(std::uint32_t code, qint64 size) {
+  if ((code & 0xFF) == kFeTerminated) return;
+  m_ui.SetPrompt(code == 0              ? Tr("was restored")
+                 : (code & 0xFFFF) == 1 ? Tr("was skipped")
+                                        : Tr(" - Error on restore!"));
+  if (code == 0) m_restoredBytes += size;
+  const int restored = m_counters.Processed - m_counters.Errors;
+  m_ui.WriteStatus(
+      1, RestoredText(restored) +
+             (m_counters.Errors > 0
+                  ? QStringLiteral(" - ") + FormatCount(QString(), Tr("1 error"), Tr("%u errors"),
+                                                        true, m_counters.Errors)
+                  : QString()));
+  const qint64 ms = std::max<qint64>(1, m_clock.elapsed());
+  m_ui.SetElapsedTime(double(ms) / 86400000.0);
+  m_ui.SetSpeed(SizeToText(true, m_restoredBytes * 1000 / ms) + QStringLiteral("/s"));
 }
 
 void TRestoreFiles::Report(std::uint32_t code, const QString& source, const QString& dest,

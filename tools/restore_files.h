@@ -9,6 +9,7 @@
 // (the workers put a file in place only when it is complete), and nothing at the
 // destination is deleted. Links are made after every file and folder, and only where
 // nothing exists yet, so that nothing is ever written through a link. UI thread.
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -73,6 +74,9 @@ class TRestoreFiles final {
   TPwdAnswer NeedPassword(const QString& source, bool zip);
   void OpenArchive(const QString& archive);
   void Report(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  // The progress window's texts after a file: its outcome, the count restored, the
+  // time taken and the speed so far.
+  void ShowFileOutcome(std::uint32_t code, qint64 size);
   // The error or warning line of a file that failed; counts it.
   void LogFailure(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
   void FinishFolders(const TFileTransferList& list);
@@ -95,6 +99,8 @@ class TRestoreFiles final {
   std::unique_ptr<TZipRead> m_zip;
   std::unique_ptr<TZipRead> m_adopted;  // AdoptArchive's, until its line comes
   int m_keyMode = 0;
+  QElapsedTimer m_clock;  // since RestoreFiles began
+  qint64 m_restoredBytes = 0;
   // The archive-attribute records of the extracted members, written folder by folder;
   // a file whose record fails gets its warning.
   TZipClearings m_clearings;
