@@ -91,6 +91,10 @@ QVariant TConfirmListModel::data(const QModelIndex& index, int role) const {
       return e.IsSelected ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole:
       return index.column() == 0 ? IconOf(EntryIcon(e, error)) : QVariant();
+    case Qt::ToolTipRole:
+      // Over a file of a restore: where it goes.
+      if (m_stored || m_dirMode || e.FType != TFileType::ftFile) return {};
+      return Tr("Restore to: ") + e.FDest;
     case Qt::TextAlignmentRole:
       return index.column() == 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

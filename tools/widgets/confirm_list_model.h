@@ -3,7 +3,8 @@
 // in the folder mode) of the run's file transfer list, as a model over the list's
 // indexes, so that a list of a million entries costs no object per row. Columns
 // "Name" (with the check box and the entry's icon), "Date" and "Size"; raw values
-// (name, seconds, bytes) in Qt::UserRole. A check box toggles the entry through the
+// (name, seconds, bytes) in Qt::UserRole; over a file of a restore, the hint
+// "Restore to: " and its destination. A check box toggles the entry through the
 // tree's rules (tools/confirm_tree.h). Main thread; list and tree outlive the model.
 #include <QAbstractTableModel>
 #include <QIcon>

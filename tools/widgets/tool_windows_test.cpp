@@ -145,8 +145,15 @@ TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresT
   TScript script;
   QStringList prompts;
   QString confirmTitle;
+  QString hint;
   script.Answer([&](QWidget& d) {
     confirmTitle = d.windowTitle();
+    hint = static_cast<TConfirmFiles&>(d)
+               .List()
+               ->model()
+               ->index(0, 0)
+               .data(Qt::ToolTipRole)
+               .toString();
     Press(d, "Yes");
   });
   script.Answer(TypePassword("wrong", &prompts));
@@ -155,6 +162,7 @@ TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresT
   StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
   EXPECT_TRUE(script.AllAnswered());
   EXPECT_EQ(confirmTitle, "Restore files [" + task + " ]");
+  EXPECT_EQ(hint, "Restore to: " + Path("out/a.txt"));
   ExpectAskedAgain(prompts, "requires a password!");
   EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
   ExpectSame("plain/a.txt", "out/a.txt");
