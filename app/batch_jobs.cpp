@@ -30,12 +30,15 @@ qint64 SteadyMilliseconds() {
 }  // namespace
 
 TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
-                       std::FILE* err, IRunUi* windowUi, TQuietTaskServices* windowServices)
+                       std::FILE* err, IRunUi* windowUi, TQuietTaskServices* windowServices,
+                       IToolRunUi* windowToolUi)
     : m_state(state),
       m_host(host),
       m_log(state, host),
       m_ui([this](const QString& line) { m_run.Log().WriteToLog(1, line); }, err,
            IsTerminal(err) ? TerminalColumns(err) : 0, SteadyMilliseconds),
+      m_windowUi(windowToolUi ? windowUi : nullptr),
+      m_windowToolUi(windowUi ? windowToolUi : nullptr),
       m_run(Services(host, windowUi, windowServices)) {
   m_run.SetAutoTasks(&autoTasks);
   auto errorLine = [this](const QString& line) { m_ui.ErrorLine(line); };
@@ -95,10 +98,8 @@ void TBatchJobs::Summarize(const QString& taskPath, int exitCode) {
 
 TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int waitTime, int selAction,
                                       TInteraction mode) {
-  if (!m_restore) {
-    m_restore = std::make_unique<TRestoreRun>(ToolServices());
-    m_restore->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
-  }
+  m_restore = std::make_unique<TRestoreRun>(ToolServices(mode));
+  m_restore->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
   m_restore->Log().CmdProtMode = m_log.CmdProtMode;
   const TBuResult result = ::StartRestoreJob(*m_restore, taskFile, waitTime, selAction, mode);
   const int exitCode = ToolExitCode(m_restore->ExitCode());
@@ -114,10 +115,12 @@ TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int waitTime, int
   return result;
 }
 
-TRestoreServices TBatchJobs::ToolServices() {
+TRestoreServices TBatchJobs::ToolServices(TInteraction mode) {
   TRestoreServices services;
   services.state = &m_state;
-  services.ui = &m_ui;
+  const bool windows = m_windowUi && !IsQuietMode(mode);
+  services.ui = windows ? m_windowUi : &m_ui;
+  services.toolUi = windows ? m_windowToolUi : nullptr;
   services.logHost = &m_host;
   return services;
 }
@@ -132,10 +135,8 @@ int TBatchJobs::ToolExitCode(int exitCode) {
 
 TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int logMode, int waitTime, int selAction,
                                      TInteraction mode) {
-  if (!m_verify) {
-    m_verify = std::make_unique<TVerifyRun>(ToolServices());
-    m_verify->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
-  }
+  m_verify = std::make_unique<TVerifyRun>(ToolServices(mode));
+  m_verify->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
   m_verify->Log().CmdProtMode = m_log.CmdProtMode;
   const TBuResult result = ::StartVerifyJob(*m_verify, taskFile, logMode, waitTime, selAction, mode);
   TTaskSummary summary;
@@ -151,10 +152,8 @@ TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int logMode, int w
 }
 
 TBuResult TBatchJobs::StartCleanupJob(const QString& taskFile, int waitTime, int selAction, TInteraction mode) {
-  if (!m_cleanup) {
-    m_cleanup = std::make_unique<TCleanupRun>(ToolServices());
-    m_cleanup->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
-  }
+  m_cleanup = std::make_unique<TCleanupRun>(ToolServices(mode));
+  m_cleanup->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
   m_cleanup->Log().CmdProtMode = m_log.CmdProtMode;
   const TBuResult result = ::StartCleanupJob(*m_cleanup, taskFile, waitTime, selAction, mode);
   TTaskSummary summary;

@@ -26,10 +26,13 @@ class TBatchJobs final : public IRunJobs {
   // autoTasks: the program's automatic tasks (automatic task n is entry n - 1); err:
   // the stream of the run's lines (standard error); windowUi and windowServices: the
   // run interface and task services of a desktop for backup runs (null: the
-  // terminal's quiet ones; the summaries and error lines go to err either way). All
-  // arguments must outlive the object.
+  // terminal's quiet ones; the summaries and error lines go to err either way);
+  // windowToolUi: with windowUi, the windows of restore, verify and clean-up runs that
+  // may show windows (not quiet ones, which run as without a display). All arguments
+  // must outlive the object.
   TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
-             std::FILE* err, IRunUi* windowUi = nullptr, TQuietTaskServices* windowServices = nullptr);
+             std::FILE* err, IRunUi* windowUi = nullptr,
+             TQuietTaskServices* windowServices = nullptr, IToolRunUi* windowToolUi = nullptr);
 
   void SetCommandValues(const TJobCommandValues& values) override;
   void SetBuAction(int action) override { m_run.SetBuAction(action); }
@@ -46,7 +49,9 @@ class TBatchJobs final : public IRunJobs {
   std::atomic<bool>& CancelFlag() { return m_ui.CancelFlag(); }
 
  private:
-  TRestoreServices ToolServices();
+  // The services of a tool run in mode: the windows when there are any and the mode
+  // may show them, else the terminal's quiet interface.
+  TRestoreServices ToolServices(TInteraction mode);
   // The exit code of a tool run, failed when its after-run action was refused.
   int ToolExitCode(int exitCode);
   TRunServices Services(ITaskLogHost& host, IRunUi* windowUi, TQuietTaskServices* windowServices);
@@ -56,9 +61,11 @@ class TBatchJobs final : public IRunJobs {
   ITaskLogHost& m_host;
   TTaskLog m_log;
   TTerminalRunUi m_ui;
+  IRunUi* m_windowUi;
+  IToolRunUi* m_windowToolUi;
   TRunSnapshots m_snapshots;
   TBackupRun m_run;
-  std::unique_ptr<TRestoreRun> m_restore;  // made for the first restore task
-  std::unique_ptr<TVerifyRun> m_verify;    // made for the first verify task
-  std::unique_ptr<TCleanupRun> m_cleanup;  // made for the first clean-up task
+  std::unique_ptr<TRestoreRun> m_restore;  // made for each restore task
+  std::unique_ptr<TVerifyRun> m_verify;    // made for each verify task
+  std::unique_ptr<TCleanupRun> m_cleanup;  // made for each clean-up task
 };

@@ -218,7 +218,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     return RunEditStart(GetFirstTaskParam(args), state, settings, interfaces.editorWindow, interfaces.editorUi);
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
-  TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi, interfaces.taskServices);
+  TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,
+                  interfaces.taskServices, interfaces.runUi ? interfaces.toolUi : nullptr);
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   if (cmd.StartTask && !actions.IsBatchStart()) return RunBackgroundStart(cmd, state, settings, jobs, system, actions);

@@ -25,6 +25,7 @@ QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, co
 class IEditorUi;
 class IEditorWindow;
 class IRunUi;
+class IToolRunUi;
 class ISystemActions;
 class TQuietTaskServices;
 
@@ -33,6 +34,9 @@ class TQuietTaskServices;
 struct TStartInterfaces {
   IRunUi* runUi = nullptr;            // backup runs
   TQuietTaskServices* taskServices = nullptr;  // the scans and messages of backup runs (with runUi)
+  // The scans, messages and confirmation lists of restore, verify and clean-up runs,
+  // which show their progress and ask their passwords through runUi (with runUi).
+  IToolRunUi* toolUi = nullptr;
   ISystemActions* system = nullptr;   // messages, questions, the log viewer
   std::atomic<bool>* cancelFlag = nullptr;  // set by the termination signals (with runUi)
   IEditorWindow* editorWindow = nullptr;  // the task editor of -edit; none: the start is refused

@@ -88,6 +88,11 @@ int TQuietRunUi::ShowSelectDialog(const QString&, const QString& text, const QSt
 
 bool TQuietRunUi::QueryNewPassword(const QString&, QString&, int) { return false; }
 
+int IRunUi::QueryRunPassword(const QString& title, const QString& prompt, bool, QString& password) {
+  if (!CanAsk()) return kRunPasswordNoAnswer;
+  return QueryCryptPassword(title, prompt, password, 0) ? kRunPasswordOk : kRunPasswordSkip;
+}
+
 bool TQuietRunUi::QueryCryptPassword(const QString&, const QString&, QString&, int) {
   return false;
 }

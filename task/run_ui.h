@@ -57,6 +57,12 @@ class IRunControl {
   virtual void CancelProgram() = 0;
 };
 
+// The answers of QueryRunPassword, as the password dialog gives them.
+inline constexpr int kRunPasswordNoAnswer = 0;
+inline constexpr int kRunPasswordOk = 1;
+inline constexpr int kRunPasswordCancel = 2;
+inline constexpr int kRunPasswordSkip = 6;
+
 class IRunUi {
  public:
   virtual ~IRunUi() = default;
@@ -136,6 +142,12 @@ class IRunUi {
                                   int minLength) = 0;
   // A password for a connection; true when confirmed.
   virtual bool QueryPassword(const QString& title, const QString& prompt, QString& password) = 0;
+  // The password of a file or archive a run reads, with a "Skip" button when skip:
+  // kRunPasswordOk (password set), kRunPasswordSkip, kRunPasswordCancel (the user stops
+  // the run), or kRunPasswordNoAnswer when nobody can be asked. The default asks
+  // QueryCryptPassword and takes its cancel as a skip.
+  virtual int QueryRunPassword(const QString& title, const QString& prompt, bool skip,
+                               QString& password);
   // A folder chosen by the user, starting at folder; true when one was chosen, the
   // folder then in folder.
   virtual bool QueryFolder(const QString& title, QString& folder) = 0;

@@ -113,8 +113,17 @@ QString TCleanupRun::TypeText() const {
 void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
                           const TCleanupSource& source, bool& targets) {
   IRunUi& ui = m_frame.Ui();
-  TCleanupScan scan(Task, age, secLimit, *m_list, [&ui] { return ui.Stopped(); }, [&ui] { ui.ProcessMessages(); },
-                    source);
+  IToolRunUi& status = m_frame.ToolUi();
+  TCleanupScan* counted = nullptr;
+  const auto tick = [&ui, &status, &counted] {
+    if (counted) status.SetScanInfo(FoundText(counted->Found));
+    ui.ProcessMessages();
+  };
+  TCleanupScan scan(
+      Task, age, secLimit, *m_list, [&ui, &status] { return ui.Stopped() || status.ScanStopped(); },
+      tick, source);
+  counted = &scan;
+  status.SetScanStatus(folder);
   targets = true;
   if (Task.Subject != kCleanFiles || Task.SyncMode != kCleanSyncOrigin) {
     scan.ScanFolder(folder, Task.Subject == kCleanFiles && Task.SyncMode == kCleanSyncFolder ? Task.SyncDir : QString());
@@ -166,7 +175,7 @@ void TCleanupRun::KeepOldestForSpace() {
   }
 }
 
-bool TCleanupRun::Confirm(bool prompt, bool targets, QString& stopText) {
+bool TCleanupRun::Confirm(bool prompt, bool targets, const TAgeSelection& age, QString& stopText) {
   const bool dirs = Task.Subject == kCleanRootDirs;
   if (!targets) {
     stopText = Tr("No info found for synchronizing with origin!");
@@ -174,21 +183,27 @@ bool TCleanupRun::Confirm(bool prompt, bool targets, QString& stopText) {
   }
   if (m_found == 0) {
     stopText = dirs ? Tr("No matching directories found!") : Tr("No matching files for Cleanup found!");
+    if (prompt) m_frame.ToolUi().ShowInfo(stopText);
     return false;
   }
   if (!prompt) return true;
   TConfirmRequest request;
   request.Mode = dirs ? TConfMode::cmCleanUpDirs : TConfMode::cmCleanupFiles;
+  request.Context = Task.FtpBackup ? TContextMode::cmNone : TContextMode::cmView;
   request.Task = CJobName;
-  request.Source = Task.Directory;
-  request.Mode1 = SafeFormat(Tr("Mode: %s"), dirs ? Tr("Directories only") : TypeText());
+  request.Source = Task.FtpBackup ? FtpUrl(Task.FtpPar) : Task.Directory;
+  TTextFilter filter(true, true);
+  SetupTaskFilter(filter, Task.Regular, Task.FilterMode, Task.Filter);
+  request.Notes = {SafeFormat(Tr("Age: %s"), age.Text),
+                   SafeFormat(Tr("Mode: %s"), dirs ? Tr("Directories only") : TypeText())};
+  if (filter.Mode() != TFilterMode::fmOff)
+    request.Notes << SafeFormat(Tr("Filter: %s"), FilterDescription(filter));
   request.Count = m_found;
-  // A list that nobody can be shown is taken as confirmed, as in a quiet run.
-  if (m_frame.ToolUi().ShowConfirmFiles(request, *m_list) == TConfirmAnswer::caCancelled) {
-    stopText = Tr("Canceled by user");
-    return false;
-  }
-  return true;
+  const TConfirmAnswer answer = m_frame.ToolUi().ShowConfirmFiles(request, *m_list);
+  if (ConfirmGoesOn(answer)) return true;
+  stopText = answer == TConfirmAnswer::caCancelled ? Tr("Canceled by user") : NoConfirmationText();
+  m_unconfirmed = answer == TConfirmAnswer::caNoAnswer;
+  return false;
 }
 
 void TCleanupRun::LogStart(const QString& folder, const TAgeSelection& age) {
@@ -243,8 +258,15 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   const int shownWait = quiet ? -wait : prompt ? 0 : wait;
   m_list = std::make_unique<TFileTransferList>();
   m_found = 0;
+  m_unconfirmed = false;
   bool targets = true;
+  IToolRunUi& scanWindow = m_frame.ToolUi();
+  if (!quiet) scanWindow.ShowScanStatus(Tr("Scanning directories"));
   ScanAll(folder, age, secLimit, ftp ? ftp->Source() : LocalCleanupSource(), targets);
+  if (!quiet) {
+    if (scanWindow.ScanStopped()) ui.SetStopped(true);
+    scanWindow.CloseScanStatus();
+  }
   // Only a run that asks before it deletes lets the server wait; otherwise the
   // deletions go on on the scan's connection.
   if (ftp && (prompt || ui.Stopped())) ftp->Close();
@@ -256,7 +278,7 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   }
   if (freeSpace && Task.Subject != kCleanRootDirs) KeepOldestForSpace();
   QString stopText;
-  const bool goOn = Confirm(prompt, targets, stopText);
+  const bool goOn = Confirm(prompt, targets, age, stopText);
   LogStart(ftp ? FtpUrl(Task.FtpPar) : folder, age);
   if (ftp) {
     ftp->LogSecureMode(m_frame.Mail(), Task.MailMode);
@@ -265,10 +287,16 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   int code = 0;
   bool error = false;
   if (!goOn) {
+    if (m_unconfirmed) m_frame.Log().WriteErrorToLog(1, QStringLiteral("C"), stopText);
     m_frame.Log().WriteToLog(QStringLiteral("  ==> ") + stopText);
     m_frame.Mail().AddToMail(Task.MailMode, QStringLiteral("  ==> ") + stopText);
     StatusText = stopText == Tr("Canceled by user") ? stopText : Tr("OK");
-    if (Counters.Errors > 0) {
+    if (m_unconfirmed) {
+      // A run that was to ask before it deletes and could not has failed.
+      StatusText = stopText;
+      m_frame.SetExitCode(4);
+      error = true;
+    } else if (Counters.Errors > 0) {
       StatusText = SafeFormat(Tr("%u error(s) on deleting"), Counters.Errors);
       m_frame.SetExitCode(4);
       error = true;

@@ -62,7 +62,7 @@ class TCleanupRun final : public IRunControl {
                bool& targets);
   void KeepOldestForSpace();
   QString TypeText() const;
-  bool Confirm(bool prompt, bool targets, QString& stopText);
+  bool Confirm(bool prompt, bool targets, const TAgeSelection& age, QString& stopText);
   void LogStart(const QString& folder, const TAgeSelection& age);
   void DeleteLocally(const QString& folder);
   // The deletions on the server after connecting again; failure gets the reason when
@@ -74,6 +74,7 @@ class TCleanupRun final : public IRunControl {
   TToolRunFrame m_frame;
   std::unique_ptr<TFileTransferList> m_list;
   int m_found = 0;
+  bool m_unconfirmed = false;  // the confirmation list could not be shown
   QDateTime m_startTime;
   QString m_description;
   bool m_quiet = false;

@@ -179,10 +179,12 @@ void TFtpRestoreRun::AddListedFile(const QString& name, const TFtpFileInfo& info
 bool TFtpRestoreRun::Decide(bool prompt, QString& message) {
   if (m_targets.isEmpty()) {
     message = Tr("No information found to which source the files are to be restored!");
+    if (prompt) m_frame.ToolUi().ShowInfo(message);
     return false;
   }
   if (m_scan.Selected == 0) {
     message = Tr("No matching files for Restore found!");
+    if (prompt) m_frame.ToolUi().ShowInfo(message);
     return false;
   }
   if (!prompt) return true;
@@ -190,15 +192,23 @@ bool TFtpRestoreRun::Decide(bool prompt, QString& message) {
   request.Mode = TConfMode::cmRestore;
   request.Task = m_job;
   request.Source = FtpUrl(m_task.FtpPar);
-  request.Destination = m_task.Origin ? Tr("to source directory") + QStringLiteral(" (") +
-                                            m_targets.join(QStringLiteral(", ")) + u')'
-                                      : Tr("to: ") + m_task.DestDir;
+  request.Destination = m_task.Origin
+                            ? Tr("to source directory") + QStringLiteral(" (") +
+                                  ShortenPath(m_targets.join(QStringLiteral(", ")), 80) + u')'
+                            : Tr("to: ") + ShortenPath(m_task.DestDir, 80);
+  request.Notes = {SafeFormat(Tr("Age: %s"), m_age.Text),
+                   SafeFormat(Tr("Filter: %s"), FilterDescription(m_filter))};
+  request.ShowEmpty = m_task.EmptyDirs;
   request.Count = m_scan.Selected;
-  if (m_frame.ToolUi().ShowConfirmFiles(request, m_list) == TConfirmAnswer::caCancelled) {
-    message = Tr("Canceled by user");
-    return false;
+  const TConfirmAnswer answer = m_frame.ToolUi().ShowConfirmFiles(request, m_list);
+  if (ConfirmGoesOn(answer)) return true;
+  message = answer == TConfirmAnswer::caCancelled ? Tr("Canceled by user") : NoConfirmationText();
+  if (answer == TConfirmAnswer::caNoAnswer) {
+    // Nothing is written unseen: the run that was to ask fails.
+    m_frame.Log().WriteErrorToLog(1, QStringLiteral("R"), message);
+    ++m_scan.Refused;
   }
-  return true;
+  return false;
 }
 
 void TFtpRestoreRun::WriteHeader(const QString& root) {
@@ -292,15 +302,16 @@ bool TFtpRestoreRun::EnterFolder(const QString& root, const TFileTransferInfo& e
   return true;
 }
 
-TFtpRestoreRun::TPwdAnswer TFtpRestoreRun::NeedPassword(const QString& dest) {
+TPwdAnswer TFtpRestoreRun::NeedPassword(const QString& dest) {
   if (!m_task.DefPwd.isEmpty()) {
     m_password = m_task.DefPwd;
   } else {
     QString password;
-    if (!m_frame.Ui().QueryCryptPassword(Tr("Restore files from backup"),
-                                         SafeFormat(m_prompt, ShortenPath(dest, 50)), password, 0) ||
-        password.isEmpty())
-      return m_frame.Ui().CanAsk() ? TPwdAnswer::paSkip : TPwdAnswer::paNoAnswer;
+    TPwdAnswer answer = PasswordAnswer(
+        m_frame.Ui().QueryRunPassword(Tr("Restore files from backup"),
+                                      SafeFormat(m_prompt, ShortenPath(dest, 50)), true, password));
+    if (answer == TPwdAnswer::paGo && password.isEmpty()) answer = TPwdAnswer::paSkip;
+    if (answer != TPwdAnswer::paGo) return answer;
     m_password = password;
   }
   m_havePassword = true;
@@ -323,7 +334,9 @@ void TFtpRestoreRun::RestoreOne(const TFileTransferInfo& entry, int total) {
     const bool crypt = entry.Encrypted || (m_wrongPwd && entry.Compressed);
     if (crypt && !m_havePassword) {
       const TPwdAnswer answer = NeedPassword(dest);
-      if (answer == TPwdAnswer::paSkip) {
+      // A stop ends the run at this file, which is left out.
+      if (answer == TPwdAnswer::paStop) ui.SetStopped(true);
+      if (answer == TPwdAnswer::paSkip || answer == TPwdAnswer::paStop) {
         Report(1, entry.FSource, dest, QString());
         return;
       }

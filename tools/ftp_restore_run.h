@@ -32,6 +32,7 @@
 #include "tools/backup_scan.h"
 #include "tools/file_transfer_list.h"
 #include "tools/ftp_tool_session.h"
+#include "tools/password_answer.h"
 #include "tools/restore_files.h"
 #include "tools/restore_task.h"
 #include "tools/tool_run_frame.h"
@@ -54,7 +55,6 @@ class TFtpRestoreRun final : public TFtpToolRun {
   TRestoreCounters Counters;
 
  private:
-  enum class TPwdAnswer { paGo, paSkip, paNoAnswer };
   struct TPendingLink {
     QString Path;
     QByteArray Record;

@@ -179,15 +179,18 @@ TFtpVerifyRun::TPwd TFtpVerifyRun::NeedPassword(const QString& shown) {
     m_password = m_task.DefPwd;
   } else if (m_password.isEmpty()) {
     QString password;
-    if (!m_frame.Ui().QueryCryptPassword(Tr("Verify backed-up files"), SafeFormat(m_prompt, ShortenPath(shown, 50)),
-                                         password, 0) ||
-        password.isEmpty())
-      return m_frame.Ui().CanAsk() ? TPwd::pwSkip : TPwd::pwNone;
+    TPwd answer = PasswordAnswer(m_frame.Ui().QueryRunPassword(
+        Tr("Verify backed-up files"), SafeFormat(m_prompt, ShortenPath(shown, 50)), true,
+        password));
+    if (answer == TPwd::paGo && password.isEmpty()) answer = TPwd::paSkip;
+    // A stop ends the run at this file, which is left out.
+    if (answer == TPwd::paStop) m_frame.Ui().SetStopped(true);
+    if (answer != TPwd::paGo) return answer;
     m_password = password;
   }
   const QByteArray bytes = m_password.toUtf8();
   m_decryption = std::make_unique<TEncryption>(bytes, 0, static_cast<std::uint32_t>(RestoreBufferSize()));
-  return TPwd::pwGo;
+  return TPwd::paGo;
 }
 
 void TFtpVerifyRun::VerifyFile(const QString& name, const TFtpFileInfo& info, const QString& ref,
@@ -208,8 +211,8 @@ int TFtpVerifyRun::Compare(const QString& name, const TFtpFileInfo& info, const 
     const bool crypt = form.Encrypted || (m_zipEnc && form.Compressed);
     if (crypt && !m_decryption) {
       const TPwd answer = NeedPassword(shown);
-      if (answer == TPwd::pwSkip) return kSkipped;
-      if (answer == TPwd::pwNone) return kNoAnswer;
+      if (answer == TPwd::paSkip || answer == TPwd::paStop) return kSkipped;
+      if (answer == TPwd::paNoAnswer) return kNoAnswer;
     }
     if (!m_session.KeepAlive()) {
       ConnectionLost();

@@ -21,6 +21,7 @@
 #include "task/run_ui.h"
 #include "tools/age_selection.h"
 #include "tools/ftp_tool_session.h"
+#include "tools/password_answer.h"
 #include "tools/tool_run_frame.h"
 #include "tools/verify_task.h"
 #include "tools/verify_walks.h"
@@ -41,7 +42,7 @@ class TFtpVerifyRun final : public TFtpToolRun {
   TVerifyCounters Counters;
 
  private:
-  enum class TPwd { pwGo, pwSkip, pwNone };
+  using TPwd = TPwdAnswer;
   bool Pair(const QString& root);
   // The volume named label, whose backup folder is there, is not mounted now: an error.
   void ReferenceMissing(const QString& label);

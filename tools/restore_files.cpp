@@ -1,26 +1,31 @@
 #include "tools/restore_files.h"
 
-#include <QDir>
-#include <algorithm>
-#include <QFile>
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "engine/copy_thread.h"
 #include "engine/zip_read.h"
+#include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
+#include "foundation/file_info.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "foundation/safe_format.h"
+#include "foundation/size_text.h"
 #include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
+#include "tools/restore_end.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_worker.h"
 
@@ -87,6 +92,8 @@ void TRestoreFiles::Pause(bool pause) {
 
 void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
   m_decryption.reset();
+  m_clock.start();
+  m_restoredBytes = 0;
   int total = 0;
   for (int i = 0; i < list.Count(); ++i)
     if (list.GetFileType(i) == TFileType::ftFile && list.GetSelected(i)) ++total;
@@ -111,6 +118,12 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
 
 void TRestoreFiles::AdoptArchive(std::unique_ptr<TZipRead> zip) { m_adopted = std::move(zip); }
 
+void TRestoreFiles::SetPassword(const QString& password, int keyMode) {
+  m_password = password;
+  m_havePassword = !password.isEmpty();
+  m_keyMode = keyMode;
+}
+
 void TRestoreFiles::OpenArchive(const QString& archive) {
   m_zip.reset();
   if (m_adopted && m_adopted->ZipName() == archive) {
@@ -132,14 +145,15 @@ void TRestoreFiles::OpenArchive(const QString& archive) {
   }
 }
 
-TRestoreFiles::TPwdAnswer TRestoreFiles::NeedPassword(const QString& source, bool zip) {
+TPwdAnswer TRestoreFiles::NeedPassword(const QString& source, bool zip) {
   if (!m_task.DefPwd.isEmpty()) {
     m_password = m_task.DefPwd;
   } else {
     QString password;
-    if (!m_ui.QueryCryptPassword(Tr("Restore files from backup"),
-                                 SafeFormat(m_prompt, ShortenPath(source, 50)), password, 0))
-      return m_ui.CanAsk() ? TPwdAnswer::paSkip : TPwdAnswer::paNoAnswer;
+    const TPwdAnswer answer = PasswordAnswer(
+        m_ui.QueryRunPassword(Tr("Restore files from backup"),
+                              SafeFormat(m_prompt, ShortenPath(source, 50)), true, password));
+    if (answer != TPwdAnswer::paGo) return answer;
     m_password = password;
   }
   m_havePassword = true;
@@ -198,7 +212,9 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
   for (;;) {
     if (encrypted && !m_havePassword) {
       const TPwdAnswer answer = NeedPassword(entry.FSource, entry.FromZip);
-      if (answer == TPwdAnswer::paSkip) {
+      // A stop ends the run at this file, which stays as it is.
+      if (answer == TPwdAnswer::paStop) m_ui.SetStopped(true);
+      if (answer == TPwdAnswer::paSkip || answer == TPwdAnswer::paStop) {
         ++m_counters.Skipped;
         m_log.WriteToLog(2, m_skippedLine + dest);
         return;
@@ -231,9 +247,28 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
       continue;
     }
     Report(code, entry.FSource, target, message);
+    ShowFileOutcome(code, entry.USize);
     break;
   }
   m_ui.UpdateTotalProgress(total > 0 ? qRound(100.0 * m_counters.Processed / total) : 0);
+}
+
+void TRestoreFiles::ShowFileOutcome(std::uint32_t code, qint64 size) {
+  if ((code & 0xFF) == kFeTerminated) return;
+  m_ui.SetPrompt(code == 0              ? Tr("was restored")
+                 : (code & 0xFFFF) == 1 ? Tr("was skipped")
+                                        : Tr(" - Error on restore!"));
+  if (code == 0) m_restoredBytes += size;
+  const int restored = m_counters.Processed - m_counters.Errors;
+  m_ui.WriteStatus(
+      1, RestoredText(restored) +
+             (m_counters.Errors > 0
+                  ? QStringLiteral(" - ") + FormatCount(QString(), Tr("1 error"), Tr("%u errors"),
+                                                        true, m_counters.Errors)
+                  : QString()));
+  const qint64 ms = std::max<qint64>(1, m_clock.elapsed());
+  m_ui.SetElapsedTime(double(ms) / 86400000.0);
+  m_ui.SetSpeed(SizeToText(true, m_restoredBytes * 1000 / ms) + QStringLiteral("/s"));
 }
 
 void TRestoreFiles::Report(std::uint32_t code, const QString& source, const QString& dest,
@@ -296,6 +331,15 @@ void TRestoreFiles::FinishFolders(const TFileTransferList& list) {
     if (m_task.CopyPermissions && !e.FSource.isEmpty())
       if (const std::uint32_t rc = ExtCopyFilePermissions(e.FSource, e.FDest))
         m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
+                              static_cast<int>(rc));
+    // The folder's attributes as the backup recorded them (none: as it was made).
+    if (e.FAttr != 0)
+      if (const std::uint32_t rc =
+              ExtFileSetAttr(e.FDest, static_cast<std::uint32_t>(e.FAttr), false))
+        m_log.WriteErrorToLog(6, kGroup,
+                              SafeFormat(Tr("Error setting attributes of \"%s\""), e.FDest) +
+                                  QStringLiteral(" (") +
+                                  FileAttrToStr(static_cast<std::uint32_t>(e.FAttr)) + u')',
                               static_cast<int>(rc));
     TFileTimestamps ts;
     if (!e.FSource.isEmpty() && ExtGetDirTimestamps(e.FSource, true, ts))

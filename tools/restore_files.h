@@ -9,6 +9,7 @@
 // (the workers put a file in place only when it is complete), and nothing at the
 // destination is deleted. Links are made after every file and folder, and only where
 // nothing exists yet, so that nothing is ever written through a link. UI thread.
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "runkit/task_log.h"
 #include "task/run_ui.h"
 #include "tools/file_transfer_list.h"
+#include "tools/password_answer.h"
 #include "tools/restore_task.h"
 #include "tools/restore_worker.h"
 #include "tools/zip_clearings.h"
@@ -53,6 +55,9 @@ class TRestoreFiles final {
   // An archive whose directory the scan has read already (TZipScan::TakeArchive): the
   // first list line that names it restores from it instead of reading it again.
   void AdoptArchive(std::unique_ptr<TZipRead> zip);
+  // The password the scan read encrypted archive names with (and its key mode): the
+  // password in use for the members too, so that it is not asked twice.
+  void SetPassword(const QString& password, int keyMode);
   // Cancels the running worker and the open archive; for the run's cancel button.
   void Cancel();
   void Pause(bool pause);
@@ -62,7 +67,6 @@ class TRestoreFiles final {
   bool RestoreLink(const QString& linkFile, const QString& linkPath);
 
  private:
-  enum class TPwdAnswer { paGo, paSkip, paNoAnswer };
   void RestoreOne(const TFileTransferInfo& entry, int total);
   std::uint32_t RunWorker(const TFileTransferInfo& entry, const QString& target, bool compressed,
                           TEncryption* crypt, QString& message);
@@ -70,6 +74,9 @@ class TRestoreFiles final {
   TPwdAnswer NeedPassword(const QString& source, bool zip);
   void OpenArchive(const QString& archive);
   void Report(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  // The progress window's texts after a file: its outcome, the count restored, the
+  // time taken and the speed so far.
+  void ShowFileOutcome(std::uint32_t code, qint64 size);
   // The error or warning line of a file that failed; counts it.
   void LogFailure(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
   void FinishFolders(const TFileTransferList& list);
@@ -92,6 +99,8 @@ class TRestoreFiles final {
   std::unique_ptr<TZipRead> m_zip;
   std::unique_ptr<TZipRead> m_adopted;  // AdoptArchive's, until its line comes
   int m_keyMode = 0;
+  QElapsedTimer m_clock;  // since RestoreFiles began
+  qint64 m_restoredBytes = 0;
   // The archive-attribute records of the extracted members, written folder by folder;
   // a file whose record fails gets its warning.
   TZipClearings m_clearings;

@@ -163,25 +163,39 @@ bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targ
   return false;
 }
 
-QString TRestoreRun::TargetText(const QList<TRestoreTarget>& targets) const {
-  if (!Task.Origin) return Tr("to: ") + Task.DestDir;
+QString TRestoreRun::TargetList(const QList<TRestoreTarget>& targets) {
   QStringList dests;
   for (const TRestoreTarget& t : targets) dests << t.Dest;
-  return Tr("to source directory") + QStringLiteral(" (") + dests.join(QStringLiteral(", ")) + u')';
+  return dests.join(QStringLiteral(", "));
+}
+
+QString TRestoreRun::TargetText(const QList<TRestoreTarget>& targets) const {
+  if (!Task.Origin) return Tr("to: ") + Task.DestDir;
+  return Tr("to source directory") + QStringLiteral(" (") + TargetList(targets) + u')';
 }
 
 void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
                               const QString& zipName, const TAgeSelection& age) {
-  const auto stopped = [this] { return m_frame.Ui().Stopped(); };
-  const auto tick = [this] { m_frame.Ui().ProcessMessages(); };
+  IToolRunUi& status = m_frame.ToolUi();
+  const auto stopped = [this, &status] { return m_frame.Ui().Stopped() || status.ScanStopped(); };
+  const auto tick = [this, &status] {
+    status.SetScanInfo(FoundText(m_scan.Selected));
+    m_frame.Ui().ProcessMessages();
+  };
   for (const TRestoreTarget& t : targets) {
     if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles)
       m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0, 0);
     if (Task.RestoreMode == kRestoreSeparateFiles) {
+      status.SetScanStatus(t.Backup);
       TBackupScan(Task, age, *m_list, m_scan, stopped, tick).ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
       continue;
     }
     TZipScan scan(Task, age, *m_list, m_scan, m_frame.Log(), stopped, tick);
+    scan.SetPasswordAsk([this](const QString& prompt, QString& password) {
+      return PasswordAnswer(
+          m_frame.Ui().QueryRunPassword(Tr("Restore files from backup"), prompt, false, password));
+    });
+    status.SetScanStatus(Tr("File") + QStringLiteral(": ") + zipName);
     if (Task.RestoreMode == kRestoreSingleZip) {
       scan.ScanZipArchive(zipFolder, zipName, t.Dest);
       m_scannedZip = scan.TakeArchive();
@@ -191,6 +205,10 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
       scan.ScanZipFolders(t.Backup, zipName, t.Dest);
       SelectNewestVersions(*m_list);
     }
+    m_zipPassword = scan.Password();
+    m_zipKeyMode = scan.KeyMode();
+    // A stop at the password question ends the run as a cancel of its scan does.
+    if (scan.PasswordStopped()) m_frame.Ui().SetStopped(true);
   }
 }
 
@@ -210,29 +228,49 @@ void TRestoreRun::WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, 
   }
 }
 
-bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets, QString& message) {
+bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets,
+                         const TAgeSelection& age, QString& message) {
   if (targets.isEmpty() || m_targetCount < 0) {
     message = m_targetCount < 0 ? Tr(" - Error on restore!")
                                 : Tr("No information found to which source the files are to be restored!");
+    if (prompt) m_frame.ToolUi().ShowInfo(message);
     return false;
   }
   if (m_scan.Selected == 0) {
     message = Tr("No matching files for Restore found!");
+    if (prompt) m_frame.ToolUi().ShowInfo(message + SkippedText());
     return Task.SyncMode;
   }
   if (!prompt) return true;
   TConfirmRequest request;
   request.Mode = Task.RestoreMode == kRestoreSingleZip ? TConfMode::cmRestoreZip : TConfMode::cmRestore;
+  request.Context = TContextMode::cmAll;
   request.Task = RJobName;
-  request.Source = Task.Source;
-  request.Destination = TargetText(targets);
+  request.Source = Task.RestoreMode == kRestoreSeparateFiles ? m_sourceBase : Task.Source;
+  request.Destination = Task.Origin ? Tr("to source directory") + QStringLiteral(" (") +
+                                          ShortenPath(TargetList(targets), 80) + u')'
+                                    : Tr("to: ") + ShortenPath(Task.DestDir, 80);
+  TTextFilter filter(true, true);
+  SetupNameFilter(Task, filter);
+  request.Notes = {SafeFormat(Tr("Mode: %s"), OverwriteText(Task.Overwrite)),
+                   SafeFormat(Tr("Age: %s"), age.Text),
+                   SafeFormat(Tr("Filter: %s"), FilterDescription(filter))};
+  request.Password = m_zipPassword.isEmpty() ? Task.DefPwd : m_zipPassword;
+  request.KeyMode = m_zipKeyMode;
+  request.ShowEmpty = Task.EmptyDirs;
   request.Count = m_scan.Selected;
-  // A list that nobody can be shown is taken as confirmed, as in a quiet run.
-  if (m_frame.ToolUi().ShowConfirmFiles(request, *m_list) == TConfirmAnswer::caCancelled) {
-    message = Tr("Canceled by user");
-    return false;
-  }
-  return true;
+  const TConfirmAnswer answer = m_frame.ToolUi().ShowConfirmFiles(request, *m_list);
+  if (ConfirmGoesOn(answer)) return true;
+  message = answer == TConfirmAnswer::caCancelled ? Tr("Canceled by user") : NoConfirmationText();
+  if (answer == TConfirmAnswer::caNoAnswer) m_unconfirmed = true;
+  return false;
+}
+
+QString TRestoreRun::SkippedText() const {
+  if (m_scan.Skipped == 0) return QString();
+  return QStringLiteral("\n") +
+         FormatCount(QString(), Tr("1 file is "), Tr("%u files are "), true, m_scan.Skipped) +
+         (Task.Overwrite == kOverwriteOlder ? Tr("up to date!") : Tr("already existing!"));
 }
 
 TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
@@ -260,7 +298,18 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
     targets << TRestoreTarget{base, Task.DestDir};
   }
   m_linksAllowed = Task.AllowJunctions;
+  m_zipPassword.clear();
+  m_zipKeyMode = 0;
+  m_unconfirmed = false;
+  IToolRunUi& scanWindow = m_frame.ToolUi();
+  if (!quiet)
+    scanWindow.ShowScanStatus(Task.RestoreMode == kRestoreSingleZip ? Tr("Scanning zip archive")
+                                                                    : Tr("Scanning directories"));
   ScanTargets(targets, base, zipName, age);
+  if (!quiet) {
+    if (scanWindow.ScanStopped()) m_frame.Ui().SetStopped(true);
+    scanWindow.CloseScanStatus();
+  }
   Counters = {};
   Counters.Errors = m_scan.Refused;
   WriteFileSystemWarnings(targets, prompt);
@@ -269,7 +318,7 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
     return TBuResult::brError;
   }
   QString message;
-  const bool goOn = Decide(prompt, targets, message);
+  const bool goOn = Decide(prompt, targets, age, message);
   m_startTime = m_frame.Now();
   m_description = RJobName.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + RJobName;
   m_frame.Log().BeginLog(m_startTime, m_description);
@@ -287,13 +336,15 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   bool failed = false;
   int code = kAfterRunNone;
   if (!goOn) {
+    if (m_unconfirmed) m_frame.Log().WriteErrorToLog(1, kGroup, message);
     m_frame.Log().WriteToLog(QStringLiteral("  ==> ") + message);
     m_frame.Mail().AddToMail(Task.MailMode, QStringLiteral("  ==> ") + message);
     StatusText = Tr("OK");
     // A root archive that is missing, or members refused, are errors of the run.
-    if (m_targetCount < 0 || Counters.Errors > 0) {
-      StatusText = m_targetCount < 0 ? message.trimmed()
-                                     : SafeFormat(Tr("%u error(s) during restore"), Counters.Errors);
+    if (m_targetCount < 0 || Counters.Errors > 0 || m_unconfirmed) {
+      StatusText = m_targetCount < 0 || m_unconfirmed
+                       ? message.trimmed()
+                       : SafeFormat(Tr("%u error(s) during restore"), Counters.Errors);
       m_frame.SetExitCode(4);
     }
   } else {
@@ -335,26 +386,58 @@ void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, 
   if (m_scan.Selected > 0) {
     TRestoreFiles files(Task, m_frame.Ui(), m_frame.Log(), Counters, m_linksAllowed);
     m_files = &files;
+    if (!m_zipPassword.isEmpty()) files.SetPassword(m_zipPassword, m_zipKeyMode);
     files.AdoptArchive(std::move(m_scannedZip));
     files.RestoreFiles(*m_list);
     m_files = nullptr;
   }
-  if (Task.SyncMode && Task.RestoreMode == kRestoreSeparateFiles && !m_frame.Ui().Stopped()) Synchronize(targets);
+  if (Task.SyncMode && Task.RestoreMode == kRestoreSeparateFiles && !m_frame.Ui().Stopped())
+    Synchronize(targets, prompt);
 }
 
-void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets) {
+bool TRestoreRun::ConfirmSync(const TRestoreTarget& target, int count) {
+  TConfirmRequest request;
+  request.Mode = TConfMode::cmCleanupFiles;
+  request.Context = TContextMode::cmView;
+  request.Task = RJobName;
+  request.Source = target.Dest;
+  request.Destination =
+      SafeFormat(Tr("will be synchronized with \"%s\""), ShortenPath(Task.Source, 40));
+  TTextFilter filter(true, true);
+  SetupNameFilter(Task, filter);
+  request.Notes = {SafeFormat(Tr("Filter: %s"), FilterDescription(filter))};
+  request.Count = count;
+  const TConfirmAnswer answer = m_frame.ToolUi().ShowConfirmFiles(request, *m_list);
+  if (answer == TConfirmAnswer::caNoAnswer) {
+    ++Counters.Errors;
+    m_frame.Log().WriteErrorToLog(1, kGroup, NoConfirmationText());
+  }
+  return ConfirmGoesOn(answer);
+}
+
+void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets, bool prompt) {
   if (Counters.Processed == 0)
     m_frame.Log().WriteToLog(QStringLiteral("  ->  ") + Tr("No matching files for Restore found!"));
   const TAgeSelection all = GetAgeSelection(0, 0, QDate(), m_frame.Now());
+  IRunUi& ui = m_frame.Ui();
   for (const TRestoreTarget& t : targets) {
     m_frame.Log().WriteToLog(QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") + t.Dest);
     m_list->Clear();
     TScanCounters counters;
+    ui.SetActionHint(Tr("Scanning directories for synchronizing"));
+    ui.SetStepStyle(2);
     TBackupScan(Task, all, *m_list, counters, [this] { return m_frame.Ui().Stopped(); }).ScanSyncFiles(t.Backup, t.Dest);
+    ui.SetStepStyle(0);
+    int found = 0;
+    for (int i = 0; i < m_list->Count(); ++i)
+      if (m_list->GetFileType(i) == TFileType::ftFile && m_list->GetSelected(i)) ++found;
+    if (found > 0 && prompt && !ConfirmSync(t, found)) continue;
+    ui.SetActionHint(Tr("Deleting files"));
     for (int i = 0; i < m_list->Count() && !m_frame.Ui().Stopped(); ++i) {
       const TFileTransferInfo& e = m_list->GetFileTransferInfo(i);
       if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
       const QString rel = MakeRelativePath(t.Dest, e.FDest);
+      ui.UpdatePrompt(TSourceSelection::ssFile, Tr("is being deleted"), rel, 0);
       if (const std::uint32_t rc = ExtDeleteFile(e.FDest, true)) {
         ++Counters.Errors;
         m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel), static_cast<int>(rc));

@@ -84,10 +84,19 @@ class TRestoreRun final : public IRunControl {
   void ScanTargets(const QList<TRestoreTarget>& targets, const QString& zipFolder,
                    const QString& zipName, const TAgeSelection& age);
   void WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, bool prompt);
-  bool Decide(bool prompt, const QList<TRestoreTarget>& targets, QString& message);
+  // Whether the run goes on; message says why not. A prompting run shows its
+  // information messages and the confirmation list.
+  bool Decide(bool prompt, const QList<TRestoreTarget>& targets, const TAgeSelection& age,
+              QString& message);
+  // The line about files left out: empty, or a line break and "1 file is up to date!"...
+  QString SkippedText() const;
   void RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait, bool& failed);
-  void Synchronize(const QList<TRestoreTarget>& targets);
+  // Deletes the files of the destination that the backup does not hold; a prompting
+  // run lets the user confirm them first.
+  void Synchronize(const QList<TRestoreTarget>& targets, bool prompt);
+  bool ConfirmSync(const TRestoreTarget& target, int count);
   int FinalStatus(bool failed, int wait);
+  static QString TargetList(const QList<TRestoreTarget>& targets);
   QString TargetText(const QList<TRestoreTarget>& targets) const;
 
   TToolRunFrame m_frame;
@@ -103,4 +112,8 @@ class TRestoreRun final : public IRunControl {
   bool m_linksAllowed = false;
   int m_selAction = 0;
   int m_targetCount = 0;  // -1: the root archive of a per-folder zip restore is missing
+  // The password the scan read encrypted archive names with, and its key mode.
+  QString m_zipPassword;
+  int m_zipKeyMode = 0;
+  bool m_unconfirmed = false;  // the confirmation list could not be shown
 };

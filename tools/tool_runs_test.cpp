@@ -11,6 +11,7 @@
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "tools/cleanup_run.h"
+#include "tools/restore_run.h"
 #include "tools/verify_run.h"
 
 namespace {
@@ -100,6 +101,39 @@ TEST_F(ToolRuns, ACleanupCancelledWhileDeletingLogsEveryFileItRemoved) {
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("File was deleted: "))), gone);
   for (const QString& rel : missing) EXPECT_TRUE(text.contains("\"" + rel + "\"")) << rel.toStdString();
+}
+
+// A prompting start where no window can show the confirmation list (no display)
+// writes and deletes nothing, and fails with its error line; a quiet clean-up deletes
+// as the task says without asking.
+TEST_F(ToolRuns, AListNobodyCanSeeIsNoConfirmation) {
+  Write("c.cuj", "[Cleanup]\nDirectory=" + Path("bk") +
+                     "\nMode=0\nTimeCount=1\nLogFile=3\nLogName=" + Path("c.log") + "\n");
+  Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nDestDir=" +
+                     Path("out") + "\nLogFile=3\nLogName=" + Path("r.log") + "\n");
+  QStringList errors;
+  {
+    TCleanupRun run(Services());
+    run.Log().ErrorLineSink = [&errors](const QString& line) { errors << line; };
+    StartCleanupJob(run, Path("c.cuj"), 0, 0, TInteraction::iaPrompt);
+    EXPECT_EQ(run.ExitCode(), 4);
+    EXPECT_EQ(run.StatusText, "The list of files to confirm could not be shown!");
+    EXPECT_TRUE(QFile::exists(Path("bk/a.txt")));
+    EXPECT_TRUE(QFile::exists(Path("bk/sub/b.txt")));
+  }
+  {
+    TRestoreRun run(Services());
+    run.Log().ErrorLineSink = [&errors](const QString& line) { errors << line; };
+    StartRestoreJob(run, Path("r.rsj"), 0, 0, TInteraction::iaPrompt);
+    EXPECT_EQ(run.ExitCode(), 4);
+    EXPECT_FALSE(QFile::exists(Path("out/a.txt")));
+  }
+  EXPECT_EQ(errors.filter("The list of files to confirm could not be shown!").size(), 2)
+      << errors.join('\n').toStdString();
+  TCleanupRun quiet(Services());
+  StartCleanupJob(quiet, Path("c.cuj"), 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(quiet.ExitCode(), 0) << quiet.StatusText.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("bk/a.txt")));
 }
 
 }  // namespace

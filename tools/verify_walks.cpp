@@ -112,14 +112,16 @@ void TVerifyWalks::ReferenceMissing(const QString& folder) {
   ++m_counters.Errors;
 }
 
-TVerifyWalks::TPwd TVerifyWalks::NeedPassword(const QString& shown, TZipRead* zip) {
+TVerifyWalks::TPwd TVerifyWalks::NeedPassword(const QString& shown, TZipRead* zip, bool skip) {
   if (!m_task.DefPwd.isEmpty()) {
     m_password = m_task.DefPwd;
   } else {
     QString password;
-    if (!m_ui.QueryCryptPassword(Tr("Verify backed-up files"), SafeFormat(m_prompt, ShortenPath(shown, 50)),
-                                 password, 0))
-      return m_ui.CanAsk() ? TPwd::pwSkip : TPwd::pwNone;
+    const TPwd answer = PasswordAnswer(
+        m_ui.QueryRunPassword(Tr("Verify backed-up files"),
+                              SafeFormat(m_prompt, ShortenPath(shown, 50)), skip, password));
+    if (answer == TPwd::paStop) m_ui.SetStopped(true);
+    if (answer != TPwd::paGo) return answer;
     m_password = password;
   }
   m_havePassword = true;
@@ -127,7 +129,7 @@ TVerifyWalks::TPwd TVerifyWalks::NeedPassword(const QString& shown, TZipRead* zi
   if (zip) zip->InitEncryption(bytes, m_keyMode);
   m_decryption = bytes.isEmpty() ? nullptr
                                  : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes), Buffer());
-  return TPwd::pwGo;
+  return TPwd::paGo;
 }
 
 bool TVerifyWalks::ComparesHere(const QString& backup, qint64 size, const QString& ref) const {
@@ -139,8 +141,8 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const
   for (;;) {
     if (encrypted && !m_havePassword) {
       const TPwd answer = NeedPassword(backup, nullptr);
-      if (answer == TPwd::pwSkip) return {kSkipped, {}};
-      if (answer == TPwd::pwNone) return {kNoPassword, Tr("No password given")};
+      if (answer == TPwd::paSkip || answer == TPwd::paStop) return {kSkipped, {}};
+      if (answer == TPwd::paNoAnswer) return {kNoPassword, Tr("No password given")};
     }
     m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), backup, 0);
     auto worker = std::make_unique<TCompareThread>(backup, ref, encrypted ? m_decryption.get() : nullptr,
@@ -294,7 +296,7 @@ std::unique_ptr<TZipRead> TVerifyWalks::OpenArchive(const QString& path, bool re
       if ((e.ZipError() & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
         m_havePassword = false;
         m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
-        if (NeedPassword(path, nullptr) == TPwd::pwGo) continue;
+        if (NeedPassword(path, nullptr, false) == TPwd::paGo) continue;
       }
       if (report) {
         ++m_counters.Errors;
@@ -315,10 +317,20 @@ int TVerifyWalks::QueryZipPassword(const QString& folder, const QString& name) {
     return 1;  // reading the archive reports why it cannot be opened
   }
   if (!encrypted || m_havePassword) return 1;
-  switch (NeedPassword(path, nullptr)) {
-    case TPwd::pwGo: return 1;
-    case TPwd::pwSkip: return 0;
-    case TPwd::pwNone: break;
+  const QString filePrompt = m_prompt;
+  m_prompt =
+      Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires a password to read the "
+         "directory!");
+  const TPwd answer = NeedPassword(name, nullptr, false);
+  m_prompt = filePrompt;
+  switch (answer) {
+    case TPwd::paGo:
+      return 1;
+    case TPwd::paSkip:
+    case TPwd::paStop:
+      return 0;
+    case TPwd::paNoAnswer:
+      break;
   }
   ++m_counters.Errors;
   m_log.WriteErrorToLog(1, kGroup, FileErrorMessage(kFeZip | kNoPassword, path, QString()), Tr("No password given"));
@@ -349,8 +361,9 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareEntry(TZipRead& zip, int index, c
   for (;;) {
     if (encrypted && !m_havePassword) {
       const TPwd answer = NeedPassword(rel, &zip);
-      if (answer == TPwd::pwSkip) return {kSkipped, {}};
-      if (answer == TPwd::pwNone) return {static_cast<int>(kFeZip | kNoPassword), Tr("No password given")};
+      if (answer == TPwd::paSkip || answer == TPwd::paStop) return {kSkipped, {}};
+      if (answer == TPwd::paNoAnswer)
+        return {static_cast<int>(kFeZip | kNoPassword), Tr("No password given")};
     }
     m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel, zip.Directory()[size_t(index)].Header.USize);
     try {

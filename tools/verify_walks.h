@@ -26,6 +26,7 @@
 #include "runkit/task_log.h"
 #include "task/run_ui.h"
 #include "tools/age_selection.h"
+#include "tools/password_answer.h"
 #include "tools/verify_task.h"
 
 class TCopyThread;
@@ -75,7 +76,7 @@ class TVerifyWalks final {
   int TotalFiles = 0;
 
  private:
-  enum class TPwd { pwGo, pwSkip, pwNone };
+  using TPwd = TPwdAnswer;
   struct TFileResult {
     int Result = 0;  // 0 equal, -1 reference missing, -2 skipped, else the error code
     QString Message;
@@ -83,7 +84,9 @@ class TVerifyWalks final {
   bool Stopped() const { return m_ui.Stopped(); }
   bool EnterFolder(const QString& folder, const QString& rel) const;
   QStringList SubFolders(const QString& folder) const;
-  TPwd NeedPassword(const QString& shown, TZipRead* zip);
+  // The password in use, taken or asked; a stop at the question stops the run.
+  // skip: the question offers "Skip" (a file; not an archive's names).
+  TPwd NeedPassword(const QString& shown, TZipRead* zip, bool skip = true);
   // here: the compare may run on this thread (see ComparesHere).
   TFileResult CompareFile(const QString& backup, const QString& ref, bool encrypted, bool compressed, bool zip,
                           bool here);

@@ -3,9 +3,12 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "engine/backup_file_info.h"
 #include "engine/zip_format.h"
 #include "engine/zip_read.h"
+#include "foundation/file_error.h"
 #include "foundation/file_time.h"
+#include "foundation/handle_stream.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
@@ -49,15 +52,55 @@ qint64 TZipScan::UnixTimeOf(std::uint32_t dosTime) {
 
 std::unique_ptr<TZipRead> TZipScan::TakeArchive() { return std::move(m_archive); }
 
+bool TZipScan::AskPassword(const QString& prompt) {
+  QString password;
+  const TPwdAnswer answer = m_ask(prompt, password);
+  if (answer == TPwdAnswer::paStop) m_passwordStopped = true;
+  if (answer != TPwdAnswer::paGo) return false;
+  m_password = password;
+  return true;
+}
+
 std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& error) {
+  if (m_password.isEmpty()) m_password = m_task.DefPwd;
+  const QString name = QFileInfo(path).fileName();
+  const bool mayAsk = m_ask && m_task.DefPwd.isEmpty();
+  int keyMode = 0;
+  bool namesSealed = false;
   try {
-    auto zip = std::make_unique<TZipRead>(path, m_task.DefPwd.toUtf8(), 0, RestoreBufferSize());
-    zip->ReadDirectory();
-    return zip;
-  } catch (const EZipError& e) {
-    error = e.Message() + (e.SysErrorMsg().isEmpty() ? QString() : QStringLiteral(" (") + e.SysErrorMsg() + u')');
+    namesSealed = IsZipEncrypted(path, keyMode);
+  } catch (const EExtFileStreamError&) {
   }
-  return nullptr;
+  if (namesSealed) m_keyMode = keyMode;
+  if (namesSealed && m_password.isEmpty() && mayAsk &&
+      !AskPassword(SafeFormat(
+          Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires a password to "
+             "read the directory!"),
+          name))) {
+    error = SafeFormat(Tr("Error reading from \"%s\""), path) + QStringLiteral(" (") +
+            Tr("No password given") + u')';
+    return nullptr;
+  }
+  for (;;) {
+    try {
+      auto zip =
+          std::make_unique<TZipRead>(path, m_password.toUtf8(), m_keyMode, RestoreBufferSize());
+      zip->ReadDirectory();
+      return zip;
+    } catch (const EZipError& e) {
+      // Names that do not open with the password given: asked again unless it is fixed.
+      if ((e.ZipError() & kFeKindMask) == kFeDecryption && mayAsk) {
+        m_password.clear();
+        if (AskPassword(SafeFormat(
+                Tr("The password entered for\n%s\nis invalid! Please try again!"), name)))
+          continue;
+      }
+      error =
+          e.Message() +
+          (e.SysErrorMsg().isEmpty() ? QString() : QStringLiteral(" (") + e.SysErrorMsg() + u')');
+    }
+    return nullptr;
+  }
 }
 
 bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat,

@@ -20,6 +20,7 @@
 #include "tools/backup_scan.h"
 #include "tools/dest_times.h"
 #include "tools/file_transfer_list.h"
+#include "tools/password_answer.h"
 #include "tools/restore_task.h"
 
 class TZipRead;
@@ -31,6 +32,18 @@ class TZipScan final {
            TScanCounters& counters, TTaskLog& log, std::function<bool()> stopped = {},
            std::function<void()> tick = {});
   ~TZipScan();
+
+  // Asks the password of an archive whose names are encrypted, with the question
+  // prompt; the answer as PasswordAnswer gives it (tools/password_answer.h). Without it
+  // such an archive is read with the task's fixed password only.
+  using TPasswordAsk = std::function<TPwdAnswer(const QString& prompt, QString& password)>;
+  void SetPasswordAsk(TPasswordAsk ask) { m_ask = std::move(ask); }
+  // The password the archives' names were read with (the fixed one or the one asked),
+  // and its key mode: the restore of their members goes on with them.
+  const QString& Password() const { return m_password; }
+  int KeyMode() const { return m_keyMode; }
+  // True when the user stopped the run at a password question.
+  bool PasswordStopped() const { return m_passwordStopped; }
 
   // The archive folder + name, restored into dest.
   void ScanZipArchive(const QString& folder, const QString& name, const QString& dest);
@@ -47,6 +60,8 @@ class TZipScan final {
   bool Stopped() const { return m_stopped && m_stopped(); }
   // Opens and reads the directory; nullptr with the error text in error.
   std::unique_ptr<TZipRead> ReadArchive(const QString& path, QString& error);
+  // Asks with prompt; true with the password taken.
+  bool AskPassword(const QString& prompt);
   // Lists member index of the archive into destPrefix (the destination folder with its
   // "/"); flat: only members without a folder part.
   bool AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat, QString& lastFolder);
@@ -62,6 +77,10 @@ class TZipScan final {
   TTaskLog& m_log;
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
+  TPasswordAsk m_ask;
+  QString m_password;
+  int m_keyMode = 0;
+  bool m_passwordStopped = false;
   TTextFilter m_nameFilter{true, true};
   // The names of the members of the archive being scanned that were listed.
   QSet<QString> m_memberNames;

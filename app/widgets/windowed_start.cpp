@@ -7,6 +7,7 @@
 #include "app/widgets/window_system_actions.h"
 #include "foundation/program_state.h"
 #include "platform/display_session.h"
+#include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/shell_operation_windows.h"
 #include "ui/widgets/tool_tip_switch.h"
@@ -31,10 +32,12 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   InstallToolTipSwitch([] { return ProgramState().ProgramSettings.ViewSettings.ShowToolTips; });
   TWindowRunUi runUi;
   TWindowTaskServices taskServices;
+  TWindowToolRunUi toolUi(taskServices);
   TWindowSystemActions system(out);
   TStartInterfaces interfaces;
   interfaces.runUi = &runUi;
   interfaces.taskServices = &taskServices;
+  interfaces.toolUi = &toolUi;
   interfaces.system = &system;
   interfaces.cancelFlag = &runUi.CancelFlag();
   return RunKorvane(args, out, interfaces);

@@ -14,6 +14,7 @@
 #include "tests/support/test_home.h"
 #include "tests/support/widgets/display_fixture.h"
 #include "tests/support/widgets/widget_app.h"
+#include "tools/widgets/testing/tools_gallery.h"
 #include "ui/widgets/testing/backup_gallery.h"
 #include "ui/widgets/testing/ui_gallery.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   RegisterBackupGallery(gallery);
   RegisterSecCopyGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
+  RegisterToolsGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));
     return 1;

@@ -117,6 +117,19 @@ bool TWindowRunUi::QueryPassword(const QString& title, const QString& prompt, QS
   });
 }
 
+int TWindowRunUi::QueryRunPassword(const QString& title, const QString& prompt, bool skip,
+                                   QString& password) {
+  return Locked([&] {
+    QString typed;
+    int encMode = 0;
+    const int answer = ShowPasswordDialog(DefaultPos, title, prompt, skip, false, typed, encMode);
+    if (answer == mrOk) password = typed;
+    return answer == mrOk    ? kRunPasswordOk
+           : answer == mrYes ? kRunPasswordSkip
+                             : kRunPasswordCancel;
+  });
+}
+
 bool TWindowRunUi::ShowTimeSlotDialog(TTimePeriod& period) {
   return Locked([&] { return m_timeSlot ? m_timeSlot(period) : ::ShowTimeSlotDialog(period); });
 }

@@ -73,6 +73,8 @@ class TWindowRunUi final : public IRunUi {
   bool QueryNewPassword(const QString& title, QString& password, int minLength) override;
   bool QueryCryptPassword(const QString& title, const QString& prompt, QString& password, int minLength) override;
   bool QueryPassword(const QString& title, const QString& prompt, QString& password) override;
+  int QueryRunPassword(const QString& title, const QString& prompt, bool skip,
+                       QString& password) override;
   bool QueryFolder(const QString& title, QString& folder) override;
   bool ShowTimeSlotDialog(TTimePeriod& period) override;
   void ShowLogFile(const QString& fileName) override;

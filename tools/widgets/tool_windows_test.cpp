@@ -1,0 +1,327 @@
+// Real restore, verify and clean-up runs through the windows of a desktop, driven as a
+// user would: the confirmation list answered, files and folders unticked, passwords
+// typed (a wrong one first), skipped and refused, and the final state closed.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "engine/copy_thread.h"
+#include "engine/encryption.h"
+#include "engine/zip_write.h"
+#include "runkit/task_log.h"
+#include "tools/cleanup_run.h"
+#include "tools/restore_run.h"
+#include "tools/verify_run.h"
+#include "tools/widgets/confirm_files.h"
+#include "tools/widgets/confirm_list_model.h"
+#include "tools/widgets/confirm_tree_model.h"
+#include "tools/widgets/window_tool_run_ui.h"
+#include "ui/widgets/testing/run_script.h"
+#include "ui/widgets/window_run_ui.h"
+#include "ui/widgets/window_task_services.h"
+
+namespace {
+
+const QByteArray kText = "The quick brown fox jumps over the lazy dog.\n";
+
+// The texts of a dialog's labels, joined by "|".
+QString LabelTexts(QWidget& dialog) {
+  QStringList texts;
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    if (!label->text().isEmpty()) texts << label->text();
+  return texts.join(u'|');
+}
+
+// Types password into the password dialog and confirms it.
+TDialogAction TypePassword(const QString& password, QStringList* prompts = nullptr) {
+  return [password, prompts](QWidget& d) {
+    if (prompts) *prompts << LabelTexts(d);
+    d.findChild<QLineEdit*>()->setText(password);
+    QTest::keyClick(&d, Qt::Key_Return);
+  };
+}
+
+// The questions of a password typed wrong once: the first with its own text, the
+// second saying that the password was refused.
+void ExpectAskedAgain(const QStringList& prompts, const char* first) {
+  ASSERT_EQ(prompts.size(), 2);
+  EXPECT_TRUE(prompts[0].contains(QString::fromUtf8(first))) << prompts[0].toStdString();
+  EXPECT_TRUE(prompts[1].contains("is invalid! Please try again!")) << prompts[1].toStdString();
+}
+
+class ToolWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_root = m_dir.path();
+    for (const char* d : {"settings", "logs", "bk", "out", "plain"})
+      ASSERT_TRUE(QDir().mkpath(m_root + "/" + d));
+    m_state.SettingsFolder = m_root + "/settings/";
+    m_state.TempFolder = m_root + "/settings/";
+    m_state.DefaultTempFolder = m_state.TempFolder;
+    m_state.ProgramLogName = m_root + "/logs/Korvane.log";
+    m_state.ProgramSettings.ViewSettings.AutoWaitTime = 0;
+    m_host = std::make_unique<TQuietTaskLogHost>(m_root + "/logs/", false);
+  }
+  void TearDown() override { m_ui.Window().CloseProgress(); }
+
+  TRestoreServices Services() {
+    TRestoreServices services;
+    services.state = &m_state;
+    services.ui = &m_ui;
+    services.toolUi = &m_toolUi;
+    services.logHost = m_host.get();
+    services.inhibit = [](bool) { return -1; };
+    services.releaseInhibit = [](int) {};
+    return services;
+  }
+  QString Path(const QString& rel) const { return m_root + "/" + rel; }
+  void Write(const QString& rel, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(Path(rel)).absolutePath());
+    QFile f(Path(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  // The backup of plain/<name> as rel: ".enc" a copy, ".gze" gzip, each encrypted.
+  void WriteEncrypted(const QString& rel, const QByteArray& password) {
+    const QString plain = Path("plain/" + QFileInfo(rel).completeBaseName());
+    Write("plain/" + QFileInfo(rel).completeBaseName(), kText + rel.toUtf8());
+    TEncryption crypt(password, 3, 4096);
+    const TCopyOptions options =
+        rel.endsWith(".gze") ? TCopyOptions{TCopyOption::coCompress} : TCopyOptions{};
+    TWinCopyThread copy(plain, Path(rel), &crypt, options, 4096);
+    copy.Start();
+    ASSERT_TRUE(copy.WaitFor(600000));
+    ASSERT_EQ(copy.ErrorCode(), 0u);
+  }
+  QString WriteTask(const QString& name, const QString& section, const QStringList& lines) {
+    QString text = "[" + section + "]\nLogFile=3\nLogName=" + Path("logs/" + name + ".log") + "\n";
+    for (const QString& line : lines) text += line + "\n";
+    Write(name, text.toUtf8());
+    return Path(name);
+  }
+  QString LogOf(const QString& name) const {
+    QFile f(Path("logs/" + name + ".log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  // The final state closes as soon as it shows.
+  void CloseFinalState(TScript& script) {
+    script.onRound = [this] {
+      auto* button = m_ui.Window().findChild<QPushButton*>(QStringLiteral("Button"));
+      if (button && button->isVisible() && button->text() == QStringLiteral("Done"))
+        button->click();
+    };
+  }
+  void ExpectSame(const QString& plain, const QString& restored) {
+    EXPECT_EQ(QProcess::execute("/usr/bin/cmp", {"-s", Path(plain), Path(restored)}), 0)
+        << restored.toStdString();
+  }
+
+  QTemporaryDir m_dir;
+  QString m_root;
+  TProgramState m_state;
+  std::unique_ptr<TQuietTaskLogHost> m_host;
+  TWindowRunUi m_ui{m_state};
+  TWindowTaskServices m_services{m_state};
+  TWindowToolRunUi m_toolUi{m_services};
+};
+
+TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresThem) {
+  WriteEncrypted("bk/a.txt.enc", "secret");
+  WriteEncrypted("bk/b.txt.gze", "secret");
+  const QString task =
+      WriteTask("r.rsj", "Restore",
+                {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0"});
+  TRestoreRun run(Services());
+  TScript script;
+  QStringList prompts;
+  QString confirmTitle;
+  QString hint;
+  script.Answer([&](QWidget& d) {
+    confirmTitle = d.windowTitle();
+    hint = static_cast<TConfirmFiles&>(d)
+               .List()
+               ->model()
+               ->index(0, 0)
+               .data(Qt::ToolTipRole)
+               .toString();
+    Press(d, "Yes");
+  });
+  script.Answer(TypePassword("wrong", &prompts));
+  script.Answer(TypePassword("secret", &prompts));
+  CloseFinalState(script);
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(confirmTitle, "Restore files [" + task + " ]");
+  EXPECT_EQ(hint, "Restore to: " + Path("out/a.txt"));
+  ExpectAskedAgain(prompts, "requires a password!");
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  ExpectSame("plain/a.txt", "out/a.txt");
+  ExpectSame("plain/b.txt", "out/b.txt");
+}
+
+TEST_F(ToolWindows, AnArchiveWithEncryptedNamesAsksForThePasswordOfItsDirectory) {
+  Write("plain/one.txt", kText + "one");
+  Write("plain/sub/two.txt", kText + "two");
+  {
+    TZipWrite zip(Path("bk/set.zip"), Path("plain"), "zip-pass", 3, 0);
+    zip.SetEncryptNames(true);
+    zip.AddFile(Path("plain/one.txt"), "one.txt", true);
+    zip.AddFile(Path("plain/sub/two.txt"), "sub/two.txt", true);
+    zip.WriteDirectory();
+  }
+  const QString task = WriteTask("z.rsj", "Restore",
+                                 {"Source=" + Path("bk/set.zip"), "DestDir=" + Path("out"),
+                                  "Origin=0", "Overwrite=0", "RestoreMode=2"});
+  TRestoreRun run(Services());
+  TScript script;
+  QStringList prompts;
+  script.Answer(TypePassword("nope", &prompts));
+  script.Answer(TypePassword("zip-pass", &prompts));
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  CloseFinalState(script);
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_TRUE(script.AllAnswered());
+  ExpectAskedAgain(prompts, "has encrypted filenames");
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  ExpectSame("plain/one.txt", "out/one.txt");
+  ExpectSame("plain/sub/two.txt", "out/sub/two.txt");
+}
+
+TEST_F(ToolWindows, SkipLeavesOneFileOutAndStopEndsTheRun) {
+  WriteEncrypted("bk/a.txt.enc", "secret");
+  WriteEncrypted("bk/b.txt.enc", "secret");
+  const QString task =
+      WriteTask("s.rsj", "Restore",
+                {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0"});
+  TRestoreRun run(Services());
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  script.Answer([](QWidget& d) { Press(d, "Skip"); });
+  script.Answer([](QWidget& d) { Press(d, "Cancel"); });
+  QString message;
+  script.Answer([&message](QWidget& d) {  // the cancelled run's message
+    message = LabelTexts(d);
+    d.close();
+  });
+  CloseFinalState(script);
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(run.ExitCode(), 5);
+  EXPECT_EQ(run.StatusText, "Canceled by user");
+  EXPECT_EQ(message, "Canceled by user");
+  EXPECT_EQ(run.Counters.Skipped, 2);
+  EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(LogOf("s.rsj").contains("Status: Canceled by user")) << LogOf("s.rsj").toStdString();
+}
+
+TEST_F(ToolWindows, VerifyAsksForThePasswordWithItsRetry) {
+  WriteEncrypted("bk/a.txt.gze", "secret");
+  const QString task = WriteTask("v.vfj", "Verify",
+                                 {"Source=" + Path("bk"), "Origin=0", "DestDir=" + Path("plain")});
+  TVerifyRun run(Services());
+  TScript script;
+  QStringList prompts;
+  script.Answer(TypePassword("wrong", &prompts));
+  script.Answer(TypePassword("secret", &prompts));
+  CloseFinalState(script);
+  StartVerifyJob(run, task, 0, 0, 0, TInteraction::iaPrompt);
+  EXPECT_TRUE(script.AllAnswered());
+  ExpectAskedAgain(prompts, "requires a password!");
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  EXPECT_EQ(run.Counters.Verified, 1);
+}
+
+class CleanupWindows : public ToolWindows {
+ protected:
+  void SetUp() override {
+    ToolWindows::SetUp();
+    Write("bk/a.txt", "a");
+    Write("bk/sub/b.txt", "b");
+    Write("bk/sub/c.txt", "c");
+  }
+  TBuResult Clean(TScript& script) {
+    const QString task =
+        WriteTask("c.cuj", "Cleanup", {"Directory=" + Path("bk"), "Mode=0", "TimeCount=1"});
+    TCleanupRun run(Services());
+    CloseFinalState(script);
+    const TBuResult result = StartCleanupJob(run, task, 0, 0, TInteraction::iaPrompt);
+    m_exitCode = run.ExitCode();
+    return result;
+  }
+  int m_exitCode = -1;
+};
+
+TEST_F(CleanupWindows, AnUntickedFolderKeepsItsFiles) {
+  TScript script;
+  QString count;
+  script.Answer([&count](QWidget& d) {
+    auto& window = static_cast<TConfirmFiles&>(d);
+    auto* model = static_cast<TConfirmTreeModel*>(window.Tree()->model());
+    const QModelIndex root = model->index(0, 0);
+    QModelIndex sub;
+    for (int i = 0; i < model->rowCount(root); ++i)
+      if (model->data(model->index(i, 0, root), Qt::DisplayRole).toString().startsWith("sub"))
+        sub = model->index(i, 0, root);
+    ASSERT_TRUE(sub.isValid());
+    model->setData(sub, Qt::Unchecked, Qt::CheckStateRole);
+    count = window.CountText();
+    Press(d, "Yes");
+  });
+  Clean(script);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(count, "1 file selected");
+  EXPECT_EQ(m_exitCode, 0);
+  EXPECT_FALSE(QFile::exists(Path("bk/a.txt")));
+  EXPECT_TRUE(QFile::exists(Path("bk/sub/b.txt")));
+  EXPECT_TRUE(QFile::exists(Path("bk/sub/c.txt")));
+}
+
+TEST_F(CleanupWindows, NoDeletesNothing) {
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "No"); });
+  EXPECT_EQ(Clean(script), TBuResult::brOK);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(m_exitCode, 0);
+  for (const char* f : {"bk/a.txt", "bk/sub/b.txt", "bk/sub/c.txt"})
+    EXPECT_TRUE(QFile::exists(Path(f))) << f;
+  EXPECT_TRUE(LogOf("c.cuj").contains("==> Canceled by user")) << LogOf("c.cuj").toStdString();
+}
+
+TEST(ConfirmFilesWindow, SearchFindsANameInAHundredThousandEntries) {
+  TFileTransferList list;
+  list.AddItem("/b", TFileType::ftRoot, "/b/", "/t/", 0, 0);
+  for (int f = 0; f < 100; ++f) {
+    const QString folder = QStringLiteral("/b/d%1").arg(f);
+    list.AddAndSelectItem(QStringLiteral("./d%1").arg(f), TFileType::ftDir, folder, folder, 0, 0);
+    for (int i = 0; i < 1000; ++i) {
+      const QString name =
+          f == 73 && i == 512 ? QStringLiteral("Needle.txt") : QStringLiteral("f%1.txt").arg(i);
+      list.AddItem(name, TFileType::ftFile, folder + "/" + name, folder + "/" + name, 0, 0, 0, 1, 1,
+                   false, false, false, true);
+    }
+  }
+  TConfirmFiles window;
+  TConfirmRequest request;
+  request.Mode = TConfMode::cmCleanupFiles;
+  request.Count = 100000;
+  window.Prepare(request, list);
+  window.findChild<QLineEdit*>(QStringLiteral("edSearch"))->setText(QStringLiteral("needle"));
+  window.findChild<QPushButton*>(QStringLiteral("btFind"))->click();
+  const QModelIndex found = window.List()->currentIndex();
+  ASSERT_TRUE(found.isValid());
+  EXPECT_EQ(found.data().toString(), "Needle.txt");
+  EXPECT_TRUE(window.Tree()->currentIndex().data().toString().startsWith("d73 ("));
+  EXPECT_EQ(window.CountText(), "100000 files selected");
+}
+
+}  // namespace

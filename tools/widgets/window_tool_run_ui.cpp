@@ -1,0 +1,39 @@
+#include "tools/widgets/window_tool_run_ui.h"
+
+#include "foundation/program_state.h"
+#include "tools/widgets/confirm_files.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/status_window.h"
+#include "ui/widgets/window_task_services.h"
+
+TWindowToolRunUi::TWindowToolRunUi(TWindowTaskServices& taskServices) : m_services(taskServices) {}
+
+TWindowToolRunUi::~TWindowToolRunUi() = default;
+
+TConfirmFiles& TWindowToolRunUi::ConfirmWindow() {
+  if (!m_confirm) m_confirm = std::make_unique<TConfirmFiles>();
+  return *m_confirm;
+}
+
+TConfirmAnswer TWindowToolRunUi::ShowConfirmFiles(const TConfirmRequest& request,
+                                                  TFileTransferList& list) {
+  TConfirmFiles& window = ConfirmWindow();
+  window.Init(ProgramState().SettingsFileName);
+  return window.Execute(request, list) ? TConfirmAnswer::caConfirmed : TConfirmAnswer::caCancelled;
+}
+
+void TWindowToolRunUi::ShowInfo(const QString& text) { InfoMsg(text); }
+
+void TWindowToolRunUi::ShowScanStatus(const QString& title) {
+  m_services.ShowScanStatus(title, QString());
+}
+
+void TWindowToolRunUi::SetScanStatus(const QString& text) { m_services.SetScanStatus(text); }
+
+void TWindowToolRunUi::SetScanInfo(const QString& text) { m_services.SetScanInfo(text); }
+
+// The scans ask between entries; the event loop that delivers Cancel runs in the
+// run's ProcessMessages, which they call once per folder.
+bool TWindowToolRunUi::ScanStopped() { return m_services.Window().Stopped(); }
+
+void TWindowToolRunUi::CloseScanStatus() { m_services.CloseScanStatus(); }

@@ -1,0 +1,38 @@
+#pragma once
+// The windows of restore, verify and clean-up runs on a desktop: the scans show in the
+// status window of the backup runs (taskServices' window, with its Cancel button),
+// information messages in the kit's message dialog, and the files found in the
+// confirmation list (TConfirmFiles), made on first use and kept with its viewer
+// settings until the object goes. Progress, final state and passwords go through the
+// backup run's progress window (TWindowRunUi), which the runs get as their IRunUi.
+// UI thread only.
+#include <memory>
+
+#include "tools/tool_run_ui.h"
+
+class TConfirmFiles;
+class TWindowTaskServices;
+
+class TWindowToolRunUi final : public IToolRunUi {
+ public:
+  // taskServices must outlive the object.
+  explicit TWindowToolRunUi(TWindowTaskServices& taskServices);
+  ~TWindowToolRunUi() override;
+  TWindowToolRunUi(const TWindowToolRunUi&) = delete;
+  TWindowToolRunUi& operator=(const TWindowToolRunUi&) = delete;
+
+  // The confirmation list (made when missing), for tests.
+  TConfirmFiles& ConfirmWindow();
+
+  TConfirmAnswer ShowConfirmFiles(const TConfirmRequest& request, TFileTransferList& list) override;
+  void ShowInfo(const QString& text) override;
+  void ShowScanStatus(const QString& title) override;
+  void SetScanStatus(const QString& text) override;
+  void SetScanInfo(const QString& text) override;
+  bool ScanStopped() override;
+  void CloseScanStatus() override;
+
+ private:
+  TWindowTaskServices& m_services;
+  std::unique_ptr<TConfirmFiles> m_confirm;
+};
