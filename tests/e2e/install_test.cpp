@@ -51,7 +51,8 @@ TEST(Install, PutsEverythingWhereItIsFoundAndUninstallLeavesNothing) {
   TScratchDir scratch;
   const QString root = scratch.path();
   const QString prefix = root + "/prefix";
-  for (const char* dir : {"home", "data", "config", "runtime"}) ASSERT_TRUE(QDir().mkpath(root + "/" + dir));
+  for (const char* dir : {"home", "data", "config", "runtime"})
+    ASSERT_TRUE(QDir().mkpath(root + "/" + dir));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("HOME", root + "/home");
   env.insert("XDG_DATA_HOME", root + "/data");
@@ -72,7 +73,8 @@ TEST(Install, PutsEverythingWhereItIsFoundAndUninstallLeavesNothing) {
     const QFileInfo link(prefix + "/bin/" + program);
     EXPECT_TRUE(link.isSymLink() && link.isExecutable()) << program;
   }
-  for (const char* file : {"korvane-windows.so", "kvtaskrun", "Language.cfg", "locale/de/LC_MESSAGES/korvane.mo"})
+  for (const char* file :
+       {"korvane-windows.so", "kvtaskrun", "Language.cfg", "locale/de/LC_MESSAGES/korvane.mo"})
     EXPECT_TRUE(QFileInfo::exists(prefix + "/lib/korvane/" + file)) << file;
   const TRun help = RunIn(env, prefix + "/bin/korvane", {"-lang:de", "--help"});
   EXPECT_EQ(help.code, 0) << help.err.toStdString();
@@ -83,11 +85,13 @@ TEST(Install, PutsEverythingWhereItIsFoundAndUninstallLeavesNothing) {
   // Each entry passes the desktop's own check and opens its kind of task file.
   const QStringList entries =
       QDir(prefix + "/share/applications").entryList({"*.desktop"}, QDir::Files, QDir::Name);
-  EXPECT_EQ(entries, (QStringList{"korvane-clean.desktop", "korvane-restore.desktop", "korvane-verify.desktop",
-                                  "korvane.desktop"}));
+  EXPECT_EQ(entries, (QStringList{"korvane-clean.desktop", "korvane-restore.desktop",
+                                  "korvane-verify.desktop", "korvane.desktop"}));
   for (const QString& entry : entries) {
-    const TRun valid = RunIn(env, "desktop-file-validate", {prefix + "/share/applications/" + entry});
-    EXPECT_EQ(valid.code, 0) << entry.toStdString() << valid.out.toStdString() << valid.err.toStdString();
+    const TRun valid =
+        RunIn(env, "desktop-file-validate", {prefix + "/share/applications/" + entry});
+    EXPECT_EQ(valid.code, 0) << entry.toStdString() << valid.out.toStdString()
+                             << valid.err.toStdString();
   }
   EXPECT_TRUE(QFileInfo::exists(prefix + "/share/icons/hicolor/scalable/apps/korvane.svg"));
   struct TKind {
@@ -110,10 +114,12 @@ TEST(Install, PutsEverythingWhereItIsFoundAndUninstallLeavesNothing) {
     EXPECT_TRUE(info.out.contains(QStringLiteral("standard::content-type: ") + k.type))
         << k.file << info.out.toStdString() << info.err.toStdString();
     const TRun opener = RunIn(env, "gio", {"mime", k.type});
-    EXPECT_TRUE(opener.out.contains(k.entry)) << k.type << opener.out.toStdString() << opener.err.toStdString();
+    EXPECT_TRUE(opener.out.contains(k.entry))
+        << k.type << opener.out.toStdString() << opener.err.toStdString();
   }
   const QString exec = ReadText(prefix + "/share/applications/korvane-restore.desktop");
-  EXPECT_TRUE(exec.contains("Exec=\"" + prefix + "/bin/korvane\" -restore %f\n")) << exec.toStdString();
+  EXPECT_TRUE(exec.contains("Exec=\"" + prefix + "/bin/korvane\" -restore %f\n"))
+      << exec.toStdString();
 
   const TRun uninstall = RunIn(env, QStringLiteral(KV_SOURCE_DIR "/scripts/uninstall"), {prefix});
   ASSERT_EQ(uninstall.code, 0) << uninstall.err.toStdString();

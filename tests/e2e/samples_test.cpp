@@ -12,10 +12,10 @@
 #include <QProcess>
 #include <QThread>
 
-#include "tests/e2e/korvane_run.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
@@ -75,22 +75,25 @@ class ReadmeSamples : public KorvaneRun {
  protected:
   QProcessEnvironment UserEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY", "WAYLAND_DISPLAY",
-                             "QT_LOGGING_RULES", "INVOCATION_ID"})
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "DISPLAY",
+                             "WAYLAND_DISPLAY", "QT_LOGGING_RULES", "INVOCATION_ID"})
       env.remove(name);
     env.insert("HOME", Path("home"));
     env.insert("XDG_RUNTIME_DIR", Path("runtime"));
     env.insert("KORVANE_EVENT_LOG", Path("events.log"));
-    env.insert("PATH", QFileInfo(QStringLiteral(KORVANE_EXE)).absolutePath() + ":" + env.value("PATH"));
+    env.insert("PATH",
+               QFileInfo(QStringLiteral(KORVANE_EXE)).absolutePath() + ":" + env.value("PATH"));
     return env;
   }
   // The shell lines between the README's sample marks.
   static QString ReadmeLines() {
     const QString text = QString::fromUtf8(ReadFile(QStringLiteral(KV_SOURCE_DIR "/README.md")));
-    const qsizetype begin = text.indexOf("<!-- samples:begin -->"), end = text.indexOf("<!-- samples:end -->");
+    const qsizetype begin = text.indexOf("<!-- samples:begin -->"),
+                    end = text.indexOf("<!-- samples:end -->");
     if (begin < 0 || end < begin) return QString();
     QStringList lines = text.mid(begin, end - begin).split(u'\n');
-    lines.removeIf([](const QString& line) { return line.startsWith("<!--") || line.startsWith("```"); });
+    lines.removeIf(
+        [](const QString& line) { return line.startsWith("<!--") || line.startsWith("```"); });
     return lines.join(u'\n');
   }
   // Polls until done says yes (a program that runs on after the one started).
@@ -118,26 +121,31 @@ TEST_F(ReadmeSamples, EveryLineRunsItsSample) {
   ASSERT_TRUE(shell.waitForFinished(600000));
   ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
 
-  const QByteArray readme = ReadFile(QStringLiteral(KV_SOURCE_DIR "/samples/backup-source/readme.txt"));
+  const QByteArray readme =
+      ReadFile(QStringLiteral(KV_SOURCE_DIR "/samples/backup-source/readme.txt"));
   ASSERT_FALSE(readme.isEmpty());
   for (const char* copy : {"backup/readme.txt", "restored/readme.txt", "mirror/readme.txt"})
     EXPECT_EQ(ReadFile(Try(copy)), readme) << copy;
-  EXPECT_THAT(QString::fromUtf8(ReadFile(Try("verify.vfj.log"))).toStdString(), testing::HasSubstr("Verified: "));
+  EXPECT_THAT(QString::fromUtf8(ReadFile(Try("verify.vfj.log"))).toStdString(),
+              testing::HasSubstr("Verified: "));
   EXPECT_TRUE(QFileInfo::exists(Try("cleanup.cuj.log")));
   const TPythonResult plain =
       RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"),
-                    {"enc", QByteArray("Korvane-sample-1").toHex(), "3"}, ReadFile(Try("encrypted/readme.txt.enc")));
+                    {"enc", QByteArray("Korvane-sample-1").toHex(), "3"},
+                    ReadFile(Try("encrypted/readme.txt.enc")));
   ASSERT_TRUE(plain.ok()) << plain.err.constData();
   EXPECT_EQ(plain.out, readme);
   const QString day = QDate::currentDate().toString(Qt::ISODate);
-  const TToolResult zipped = RunTool("unzip", {"-p", Try("zip/Docs-" + day + ".zip"), "*/readme.txt"});
+  const TToolResult zipped =
+      RunTool("unzip", {"-p", Try("zip/Docs-" + day + ".zip"), "*/readme.txt"});
   if (QDate::currentDate().toString(Qt::ISODate) == day) {
     ASSERT_TRUE(zipped.ok()) << zipped.err.toStdString();
     EXPECT_EQ(zipped.out, readme);
   }
   // kvplaner's step, whose korvane runs on after kvplaner: a full backup into Bu01F.
   const QString log = Try("plain-copy.buj.log");
-  ASSERT_TRUE(Within(120, [&] { return Count(log, "\n  Status: OK") >= 2; })) << ReadFile(log).toStdString();
+  ASSERT_TRUE(Within(120, [&] { return Count(log, "\n  Status: OK") >= 2; }))
+      << ReadFile(log).toStdString();
   EXPECT_EQ(ReadFile(Try("backup/Bu01F/readme.txt")), readme);
 
   // kvmon with the sample's settings backs up the data folder once it changes.
