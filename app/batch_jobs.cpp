@@ -1,8 +1,10 @@
 #include "app/batch_jobs.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 
+#include "backup/dest_sync.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -87,11 +89,16 @@ void TBatchJobs::Summarize(const QString& taskPath, int exitCode) {
   summary.Status = !m_run.RunStatusText().isEmpty() ? m_run.RunStatusText()
                    : summary.ExitCode != 0          ? BackupResultText(summary.ExitCode)
                                                     : Tr("OK");
-  if (m_run.RunStart().isValid())
+  if (m_run.RunStart().isValid()) {
     summary.Amounts = CopyProgressStr(m_run.Counters().CopiedFiles, m_run.Counters().TotalFiles,
                                       m_run.Counters().CopiedBytes, m_run.Counters().TotalBytes);
-  summary.Errors = m_run.Counters().Errors;
-  summary.Warnings = m_run.Counters().Warnings;
+    if (m_run.Synchronised())
+      summary.Amounts += QStringLiteral(", ") + SyncDeletedText(m_run.Counters().DeletedFiles);
+  }
+  // What the log shows: a run that stopped (a full disk) before it booked the error of
+  // its last file still wrote the error line.
+  summary.Errors = std::max(m_run.Counters().Errors, m_run.Log().ErrorLines());
+  summary.Warnings = std::max(m_run.Counters().Warnings, m_run.Log().WarningLines());
   summary.LogFile = m_run.Log().LastLogFile();
   m_ui.TaskSummary(summary);
 }

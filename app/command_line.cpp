@@ -70,11 +70,13 @@ void SetPortable(TCommandLine& cmd) {
   cmd.IsPortable = true;
 }
 
-void SetEndAction(TCommandLine& cmd, const QString& v) {
-  static constexpr std::array<const char*, 9> kEnd = {"shutdown", "lockdown", "logoff",
-                                                      "hybrid",   "restart",  "poweroff",
-                                                      "idleoff",  "standby",  "hibernate"};
-  switch (Choice(v, kEnd)) {
+constexpr std::array<const char*, 9> kEndActions = {"shutdown", "lockdown", "logoff",
+                                                    "hybrid",   "restart",  "poweroff",
+                                                    "idleoff",  "standby",  "hibernate"};
+
+// False when v names no end action.
+bool SetEndAction(TCommandLine& cmd, const QString& v) {
+  switch (Choice(v, kEndActions)) {
     case 0: cmd.LogOffMode = TDownMode::dmShutdown; break;
     case 1: cmd.LogOffMode = TDownMode::dmShutdown; cmd.LockDown = true; break;
     case 2: cmd.LogOffMode = TDownMode::dmLogOff; break;
@@ -84,8 +86,10 @@ void SetEndAction(TCommandLine& cmd, const QString& v) {
     case 6: cmd.LogOffMode = TDownMode::dmIdleOff; break;
     case 7: cmd.SuspendMode = TSuspendMode::smStandby; break;
     case 8: cmd.SuspendMode = TSuspendMode::smHibernate; break;
-    default: break;
+    default:
+      return false;
   }
+  return true;
 }
 
 constexpr std::array<TChoice<TSuspendMode>, 2> kSuspendModes = {{
@@ -111,6 +115,45 @@ constexpr std::array<TChoice<TInteraction>, 4> kPromptModes = {{
     {"error", TInteraction::iaErrorPrompt},
     {"silent", TInteraction::iaQuietError},
 }};
+
+template <class T, std::size_t N>
+QStringList Keywords(const std::array<TChoice<T>, N>& choices) {
+  QStringList words;
+  for (const TChoice<T>& choice : choices) words.append(Kw(choice.keyword));
+  return words;
+}
+
+// The keywords accepted as the value of option id; empty for an option whose value is
+// a name, a folder or a number.
+QStringList AcceptedValues(TOptionId id) {
+  switch (id) {
+    case TOptionId::oiEnd: {
+      QStringList words;
+      for (const char* word : kEndActions) words.append(Kw(word));
+      return words;
+    }
+    case TOptionId::oiSuspend:
+      return Keywords(kSuspendModes);
+    case TOptionId::oiStartApp:
+      return Keywords(kStartingPrograms);
+    case TOptionId::oiSpeed:
+      return Keywords(kSpeeds);
+    case TOptionId::oiStatus:
+      return Keywords(kStatusStyles);
+    case TOptionId::oiMode:
+      return Keywords(kBackupModes);
+    default:
+      return {};
+  }
+}
+
+// Names the option and value in UnknownOptions unless chosen: the start then ends
+// before anything runs.
+void NoteChoice(TCommandLine& cmd, TOptionId id, const QString& v, bool chosen) {
+  if (chosen) return;
+  for (const TCommandOption& option : CommandOptions())
+    if (option.Id == id) cmd.UnknownOptions.append(Kw(option.Keyword) + QLatin1Char(':') + v);
+}
 
 // Any other prompt mode gives prompts that close themselves.
 void SetPromptMode(TCommandLine& cmd, const QString& v) {
@@ -155,14 +198,23 @@ bool SetNamedValue(TCommandLine& cmd, TOptionId id, const QString& v) {
 // The options that choose among keywords or take a number; true when id is one of them.
 bool SetChosenValue(TCommandLine& cmd, TOptionId id, const QString& v, const TRandomRange& random) {
   switch (id) {
-    case TOptionId::oiEnd: SetEndAction(cmd, v); break;
-    case TOptionId::oiSuspend: Choose(v, kSuspendModes, cmd.SuspendMode); break;
-    case TOptionId::oiStartApp: Choose(v, kStartingPrograms, cmd.StartedBy); break;
-    case TOptionId::oiSpeed: Choose(v, kSpeeds, cmd.BuThPr); break;
-    case TOptionId::oiStatus: Choose(v, kStatusStyles, cmd.StatusStyle); break;
+    case TOptionId::oiEnd:
+      NoteChoice(cmd, id, v, SetEndAction(cmd, v));
+      break;
+    case TOptionId::oiSuspend:
+      NoteChoice(cmd, id, v, Choose(v, kSuspendModes, cmd.SuspendMode));
+      break;
+    case TOptionId::oiStartApp:
+      NoteChoice(cmd, id, v, Choose(v, kStartingPrograms, cmd.StartedBy));
+      break;
+    case TOptionId::oiSpeed:
+      NoteChoice(cmd, id, v, Choose(v, kSpeeds, cmd.BuThPr));
+      break;
+    case TOptionId::oiStatus:
+      NoteChoice(cmd, id, v, Choose(v, kStatusStyles, cmd.StatusStyle));
+      break;
     case TOptionId::oiMode:
-      // An unknown kind leaves the task's own mode, and is named.
-      if (!Choose(v, kBackupModes, cmd.BuM)) cmd.UnknownOptions.append(QStringLiteral("mode:") + v);
+      NoteChoice(cmd, id, v, Choose(v, kBackupModes, cmd.BuM));
       break;
     case TOptionId::oiPrompt: SetPromptMode(cmd, v); break;
     case TOptionId::oiDelay: cmd.StartDelay = ParseDelay(v, random); break;
@@ -199,7 +251,9 @@ void SetSwitch(TCommandLine& cmd, TOptionId id) {
     case TOptionId::oiClean:
     case TOptionId::oiVerify:
     case TOptionId::oiRestore: SetStartKind(cmd, id); break;
-    default: break;  // "lang" is read by the language set-up, "elevate" by the pre-scan
+    default:
+      break;  // "lang" is read by the language set-up, "elevate" by the pre-scan, "verbose" by
+              // SetProgramLogLevel
   }
 }
 
@@ -243,6 +297,21 @@ QString TOptionFileReader::Read(const QString& fileName) {
     if (!line.isEmpty()) options.append(line);
   }
   return options.join(QLatin1Char('|'));
+}
+
+QString UnknownOptionMessage(const QString& entry) {
+  QString value;
+  const TCommandOption* option = FindOption(entry, value);
+  const QStringList values = option ? AcceptedValues(option->Id) : QStringList();
+  if (option && !values.isEmpty())
+    return SafeFormat(Tr("unknown value \"%s\" of -%s; accepted: %s"), value, Kw(option->Keyword),
+                      values.join(QStringLiteral(", ")));
+  QStringList words;
+  for (const TCommandOption& known : CommandOptions())
+    words.append(QLatin1Char('-') + Kw(known.Keyword) +
+                 (known.Valued ? QStringLiteral(":") : QString()));
+  return SafeFormat(Tr("unknown option: -%s; accepted: %s"), entry,
+                    words.join(QStringLiteral(" ")));
 }
 
 void AppendTaskName(QString& tasks, const QString& name) {
@@ -387,19 +456,22 @@ QString CommandLineHelpText() {
       {"-showlog", "show the log of a task"},
       {"-edit", "open the given task in the editor"},
       {"-directory:folder", "back up this folder with the default task"},
-      {"-end:mode", "after the runs: shutdown, lockdown, logoff, hybrid, restart, poweroff, "
-                    "idleoff, standby, hibernate"},
+      {"-end:mode",
+       "after the runs: shutdown, lockdown, logoff, hybrid, restart, poweroff, "
+       "idleoff, standby, hibernate"},
       {"-suspend:mode", "after the runs: standby, hibernate"},
-      {"-erractions:mask", "exit codes that suppress the after-run action (1 code 1, 2 code 2, "
-                           "4 code 3, 8 code 6, 16 code 4)"},
+      {"-erractions:mask",
+       "exit codes that suppress the after-run action (1 code 1, 2 code 2, "
+       "4 code 3, 8 code 6, 16 code 4)"},
       {"-noaction", "no after-run action"},
       {"-parallel", "run several backup tasks side by side"},
       {"-mode:kind", "backup mode: full, differential, incremental"},
       {"-prompt:kind", "interaction: wait, quiet, error, silent (any other: delay)"},
       {"-quiet", "no prompts"},
       {"-delay:n[M][R]", "wait n seconds (M minutes, R a random time) before the runs"},
-      {"-timeslot:span", "only files of a time span (+date, -date, Dn, On, Tdate, U, date-date; "
-                         "C or B first for creation or both times)"},
+      {"-timeslot:span",
+       "only files of a time span (+date, -date, Dn, On, Tdate, U, date-date; "
+       "C or B first for creation or both times)"},
       {"-wait:n", "seconds that timed prompts wait"},
       {"-logmode:n", "log level 0-3 (add 10 to delete previous entries)"},
       {"-logdir:folder", "folder of the logs"},
@@ -413,8 +485,9 @@ QString CommandLineHelpText() {
       {"-user:name[:password]", "account for network destinations"},
       {"-speed:kind", "priority of the runs: fast, slow"},
       {"-status:kind", "progress window: normal, behind, ontop"},
-      {"-startapp:name", "the program that started this one: scheduler, pellusk, kvstarter, "
-                         "kvplaner, kvmon"},
+      {"-startapp:name",
+       "the program that started this one: scheduler, pellusk, kvstarter, "
+       "kvplaner, kvmon"},
       {"-sched", "started by the task scheduler"},
       {"-lang:code", "language of the user interface"},
       {"-hide", "no start screen"},
@@ -424,6 +497,7 @@ QString CommandLineHelpText() {
       {"-noscale", "do not scale the windows"},
       {"-stay", "stay in the notification area"},
       {"-disable", "no menu of automatic tasks"},
+      {"-verbose", "also the progress lines of scans and runs on standard error"},
       {"-retain", "keep temporary files"},
       {"-reset", "reset the window positions"},
       {"-xinst:n", "number of a parallel child instance"},

@@ -5,7 +5,7 @@
 //
 // The options and their order are the table of foundation/command_options.h: any
 // leading part of an option word names it and the first match wins, so "-s" is
-// "sched" and "-e" is "edit". A word that matches no option is ignored.
+// "sched" and "-e" is "edit". A word that matches no option is kept in UnknownOptions.
 //
 // A parameter that starts with "-" is always an option. One that starts with "/"
 // is an option only when the word up to its first ":" holds no further "/" and
@@ -28,8 +28,9 @@
 // options.
 struct TCommandLine {
   QString CmdTasks;  // task files, "#" or "#n"; comma-separated, quoted when needed
-  // Option words that name no option, and options whose value names none of its
-  // kinds (they keep their documented treatment); each is reported in one line.
+  // Option words that name no option ("froce"), and options whose value names none of
+  // its kinds ("mode:weekly", written with the option's keyword); a start with any of
+  // them ends before anything runs, each named by UnknownOptionMessage.
   QStringList UnknownOptions;
   bool IsPortable = false;
   QString IniName;   // settings file
@@ -131,6 +132,10 @@ int ParseDelay(const QString& text, const TRandomRange& random);
 // "date?date" a span (any one character between); dates are YYYYMMDD. A text that
 // cannot be read gives tmError; any other first letter tmPrompt (ask at run time).
 TTimePeriod ParseTimeSpan(const QString& text, TDateTime today);
+
+// The line that names an entry of UnknownOptions with what is accepted in its place:
+// every option for an unknown option word, the option's keywords for an unknown value.
+QString UnknownOptionMessage(const QString& entry);
 
 // Appends a task parameter to a comma-separated task list; a name that holds a
 // blank, a comma or a double quote is written in double quotes (inner ones doubled).

@@ -51,11 +51,17 @@ TEST(CommandLineTest, EveryOptionSetsItsField) {
     std::function<bool(const TCommandLine&)> check;
   };
   const Case cases[] = {
-      {"-portable", [](auto& c) { return c.IsPortable && c.IniName == "%progpath%/Korvane.ini" &&
-                                         c.DirName == "%progpath%/tasks" && c.LDir == "%progpath%/logs"; }},
+      {"-portable",
+       [](auto& c) {
+         return c.IsPortable && c.IniName == "%progpath%/Korvane.ini" &&
+                c.DirName == "%progpath%/tasks" && c.LDir == "%progpath%/logs";
+       }},
       {"-end:", [](auto& c) { return c.LogOffMode == TDownMode::dmShutdown && !c.LockDown; }},
       {"-end:s", [](auto& c) { return c.LogOffMode == TDownMode::dmShutdown; }},
-      {"-end:st", [](auto& c) { return c.SuspendMode == TSuspendMode::smStandby && c.LogOffMode == TDownMode::dmNone; }},
+      {"-end:st",
+       [](auto& c) {
+         return c.SuspendMode == TSuspendMode::smStandby && c.LogOffMode == TDownMode::dmNone;
+       }},
       {"-end:h", [](auto& c) { return c.LogOffMode == TDownMode::dmHybrid; }},
       {"-end:hi", [](auto& c) { return c.SuspendMode == TSuspendMode::smHibernate; }},
       {"-end:l", [](auto& c) { return c.LogOffMode == TDownMode::dmShutdown && c.LockDown; }},
@@ -64,7 +70,11 @@ TEST(CommandLineTest, EveryOptionSetsItsField) {
       {"-end:restart", [](auto& c) { return c.LogOffMode == TDownMode::dmRestart; }},
       {"-end:p", [](auto& c) { return c.LogOffMode == TDownMode::dmPowerOff; }},
       {"-end:i", [](auto& c) { return c.LogOffMode == TDownMode::dmIdleOff; }},
-      {"-end:bogus", [](auto& c) { return c.LogOffMode == TDownMode::dmNone && c.SuspendMode == TSuspendMode::smNone; }},
+      {"-end:bogus",
+       [](auto& c) {
+         return c.LogOffMode == TDownMode::dmNone && c.SuspendMode == TSuspendMode::smNone &&
+                c.UnknownOptions == QStringList{"end:bogus"};
+       }},
       {"-suspend:h", [](auto& c) { return c.SuspendMode == TSuspendMode::smHibernate; }},
       {"-su:standby", [](auto& c) { return c.SuspendMode == TSuspendMode::smStandby; }},
       {"/s", [](auto& c) { return c.StartedBy == 1 && !c.ProtTask; }},
@@ -235,6 +245,48 @@ TEST(CommandLineTest, MissingOptionFileIsAnErrorReportedOnce) {
   EXPECT_EQ(reader.MissingFile(), dir.path() + "/gone.txt");
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0], "Korvane\nFile\n\"" + dir.path() + "/gone.txt\"\nnot found!");
+}
+
+// A word that names no option, and a value that names none of its option's kinds, are
+// kept (a value under the option's own keyword) and named with what is accepted.
+TEST(CommandLineTest, UnknownOptionsAndValuesAreNamedWithTheAcceptedOnes) {
+  const TCommandLine cmd =
+      Parse({"-froce", "-mo:incremntal", "-mode:inc", "-end:bogus", "-su:x", "-startapp:x",
+             "-speed:medium", "-status:top", "-prompt:other", "/home/me/t.buj"});
+  EXPECT_EQ(cmd.UnknownOptions, (QStringList{"froce", "mode:incremntal", "end:bogus", "suspend:x",
+                                             "startapp:x", "speed:medium", "status:top"}));
+  EXPECT_EQ(cmd.BuM, 3);
+  EXPECT_EQ(cmd.InterActiveMode, TInteraction::iaDelay);  // any other prompt kind is documented
+  EXPECT_EQ(UnknownOptionMessage("mode:incremntal"),
+            "unknown value \"incremntal\" of -mode; accepted: full, differential, incremental");
+  EXPECT_EQ(UnknownOptionMessage("speed:medium"),
+            "unknown value \"medium\" of -speed; accepted: fast, slow");
+  const QString word = UnknownOptionMessage("froce");
+  EXPECT_TRUE(word.startsWith("unknown option: -froce; accepted: -portable -end: -suspend: "))
+      << word.toStdString();
+  EXPECT_TRUE(word.contains(" -force -clean -verify -restore ")) << word.toStdString();
+}
+
+// A task file handed to a start that does not run its kind names the start that does.
+TEST(StartFlagsTest, TaskOfAnotherStartIsNamedWithItsStart) {
+  struct Case {
+    QStringList params;
+    const char* message;
+  } const cases[] = {
+      {{"-force", "t.rsj"}, "Restore task \"t.rsj\" is not run by -force; run it with -restore"},
+      {{"-force", "a.buj", "/x/c.CUJ"},
+       "Cleanup task \"/x/c.CUJ\" is not run by -force; run it with -clean"},
+      {{"-restore", "t.buj"}, "Backup task \"t.buj\" is not run by -restore; run it with -force"},
+      {{"-verify", "t.rsj"}, "Restore task \"t.rsj\" is not run by -verify; run it with -restore"},
+      {{"-clean", "t.vfj"}, "Verify task \"t.vfj\" is not run by -clean; run it with -verify"},
+      {{"-force", "a.buj", "b", "#2"}, ""},
+      {{"-restore", "r.rsj", "r"}, ""},
+      {{"-showlog", "t.rsj"}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrongStartMessage(Parse(c.params)), QString::fromUtf8(c.message))
+        << c.params.join(' ').toStdString();
+  }
 }
 
 TEST(StartFlagsTest, PreScanClassifiesEachParameter) {

@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
   // OpenSSL's own clean-up at exit races with Qt's network threads; the process
   // releases everything when it ends anyway.
   OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  SetProgramLogLevel(args);
   // Only a start that may show windows loads them; a batch start stays without.
   QString windowsError;
   if (WindowsMayOpen()) {

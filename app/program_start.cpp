@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 
 #include "app/background_start.h"
@@ -114,6 +115,16 @@ bool HandOverToFirstInstance(const QStringList& args) {
 
 }  // namespace
 
+void SetProgramLogLevel(const QStringList& args) {
+  QString value;
+  for (const QString& arg : args) {
+    if (!IsOptionParam(arg)) continue;
+    const TCommandOption* option = FindOption(arg.mid(1), value);
+    if (option && option->Id == TOptionId::oiVerbose) return;
+  }
+  QLoggingCategory::setFilterRules(QStringLiteral("korvane.*.debug=false\nkorvane.*.info=false"));
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -143,6 +154,19 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   const std::uint8_t flags = ScanStartParams(args, reader, params);
   // A named option file that is missing leaves the start without its options: no run.
   if (!reader.MissingFile().isEmpty()) return 1;
+  TCommandLine cmd;
+  if (!ParseCommandLine(cmd, args, reader,
+                        [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
+    return 1;
+  // A word the start does not know, or a task that another start runs, ends the start
+  // before anything runs: a mistyped option would otherwise run something else.
+  for (const QString& word : cmd.UnknownOptions)
+    WriteTerminalLine(stderr, UnknownOptionMessage(word));
+  if (!cmd.UnknownOptions.isEmpty()) return 1;
+  if (const QString wrong = WrongStartMessage(cmd); !wrong.isEmpty()) {
+    WriteTerminalLine(stderr, wrong);
+    return 1;
+  }
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
   if (flags == 0 && HandOverToFirstInstance(args)) return 0;
   const bool editStart = (flags & kStartEdit) && !(flags & (kStartBatch | kStartEnd | kStartAuto));
@@ -153,13 +177,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     return 1;
   }
 
-  TCommandLine cmd;
-  if (!ParseCommandLine(cmd, args, reader, [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
-    return 1;
   // A run side by side with others holds a lock file of its own.
   LockFileInstance = cmd.KvInstance;
-  for (const QString& word : cmd.UnknownOptions)
-    WriteTerminalLine(stderr, SafeFormat(Tr("unknown option: -%s"), word));
 
   // Folders and the settings file.
   QString appDataFolder, documents, programFiles;

@@ -46,3 +46,9 @@ struct TStartInterfaces {
 // Runs korvane with the program parameters args (without the program name). Help
 // and shown logs go to out. Returns the exit code.
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces = {});
+
+// What korvane's own logging categories write to standard error: with "-verbose" among
+// args (the program parameters) everything, else only warnings and errors, so that a
+// run from a terminal shows its error lines and summary alone. QT_LOGGING_RULES still
+// decides over both. Called once at start-up, before any line is logged.
+void SetProgramLogLevel(const QStringList& args);

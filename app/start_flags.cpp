@@ -1,5 +1,61 @@
 #include "app/start_flags.h"
 
+#include <array>
+
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+
+namespace {
+
+struct TTaskFileStart {
+  const char* Extension;
+  TOptionId Start;
+};
+
+constexpr std::array<TTaskFileStart, 4> kTaskFileStarts = {{
+    {"buj", TOptionId::oiForce},
+    {"rsj", TOptionId::oiRestore},
+    {"vfj", TOptionId::oiVerify},
+    {"cuj", TOptionId::oiClean},
+}};
+
+QString KeywordOf(TOptionId id) {
+  for (const TCommandOption& option : CommandOptions())
+    if (option.Id == id) return QString::fromLatin1(option.Keyword);
+  return QString();
+}
+
+}  // namespace
+
+bool StartOfTaskFile(const QString& name, TOptionId& start) {
+  const QString ext = GetExtNoDot(name);
+  for (const TTaskFileStart& kind : kTaskFileStarts) {
+    if (ext.compare(QLatin1String(kind.Extension), Qt::CaseInsensitive) == 0) {
+      start = kind.Start;
+      return true;
+    }
+  }
+  return false;
+}
+
+QString WrongStartMessage(const TCommandLine& cmd) {
+  const TOptionId start = cmd.ForceTask    ? TOptionId::oiForce
+                          : cmd.RestTask   ? TOptionId::oiRestore
+                          : cmd.VerifyTask ? TOptionId::oiVerify
+                          : cmd.CleanTask  ? TOptionId::oiClean
+                                           : TOptionId::oiEnd;
+  if (start == TOptionId::oiEnd) return QString();
+  for (const QString& task : SplitTaskList(cmd.CmdTasks)) {
+    TOptionId runs = start;
+    if (StartOfTaskFile(task, runs) && runs != start)
+      return SafeFormat(Tr("%s \"%s\" is not run by -%s; run it with -%s"), TaskKindName({task}),
+                        task, KeywordOf(start), KeywordOf(runs));
+  }
+  return QString();
+}
+
 QString ScanStartParam(const QString& param, std::uint8_t& flags) {
   if (!IsOptionParam(param)) return param;
   const TCommandOption* option = FindStartOption(param.mid(1));

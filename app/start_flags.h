@@ -25,3 +25,13 @@ std::uint8_t ScanStartParams(const QStringList& args, TOptionFileReader& reader,
 
 // The first parameter that is neither an option nor an option file; empty when none.
 QString GetFirstTaskParam(const QStringList& args);
+
+// The start that runs a task file of the given kind, by its extension (any case):
+// oiForce for ".buj", oiRestore ".rsj", oiVerify ".vfj", oiClean ".cuj"; false for any
+// other name, which the start itself resolves.
+bool StartOfTaskFile(const QString& name, TOptionId& start);
+
+// The line that names the first of the tasks (a task list of TCommandLine::CmdTasks)
+// that the start of cmd (force, restore, verify, clean) does not run, with the start
+// that runs it; empty when every task fits or the start is none of these.
+QString WrongStartMessage(const TCommandLine& cmd);

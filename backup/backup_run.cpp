@@ -73,6 +73,7 @@ void TBackupRun::ForgetLastRun() {
   StartTime = QDateTime();
   Context().ResetCounters();
   StatusText.clear();
+  Log().ForgetErrorLines();
 }
 
 TDateTime TBackupRun::Today() const { return Heute != 0 ? Heute : QtToDateTime(Now()); }

@@ -219,6 +219,8 @@ class TBackupRun final : public IRunControl,
   void SetRunStatus(TBuStatus status) { BuStatus = status; }
   const QDateTime& RunStart() const { return StartTime; }
   const QString& RunStatusText() const { return StatusText; }
+  // Whether the last run synchronised its destination (its deletions count).
+  bool Synchronised() const { return SyncFlag; }
   const QString& RunDestination() const override { return BaseDest; }
   const QString& RunBaseFolder() const override { return BaseDir; }
   const QString& CurrentDestFolder() const override { return CurDir; }
@@ -437,8 +439,12 @@ class TBackupRun final : public IRunControl,
   // Completion.
   int RunState() const;
   QString CopyProgressText() const;
+  // The final state under the headline of mode ("Backup completed with errors" ...), or
+  // under headline for a run that could not do its job.
   int ShowRunStatus(TResultStatus mode, quint32 colour, bool amounts, const QString& status2,
                     const QString& status1);
+  int ShowRunStatus(TResultStatus mode, const QString& headline, quint32 colour, bool amounts,
+                    const QString& status2, const QString& status1);
   void ReportFailedRunEvent(const QString& text);
   // The steps of CompleteRun: the outcome shown and booked by the run's status (the
   // progress window's answer: its after-run action and log flag), the outcome of a

@@ -625,9 +625,8 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     }
   }
   if (Log().CurrentLogMode() >= 3) LogCopyStart(f, tName);
-  Ui().UpdatePrompt(TSourceSelection::ssFile,
-                    ActionDescription(false, f.Form.Compressed, f.Form.Encrypted), f.SName,
-                    f.Info.Size);
+  Ui().UpdatePrompt(TSourceSelection::ssFile, ActionHint(f.Form.Compressed, f.Form.Encrypted),
+                    f.SName, f.Info.Size);
   ClearOtherForms(call, f);
   if (!IsSameDir(f.DestDir, m_run.CurrentDestFolder())) {
     switch (MakeDestFolder(call, f.DestDir, [&] { SetUpCopy(call.Copy, f, tName); })) {

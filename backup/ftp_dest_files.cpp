@@ -223,8 +223,8 @@ bool TFtpDestination::BackupFile(TDirCall& call, const TFileInfo& info,
     result = kNotCopied;
   } else if (f.Decision.Copy) {
     if (m_run.Log().CurrentLogMode() >= 3) LogFileStart(f);
-    m_run.Ui().UpdatePrompt(TSourceSelection::ssFile,
-                            ActionDescription(false, f.Compressed, f.Encrypted), sName, info.Size);
+    m_run.Ui().UpdatePrompt(TSourceSelection::ssFile, ActionHint(f.Compressed, f.Encrypted), sName,
+                            info.Size);
     ClearOtherForms(f);
     std::uint32_t code = UploadFile(f);
     if (code == 0 && t.Verify) code = VerifyUpload(f);

@@ -2,6 +2,7 @@
 // Last phase of a run: timestamp file, end lines, the program after the backup, the
 // final status, the status lines, the report mail and the run's result.
 #include "backup/backup_run.h"
+#include "backup/dest_sync.h"
 #include "backup/ftp_destination.h"
 #include "backup/zip_run.h"
 #include "foundation/file_error.h"
@@ -23,14 +24,24 @@ constexpr quint32 kEventRunFailed = 0xC0000011;
 constexpr quint32 kColourClean = 0x503000;
 constexpr TFileErrorCode kWarnDirTime = 527;
 
-QString DeletedText(int n) {
-  if (n == 0) return Tr("No files deleted");
-  if (n == 1) return Tr("1 file deleted");
-  return SafeFormat(Tr("%u files deleted"), n);
-}
-
 QString CountText(int n, const char* one, const char* many) {
   return n == 1 ? Tr(one) : SafeFormat(Tr(many), n);
+}
+
+// The headline of the final state: what became of the run, above the status lines that
+// say why.
+QString Headline(TResultStatus mode) {
+  switch (mode) {
+    case TResultStatus::psOK:
+      return Tr("Backup completed");
+    case TResultStatus::psWarning:
+      return Tr("Backup completed with warnings");
+    case TResultStatus::psError:
+      return Tr("Backup completed with errors");
+    case TResultStatus::psCancel:
+      break;
+  }
+  return Tr("Backup aborted");
 }
 
 }  // namespace
@@ -49,13 +60,18 @@ QString TBackupRun::CopyProgressText() const {
 
 int TBackupRun::ShowRunStatus(TResultStatus mode, quint32 colour, bool amounts,
                               const QString& status2, const QString& status1) {
+  return ShowRunStatus(mode, Headline(mode), colour, amounts, status2, status1);
+}
+
+int TBackupRun::ShowRunStatus(TResultStatus mode, const QString& headline, quint32 colour,
+                              bool amounts, const QString& status2, const QString& status1) {
   if (amounts && !Ui().Stopped()) {
     const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
     const std::int64_t count = bySize ? Counters().TotalBytes : Counters().TotalFiles;
     if (count > 0)
       Ui().SetTotalAmount(bySize ? SizeToText(true, count) : FileCountStr(count, false));
   }
-  const int code = Ui().ShowStatus(mode, Tr("Backup completed"), status1, status2, colour, WaitValue);
+  const int code = Ui().ShowStatus(mode, headline, status1, status2, colour, WaitValue);
   if (!Host.DownTask) Ui().LastAppToFront();
   return code;
 }
@@ -182,7 +198,7 @@ int TBackupRun::ShowRunOutcome(int Nr) {
   } else if (FailureText.isEmpty() && Counters().Warnings == 0 && Counters().Errors == 0) {
     QString first = CopyProgressText();
     if (SyncFlag && Counters().DeletedFiles > 0)
-      first += QStringLiteral(" (") + DeletedText(Counters().DeletedFiles) + u')';
+      first += QStringLiteral(" (") + SyncDeletedText(Counters().DeletedFiles) + u')';
     code = ShowRunStatus(TResultStatus::psOK, kColourClean, true, status2, first);
     StatusText = Tr("OK");
     m_runSucceeded = true;
@@ -191,7 +207,9 @@ int TBackupRun::ShowRunOutcome(int Nr) {
   } else {
     if (m_exitCode == 0) SetExitCode(4, Nr);
     if (WaitValue == -1) ReportFailedRunEvent(FailureText);
-    else code = ShowRunStatus(TResultStatus::psError, kColourFailed, false, status2, FailureText);
+    else
+      code = ShowRunStatus(TResultStatus::psError, Tr("Backup failed"), kColourFailed, false,
+                           status2, FailureText);
     StatusText = FailureText;
   }
   return code;
@@ -209,9 +227,12 @@ int TBackupRun::ShowProblemsOutcome(int Nr, int code, const QString& status2) {
     ReportFailedRunEvent(text);
     code = Ui().Terminate();
   } else {
-    code = ShowRunStatus(Counters().Errors == 0 ? TResultStatus::psWarning : TResultStatus::psError,
-                         kColourFailed, true, status2,
-                         text + QStringLiteral(" - ") + CopyProgressText());
+    // Errors and not a file copied: nothing of the backup was done.
+    const TResultStatus mode =
+        Counters().Errors == 0 ? TResultStatus::psWarning : TResultStatus::psError;
+    const bool nothing = Counters().Errors > 0 && Counters().CopiedFiles == 0;
+    code = ShowRunStatus(mode, nothing ? Tr("Backup failed") : Headline(mode), kColourFailed, true,
+                         status2, text + QStringLiteral(" - ") + CopyProgressText());
   }
   StatusText = text;
   m_runSucceeded = true;
@@ -240,7 +261,8 @@ QStringList TBackupRun::StatusReport(const QString& statusLabel) {
                      elapsed};
   const QString indent(statusLabel.size(), u' ');
   report << indent + Tr("Backup: ") + CopyProgressText();
-  if (SyncFlag) report << indent + Tr("Synchronization: ") + DeletedText(Counters().DeletedFiles);
+  if (SyncFlag)
+    report << indent + Tr("Synchronization: ") + SyncDeletedText(Counters().DeletedFiles);
   for (const QString& line : report) Log().WriteToLog(1, line);
   return report;
 }

@@ -47,9 +47,9 @@ TBuResult TBackupRun::RunBackup(int Nr, const QString& ATaskPath, TInteraction m
       result = CompleteRun(Nr, available);
     } catch (const std::exception& e) {
       // A failure the phases did not handle themselves ends the run as failed.
-      Ui().ShowStatus(TResultStatus::psError, Tr("Backup completed"),
-                       Tr("Unexpected error during backup"), QStringLiteral(" "), kColourFailed,
-                       WaitValue);
+      Ui().ShowStatus(TResultStatus::psError, Tr("Backup failed"),
+                      Tr("Unexpected error during backup"), QStringLiteral(" "), kColourFailed,
+                      WaitValue);
       Log().WriteToLog(QStringLiteral("  *** ") + Tr("Unexpected error during backup") +
                         QStringLiteral(" (") + QString::fromLocal8Bit(e.what()) +
                         QStringLiteral(")"));

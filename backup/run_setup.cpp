@@ -34,9 +34,14 @@ bool TBackupRun::SetUpRun(int Nr) {
   Counters() = {};
   TotalSize = 0;
   const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
+  // A folder not counted yet (never scanned, or missing) adds nothing: the amount grows
+  // with the files found instead.
   for (const auto& entry : t.Dirs)
-    if (entry->Selected) TotalSize += bySize ? entry->IBytes : entry->ICount;
-  Ui().SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));
+    if (entry->Selected && !entry->CountsUnknown())
+      TotalSize += bySize ? entry->IBytes : entry->ICount;
+  Ui().SetTotalAmount(TotalSize <= 0 ? QString()
+                      : bySize       ? SizeToText(true, TotalSize)
+                                     : FileCountStr(TotalSize, false));
   FailureText.clear();
   StatusText.clear();
   SyncWarning = false;

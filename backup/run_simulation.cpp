@@ -57,7 +57,7 @@ bool TBackupRun::SimulationPossible(int nr, TBuResult& result) {
   if (!m_simulated || (!Task().IsZipLayout() && !Task().BuFtp)) return true;
   const QString text = Tr("A backup into zip archives or to an FTP server cannot be simulated");
   Log().WriteToLog(QStringLiteral("  *** ") + text);
-  Ui().ShowStatus(TResultStatus::psError, Tr("Backup completed"), text, QStringLiteral(" "),
+  Ui().ShowStatus(TResultStatus::psError, Tr("Backup failed"), text, QStringLiteral(" "),
                   kColourFailed, WaitValue);
   SetExitCode(6, nr);
   result = TBuResult::brError;

@@ -9,7 +9,7 @@ namespace {
 using enum TOptionId;
 
 // In the order in which the parser tries them.
-constexpr std::array<TCommandOption, 46> kOptions = {{
+constexpr std::array<TCommandOption, 47> kOptions = {{
     {oiPortable, "portable", false, kStartIniNamed},
     {oiEnd, "end", true, kStartEnd},
     {oiSuspend, "suspend", true, 0},
@@ -52,6 +52,8 @@ constexpr std::array<TCommandOption, 46> kOptions = {{
     {oiClean, "clean", false, kStartBatch},
     {oiVerify, "verify", false, kStartBatch},
     {oiRestore, "restore", false, kStartBatch},
+    // After "verify", so that "-v" stays the verify start.
+    {oiVerbose, "verbose", false, 0},
     {oiReplDrive, "repldrive", true, 0},
     {oiRetain, "retain", false, 0},
     {oiReset, "reset", false, 0},

@@ -65,6 +65,7 @@ enum class TOptionId : std::uint8_t {
   oiClean,
   oiVerify,
   oiRestore,
+  oiVerbose,
   oiReplDrive,
   oiRetain,
   oiReset,

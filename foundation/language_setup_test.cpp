@@ -132,12 +132,12 @@ TEST_F(LanguageTest, StartsInTheConfiguredLanguageAndSavesAChange) {
   ChangeLanguage("en");
   EXPECT_EQ(Tr("Stream write error"), "Stream write error");
   EXPECT_EQ(changes.count, 1);
-  EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=en\r\n\r\n");
+  EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=en\r\n");
 
   // The system default: the user's language, Hebrew here, which starts in English.
   ChangeLanguage("");
   EXPECT_EQ(CurrentLangCode, "");
-  EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=\r\n\r\n");
+  EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=\r\n");
   InitLanguage("Korvane6/", kLanguageConfigName, {kv::kTextDomain}, {});
   EXPECT_EQ(CurrentLangCode, "en");
 
@@ -147,7 +147,7 @@ TEST_F(LanguageTest, StartsInTheConfiguredLanguageAndSavesAChange) {
   EXPECT_FALSE(LangFromConfig);
   EXPECT_EQ(Tr("Stream write error"), QString::fromUtf8("Fehler beim Schreiben des Datenstroms"));
   ChangeLanguage("en");
-  EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=\r\n\r\n");
+  EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=\r\n");
 }
 
 TEST_F(LanguageTest, SettingsOptionsMoveTheConfigurationFile) {

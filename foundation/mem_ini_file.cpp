@@ -1,6 +1,7 @@
 #include "foundation/mem_ini_file.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 #include "foundation/stream_errors.h"
 #include "foundation/whole_file.h"
@@ -138,30 +139,46 @@ void TMemIniFile::Parse(const QString& text) {
   while (pos < text.size()) {
     qsizetype end = pos;
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-    const QString line = TrimLow(QStringView(text).mid(pos, end - pos));
+    const QString raw = text.mid(pos, end - pos);
+    const QString line = TrimLow(raw);
     pos = end + (text.mid(end, 2) == kLineEnd ? 2 : 1);
 
-    if (line.isEmpty() || line.startsWith(u';')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
       current = &AppendSection(TrimLow(QStringView(line).mid(1, line.size() - 2)));
-    } else if (current != nullptr) {
+      current->rawHeader = raw;
+    } else if (current == nullptr) {
+      m_preamble.append(raw);
+    } else if (line.isEmpty() || line.startsWith(u';')) {
+      current->lines.append({QString(), std::nullopt, raw, true});
+    } else {
       const qsizetype eq = line.indexOf(u'=');
       if (eq < 0)
-        current->lines.append({line, std::nullopt});
+        current->lines.append({line, std::nullopt, raw, false});
       else
-        current->lines.append(
-            {TrimLow(QStringView(line).left(eq)), TrimLow(QStringView(line).mid(eq + 1))});
+        current->lines.append({TrimLow(QStringView(line).left(eq)),
+                               TrimLow(QStringView(line).mid(eq + 1)), raw, false});
     }
   }
 }
 
 QString TMemIniFile::Text() const {
   QString text;
+  for (const QString& raw : m_preamble) text += raw + kLineEnd;
+  bool endsBlank = m_preamble.isEmpty() || TrimLow(m_preamble.last()).isEmpty();
   for (const TIniSection& s : m_sections) {
-    text += u'[' + s.name + u']' + kLineEnd;
-    for (const TIniLine& l : s.lines)
-      text += (l.value ? l.key + u'=' + *l.value : l.key) + kLineEnd;
-    text += kLineEnd;
+    const bool asRead = !s.rawHeader.isEmpty();
+    if (!asRead && !endsBlank) text += kLineEnd;
+    text += (asRead ? s.rawHeader : u'[' + s.name + u']') + kLineEnd;
+    for (const TIniLine& l : s.lines) {
+      if (l.note || !l.raw.isEmpty())
+        text += l.raw;
+      else
+        text += l.value ? l.key + u'=' + *l.value : l.key;
+      text += kLineEnd;
+    }
+    if (!asRead) text += kLineEnd;
+    endsBlank = !asRead || (!s.lines.isEmpty() && s.lines.last().note &&
+                            TrimLow(s.lines.last().raw).isEmpty());
   }
   return text;
 }
@@ -173,7 +190,7 @@ void TMemIniFile::UpdateFile() {
 TMemIniFile::TIniSection& TMemIniFile::AppendSection(const QString& name) {
   const QString folded = name.toCaseFolded();
   if (!m_index.contains(folded)) m_index.insert(folded, m_sections.size());
-  m_sections.append({name, {}});
+  m_sections.append({name, {}, QString()});
   return m_sections.last();
 }
 
@@ -223,9 +240,14 @@ void TMemIniFile::WriteString(const QString& section, const QString& key, const 
     TIniLine& line = s->lines[l - s->lines.constData()];
     line.key = key;
     line.value = value;
-  } else {
-    s->lines.append({key, value});
+    line.raw.clear();
+    return;
   }
+  // After the last line that is not a note: the comments and empty lines that end a
+  // section belong to what follows it.
+  qsizetype at = s->lines.size();
+  while (at > 0 && s->lines[at - 1].note) --at;
+  s->lines.insert(at, {key, value, QString(), false});
 }
 
 void TMemIniFile::WriteInteger(const QString& section, const QString& key, qint32 value) {
@@ -238,7 +260,8 @@ void TMemIniFile::WriteBool(const QString& section, const QString& key, bool val
 
 bool TMemIniFile::SectionExists(const QString& section) const {
   const TIniSection* s = FindSection(section);
-  return s && !s->lines.isEmpty();
+  return s &&
+         std::any_of(s->lines.cbegin(), s->lines.cend(), [](const TIniLine& l) { return !l.note; });
 }
 
 bool TMemIniFile::ValueExists(const QString& section, const QString& key) const {
@@ -275,6 +298,7 @@ void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
 }
 
 void TMemIniFile::Clear() {
+  m_preamble.clear();
   m_sections.clear();
   m_index.clear();
 }

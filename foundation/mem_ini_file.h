@@ -7,15 +7,20 @@
 //  - Reading decodes by the byte-order mark: EF BB BF UTF-8, FF FE UTF-16LE, FE FF
 //    UTF-16BE; a file without a mark is UTF-8 (the system code page on Linux). A
 //    trailing odd byte of a UTF-16 file is ignored; invalid UTF-8 becomes U+FFFD.
-//  - Lines end at CR LF, LF or CR and are trimmed of characters 0..32. Empty lines,
-//    lines starting with ";" and lines before the first section are dropped.
-//    "[name]" opens a section; inside it "key = value" is kept as trimmed key and
-//    trimmed value, and a line without "=" is kept as it is.
+//  - Lines end at CR LF, LF or CR and are trimmed of characters 0..32 for reading.
+//    "[name]" opens a section; inside it "key = value" is read as trimmed key and
+//    trimmed value, and a line without "=" is kept as it is. Empty lines, lines
+//    starting with ";" and lines before the first section are never read as entries.
 //  - Section and key names compare without regard to case. When a name occurs more
 //    than once, every operation uses the first occurrence and leaves the others.
-//  - Writing gives, for each section, "[name]", its lines and one empty line, every
-//    line ending with CR LF, in the write encoding (with its byte-order mark, none
-//    for ieAnsi).
+//  - Writing keeps what a person wrote into the file where it stood: every line read
+//    (comments, empty lines, lines before the first section, keys nobody reads) is
+//    written as it was read, only the lines of written keys change, and a key added to
+//    a section goes after its last entry, before the comments and empty lines that end
+//    it. A section that was not read from the file (or whose lines were all erased) is
+//    written as "[name]", its lines and one empty line, after an empty line when the
+//    text before it does not end with one. Every line ends with CR LF, in the write
+//    encoding (with its byte-order mark, none for ieAnsi).
 //  - Integers are decimal; a text of more than two characters starting "0x" (or "0X")
 //    and a text starting "$" are hexadecimal. Booleans are written "1" and "0" and
 //    read as integers (not zero is true). A text that is not a number reads as the
@@ -65,7 +70,8 @@ class TMemIniFile {
   void WriteInteger(const QString& section, const QString& key, qint32 value);
   void WriteBool(const QString& section, const QString& key, bool value);
 
-  // True only when the section exists and holds at least one line.
+  // True only when the section exists and holds at least one line that is neither
+  // empty nor a comment.
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
   // The key names of the section's entries in file order (empty when missing).
@@ -77,7 +83,7 @@ class TMemIniFile {
   void EraseSection(const QString& section);
   // Removes the key's line.
   void DeleteKey(const QString& section, const QString& key);
-  // Removes all sections.
+  // Removes all sections and the lines before them.
   void Clear();
 
   // Writes the whole file now in the write encoding through WriteFileAtomic, so a
@@ -88,14 +94,19 @@ class TMemIniFile {
 
  protected:
   // The section's lines: an entry has a value; a line kept without "=" holds its
-  // whole text in key and no value.
+  // whole text in key and no value; a note (an empty line or a comment) is never read.
+  // raw is the line as read, written again until the line is written; empty for a
+  // line made in memory.
   struct TIniLine {
     QString key;
     std::optional<QString> value;
+    QString raw;
+    bool note = false;
   };
   struct TIniSection {
     QString name;
     QList<TIniLine> lines;
+    QString rawHeader;  // the "[name]" line as read; empty for a section made in memory
   };
 
   // The first section of that name, or nullptr.
@@ -114,6 +125,7 @@ class TMemIniFile {
   static const TIniLine* FindLine(const TIniSection& section, const QString& key);
 
   QString m_fileName;
+  QStringList m_preamble;  // the lines before the first section, as read
   TIniEncoding m_encoding = TIniEncoding::ieAnsi;
   TNewFileAccess m_newFileAccess = TNewFileAccess::nfUmask;
   QList<TIniSection> m_sections;

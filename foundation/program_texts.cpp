@@ -91,6 +91,12 @@ QString ActionDescription(bool restoring, bool compressed, bool encrypted) {
   return CapitalizeFirst(words) + u' ' + Tr("of \"%s\" (%s) to \"%s\"");
 }
 
+QString ActionHint(bool compressed, bool encrypted) {
+  if (compressed && encrypted) return Tr("is being compressed and encrypted");
+  if (compressed) return Tr("is being compressed");
+  return encrypted ? Tr("is being encrypted") : Tr("is being copied");
+}
+
 QString FileCountStr(std::int64_t count, bool inParens) {
   const QString text = FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, count);
   return inParens ? QStringLiteral(" (") + text + u')' : text;

@@ -32,6 +32,9 @@ QString DirErrorMessage(std::uint32_t errorCode);
 // A pattern for log lines with three "%s" (source, detail, destination), such as
 // "Compressing and encrypting of "%s" (%s) to "%s"".
 QString ActionDescription(bool restoring, bool compressed, bool encrypted);
+// What happens to the file that the progress window shows while it is backed up, such
+// as "is being compressed and encrypted": no placeholders, the file's name stands apart.
+QString ActionHint(bool compressed, bool encrypted);
 
 // "No files", "1 file" or "%u files" (grouped digits above 9999), in parentheses
 // with a leading blank when inParens.

@@ -48,8 +48,8 @@ TEST(Registry, ReadsAndWritesValuesOfKeysInTheIniFiles) {
   EXPECT_EQ(value, QStringLiteral("/usr/bin/korvane"));
   ASSERT_TRUE(registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Lang"),
                                    QStringLiteral("de")));
-  EXPECT_EQ(ReadAll(machine),
-            QByteArray("[Software\\Korvane6]\r\nProgram=/usr/bin/korvane\r\nLang=de\r\n\r\n"));
+  EXPECT_EQ(ReadAll(machine), QByteArray("; installed by the package\r\n[Software\\Korvane6]\r\n"
+                                         "Program = /usr/bin/korvane\r\nLang=de\r\n"));
 }
 
 TEST(SettingsFolder, IniPathOverrideNeedsANonEmptyValue) {

@@ -53,5 +53,8 @@ void TUnicodeIniFile::WriteInt64(const QString& section, const QString& key, qin
 }
 
 void TUnicodeIniFile::EraseSectionValues(const QString& section) {
-  if (TIniSection* s = FindSection(section)) s->lines.clear();
+  if (TIniSection* s = FindSection(section)) {
+    s->lines.clear();
+    s->rawHeader.clear();  // written anew, with the empty line that ends a section
+  }
 }

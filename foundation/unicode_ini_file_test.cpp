@@ -169,13 +169,17 @@ TEST_F(IniFileTest, ParsesLinesAndRewritesFirstOccurrencesOnly) {
     ini.WriteString("New", "Key", "z");
     ini.Destroy();
   }
-  EXPECT_EQ(Utf16Text(path),
-            "[Global]\r\nKEY1=  new  \r\nraw line without equals sign\r\nkey1=second occurrence\r\n"
-            "Empty=\r\nAdded=x\r\n\r\n"
-            "[Global]\r\nKey1=second section\r\n\r\n"
-            "[Last]\r\nKey=y\r\n\r\n"
-            "[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"
-            "[New]\r\nKey=z\r\n\r\n");
+  // Every line read stays as it stood; written keys change in place, an added key
+  // follows the section's last entry, new sections end the file.
+  EXPECT_EQ(
+      Utf16Text(path),
+      "orphan=dropped\r\n; comment\r\n"
+      "[ Global ]\r\nKEY1=  new  \r\n\r\nraw line without equals sign\r\nkey1=second occurrence\r\n"
+      "Empty=\r\nAdded=x\r\n; another comment\r\n"
+      "[Global]\r\nKey1=second section\r\n"
+      "[Last]\r\nKey=y\r\n\r\n"
+      "[Unicode]\r\nEncoding=UTF-16LE\r\n\r\n"
+      "[New]\r\nKey=z\r\n\r\n");
   // Blanks around a written value are gone after a reload.
   EXPECT_EQ(ReadIniString(path, "Global", "Key1", ""), "new");
 }
@@ -261,7 +265,7 @@ TEST_F(IniFileTest, WriteOpeningKeepsAStoredEncodingValueAndReadOpeningNeverWrit
   EXPECT_EQ(ReadBytes(path), original);
 
   TUnicodeIniFile::CreateForWrite(path, false).Destroy();
-  EXPECT_EQ(Utf16Text(path), "[Unicode]\r\nEncoding=UTF-8\r\n\r\n[Global]\r\nA=1\r\n\r\n");
+  EXPECT_EQ(Utf16Text(path), "[Unicode]\r\nEncoding=UTF-8\r\n[Global]\r\nA=1\r\n");
 }
 
 TEST_F(IniFileTest, OnlyDestroyWritesNotAnErrorThatUnwinds) {

@@ -45,35 +45,47 @@ TPlaner::TPlaner(TPlanerSetup setup, TSchedules schedules, IPlanerMessages& mess
       m_starter(starter),
       m_clock(std::move(clock)) {}
 
-bool TPlaner::CheckSchedule() {
+TPlanerOutcome TPlaner::CheckSchedule() {
+  m_failed = false;
+  const bool quiet = m_setup.IsBatch;
   // A missing main program does not stop a run by name: its start fails and is
   // reported as a start error.
-  if (m_setup.KvPath.isEmpty()) {
-    if (m_setup.IsBatch)
-      m_events.WriteEvent(TEventType::Error, kEventMainProgramMissing, {});
-    else
-      m_messages.ShowError(KorvaneNotFoundText());
-  }
-  const bool iniExists = QFileInfo::exists(m_setup.IniName);
-  if (!m_setup.IsBatch && !iniExists)
-    m_messages.ShowError(QStringLiteral("Korvane\r\n") +
-                         SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), m_setup.IniName));
+  if (m_setup.KvPath.isEmpty())
+    ReportError(quiet, TEventType::Error, kEventMainProgramMissing, {}, KorvaneNotFoundText());
   const QStringList notFound{m_setup.SchedName, m_setup.IniName};
-  if (!iniExists || m_setup.SchedName.isEmpty()) {
-    if (m_setup.IsBatch) m_events.WriteEvent(TEventType::Error, kEventScheduleNotFound, notFound);
-    return m_setup.IsBatch;
+  if (m_setup.SchedName.isEmpty()) {
+    if (!quiet) return TPlanerOutcome::poWindowNeeded;
+    ReportError(quiet, TEventType::Error, kEventScheduleNotFound, notFound,
+                Tr("No schedule named: start kvplaner with the name of a schedule."));
+    return TPlanerOutcome::poFailed;
+  }
+  if (!QFileInfo::exists(m_setup.IniName)) {
+    ReportError(quiet, TEventType::Error, kEventScheduleNotFound, notFound,
+                QStringLiteral("Korvane\r\n") +
+                    SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), m_setup.IniName));
+    return TPlanerOutcome::poFailed;
   }
   for (int i = 0; i < m_schedules.size(); ++i) {
     if (m_schedules[i].SName.compare(m_setup.SchedName, Qt::CaseInsensitive) != 0) continue;
     if (m_setup.OtherOptions.isEmpty()) m_setup.OtherOptions = m_setup.DefOptions;
     RunSchedule(i, m_setup.OtherOptions);
-    return true;
+    return m_failed ? TPlanerOutcome::poFailed : TPlanerOutcome::poDone;
   }
-  if (m_setup.IsBatch)
-    m_events.WriteEvent(TEventType::Error, kEventScheduleNotFound, notFound);
-  else
-    m_messages.ShowError(SafeFormat(Tr("Schedule \"%s\" not found!"), m_setup.SchedName));
-  return m_setup.IsBatch;
+  ReportError(
+      quiet, TEventType::Error, kEventScheduleNotFound, notFound,
+      SafeFormat(Tr("Schedule \"%s\" not found in \"%s\"!"), m_setup.SchedName, m_setup.IniName));
+  return TPlanerOutcome::poFailed;
+}
+
+void TPlaner::ReportError(bool quiet, TEventType type, std::uint32_t id, const QStringList& strings,
+                          const QString& text) {
+  m_failed = true;
+  if (!quiet) {
+    m_messages.ShowError(text);
+    return;
+  }
+  m_events.WriteEvent(type, id, strings);
+  m_messages.ErrorLine(text);
 }
 
 bool TPlaner::ConfirmRunAgain(const TSchedTask& task, bool& runAgain) {
@@ -170,19 +182,16 @@ void TPlaner::ReportStart(const TSchedTask& task, TStepMode mode, int step, std:
   }
   if (code & kExitCodeFlag) {
     const std::uint32_t exitCode = code & 0xFF;
-    if (quiet)
-      m_events.WriteEvent(TEventType::Information, kEventStartFailed,
-                          {QStringLiteral("ExitCode = %1").arg(exitCode), task.SName, task.Task});
-    else
-      m_messages.ShowError(SafeFormat(Tr("\"%s\" returned exit code: %u\r\nSchedule: %s\r\nBackup task: %s"),
-                                      MainProgramName(), exitCode, task.SName, task.Task));
+    ReportError(quiet, TEventType::Information, kEventStartFailed,
+                {QStringLiteral("ExitCode = %1").arg(exitCode), task.SName, task.Task},
+                SafeFormat(Tr("\"%s\" returned exit code: %u\r\nSchedule: %s\r\nBackup task: %s"),
+                           MainProgramName(), exitCode, task.SName, task.Task));
     return;
   }
-  if (quiet)
-    m_events.WriteEvent(TEventType::Error, kEventStartFailed, {SystemErrorText(code), task.SName, task.Task});
-  else
-    m_messages.ShowError(SafeFormat(Tr("Error %s on starting \"%s\"!\r\nSchedule: %s\r\nBackup task: %s"),
-                                    SystemErrorText(code), MainProgramName(), task.SName, task.Task));
+  ReportError(quiet, TEventType::Error, kEventStartFailed,
+              {SystemErrorText(code), task.SName, task.Task},
+              SafeFormat(Tr("Error %s on starting \"%s\"!\r\nSchedule: %s\r\nBackup task: %s"),
+                         SystemErrorText(code), MainProgramName(), task.SName, task.Task));
 }
 
 void TPlaner::StoreCounters(int index) {

@@ -39,15 +39,23 @@ QStringList DefaultKorvaneOptions(bool useAltIni, const QString& iniName);
 QStringList StepArguments(const QString& task, const QString& jobDir, TStepMode mode,
                           const QString& folder, const QStringList& options);
 
+// What became of a start by a schedule's name.
+enum class TPlanerOutcome {
+  poDone,         // the step started, or was reported as not due
+  poFailed,       // an error was reported: the schedule, its settings or korvane is
+                  // missing, or korvane could not be started
+  poWindowNeeded  // no schedule named on a desktop: the schedules' window would follow
+};
+
 class TPlaner final {
  public:
   // The seams are not owned and must outlive the object.
   TPlaner(TPlanerSetup setup, TSchedules schedules, IPlanerMessages& messages,
           IPlanerEvents& events, IProgramStarter& starter, TPlanerClock clock);
 
-  // Runs the schedule named on the command line. True when the program is done
-  // without its window: the schedule ran, or nobody could have seen the window.
-  bool CheckSchedule();
+  // Runs the schedule named on the command line. Each error is shown as a message, or
+  // where nobody sees one written to the event log and as an error line.
+  TPlanerOutcome CheckSchedule();
 
   // Runs today's step of the schedule at index with the options for korvane. The
   // counters change in memory; only a started step writes them to the settings file.
@@ -57,6 +65,10 @@ class TPlaner final {
 
  private:
   bool Quiet(const TSchedTask& task) const { return task.Silent || m_setup.IsBatch; }
+  // Reports an error: quiet, as the event id with strings and the error line text;
+  // else as a message. The start then ends as failed.
+  void ReportError(bool quiet, TEventType type, std::uint32_t id, const QStringList& strings,
+                   const QString& text);
   // Handles a second run on the same day; false when nothing more is to be done.
   bool ConfirmRunAgain(const TSchedTask& task, bool& runAgain);
   // Starts the catch-up full backup of a weekly schedule whose week has none yet.
@@ -73,4 +85,5 @@ class TPlaner final {
   IPlanerEvents& m_events;
   IProgramStarter& m_starter;
   TPlanerClock m_clock;
+  bool m_failed = false;
 };

@@ -28,6 +28,10 @@ class IPlanerMessages {
  public:
   virtual ~IPlanerMessages() = default;
   virtual void ShowError(const QString& text) = 0;
+  // An error that nobody is shown (a silent schedule, a start without a desktop),
+  // written where the person who started the program may still read it: standard
+  // error, never a window.
+  virtual void ErrorLine(const QString& text) = 0;
   // An information that closes itself after closeAfterSeconds.
   virtual void ShowInfo(const QString& text, int closeAfterSeconds) = 0;
   // A question; true for Yes. Without anybody to answer: false at once.

@@ -17,6 +17,7 @@ class TTerminalMessages final : public IPlanerMessages {
  public:
   explicit TTerminalMessages(std::FILE* out) : m_out(out) {}
   void ShowError(const QString& text) override;
+  void ErrorLine(const QString& text) override { ShowError(text); }
   void ShowInfo(const QString& text, int closeAfterSeconds) override;
   // Nobody can answer: No.
   bool AskYesNo(const QString& question) override;

@@ -53,7 +53,14 @@ int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE
   TChildProgramStarter starter;
   TPlaner planer(std::move(setup), std::move(settings.Schedules), messages, events, starter,
                  [] { return QDate::currentDate(); });
-  if (planer.CheckSchedule()) return 0;
+  switch (planer.CheckSchedule()) {
+    case TPlanerOutcome::poDone:
+      return 0;
+    case TPlanerOutcome::poFailed:
+      return 1;
+    case TPlanerOutcome::poWindowNeeded:
+      break;
+  }
   // The window that would follow does not exist yet.
   messages.ShowError(Tr("The window for editing schedules is not available; start kvplaner with the name of a schedule."));
   return 1;

@@ -10,7 +10,8 @@
 // WAYLAND_DISPLAY), or one by a service manager's unit (INVOCATION_ID).
 bool IsBatchSession(const QProcessEnvironment& env);
 
-// Runs kvplaner with args (without the program name); messages go to out. A
-// schedule run (or a start nobody could see) ends with 0; a start that would need
-// the main window says in one line that it is not available and ends with 1.
+// Runs kvplaner with args (without the program name); messages and error lines go to
+// out. A schedule run ends with 0; one that reported an error (also where only the
+// event log and out receive it) with 1; a start that would need the main window says
+// in one line that it is not available and ends with 1.
 int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE* out);

@@ -39,6 +39,7 @@ struct TEvent {
 class TRecordingSinks final : public IPlanerMessages, public IPlanerEvents {
  public:
   void ShowError(const QString& text) override { messages.append(QStringLiteral("error: ") + text); }
+  void ErrorLine(const QString& text) override { messages.append(QStringLiteral("line: ") + text); }
   void ShowInfo(const QString& text, int) override { messages.append(QStringLiteral("info: ") + text); }
   bool AskYesNo(const QString& question) override {
     messages.append(QStringLiteral("ask: ") + question);
@@ -291,37 +292,99 @@ TEST_F(PlanerRun, CheckScheduleFindsTheNameAndHandsOnUnknownOptions) {
   setup.DefOptions = DefaultKorvaneOptions(true, IniName());
   setup.OtherOptions = {QStringLiteral("/quiet"), QStringLiteral("-logdir:/tmp/x y")};
   TPlaner withOptions(setup, {task}, sinks, sinks, starter, [] { return kMonday; });
-  EXPECT_TRUE(withOptions.CheckSchedule());
+  EXPECT_EQ(withOptions.CheckSchedule(), TPlanerOutcome::poDone);
   ASSERT_EQ(starter.starts.size(), 1);
   EXPECT_EQ(starter.starts[0].program, QStringLiteral("/opt/kv/korvane"));
   EXPECT_EQ(starter.starts[0].args.mid(5), setup.OtherOptions);
 
   setup.OtherOptions.clear();
   TPlaner withDefaults(setup, {task}, sinks, sinks, starter, [] { return kMonday.addDays(1); });
-  EXPECT_TRUE(withDefaults.CheckSchedule());
+  EXPECT_EQ(withDefaults.CheckSchedule(), TPlanerOutcome::poDone);
   EXPECT_EQ(starter.starts[1].args.mid(5),
             (QStringList{QStringLiteral("-hide"), QStringLiteral("-logmode:1"), QStringLiteral("-ini:") + IniName()}));
 }
 
+// Every error ends the start as failed; where nobody sees a message it goes to the
+// event log and as an error line, else it is shown. Only a start without a schedule's
+// name on a desktop asks for the window.
 TEST_F(PlanerRun, CheckScheduleWithoutWhatItNeeds) {
   Make(Numbered(4, 2, true));
+  using enum TPlanerOutcome;
   struct TCase {
     const char* name;
     bool kvFound;
     bool iniFound;
     const char* schedule;
     bool batch;
-    bool done;
+    TPlanerOutcome outcome;
     QList<std::uint32_t> events;
     int starts;
+    const char* message;  // the start of the last message
   } cases[] = {
-      {"missing korvane, batch", false, true, "Num", true, true, {kEventMainProgramMissing, kEventStartFailed}, 1},
-      {"missing korvane, desktop", false, true, "Num", false, true, {kEventStartFailed}, 1},
-      {"unknown schedule, batch", true, true, "Other", true, true, {kEventScheduleNotFound}, 0},
-      {"unknown schedule, desktop", true, true, "Other", false, false, {}, 0},
-      {"no schedule name, batch", true, true, "", true, true, {kEventScheduleNotFound}, 0},
-      {"missing settings, batch", true, false, "Num", true, true, {kEventScheduleNotFound}, 0},
-      {"missing settings, desktop", true, false, "Num", false, false, {}, 0},
+      {"missing korvane, batch",
+       false,
+       true,
+       "Num",
+       true,
+       poFailed,
+       {kEventMainProgramMissing, kEventStartFailed},
+       1,
+       "line: Error "},
+      {"missing korvane, desktop",
+       false,
+       true,
+       "Num",
+       false,
+       poFailed,
+       {kEventStartFailed},
+       1,
+       "line: Error "},
+      {"unknown schedule, batch",
+       true,
+       true,
+       "Other",
+       true,
+       poFailed,
+       {kEventScheduleNotFound},
+       0,
+       "line: Schedule \"Other\" not found in "},
+      {"unknown schedule, desktop",
+       true,
+       true,
+       "Other",
+       false,
+       poFailed,
+       {},
+       0,
+       "error: Schedule \"Other\" not found in "},
+      {"no schedule name, batch",
+       true,
+       true,
+       "",
+       true,
+       poFailed,
+       {kEventScheduleNotFound},
+       0,
+       "line: No schedule named"},
+      {"no schedule name, desktop", true, true, "", false, poWindowNeeded, {}, 0, nullptr},
+      {"missing settings, batch",
+       true,
+       false,
+       "Num",
+       true,
+       poFailed,
+       {kEventScheduleNotFound},
+       0,
+       "line: Korvane\r\nFile"},
+      {"missing settings, desktop",
+       true,
+       false,
+       "Num",
+       false,
+       poFailed,
+       {},
+       0,
+       "error: Korvane\r\nFile"},
   };
   for (const TCase& c : cases) {
     sinks.events.clear();
@@ -334,13 +397,17 @@ TEST_F(PlanerRun, CheckScheduleWithoutWhatItNeeds) {
     setup.IsBatch = c.batch;
     starter.results = {c.kvFound ? 0u : 2u};
     TPlaner planer(setup, {Numbered(4, 2, true)}, sinks, sinks, starter, [] { return kMonday; });
-    EXPECT_EQ(planer.CheckSchedule(), c.done) << c.name;
+    EXPECT_EQ(planer.CheckSchedule(), c.outcome) << c.name;
     QList<std::uint32_t> ids;
     for (const TEvent& e : sinks.events) ids.append(e.id);
     EXPECT_EQ(ids, c.events) << c.name;
     EXPECT_EQ(starter.starts.size(), c.starts) << c.name;
-    if (!c.batch && !c.done) {
-      EXPECT_FALSE(sinks.messages.isEmpty()) << c.name;
+    if (c.message) {
+      EXPECT_TRUE(
+          sinks.messages.value(sinks.messages.size() - 1).startsWith(QLatin1String(c.message)))
+          << c.name << ": " << sinks.messages.join(" | ").toStdString();
+    } else {
+      EXPECT_TRUE(sinks.messages.isEmpty()) << c.name;
     }
   }
 }

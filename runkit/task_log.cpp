@@ -254,6 +254,7 @@ void TTaskLog::WriteErrorToLog(int lineMode, const QString& group, const QString
     m_hold->push_back({true, lineMode, group, msg, detail1, detail2});
     return;
   }
+  ++((lineMode & kLogDetails) ? m_warningLines : m_errorLines);
   const int level = CurrentLogMode();
   if (level >= 2 && lineMode <= level && m_errorSummary && m_errorList) {
     const int n = static_cast<int>(m_errorList->size()) + 1;

@@ -133,6 +133,12 @@ class TTaskLog final {
                        const QString& detail1 = QString(), const QString& detail2 = QString());
   void WriteErrorToLog(int lineMode, const QString& group, const QString& msg, int errCode);
   void WriteErrorSummary();
+  // The error lines written since ForgetErrorLines, with the detail flag (warnings, such
+  // as a time stamp that could not be set) and without it (errors): what a run's
+  // summary counts, also for a run that stopped before it booked its own counts.
+  int ErrorLines() const { return m_errorLines; }
+  int WarningLines() const { return m_warningLines; }
+  void ForgetErrorLines() { m_errorLines = m_warningLines = 0; }
   // Lines written while a hold is set go into it instead of the log, untouched: the
   // error numbering, the error list and ErrorLineSink see them only when they are
   // written out with WriteHeld, so a run whose lines are held and written out later
@@ -198,6 +204,8 @@ class TTaskLog final {
   std::unique_ptr<QStringList> m_errorList;
   int m_actMode = 0;
   int m_tempMode = 0;
+  int m_errorLines = 0;
+  int m_warningLines = 0;
   bool m_tempProt = false;
   bool m_afterErrorLine = false;  // the last line was an error line or its detail
   bool m_errorSummary = false;

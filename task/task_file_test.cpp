@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "foundation/program_info.h"
 #include "foundation/unicode_ini_file.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -899,6 +900,58 @@ TEST_F(TaskFileTest, PostRunUpdateChangesOnlyItsKeys) {
   ASSERT_EQ(m_services.Log.size(), 1);
   EXPECT_TRUE(m_services.Log[0].startsWith("  *** Could not update task file: \""))
       << m_services.Log[0].toStdString();
+}
+
+// A task file written by hand: its comments, empty lines, spacing and the key that no
+// version reads stay where they stood when a run writes its counters. Only the values
+// the run changes differ, and the file is then written as every task file is (UTF-16LE,
+// with the program's section added at its end).
+TEST_F(TaskFileTest, PostRunUpdateKeepsWhatAPersonWroteWhereItStood) {
+  const QString file = Path("by hand.buj");
+  const QString before = QStringLiteral(
+                             "; Daily backup of my documents\n"
+                             "\n"
+                             "[Global]\n"
+                             "; where the copies go\n"
+                             "Destination = %1/dest\n"
+                             "DirCount=1\n"
+                             "BackupCount=12\n"
+                             "LastBackup=01.06.2025 08:00:00\n"
+                             "ChangedEnc=0\n"
+                             "MyNote=nobody reads this\n"
+                             "\n"
+                             "; the one folder\n"
+                             "[Dir000]\n"
+                             "Enabled=1\n"
+                             "Source=%2\n"
+                             "  FileCount = 3   \n"
+                             "ByteCountH=0\n"
+                             "ByteCountL=30\n"
+                             "SyncCount=0\n"
+                             "\n"
+                             "; end of the task\n")
+                             .arg(m_scratch.path(), m_sourceA);
+  WriteBytes(file, before.toUtf8());
+  TBackupTask t(45000);
+  ASSERT_TRUE(Load(t, file));
+  t.Dirs[0]->ICount = 8;
+  const TDateTime start = Date(2025, 6, 7) + 0.5;
+  TTaskFile(t, m_services, m_state).UpdateTaskFile(file, start);
+  EXPECT_TRUE(m_services.Log.isEmpty()) << m_services.Log.join('\n').toStdString();
+
+  QString expected = before;
+  expected.replace("BackupCount=12", "BackupCount=13");
+  expected.replace("LastBackup=01.06.2025 08:00:00", "LastBackup=" + DateTimeToText(start));
+  expected.replace("  FileCount = 3   ", "FileCount=8");
+  expected.replace("\n", "\r\n");
+  expected +=
+      QStringLiteral("\r\n[Unicode]\r\nEncoding=UTF-16LE\r\nProgram=%1\r\nVersion=%2\r\n\r\n")
+          .arg(QString::fromLatin1(kv::kProductName), QString::fromLatin1(kv::kVersionText));
+  const QByteArray bytes = ReadBytes(file);
+  ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                               (bytes.size() - 2) / 2),
+            expected);
 }
 
 TEST_F(TaskFileTest, CommandLineAccountReplacesTheStoredOne) {

@@ -105,7 +105,8 @@ TEST_F(BackgroundStart, LogOffSlotBlocksTheEndOfTheSessionAndHearsSuspends) {
   env.insert("DBUS_SYSTEM_BUS_ADDRESS", logind.address());
   QProcess first;
   first.setProcessEnvironment(env);
-  first.start(QStringLiteral(KORVANE_EXE), {"-auto"});
+  // Its notices of suspends and wake-ups reach standard error when asked for.
+  first.start(QStringLiteral(KORVANE_EXE), {"-auto", "-verbose"});
   ASSERT_TRUE(first.waitForStarted());
   ASSERT_TRUE(WaitForLock(first)) << first.readAllStandardError().constData();
   ASSERT_TRUE(logind.WaitForCall("Inhibit shutdown|Korvane|is interrupting shutdown process to perform backups! "

@@ -3,16 +3,17 @@
 // nothing; the progress line on a pseudo-terminal; the task's log shown with -showlog.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "tests/e2e/korvane_run.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
@@ -102,6 +103,71 @@ TEST_F(KorvaneTerminal, FailingRunsPrintTheirErrorLinesAndASummaryNamingTheLog) 
   EXPECT_THAT(missing.ErrLines().last().toStdString(), HasSubstr("exit code 1"));
 }
 
+// The first run of a task scans its sources first; with the logging rules of a user's
+// terminal (none set) standard error holds the summary and nothing else, unless
+// -verbose asks for the progress lines too.
+TEST_F(KorvaneTerminal, FirstRunPrintsOnlyItsSummaryUnlessAskedForMore) {
+  Env.remove("QT_LOGGING_RULES");
+  for (int i = 0; i < 30; ++i)
+    WriteFile(Path(QStringLiteral("src/d%1/f%2.txt").arg(i % 3).arg(i)), "0123456789");
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
+  const TRunResult r = Run({"-force", task});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(
+      r.ErrLines(),
+      QStringList{"Backup task: " + task +
+                  ": OK - 30 of 30 files copied (300 B of 300 B) - 0 errors, 0 warnings - log: " +
+                  Path("log.txt") + " - exit code 0"});
+  EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+
+  // The same first run of a task of its own, asked to say more.
+  QDir(Path("dest")).removeRecursively();
+  const QString again =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")}, "again.buj");
+  const TRunResult verbose = Run({"-force", "-verbose", again});
+  EXPECT_EQ(verbose.code, 0);
+  EXPECT_THAT(verbose.err.toStdString(), HasSubstr("Found: "));
+  EXPECT_TRUE(verbose.ErrLines().last().endsWith(" - exit code 0")) << verbose.err.toStdString();
+}
+
+// The summary counts what the log shows: the error line of a file that a full disk
+// stopped, and the files a synchronising run deleted.
+TEST_F(KorvaneTerminal, SummaryCountsTheLogsErrorsAndDeletions) {
+  WriteFile(Path("src/keep.txt"), "keep");
+  WriteFile(Path("dest/gone.txt"), "gone");
+  const TRunResult sync =
+      Run({"-force", Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "SyncMode=1"},
+                          {Path("src")})});
+  EXPECT_EQ(sync.code, 0) << sync.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Path("dest/gone.txt")));
+  EXPECT_THAT(Log(), HasSubstr("Synchronization: 1 file deleted"));
+  EXPECT_THAT(
+      sync.ErrLines().value(0).toStdString(),
+      HasSubstr(
+          ": OK - 1 of 1 files copied (4 B of 4 B), 1 file deleted - 0 errors, 0 warnings - "));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_TRUE(QDir().mkpath(Path("full")));
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("full")).constData(), "tmpfs", 0, "size=2m"),
+            0);
+  struct Unmount {
+    QByteArray at;
+    ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+  } unmount{QFile::encodeName(Path("full"))};
+  WriteFile(Path("src/large.bin"), QByteArray(6 << 20, 'L'));
+  QFile::remove(Path("log.txt"));
+  const TRunResult full = Run(
+      {"-force", Task({"Destination=" + Path("full"), "DestMode=2", "Compress=0"}, {Path("src")})});
+  EXPECT_EQ(full.code, 5) << full.err.toStdString();
+  EXPECT_THAT(Log(), HasSubstr("*** Error - Low disk space: \"large.bin\""));
+  EXPECT_THAT(
+      full.ErrLines().last().toStdString(),
+      HasSubstr(
+          ": Canceled because of full destination volume - 1 of 2 files copied (4 B of 6.00 MiB) - "
+          "1 errors, 0 warnings - "));
+}
+
 TEST_F(KorvaneTerminal, ProgressLineAppearsOnAPseudoTerminalOnly) {
   WriteFile(Path("src/sub/a.txt"), "abc");
   const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
@@ -138,11 +204,43 @@ TEST_F(KorvaneTerminal, StartsThatDidNothingSayWhyInOneLine) {
     ASSERT_EQ(r.ErrLines().size(), 1) << r.err.toStdString();
     EXPECT_THAT(r.err.toStdString(), HasSubstr(c.line));
   }
-  // An unknown option word is named; the run goes on as documented.
-  const TRunResult unknown = Run({"-force", "-frobnicate", "-mode:weekly", task});
-  EXPECT_EQ(unknown.code, 0) << unknown.err.toStdString();
-  EXPECT_THAT(unknown.err.toStdString(), HasSubstr("unknown option: -frobnicate\n"));
-  EXPECT_THAT(unknown.err.toStdString(), HasSubstr("unknown option: -mode:weekly\n"));
+}
+
+// A mistyped option or value, or a task handed to the wrong start, is named with what
+// would be right, and the start ends with 1 before anything runs: no log, no copy.
+TEST_F(KorvaneTerminal, MistypedStartsEndBeforeAnythingRuns) {
+  WriteFile(Path("src/a.txt"), "abc");
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
+  QString tool = task;
+  tool.replace(".buj", ".rsj");
+  ASSERT_TRUE(QFile::copy(task, tool));
+  struct TCase {
+    QStringList args;
+    QStringList lines;  // the start's whole output, line by line (each line's start)
+  } cases[] = {
+      {{"-froce", task}, {"unknown option: -froce; accepted: -portable -end: "}},
+      {{"-force", "-mode:incremntal", task},
+       {"unknown value \"incremntal\" of -mode; accepted: full, differential, incremental"}},
+      {{"-force", "-frobnicate", "-speed:medium", task},
+       {"unknown option: -frobnicate; accepted: ",
+        "unknown value \"medium\" of -speed; accepted: fast, slow"}},
+      {{"-force", tool},
+       {"Restore task \"" + tool + "\" is not run by -force; run it with -restore"}},
+      {{"-restore", task},
+       {"Backup task \"" + task + "\" is not run by -restore; run it with -force"}},
+  };
+  for (const TCase& c : cases) {
+    const TRunResult r = Run(c.args);
+    EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+    const QStringList lines = r.ErrLines();
+    ASSERT_EQ(lines.size(), c.lines.size()) << r.err.toStdString();
+    for (int i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << lines[i].toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("log.txt")));
+  EXPECT_TRUE(QDir(Path("dest")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST_F(KorvaneTerminal, ShowLogPrintsTheLogTheTaskWrites) {

@@ -146,18 +146,26 @@ TEST_F(KvPlanerRun, HandsOnItsUnknownOptionsEachAsOneArgument) {
   EXPECT_EQ(runs[0].mid(4), (QStringList{"-force", "-logdir:/x y", "/quiet"}));
 }
 
-TEST_F(KvPlanerRun, WithoutWhatItNeedsLeavesItsEventAndEndsWithZero) {
+// Without a desktop nobody sees a message: each error goes to the event log and to
+// standard error, and the start fails.
+TEST_F(KvPlanerRun, WithoutWhatItNeedsLeavesItsEventSaysWhyAndFails) {
   struct TCase {
     const char* name;
     bool stub;
     bool settings;
     QStringList args;
     QStringList eventIds;
+    const char* line;  // a line of standard error
   } cases[] = {
-      {"missing korvane", false, true, {"Docs"}, {"C0000016", "C0000015"}},
-      {"unknown schedule", true, true, {"Nope"}, {"C000001A"}},
-      {"missing settings", true, false, {"Docs"}, {"C000001A"}},
-      {"no schedule name", true, true, {}, {"C000001A"}},
+      {"missing korvane",
+       false,
+       true,
+       {"Docs"},
+       {"C0000016", "C0000015"},
+       "on starting \"korvane\"!"},
+      {"unknown schedule", true, true, {"Nope"}, {"C000001A"}, "Schedule \"Nope\" not found in "},
+      {"missing settings", true, false, {"Docs"}, {"C000001A"}, "kvplaner.ini\""},
+      {"no schedule name", true, true, {}, {"C000001A"}, "No schedule named"},
   };
   for (const TCase& c : cases) {
     QFile::remove(Path("events.log"));
@@ -165,7 +173,9 @@ TEST_F(KvPlanerRun, WithoutWhatItNeedsLeavesItsEventAndEndsWithZero) {
     QFile::remove(Path("config/Korvane6/kvplaner.ini"));
     if (c.stub) PlaceStubKorvane();
     if (c.settings) WriteSettings(Schedule(0, "Docs"), 1);
-    EXPECT_EQ(Run(c.args), 0) << c.name;
+    EXPECT_EQ(Run(c.args), 1) << c.name;
+    EXPECT_TRUE(Err.contains(QLatin1String(c.line))) << c.name << ": " << Err.toStdString();
+    EXPECT_TRUE(Err.startsWith("kvplaner: ")) << c.name << ": " << Err.toStdString();
     QStringList ids;
     for (const QString& line : Events()) ids.append(line.section(QLatin1Char(' '), 1, 1));
     EXPECT_EQ(ids, c.eventIds) << c.name;
@@ -182,7 +192,13 @@ TEST_F(KvPlanerRun, OnADesktopWithoutScheduleNameItsWindowIsNotAvailable) {
   Env.insert("DISPLAY", ":97");
   EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(Err.count(QLatin1Char('\n')), 1) << Err.toStdString();
+  EXPECT_TRUE(Err.contains("window")) << Err.toStdString();
   EXPECT_TRUE(Events().isEmpty());
+  // A schedule that is not there is named as missing: no window would help.
+  EXPECT_EQ(Run({"Weekly"}), 1);
+  EXPECT_TRUE(Err.startsWith("kvplaner: Schedule \"Weekly\" not found in ")) << Err.toStdString();
+  EXPECT_FALSE(Err.contains("window")) << Err.toStdString();
+  EXPECT_TRUE(StubRuns(0).isEmpty());
 }
 
 }  // namespace

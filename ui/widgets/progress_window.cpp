@@ -552,10 +552,10 @@ void TZeigFortschritt::keyPressEvent(QKeyEvent* event) {
       if (m_finalState) CloseStatus();
       return;
     case Qt::Key_F11: {
-      const QString text = m_finalState
-                               ? Tr("Backup completed") + QStringLiteral(": ") + m_status1->text() +
-                                     (m_status2->text().isEmpty() ? QString() : u'\n' + m_status2->text())
-                               : Tr("Total progress") + QStringLiteral(": ") + m_totalPercent->text();
+      const QString text =
+          m_finalState ? m_state.Shown().Action + QStringLiteral(": ") + m_status1->text() +
+                             (m_status2->text().isEmpty() ? QString() : u'\n' + m_status2->text())
+                       : Tr("Total progress") + QStringLiteral(": ") + m_totalPercent->text();
       InfoMsg(text);
       return;
     }

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "platform/testing/python_runner.h"
 #include "runkit/task_log.h"
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/testing/run_script.h"
 #include "ui/widgets/window_run_ui.h"
 
@@ -49,7 +52,6 @@ class WindowRunTest : public ::testing::Test {
     services.ui = &m_ui;
     services.logHost = m_host.get();
     m_run = std::make_unique<TBackupRun>(services);
-    m_ui.SetLogViewer([this](const QString& name) { m_shownLogs << name; });
   }
   void TearDown() override { m_ui.Window().CloseProgress(); }
 
@@ -115,6 +117,10 @@ class WindowRunTest : public ::testing::Test {
   }
 
   QPushButton* Button(const char* name) { return m_ui.Window().findChild<QPushButton*>(QLatin1String(name)); }
+  QString Label(const char* name) {
+    const QLabel* label = m_ui.Window().findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+  }
 
   QTemporaryDir m_dir;
   QString m_root;
@@ -122,7 +128,7 @@ class WindowRunTest : public ::testing::Test {
   std::unique_ptr<TQuietTaskLogHost> m_host;
   TWindowRunUi m_ui{m_state};
   std::unique_ptr<TBackupRun> m_run;
-  QStringList m_shownLogs, m_taskLines;
+  QStringList m_taskLines;
 };
 
 TEST_F(WindowRunTest, CancelDeclinedGoesOnAndConfirmedStopsTheRunWithItsLogLine) {
@@ -211,16 +217,81 @@ TEST_F(WindowRunTest, PauseStopsTheDisplayAndResumeFinishesTheRun) {
   ExpectWholeCopies(5);
 }
 
-TEST_F(WindowRunTest, FinalStateOffersLogAndRepeatAndTheActionChosenDuringTheRun) {
-  // "Log" shows the task's log; the run then ends as it would.
+// What the window says while a run goes on and when it ends, read from its labels: the
+// action in words (no placeholder of a log line), a total that never names more files
+// than there are, and a headline that says what became of the run.
+TEST_F(WindowRunTest, WindowTextsSayWhatTheRunDoes) {
+  m_state.ProgramSettings.ViewSettings.SizeProgress = false;
+  const int files = AddFilesToCopy(40);
+  const QRegularExpression total(QStringLiteral("^\\d+% of (\\d+) files$"));
+  QStringList actions, totals;
+  QString headline, status;
+  const auto watch = [&] {
+    const QString action = Label("FileLabel") + Label("ActionLabel");
+    if (Button("Button")->text() == QStringLiteral("Done")) {
+      headline = Label("ActionLabel");
+      status = Label("StatusLabel1");
+      totals << Label("TotalPercentLabel");
+      Button("Button")->click();
+    } else if (!Label("ActionLabel").isEmpty()) {
+      actions << action + u'|' + Label("HinweisLabel") + u'|' + Label("FilePercentLabel");
+      totals << Label("TotalPercentLabel");
+    }
+  };
   {
     TScript script;
+    script.onRound = watch;
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brOK);
+  }
+  EXPECT_EQ(headline, QStringLiteral("Backup completed"));
+  EXPECT_TRUE(status.startsWith(QStringLiteral("%1 of %1 files copied").arg(files)))
+      << status.toStdString();
+  ASSERT_FALSE(actions.isEmpty());
+  EXPECT_TRUE(actions.filter(QStringLiteral("File is being copied|")).size() > 0)
+      << actions.join('\n').toStdString();
+  for (const QString& shown : actions) {
+    EXPECT_FALSE(shown.section(u'|', 0, 1).contains(u'%')) << shown.toStdString();
+  }
+  for (const QString& shown : totals) {
+    if (shown.isEmpty()) continue;
+    const QRegularExpressionMatch m = total.match(shown);
+    ASSERT_TRUE(m.hasMatch()) << shown.toStdString();
+    EXPECT_LE(m.captured(1).toInt(), files) << shown.toStdString();
+  }
+
+  // A source that is gone: nothing counted, nothing claimed as completed.
+  ASSERT_TRUE(QDir(m_root + "/src").removeRecursively());
+  actions.clear();
+  totals.clear();
+  TScript script;
+  script.onRound = watch;
+  script.Answer([](QWidget& d) { d.close(); });  // the message of the missing folder
+  Run(TInteraction::iaPrompt);
+  EXPECT_EQ(m_run->ExitCode(), 3);
+  EXPECT_EQ(headline, QStringLiteral("Backup failed"));
+  EXPECT_FALSE(status.isEmpty());
+  for (const QString& shown : totals) {
+    EXPECT_TRUE(shown.isEmpty() || shown.startsWith(QStringLiteral("100% of No files")))
+        << shown.toStdString();
+  }
+}
+
+TEST_F(WindowRunTest, FinalStateOffersLogAndRepeatAndTheActionChosenDuringTheRun) {
+  // "Log" opens the task's log in the viewer, and the run waits until it is closed.
+  {
+    TScript script;
+    QString shown;
     script.onRound = [&] {
-      if (m_ui.Window().isVisible() && Button("ViewLog")->isVisible()) Button("ViewLog")->click();
+      if (TShowTextDialog* viewer = TextViewer(); viewer && viewer->isVisible()) {
+        shown = viewer->TextName();
+        viewer->close();
+      } else if (m_ui.Window().isVisible() && Button("ViewLog")->isVisible()) {
+        Button("ViewLog")->click();
+      }
     };
     EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brOK);
-    ASSERT_EQ(m_shownLogs.size(), 1);
-    EXPECT_EQ(m_shownLogs[0], m_run->Log().LastLogFile());
+    EXPECT_EQ(shown, m_run->Log().LastLogFile());
+    EXPECT_FALSE(TextViewer() && TextViewer()->isVisible());
   }
   // An after-run action picked during the run: the countdown of the preference ends
   // the final state and the run asks for standby.

@@ -16,7 +16,9 @@
 
 TWindowRunUi::TWindowRunUi(const TProgramState& state)
     : m_state(state), m_window(std::make_unique<TZeigFortschritt>()) {
-  m_viewer = [](const QString& fileName) { ShowLogInViewer(fileName, false); };
+  // Modal: the run (and with it a program that ends after its run) waits until the
+  // log is closed.
+  m_viewer = [](const QString& fileName) { ShowLogInViewer(fileName, true); };
 }
 
 TWindowRunUi::~TWindowRunUi() = default;

@@ -16,7 +16,8 @@
 
 class TWindowRunUi final : public IRunUi {
  public:
-  // Shows a text file (the task log); the default opens the log viewer window.
+  // Shows a text file (the task log); the default opens the log viewer window and
+  // returns when it is closed.
   using TLogViewer = std::function<void(const QString& fileName)>;
   // Answers a time-slot question; the default shows the time-slot dialog.
   using TTimeSlotAsk = std::function<bool(TTimePeriod& period)>;

@@ -1,0 +1,37 @@
+# Run by "cmake --install": writes the desktop entries of the task files with the path of
+# the installed korvane, so that they work whether or not PREFIX/bin is on the desktop's
+# PATH, and adds them to the install manifest that scripts/uninstall reads.
+set(kv_applications "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications")
+file(MAKE_DIRECTORY "${kv_applications}")
+# The program inside the quotes of Exec: ", `, $ and \ are escaped, the value's own
+# escaping doubles every backslash, and "%" is written "%%".
+set(kv_exec "${CMAKE_INSTALL_PREFIX}/bin/korvane")
+foreach(kv_char "\\" "\"" "`" "$")
+  string(REPLACE "${kv_char}" "\\${kv_char}" kv_exec "${kv_exec}")
+endforeach()
+string(REPLACE "\\" "\\\\" kv_exec "${kv_exec}")
+string(REPLACE "%" "%%" kv_exec "${kv_exec}")
+
+# file name|Name|Comment|start option|MIME type
+set(kv_entries
+  "korvane.desktop|Korvane Backup|Run a backup task in its progress window|force|application/x-korvane-backup-task"
+  "korvane-restore.desktop|Korvane Restore|Run a restore task|restore|application/x-korvane-restore-task"
+  "korvane-verify.desktop|Korvane Verify|Compare a backup with its sources|verify|application/x-korvane-verify-task"
+  "korvane-clean.desktop|Korvane Clean-up|Delete old backups or security copies|clean|application/x-korvane-cleanup-task")
+foreach(kv_row IN LISTS kv_entries)
+  string(REPLACE "|" ";" kv_fields "${kv_row}")
+  list(GET kv_fields 0 kv_file)
+  list(GET kv_fields 1 kv_name)
+  list(GET kv_fields 2 kv_comment)
+  list(GET kv_fields 3 kv_option)
+  list(GET kv_fields 4 kv_type)
+  set(kv_path "${kv_applications}/${kv_file}")
+  message(STATUS "Installing: ${kv_path}")
+  # Without a main window korvane has nothing to show from a menu: the entries serve the
+  # task files alone.
+  file(WRITE "${kv_path}"
+    "[Desktop Entry]\nType=Application\nName=${kv_name}\nComment=${kv_comment}\n"
+    "Icon=korvane\nExec=\"${kv_exec}\" -${kv_option} %f\nMimeType=${kv_type};\n"
+    "Categories=Utility;Archiving;\nTerminal=false\nNoDisplay=true\nStartupWMClass=korvane\n")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${kv_path}")
+endforeach()
