@@ -40,8 +40,8 @@ QString AsListed(const QString& fileName) {
 
 }  // namespace
 
-bool TBackupRun::TDirCall::FindDestFile(const QString& base, const QString& ext,
-                                         const QString& path, TFileInfo& info) const {
+bool TBackupRun::TDirCall::FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
+                                        const QString& path, TFileInfo& info) const {
   if (DestListed && !DestTouched.Contains(base, ext)) {
     if (DestFiles.isEmpty()) return false;
     const auto it = DestFiles.constFind(AsListed(base + ext));
@@ -49,7 +49,7 @@ bool TBackupRun::TDirCall::FindDestFile(const QString& base, const QString& ext,
     info = *it;
     return true;
   }
-  if (!ExtFileExists(path, false) || !ExtGetFileInfo(path, info)) return false;
+  if (!ExtFileExists(disk, path, false) || !ExtGetFileInfo(path, info)) return false;
   // The copies carry no archive state of their own; the bit is left out as the
   // listing leaves it out.
   info.Attr &= ~kFileAttributeArchive;

@@ -57,13 +57,12 @@ class TReportMail;
 class TRunSimulation;
 class TSendrix;
 
-
 // The timestamp file "$TimeStamp.kvu" of a backup folder: 8 bytes, the start of the
 // run as a date-time (little-endian double), the file's write time the same. Write
 // replaces an existing file and gives false, writing nothing, when it cannot be
-// erased; Read gives 0 for a missing or unreadable file.
-bool WriteTimestampFile(const QString& folder, TDateTime dt);
-TDateTime ReadTimestampFile(const QString& folder);
+// erased; Read gives 0 for a missing or unreadable file. Both work on disk.
+bool WriteTimestampFile(IFileSystem& disk, const QString& folder, TDateTime dt);
+TDateTime ReadTimestampFile(IFileSystem& disk, const QString& folder);
 // True when the folder holds nothing but possibly the timestamp file.
 bool IsBackupDirEmpty(const QString& folder);
 // Every "%mode%" (any case) replaced by "Updt", "Full", "Diff" or "Incr" for the mode
@@ -336,9 +335,9 @@ class TBackupRun final : public IRunControl {
     TTouchedNames DestTouched{};
     bool DestListed = false;
     // The copy at the destination folder path whose name is base + ext: true with its
-    // data (archive bit left out) when it exists and is no folder.
-    bool FindDestFile(const QString& base, const QString& ext, const QString& path,
-                      TFileInfo& info) const;
+    // data (archive bit left out) when it exists on disk and is no folder.
+    bool FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
+                      const QString& path, TFileInfo& info) const;
     // False only when the listing shows that the destination folder holds no file
     // named base + ext + tail: a name that may exist is to be looked up on the disk.
     bool MayExist(const QString& base, const QString& ext, QStringView tail = {}) const;

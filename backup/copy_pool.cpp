@@ -30,7 +30,7 @@ void RetireEncryption(std::unique_ptr<TEncryption> encryption) {
 // Cancels the worker of a copy that is not to end and waits for it; one that does not
 // end in time is left to end on its own. Its file is removed: the temporary copy
 // beside an old one, or a new copy that this run made.
-void CancelCopy(TPooledCopy& copy) {
+void CancelCopy(IFileSystem& disk, TPooledCopy& copy) {
   if (copy.Worker) {
     copy.Worker->SetPaused(false);
     if (!copy.Worker->Done()) copy.Worker->CancelThread();
@@ -40,7 +40,7 @@ void CancelCopy(TPooledCopy& copy) {
     }
     copy.Worker.reset();
   }
-  ExtDeleteExistingFile(copy.Props.TName, true);
+  ExtDeleteExistingFile(disk, copy.Props.TName, true);
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounte
   // Only then does a full destination stop the run.
   call.Counters = before;
   for (auto& later : pool.Items) {
-    CancelCopy(*later);
+    CancelCopy(Disk(), *later);
     later->Replaced.Release();
   }
   TReplacedCopy::WaitReleased();
@@ -240,7 +240,7 @@ std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounte
 
 void TBackupRun::RestartCopiesBehind() {
   for (auto& later : m_pool->Items) {
-    CancelCopy(*later);
+    CancelCopy(Disk(), *later);
     later->Worker = MakeCopyWorker(later->Props, later->Encryption.get());
     TPooledCopy* const raw = later.get();
     later->Worker->SetOnProgress(
@@ -259,7 +259,7 @@ void TBackupRun::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool coun
     }
   for (auto& later : pool.Items) {
     if (later->Worker) later->Worker->WaitFor(kDropGraceMs);
-    CancelCopy(*later);
+    CancelCopy(Disk(), *later);
     if (later->Encryption) pool.FreeEncryption.push_back(std::move(later->Encryption));
   }
   pool.Items.clear();

@@ -59,8 +59,8 @@ void TWriteFileStream::close() {
   THandleStream::close();
 }
 
-TZipStream::TZipStream(const QString& fileName, bool create)
-    : THandleStream(fileName, create ? fmCreate : fmOpenReadWrite) {}
+TZipStream::TZipStream(const QString& fileName, bool create, IFileSystem& disk)
+    : THandleStream(fileName, create ? fmCreate : fmOpenReadWrite, disk) {}
 
 std::uint32_t LastStreamError(const QIODevice& stream) {
   if (auto* file = dynamic_cast<const THandleStream*>(&stream)) return file->LastError();

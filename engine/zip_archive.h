@@ -160,9 +160,10 @@ class TZip {
   const QString& ZipName() const { return m_zipName; }
 
  protected:
-  // Creates the archive file (create) or opens it for reading; raises
-  // EExtFileStreamError.
-  TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize, bool create);
+  // Creates the archive file (create) or opens it for reading on disk, which the
+  // archive then works on and which must outlive it; raises EExtFileStreamError.
+  TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize, bool create,
+       IFileSystem& disk);
 
   // Runs the worker until it is done (event loop, 10 ms steps) or the time-out
   // handler ends the wait (useTimeout); a worker still running then is cancelled.
@@ -183,6 +184,7 @@ class TZip {
   std::uint32_t CollectSegments(THandleStream& segment, int index, qint64 length, QIODevice& stage,
                                 QString& message);
 
+  IFileSystem& m_disk;
   std::uint32_t m_bufferSize;
   bool m_isTemp = false;
   bool m_encrypt = false;

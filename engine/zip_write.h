@@ -37,10 +37,12 @@ class TZipWrite final : public TZip {
   // password encrypts every file entry with AES of keyMode (0: by its length). bufSize
   // <= 0 gives 512 KiB. Raises EZipError 257 ("Error creating "%s""), 263 when the
   // volume has no room for the file.
+  // The archive is written and its files read on disk, which must outlive the object.
   TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
-            const QByteArray& password, int keyMode, int bufSize);
+            const QByteArray& password, int keyMode, int bufSize,
+            IFileSystem& disk = RealFileSystem());
   TZipWrite(const QString& zipName, const QString& basicDirectory, const QByteArray& password,
-            int keyMode, int bufSize);
+            int keyMode, int bufSize, IFileSystem& disk = RealFileSystem());
   ~TZipWrite() override;
 
   // Adds a folder entry named after dirName relative to the base folder; nothing when

@@ -45,13 +45,15 @@ int CountTreeFiles(const QString& folder) {
 
 }  // namespace
 
-TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui, TTaskLog& log,
-                               TCleanupCounters& counters)
-    : m_task(task),
+TCleanupDelete::TCleanupDelete(IFileSystem& disk, const TCleanupTask& task, const QString& folder,
+                               IRunUi& ui, TTaskLog& log, TCleanupCounters& counters)
+    : m_disk(disk),
+      m_task(task),
       m_folder(AddPathDelimiter(folder)),
       m_ui(ui),
       m_log(log),
       m_counters(counters),
+      m_deletions(disk),
       m_texts{u' ' + Tr("is being deleted"), Tr("File was deleted: \"%s\""),
               Tr("File was moved to Recycle Bin: \"%s\""), Tr("Error deleting file: \"%s\"")},
       m_steps(ui, log, counters) {}
@@ -70,7 +72,8 @@ bool TCleanupDelete::DeleteOne(const QString& path, std::uint32_t attr, int leve
   m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + m_texts.BeingDeleted, 0);
   std::uint32_t rc = 0;
   if (m_task.UseRecycler) rc = static_cast<std::uint32_t>(MoveToTrash(path));
-  else rc = HasBitToClear(attr) ? ExtDeleteFile(path, true) : m_deletions.Delete(path);
+  else
+    rc = HasBitToClear(attr) ? ExtDeleteFile(m_disk, path, true) : m_deletions.Delete(path);
   return Report(rel, rc, level, files);
 }
 
@@ -143,7 +146,7 @@ bool TCleanupDelete::RemoveEmptyDirs(const QString& folder, bool removable) {
     return false;
   }
   if (!removable) return true;
-  if (const std::uint32_t rc = ExtRemoveDir(folder, true)) {
+  if (const std::uint32_t rc = ExtRemoveDir(m_disk, folder, true)) {
     ++m_counters.Errors;
     m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel), static_cast<int>(rc));
     return false;
@@ -153,7 +156,7 @@ bool TCleanupDelete::RemoveEmptyDirs(const QString& folder, bool removable) {
 }
 
 bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files) {
-  if (!ExtDirectoryExists(folder, false) || ExtIsReparsePoint(folder)) return true;
+  if (!ExtDirectoryExists(m_disk, folder, false) || ExtIsReparsePoint(m_disk, folder)) return true;
   QList<TFolderItem> items;
   ListFolder(folder, items);
   bool ok = true;
@@ -166,7 +169,7 @@ bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files)
   m_deletions.Flush();
   if (keepTop) return ok;
   const QString rel = Rel(folder);
-  const std::uint32_t rc = ExtRemoveDir(folder, true);
+  const std::uint32_t rc = ExtRemoveDir(m_disk, folder, true);
   if (rc == kDirNotEmpty) {
     m_log.WriteToLog(3, QStringLiteral("      ") + SafeFormat(Tr("Directory is not empty: \"%s\""), rel));
   } else if (rc != 0) {

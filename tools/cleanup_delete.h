@@ -19,11 +19,13 @@
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
 
+class IFileSystem;
+
 class TCleanupDelete final {
  public:
   // All references must outlive the object; folder: the clean-up folder with "/".
-  TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui, TTaskLog& log,
-                 TCleanupCounters& counters);
+  TCleanupDelete(IFileSystem& disk, const TCleanupTask& task, const QString& folder, IRunUi& ui,
+                 TTaskLog& log, TCleanupCounters& counters);
 
   // The selected ftFile entries, then (unless empty folders are kept) the empty folders.
   void DeleteFiles(const TFileTransferList& list);
@@ -51,6 +53,7 @@ class TCleanupDelete final {
     QString BeingDeleted, Deleted, Trashed, Error;
   };
 
+  IFileSystem& m_disk;
   const TCleanupTask& m_task;
   QString m_folder;
   IRunUi& m_ui;

@@ -101,8 +101,9 @@ QString TCleanupRun::TypeText() const {
 void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
                           const TCleanupSource& source, bool& targets) {
   IRunUi& ui = m_frame.Ui();
-  TCleanupScan scan(Task, age, secLimit, *m_list, [&ui] { return ui.Stopped(); }, [&ui] { ui.ProcessMessages(); },
-                    source);
+  TCleanupScan scan(
+      m_frame.Disk(), Task, age, secLimit, *m_list, [&ui] { return ui.Stopped(); },
+      [&ui] { ui.ProcessMessages(); }, source);
   targets = true;
   if (Task.Subject != kCleanFiles || Task.SyncMode != kCleanSyncOrigin) {
     scan.ScanFolder(folder, Task.Subject == kCleanFiles && Task.SyncMode == kCleanSyncFolder ? Task.SyncDir : QString());
@@ -218,7 +219,7 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
     if (!ftp->Open()) return TBuResult::brError;
     folder = ftp->Root();
   } else if (!CheckDestination(Tr("Delete files"), Task.UserAccount, Task.UserPwd, folder, quiet) ||
-             !ExtDirectoryExists(folder, true)) {
+             !ExtDirectoryExists(m_frame.Disk(), folder, true)) {
     return TBuResult::brError;
   }
   folder = AddPathDelimiter(folder);
@@ -278,7 +279,7 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
 }
 
 void TCleanupRun::DeleteLocally(const QString& folder) {
-  TCleanupDelete deletion(Task, folder, m_frame.Ui(), m_frame.Log(), Counters);
+  TCleanupDelete deletion(m_frame.Disk(), Task, folder, m_frame.Ui(), m_frame.Log(), Counters);
   if (Task.Subject == kCleanRootDirs) deletion.DeleteRootDirs(*m_list);
   else deletion.DeleteFiles(*m_list);
 }

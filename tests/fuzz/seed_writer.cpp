@@ -3,18 +3,18 @@
 // form (".gz", ".gze", ".enc", single-file zip), zip archives (deflated, stored, AES,
 // split into segments, joined by kFuzzPartMark), a task file and a settings file.
 // Run by tests/fuzz/make_seeds; the seeds are kept in the repository.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
 #include "backup/task_file.h"
 #include "engine/backup_file_info.h"
 #include "engine/zip_write.h"
 #include "foundation/unicode_ini_file.h"
+#include "platform/file_system.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_worker.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cstdio>
 
 namespace {
 
@@ -88,7 +88,7 @@ void Archives(const QString& corpus, const QString& folder) {
     }
     // The segments and the last part, joined as the zip target cuts them.
     QByteArray joined;
-    for (int i = 0; i < GetZipSegmentCount(path); ++i)
+    for (int i = 0; i < GetZipSegmentCount(RealFileSystem(), path); ++i)
       joined += ReadAll(GetZipSegmentName(path, i)) + kFuzzPartMark;
     Put(corpus + QStringLiteral("/zip/") + a.name, joined + ReadAll(path));
   }

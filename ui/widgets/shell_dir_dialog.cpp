@@ -25,6 +25,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/shell_folders.h"
+#include "platform/file_system.h"
 #include "ui/dialog_texts.h"
 #include "ui/folder_removal.h"
 #include "ui/widgets/file_list_model.h"
@@ -479,7 +480,7 @@ void TShellDirDialog::NewFolder() {
   QString name;
   if (parentPath.isEmpty() || !m_prompts.AskNewFolder(this, parentPath, name) || name.isEmpty()) return;
   const QString path = JoinPath(parentPath, name);
-  if (CreateFolderPath(path) != 0) {
+  if (CreateFolderPath(RealFileSystem(), path) != 0) {
     m_prompts.ShowError(this, SafeFormat(DlgTr("Could not create directory:\n%s!"), path));
     return;
   }
