@@ -37,7 +37,7 @@ TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAu
       m_ui([this](const QString& line) { m_run.Log().WriteToLog(1, line); }, err,
            IsTerminal(err) ? TerminalColumns(err) : 0, SteadyMilliseconds),
       m_run(Services(host, windowUi, windowServices)) {
-  m_run.Host.AutoTasks = &autoTasks;
+  m_run.SetAutoTasks(&autoTasks);
   auto errorLine = [this](const QString& line) { m_ui.ErrorLine(line); };
   m_run.Log().ErrorLineSink = errorLine;
   m_log.ErrorLineSink = errorLine;
@@ -65,9 +65,7 @@ void TBatchJobs::SetCommandValues(const TJobCommandValues& values) {
 TBuResult TBatchJobs::DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
                                   const QString& taskPath) {
   // A task that does not get as far as its run shows no amounts of an earlier one.
-  m_run.StartTime = QDateTime();
-  m_run.Context().ResetCounters();
-  m_run.StatusText.clear();
+  m_run.ForgetLastRun();
   const TBuResult result = m_run.DoBackupJob(nr, interAct, priority, taskPath);
   // An after-run action that cannot be carried out fails the start that asked for it.
   int exitCode = m_run.ExitCode();
@@ -83,10 +81,10 @@ void TBatchJobs::Summarize(const QString& taskPath, int exitCode) {
   TTaskSummary summary;
   summary.Description = Tr("Backup task") + QStringLiteral(": ") + taskPath;
   summary.ExitCode = exitCode;
-  summary.Status = !m_run.StatusText.isEmpty() ? m_run.StatusText
-                   : summary.ExitCode != 0    ? BackupResultText(summary.ExitCode)
-                                              : Tr("OK");
-  if (m_run.StartTime.isValid())
+  summary.Status = !m_run.RunStatusText().isEmpty() ? m_run.RunStatusText()
+                   : summary.ExitCode != 0          ? BackupResultText(summary.ExitCode)
+                                                    : Tr("OK");
+  if (m_run.RunStart().isValid())
     summary.Amounts = CopyProgressStr(m_run.Counters().CopiedFiles, m_run.Counters().TotalFiles,
                                       m_run.Counters().CopiedBytes, m_run.Counters().TotalBytes);
   summary.Errors = m_run.Counters().Errors;

@@ -35,8 +35,8 @@ class TBatchJobs final : public IRunJobs {
   void SetBuAction(int action) override { m_run.SetBuAction(action); }
   TBuResult DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
                         const QString& taskPath) override;
-  TBuStatus BuStatus() const override { return m_run.BuStatus; }
-  void SetBuStatus(TBuStatus status) override { m_run.BuStatus = status; }
+  TBuStatus BuStatus() const override { return m_run.RunStatus(); }
+  void SetBuStatus(TBuStatus status) override { m_run.SetRunStatus(status); }
   TBuResult StartRestoreJob(const QString& taskFile, int, int, TInteraction mode) override;
   TBuResult StartVerifyJob(const QString& taskFile, int logMode, int waitTime, int selAction,
                            TInteraction mode) override;

@@ -3,14 +3,13 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
+#include "foundation/korvane_starter.h"
 #include "foundation/safe_format.h"
+#include "foundation/system_error.h"
 #include "foundation/translate.h"
-#include "platform/child_process.h"
 
 namespace {
 
@@ -88,16 +87,12 @@ std::vector<int> TRunTasks::Execute() {
   };
   running.reserve(static_cast<std::size_t>(m_tasks.size()));
   for (int i = 0; i < m_tasks.size(); ++i) {
-    TChildSpec spec;
-    spec.program = m_program.toLocal8Bit();
-    for (const QString& arg : m_baseArgs) spec.args << arg.toLocal8Bit();
-    spec.args << QStringLiteral("-xinst:%1").arg(i + 1).toLatin1() << m_tasks[i].toLocal8Bit();
-    spec.output = TChildOutput::kInherit;
-    TStartStep step = TStartStep::kSpawn;
-    int error = 0;
-    std::unique_ptr<TChildProcess> process = TChildProcess::Start(spec, step, error);
+    const QStringList args = m_baseArgs + QStringList{QStringLiteral("-xinst:%1").arg(i + 1),
+                                                      KorvaneTaskArgument(m_tasks[i], QString())};
+    std::uint32_t error = 0;
+    std::unique_ptr<TChildProcess> process = StartKorvane(m_program, args, error);
     if (!process) {
-      m_system.ShowError(SafeFormat(Tr("Error on starting Korvane: %s"), QString::fromLocal8Bit(std::strerror(error))));
+      m_system.ShowError(SafeFormat(Tr("Error on starting Korvane: %s"), SystemErrorText(error)));
       continue;
     }
     running.push_back({std::move(process), nullptr, i});

@@ -1,12 +1,11 @@
 #include "app/start_actions.h"
 
-#include <cmath>
-
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <cmath>
 
 #include "app/parallel_runs.h"
 #include "backup/task_log_name.h"
+#include "foundation/korvane_starter.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_texts.h"
@@ -136,7 +135,7 @@ void TStartActions::RunBackupStart() {
 }
 
 void TStartActions::RunParallelStart() {
-  const QString program = ChildProgram.isEmpty() ? QCoreApplication::applicationFilePath() : ChildProgram;
+  const QString program = ChildProgram.isEmpty() ? KorvaneExecutable() : ChildProgram;
   TRunTasks runner(program,
                    ChildBaseArguments(m_settings.IniName,
                                       ChildRunOptions(m_cmd.BuThPr, m_cmd.InterActiveMode, m_cmd.StartedBy),

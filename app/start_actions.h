@@ -47,7 +47,7 @@ class TStartActions final {
 
   TTaskRuns& Runs() { return m_runs; }
 
-  // The program that parallel runs start once per task; empty: this program's file.
+  // The program that parallel runs start once per task; empty: KorvaneExecutable().
   QString ChildProgram;
 
  private:

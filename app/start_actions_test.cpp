@@ -493,8 +493,8 @@ TEST_F(ParallelStartTest, ChildThatCannotStartIsReportedAndTheOthersGoOn) {
   Task("b.buj", "0");
   childProgram = root + "no-such-program";
   EXPECT_EQ(Run({"-force", "-parallel", "a", "b"}), 5);
-  EXPECT_EQ(system.errors, QStringList({"Error on starting Korvane: No such file or directory",
-                                        "Error on starting Korvane: No such file or directory"}));
+  EXPECT_EQ(system.errors, QStringList({"Error on starting Korvane: The file was not found.",
+                                        "Error on starting Korvane: The file was not found."}));
   // One task alone runs in this process.
   EXPECT_EQ(Run({"-force", "-parallel", "a"}), 0);
   EXPECT_EQ(jobs.calls.size(), 1);

@@ -22,7 +22,7 @@ class BackupDirEntryTest : public RunFixture {
     MkDir("/dst");
     entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
                                              TSubDirMode::sdmNormal);
-    run->StartTime = now;
+    run->SetRunStart(now);
     run->Task().SourceType = TFileSystem::fsExt4;
     run->Task().TargetType = TFileSystem::fsExt4;
     run->Task().TaskBufferSize = 1 << 20;
@@ -31,9 +31,13 @@ class BackupDirEntryTest : public RunFixture {
   TRunCounters Backup(const QByteArray& dest = "/dst") {
     TRunCounters c;
     bool inSelected = false;
-    run->CurDir = Path(dest);
-    run->BackupDirEntry(Path("/src"), Path(dest), *entry, c, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->SetCurrentDestFolder(Path(dest));
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path(dest),
+                         .List = *entry,
+                         .Counters = c,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     return c;
   }
   void SetMTime(const QByteArray& rel, time_t seconds) {
@@ -195,7 +199,7 @@ TEST_F(BackupDirEntryTest, LinksAreWrittenAsLinkFilesOrFollowedWithoutLoops) {
   // Followed across to its own drive folder, the link itself recorded where it was.
   t.FollowJunctions = true;
   t.DriveId = "Drv?";
-  run->BaseDir = Path("/base");
+  run->SetRunBaseFolder(Path("/base"));
   Backup("/dst3");
   QByteArray y;
   EXPECT_TRUE(ReadWholeFile(Path("/base") + "/Drv" + Path("/other") + "/y.txt", y));
@@ -238,7 +242,7 @@ TEST_F(BackupDirEntryTest, FullDestinationStopsWithoutAPartialFile) {
   if (!Mount("/small", "tmpfs", "size=64k")) GTEST_SKIP() << "no tmpfs mount";
   Write("/src/big", QByteArray(400000, 'b'));
   const TRunCounters c = Backup("/small");
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsFull);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsFull);
   EXPECT_TRUE(ui.Stopped());
   EXPECT_EQ(c.CopiedFiles, 0);
   EXPECT_EQ(FileFixture::Run("ls", {"-A", Path("/small")}), "");
@@ -308,7 +312,7 @@ TEST_F(CopyFaultTest, AFailedStepKeepsTheOlderCopyAndLeavesNothingElse) {
     t.Compress = form.compress;
     t.CompressAsZip = form.zip;
     t.ActPwd = form.encrypt ? QStringLiteral("secret") : QString();
-    run->Encryption = form.encrypt ? run->MakeEncryption() : nullptr;
+    run->Copies().SetEncryption(form.encrypt ? run->MakeEncryption() : nullptr);
     const QByteArray copy = QByteArray("/dst/f.txt") + form.ext;
     for (const TFaultCase& fault : faults) {
       for (const bool hadCopy : {false, true}) {
@@ -336,7 +340,7 @@ TEST_F(CopyFaultTest, AFailedStepKeepsTheOlderCopyAndLeavesNothingElse) {
           case TFault::kSourceCut: disk.Vanish(Path("/src/f.txt"), size / 2); break;
         }
         ui.SetStopped(false);
-        run->BuStatus = TBuStatus::bsOK;
+        run->SetRunStatus(TBuStatus::bsOK);
         const TRunCounters c = Backup();
         const QString name = QString::fromLatin1(copy.mid(5));
         // A new copy is named as its unnamed file is linked in; only an older copy is

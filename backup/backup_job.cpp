@@ -104,7 +104,8 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
     // settings give.
     const bool slow = Priority == TThreadPriority::tpLowest;
     SetDeflateThreads(slow ? 1 : State().ProgramSettings.OtherSettings.DeflateThreads);
-    CopyWorkers = slow ? 1 : CopyWorkerCount(State().ProgramSettings.OtherSettings.CopyThreads);
+    m_copies->SetWorkers(slow ? 1
+                              : CopyWorkerCount(State().ProgramSettings.OtherSettings.CopyThreads));
     result = RunBackup(Nr, ATaskPath, InterAct);
     if (result != TBuResult::brError && Task().ReplSourceDir.isEmpty() && !m_simulated)
       taskFile.UpdateTaskFile(ATaskPath, QtToDateTime(StartTime));

@@ -2,20 +2,20 @@
 // This one holds the construction of the run with its defaults and the small
 // helpers that every phase uses.
 #include "backup/backup_run.h"
-#include "backup/zip_run.h"
 
 #include "backup/backup_log.h"
-#include "backup/copy_pool.h"
-#include "backup/ftp_destination.h"
 #include "backup/date_texts.h"
 #include "backup/external_programs.h"
+#include "backup/ftp_destination.h"
+#include "backup/report_mail.h"
+#include "backup/zip_run.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "engine/net/sendrix.h"
-#include "backup/report_mail.h"
 #include "foundation/file_time.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "foundation/volume_paths.h"
 #include "platform/logind.h"
 
 TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) {
@@ -28,6 +28,7 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
   }
   m_logHost = logHost;
   m_context = std::make_unique<TRunContext>(state, *logHost, m_services.ui, m_services.clock);
+  m_copies = std::make_unique<TCopiesInFlight>(*this);
   if (!m_services.taskServices) {
     auto quiet = std::make_unique<TQuietTaskServices>(state);
     quiet->LogSink = [this](const QString& line) { Log().WriteToLog(1, line); };
@@ -56,3 +57,30 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
 
 TBackupRun::~TBackupRun() = default;
 
+std::unique_ptr<TEncryption> TBackupRun::MakeEncryption() const {
+  return std::make_unique<TEncryption>(Task().ActPwd.toUtf8(), GetAesKeyMode(),
+                                       static_cast<std::uint32_t>(Task().TaskBufferSize));
+}
+
+QString TBackupRun::ReadName(const QString& sourceName) const {
+  return m_command.ReplSourceDrv.isEmpty()
+             ? sourceName
+             : ReplaceDriveByMapping(sourceName, m_command.ReplSourceDrv);
+}
+
+void TBackupRun::ForgetLastRun() {
+  StartTime = QDateTime();
+  Context().ResetCounters();
+  StatusText.clear();
+}
+
+TDateTime TBackupRun::Today() const { return Heute != 0 ? Heute : QtToDateTime(Now()); }
+
+void TBackupRun::WMPauseCopy(bool pause) { m_copies->Pause(pause); }
+
+void TBackupRun::WMCancelCopy(bool allTasks) {
+  m_copies->Cancel();
+  BuStatus = allTasks ? TBuStatus::bsCancelAll : TBuStatus::bsCanceled;
+}
+
+void TBackupRun::WMCancelProgram() { m_programs->CancelProgram(); }

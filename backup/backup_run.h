@@ -28,9 +28,15 @@
 #include <vector>
 
 #include "backup/backup_task.h"
+#include "backup/copies_in_flight.h"
+#include "backup/dir_call.h"
 #include "backup/job_command_values.h"
 #include "backup/run_context.h"
 #include "backup/run_file_ops.h"
+#include "backup/run_for_copies.h"
+#include "backup/run_for_ftp.h"
+#include "backup/run_for_walk.h"
+#include "backup/run_for_zip.h"
 #include "backup/run_snapshot.h"
 #include "backup/run_ticks.h"
 #include "backup/run_ui.h"
@@ -38,6 +44,7 @@
 #include "backup/task_rules.h"
 #include "backup/task_services.h"
 #include "backup/touched_names.h"
+#include "backup/walk_call.h"
 #include "engine/copy_thread.h"
 #include "foundation/auto_task.h"
 #include "foundation/file_info.h"
@@ -48,14 +55,13 @@
 #include "platform/stall_answer.h"
 
 class TEncryption;
-struct TCopyPool;
-struct TPooledCopy;
 class TFtpDestination;
 class TFileSelector;
 class TZipRun;
 class TReportMail;
 class TRunSimulation;
 class TSendrix;
+
 
 // The timestamp file "$TimeStamp.kvu" of a backup folder: 8 bytes, the start of the
 // run as a date-time (little-endian double), the file's write time the same. Write
@@ -131,12 +137,14 @@ struct TRunServices {
   std::function<void(const QString& snapshotPath)> snapshotTaken;
 };
 
-class TBackupRun final : public IRunControl {
-  // The FTP server of a run that backs up to one (backup/ftp_destination.h).
-  friend class TFtpDestination;
-  // The backup of one folder, which BackupDirEntry hands over (backup/folder_walk.h).
-  friend class TFolderWalk;
-
+// The run serves its parts each through a narrow side of its own: the copies in flight
+// (run_for_copies.h), the walk of a folder (run_for_walk.h), the zip archives
+// (run_for_zip.h) and the FTP server (run_for_ftp.h).
+class TBackupRun final : public IRunControl,
+                         public IRunForCopies,
+                         public IRunForWalk,
+                         public IRunForZip,
+                         public IRunForFtp {
  public:
   explicit TBackupRun(TRunServices services = {});
   ~TBackupRun() override;
@@ -166,13 +174,9 @@ class TBackupRun final : public IRunControl {
                    QString& resolved);
 
   // The AES key mode of the run: 1 AES-128, 3 AES-256.
-  int GetAesKeyMode() const;
+  int GetAesKeyMode() const override;
   // A new encryption object for the run's password, key mode and buffer size.
-  std::unique_ptr<TEncryption> MakeEncryption() const;
-  // Gives the run a fresh encryption object after its worker was abandoned: the
-  // abandoned worker may still run on with the old one, so that one is kept alive
-  // until the program ends instead of being shared with the next worker.
-  void RenewEncryption();
+  std::unique_ptr<TEncryption> MakeEncryption() const override;
   // The exit code of the last job (0 when it succeeded); the job also merges it into
   // the program's exit code.
   int ExitCode() const { return m_exitCode; }
@@ -188,11 +192,12 @@ class TBackupRun final : public IRunControl {
   // task log is written. Backups into zip archives or to an FTP server are refused
   // (brError, exit code 6). Holds for every run of this object until switched off.
   void SetSimulated(bool simulated) { m_simulated = simulated; }
-  bool Simulated() const { return m_simulated; }
-  TRunHostData Host;
+  bool Simulated() const override { return m_simulated; }
+  // The program's automatic tasks (automatic task n is entry n - 1); may be null.
+  void SetAutoTasks(std::vector<TAutoTask>* autoTasks) { Host.AutoTasks = autoTasks; }
 
   // --- Run state (shared by every phase, owned by the run's context) ---
-  TRunContext& Context() { return *m_context; }
+  TRunContext& Context() override { return *m_context; }
   TBackupTask& Task() { return m_context->Task(); }
   const TBackupTask& Task() const { return m_context->Task(); }
   TTaskLog& Log() { return m_context->Log(); }
@@ -210,43 +215,37 @@ class TBackupRun final : public IRunControl {
   // before the first run), the word after "Status: ", the destination text with its
   // placeholders expanded, the base folder of the run and the destination folder of
   // the folder in work.
-  TBuStatus BuStatus = TBuStatus::bsOK;
-  QDateTime StartTime;
-  QString StatusText;
-  QString BaseDest;
-  QString BaseDir;
-  QString CurDir;
-  // The copy worker's state, which the worker supervision shares with the tests that
-  // drive it: the encryption of separate-file runs, the one worker of the run, the
-  // copied volume and times, and the time-outs that may still pass.
-  std::unique_ptr<TEncryption> Encryption;
-  std::unique_ptr<TCopyThread> CopyThread;
-  std::int64_t CopyVol = 0;
-  std::int64_t SuspTime = 0;
-  std::int64_t CopyTime = 0;
-  int TimeOutCount = 0;
-
+  TBuStatus RunStatus() const override { return BuStatus; }
+  void SetRunStatus(TBuStatus status) { BuStatus = status; }
+  const QDateTime& RunStart() const { return StartTime; }
+  const QString& RunStatusText() const { return StatusText; }
+  const QString& RunDestination() const override { return BaseDest; }
+  const QString& RunBaseFolder() const override { return BaseDir; }
+  const QString& CurrentDestFolder() const override { return CurDir; }
+  void SetCurrentDestFolder(const QString& folder) override { CurDir = folder; }
+  // Before the next job: the last run's start, counters and status text forgotten.
+  void ForgetLastRun();
+  // Test seams: the tick count and sleeps of the run (IRunTicks, which must outlive
+  // the run), and the start and base folder of a run that a test drives part by part.
+  void SetTicks(IRunTicks& ticks) { Ticks = &ticks; }
+  void SetRunStart(const QDateTime& start) { StartTime = start; }
+  void SetRunBaseFolder(const QString& folder) { BaseDir = folder; }
   // --- Run file operations and per-folder backup ---
-  // Backs up one folder of a source-folder entry and, recursively, its subfolders.
-  // ASource/ADest are the entry's resolved source and destination base folders,
-  // ASubDir the folder relative to ASource (empty for the entry's own folder),
-  // ARealPath the real path of the parent after following links, AFtpDir the remote
-  // base folder. Adds to counters; sets BuStatus when the run is cancelled, broken or
-  // the destination is full.
-  void BackupDirEntry(const QString& ASource, const QString& ADest, TExtensionList& AList,
-                      TRunCounters& counters, bool APrompt, bool& AInSelected,
-                      std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes,
-                      const QString& ARealPath, const QString& ASubDir, const QString& AFtpDir);
+  // Backs up one folder of a source-folder entry (call, walk_call.h) and, recursively,
+  // its subfolders. Adds to the call's counters; sets BuStatus when the run is
+  // cancelled, broken or the destination is full.
+  void BackupDirEntry(const TWalkCall& call);
   // Makes sure a destination folder exists (with its parents), with retries; a
   // failure is an error line of group GMsg. With IsSub the folder is a subfolder of
   // the run (logged at level 3). True when the folder exists afterwards; Error (when
   // given) receives the system error of a failure (112: no room left for it).
   bool CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub,
-                        std::uint32_t* Error = nullptr);
+                        std::uint32_t* Error = nullptr) override;
   bool CreateDirWithLog(const QString& Dir, bool IsSub) { return CreateDirWithLog(Dir, QStringLiteral("B"), IsSub); }
   // Gives a file or folder the attributes Attr; 0, 2 when it does not exist, else the
   // error code. Failures are warning lines of group GMsg.
-  int SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force, const QString& GMsg);
+  int SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force,
+                     const QString& GMsg) override;
   // Deletes the tree below base + rel (and with removeSelf the folder itself) with
   // logging; adds deleted files to deleted and failures to errors. True when
   // everything was deleted.
@@ -268,187 +267,24 @@ class TBackupRun final : public IRunControl {
   // The run's operations on its destination, bound to its log, task, progress window
   // and the program's MaxWaitTime. CreateDirWithLog, SetAttrWithLog and
   // DeleteTreeWithLog above are these.
-  TRunFileOps FileOps();
+  TRunFileOps FileOps() override;
   // The disk of the run's destination and of its copy workers (TRunServices::disk).
-  IFileSystem& Disk() const { return *m_services.disk; }
+  IFileSystem& Disk() const override { return *m_services.disk; }
 
-  // --- Worker supervision (worker_supervision.cpp) ---
-  // Waits, with the event loop running, for the copy worker in CopyThread, which the
-  // caller created, configured and started. Returns the worker's file error code (0
-  // success) with its message in ErrMsg (empty on success) and its compression ratio
-  // in Ratio. A worker without progress for more than the task's CopyTimeout seconds
-  // (pauses not counted) is given up: 273, an empty message, Ratio untouched.
-  // CopyThread is empty afterwards.
-  std::uint32_t WaitForCopyThread(QString& ErrMsg, int& Ratio);
-  // True when the worker has shown no progress for more than CopyTimeout seconds
-  // (20 watchdog ticks a second); never with a CopyTimeout of 0.
-  bool IsCopyTimeout() const;
-  // One tick of the 50 ms watchdog, whose timer runs only inside the waits: counts
-  // the tick and shows the measured speed.
-  void WatchdogTimer();
-  // The progress callback of the run's workers (engine/file_action.h): a negative
-  // count opens a step of -ACount bytes, others move the step and total bars; with
-  // ASpeedLimit the task's rate limit MaxRate (kB/s) is held by sleeping here, and
-  // the speed is measured. Every report resets the watchdog count.
-  void ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit);
-  IRunTicks* Ticks = &DefaultRunTicks();  // tick count and sleeps; tests replace it
-  int WatchdogCount = 0;       // watchdog ticks since the last progress report
-  int CopySpeed = 0;           // measured rate in bytes per second
-  std::int64_t LastCount = 0;  // bytes of the step at the last measurement
-  std::int64_t FSize = 0;      // size of the current progress step
+  // --- The copies in flight (copies_in_flight.h) ---
+  TCopiesInFlight& Copies() override { return *m_copies; }
 
-  // --- Per-folder backup (backup_dir_entry.cpp) and the end of a copy (copy_finish.cpp) ---
-  // The file whose copy worker may still run while the next file is examined.
-  struct TCopyProps {
-    QString SName;   // source path
-    QString RName;   // the path the worker reads
-    QString DName;   // destination path without the method's extension
-    QString EName;   // final destination path
-    QString TName;   // the name the worker writes: EName, or a temporary name
-    QString DDir;    // destination folder
-    QString Ext;     // the method's extension (".gz", ".gze", ".enc", ".zip" or none)
-    QString ErrMsg;  // system message of a failure
-    TFileInfo SInfo;
-    TFileTimestamps Timestamps;
-    TCopyOptions Options;
-    bool DExist = false;  // the destination existed before the copy
-    bool Valid = false;   // the end of this file has not been handled yet
-    // The copy is short (CopyIsShort), as the walk found when it began the copy; a
-    // copy started again keeps the answer.
-    bool Short = false;
-    TFileTime LwTime = 0;  // UTC write time of the replaced destination copy
-    int CRatio = -1;       // compression ratio in per mille, -1 when none
-  };
-  // What one call of BackupDirEntry shares with the end of its copies.
-  struct TDirCall {
-    QString ASource, ADest, ASubDir;
-    TExtensionList& AList;
-    TRunCounters& Counters;
-    bool APrompt;
-    TCopyProps Copy;
-    bool ArchKept = false;     // a handled file kept its archive attribute
-    bool FileArchive = false;  // the handled file still has its archive attribute
-    // The destination folder read once before its files are examined, by name. A name
-    // written or deleted since (DestTouched) is looked up on the disk again, and so is
-    // every name once the listing cannot be trusted (DestListed false).
-    QHash<QString, TFileInfo> DestFiles{};
-    TTouchedNames DestTouched{};
-    bool DestListed = false;
-    // The copy at the destination folder path whose name is base + ext: true with its
-    // data (archive bit left out) when it exists on disk and is no folder.
-    bool FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
-                      const QString& path, TFileInfo& info) const;
-    // False only when the listing shows that the destination folder holds no file
-    // named base + ext + tail: a name that may exist is to be looked up on the disk.
-    bool MayExist(const QString& base, const QString& ext, QStringView tail = {}) const;
-    // Whether the source and the destination folder of the copies may stall, asked of
-    // the disk once for the folder rather than for every file.
-    TStallAnswer SourceStall{}, DestStall{};
-    // The source's and the destination's folder held open for the short copies made
-    // in them (CopyIsShort), so that a small file costs no look-up of its folders' paths.
-    std::shared_ptr<const TOpenFolder> SourceFolder{}, DestFolder{};
-  };
-  // Waits for the copy worker of call.Copy and puts its result in place: the
-  // temporary copy replaces the old destination (kept as a security copy when the
-  // task asks for it, with its numbered history), then streams, permissions,
-  // attributes and times are applied. The result code: 2 copied, 3 destination full,
-  // 291 when the old file could not be replaced, 512 a warning, else the
-  // worker's file error code.
-  std::uint32_t FinishFileCopy(TDirCall& call);
-  static constexpr std::uint32_t kCopyDestFull = 3;
-  // Books the outcome t of a file (1 not copied, 2 copied, 3 destination full, a file
-  // error code): counters, archive attribute, source deletion, status and log lines,
-  // time-outs and the question for a new medium. Answers 0 go on, 1 stop (the caller
-  // returns at once), 2 the medium was changed (the caller copies the file again).
-  int HandleCopyResult(std::uint32_t t, TDirCall& call);
-  // The steps of FinishFileCopy: the result code of the worker's code e (a low disk
-  // is a full destination when less than a buffer is left), the removal of a failed
-  // copy, the replacement of the old copy (false: the new one could not be put in
-  // place; r the result), and streams, permissions, attributes and times (r a
-  // warning when one fails).
-  std::uint32_t CopyResultOf(std::uint32_t e, const QString& ddir);
-  void DiscardFailedCopy(TDirCall& call, std::uint32_t e);
-  // The temporary file of a copy that did not take its place, deleted when the
-  // program's setting DelTemp says so, or always.
-  void RemoveTemporaryCopy(const QString& tName, bool always = false);
-  bool ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r);
-  void ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r);
-  // The steps of HandleCopyResult: the question for a new medium (its answer), the
-  // booking of a copied file with its archive bit cleared (the mark "(A" when it
-  // was), and the booking of a failure or warning.
-  int HandleFullDestination(TDirCall& call);
-  // The zip layouts (zip_run_binding.cpp): a selected file handed to the archive in
-  // work, booked once the archive has taken it (false: the folder returns at once;
-  // zip_run.h QueueFile), and a full destination,
-  // which ends a zip run (answer 1; prompt: the user is told).
-  bool AddFileToArchive(TDirCall& call, const TFileInfo& info, const QString& name,
-                        const QString& type, const QString& sName, const QString& destDir);
-  int StopZipOnFullDestination(bool prompt);
-  QString ClearSourceArchiveBit(TDirCall& call);
-  void BookCopiedFile(TDirCall& call);
-  void BookFailedCopy(std::uint32_t t, TDirCall& call);
-  // Gives the copy fileName the attributes attr (SetAttrWithLog without force); a copy
-  // keeps no archive-store record, so its archive bit stays set.
-  // knownMode: the copy's permission bits where they are known (0: read from disk).
-  std::uint32_t SetCopyAttributes(const QString& fileName, std::uint32_t attr,
-                                  mode_t knownMode);
-  // Keeps the old destination file of call.Copy as a security copy, shifting and
-  // pruning the numbered history first. False when the volume had no room for the
-  // security folder or the copy's new name (the destination is full); the old file
-  // then stays where it is.
-  bool MakeSecurityCopy(TDirCall& call);
-  // Shifts the numbered history of call.Copy in folder by one, dropping copies
-  // older than limit beyond MinHist and those beyond MaxHist; the name of copy 1.
-  QString ShiftHistory(TDirCall& call, const QString& folder, const QString& base, TDateTime limit);
   // Records a link that is not followed as the file linkDest with its extension
   // replaced by "kvlink": byte-order mark, "# Junction", target and kind, CR LF each.
   void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
-                     TRunCounters& counters);
-  // Starts the worker of call.Copy again (after a medium change).
-  void StartFileCopy(TDirCall& call);
-  // Runs worker, set up for the copy p, here when the copy is short (p.Short) and the
-  // run copies with one worker or copyHere says so, else hands it to a thread
-  // (copy_here_or_there.cpp).
-  void StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, bool copyHere);
-  // Whether the copy of a listed file (info) read as realName, named sourceName in the
-  // listing, into destName is known to take less than a hand-over to a worker: it fits
-  // one buffer and neither folder may stall (asked once per folder). A short copy's
-  // folders are held open in call, opened once per folder, for its worker.
-  bool CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
-                   const QString& sourceName, const QString& destName);
-  // A copy worker for p, configured as the run's copies are, not started; encryption
-  // (not owned, may be null) must outlive it.
-  std::unique_ptr<TCopyThread> MakeCopyWorker(const TCopyProps& p, TEncryption* encryption);
-
-  // --- Copies side by side (copy_pool.h, copy_pool.cpp) ---
-  // How many copies of a folder run at once; 1 (the default) one after the other.
-  int CopyWorkers = 1;
-  // The walk is about to begin the copy of a file of size bytes: from now on its
-  // lines belong after the end of the copy in flight, and the oldest copies are
-  // ended until there is room for one more. False: an end stopped the run and the
-  // walk returns at once.
-  // isShort is the walk's CopyIsShort answer for that copy, the only one asked: it
-  // goes with the copy. A short next copy is made on the run's thread when every worker
-  // is busy, instead of waiting for one.
-  bool BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort);
-  // Hands the copy set up in call.Copy, the one BeginNextCopy made room for, to the pool
-  // (call.Copy is no longer valid): on the run's thread when it is short and the run
-  // copies with one worker or every worker is busy, else to a worker.
-  void StartPooledCopy(TDirCall& call);
-  // Ends the oldest copies in order until at most keep are left. False: an end
-  // stopped the run (the walk returns at once); the pool is empty then.
-  bool FinishCopiesInFlight(TDirCall& call, std::size_t keep);
-  // The size of the data before compression or encryption that a destination copy
-  // holds; -1 when it cannot be read from the copy.
-  std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
-                          std::int64_t destSize) const;
-  // The security folder of copies of files in ddir (with a trailing delimiter).
-  QString SecurityFolder(const QString& ddir, const QString& adest) const;
+                     TRunCounters& counters) override;
   // The expected total and the total bar after a file.
-  void ShowTotalProgress(int filesDone, std::int64_t bytesDone);
+  void ShowTotalProgress(int filesDone, std::int64_t bytesDone) override;
+  // The expected total raised to what counters have selected so far.
+  void ShowExpectedTotal(const TRunCounters& counters) override;
   // The time since the start of the run in the progress window; the clock is read at
   // most once a tick of Ticks.
-  void ShowElapsedTime();
+  void ShowElapsedTime() override;
 
  private:
   QString m_progressNameOf;     // the task file m_progressName was made from
@@ -456,48 +292,45 @@ class TBackupRun final : public IRunControl {
   bool m_elapsedShown = false;
   std::uint32_t m_elapsedTick = 0;  // tick of the last elapsed time shown
 
- private:
-  // The pool's steps: the oldest copy ended (pendingSize: the size of a file the walk
-  // goes on to count, -1 none; false: the run stops at once), the copies behind a copy
-  // whose end stopped the run taken down (countsNext: the walk's next file is counted,
-  // as after a cancel), and the progress of a pooled worker.
-  bool FinishOldestCopy(TDirCall& call, std::int64_t pendingSize);
-  // FinishFileCopy of the oldest copy, made once more alone when it found the
-  // destination full while copies behind it were under way (copy_pool.h); before: the
-  // counters as they stood when its end began.
-  std::uint32_t FinishOldestCopyAlone(TDirCall& call, const TRunCounters& before);
-  // The copies behind the oldest one cancelled, their files removed, and begun again.
-  void RestartCopiesBehind();
-  void DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,
-                       std::int64_t pendingSize);
-  void ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count, bool speedLimit);
-  std::unique_ptr<TCopyPool> m_pool;
-  // The open folders of the copy CopyIsShort last found short, for its worker
-  // (StartCopyHereOrThere hands them on).
-  std::shared_ptr<const TOpenFolder> m_shortSource, m_shortDest;
-  // The mode the worker last waited for gave the copy it put in place (0: unknown).
-  mode_t m_copyMode = 0;
-  // Whether that worker gave the copy its times on the open file (0 or the error of
-  // that); empty: they are still to be set by name.
-  std::optional<std::uint32_t> m_copyTimesSet;
-  // Whether a copy's times that lie in the future become now: only where the run
-  // compares neither by archive bit nor by another compare mode.
-  bool CheckCopyTimes() const;
-  // Whether that worker renamed its copy over the old one itself.
-  bool m_copyReplaced = false;
-
-  void SwitchWatchdog(bool on);
-  bool WatchdogActive() const;
-  std::unique_ptr<QTimer> m_watchdog;
   std::unique_ptr<TUiFileOpsHost> m_fileOpsHost;
+  std::unique_ptr<TCopiesInFlight> m_copies;
 
+  // IRunForCopies: what the copies in flight ask of the run.
+  IRunTicks& RunTicks() override { return *Ticks; }
+  TZipRun* ZipRun() override { return m_zip.get(); }
+  // IRunForWalk, IRunForZip and IRunForFtp: what the walk, the archives and the server
+  // ask of the run besides.
+  TFtpDestination* FtpDestination() override { return m_ftp.get(); }
+  TDateTime Today() const override;
+  bool MapsSourceDrive() const override { return !m_command.ReplSourceDrv.isEmpty(); }
+  bool Encrypts() const override { return Encrypt; }
+  bool Prompts() const override { return Prompting; }
+  const QString& SnapshotDocument() const override { return m_snapshotDoc; }
+  const QString& CommandBackupFolder() const override { return m_command.BuDir; }
+  bool MayAskUser() const override { return MayAsk; }
+  bool HasFailureText() const override { return !FailureText.isEmpty(); }
+  void SetFailureText(const QString& text) override { FailureText = text; }
+  std::int64_t ExpectedTotal() const override { return TotalSize; }
+  bool DeletesFailedCopies() const override { return Host.DelTemp; }
+  TThreadPriority CopyThreadPriority() const override { return CopyPriority; }
+  QString ReadName(const QString& sourceName) const override;
+  void StopRun(TBuStatus status) override { BuStatus = status; }
 
  private:
-  // The run's own state, set by its phases.
+  // The run's own state, set by its phases: the main window's side of the run, the
+  // status, start, status text and folders that the methods above give, and the tick
+  // count and sleeps (a test's own, or the system's).
+  TRunHostData Host;
+  TBuStatus BuStatus = TBuStatus::bsOK;
+  QDateTime StartTime;
+  QString StatusText;
+  QString BaseDest;
+  QString BaseDir;
+  QString CurDir;
+  IRunTicks* Ticks = &DefaultRunTicks();
   TInteraction IaMode = TInteraction::iaPrompt;
   TThreadPriority CopyPriority = TThreadPriority::tpNormal;
   QDateTime EndTime;
-  QDateTime SavedSuspTime;
   std::int64_t TotalSize = 0;  // expected total: bytes with SizeProgress, else files
   bool Encrypt = false;
   QString StepDesc;     // step description shown with the destination
@@ -515,7 +348,6 @@ class TBackupRun final : public IRunControl {
   bool DiffStep = false;
   TDateTime LastTimestamp = 0;  // from the destination's timestamp file (new backups)
   TDateTime Heute = 0;
-  std::uint32_t LastTick = 0;  // tick of the last measurement
 
   static constexpr quint32 kColourFailed = 0xFF;
 
@@ -531,7 +363,7 @@ class TBackupRun final : public IRunControl {
   QString RunDescription(int Nr, const QString& ATaskPath) const;
   QString SourceVolumeLabel() const;
   TAutoTask* AutoTaskOf(int nr) const;
-  void SetExitCode(int code, int nr);
+  void SetExitCode(int code, int nr) override;
   // Preparation. Its steps: the run's state reset for a new run; an invalid task
   // refused with its log lines (true when refused); the progress window opened, the
   // destination text expanded and the program before the backup run (false: the run
@@ -554,7 +386,7 @@ class TBackupRun final : public IRunControl {
   // The archive name of a source folder in the layout of one archive per source
   // folder: its last folder name (a drive root: its drive folder) + the zip-name
   // pattern from its first "-" on, expanded, + ".zip" when missing.
-  QString RootZipName(const QString& sourcePath);
+  QString RootZipName(const QString& sourcePath) override;
   bool ObtainPassword(const QString& description, int Nr);
   bool IsLastLogonTask(int Nr) const;
   QString DecideMode(int Nr);
@@ -568,8 +400,8 @@ class TBackupRun final : public IRunControl {
   bool ExternalProgramBefore();
   // The outcome's line for the report mail; any outcome but success marks the failure.
   void MailProgramOutcome(const TProgramOutcome& outcome, const QString& command);
-  QString DateTimeText(const QDateTime& dt) const;
-  void AddToMail(const QString& line);
+  QString DateTimeText(const QDateTime& dt) const override;
+  void AddToMail(const QString& line) override;
   // Set-up.
   bool SetUpLocalDestination(QString& x);
   bool CheckFirstDestFolder(const QString& x) const;
@@ -629,7 +461,6 @@ class TBackupRun final : public IRunControl {
   void ReleaseSnapshot();
 
   // The zip archives of a run in a zip layout (zip_run.h); made by the folder loop.
-  friend class TZipRun;
   std::unique_ptr<TZipRun> m_zip;
 
   TRunServices m_services;
@@ -658,7 +489,7 @@ class TBackupRun final : public IRunControl {
   std::unique_ptr<TRunSimulation> StartSimulation();
   bool SimulationPossible(int nr, TBuResult& result);
   void NoteSimulatedCopy(const QString& source, const QString& dest, bool replace,
-                         std::int64_t size, TRunCounters& counters);
+                         std::int64_t size, TRunCounters& counters) override;
   QString m_destPath;       // the destination path of the run (before a step folder)
   QString m_lastDestRoot;   // destination root of the last folder
   QString m_lastDestDir;    // destination folder of the last folder

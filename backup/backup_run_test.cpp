@@ -10,7 +10,8 @@
 #include <cmath>
 
 #include "backup/date_texts.h"
-#include "platform/file_system.h"
+#include "platform/testing/fake_volume_system.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
@@ -249,7 +250,7 @@ TEST_F(BackupRunTest, StepsOfSchedulesPickModeAndFolder) {
     autoTasks[0].TaskName = QStringLiteral("Daily");
     m_steps.clear();
     TBackupRun run(Services());
-    run.Host.AutoTasks = &autoTasks;
+    run.SetAutoTasks(&autoTasks);
     EXPECT_EQ(Run(run, task, 1), TBuResult::brOK) << c.folder;
     ASSERT_EQ(m_steps.size(), 1) << c.folder;
     EXPECT_TRUE(m_steps[0].endsWith(QStringLiteral("/%1/Drv/").arg(c.folder) +
@@ -298,6 +299,41 @@ TEST_F(BackupRunTest, MissingSourceFolderAndUnavailableDestination) {
   EXPECT_THAT(LogText().toStdString(), HasSubstr("not available for backup!"));
 }
 
+// A source stored on a medium with its label is backed up from wherever the medium is
+// mounted now, into the folder named after the label; while the medium is missing the
+// folder is not available (3) and nothing of it is backed up.
+TEST_F(BackupRunTest, SourceOnAMediumIsFoundByItsLabel) {
+  ASSERT_TRUE(QDir().mkpath(m_root + "/mnt/other/photos"));
+  TFakeVolumeSystem volumes;
+  volumes.Mount("/", "ext4", "/dev/sda2").Table(m_root + "/media/STICK");
+  TQuietTaskServices taskServices(m_state, volumes);
+  TRunServices services = Services();
+  services.taskServices = &taskServices;
+  // The section of the source gets the volume's label below its path.
+  const QString task = WriteTask("stick.buj", {"Destination=" + m_root + "/dest", "DestMode=0"},
+                                 {m_root + "/media/STICK/photos\r\nVolume=STICK"});
+  {
+    TBackupRun run(services);
+    EXPECT_EQ(Run(run, task), TBuResult::brOK);
+    EXPECT_EQ(run.ExitCode(), 3);
+  }
+  EXPECT_TRUE(m_steps.isEmpty());
+  EXPECT_THAT(
+      LogText().toStdString(),
+      HasSubstr(
+          ("Error accessing directory: \"" + m_root + "/media/STICK/photos/\"").toStdString()));
+
+  volumes.Mount(m_root + "/mnt/other", "vfat", "/dev/sdc1").Label("STICK", "sdc1");
+  TBackupRun run(services);
+  EXPECT_EQ(Run(run, task), TBuResult::brOK);
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_THAT(m_steps, testing::ElementsAre(m_root + "/mnt/other/photos/ -> " + m_root +
+                                            "/dest/STICK/photos"));
+  EXPECT_THAT(
+      LogText().toStdString(),
+      HasSubstr(("Source: :STICK:/photos/ (" + m_root + "/mnt/other/photos/)").toStdString()));
+}
+
 TEST_F(BackupRunTest, SynchronisationDeletionsAreCountedInTheStatus) {
   for (const char* file : {"src/a/keep.txt", "dest/keep.txt", "dest/gone.txt"}) {
     QFile f(m_root + "/" + file);
@@ -312,6 +348,54 @@ TEST_F(BackupRunTest, SynchronisationDeletionsAreCountedInTheStatus) {
   ASSERT_FALSE(m_ui.Statuses.isEmpty());
   EXPECT_THAT(m_ui.Statuses.last().toStdString(), HasSubstr("(1 file deleted)"));
   EXPECT_THAT(LogText().toStdString(), HasSubstr("Synchronization: 1 file deleted"));
+}
+
+// A folder of the destination swapped for a link to an outside folder after the
+// synchronisation began, while it deletes: no outside file goes, whether deleted or
+// moved to the Trash, the link stays, and the run ends with its errors.
+TEST_F(BackupRunTest, ASynchronisationNeverDeletesThroughAFolderSwappedForALink) {
+  TScopedEnv data("XDG_DATA_HOME", (m_root + "/data").toUtf8());
+  constexpr int kFiles = 80;
+  for (const bool trash : {false, true}) {
+    SCOPED_TRACE(trash ? "trash" : "delete");
+    const QString dest = m_root + (trash ? "/dest-trash" : "/dest-delete");
+    const QString outside = m_root + (trash ? "/outside-trash" : "/outside-delete");
+    for (const char* folder : {"x", "y"}) {
+      ASSERT_TRUE(QDir().mkpath(m_root + "/src/a/" + folder));
+      ASSERT_TRUE(QDir().mkpath(dest + "/" + folder));
+    }
+    ASSERT_TRUE(QDir().mkpath(outside));
+    for (int i = 0; i < kFiles; ++i)
+      for (const QString& file : {dest + "/x/f%1", dest + "/y/f%1", outside + "/f%1"}) {
+        QFile f(file.arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      }
+    TFaultFileSystem disk;
+    bool swapped = false;
+    disk.BeforeRemove([&](const QString& path) {
+      const QString other = dest + (path.contains("/x/") ? "/y" : "/x");
+      ASSERT_TRUE(QDir().rename(other, other + "-aside"));
+      ASSERT_TRUE(QFile::link(outside, other));
+      swapped = true;
+    });
+    const QString task = WriteTask(QStringLiteral("swap-%1.buj").arg(trash),
+                                   {"Destination=" + dest, "DestMode=2", "SyncMode=1",
+                                    QStringLiteral("UseRecycler=%1").arg(trash)},
+                                   {m_root + "/src/a"});
+    TRunServices services = Services();
+    services.disk = &disk;
+    TBackupRun run(services);
+    Run(run, task);
+    ASSERT_TRUE(swapped);
+    for (int i = 0; i < kFiles; ++i)
+      EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/f%1").arg(i))) << i;
+    EXPECT_TRUE(QFileInfo(dest + "/x").isSymLink() || QFileInfo(dest + "/y").isSymLink());
+    // The other folder's removals may have begun, in the folder held open, before the
+    // swap: then its files go too, from the real folder, never from the outside one.
+    EXPECT_GE(run.Counters().DeletedFiles, kFiles);
+    EXPECT_LE(run.Counters().DeletedFiles, 2 * kFiles);
+    EXPECT_NE(run.ExitCode(), 0);
+  }
 }
 
 // A terminal whose user presses Ctrl+C once the synchronisation has shown a given

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "foundation/time_tolerance.h"
 #include "platform/file_attributes.h"
 
 namespace copy_decision {
 
 namespace {
-constexpr std::int64_t kHour = 3600;
 constexpr std::uint32_t kAttrTrio =
     kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem;
 }  // namespace
@@ -18,8 +18,7 @@ bool ArchiveRuleCopies(const TBackupTask& t, bool archive, bool destExists) {
 
 bool TimesDiffer(const TBackupTask& t, std::int64_t seconds) {
   const std::int64_t d = t.CompareMode == 0 ? seconds : std::abs(seconds);
-  const bool dst = (t.DstIgnore & 1) != 0;
-  return d > t.DeltaTime && (!dst || std::abs(d - kHour) > t.DeltaTime);
+  return LaterBeyondTolerance(d, t.DeltaTime, (t.DstIgnore & 1) != 0);
 }
 
 bool StoredSizeDiffers(std::int64_t sourceSize, std::int64_t stored) {

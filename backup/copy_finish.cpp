@@ -1,12 +1,14 @@
-// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
+// One file of TCopiesInFlight, which has a file per part of its work (why: copies_in_flight.h).
 // The end of one file of the per-folder backup: the copy worker is awaited and its
 // copy put in place (old file replaced or kept as a security copy), and the outcome
 // of any file is booked.
 #include <QDate>
 
-#include "backup/backup_run.h"
+#include "backup/copies_in_flight.h"
 #include "backup/copy_decision.h"
 #include "backup/date_texts.h"
+#include "backup/run_context.h"
+#include "backup/run_file_ops.h"
 #include "backup/sec_naming.h"
 #include "foundation/count_texts.h"
 #include "foundation/disk_times.h"
@@ -30,7 +32,7 @@ const QString kGroup = QStringLiteral("B");
 // Result codes of a copy.
 constexpr std::uint32_t kNotCopied = 1;
 constexpr std::uint32_t kCopied = 2;
-constexpr std::uint32_t kDestFull = TBackupRun::kCopyDestFull;
+constexpr std::uint32_t kDestFull = TCopiesInFlight::kCopyDestFull;
 constexpr std::uint32_t kRenameFailed = kFeError | kFeRenameTemp;  // 291
 constexpr std::uint32_t kWarningOnly = kFeWarning;                 // 512
 
@@ -61,9 +63,10 @@ QString CopiedCountText(int n) {
 
 }  // namespace
 
-QString TBackupRun::SecurityFolder(const QString& ddir, const QString& adest) const {
+QString TCopiesInFlight::SecurityFolder(const QString& ddir, const QString& adest) const {
   const TSecSettings& sec = Task().BakSec;
   if (sec.DirMode == TSecDirMode::sdNone) return AddPathDelimiter(ddir);
+  const QString& baseDir = m_run.RunBaseFolder();
   QString n = sec.DirPrefix + sec.DirSuffix;
   switch (sec.DirMode) {
     case TSecDirMode::sdSubDir:
@@ -71,21 +74,21 @@ QString TBackupRun::SecurityFolder(const QString& ddir, const QString& adest) co
     case TSecDirMode::sdSepDir:
       return AddPathDelimiter(JoinPath(JoinPath(adest, n), MakeRelativePath(adest, ddir)));
     case TSecDirMode::sdRootDir:
-      return AddPathDelimiter(JoinPath(JoinPath(BaseDir, n), MakeRelativePath(BaseDir, ddir)));
+      return AddPathDelimiter(JoinPath(JoinPath(baseDir, n), MakeRelativePath(baseDir, ddir)));
     default: {
-      // By date or by drive: the folder comes after the first component below BaseDir.
+      // By date or by drive: the folder comes after the first component below the base.
       if (sec.DirMode == TSecDirMode::sdRootDate)
         n += u'-' + Now().date().toString(QStringLiteral("yyyy-MM-dd"));
-      const QString rel = MakeRelativePath(BaseDir, ddir);
+      const QString rel = MakeRelativePath(baseDir, ddir);
       const qsizetype slash = rel.indexOf(u'/');
       const QString first = slash < 0 ? rel : rel.left(slash);
       const QString rest = slash < 0 ? QString() : rel.mid(slash + 1);
-      return AddPathDelimiter(JoinPath(JoinPath(JoinPath(BaseDir, first), n), rest));
+      return AddPathDelimiter(JoinPath(JoinPath(JoinPath(baseDir, first), n), rest));
     }
   }
 }
 
-std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
+std::uint32_t TCopiesInFlight::FinishFileCopy(TDirCall& call) {
   TCopyProps& p = call.Copy;
   const std::uint32_t e = WaitForCopyThread(p.ErrMsg, p.CRatio);
   std::uint32_t r = CopyResultOf(e, p.DDir);
@@ -103,7 +106,7 @@ std::uint32_t TBackupRun::FinishFileCopy(TDirCall& call) {
   return r;
 }
 
-std::uint32_t TBackupRun::CopyResultOf(std::uint32_t e, const QString& ddir) {
+std::uint32_t TCopiesInFlight::CopyResultOf(std::uint32_t e, const QString& ddir) {
   if (e == 0) return kCopied;
   if ((e & kFeKindMask) != kFeLowDiskSpace) return e;
   // Every copy is a new file: a volume without a free inode is full whatever bytes it has.
@@ -117,16 +120,18 @@ std::uint32_t TBackupRun::CopyResultOf(std::uint32_t e, const QString& ddir) {
   return kDestFull;
 }
 
-void TBackupRun::DiscardFailedCopy(TDirCall& call, std::uint32_t e) {
+void TCopiesInFlight::DiscardFailedCopy(TDirCall& call, std::uint32_t e) {
   const TCopyProps& p = call.Copy;
   const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
   Log().WriteErrorToLog(3, kGroup, FileErrorMessageOf(rel, p.TName, e), p.ErrMsg);
   RemoveTemporaryCopy(p.TName);
 }
 
-void TBackupRun::RemoveTemporaryCopy(const QString& tName, bool always) {
-  if (!(Host.DelTemp || always) || !Disk().Exists(tName, TEntryKind::kFile, false)) return;
-  const std::uint32_t d = Disk().DeleteFile(tName);
+void TCopiesInFlight::RemoveTemporaryCopy(const QString& tName, bool always) {
+  if (!(m_run.DeletesFailedCopies() || always) ||
+      !m_run.Disk().Exists(tName, TEntryKind::kFile, false))
+    return;
+  const std::uint32_t d = m_run.Disk().DeleteFile(tName);
   if (d == 0)
     Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), tName));
   else
@@ -134,11 +139,11 @@ void TBackupRun::RemoveTemporaryCopy(const QString& tName, bool always) {
                            static_cast<int>(d));
 }
 
-bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r) {
+bool TCopiesInFlight::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r) {
   const TCopyProps& p = call.Copy;
   Log().WriteToLog(
       3, kIndent + SafeFormat(Tr("Temporary file was copied successfully: \"%s\""), p.TName));
-  TRunFileOps ops = FileOps();
+  TRunFileOps ops = m_run.FileOps();
   QString errText;
   if (!Task().BakFiles) {
     // The new copy takes the old one's place in one step, so that the old copy stays
@@ -154,8 +159,8 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
     r = kDestFull;
     return false;
   }
-  if (!Disk().Exists(p.TName, TEntryKind::kFile, false)) return true;
-  if (Disk().Exists(p.EName, TEntryKind::kFile, false)) {
+  if (!m_run.Disk().Exists(p.TName, TEntryKind::kFile, false)) return true;
+  if (m_run.Disk().Exists(p.EName, TEntryKind::kFile, false)) {
     // The old file stays: the new one is kept beside it.
     finalName = DuplicateName(p.EName);
     Log().WriteErrorToLog(3, kGroup,
@@ -172,14 +177,15 @@ bool TBackupRun::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_
   return true;
 }
 
-void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, std::uint32_t& r) {
+void TCopiesInFlight::ApplyCopyProperties(TDirCall& call, const QString& finalName,
+                                          std::uint32_t& r) {
   const TCopyProps& p = call.Copy;
   const TBackupTask& t = Task();
   QStringList options;
   // The mode the worker gave the copy holds unless owner and access lists follow.
   mode_t knownMode = m_copyMode;
   if (t.CopyAltStreams) {
-    if (Disk().CopyAlternateStreams(p.RName, finalName) != 0) {
+    if (m_run.Disk().CopyAlternateStreams(p.RName, finalName) != 0) {
       r = kWarningOnly;
       Log().WriteErrorToLog(6, kGroup,
                              FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
@@ -191,7 +197,7 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   if (t.CopySummary) options << Tr("Copy document summary");
   if (t.CopyPermissions && KeepsPermissions(t.SourceType)) {
     knownMode = 0;
-    if (Disk().CopyPermissions(p.RName, finalName) != 0) {
+    if (m_run.Disk().CopyPermissions(p.RName, finalName) != 0) {
       r = kWarningOnly;
       Log().WriteErrorToLog(6, kGroup,
                              FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
@@ -205,12 +211,11 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   if (SetCopyAttributes(finalName, p.SInfo.Attr, knownMode) != 0) r = kWarningOnly;
   // A worker that renamed its copy into place gave it these times before; times the
   // worker set on the file it named need no second setting by name.
-  const std::uint32_t timesError =
-      m_copyReplaced ? 0
-      : m_copyTimesSet && finalName == p.TName
-          ? *m_copyTimesSet
-          : SetFileTimestamps(Disk(), finalName, p.Timestamps, CheckCopyTimes(), true,
-                              t.CreationTime);
+  const std::uint32_t timesError = m_copyReplaced ? 0
+                                   : m_copyTimesSet && finalName == p.TName
+                                       ? *m_copyTimesSet
+                                       : SetFileTimestamps(m_run.Disk(), finalName, p.Timestamps,
+                                                           CheckCopyTimes(), true, t.CreationTime);
   if (timesError != 0) {
     r = kWarningOnly;
     Log().WriteErrorToLog(6, kGroup,
@@ -218,13 +223,13 @@ void TBackupRun::ApplyCopyProperties(TDirCall& call, const QString& finalName, s
   }
 }
 
-bool TBackupRun::CheckCopyTimes() const {
+bool TCopiesInFlight::CheckCopyTimes() const {
   const TBackupTask& t = Task();
   return !t.UseArch && t.CompareMode == 0;
 }
 
-std::uint32_t TBackupRun::SetCopyAttributes(const QString& fileName, std::uint32_t attr,
-                                             mode_t knownMode) {
+std::uint32_t TCopiesInFlight::SetCopyAttributes(const QString& fileName, std::uint32_t attr,
+                                                 mode_t knownMode) {
   // A copy keeps no record in the archive store, so that the store does not grow with
   // every backup: its archive bit reads as set (a restore that gives it to the file it
   // restores has that file backed up once more, never left out). Only the read-only bit
@@ -235,13 +240,13 @@ std::uint32_t TBackupRun::SetCopyAttributes(const QString& fileName, std::uint32
     current = CopyAttributesOfMode(fileName, knownMode);
   else if (ReadCopyAttributes(fileName, current) != 0)
     current = kInvalidFileAttributes;
-  return FileOps().UpdateAttrWithLog(fileName, attr | kFileAttributeArchive, current, kGroup);
+  return m_run.FileOps().UpdateAttrWithLog(fileName, attr | kFileAttributeArchive, current, kGroup);
 }
 
-bool TBackupRun::MakeSecurityCopy(TDirCall& call) {
+bool TCopiesInFlight::MakeSecurityCopy(TDirCall& call) {
   TCopyProps& p = call.Copy;
   const TSecSettings& sec = Task().BakSec;
-  TRunFileOps ops = FileOps();
+  TRunFileOps ops = m_run.FileOps();
   const QString base = GetLastDirName(p.DName);
   const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
   const QString suffix =
@@ -264,7 +269,7 @@ bool TBackupRun::MakeSecurityCopy(TDirCall& call) {
     copy = ShiftHistory(call, folder, base, limit);
   }
 
-  IFileSystem& disk = Disk();
+  IFileSystem& disk = m_run.Disk();
   if (!disk.Exists(p.EName, TEntryKind::kFile, false) ||
       (disk.Exists(copy, TEntryKind::kFile, false) && !ops.FileDelete(copy)))
     return true;
@@ -278,19 +283,19 @@ bool TBackupRun::MakeSecurityCopy(TDirCall& call) {
   } else {
     const bool underDest =
         sec.DirMode == TSecDirMode::sdSubDir || sec.DirMode == TSecDirMode::sdSepDir;
-    const QString shown =
-        underDest ? MakeRelativePath(call.ADest, copy) : u'/' + MakeRelativePath(BaseDir, copy);
+    const QString shown = underDest ? MakeRelativePath(call.ADest, copy)
+                                    : u'/' + MakeRelativePath(m_run.RunBaseFolder(), copy);
     Log().WriteToLog(2, kIndent + SafeFormat(Tr("File \"%s\" was moved to: \"%s\""), name, shown));
   }
   return true;
 }
 
-QString TBackupRun::ShiftHistory(TDirCall& call, const QString& folder, const QString& base,
-                                 TDateTime limit) {
+QString TCopiesInFlight::ShiftHistory(TDirCall& call, const QString& folder, const QString& base,
+                                      TDateTime limit) {
   const TCopyProps& p = call.Copy;
   const TSecSettings& sec = Task().BakSec;
-  TRunFileOps ops = FileOps();
-  IFileSystem& disk = Disk();
+  TRunFileOps ops = m_run.FileOps();
+  IFileSystem& disk = m_run.Disk();
   const QString s = u'.' + sec.FileSuffix;
   const int width = HistoryWidth(sec.MaxHist);
   for (int k = sec.MaxHist; k >= 2; --k) {
@@ -318,12 +323,12 @@ QString TBackupRun::ShiftHistory(TDirCall& call, const QString& folder, const QS
   return HistoryName(folder, base, s, p.Ext, 1, width);
 }
 
-int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
+int TCopiesInFlight::HandleCopyResult(std::uint32_t t, TDirCall& call) {
   call.FileArchive = (call.Copy.SInfo.Attr & kFileAttributeArchive) != 0;
   if (t == kDestFull) return HandleFullDestination(call);
   if (t == 0 || t == kNotCopied) return 0;
 
-  ShowElapsedTime();
+  m_run.ShowElapsedTime();
   if (t == kCopied)
     BookCopiedFile(call);
   else if (t > 4)
@@ -332,12 +337,12 @@ int TBackupRun::HandleCopyResult(std::uint32_t t, TDirCall& call) {
   return 0;
 }
 
-int TBackupRun::HandleFullDestination(TDirCall& call) {
+int TCopiesInFlight::HandleFullDestination(TDirCall& call) {
   const TCopyProps& p = call.Copy;
   // A destination folder held open would keep the full medium from being taken out.
   call.DestFolder.reset();
   m_shortDest.reset();
-  if (m_zip) return StopZipOnFullDestination(call.APrompt);
+  if (m_run.ZipRun()) return StopZipOnFullDestination(call.APrompt);
   if (call.APrompt) {
     const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);
     Ui().SetLockStatus(1);
@@ -345,7 +350,7 @@ int TBackupRun::HandleFullDestination(TDirCall& call) {
     while (Ui().ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue "
                                "backup?\r\nNext File: ") +
                             rel)) {
-      TRunFileOps ops = FileOps();
+      TRunFileOps ops = m_run.FileOps();
       if (ops.CreateDirWithLog(call.ADest, kGroup, false) &&
           ops.CreateDirWithLog(p.DDir, kGroup, true)) {
         Log().WriteToLog(Log().CurrentLogMode(),
@@ -359,16 +364,17 @@ int TBackupRun::HandleFullDestination(TDirCall& call) {
   Log().WriteToLog(Log().CurrentLogMode(),
                     QStringLiteral("  *** ") + Tr("Canceled because of full destination volume"));
   Ui().SetStopped(true);
-  BuStatus = TBuStatus::bsFull;
+  m_run.StopRun(TBuStatus::bsFull);
   return 1;
 }
 
-QString TBackupRun::ClearSourceArchiveBit(TDirCall& call) {
+QString TCopiesInFlight::ClearSourceArchiveBit(TDirCall& call) {
   const TCopyProps& p = call.Copy;
-  const std::uint32_t attr = Disk().GetAttributes(p.SName, false);
-  const std::uint32_t err = (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive))
-                                ? Disk().SetAttributes(p.SName, attr & ~kFileAttributeArchive, false)
-                                : 0;
+  const std::uint32_t attr = m_run.Disk().GetAttributes(p.SName, false);
+  const std::uint32_t err =
+      (attr != kInvalidFileAttributes && (attr & kFileAttributeArchive))
+          ? m_run.Disk().SetAttributes(p.SName, attr & ~kFileAttributeArchive, false)
+          : 0;
   if (err == 0) {
     call.FileArchive = false;
     return QStringLiteral("(A");
@@ -381,7 +387,7 @@ QString TBackupRun::ClearSourceArchiveBit(TDirCall& call) {
   return QString();
 }
 
-void TBackupRun::BookCopiedFile(TDirCall& call) {
+void TCopiesInFlight::BookCopiedFile(TDirCall& call) {
   const TCopyProps& p = call.Copy;
   const TBackupTask& task = Task();
   TRunCounters& c = call.Counters;
@@ -426,7 +432,7 @@ void TBackupRun::BookCopiedFile(TDirCall& call) {
   Log().WriteToLog(2, IndentMark(Log().CurrentLogMode()) + SafeFormat(pattern, rel, marks));
 }
 
-void TBackupRun::BookFailedCopy(std::uint32_t t, TDirCall& call) {
+void TCopiesInFlight::BookFailedCopy(std::uint32_t t, TDirCall& call) {
   const TCopyProps& p = call.Copy;
   TRunCounters& c = call.Counters;
   if (t & kFeError) {
@@ -443,13 +449,13 @@ void TBackupRun::BookFailedCopy(std::uint32_t t, TDirCall& call) {
   }
   const std::uint32_t k = t & kFeKindMask;
   if (k == kFeTimeout || k == kFeFtpTimeout) {
-    --TimeOutCount;
+    --m_timeOutsLeft;
     const bool stop = call.APrompt
                           ? Ui().Confirm(Tr("Time out while copying files!\r\nCancel backup?"))
-                          : TimeOutCount <= 0;
+                          : m_timeOutsLeft <= 0;
     if (stop) {
       Ui().SetStopped(true);
-      BuStatus = TBuStatus::bsCanceled;
+      m_run.StopRun(TBuStatus::bsCanceled);
     }
   }
   const QString rel = JoinPath(call.ASubDir, p.SInfo.Name);

@@ -19,7 +19,7 @@ class CopyFinishTest : public RunFixture {
   void SetUp() override {
     RunFixture::SetUp();
     OpenLog(3);
-    run->StartTime = now;
+    run->SetRunStart(now);
     MkDir("/src");
     MkDir("/dst");
     entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
@@ -29,13 +29,17 @@ class CopyFinishTest : public RunFixture {
   TRunCounters Backup() {
     TRunCounters c;
     bool inSelected = false;
-    run->CurDir = Path("/dst");
-    run->BackupDirEntry(Path("/src"), Path("/dst"), *entry, c, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->SetCurrentDestFolder(Path("/dst"));
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path("/dst"),
+                         .List = *entry,
+                         .Counters = c,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     return c;
   }
-  TBackupRun::TDirCall Call(bool prompt) {
-    TBackupRun::TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
+  TDirCall Call(bool prompt) {
+    TDirCall call{Path("/src"), Path("/dst"), "sub", *entry, counters, prompt, {}};
     call.Copy.SName = Path("/src/sub/f.txt");
     call.Copy.TName = Path("/dst/sub/f.txt");
     call.Copy.DDir = Path("/dst/sub");
@@ -62,7 +66,7 @@ TEST_F(CopyFinishTest, CopiedFileIsCountedWithItsMarks) {
   auto call = Call(false);
   call.Copy.DExist = true;
   call.Copy.CRatio = 425;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   EXPECT_EQ(counters.CopiedFiles, 1);
   EXPECT_EQ(counters.CopiedBytes, 1000);
   EXPECT_FALSE(call.ArchKept);
@@ -75,12 +79,12 @@ TEST_F(CopyFinishTest, CopiedFileIsCountedWithItsMarks) {
 TEST_F(CopyFinishTest, CountOfCopiesShownLaterTellsTheCountsOfWhenItWasWritten) {
   ui.holdStatusTexts = true;
   auto call = Call(false);
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   counters.Errors = 2;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   counters.Errors = 0;
   counters.Warnings = 1;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   counters.Warnings = 5;  // after the last count was written
   ASSERT_EQ(ui.heldStatus.size(), 3u);
   EXPECT_EQ(ui.heldStatus[0](), "1 file copied");
@@ -105,17 +109,17 @@ TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
   };
   for (const auto& c : cases) {
     counters = {};
-    run->BuStatus = TBuStatus::bsOK;
-    run->TimeOutCount = c.timeOuts;
+    run->SetRunStatus(TBuStatus::bsOK);
+    run->Copies().SetTimeOutsLeft(c.timeOuts);
     ui.SetStopped(false);
     ui.confirmAnswer = c.answer;
     auto call = Call(c.prompt);
-    EXPECT_EQ(run->HandleCopyResult(c.code, call), 0) << c.code;
+    EXPECT_EQ(run->Copies().HandleCopyResult(c.code, call), 0) << c.code;
     EXPECT_EQ(counters.Errors, c.errors) << c.code;
     EXPECT_EQ(counters.Warnings, c.warnings) << c.code;
     EXPECT_EQ(counters.CopiedFiles, c.copied) << c.code;
     EXPECT_EQ(counters.BytesNotCopied, c.errors ? 1000 : 0) << c.code;
-    EXPECT_EQ(run->BuStatus, c.status) << c.code;
+    EXPECT_EQ(run->RunStatus(), c.status) << c.code;
   }
 }
 
@@ -127,16 +131,16 @@ TEST_F(CopyFinishTest, FullVolumeAsksForANewMediumOrStops) {
   const std::weak_ptr<const TOpenFolder> held = call.DestFolder;
   ASSERT_FALSE(held.expired());
   ui.confirmAnswer = true;
-  EXPECT_EQ(run->HandleCopyResult(3, call), 2);
+  EXPECT_EQ(run->Copies().HandleCopyResult(3, call), 2);
   EXPECT_TRUE(held.expired());
   EXPECT_TRUE(Exists("/dst/sub"));
   EXPECT_TRUE(ui.questions.last().endsWith("Next File: sub/f.txt"))
       << qPrintable(ui.questions.last());
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsOK);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsOK);
 
   ui.confirmAnswer = false;
-  EXPECT_EQ(run->HandleCopyResult(3, call), 1);
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsFull);
+  EXPECT_EQ(run->Copies().HandleCopyResult(3, call), 1);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsFull);
   EXPECT_TRUE(ui.Stopped());
 }
 
@@ -227,7 +231,7 @@ TEST_F(CopyPropertiesFaultTest, ARefusedStepIsAWarningAndKeepsTheCopy) {
     call.Copy.Timestamps.LastWriteTime = UnixTimeToFileTime(kSourceTime);
     call.Copy.Timestamps.LastAccessTime = call.Copy.Timestamps.LastWriteTime;
     std::uint32_t r = 2;
-    run->ApplyCopyProperties(call, Path("/dst/sub/f.txt"), r);
+    run->Copies().ApplyCopyProperties(call, Path("/dst/sub/f.txt"), r);
     EXPECT_EQ(r, c.fail ? 512u : 2u);
     EXPECT_EQ(Read("/dst/sub/f.txt"), "data");
     EXPECT_EQ(DestWriteTime(), c.kind == kFeTimestamp ? 1700000000 : kSourceTime);
@@ -325,7 +329,7 @@ TEST_F(CopyPropertiesFaultTest, ASourceWhoseArchiveBitCannotBeClearedIsAnErrorAn
   disk.FailAttributes(kErrorAccessDenied);
   auto call = Call(false);
   call.Copy.SInfo.Attr = kFileAttributeArchive;
-  EXPECT_EQ(run->HandleCopyResult(2, call), 0);
+  EXPECT_EQ(run->Copies().HandleCopyResult(2, call), 0);
   EXPECT_EQ(counters.CopiedFiles, 1);
   EXPECT_EQ(counters.Errors, 1);
   EXPECT_TRUE(call.ArchKept);

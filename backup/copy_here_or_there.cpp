@@ -1,4 +1,4 @@
-// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
+// One file of TCopiesInFlight, which has a file per part of its work (why: copies_in_flight.h).
 // Where a copy is made. A short copy (a file that fits one buffer, lying on its
 // folder's mount as the listing says (TFileInfo::PlainFile), whose folder and the one
 // it is copied into lie on file systems that cannot stall) takes less time than a
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "backup/backup_run.h"
+#include "backup/copies_in_flight.h"
 #include "backup/copy_pool.h"
 #include "engine/copy_thread.h"
 #include "platform/file_system.h"
@@ -34,14 +34,14 @@ std::shared_ptr<const TOpenFolder> HeldFolder(IFileSystem& disk,
 
 }  // namespace
 
-bool TBackupRun::CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
-                             const QString& sourceName, const QString& destName) {
+bool TCopiesInFlight::CopyIsShort(TDirCall& call, const TFileInfo& info, const QString& realName,
+                                  const QString& sourceName, const QString& destName) {
   // A file read under another name (a mapped drive) is not the one listed: the
   // worker asks the disk about it.
   if (!info.PlainFile || realName != sourceName || info.Size < 0 ||
       info.Size > TCopyThread::kInPlaceCopyLimit)
     return false;
-  IFileSystem& disk = m_services.disk ? *m_services.disk : RealFileSystem();
+  IFileSystem& disk = m_run.Disk();
   const QString sourceFolder = FolderOf(realName);
   const QString destFolder = FolderOf(destName);
   m_shortSource.reset();
@@ -53,16 +53,17 @@ bool TBackupRun::CopyIsShort(TDirCall& call, const TFileInfo& info, const QStrin
   return true;
 }
 
-void TBackupRun::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p, bool copyHere) {
+void TCopiesInFlight::StartCopyHereOrThere(TCopyThread& worker, const TCopyProps& p,
+                                           bool copyHere) {
   if (m_pool) worker.SetCreatedMode(m_pool->DestCreatedMode.ModeIn(FolderOf(p.TName)));
   // The folders go with the copy they were opened for; the worker does not use one that
   // is not its file's (a copy started again after a change of medium).
   if (p.Short) worker.SetFolders(std::exchange(m_shortSource, {}), std::exchange(m_shortDest, {}));
-  if (CopyWorkers <= 1 && (!p.SInfo.PlainFile || p.RName != p.SName)) {
+  if (m_workers <= 1 && (!p.SInfo.PlainFile || p.RName != p.SName)) {
     worker.StartOrRunHere(p.SInfo.Size);
     return;
   }
-  if (CopyWorkers <= 1 || copyHere) {
+  if (m_workers <= 1 || copyHere) {
     worker.StartOrRunHere(p.SInfo.Size, p.Short);
   } else if (p.Short) {
     worker.SetDestCannotStall(true);

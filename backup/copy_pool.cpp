@@ -1,4 +1,4 @@
-// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
+// One file of TCopiesInFlight, which has a file per part of its work (why: copies_in_flight.h).
 // The copies of a folder side by side (copy_pool.h): handed over by the walk, ended in
 // the order it began them, with the walk's lines held back until their place in the
 // log comes.
@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "backup/copies_in_flight.h"
+#include "backup/run_ticks.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "engine/job_wakes.h"
@@ -94,7 +96,7 @@ TPoolLoad TCopyPool::Load() const {
   return load;
 }
 
-bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) {
+bool TCopiesInFlight::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) {
   if (!m_pool) m_pool = std::make_unique<TCopyPool>();
   TCopyPool& pool = *m_pool;
   if (!pool.Items.empty()) {
@@ -112,7 +114,7 @@ bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) 
   while (!pool.Items.empty()) {
     const TPooledCopy& oldest = *pool.Items.front();
     const bool oldestRunning = oldest.Worker && !oldest.Worker->Done();
-    switch (PlaceNextCopy(pool.Load(), isShort, oldestRunning, CopyWorkers)) {
+    switch (PlaceNextCopy(pool.Load(), isShort, oldestRunning, m_workers)) {
       case TNextCopyPlace::kPool:
         return true;
       case TNextCopyPlace::kHere:
@@ -128,16 +130,16 @@ bool TBackupRun::BeginNextCopy(TDirCall& call, std::int64_t size, bool isShort) 
   return true;
 }
 
-void TBackupRun::StartPooledCopy(TDirCall& call) {
+void TCopiesInFlight::StartPooledCopy(TDirCall& call) {
   if (!m_pool) m_pool = std::make_unique<TCopyPool>();
   TCopyPool& pool = *m_pool;
   auto copy = std::make_unique<TPooledCopy>();
   copy->Props = std::exchange(call.Copy, TCopyProps{});
   const TCopyPool::TNextCopy next = std::exchange(pool.Next, {});
   copy->Props.Short = next.Short;
-  if (Encryption) {
+  if (m_encryption) {
     if (pool.FreeEncryption.empty()) {
-      copy->Encryption = MakeEncryption();
+      copy->Encryption = m_run.MakeEncryption();
     } else {
       copy->Encryption = std::move(pool.FreeEncryption.back());
       pool.FreeEncryption.pop_back();
@@ -151,19 +153,19 @@ void TBackupRun::StartPooledCopy(TDirCall& call) {
   copy->Worker->SetOnProgress(
       [this, raw](TFileAction a, qint64 n, bool s) { ShowPooledProgress(*raw, a, n, s); });
   copy->LastReport = pool.WatchTicks;
-  LastTick = Ticks->TickCount();
-  CopySpeed = 0;
+  m_rate.LastTick = m_run.RunTicks().TickCount();
+  m_rate.CopySpeed = 0;
   pool.Items.push_back(std::move(copy));
   StartCopyHereOrThere(*raw->Worker, raw->Props, next.Here);
 }
 
-bool TBackupRun::FinishCopiesInFlight(TDirCall& call, std::size_t keep) {
+bool TCopiesInFlight::FinishCopiesInFlight(TDirCall& call, std::size_t keep) {
   while (m_pool && m_pool->Items.size() > keep)
     if (!FinishOldestCopy(call, -1)) return false;
   return true;
 }
 
-bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
+bool TCopiesInFlight::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
   TCopyPool& pool = *m_pool;
   std::unique_ptr<TPooledCopy> copy = std::move(pool.Items.front());
   pool.Items.pop_front();
@@ -172,8 +174,8 @@ bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
   TLogHold* const hold = Log().Hold();
   Log().HoldLines(nullptr);
   pool.Waited = copy.get();
-  WatchdogCount = pool.WatchTicks - copy->LastReport;
-  CopyThread = std::move(copy->Worker);
+  m_rate.WatchdogCount = pool.WatchTicks - copy->LastReport;
+  m_worker = std::move(copy->Worker);
   call.Copy = copy->Props;
   const TRunCounters before = call.Counters;
   const std::uint32_t result = FinishOldestCopyAlone(call, before);
@@ -206,7 +208,7 @@ bool TBackupRun::FinishOldestCopy(TDirCall& call, std::int64_t pendingSize) {
   return true;
 }
 
-std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounters& before) {
+std::uint32_t TCopiesInFlight::FinishOldestCopyAlone(TDirCall& call, const TRunCounters& before) {
   TCopyPool& pool = *m_pool;
   // Only copies under way behind this one, or old copies not yet let go, can take room
   // that this copy would have had.
@@ -227,7 +229,7 @@ std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounte
   // Only then does a full destination stop the run.
   call.Counters = before;
   for (auto& later : pool.Items) {
-    CancelCopy(Disk(), *later);
+    CancelCopy(m_run.Disk(), *later);
     later->Replaced.Release();
   }
   TReplacedCopy::WaitReleased();
@@ -238,9 +240,9 @@ std::uint32_t TBackupRun::FinishOldestCopyAlone(TDirCall& call, const TRunCounte
   return result;
 }
 
-void TBackupRun::RestartCopiesBehind() {
+void TCopiesInFlight::RestartCopiesBehind() {
   for (auto& later : m_pool->Items) {
-    CancelCopy(Disk(), *later);
+    CancelCopy(m_run.Disk(), *later);
     later->Worker = MakeCopyWorker(later->Props, later->Encryption.get());
     TPooledCopy* const raw = later.get();
     later->Worker->SetOnProgress(
@@ -249,8 +251,8 @@ void TBackupRun::RestartCopiesBehind() {
   }
 }
 
-void TBackupRun::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,
-                                 std::int64_t pendingSize) {
+void TCopiesInFlight::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool countsNext,
+                                      std::int64_t pendingSize) {
   TCopyPool& pool = *m_pool;
   for (auto& later : pool.Items)
     if (later->Worker && !later->Worker->Done()) {
@@ -259,7 +261,7 @@ void TBackupRun::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool coun
     }
   for (auto& later : pool.Items) {
     if (later->Worker) later->Worker->WaitFor(kDropGraceMs);
-    CancelCopy(Disk(), *later);
+    CancelCopy(m_run.Disk(), *later);
     if (later->Encryption) pool.FreeEncryption.push_back(std::move(later->Encryption));
   }
   pool.Items.clear();
@@ -279,17 +281,17 @@ void TBackupRun::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool coun
   }
 }
 
-void TBackupRun::ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count,
-                                    bool speedLimit) {
+void TCopiesInFlight::ShowPooledProgress(TPooledCopy& copy, TFileAction action, qint64 count,
+                                         bool speedLimit) {
   // The step and the rate's measurement are the worker's own; the time the rate is
   // held against is the run's, so all workers share one budget.
-  std::swap(FSize, copy.StepSize);
-  std::swap(LastCount, copy.StepCount);
-  const int watchdog = WatchdogCount;
+  std::swap(m_rate.FSize, copy.StepSize);
+  std::swap(m_rate.LastCount, copy.StepCount);
+  const int watchdog = m_rate.WatchdogCount;
   ShowCopyProgress(action, count, speedLimit);
-  std::swap(FSize, copy.StepSize);
-  std::swap(LastCount, copy.StepCount);
+  std::swap(m_rate.FSize, copy.StepSize);
+  std::swap(m_rate.LastCount, copy.StepCount);
   copy.LastReport = m_pool->WatchTicks;
   // Only the awaited copy's reports hold its time-out off.
-  if (&copy != m_pool->Waited) WatchdogCount = watchdog;
+  if (&copy != m_pool->Waited) m_rate.WatchdogCount = watchdog;
 }

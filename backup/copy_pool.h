@@ -1,5 +1,5 @@
 #pragma once
-// The copies of a folder that run side by side (TBackupRun::CopyWorkers of them).
+// The copies of a folder that run side by side (TCopiesInFlight::Workers of them).
 //
 // The folder walk decides file after file in source order, as it always has, and
 // hands each copy to the pool instead of waiting for the one before. The copies end
@@ -19,13 +19,15 @@
 // are cancelled and their files removed, it is made once more on its own, and only
 // if it fails again does the full destination stop the run; else they begin again.
 //
-// Owned by the run; UI thread only, like the run.
+// Owned by the run's copies in flight (copies_in_flight.h); UI thread only, like the run.
 #include <deque>
 #include <memory>
 #include <vector>
 
-#include "backup/backup_run.h"
+#include "backup/copy_props.h"
 #include "backup/replaced_copy.h"
+#include "backup/run_context.h"
+#include "backup/task_log.h"
 #include "platform/created_file_mode.h"
 
 class TEncryption;
@@ -40,7 +42,7 @@ struct TPoolLoad {
 
 // One copy handed to the pool and not yet ended.
 struct TPooledCopy {
-  TBackupRun::TCopyProps Props;
+  TCopyProps Props;
   std::unique_ptr<TCopyThread> Worker;
   // The worker's own encryption object (an encrypted run); null otherwise.
   std::unique_ptr<TEncryption> Encryption;

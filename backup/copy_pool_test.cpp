@@ -126,18 +126,22 @@ class CopyPoolTest : public RunFixture {
 
   // One backup of /src into dest with workers copy workers.
   TOutcome Backup(int workers, const QByteArray& dest = "/dst") {
-    run->CopyWorkers = workers;
+    run->Copies().SetWorkers(workers);
     ui.SetStopped(false);
-    run->BuStatus = TBuStatus::bsOK;
+    run->SetRunStatus(TBuStatus::bsOK);
     const qsizetype before = LogLines().size();
     TOutcome o;
     bool inSelected = false;
-    run->CurDir = Path(dest);
-    run->BackupDirEntry(Path("/src"), Path(dest), entry, o.counters, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->SetCurrentDestFolder(Path(dest));
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path(dest),
+                         .List = entry,
+                         .Counters = o.counters,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     o.log = LogLines().mid(before);
-    o.status = run->BuStatus;
-    const bool encrypted = run->Encryption != nullptr;
+    o.status = run->RunStatus();
+    const bool encrypted = run->Copies().Encryption() != nullptr;
     QDirIterator it(Path(dest), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -195,7 +199,7 @@ TEST_F(CopyPoolTest, EveryFormWritesTheSameWithAnyNumberOfWorkers) {
     t.Compress = form.compress;
     t.Verify = form.verify;
     t.ActPwd = form.encrypt ? QStringLiteral("secret") : QString();
-    run->Encryption = form.encrypt ? run->MakeEncryption() : nullptr;
+    run->Copies().SetEncryption(form.encrypt ? run->MakeEncryption() : nullptr);
     // A first backup into an empty destination, then one over it with three files
     // changed, whose old copies go into a numbered history.
     ExpectSameWithEveryCount([&](int workers) {
@@ -217,7 +221,7 @@ TEST_F(CopyPoolTest, EveryFormWritesTheSameWithAnyNumberOfWorkers) {
       // The encrypted copies hold their sources: compared after decryption.
       for (const char* rel : {"/e4.bin", "/sub/deep/m.bin", "/a0.txt"}) {
         TCompareThread compare(Path(QByteArray("/dst") + rel + (form.compress ? ".gze" : ".enc")),
-                               Path(QByteArray("/src") + rel), run->Encryption.get(),
+                               Path(QByteArray("/src") + rel), run->Copies().Encryption(),
                                form.compress, false, 1 << 16);
         compare.Start();
         while (!compare.WaitFor(1000)) {
@@ -226,7 +230,7 @@ TEST_F(CopyPoolTest, EveryFormWritesTheSameWithAnyNumberOfWorkers) {
       }
     }
   }
-  run->Encryption.reset();
+  run->Copies().SetEncryption(nullptr);
 }
 
 TEST_F(CopyPoolTest, AFailedFileGivesTheSameLogAndCounts) {
@@ -317,7 +321,7 @@ TEST_F(CopyPoolTest, ACancelStopsTheCopiesBehindTheCancelledOne) {
     MakeSmallTree("/src/hangs");
     disk.Stall(Path("/src/hangs"));
     ui.onMessages = [&] {
-      if (run->CopyThread && !run->CopyThread->Done() && !ui.Stopped()) {
+      if (run->Copies().Worker() && !run->Copies().Worker()->Done() && !ui.Stopped()) {
         ui.SetStopped(true);  // the progress window's cancel button
         run->CancelRun(false);
         disk.EndStall();

@@ -21,7 +21,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
-#include "platform/trash.h"
+#include "platform/win_error.h"
 #include "platform/volume_system.h"
 
 namespace {
@@ -68,7 +68,8 @@ TDestSync::TDestSync(TBackupRun& run, TDestSyncHooks hooks)
     : m_run(run),
       m_hooks(std::move(hooks)),
       m_selector(run.Task().CmdTmPeriod, run.Task().LastBackupTime,
-                 std::floor(QtToDateTime(run.Now()))) {}
+                 std::floor(QtToDateTime(run.Now()))),
+      m_deletions(run.Disk()) {}
 
 QString DatedSecurityRoot(const QString& baseDir, const QString& dest) {
   const QString rel = MakeRelativePath(baseDir, dest);
@@ -135,6 +136,8 @@ bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
                                 const QString& dest) {
   IRunUi& ui = m_run.Ui();
   m_destRoot = dest;
+  // Whatever goes is reached from the destination folder, never through a link below it.
+  m_deletions.SetTop(dest);
   if (!BeginFolderSync(m_run, m_hooks, source, dest)) return false;
   if (entry.SyncCount == 0) {
     ui.WriteStatus(2, Tr("Found: ") + FileCountStr(0, false));
@@ -183,6 +186,12 @@ bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
       srcSub.isEmpty() ? srcRoot : JoinPath(srcRoot, srcSub),
       destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub)}));
   return SyncOpenedFolder(folder);
+}
+
+void TDestSync::CountRefusedLink(std::uint32_t code) {
+  // A link in the place of a folder of the destination is no failure of the disk to
+  // be warned about but a refusal: the run fails.
+  if (code == kErrorCantResolveFileName) ++m_run.Counters().Errors;
 }
 
 bool TDestSync::RemovesByName() const {
@@ -297,6 +306,7 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
       return false;
     }
     ++pass.Subfolders;
+    LogKeptSecurityFolder(m_run, pass, d, v);
     if (v.Action == TSyncAction::saStays) continue;
     if (v.Action == TSyncAction::saEnters) {
       TOpenedFolder folder = next && nextAt == k ? std::move(*std::exchange(next, std::nullopt))
@@ -348,9 +358,10 @@ bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyn
   const QString path = JoinPath(pass.DestDir, dest.Name);
   DeleteBackupCopiesOf(pass, dest.Name.chopped(v.Ext.size()), v.Ext);
   if (!m_run.Task().UseRecycler) return FileRemoved(pass, dest, m_deletions.Delete(path));
-  const int code = MoveToTrash(path);
+  const auto code = static_cast<int>(m_deletions.Trash(path));
   if (code != 0 && code != 2) {
     log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), path), code);
+    CountRefusedLink(static_cast<std::uint32_t>(code));
     return false;
   }
   log.WriteToLog(log.CurrentLogMode() >= 3 ? 3 : 2,
@@ -364,7 +375,10 @@ bool TDestSync::FileRemoved(TFolderPass& pass, const TSyncEntry& dest, std::uint
   TTaskLog& log = m_run.Log();
   const QString path = JoinPath(pass.DestDir, dest.Name);
   // A link goes as a link: the file it points at is left alone.
-  if (!m_run.FileOps().FileDeleted(pass.DestDir, path, code)) return false;
+  if (!m_run.FileOps().FileDeleted(pass.DestDir, path, code)) {
+    CountRefusedLink(code);
+    return false;
+  }
   log.WriteToLog(log.CurrentLogMode() >= 3 ? 3 : 2,
                  RemovalIndent(log) + SafeFormat(Tr("File was deleted: \"%s\""), RelToRoot(path)));
   ++pass.Deleted;
@@ -375,7 +389,7 @@ bool TDestSync::FileRemoved(TFolderPass& pass, const TSyncEntry& dest, std::uint
 TDestSync::TSecurityPaths TDestSync::BackupCopyFolders(const TFolderPass& pass) const {
   const TSecSettings& sec = m_run.Task().BakSec;
   const QString k = sec.DirPrefix + sec.DirSuffix;
-  const QString& base = m_run.BaseDir;
+  const QString& base = m_run.RunBaseFolder();
   const QString rel = MakeRelativePath(base, pass.DestDir);
   const qsizetype slash = rel.indexOf(u'/');
   const QString first = slash < 0 ? rel : rel.left(slash);
@@ -429,9 +443,7 @@ void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
   const TSecurityPaths paths = BackupCopyFolders(pass);
   for (const QString& folder : paths.Folders) {
     const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
-    if (!ExtDirectoryExists(m_run.Disk(), dir, false) || ExtIsReparsePoint(m_run.Disk(), dir) ||
-        !ExtIsEmptyDir(dir))
-      continue;
+    if (!ExtDirectoryExists(m_run.Disk(), dir, false) || ExtIsReparsePoint(m_run.Disk(), dir) || !ExtIsEmptyDir(dir)) continue;
     if (const std::uint32_t code = ExtRemoveDir(m_run.Disk(), dir, true)) {
       m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
                                   static_cast<int>(code));
@@ -448,7 +460,7 @@ QString TDestSync::SyncCopyFolder(const QString& destRoot, const QString& destDi
                                   const QString& destSub) const {
   const TBackupTask& t = m_run.Task();
   const QString s = t.SyncSec.DirPrefix + ProgramSecCopySettings().SyncSuffix;
-  const QString& base = m_run.BaseDir;
+  const QString& base = m_run.RunBaseFolder();
   const QString rel = MakeRelativePath(base, destDir);
   const qsizetype slash = rel.indexOf(u'/');
   switch (t.SyncSec.DirMode) {
@@ -508,8 +520,7 @@ bool TDestSync::KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int 
       JoinPath(folder, t.SyncSec.DirPrefix + dest.Name +
                            ExpandSyncDirSuffix(t.SyncSec.DirSuffix, dest.Info.DateTime));
   int removed = 0;
-  if (ExtFileExists(m_run.Disk(), newName, false) ||
-      ExtDirectoryExists(m_run.Disk(), newName, false))
+  if (ExtFileExists(m_run.Disk(), newName, false) || ExtDirectoryExists(m_run.Disk(), newName, false))
     m_run.FileOps().DeleteDestTree(newName, QString(), removed, false, true, true, kGroup);
   int errors = 0;
   int warnings = 0;
@@ -535,7 +546,7 @@ bool TDestSync::RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, in
   const QString indent = RemovalIndent(log);
   const int level = log.CurrentLogMode() >= 3 ? 3 : 2;
   if (m_run.Task().UseRecycler && FolderTrashWorks(pass.DestDir)) {
-    const int code = MoveToTrash(path);
+    const auto code = static_cast<int>(m_deletions.Trash(path));
     if (code != 0) {
       log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), path),
                           code);
@@ -568,7 +579,7 @@ void TDestSync::RemoveEmptiedFolder(TFolderPass& pass) {
   if (pass.DestSub.isEmpty() || pass.Subfolders > 0 || pass.FilesRemoved < pass.FilesSeen ||
       !m_run.Task().EmptyDirs || !ExtIsEmptyDir(pass.DestDir))
     return;
-  if (const std::uint32_t code = ExtRemoveDir(m_run.Disk(), pass.DestDir, true)) {
+  if (const std::uint32_t code = m_deletions.RemoveFolder(pass.DestDir)) {
     m_run.Log().WriteErrorToLog(2, kGroup,
                                 SafeFormat(Tr("Error deleting directory: \"%s\""), pass.DestDir),
                                 static_cast<int>(code));

@@ -114,6 +114,9 @@ class TDestSync final {
   bool RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   // The lines and counts of a file whose removal by name came to code (0 or the error).
   bool FileRemoved(TFolderPass& pass, const TSyncEntry& dest, std::uint32_t code);
+  // A deletion that came to code counts as an error of the run when it met a link
+  // where a folder of the destination was (platform/folder_handle.h).
+  void CountRefusedLink(std::uint32_t code);
   bool KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TSyncVerdict& v);
   void RemoveEmptiedFolder(TFolderPass& pass);
   // The backup security folders that may hold copies of the files of the pass's

@@ -323,7 +323,7 @@ std::unique_ptr<IExternalPrograms> MakeExternalPrograms(TBackupRun& run) {
     const TBackupTask& task = run.Task();
     TProgramContext c;
     c.TaskName = task.ActTaskName;
-    c.Destination = ResolveVolumePathStr(run.BaseDest, false);
+    c.Destination = ResolveVolumePathStr(run.RunDestination(), false);
     c.ZipName = task.IsZipLayout() ? task.ZipName : QString();
     c.TaskFolder = WithoutTrailingSlash(run.State().TaskFolder);
     c.ProgramFolder = WithoutTrailingSlash(QCoreApplication::applicationDirPath());

@@ -2,12 +2,13 @@
 // Third phase of a run: each source folder in list order is located, gets its
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).
-#include "backup/ftp_destination.h"
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
 #include "backup/dest_sync.h"
 #include "backup/ftp_dest_sync.h"
+#include "backup/ftp_destination.h"
 #include "backup/selection_text.h"
+#include "backup/source_limits.h"
 #include "backup/zip_run.h"
 #include "foundation/destinations.h"
 #include "foundation/drives.h"
@@ -116,7 +117,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   }
 
   // Destination folder by layout; the warnings name what the source cannot give.
-  if (IsFatFamily(t.SourceType)) WarnSourceLimits();
+  WarnSourceLimits();
   // Layouts 4 and 5 write into an archive of the run or of the source folder.
   const bool runArchive = t.DestMode == kFirstZipDestMode || t.DestMode == kZipPerRootDestMode;
   const QString dest = runArchive ? BaseDir : DestFolderOf(relPath, root);
@@ -132,7 +133,7 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
 
   if (t.ClearDest && !runArchive) ClearDestination(dest, resolved, number - 1);
   const TDestSyncHooks syncHooks{[this](const QString& line) { AddToMail(line); }, Prompting,
-                                 Encryption != nullptr};
+                                 m_copies->Encryption() != nullptr};
   TDestSync sync(*this, syncHooks);
   bool syncHere = SyncFlag && !t.ClearDest && !t.IsZipLayout();
   if (syncHere && !sync.MaySync(static_cast<std::size_t>(number - 1), dest)) {
@@ -170,8 +171,14 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
     m_services.folderStep(resolved, dest, entry, Counters());
   } else {
     bool inSelected = false;
-    BackupDirEntry(resolved, dest, entry, Counters(), Prompting, inSelected, dirAttr, dirTimes,
-                   QString(), QString(), QString());
+    BackupDirEntry({.Source = resolved,
+                    .Dest = dest,
+                    .List = entry,
+                    .Counters = Counters(),
+                    .Prompt = Prompting,
+                    .InSelected = inSelected,
+                    .DirAttr = dirAttr,
+                    .DirTimes = dirTimes});
   }
 
   if (t.DestMode == kZipPerRootDestMode) m_zip->FinishSource();
@@ -253,13 +260,8 @@ void TBackupRun::RemoveEmptiedSource(const QString& resolved, std::uint32_t dirA
 }
 
 void TBackupRun::WarnSourceLimits() {
-  const QString where = Tr("source");
-  if (Task().CopyAltStreams)
-    Log().WriteToLog(2, QStringLiteral("  *** ") +
-                             SafeFormat(Tr("The file system at the %s does not support alternate data streams!"), where));
-  if (Task().CopyPermissions)
-    Log().WriteToLog(2, QStringLiteral("  *** ") +
-                             SafeFormat(Tr("The file system at the %s does not support file permissions!"), where));
+  for (const QString& warning : SourceLimitWarnings(Task(), m_ftp != nullptr, Task().SourceType))
+    Log().WriteToLog(2, QStringLiteral("  *** ") + warning);
 }
 
 QString TBackupRun::DestFolderOf(const QString& relPath, const QString& root) {

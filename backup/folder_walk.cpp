@@ -8,14 +8,18 @@
 #include <optional>
 #include <utility>
 
+#include "backup/copies_in_flight.h"
 #include "backup/date_texts.h"
 #include "backup/folder_depth.h"
 #include "backup/folder_listings.h"
 #include "backup/ftp_destination.h"
+#include "backup/run_file_ops.h"
 #include "backup/sec_naming.h"
 #include "backup/selection_rules.h"
 #include "backup/zip_run.h"
+#include "engine/enc_format.h"
 #include "engine/file_stream.h"
+#include "engine/gz_format.h"
 #include "engine/zip_format.h"
 #include "foundation/drives.h"
 #include "foundation/file_error.h"
@@ -48,6 +52,22 @@ std::optional<bool> ZipCopyEncrypted(const QString& path) {
   return zip.KeyMode != 0;
 }
 
+// The size of the data before compression or encryption that a destination copy holds;
+// -1 when it cannot be read from the copy.
+std::int64_t StoredSize(const QString& path, bool compressed, bool asZip, bool encrypted,
+                        std::int64_t destSize) {
+  if (!asZip && !compressed && !encrypted) return destSize;
+  THandleStream f;
+  if (f.OpenRead(path) != 0) return -1;
+  if (asZip) {
+    TZipFileInfo info;
+    return ReadZipLocalHeader(f, info) ? info.USize : -1;
+  }
+  TGzFileInfo info;
+  if (compressed) return ReadGzFileInfo(f, info) ? info.USize : -1;
+  return ReadEncFileInfo(f, info) ? info.USize : -1;
+}
+
 QString RealPathOf(const QString& path) {
   const QString real = DecodeFileName(ArchiveKey(path, true));
   return real.isEmpty() ? path : real;
@@ -63,43 +83,30 @@ QString SourceFacts(const TFileInfo& info) {
 
 }  // namespace
 
-TFolderWalk::TFolderWalk(TBackupRun& run, const QString& ASource, const QString& ADest,
-                         TExtensionList& AList, TRunCounters& counters, bool APrompt,
-                         bool& AInSelected, std::uint32_t ADirAttr,
-                         const TFileTimestamps& ADirTimes, const QString& ARealPath,
-                         const QString& ASubDir, const QString& AFtpDir)
+TFolderWalk::TFolderWalk(IRunForWalk& run, const TWalkCall& call)
     : m_run(run),
-      m_source(ASource),
-      m_dest(ADest),
-      m_list(AList),
-      m_counters(counters),
-      m_prompt(APrompt),
-      m_inSelected(AInSelected),
-      m_dirAttr(ADirAttr),
-      m_dirTimes(ADirTimes),
-      m_parentRealPath(ARealPath),
-      m_subDir(ASubDir),
-      m_ftpDir(AFtpDir),
-      m_isSub(!ASubDir.isEmpty()),
-      m_srcDir(m_isSub ? JoinPath(ASource, ASubDir) : ASource),
-      m_destDir(m_isSub ? JoinPath(ADest, ChangeTextCase(ASubDir, run.Task().FnMode)) : ADest),
-      m_attrText(QStringLiteral(" (") + FileAttrToStr(ADirAttr) + u')') {}
+      m_call(call),
+      m_isSub(!call.SubDir.isEmpty()),
+      m_srcDir(m_isSub ? JoinPath(call.Source, call.SubDir) : call.Source),
+      m_destDir(m_isSub ? JoinPath(call.Dest, ChangeTextCase(call.SubDir, run.Task().FnMode))
+                        : call.Dest),
+      m_attrText(QStringLiteral(" (") + FileAttrToStr(call.DirAttr) + u')') {}
 
 void TFolderWalk::Run() {
   const TBackupTask& t = Task();
   // FTP destinations without a connection are not part of this backup.
-  if (t.BuFtp && !m_run.m_ftp) {
+  if (t.BuFtp && !m_run.FtpDestination()) {
     if (!m_isSub) {
       Log().WriteErrorToLog(1, kGroup, Tr("This destination is not available"));
-      ++m_counters.Errors;
+      ++m_call.Counters.Errors;
     }
     return;
   }
-  if (FolderDepth(m_subDir) > kMaxFolderDepth) {
+  if (FolderDepth(m_call.SubDir) > kMaxFolderDepth) {
     Log().WriteErrorToLog(1, kGroup,
                           SafeFormat(Tr("Directory lies too deep (more than %d levels): \"%s\""),
-                                     kMaxFolderDepth, JoinPath(m_source, m_subDir)));
-    ++m_counters.Errors;
+                                     kMaxFolderDepth, JoinPath(m_call.Source, m_call.SubDir)));
+    ++m_call.Counters.Errors;
     return;
   }
 
@@ -107,40 +114,41 @@ void TFolderWalk::Run() {
   SelectFolder();
   QString linkTarget;
   std::uint32_t linkKind = 0;
-  if (m_isSub && (m_dirAttr & kFileAttributeReparsePoint) &&
-      GetLinkInfo(m_srcDir, m_dirAttr, linkTarget, linkKind)) {
+  if (m_isSub && (m_call.DirAttr & kFileAttributeReparsePoint) &&
+      GetLinkInfo(m_srcDir, m_call.DirAttr, linkTarget, linkKind)) {
     if (!m_selected || !EnterLinkedFolder(linkTarget, linkKind)) return;
-  } else if (m_parentRealPath.isEmpty()) {
+  } else if (m_call.RealPath.isEmpty()) {
     m_realPath = RealPathOf(m_srcDir);
   } else {
-    m_realPath = m_isSub ? JoinPath(m_parentRealPath, GetLastDirName(m_srcDir)) : m_parentRealPath;
+    m_realPath = m_isSub ? JoinPath(m_call.RealPath, GetLastDirName(m_srcDir)) : m_call.RealPath;
   }
   OpenFolder();
 
   // 2. Subfolders, all before the files of this folder.
   IRunUi& ui = Ui();
-  if ((m_available || m_list.IncludeDirs) && m_list.SubDirMode == TSubDirMode::sdmNormal &&
-      !ui.Stopped())
+  if ((m_available || m_call.List.IncludeDirs) &&
+      m_call.List.SubDirMode == TSubDirMode::sdmNormal && !ui.Stopped())
     BackupSubfolders();
   if (ui.Stopped()) return;
 
   // 3. The files of this folder, and 4. the end of the folder after a file loop that ran.
-  if (m_available && !(m_list.IncludeDirs && !m_isSub)) {
-    TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
+  if (m_available && !(m_call.List.IncludeDirs && !m_isSub)) {
+    TDirCall call{m_call.Source, m_call.Dest, m_call.SubDir, m_call.List, m_call.Counters,
+                  m_call.Prompt, {}};
     if (!BackupFilesOf(call) || !FinishFolder(call)) return;
   }
-  if (m_ftpEntered && !ui.Stopped()) m_run.m_ftp->LeaveFolder(m_ftpBack);
+  if (m_ftpEntered && !ui.Stopped()) m_run.FtpDestination()->LeaveFolder(m_ftpBack);
 
   // 5. The expected total.
-  ShowExpectedTotal(m_counters);
+  m_run.ShowExpectedTotal(m_call.Counters);
 }
 
 void TFolderWalk::SelectFolder() {
-  if (m_list.IncludeDirs) {
-    m_selected = !m_isSub || m_inSelected || m_list.SubDirList.Contains(m_srcDir);
-    if (m_isSub) m_inSelected = m_selected;
+  if (m_call.List.IncludeDirs) {
+    m_selected = !m_isSub || m_call.InSelected || m_call.List.SubDirList.Contains(m_srcDir);
+    if (m_isSub) m_call.InSelected = m_selected;
   } else {
-    m_selected = !m_list.SubDirList.Contains(m_srcDir);
+    m_selected = !m_call.List.SubDirList.Contains(m_srcDir);
   }
 }
 
@@ -154,7 +162,7 @@ bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
                  m_srcDir, linkTarget);
   if (!t.UseJunctions) {
     if (!t.IgnoreJunctions && !linkTarget.isEmpty()) {
-      m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_counters);
+      m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_call.Counters);
       log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("write info"));
     } else {
       log.WriteToLog(2, kIndent + q + QStringLiteral(" - ") + Tr("ignored"));
@@ -162,13 +170,13 @@ bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
     return false;
   }
   // A link into the folders on the way (or above them) would be walked without end.
-  if (linkTarget.isEmpty() || IsInDir(m_parentRealPath, linkTarget) ||
-      IsInDir(linkTarget, m_parentRealPath)) {
+  if (linkTarget.isEmpty() || IsInDir(m_call.RealPath, linkTarget) ||
+      IsInDir(linkTarget, m_call.RealPath)) {
     log.WriteToLog(3, kIndent + q + QStringLiteral(" - ") + Tr("recursive (skipped)"));
     return false;
   }
   log.WriteToLog(2, kIndent + q);
-  if (t.FollowJunctions && t.DestMode == 0 && !m_run.m_ftp) {
+  if (t.FollowJunctions && t.DestMode == 0 && !m_run.FtpDestination()) {
     FollowLinkToItsDrive(linkTarget, linkKind);
     return false;
   }
@@ -181,16 +189,18 @@ void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
   // The target is backed up as the root of an entry on its own drive, in that
   // drive's folder of the backup; the link itself is recorded where it was.
   const TBackupTask& t = Task();
-  if (!t.IgnoreJunctions) m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_counters);
+  if (!t.IgnoreJunctions) m_run.WriteLinkFile(m_destDir, linkTarget, linkKind, m_call.Counters);
   const QString root = GetPathRoot(linkTarget);
-  const QString newDest = JoinPath(JoinPath(m_run.BaseDir, VolumeRelativePath(t.DriveId, root)),
-                                   PathWithoutDrive(linkTarget));
+  const QString newDest =
+      JoinPath(JoinPath(m_run.RunBaseFolder(), VolumeRelativePath(t.DriveId, root)),
+               PathWithoutDrive(linkTarget));
   TFileTimestamps times;
   ExtGetDirTimestamps(m_run.Disk(), linkTarget, true, times);
   bool inSelected = true;
-  m_run.BackupDirEntry(linkTarget, newDest, m_list, m_counters, m_prompt, inSelected,
-                       ExtFileGetAttr(m_run.Disk(), linkTarget, true), times,
-                       RealPathOf(linkTarget), QString(), m_ftpDir);
+  TFolderWalk(m_run, {linkTarget, newDest, m_call.List, m_call.Counters, m_call.Prompt, inSelected,
+                      ExtFileGetAttr(m_run.Disk(), linkTarget, true), times, RealPathOf(linkTarget), QString(),
+                      m_call.FtpDir})
+      .Run();
 }
 
 void TFolderWalk::OpenFolder() {
@@ -198,8 +208,8 @@ void TFolderWalk::OpenFolder() {
   m_available = m_selected;
   if (!m_selected) {
     log.WriteToLog(3, kIndent +
-                          SafeFormat(m_list.IncludeDirs ? Tr("Not selected: \"%s\"")
-                                                         : Tr("Excluded directory: \"%s\""),
+                          SafeFormat(m_call.List.IncludeDirs ? Tr("Not selected: \"%s\"")
+                                                             : Tr("Excluded directory: \"%s\""),
                                      m_srcDir) +
                           m_attrText);
     return;
@@ -207,21 +217,25 @@ void TFolderWalk::OpenFolder() {
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), m_srcDir) + m_attrText);
   // The archive of the run or of the source folder gets a folder entry instead.
   if (Task().DestMode == kFirstZipDestMode || Task().DestMode == kZipPerRootDestMode) {
-    if ((m_isSub || !Task().EmptyDirs) && !m_run.m_zip->AddFolder(m_srcDir)) m_available = false;
+    if ((m_isSub || !Task().EmptyDirs) && !m_run.ZipRun()->AddFolder(m_srcDir)) m_available = false;
     return;
   }
-  if (m_run.m_ftp) {
-    m_available = m_run.m_ftp->EnterFolder(m_isSub, m_subDir, m_counters, m_ftpBack);
+  if (m_run.FtpDestination()) {
+    m_available =
+        m_run.FtpDestination()->EnterFolder(m_isSub, m_call.SubDir, m_call.Counters, m_ftpBack);
     m_ftpEntered = m_available && m_isSub;
     return;
   }
   // With EmptyDirs a folder is made only when a file is written into it.
   if (Task().EmptyDirs) return;
-  TDirCall call{m_source, m_dest, m_subDir, m_list, m_counters, m_prompt, {}};
+  TDirCall call{m_call.Source, m_call.Dest, m_call.SubDir, m_call.List, m_call.Counters,
+                m_call.Prompt, {}};
   const auto nameFolder = [&] { call.Copy.DDir = m_destDir; };
   switch (MakeDestFolder(call, m_destDir, nameFolder)) {
     case TFolderMade::kMade: m_destMade = true; break;
-    case TFolderMade::kFailed: ++m_counters.Errors; [[fallthrough]];
+    case TFolderMade::kFailed:
+      ++m_call.Counters.Errors;
+      [[fallthrough]];
     case TFolderMade::kStopped: m_available = false; break;
   }
 }
@@ -232,9 +246,9 @@ TFolderWalk::TFolderMade TFolderWalk::MakeDestFolder(TDirCall& call, const QStri
   if (m_run.CreateDirWithLog(dir, kGroup, true, &error)) return TFolderMade::kMade;
   if (error != kErrorDiskFull) return TFolderMade::kFailed;
   // With one worker the copies before this file had ended before its folder was made.
-  if (!m_run.FinishCopiesInFlight(call, 0)) return TFolderMade::kStopped;
+  if (!m_run.Copies().FinishCopiesInFlight(call, 0)) return TFolderMade::kStopped;
   nameNextFile();
-  if (m_run.HandleFullDestination(call) != 2) return TFolderMade::kStopped;
+  if (m_run.Copies().HandleFullDestination(call) != 2) return TFolderMade::kStopped;
   call.DestListed = false;  // the new medium holds other files than the ones listed
   return TFolderMade::kMade;
 }
@@ -244,17 +258,18 @@ bool TFolderWalk::ListsAhead() const {
   // writes into its destination folder: no medium is changed on the way (a run that
   // may ask for one), and no link is followed into another folder of the backup.
   const TBackupTask& t = Task();
-  return !m_prompt && !m_run.m_ftp && !m_run.m_zip && !(t.FollowJunctions && t.DestMode == 0);
+  return !m_call.Prompt && !m_run.FtpDestination() && !m_run.ZipRun() &&
+         !(t.FollowJunctions && t.DestMode == 0);
 }
 
 void TFolderWalk::BackupSubfolders() {
   IRunUi& ui = Ui();
   const bool listAhead = ListsAhead();
   const auto destOf = [&](const QString& name) {
-    return JoinPath(m_dest, ChangeTextCase(JoinPath(m_subDir, name), Task().FnMode));
+    return JoinPath(m_call.Dest, ChangeTextCase(JoinPath(m_call.SubDir, name), Task().FnMode));
   };
   const auto sourceOf = [&](const QString& name) {
-    return JoinPath(m_source, JoinPath(m_subDir, name));
+    return JoinPath(m_call.Source, JoinPath(m_call.SubDir, name));
   };
   // The folder whose listings were begun ahead (empty: none), and what its walk did
   // not adopt (not selected, a link, the run stopped) goes after it.
@@ -287,20 +302,22 @@ void TFolderWalk::BackupSubfolders() {
     }
     m_hadSubfolders = true;
     // Every subfolder starts from this folder's answer.
-    bool inSelected = m_inSelected;
-    m_run.BackupDirEntry(m_source, m_dest, m_list, m_counters, m_prompt, inSelected, attr, times,
-                   m_realPath, JoinPath(m_subDir, name), m_ftpDir);
+    bool inSelected = m_call.InSelected;
+    TFolderWalk(
+        m_run, {m_call.Source, m_call.Dest, m_call.List, m_call.Counters, m_call.Prompt, inSelected,
+                attr, times, m_realPath, JoinPath(m_call.SubDir, name), m_call.FtpDir})
+        .Run();
     dropAhead(own);
   }
   dropAhead(ahead);  // the run stopped before it
   FindClose(rec);
   if (code != 0 && code != kErrorNoMoreFiles && code != 2 && !ui.Stopped() &&
-      (m_available || !m_list.IncludeDirs)) {
+      (m_available || !m_call.List.IncludeDirs)) {
     Log().WriteErrorToLog(
         1, kGroup,
         SafeFormat(DirErrorMessage(code), m_srcDir) + QStringLiteral(" (") + rec.Name + u')',
         static_cast<int>(code));
-    ++m_counters.Errors;
+    ++m_call.Counters.Errors;
     m_available = false;
   }
 }
@@ -308,11 +325,11 @@ void TFolderWalk::BackupSubfolders() {
 bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   TTaskLog& log = Log();
   IRunUi& ui = Ui();
-  const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime,
-                               m_run.Heute != 0 ? m_run.Heute : QtToDateTime(m_run.Now()));
+  const TFileSelector selector(Task().CmdTmPeriod, Task().LastBackupTime, m_run.Today());
   // One listing of the destination serves the comparisons of the whole folder; it
   // is read while the source folder is.
-  if (m_run.m_zip && !m_run.m_zip->BeginFolderFiles(m_destDir, m_srcDir, m_subDir)) return false;
+  if (m_run.ZipRun() && !m_run.ZipRun()->BeginFolderFiles(m_destDir, m_srcDir, m_call.SubDir))
+    return false;
   // Listings begun ahead hold the folders as they were before the subfolders were
   // walked, which may have written into the destination (link files) and changed the
   // source (files moved, emptied folders deleted): they serve a folder without
@@ -321,13 +338,15 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
     TDestListing::DropAhead(m_destDir);
     TSourceFiles::DropAhead(m_srcDir);
   }
-  TDestListing destListing(m_run.m_ftp ? QString() : m_destDir);
+  TDestListing destListing(m_run.FtpDestination() ? QString() : m_destDir);
   ui.UpdatePrompt(TSourceSelection::ssDir, Tr("is being scanned:"), m_srcDir, 0);
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Scan for files in \"%s\""), m_srcDir));
   TSourceFiles files(m_srcDir);
   files.ReadAhead();
   call.DestListed = destListing.Take(call.DestFiles);
-  if (m_run.m_ftp && !m_run.m_zip && !m_run.m_ftp->ListFolder(m_counters)) return false;
+  if (m_run.FtpDestination() && !m_run.ZipRun() &&
+      !m_run.FtpDestination()->ListFolder(m_call.Counters))
+    return false;
   TSearchRec rec;
   bool wholeListing = true;  // the loop went on to the end of the listing
   while (files.Next(rec)) {
@@ -342,7 +361,7 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
       files.Close();
       // The cancelled copy is awaited and booked here, so that no worker outlives
       // its folder and no temporary file is left behind.
-      if (!m_returnAtOnce && m_run.m_zip) m_run.m_zip->FlushEntries();
+      if (!m_returnAtOnce && m_run.ZipRun()) m_run.ZipRun()->FlushEntries();
       if (!m_returnAtOnce) FinishPendingCopy(call);
       m_returnAtOnce = false;
       return false;
@@ -351,16 +370,16 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
   files.Close();
   // The archive's entries still in work are booked where adding them one at a time
   // would have booked them, before anything of the folder's end.
-  if (m_run.m_zip && wholeListing && !m_run.m_zip->FlushEntries()) {
+  if (m_run.ZipRun() && wholeListing && !m_run.ZipRun()->FlushEntries()) {
     m_returnAtOnce = false;
     return false;
   }
-  if (m_run.m_zip && ui.Stopped()) return false;
+  if (m_run.ZipRun() && ui.Stopped()) return false;
   const std::uint32_t code = files.EndCode();
   if (wholeListing && code != kErrorNoMoreFiles && code != 2 && !m_returnAtOnce) {
     log.WriteErrorToLog(1, kGroup, Tr("Error scanning directory: ") + m_srcDir,
                         static_cast<int>(code));
-    ++m_counters.Errors;
+    ++m_call.Counters.Errors;
   }
   if (m_returnAtOnce) {
     m_returnAtOnce = false;
@@ -377,16 +396,15 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   SearchRecToFileInfo(rec, info);
   QString name = ChangeTextCase(rec.Name, t.FnMode);
   if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
-  const QString rel = JoinPath(m_subDir, rec.Name);
+  const QString rel = JoinPath(m_call.SubDir, rec.Name);
   const bool archive = (info.Attr & kFileAttributeArchive) != 0;
   const QString sName = JoinPath(m_srcDir, rec.Name);
 
   QString type;
   bool fileSelected =
-      ExtensionMatches(rec.Name, m_list, type) && selector.FileInfoMatches(info, m_list);
-  const QString& drive = m_run.m_command.ReplSourceDrv;
-  if (fileSelected && !drive.isEmpty())
-    fileSelected = ExtFileExists(m_run.Disk(), ReplaceDriveByMapping(sName, drive), true);
+      ExtensionMatches(rec.Name, m_call.List, type) && selector.FileInfoMatches(info, m_call.List);
+  if (fileSelected && m_run.MapsSourceDrive())
+    fileSelected = ExtFileExists(m_run.Disk(), m_run.ReadName(sName), true);
   if (!fileSelected) {
     m_run.ShowElapsedTime();
     if (log.Takes(3))
@@ -396,8 +414,8 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
     return true;
   }
   if (t.UseArch && (t.OnlyArch || t.ClearDest || t.DestMode > 3) && !archive) {
-    m_counters.TotalBytes += info.Size;
-    ++m_counters.TotalFiles;
+    m_call.Counters.TotalBytes += info.Size;
+    ++m_call.Counters.TotalFiles;
     m_run.ShowElapsedTime();
     if (log.Takes(3))
       log.WriteToLog(
@@ -408,8 +426,8 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   // of the file it points to.
   TFileTimestamps times;
   if (!(info.Attr & kFileAttributeReparsePoint)) AttrDataToTimestamps(rec.FindData, times);
-  if (m_run.m_zip) {
-    m_returnAtOnce = !m_run.AddFileToArchive(call, info, name, type, sName, m_destDir);
+  if (m_run.ZipRun()) {
+    m_returnAtOnce = !m_run.Copies().AddFileToArchive(call, info, name, type, sName, m_destDir);
     return !m_returnAtOnce;
   }
   return BackupFile(call, info, times, name, type, rel, sName, m_destDir, archive);
@@ -420,12 +438,12 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
   Ui().ProcessMessages();
   // The folder's archive bit is decided where a run with one worker decides it: with
   // only the last copy still in flight.
-  if (!m_run.FinishCopiesInFlight(call, 1)) return false;
+  if (!m_run.Copies().FinishCopiesInFlight(call, 1)) return false;
   if (copy_decision::ClearsFolderArchiveBit(t, m_isSub, call.ArchKept)) ClearFolderArchiveBit();
   if (!FinishPendingCopy(call)) return false;
-  if (m_run.m_zip) m_run.m_zip->EndFolderFiles(m_isSub, m_subDir);
+  if (m_run.ZipRun()) m_run.ZipRun()->EndFolderFiles(m_isSub, m_call.SubDir);
   // The folders of separate files and of per-folder archives get their properties.
-  if (!m_run.m_ftp && (!m_run.m_zip || t.DestMode > kZipPerRootDestMode))
+  if (!m_run.FtpDestination() && (!m_run.ZipRun() || t.DestMode > kZipPerRootDestMode))
     switch (DecideFolderEnd(
         t, m_isSub, [&] { return ExtDirectoryExists(m_run.Disk(), m_destDir, false); },
         [&] { return ExtIsEmptyDir(m_destDir); })) {
@@ -454,21 +472,19 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
 void TFolderWalk::ClearFolderArchiveBit() {
   const std::uint32_t attr = ExtFileGetAttr(m_run.Disk(), m_srcDir, false);
   if (attr == kInvalidFileAttributes || !(attr & kFileAttributeArchive)) return;
-  const std::uint32_t err =
-      ExtChangeFileAttr(m_run.Disk(), m_srcDir, kFileAttributeArchive, true, false);
+  const std::uint32_t err = ExtChangeFileAttr(m_run.Disk(), m_srcDir, kFileAttributeArchive, true, false);
   if (err == 0) return;
   Log().WriteErrorToLog(1, kGroup,
                         SafeFormat(Tr("Error setting attributes of \"%s\""), m_srcDir) +
                             QStringLiteral(" (") + FileAttrToStr(attr & ~kFileAttributeArchive) +
                             u')',
                         static_cast<int>(err));
-  ++m_counters.Errors;
+  ++m_call.Counters.Errors;
 }
 
 void TFolderWalk::RemoveEmptyDestFolder() {
-  std::uint32_t err = Task().CopyNoAttributes
-                          ? 0
-                          : ExtFileSetAttr(m_run.Disk(), m_destDir, kFileAttributeArchive, false);
+  std::uint32_t err =
+      Task().CopyNoAttributes ? 0 : ExtFileSetAttr(m_run.Disk(), m_destDir, kFileAttributeArchive, false);
   if (err == 0) err = ExtRemoveDir(m_run.Disk(), m_destDir, true);
   if (err == 0) {
     Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
@@ -478,15 +494,15 @@ void TFolderWalk::RemoveEmptyDestFolder() {
   Log().WriteErrorToLog(1, kGroup,
                         SafeFormat(Tr("Error deleting directory: \"%s\""), m_destDir) + m_attrText,
                         static_cast<int>(err));
-  ExtFileSetAttr(m_run.Disk(), m_destDir, m_dirAttr, false);
+  ExtFileSetAttr(m_run.Disk(), m_destDir, m_call.DirAttr, false);
 }
 
 void TFolderWalk::ApplyFolderProperties() {
   const TBackupTask& t = Task();
   if (!t.CopyNoAttributes)
-    m_run.SetAttrWithLog(m_destDir, m_dirAttr & ~kFileAttributeReparsePoint, false, kGroup);
-  if (m_dirTimes.Valid &&
-      ExtSetDirTimestamps(m_run.Disk(), m_destDir, m_dirTimes, true, t.CreationTime) != 0)
+    m_run.SetAttrWithLog(m_destDir, m_call.DirAttr & ~kFileAttributeReparsePoint, false, kGroup);
+  if (m_call.DirTimes.Valid &&
+      ExtSetDirTimestamps(m_run.Disk(), m_destDir, m_call.DirTimes, true, t.CreationTime) != 0)
     Log().WriteErrorToLog(6, kGroup,
                           FileErrorMessage(kFeWarning | kFeTimestamp, m_destDir, QString()));
   if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
@@ -496,17 +512,8 @@ void TFolderWalk::ApplyFolderProperties() {
     (void)KeepFolderMode(m_srcDir, m_destDir);  // after its files: it may forbid writing
 }
 
-void TFolderWalk::ShowExpectedTotal(const TRunCounters& counters) {
-  const bool bySize = m_run.State().ProgramSettings.ViewSettings.SizeProgress;
-  const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
-  if (done > m_run.TotalSize) {
-    m_run.TotalSize = done;
-    Ui().SetTotalAmount(bySize ? SizeToText(true, m_run.TotalSize) : FileCountStr(m_run.TotalSize, false));
-  }
-}
-
 bool TFolderWalk::FinishPendingCopy(TDirCall& call) {
-  return m_run.FinishCopiesInFlight(call, 0);
+  return m_run.Copies().FinishCopiesInFlight(call, 0);
 }
 
 // One selected file of the folder in work and what the steps of its backup share.
@@ -530,8 +537,9 @@ struct TFolderWalk::TFileWork {
 bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                             const QString& name, const QString& type, const QString& rel,
                             const QString& sName, const QString& destDir, bool archive) {
-  if (m_run.m_ftp) {
-    m_returnAtOnce = !m_run.m_ftp->BackupFile(call, info, times, name, type, rel, sName, archive);
+  if (m_run.FtpDestination()) {
+    m_returnAtOnce =
+        !m_run.FtpDestination()->BackupFile(call, info, times, name, type, rel, sName, archive);
     return !m_returnAtOnce;
   }
   const TBackupTask& t = Task();
@@ -543,12 +551,12 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
               destDir,
               archive,
               TCopyForm{t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive),
-                        m_run.Encryption != nullptr}};
+                        m_run.Copies().Encryption() != nullptr}};
   LocateCopy(call, f);
   f.Decision = DecideFileCopy(
       t, f.Form, info, archive, f.DExist ? &f.Dest : nullptr,
       [&] {
-        return m_run.StoredSize(f.EName, f.Form.Compressed, t.CompressAsZip, f.Form.Encrypted,
+        return StoredSize(f.EName, f.Form.Compressed, t.CompressAsZip, f.Form.Encrypted,
                           f.Dest.Size);
       },
       [&] { return ZipCopyEncrypted(f.EName); });
@@ -590,10 +598,10 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
 }
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
-  const bool destMade = m_destMade || IsSameDir(f.DestDir, m_run.CurDir);
-  const bool isShort =
-      destMade && m_run.CopyIsShort(call, f.Info, RealName(f.SName), f.SName, f.EName);
-  if (!m_run.BeginNextCopy(call, f.Info.Size, isShort)) {
+  const bool destMade = m_destMade || IsSameDir(f.DestDir, m_run.CurrentDestFolder());
+  const bool isShort = destMade && m_run.Copies().CopyIsShort(call, f.Info, m_run.ReadName(f.SName),
+                                                              f.SName, f.EName);
+  if (!m_run.Copies().BeginNextCopy(call, f.Info.Size, isShort)) {
     m_returnAtOnce = true;
     return false;
   }
@@ -621,20 +629,19 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
                     ActionDescription(false, f.Form.Compressed, f.Form.Encrypted), f.SName,
                     f.Info.Size);
   ClearOtherForms(call, f);
-  if (!IsSameDir(f.DestDir, m_run.CurDir)) {
+  if (!IsSameDir(f.DestDir, m_run.CurrentDestFolder())) {
     switch (MakeDestFolder(call, f.DestDir, [&] { SetUpCopy(call.Copy, f, tName); })) {
       case TFolderMade::kMade: break;
       case TFolderMade::kFailed: ++counters.Errors; return false;
       case TFolderMade::kStopped: m_returnAtOnce = true; return false;
     }
     SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
-    m_run.CurDir = f.DestDir;
+    m_run.SetCurrentDestFolder(f.DestDir);
   }
   m_destMade = true;
   // A temporary name that the listing does not hold is not looked up on the disk: a
   // file that appeared there since still fails the copy rather than being replaced.
-  if (f.DExist && (tempMayExist || !call.DestListed))
-    ExtDeleteExistingFile(m_run.Disk(), tName, true);
+  if (f.DExist && (tempMayExist || !call.DestListed)) ExtDeleteExistingFile(m_run.Disk(), tName, true);
 
   if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&
       GetFreeDiskSpace(f.DestDir) <= static_cast<std::uint64_t>(f.Info.Size)) {
@@ -646,7 +653,7 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     return true;
   }
   SetUpCopy(call.Copy, f, tName);
-  m_run.StartPooledCopy(call);
+  m_run.Copies().StartPooledCopy(call);
   return true;
 }
 
@@ -689,8 +696,7 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                    QStringLiteral(".gze"), QStringLiteral(".enc")};
   for (const QString& form : kForms)
-    if (form != f.Ext && call.MayExist(f.Name, form))
-      ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
+    if (form != f.Ext && call.MayExist(f.Name, form)) ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
   // The names this copy writes or deletes in the folder are looked up on the disk
   // from now on; with security copies, which may be kept beside them, every name.
   for (const QString& form : kForms) call.DestTouched.Insert(f.Name, form);
@@ -699,17 +705,12 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   if (Task().BakFiles) call.DestListed = false;
 }
 
-QString TFolderWalk::RealName(const QString& sourceName) const {
-  const QString& drive = m_run.m_command.ReplSourceDrv;
-  return drive.isEmpty() ? sourceName : ReplaceDriveByMapping(sourceName, drive);
-}
-
 void TFolderWalk::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const {
   const TBackupTask& t = Task();
   p = TCopyProps{};
   p.Valid = true;
   p.SName = f.SName;
-  p.RName = RealName(f.SName);
+  p.RName = m_run.ReadName(f.SName);
   p.DName = f.DName;
   p.EName = f.EName;
   p.TName = tName;
@@ -793,7 +794,7 @@ void TFolderWalk::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
 void TFolderWalk::SetFolderTimes(const QString& destDir, const QString& srcDir, TDirCall& call) {
   // From this folder up to the part it shares with the folder last written into, each
   // destination folder takes the times of its source folder.
-  const QString common = CommonPath(destDir, m_run.CurDir);
+  const QString common = CommonPath(destDir, m_run.CurrentDestFolder());
   QString dst = destDir;
   QString src = srcDir;
   for (;;) {
@@ -820,7 +821,7 @@ void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir
                                          const QString& name, const QString& ext) {
   const TSecSettings& sec = Task().BakSec;
   TRunFileOps ops = m_run.FileOps();
-  const QString folder = m_run.SecurityFolder(destDir, call.ADest);
+  const QString folder = m_run.Copies().SecurityFolder(destDir, call.ADest);
   const TDateTime limit = QtToDateTime(QDateTime(m_run.Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
   if (sec.MaxHist < 2) {
     if (!ExtDirectoryExists(m_run.Disk(), folder, true)) return;
@@ -833,10 +834,7 @@ void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir
   const int width = HistoryWidth(sec.MaxHist);
   for (int n = sec.MaxHist; n >= sec.MinHist && n >= 1; --n) {
     QString copy = HistoryName(folder, name, s, ext, n, width);
-    if (n < 10 && !ExtFileExists(m_run.Disk(), copy, false))
-      copy = HistoryName(folder, name, s, ext, n, 1);
-    if (ExtFileExists(m_run.Disk(), copy, false) &&
-        ExtGetFileAge(m_run.Disk(), copy, false) <= limit)
-      ops.FileDelete(copy);
+    if (n < 10 && !ExtFileExists(m_run.Disk(), copy, false)) copy = HistoryName(folder, name, s, ext, n, 1);
+    if (ExtFileExists(m_run.Disk(), copy, false) && ExtGetFileAge(m_run.Disk(), copy, false) <= limit) ops.FileDelete(copy);
   }
 }

@@ -4,30 +4,29 @@
 // destination, whether it is selected and could be made, its real path after links,
 // an FTP destination's folder to return to) and carries the backup out as named
 // steps: the folder itself, its subfolders (each one walked by a TFolderWalk of its
-// own through TBackupRun::BackupDirEntry), its files with the decision for each one,
-// and the end of the folder.
+// own), its files with the decision for each one, and the end of the folder.
 //
-// The run (TBackupRun) keeps what lives longer than a folder: the task, log and
-// interface, the copy worker and the end of its copies (copy_finish.cpp), the counters
-// of the progress window and the folder last written into (CurDir). A walk lives for
-// one call of BackupDirEntry, on the UI thread; it does not own the run.
+// The run keeps what lives longer than a folder: the task, log and interface, the
+// copies in flight (copies_in_flight.h), the counters of the progress window and the
+// folder last written into. The walk reaches it through the run's narrow side for it
+// (run_for_walk.h). A walk lives for one folder, on the UI thread; it does not own the
+// run.
 #include <QString>
 #include <cstdint>
 #include <functional>
 
-#include "backup/backup_run.h"
 #include "backup/copy_decision.h"
+#include "backup/dir_call.h"
+#include "backup/run_for_walk.h"
+#include "backup/walk_call.h"
 
 class TFileSelector;
 
 class TFolderWalk final {
  public:
-  // The folder as BackupDirEntry (backup_run.h) names it; every reference must
-  // outlive the walk.
-  TFolderWalk(TBackupRun& run, const QString& ASource, const QString& ADest,
-              TExtensionList& AList, TRunCounters& counters, bool APrompt, bool& AInSelected,
-              std::uint32_t ADirAttr, const TFileTimestamps& ADirTimes, const QString& ARealPath,
-              const QString& ASubDir, const QString& AFtpDir);
+  // The folder call names (its references must outlive the walk), backed up for the
+  // run through run.
+  TFolderWalk(IRunForWalk& run, const TWalkCall& call);
   TFolderWalk(const TFolderWalk&) = delete;
   TFolderWalk& operator=(const TFolderWalk&) = delete;
 
@@ -36,9 +35,6 @@ class TFolderWalk final {
   void Run();
 
  private:
-  using TDirCall = TBackupRun::TDirCall;
-  using TCopyProps = TBackupRun::TCopyProps;
-
   const TBackupTask& Task() const { return m_run.Task(); }
   TTaskLog& Log() { return m_run.Log(); }
   IRunUi& Ui() { return m_run.Ui(); }
@@ -61,7 +57,6 @@ class TFolderWalk final {
   void ClearFolderArchiveBit();
   void RemoveEmptyDestFolder();
   void ApplyFolderProperties();
-  void ShowExpectedTotal(const TRunCounters& counters);
   // Steps of the files: finishing the pending copy (false: stop at once), one
   // selected file (false: the destination folder could not be made), folder times on
   // the way up from a new destination folder, old security copies by age.
@@ -81,8 +76,6 @@ class TFolderWalk final {
   void LogCopyStart(const TFileWork& f, const QString& tName);
   void ClearOtherForms(TDirCall& call, const TFileWork& f);
   void SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tName) const;
-  // The name a source file is read under (its drive replaced by the command's mapping).
-  QString RealName(const QString& sourceName) const;
   void UpdateCopyAttributes(TDirCall& call, const TFileWork& f);
   void ReportTooLarge(TDirCall& call, const TFileWork& f);
   void KeepUpToDateCopy(TDirCall& call, const TFileWork& f);
@@ -98,19 +91,9 @@ class TFolderWalk final {
   void DeleteOldSecurityCopies(TDirCall& call, const QString& destDir, const QString& name,
                                const QString& ext);
 
-  TBackupRun& m_run;
-  // The folder as the run handed it over.
-  const QString& m_source;  // the entry's resolved source base folder
-  const QString& m_dest;    // the entry's destination base folder
-  TExtensionList& m_list;
-  TRunCounters& m_counters;
-  bool m_prompt;
-  bool& m_inSelected;  // the selection of the folder above, and of this one after it
-  std::uint32_t m_dirAttr;
-  const TFileTimestamps& m_dirTimes;
-  const QString& m_parentRealPath;  // the real path of the folder above after links
-  const QString& m_subDir;          // relative to m_source; empty for the entry's folder
-  const QString& m_ftpDir;          // the remote base folder
+  IRunForWalk& m_run;
+  // The folder as the run or the walk above handed it over.
+  const TWalkCall m_call;
   // What the steps find out about it.
   bool m_isSub;
   QString m_srcDir;

@@ -34,8 +34,12 @@ TEST_F(FolderWalkTest, TheNextSubfolderIsListedWhileOneIsWalked) {
   };
   TRunCounters counters;
   bool inSelected = false;
-  run->BackupDirEntry(Path("/src"), Path("/dst"), entry, counters, false, inSelected,
-                      kFileAttributeDirectory, {}, {}, {}, {});
+  run->BackupDirEntry({.Source = Path("/src"),
+                       .Dest = Path("/dst"),
+                       .List = entry,
+                       .Counters = counters,
+                       .InSelected = inSelected,
+                       .DirAttr = kFileAttributeDirectory});
   ui.onMessages = nullptr;
   ASSERT_TRUE(added);
   EXPECT_EQ(counters.CopiedFiles, 2);

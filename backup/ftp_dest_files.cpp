@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <vector>
 
+#include "backup/copies_in_flight.h"
 #include "backup/date_texts.h"
 #include "backup/ftp_copy_decision.h"
 #include "backup/ftp_destination.h"
@@ -54,7 +55,7 @@ void Retire(std::unique_ptr<TExtFtp> client) {
 
 // One file of the folder in work.
 struct TFtpDestination::TFileJob {
-  TBackupRun::TDirCall& Call;
+  TDirCall& Call;
   const TFileInfo& Info;
   const QString& Name;  // the file's name at the destination, without the extension
   const QString& Rel;
@@ -144,7 +145,7 @@ bool TFtpDestination::Settle(TRunCounters& counters) {
                               Detail());
   ++counters.Errors;
   m_run.Ui().SetStopped(true);
-  m_run.BuStatus = TBuStatus::bsBroken;
+  m_run.StopRun(TBuStatus::bsBroken);
   return false;
 }
 
@@ -159,7 +160,7 @@ bool TFtpDestination::ListFolder(TRunCounters& counters) {
       m_run.Log().WriteErrorToLog(1, kGroup, Tr("FTP connection lost!"), Detail());
       ++counters.Errors;
       m_run.Ui().SetStopped(true);
-      m_run.BuStatus = TBuStatus::bsBroken;
+      m_run.StopRun(TBuStatus::bsBroken);
       return false;
     }
   }
@@ -167,7 +168,7 @@ bool TFtpDestination::ListFolder(TRunCounters& counters) {
   return true;
 }
 
-bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& info,
+bool TFtpDestination::BackupFile(TDirCall& call, const TFileInfo& info,
                                  const TFileTimestamps& times, const QString& name,
                                  const QString& type, const QString& rel, const QString& sName,
                                  bool archive) {
@@ -178,7 +179,7 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
   ++counters.TotalFiles;
   TFileJob f{call, info, name, rel, archive};
   f.Compressed = t.Compress && !t.AktNoComp.contains(type, Qt::CaseInsensitive);
-  f.Encrypted = m_run.Encryption != nullptr;
+  f.Encrypted = m_run.Copies().Encryption() != nullptr;
   f.Ext = t.CompressAsZip               ? QStringLiteral(".zip")
           : f.Compressed && f.Encrypted ? QStringLiteral(".gze")
           : f.Compressed                ? QStringLiteral(".gz")
@@ -201,11 +202,10 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
   f.Target = f.Exists ? f.Remote + QStringLiteral(".tmp") : f.Remote;
   f.Upload = f.Exists ? f.Target : f.Remote + QStringLiteral(".kvpart");
 
-  TBackupRun::TCopyProps& p = call.Copy;
-  p = TBackupRun::TCopyProps{};
+  TCopyProps& p = call.Copy;
+  p = TCopyProps{};
   p.SName = sName;
-  const QString& drive = m_run.m_command.ReplSourceDrv;
-  p.RName = drive.isEmpty() ? sName : ReplaceDriveByMapping(sName, drive);
+  p.RName = m_run.ReadName(sName);
   p.DName = name;
   p.EName = f.Remote;
   p.TName = f.Target;
@@ -238,7 +238,7 @@ bool TFtpDestination::BackupFile(TBackupRun::TDirCall& call, const TFileInfo& in
     LogUpToDate(f);
   }
   p.Valid = false;
-  if (m_run.HandleCopyResult(result, call) == 1) return false;
+  if (m_run.Copies().HandleCopyResult(result, call) == 1) return false;
   m_run.ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
   return true;
 }
@@ -261,7 +261,7 @@ void TFtpDestination::StopWhenServerGone(const TFileJob& f) {
   // The server cannot be reached again: the run ends here instead of failing every
   // file that is left.
   m_run.Ui().SetStopped(true);
-  m_run.BuStatus = TBuStatus::bsBroken;
+  m_run.StopRun(TBuStatus::bsBroken);
 }
 
 void TFtpDestination::LogFileStart(const TFileJob& f) {
@@ -337,14 +337,14 @@ std::uint32_t TFtpDestination::UploadFile(TFileJob& f) {
 
 std::uint32_t TFtpDestination::RunUploadWorker(TFileJob& f) {
   const TBackupTask& t = m_run.Task();
-  const TBackupRun::TCopyProps& p = f.Call.Copy;
+  const TCopyProps& p = f.Call.Copy;
   std::uint16_t word = 0;
   if (f.Compressed) word |= 1u << static_cast<int>(TCopyOption::coCompress);
   if (t.CompressAsZip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
   auto worker = std::make_unique<TWriteFtpThread>(
-      m_client.get(), p.RName, f.FtpDir, f.Upload, m_run.Encryption.get(),
+      m_client.get(), p.RName, f.FtpDir, f.Upload, m_run.Copies().Encryption(),
       TCopyOptions::FromWord(word), static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
+      static_cast<QThread::Priority>(m_run.CopyThreadPriority()), &m_run.Disk());
   // The data go to a temporary name of ours, which PutInPlace changes.
   worker->SetStoreDirect(true);
   return WaitForFtpWorker(std::move(worker), f.Call.Copy.ErrMsg);
@@ -352,18 +352,11 @@ std::uint32_t TFtpDestination::RunUploadWorker(TFileJob& f) {
 
 std::uint32_t TFtpDestination::WaitForFtpWorker(std::unique_ptr<TCopyThread> worker,
                                                 QString& errMsg) {
-  worker->SetOnProgress(
-      [this](TFileAction a, qint64 n, bool s) { m_run.ShowCopyProgress(a, n, s); });
   // Only a task with a rate limit holds the worker in each buffer's report, as the
   // local copies do; otherwise every network buffer would wait for this thread.
   worker->SetThrottled(m_run.Task().MaxRate > 0);
-  m_run.LastTick = m_run.Ticks->TickCount();
-  m_run.LastCount = 0;
-  m_run.CopySpeed = 0;
-  m_run.CopyThread = std::move(worker);
-  m_run.CopyThread->Start();
   int ratio = -1;
-  const std::uint32_t code = m_run.WaitForCopyThread(errMsg, ratio);
+  const std::uint32_t code = m_run.Copies().RunWorker(std::move(worker), errMsg, ratio);
   if (code == kTimedOut) {
     // The worker that was given up may still hold the client: the run goes on with
     // a new one, which connects when it is next used.
@@ -375,12 +368,12 @@ std::uint32_t TFtpDestination::WaitForFtpWorker(std::unique_ptr<TCopyThread> wor
 
 std::uint32_t TFtpDestination::VerifyUpload(TFileJob& f) {
   const TBackupTask& t = m_run.Task();
-  const TBackupRun::TCopyProps& p = f.Call.Copy;
+  const TCopyProps& p = f.Call.Copy;
   m_run.Log().WriteToLog(3, kIndent + Tr("Verifying") + QStringLiteral(": \"") + f.Target + u'"');
   auto worker = std::make_unique<TCompareFtpThread>(
-      m_client.get(), f.Upload, p.RName, f.Info.Size, m_run.Encryption.get(), f.Compressed,
+      m_client.get(), f.Upload, p.RName, f.Info.Size, m_run.Copies().Encryption(), f.Compressed,
       t.CompressAsZip, static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000)),
-      static_cast<QThread::Priority>(m_run.CopyPriority), &m_run.Disk());
+      static_cast<QThread::Priority>(m_run.CopyThreadPriority()), &m_run.Disk());
   return WaitForFtpWorker(std::move(worker), f.Call.Copy.ErrMsg);
 }
 

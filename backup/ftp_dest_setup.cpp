@@ -32,7 +32,7 @@ QString CertificateQuestion(const TCerticateInfo& c) {
 
 }  // namespace
 
-TFtpDestination::TFtpDestination(TBackupRun& run) : m_run(run) {}
+TFtpDestination::TFtpDestination(IRunForFtp& run) : m_run(run) {}
 
 TFtpDestination::~TFtpDestination() = default;
 
@@ -44,7 +44,7 @@ std::unique_ptr<TExtFtp> TFtpDestination::MakeClient() {
   client->SetParams(t.FtpPar);
   if (client->Username().isEmpty()) client->SetUsername(QStringLiteral("anonymous"));
   // A certificate that fails the checks is shown only where somebody can answer.
-  if (m_run.MayAsk && m_run.Ui().CanAsk())
+  if (m_run.MayAskUser() && m_run.Ui().CanAsk())
     client->SetOnConfirmCert(
         [this](const TCerticateInfo& c) { return m_run.Ui().ConfirmMsg(CertificateQuestion(c)); });
   client->SetPassword(m_password);
@@ -63,7 +63,7 @@ bool TFtpDestination::AskPasswords() {
   // Nobody can answer in a run that may not ask: the destination is then not
   // available instead of waiting.
   if (!p.Username.isEmpty() && m_password.isEmpty() &&
-      (!m_run.MayAsk ||
+      (!m_run.MayAskUser() ||
        !ui.QueryPassword(Tr("FTP connection"),
                          SafeFormat(Tr("Connection to FTP server: %s:%u\r\nfor user: %s\r\n"
                                        "requires a password!"),
@@ -75,13 +75,13 @@ bool TFtpDestination::AskPasswords() {
   if (proxy.Mode == TFtpProxyType::fpcmNone || proxy.Username.isEmpty() ||
       !m_proxyPassword.isEmpty())
     return true;
-  return m_run.MayAsk &&
-         ui.QueryPassword(Tr("FTP connection"),
-                          SafeFormat(Tr("Connection to FTP proxy server: %s:%u\r\nfor user: %s\r\n"
-                                        "requires a password!"),
-                                     proxy.Server, static_cast<unsigned>(proxy.Port),
-                                     proxy.Username),
-                          m_proxyPassword);
+  return m_run.MayAskUser() &&
+         ui.QueryPassword(
+             Tr("FTP connection"),
+             SafeFormat(Tr("Connection to FTP proxy server: %s:%u\r\nfor user: %s\r\n"
+                           "requires a password!"),
+                        proxy.Server, static_cast<unsigned>(proxy.Port), proxy.Username),
+             m_proxyPassword);
 }
 
 bool TFtpDestination::SecureModeAvailable(TExtFtp& client) {
@@ -103,7 +103,7 @@ void TFtpDestination::NotAvailable(int Nr, const QString& failure, const QString
   m_run.AddToMail(QStringLiteral("  *** ") + failure);
   m_run.Log().WriteToLog(QStringLiteral("  *** ") + failure +
                          (logDetail.isEmpty() ? QString() : QStringLiteral(" (") + logDetail + u')'));
-  if (m_run.FailureText.isEmpty()) m_run.FailureText = failure;
+  if (!m_run.HasFailureText()) m_run.SetFailureText(failure);
   m_client.reset();
 }
 
@@ -113,7 +113,7 @@ bool TFtpDestination::Connect() {
   m_run.Ui().SetPrompt(Tr("Trying to connect to FTP server"));
   m_run.Log().WriteToLog(2, kArrow + Tr("Trying to connect to FTP server") + QStringLiteral(": ") +
                                 FtpUrl(m_run.Task().FtpPar));
-  if (!c.DoConnect(std::max(m_run.Task().FtpPar.ConnAttempts, 1), m_run.MayAsk)) return false;
+  if (!c.DoConnect(std::max(m_run.Task().FtpPar.ConnAttempts, 1), m_run.MayAskUser())) return false;
   m_run.Ui().SetPrompt(Tr("Connection to FTP server established"));
   m_run.Log().WriteToLog(2, kArrow + Tr("Connection to FTP server established"));
   m_run.Log().WriteToLog(2, kArrow + Tr("User name: ") + c.Username());
@@ -147,14 +147,14 @@ void TFtpDestination::LogServerFacts() {
 
 bool TFtpDestination::EnterTaskFolder(QString& base) {
   TExtFtp& c = *m_client;
-  QString folder = m_run.BaseDest;
-  const QString& buDir = m_run.m_command.BuDir;
+  QString folder = m_run.RunDestination();
+  const QString& buDir = m_run.CommandBackupFolder();
   const auto cannotCreate = [&](const QString& f) {
     const QString text = SafeFormat(Tr("Could not create directory: \"%s\""), f);
     m_run.Log().WriteErrorToLog(1, kGroup, text,
                                 Tr("Response code: ") + QString::number(c.LastResponseCode()));
     m_run.AddToMail(QStringLiteral("  *** ") + text);
-    m_run.FailureText = SafeFormat(Tr("Could not create directory:\r\n\"%s\""), f);
+    m_run.SetFailureText(SafeFormat(Tr("Could not create directory:\r\n\"%s\""), f));
   };
   if (!c.SetRemoteDir(folder)) {
     cannotCreate(folder);
@@ -247,7 +247,7 @@ TDateTime TFtpDestination::ReadFtpTimestampFile() {
 }
 
 void TFtpDestination::FinishBaseFolder(bool write, TDateTime start) {
-  if (m_run.BuStatus == TBuStatus::bsBroken) return;
+  if (m_run.RunStatus() == TBuStatus::bsBroken) return;
   if (write && !WriteFtpTimestampFile(start))
     m_run.Log().WriteErrorToLog(6, kGroup,
                                 FileErrorMessage(kFeWarning | kFeFtpWrite,
@@ -256,7 +256,7 @@ void TFtpDestination::FinishBaseFolder(bool write, TDateTime start) {
 }
 
 void TFtpDestination::StoreDocument(const QString& local, const QString& dir, const QString& name) {
-  if (!m_client || m_run.BuStatus == TBuStatus::bsBroken) return;
+  if (!m_client || m_run.RunStatus() == TBuStatus::bsBroken) return;
   QFile file(local);
   const std::uint32_t code =
       !m_client->ReConnect(m_baseDir, true, false) || !m_client->ForceDir(dir) ? kFeError | kFeFtpConnect
@@ -317,13 +317,14 @@ void TFtpDestination::FinishDestFolder(const QString& dest) {
   if (!m_client || dest == m_baseDir) return;
   TExtFtp& c = *m_client;
   // The folders of per-folder archives stay, as the archives' places.
-  if (m_run.Task().EmptyDirs && m_run.Task().DestMode < kFirstZipDestMode && m_run.BuStatus == TBuStatus::bsOK &&
-      Settle(m_run.Counters())) {
+  if (m_run.Task().EmptyDirs && m_run.Task().DestMode < kFirstZipDestMode &&
+      m_run.RunStatus() == TBuStatus::bsOK && Settle(m_run.Counters())) {
     m_run.Ui().UpdatePrompt(TSourceSelection::ssDir, Tr("Deleting empty directories"), dest, 0);
     m_run.Log().WriteToLog(2, kArrow + Tr("Deleting empty directories"));
     int folders = 0;
-    c.DeleteEmptyDirs(QString(), false, folders,
-                      [this] { return m_run.BuStatus != TBuStatus::bsOK || m_run.Ui().Stopped(); });
+    c.DeleteEmptyDirs(QString(), false, folders, [this] {
+      return m_run.RunStatus() != TBuStatus::bsOK || m_run.Ui().Stopped();
+    });
     m_run.Log().WriteToLog(3, QStringLiteral("      ") +
                                   (folders == 0   ? Tr("No directory deleted")
                                    : folders == 1 ? Tr("1 directory deleted")

@@ -155,6 +155,7 @@ bool TFtpDestSync::SyncSubfolders(TFolderPass& pass) {
     if (m_run.Ui().Stopped()) return false;
     const TSyncVerdict v = DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select);
     ++pass.Subfolders;
+    LogKeptSecurityFolder(m_run, pass, d, v);
     if (v.Action == TSyncAction::saStays) continue;
     if (v.Action == TSyncAction::saEnters) {
       const QString srcSub = JoinPath(pass.SrcSub, v.SourceName);

@@ -65,7 +65,7 @@ std::uint32_t TFtpDestination::UploadZipPart(const QString& local, const QString
                                              TFtpFolderListing& listing) {
   const TBackupTask& t = m_run.Task();
   const auto bufSize = static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000));
-  const auto priority = static_cast<QThread::Priority>(m_run.CopyPriority);
+  const auto priority = static_cast<QThread::Priority>(m_run.CopyThreadPriority());
   std::uint32_t code = 0;
   QString message;
   // One more attempt on a new connection after the server closed it.

@@ -7,28 +7,29 @@
 // read-back verification, replacement or a security copy with its numbered history,
 // the remote file time, the timestamp file and the way back up the folders.
 //
-// It is a part of TBackupRun (a friend): it writes the run's log, counts into its
-// counters, sets its status and drives its copy worker. UI thread only; a worker
-// that uploads or compares holds the client while the run waits for it.
+// It serves TBackupRun through the run's narrow side for it (run_for_ftp.h): it writes
+// the run's log, counts into its counters, sets its status and drives its copy worker. UI thread
+// only; a worker that uploads or compares holds the client while the run waits for it.
 //
 // The class is split over one source file per part of its work (ftp_dest_setup.cpp:
 // connection and folders; ftp_dest_files.cpp: single files; ftp_dest_zip.cpp: zip
 // archives), because each part is long and all of them work on the one connection
 // and folder listing the object holds.
+#include <QSet>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 
-#include "backup/backup_run.h"
+#include "backup/dir_call.h"
 #include "backup/ftp_folder_listing.h"
+#include "backup/run_for_ftp.h"
 #include "backup/zip_upload_plan.h"
 #include "engine/net/ext_ftp.h"
 #include "foundation/file_error.h"
 
 class TFtpDestination final {
  public:
-  explicit TFtpDestination(TBackupRun& run);
+  explicit TFtpDestination(IRunForFtp& run);
   ~TFtpDestination();
   TFtpDestination(const TFtpDestination&) = delete;
   TFtpDestination& operator=(const TFtpDestination&) = delete;
@@ -77,7 +78,7 @@ class TFtpDestination final {
   bool ListFolder(TRunCounters& counters);
   // One selected file of the folder: compared, uploaded, verified, put in place and
   // booked. False when the run is to return at once.
-  bool BackupFile(TBackupRun::TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
+  bool BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
                   const QString& name, const QString& type, const QString& rel,
                   const QString& sName, bool archive);
   // The record of a link that is not followed, "name.kvlink" in the current folder.
@@ -148,7 +149,7 @@ class TFtpDestination final {
                               TFtpFolderListing& listing);
   void DropZipParts(const std::vector<TZipUploadPart>& parts, TFtpFolderListing& listing);
 
-  TBackupRun& m_run;
+  IRunForFtp& m_run;
   std::unique_ptr<TExtFtp> m_client;
   TFtpFolderListing m_listing;
   TFtpFolderListing* m_active = &m_listing;  // the listing that deletions and renames keep

@@ -71,18 +71,22 @@ class FullDestinationTest : public RunFixture {
 
   // One backup of /src into /dst with workers copy workers.
   TOutcome Backup(int workers) {
-    run->CopyWorkers = workers;
-    run->BuStatus = TBuStatus::bsOK;
-    run->CurDir.clear();
+    run->Copies().SetWorkers(workers);
+    run->SetRunStatus(TBuStatus::bsOK);
+    run->SetCurrentDestFolder(QString());
     ui.SetStopped(false);
     const qsizetype before = LogLines().size();
     TOutcome o;
     bool inSelected = false;
     TExtensionList entry{TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal};
-    run->BackupDirEntry(Path("/src"), Path("/dst"), entry, o.counters, false, inSelected,
-                        kFileAttributeDirectory, {}, {}, {}, {});
+    run->BackupDirEntry({.Source = Path("/src"),
+                         .Dest = Path("/dst"),
+                         .List = entry,
+                         .Counters = o.counters,
+                         .InSelected = inSelected,
+                         .DirAttr = kFileAttributeDirectory});
     o.log = LogLines().mid(before).join(u'\n');
-    o.status = run->BuStatus;
+    o.status = run->RunStatus();
     QDirIterator it(Path("/dst"), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

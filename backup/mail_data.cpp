@@ -31,6 +31,8 @@ const TIniTable<M>& MailRows() {
       IniAccessorRow<M, QString>(
           "", "Encrypt", [](const M& m) { return ProtectPassword(m.CryptKey); },
           [](M& m, const QString& v) { m.CryptKey = UnprotectPassword(v); }, QString()),
+      IniWrittenIf(IniRow<M>("", "Timeout", &M::Timeout, kMailTimeoutMs),
+                   [](const M& m) { return m.Timeout != kMailTimeoutMs; }),
   };
   return rows;
 }
@@ -50,6 +52,7 @@ void ReadMailData(const TUnicodeIniFile& ini, const QString& section, TMailData&
     data.LogMode = TMailMode::mmAlways;
   if (data.CryptKey.isEmpty() && data.ZipMode == TZipMode::zmEncrypt)
     data.ZipMode = TZipMode::zmYes;
+  if (data.Timeout < 1) data.Timeout = kMailTimeoutMs;
 
   QStringList items;
   for (int n = 0; n < kMaxMailAttachments; ++n) {

@@ -27,6 +27,9 @@ struct TMailData {
   TSecTransfer SecureMode = TSecTransfer::stNone;
   TMailMode LogMode = TMailMode::mmNone;
   TZipMode ZipMode = TZipMode::zmNo;
+  // ms the mailer waits to connect and for each exchange with the server; stored only
+  // when it differs from the default, and a value below 1 reads as the default.
+  std::int32_t Timeout = kMailTimeoutMs;
 
   friend bool operator==(const TMailData&, const TMailData&) = default;
 };

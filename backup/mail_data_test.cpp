@@ -37,6 +37,7 @@ TEST_F(MailDataTest, WrittenRecordReadsBack) {
   data.SecureMode = TSecTransfer::stExplicit;
   data.LogMode = TMailMode::mmError;
   data.ZipMode = TZipMode::zmEncrypt;
+  data.Timeout = 5000;
   {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(File(), true);
     WriteMailData(ini, "Mail", data);
@@ -53,16 +54,19 @@ TEST_F(MailDataTest, LegacyAndInconsistentValues) {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(File(), true);
     ini.WriteString("Mail", "SendLog", "1");
     ini.WriteString("Mail", "AsZip", "2");
+    ini.WriteString("Mail", "Timeout", "0");
     ini.Destroy();
   }
   TMailData data = ReadBack();
   EXPECT_EQ(data.LogMode, TMailMode::mmAlways);
   EXPECT_EQ(data.ZipMode, TZipMode::zmYes);
   EXPECT_EQ(data.Port, 25);
+  EXPECT_EQ(data.Timeout, kMailTimeoutMs);
   {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(File(), false);
     WriteMailData(ini, "Mail", data);
     EXPECT_FALSE(ini.ValueExists("Mail", "SendLog"));
+    EXPECT_FALSE(ini.ValueExists("Mail", "Timeout"));  // the default is not stored
     EXPECT_EQ(ini.ReadInteger("Mail", "AttachLog", 0), 1);
     ini.Destroy();
   }

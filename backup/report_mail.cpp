@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <cmath>
 
 #include "backup/backup_log.h"
@@ -16,6 +15,7 @@
 #include "foundation/program_info.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
+#include "foundation/string_utils.h"
 #include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
@@ -41,6 +41,15 @@ QString DurationText(const QDateTime& start, const QDateTime& end) {
 
 bool IsQuiet(TInteraction mode) {
   return mode == TInteraction::iaQuiet || mode == TInteraction::iaQuietError;
+}
+
+// A text for the mail body, escaped as the logs escape their lines
+// (foundation/string_utils.h EscapeLineControls) but for CR LF, the break that the
+// program's own mail texts are made with: a name cannot disguise itself there.
+QString MailText(const QString& text) {
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  for (QString& line : lines) line = EscapeLineControls(line);
+  return lines.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace
@@ -85,11 +94,11 @@ void TReportMail::InitMail(TMailMode mm, const QDateTime& dt, const QString& act
   m_mailer.AddToBody(ProgramTitleWithBuild(4) +
                      (action.isEmpty() ? QString() : QStringLiteral(" - ") + action));
   m_mailer.AddToBody(QStringLiteral("  ==> ") + Tr("Start: ") + StartText(dt) +
-                     QStringLiteral(" - ") + text);
+                     QStringLiteral(" - ") + MailText(text));
 }
 
 void TReportMail::AddToMail(TMailMode mm, const QString& text) {
-  if (mm != TMailMode::mmNone) m_mailer.AddToBody(text);
+  if (mm != TMailMode::mmNone) m_mailer.AddToBody(MailText(text));
 }
 
 void TReportMail::SendMail(TMailMode mm, const TMailData& mailData, const QDateTime& aTime,
@@ -131,7 +140,7 @@ void TReportMail::SendMail(TMailMode mm, const TMailData& mailData, const QDateT
                          ? QStringLiteral("Korvane: ") + aSubj + StartText(aTime)
                          : ExpandMailPlaceholders(mailData.Subject, aTask, m_state.LoginName,
                                                   aTime, eTime, aStat);
-  if (!aText.isEmpty()) m_mailer.AddToBody(aText);
+  if (!aText.isEmpty()) m_mailer.AddToBody(MailText(aText));
   AddressMailer(mailData, recipients, error);
   const QString zipName = AttachFiles(mailData, attachLog ? tempLog : QString());
 
@@ -179,6 +188,8 @@ void TReportMail::AddressMailer(const TMailData& mailData, const QString& recipi
   m_mailer.UserId = mailData.Username;
   m_mailer.Password = mailData.Password;
   m_mailer.SetSecureTransfer(mailData.SecureMode);
+  m_mailer.ConnectTimeout = mailData.Timeout;
+  m_mailer.ReadTimeout = mailData.Timeout;
   m_mailer.HeloName = QString::fromLatin1(kv::kProductName);
   m_mailer.Priority = error ? TMessagePriority::mpHigh : TMessagePriority::mpNormal;
   m_mailer.SetLogname(GetLogFolder(m_state) + QStringLiteral("KvSmtp.log"));

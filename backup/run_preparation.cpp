@@ -67,7 +67,7 @@ void TBackupRun::ReleaseRun() {
   m_taskLock.reset();
   if (m_lockCreated) ReleaseLockFile();
   m_lockCreated = false;
-  Encryption.reset();
+  m_copies->SetEncryption(nullptr);
   if (m_ftp) m_ftp->Release();
   m_ftp.reset();
   if (m_inhibitor >= 0) m_services.releaseInhibit(m_inhibitor);
@@ -156,8 +156,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   if (!ObtainPassword(description, Nr)) return false;
 
   Encrypt = t.Encrypt && !t.ActPwd.isEmpty();
-  if (Encrypt && !t.IsZipLayout())
-    Encryption = MakeEncryption();
+  if (Encrypt && !t.IsZipLayout()) m_copies->SetEncryption(MakeEncryption());
   Prompting = IaMode == TInteraction::iaPrompt || IaMode == TInteraction::iaErrorPrompt;
   MayAsk = Prompting || IaMode == TInteraction::iaQuietError;
   WaitValue = WaitValueOf(IaMode, State().ProgramSettings.ViewSettings.AutoWaitTime);
@@ -182,9 +181,7 @@ void TBackupRun::ResetRunState() {
   TBackupTask& t = Task();
   StartTime = Now();
   t.ActPwd.clear();
-  CopyVol = SuspTime = CopyTime = 0;
-  TimeOutCount = t.TimeOutMax;
-  SavedSuspTime = Now();
+  m_copies->BeginRun(t.TimeOutMax);
   BuStatus = TBuStatus::bsOK;
   Counters() = {};
   ExtProgFailed = SyncWarning = false;
@@ -210,12 +207,12 @@ bool TBackupRun::RefuseInvalidTask(int Nr, const QString& ATaskPath, const QStri
   const QString rule =
       !rules.Ok ? QString(rules.Message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) +
                       QStringLiteral(" (") + rules.Rule + u')'
-      : !unusableKey.isEmpty() ? SafeFormat(Tr("Invalid path in the key \"%s\""), unusableKey)
-      : destText.isEmpty()
-          ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
-                     : Tr("No destination given (key \"Destination\")"))
-      : t.Dirs.empty() ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
-                       : Tr("The destination lies inside a source directory");
+      : !unusableKey.isEmpty() ? InvalidPathKeyText(unusableKey)
+      : destText.isEmpty()     ? (t.BuFtp ? Tr("No FTP server given (key \"Host\" of [Ftp])")
+                                          : Tr("No destination given (key \"Destination\")"))
+      : t.Dirs.empty()
+          ? Tr("No source directory given (key \"DirCount\" and its [DirNNN] sections)")
+          : Tr("The destination lies inside a source directory");
   Log().WriteToLog(QStringLiteral("      -> ") + rule);
   SetExitCode(6, Nr);
   return true;

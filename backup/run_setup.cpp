@@ -7,6 +7,7 @@
 #include "backup/backup_run.h"
 #include "backup/date_texts.h"
 #include "backup/ftp_destination.h"
+#include "backup/source_volume.h"
 #include "foundation/destinations.h"
 #include "foundation/drives.h"
 #include "foundation/long_path.h"
@@ -259,29 +260,34 @@ int TBackupRun::LocateVolume(TExtensionList& entry, bool mayAsk, QString& relPat
                              QString& resolved) {
   const TBackupTask& t = Task();
   relPath.clear();
+  resolved = AddPathDelimiter(entry.SPath);
   if (!entry.VName.isEmpty() && !t.NoVolCheck) {
-    const int error = m_taskServices->LocateVolume(entry, mayAsk && !t.SkipDir);
+    // The medium is looked for by its label wherever it is mounted now; the folder's
+    // place below the volume is what the layouts keep of its path.
+    QString mountPoint;
+    const int error = LocateSourceVolume(entry, mayAsk && !t.SkipDir, Ui(),
+                                         m_taskServices->Volumes(), mountPoint);
     if (error != 0) return error;
     resolved = AddPathDelimiter(entry.SPath);
-    root = t.DestMode == 0 || t.DestMode == 6 ? entry.VName : GetPathRoot(resolved);
-  } else {
-    resolved = AddPathDelimiter(entry.SPath);
-    TPathType type = GetPathType(resolved);
-    if (type == TPathType::ptNotAvailable && NetShares().ReconnectNetPath(resolved) == 0)
-      type = GetPathType(resolved);
-    if (type == TPathType::ptNotAvailable) return kErrorNotAvailable;
-    if (type == TPathType::ptNetwork) {
-      TUserAccount account;
-      SetUserAccount(t.UserAccount, QString(), account);
-      const std::uint32_t error = NetShares().ConnectToShare(resolved, State().LoginName, account,
-                                                             true, mayAsk && !t.SkipDir);
-      if (error != 0) return static_cast<int>(error);
-    } else if (type == TPathType::ptRemovable) {
-      QString label;
-      if (!GetVolumeLabel(resolved, label)) return kErrorNotAvailable;
-    }
-    root = GetPathRoot(resolved);
+    root = t.DestMode == 0 || t.DestMode == 6 ? entry.VName : mountPoint;
+    relPath = MakeRelativePath(mountPoint, resolved);
+    return 0;
   }
+  TPathType type = GetPathType(resolved);
+  if (type == TPathType::ptNotAvailable && NetShares().ReconnectNetPath(resolved) == 0)
+    type = GetPathType(resolved);
+  if (type == TPathType::ptNotAvailable) return kErrorNotAvailable;
+  if (type == TPathType::ptNetwork) {
+    TUserAccount account;
+    SetUserAccount(t.UserAccount, QString(), account);
+    const std::uint32_t error = NetShares().ConnectToShare(resolved, State().LoginName, account,
+                                                           true, mayAsk && !t.SkipDir);
+    if (error != 0) return static_cast<int>(error);
+  } else if (type == TPathType::ptRemovable) {
+    QString label;
+    if (!GetVolumeLabel(resolved, label)) return kErrorNotAvailable;
+  }
+  root = GetPathRoot(resolved);
   if (!DirsEqual(root, resolved)) relPath = PathWithoutDrive(resolved);
   return 0;
 }

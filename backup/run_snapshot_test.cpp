@@ -125,7 +125,7 @@ class RunSnapshotTest : public RunFixture {
     services.snapshots = &snapshots;
     services.snapshotTaken = snapshotTaken;
     run = std::make_unique<TBackupRun>(std::move(services));
-    run->Ticks = &ticks;
+    run->SetTicks(ticks);
     QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\n"
                                   "Compress=0\r\nUseVss=1\r\nDirCount=2\r\n")
                        .arg(Root() + "task.log", Root() + "dest");

@@ -23,7 +23,8 @@ TExtensionList NewEntry() {
 // One destination entry against a source folder. Each row names what differs from
 // mode 1 with plain copies, a source folder holding "a.txt", "c.jpg" and the folder
 // "sub", and the subfolder "sub2" of the entry in work. The selection of modes 2 and 3
-// leaves out "*.log".
+// leaves out "*.log". In sources, a trailing "/" ends a folder and a leading "@" marks a
+// link (to a folder when it also ends in "/").
 struct TRow {
   const char* what;
   const char* dest;
@@ -35,7 +36,8 @@ struct TRow {
   bool isRoot = false, parentSelected = true, mountRoot = false;
   TTextChange fnMode = TTextChange::tcNone;
   bool replace = false;
-  std::vector<const char*> sources = {"a.txt", "c.jpg", "b.log"};  // "/" ends a folder
+  bool junctions = false;  // links to folders are followed
+  std::vector<const char*> sources = {"a.txt", "c.jpg", "b.log"};
   A action = A::saGoes;
   R reason = R::srSourceMissing;
 };
@@ -100,6 +102,16 @@ const TRow kRows[] = {
      .action = A::saEnters, .reason = R::srSourceExists},
     {.what = "an orphaned folder goes", .dest = "old", .destIsDir = true, .sources = {"sub/"}},
     {.what = "a source file does not keep a folder", .dest = "a.txt", .destIsDir = true},
+    // Links to folders are written as link files unless the task follows them.
+    {.what = "a folder whose source became a link goes", .dest = "lnk", .destIsDir = true,
+     .sources = {"@lnk/"}},
+    {.what = "a followed link keeps its folder", .dest = "lnk", .destIsDir = true,
+     .junctions = true, .sources = {"@lnk/"}, .action = A::saEnters,
+     .reason = R::srSourceExists},
+    {.what = "a file named as a link to a folder is stale", .dest = "lnk", .sources = {"@lnk/"},
+     .reason = R::srStaleForm},
+    {.what = "a copy of a link to a file stays", .dest = "f", .sources = {"@f"},
+     .action = A::saStays, .reason = R::srSourceExists},
     // Modes 2 and 3: selection.
     {.what = "mode 2 keeps an unselected orphan", .dest = "x.log", .mode = 2, .action = A::saStays,
      .reason = R::srRetained},
@@ -111,6 +123,11 @@ const TRow kRows[] = {
      .includeDirs = true, .isRoot = true, .reason = R::srDeleteAll},
     {.what = "mode 2 keeps orphans of the root with included folders", .dest = "x.txt", .mode = 2,
      .includeDirs = true, .isRoot = true, .action = A::saStays, .reason = R::srRetained},
+    // Only the entry's own folder is special with included folders.
+    {.what = "mode 3 keeps files below the root with included folders", .dest = "a.txt", .mode = 3,
+     .includeDirs = true, .action = A::saStays, .reason = R::srSourceExists},
+    {.what = "mode 2 removes orphans below the root with included folders", .dest = "x.txt",
+     .mode = 2, .includeDirs = true},
     {.what = "mode 2 keeps an excluded folder", .dest = "sub", .destIsDir = true, .mode = 2, .listed = true,
      .sources = {"sub/"}, .action = A::saStays, .reason = R::srRetained},
     {.what = "mode 3 removes an excluded folder", .dest = "sub", .destIsDir = true, .mode = 3, .listed = true,
@@ -143,6 +160,7 @@ TEST(SyncDecision, Table) {
     task.FnMode = row.fnMode;
     task.ReplMode = row.replace ? TCharRepl::cpSimple : TCharRepl::cpNot;
     task.ReplChar = u'_';
+    task.UseJunctions = row.junctions;
     TExtensionList entry = NewEntry();
     entry.IncludeDirs = row.includeDirs;
     if (row.listed) entry.SubDirList.Add(JoinPath(QStringLiteral("/src/sub2"), row.dest));
@@ -151,8 +169,12 @@ TEST(SyncDecision, Table) {
     for (const char* s : row.sources) {
       TSyncEntry e;
       e.Name = DecodeFileName(s);
-      e.IsDir = e.Name.endsWith(u'/');
-      if (e.IsDir) e.Name.chop(1);
+      e.IsLink = e.Name.startsWith(u'@');
+      if (e.IsLink) e.Name.remove(0, 1);
+      const bool folder = e.Name.endsWith(u'/');
+      if (folder) e.Name.chop(1);
+      e.IsDir = folder && !e.IsLink;
+      e.LinkToDir = folder && e.IsLink;
       listing << e;
     }
     const TSyncSources sources(listing, task, row.encrypted);

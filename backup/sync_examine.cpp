@@ -118,3 +118,12 @@ void TSyncFileExam::Run() {
 void ExamineSyncFiles(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how) {
   TSyncFileExam(run, pass, how).Run();
 }
+
+void LogKeptSecurityFolder(TBackupRun& run, const TSyncFolderPass& pass, const TSyncEntry& d,
+                           const TSyncVerdict& v) {
+  if (v.Reason != TSyncReason::srSecurityFolder) return;
+  run.Log().WriteToLog(
+      3, QStringLiteral("      ") +
+             SafeFormat(Tr("Directory \"%s\" contains security copies and was not deleted"),
+                        JoinPath(pass.DestDir, d.Name)));
+}

@@ -71,5 +71,11 @@ class TSyncFileExam final {
   std::unique_ptr<TSyncRemovals> m_removals;
 };
 
+// The level-3 line of a subfolder d of the pass that stays for its verdict v because
+// it holds security copies (by its prefix); nothing for any other verdict. The same
+// on a local disk and on an FTP server.
+void LogKeptSecurityFolder(TBackupRun& run, const TSyncFolderPass& pass, const TSyncEntry& d,
+                           const TSyncVerdict& v);
+
 // Examines the files of pass.Dest at once; pass.Sources and pass.Folder must be set.
 void ExamineSyncFiles(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how);

@@ -29,7 +29,7 @@ int TQuietTaskServices::LocateVolume(TExtensionList& entry, bool) {
 bool TQuietTaskServices::CanReadDir(const QString& path) { return TDirReader().Open(path) == 0; }
 
 bool TQuietTaskServices::IsRemovableOrNoRoot(const QString& path) {
-  return ::IsRemovableOrNoRoot(path);
+  return ::IsRemovableOrNoRoot(path, m_volumes);
 }
 
 TFileSystem TQuietTaskServices::GetFileSystemType(const QString& path) {

@@ -10,6 +10,7 @@
 #include "foundation/date_time.h"
 #include "foundation/program_state.h"
 #include "foundation/settings_types.h"
+#include "platform/volume_system.h"
 
 class ITaskServices {
  public:
@@ -31,6 +32,8 @@ class ITaskServices {
   // a source keeps the name of its volume.
   virtual bool IsRemovableOrNoRoot(const QString& path) = 0;
   virtual TFileSystem GetFileSystemType(const QString& path) = 0;
+  // The mounted volumes that sources are looked for on.
+  virtual const IVolumeSystem& Volumes() const = 0;
   // The path with its path and system placeholders expanded.
   virtual QString ExpandPathPlaceholders(const QString& path) = 0;
   // The full path of a task's log: the program's default log for an empty log name,
@@ -63,7 +66,9 @@ class ITaskServices {
 // log category, volumes are never asked for, nothing is ever stopped.
 class TQuietTaskServices : public ITaskServices {
  public:
-  explicit TQuietTaskServices(const TProgramState& state = ProgramState()) : m_state(state) {}
+  explicit TQuietTaskServices(const TProgramState& state = ProgramState(),
+                              const IVolumeSystem& volumes = DefaultVolumeSystem())
+      : m_state(state), m_volumes(volumes) {}
 
   // Receives the task log's lines (LogLine); without it they go to the log category.
   std::function<void(const QString&)> LogSink;
@@ -74,6 +79,7 @@ class TQuietTaskServices : public ITaskServices {
   bool CanReadDir(const QString& path) override;
   bool IsRemovableOrNoRoot(const QString& path) override;
   TFileSystem GetFileSystemType(const QString& path) override;
+  const IVolumeSystem& Volumes() const override { return m_volumes; }
   QString ExpandPathPlaceholders(const QString& path) override;
   QString TaskLogFile(const QString& logName, const QString& taskFile, const QString& destination,
                       const QString& volume, int counter) override;
@@ -88,4 +94,5 @@ class TQuietTaskServices : public ITaskServices {
 
  private:
   const TProgramState& m_state;
+  const IVolumeSystem& m_volumes;
 };

@@ -1,4 +1,4 @@
-// One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
+// One file of TCopiesInFlight, which has a file per part of its work (why: copies_in_flight.h).
 // The run's side of its workers: waiting for a copy worker while the event loop runs,
 // the watchdog that gives up on a worker without progress, the progress callback with
 // the transfer-rate limit and speed display, and the progress window's pause and
@@ -7,8 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "backup/backup_run.h"
+#include "backup/copies_in_flight.h"
 #include "backup/copy_pool.h"
+#include "backup/run_context.h"
+#include "backup/run_ticks.h"
 #include "backup/zip_run.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
@@ -33,7 +35,38 @@ std::int64_t TicksSince(std::uint32_t since, std::uint32_t now) {
 
 }  // namespace
 
-void TBackupRun::SwitchWatchdog(bool on) {
+TCopiesInFlight::TCopiesInFlight(IRunForCopies& run) : m_run(run) {}
+
+TCopiesInFlight::~TCopiesInFlight() = default;
+
+TBackupTask& TCopiesInFlight::Task() const { return m_run.Context().Task(); }
+TTaskLog& TCopiesInFlight::Log() const { return m_run.Context().Log(); }
+IRunUi& TCopiesInFlight::Ui() const { return m_run.Context().Ui(); }
+TProgramState& TCopiesInFlight::State() const { return m_run.Context().State(); }
+QDateTime TCopiesInFlight::Now() const { return m_run.Context().Now(); }
+
+void TCopiesInFlight::BeginRun(int timeOuts) {
+  m_rate.CopyVol = m_rate.SuspTime = m_rate.CopyTime = 0;
+  m_timeOutsLeft = timeOuts;
+  m_pausedAt = Now();
+}
+
+void TCopiesInFlight::SetEncryption(std::unique_ptr<TEncryption> encryption) {
+  m_encryption = std::move(encryption);
+}
+
+std::uint32_t TCopiesInFlight::RunWorker(std::unique_ptr<TCopyThread> worker, QString& errMsg,
+                                         int& ratio) {
+  worker->SetOnProgress([this](TFileAction a, qint64 n, bool s) { ShowCopyProgress(a, n, s); });
+  m_rate.LastTick = m_run.RunTicks().TickCount();
+  m_rate.LastCount = 0;
+  m_rate.CopySpeed = 0;
+  m_worker = std::move(worker);
+  m_worker->Start();
+  return WaitForCopyThread(errMsg, ratio);
+}
+
+void TCopiesInFlight::SwitchWatchdog(bool on) {
   if (!m_watchdog) {
     m_watchdog = std::make_unique<QTimer>();
     m_watchdog->setInterval(kWatchdogMs);
@@ -45,61 +78,57 @@ void TBackupRun::SwitchWatchdog(bool on) {
     m_watchdog->stop();
 }
 
-bool TBackupRun::WatchdogActive() const { return m_watchdog && m_watchdog->isActive(); }
+bool TCopiesInFlight::WatchdogActive() const { return m_watchdog && m_watchdog->isActive(); }
 
-void TBackupRun::WatchdogTimer() {
-  ++WatchdogCount;
+void TCopiesInFlight::WatchdogTimer() {
+  ++m_rate.WatchdogCount;
   if (m_pool) ++m_pool->WatchTicks;
-  if (CopySpeed > 0) Ui().SetSpeed(SizeToText(true, CopySpeed) + QStringLiteral("/s"));
+  if (m_rate.CopySpeed > 0)
+    Ui().SetSpeed(SizeToText(true, m_rate.CopySpeed) + QStringLiteral("/s"));
 }
 
-std::unique_ptr<TEncryption> TBackupRun::MakeEncryption() const {
-  return std::make_unique<TEncryption>(Task().ActPwd.toUtf8(), GetAesKeyMode(),
-                                       static_cast<std::uint32_t>(Task().TaskBufferSize));
-}
-
-void TBackupRun::RenewEncryption() {
+void TCopiesInFlight::RenewEncryption() {
   // Main thread only. Detached workers are stopped for good when the application
   // object goes, before static objects are destroyed.
   static std::vector<std::unique_ptr<TEncryption>> retired;
-  retired.push_back(std::move(Encryption));
-  Encryption = MakeEncryption();
+  retired.push_back(std::move(m_encryption));
+  m_encryption = m_run.MakeEncryption();
 }
 
-bool TBackupRun::IsCopyTimeout() const {
+bool TCopiesInFlight::IsCopyTimeout() const {
   const int timeout = Task().CopyTimeout;
-  return timeout > 0 && WatchdogCount > kTicksPerSecond * timeout;
+  return timeout > 0 && m_rate.WatchdogCount > kTicksPerSecond * timeout;
 }
 
-std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
+std::uint32_t TCopiesInFlight::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
   // A copy made on the run's own thread is done already: there is nothing to watch.
-  const bool watched = !CopyThread->Done();
+  const bool watched = !m_worker->Done();
   if (watched) SwitchWatchdog(true);
-  while (!CopyThread->Done() && !IsCopyTimeout()) {
+  while (!m_worker->Done() && !IsCopyTimeout()) {
     // Progress reports of the worker, the watchdog's ticks and the window's events run
     // inside this wait, which ends as soon as the worker is done; between them the UI
     // thread sleeps a whole tick rather than waking every millisecond for nothing.
-    CopyThread->WaitFor(kWatchdogMs);
+    m_worker->WaitFor(kWatchdogMs);
     Ui().ProcessMessages();
-    if (CopyThread->Paused()) WatchdogCount = 0;  // pauses never count
+    if (m_worker->Paused()) m_rate.WatchdogCount = 0;  // pauses never count
   }
   std::uint32_t result = 0;
   m_copyMode = 0;
   m_copyTimesSet.reset();
   m_copyReplaced = false;
-  if (CopyThread->Done()) {
-    m_copyMode = CopyThread->PlacedFileMode();
-    m_copyTimesSet = CopyThread->OwnerTimesResult();
-    m_copyReplaced = CopyThread->Replaced();
-    Ratio = CopyThread->Ratio();
-    result = CopyThread->ErrorCode();
-    ErrMsg = result != 0 ? CopyThread->SysErrorMsg() : QString();
-    CopyThread.reset();
+  if (m_worker->Done()) {
+    m_copyMode = m_worker->PlacedFileMode();
+    m_copyTimesSet = m_worker->OwnerTimesResult();
+    m_copyReplaced = m_worker->Replaced();
+    Ratio = m_worker->Ratio();
+    result = m_worker->ErrorCode();
+    ErrMsg = result != 0 ? m_worker->SysErrorMsg() : QString();
+    m_worker.reset();
   } else {
     // The worker hangs: it is cancelled and its files are let go; a thread that does
     // not end in time is left to end on its own.
-    TCopyThread::Abandon(std::move(CopyThread), kAbandonGraceMs);
-    if (Encryption) RenewEncryption();
+    TCopyThread::Abandon(std::move(m_worker), kAbandonGraceMs);
+    if (m_encryption) RenewEncryption();
     ErrMsg.clear();
     result = kCopyTimedOut;
   }
@@ -109,89 +138,90 @@ std::uint32_t TBackupRun::WaitForCopyThread(QString& ErrMsg, int& Ratio) {
   return result;
 }
 
-void TBackupRun::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit) {
+void TCopiesInFlight::ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit) {
   const bool sizeProgress = State().ProgramSettings.ViewSettings.SizeProgress;
   if (ACount < 0) {
     // A new step of -ACount bytes.
-    FSize = -ACount;
-    Ui().SetStepAmount(FSize);
-    if (AAction == TFileAction::acSegmentCopy && sizeProgress && TotalSize > 0)
-      Ui().UpdateTotalProgress(static_cast<int>(static_cast<double>(FSize) / TotalSize * 100));
+    m_rate.FSize = -ACount;
+    Ui().SetStepAmount(m_rate.FSize);
+    if (AAction == TFileAction::acSegmentCopy && sizeProgress && m_run.ExpectedTotal() > 0)
+      Ui().UpdateTotalProgress(
+          static_cast<int>(static_cast<double>(m_rate.FSize) / m_run.ExpectedTotal() * 100));
     Ui().SetAction(AAction);
     Ui().SetStepProgress(0);
-    LastCount = 0;
-    LastTick = Ticks->TickCount();
-    WatchdogCount = 0;
+    m_rate.LastCount = 0;
+    m_rate.LastTick = m_run.RunTicks().TickCount();
+    m_rate.WatchdogCount = 0;
     return;
   }
-  if (FSize > 0) {
-    Ui().SetStepProgress(static_cast<int>(std::lround(static_cast<double>(ACount) / FSize * 100)));
-    if (sizeProgress && TotalSize > 0)
-      Ui().SetTempTotalProgress(static_cast<int>(static_cast<double>(ACount) / TotalSize * 100));
+  if (m_rate.FSize > 0) {
+    Ui().SetStepProgress(
+        static_cast<int>(std::lround(static_cast<double>(ACount) / m_rate.FSize * 100)));
+    if (sizeProgress && m_run.ExpectedTotal() > 0)
+      Ui().SetTempTotalProgress(
+          static_cast<int>(static_cast<double>(ACount) / m_run.ExpectedTotal() * 100));
     // Reported twice for every small file: the clock is read once a tick at most.
-    ShowElapsedTime();
+    m_run.ShowElapsedTime();
 
     const int rate = ASpeedLimit ? Task().MaxRate : 0;
-    std::uint32_t tick = Ticks->TickCount();
-    std::int64_t t = TicksSince(LastTick, tick);
+    std::uint32_t tick = m_run.RunTicks().TickCount();
+    std::int64_t t = TicksSince(m_rate.LastTick, tick);
     if (rate > 0) {
       // The whole elapsed time is held against the time the bytes may take at the rate
       // (bytes / (kB/s) = ms), and the time waited counts for the speed shown: it is
       // the speed the copy really has.
-      const double allowed = static_cast<double>(ACount - LastCount) / rate;
+      const double allowed = static_cast<double>(ACount - m_rate.LastCount) / rate;
       do {
-        Ticks->SleepMs(1);
-        tick = Ticks->TickCount();
-        t = TicksSince(LastTick, tick);
+        m_run.RunTicks().SleepMs(1);
+        tick = m_run.RunTicks().TickCount();
+        t = TicksSince(m_rate.LastTick, tick);
       } while (static_cast<double>(t) < allowed);
     }
     if (ASpeedLimit && t > 0) {
-      CopyVol += ACount - LastCount;
-      CopyTime += t - SuspTime;
-      SuspTime = 0;
+      m_rate.CopyVol += ACount - m_rate.LastCount;
+      m_rate.CopyTime += t - m_rate.SuspTime;
+      m_rate.SuspTime = 0;
       // A pause longer than the measured time leaves no time to divide by.
-      if (CopyTime > 0)
-        CopySpeed = static_cast<int>(
-            std::nearbyint(static_cast<double>(CopyVol) / static_cast<double>(CopyTime)) * 1000);
-      LastTick = tick;
-      LastCount = ACount;
+      if (m_rate.CopyTime > 0)
+        m_rate.CopySpeed = static_cast<int>(std::nearbyint(static_cast<double>(m_rate.CopyVol) /
+                                                           static_cast<double>(m_rate.CopyTime)) *
+                                            1000);
+      m_rate.LastTick = tick;
+      m_rate.LastCount = ACount;
     }
-    if (!WatchdogActive() && CopySpeed > 0)
-      Ui().SetSpeed(SizeToText(true, CopySpeed) + QStringLiteral("/s"));
+    if (!WatchdogActive() && m_rate.CopySpeed > 0)
+      Ui().SetSpeed(SizeToText(true, m_rate.CopySpeed) + QStringLiteral("/s"));
   } else {
     Ui().SetStepProgress(0);
   }
-  WatchdogCount = 0;
+  m_rate.WatchdogCount = 0;
 }
 
-void TBackupRun::WMPauseCopy(bool pause) {
-  if (m_zip) m_zip->Pause(pause);
+void TCopiesInFlight::Pause(bool pause) {
+  if (m_run.ZipRun()) m_run.ZipRun()->Pause(pause);
   const bool pooled = m_pool && m_pool->Running();
   if (pooled)
     for (const auto& copy : m_pool->Items)
       if (copy->Worker && !copy->Worker->Done()) copy->Worker->SetPaused(pause);
-  const bool awaited = CopyThread && !CopyThread->Done();
+  const bool awaited = m_worker && !m_worker->Done();
   if (!awaited && !pooled) return;
-  if (awaited) CopyThread->SetPaused(pause);
+  if (awaited) m_worker->SetPaused(pause);
   if (pause)
-    SavedSuspTime = Now();
+    m_pausedAt = Now();
   else
-    SuspTime = SavedSuspTime.msecsTo(Now());
+    m_rate.SuspTime = m_pausedAt.msecsTo(Now());
 }
 
-void TBackupRun::WMCancelCopy(bool allTasks) {
-  if (m_zip) m_zip->Cancel();
+void TCopiesInFlight::Cancel() {
+  if (m_run.ZipRun()) m_run.ZipRun()->Cancel();
   if (m_pool)
     for (const auto& copy : m_pool->Items)
       if (copy->Worker && !copy->Worker->Done()) {
         copy->Worker->SetPaused(false);
         copy->Worker->CancelThread();
       }
-  if (CopyThread) {
-    CopyThread->SetPaused(false);
-    if (!CopyThread->Done()) CopyThread->CancelThread();
+  if (m_worker) {
+    m_worker->SetPaused(false);
+    if (!m_worker->Done()) m_worker->CancelThread();
   }
-  BuStatus = allTasks ? TBuStatus::bsCancelAll : TBuStatus::bsCanceled;
 }
-
-void TBackupRun::WMCancelProgram() { m_programs->CancelProgram(); }

@@ -25,15 +25,15 @@ class WorkerSupervisionTest : public RunFixture {
  protected:
   // Makes a plain copy of rel to rel + ".copy" the run's worker, not started yet.
   void MakeCopy(const QByteArray& rel) {
-    run->CopyThread = std::make_unique<TWinCopyThread>(Path(rel), Path(rel + ".copy"), nullptr,
-                                                       TCopyOptions{}, 4096);
-    run->CopyThread->SetOnProgress(
-        [this](TFileAction a, qint64 n, bool s) { run->ShowCopyProgress(a, n, s); });
+    run->Copies().SetWorker(std::make_unique<TWinCopyThread>(Path(rel), Path(rel + ".copy"),
+                                                             nullptr, TCopyOptions{}, 4096));
+    run->Copies().Worker()->SetOnProgress(
+        [this](TFileAction a, qint64 n, bool s) { run->Copies().ShowCopyProgress(a, n, s); });
   }
   // The same worker, started.
   void StartCopy(const QByteArray& rel) {
     MakeCopy(rel);
-    run->CopyThread->Start();
+    run->Copies().Worker()->Start();
   }
 };
 
@@ -42,16 +42,16 @@ TEST_F(WorkerSupervisionTest, WaitReturnsTheWorkersResultAndFreesIt) {
   StartCopy("/a");
   QString msg = "old";
   int ratio = 7;
-  EXPECT_EQ(run->WaitForCopyThread(msg, ratio), 0u);
+  EXPECT_EQ(run->Copies().WaitForCopyThread(msg, ratio), 0u);
   EXPECT_TRUE(msg.isEmpty());
   EXPECT_EQ(ratio, -1);
-  EXPECT_FALSE(run->CopyThread);
+  EXPECT_FALSE(run->Copies().Worker());
   EXPECT_EQ(Read("/a.copy"), QByteArray(20000, 'x'));
   EXPECT_EQ(ui.stepProgress.last(), 100);
   EXPECT_TRUE(ui.actions.contains(TFileAction::acCopy));
 
   StartCopy("/missing");
-  EXPECT_EQ(run->WaitForCopyThread(msg, ratio) & 0xFFF, kFeError | kFeNotFound);
+  EXPECT_EQ(run->Copies().WaitForCopyThread(msg, ratio) & 0xFFF, kFeError | kFeNotFound);
 }
 
 TEST_F(WorkerSupervisionTest, WatchdogCountsTimeoutsStrictlyAboveTheLimit) {
@@ -61,9 +61,9 @@ TEST_F(WorkerSupervisionTest, WatchdogCountsTimeoutsStrictlyAboveTheLimit) {
   } cases[] = {{10, 200, false}, {10, 201, true}, {0, 100000, false}, {1, 21, true}};
   for (const auto& c : cases) {
     run->Task().CopyTimeout = c.timeout;
-    run->WatchdogCount = 0;
-    for (int i = 0; i < c.ticks; ++i) run->WatchdogTimer();
-    EXPECT_EQ(run->IsCopyTimeout(), c.expired) << c.timeout << "/" << c.ticks;
+    run->Copies().ResetWatchdog();
+    for (int i = 0; i < c.ticks; ++i) run->Copies().WatchdogTimer();
+    EXPECT_EQ(run->Copies().IsCopyTimeout(), c.expired) << c.timeout << "/" << c.ticks;
   }
 }
 
@@ -75,21 +75,21 @@ TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {
     // Paused for many times the time-out, then cancelled while paused; the worker
     // takes what time it needs to stop.
     if (++rounds > 200) return;
-    run->WatchdogTimer();
+    run->Copies().WatchdogTimer();
     if (rounds == 200) run->WMCancelCopy(true);
   };
   // Paused before it starts: a worker started first may have copied the whole file
   // before the first round of the wait could pause it.
   MakeCopy("/a");
   run->WMPauseCopy(true);
-  run->CopyThread->Start();
+  run->Copies().Worker()->Start();
   QString msg;
   int ratio = 0;
-  const std::uint32_t result = run->WaitForCopyThread(msg, ratio);
+  const std::uint32_t result = run->Copies().WaitForCopyThread(msg, ratio);
   EXPECT_EQ(result & kFeKindMask, kFeTerminated) << result;
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsCancelAll);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsCancelAll);
   run->WMCancelCopy(false);
-  EXPECT_EQ(run->BuStatus, TBuStatus::bsCanceled);
+  EXPECT_EQ(run->RunStatus(), TBuStatus::bsCanceled);
 }
 
 TEST_F(WorkerSupervisionTest, AbandonedWorkerKeepsItsEncryptionAndTheNextGetsItsOwn) {
@@ -98,17 +98,17 @@ TEST_F(WorkerSupervisionTest, AbandonedWorkerKeepsItsEncryptionAndTheNextGetsIts
   ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
   run->Task().ActPwd = QStringLiteral("secret");
   run->Task().CopyTimeout = 1;
-  run->Encryption = run->MakeEncryption();
-  TEncryption* first = run->Encryption.get();
-  run->CopyThread = std::make_unique<TWinCopyThread>(Path("/pipe"), Path("/pipe.enc"), first,
-                                                     TCopyOptions{}, 4096);
-  run->CopyThread->Start();
-  ui.onMessages = [&] { run->WatchdogTimer(); };
+  run->Copies().SetEncryption(run->MakeEncryption());
+  TEncryption* first = run->Copies().Encryption();
+  run->Copies().SetWorker(std::make_unique<TWinCopyThread>(Path("/pipe"), Path("/pipe.enc"), first,
+                                                           TCopyOptions{}, 4096));
+  run->Copies().Worker()->Start();
+  ui.onMessages = [&] { run->Copies().WatchdogTimer(); };
   QString msg;
   int ratio = 0;
-  EXPECT_EQ(run->WaitForCopyThread(msg, ratio), kFeError | kFeTimeout);
-  ASSERT_TRUE(run->Encryption);
-  EXPECT_NE(run->Encryption.get(), first);
+  EXPECT_EQ(run->Copies().WaitForCopyThread(msg, ratio), kFeError | kFeTimeout);
+  ASSERT_TRUE(run->Copies().Encryption());
+  EXPECT_NE(run->Copies().Encryption(), first);
 
   // The abandoned worker wakes up and runs on with the object it was given, while the
   // run lets go of its own: nothing is used after it was freed.
@@ -129,7 +129,7 @@ TEST_F(WorkerSupervisionTest, AbandonedWorkerKeepsItsEncryptionAndTheNextGetsIts
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ::close(writer);
-  run->Encryption.reset();
+  run->Copies().SetEncryption(nullptr);
 }
 
 TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
@@ -138,23 +138,24 @@ TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
   run->WMPauseCopy(true);
   now = now.addMSecs(1500);
   run->WMPauseCopy(false);
-  EXPECT_EQ(run->SuspTime, 1500);
+  EXPECT_EQ(run->Copies().Rate().SuspTime, 1500);
   QString msg;
   int ratio = 0;
-  run->WaitForCopyThread(msg, ratio);
+  run->Copies().WaitForCopyThread(msg, ratio);
 }
 
 TEST_F(WorkerSupervisionTest, ElapsedTimeIsShownOnceATickHoweverManyReportsComeInIt) {
-  run->StartTime = now;
+  run->SetRunStart(now);
   now = now.addMSecs(8640);  // a ten-thousandth of a day
   ticks.now = 1000;
-  run->ShowCopyProgress(TFileAction::acCopy, -300, false);
-  for (const qint64 done : {100, 200, 300}) run->ShowCopyProgress(TFileAction::acCopy, done, false);
+  run->Copies().ShowCopyProgress(TFileAction::acCopy, -300, false);
+  for (const qint64 done : {100, 200, 300})
+    run->Copies().ShowCopyProgress(TFileAction::acCopy, done, false);
   ASSERT_EQ(ui.elapsed.size(), 1);
   EXPECT_DOUBLE_EQ(ui.elapsed.last(), 0.0001);
   now = now.addMSecs(8640);
   ++ticks.now;
-  run->ShowCopyProgress(TFileAction::acCopy, 300, false);
+  run->Copies().ShowCopyProgress(TFileAction::acCopy, 300, false);
   ASSERT_EQ(ui.elapsed.size(), 2);
   EXPECT_DOUBLE_EQ(ui.elapsed.last(), 0.0002);
 }
@@ -162,31 +163,31 @@ TEST_F(WorkerSupervisionTest, ElapsedTimeIsShownOnceATickHoweverManyReportsComeI
 TEST_F(WorkerSupervisionTest, RateLimitHoldsTheWholeElapsedTimeAgainstTheRate) {
   run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
   ticks.now = 0xFFFFFF00u;    // the tick count wraps during the step
-  run->ShowCopyProgress(TFileAction::acCopy, -100000, true);
-  EXPECT_EQ(run->FSize, 100000);
-  run->ShowCopyProgress(TFileAction::acCopy, 50000, true);
+  run->Copies().ShowCopyProgress(TFileAction::acCopy, -100000, true);
+  EXPECT_EQ(run->Copies().Rate().FSize, 100000);
+  run->Copies().ShowCopyProgress(TFileAction::acCopy, 50000, true);
   // 50000 bytes may take 500 ms at the rate: the run's ticks move by just that.
   EXPECT_EQ(ticks.slept, 500);
-  EXPECT_EQ(run->CopyVol, 50000);
-  EXPECT_EQ(run->CopyTime, 500);
-  EXPECT_EQ(run->CopySpeed, 100000);  // the rate the ticks measured: the limit
-  EXPECT_EQ(run->LastCount, 50000);
+  EXPECT_EQ(run->Copies().Rate().CopyVol, 50000);
+  EXPECT_EQ(run->Copies().Rate().CopyTime, 500);
+  EXPECT_EQ(run->Copies().Rate().CopySpeed, 100000);  // the rate the ticks measured: the limit
+  EXPECT_EQ(run->Copies().Rate().LastCount, 50000);
   EXPECT_EQ(ui.stepProgress, (QList<int>{0, 50}));
   EXPECT_EQ(ui.speed.last(), SizeToText(true, 100000) + "/s");
 
   // The next report waits for its own bytes: the time waited before is not counted
   // twice.
   ticks.now += 200;  // the copy itself took 200 ms
-  run->ShowCopyProgress(TFileAction::acCopy, 80000, true);
+  run->Copies().ShowCopyProgress(TFileAction::acCopy, 80000, true);
   EXPECT_EQ(ticks.slept, 500 + 100);
-  EXPECT_EQ(run->CopyTime, 800);
-  EXPECT_EQ(run->CopySpeed, 100000);
+  EXPECT_EQ(run->Copies().Rate().CopyTime, 800);
+  EXPECT_EQ(run->Copies().Rate().CopySpeed, 100000);
 
   // Without the limit nothing sleeps and nothing is measured.
   ticks.slept = 0;
-  run->ShowCopyProgress(TFileAction::acCopy, 100000, false);
+  run->Copies().ShowCopyProgress(TFileAction::acCopy, 100000, false);
   EXPECT_EQ(ticks.slept, 0);
-  EXPECT_EQ(run->CopyVol, 80000);
+  EXPECT_EQ(run->Copies().Rate().CopyVol, 80000);
   EXPECT_EQ(ui.stepProgress.last(), 100);
 }
 
@@ -204,40 +205,40 @@ class SmallCopyTest : public WorkerSupervisionTest {
     services.clock = [this] { return now; };
     services.disk = disk;
     run = std::make_unique<TBackupRun>(std::move(services));
-    run->Ticks = &ticks;
+    run->SetTicks(ticks);
   }
   // Starts the run's copy of rel to rel + ".copy" as the file loop does; listed: as a
   // file its folder's listing found to be plain (TFileInfo::PlainFile), in the same
   // folder call as the copy before it, asked whether it is short as the walk asks.
   void StartRunCopy(const QByteArray& rel, bool listed = false) {
     if (!listed || !m_call)
-      m_call = std::make_unique<TBackupRun::TDirCall>(TBackupRun::TDirCall{
-          Path("/"), Path("/"), QString(), m_list, m_counters, false, {}});
-    TBackupRun::TCopyProps& p = m_call->Copy;
+      m_call = std::make_unique<TDirCall>(
+          TDirCall{Path("/"), Path("/"), QString(), m_list, m_counters, false, {}});
+    TCopyProps& p = m_call->Copy;
     p.RName = Path(rel);
     p.SName = listed ? p.RName : QString();
     p.TName = Path(rel + ".copy");
     p.SInfo.Size = QFileInfo(p.RName).size();
     p.SInfo.PlainFile = listed;
-    p.Short = listed && run->CopyIsShort(*m_call, p.SInfo, p.RName, p.SName, p.TName);
-    run->StartFileCopy(*m_call);
+    p.Short = listed && run->Copies().CopyIsShort(*m_call, p.SInfo, p.RName, p.SName, p.TName);
+    run->Copies().StartFileCopy(*m_call);
   }
   std::uint32_t Wait() {
     QString msg;
     int ratio = 0;
-    return run->WaitForCopyThread(msg, ratio);
+    return run->Copies().WaitForCopyThread(msg, ratio);
   }
 
   TExtensionList m_list{TBackupTask::DefaultNewPeriod(45000), TSubDirMode::sdmNormal};
   TRunCounters m_counters;
-  std::unique_ptr<TBackupRun::TDirCall> m_call;
+  std::unique_ptr<TDirCall> m_call;
 };
 
 TEST_F(SmallCopyTest, ASmallFileIsCopiedHereWithItsReportsAndTheSpeedLimit) {
   Write("/a", QByteArray(3000, 'a'));
   run->Task().MaxRate = 1;  // kB/s: the 3000 bytes take 3 s
   StartRunCopy("/a");
-  ASSERT_TRUE(run->CopyThread->Done()) << "a small file went to a worker";
+  ASSERT_TRUE(run->Copies().Worker()->Done()) << "a small file went to a worker";
   EXPECT_EQ(Wait(), 0u);
   EXPECT_EQ(Read("/a.copy"), QByteArray(3000, 'a'));
   EXPECT_GE(ticks.slept, 3000);
@@ -251,7 +252,7 @@ TEST_F(SmallCopyTest, ASmallFileWhoseReadsHangTimesOut) {
   Write("/a", "tiny");
   stalling.Stall(Path("/a"));
   run->Task().CopyTimeout = 1;
-  ui.onMessages = [&] { run->WatchdogTimer(); };
+  ui.onMessages = [&] { run->Copies().WatchdogTimer(); };
   StartRunCopy("/a");
   EXPECT_EQ(Wait(), kFeError | kFeTimeout);
   EXPECT_FALSE(QFile::exists(Path("/a.copy")));
@@ -289,7 +290,7 @@ TEST_F(SmallCopyTest, ListedFilesOfAFolderAskTheDiskOnceForTheFolder) {
   for (const char* name : {"/d/a", "/d/b", "/d/c"}) Write(name, name);
   for (const char* name : {"/d/a", "/d/b", "/d/c"}) {
     StartRunCopy(name, true);
-    ASSERT_TRUE(run->CopyThread->Done()) << name << " went to a worker";
+    ASSERT_TRUE(run->Copies().Worker()->Done()) << name << " went to a worker";
     EXPECT_EQ(Wait(), 0u);
     EXPECT_EQ(Read(QByteArray(name) + ".copy"), QByteArray(name));
   }
@@ -300,7 +301,7 @@ TEST_F(SmallCopyTest, ListedFilesOfAFolderAskTheDiskOnceForTheFolder) {
   disk.stallingFolder = Path("/d");
   faults.Stall(Path("/d/a"));
   run->Task().CopyTimeout = 1;
-  ui.onMessages = [&] { run->WatchdogTimer(); };
+  ui.onMessages = [&] { run->Copies().WatchdogTimer(); };
   m_call.reset();  // the next folder call asks again
   StartRunCopy("/d/a", true);
   EXPECT_EQ(Wait(), kFeError | kFeTimeout);

@@ -4,6 +4,7 @@
 // that adds one entry at a time.
 #include <utility>
 
+#include "backup/copies_in_flight.h"
 #include "backup/zip_run.h"
 #include "engine/zip_write.h"
 #include "foundation/file_error.h"
@@ -25,8 +26,7 @@ class TWriterCall final {
 
 }  // namespace
 
-bool TZipRun::QueueFile(TBackupRun::TDirCall& call, const TBackupRun::TCopyProps& props,
-                        bool compress) {
+bool TZipRun::QueueFile(TDirCall& call, const TCopyProps& props, bool compress) {
   auto queued = std::make_unique<TQueuedEntry>();
   const std::uint64_t id = ++m_nextEntryId;
   queued->id = id;
@@ -48,13 +48,13 @@ bool TZipRun::QueueFile(TBackupRun::TDirCall& call, const TBackupRun::TCopyProps
     data.FileSize = props.SInfo.Size;
     data.FileAttr = props.SInfo.Attr;
   }
-  m_run.SwitchWatchdog(true);
+  m_run.Copies().SwitchWatchdog(true);
   {
     const TWriterCall inWriter(m_inWriter);
     a->writer->QueueFileFrom(props.RName, props.SName, data, compress,
                              [this, id](int ratio, const EZipError* error) { OnEntryDone(id, ratio, error); });
   }
-  m_run.SwitchWatchdog(false);
+  m_run.Copies().SwitchWatchdog(false);
   AfterWriterCall();
   // Still in work: what the walk logs from here on belongs after its booking.
   if (!m_entries.empty() && m_entries.back()->id == id) {
@@ -69,12 +69,12 @@ bool TZipRun::QueueFile(TBackupRun::TDirCall& call, const TBackupRun::TCopyProps
 bool TZipRun::FlushEntries() {
   TArchive* a = Current();
   if (!m_entries.empty() && a && a->writer) {
-    m_run.SwitchWatchdog(true);
+    m_run.Copies().SwitchWatchdog(true);
     {
       const TWriterCall inWriter(m_inWriter);
       a->writer->FlushQueue();
     }
-    m_run.SwitchWatchdog(false);
+    m_run.Copies().SwitchWatchdog(false);
     AfterWriterCall();
   }
   // Entries the writer no longer has (its archive was given up) are never booked.
@@ -86,16 +86,16 @@ void TZipRun::OnEntryDone(std::uint64_t id, int ratio, const EZipError* error) {
   if (m_entries.empty() || m_entries.front()->id != id) return;  // dropped
   const std::unique_ptr<TQueuedEntry> e = std::move(m_entries.front());
   m_entries.pop_front();
-  TBackupRun::TDirCall& call = *e->call;
+  TDirCall& call = *e->call;
   // The next entry's time-out counts from here, where the writer turns to it.
-  m_run.WatchdogCount = 0;
+  m_run.Copies().ResetWatchdog();
   TTaskLog& log = m_run.Log();
   // The booking's own lines are written at once: every line held so far belongs after.
   TLogHold* const hold = log.Hold();
   log.HoldLines(nullptr);
   const TRunCounters before = call.Counters;
-  TBackupRun::TCopyProps walking = std::exchange(call.Copy, e->props);
-  TBackupRun::TCopyProps& p = call.Copy;
+  TCopyProps walking = std::exchange(call.Copy, e->props);
+  TCopyProps& p = call.Copy;
   p.Valid = true;
   p.CRatio = ratio;
   const std::uint32_t result = EntryResult(error, p.ErrMsg);
@@ -103,7 +103,7 @@ void TZipRun::OnEntryDone(std::uint64_t id, int ratio, const EZipError* error) {
     ++m_folderEntries;
     if (TArchive* a = Current()) a->sources.push_back({p.SName, m_sourceRoot, std::move(e->snapshot)});
   }
-  const int answer = m_run.HandleCopyResult(result, call);
+  const int answer = m_run.Copies().HandleCopyResult(result, call);
   call.Copy = std::move(walking);
   const bool stopped = m_run.Ui().Stopped();
   // A cancelled or timed-out folder archive is given up whole.

@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "backup/backup_run.h"
+#include "backup/copies_in_flight.h"
 #include "backup/date_texts.h"
 #include "engine/split_zip.h"
 #include "engine/zip_write.h"
@@ -16,8 +16,8 @@
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/system_error.h"
-#include "foundation/volume_paths.h"
 #include "foundation/translate.h"
+#include "foundation/volume_paths.h"
 #include "platform/private_folder.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"
@@ -53,7 +53,7 @@ QString StagingFolder(const TProgramState& state) {
 
 }  // namespace
 
-TZipRun::TZipRun(TBackupRun& run) : m_run(run) {}
+TZipRun::TZipRun(IRunForZip& run) : m_run(run) {}
 
 TZipRun::~TZipRun() {
   // A run that ends without finishing (an exception) leaves no temporary archive.
@@ -71,19 +71,32 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
   a.finalName = finalName;
   a.tempName = TempNameOf(finalName);
   a.baseDir = baseDir;
-  if (m_run.m_ftp && !BuildLocally(a)) return false;
+  if (m_run.FtpDestination() && !BuildLocally(a)) return false;
+  // The archive and its segments are made in their folder as reached from the
+  // destination (or the local build folder), never through a link planted there.
+  std::shared_ptr<const TOpenFolder> folder;
+  const QString top = m_run.FtpDestination() ? m_localFolder : m_run.RunBaseFolder();
+  if (const std::uint32_t code =
+          m_run.Disk().OpenFolderBelow(top, GetParentDir(a.tempName), folder)) {
+    m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating \"%s\""), a.tempName),
+                                static_cast<int>(code));
+    BookCreateFailure(false);
+    return false;
+  }
   try {
-    const QByteArray password = m_run.Encrypt ? t.ActPwd.toUtf8() : QByteArray();
+    const QByteArray password = m_run.Encrypts() ? t.ActPwd.toUtf8() : QByteArray();
     a.writer = std::make_unique<TZipWrite>(a.tempName, baseDir, std::max<qint64>(t.MaxZipSize, 0),
                                            password, password.isEmpty() ? 0 : m_run.GetAesKeyMode(),
-                                           t.TaskBufferSize, m_run.Disk());
+                                           t.TaskBufferSize, std::move(folder), m_run.Disk());
     a.writer->SetTempDir(StagingFolder(m_run.State()));
     a.writer->SetIsTemp(false);
     a.writer->SetEncryptNames(t.EncryptFilenames && !password.isEmpty());
-    auto progress = [this](TFileAction action, qint64 n, bool limit) { m_run.ShowCopyProgress(action, n, limit); };
+    auto progress = [this](TFileAction action, qint64 n, bool limit) {
+      m_run.Copies().ShowCopyProgress(action, n, limit);
+    };
     a.writer->SetOnProgress(progress);
     a.writer->SetOnVerifyProgress(progress);
-    a.writer->SetOnTimeout([this] { return m_run.IsCopyTimeout(); });
+    a.writer->SetOnTimeout([this] { return m_run.Copies().IsCopyTimeout(); });
     return true;
   } catch (const EZipError& e) {
     a.writer.reset();
@@ -96,7 +109,7 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
 void TZipRun::BookCreateFailure(bool full) {
   // Without room the destination is full, as when an entry finds none.
   if (full)
-    m_run.StopZipOnFullDestination(m_run.Prompting);
+    m_run.Copies().StopZipOnFullDestination(m_run.Prompts());
   else
     ++m_run.Counters().Errors;
 }
@@ -110,13 +123,15 @@ bool TZipRun::OpenForSource(const QString& resolved, QString& shown) {
     return true;
   }
   if (m_runArchiveFailed) return false;
-  if (!m_run.m_ftp && !m_run.CreateDirWithLog(m_run.BaseDir, kGroup, false)) {
+  if (!m_run.FtpDestination() &&
+      !m_run.CreateDirWithLog(m_run.RunBaseFolder(), kGroup, false, nullptr)) {
     m_runArchiveFailed = !perSource;
     return false;
   }
   const QString name = perSource ? m_run.RootZipName(resolved) : t.ZipName;
   auto a = std::make_unique<TArchive>();
-  if (!Create(*a, JoinPath(m_run.BaseDir, name), perSource ? resolved : GetPathRoot(resolved))) {
+  if (!Create(*a, JoinPath(m_run.RunBaseFolder(), name),
+              perSource ? resolved : GetPathRoot(resolved))) {
     m_runArchiveFailed = !perSource;
     return false;
   }
@@ -142,7 +157,7 @@ bool TZipRun::BeginFolderFiles(const QString& destDir, const QString& srcDir, co
   const TBackupTask& t = m_run.Task();
   if (t.DestMode < 6) return true;
   std::uint32_t error = 0;
-  if (!m_run.m_ftp && !m_run.CreateDirWithLog(destDir, kGroup, true, &error)) {
+  if (!m_run.FtpDestination() && !m_run.CreateDirWithLog(destDir, kGroup, true, &error)) {
     BookCreateFailure(error == kErrorDiskFull);
     return false;
   }
@@ -240,7 +255,7 @@ bool TZipRun::Seal(TArchive& a, const QString& shownName, QString& failure) {
     AddSnapshotDocument(a);
     a.writer->WriteDirectory();
     // An archive for the server is verified by reading its upload back.
-    if (t.Verify && !m_run.m_ftp) {
+    if (t.Verify && !m_run.FtpDestination()) {
       m_run.Ui().UpdatePrompt(TSourceSelection::ssZip, QString(), QString(), 0);
       m_run.Ui().SetAction(TFileAction::acZipVerify);
       m_run.Ui().ProcessMessages();
@@ -259,7 +274,7 @@ bool TZipRun::Seal(TArchive& a, const QString& shownName, QString& failure) {
 }
 
 QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, bool dropEmpty) {
-  if (m_run.BuStatus != TBuStatus::bsOK) {
+  if (m_run.RunStatus() != TBuStatus::bsOK) {
     Discard(a, true);
     return QString();  // the cancel or full destination is the run's outcome
   }
@@ -275,7 +290,7 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
     a.reset();
     return QString();
   }
-  if (m_run.m_ftp) {
+  if (m_run.FtpDestination()) {
     const QString uploadFailure = UploadToFtp(*a);
     if (!uploadFailure.isEmpty()) {
       a.reset();
@@ -291,7 +306,7 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
 }
 
 void TZipRun::AddSnapshotDocument(TArchive& a) {
-  const QString& document = m_run.m_snapshotDoc;
+  const QString& document = m_run.SnapshotDocument();
   if (&a != m_runArchive.get() || m_run.Task().DestMode != kFirstZipDestMode || document.isEmpty()) return;
   const QString name = GetLastDirName(document);
   try {
@@ -353,7 +368,7 @@ void TZipRun::RotateZipVersions(const QString& path) {
   QString folder = GetParentDir(path);
   if (sec.DirMode != TSecDirMode::sdNone) {
     folder = JoinPath(folder, sec.DirPrefix + sec.DirSuffix);
-    if (!m_run.CreateDirWithLog(folder, kGroup, true)) return;
+    if (!m_run.CreateDirWithLog(folder, kGroup, true, nullptr)) return;
   }
   const QString name = GetLastDirName(path);
   auto version = [&](int n) {
@@ -371,9 +386,7 @@ void TZipRun::RotateZipVersions(const QString& path) {
     const QString older = version(n - 1);
     if (!ArchiveExists(m_run.Disk(), older)) continue;
     if (sec.AgeInWeeks <= 0 || n <= sec.MinHist || newer(older)) {
-      if (DeleteSplitZip(m_run.Disk(), version(n)) == 0 &&
-          RenameSplitZip(m_run.Disk(), older, version(n), 0) != 0)
-        ++c.Errors;
+      if (DeleteSplitZip(m_run.Disk(), version(n)) == 0 && RenameSplitZip(m_run.Disk(), older, version(n), 0) != 0) ++c.Errors;
     } else {
       DeleteSplitZip(m_run.Disk(), older);
     }

@@ -9,23 +9,24 @@
 // of a file are deleted, and their archive attributes cleared, only when the archive
 // that holds the file is complete; after a failure neither happens.
 //
-// One object per run, made and called by TBackupRun (a friend) on the UI thread; it
-// logs and counts through the run. The writer's entries are produced by its worker
-// while the UI thread waits with its event loop running, so Pause and Cancel may
-// come from the progress window meanwhile.
+// One object per run, made and called by TBackupRun on the UI thread; it logs and
+// counts through the run's narrow side for it (run_for_zip.h). The writer's entries are produced by
+// its worker while the UI thread waits with its event loop running, so Pause and Cancel may come
+// from the progress window meanwhile.
 //
 // The archives of an FTP destination are in a file of their own (zip_run_ftp.cpp),
 // because building them locally and sending them up is a step of its own over the
 // same state of the run's archives.
 #include <QString>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "backup/backup_run.h"
+#include "backup/dir_call.h"
+#include "backup/run_for_zip.h"
+#include "backup/task_log.h"
 #include "platform/archive_snapshot.h"
 
 class EZipError;
@@ -34,7 +35,7 @@ struct TFileInfo;
 
 class TZipRun final {
  public:
-  explicit TZipRun(TBackupRun& run);
+  explicit TZipRun(IRunForZip& run);
   ~TZipRun();
   TZipRun(const TZipRun&) = delete;
   TZipRun& operator=(const TZipRun&) = delete;
@@ -66,7 +67,7 @@ class TZipRun final {
   // destination, a cancel, a time-out that ends it) drops the entries behind it with
   // their held lines and sets the counters back to where the walk stood after it, as
   // if the walk had stopped there. False when the walk is to return at once.
-  bool QueueFile(TBackupRun::TDirCall& call, const TBackupRun::TCopyProps& props, bool compress);
+  bool QueueFile(TDirCall& call, const TCopyProps& props, bool compress);
   // Books every entry still queued; before the walk leaves the folder's files, whose
   // TDirCall the bookings use. False like QueueFile.
   bool FlushEntries();
@@ -107,8 +108,8 @@ class TZipRun final {
   // counters as they would stand had the walk stopped right after it.
   struct TQueuedEntry {
     std::uint64_t id = 0;
-    TBackupRun::TDirCall* call = nullptr;
-    TBackupRun::TCopyProps props;
+    TDirCall* call = nullptr;
+    TCopyProps props;
     std::optional<TArchiveSnapshot> snapshot;
     TLogHold after;
     TRunCounters countersAt;
@@ -157,7 +158,7 @@ class TZipRun final {
   void KeepLocalArchive(const TArchive& a, int count);
   void DropLocalFolder();
 
-  TBackupRun& m_run;
+  IRunForZip& m_run;
   std::unique_ptr<TArchive> m_runArchive;     // layouts 4 and 5
   std::unique_ptr<TArchive> m_folderArchive;  // layouts 6 and 7
   bool m_runArchiveFailed = false;            // layout 4: could not be created

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "backup/backup_run.h"
+#include "backup/copies_in_flight.h"
 #include "backup/ftp_destination.h"
 #include "backup/zip_run.h"
 #include "backup/zip_upload_plan.h"
@@ -59,7 +59,7 @@ bool TZipRun::BuildLocally(TArchive& a) {
     folder.setAutoRemove(false);
     m_localFolder = folder.path();
   }
-  TFtpDestination& ftp = *m_run.m_ftp;
+  TFtpDestination& ftp = *m_run.FtpDestination();
   a.remoteName = GetLastDirName(a.finalName);
   a.remoteDir = m_run.Task().DestMode >= 6 ? ftp.CurrentFolder() : ftp.BaseFolder();
   a.tempName = JoinPath(m_localFolder, kLocalName);
@@ -72,7 +72,8 @@ QString TZipRun::UploadToFtp(TArchive& a) {
   m_run.Ui().UpdatePrompt(TSourceSelection::ssTempZip, QString(), QString(), 0);
   std::int64_t size = 0;
   int count = 0;
-  const std::uint32_t code = m_run.m_ftp->UploadZipSegments(a.tempName, a.remoteDir, size, count, a.remoteName);
+  const std::uint32_t code =
+      m_run.FtpDestination()->UploadZipSegments(a.tempName, a.remoteDir, size, count, a.remoteName);
   if (code == 0) {
     log.WriteToLog(2, QStringLiteral("   => ") +
                           SafeFormat(Tr("Zip archive \"%s\" was copied to FTP server"), a.remoteName) +
@@ -100,8 +101,9 @@ void TZipRun::KeepLocalArchive(const TArchive& a, int count) {
   const TProgramState& state = m_run.State();
   QString folder = m_localFolder;
   // The run's archive may be saved where the user wants it.
-  if (&a == m_runArchive.get() && m_run.Prompting && m_run.Ui().CanAsk() &&
-      m_run.Ui().ConfirmMsg(Tr("Error copying zip archive to FTP server!\r\nSave temporary zip archive?"))) {
+  if (&a == m_runArchive.get() && m_run.Prompts() && m_run.Ui().CanAsk() &&
+      m_run.Ui().ConfirmMsg(
+          Tr("Error copying zip archive to FTP server!\r\nSave temporary zip archive?"))) {
     QString chosen = state.TempFolder;
     if (m_run.Ui().QueryFolder(Tr("Copy temporary zip archive file to"), chosen)) folder = chosen;
   }

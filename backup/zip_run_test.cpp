@@ -25,7 +25,7 @@ class ZipRunTest : public RunFixture {
     t.DestMode = kFirstZipDestMode;
     t.ZipName = "Run.zip";
     t.CopyTimeout = 1;
-    run->BaseDir = Path("/dest");
+    run->SetRunBaseFolder(Path("/dest"));
     OpenLog();
   }
   void TearDown() override {
@@ -42,9 +42,9 @@ class ZipRunTest : public RunFixture {
 
   // Walks the files of /src named in names as the folder walk does: each counted,
   // announced and handed to the archive; the entries still in work booked at the end.
-  void Walk(TZipRun& zip, TBackupRun::TDirCall& call, const QStringList& names) {
+  void Walk(TZipRun& zip, TDirCall& call, const QStringList& names) {
     for (const QString& name : names) {
-      TBackupRun::TCopyProps p;
+      TCopyProps p;
       p.SName = p.RName = Path("/src/") + name;
       p.SInfo.Name = name;
       p.SInfo.Size = QFileInfo(p.SName).size();
@@ -70,8 +70,8 @@ class ZipRunTest : public RunFixture {
     auto released = std::make_shared<bool>(false);
     QObject::connect(&tick, &QTimer::timeout, [=, this] {
       if (!when()) return;
-      run->WatchdogTimer();
-      if (*released || !run->IsCopyTimeout()) return;
+      run->Copies().WatchdogTimer();
+      if (*released || !run->Copies().IsCopyTimeout()) return;
       if (!sinceTimeout->isValid()) sinceTimeout->start();
       if (sinceTimeout->elapsed() < 100) return;
       const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
@@ -91,12 +91,12 @@ TEST_F(ZipRunTest, AnEntryThatTimesOutIsLeftOutAndTheArchiveStaysWhole) {
   Write("/src/b.txt", "beta");
   const QByteArray fifo = MakePipe("/src/pipe");
   run->Task().Verify = true;
-  run->TimeOutCount = 5;  // the run goes on after a time-out
+  run->Copies().SetTimeOutsLeft(5);  // the run goes on after a time-out
   TZipRun zip(*run);
   QString shown;
   ASSERT_TRUE(zip.OpenForSource(Path("/src"), shown));
   TRunCounters counters;
-  TBackupRun::TDirCall call{Path("/src"), Path("/dest"), QString(), list, counters, false, {}};
+  TDirCall call{Path("/src"), Path("/dest"), QString(), list, counters, false, {}};
   QTimer tick;
   WatchPipe(tick, fifo, [&] { return counters.CopiedFiles == 1; });
   Walk(zip, call, {"a.txt", "pipe", "b.txt"});
@@ -136,16 +136,16 @@ TEST_F(ZipRunTest, ARunEndedInTheMiddleStopsAtTheSameEntryWithAnyNumberOfThreads
     SCOPED_TRACE(testing::Message() << threads << " threads");
     SetDeflateThreads(threads);
     ui.SetStopped(false);
-    run->BuStatus = TBuStatus::bsOK;
-    run->TimeOutCount = 1;  // the first time-out ends the run
-    run->WatchdogCount = 0;
+    run->SetRunStatus(TBuStatus::bsOK);
+    run->Copies().SetTimeOutsLeft(1);  // the first time-out ends the run
+    run->Copies().ResetWatchdog();
     const qsizetype before = LogLines().size();
     TRunCounters counters;
     {
       TZipRun zip(*run);
       QString shown;
       ASSERT_TRUE(zip.OpenForSource(Path("/src"), shown));
-      TBackupRun::TDirCall call{Path("/src"), Path("/dest"), QString(), list, counters, false, {}};
+      TDirCall call{Path("/src"), Path("/dest"), QString(), list, counters, false, {}};
       QTimer tick;
       WatchPipe(tick, Raw("/src/s10"), [&] { return counters.CopiedFiles == 10; });
       Walk(zip, call, names);

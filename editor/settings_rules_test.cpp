@@ -210,3 +210,62 @@ TEST(SettingsRulesTest, JunctionPathsOnlyForDrivesLayouts) {
        [](auto& t, auto&) { t.FollowJunctions = true; }, TS{{"cbFollowJunction", "-e -c"}}},
   });
 }
+
+// The draft holds what its controls show: every box a rule unticks (or ticks) is stored
+// so, and normalizing once more changes nothing.
+TEST(SettingsRulesTest, NormalizingStoresTheBoxesAsShown) {
+  using TFlag = bool TBackupTask::*;
+  const struct {
+    const char* name;
+    int destMode;
+    TFileSystem target;
+    std::function<void(TBackupTask&, TEditorEnv&)> setup;
+    std::vector<std::pair<TFlag, bool>> flags;
+  } cases[] = {
+      {"zip with encryption stores compression",
+       5,
+       kExt4,
+       [](auto& t, auto&) { t.Encrypt = true; },
+       {{&TBackupTask::Compress, true}}},
+      {"FAT stores no file-system options",
+       0,
+       TFileSystem::fsFat,
+       [](auto& t, auto& env) {
+         FsOptionsOn(t, env);
+         env.AltStreamsKept = false;
+       },
+       {{&TBackupTask::CopySummary, false},
+        {&TBackupTask::CopyAltStreams, false},
+        {&TBackupTask::CopyPermissions, false}}},
+      {"an absent medium keeps them",
+       0,
+       TFileSystem::fsNotAvail,
+       FsOptionsOn,
+       {{&TBackupTask::CopySummary, true}, {&TBackupTask::CopyPermissions, true}}},
+      {"a shadow copy that cannot be made frees source deletion",
+       0,
+       kExt4,
+       [](auto& t, auto&) { t.UseVss = t.DeleteFile = true; },
+       {{&TBackupTask::UseVss, false}, {&TBackupTask::DeleteFile, true}}},
+      {"no fixed password without encryption",
+       0,
+       kExt4,
+       [](auto& t, auto&) { t.FixPassword = true; },
+       {{&TBackupTask::FixPassword, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBackupTask task(45000);
+    AddSources(task, 1);
+    TEditorEnv env;
+    task.DestMode = c.destMode;
+    task.TargetType = c.target;
+    c.setup(task, env);
+    NormalizeDraft(task, env);
+    for (const auto& [flag, value] : c.flags) EXPECT_EQ(task.*flag, value);
+    const TControlStates shown = DeriveControls(task, env);
+    NormalizeDraft(task, env);
+    EXPECT_EQ(DeriveControls(task, env), shown) << "a second normalizing changed the draft";
+    for (const auto& [flag, value] : c.flags) EXPECT_EQ(task.*flag, value);
+  }
+}

@@ -62,6 +62,11 @@ void TWriteFileStream::close() {
 TZipStream::TZipStream(const QString& fileName, bool create, IFileSystem& disk)
     : THandleStream(fileName, create ? fmCreate : fmOpenReadWrite, disk) {}
 
+TZipStream::TZipStream(const TOpenFolder& folder, const QString& fileName, IFileSystem& disk) {
+  if (const std::uint32_t code = CreateIn(folder, fileName, disk))
+    throw EExtFileStreamError(errorString(), static_cast<std::int32_t>(code));
+}
+
 std::uint32_t LastStreamError(const QIODevice& stream) {
   if (auto* file = dynamic_cast<const THandleStream*>(&stream)) return file->LastError();
   return 0;

@@ -62,4 +62,7 @@ class TWriteFileStream final : public THandleStream {
 class TZipStream final : public THandleStream {
  public:
   TZipStream(const QString& fileName, bool create, IFileSystem& disk = RealFileSystem());
+  // A new archive file fileName directly in the folder held (THandleStream::CreateIn).
+  TZipStream(const TOpenFolder& folder, const QString& fileName,
+             IFileSystem& disk = RealFileSystem());
 };

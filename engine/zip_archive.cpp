@@ -119,12 +119,14 @@ bool IsSafeZipEntryName(const QString& name) {
 // ---------------------------------------------------------------------- TZip
 
 TZip::TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize,
-           bool create, IFileSystem& disk)
+           bool create, IFileSystem& disk, const TOpenFolder* folder)
     : m_disk(disk),
       m_bufferSize(bufSize > 0 ? std::uint32_t(bufSize) : kDefaultBufferSize),
       m_tmpDir(ProgramTempDir()),
       m_zipName(zipName) {
-  if (create) {
+  if (create && folder) {
+    m_stream = std::make_unique<TZipStream>(*folder, zipName);
+  } else if (create) {
     m_stream = std::make_unique<TZipStream>(zipName, true, m_disk);
   } else {
     m_stream = std::make_unique<THandleStream>();

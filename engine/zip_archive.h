@@ -160,10 +160,12 @@ class TZip {
   const QString& ZipName() const { return m_zipName; }
 
  protected:
-  // Creates the archive file (create) or opens it for reading on disk, which the
-  // archive then works on and which must outlive it; raises EExtFileStreamError.
+  // Creates the archive file (create) or opens it for reading; raises
+  // EExtFileStreamError. With folder (the folder held that zipName lies directly in) the
+  // file is created in it as a new one (THandleStream::CreateIn): never through a link.
+  // The archive works on disk, which must outlive it.
   TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize, bool create,
-       IFileSystem& disk);
+       IFileSystem& disk, const TOpenFolder* folder = nullptr);
 
   // Runs the worker until it is done (event loop, 10 ms steps) or the time-out
   // handler ends the wait (useTimeout); a worker still running then is cancelled.

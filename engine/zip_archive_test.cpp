@@ -1,6 +1,15 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/backup_file_info.h"
+#include "engine/record_io.h"
+#include "engine/split_zip.h"
+#include "engine/zip_read.h"
+#include "engine/zip_write.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "platform/file_system.h"
+#include "platform/file_attributes.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -9,19 +18,13 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
 #include <cstring>
 
-#include "engine/backup_file_info.h"
-#include "engine/split_zip.h"
-#include "engine/zip_read.h"
-#include "engine/zip_write.h"
-#include "foundation/file_error.h"
-#include "foundation/long_path.h"
-#include "platform/file_attributes.h"
-#include "platform/file_system.h"
-#include "platform/testing/peer_tool.h"
-#include "platform/testing/python_runner.h"
-#include "platform/testing/qt_printers.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +60,31 @@ std::uint32_t ZipCode(F&& f) {
 }
 
 QString SevenZip() { return FindTool({"7z", "7zz"}); }
+
+// The one-segment archive good with its end record replaced by Zip64 end records that
+// claim total entries and the directory of good.
+QByteArray WithZip64End(const QByteArray& good, std::uint64_t total) {
+  constexpr qsizetype kEnd = 22;
+  const QByteArray end = good.right(kEnd);
+  QByteArray out = good.left(good.size() - kEnd);
+  const auto at = static_cast<std::uint64_t>(out.size());
+  PutLe32(out, kZip64EndSignature);
+  PutLe64(out, 44);
+  for (const int version : {45, 45}) PutLe16(out, std::uint16_t(version));
+  for (const int disk : {0, 0}) PutLe32(out, std::uint32_t(disk));
+  for (const std::uint64_t value :
+       {total, total, std::uint64_t(GetLe32(end, 12)), std::uint64_t(GetLe32(end, 16))})
+    PutLe64(out, value);
+  PutLe32(out, kZip64LocatorSignature);
+  PutLe32(out, 0);
+  PutLe64(out, at);
+  PutLe32(out, 1);
+  PutLe32(out, kZipEndSignature);
+  for (const int field : {0, 0, 0xFFFF, 0xFFFF}) PutLe16(out, std::uint16_t(field));
+  for (const int field : {-1, -1}) PutLe32(out, std::uint32_t(field));
+  PutLe16(out, 0);
+  return out;
+}
 
 class ZipArchive : public testing::Test {
  protected:
@@ -439,8 +467,7 @@ TEST_F(ZipArchive, RenameOfASplitArchiveRetriesWithinOneBudget) {
   Put("r.zip", {});  // not a zip: no segments, one file to move
   Put("taken.zip", "occupied");
   std::vector<int> pauses;
-  EXPECT_EQ(RenameSplitZip(RealFileSystem(), Path("r.zip"), Path("taken.zip"), 5,
-                           [&](int ms) { pauses.push_back(ms); }),
+  EXPECT_EQ(RenameSplitZip(RealFileSystem(), Path("r.zip"), Path("taken.zip"), 5, [&](int ms) { pauses.push_back(ms); }),
             183u);
   EXPECT_EQ(pauses, std::vector<int>(25, 200));
 }
@@ -569,13 +596,25 @@ TEST_F(ZipArchive, DamagedAndHostileArchivesFailCleanly) {
   QByteArray noLocator = good;
   noLocator[good.size() - 12] = char(0xFF);
   noLocator[good.size() - 11] = char(0xFF);
+  // The end record claims no entries, while its directory holds one.
+  QByteArray noneClaimed = good;
+  noneClaimed[good.size() - 12] = 0;
+  noneClaimed[good.size() - 14] = 0;
+  // Every claim the directory cannot hold fails as a damaged directory, never as an
+  // archive of fewer entries (2^40 and 2^32 + 1 once read as 0 and 1 entries).
   const struct {
     const char* name;
     QByteArray bytes;
     std::uint32_t code;
   } cases[] = {{"truncated", good.left(good.size() - 5), 0x4120},
                {"no locator", noLocator, 0x4120},
-               {"empty", QByteArray(), 0x4120}};
+               {"empty", QByteArray(), 0x4120},
+               {"no entries claimed", noneClaimed, 0x4120},
+               {"zip64 with the true count", WithZip64End(good, 1), 0},
+               {"zip64 claims 2^40", WithZip64End(good, std::uint64_t(1) << 40), 0x4120},
+               {"zip64 claims 2^32 + 1", WithZip64End(good, (std::uint64_t(1) << 32) + 1), 0x4120},
+               {"zip64 claims none", WithZip64End(good, 0), 0x4120},
+               {"zip64 claims two", WithZip64End(good, 2), 0x4120}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Put("bad.zip", c.bytes);
@@ -732,9 +771,7 @@ TEST_F(ZipArchive, ExtractedFilesCarryTheArchiveBitOfTheirMembers) {
   };
   extract(0, "out/a.txt", false);
   EXPECT_TRUE(archiveBit("out/a.txt"));
-  ASSERT_EQ(
-      ExtChangeFileAttr(RealFileSystem(), Path("out/a.txt"), kFileAttributeArchive, true, false),
-      0u);
+  ASSERT_EQ(ExtChangeFileAttr(RealFileSystem(), Path("out/a.txt"), kFileAttributeArchive, true, false), 0u);
   ASSERT_FALSE(archiveBit("out/a.txt"));
   extract(0, "out/a.txt", false);
   EXPECT_TRUE(archiveBit("out/a.txt"));

@@ -25,6 +25,7 @@ TEST(ZipNames, CodePageRuleAndTables) {
       {QString::fromUtf8("\xc2\xa7 1"), true, Hex("c2a72031")},                         // section sign
       {QString::fromUtf8("\xe2\x82\xac"), true, Hex("e282ac")},                         // euro sign
       {QString::fromUtf8("\xc2\x80"), true, Hex("c280")},                               // C1 control
+      {QString::fromUtf8("a\x14"), true, Hex("6114")},                                  // pilcrow code
   };
   for (const auto& c : cases) {
     bool utf8 = !c.utf8;
@@ -41,6 +42,38 @@ TEST(ZipNames, CodePageRuleAndTables) {
   bool utf8 = true;
   EXPECT_EQ(EncodeZipName(DecodeFileName("caf\xe9 \xff.txt"), utf8), QByteArray("caf\xe9 \xff.txt"));
   EXPECT_FALSE(utf8);
+}
+
+// Names without the UTF-8 flag read as code page 437 only where the tables give the
+// stored bytes back; any other such name is a file name kept as its bytes (the writer
+// stores a name that is not UTF-8 so), and reads back to exactly those bytes, so that
+// two names never read as one.
+TEST(ZipNames, FlaglessNamesTheTablesCannotGiveBackKeepTheirBytes) {
+  const struct {
+    const char* stored;
+    const char* name;  // the UTF-8 bytes of the name read, or the file name bytes
+  } cases[] = {
+      {"caf\xe8.txt", "caf\xe8.txt"},        // Latin-1 e-grave: 437 theta has no 1252 form
+      {"caf\xe9.txt", "caf\xe9.txt"},        // Latin-1 e-acute: 437 capital theta
+      {"Gr\xfc\xdf.txt", "Gr\xfc\xdf.txt"},  // Latin-1 u-umlaut and sharp s
+      {"\xff\xfe.bin", "\xff\xfe.bin"},      // 437 no-break space reads back as a blank
+      {"\xc3\x28 x", "\xc3\x28 x"},          // a broken UTF-8 sequence
+      {"\xb3", "\xb3"},                      // a box-drawing character
+      // Names of old DOS programs whose every byte the tables give back.
+      {"\x81nd", "\xc3\xbcnd"},              // u-umlaut
+      {"\x15 1\x14", "\xc2\xa7 1\xc2\xb6"},  // section sign and pilcrow
+      {"\xe1\x9a\x8e", "\xc3\x9f\xc3\x9c\xc3\x84"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(EncodeFileName(DecodeZipName(c.stored, 0)), QByteArray(c.name));
+  }
+  // The pair that once read as one name, and a file name that is not UTF-8 through the
+  // writer and back.
+  EXPECT_NE(DecodeZipName("caf\xe8.txt", 0), DecodeZipName("caf\xe9.txt", 0));
+  bool utf8 = true;
+  const QString name = DecodeFileName("d\xe4ta/caf\xe8.txt");
+  EXPECT_EQ(DecodeZipName(EncodeZipName(name, utf8), utf8 ? kZipFlagUtf8 : 0), name);
 }
 
 TEST(ZipFormat, LargeAndEncryptedRecords) {

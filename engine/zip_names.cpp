@@ -40,7 +40,8 @@ constexpr std::array<std::uint8_t, 128> kOemToAnsi = {
 bool IsOemCompatible(const QString& name) {
   for (const QChar c : name) {
     const char16_t u = c.unicode();
-    if (u >= 0x100) return false;
+    // Readers take the codes 0x14 and 0x15 for the pilcrow and the section sign.
+    if (u >= 0x100 || u == 0x14 || u == 0x15) return false;
     if (u >= 0x80 && kAnsiToOem[u - 0x80] < 33) return false;
   }
   return true;
@@ -87,9 +88,18 @@ QString DecodeZipName(const QByteArray& stored, std::uint16_t flags) {
     const auto b = static_cast<std::uint8_t>(c);
     return b >= 0x80 || b == 0x14 || b == 0x15;
   });
-  QString name = (flags & kZipFlagUtf8) != 0 ? DecodeFileName(stored)
-                 : plain                     ? QString::fromLatin1(stored)
-                                             : QString::fromLatin1(OemToAnsiName(stored));
+  QString name;
+  if ((flags & kZipFlagUtf8) != 0) {
+    name = DecodeFileName(stored);
+  } else if (plain) {
+    name = QString::fromLatin1(stored);
+  } else {
+    // A name the tables cannot give back byte for byte is no code-page name: the writer
+    // keeps a file name that is not UTF-8 as its bytes, and as its bytes it comes back,
+    // so that two such names never read as one.
+    const QByteArray ansi = OemToAnsiName(stored);
+    name = AnsiToOemName(ansi) == stored ? QString::fromLatin1(ansi) : DecodeFileName(stored);
+  }
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return name;
 }

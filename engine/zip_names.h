@@ -16,7 +16,9 @@
 inline constexpr std::uint16_t kZipFlagUtf8 = 0x0800;
 
 // True when name may be stored in code page 437: every character below 256, and every
-// character from 128 up mapped by the Windows-to-DOS table to a code of 33 or more.
+// character from 128 up mapped by the Windows-to-DOS table to a code of 33 or more. The
+// control characters U+0014 and U+0015 are not: their codes read as the pilcrow and the
+// section sign.
 bool IsOemCompatible(const QString& name);
 
 // Converts Windows code-page bytes to code page 437, byte by byte from 0x80 up.
@@ -32,6 +34,11 @@ QByteArray OemToAnsiName(const QByteArray& name);
 // code-page rule gives the same bytes back.
 QByteArray EncodeZipName(const QString& name, bool& utf8);
 
-// The text of stored name bytes: UTF-8 when flags carry bit 11, else code page 437.
-// A "\" separator written by other programs becomes "/".
+// The text of stored name bytes: UTF-8 when flags carry bit 11, else code page 437
+// where the tables convert the bytes back to themselves (AnsiToOemName(OemToAnsiName(
+// stored)) == stored). Bytes without the flag that the tables cannot give back are a
+// file name kept as its bytes (EncodeZipName) and read through the file-name codec, so
+// that a name that is not UTF-8 comes back byte for byte. A name of that kind whose
+// bytes the tables do give back reads as code page 437: the format cannot tell the two
+// apart. A "\" separator written by other programs becomes "/".
 QString DecodeZipName(const QByteArray& stored, std::uint16_t flags);

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,12 +98,26 @@ namespace {
 struct TDirectoryEnd {
   std::uint32_t thisDisk = 0;
   std::uint32_t dirDisk = 0;
-  qint64 total = 0;
+  std::uint64_t total = 0;
+  std::uint64_t dirSize = 0;
   qint64 dirOffset = 0;
 };
 
+// Whether the end records' claims can all be true: every entry takes a directory record
+// of at least its fixed part, the directory lies within what a file can hold, and the
+// segment numbers and entry indexes fit the reader's counts. A claim of more entries than the
+// directory holds bytes for is a damaged archive, never an archive of fewer entries.
+bool PlausibleDirectoryEnd(const TDirectoryEnd& dir) {
+  constexpr std::uint32_t kMaxSegment = 0x7FFFFFFE;
+  constexpr auto kMaxSize = static_cast<std::uint64_t>(std::numeric_limits<qint64>::max());
+  constexpr auto kMaxEntries = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  return dir.thisDisk <= kMaxSegment && dir.dirDisk <= kMaxSegment && dir.dirSize <= kMaxSize &&
+         dir.dirOffset >= 0 && dir.total <= dir.dirSize / kCentralSize && dir.total <= kMaxEntries;
+}
+
 // Reads the end record at the end of last (and the Zip64 end record where the values
-// overflow it); false when a record or its signature is missing.
+// overflow it); false when a record or its signature is missing or its claims cannot
+// be true.
 bool ReadDirectoryEnd(QIODevice& last, TDirectoryEnd& dir) {
   const qint64 size = last.size();
   QByteArray end;
@@ -112,8 +127,10 @@ bool ReadDirectoryEnd(QIODevice& last, TDirectoryEnd& dir) {
   dir.thisDisk = GetLe16(end, 4);
   dir.dirDisk = GetLe16(end, 6);
   dir.total = GetLe16(end, 10);
+  dir.dirSize = GetLe32(end, 12);
   dir.dirOffset = GetLe32(end, 16);
-  if (dir.dirOffset != kMax32 && GetLe32(end, 12) != kMax32 && dir.total != 0xFFFF) return true;
+  if (dir.dirOffset != kMax32 && dir.dirSize != kMax32 && dir.total != 0xFFFF)
+    return PlausibleDirectoryEnd(dir);
   QByteArray locator, record;
   if (size < kEndSize + kLocatorSize || !last.seek(size - kEndSize - kLocatorSize) ||
       !ReadRecord(last, kLocatorSize, locator) || GetLe32(locator, 0) != kZip64LocatorSignature)
@@ -123,10 +140,11 @@ bool ReadDirectoryEnd(QIODevice& last, TDirectoryEnd& dir) {
       GetLe32(record, 0) != kZip64EndSignature)
     return false;
   dir.thisDisk = GetLe32(record, 16);
-  dir.dirDisk = GetLe32(record, 20) & 0xFFFF;
-  dir.total = GetLe64(record, 32) & 0xFFFFFFFF;
+  dir.dirDisk = GetLe32(record, 20);
+  dir.total = GetLe64(record, 32);
+  dir.dirSize = GetLe64(record, 40);
   dir.dirOffset = static_cast<qint64>(GetLe64(record, 48));
-  return true;
+  return PlausibleDirectoryEnd(dir);
 }
 
 // The central directory header r with its name and extra field, as the reader keeps
@@ -239,16 +257,19 @@ bool TZipRead::UnsealName(TPkHeader& h, const QByteArray& sealed) {
 namespace {
 
 // Reads one record of the central directory with its name and extra field (the
-// comment is skipped): 0, or the kind of failure.
-std::uint32_t ReadCentralRecord(QIODevice& in, QByteArray& r, QByteArray& name, QByteArray& extra) {
+// comment is skipped): 0, or the kind of failure. Adds the record's bytes to read.
+std::uint32_t ReadCentralRecord(QIODevice& in, QByteArray& r, QByteArray& name, QByteArray& extra,
+                                std::uint64_t& read) {
   if (!ReadRecord(in, kCentralSize, r)) return kFeRead;
   if (GetLe32(r, 0) != kZipCentralSignature) return kFeZipSignature;
   if (const std::uint16_t m = GetLe16(r, 10);
       m != kZipMethodStored && m != kZipMethodDeflated && m != kZipMethodAes)
     return kFeFormat;
+  const std::uint16_t comment = GetLe16(r, 32);
   if (!ReadRecord(in, GetLe16(r, 28), name) || !ReadRecord(in, GetLe16(r, 30), extra) ||
-      !SkipBytes(in, GetLe16(r, 32)))
+      !SkipBytes(in, comment))
     return kFeRead;
+  read += static_cast<std::uint64_t>(kCentralSize + name.size() + extra.size() + comment);
   return 0;
 }
 
@@ -260,7 +281,7 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
   QIODevice& last = *m_stream;
   TDirectoryEnd dirEnd;
   if (!ReadDirectoryEnd(last, dirEnd)) fail(kFeZipSignature);
-  const auto [thisDisk, dirDisk, total, dirOffset] = dirEnd;
+  const auto [thisDisk, dirDisk, total, dirSize, dirOffset] = dirEnd;
   m_numSeg = m_curSeg = static_cast<int>(thisDisk);
   ClearFileList();
 
@@ -289,17 +310,19 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
   m_dirOffset = dirOffset;
   // Room for all entries at once (as many as the directory can hold, whatever the end
   // record claims): growing the list step by step moves every entry several times.
-  if (current == &buffered) m_fileList.reserve(size_t(std::min<qint64>(total, directory.size() / kCentralSize)));
+  if (current == &buffered)
+    m_fileList.reserve(size_t(std::min<qint64>(qint64(total), directory.size() / kCentralSize)));
   bool nameFailed = false;
+  std::uint64_t read = 0;  // the bytes of the records read
   QByteArray r, extra;  // refilled for each entry; the name is the entry's own
-  for (qint64 i = 0; kind == 0 && i < total; ++i) {
+  for (qint64 i = 0; kind == 0 && i < qint64(total); ++i) {
     if ((i & 0xFF) == 0) QCoreApplication::processEvents();
     if (current->pos() >= current->size() && !NextSegment(++index, segment, current)) {
       kind = kFeNextSegment;
       break;
     }
     QByteArray name;
-    kind = ReadCentralRecord(*current, r, name, extra);
+    kind = ReadCentralRecord(*current, r, name, extra, read);
     if (kind != 0) break;
 
     QByteArray sealedName;
@@ -314,6 +337,9 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     m_fileList.push_back({decoded, h, safe});
   }
   segment.reset();
+  // Records that do not fill the directory the end records tell of (fewer entries
+  // claimed than it holds, or more bytes) are a damaged directory, not a shorter one.
+  if (kind == 0 && read != dirSize) kind = kFeZipSignature;
   if (kind == 0 && nameFailed) kind = kFeDecryption;
   if (kind != 0) fail(kind);
 }

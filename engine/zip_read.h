@@ -68,8 +68,10 @@ class TZipRead final : public TZip {
 
   void ClearFileList() { m_fileList.clear(); }
   // Fills Directory() from the end records and the central directory. Raises
-  // EZipError "Error reading from "%s"" with 288 (end records not found), 292 (a
-  // segment missing), 260 (read error), 288 (bad directory signature), 290
+  // EZipError "Error reading from "%s"" with 288 (end records not found, or claims
+  // that cannot be true: more entries than the directory has room for, records that
+  // do not fill the directory exactly), 292 (a segment missing), 260 (read error),
+  // 288 (bad directory signature), 290
   // (unsupported method) or 267 (a name could not be decrypted: the list is filled,
   // undecryptable names as their entry numbers); entries read so far stay listed.
   void ReadDirectory(const TDirStat& callback = {});

@@ -17,12 +17,15 @@
 #include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 #include "platform/dir_reader.h"
+#include "platform/folder_handle.h"
 #include "platform/win_error.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStorageInfo>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +91,13 @@ struct TZipWrite::TQueued {
 };
 
 TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
-                     const QByteArray& password, int keyMode, int bufSize, IFileSystem& disk) try
-    : TZip(zipName, password, keyMode, bufSize, true, disk),
-      m_maxSize(std::max<qint64>(maxSize, 0)),
-      m_password(password),
-      m_keyMode(keyMode) {
+                     const QByteArray& password, int keyMode, int bufSize,
+                     std::shared_ptr<const TOpenFolder> folder, IFileSystem& disk)
+    try : TZip(zipName, password, keyMode, bufSize, true, disk, folder.get()),
+          m_maxSize(std::max<qint64>(maxSize, 0)),
+          m_folder(std::move(folder)),
+          m_password(password),
+          m_keyMode(keyMode) {
   m_baseDir = basicDirectory.isEmpty() || basicDirectory.endsWith('/') ? basicDirectory
                                                                        : basicDirectory + '/';
   if (m_maxSize > 0) {
@@ -114,7 +119,7 @@ TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint
 
 TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory,
                      const QByteArray& password, int keyMode, int bufSize, IFileSystem& disk)
-    : TZipWrite(zipName, basicDirectory, 0, password, keyMode, bufSize, disk) {}
+    : TZipWrite(zipName, basicDirectory, 0, password, keyMode, bufSize, {}, disk) {}
 
 TZipWrite::~TZipWrite() {
   // Entries still in work are given up: nothing more is written. Each worker ends
@@ -274,6 +279,22 @@ bool TZipWrite::CheckSegment(qint64 space) const {
   return m_maxSize > 0 && m_stream && m_stream->pos() + space > m_maxSize;
 }
 
+std::uint32_t TZipWrite::MoveToSegment(const QString& segment) {
+  if (!m_folder) {
+    if (const std::uint32_t rc = ExtDeleteExistingFile(m_disk, segment, true)) return rc;
+    return ExtMoveFile(m_disk, m_zipName, segment);
+  }
+  // A file left under the segment's name goes; a link there stays and is refused.
+  const QByteArray name = NameInFolder(*m_folder, segment);
+  struct statx st {};
+  if (name.isEmpty()) return kErrorInvalidName;
+  if (m_folder->Status(name, st) == 0) {
+    if (S_ISLNK(st.stx_mode)) return kErrorCantResolveFileName;
+    if (const std::uint32_t rc = m_folder->Remove(name)) return rc;
+  }
+  return m_folder->Rename(NameInFolder(*m_folder, m_zipName), *m_folder, name, false);
+}
+
 std::uint32_t TZipWrite::NewSegment() {
   if (m_maxSize <= 0) return 0;
   m_stream.reset();
@@ -281,11 +302,10 @@ std::uint32_t TZipWrite::NewSegment() {
   if (m_onFullDisk && QStorageInfo(folder).bytesAvailable() <= m_maxSize && m_onFullDisk())
     return kFeLowDiskSpace;
   const QString segment = SegmentName(m_curSeg);
-  if (ExtDeleteExistingFile(m_disk, segment, true) != 0 ||
-      ExtMoveFile(m_disk, m_zipName, segment) != 0)
-    return kFeNewSegment;
+  if (MoveToSegment(segment) != 0) return kFeNewSegment;
   try {
-    m_stream = std::make_unique<TZipStream>(m_zipName, true);
+    m_stream = m_folder ? std::make_unique<TZipStream>(*m_folder, m_zipName)
+                        : std::make_unique<TZipStream>(m_zipName, true);
   } catch (const EStreamError&) {
     return kFeNewSegment;
   }

@@ -37,9 +37,13 @@ class TZipWrite final : public TZip {
   // password encrypts every file entry with AES of keyMode (0: by its length). bufSize
   // <= 0 gives 512 KiB. Raises EZipError 257 ("Error creating "%s""), 263 when the
   // volume has no room for the file.
+  // With folder (the folder held that zipName lies directly in) the archive file and
+  // its segments are created and named in that folder only, never through a link: a
+  // link in the place of one of them is refused (257, or a failed segment switch).
   // The archive is written and its files read on disk, which must outlive the object.
   TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
             const QByteArray& password, int keyMode, int bufSize,
+            std::shared_ptr<const TOpenFolder> folder = {},
             IFileSystem& disk = RealFileSystem());
   TZipWrite(const QString& zipName, const QString& basicDirectory, const QByteArray& password,
             int keyMode, int bufSize, IFileSystem& disk = RealFileSystem());
@@ -93,6 +97,8 @@ class TZipWrite final : public TZip {
   // Closes the full segment, moves it to its segment name and begins a new file under
   // the archive's name. 0, 7 (OnFullDisk declined) or 31 (the switch failed).
   std::uint32_t NewSegment();
+  // The archive file in work becomes the segment file segment. 0 or the error code.
+  std::uint32_t MoveToSegment(const QString& segment);
   // The next space bytes do not fit into the current segment.
   bool CheckSegment(qint64 space) const;
 
@@ -168,6 +174,7 @@ class TZipWrite final : public TZip {
   std::deque<std::unique_ptr<TQueued>> m_queue;
   bool m_canceled = false;
   qint64 m_maxSize = 0;
+  std::shared_ptr<const TOpenFolder> m_folder;  // where the archive's files are made
   // Each queued encrypted entry gets an encryption object of its own.
   QByteArray m_password;
   int m_keyMode = 0;

@@ -85,6 +85,25 @@ std::uint32_t THandleStream::Open(const QString& fileName, std::uint16_t mode, I
     Adopt(std::move(fd), fileName, DeviceModeOf(OpenModeOf(mode)), disk);
     return 0;
   }
+  return Failed(fileName, create, code);
+}
+
+std::uint32_t THandleStream::CreateIn(const TOpenFolder& folder, const QString& fileName,
+                                      IFileSystem& disk) {
+  TFileDescriptor fd;
+  std::uint32_t code = disk.OpenInFolder(folder, fileName, TOpenMode::kCreate, fd);
+  // A file, not a link (that is 1921): one left by an earlier run. Whatever comes in
+  // its place meanwhile is refused by the second try, which creates only a new file.
+  if (code == kErrorFileExists && disk.RemoveInFolder(folder, fileName) == 0)
+    code = disk.OpenInFolder(folder, fileName, TOpenMode::kCreate, fd);
+  if (code == 0) {
+    Adopt(std::move(fd), fileName, QIODevice::ReadWrite, disk);
+    return 0;
+  }
+  return Failed(fileName, true, code);
+}
+
+std::uint32_t THandleStream::Failed(const QString& fileName, bool create, std::uint32_t code) {
   m_fileName = fileName;
   m_lastError = code;
   const QString fullName = MakeAbsolutePath(QDir::currentPath(), fileName);

@@ -73,6 +73,12 @@ class THandleStream : public QIODevice {
   // Opens the file for reading (others may read and write). 0 or the error code; the
   // message of a failure (as the opening constructor raises it) is in errorString().
   std::uint32_t OpenRead(const QString& fileName, IFileSystem& disk = RealFileSystem());
+  // Creates fileName, a name directly in the folder held (platform/folder_handle.h), as
+  // a new file for reading and writing: a file left under that name is removed first;
+  // a link in its place is refused (1921) and left as it is. 0 or the error code, the
+  // message (as fmCreate raises it) in errorString().
+  std::uint32_t CreateIn(const TOpenFolder& folder, const QString& fileName,
+                         IFileSystem& disk = RealFileSystem());
   const QString& FileName() const { return m_fileName; }
   // The descriptor of the open file, -1 when none is open. It stays the stream's.
   int Handle() const { return m_fd.Get(); }
@@ -124,6 +130,8 @@ class THandleStream : public QIODevice {
  private:
   // Opens fileName in the open mode; 0, or the code with the message in errorString().
   std::uint32_t Open(const QString& fileName, std::uint16_t mode, IFileSystem& disk);
+  // Notes the failed opening of fileName with code; code.
+  std::uint32_t Failed(const QString& fileName, bool create, std::uint32_t code);
   // Brings the device's position along after the descriptor's moved by count bytes.
   void Advance(qint64 count);
 

@@ -75,8 +75,15 @@ QString RemoveControlChars(const QString& s) {
 
 namespace {
 
+// The bidirectional controls: they reorder what follows them on the line as it is
+// shown, so that "gpj.exe" can read as "exe.jpg".
+bool IsBidiControl(char16_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
 bool IsLineControl(char16_t c) {
-  return (c < 32 && c != u'\t') || (c >= 127 && c < 160) || c == 0x2028 || c == 0x2029;
+  return c < 32 || (c >= 127 && c < 160) || c == 0x2028 || c == 0x2029 || IsBidiControl(c);
 }
 
 }  // namespace
@@ -93,7 +100,7 @@ QString EscapeLineControls(const QString& s) {
     else if (c < 256)
       out += QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, u'0');
     else
-      out += QStringLiteral("\\u") + QString::number(c, 16);
+      out += QStringLiteral("\\u") + QString::number(c, 16).rightJustified(4, u'0');
   }
   return out;
 }

@@ -38,11 +38,12 @@ QString PadRightBlanks(const QString& s, qsizetype n);
 QString RemoveBlanks(const QString& s);
 // s without the characters below 32.
 QString RemoveControlChars(const QString& s);
-// s with every character that could break or forge a line of a text file shown
-// escaped, so that a file name cannot fake a log line: the control characters (below
-// 32 except the tab, 127, 128..159) as "\x" and two upper-case hexadecimal digits, the
-// line and paragraph separators U+2028 and U+2029 as "\u2028" and "\u2029". s itself
-// when it holds none.
+// s with every character that could break, forge or disguise a line of a text file
+// shown escaped, so that a file name cannot fake a log line or hide its real name: the
+// control characters (below 32 with the tab, 127, 128..159) as "\x" and two upper-case
+// hexadecimal digits; the line and paragraph separators U+2028 and U+2029 and the
+// bidirectional controls (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069) as
+// "\u" and four lower-case hexadecimal digits. s itself when it holds none.
 QString EscapeLineControls(const QString& s);
 // s with every CR replaced by c and every other character below 32 removed.
 QString ReplaceLineBreaks(const QString& s, QChar c);

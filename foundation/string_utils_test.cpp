@@ -110,7 +110,13 @@ TEST(StringUtils, EscapesWhatCouldBreakOrForgeALine) {
     QString text;
     QString shown;
   } cases[] = {
-      {U("plain \u00e9\u20ac\ttab"), U("plain \u00e9\u20ac\ttab")},
+      {U("plain \u00e9\u20ac\u200d\u2065"), U("plain \u00e9\u20ac\u200d\u2065")},
+      {U("a\tb"), U("a\\x09b")},
+      {U("x\u202Egpj.exe"), U("x\\u202egpj.exe")},
+      {U("\u061C\u200E\u200F\u202A\u202B\u202C\u202D"),
+       U("\\u061c\\u200e\\u200f\\u202a\\u202b\\u202c\\u202d")},
+      {U("\u2066\u2067\u2068\u2069\u2029"), U("\\u2066\\u2067\\u2068\\u2069\\u2029")},
+      {U("\u200D\u2029\u202F"), U("\u200D\\u2029\u202F")},
       {U("a\nb\r\n  *** forged"), U("a\\x0Ab\\x0D\\x0A  *** forged")},
       {QString(QChar(0)) + U("\x1f\x7f"), U("\\x00\\x1F\\x7F")},
       {U("\u0085\u009f\u00a0"), U("\\x85\\x9F\u00a0")},

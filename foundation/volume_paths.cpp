@@ -1,6 +1,7 @@
 #include "foundation/volume_paths.h"
 
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <optional>
 
 #include "foundation/drives.h"
@@ -65,6 +66,41 @@ TDriveSplit SplitDrive(const QString& path) {
 }
 
 }  // namespace
+
+QString StoredMountPoint(const QString& path, const QString& label, const IVolumeSystem& volumes) {
+  const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+  QString prefix;
+  for (const QString& part : parts) {
+    prefix += u'/' + part;
+    if (part.compare(label, Qt::CaseInsensitive) == 0) return prefix;
+  }
+  QString deepest;
+  for (const QString& point : volumes.TableMountPoints())
+    if (point != QLatin1String("/") && IsInDir(point, path) && point.size() > deepest.size())
+      deepest = point;
+  if (!deepest.isEmpty()) return deepest;
+  static const QRegularExpression kMediaPoint(QStringLiteral("^(/run)?/media/[^/]+/[^/]+(?=/|$)"));
+  return kMediaPoint.match(path).captured(0);
+}
+
+std::optional<TLabelledFolder> FindLabelledFolder(const QString& path, const QString& label,
+                                                  const IVolumeSystem& volumes) {
+  const QString mountPoint = FindDriveByLabel(label, volumes);
+  if (mountPoint.isEmpty()) return std::nullopt;
+  QString rest;
+  if (const auto labelPath = ParseLabelPath(path)) {
+    rest = labelPath->rest;
+  } else if (const auto mount = MountOfPath(path, volumes);
+             mount && AddPathDelimiter(mount->mountPoint) == mountPoint) {
+    return TLabelledFolder{mountPoint, path};
+  } else {
+    const QString stored = StoredMountPoint(path, label, volumes);
+    if (stored.isEmpty()) return std::nullopt;
+    rest = MakeRelativePath(stored, path);
+  }
+  while (rest.startsWith(u'/')) rest.remove(0, 1);
+  return TLabelledFolder{mountPoint, rest.isEmpty() ? mountPoint : JoinPath(mountPoint, rest)};
+}
 
 bool IsVolumeLabelPath(const QString& path) { return ParseLabelPath(path).has_value(); }
 

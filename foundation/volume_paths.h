@@ -13,6 +13,7 @@
 // Routines that may ask take the prompts to use; the default is DrivePrompts(). Nothing
 // raises.
 #include <QString>
+#include <optional>
 
 #include "foundation/drive_prompts.h"
 #include "platform/volume_system.h"
@@ -21,6 +22,27 @@
 bool IsVolumeLabelPath(const QString& path);
 
 enum class TVolumeResolve { vrNoVolumePath = 0, vrResolved = 1, vrNotAvailable = 2 };
+
+// A source folder found on the volume that carries its label.
+struct TLabelledFolder {
+  QString mountPoint;  // where the volume is mounted now, with a trailing "/"
+  QString path;        // the folder at the same place on it
+};
+// Where the folder that was stored as path on the volume labelled label is now: on the
+// mounted volume with that label (FindDriveByLabel), at the place path had below the
+// mount point it was stored under. That point is the mount point path lies on now
+// when that volume carries the label; else the first folder of path named like the
+// label (desktops mount a medium under its label), else a mount point of the
+// file-system table or a medium folder (/media/<user>/<name>) that holds path. A path
+// in the volume-label form gives its rest below the mount point. nullopt when no
+// mounted volume has the label, or the place on it cannot be told.
+// The mount point a folder stored as path on the volume labelled label was stored
+// under, by the forms above (without looking for the volume); empty when none fits.
+QString StoredMountPoint(const QString& path, const QString& label,
+                         const IVolumeSystem& volumes = DefaultVolumeSystem());
+std::optional<TLabelledFolder> FindLabelledFolder(
+    const QString& path, const QString& label,
+    const IVolumeSystem& volumes = DefaultVolumeSystem());
 
 // Resolves a volume-label path to the mount point of its medium + the rest (the path then
 // begins with the mount point, with "/" after it, and label holds the label). A path that

@@ -161,4 +161,34 @@ TEST(VolumePaths, DestinationOfASourceInEveryLayout) {
   EXPECT_EQ(MakeDestinationPath(0, "Drv?", "/backup/", "/etc"), "/backup/Drv/etc");
 }
 
+// A source folder stored with its volume's label is found on the volume with that
+// label wherever it is mounted now, at the same place below its mount point.
+TEST(VolumePaths, FindsALabelledFolderOnTheVolumeWhereverItIsMounted) {
+  TFakeVolumeSystem v = Machine();
+  v.Mount("/mnt/other", "vfat", "/dev/sdd1").Label("STICK", "sdd1").Table("/mnt/usb");
+  const struct {
+    const char* what;
+    const char* path;
+    const char* label;
+    const char* found;  // empty: not found
+  } cases[] = {
+      {"where it was stored", "/media/me/BACKUP/tasks", "backup", "/media/me/BACKUP/tasks"},
+      {"the volume itself", "/media/me/BACKUP", "BACKUP", "/media/me/BACKUP"},
+      {"mounted under another name", "/media/me/STICK/photos/2024", "STICK",
+       "/mnt/other/photos/2024"},
+      {"the folder named like the label", "/run/media/me/stick/x", "STICK", "/mnt/other/x"},
+      {"a mount point of the table", "/mnt/usb/photos", "STICK", "/mnt/other/photos"},
+      {"a medium folder", "/media/me/OLDNAME/photos", "STICK", "/mnt/other/photos"},
+      {"the volume-label form", ":STICK:/photos", "STICK", "/mnt/other/photos"},
+      {"its place cannot be told", "/srv/photos", "STICK", ""},
+      {"no volume has the label", "/media/me/GONE/photos", "GONE", ""},
+      {"no label", "/media/me/BACKUP/tasks", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto found = FindLabelledFolder(c.path, c.label, v);
+    EXPECT_EQ(found ? found->path : QString(), QString::fromUtf8(c.found)) << c.what;
+  }
+  EXPECT_EQ(FindLabelledFolder("/media/me/STICK/photos", "STICK", v)->mountPoint, "/mnt/other/");
+}
+
 }  // namespace

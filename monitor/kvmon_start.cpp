@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "foundation/companion_program.h"
+#include "foundation/korvane_starter.h"
 #include "foundation/option_abbrev.h"
-#include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 #include "foundation/unicode_ini_file.h"
@@ -46,7 +46,7 @@ int RunKvMon(const QStringList& args, std::FILE* out) {
   const TKvMonOptions options = ParseKvMonCommandLine(args);
   QString appPath, userPath;
   GetSettingsFolders(appPath, userPath);
-  const QString kvPath = LocateMainProgram();
+  const QString kvPath = KorvaneExecutable();
   const QString iniName = CompanionSettingsFile(appPath);
 
   TChildKvStarter starter;
@@ -59,7 +59,7 @@ int RunKvMon(const QStringList& args, std::FILE* out) {
     messages.ShowError(e.Message());
   }
   if (kvPath.isEmpty()) {
-    messages.ShowError(SafeFormat(Tr("\"%s\" not found on this system!"), QString::fromLatin1(kMainProgramFile)));
+    messages.ShowError(KorvaneNotFoundText());
     return 1;
   }
   if (!options.Force) return WindowNotAvailable(messages);

@@ -1,9 +1,9 @@
 #include "monitor/monitor.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
+#include "foundation/korvane_starter.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -21,9 +21,7 @@ void InsertSorted(QStringList& list, const QString& text) {
 }  // namespace
 
 QStringList KorvaneArguments(const TMonTask& task, const QString& jobDir) {
-  // An absolute path begins with "/", so no task name can pass for an option.
-  const QString file = QFileInfo(task.BuTask).isAbsolute() ? task.BuTask : QDir(jobDir).absoluteFilePath(task.BuTask);
-  QStringList args{file,
+  QStringList args{KorvaneTaskArgument(task.BuTask, jobDir),
                    QStringLiteral("-startapp:kvmon"),
                    QStringLiteral("-force"),
                    QStringLiteral("-hide"),

@@ -1,9 +1,8 @@
 #include "monitor/monitor_services.h"
 
+#include "foundation/korvane_starter.h"
 #include "foundation/string_utils.h"
 #include "foundation/system_error.h"
-#include "platform/child_process.h"
-#include "platform/win_error.h"
 
 namespace {
 
@@ -25,12 +24,10 @@ void WriteLines(std::FILE* out, const QString& text) {
 }  // namespace
 
 std::unique_ptr<IKvProcess> TChildKvStarter::Start(const QString& program, const QStringList& args, QString& error) {
-  const TChildSpec spec = ChildSpecOf(program, args, TChildOutput::kInherit);
-  TStartStep step = TStartStep::kSpawn;
-  int err = 0;
-  auto child = TChildProcess::Start(spec, step, err);
+  std::uint32_t code = 0;
+  auto child = StartKorvane(program, args, code);
   if (!child) {
-    error = SystemErrorText(WinErrorFromErrno(err));
+    error = SystemErrorText(code);
     return nullptr;
   }
   return std::make_unique<TChildKvProcess>(std::move(child));

@@ -1,10 +1,10 @@
 #include "planer/planer.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
 #include "foundation/companion_program.h"
+#include "foundation/korvane_starter.h"
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
@@ -29,9 +29,8 @@ QStringList DefaultKorvaneOptions(bool useAltIni, const QString& iniName) {
 
 QStringList StepArguments(const QString& task, const QString& jobDir, TStepMode mode,
                           const QString& folder, const QStringList& options) {
-  // An absolute path begins with "/", so no task name can pass for an option.
-  const QString file = QFileInfo(task).isAbsolute() ? task : QDir(jobDir).absoluteFilePath(task);
-  QStringList args{file, QStringLiteral("-startapp:kvplaner"), QStringLiteral("-mode:") + StepModeOption(mode),
+  QStringList args{KorvaneTaskArgument(task, jobDir), QStringLiteral("-startapp:kvplaner"),
+                   QStringLiteral("-mode:") + StepModeOption(mode),
                    QStringLiteral("-backupdir:") + folder, QStringLiteral("-force")};
   args.append(options);
   return args;
@@ -53,7 +52,7 @@ bool TPlaner::CheckSchedule() {
     if (m_setup.IsBatch)
       m_events.WriteEvent(TEventType::Error, kEventMainProgramMissing, {});
     else
-      m_messages.ShowError(SafeFormat(Tr("\"%s\" not found on this system!"), MainProgramName()));
+      m_messages.ShowError(KorvaneNotFoundText());
   }
   const bool iniExists = QFileInfo::exists(m_setup.IniName);
   if (!m_setup.IsBatch && !iniExists)

@@ -1,9 +1,8 @@
 #include "planer/planer_services.h"
 
+#include "foundation/korvane_starter.h"
 #include "foundation/string_utils.h"
 #include "foundation/system_services.h"
-#include "platform/child_process.h"
-#include "platform/win_error.h"
 
 namespace {
 // The product's event source and KvPlaner's category of it.
@@ -19,13 +18,9 @@ void WriteLines(std::FILE* out, const QString& text) {
 }  // namespace
 
 std::uint32_t TChildProgramStarter::StartAndWait(const QString& program, const QStringList& args, bool wait) {
-  const TChildSpec spec = ChildSpecOf(program, args, TChildOutput::kInherit);
-  TStartStep step = TStartStep::kSpawn;
-  int error = 0;
-  // An empty path would be looked up on PATH; there is no program then.
-  if (program.isEmpty()) return WinErrorFromErrno(ENOENT);
-  auto child = TChildProcess::Start(spec, step, error);
-  if (!child) return WinErrorFromErrno(error);
+  std::uint32_t error = 0;
+  auto child = StartKorvane(program, args, error);
+  if (!child) return error;
   if (!wait) return 0;
   child->waitFor(-1);
   const int code = child->exitedNormally() ? child->exitCode() : 128 + child->termSignal();

@@ -1,6 +1,7 @@
 #include "planer/planer_start.h"
 
 #include "foundation/companion_program.h"
+#include "foundation/korvane_starter.h"
 #include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 #include "foundation/unicode_ini_file.h"
@@ -36,7 +37,7 @@ int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE
   const TPlanerCommandLine cmd = ParsePlanerCommandLine(args, appPath);
 
   TPlanerSetup setup;
-  setup.KvPath = LocateMainProgram();
+  setup.KvPath = KorvaneExecutable();
   setup.IniName = cmd.UseAltIni ? cmd.IniName : CompanionSettingsFile(appPath);
   setup.SchedName = cmd.SchedName;
   setup.OtherOptions = cmd.OtherOptions;

@@ -5,6 +5,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/stall_free_reads.h"
+#include "platform/trash.h"
 #include "platform/file_properties.h"
 #include "platform/simulated_writes.h"
 #include "platform/win_error.h"
@@ -38,13 +39,6 @@ TOpenFlags FlagsOf(TOpenMode mode) {
   return {O_RDONLY, TErrnoSite::kFile};
 }
 
-// The name of path in folder as the file system is given it; empty when path does not
-// lie directly in folder, or folder has no descriptor.
-QByteArray NameInFolder(const TOpenFolder& folder, const QString& path) {
-  if (!folder.Fd || !LiesDirectlyIn(folder, path)) return {};
-  return EncodeFileName(path.mid(folder.Path.size() + 1));
-}
-
 class TRealFileSystem final : public IFileSystem {
  public:
   std::shared_ptr<const TOpenFolder> OpenFolder(const QString& path) override {
@@ -53,12 +47,35 @@ class TRealFileSystem final : public IFileSystem {
       return nullptr;
     return std::make_shared<const TOpenFolder>(TOpenFolder{path, std::move(fd)});
   }
+  std::uint32_t OpenFolderBelow(const QString& top, const QString& path,
+                                std::shared_ptr<const TOpenFolder>& folder) override {
+    auto opened = std::make_shared<TOpenFolder>();
+    if (const std::uint32_t rc = TFolderHandle::OpenBelow(top, path, *opened)) return rc;
+    folder = std::move(opened);
+    return 0;
+  }
   std::uint32_t OpenInFolder(const TOpenFolder& folder, const QString& path, TOpenMode mode,
                              TFileDescriptor& fd) override {
     const QByteArray name = NameInFolder(folder, path);
-    if (name.isEmpty() || mode != TOpenMode::kRead) return Open(path, mode, fd);
+    if (name.isEmpty()) return Open(path, mode, fd);
     const TOpenFlags f = FlagsOf(mode);
-    return OpenFileDescriptorAt(folder.Fd.Get(), name, f.flags, 0666, f.site, fd);
+    if (mode == TOpenMode::kRead)
+      return OpenFileDescriptorAt(folder.Fd.Get(), name, f.flags, 0666, f.site, fd);
+    if (TSimulatedWrites::Skip(QStringLiteral("Write"), path)) return kErrorAccessDenied;
+    // Only a new file is made here: nothing is cut, nor written through a link.
+    return folder.OpenFile(name, f.flags & ~O_TRUNC, 0666, fd);
+  }
+  std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
+    const QByteArray name = NameInFolder(folder, path);
+    if (name.isEmpty()) return Remove(path);
+    if (TSimulatedWrites::Skip(QStringLiteral("Delete"), path)) return kErrorSuccess;
+    return folder.Remove(name);
+  }
+  std::uint32_t RemoveFolderInFolder(const TOpenFolder& folder, const QString& path) override {
+    const QByteArray name = NameInFolder(folder, path);
+    if (name.isEmpty()) return RemoveFolder(path);
+    if (TSimulatedWrites::Skip(QStringLiteral("Remove folder"), path)) return kErrorSuccess;
+    return folder.Remove(name, true);
   }
   std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
     if (!folder.Fd) return CreateUnnamedIn(folder.Path, fd);
@@ -240,10 +257,16 @@ std::uint32_t TRealFileSystem::CreateFolders(const QString& path) {
 
 }  // namespace
 
-bool LiesDirectlyIn(const TOpenFolder& folder, const QString& path) {
-  const qsizetype length = folder.Path.size();
-  return path.size() > length + 1 && path.at(length) == u'/' && path.startsWith(folder.Path) &&
-         path.indexOf(u'/', length + 1) < 0;
+std::uint32_t IFileSystem::OpenFolderBelow(const QString& /*top*/, const QString& path,
+                                           std::shared_ptr<const TOpenFolder>& folder) {
+  folder = OpenFolder(path);
+  return folder ? kErrorSuccess : kErrorPathNotFound;
+}
+
+std::uint32_t IFileSystem::TrashInFolder(const TOpenFolder& folder, const QString& path) {
+  const QByteArray name = NameInFolder(folder, path);
+  return static_cast<std::uint32_t>(name.isEmpty() ? MoveToTrash(path)
+                                                   : MoveToTrashIn(folder, name));
 }
 
 IFileSystem& RealFileSystem() {

@@ -12,6 +12,7 @@
 // otherwise. Descriptors handed out belong to the caller (TFileDescriptor).
 // Implementations are thread-safe: workers of several threads share one.
 #include "platform/file_descriptor.h"
+#include "platform/folder_handle.h"
 
 #include <QString>
 
@@ -38,16 +39,9 @@ enum class TEntryKind : std::uint8_t {
   kFolder,  // a folder, or a link to one when links are not followed
 };
 
-// A folder held open for the names in it (IFileSystem::OpenFolder): Path is the path
-// it was opened by, Fd its descriptor (none where the disk keeps none: the calls then
-// go by path).
-struct TOpenFolder {
-  QString Path;
-  TFileDescriptor Fd;
-};
-
-// Whether path names an entry directly in folder (folder.Path and one more name).
-bool LiesDirectlyIn(const TOpenFolder& folder, const QString& path);
+// A folder held open for the names in it (IFileSystem::OpenFolder, OpenFolderBelow):
+// the folder handle of platform/folder_handle.h.
+using TOpenFolder = TFolderHandle;
 
 class IFileSystem {
  public:
@@ -62,8 +56,16 @@ class IFileSystem {
   virtual std::shared_ptr<const TOpenFolder> OpenFolder(const QString& path) {
     return std::make_shared<const TOpenFolder>(TOpenFolder{path, {}});
   }
+  // The folder path at or below the top folder top, reached from top without following
+  // a link below it (platform/folder_handle.h): the folder in which a run creates,
+  // replaces or deletes the files it found there. 0 with the folder, or the error code
+  // (1921 for a link met on the way). This default goes by path like OpenFolder.
+  virtual std::uint32_t OpenFolderBelow(const QString& top, const QString& path,
+                                        std::shared_ptr<const TOpenFolder>& folder);
   // Open, CreateUnnamedIn and Link for path, a name directly in folder (else they go
-  // by path).
+  // by path). For writing the real disk opens no link in the name's place and creates
+  // only a new file (O_EXCL): kCreate and kCreateWrite then answer 80 for an existing
+  // name, and 1921 for a link.
   virtual std::uint32_t OpenInFolder(const TOpenFolder& /*folder*/, const QString& path,
                                      TOpenMode mode, TFileDescriptor& fd) {
     return Open(path, mode, fd);
@@ -74,6 +76,16 @@ class IFileSystem {
   virtual std::uint32_t LinkInFolder(int fd, const TOpenFolder& /*folder*/, const QString& path) {
     return Link(fd, path);
   }
+  // Remove, RemoveFolder and MoveToTrash (platform/trash.h) for path, a name directly in
+  // folder (else they go by path): the name in the folder held, a link as a link.
+  virtual std::uint32_t RemoveInFolder(const TOpenFolder& /*folder*/, const QString& path) {
+    return Remove(path);
+  }
+  virtual std::uint32_t RemoveFolderInFolder(const TOpenFolder& /*folder*/, const QString& path) {
+    return RemoveFolder(path);
+  }
+  // 0, 2 when the name is missing, 5 when no trash takes it.
+  virtual std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path);
 
   // Opens path; new files get 0666 less the umask.
   virtual std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) = 0;

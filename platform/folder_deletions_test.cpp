@@ -1,6 +1,8 @@
 #include "platform/folder_deletions.h"
 
 #include "platform/file_attributes.h"
+#include "platform/win_error.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
 
@@ -45,4 +47,31 @@ TEST_F(FolderDeletions, RecordsGoFolderByFolderAndLinksGoAsLinks) {
   EXPECT_EQ(Records("/b"), QStringList());
   EXPECT_EQ(Read("/target"), "x");
   EXPECT_FALSE(Exists("/a/link"));
+}
+
+// A folder of the tree swapped for a link to an outside folder after the scan, while
+// the deletions go on: its files are refused (1921), the outside files all stay, and
+// the link stays too.
+TEST_F(FolderDeletions, AFolderSwappedForALinkMeanwhileIsNeverFollowed) {
+  MkDir("/tree");
+  MkDir("/tree/a");
+  MkDir("/tree/b");
+  MkDir("/outside");
+  for (const QByteArray f : {"/tree/a/1", "/tree/b/2", "/tree/b/3", "/outside/2", "/outside/3"})
+    Write(f, "x");
+  TFaultFileSystem disk;
+  disk.BeforeRemove([this](const QString&) {
+    ASSERT_EQ(::rename(Raw("/tree/b").constData(), Raw("/moved").constData()), 0);
+    Link(Raw("/outside"), "/tree/b");
+  });
+  TFolderDeletions deletions(disk, Path("/tree"));
+  EXPECT_EQ(deletions.Delete(Path("/tree/a/1")), 0u);
+  EXPECT_EQ(deletions.Delete(Path("/tree/b/2")), kErrorCantResolveFileName);
+  EXPECT_EQ(deletions.Remove(Path("/tree/b/3")), kErrorCantResolveFileName);
+  EXPECT_EQ(deletions.Trash(Path("/tree/b/3")), kErrorCantResolveFileName);
+  EXPECT_EQ(deletions.RemoveFolder(Path("/tree/b/3")), kErrorCantResolveFileName);
+  EXPECT_FALSE(Exists("/tree/a/1"));
+  EXPECT_EQ(Read("/outside/2"), "x");
+  EXPECT_EQ(Read("/outside/3"), "x");
+  EXPECT_TRUE(Exists("/tree/b"));
 }

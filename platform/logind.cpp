@@ -73,9 +73,8 @@ bool ReadSession(const QString& path, TLogindSession& session) {
 }
 
 bool ReadAuditId(const char* procEntry, quint32& id) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%s/sessionid", procEntry);
-  const TFileDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC));
+  const QByteArray path = QByteArray("/proc/") + procEntry + "/sessionid";
+  const TFileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
   if (!fd) return false;
   char text[16] = {};
   const ssize_t n = ::read(fd.Get(), text, sizeof text - 1);

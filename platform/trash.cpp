@@ -1,5 +1,6 @@
 #include "platform/trash.h"
 
+#include "platform/folder_handle.h"
 #include "platform/simulated_writes.h"
 
 #include <fcntl.h>
@@ -188,20 +189,22 @@ TStep TryName(const TTrashFolders& trash, int folder, const QByteArray& base,
   return error == ENOENT ? TStep::Gone : TStep::Failed;
 }
 
-int TrashItem(const QByteArray& path, const IVolumeSystem& volumes) {
-  const qsizetype slash = path.lastIndexOf('/');
-  const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : path.left(slash);
-  const QByteArray base = path.mid(slash + 1);
-  if (base.isEmpty() || base == "." || base == "..") return kRefused;
-  const QByteArray realFolder = RealPath(folderPath);
-  if (realFolder.isEmpty()) return kRefused;
-  TFileDescriptor folder(OpenFolderAt(AT_FDCWD, realFolder));
+// Moves the entry base of the folder open at folder, which lies at realFolder (its
+// links resolved), into the trash of its mount.
+int TrashItemIn(int folder, const QByteArray& realFolder, const QByteArray& base,
+                const IVolumeSystem& volumes) {
+  if (base.isEmpty() || base == "." || base == ".." || base.contains('/')) return kRefused;
+  if (folder < 0 || realFolder.isEmpty()) return kRefused;
+  struct stat st {};
+  if (::fstatat(folder, base.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? kNotFound : kRefused;
   const std::optional<TTrashFolders> trash = TrashFor(realFolder, volumes.Mounts());
-  if (!folder || !trash) return kRefused;
+  if (!trash) return kRefused;
   const QByteArray absolute = (realFolder == "/" ? QByteArray() : realFolder) + '/' + base;
-  const QByteArray info = TrashInfoText(KeyOf(absolute, trash->keyBase), QDateTime::currentDateTime());
+  const QByteArray info =
+      TrashInfoText(KeyOf(absolute, trash->keyBase), QDateTime::currentDateTime());
   for (int n = 1; n <= kMaxNameTries; ++n) {
-    switch (TryName(*trash, folder.Get(), base, TrashName(base, n), info)) {
+    switch (TryName(*trash, folder, base, TrashName(base, n), info)) {
       case TStep::Done: return 0;
       case TStep::Gone: return kNotFound;
       case TStep::Failed: return kRefused;
@@ -209,6 +212,15 @@ int TrashItem(const QByteArray& path, const IVolumeSystem& volumes) {
     }
   }
   return kRefused;
+}
+
+int TrashItem(const QByteArray& path, const IVolumeSystem& volumes) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : path.left(slash);
+  const QByteArray realFolder = RealPath(folderPath);
+  if (realFolder.isEmpty()) return kRefused;
+  const TFileDescriptor folder(OpenFolderAt(AT_FDCWD, realFolder));
+  return TrashItemIn(folder.Get(), realFolder, path.mid(slash + 1), volumes);
 }
 
 }  // namespace
@@ -243,4 +255,16 @@ int MoveToTrash(const QString& path, const IVolumeSystem& volumes) {
   if (bytes.isEmpty() || ::lstat(bytes.constData(), &st) != 0)
     return bytes.isEmpty() || errno == ENOENT || errno == ENOTDIR ? kNotFound : kRefused;
   return TrashItem(bytes, volumes);
+}
+
+int MoveToTrashIn(const TFolderHandle& folder, const QByteArray& name) {
+  return MoveToTrashIn(folder, name, DefaultVolumeSystem());
+}
+
+int MoveToTrashIn(const TFolderHandle& folder, const QByteArray& name,
+                  const IVolumeSystem& volumes) {
+  if (TSimulatedWrites::Skip(QStringLiteral("Move to the Trash"),
+                             folder.Path + u'/' + DecodeFileName(name)))
+    return 0;
+  return TrashItemIn(folder.Fd.Get(), folder.RealPath(), name, volumes);
 }

@@ -20,6 +20,7 @@
 #include <QString>
 
 class IVolumeSystem;
+struct TFolderHandle;
 
 // Moves a file, a link (the link itself) or a folder tree into the trash. Returns 0, 2
 // when path does not exist, or 5 when the trash would not take it (nothing is changed
@@ -27,6 +28,13 @@ class IVolumeSystem;
 int MoveToTrash(const QString& path);
 // The same with the mount table of volumes (tests point it at a fixture).
 int MoveToTrash(const QString& path, const IVolumeSystem& volumes);
+
+// The same for the entry name of the folder held (platform/folder_handle.h): the item
+// is taken from that folder, wherever it lies now, and never through a link in the
+// folder's path; the trash is the one of the folder's mount.
+int MoveToTrashIn(const TFolderHandle& folder, const QByteArray& name);
+int MoveToTrashIn(const TFolderHandle& folder, const QByteArray& name,
+                  const IVolumeSystem& volumes);
 
 // The value of a Path key for the bytes of a path: every byte outside the unreserved
 // characters (letters, digits, "-", "_", ".", "~") and "/" as "%XX".

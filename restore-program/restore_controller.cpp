@@ -29,6 +29,7 @@
 #include "tools/backup_scan.h"
 #include "tools/restore_selection.h"
 #include "tools/restore_worker.h"
+#include "tools/sec_copy_masks.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ bool IsWriteProtected(IFileSystem& disk, const QString& path) {
 bool IsLinkOrMissing(IFileSystem& disk, const QString& path) {
   struct statx st {};
   return disk.StatusOf(path, false, st) != 0 || S_ISLNK(st.stx_mode);
-}
-
-// The mask of security copies: "bak-#" gives "*.bak-*"; a suffix without "#" is the
-// mask itself.
-QString SecurityCopyMask(const QString& suffix) {
-  const qsizetype hash = suffix.indexOf(u'#');
-  return hash < 0 ? suffix : QStringLiteral("*.") + suffix.left(hash) + u'*';
 }
 
 QString JoinRel(const QString& base, const QString& rel) {
@@ -470,10 +464,9 @@ void TRestoreController::Summary() {
   ClearPassword();
 }
 
-// The name filter, the security-copy rule and the day limit of a whole-folder restore.
+// The name filter and the day limit of a whole-folder restore.
 struct TRestoreController::TDirRules {
   TTextFilter Filter{true, true};
-  QString SecMask;
   qint64 DayLimit = 0;  // "Include": files of this instant or later are left out
 };
 
@@ -486,7 +479,6 @@ void TRestoreController::SetupDirRules(TDirRules& rules) const {
   } catch (const EFilterError&) {
     // The filter keeps its match-all text.
   }
-  rules.SecMask = SecurityCopyMask(Controls.BakSuffix);
   rules.DayLimit = LocalDayStart(Controls.BakDate.addDays(1));
 }
 
@@ -522,11 +514,12 @@ QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& 
     c.SourceSize = item.Size;
     if (!rules.Filter.MatchesFilter(c.Name)) continue;
     ++m_considered;
-    const bool isCopy = MatchesFileMask(rules.SecMask, c.Name);
-    if (Controls.BakMode == kBakExclude && isCopy) continue;
+    // The suffix that names this file a security copy; empty for any other file.
+    const QString copySuffix = MatchingSecSuffix(Controls.BakSuffix, c.Name, TSecKind::skBackup);
+    if (Controls.BakMode == kBakExclude && !copySuffix.isEmpty()) continue;
     if (Controls.BakMode == kBakInclude) {
       if (c.Form.Time >= rules.DayLimit) continue;
-      if (isCopy) c.Name = RemoveSecSuffix(c.Name, Controls.BakSuffix);
+      if (!copySuffix.isEmpty()) c.Name = RemoveSecSuffix(c.Name, copySuffix);
       auto same = std::find_if(chosen.begin(), chosen.end(), [&](const TChosen& o) { return o.Name == c.Name; });
       if (same != chosen.end()) {
         if (c.Form.Time > same->Form.Time) *same = c;

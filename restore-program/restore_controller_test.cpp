@@ -259,30 +259,40 @@ class WholeFolder : public RestoreController {
 TEST_F(WholeFolder, SecurityCopiesIgnoredLeftOutOrAsOfADay) {
   struct TCase {
     int Mode;
+    QString Suffix;
     QStringList Expected;
   };
   const TCase cases[] = {
-      {kBakIgnore, {"a.bak-1.txt=oldest", "a.bak-2.txt=day before", "a.txt=current"}},
-      {kBakExclude, {"a.txt=current"}},
-      {kBakInclude, {"a.txt=day before"}},
+      {kBakIgnore, "bak-#", {"a.bak-1.txt=oldest", "a.bak-2.txt=day before", "a.txt=current"}},
+      {kBakExclude, "bak-#", {"a.txt=current"}},
+      {kBakInclude, "bak-#", {"a.txt=day before"}},
+      // A suffix without "#" names the copies that carry it, as the backup writes them.
+      {kBakExclude, "bak", {"a.txt=current"}},
+      {kBakInclude, "bak", {"a.txt=day before"}},
+      // One of several suffixes; the one that matches is taken off.
+      {kBakInclude, "old;bak-#", {"a.txt=day before"}},
+      {kBakExclude, "old", {"a.bak-1.txt=oldest", "a.bak-2.txt=day before", "a.txt=current"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Mode);
+    SCOPED_TRACE(c.Suffix.toStdString());
     QDir(Path("out")).removeRecursively();
     View.Answers = {true};  // create the destination
     Controller.Controls.BakMode = c.Mode;
+    Controller.Controls.BakSuffix = c.Suffix;
     Controller.Restore();
     EXPECT_EQ(Restored(), c.Expected);
   }
 }
 
 // The day limit is the end of the chosen day: a file of the next day is left out even
-// when it is the only version.
+// when it is the only version, from its first second on.
 TEST_F(WholeFolder, IncludeLeavesOutFilesAfterTheChosenDay) {
   Controller.Controls.BakMode = kBakInclude;
   Controller.Controls.BakDate = QDate(2024, 6, 4);
   Write("bak/docs/new.txt", "n", QDateTime(QDate(2024, 6, 5), QTime(0, 0, 1)).toSecsSinceEpoch());
   Write("bak/docs/edge.txt", "e", QDateTime(QDate(2024, 6, 4), QTime(23, 59, 59)).toSecsSinceEpoch());
+  Write("bak/docs/midnight.txt", "m", QDateTime(QDate(2024, 6, 5), QTime(0, 0)).toSecsSinceEpoch());
   Controller.Restore();
   EXPECT_EQ(Restored(), (QStringList{"a.txt=oldest", "edge.txt=e"}));
 }

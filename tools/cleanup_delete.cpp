@@ -8,9 +8,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "foundation/work_ahead.h"
-#include "platform/file_attributes.h"
 #include "platform/simulated_writes.h"
-#include "platform/trash.h"
 #include "tools/backup_scan.h"
 
 namespace {
@@ -24,12 +22,6 @@ constexpr size_t kAheadFrom = 64;
 // How far the helper may run ahead of the walk, and so how many files a stopped run
 // still removes (each logged).
 constexpr int kAheadWindow = 512;
-
-// A link goes as a link: its target is never touched. Only a read-only file has a bit
-// to clear first; the others go by name alone.
-bool HasBitToClear(std::uint32_t attr) {
-  return (attr & (kFileAttributeReparsePoint | kFileAttributeReadOnly)) == kFileAttributeReadOnly;
-}
 
 QString FilesText(int n) { return FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, n); }
 
@@ -45,15 +37,15 @@ int CountTreeFiles(const QString& folder) {
 
 }  // namespace
 
-TCleanupDelete::TCleanupDelete(IFileSystem& disk, const TCleanupTask& task, const QString& folder,
-                               IRunUi& ui, TTaskLog& log, TCleanupCounters& counters)
-    : m_disk(disk),
-      m_task(task),
+TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui, TTaskLog& log,
+                               TCleanupCounters& counters, IFileSystem& disk)
+    : m_task(task),
       m_folder(AddPathDelimiter(folder)),
       m_ui(ui),
       m_log(log),
       m_counters(counters),
-      m_deletions(disk),
+      m_disk(disk),
+      m_deletions(disk, folder),
       m_texts{u' ' + Tr("is being deleted"), Tr("File was deleted: \"%s\""),
               Tr("File was moved to Recycle Bin: \"%s\""), Tr("Error deleting file: \"%s\"")},
       m_steps(ui, log, counters) {}
@@ -63,17 +55,11 @@ QString TCleanupDelete::Rel(const QString& path) const {
   return rel.isEmpty() ? m_folder : rel;
 }
 
-bool TCleanupDelete::RemovesByName(const TFileTransferInfo& e) const {
-  return !m_task.UseRecycler && !HasBitToClear(static_cast<std::uint32_t>(e.FAttr));
-}
-
-bool TCleanupDelete::DeleteOne(const QString& path, std::uint32_t attr, int level, int& files) {
+bool TCleanupDelete::DeleteOne(const QString& path, int level, int& files) {
   const QString rel = Rel(path);
   m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + m_texts.BeingDeleted, 0);
-  std::uint32_t rc = 0;
-  if (m_task.UseRecycler) rc = static_cast<std::uint32_t>(MoveToTrash(path));
-  else
-    rc = HasBitToClear(attr) ? ExtDeleteFile(m_disk, path, true) : m_deletions.Delete(path);
+  // A read-only file goes by its name too: its bit guards its data, not its name.
+  const std::uint32_t rc = m_task.UseRecycler ? m_deletions.Trash(path) : m_deletions.Delete(path);
   return Report(rel, rc, level, files);
 }
 
@@ -104,14 +90,13 @@ void TCleanupDelete::DeleteFiles(const TFileTransferList& list) {
   std::optional<TWorkAhead<std::uint32_t>> ahead;
   if (!m_task.UseRecycler && !TSimulatedWrites::Active() && files.size() >= kAheadFrom) {
     ahead.emplace(static_cast<int>(files.size()), kAheadWindow, [this, &list, &files](int k) {
-      const TFileTransferInfo& e = list.GetFileTransferInfo(files[size_t(k)]);
-      return RemovesByName(e) ? m_deletions.Remove(e.FSource) : kLeftToWalk;
+      return m_deletions.Remove(list.GetFileTransferInfo(files[size_t(k)]).FSource);
     });
   }
   int taken = 0;
   m_steps.ForEachFile(list, [&](const TFileTransferInfo& e) {
     const std::uint32_t rc = ahead ? ahead->Take(taken++) : kLeftToWalk;
-    if (rc == kLeftToWalk) DeleteOne(e.FSource, static_cast<std::uint32_t>(e.FAttr), 2, m_counters.Files);
+    if (rc == kLeftToWalk) DeleteOne(e.FSource, 2, m_counters.Files);
     else ReportRemoved(e.FSource, rc);
   });
   // A stopped walk still owes the lines of what the helper removed beyond it.
@@ -146,7 +131,7 @@ bool TCleanupDelete::RemoveEmptyDirs(const QString& folder, bool removable) {
     return false;
   }
   if (!removable) return true;
-  if (const std::uint32_t rc = ExtRemoveDir(m_disk, folder, true)) {
+  if (const std::uint32_t rc = m_deletions.RemoveFolder(folder)) {
     ++m_counters.Errors;
     m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel), static_cast<int>(rc));
     return false;
@@ -164,12 +149,12 @@ bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files)
     if (m_ui.Stopped()) return false;
     const QString path = AddPathDelimiter(folder) + item.Name;
     if (item.IsDir() && !item.IsLink()) ok = DeleteTree(path, false, files) && ok;
-    else ok = DeleteOne(path, item.Attr, 3, files) && ok;
+    else ok = DeleteOne(path, 3, files) && ok;
   }
   m_deletions.Flush();
   if (keepTop) return ok;
   const QString rel = Rel(folder);
-  const std::uint32_t rc = ExtRemoveDir(m_disk, folder, true);
+  const std::uint32_t rc = m_deletions.RemoveFolder(folder);
   if (rc == kDirNotEmpty) {
     m_log.WriteToLog(3, QStringLiteral("      ") + SafeFormat(Tr("Directory is not empty: \"%s\""), rel));
   } else if (rc != 0) {
@@ -184,7 +169,7 @@ TTreeDeletion TCleanupDelete::DeleteRootDir(const QString& folder) {
   TTreeDeletion done;
   if (m_task.UseRecycler) {
     done.Files = CountTreeFiles(folder);
-    done.Ok = MoveToTrash(folder) == 0;
+    done.Ok = m_deletions.Trash(folder) == 0;
     done.DoneText = Tr("Directory was moved to Recycle Bin: \"%s\"");
   } else {
     done.Ok = DeleteTree(folder, !m_task.EmptyRoot, done.Files);

@@ -6,10 +6,11 @@
 // error line of group "C" that the counters count.
 //
 // Links are never entered nor followed: a link is removed as a link and its target
-// stays; a root folder that is itself a link is left alone. A file the Trash does not
-// take is not deleted. The walks stop between entries once the run is stopped; the
-// files a helper thread removed ahead of the walk by then (a few hundred at most) are
-// logged and counted all the same. UI thread.
+// stays; a root folder that is itself a link is left alone; a folder of the tree
+// swapped for a link since the scan is refused with an error line for each of its
+// files. A file the Trash does not take is not deleted. The walks stop between
+// entries once the run is stopped; the files a helper thread removed ahead of the walk
+// by then (a few hundred at most) are logged and counted all the same. UI thread.
 #include <QString>
 
 #include "backup/run_ui.h"
@@ -19,13 +20,12 @@
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
 
-class IFileSystem;
-
 class TCleanupDelete final {
  public:
-  // All references must outlive the object; folder: the clean-up folder with "/".
-  TCleanupDelete(IFileSystem& disk, const TCleanupTask& task, const QString& folder, IRunUi& ui,
-                 TTaskLog& log, TCleanupCounters& counters);
+  // All references must outlive the object; folder: the clean-up folder with "/", the
+  // top from which every deletion reaches its folder (platform/folder_deletions.h).
+  TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui, TTaskLog& log,
+                 TCleanupCounters& counters, IFileSystem& disk = RealFileSystem());
 
   // The selected ftFile entries, then (unless empty folders are kept) the empty folders.
   void DeleteFiles(const TFileTransferList& list);
@@ -38,10 +38,7 @@ class TCleanupDelete final {
   bool RemoveEmptyDirs(const QString& folder, bool removable);
   // Deletes the tree; keepTop leaves the emptied folder itself. False when anything failed.
   bool DeleteTree(const QString& folder, bool keepTop, int& files);
-  // Whether the file goes by its name alone (no Trash, no read-only bit to clear).
-  bool RemovesByName(const TFileTransferInfo& e) const;
-  // attr: the attributes the listing gave the file.
-  bool DeleteOne(const QString& path, std::uint32_t attr, int level, int& files);
+  bool DeleteOne(const QString& path, int level, int& files);
   // The line and counts of the deletion of rel that came to rc (0 or the error code).
   bool Report(const QString& rel, std::uint32_t rc, int level, int& files);
   // The same for a file removed by name on the helper thread.
@@ -53,12 +50,12 @@ class TCleanupDelete final {
     QString BeingDeleted, Deleted, Trashed, Error;
   };
 
-  IFileSystem& m_disk;
   const TCleanupTask& m_task;
   QString m_folder;
   IRunUi& m_ui;
   TTaskLog& m_log;
   TCleanupCounters& m_counters;
+  IFileSystem& m_disk;
   TFolderDeletions m_deletions;
   TTexts m_texts;
   TCleanupSteps m_steps;

@@ -2,6 +2,7 @@
 
 #include "backup/date_texts.h"
 #include "backup/ftp_params.h"
+#include "backup/task_paths.h"
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/long_path.h"
@@ -58,8 +59,19 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
   m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Clean up backup directory"));
   TBuResult result = TBuResult::brError;
   QString message;
+  // The folder cleaned, and the one compared with, as the run reads them: a relative
+  // one would lie below the folder the program was started in.
+  const QString unusableKey = UnusableFolderKey(
+      {{QStringLiteral("Directory"), Task.FtpBackup ? QString() : Task.Directory},
+       {QStringLiteral("SyncDir"), Task.Subject == kCleanFiles && Task.SyncMode == kCleanSyncFolder
+                                       ? Task.SyncDir
+                                       : QString()}});
   if (Task.Directory.isEmpty() && !Task.FtpBackup) {
     message = Tr("Invalid task configuration") + QStringLiteral(": ") + Tr("No directory specified!");
+    m_frame.SetExitCode(6);
+  } else if (!unusableKey.isEmpty()) {
+    message =
+        Tr("Invalid task configuration") + QStringLiteral(": ") + InvalidPathKeyText(unusableKey);
     m_frame.SetExitCode(6);
   } else {
     result = DoClean(iaMode == TInteraction::iaPrompt, m_quiet, wtDel);
@@ -101,9 +113,8 @@ QString TCleanupRun::TypeText() const {
 void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
                           const TCleanupSource& source, bool& targets) {
   IRunUi& ui = m_frame.Ui();
-  TCleanupScan scan(
-      m_frame.Disk(), Task, age, secLimit, *m_list, [&ui] { return ui.Stopped(); },
-      [&ui] { ui.ProcessMessages(); }, source);
+  TCleanupScan scan(m_frame.Disk(), Task, age, secLimit, *m_list, [&ui] { return ui.Stopped(); }, [&ui] { ui.ProcessMessages(); },
+                    source);
   targets = true;
   if (Task.Subject != kCleanFiles || Task.SyncMode != kCleanSyncOrigin) {
     scan.ScanFolder(folder, Task.Subject == kCleanFiles && Task.SyncMode == kCleanSyncFolder ? Task.SyncDir : QString());
@@ -279,7 +290,7 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
 }
 
 void TCleanupRun::DeleteLocally(const QString& folder) {
-  TCleanupDelete deletion(m_frame.Disk(), Task, folder, m_frame.Ui(), m_frame.Log(), Counters);
+  TCleanupDelete deletion(Task, folder, m_frame.Ui(), m_frame.Log(), Counters, m_frame.Disk());
   if (Task.Subject == kCleanRootDirs) deletion.DeleteRootDirs(*m_list);
   else deletion.DeleteFiles(*m_list);
 }

@@ -59,8 +59,8 @@ TCleanupScan::TCleanupScan(IFileSystem& disk, const TCleanupTask& task, const TA
   // On a server only "Only security backups" tells security copies apart: the others
   // take them like any file.
   if (!m_source.Remote || task.Subject == kCleanSecurityCopies) {
-    SetupSecFilter(m_bakFilter, SecFileMask(task.BakSec), files);
-    SetupSecFilter(m_syncFilter, SecFileMask(task.SyncSec), files);
+    SetupSecFilter(m_bakFilter, SecFileMask(task.BakSec, TSecKind::skBackup), files);
+    SetupSecFilter(m_syncFilter, SecFileMask(task.SyncSec, TSecKind::skSync), files);
     m_bakDirMask = SecDirMask(task.BakSec);
     m_syncDirMask = SecDirMask(task.SyncSec);
   }

@@ -4,9 +4,10 @@
 
 #include "backup/date_texts.h"
 #include "backup/ftp_params.h"
-#include "foundation/count_texts.h"
+#include "backup/task_paths.h"
 #include "engine/net/sendrix.h"
 #include "engine/zip_read.h"
+#include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
@@ -21,6 +22,7 @@
 #include "tools/ftp_restore_run.h"
 #include "tools/origin_folders.h"
 #include "tools/restore_end.h"
+#include "tools/task_file_rules.h"
 #include "tools/zip_scan.h"
 
 namespace {
@@ -83,7 +85,20 @@ TBuResult TRestoreRun::StartRestore(const QString& taskFile, int wait, int selAc
   if (m_quiet) m_frame.Ui().StartIconAnimate(u'R');
   TBuResult result = TBuResult::brError;
   QString message;
-  if (Task.FtpBackup) {
+  // The backup and the folder restored into as the run uses them: a relative one would
+  // lie below the folder the program was started in.
+  const QString unusableKey =
+      UnusableFolderKey({{QStringLiteral("Source"), Task.FtpBackup ? QString() : Task.Source},
+                         {QStringLiteral("DestDir"), Task.Origin ? QString() : Task.DestDir}});
+  if (!unusableKey.isEmpty()) {
+    message =
+        Tr("Invalid task configuration") + QStringLiteral(": ") + InvalidPathKeyText(unusableKey);
+    m_frame.SetExitCode(6);
+  } else if (!Task.Origin && !ResolveLabelledFolder(Tr("Restore files"), Task.DestDir, m_quiet)) {
+    message =
+        SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)");
+    m_frame.SetExitCode(3);
+  } else if (Task.FtpBackup) {
     TFtpRestoreRun ftp(Task, RJobName, m_frame, m_selAction, m_quiet);
     result = ftp.DoFtpRestore(iaMode == TInteraction::iaPrompt, wait, message);
     StatusText = ftp.StatusText;

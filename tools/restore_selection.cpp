@@ -2,9 +2,7 @@
 
 #include <QBuffer>
 #include <QStringList>
-#include <cstdlib>
 
-#include "backup/sec_naming.h"
 #include "engine/backup_file_info.h"
 #include "engine/copy_thread.h"
 #include "engine/gz_format.h"
@@ -15,14 +13,14 @@
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
+#include "foundation/time_tolerance.h"
+#include "tools/sec_copy_masks.h"
 
 bool OverwriteAllows(int mode, qint64 t, std::optional<qint64> destTime, int deltaTime,
                      bool dstIgnore) {
   if (mode == kOverwriteAll || !destTime) return true;
   if (mode != kOverwriteOlder) return false;
-  const qint64 delta = t - *destTime;
-  if (delta <= deltaTime) return false;
-  return !dstIgnore || std::llabs(delta - 3600) > deltaTime;
+  return LaterBeyondTolerance(t - *destTime, deltaTime, dstIgnore);
 }
 
 std::optional<qint64> DestWriteTime(IFileSystem& disk, const QString& path) {
@@ -40,17 +38,20 @@ int RestoreBufferSize() {
 TSecMasks BuildSecMasks(const TRestoreTask& task) {
   TSecMasks m;
   if (!task.SecurityCopies) return m;
+  // The kinds that the restore does not include are left out.
+  const auto left = [](const TSecSettings& sec, TSecSelection kind) {
+    return !sec.Selection.contains(kind);
+  };
   QStringList files;
-  if (!task.BakSec.Selection.contains(TSecSelection::ssFiles) && !task.BakSec.FileSuffix.isEmpty())
-    for (const QString& part : task.BakSec.FileSuffix.split(u';', Qt::SkipEmptyParts))
-      files << (part.contains(u'#') ? QStringLiteral("*.") + part.left(part.indexOf(u'#')) + u'*'
-                                    : QStringLiteral("*.") + BakSuffixMask(part) + u'*');
-  if (!task.SyncSec.Selection.contains(TSecSelection::ssFiles) && !task.SyncSec.FileSuffix.isEmpty())
-    files << QStringLiteral("*.") + SyncSuffixMask(task.SyncSec.FileSuffix) + u'*';
-  if (!task.BakSec.Selection.contains(TSecSelection::ssDirs) && !task.BakSec.DirPrefix.isEmpty())
-    m.BakDirMask = BakSuffixMask(task.BakSec.DirPrefix) + u'*';
-  if (!task.SyncSec.Selection.contains(TSecSelection::ssDirs) && !task.SyncSec.DirPrefix.isEmpty())
-    m.SyncDirMask = task.SyncSec.DirPrefix + u'*';
+  if (left(task.BakSec, TSecSelection::ssFiles))
+    files << SecCopyFileMask(task.BakSec.FileSuffix, TSecKind::skBackup);
+  if (left(task.SyncSec, TSecSelection::ssFiles))
+    files << SecCopyFileMask(task.SyncSec.FileSuffix, TSecKind::skSync);
+  files.removeAll(QString());
+  if (left(task.BakSec, TSecSelection::ssDirs))
+    m.BakDirMask = SecCopyDirMask(task.BakSec.DirPrefix);
+  if (left(task.SyncSec, TSecSelection::ssDirs))
+    m.SyncDirMask = SecCopyDirMask(task.SyncSec.DirPrefix);
   // A list that no file name can match keeps the filter on when only folders are left out.
   if (files.isEmpty() && (!m.BakDirMask.isEmpty() || !m.SyncDirMask.isEmpty()))
     files << QStringLiteral("/");

@@ -2,8 +2,10 @@
 
 #include "backup/ftp_params.h"
 #include "backup/protected_text.h"
+#include "foundation/destinations.h"
 #include "foundation/program_info.h"
 #include "foundation/stream_errors.h"
+#include "foundation/volume_paths.h"
 
 QString DriveIdWithPlaceholder(const QString& driveId) {
   return driveId.contains(u'?') ? driveId : driveId + u'?';
@@ -18,6 +20,10 @@ QString UsableFilter(bool regular, const QString& text) {
     return probe.Filter();
   }
   return text;
+}
+
+bool ResolveLabelledFolder(const QString& title, QString& folder, bool quiet) {
+  return !IsVolumeLabelPath(folder) || CheckDestinationPath(title, folder, quiet);
 }
 
 void ReadTaskMail(const TUnicodeIniFile& ini, const QString& section, TMailData& data, TMailMode& mode) {

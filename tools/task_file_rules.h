@@ -38,6 +38,12 @@ void WriteTaskAccount(TUnicodeIniFile& ini, const QString& account, const QStrin
 // fallback in force.
 void SetupTaskFilter(TTextFilter& filter, bool regular, TFilterMode mode, const QString& text);
 
+// Resolves folder when it names a medium by its label (foundation/volume_paths.h),
+// asking for the medium under title unless quiet: false when the medium is not there.
+// Any other folder is left as it is (true). A label path taken as it is would be a
+// folder below the one the program was started in.
+bool ResolveLabelledFolder(const QString& title, QString& folder, bool quiet);
+
 // The parts of a tool task file besides its own section's keys.
 struct TToolTaskParts {
   const TFtpParams& Ftp;

@@ -4,6 +4,7 @@
 
 #include "backup/date_texts.h"
 #include "backup/ftp_params.h"
+#include "backup/task_paths.h"
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/long_path.h"
@@ -16,8 +17,8 @@
 #include "tools/backup_scan.h"
 #include "tools/ftp_verify_run.h"
 #include "tools/origin_folders.h"
+#include "tools/task_file_rules.h"
 #include "tools/verify_end.h"
-
 
 TBuResult StartVerifyJob(TVerifyRun& run, const QString& taskFile, int logMode, int wait, int selAction,
                          TInteraction mode) {
@@ -53,7 +54,22 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
   m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Verify backed-up files"));
   TBuResult result = TBuResult::brError;
   QString message;
-  if (Task.FtpBackup && !Task.Origin && Task.DestDir.isEmpty()) {
+  // The backup and the reference folder as the run reads them: a relative one would lie
+  // below the folder the program was started in.
+  const QString unusableKey = UnusableFolderKey(
+      {{QStringLiteral("Source"), Task.FtpBackup ? QString() : Task.Source},
+       {QStringLiteral("DestDir"),
+        !Task.Origin || Task.VerifyMode == kVerifySingleZip ? Task.DestDir : QString()}});
+  if (!unusableKey.isEmpty()) {
+    message =
+        Tr("Invalid task configuration") + QStringLiteral(": ") + InvalidPathKeyText(unusableKey);
+    m_frame.SetExitCode(6);
+  } else if ((!Task.Origin || Task.VerifyMode == kVerifySingleZip) &&
+             !ResolveLabelledFolder(Tr("Verify files"), Task.DestDir, m_quiet)) {
+    message =
+        SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)");
+    m_frame.SetExitCode(3);
+  } else if (Task.FtpBackup && !Task.Origin && Task.DestDir.isEmpty()) {
     message = Tr("Invalid task configuration") + QStringLiteral(": ") +
               Tr("Please specify the directory used for verification!");
     m_frame.SetExitCode(6);

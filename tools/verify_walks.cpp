@@ -53,7 +53,8 @@ TVerifyWalks::TVerifyWalks(const TVerifyTask& task, const TAgeSelection& age, IR
     : m_task(task), m_age(age), m_ui(ui), m_log(log), m_counters(counters), m_disk(disk) {
   SetupTaskFilter(m_nameFilter, task.Regular, task.FilterMode, task.Filter);
   QStringList masks;
-  for (const QString& m : {SecFileMask(task.BakSec), SecFileMask(task.SyncSec)})
+  for (const QString& m :
+       {SecFileMask(task.BakSec, TSecKind::skBackup), SecFileMask(task.SyncSec, TSecKind::skSync)})
     if (!m.isEmpty()) masks << m;
   if (!masks.isEmpty()) {
     m_secFilter.SetMode(TFilterMode::fmExclude);

@@ -88,6 +88,18 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPref
   const qint64 t = UnixTimeOf(e.Header.TimeStamp);
   if (!MatchesAgeFilter(m_age, t)) return false;
   ++m_counters.Matched;
+  // Two members of one name (an archive of another program, or a name that is not
+  // UTF-8 stored as the same bytes as a code-page name) would land on one file: the
+  // first is restored, the other refused, so that none replaces another unseen.
+  const qsizetype listed = m_memberNames.size();
+  m_memberNames.insert(e.Name);
+  if (m_memberNames.size() == listed) {
+    ++m_counters.Refused;
+    m_log.WriteErrorToLog(1, kGroup,
+                          SafeFormat(Tr("Two members restore to the same file: \"%s\""), e.Name),
+                          zip.ZipName());
+    return false;
+  }
   const QString target = destPrefix + e.Name;
   if (!m_destTimes.Allows(m_task.Overwrite, t, target, m_task.DeltaTime, m_task.DstIgnore)) {
     ++m_counters.Skipped;
@@ -119,6 +131,7 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
   }
   QString lastFolder = QStringLiteral("/");  // no member has listed its folder yet
   const QString destPrefix = AddPathDelimiter(dest);
+  m_memberNames.clear();
   for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
     AddMember(*zip, i, destPrefix, false, lastFolder);
   m_archive = std::move(zip);
@@ -165,6 +178,7 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
     QString none;
     bool any = false;
     const QString destPrefix = AddPathDelimiter(destFolder);
+    m_memberNames.clear();
     for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
       any = AddMember(*zip, i, destPrefix, true, none) || any;
     if (!any) m_list.SetFileType(line, TFileType::ftEmpty);

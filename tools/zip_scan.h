@@ -6,10 +6,12 @@
 // line; the restore opens each archive again at that line and extracts by index.
 //
 // A member whose name would leave the destination (absolute, "..", a drive) is not
-// listed: it gives an error line (group "R") and counts as refused. A member sealed
+// listed: it gives an error line (group "R") and counts as refused, and so does a
+// member of the same name as one listed before it from the same archive. A member sealed
 // with the traditional zip encryption is refused as "not supported". Directories that
 // cannot be read give an error line (single archive) or turn the archive's line into
 // an error line (per folder). UI thread.
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -64,6 +66,8 @@ class TZipScan final {
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
   TTextFilter m_nameFilter{true, true};
+  // The names of the members of the archive being scanned that were listed.
+  QSet<QString> m_memberNames;
   std::unique_ptr<TZipRead> m_archive;  // TakeArchive's
   std::uint32_t m_lastDosTime = 0;        // UnixTimeOf's last stamp and its time
   qint64 m_lastUnixTime = 0;

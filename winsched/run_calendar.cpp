@@ -2,6 +2,7 @@
 
 #include "foundation/date_format.h"
 #include "winsched/iso_texts.h"
+#include "winsched/task_codes.h"
 
 namespace {
 
@@ -9,27 +10,36 @@ constexpr int kHorizonDays = 4 * 366 + 1;
 // The longest a trigger's repetitions may run into later days.
 constexpr int kRepeatReachDays = 31;
 
+using TKind = TWinTaskTriggerType;
+
 QDateTime Local(TDateTime value) { return QDateTime(DateOf(value), TimeOf(value)); }
+
+TKind KindOf(const TTriggerData& t) { return TriggerTypeFromCode(t.type); }
+
+// The time kind and the calendar kinds, the triggers that start at set moments.
+bool IsCalendarKind(TKind kind) { return kind >= TKind::ttTime && kind <= TKind::ttMonthlyDow; }
 
 // Whether the trigger starts on day (the start time of day aside).
 bool StartsOn(const TTriggerData& t, const QDate& start, const QDate& day) {
   if (day < start) return false;
   const int weekBit = 1 << (day.dayOfWeek() % 7);  // bit 0 Sunday
   const int monthBit = 1 << (day.month() - 1);
-  switch (t.type) {
-    case 1: return day == start;
-    case 2: return start.daysTo(day) % qMax<qint64>(1, t.daysInterval) == 0;
-    case 3: {
+  switch (KindOf(t)) {
+    case TKind::ttTime:
+      return day == start;
+    case TKind::ttDaily:
+      return start.daysTo(day) % qMax<qint64>(1, t.daysInterval) == 0;
+    case TKind::ttWeekly: {
       // Weeks count from the Monday of the start's week.
       const QDate startWeek = start.addDays(1 - start.dayOfWeek());
       return (t.daysOfWeek & weekBit) && (startWeek.daysTo(day) / 7) % qMax<qint64>(1, t.weeksInterval) == 0;
     }
-    case 4: {
+    case TKind::ttMonthly: {
       const auto days = static_cast<std::uint32_t>(t.daysOfMonth);
       const bool last = day.day() == day.daysInMonth() && ((days & (1u << 31)) || t.runOnLastDayOfMonth);
       return (t.monthsOfYear & monthBit) && ((days & (1u << (day.day() - 1))) || last);
     }
-    case 5: {
+    case TKind::ttMonthlyDow: {
       const int week = (day.day() - 1) / 7;  // 0 first .. 4 fifth
       const bool inWeek = week < 4 && (t.weeksOfMonth & (1 << week));
       const bool lastWeek = t.runOnLastWeekOfMonth && day.day() + 7 > day.daysInMonth();
@@ -138,20 +148,21 @@ QString TimePart(const TTriggerData& t, const QTime& time, bool& exact) {
 QStringList OnCalendarExpressions(const TTriggerData& t, bool& exact) {
   exact = true;
   const TIsoDateTime start = IsoTextToDateTime(t.startBoundary);
-  if (start.value < 1 || t.type < 1 || t.type > 5) return {};
+  const TKind kind = KindOf(t);
+  if (start.value < 1 || !IsCalendarKind(kind)) return {};
   const QDate date = DateOf(start.value);
   const QString time = TimePart(t, TimeOf(start.value), exact);
-  switch (t.type) {
-    case 1:
+  switch (kind) {
+    case TKind::ttTime:
       if (!exact) return {QStringLiteral("*-*-* ") + time};
       return {QString::number(date.year()) + u'-' + Two(date.month()) + u'-' + Two(date.day()) + u' ' + time};
-    case 2:
+    case TKind::ttDaily:
       exact = exact && t.daysInterval <= 1;
       return {QStringLiteral("*-*-* ") + time};
-    case 3:
+    case TKind::ttWeekly:
       exact = exact && t.weeksInterval <= 1;
       return {WeekdayPart(t.daysOfWeek) + QStringLiteral("*-*-* ") + time};
-    case 4: {
+    case TKind::ttMonthly: {
       QStringList list;
       QStringList days;
       const auto set = static_cast<std::uint32_t>(t.daysOfMonth);
@@ -162,7 +173,7 @@ QStringList OnCalendarExpressions(const TTriggerData& t, bool& exact) {
       if ((set & (1u << 31)) || t.runOnLastDayOfMonth) list << QStringLiteral("*-") + months + QStringLiteral("~01 ") + time;
       return list;
     }
-    default: {
+    default: {  // the days of the weeks of a month
       QStringList ranges;
       for (int w = 0; w < 4; ++w)
         if (t.weeksOfMonth & (1 << w)) ranges << Two(w * 7 + 1) + QStringLiteral("..") + Two(w * 7 + 7);
@@ -181,7 +192,8 @@ qint64 WakeDelay(const TDefinitionData& def) {
   qint64 delay = -1;
   for (const auto& t : def.triggers) {
     // Other events than the power events of a wake-up are kept, not watched.
-    if (!t->enabled || t->type != 0 || !(t->subscription.isEmpty() || t->subscription.contains(QStringLiteral("Kernel-Power"))))
+    if (!t->enabled || KindOf(*t) != TKind::ttEvent ||
+        !(t->subscription.isEmpty() || t->subscription.contains(QStringLiteral("Kernel-Power"))))
       continue;
     const qint64 own = IsoDurationToSeconds(t->delay);
     delay = delay < 0 ? own : qMin(delay, own);

@@ -8,16 +8,28 @@
 #include "foundation/date_format.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/scoped_env.h"
-#include "winsched/testing/time_zone_scope.h"
 #include "winsched/iso_texts.h"
 #include "winsched/systemd_units.h"
+#include "winsched/task_codes.h"
+#include "winsched/testing/time_zone_scope.h"
 
 namespace {
 
-std::shared_ptr<TTriggerData> Trigger(int type, const char* start) {
+using TKind = TWinTaskTriggerType;
+
+std::shared_ptr<TTriggerData> Trigger(TKind kind, const char* start) {
   auto t = std::make_shared<TTriggerData>();
-  t->type = type;
+  t->type = TriggerTypeToCode(kind);
   t->startBoundary = QString::fromLatin1(start);
+  return t;
+}
+
+// The days (bit 0 Sunday) of the last week of every month, at 07:00 from 2024 on.
+std::shared_ptr<TTriggerData> LastWeekOfMonth(std::int16_t days) {
+  auto t = Trigger(TKind::ttMonthlyDow, "2024-01-01T07:00:00");
+  t->runOnLastWeekOfMonth = true;
+  t->daysOfWeek = days;
+  t->monthsOfYear = 4095;
   return t;
 }
 
@@ -54,18 +66,18 @@ struct TCase {
 };
 
 std::vector<TCase> ExactCases() {
-  auto daily = Trigger(2, "2024-01-01T08:30:00");
-  auto weekly = Trigger(3, "2024-01-01T06:15:00");
+  auto daily = Trigger(TKind::ttDaily, "2024-01-01T08:30:00");
+  auto weekly = Trigger(TKind::ttWeekly, "2024-01-01T06:15:00");
   weekly->daysOfWeek = 2 | 32 | 1;
-  auto monthly = Trigger(4, "2024-01-01T02:30:00");
+  auto monthly = Trigger(TKind::ttMonthly, "2024-01-01T02:30:00");
   monthly->daysOfMonth = static_cast<std::int32_t>(1u | (1u << 14) | (1u << 30) | (1u << 31));
   monthly->monthsOfYear = 1 | 2 | 4 | 512 | 1024;
-  auto dow = Trigger(5, "2024-01-01T23:00:00");
+  auto dow = Trigger(TKind::ttMonthlyDow, "2024-01-01T23:00:00");
   dow->weeksOfMonth = 1 | 4;
   dow->daysOfWeek = 1 | 64;
   dow->monthsOfYear = 4095;
-  auto once = Trigger(1, "2024-03-31T09:00:00");
-  auto hourlyWeekly = Trigger(3, "2024-01-01T07:45:00");
+  auto once = Trigger(TKind::ttTime, "2024-03-31T09:00:00");
+  auto hourlyWeekly = Trigger(TKind::ttWeekly, "2024-01-01T07:45:00");
   hourlyWeekly->daysOfWeek = 127;
   return {{"Europe/Berlin", "2024-03-25 12:00:00", daily},   {"Europe/Berlin", "2024-10-20 00:00:00", daily},
           {"America/New_York", "2024-03-05 00:00:00", weekly}, {"Europe/Berlin", "2024-10-01 00:00:00", weekly},
@@ -96,13 +108,10 @@ TEST(RunCalendar, ExactTriggersMatchTheServiceManager) {
 
 TEST(RunCalendar, SupersetCoversEveryRun) {
   TTimeZoneScope zone("Europe/Berlin");
-  auto everyThird = Trigger(2, "2024-03-02T10:00:00");
+  auto everyThird = Trigger(TKind::ttDaily, "2024-03-02T10:00:00");
   everyThird->daysInterval = 3;
-  auto lastWeek = Trigger(5, "2024-01-01T07:00:00");
-  lastWeek->runOnLastWeekOfMonth = true;
-  lastWeek->daysOfWeek = 2;
-  lastWeek->monthsOfYear = 4095;
-  auto repeated = Trigger(2, "2024-03-30T22:10:00");
+  auto lastWeek = LastWeekOfMonth(2);
+  auto repeated = Trigger(TKind::ttDaily, "2024-03-30T22:10:00");
   repeated->repetitionInterval = QStringLiteral("PT2H");
   repeated->repetitionDuration = QStringLiteral("PT6H");
   for (const auto& t : {everyThird, lastWeek, repeated}) {
@@ -121,7 +130,7 @@ TEST(RunCalendar, SupersetCoversEveryRun) {
 
 TEST(RunCalendar, RunsOfATrigger) {
   TTimeZoneScope zone("Europe/Berlin");
-  auto t = Trigger(2, "2024-03-30T22:10:00");
+  auto t = Trigger(TKind::ttDaily, "2024-03-30T22:10:00");
   t->repetitionInterval = QStringLiteral("PT2H");
   t->repetitionDuration = QStringLiteral("PT5H");
   t->endBoundary = QStringLiteral("2024-03-31T03:00:00");
@@ -135,7 +144,7 @@ TEST(RunCalendar, RunsOfATrigger) {
   EXPECT_TRUE(TriggerRunsFromDay(*t, QDate(2024, 3, 30)).isEmpty());
 
   TDefinitionData def;
-  auto once = Trigger(1, "2024-05-01T08:00:00");
+  auto once = Trigger(TKind::ttTime, "2024-05-01T08:00:00");
   def.triggers << once;
   EXPECT_EQ(NextRunTime(def, QDateTime(QDate(2024, 5, 1), QTime(8, 0))), QDateTime());
   EXPECT_EQ(PreviousRunTime(def, QDateTime(QDate(2024, 6, 1), QTime(0, 0))), QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
@@ -144,14 +153,51 @@ TEST(RunCalendar, RunsOfATrigger) {
   EXPECT_EQ(NextRunTime(def, QDateTime(QDate(2024, 4, 1), QTime(0, 0))), QDateTime());
 }
 
+// The boundaries of the calendar rules, one day each.
+TEST(RunCalendar, BoundariesOfTheCalendarRules) {
+  TTimeZoneScope zone("UTC");
+  // Every other week from a Wednesday: weeks count from the Monday before the start.
+  auto fortnightly = Trigger(TKind::ttWeekly, "2024-01-03T08:00:00");
+  fortnightly->weeksInterval = 2;
+  fortnightly->daysOfWeek = 1 | 2;  // Sunday, Monday
+  // The last week of a month: its last seven days.
+  auto lastWeek = LastWeekOfMonth(127);
+  // Repetitions up to the end boundary, a run at the very end included.
+  auto ending = Trigger(TKind::ttDaily, "2024-05-01T08:00:00");
+  ending->repetitionInterval = QStringLiteral("PT1H");
+  ending->repetitionDuration = QStringLiteral("PT3H");
+  ending->endBoundary = QStringLiteral("2024-05-01T09:00:00");
+  const struct {
+    std::shared_ptr<TTriggerData> trigger;
+    QDate day;
+    QStringList runs;
+  } cases[] = {
+      {fortnightly, QDate(2024, 1, 7), {"07 08:00"}},
+      {fortnightly, QDate(2024, 1, 8), {}},
+      {fortnightly, QDate(2024, 1, 14), {}},
+      {fortnightly, QDate(2024, 1, 15), {"15 08:00"}},
+      {lastWeek, QDate(2024, 1, 24), {}},
+      {lastWeek, QDate(2024, 1, 25), {"25 07:00"}},
+      {lastWeek, QDate(2024, 2, 22), {}},
+      {lastWeek, QDate(2024, 2, 23), {"23 07:00"}},
+      {ending, QDate(2024, 5, 1), {"01 08:00", "01 09:00"}},
+  };
+  for (const auto& c : cases) {
+    QStringList texts;
+    for (const QDateTime& at : TriggerRunsFromDay(*c.trigger, c.day))
+      texts << at.toString(QStringLiteral("dd HH:mm"));
+    EXPECT_EQ(texts, c.runs) << c.day.toString(Qt::ISODate).toStdString();
+  }
+}
+
 TEST(RunCalendar, TimerSettings) {
   TDefinitionData def;
-  auto boot = Trigger(8, "");
+  auto boot = Trigger(TKind::ttBoot, "");
   def.triggers << boot;
   EXPECT_EQ(TimerUnitText(def), QString());
-  auto logon = Trigger(9, "");
+  auto logon = Trigger(TKind::ttLogon, "");
   logon->delay = QStringLiteral("PT2M");
-  auto daily = Trigger(2, "2024-01-01T08:30:00");
+  auto daily = Trigger(TKind::ttDaily, "2024-01-01T08:30:00");
   daily->randomDelay = QStringLiteral("PT10M");
   def.triggers << logon << daily;
   def.settings->startWhenAvailable = true;

@@ -195,7 +195,7 @@ TEST_F(WindowRunTest, CancelDeclinedGoesOnAndConfirmedStopsTheRunWithItsLogLine)
   Run(TInteraction::iaQuiet);
   EXPECT_EQ(pressed, 2);
   EXPECT_EQ(m_run->ExitCode(), 5);
-  EXPECT_EQ(m_run->BuStatus, TBuStatus::bsCanceled);
+  EXPECT_EQ(m_run->RunStatus(), TBuStatus::bsCanceled);
   EXPECT_GE(m_run->Counters().CopiedFiles, 2);
   EXPECT_LT(m_run->Counters().CopiedFiles, files);
   EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
@@ -216,7 +216,7 @@ TEST_F(WindowRunTest, CancelAllOfAnAutomaticTaskStopsTheRun) {
   const int files = AddFilesToCopy(100);
   Run(TInteraction::iaQuiet, 1);
   EXPECT_TRUE(script.AllAnswered());
-  EXPECT_EQ(m_run->BuStatus, TBuStatus::bsCancelAll);
+  EXPECT_EQ(m_run->RunStatus(), TBuStatus::bsCancelAll);
   EXPECT_EQ(m_run->ExitCode(), 5);
   EXPECT_LT(m_run->Counters().CopiedFiles, files);
   EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
@@ -227,7 +227,7 @@ TEST_F(WindowRunTest, CancelAllOfAnAutomaticTaskStopsTheRun) {
 // time the bytes may take, and the copies are whole.
 TEST_F(WindowRunTest, SpeedLimitHoldsTheRateAndCopiesWhole) {
   TManualTicks ticks;
-  m_run->Ticks = &ticks;
+  m_run->SetTicks(ticks);
   m_taskLines = {QStringLiteral("Speed=100")};  // kB/s: 100 bytes a millisecond
   TScript script;
   script.onRound = [this] {

@@ -82,8 +82,9 @@ class TSendrix final {
   TContentType ContentType = TContentType::ctAscii;
   // Refused recipients are reported and the others still receive the mail.
   bool ContinueOnFailedRecipient = false;
-  int ConnectTimeout = 30000;  // ms
-  int ReadTimeout = 30000;     // ms
+  int ConnectTimeout = kMailTimeoutMs;  // ms
+  // ms for each exchange with the server as a whole (engine/net/smtp_client.h).
+  int ReadTimeout = kMailTimeoutMs;
 
   // Notifications: connection made and closed; the transfer begins with the
   // message's size, progresses with the bytes so far, ends.

@@ -1,10 +1,10 @@
 #include "engine/net/smtp_client.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMessageAuthenticationCode>
 
-#include "engine/net/reply_assembler.h"
 #include "engine/net/reply_line.h"
 #include "foundation/translate.h"
 
@@ -58,14 +58,15 @@ bool TSmtpClient::FailReply() {
   return Fail(m_replyText.isEmpty() ? Tr("The server closed the connection") : m_replyText);
 }
 
-bool TSmtpClient::SocketFailed() {
-  QString reason = m_socket.errorString();
+QString TSmtpClient::SocketErrorText() const {
+  if (m_socket.error() == QAbstractSocket::SocketTimeoutError) return Tr("Connection timed out");
+  if (m_socket.error() == QAbstractSocket::RemoteHostClosedError)
+    return Tr("The server closed the connection");
   const QList<QSslError> sslErrors = m_socket.sslHandshakeErrors();
-  if (!sslErrors.isEmpty()) reason = sslErrors.first().errorString();
-  if (m_socket.error() == QAbstractSocket::SocketTimeoutError)
-    reason = Tr("Connection timed out");
-  return Fail(reason);
+  return sslErrors.isEmpty() ? m_socket.errorString() : sslErrors.first().errorString();
 }
+
+bool TSmtpClient::SocketFailed() { return Fail(SocketErrorText()); }
 
 bool TSmtpClient::Connect(const QString& host, quint16 port, bool implicitTls,
                           const QSslConfiguration& tls) {
@@ -85,9 +86,18 @@ bool TSmtpClient::Connect(const QString& host, quint16 port, bool implicitTls,
 }
 
 bool TSmtpClient::WriteAll(const QByteArray& data) {
+  // All of it within the time-out: a server that takes a byte now and then must not
+  // hold the session any longer than one that takes nothing.
+  const QDeadlineTimer deadline(m_readTimeout);
   if (m_socket.write(data) != data.size()) return SocketFailed();
-  while (m_socket.bytesToWrite() > 0)
-    if (!m_socket.waitForBytesWritten(m_readTimeout)) return SocketFailed();
+  while (m_socket.bytesToWrite() > 0) {
+    if (deadline.hasExpired() ||
+        !m_socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+      const QString reason = deadline.hasExpired() ? Tr("Connection timed out") : SocketErrorText();
+      m_socket.abort();
+      return Fail(reason);
+    }
+  }
   return true;
 }
 
@@ -100,37 +110,53 @@ int TSmtpClient::ReadReply() {
   m_replyCode = 0;
   m_replyText.clear();
   m_replyLines.clear();
-  TReplyAssembler reply(TReplyGrammar::Smtp);
+  const QDeadlineTimer deadline(m_readTimeout);
+  QString line;
   for (;;) {
-    while (!m_socket.canReadLine()) {
-      if (m_socket.bytesAvailable() >= kMaxReplyLine) return OverlongReply();
-      if (!m_socket.waitForReadyRead(m_readTimeout)) {
-        SocketFailed();
-        return 0;
-      }
-    }
-    const QByteArray raw = m_socket.readLine(kMaxReplyLine + 1);
-    if (!raw.endsWith('\n')) return OverlongReply();
-    const QString line = QString::fromUtf8(raw);
-    m_log.Write(QStringLiteral("Recv"), line.trimmed());
-    switch (reply.Add(line)) {
-      case TReplyAssembler::TState::More:
+    switch (m_reader.Next(line)) {
+      case TSmtpReplyReader::TState::Line:
+        m_log.Write(QStringLiteral("Recv"), line.trimmed());
         continue;
-      case TReplyAssembler::TState::Done:
-        m_replyCode = reply.Code();
-        m_replyLines = reply.Lines();
+      case TSmtpReplyReader::TState::Done:
+        m_log.Write(QStringLiteral("Recv"), line.trimmed());
+        m_replyCode = m_reader.Code();
+        m_replyLines = m_reader.Lines();
         m_replyText = QString::number(m_replyCode) + QLatin1Char(' ') +
                       m_replyLines.join(QLatin1Char(' '));
         return m_replyCode;
-      case TReplyAssembler::TState::Invalid:
-      case TReplyAssembler::TState::TooLong:
-        return 0;
+      case TSmtpReplyReader::TState::NeedMore:
+        if (!Receive(deadline)) return 0;
+        continue;
+      case TSmtpReplyReader::TState::Invalid:
+        m_log.Write(QStringLiteral("Recv"), line.trimmed());
+        return EndSession(Tr("Invalid reply"));
+      case TSmtpReplyReader::TState::LineTooLong:
+        return EndSession(Tr("Reply line too long"));
+      case TSmtpReplyReader::TState::ReplyTooLong:
+        return EndSession(Tr("Reply too long"));
     }
   }
 }
 
-int TSmtpClient::OverlongReply() {
-  m_replyText = Tr("Reply line too long");
+bool TSmtpClient::Receive(const QDeadlineTimer& deadline) {
+  if (deadline.hasExpired()) {
+    EndSession(Tr("Connection timed out"));
+    return false;
+  }
+  if (m_socket.bytesAvailable() == 0 &&
+      !m_socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    EndSession(SocketErrorText());
+    return false;
+  }
+  // No more than a line's worth at a time: the reader refuses a reply beyond its bounds
+  // before it holds much more than that.
+  const QByteArray bytes = m_socket.read(kMaxReplyLine);
+  m_reader.Append(bytes.constData(), bytes.size());
+  return true;
+}
+
+int TSmtpClient::EndSession(const QString& reason) {
+  m_replyText = reason;
   m_socket.abort();
   return 0;
 }
@@ -169,6 +195,12 @@ bool TSmtpClient::Offers(const QString& extension) const {
 
 bool TSmtpClient::StartTls(const QSslConfiguration& tls, const QString& heloName) {
   if (!Command("STARTTLS", 220)) return false;
+  // Whatever came after the reply came before TLS: it must not pass for an answer
+  // read over the encrypted session.
+  if (m_reader.Pending() > 0 || m_socket.bytesAvailable() > 0) {
+    EndSession(Tr("Unexpected data after STARTTLS"));
+    return FailReply();
+  }
   m_socket.setSslConfiguration(tls);
   m_socket.startClientEncryption();
   if (!m_socket.waitForEncrypted(m_readTimeout)) return SocketFailed();
@@ -208,7 +240,8 @@ bool TSmtpClient::Authenticate(const QString& user, const QString& password) {
     const QString name = QLatin1String(mechanism);
     if (!offered.contains(name, Qt::CaseInsensitive)) continue;
     if (SaslExchange(name, user, password)) return true;
-    return Fail(QStringLiteral("Authentication Failed"));
+    // A session that ended on the way failed for its own reason, not for the account.
+    return IsConnected() ? Fail(QStringLiteral("Authentication Failed")) : FailReply();
   }
   return Fail(QStringLiteral("Authentication Failed"));
 }

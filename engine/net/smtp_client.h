@@ -3,7 +3,11 @@
 //
 // Every call blocks the calling thread until the server has answered or the time-out
 // has passed, and answers false on failure with a reason in ErrorText(): the server's
-// reply text, or the socket's or the TLS layer's message. TLS peers are verified by
+// reply text, or the socket's or the TLS layer's message. The read time-out bounds each
+// exchange as a whole: a command's reply must be complete within it, and so must the
+// writing of a command or of each chunk of a message, however slowly the server
+// drips its bytes. A reply beyond the bounds of TSmtpReplyReader, no reply line, or a
+// time-out ends the session (the connection is dropped at once). TLS peers are verified by
 // the socket (the CA certificates of the configuration and the host name); a peer
 // that fails the check ends the connection before anything else is sent.
 //
@@ -16,6 +20,10 @@
 #include <QStringList>
 
 #include <functional>
+
+#include "engine/net/smtp_reply_reader.h"
+
+class QDeadlineTimer;
 
 // The session log: lines "Kind yyyy-mm-dd hh:nn:ss: text" appended to a UTF-8 file
 // while it is switched on. A failing write is ignored.
@@ -72,14 +80,19 @@ class TSmtpClient final {
  private:
   bool SendLine(const QByteArray& line, bool secret = false);
   bool WriteAll(const QByteArray& data);
-  // Reads one reply; its code (0 on failure) and text. A line longer than
-  // kMaxReplyLine (engine/net/reply_line.h) ends the session: 0.
+  // Reads one reply within the read time-out as a whole; its code, or 0 when the
+  // session ended (the reason in m_replyText): the time-out passed, the connection
+  // failed, or the reply is no reply or goes beyond the bounds of TSmtpReplyReader.
   int ReadReply();
-  // Ends the session over a reply line that is too long; 0.
-  int OverlongReply();
+  // Waits for more bytes of a reply until deadline and hands them to the reader; false
+  // when the session ended.
+  bool Receive(const QDeadlineTimer& deadline);
+  // Ends the session (the state of the conversation is lost) for reason; 0.
+  int EndSession(const QString& reason);
   bool Command(const QByteArray& line, int expected, bool secret = false);
   bool Fail(const QString& reason);
   bool FailReply();
+  QString SocketErrorText() const;
   bool SocketFailed();
   // The words of the extension's line of the last EHLO answer; empty when not offered.
   QStringList Extension(const QString& keyword) const;
@@ -89,6 +102,7 @@ class TSmtpClient final {
   int m_connectTimeout;
   int m_readTimeout;
   QSslSocket m_socket;
+  TSmtpReplyReader m_reader;
   QStringList m_extensions;
   int m_replyCode = 0;
   QString m_replyText;

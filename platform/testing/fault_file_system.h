@@ -72,6 +72,13 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     }
     m_stallEnded.notify_all();
   }
+  // Runs hook once, before the next removal of a name (Remove, DeleteFile, their calls
+  // in a folder held, a move to the trash), with the path to be removed: a moment for a
+  // test to change the tree between a run's scan and its deletions.
+  void BeforeRemove(std::function<void(const QString&)> hook) {
+    std::lock_guard lock(m_mutex);
+    m_beforeRemove = std::move(hook);
+  }
   // Runs hook once, at the next existence check: a moment for a test to change the
   // files between a copy's look at its source and its first read.
   void BeforeExists(std::function<void()> hook) { m_beforeExists = std::move(hook); }
@@ -95,8 +102,32 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     if (m_refuseUnnamed) return kErrorNotSupported;
     return m_inner.CreateUnnamedIn(folder, fd);
   }
+  std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
+    if (m_refuseUnnamed) return kErrorNotSupported;
+    return TFileSystemWrapper::CreateUnnamedInFolder(folder, fd);
+  }
   std::uint32_t Link(int fd, const QString& path) override {
     return m_namingError != 0 ? m_namingError : m_inner.Link(fd, path);
+  }
+  std::uint32_t LinkInFolder(int fd, const TOpenFolder& folder, const QString& path) override {
+    if (m_namingError != 0) return m_namingError;
+    return TFileSystemWrapper::LinkInFolder(fd, folder, path);
+  }
+  std::uint32_t Remove(const QString& path) override {
+    RunBeforeRemove(path);
+    return m_inner.Remove(path);
+  }
+  std::uint32_t DeleteFile(const QString& path) override {
+    RunBeforeRemove(path);
+    return m_inner.DeleteFile(path);
+  }
+  std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
+    RunBeforeRemove(path);
+    return TFileSystemWrapper::RemoveInFolder(folder, path);
+  }
+  std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path) override {
+    RunBeforeRemove(path);
+    return TFileSystemWrapper::TrashInFolder(folder, path);
   }
   std::uint32_t LinkReplacing(int fd, const QString& path) override {
     return m_namingError != 0 ? m_namingError : m_inner.LinkReplacing(fd, path);
@@ -178,6 +209,14 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   }
 
  private:
+  void RunBeforeRemove(const QString& path) {
+    std::function<void(const QString&)> hook;
+    {
+      std::lock_guard lock(m_mutex);
+      hook = std::exchange(m_beforeRemove, {});
+    }
+    if (hook) hook(path);
+  }
   // Takes up to count bytes of the space left; what may be written.
   std::int64_t Take(std::int64_t count) {
     std::lock_guard lock(m_mutex);
@@ -201,6 +240,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   int m_vanishingFd = -1;
   std::int64_t m_vanishingRead = 0;
   std::function<void()> m_beforeExists;
+  std::function<void(const QString&)> m_beforeRemove;
   QString m_stalling;
   bool m_stalled = false;
   int m_stallingFd = -1;

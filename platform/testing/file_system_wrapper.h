@@ -12,6 +12,37 @@ class TFileSystemWrapper : public IFileSystem {
  public:
   explicit TFileSystemWrapper(IFileSystem& inner = RealFileSystem()) : m_inner(inner) {}
 
+  // A folder reached below a top is the inner disk's, and so are the calls in a folder
+  // with a descriptor; a folder without one (OpenFolder's, kept by path so that the
+  // calls by path below see every name) goes by path through this disk.
+  std::uint32_t OpenFolderBelow(const QString& top, const QString& path,
+                                std::shared_ptr<const TOpenFolder>& folder) override {
+    return m_inner.OpenFolderBelow(top, path, folder);
+  }
+  std::uint32_t OpenInFolder(const TOpenFolder& folder, const QString& path, TOpenMode mode,
+                             TFileDescriptor& fd) override {
+    return folder.Fd ? m_inner.OpenInFolder(folder, path, mode, fd)
+                     : IFileSystem::OpenInFolder(folder, path, mode, fd);
+  }
+  std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
+    return folder.Fd ? m_inner.CreateUnnamedInFolder(folder, fd)
+                     : IFileSystem::CreateUnnamedInFolder(folder, fd);
+  }
+  std::uint32_t LinkInFolder(int fd, const TOpenFolder& folder, const QString& path) override {
+    return folder.Fd ? m_inner.LinkInFolder(fd, folder, path)
+                     : IFileSystem::LinkInFolder(fd, folder, path);
+  }
+  std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
+    return folder.Fd ? m_inner.RemoveInFolder(folder, path)
+                     : IFileSystem::RemoveInFolder(folder, path);
+  }
+  std::uint32_t RemoveFolderInFolder(const TOpenFolder& folder, const QString& path) override {
+    return folder.Fd ? m_inner.RemoveFolderInFolder(folder, path)
+                     : IFileSystem::RemoveFolderInFolder(folder, path);
+  }
+  std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path) override {
+    return m_inner.TrashInFolder(folder, path);
+  }
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     return m_inner.Open(path, mode, fd);
   }

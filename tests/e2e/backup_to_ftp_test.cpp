@@ -563,6 +563,10 @@ TEST_F(KorvaneFtp, SynchronisationRemovesOrphansAndKeepsSecurityFolders) {
   EXPECT_EQ(files, (QStringList{mirror + "/a.txt", mirror + "/sub/c.txt", mirror + "/~bak/kept.txt"}));
   EXPECT_FALSE(QFileInfo::exists(Served(mirror + "/old")));
   EXPECT_THAT(Log(), HasSubstr("Synchronization: 4 files deleted"));
+  EXPECT_THAT(
+      Log(),
+      HasSubstr(
+          ("/" + mirror + "/~bak\" contains security copies and was not deleted").toStdString()));
   // An unchanged source deletes nothing more.
   ASSERT_EQ(Korvane(task), 0) << Log();
   EXPECT_THAT(Log(), HasSubstr("Synchronization: No files deleted"));

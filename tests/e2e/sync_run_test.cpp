@@ -87,6 +87,9 @@ TEST_F(KorvaneSync, DestinationFollowsDeletedRenamedAndRetypedSources) {
   EXPECT_TRUE(Same("src/a2.txt", "dest/a2.txt"));
   EXPECT_TRUE(Same("src/sub/c.txt", "dest/sub/c.txt"));
   EXPECT_THAT(Log(), HasSubstr("Synchronization: 4 files deleted"));
+  EXPECT_THAT(Log(), HasSubstr(("Directory \"" + Path("dest/~bak") +
+                                "\" contains security copies and was not deleted")
+                                   .toStdString()));
   // The verbose log names each examined file and, on the next line, what became of it.
   const auto examined = [&](const QString& dest, const QString& next) {
     return testing::ContainsRegex(

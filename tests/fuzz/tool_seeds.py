@@ -109,6 +109,15 @@ def texts():
         "229 Entering Extended Passive Mode (|||6446|)\r\n")
     put("reply", "smtp-session", "220 host ESMTP\r\n250-host\r\n250-SIZE 1000\r\n"
         "250-AUTH PLAIN LOGIN CRAM-MD5\r\n250 STARTTLS\r\n334 PDxyPg==\r\n354 go\r\n")
+    mark = "\n--kv-part--\n"
+    put("smtp_reply", "session", mark.join(["220 host ESMTP\r\n", "250-host\r\n250-SIZE 1000\r", "\n250 AUTH PLAIN\r\n",
+                                             "334 PDxyPg==\r\n354 go\r\n", "250 ok\r\n221 bye\r\n"]))
+    put("smtp_reply", "flood", "220 host\r\n" + "250-x\r\n" * 1001 + "250 end\r\n")
+    put("smtp_reply", "drip", mark.join("220-a\r\nno code\n250 b\n"))
+    put("zip_names", "plain", "dir/plain.txt")
+    put("zip_names", "latin1", b"d\xe4ta\\caf\xe8.txt")
+    put("zip_names", "dos", b"\x81ber \x15 1\x14")
+    put("zip_names", "utf8", "Gr\u00fc\u00dfe \u2603 \u00a7")
     put("mask", "star-dot-star.txt", "*.*\nnoext\nfile.txt\n.hidden\n")
     put("mask", "sets.txt", "[a-f]?[!0-9]*.TXT\nab1x.txt\nAbcd.txt\nz.txt\n")
     put("mask", "list.txt", "*.tmp;*.bak;[x\nx.tmp\n")

@@ -1,0 +1,45 @@
+#pragma once
+// TDirCall: what the backup of one folder (folder_walk.h) shares with the end of its
+// copies (copies_in_flight.h): the folder's source and destination, its counters, the
+// copy in work and what is known of the destination folder's files. UI thread only.
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+#include "backup/backup_task.h"
+#include "backup/copy_props.h"
+#include "backup/run_context.h"
+#include "backup/touched_names.h"
+#include "foundation/file_info.h"
+#include "platform/file_system.h"
+#include "platform/stall_answer.h"
+
+struct TDirCall {
+  QString ASource, ADest, ASubDir;
+  TExtensionList& AList;
+  TRunCounters& Counters;
+  bool APrompt;
+  TCopyProps Copy;
+  bool ArchKept = false;     // a handled file kept its archive attribute
+  bool FileArchive = false;  // the handled file still has its archive attribute
+  // The destination folder read once before its files are examined, by name. A name
+  // written or deleted since (DestTouched) is looked up on the disk again, and so is
+  // every name once the listing cannot be trusted (DestListed false).
+  QHash<QString, TFileInfo> DestFiles{};
+  TTouchedNames DestTouched{};
+  bool DestListed = false;
+  // The copy at the destination folder path whose name is base + ext: true with its
+  // data (archive bit left out) when it exists on disk and is no folder.
+  bool FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
+                    const QString& path, TFileInfo& info) const;
+  // False only when the listing shows that the destination folder holds no file
+  // named base + ext + tail: a name that may exist is to be looked up on the disk.
+  bool MayExist(const QString& base, const QString& ext, QStringView tail = {}) const;
+  // Whether the source and the destination folder of the copies may stall, asked of
+  // the disk once for the folder rather than for every file.
+  TStallAnswer SourceStall{}, DestStall{};
+  // The source's and the destination's folder held open for the short copies made
+  // in them (CopyIsShort), so that a small file costs no look-up of its folders' paths.
+  std::shared_ptr<const TOpenFolder> SourceFolder{}, DestFolder{};
+};
