@@ -18,11 +18,11 @@
 #include <QStringList>
 #include <functional>
 
-#include "backup/time_period.h"
 #include "foundation/command_options.h"
 #include "foundation/date_time.h"
 #include "foundation/settings_types.h"
 #include "foundation/thread_priority.h"
+#include "task/time_period.h"
 
 // The values that the command line sets, with their defaults for a start without
 // options.

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/editor_host.h"
-#include "backup/task_services.h"
-#include "backup/terminal_run_ui.h"
+#include "app/app_editor_host.h"
 #include "editor/editor_entry.h"
 #include "editor/source_entries.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "task/task_services.h"
+#include "task/terminal_run_ui.h"
 #include "winsched/snapshot_provider.h"
 
 int RunEditStart(const QString& taskArg, TProgramState& state, TGlobalSettings& settings,

@@ -7,17 +7,17 @@
 
 #include "app/app_log.h"
 #include "app/command_line.h"
-#include "backup/protected_text.h"
 #include "foundation/file_time.h"
-#include "foundation/history_list.h"
 #include "foundation/ini_table.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_info.h"
+#include "foundation/stored_history.h"
 #include "foundation/stream_errors.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/unicode_ini_file.h"
 #include "foundation/volume_paths.h"
+#include "task/protected_text.h"
 
 namespace {
 

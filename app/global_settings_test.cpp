@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "backup/protected_text.h"
 #include "foundation/date_format.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/unicode_ini_file.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "task/protected_text.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 // korvane: the main program. Everything but reading the arguments lives in kv_app
 // and, for a start on a desktop, in the module korvane-windows.so.
+#include <openssl/crypto.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <openssl/crypto.h>
 #include <cstdio>
 
 #include "app/program_start.h"
 #include "app/windowed_module.h"
-#include "backup/terminal_run_ui.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/display_session.h"
+#include "task/terminal_run_ui.h"
 
 namespace {
 

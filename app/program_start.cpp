@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocalSocket>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QRandomGenerator>
 
 #include "app/background_start.h"
@@ -16,7 +16,6 @@
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
-#include "backup/terminal_run_ui.h"
 #include "engine/stored_password.h"
 #include "foundation/drives.h"
 #include "foundation/language_setup.h"
@@ -34,6 +33,7 @@
 #include "foundation/translate.h"
 #include "platform/archive_store.h"
 #include "platform/cancel_signals.h"
+#include "task/terminal_run_ui.h"
 
 namespace {
 

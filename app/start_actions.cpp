@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/parallel_runs.h"
-#include "backup/task_log_name.h"
 #include "foundation/korvane_starter.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
@@ -12,6 +11,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "task/task_log_name.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "app/app_log.h"
-#include "backup/terminal_run_ui.h"
 #include "foundation/program_info.h"
 #include "foundation/safe_format.h"
 #include "foundation/system_services.h"
 #include "foundation/translate.h"
+#include "task/terminal_run_ui.h"
 
 void TQuietSystemActions::WriteEvent(int type, quint32 eventId, const QStringList& strings) {
   WriteEventLog(QString::fromLatin1(kv::kProductName), static_cast<quint16>(type), 1, eventId, strings);

@@ -5,19 +5,19 @@
 
 #include "backup/backup_run.h"
 #include "backup/copy_pool.h"
-#include "backup/source_scan.h"
-#include "backup/task_file.h"
 #include "engine/deflate_pool.h"
 #include "foundation/drives.h"
-#include "backup/date_texts.h"
-#include "foundation/volume_paths.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
-#include "backup/missing_task.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "foundation/volume_paths.h"
+#include "runkit/missing_task.h"
+#include "task/date_texts.h"
+#include "task/source_scan.h"
+#include "task/task_file.h"
 
 bool TBackupRun::ExtActive(std::uint32_t PreFlags, std::uint32_t PostFlags) {
   return ((PreFlags | PostFlags) & TExternalProg::kProgActive) != 0;

@@ -3,11 +3,9 @@
 // helpers that every phase uses.
 #include "backup/backup_run.h"
 
-#include "backup/backup_log.h"
-#include "backup/date_texts.h"
+#include "backup/copy_pool.h"
 #include "backup/external_programs.h"
 #include "backup/ftp_destination.h"
-#include "backup/report_mail.h"
 #include "backup/zip_run.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
@@ -17,6 +15,9 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/logind.h"
+#include "runkit/report_mail.h"
+#include "task/backup_log.h"
+#include "task/date_texts.h"
 
 TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) {
   TProgramState& state = m_services.state ? *m_services.state : ProgramState();

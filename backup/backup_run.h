@@ -27,7 +27,6 @@
 #include <optional>
 #include <vector>
 
-#include "backup/backup_task.h"
 #include "backup/copies_in_flight.h"
 #include "backup/dir_call.h"
 #include "backup/job_command_values.h"
@@ -39,10 +38,6 @@
 #include "backup/run_for_zip.h"
 #include "backup/run_snapshot.h"
 #include "backup/run_ticks.h"
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
-#include "backup/task_rules.h"
-#include "backup/task_services.h"
 #include "backup/touched_names.h"
 #include "backup/walk_call.h"
 #include "engine/copy_thread.h"
@@ -53,6 +48,11 @@
 #include "foundation/thread_priority.h"
 #include "platform/lock_file_handle.h"
 #include "platform/stall_answer.h"
+#include "runkit/task_log.h"
+#include "task/backup_task.h"
+#include "task/run_ui.h"
+#include "task/task_rules.h"
+#include "task/task_services.h"
 
 class TEncryption;
 class TFtpDestination;
@@ -380,7 +380,7 @@ class TBackupRun final : public IRunControl,
   // refused when it could not be read (false).
   bool AcceptTimeSlot();
   bool DestinationInsideSource() const;
-  // The task rules a run applies (backup/task_rules.h RunTaskRules) on the run's
+  // The task rules a run applies (task/task_rules.h RunTaskRules) on the run's
   // destination and archive names; sets the run's zip name when none was made yet.
   TRuleVerdict CheckRunRules();
   // The archive name of a source folder in the layout of one archive per source

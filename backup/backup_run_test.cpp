@@ -9,12 +9,12 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "backup/date_texts.h"
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "task/date_texts.h"
 
 namespace {
 

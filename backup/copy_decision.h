@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "backup/backup_task.h"
 #include "foundation/file_info.h"
+#include "task/backup_task.h"
 
 enum class TCopyAction : std::uint8_t {
   caCopy,        // the file is copied

@@ -6,10 +6,8 @@
 
 #include "backup/copies_in_flight.h"
 #include "backup/copy_decision.h"
-#include "backup/date_texts.h"
 #include "backup/run_context.h"
 #include "backup/run_file_ops.h"
-#include "backup/sec_naming.h"
 #include "foundation/count_texts.h"
 #include "foundation/disk_times.h"
 #include "foundation/drives.h"
@@ -23,6 +21,8 @@
 #include "platform/file_attributes.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"
+#include "task/date_texts.h"
+#include "task/sec_naming.h"
 
 namespace {
 

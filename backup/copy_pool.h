@@ -27,8 +27,8 @@
 #include "backup/copy_props.h"
 #include "backup/replaced_copy.h"
 #include "backup/run_context.h"
-#include "backup/task_log.h"
 #include "platform/created_file_mode.h"
+#include "runkit/task_log.h"
 
 class TEncryption;
 

@@ -9,7 +9,6 @@
 
 #include "backup/backup_run.h"
 #include "backup/emptied_security_paths.h"
-#include "backup/selection_rules.h"
 #include "backup/sync_count.h"
 #include "backup/sync_examine.h"
 #include "backup/sync_listing.h"
@@ -23,6 +22,7 @@
 #include "platform/file_attributes.h"
 #include "platform/win_error.h"
 #include "platform/volume_system.h"
+#include "task/selection_rules.h"
 
 namespace {
 

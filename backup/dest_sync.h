@@ -20,11 +20,11 @@
 #include <functional>
 #include <memory>
 
-#include "backup/selection_rules.h"
 #include "backup/sync_decision.h"
 #include "backup/sync_examine.h"
 #include "backup/sync_folder_pass.h"
 #include "platform/folder_deletions.h"
+#include "task/selection_rules.h"
 
 class TBackupRun;
 class TExtensionList;

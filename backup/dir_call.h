@@ -7,13 +7,13 @@
 #include <QStringView>
 #include <memory>
 
-#include "backup/backup_task.h"
 #include "backup/copy_props.h"
 #include "backup/run_context.h"
 #include "backup/touched_names.h"
 #include "foundation/file_info.h"
 #include "platform/file_system.h"
 #include "platform/stall_answer.h"
+#include "task/backup_task.h"
 
 struct TDirCall {
   QString ASource, ADest, ASubDir;

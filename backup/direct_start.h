@@ -11,9 +11,9 @@
 #include <QString>
 #include <functional>
 
-#include "backup/backup_task.h"
 #include "foundation/settings_types.h"
 #include "platform/file_system.h"
+#include "task/backup_task.h"
 
 class TBackupRun;
 

@@ -1,7 +1,7 @@
 #include "backup/emptied_security_paths.h"
 
-#include "backup/backup_task.h"
 #include "foundation/path_utils.h"
+#include "task/backup_task.h"
 
 bool RemovesEmptiedSecurityPaths(const TBackupTask& t, const QString& destDir, bool stopped) {
   return !stopped && !t.SyncFiles && t.BakFiles && t.BakSec.DirMode != TSecDirMode::sdNone &&

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_task.h"
+#include "task/backup_task.h"
 
 namespace {
 

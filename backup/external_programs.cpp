@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "backup/task_log.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/executable_kind.h"
 #include "foundation/path_utils.h"
@@ -19,6 +18,7 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/win_error.h"
+#include "runkit/task_log.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <optional>
 
-#include "backup/run_ui.h"
-#include "backup/testing/run_log_fixture.h"
 #include "foundation/process_execution.h"
-#include "platform/win_error.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "platform/win_error.h"
+#include "runkit/testing/run_log_fixture.h"
+#include "task/run_ui.h"
 
 namespace {
 

@@ -3,11 +3,9 @@
 // destination folder, is emptied for a new backup, handed to the per-folder backup and
 // finished (counts, status line, empty folders, folder attributes and times).
 #include "backup/backup_run.h"
-#include "backup/date_texts.h"
 #include "backup/dest_sync.h"
 #include "backup/ftp_dest_sync.h"
 #include "backup/ftp_destination.h"
-#include "backup/selection_text.h"
 #include "backup/source_limits.h"
 #include "backup/zip_run.h"
 #include "foundation/destinations.h"
@@ -23,6 +21,8 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/file_attributes.h"
+#include "task/date_texts.h"
+#include "task/selection_text.h"
 
 namespace {
 

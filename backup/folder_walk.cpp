@@ -9,13 +9,9 @@
 #include <utility>
 
 #include "backup/copies_in_flight.h"
-#include "backup/date_texts.h"
-#include "backup/folder_depth.h"
 #include "backup/folder_listings.h"
 #include "backup/ftp_destination.h"
 #include "backup/run_file_ops.h"
-#include "backup/sec_naming.h"
-#include "backup/selection_rules.h"
 #include "backup/zip_run.h"
 #include "engine/enc_format.h"
 #include "engine/file_stream.h"
@@ -37,6 +33,10 @@
 #include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
+#include "task/date_texts.h"
+#include "task/folder_depth.h"
+#include "task/sec_naming.h"
+#include "task/selection_rules.h"
 
 namespace {
 

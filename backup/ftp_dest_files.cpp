@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "backup/copies_in_flight.h"
-#include "backup/date_texts.h"
 #include "backup/ftp_copy_decision.h"
 #include "backup/ftp_destination.h"
 #include "backup/ftp_history_plan.h"
-#include "backup/sec_naming.h"
 #include "engine/net/ftp_threads.h"
 #include "foundation/file_error.h"
 #include "foundation/path_utils.h"
@@ -21,6 +19,8 @@
 #include "foundation/string_utils.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/date_texts.h"
+#include "task/sec_naming.h"
 
 namespace {
 

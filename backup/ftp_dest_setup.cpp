@@ -7,14 +7,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "backup/ftp_connection.h"
 #include "backup/ftp_destination.h"
-#include "backup/ftp_params.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "runkit/ftp_connection.h"
+#include "task/ftp_params.h"
 
 namespace {
 

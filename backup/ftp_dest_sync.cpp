@@ -6,7 +6,6 @@
 #include "backup/backup_run.h"
 #include "backup/emptied_security_paths.h"
 #include "backup/ftp_destination.h"
-#include "backup/sec_naming.h"
 #include "backup/sync_count.h"
 #include "backup/sync_examine.h"
 #include "backup/sync_listing.h"
@@ -17,6 +16,7 @@
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "task/sec_naming.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 // take their names, so the server always holds one complete archive.
 #include <QFileInfo>
 
-#include "backup/date_texts.h"
 #include "backup/ftp_destination.h"
 #include "backup/zip_upload_plan.h"
 #include "engine/backup_file_info.h"
@@ -15,6 +14,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "task/date_texts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "backup/ftp_history_plan.h"
 
-#include "backup/sec_naming.h"
+#include "task/sec_naming.h"
 
 TFtpHistoryPlan PlanFtpHistoryShift(const QSet<QString>& listing, const QString& base,
                                     const QString& suffix, const QString& ext, int maxHist) {

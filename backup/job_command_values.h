@@ -3,7 +3,7 @@
 // to the run as one piece (TBackupRun::SetCommandValues) by the program control.
 #include <QString>
 
-#include "backup/time_period.h"
+#include "task/time_period.h"
 
 struct TJobCommandValues {
   QString CmdZip;                             // zip name, without ".zip"

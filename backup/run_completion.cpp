@@ -2,9 +2,7 @@
 // Last phase of a run: timestamp file, end lines, the program after the backup, the
 // final status, the status lines, the report mail and the run's result.
 #include "backup/backup_run.h"
-#include "backup/date_texts.h"
 #include "backup/ftp_destination.h"
-#include "backup/report_mail.h"
 #include "backup/zip_run.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
@@ -16,6 +14,8 @@
 #include "foundation/size_text.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
+#include "runkit/report_mail.h"
+#include "task/date_texts.h"
 
 namespace {
 

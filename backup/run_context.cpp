@@ -1,6 +1,6 @@
 #include "backup/run_context.h"
 
-#include "backup/date_texts.h"
+#include "task/date_texts.h"
 
 TRunContext::TRunContext(TProgramState& state, ITaskLogHost& logHost, IRunUi* ui, TClock clock)
     : m_state(state),

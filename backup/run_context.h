@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "backup/backup_task.h"
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
 #include "foundation/program_state.h"
+#include "runkit/task_log.h"
+#include "task/backup_task.h"
+#include "task/run_ui.h"
 
 // Counters of a run. The folder loop zeroes them before the destination is tested;
 // the per-folder backup only adds to them.

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "backup/backup_task.h"
-#include "backup/task_log.h"
 #include "foundation/count_texts.h"
 #include "foundation/file_error.h"
 #include "foundation/file_find.h"
@@ -15,6 +13,8 @@
 #include "platform/file_attributes.h"
 #include "platform/folder_deletions.h"
 #include "platform/win_error.h"
+#include "runkit/task_log.h"
+#include "task/backup_task.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QString>
 #include <cstdint>
 
-#include "backup/run_ui.h"
 #include "foundation/date_time.h"
 #include "platform/file_system.h"
+#include "task/run_ui.h"
 
 class TBackupTask;
 class TFolderDeletions;

@@ -5,13 +5,13 @@
 #include <QSet>
 #include <utility>
 
-#include "backup/backup_task.h"
-#include "backup/testing/run_log_fixture.h"
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
-#include "platform/win_error.h"
 #include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
+#include "runkit/testing/run_log_fixture.h"
+#include "task/backup_task.h"
 
 namespace {
 

@@ -5,13 +5,9 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
-#include "backup/ftp_destination.h"
-#include "backup/backup_log.h"
 #include "backup/backup_run.h"
+#include "backup/ftp_destination.h"
 #include "backup/run_simulation.h"
-#include "backup/task_paths.h"
-#include "backup/date_texts.h"
-#include "backup/report_mail.h"
 #include "engine/copy_thread.h"
 #include "engine/encryption.h"
 #include "foundation/date_format.h"
@@ -24,6 +20,10 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/archive_store.h"
+#include "runkit/report_mail.h"
+#include "task/backup_log.h"
+#include "task/date_texts.h"
+#include "task/task_paths.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <QDir>
 
 #include "backup/backup_run.h"
-#include "backup/date_texts.h"
 #include "backup/ftp_destination.h"
 #include "backup/source_volume.h"
 #include "foundation/destinations.h"
@@ -20,6 +19,7 @@
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/date_texts.h"
 
 namespace {
 

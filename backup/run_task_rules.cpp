@@ -1,13 +1,13 @@
 // One file of TBackupRun, which has a file per phase of the run (why: backup_run.h).
-// The task rules a run applies before it writes anything (backup/task_rules.h), and
+// The task rules a run applies before it writes anything (task/task_rules.h), and
 // the names of the zip archives the run will write, which those rules judge.
 #include "backup/backup_run.h"
-#include "backup/task_rules.h"
 #include "foundation/path_utils.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/volume_paths.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
+#include "task/task_rules.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "backup/source_limits.h"
 
-#include "backup/backup_task.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "task/backup_task.h"
 
 QStringList SourceLimitWarnings(const TBackupTask& task, bool ftp, TFileSystem source) {
   // Linux file systems keep both; the FAT family keeps neither.

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_task.h"
 #include "platform/testing/qt_printers.h"
+#include "task/backup_task.h"
 
 namespace {
 

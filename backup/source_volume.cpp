@@ -1,10 +1,10 @@
 #include "backup/source_volume.h"
 
-#include "backup/extension_list.h"
-#include "backup/run_ui.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/extension_list.h"
+#include "task/run_ui.h"
 
 int LocateSourceVolume(TExtensionList& entry, bool ask, IRunUi& ui, const IVolumeSystem& volumes,
                        QString& mountPoint) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_task.h"
-#include "backup/run_ui.h"
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/qt_printers.h"
+#include "task/backup_task.h"
+#include "task/run_ui.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "backup/sync_count.h"
 
-#include "backup/backup_task.h"
-#include "backup/extension_list.h"
-#include "backup/run_ui.h"
 #include "foundation/destinations.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
+#include "task/backup_task.h"
+#include "task/extension_list.h"
+#include "task/run_ui.h"
 
 void CountSyncFiles(const TBackupTask& task, const TExtensionList& entry, const QString& folder,
                     const TSyncCountSeams& seams, std::uint32_t& count) {

@@ -4,8 +4,8 @@
 
 #include <QMap>
 
-#include "backup/backup_task.h"
-#include "backup/extension_list.h"
+#include "task/backup_task.h"
+#include "task/extension_list.h"
 
 namespace {
 

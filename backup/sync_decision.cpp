@@ -1,9 +1,9 @@
 #include "backup/sync_decision.h"
 
-#include "backup/selection_rules.h"
 #include "foundation/destinations.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_utils.h"
+#include "task/selection_rules.h"
 
 namespace {
 

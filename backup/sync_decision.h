@@ -20,9 +20,9 @@
 #include <QString>
 #include <functional>
 
-#include "backup/backup_task.h"
 #include "foundation/file_info.h"
-#include "backup/sec_naming.h"
+#include "task/backup_task.h"
+#include "task/sec_naming.h"
 
 // One entry of a folder listing as the synchronisation sees it.
 struct TSyncEntry {

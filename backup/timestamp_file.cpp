@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "backup/backup_run.h"
-#include "backup/date_texts.h"
 #include "foundation/date_format.h"
 #include "foundation/file_find.h"
 #include "foundation/file_time.h"
@@ -14,6 +13,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/task_placeholders.h"
 #include "platform/simulated_writes.h"
+#include "task/date_texts.h"
 
 namespace {
 

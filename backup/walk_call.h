@@ -4,9 +4,9 @@
 #include <QString>
 #include <cstdint>
 
-#include "backup/extension_list.h"
 #include "backup/run_context.h"
 #include "foundation/file_time.h"
+#include "task/extension_list.h"
 
 struct TWalkCall {
   QString Source{};        // the entry's resolved source base folder

@@ -6,8 +6,8 @@
 #include <functional>
 #include <set>
 
+#include "backup/backup_run.h"
 #include "backup/copies_in_flight.h"
-#include "backup/date_texts.h"
 #include "engine/split_zip.h"
 #include "engine/zip_write.h"
 #include "foundation/file_error.h"
@@ -21,6 +21,7 @@
 #include "platform/private_folder.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"
+#include "task/date_texts.h"
 
 namespace {
 

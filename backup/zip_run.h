@@ -26,8 +26,8 @@
 
 #include "backup/dir_call.h"
 #include "backup/run_for_zip.h"
-#include "backup/task_log.h"
 #include "platform/archive_snapshot.h"
+#include "runkit/task_log.h"
 
 class EZipError;
 class TZipWrite;

@@ -1,12 +1,11 @@
 // Prints the stored form of a password, for the task files that the benchmark scripts
 // write: a task's fixed password is kept protected, so a script cannot write it itself.
 //   kv_stored_password <password>
-#include "backup/protected_text.h"
-
 #include <QCoreApplication>
 #include <QString>
-
 #include <cstdio>
+
+#include "task/protected_text.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -11,9 +11,9 @@
 #include <QEvent>
 #include <cstdio>
 
-#include "backup/log_viewing.h"
-#include "backup/widgets/show_text_dialog.h"
-#include "backup/widgets/window_log_view_host.h"
+#include "runkit/log_viewing.h"
+#include "ui/widgets/show_text_dialog.h"
+#include "ui/widgets/window_log_view_host.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "editor/destination_controls.h"
 
-#include "backup/ftp_params.h"
 #include "editor/source_entries.h"
 #include "foundation/destinations.h"
 #include "foundation/drives.h"
@@ -9,6 +8,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/ftp_params.h"
 
 bool TDestinationControls::SelectDestPage(bool ftp, bool forceDialog) {
   TBackupTask& t = m_session.Draft();

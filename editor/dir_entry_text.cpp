@@ -1,11 +1,11 @@
 #include "editor/dir_entry_text.h"
 
-#include "backup/selection_text.h"
 #include "foundation/count_texts.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
+#include "task/selection_text.h"
 
 QString CountText(std::int64_t count, std::int64_t bytes) {
   return FormatCountStr(Tr("No files"), Tr("1 file totaling %s"), Tr("%u files totaling %s"), true,

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "backup/extension_list.h"
+#include "task/extension_list.h"
 
 // The width of a text in the list's font, in pixels.
 using TTextWidth = std::function<int(const QString&)>;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/backup_task.h"
-#include "backup/selection_text.h"
 #include "foundation/testing/locale_scope.h"
+#include "task/backup_task.h"
+#include "task/selection_text.h"
 
 namespace {
 

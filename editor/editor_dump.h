@@ -7,8 +7,8 @@
 #include <QString>
 #include <optional>
 
-#include "backup/task_services.h"
 #include "editor/editor_env.h"
+#include "task/task_services.h"
 
 // Loads the task file into a fresh draft through services and describes it in json as
 // indented JSON (keys sorted). targetType, when given, stands for the destination's file

@@ -1,6 +1,6 @@
 #include "editor/editor_env.h"
 
-#include "backup/task_rules.h"
+#include "task/task_rules.h"
 
 void FillEditorEnv(TEditorEnv& env, const TBackupTask& task) {
   env.MethodRules = [](const TBackupTask& t) {

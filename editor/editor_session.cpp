@@ -2,14 +2,14 @@
 
 #include <QFileInfo>
 
-#include "backup/task_file.h"
 #include "editor/settings_rules.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
-#include "foundation/text_fields.h"
 #include "foundation/task_placeholders.h"
+#include "foundation/text_fields.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/task_file.h"
 
 TEditorSession::TEditorSession(TBackupTask& draft, IEditorUi& ui, ITaskServices& services,
                                const TProgramState& state)

@@ -6,12 +6,12 @@
 // session (method_handlers.h, sync_handlers.h, option_pages.h). UI thread only.
 #include <QString>
 
-#include "backup/backup_task.h"
-#include "backup/task_services.h"
 #include "editor/control_states.h"
 #include "editor/editor_env.h"
 #include "editor/editor_ui.h"
 #include "foundation/program_state.h"
+#include "task/backup_task.h"
+#include "task/task_services.h"
 
 // The label and hint of the task caption above the pages.
 struct TTaskCaption {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "editor/editor_log.h"
-#include "foundation/history_list.h"
 #include "foundation/ini_table.h"
+#include "foundation/stored_history.h"
 #include "foundation/text_fields.h"
 
 namespace {

@@ -4,17 +4,16 @@
 // where it opens (a control and one of its corners), so that the window can place it
 // and a test can check it. Two implementations: the window's, and TQuietEditorUi, which
 // gives every call its "no answer" at once. UI thread only.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-#include <QList>
-
-#include "backup/external_prog.h"
-#include "backup/ftp_params.h"
-#include "backup/mail_data.h"
 #include "foundation/drive_prompts.h"
 #include "foundation/settings_types.h"
+#include "task/external_prog.h"
+#include "task/ftp_params.h"
+#include "task/mail_data.h"
 
 enum class TAnchorCorner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight };
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/task_file.h"
-#include "backup/testing/fake_task_services.h"
 #include "editor/method_handlers.h"
 #include "editor/sync_handlers.h"
+#include "task/task_file.h"
+#include "task/testing/fake_task_services.h"
 
 // Without anybody to answer, every guarded change keeps the state it would have changed.
 TEST(QuietEditorUiTest, EveryQuestionKeepsThePreviousState) {

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "backup/backup_task.h"
 #include "foundation/path_utils.h"
 #include "foundation/volume_paths.h"
+#include "task/backup_task.h"
 
 namespace {
 

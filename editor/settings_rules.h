@@ -3,9 +3,9 @@
 // the draft task and the environment, the state of every dependent control, and the one
 // normalising step that unticks what the rules untick. The rules are applied in a fixed
 // order, a later rule overriding an earlier one for the same control. Pure; any thread.
-#include "backup/backup_task.h"
 #include "editor/control_states.h"
 #include "editor/editor_env.h"
+#include "task/backup_task.h"
 
 // The mode list is locked for zip layouts (showing "Full (new)") and for the layout
 // "One directory without full path" with more than one source (showing "Update").

@@ -2,9 +2,6 @@
 
 #include <QFileInfo>
 
-#include "backup/ftp_connection.h"
-#include "backup/source_scan.h"
-#include "backup/task_rules.h"
 #include "editor/removed_backup.h"
 #include "editor/source_list.h"
 #include "foundation/count_texts.h"
@@ -15,6 +12,9 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "runkit/ftp_connection.h"
+#include "task/source_scan.h"
+#include "task/task_rules.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QString>
 #include <functional>
 
-#include "backup/backup_task.h"
-#include "backup/task_services.h"
+#include "task/backup_task.h"
+#include "task/task_services.h"
 
 // Moves the selected entry one up (up) or down; the selection follows. Sorting is
 // switched off first (also when nothing moves). lastIndex follows the moved entry: the

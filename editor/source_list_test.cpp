@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/testing/fake_task_services.h"
+#include "task/testing/fake_task_services.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "editor/task_checks.h"
 
-#include "backup/task_rules.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/task_rules.h"
 
 void TTaskChecks::ShowError(const QString& text) {
   m_session.Ui().ShowMessage(TMessageKind::mkError, text, ProcessAnchor());

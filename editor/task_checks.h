@@ -2,7 +2,7 @@
 // The questions before a task is saved or started from the editor: a usable
 // destination path, a destination that is not the root of a source drive, sources that
 // fit the layout, a destination that is set and does not overlap a source, and the
-// confirmation of options that delete data. The verdicts come from backup/task_rules.h;
+// confirmation of options that delete data. The verdicts come from task/task_rules.h;
 // this class shows their messages at the "File processing" group and asks for what is
 // missing (FTP server, destination folder). UI thread only.
 #include <QString>

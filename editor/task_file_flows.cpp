@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "backup/source_scan.h"
-#include "backup/task_file.h"
 #include "editor/source_entries.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
@@ -12,6 +10,8 @@
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/source_scan.h"
+#include "task/task_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "foundation/drives.h"
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"

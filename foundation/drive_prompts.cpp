@@ -1,6 +1,6 @@
 #include "foundation/drive_prompts.h"
 
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/program_environment.h"
 #include "foundation/translate.h"
 #include "platform/desktop_launch.h"

@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/path_utils.h"
 #include "foundation/translate.h"
 #include "foundation/whole_file.h"

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QEvent>
 
-#include "foundation/logging.h"
-#include "foundation/mem_ini_file.h"
 #include "foundation/command_options.h"
+#include "foundation/foundation_logging.h"
+#include "foundation/mem_ini_file.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_environment.h"

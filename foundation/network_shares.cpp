@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "foundation/drives.h"
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/safe_format.h"
 #include "platform/dir_reader.h"
 #include "platform/file_descriptor.h"

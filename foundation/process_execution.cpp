@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/system_error.h"
 #include "foundation/system_services.h"
 #include "foundation/translate.h"

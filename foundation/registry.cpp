@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <exception>
 
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/mem_ini_file.h"
 
 TRegistryStandIn::TRegistryStandIn()

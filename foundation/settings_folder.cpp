@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "foundation/file_copy.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/handle_stream.h"
-#include "foundation/logging.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "platform/file_system.h"

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "foundation/file_mask.h"
-#include "foundation/logging.h"
+#include "foundation/foundation_logging.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 

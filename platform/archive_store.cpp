@@ -1,21 +1,21 @@
 #include "platform/archive_store.h"
 
-#include "platform/logging.h"
+#include <errno.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
-
-#include <errno.h>
-#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <sqlite3.h>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/platform_logging.h"
 
 // One thread's open connection to one store, with its statements prepared once: a
 // backup asks about every file, and parsing a statement anew each time would cost

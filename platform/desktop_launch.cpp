@@ -4,7 +4,7 @@
 
 #include "platform/child_process.h"
 #include "platform/file_name_codec.h"
-#include "platform/logging.h"
+#include "platform/platform_logging.h"
 
 bool OpenWithDesktop(const QString& target) {
   TStartStep step;

@@ -16,7 +16,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
-#include "platform/logging.h"
+#include "platform/platform_logging.h"
 #include "platform/win_error.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/child_process.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
-#include "platform/logging.h"
+#include "platform/platform_logging.h"
 #include "platform/private_folder.h"
 #include "platform/win_error.h"
 

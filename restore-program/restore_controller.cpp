@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "backup/sec_naming.h"
 #include "engine/copy_thread.h"
 #include "engine/zip_read.h"
 #include "foundation/count_texts.h"
@@ -25,6 +24,7 @@
 #include "foundation/translate.h"
 #include "platform/desktop_launch.h"
 #include "platform/win_error.h"
+#include "task/sec_naming.h"
 #include "tools/age_selection.h"
 #include "tools/backup_scan.h"
 #include "tools/restore_selection.h"

@@ -1,10 +1,10 @@
 #include "restore-program/restore_settings.h"
 
 #include "foundation/date_format.h"
-#include "foundation/history_list.h"
 #include "foundation/ini_table.h"
 #include "foundation/program_environment.h"
 #include "foundation/program_info.h"
+#include "foundation/stored_history.h"
 #include "foundation/stream_errors.h"
 #include "foundation/unicode_ini_file.h"
 

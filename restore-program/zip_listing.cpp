@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "backup/task_log.h"
 #include "engine/backup_file_info.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
@@ -10,6 +9,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
+#include "runkit/task_log.h"
 #include "tools/zip_scan.h"
 
 namespace {

@@ -13,9 +13,9 @@
 // by then (a few hundred at most) are logged and counted all the same. UI thread.
 #include <QString>
 
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
 #include "platform/folder_deletions.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/cleanup_steps.h"
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"

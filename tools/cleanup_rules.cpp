@@ -1,8 +1,8 @@
 #include "tools/cleanup_rules.h"
 
-#include "backup/sec_naming.h"
 #include "foundation/path_utils.h"
 #include "foundation/translate.h"
+#include "task/sec_naming.h"
 
 TAgeSelection CleanupAgeSelection(int mode, int count, const QDate& date, const QDateTime& now, bool rootDirs) {
   // The age modes of a restore or verify that mean the same: older than N days

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/file_transfer_list.h"
 
 struct TCleanupCounters {

@@ -1,7 +1,5 @@
 #include "tools/cleanup_task.h"
 
-#include "backup/ftp_params.h"
-#include "backup/sec_naming.h"
 #include "foundation/ini_table.h"
 #include "foundation/long_path.h"
 #include "foundation/mem_ini_file.h"
@@ -13,6 +11,8 @@
 #include "foundation/stream_errors.h"
 #include "foundation/unicode_ini_file.h"
 #include "foundation/volume_paths.h"
+#include "task/ftp_params.h"
+#include "task/sec_naming.h"
 #include "tools/task_file_rules.h"
 
 TSecAge DecodeSecOptions(int secOptions) {

@@ -3,17 +3,17 @@
 // file (".cuj", a TUnicodeIniFile with the sections Cleanup, Ftp, Mail and User), or
 // derived from a backup task file (".buj") so that it cleans that task's destination.
 //
-// The account's password keeps its protected form in the file (backup/protected_text.h);
+// The account's password keeps its protected form in the file (task/protected_text.h);
 // in memory it is plain. Reading never fails: a missing file or key gives its default,
 // and a task of the older format (TimeCount 0) is converted. UI thread, or any thread
 // with its own objects.
 #include <QDate>
 #include <QString>
 
-#include "backup/mail_data.h"
 #include "engine/net/ftp_settings.h"
 #include "foundation/settings_types.h"
 #include "foundation/text_filter.h"
+#include "task/mail_data.h"
 
 class IFileSystem;
 

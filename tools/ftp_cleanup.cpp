@@ -1,11 +1,11 @@
 #include "tools/ftp_cleanup.h"
 
-#include "backup/ftp_params.h"
 #include "engine/net/ftp_paths.h"
 #include "foundation/count_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
+#include "task/ftp_params.h"
 
 namespace {
 

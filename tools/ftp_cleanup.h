@@ -11,9 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "backup/report_mail.h"
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
+#include "runkit/report_mail.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/cleanup_delete.h"
 #include "tools/cleanup_scan.h"
 #include "tools/cleanup_steps.h"

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 
-#include "backup/ftp_params.h"
 #include "engine/net/ftp_paths.h"
 #include "engine/net/ftp_threads.h"
 #include "foundation/destinations.h"
@@ -14,6 +13,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
+#include "task/ftp_params.h"
 #include "tools/restore_end.h"
 #include "tools/restore_selection.h"
 

@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "backup/run_ui.h"
 #include "engine/encryption.h"
 #include "foundation/text_filter.h"
+#include "task/run_ui.h"
 #include "tools/age_selection.h"
 #include "tools/backup_scan.h"
 #include "tools/file_transfer_list.h"
@@ -35,7 +35,6 @@
 #include "tools/restore_files.h"
 #include "tools/restore_task.h"
 #include "tools/tool_run_frame.h"
-
 
 class TFtpRestoreRun final : public TFtpToolRun {
  public:

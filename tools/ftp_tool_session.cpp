@@ -1,10 +1,10 @@
 #include "tools/ftp_tool_session.h"
 
-#include "backup/ftp_connection.h"
 #include "engine/net/ftp_threads.h"
 #include "foundation/file_time.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "runkit/ftp_connection.h"
 
 bool IsPlainListedName(const QString& name) {
   if (name.isEmpty() || name == u"." || name == u"..") return false;

@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "backup/report_mail.h"
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
 #include "engine/net/ext_ftp.h"
 #include "engine/net/ftp_settings.h"
 #include "foundation/text_filter.h"
+#include "runkit/report_mail.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/age_selection.h"
 #include "tools/origin_folders.h"
 #include "tools/tool_run_frame.h"

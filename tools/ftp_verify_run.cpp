@@ -1,6 +1,5 @@
 #include "tools/ftp_verify_run.h"
 
-#include "backup/ftp_params.h"
 #include "engine/net/ftp_paths.h"
 #include "engine/net/ftp_threads.h"
 #include "foundation/count_texts.h"
@@ -11,6 +10,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
+#include "task/ftp_params.h"
 #include "tools/backup_scan.h"
 #include "tools/restore_selection.h"
 #include "tools/task_file_rules.h"

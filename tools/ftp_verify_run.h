@@ -16,9 +16,9 @@
 #include <QString>
 #include <memory>
 
-#include "backup/run_ui.h"
 #include "engine/encryption.h"
 #include "foundation/text_filter.h"
+#include "task/run_ui.h"
 #include "tools/age_selection.h"
 #include "tools/ftp_tool_session.h"
 #include "tools/tool_run_frame.h"

@@ -1,9 +1,9 @@
 #include "tools/restore_end.h"
 
-#include "backup/date_texts.h"
 #include "foundation/count_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "task/date_texts.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // exit code (4 for errors, warnings and failures, 5 for a cancel). UI thread.
 #include <QString>
 
-#include "backup/report_mail.h"
+#include "runkit/report_mail.h"
 #include "tools/restore_files.h"
 #include "tools/tool_run_frame.h"
 

@@ -12,10 +12,10 @@
 #include <QString>
 #include <memory>
 
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
 #include "engine/encryption.h"
 #include "platform/archive_store.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/file_transfer_list.h"
 #include "tools/restore_task.h"
 #include "tools/restore_worker.h"

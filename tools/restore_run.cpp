@@ -2,9 +2,6 @@
 
 #include <QFileInfo>
 
-#include "backup/date_texts.h"
-#include "backup/ftp_params.h"
-#include "backup/task_paths.h"
 #include "engine/net/sendrix.h"
 #include "engine/zip_read.h"
 #include "foundation/count_texts.h"
@@ -19,6 +16,9 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/logind.h"
+#include "task/date_texts.h"
+#include "task/ftp_params.h"
+#include "task/task_paths.h"
 #include "tools/ftp_restore_run.h"
 #include "tools/origin_folders.h"
 #include "tools/restore_end.h"

@@ -20,11 +20,11 @@
 #include <functional>
 #include <memory>
 
-#include "backup/report_mail.h"
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
 #include "foundation/program_state.h"
 #include "platform/volume_system.h"
+#include "runkit/report_mail.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/backup_scan.h"
 #include "tools/restore_files.h"
 #include "tools/restore_task.h"

@@ -5,16 +5,16 @@
 // that task's destination layout put it.
 //
 // Stored passwords (the fixed password and the account's) keep their protected form
-// in the file (backup/protected_text.h); in memory they are plain. Reading never
+// in the file (task/protected_text.h); in memory they are plain. Reading never
 // fails: a missing file or key gives its default. Writing raises EWriteError. UI
 // thread, or any thread with its own objects.
 #include <QDate>
 #include <QString>
 
-#include "backup/mail_data.h"
 #include "engine/net/ftp_settings.h"
 #include "foundation/settings_types.h"
 #include "foundation/text_filter.h"
+#include "task/mail_data.h"
 
 class IFileSystem;
 

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "backup/sec_naming.h"
 #include "foundation/path_utils.h"
+#include "task/sec_naming.h"
 
 namespace {
 

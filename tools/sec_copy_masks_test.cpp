@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 
-#include "backup/sec_naming.h"
 #include "foundation/path_utils.h"
+#include "task/sec_naming.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "tools/task_file_rules.h"
 
-#include "backup/ftp_params.h"
-#include "backup/protected_text.h"
 #include "foundation/destinations.h"
 #include "foundation/program_info.h"
 #include "foundation/stream_errors.h"
 #include "foundation/volume_paths.h"
+#include "task/ftp_params.h"
+#include "task/protected_text.h"
 
 QString DriveIdWithPlaceholder(const QString& driveId) {
   return driveId.contains(u'?') ? driveId : driveId + u'?';

@@ -6,17 +6,16 @@
 // password. UI thread, or any thread with its own objects.
 #include <QDate>
 #include <QString>
+#include <functional>
 
-#include "backup/date_texts.h"
-#include "backup/mail_data.h"
-#include "foundation/date_format.h"
 #include "engine/net/ftp_settings.h"
+#include "foundation/date_format.h"
 #include "foundation/ini_table.h"
 #include "foundation/settings_types.h"
 #include "foundation/text_filter.h"
 #include "foundation/unicode_ini_file.h"
-
-#include <functional>
+#include "task/date_texts.h"
+#include "task/mail_data.h"
 
 // driveId with "?" appended when it has none.
 QString DriveIdWithPlaceholder(const QString& driveId);

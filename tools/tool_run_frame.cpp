@@ -1,10 +1,10 @@
 #include "tools/tool_run_frame.h"
 
-#include "backup/ftp_params.h"
 #include "engine/net/sendrix.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "platform/logind.h"
+#include "task/ftp_params.h"
 
 TToolRunFrame::TToolRunFrame(TRestoreServices services, QString inhibitReason)
     : m_services(std::move(services)), m_inhibitReason(std::move(inhibitReason)) {

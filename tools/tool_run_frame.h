@@ -10,13 +10,13 @@
 #include <functional>
 #include <memory>
 
-#include "backup/report_mail.h"
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
 #include "engine/net/ftp_settings.h"
 #include "foundation/program_state.h"
 #include "platform/file_system.h"
 #include "platform/volume_system.h"
+#include "runkit/report_mail.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/tool_run_ui.h"
 
 class TSendrix;

@@ -1,6 +1,6 @@
 #pragma once
 // What the restore, verify and clean-up runs need of windows beyond the backup run's
-// interface (backup/run_ui.h): the confirmation list of the files found. The quiet form
+// interface (task/run_ui.h): the confirmation list of the files found. The quiet form
 // answers at once with "no answer": a run without a window takes the list as confirmed,
 // as a quiet run does, so that "Canceled by user" stands only for a real cancel. UI
 // thread.

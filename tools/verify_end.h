@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "backup/mail_data.h"
+#include "task/mail_data.h"
 #include "tools/tool_run_frame.h"
 #include "tools/verify_walks.h"
 

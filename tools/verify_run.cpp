@@ -2,9 +2,6 @@
 
 #include <QFileInfo>
 
-#include "backup/date_texts.h"
-#include "backup/ftp_params.h"
-#include "backup/task_paths.h"
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
 #include "foundation/long_path.h"
@@ -14,6 +11,9 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "task/date_texts.h"
+#include "task/ftp_params.h"
+#include "task/task_paths.h"
 #include "tools/backup_scan.h"
 #include "tools/ftp_verify_run.h"
 #include "tools/origin_folders.h"

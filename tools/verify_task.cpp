@@ -1,9 +1,5 @@
 #include "tools/verify_task.h"
 
-#include "backup/date_texts.h"
-#include "backup/ftp_params.h"
-#include "backup/protected_text.h"
-#include "backup/sec_naming.h"
 #include "foundation/date_format.h"
 #include "foundation/ini_table.h"
 #include "foundation/long_path.h"
@@ -16,6 +12,10 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/unicode_ini_file.h"
 #include "foundation/volume_paths.h"
+#include "task/date_texts.h"
+#include "task/ftp_params.h"
+#include "task/protected_text.h"
+#include "task/sec_naming.h"
 #include "tools/task_file_rules.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/protected_text.h"
 #include "foundation/unicode_ini_file.h"
 #include "platform/file_system.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
+#include "task/protected_text.h"
 #include "tools/testing/tool_task_file_fixture.h"
 
 namespace {

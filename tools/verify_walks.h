@@ -20,11 +20,11 @@
 #include <QString>
 #include <memory>
 
-#include "backup/run_ui.h"
-#include "backup/task_log.h"
 #include "engine/encryption.h"
 #include "foundation/text_filter.h"
 #include "platform/file_system.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 #include "tools/age_selection.h"
 #include "tools/verify_task.h"
 

@@ -15,10 +15,10 @@
 #include <QString>
 #include <functional>
 
-#include "backup/task_log.h"
+#include "runkit/task_log.h"
 #include "tools/age_selection.h"
-#include "tools/dest_times.h"
 #include "tools/backup_scan.h"
+#include "tools/dest_times.h"
 #include "tools/file_transfer_list.h"
 #include "tools/restore_task.h"
 

@@ -8,14 +8,14 @@
 #include <QThread>
 
 #include "foundation/date_format.h"
-#include "platform/win_error.h"
 #include "platform/child_process.h"
 #include "platform/file_name_codec.h"
+#include "platform/win_error.h"
 #include "winsched/iso_texts.h"
-#include "winsched/logging.h"
 #include "winsched/run_calendar.h"
 #include "winsched/task_command_line.h"
 #include "winsched/task_names.h"
+#include "winsched/winsched_logging.h"
 
 namespace {
 

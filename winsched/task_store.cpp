@@ -10,11 +10,11 @@
 #include "platform/private_folder.h"
 #include "platform/user_account.h"
 #include "winsched/iso_texts.h"
-#include "winsched/logging.h"
 #include "winsched/run_calendar.h"
 #include "winsched/systemd_units.h"
 #include "winsched/task_names.h"
 #include "winsched/task_xml.h"
+#include "winsched/winsched_logging.h"
 
 namespace {
 

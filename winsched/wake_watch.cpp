@@ -6,8 +6,8 @@
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 #include "winsched/iso_texts.h"
-#include "winsched/logging.h"
 #include "winsched/run_calendar.h"
+#include "winsched/winsched_logging.h"
 
 TWakeWatch::TWakeWatch(TTaskStore& store, QString runner, QString storeFolder, QDBusConnection bus)
     : m_store(store), m_runner(std::move(runner)), m_storeFolder(std::move(storeFolder)), m_sleep(std::move(bus)) {

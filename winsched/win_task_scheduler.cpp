@@ -3,8 +3,8 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "winsched/iso_texts.h"
-#include "winsched/logging.h"
 #include "winsched/task_xml.h"
+#include "winsched/winsched_logging.h"
 
 TWinRegisteredTask::TWinRegisteredTask(ITaskBackend& backend, QString folder, QString name)
     : m_backend(backend), m_folder(std::move(folder)), m_name(std::move(name)) {

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "backup/widgets/window_log_view_host.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/window_log_view_host.h"
 
 void TWindowSystemActions::ShowError(const QString& text) {
   WriteLine(text);

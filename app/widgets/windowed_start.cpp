@@ -5,13 +5,13 @@
 
 #include "app/program_start.h"
 #include "app/widgets/window_system_actions.h"
-#include "backup/widgets/window_run_ui.h"
-#include "backup/widgets/window_task_services.h"
 #include "foundation/program_state.h"
 #include "platform/display_session.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/shell_operation_windows.h"
 #include "ui/widgets/tool_tip_switch.h"
+#include "ui/widgets/window_run_ui.h"
+#include "ui/widgets/window_task_services.h"
 
 std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed) {
   windowed = false;

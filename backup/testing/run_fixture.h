@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backup/backup_run.h"
-#include "backup/testing/run_log_fixture.h"
+#include "runkit/testing/run_log_fixture.h"
 
 // The quiet window with a record of its lines and bars, questions answered as set.
 class TRecordingRunUi final : public TQuietRunUi {

@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "backup/task_services.h"
 #include "editor/editor_dump.h"
 #include "foundation/destinations.h"
+#include "task/task_services.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

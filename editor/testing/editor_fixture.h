@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "backup/backup_task.h"
-#include "backup/task_file.h"
-#include "backup/testing/fake_task_services.h"
 #include "editor/editor_session.h"
 #include "editor/testing/recording_editor_ui.h"
+#include "task/backup_task.h"
+#include "task/task_file.h"
+#include "task/testing/fake_task_services.h"
 
 // Adds count source entries ("/src/a", "/src/b", ...) to the task.
 void AddSources(TBackupTask& task, int count);

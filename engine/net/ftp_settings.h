@@ -1,6 +1,6 @@
 #pragma once
 // The settings of an FTP destination as the FTP client takes them; their INI form
-// is written and read by the task files (backup/ftp_params.h).
+// is written and read by the task files (task/ftp_params.h).
 #include <QString>
 #include <cstdint>
 

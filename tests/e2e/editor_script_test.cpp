@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 
-#include "backup/testing/fake_task_services.h"
 #include "editor/destination_controls.h"
 #include "editor/source_entries.h"
 #include "editor/task_file_flows.h"
@@ -14,6 +13,7 @@
 #include "editor/testing/recording_editor_ui.h"
 #include "korvane_run.h"
 #include "platform/testing/python_runner.h"
+#include "task/testing/fake_task_services.h"
 #include "tests/e2e/ftp_peer.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // asked for when the settings hold none, the task's folder made on the server, the
 // suite's root certificate taken from the program's folder, and every failure
 // leaving no client behind.
-#include "backup/ftp_connection.h"
-#include "foundation/program_environment.h"
-#include "tests/e2e/ftp_fixture.h"
-#include "engine/net/testing/python_server.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
+
+#include "engine/net/testing/python_server.h"
+#include "foundation/program_environment.h"
+#include "runkit/ftp_connection.h"
+#include "tests/e2e/ftp_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "backup/protected_text.h"
 #include "platform/testing/scratch_dir.h"
+#include "task/protected_text.h"
 
 // A form in which a copy is written as one file: the folder a test gives it, the task
 // keys that choose it (with a stored password for the encrypted forms) and the ending

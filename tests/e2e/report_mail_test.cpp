@@ -1,21 +1,22 @@
 // The report mail of a finished run, from a task log written by the run's log service
 // to an SMTP sink on 127.0.0.1.
-#include "backup/report_mail.h"
+#include "runkit/report_mail.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <gtest/gtest.h>
 
-#include "backup/date_texts.h"
-#include "backup/task_log.h"
 #include "engine/net/sendrix.h"
+#include "engine/net/testing/smtp_sink.h"
 #include "foundation/program_texts.h"
 #include "foundation/system_services.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
-#include "engine/net/testing/smtp_sink.h"
+#include "runkit/task_log.h"
+#include "task/date_texts.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-#include "backup/protected_text.h"
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "task/protected_text.h"
 #include "tests/e2e/ftp_peer.h"
 #include "tools/cleanup_run.h"
 #include "tools/restore_run.h"

@@ -6,11 +6,11 @@
 
 #include <QDirIterator>
 
-#include "backup/protected_text.h"
 #include "backup/testing/run_fixture.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "task/protected_text.h"
 #include "tests/e2e/ftp_peer.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "backup/task_file.h"
 #include "engine/backup_file_info.h"
 #include "engine/zip_write.h"
 #include "foundation/unicode_ini_file.h"
 #include "platform/file_system.h"
+#include "task/task_file.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_worker.h"
 

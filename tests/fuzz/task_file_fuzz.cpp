@@ -1,6 +1,6 @@
 // The task-file reader: the whole task is loaded as a quiet run loads it, then saved
 // and loaded again.
-#include "backup/task_file.h"
+#include "task/task_file.h"
 #include "tests/fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "editor/widgets/testing/sec_copy_gallery.h"
+#include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
 #include "tests/support/test_home.h"
 #include "tests/support/widgets/display_fixture.h"
 #include "tests/support/widgets/widget_app.h"
-#include "backup/widgets/testing/backup_gallery.h"
-#include "restore-program/widgets/testing/restore_gallery.h"
+#include "ui/widgets/testing/backup_gallery.h"
 #include "ui/widgets/testing/ui_gallery.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   TGallery gallery;
   RegisterUiGallery(gallery);
   RegisterBackupGallery(gallery);
+  RegisterSecCopyGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));

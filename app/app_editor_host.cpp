@@ -1,0 +1,37 @@
+#include "app/app_editor_host.h"
+
+#include "foundation/path_utils.h"
+#include "foundation/program_state.h"
+
+TAppEditorHost::TAppEditorHost(TGlobalSettings& settings, QStringList& history)
+    : m_settings(settings), m_history(history), m_slots(settings.AutoTasks, m_noQuestions) {}
+
+QString TAppEditorHost::TaskFolder() const {
+  const QString folder = ProgramState().TaskFolder;
+  return AddPathDelimiter(folder.isEmpty() ? m_settings.DefTaskDir : folder);
+}
+
+int TAppEditorHost::AutoTaskIndexOf(const QString& path, int fromIndex) const {
+  return m_slots.AutoTaskIndexOf(path, fromIndex);
+}
+
+void TAppEditorHost::SetAutoTaskPath(int slot, const QString& taskPath) {
+  m_slots.SetAutoTaskPath(slot, taskPath);
+}
+
+void TAppEditorHost::AddBackupTask(const QString& taskPath) {
+  for (const TTaskListEntry& entry : m_settings.BackupList)
+    if (entry.name == taskPath) return;
+  m_settings.BackupList.append({taskPath, false});
+}
+
+void TAppEditorHost::SetAutoTask(const TNewTaskAnswers& answers) {
+  TWizardSchedule schedule;
+  schedule.AutoNr = answers.AutoNr;
+  schedule.NewTaskName = answers.NewTaskName;
+  schedule.AutoMode = static_cast<TAutoStart>(answers.AutoMode);
+  schedule.AutoTime = answers.AutoTime;
+  schedule.AutoDays = answers.AutoDays;
+  schedule.Resume = answers.Resume;
+  m_slots.SetAutoTask(schedule);
+}

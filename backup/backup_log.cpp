@@ -1,3 +1,0 @@
-#include "backup/backup_log.h"
-
-Q_LOGGING_CATEGORY(lcBackup, "korvane.backup")

@@ -1,0 +1,3 @@
+#include "foundation/foundation_logging.h"
+
+Q_LOGGING_CATEGORY(lcFoundation, "korvane.foundation")

@@ -1,3 +1,0 @@
-#include "foundation/logging.h"
-
-Q_LOGGING_CATEGORY(lcFoundation, "korvane.foundation")

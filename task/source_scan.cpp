@@ -1,0 +1,307 @@
+#include "task/source_scan.h"
+
+#include <vector>
+
+#include "foundation/count_texts.h"
+#include "foundation/file_find.h"
+#include "foundation/file_links.h"
+#include "foundation/file_tree.h"
+#include "foundation/path_utils.h"
+#include "foundation/size_text.h"
+#include "foundation/text_filter.h"
+#include "foundation/translate.h"
+#include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
+#include "task/date_texts.h"
+#include "task/folder_depth.h"
+
+namespace {
+
+const QString kLockFileName = QStringLiteral("Korvane.lock");
+
+struct TListed {
+  std::vector<TFileInfo> folders;
+  std::vector<TFileInfo> files;
+};
+
+// The entries of a folder, links not followed; a folder that cannot be listed gives
+// nothing.
+TListed ListFolder(const QString& folder) {
+  TListed listed;
+  TSearchRec rec;
+  if (FindFirst(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec) != 0) return listed;
+  do {
+    TFileInfo info;
+    SearchRecToFileInfo(rec, info);
+    if ((info.Attr & kFileAttributeDirectory) != 0)
+      listed.folders.push_back(info);
+    else
+      listed.files.push_back(info);
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+  return listed;
+}
+
+bool IsLinkEntry(const TFileInfo& info) { return (info.Attr & kFileAttributeReparsePoint) != 0; }
+
+// The canonical path of a folder, links resolved (the archive store keys on exactly
+// that); empty when it cannot be resolved.
+QString RealPath(const QString& path) { return DecodeFileName(ArchiveKey(path, true)); }
+
+QString FolderOf(const QString& base, const QString& relative) {
+  return relative.isEmpty() ? base : JoinPath(base, relative);
+}
+
+// Whether a folder is selected. Where the entry's folder list names the folders to
+// take (listNamesTaken), a folder is selected when it or a folder above it
+// (inSelected, which then carries the answer down) is listed; otherwise when it is
+// not listed.
+bool FolderSelected(const TExtensionList& entry, const QString& folder, bool listNamesTaken,
+                    bool& inSelected) {
+  if (!listNamesTaken) return !entry.SubDirList.Contains(folder);
+  inSelected = inSelected || entry.SubDirList.Contains(folder);
+  return inSelected;
+}
+
+// Whether the entry's type rules take files of this type: its type filter when it
+// has one, else its list of excluded or of included types.
+bool TypeIncluded(const TExtensionList& entry, const QString& type) {
+  if (entry.EFilter->Mode() != TFilterMode::fmOff) return entry.EFilter->MatchesFilter(type);
+  if (entry.InclMode == TIncludeMode::buExclude) return entry.Exclude.IndexOf(type) < 0;
+  return entry.Include.IndexOf(type) >= 0;
+}
+
+void CountFile(TTypeList& list, const QString& type, bool counted, std::int64_t size) {
+  const qsizetype i = list.Add(type);
+  if (!counted) return;
+  list[i].Data.FileCount += 1;
+  list[i].Data.SizeCount += size;
+}
+
+}  // namespace
+
+TSourceScanner::TSourceScanner(TBackupTask& task, ITaskServices& services)
+    : m_task(task), m_services(services), m_heute(services.Today()) {}
+
+TFileSelector TSourceScanner::Selector() const {
+  return TFileSelector(m_task.CmdTmPeriod, m_task.LastBackupTime, m_heute);
+}
+
+bool TSourceScanner::FollowsLink(const QString& path, const QString& parentReal,
+                                 QString& target) const {
+  if (!m_task.UseJunctions) return false;
+  if (!GetLinkTarget(path, target) || IsInDir(parentReal, target)) return false;
+  // A link to a folder on the way down (or above it) would walk the same tree again.
+  for (const QString& folder : m_way)
+    if (IsInDir(target, folder)) return false;
+  return true;
+}
+
+bool TSourceScanner::ScanDirEntry(TExtensionList& entry, bool showStatus) {
+  const TExtensionList saved(entry);
+  m_heute = m_services.Today();
+  if (showStatus)
+    m_services.ShowScanStatus(QStringLiteral("Korvane - ") + Tr("Scanning directories"), QString());
+  m_services.ProcessMessages();
+  if (entry.EFilter->Mode() != TFilterMode::fmOff)
+    entry.Clear();
+  else
+    entry.Reset();
+  bool result = false;
+  if (IsDirectory(entry.SPath)) {
+    m_way.clear();
+    result = ScanSourceDir(entry.SPath, QString(), entry, showStatus, false, QString());
+  }
+  if (!result) entry.Assign(saved);
+  if (showStatus) m_services.CloseScanStatus();
+  return result;
+}
+
+bool TSourceScanner::ScanSourceDir(const QString& base, const QString& relative,
+                                   TExtensionList& entry, bool showStatus, bool inSelected,
+                                   const QString& realPath) {
+  const QString folder = FolderOf(base, relative);
+  if (!IsDirectory(folder)) return true;
+  QString real = realPath.isEmpty() ? RealPath(folder) : realPath;
+  if (real.isEmpty()) real = folder;
+  if (showStatus) m_services.SetScanStatus(AddPathDelimiter(folder));
+  m_services.ProcessMessages();
+
+  const bool selected = FolderSelected(entry, folder, entry.IncludeDirs, inSelected);
+
+  const TListed listed = ListFolder(folder);
+  bool result = true;
+  // Folders past the depth limit are left to the backup, which reports them.
+  if (entry.SubDirMode == TSubDirMode::sdmNormal && (selected || entry.IncludeDirs) &&
+      FolderDepth(relative) < kMaxFolderDepth) {
+    m_way.push_back(real);
+    for (const TFileInfo& sub : listed.folders) {
+      QString subReal = JoinPath(real, sub.Name);
+      if (IsLinkEntry(sub) && !FollowsLink(JoinPath(folder, sub.Name), real, subReal)) continue;
+      result = ScanSourceDir(base, relative.isEmpty() ? sub.Name : JoinPath(relative, sub.Name),
+                             entry, showStatus, inSelected, subReal);
+      m_services.ProcessMessages();
+      if (!result) break;
+    }
+    m_way.pop_back();
+  }
+
+  if (selected && result) result = CountFiles(listed.files, entry, showStatus);
+  if (showStatus)
+    m_services.SetScanInfo(Tr("Found: ") + FormatCountStr(Tr("No files"), Tr("1 file totaling %s"),
+                                                          Tr("%u files totaling %s"), true,
+                                                          SizeToText(false, entry.IBytes),
+                                                          entry.ICount));
+  return result;
+}
+
+bool TSourceScanner::CountFiles(const std::vector<TFileInfo>& files, TExtensionList& entry,
+                                bool showStatus) {
+  const TFileSelector selector = Selector();
+  for (const TFileInfo& file : files) {
+    if (showStatus && m_services.ScanStopped()) return false;
+    entry.TCount += 1;
+    const bool ok = selector.FileInfoMatches(file, entry);
+    const QString type = FileTypeOf(file.Name);
+    const bool included = TypeIncluded(entry, type);
+    TTypeList& list = included ? entry.Include : entry.Exclude;
+    CountFile(list, type, ok, file.Size);
+    if (!ok) continue;
+    if (included) {
+      entry.ICount += 1;
+      entry.IBytes += file.Size;
+    } else {
+      entry.ECount += 1;
+      entry.EBytes += file.Size;
+    }
+  }
+  return true;
+}
+
+void TSourceScanner::ScanDirEntries(bool all, bool showStatus) {
+  for (auto& entry : m_task.Dirs) {
+    if (!entry->DoUpdate && !(all && entry->Selected)) continue;
+    if (!ScanDirEntry(*entry, showStatus)) return;
+    entry->SyncCount = 0;
+    entry->DoUpdate = false;
+  }
+}
+
+void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
+                                   const TExtensionList& entry, QList<TSelectionLine>& lines,
+                                   std::int64_t& totalSize, int& fileCount, bool useArchive,
+                                   bool fullPaths, bool excluded, bool inSelected,
+                                   const QString& realPath) {
+  const QString folder = FolderOf(base, relative);
+  if (!IsDirectory(folder)) return;
+  QString real = realPath.isEmpty() ? RealPath(folder) : realPath;
+  if (real.isEmpty()) real = folder;
+  if (relative.isEmpty() && realPath.isEmpty()) m_way.clear();
+
+  const bool selected =
+      FolderSelected(entry, folder, entry.IncludeDirs || excluded, inSelected);
+  const QString shown =
+      fullPaths
+          ? AddPathDelimiter(folder)
+          : QStringLiteral("./") + (relative.isEmpty() ? QString() : AddPathDelimiter(relative));
+  const TListed listed = ListFolder(folder);
+  const bool listFiles = selected != excluded;
+  if (!listFiles) {
+    lines.append({u'#' + shown, 0});
+  } else {
+    const qsizetype head = lines.size();
+    lines.append({u'*' + shown, 0});
+    const int listedCount = ListFiles(listed.files, entry, lines, totalSize, useArchive, excluded);
+    lines[head].FileCount += listedCount;
+    fileCount += listedCount;
+  }
+  if ((listFiles || excluded != entry.IncludeDirs) && FolderDepth(relative) < kMaxFolderDepth) {
+    m_way.push_back(real);
+    for (const TFileInfo& sub : listed.folders) {
+      QString subReal = JoinPath(real, sub.Name);
+      if (IsLinkEntry(sub) && !FollowsLink(JoinPath(folder, sub.Name), real, subReal)) continue;
+      ScanSelection(base, relative.isEmpty() ? sub.Name : JoinPath(relative, sub.Name), entry,
+                    lines, totalSize, fileCount, useArchive, fullPaths, excluded, inSelected,
+                    subReal);
+    }
+    m_way.pop_back();
+  }
+}
+
+int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
+                              QList<TSelectionLine>& lines, std::int64_t& totalSize,
+                              bool useArchive, bool excluded) {
+  const TFileSelector selector = Selector();
+  const bool archiveRule =
+      useArchive && m_task.UseArch &&
+      (m_task.OnlyArch || m_task.ClearDest || m_task.DestMode >= kFirstZipDestMode);
+  int count = 0;
+  for (const TFileInfo& file : files) {
+    if (file.Name.compare(kLockFileName, Qt::CaseInsensitive) == 0) continue;
+    QString type;
+    const bool matches =
+        ExtensionMatches(file.Name, entry, type) && selector.FileInfoMatches(file, entry);
+    bool take = excluded ? !matches : matches;
+    if (archiveRule) take = matches && (((file.Attr & kFileAttributeArchive) != 0) != excluded);
+    if (take) {
+      const TDateTime time =
+          entry.TmPeriod.TmRef == TTimeRef::trCreate ? file.CreationTime : file.DateTime;
+      lines.append(
+          {u' ' + file.Name + u'|' + DateTimeToText(time) + u'|' + SizeToText(false, file.Size),
+           0});
+      count += 1;
+      totalSize += file.Size;
+    }
+    m_services.ProcessMessages();
+  }
+  return count;
+}
+
+namespace {
+
+void ApplyMasks(const std::vector<std::unique_ptr<TTextFilter>>& filters, const QStringList& masks,
+                const QString& folder, TExtensionList& entry, bool add) {
+  for (const TFileInfo& sub : ListFolder(folder).folders) {
+    if (IsLinkEntry(sub)) continue;
+    const QString path = JoinPath(folder, sub.Name);
+    bool matched = false;
+    for (size_t i = 0; i < filters.size() && !matched; ++i)
+      matched = filters[i]->MatchesFilter(
+          masks[static_cast<qsizetype>(i)].contains(u'/') ? AddPathDelimiter(path) : sub.Name);
+    if (!matched) {
+      ApplyMasks(filters, masks, path, entry, add);
+    } else if (add) {
+      entry.SubDirList.Add(path, true);
+    } else {
+      entry.SubDirList.Remove(path);
+    }
+  }
+}
+
+}  // namespace
+
+void SetDirFilter(TExtensionList& entry, bool add) {
+  std::vector<std::unique_ptr<TTextFilter>> filters;
+  QStringList masks;
+  for (const QString& mask : entry.DirMask) {
+    if (mask.isEmpty()) continue;
+    auto filter = std::make_unique<TTextFilter>(false, true);
+    filter->SetMode(TFilterMode::fmInclude);
+    QString text = mask;
+    if (mask.startsWith(QStringLiteral("##"))) {
+      text = mask.mid(1);
+    } else if (mask.startsWith(u'#')) {
+      filter->SetRegular(true);
+      text = mask.mid(1);
+    }
+    try {
+      filter->SetFilter(text);
+    } catch (const EFilterError&) {
+      // An invalid mask would fall back to selecting every folder: it is left out.
+      continue;
+    }
+    filters.push_back(std::move(filter));
+    masks << mask;
+  }
+  if (!filters.empty()) ApplyMasks(filters, masks, entry.SPath, entry, add);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Scans of the source folders of a task: the source scan, which counts per file type
+// how many files and bytes a source folder includes and excludes, and the selection
+// scan, which lists the files a task would back up (or leave out). Both walk the
+// folders by the folder rule of the entry (listed subfolders included or excluded)
+// and follow links only when the task allows it and the link leads outside the
+// folders already on the way, so that a link pointing back into its tree is not
+// walked again. UI thread only; the event loop runs between entries.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "task/backup_task.h"
+#include "task/selection_rules.h"
+#include "task/task_services.h"
+
+// One line of a selection list and the number of file lines that follow a folder
+// line ("*" lines); 0 for other lines.
+struct TSelectionLine {
+  QString Text;
+  int FileCount = 0;
+  friend bool operator==(const TSelectionLine&, const TSelectionLine&) = default;
+};
+
+class TSourceScanner final {
+ public:
+  TSourceScanner(TBackupTask& task, ITaskServices& services);
+
+  // Scans the entry's source folder and refreshes its type lists and counts. A scan
+  // that fails (the folder is missing) or is stopped by the user leaves the entry as
+  // it was and returns false.
+  bool ScanDirEntry(TExtensionList& entry, bool showStatus);
+  // Scans base + relative folder with its subfolders into the entry's counts; false
+  // when the user stopped the scan. realPath names the real folder when it was reached
+  // through a link (empty otherwise).
+  bool ScanSourceDir(const QString& base, const QString& relative, TExtensionList& entry,
+                     bool showStatus, bool inSelected, const QString& realPath);
+  // Scans every entry that needs it (DoUpdate), and with all every checked entry;
+  // stops at the first entry whose scan fails.
+  void ScanDirEntries(bool all, bool showStatus);
+  // Lists the files of base + relative folder (and below) that the entry selects, or
+  // with excluded those it leaves out, into lines; size and count grow by the listed
+  // files. With useArchive the archive rule of full, differential and incremental
+  // backups applies as well. Lines name folders by full paths when fullPaths is set,
+  // else relative to the entry.
+  void ScanSelection(const QString& base, const QString& relative, const TExtensionList& entry,
+                     QList<TSelectionLine>& lines, std::int64_t& totalSize, int& fileCount,
+                     bool useArchive, bool fullPaths, bool excluded, bool inSelected,
+                     const QString& realPath);
+
+  // The date the time rules count days from; set by ScanDirEntry.
+  TDateTime Heute() const { return m_heute; }
+  void SetHeute(TDateTime today) { m_heute = today; }
+
+ private:
+  // The file loops of the two scans: the files of one folder counted into the
+  // entry's type lists and counts (false when the user stopped the scan), and the
+  // files taken (or with excluded left out) listed as lines, their size added to
+  // totalSize; the number of files listed.
+  bool CountFiles(const std::vector<TFileInfo>& files, TExtensionList& entry, bool showStatus);
+  int ListFiles(const std::vector<TFileInfo>& files, const TExtensionList& entry,
+                QList<TSelectionLine>& lines, std::int64_t& totalSize, bool useArchive,
+                bool excluded);
+  bool FollowsLink(const QString& path, const QString& parentReal, QString& target) const;
+  TFileSelector Selector() const;
+
+  TBackupTask& m_task;
+  ITaskServices& m_services;
+  TDateTime m_heute;
+  // Real paths of the folders on the current way down, to refuse links that lead
+  // back into it.
+  QStringList m_way;
+};
+
+// Applies the entry's subfolder masks to its folder tree: every subfolder below SPath
+// that a mask matches is added to SubDirList, marked as found by a mask (add), or
+// removed from it (not add), and the search does not go below it. A mask without "/"
+// is tested against the folder's name, one with "/" against its full path with a
+// trailing "/"; "#" + text is a regular expression, "##" + text the mask "#" + text.
+// Links are not entered. Invalid masks are passed over.
+void SetDirFilter(TExtensionList& entry, bool add);

@@ -1,0 +1,193 @@
+#include "task/source_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "task/testing/fake_task_services.h"
+
+namespace {
+
+// root/ a.txt(10) b.TXT(20) c.log(5) noext(7)
+//       sub/ d.txt(1)  sub/loop -> root
+//       skip/ e.txt(3)
+//       out -> <outside>/ f.txt(4)
+class SourceScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_scratch.isValid());
+    m_root = m_scratch.path() + "/root";
+    m_outside = m_scratch.path() + "/outside";
+    for (const QString& dir : {m_root + "/sub", m_root + "/skip", m_outside})
+      ASSERT_TRUE(QDir().mkpath(dir));
+    Write("a.txt", 10);
+    Write("b.TXT", 20);
+    Write("c.log", 5);
+    Write("noext", 7);
+    Write("sub/d.txt", 1);
+    Write("skip/e.txt", 3);
+    Write("../outside/f.txt", 4);
+    ASSERT_TRUE(QFile::link(m_root, m_root + "/sub/loop"));
+    ASSERT_TRUE(QFile::link(m_outside, m_root + "/out"));
+  }
+
+  void Write(const QString& name, int size) {
+    QFile f(m_root + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, 'x'));
+  }
+
+  TExtensionList& AddEntry() {
+    auto& entry =
+        m_task.AddDir(std::make_unique<TExtensionList>(m_task.NewPeriod, TSubDirMode::sdmNormal));
+    entry.SPath = m_root;
+    entry.Exclude.Add("LOG");
+    entry.SubDirList.Add(m_root + "/skip");
+    return entry;
+  }
+
+  TScratchDir m_scratch;
+  QString m_root, m_outside;
+  TBackupTask m_task{45000};
+  TFakeTaskServices m_services;
+};
+
+TEST_F(SourceScanTest, CountsIncludedAndExcludedTypesAndSkipsLinks) {
+  TExtensionList& entry = AddEntry();
+  TSourceScanner scanner(m_task, m_services);
+  ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(entry.TCount, 5);
+  EXPECT_EQ(entry.ICount, 4);
+  EXPECT_EQ(entry.IBytes, 38);
+  EXPECT_EQ(entry.ECount, 1);
+  EXPECT_EQ(entry.EBytes, 5);
+  ASSERT_EQ(entry.Include.IndexOf("TXT") >= 0, true);
+  EXPECT_EQ(entry.Include.at(entry.Include.IndexOf("TXT")).Data,
+            (TExtListData{static_cast<int>(entry.Include.IndexOf("TXT")), 3, 31}));
+  EXPECT_EQ(entry.Include.at(entry.Include.IndexOf("<ohne>")).Data.SizeCount, 7);
+  EXPECT_EQ(entry.Exclude.at(0).Data, (TExtListData{0, 1, 5}));
+}
+
+TEST_F(SourceScanTest, FollowedLinksEndAtLoopsAndCountTheirTargetsOnce) {
+  m_task.UseJunctions = true;
+  TExtensionList& entry = AddEntry();
+  TSourceScanner scanner(m_task, m_services);
+  ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(entry.ICount, 5);
+  EXPECT_EQ(entry.IBytes, 42);
+
+  // A second link into the outside tree, and one from there back into the root.
+  ASSERT_TRUE(QFile::link(m_root, m_outside + "/back"));
+  ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(entry.ICount, 5);
+}
+
+TEST_F(SourceScanTest, IncludedSubfoldersAndTypeFilter) {
+  TExtensionList& entry = AddEntry();
+  entry.IncludeDirs = true;
+  entry.SubDirList.Clear();
+  entry.SubDirList.Add(m_root + "/sub");
+  entry.EFilter->SetMode(TFilterMode::fmInclude);
+  entry.EFilter->SetFilter("T*");
+  entry.Include.Add("OLD");
+  TSourceScanner scanner(m_task, m_services);
+  ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(entry.TCount, 1);
+  EXPECT_EQ(entry.ICount, 1);
+  EXPECT_EQ(entry.Include.Names(), QStringList{"TXT"});
+}
+
+TEST_F(SourceScanTest, IncludeModeListsNewTypesAsExcluded) {
+  TExtensionList& entry = AddEntry();
+  entry.InclMode = TIncludeMode::buInclude;
+  entry.Include.Add("TXT");
+  entry.SizeLimits = {TSizeMode::szLarger, 6, 0};
+  TSourceScanner scanner(m_task, m_services);
+  ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(entry.ICount, 2);  // a.txt, b.TXT; d.txt is too small
+  EXPECT_EQ(entry.ECount, 1);  // noext; c.log is too small
+  EXPECT_EQ(entry.Exclude.Names(), (QStringList{"LOG", "<ohne>"}));
+  EXPECT_EQ(entry.Exclude.at(0).Data.FileCount, 0);
+}
+
+TEST_F(SourceScanTest, FailedOrStoppedScanLeavesTheEntryAsItWas) {
+  TExtensionList& entry = AddEntry();
+  entry.ICount = 77;
+  entry.Include.Add("KEEP");
+  m_services.StopAfter = 2;
+  TSourceScanner scanner(m_task, m_services);
+  EXPECT_FALSE(scanner.ScanDirEntry(entry, true));
+  EXPECT_EQ(entry.ICount, 77);
+  EXPECT_EQ(entry.Include.Names(), QStringList{"KEEP"});
+
+  entry.SPath = m_root + "/missing";
+  m_services.StopAfter = -1;
+  EXPECT_FALSE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(entry.ICount, 77);
+}
+
+TEST_F(SourceScanTest, ScanDirEntriesStopsAtTheFirstFailure) {
+  TExtensionList& first = AddEntry();
+  TExtensionList& broken = AddEntry();
+  TExtensionList& last = AddEntry();
+  broken.SPath = m_root + "/missing";
+  for (TExtensionList* e : {&first, &broken, &last}) {
+    e->DoUpdate = true;
+    e->SyncCount = 9;
+  }
+  TSourceScanner(m_task, m_services).ScanDirEntries(false, false);
+  EXPECT_FALSE(first.DoUpdate);
+  EXPECT_EQ(first.SyncCount, 0u);
+  EXPECT_TRUE(broken.DoUpdate);
+  EXPECT_TRUE(last.DoUpdate);
+  EXPECT_EQ(last.ICount, 0);
+}
+
+TEST_F(SourceScanTest, SelectionListsFilesAndWholeFolders) {
+  TExtensionList& entry = AddEntry();
+  TSourceScanner scanner(m_task, m_services);
+  QList<TSelectionLine> lines;
+  std::int64_t size = 0;
+  int count = 0;
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, false, false, false, false,
+                        QString());
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(size, 38);
+  QStringList shown;
+  for (const auto& line : lines) shown << line.Text.section(u'|', 0, 0);
+  shown.sort();
+  EXPECT_EQ(shown,
+            (QStringList{" a.txt", " b.TXT", " d.txt", " noext", "#./skip/", "*./", "*./sub/"}));
+  for (const auto& line : lines)
+    if (line.Text == "*./") {
+      EXPECT_EQ(line.FileCount, 3);
+    }
+
+  lines.clear();
+  size = count = 0;
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, false, true, true, false,
+                        QString());
+  EXPECT_EQ(count, 1);  // c.log; the excluded folder skip is shown as a whole
+  EXPECT_EQ(size, 5);
+  EXPECT_TRUE(lines.contains(TSelectionLine{"#" + m_root + "/skip/", 0}));
+  EXPECT_TRUE(lines.contains(TSelectionLine{"*" + m_root + "/", 1}));
+}
+
+TEST_F(SourceScanTest, DirectoryMasksMarkWholeSubtrees) {
+  ASSERT_TRUE(QDir().mkpath(m_root + "/sub/cache/deep"));
+  TExtensionList& entry = AddEntry();
+  entry.SubDirList.Clear();
+  entry.DirMask = QStringList{"sk*", "#^cach", "[bad"};
+  SetDirFilter(entry, true);
+  EXPECT_EQ(entry.SubDirList.Paths(), (QStringList{m_root + "/skip", m_root + "/sub/cache"}));
+  EXPECT_TRUE(entry.SubDirList.at(0).ByMask);
+
+  entry.DirMask = QStringList{"*/sub/cache/"};
+  SetDirFilter(entry, false);
+  EXPECT_EQ(entry.SubDirList.Paths(), QStringList{m_root + "/skip"});
+}
+
+}  // namespace

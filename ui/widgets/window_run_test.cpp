@@ -1,0 +1,397 @@
+// Real backup runs through the progress window, driven as a user would: buttons
+// pressed and questions answered while the run goes on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+
+#include "backup/backup_run.h"
+#include "backup/testing/run_fixture.h"
+#include "platform/testing/python_runner.h"
+#include "runkit/task_log.h"
+#include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/window_run_ui.h"
+
+namespace {
+
+using TAction = std::function<void(QWidget&)>;
+
+// Presses the push button of w whose text, without its accelerator, is text.
+void Press(QWidget& w, const QString& text) {
+  for (QPushButton* b : w.findChildren<QPushButton*>()) {
+    if (b->isVisible() && b->text().remove(u'&') == text) {
+      b->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << text.toStdString() << " in " << w.objectName().toStdString();
+}
+
+// Answers the modal dialogs that open, in order, with the given actions, and runs a
+// step on every round of the event loop, so that a test acts while the run goes on.
+class TScript final {
+ public:
+  TScript() {
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    m_timer.start();
+  }
+  void Answer(TAction action) { m_answers.push_back(std::move(action)); }
+  std::function<void()> onRound;
+  bool AllAnswered() const { return m_answers.empty(); }
+
+ private:
+  // The timer only looks; what it finds runs from the event loop, since a pressed
+  // button may open a modal dialog, and a timer does not fire again while its own
+  // handler is still running.
+  void Tick() {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !m_answers.empty() && modal != m_last) {
+      m_last = modal;
+      QMetaObject::invokeMethod(
+          &m_timer, [action = std::move(m_answers.front()), modal] { action(*modal); }, Qt::QueuedConnection);
+      m_answers.pop_front();
+      return;
+    }
+    if (!QApplication::activeModalWidget()) m_last = nullptr;
+    if (onRound && !m_roundQueued) {
+      m_roundQueued = true;
+      QMetaObject::invokeMethod(
+          &m_timer,
+          [this] {
+            m_roundQueued = false;
+            onRound();
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  QTimer m_timer;
+  std::deque<TAction> m_answers;
+  QWidget* m_last = nullptr;
+  bool m_roundQueued = false;
+};
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_root = m_dir.path();
+    for (const char* d : {"settings", "tasks", "logs", "src/sub", "dest"}) ASSERT_TRUE(QDir().mkpath(m_root + "/" + d));
+    for (int i = 0; i < 4; ++i) WriteFile(QStringLiteral("src/f%1.bin").arg(i), 200000 + i);
+    WriteFile(QStringLiteral("src/sub/g.bin"), 70000);
+    m_state.SettingsFolder = m_root + "/settings/";
+    m_state.TaskFolder = m_root + "/tasks/";
+    m_state.TempFolder = m_root + "/settings/";
+    m_state.DefaultTempFolder = m_state.TempFolder;
+    m_state.ProgramLogName = m_root + "/logs/Korvane.log";
+    m_state.ProgramSettings.LogSettings.LogMode = 3;
+    m_state.ProgramSettings.ViewSettings.AutoWaitTime = 3;
+    m_state.ProgramSettings.CopySettings.BufferSize = 0x4000;
+    m_host = std::make_unique<TQuietTaskLogHost>(m_root + "/logs/", false);
+    TRunServices services;
+    services.state = &m_state;
+    services.ui = &m_ui;
+    services.logHost = m_host.get();
+    m_run = std::make_unique<TBackupRun>(services);
+    m_ui.SetLogViewer([this](const QString& name) { m_shownLogs << name; });
+  }
+  void TearDown() override { m_ui.Window().CloseProgress(); }
+
+  void WriteFile(const QString& name, int size) {
+    QFile f(m_root + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + size) & 0xFF);
+    f.write(data);
+  }
+
+  // Adds n small files beside the five, so that a press in the middle of the run finds
+  // files still to copy however fast copies side by side go; the number of files.
+  int AddFilesToCopy(int n) {
+    for (int i = 0; i < n; ++i) WriteFile(QStringLiteral("src/m%1.bin").arg(i, 3, 10, QLatin1Char('0')), 20000 + i);
+    return 5 + n;
+  }
+
+  QString WriteTask(const QStringList& extra = {}) {
+    QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nDirCount=1\r\nDestination=%1/dest\r\nLogName=%1/logs/task.log\r\n")
+                       .arg(m_root);
+    for (const QString& line : extra) text += line + "\r\n";
+    text += QStringLiteral("[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1/src\r\n").arg(m_root);
+    const QString path = m_root + "/tasks/task.buj";
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    return path;
+  }
+
+  TBuResult Run(TInteraction mode = TInteraction::iaPrompt, int nr = -1) {
+    return m_run->DoBackupJob(nr, mode, TThreadPriority::tpNormal, WriteTask(m_taskLines));
+  }
+
+  QString LogText() {
+    QFile f(m_root + "/logs/task.log");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  // Every file under dest is a whole copy of its source, byte for byte (cmp): no
+  // partial file under a final name.
+  void ExpectWholeCopies(int expected) {
+    int found = 0;
+    QDirIterator it(m_root + "/dest", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString copy = it.next();
+      const QString name = it.fileName();
+      const QString source = m_root + (name == "g.bin" ? "/src/sub/" : "/src/") + name;
+      ASSERT_TRUE(QFile::exists(source)) << copy.toStdString();
+      ++found;
+      EXPECT_EQ(QProcess::execute("/usr/bin/cmp", {"-s", source, copy}), 0) << copy.toStdString();
+    }
+    if (expected >= 0) {
+      EXPECT_EQ(found, expected);
+    }
+  }
+
+  QStringList DestNames() {
+    QStringList names;
+    QDirIterator it(m_root + "/dest", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QFileInfo(it.next()).fileName();
+    return names;
+  }
+
+  QPushButton* Button(const char* name) { return m_ui.Window().findChild<QPushButton*>(QLatin1String(name)); }
+
+  QTemporaryDir m_dir;
+  QString m_root;
+  TProgramState m_state;
+  std::unique_ptr<TQuietTaskLogHost> m_host;
+  TWindowRunUi m_ui{m_state};
+  std::unique_ptr<TBackupRun> m_run;
+  QStringList m_shownLogs, m_taskLines;
+};
+
+TEST_F(WindowRunTest, CancelDeclinedGoesOnAndConfirmedStopsTheRunWithItsLogLine) {
+  TScript script;
+  int pressed = 0;
+  script.onRound = [&] {
+    // First press after the first copy (declined), the second after the second.
+    if (m_run->Counters().CopiedFiles > pressed && pressed < 2 && !m_ui.Window().Stopped()) {
+      ++pressed;
+      Button("Button")->click();
+    }
+  };
+  script.Answer([](QWidget& d) { QTest::keyClick(&d, Qt::Key_Escape); });  // No
+  script.Answer([](QWidget& d) { Press(d, QStringLiteral("Yes")); });
+  const int files = AddFilesToCopy(100);
+  Run(TInteraction::iaQuiet);
+  EXPECT_EQ(pressed, 2);
+  EXPECT_EQ(m_run->ExitCode(), 5);
+  EXPECT_EQ(m_run->RunStatus(), TBuStatus::bsCanceled);
+  EXPECT_GE(m_run->Counters().CopiedFiles, 2);
+  EXPECT_LT(m_run->Counters().CopiedFiles, files);
+  EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
+  ExpectWholeCopies(-1);
+}
+
+// An automatic task's cancel question offers to cancel all tasks.
+TEST_F(WindowRunTest, CancelAllOfAnAutomaticTaskStopsTheRun) {
+  TScript script;
+  bool pressed = false;
+  script.onRound = [&] {
+    if (!pressed && m_run->Counters().CopiedFiles > 0 && !m_ui.Window().Stopped()) {
+      pressed = true;
+      Button("Button")->click();
+    }
+  };
+  script.Answer([](QWidget& d) { Press(d, QStringLiteral("Cancel all")); });
+  const int files = AddFilesToCopy(100);
+  Run(TInteraction::iaQuiet, 1);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(m_run->RunStatus(), TBuStatus::bsCancelAll);
+  EXPECT_EQ(m_run->ExitCode(), 5);
+  EXPECT_LT(m_run->Counters().CopiedFiles, files);
+  EXPECT_TRUE(LogText().contains("Canceled by user")) << LogText().toStdString();
+  ExpectWholeCopies(-1);
+}
+
+// The task's rate limit holds with the window shown: the run's clock moves by the
+// time the bytes may take, and the copies are whole.
+TEST_F(WindowRunTest, SpeedLimitHoldsTheRateAndCopiesWhole) {
+  TManualTicks ticks;
+  m_run->SetTicks(ticks);
+  m_taskLines = {QStringLiteral("Speed=100")};  // kB/s: 100 bytes a millisecond
+  TScript script;
+  script.onRound = [this] {
+    if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
+  };
+  EXPECT_EQ(Run(TInteraction::iaQuiet), TBuResult::brOK);
+  ExpectWholeCopies(5);
+  const int bytes = 4 * 200000 + 6 + 70000;
+  EXPECT_GE(ticks.slept, bytes / 100 - 100);
+  EXPECT_LE(ticks.slept, bytes / 100 + 100);
+}
+
+TEST_F(WindowRunTest, PauseStopsTheDisplayAndResumeFinishesTheRun) {
+  TScript script;
+  int step = 0;
+  bool pausedSeen = false, cancelWhilePaused = true;
+  script.onRound = [&] {
+    // Paused at the first round of the live run: copies side by side can all be done
+    // before a round sees one of them being waited for.
+    if (step == 0 && !m_ui.Window().Stopped()) {
+      Button("PauseBtn")->click();
+      step = 1;
+    } else if (step == 1) {
+      pausedSeen = m_ui.Paused();
+      cancelWhilePaused = Button("Button")->isEnabled();
+      Button("PauseBtn")->click();
+      step = 2;
+    }
+  };
+  EXPECT_EQ(Run(TInteraction::iaQuiet), TBuResult::brOK);
+  EXPECT_TRUE(pausedSeen);
+  EXPECT_FALSE(cancelWhilePaused);
+  EXPECT_FALSE(m_ui.Paused());
+  EXPECT_EQ(m_run->ExitCode(), 0);
+  ExpectWholeCopies(5);
+}
+
+TEST_F(WindowRunTest, FinalStateOffersLogAndRepeatAndTheActionChosenDuringTheRun) {
+  // "Log" shows the task's log; the run then ends as it would.
+  {
+    TScript script;
+    script.onRound = [&] {
+      if (m_ui.Window().isVisible() && Button("ViewLog")->isVisible()) Button("ViewLog")->click();
+    };
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brOK);
+    ASSERT_EQ(m_shownLogs.size(), 1);
+    EXPECT_EQ(m_shownLogs[0], m_run->Log().LastLogFile());
+  }
+  // An after-run action picked during the run: the countdown of the preference ends
+  // the final state and the run asks for standby.
+  {
+    TScript script;
+    int fired = 0;
+    AddFilesToCopy(100);  // a run long enough for a round to find it going
+    script.onRound = [&] {
+      auto* standby = m_ui.Window().findChild<QRadioButton*>(QStringLiteral("rgAction3"));
+      if (Button("Button")->text() == QStringLiteral("Cancel") && !standby->isChecked()) standby->click();
+      if (Button("Button")->text().startsWith("Done (") && FireTimer(m_ui.Window(), "tmWait")) ++fired;
+      // A final state without a countdown would wait for a person: the test fails instead.
+      if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
+    };
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brStandby);
+    EXPECT_EQ(fired, 3);  // AutoWaitTime 3: three seconds counted down
+    EXPECT_TRUE(LogText().contains("standby")) << LogText().toStdString();
+  }
+}
+
+// "Repeat" after a failed run: the same task runs again at once, its lines appended to
+// the same task log, and the second run finds what the first one missed.
+TEST_F(WindowRunTest, RepeatRunsTheTaskAgainIntoTheSameLog) {
+  m_state.ProgramSettings.LogSettings.LogSize = 1000;  // the program's default: no log set aside
+  ASSERT_TRUE(QDir().rename(m_root + "/src", m_root + "/away"));
+  TScript script;
+  int finalStates = 0;
+  script.onRound = [&] {
+    if (Button("Button")->text() != QStringLiteral("Done")) return;
+    auto* repeat = m_ui.Window().findChild<QCheckBox*>(QStringLiteral("cbRepeat"));
+    if (++finalStates == 1) {
+      ASSERT_TRUE(repeat->isVisible());
+      ASSERT_TRUE(QDir().rename(m_root + "/away", m_root + "/src"));
+      repeat->click();
+    }
+    Button("Button")->click();
+  };
+  script.Answer([](QWidget& d) { d.close(); });  // the message of the missing folder
+  EXPECT_EQ(Run(), TBuResult::brRepeat);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_TRUE(DestNames().isEmpty());
+  const QString firstLog = m_run->Log().LastLogFile();
+  const QString firstText = LogText();
+  EXPECT_EQ(Run(), TBuResult::brOK);
+  EXPECT_EQ(m_run->Log().LastLogFile(), firstLog);
+  const QString text = LogText();
+  EXPECT_TRUE(text.startsWith(firstText)) << text.toStdString();
+  EXPECT_GT(text.size(), firstText.size());
+  ExpectWholeCopies(5);
+}
+
+TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
+  m_taskLines = {QStringLiteral("Encrypt=1"), QStringLiteral("FixPassword=0")};
+  const auto pressDone = [this] {
+    if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
+  };
+  {
+    TScript script;
+    script.Answer([](QWidget& d) { d.close(); });  // Cancel: nothing is backed up
+    script.onRound = pressDone;
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brError);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(DestNames().isEmpty());
+  }
+  TScript script;
+  script.Answer([](QWidget& d) {
+    d.findChild<QLineEdit*>()->setText(QStringLiteral("Secret-Pass-42"));
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  script.onRound = pressDone;
+  EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brOK);
+  EXPECT_TRUE(script.AllAnswered());
+  const QStringList written = DestNames();
+  EXPECT_TRUE(written.contains("f0.bin.enc")) << written.join(' ').toStdString();
+  EXPECT_FALSE(written.contains("f0.bin"));
+  QDirIterator found(m_root + "/dest", {QStringLiteral("f0.bin.enc")}, QDir::Files, QDirIterator::Subdirectories);
+  ASSERT_TRUE(found.hasNext());
+  QFile source(m_root + "/src/f0.bin"), copy(found.next());
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+  const TPythonResult plain = RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"),
+                                            {"enc", QByteArray("Secret-Pass-42").toHex(), "3"}, copy.readAll());
+  ASSERT_TRUE(plain.ok()) << plain.err.constData();
+  EXPECT_TRUE(plain.out == source.readAll());
+}
+
+TEST_F(WindowRunTest, TimeSlotQuestionEndsTheRunOnCancelAndSelectsItsFilesOnOk) {
+  QFile old(m_root + "/src/f0.bin");
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2020, 6, 1), QTime(9, 0)), QFileDevice::FileModificationTime));
+  old.close();
+  TJobCommandValues values;
+  values.CmdTmPeriod.Mode = TTimeMode::tmPrompt;
+  m_run->SetCommandValues(values);
+  const auto pressDone = [this] {
+    if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
+  };
+  {
+    TScript script;
+    script.Answer([](QWidget& d) { Press(d, QStringLiteral("Cancel")); });
+    script.onRound = pressDone;
+    EXPECT_EQ(Run(), TBuResult::brError);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(DestNames().isEmpty());
+  }
+  // "All before" the first day of 2021: only the file of 2020.
+  TScript script;
+  script.Answer([](QWidget& d) {
+    d.findChild<QRadioButton*>(QStringLiteral("rbTmOlder"))->click();
+    d.findChild<QDateTimeEdit*>(QStringLiteral("ToDate"))->setDate(QDate(2021, 1, 1));
+    Press(d, QStringLiteral("OK"));
+  });
+  script.onRound = pressDone;
+  EXPECT_EQ(Run(), TBuResult::brOK);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(DestNames(), QStringList{QStringLiteral("f0.bin")});
+  ExpectWholeCopies(1);
+}
+
+}  // namespace

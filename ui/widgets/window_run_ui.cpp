@@ -1,0 +1,151 @@
+#include "ui/widgets/window_run_ui.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "foundation/translate.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/new_pwd_dialog.h"
+#include "ui/widgets/password_dialog.h"
+#include "ui/widgets/select_dialog.h"
+#include "ui/widgets/shell_dir_dialog.h"
+#include "ui/widgets/time_slot_dialog.h"
+#include "ui/widgets/window_log_view_host.h"
+
+TWindowRunUi::TWindowRunUi(const TProgramState& state)
+    : m_state(state), m_window(std::make_unique<TZeigFortschritt>()) {
+  m_viewer = [](const QString& fileName) { ShowLogInViewer(fileName, false); };
+}
+
+TWindowRunUi::~TWindowRunUi() = default;
+
+template <typename F>
+auto TWindowRunUi::Locked(F dialog) {
+  const int before = m_window->LockStatus();
+  m_window->SetLockStatus(1);
+  auto result = dialog();
+  m_window->SetLockStatus(before);
+  return result;
+}
+
+void TWindowRunUi::ShowProgress(IRunControl* control, const QString& task, const QString& desc,
+                                const QString& dest, TProgressOptions options, int selectedAction, int wait,
+                                bool swapped) {
+  m_control = control;
+  const TKvViewSettings& view = m_state.ProgramSettings.ViewSettings;
+  m_window->SetAutoWaitTime(view.AutoWaitTime);
+  m_window->SetPlaySound(view.PlaySound);
+  m_window->SetShowOnTop(view.StatusOnTop);
+  m_window->ShowProgress(control, task, desc, dest, options, selectedAction, wait, swapped);
+  ProcessMessages();
+}
+
+void TWindowRunUi::UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
+                                qint64 fileSize) {
+  m_window->UpdatePrompt(source, hint, prompt, fileSize);
+}
+
+int TWindowRunUi::ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
+                             const QString& status2, quint32 colour, int wait) {
+  m_control = nullptr;
+  return m_window->ShowStatus(mode, hint, status1, status2, colour, wait);
+}
+
+int TWindowRunUi::Terminate() {
+  m_control = nullptr;
+  return m_window->Terminate();
+}
+
+void TWindowRunUi::CloseProgress() {
+  m_control = nullptr;
+  m_window->CloseProgress();
+}
+
+void TWindowRunUi::ErrorMsg(const QString& text, int delay) {
+  Locked([&] { return ::ErrorMsg(text, delay); });
+}
+
+bool TWindowRunUi::ConfirmMsg(const QString& text) {
+  return Locked([&] { return ::ConfirmMsg(text); });
+}
+
+bool TWindowRunUi::QueryFolder(const QString& title, QString& folder) {
+  return Locked([&] {
+    QString chosen = folder;
+    if (!ShowShellDirDialog(title, false, false, QString(), chosen) || chosen.isEmpty()) return false;
+    folder = QDir::cleanPath(chosen);
+    return true;
+  });
+}
+
+bool TWindowRunUi::ConfirmRetryMsg(const QString& text) {
+  return Locked([&] { return ::ConfirmRetryMsg(text); });
+}
+
+int TWindowRunUi::ShowSelectDialog(const QString& title, const QString& text, const QStringList& buttons) {
+  return Locked([&] {
+    return ::ShowSelectDialog(title, text, TMsgDlgType::mtConfirmation, false, buttons, QString(), 0, -1, QString());
+  });
+}
+
+bool TWindowRunUi::QueryNewPassword(const QString& title, QString& password, int minLength) {
+  return Locked([&] { return ShowNewPwdDialog(title, password, true, false, minLength); });
+}
+
+bool TWindowRunUi::QueryCryptPassword(const QString& title, const QString& prompt, QString& password,
+                                      int minLength) {
+  return Locked([&] {
+    for (;;) {
+      QString typed;
+      int encMode = 0;
+      if (ShowPasswordDialog(DefaultPos, title, prompt, false, false, typed, encMode) != mrOk) return false;
+      if (typed.size() >= minLength) {
+        password = typed;
+        return true;
+      }
+      ::ErrorMsg(Tr("The password is too short!"), 0);
+    }
+  });
+}
+
+bool TWindowRunUi::QueryPassword(const QString& title, const QString& prompt, QString& password) {
+  return Locked([&] {
+    int encMode = 0;
+    return ShowPasswordDialog(DefaultPos, title, prompt, false, false, password, encMode) == mrOk;
+  });
+}
+
+bool TWindowRunUi::ShowTimeSlotDialog(TTimePeriod& period) {
+  return Locked([&] { return m_timeSlot ? m_timeSlot(period) : ::ShowTimeSlotDialog(period); });
+}
+
+void TWindowRunUi::ShowLogFile(const QString& fileName) {
+  if (m_viewer) m_viewer(fileName);
+}
+
+void TWindowRunUi::ProcessMessages() {
+  // The run calls this for every file, also several times; a round of the event loop
+  // with a display costs more than a small file's copy. Within a millisecond of the
+  // last round nothing a person does could have arrived that waits for this one.
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= m_nextRound) {
+    m_nextRound = now + kRoundInterval;
+    QCoreApplication::processEvents();
+  }
+  if (!m_cancelRequest.load() || m_cancelDelivered) return;
+  m_window->SetStopped(true);
+  if (!m_control) return;  // delivered once the progress window is open
+  m_cancelDelivered = true;
+  m_control->CancelRun(false);
+}
+
+void TWindowRunUi::Sleep(int milliseconds) {
+  if (milliseconds > 0) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  ProcessMessages();
+}

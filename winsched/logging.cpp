@@ -1,3 +1,0 @@
-#include "winsched/logging.h"
-
-Q_LOGGING_CATEGORY(lcWinSched, "korvane.winsched")

@@ -1,0 +1,3 @@
+#include "winsched/winsched_logging.h"
+
+Q_LOGGING_CATEGORY(lcWinSched, "korvane.winsched")
