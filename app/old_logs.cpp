@@ -8,6 +8,7 @@
 #include "foundation/file_time.h"
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ bool IsRefusedLogFolder(const QString& folder, const QString& home) {
   return false;
 }
 
-int DeleteOldLogs(const QString& logDir, const TDateSelection& sel, TDateTime now) {
+int DeleteOldLogs(IFileSystem& disk, const QString& logDir, const TDateSelection& sel,
+                  TDateTime now) {
   const QString folder = QFileInfo(logDir).canonicalFilePath();
   const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
   if (IsRefusedLogFolder(folder, home)) return 0;
@@ -63,13 +65,14 @@ int DeleteOldLogs(const QString& logDir, const TDateSelection& sel, TDateTime no
        r == 0; r = FindNext(rec)) {
     if (rec.Attr & (kAttrDirectory | kAttrReparsePoint)) continue;
     if (FileTimeToLocalDateTime(rec.FindData.LastWriteTime) >= limit) continue;
-    if (DeleteFileEntry(JoinPath(folder, rec.Name)) == 0) ++deleted;
+    if (DeleteFileEntry(disk, JoinPath(folder, rec.Name)) == 0) ++deleted;
   }
   FindClose(rec);
   return deleted;
 }
 
-int DeleteOldLogsAtStart(const QString& logDir, const TDateSelection& sel, TDateTime now) {
+int DeleteOldLogsAtStart(IFileSystem& disk, const QString& logDir, const TDateSelection& sel,
+                         TDateTime now) {
   if (sel.Auto != 2 || sel.Mode < 1 || sel.Mode > 4) return 0;
-  return DeleteOldLogs(logDir, sel, now);
+  return DeleteOldLogs(disk, logDir, sel, now);
 }

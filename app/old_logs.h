@@ -7,6 +7,8 @@
 #include "foundation/date_time.h"
 #include "foundation/settings_types.h"
 
+class IFileSystem;
+
 // The instant before which logs count as old: now minus Count days (Mode 1), weeks
 // (2), calendar months (3) or years (4); any other Mode takes the selection's Date.
 TDateTime OldLogsLimit(const TDateSelection& sel, TDateTime now);
@@ -20,10 +22,12 @@ bool IsRefusedLogFolder(const QString& folder, const QString& home);
 // last write lies before OldLogsLimit(sel, now); subfolders and symbolic links are left
 // alone, and a refused folder (IsRefusedLogFolder after resolving links) or a missing
 // one gives 0. Returns the number of files deleted; a file that cannot be deleted
-// stays and is not counted.
-int DeleteOldLogs(const QString& logDir, const TDateSelection& sel, TDateTime now);
+// stays and is not counted. The files are deleted on disk.
+int DeleteOldLogs(IFileSystem& disk, const QString& logDir, const TDateSelection& sel,
+                  TDateTime now);
 
 // The deletion that program start runs: only when the selection is marked for start
 // (Auto 2) and its Mode is an age (1 to 4). A stored Mode outside 1..4 is read back
 // as a fixed date of today, which would delete nearly every log, so it counts as off.
-int DeleteOldLogsAtStart(const QString& logDir, const TDateSelection& sel, TDateTime now);
+int DeleteOldLogsAtStart(IFileSystem& disk, const QString& logDir, const TDateSelection& sel,
+                         TDateTime now);

@@ -1,15 +1,15 @@
 #include "app/old_logs.h"
 
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
 #include "foundation/date_format.h"
 #include "foundation/file_time.h"
+#include "platform/file_system.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -88,13 +88,13 @@ TEST_F(OldLogsFolderTest, DeletesOnlyOldLogFilesOfTheFolderItself) {
 
   const TDateTime now = CurrentLocalDateTime();
   // A week: the new log is younger, every other old log is older.
-  EXPECT_EQ(DeleteOldLogs(Path("logs"), {1, 7, 1, 0}, now), 3);
+  EXPECT_EQ(DeleteOldLogs(RealFileSystem(), Path("logs"), {1, 7, 1, 0}, now), 3);
   EXPECT_EQ(Survivors(), QStringList({"link.log", "new.log", "old.txt", "sub.log"}));
   EXPECT_TRUE(QFile::exists(Path("logs/sub.log/deep.log")));
   EXPECT_TRUE(QFile::exists(Path("outside/target.log")));
   // One day: the two-day-old log goes too; a trailing "/" names the same folder.
-  EXPECT_EQ(DeleteOldLogs(Path("logs/"), {1, 1, 1, 0}, now), 1);
-  EXPECT_EQ(DeleteOldLogs(Path("missing"), {1, 1, 1, 0}, now), 0);
+  EXPECT_EQ(DeleteOldLogs(RealFileSystem(), Path("logs/"), {1, 1, 1, 0}, now), 1);
+  EXPECT_EQ(DeleteOldLogs(RealFileSystem(), Path("missing"), {1, 1, 1, 0}, now), 0);
 }
 
 TEST_F(OldLogsFolderTest, HomeAndLinksToItAreRefused) {
@@ -107,8 +107,8 @@ TEST_F(OldLogsFolderTest, HomeAndLinksToItAreRefused) {
   ASSERT_TRUE(RunTool("touch", {"-d", "20 days ago", f.fileName()}).ok());
   ASSERT_TRUE(QFile::link(home, Path("home-link")));
   const TDateTime now = CurrentLocalDateTime();
-  EXPECT_EQ(DeleteOldLogs(home, {1, 1, 1, 0}, now), 0);
-  EXPECT_EQ(DeleteOldLogs(Path("home-link"), {1, 1, 1, 0}, now), 0);
+  EXPECT_EQ(DeleteOldLogs(RealFileSystem(), home, {1, 1, 1, 0}, now), 0);
+  EXPECT_EQ(DeleteOldLogs(RealFileSystem(), Path("home-link"), {1, 1, 1, 0}, now), 0);
   EXPECT_TRUE(f.exists());
 }
 
@@ -126,7 +126,8 @@ TEST_F(OldLogsFolderTest, StartDeletesOnlyWithAnAgeMarkedForStart) {
       {{1, 7, 2, now}, 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(DeleteOldLogsAtStart(Path("logs"), c.sel, now), c.deleted) << c.sel.Mode << " " << c.sel.Count;
+    EXPECT_EQ(DeleteOldLogsAtStart(RealFileSystem(), Path("logs"), c.sel, now), c.deleted)
+        << c.sel.Mode << " " << c.sel.Count;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/file_name_codec.h"
+#include "platform/path_probes.h"
 
 QByteArray WindowedModuleBeside(const QByteArray& executable) {
   const qsizetype slash = executable.lastIndexOf('/');
@@ -13,10 +14,9 @@ QByteArray WindowedModuleBeside(const QByteArray& executable) {
 }
 
 QByteArray WindowedModulePath() {
-  QByteArray self(PATH_MAX, Qt::Uninitialized);
-  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
-  if (n <= 0 || n >= self.size()) return QByteArray();
-  return WindowedModuleBeside(self.left(n));
+  const QByteArray self = OwnExecutablePath();
+  if (self.isEmpty()) return QByteArray();
+  return WindowedModuleBeside(self);
 }
 
 TWindowedMain LoadWindowedMain(const QByteArray& path, QString& error) {

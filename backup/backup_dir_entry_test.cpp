@@ -217,7 +217,7 @@ TEST_F(BackupDirEntryTest, IncrementalCopiesByArchiveAttributeAndClearsIt) {
   Write("/src/caf\xe9", "not UTF-8");
   EXPECT_EQ(Backup().CopiedFiles, 3);
   EXPECT_EQ(Read("/dst/caf\xe9"), "not UTF-8") << "the name keeps its bytes";
-  EXPECT_EQ(ExtFileGetAttr(Path("/src/a"), false) & kFileAttributeArchive, 0u);
+  EXPECT_EQ(ExtFileGetAttr(RealFileSystem(), Path("/src/a"), false) & kFileAttributeArchive, 0u);
   EXPECT_EQ(Backup().CopiedFiles, 0);
   Write("/src/b", "b2");
   EXPECT_EQ(Backup().CopiedFiles, 1);

@@ -59,7 +59,7 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
   Task().ClearDirList();
   m_exitCode = 0;
   BuStatus = TBuStatus::bsOK;
-  if (!ExtFileExists(ATaskPath, true)) {
+  if (!ExtFileExists(Disk(), ATaskPath, true)) {
     const TAutoTask* autoTask = AutoTaskOf(Nr);
     m_exitCode = 1;
     Host.FailedTask = Nr;

@@ -29,6 +29,7 @@
 
 #include "backup/copies_in_flight.h"
 #include "backup/dir_call.h"
+#include "backup/external_programs.h"
 #include "backup/job_command_values.h"
 #include "backup/run_context.h"
 #include "backup/run_file_ops.h"
@@ -36,6 +37,8 @@
 #include "backup/run_for_ftp.h"
 #include "backup/run_for_walk.h"
 #include "backup/run_for_zip.h"
+#include "backup/run_host_data.h"
+#include "backup/run_services.h"
 #include "backup/run_snapshot.h"
 #include "backup/run_ticks.h"
 #include "backup/touched_names.h"
@@ -66,76 +69,14 @@ class TSendrix;
 // The timestamp file "$TimeStamp.kvu" of a backup folder: 8 bytes, the start of the
 // run as a date-time (little-endian double), the file's write time the same. Write
 // replaces an existing file and gives false, writing nothing, when it cannot be
-// erased; Read gives 0 for a missing or unreadable file.
-bool WriteTimestampFile(const QString& folder, TDateTime dt);
-TDateTime ReadTimestampFile(const QString& folder);
+// erased; Read gives 0 for a missing or unreadable file. Both work on disk.
+bool WriteTimestampFile(IFileSystem& disk, const QString& folder, TDateTime dt);
+TDateTime ReadTimestampFile(IFileSystem& disk, const QString& folder);
 // True when the folder holds nothing but possibly the timestamp file.
 bool IsBackupDirEmpty(const QString& folder);
 // Every "%mode%" (any case) replaced by "Updt", "Full", "Diff" or "Incr" for the mode
 // index 0 to 3.
 QString ReplaceModePlaceholder(const QString& text, int modeIndex);
-
-// Outcome of an external program: Status 0 not run, 1 success (or an accepted exit
-// code or time-out), 2 not started, cancelled or timed out, 3 the exit code counts as
-// failure, 4 the program file was not found; Code the exit code (statuses 1 and 3) or
-// the error code (status 2, 258 for a time-out).
-struct TProgramOutcome {
-  int Status = 0;
-  std::uint32_t Code = 0;
-};
-
-// Runs the programs before and after a backup. It writes its own log lines ("  ### ")
-// through the run's log and never throws.
-class IExternalPrograms {
- public:
-  virtual ~IExternalPrograms() = default;
-  // status: -1 before the backup, else the run state passed to "%status%".
-  virtual TProgramOutcome RunExternalProgram(const TExternalProg& prog, TInteraction mode,
-                                             int status) = 0;
-  // The command for display with its placeholders expanded ("%password%" shown as
-  // its prompt), status empty before the backup.
-  virtual QString ExpandProgramPlaceholders(const QString& command, const QString& status) = 0;
-  // Ends the program that is running (the progress window's cancel).
-  virtual void CancelProgram() = 0;
-};
-
-// The main window's side of a run.
-struct TRunHostData {
-  // Automatic tasks, automatic task n is entry n - 1; may be null.
-  std::vector<TAutoTask>* AutoTasks = nullptr;
-  bool IsPortable = false;
-  bool DelTemp = true;    // the temporary target file of a failed copy is deleted
-  bool DownTask = false;  // a shut-down task is pending
-  // The task number the last failure was recorded for (SetExitCode).
-  int FailedTask = 0;
-};
-
-// What a run needs from its surroundings. Every pointer must outlive the run; null
-// members take the real default.
-struct TRunServices {
-  TProgramState* state = nullptr;       // default ProgramState()
-  IRunUi* ui = nullptr;                 // default: a quiet interface writing to the log
-  ITaskServices* taskServices = nullptr;  // default: the quiet task services
-  ITaskLogHost* logHost = nullptr;      // default: the quiet log host on the log folder
-  IExternalPrograms* programs = nullptr;  // default: MakeExternalPrograms (external_programs.h)
-  TSendrix* mailer = nullptr;           // the report mailer; default: one of the run's own
-  std::function<QDateTime()> clock;     // default: the current local time
-  // The disk of the run's operations at its destination and of its copy workers;
-  // default RealFileSystem().
-  IFileSystem* disk = nullptr;
-  // The keep-awake inhibitor: take (display: keep the display on too) and release.
-  std::function<int(bool display)> inhibit;
-  std::function<void(int)> releaseInhibit;
-  // Test seam: replaces the per-folder backup in the folder loop when set.
-  std::function<void(const QString& source, const QString& dest, TExtensionList& entry,
-                     TRunCounters& counters)>
-      folderStep;
-  // The snapshots of source volumes (run_snapshot.h); null: none can be made, and a
-  // task that asks for one reads its live files.
-  IRunSnapshots* snapshots = nullptr;
-  // Test seam: called with the snapshot's folder once the run has its snapshot.
-  std::function<void(const QString& snapshotPath)> snapshotTaken;
-};
 
 // The run serves its parts each through a narrow side of its own: the copies in flight
 // (run_for_copies.h), the walk of a folder (run_for_walk.h), the zip archives

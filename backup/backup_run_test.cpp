@@ -487,7 +487,7 @@ TEST_F(BackupRunTest, NestedSourceOfANewBackupIsNotEmptied) {
   EXPECT_THAT(LogText().toStdString(), HasSubstr("Overlapping directory was not deleted"));
   // A new backup leaves its timestamp: the run's start, 8 bytes.
   EXPECT_EQ(QFileInfo(m_root + "/dest/$TimeStamp.kvu").size(), 8);
-  EXPECT_DOUBLE_EQ(ReadTimestampFile(m_root + "/dest"), QtToDateTime(m_now));
+  EXPECT_DOUBLE_EQ(ReadTimestampFile(RealFileSystem(), m_root + "/dest"), QtToDateTime(m_now));
 }
 
 TEST_F(BackupRunTest, CancelThroughTheRunInterfaceGives5) {
@@ -544,11 +544,11 @@ TEST_F(BackupRunTest, CleanRunKeepsAnEarlierFailureAndWritesNoErrorLog) {
 TEST(TimestampFile, HoldsTheStartAndCountsAsEmpty) {
   TScratchDir scratch;
   const QString dir = scratch.path();
-  EXPECT_EQ(ReadTimestampFile(dir), 0);
+  EXPECT_EQ(ReadTimestampFile(RealFileSystem(), dir), 0);
   EXPECT_TRUE(IsBackupDirEmpty(dir));
   const TDateTime start = 46086.4375;  // 2026-03-05 10:30
-  ASSERT_TRUE(WriteTimestampFile(dir, start));
-  ASSERT_TRUE(WriteTimestampFile(dir, start));
+  ASSERT_TRUE(WriteTimestampFile(RealFileSystem(), dir, start));
+  ASSERT_TRUE(WriteTimestampFile(RealFileSystem(), dir, start));
   QFile f(dir + "/$TimeStamp.kvu");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();

@@ -70,7 +70,8 @@ TEST_F(CopyFinishTest, CopiedFileIsCountedWithItsMarks) {
   EXPECT_EQ(counters.CopiedFiles, 1);
   EXPECT_EQ(counters.CopiedBytes, 1000);
   EXPECT_FALSE(call.ArchKept);
-  EXPECT_EQ(ExtFileGetAttr(Path("/src/sub/f.txt"), false) & kFileAttributeArchive, 0u);
+  EXPECT_EQ(ExtFileGetAttr(RealFileSystem(), Path("/src/sub/f.txt"), false) & kFileAttributeArchive,
+            0u);
   EXPECT_TRUE(LogText().contains("Copied: \"sub/f.txt\" (A,U - 42.5%)")) << qPrintable(LogText());
   EXPECT_EQ(ui.status.last(), "1:1 file copied");
 }
@@ -323,7 +324,8 @@ TEST_F(CopyPropertiesFaultTest, AReplacingCopyWhoseTimesFailTakesItsPlaceWithAWa
 
 TEST_F(CopyPropertiesFaultTest, ASourceWhoseArchiveBitCannotBeClearedIsAnErrorAndKeepsTheBit) {
   run->Task().ArchBit = true;
-  ASSERT_NE(ExtFileGetAttr(Path("/src/sub/f.txt"), false) & kFileAttributeArchive, 0u);
+  ASSERT_NE(ExtFileGetAttr(RealFileSystem(), Path("/src/sub/f.txt"), false) & kFileAttributeArchive,
+            0u);
   disk.FailAttributes(kErrorAccessDenied);
   auto call = Call(false);
   call.Copy.SInfo.Attr = kFileAttributeArchive;
@@ -331,7 +333,8 @@ TEST_F(CopyPropertiesFaultTest, ASourceWhoseArchiveBitCannotBeClearedIsAnErrorAn
   EXPECT_EQ(counters.CopiedFiles, 1);
   EXPECT_EQ(counters.Errors, 1);
   EXPECT_TRUE(call.ArchKept);
-  EXPECT_NE(ExtFileGetAttr(Path("/src/sub/f.txt"), false) & kFileAttributeArchive, 0u);
+  EXPECT_NE(ExtFileGetAttr(RealFileSystem(), Path("/src/sub/f.txt"), false) & kFileAttributeArchive,
+            0u);
   EXPECT_TRUE(LogText().contains("Error setting attributes of \"" + Path("/src/sub/f.txt") + "\""))
       << qPrintable(LogText());
 }

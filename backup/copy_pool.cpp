@@ -32,7 +32,7 @@ void RetireEncryption(std::unique_ptr<TEncryption> encryption) {
 // Cancels the worker of a copy that is not to end and waits for it; one that does not
 // end in time is left to end on its own. Its file is removed: the temporary copy
 // beside an old one, or a new copy that this run made.
-void CancelCopy(TPooledCopy& copy) {
+void CancelCopy(IFileSystem& disk, TPooledCopy& copy) {
   if (copy.Worker) {
     copy.Worker->SetPaused(false);
     if (!copy.Worker->Done()) copy.Worker->CancelThread();
@@ -42,7 +42,7 @@ void CancelCopy(TPooledCopy& copy) {
     }
     copy.Worker.reset();
   }
-  ExtDeleteExistingFile(copy.Props.TName, true);
+  ExtDeleteExistingFile(disk, copy.Props.TName, true);
 }
 
 }  // namespace
@@ -229,7 +229,7 @@ std::uint32_t TCopiesInFlight::FinishOldestCopyAlone(TDirCall& call, const TRunC
   // Only then does a full destination stop the run.
   call.Counters = before;
   for (auto& later : pool.Items) {
-    CancelCopy(*later);
+    CancelCopy(m_run.Disk(), *later);
     later->Replaced.Release();
   }
   TReplacedCopy::WaitReleased();
@@ -242,7 +242,7 @@ std::uint32_t TCopiesInFlight::FinishOldestCopyAlone(TDirCall& call, const TRunC
 
 void TCopiesInFlight::RestartCopiesBehind() {
   for (auto& later : m_pool->Items) {
-    CancelCopy(*later);
+    CancelCopy(m_run.Disk(), *later);
     later->Worker = MakeCopyWorker(later->Props, later->Encryption.get());
     TPooledCopy* const raw = later.get();
     later->Worker->SetOnProgress(
@@ -261,7 +261,7 @@ void TCopiesInFlight::DropCopiesAfter(TDirCall& call, TPooledCopy& stopped, bool
     }
   for (auto& later : pool.Items) {
     if (later->Worker) later->Worker->WaitFor(kDropGraceMs);
-    CancelCopy(*later);
+    CancelCopy(m_run.Disk(), *later);
     if (later->Encryption) pool.FreeEncryption.push_back(std::move(later->Encryption));
   }
   pool.Items.clear();

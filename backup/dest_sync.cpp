@@ -100,7 +100,7 @@ bool BeginFolderSync(TBackupRun& run, const TDestSyncHooks& hooks, const QString
                      const QString& dest) {
   TTaskLog& log = run.Log();
   IRunUi& ui = run.Ui();
-  if (!ExtDirectoryExists(source, true)) {
+  if (!ExtDirectoryExists(run.Disk(), source, true)) {
     const QString text = Tr("Synchronize") + QStringLiteral(" - ") +
                          SafeFormat(DirErrorMessage(kErrorPathNotFound), source);
     if (hooks.mayPrompt && !run.Task().SkipDir) ui.ShowProgressError(text);
@@ -443,8 +443,8 @@ void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
   const TSecurityPaths paths = BackupCopyFolders(pass);
   for (const QString& folder : paths.Folders) {
     const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
-    if (!ExtDirectoryExists(dir, false) || ExtIsReparsePoint(dir) || !ExtIsEmptyDir(dir)) continue;
-    if (const std::uint32_t code = ExtRemoveDir(dir, true)) {
+    if (!ExtDirectoryExists(m_run.Disk(), dir, false) || ExtIsReparsePoint(m_run.Disk(), dir) || !ExtIsEmptyDir(dir)) continue;
+    if (const std::uint32_t code = ExtRemoveDir(m_run.Disk(), dir, true)) {
       m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
                                   static_cast<int>(code));
       pass.Ok = false;
@@ -520,7 +520,7 @@ bool TDestSync::KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int 
       JoinPath(folder, t.SyncSec.DirPrefix + dest.Name +
                            ExpandSyncDirSuffix(t.SyncSec.DirSuffix, dest.Info.DateTime));
   int removed = 0;
-  if (ExtFileExists(newName, false) || ExtDirectoryExists(newName, false))
+  if (ExtFileExists(m_run.Disk(), newName, false) || ExtDirectoryExists(m_run.Disk(), newName, false))
     m_run.FileOps().DeleteDestTree(newName, QString(), removed, false, true, true, kGroup);
   int errors = 0;
   int warnings = 0;

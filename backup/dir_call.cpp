@@ -17,8 +17,8 @@ QString AsListed(const QString& fileName) {
 
 }  // namespace
 
-bool TDirCall::FindDestFile(const QString& base, const QString& ext, const QString& path,
-                            TFileInfo& info) const {
+bool TDirCall::FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
+                            const QString& path, TFileInfo& info) const {
   if (DestListed && !DestTouched.Contains(base, ext)) {
     if (DestFiles.isEmpty()) return false;
     const auto it = DestFiles.constFind(AsListed(base + ext));
@@ -26,7 +26,7 @@ bool TDirCall::FindDestFile(const QString& base, const QString& ext, const QStri
     info = *it;
     return true;
   }
-  if (!ExtFileExists(path, false) || !ExtGetFileInfo(path, info)) return false;
+  if (!ExtFileExists(disk, path, false) || !ExtGetFileInfo(path, info)) return false;
   // The copies carry no archive state of their own; the bit is left out as the
   // listing leaves it out.
   info.Attr &= ~kFileAttributeArchive;

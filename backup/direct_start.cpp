@@ -20,8 +20,11 @@ TDirectRun BackupRunJob(TBackupRun& run) {
 }
 
 TDirectStart::TDirectStart(IDirectStartEditor& editor, TDirectRun run,
-                           std::function<QString(const QString&)> makeZipName)
-    : m_editor(editor), m_run(std::move(run)), m_makeZipName(std::move(makeZipName)) {}
+                           std::function<QString(const QString&)> makeZipName, IFileSystem& disk)
+    : m_editor(editor),
+      m_run(std::move(run)),
+      m_makeZipName(std::move(makeZipName)),
+      m_disk(disk) {}
 
 bool TDirectStart::PrepareTask(QPoint pos, const QString& taskName) {
   if (taskName.isEmpty()) {
@@ -64,7 +67,7 @@ bool TDirectStart::SettleZipName(QPoint pos) {
   if (t.BuFtp)
     return m_editor.AskYesNo(title + QStringLiteral("\r\n") + Tr("Write to zip archive: ") + m_zipName,
                              pos);
-  if (t.BakFiles || !ExtFileExists(JoinPath(m_editor.DestinationField(), m_zipName), true))
+  if (t.BakFiles || !ExtFileExists(m_disk, JoinPath(m_editor.DestinationField(), m_zipName), true))
     return true;
   return m_editor.AskYesNo(
       title + QStringLiteral("\r\n") +

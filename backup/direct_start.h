@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "foundation/settings_types.h"
+#include "platform/file_system.h"
 #include "task/backup_task.h"
 
 class TBackupRun;
@@ -64,9 +65,11 @@ TDirectRun BackupRunJob(TBackupRun& run);
 
 class TDirectStart final {
  public:
-  // editor must outlive the object; makeZipName turns a pattern into an archive name.
+  // editor and disk (where an existing archive is looked for) must outlive the object;
+  // makeZipName turns a pattern into an archive name.
   TDirectStart(IDirectStartEditor& editor, TDirectRun run,
-               std::function<QString(const QString&)> makeZipName);
+               std::function<QString(const QString&)> makeZipName,
+               IFileSystem& disk = RealFileSystem());
 
   // The start: doBackup false simulates. taskName empty: the task in the editor.
   // Returns the result of the last run, or brError when the start stopped before one.
@@ -82,5 +85,6 @@ class TDirectStart final {
   IDirectStartEditor& m_editor;
   TDirectRun m_run;
   std::function<QString(const QString&)> m_makeZipName;
+  IFileSystem& m_disk;
   QString m_zipName;
 };

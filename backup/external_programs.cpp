@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "backup/backup_run.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/executable_kind.h"
 #include "foundation/path_utils.h"

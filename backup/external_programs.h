@@ -17,10 +17,18 @@
 // limit; CancelProgram, called from an event meanwhile, ends that wait.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "backup/backup_run.h"
+#include "backup/program_outcome.h"
+#include "foundation/settings_types.h"
+#include "task/external_prog.h"
+
+class IRunUi;
+class TBackupRun;
+class TTaskLog;
 
 // The values of a command's placeholders, read from the run when a program starts.
 struct TProgramContext {
@@ -59,6 +67,21 @@ struct TProgramFile {
 // other kind only in taskFolder. A shortcut exists when its ".desktop" file does.
 TProgramFile CheckExternalProgram(const QString& ProgramField, const QString& taskFolder,
                                   const QString& programFolder);
+
+// Runs the programs before and after a backup. It writes its own log lines ("  ### ")
+// through the run's log and never throws.
+class IExternalPrograms {
+ public:
+  virtual ~IExternalPrograms() = default;
+  // status: -1 before the backup, else the run state passed to "%status%".
+  virtual TProgramOutcome RunExternalProgram(const TExternalProg& prog, TInteraction mode,
+                                             int status) = 0;
+  // The command for display with its placeholders expanded ("%password%" shown as
+  // its prompt), status empty before the backup.
+  virtual QString ExpandProgramPlaceholders(const QString& command, const QString& status) = 0;
+  // Ends the program that is running (the progress window's cancel).
+  virtual void CancelProgram() = 0;
+};
 
 class TExternalPrograms final : public IExternalPrograms {
  public:

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "backup/backup_run.h"
 #include "foundation/process_execution.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"

@@ -149,8 +149,8 @@ bool TBackupRun::BackupFolder(TExtensionList& entry, int number, int error, bool
   std::uint32_t dirAttr = kFileAttributeDirectory;
   TFileTimestamps dirTimes;
   if (!IsRootDir(resolved)) {
-    dirAttr = ExtFileGetAttr(resolved, true);
-    ExtGetDirTimestamps(resolved, true, dirTimes);
+    dirAttr = ExtFileGetAttr(Disk(), resolved, true);
+    ExtGetDirTimestamps(Disk(), resolved, true, dirTimes);
   }
   if (Ui().Stopped()) return false;
   if (m_ftp) {
@@ -247,8 +247,8 @@ void TBackupRun::LogFolderStatus(TExtensionList& entry, const TRunCounters& befo
 }
 
 void TBackupRun::RemoveEmptiedSource(const QString& resolved, std::uint32_t dirAttr) {
-  if (!ExtDirectoryExists(resolved, false) || !ExtIsEmptyDir(resolved)) return;
-  const std::uint32_t removed = ExtRemoveDir(resolved, true);
+  if (!ExtDirectoryExists(Disk(), resolved, false) || !ExtIsEmptyDir(resolved)) return;
+  const std::uint32_t removed = ExtRemoveDir(Disk(), resolved, true);
   if (removed == 0)
     Log().WriteToLog(3, QStringLiteral("      ") +
                              SafeFormat(Tr("Empty directory was deleted: \"%s\""), resolved));
@@ -298,7 +298,7 @@ void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, 
     m_ftp->ClearDestFolder(dest);
     return;
   }
-  if (!ExtDirectoryExists(dest, false)) return;
+  if (!ExtDirectoryExists(Disk(), dest, false)) return;
   Ui().UpdatePrompt(TSourceSelection::ssDir, Tr("is being deleted"), dest, 0);
   int deleted = 0;
   int errors = 0;
@@ -323,19 +323,19 @@ void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, 
 void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
                                   std::uint32_t dirAttr, const TFileTimestamps& dirTimes) {
   const TBackupTask& t = Task();
-  if (!ExtDirectoryExists(dest, false)) return;
+  if (!ExtDirectoryExists(Disk(), dest, false)) return;
   if (ExtIsEmptyDir(dest)) {
     if (!t.EmptyDirs) return;
     // Remove the empty folder and every parent it leaves empty, up to the base folder.
     QString folder = dest;
     while (IsInDir(BaseDir, folder) && !DirsEqual(folder, BaseDir) && ExtIsEmptyDir(folder)) {
-      if (!t.CopyNoAttributes) ExtFileSetAttr(folder, kFileAttributeArchive, false);
-      const std::uint32_t removed = ExtRemoveDir(folder, true);
+      if (!t.CopyNoAttributes) ExtFileSetAttr(Disk(), folder, kFileAttributeArchive, false);
+      const std::uint32_t removed = ExtRemoveDir(Disk(), folder, true);
       if (removed != 0) {
         Log().WriteToLog(3, QStringLiteral("      ") +
-                                 SafeFormat(Tr("Error deleting directory: \"%s\""), folder) +
-                                 QStringLiteral(" (") + FileAttrToStr(ExtFileGetAttr(folder, false)) +
-                                 u')');
+                                SafeFormat(Tr("Error deleting directory: \"%s\""), folder) +
+                                QStringLiteral(" (") +
+                                FileAttrToStr(ExtFileGetAttr(Disk(), folder, false)) + u')');
         Log().WriteToLog(3, QStringLiteral("      => ") +
                                  SafeFormat(Tr("System error: %s"), SystemErrorText(removed)));
         return;
@@ -354,7 +354,7 @@ void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
   while (true) {
     if (!t.CopyNoAttributes && t.DestMode != 2) SetAttrWithLog(target, attr, false, QStringLiteral("B"));
     if (times.Valid) {
-      const std::uint32_t error = ExtSetDirTimestamps(target, times, false, t.CreationTime);
+      const std::uint32_t error = ExtSetDirTimestamps(Disk(), target, times, false, t.CreationTime);
       if (error != 0)
         Log().WriteErrorToLog(6, QStringLiteral("B"),
                                FileErrorMessage(kWarnDirTime, target, QString()),
@@ -365,7 +365,7 @@ void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
                                             TimeStampToStr(FileTimeToLocalDateTime(times.LastWriteTime))));
     }
     if (t.CopyPermissions && !IsFatFamily(t.SourceType)) {
-      const std::uint32_t error = ExtCopyFilePermissions(source, target);
+      const std::uint32_t error = ExtCopyFilePermissions(Disk(), source, target);
       if (error != 0)
         Log().WriteErrorToLog(6, QStringLiteral("B"),
                                FileErrorMessage(kWarnDirPermissions, target, QString()),
@@ -377,7 +377,7 @@ void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
     if (source.isEmpty() || IsRootDir(source) || !IsInDir(BaseDir, target) ||
         DirsEqual(target, BaseDir) || DirsEqual(target, m_lastDestRoot))
       break;
-    attr = ExtFileGetAttr(source, true);
-    if (!ExtGetDirTimestamps(source, true, times)) times.Reset();
+    attr = ExtFileGetAttr(Disk(), source, true);
+    if (!ExtGetDirTimestamps(Disk(), source, true, times)) times.Reset();
   }
 }

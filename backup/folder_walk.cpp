@@ -195,10 +195,10 @@ void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
       JoinPath(JoinPath(m_run.RunBaseFolder(), VolumeRelativePath(t.DriveId, root)),
                PathWithoutDrive(linkTarget));
   TFileTimestamps times;
-  ExtGetDirTimestamps(linkTarget, true, times);
+  ExtGetDirTimestamps(m_run.Disk(), linkTarget, true, times);
   bool inSelected = true;
   TFolderWalk(m_run, {linkTarget, newDest, m_call.List, m_call.Counters, m_call.Prompt, inSelected,
-                      ExtFileGetAttr(linkTarget, true), times, RealPathOf(linkTarget), QString(),
+                      ExtFileGetAttr(m_run.Disk(), linkTarget, true), times, RealPathOf(linkTarget), QString(),
                       m_call.FtpDir})
       .Run();
 }
@@ -404,7 +404,7 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   bool fileSelected =
       ExtensionMatches(rec.Name, m_call.List, type) && selector.FileInfoMatches(info, m_call.List);
   if (fileSelected && m_run.MapsSourceDrive())
-    fileSelected = ExtFileExists(m_run.ReadName(sName), true);
+    fileSelected = ExtFileExists(m_run.Disk(), m_run.ReadName(sName), true);
   if (!fileSelected) {
     m_run.ShowElapsedTime();
     if (log.Takes(3))
@@ -445,7 +445,7 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
   // The folders of separate files and of per-folder archives get their properties.
   if (!m_run.FtpDestination() && (!m_run.ZipRun() || t.DestMode > kZipPerRootDestMode))
     switch (DecideFolderEnd(
-        t, m_isSub, [&] { return ExtDirectoryExists(m_destDir, false); },
+        t, m_isSub, [&] { return ExtDirectoryExists(m_run.Disk(), m_destDir, false); },
         [&] { return ExtIsEmptyDir(m_destDir); })) {
       case TFolderEndAction::feRemoveEmpty:
         RemoveEmptyDestFolder();
@@ -457,7 +457,7 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
         break;
     }
   if (t.DeleteFile && (t.DelSourceDelDir & 1) && m_isSub && ExtIsEmptyDir(m_srcDir)) {
-    const std::uint32_t err = ExtRemoveDir(m_srcDir, true);
+    const std::uint32_t err = ExtRemoveDir(m_run.Disk(), m_srcDir, true);
     if (err == 0)
       Log().WriteToLog(3,
                        kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), m_srcDir));
@@ -470,9 +470,9 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
 }
 
 void TFolderWalk::ClearFolderArchiveBit() {
-  const std::uint32_t attr = ExtFileGetAttr(m_srcDir, false);
+  const std::uint32_t attr = ExtFileGetAttr(m_run.Disk(), m_srcDir, false);
   if (attr == kInvalidFileAttributes || !(attr & kFileAttributeArchive)) return;
-  const std::uint32_t err = ExtChangeFileAttr(m_srcDir, kFileAttributeArchive, true, false);
+  const std::uint32_t err = ExtChangeFileAttr(m_run.Disk(), m_srcDir, kFileAttributeArchive, true, false);
   if (err == 0) return;
   Log().WriteErrorToLog(1, kGroup,
                         SafeFormat(Tr("Error setting attributes of \"%s\""), m_srcDir) +
@@ -484,8 +484,8 @@ void TFolderWalk::ClearFolderArchiveBit() {
 
 void TFolderWalk::RemoveEmptyDestFolder() {
   std::uint32_t err =
-      Task().CopyNoAttributes ? 0 : ExtFileSetAttr(m_destDir, kFileAttributeArchive, false);
-  if (err == 0) err = ExtRemoveDir(m_destDir, true);
+      Task().CopyNoAttributes ? 0 : ExtFileSetAttr(m_run.Disk(), m_destDir, kFileAttributeArchive, false);
+  if (err == 0) err = ExtRemoveDir(m_run.Disk(), m_destDir, true);
   if (err == 0) {
     Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
                                              AddPathDelimiter(m_destDir)));
@@ -494,7 +494,7 @@ void TFolderWalk::RemoveEmptyDestFolder() {
   Log().WriteErrorToLog(1, kGroup,
                         SafeFormat(Tr("Error deleting directory: \"%s\""), m_destDir) + m_attrText,
                         static_cast<int>(err));
-  ExtFileSetAttr(m_destDir, m_call.DirAttr, false);
+  ExtFileSetAttr(m_run.Disk(), m_destDir, m_call.DirAttr, false);
 }
 
 void TFolderWalk::ApplyFolderProperties() {
@@ -502,11 +502,11 @@ void TFolderWalk::ApplyFolderProperties() {
   if (!t.CopyNoAttributes)
     m_run.SetAttrWithLog(m_destDir, m_call.DirAttr & ~kFileAttributeReparsePoint, false, kGroup);
   if (m_call.DirTimes.Valid &&
-      ExtSetDirTimestamps(m_destDir, m_call.DirTimes, true, t.CreationTime) != 0)
+      ExtSetDirTimestamps(m_run.Disk(), m_destDir, m_call.DirTimes, true, t.CreationTime) != 0)
     Log().WriteErrorToLog(6, kGroup,
                           FileErrorMessage(kFeWarning | kFeTimestamp, m_destDir, QString()));
   if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
-      ExtCopyFilePermissions(m_srcDir, m_destDir) != 0)
+      ExtCopyFilePermissions(m_run.Disk(), m_srcDir, m_destDir) != 0)
     Log().WriteErrorToLog(6, kGroup,
                           FileErrorMessage(kFeWarning | kFePermissions, m_destDir, QString()));  else if (!t.CopyPermissions)
     (void)KeepFolderMode(m_srcDir, m_destDir);  // after its files: it may forbid writing
@@ -594,7 +594,7 @@ void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
                                     : QString();
   f.DName = JoinPath(f.DestDir, f.Name);
   f.EName = f.DName + f.Ext;
-  f.DExist = call.FindDestFile(f.Name, f.Ext, f.EName, f.Dest);
+  f.DExist = call.FindDestFile(m_run.Disk(), f.Name, f.Ext, f.EName, f.Dest);
 }
 
 bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
@@ -619,7 +619,7 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   if (f.DExist) {
     tName = f.EName + QStringLiteral(".tmp");
     tempMayExist = call.MayExist(f.Name, f.Ext, u".tmp");
-    if (tempMayExist && ExtFileExists(tName, false)) {
+    if (tempMayExist && ExtFileExists(m_run.Disk(), tName, false)) {
       tName = f.EName + QStringLiteral(".~tmp");
       tempMayExist = call.MayExist(f.Name, f.Ext, u".~tmp");
     }
@@ -640,7 +640,7 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   m_destMade = true;
   // A temporary name that the listing does not hold is not looked up on the disk: a
   // file that appeared there since still fails the copy rather than being replaced.
-  if (f.DExist && (tempMayExist || !call.DestListed)) ExtDeleteExistingFile(tName, true);
+  if (f.DExist && (tempMayExist || !call.DestListed)) ExtDeleteExistingFile(m_run.Disk(), tName, true);
 
   if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&
       GetFreeDiskSpace(f.DestDir) <= static_cast<std::uint64_t>(f.Info.Size)) {
@@ -695,7 +695,7 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                    QStringLiteral(".gze"), QStringLiteral(".enc")};
   for (const QString& form : kForms)
-    if (form != f.Ext && call.MayExist(f.Name, form)) ExtDeleteExistingFile(f.DName + form, true);
+    if (form != f.Ext && call.MayExist(f.Name, form)) ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
   // The names this copy writes or deletes in the folder are looked up on the disk
   // from now on; with security copies, which may be kept beside them, every name.
   for (const QString& form : kForms) call.DestTouched.Insert(f.Name, form);
@@ -719,7 +719,7 @@ void TFolderWalk::SetUpCopy(TCopyProps& p, const TFileWork& f, const QString& tN
   if (f.Times.Valid)
     p.Timestamps = f.Times;
   else
-    ExtGetFileTimestamps(f.SName, true, p.Timestamps);
+    ExtGetFileTimestamps(m_run.Disk(), f.SName, true, p.Timestamps);
   p.DExist = f.DExist;
   p.LwTime = f.DExist ? f.Dest.FileTime : 0;
   std::uint16_t word = 0;
@@ -761,7 +761,7 @@ void TFolderWalk::KeepUpToDateCopy(TDirCall& call, const TFileWork& f) {
   QString mark;
   std::uint32_t clearError = 0;
   if (!byArchive && t.ArchBit && f.Archive) {
-    clearError = ExtChangeFileAttr(f.SName, kFileAttributeArchive, true, false);
+    clearError = ExtChangeFileAttr(m_run.Disk(), f.SName, kFileAttributeArchive, true, false);
     if (clearError == 0) mark = QStringLiteral(" (A)");
   }
   if (clearError != 0 || (f.Archive && byArchive)) call.ArchKept = true;
@@ -800,8 +800,8 @@ void TFolderWalk::SetFolderTimes(const QString& destDir, const QString& srcDir, 
     if (!common.isEmpty() && DirsEqual(dst, common)) break;
     if (!IsInDir(call.ADest, dst) || IsSameDir(dst, call.ADest)) break;
     TFileTimestamps ts;
-    if (ExtGetDirTimestamps(src, true, ts)) {
-      if (ExtSetDirTimestamps(dst, ts, true, Task().CreationTime) != 0)
+    if (ExtGetDirTimestamps(m_run.Disk(), src, true, ts)) {
+      if (ExtSetDirTimestamps(m_run.Disk(), dst, ts, true, Task().CreationTime) != 0)
         Log().WriteErrorToLog(6, kGroup,
                               FileErrorMessage(kFeWarning | kFeTimestamp, dst, QString()));
       else
@@ -823,7 +823,7 @@ void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir
   const QString folder = m_run.Copies().SecurityFolder(destDir, call.ADest);
   const TDateTime limit = QtToDateTime(QDateTime(m_run.Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
   if (sec.MaxHist < 2) {
-    if (!ExtDirectoryExists(folder, true)) return;
+    if (!ExtDirectoryExists(m_run.Disk(), folder, true)) return;
     const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
     const QString mask = plainFolder ? QString() : BakSuffixMask(u'.' + sec.FileSuffix);
     ops.DeleteOldFiles(folder, InsertSuffix(name, mask) + ext, limit);
@@ -833,7 +833,7 @@ void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir
   const int width = HistoryWidth(sec.MaxHist);
   for (int n = sec.MaxHist; n >= sec.MinHist && n >= 1; --n) {
     QString copy = HistoryName(folder, name, s, ext, n, width);
-    if (n < 10 && !ExtFileExists(copy, false)) copy = HistoryName(folder, name, s, ext, n, 1);
-    if (ExtFileExists(copy, false) && ExtGetFileAge(copy, false) <= limit) ops.FileDelete(copy);
+    if (n < 10 && !ExtFileExists(m_run.Disk(), copy, false)) copy = HistoryName(folder, name, s, ext, n, 1);
+    if (ExtFileExists(m_run.Disk(), copy, false) && ExtGetFileAge(m_run.Disk(), copy, false) <= limit) ops.FileDelete(copy);
   }
 }

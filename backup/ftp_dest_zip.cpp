@@ -25,9 +25,9 @@ constexpr std::uint32_t kNotReplaced = kFeError | kFeRenameTemp;
 
 bool IsConnectionLoss(std::uint32_t code) { return (code & kFeKindMask) == kFeFtpClosed; }
 
-int SegmentsOf(const QString& local) {
+int SegmentsOf(IFileSystem& disk, const QString& local) {
   try {
-    return GetZipSegmentCount(local);
+    return GetZipSegmentCount(disk, local);
   } catch (const std::exception&) {
     return 0;  // the upload of the last part reports what is wrong with it
   }
@@ -42,8 +42,9 @@ QString TFtpDestination::CurrentFolder() const {
 
 std::uint32_t TFtpDestination::UploadZipSegments(const QString& local, const QString& dir,
                                                  std::int64_t& size, int& count, const QString& name) {
-  const std::vector<TZipUploadPart> parts = ZipUploadParts(local, SegmentsOf(local), name);
-  size = GetZipTotalSize(local);
+  const std::vector<TZipUploadPart> parts =
+      ZipUploadParts(local, SegmentsOf(m_run.Disk(), local), name);
+  size = GetZipTotalSize(m_run.Disk(), local);
   count = static_cast<int>(parts.size());
   if (!m_client || !m_client->ReConnect(dir, true, true) || !m_client->ChangeToDir(dir))
     return kZipNotReconnected;

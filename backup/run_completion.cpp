@@ -88,15 +88,16 @@ void TBackupRun::FinishBaseFolder() {
   }
   if (!m_stepped && IsBackupDirEmpty(BaseDir)) {
     // A run that wrote nothing leaves no folder of its own behind.
-    ExtEraseFile(AddPathDelimiter(BaseDir) + QStringLiteral("$TimeStamp.kvu"), true);
+    ExtEraseFile(Disk(), AddPathDelimiter(BaseDir) + QStringLiteral("$TimeStamp.kvu"), true);
     if (!(DirsEqual(BaseDir, m_destPath) && !HasDatePlaceholders(t.Destination)))
-      ExtRemoveDir(BaseDir, true);
+      ExtRemoveDir(Disk(), BaseDir, true);
     return;
   }
-  if (m_stepped || t.ClearDest || t.WriteTsFile) WriteTimestampFile(BaseDir, QtToDateTime(StartTime));
+  if (m_stepped || t.ClearDest || t.WriteTsFile)
+    WriteTimestampFile(Disk(), BaseDir, QtToDateTime(StartTime));
   if (!DirsEqual(m_lastDestDir, BaseDir) || t.DestMode == 2) {
-    const std::uint32_t error =
-        ExtSetLocalWriteTime(BaseDir, LocalDateTimeToFileTime(QtToDateTime(StartTime)), true);
+    const std::uint32_t error = ExtSetLocalWriteTime(
+        Disk(), BaseDir, LocalDateTimeToFileTime(QtToDateTime(StartTime)), true);
     if (error != 0)
       Log().WriteErrorToLog(6, QStringLiteral("B"),
                              FileErrorMessage(kWarnDirTime, BaseDir,

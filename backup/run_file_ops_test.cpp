@@ -282,9 +282,10 @@ TEST_F(RunFileOpsTest, DeleteOldFilesKeepsAFileOfExactlyTheLimit) {
   OpenLog();
   for (const char* f : {"/a.bak", "/b.bak", "/c.txt"}) Write(f, "x");
   const TDateTime limit = 45000.5;
-  ExtSetLocalWriteTime(Path("/a.bak"), DateTimeToFileTime(limit), false);
-  ExtSetLocalWriteTime(Path("/b.bak"), DateTimeToFileTime(limit - 1.0 / 86400), false);
-  ExtSetLocalWriteTime(Path("/c.txt"), DateTimeToFileTime(limit - 10), false);
+  ExtSetLocalWriteTime(RealFileSystem(), Path("/a.bak"), DateTimeToFileTime(limit), false);
+  ExtSetLocalWriteTime(RealFileSystem(), Path("/b.bak"), DateTimeToFileTime(limit - 1.0 / 86400),
+                       false);
+  ExtSetLocalWriteTime(RealFileSystem(), Path("/c.txt"), DateTimeToFileTime(limit - 10), false);
   Ops().DeleteOldFiles(Path(""), "*.bak", limit);
   EXPECT_TRUE(Exists("/a.bak"));
   EXPECT_FALSE(Exists("/b.bak"));

@@ -9,6 +9,7 @@
 #include "backup/run_context.h"
 #include "foundation/file_time.h"
 
+class IFileSystem;
 class TCopiesInFlight;
 class TFtpDestination;
 class TRunFileOps;
@@ -20,6 +21,8 @@ class IRunForWalk {
   virtual TRunContext& Context() = 0;
   // The copies of the run between their start and their end.
   virtual TCopiesInFlight& Copies() = 0;
+  // The disk of the run's source and destination (TRunServices::disk).
+  virtual IFileSystem& Disk() const = 0;
   // The archives of a zip layout and the server of an FTP run; null otherwise.
   virtual TZipRun* ZipRun() = 0;
   virtual TFtpDestination* FtpDestination() = 0;

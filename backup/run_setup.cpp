@@ -193,7 +193,8 @@ bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
   const TAutoTask* autoTask = AutoTaskOf(Nr);
   if (autoTask && autoTask->SchedProps.StepMode > 0) stepOk = EnterStepFolder(autoTask->SchedProps);
 
-  if (t.ClearDest) LastTimestamp = m_ftp ? m_ftp->ReadFtpTimestampFile() : ReadTimestampFile(BaseDir);
+  if (t.ClearDest)
+    LastTimestamp = m_ftp ? m_ftp->ReadFtpTimestampFile() : ReadTimestampFile(Disk(), BaseDir);
   else LastTimestamp = 0;
   LogBackupMode();
   Ui().SetLockStatus(0);

@@ -96,7 +96,7 @@ class RunSimulationTest : public FileFixture {
   }
 
   bool ArchiveSet(const QString& rel) const {
-    return (ExtFileGetAttr(m_root + rel, false) & kFileAttributeArchive) != 0;
+    return (ExtFileGetAttr(RealFileSystem(), m_root + rel, false) & kFileAttributeArchive) != 0;
   }
 
   QString LogText() const {
@@ -204,14 +204,16 @@ TEST(SimulatedWrites, HoldOnlyOnTheirThreadAndLetTheNoteWrite) {
     TSimulatedWrites simulated([&](const QString& line) {
       notes << line;
       // The note's own writes (the log) are real.
-      EXPECT_TRUE(ExtForceDirectories(dir.path() + "/log"));
+      EXPECT_TRUE(ExtForceDirectories(RealFileSystem(), dir.path() + "/log"));
     });
-    EXPECT_TRUE(ExtForceDirectories(dir.path() + "/made"));
-    EXPECT_EQ(ExtDeleteFile(dir.path() + "/missing", false), 0u);
+    EXPECT_TRUE(ExtForceDirectories(RealFileSystem(), dir.path() + "/made"));
+    EXPECT_EQ(ExtDeleteFile(RealFileSystem(), dir.path() + "/missing", false), 0u);
     TFileDescriptor fd;
     EXPECT_EQ(RealFileSystem().Open(file, TOpenMode::kCreateNew, fd), 5u);
     bool otherThreadWrites = false;
-    std::thread([&] { otherThreadWrites = ExtForceDirectories(dir.path() + "/worker"); }).join();
+    std::thread([&] {
+      otherThreadWrites = ExtForceDirectories(RealFileSystem(), dir.path() + "/worker");
+    }).join();
     EXPECT_TRUE(otherThreadWrites);
   }
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/made"));
@@ -219,7 +221,7 @@ TEST(SimulatedWrites, HoldOnlyOnTheirThreadAndLetTheNoteWrite) {
   EXPECT_TRUE(QFileInfo::exists(dir.path() + "/log"));
   EXPECT_TRUE(QFileInfo::exists(dir.path() + "/worker"));
   EXPECT_EQ(notes.size(), 3);
-  EXPECT_TRUE(ExtForceDirectories(dir.path() + "/after"));
+  EXPECT_TRUE(ExtForceDirectories(RealFileSystem(), dir.path() + "/after"));
   EXPECT_TRUE(QFileInfo::exists(dir.path() + "/after"));
 }
 

@@ -121,7 +121,7 @@ void TBackupRun::StoreSnapshotDocument() {
   if (!QFileInfo(m_lastDestRoot).isDir()) return;
   const QString target = AddPathDelimiter(m_lastDestRoot) + kDocumentName;
   try {
-    ExtCopyFile(m_snapshotDoc, target, -1, 0x10000);
+    ExtCopyFile(Disk(), m_snapshotDoc, target, -1, 0x10000);
   } catch (const std::exception& e) {
     Log().WriteErrorToLog(1, QStringLiteral("B"), QString::fromLocal8Bit(e.what()));
   }

@@ -25,28 +25,28 @@ QString TimestampPath(const QString& folder) {
 
 }  // namespace
 
-bool WriteTimestampFile(const QString& folder, TDateTime dt) {
+bool WriteTimestampFile(IFileSystem& disk, const QString& folder, TDateTime dt) {
   const QString path = TimestampPath(folder);
   if (TSimulatedWrites::Skip(QStringLiteral("Write"), path)) return true;
-  if (ExtFileExists(path, false) && !ExtEraseFile(path, false)) return false;
+  if (ExtFileExists(disk, path, false) && !ExtEraseFile(disk, path, false)) return false;
   quint64 bits = 0;
   std::memcpy(&bits, &dt, sizeof bits);
   const quint64 le = qToLittleEndian(bits);
   try {
-    THandleStream file(path, fmCreate);
+    THandleStream file(path, fmCreate, disk);
     std::int64_t written = 0;
     if (file.Write(&le, sizeof le, written) != 0 || written != sizeof le) return false;
   } catch (const EExtFileStreamError&) {
     return false;
   }
-  return ExtSetLocalWriteTime(path, LocalDateTimeToFileTime(dt), false) == 0;
+  return ExtSetLocalWriteTime(disk, path, LocalDateTimeToFileTime(dt), false) == 0;
 }
 
-TDateTime ReadTimestampFile(const QString& folder) {
+TDateTime ReadTimestampFile(IFileSystem& disk, const QString& folder) {
   const QString path = TimestampPath(folder);
-  if (!ExtFileExists(path, false)) return 0;
+  if (!ExtFileExists(disk, path, false)) return 0;
   try {
-    THandleStream file(path, fmOpenRead);
+    THandleStream file(path, fmOpenRead, disk);
     quint64 le = 0;
     std::int64_t read = 0;
     if (file.Read(&le, sizeof le, read) != 0 || read != sizeof le) return 0;

@@ -38,7 +38,9 @@ std::uint32_t ZipFileError(const EZipError& e) {
 // The name of an archive file with ".tmp" before its extension.
 QString TempNameOf(const QString& finalName) { return InsertSuffix(finalName, QStringLiteral(".tmp")); }
 
-bool ArchiveExists(const QString& name) { return ExtFileExists(name, false); }
+bool ArchiveExists(IFileSystem& disk, const QString& name) {
+  return ExtFileExists(disk, name, false);
+}
 
 // Where a split archive stages its entries: the temporary folder the user chose,
 // else a private folder in the cache folder, since the runtime folder is a small
@@ -86,7 +88,7 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
     const QByteArray password = m_run.Encrypts() ? t.ActPwd.toUtf8() : QByteArray();
     a.writer = std::make_unique<TZipWrite>(a.tempName, baseDir, std::max<qint64>(t.MaxZipSize, 0),
                                            password, password.isEmpty() ? 0 : m_run.GetAesKeyMode(),
-                                           t.TaskBufferSize, std::move(folder));
+                                           t.TaskBufferSize, std::move(folder), m_run.Disk());
     a.writer->SetTempDir(StagingFolder(m_run.State()));
     a.writer->SetIsTemp(false);
     a.writer->SetEncryptNames(t.EncryptFilenames && !password.isEmpty());
@@ -285,7 +287,7 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
   const bool empty = a->writer->IsEmpty();
   a->writer.reset();  // closes the archive's files
   if (dropEmpty && empty && m_run.Task().EmptyDirs) {
-    DeleteSplitZip(a->tempName);
+    DeleteSplitZip(m_run.Disk(), a->tempName);
     a.reset();
     return QString();
   }
@@ -318,7 +320,7 @@ void TZipRun::AddSnapshotDocument(TArchive& a) {
 void TZipRun::Discard(std::unique_ptr<TArchive>& a, bool logNotCreated) {
   if (!a) return;
   a->writer.reset();
-  const std::uint32_t code = DeleteSplitZip(a->tempName);
+  const std::uint32_t code = DeleteSplitZip(m_run.Disk(), a->tempName);
   if (logNotCreated)
     m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Zip archive \"%s\" was not created!"), a->finalName),
                                 static_cast<int>(code));
@@ -333,13 +335,13 @@ bool TZipRun::PutInPlace(TArchive& a) {
   const bool versions = t.BakFiles && t.BakSec.MaxHist >= 2;
   const QString aside = InsertSuffix(a.finalName, QStringLiteral(".old"));
   bool setAside = false;
-  if (ArchiveExists(a.finalName)) {
+  if (ArchiveExists(m_run.Disk(), a.finalName)) {
     if (versions) {
       RotateZipVersions(a.finalName);
     }
-    if (ArchiveExists(a.finalName)) {
-      DeleteSplitZip(aside);
-      const std::uint32_t code = RenameSplitZip(a.finalName, aside, seconds);
+    if (ArchiveExists(m_run.Disk(), a.finalName)) {
+      DeleteSplitZip(m_run.Disk(), aside);
+      const std::uint32_t code = RenameSplitZip(m_run.Disk(), a.finalName, aside, seconds);
       if (code != 0) {
         m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), a.finalName),
                                     static_cast<int>(code));
@@ -349,16 +351,16 @@ bool TZipRun::PutInPlace(TArchive& a) {
       setAside = true;
     }
   }
-  const std::uint32_t code = RenameSplitZip(a.tempName, a.finalName, seconds);
+  const std::uint32_t code = RenameSplitZip(m_run.Disk(), a.tempName, a.finalName, seconds);
   if (code != 0) {
     m_run.Log().WriteErrorToLog(
         1, kGroup, SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), a.tempName, a.finalName),
         static_cast<int>(code));
     ++m_run.Counters().Errors;
-    if (setAside) RenameSplitZip(aside, a.finalName, seconds);
+    if (setAside) RenameSplitZip(m_run.Disk(), aside, a.finalName, seconds);
     return false;
   }
-  if (setAside) DeleteSplitZip(aside);
+  if (setAside) DeleteSplitZip(m_run.Disk(), aside);
   return true;
 }
 
@@ -383,17 +385,17 @@ void TZipRun::RotateZipVersions(const QString& path) {
   TRunCounters& c = m_run.Counters();
   for (int n = sec.MaxHist; n >= 2; --n) {
     const QString older = version(n - 1);
-    if (!ArchiveExists(older)) continue;
+    if (!ArchiveExists(m_run.Disk(), older)) continue;
     if (sec.AgeInWeeks <= 0 || n <= sec.MinHist || newer(older)) {
-      if (DeleteSplitZip(version(n)) == 0 && RenameSplitZip(older, version(n), 0) != 0) ++c.Errors;
+      if (DeleteSplitZip(m_run.Disk(), version(n)) == 0 && RenameSplitZip(m_run.Disk(), older, version(n), 0) != 0) ++c.Errors;
     } else {
-      DeleteSplitZip(older);
+      DeleteSplitZip(m_run.Disk(), older);
     }
   }
   for (int n = sec.MaxHist + 1; n <= 99; ++n)
-    if (ArchiveExists(version(n))) DeleteSplitZip(version(n));
-  if (DeleteSplitZip(version(1)) == 0) {
-    const std::uint32_t code = RenameSplitZip(path, version(1), 0);
+    if (ArchiveExists(m_run.Disk(), version(n))) DeleteSplitZip(m_run.Disk(), version(n));
+  if (DeleteSplitZip(m_run.Disk(), version(1)) == 0) {
+    const std::uint32_t code = RenameSplitZip(m_run.Disk(), path, version(1), 0);
     if (code != 0) {
       m_run.Log().WriteErrorToLog(
           1, kGroup, SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), path, version(1)),
@@ -437,9 +439,9 @@ void TZipRun::RemoveEmptiedSourceFolders(const TArchive& a) {
       if (root) break;
     }
   for (const QString& folder : folders) {
-    if (!ExtDirectoryExists(folder, false) || !ExtIsEmptyDir(folder)) continue;
-    const std::uint32_t attr = ExtFileGetAttr(folder, false);
-    const std::uint32_t err = ExtRemoveDir(folder, true);
+    if (!ExtDirectoryExists(m_run.Disk(), folder, false) || !ExtIsEmptyDir(folder)) continue;
+    const std::uint32_t attr = ExtFileGetAttr(m_run.Disk(), folder, false);
+    const std::uint32_t err = ExtRemoveDir(m_run.Disk(), folder, true);
     if (err == 0)
       m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
     else

@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     controller.Restore();
   } else {
     TZipListing listing;
-    if (!listing.LoadArchive(args[0], mode == QStringLiteral("--zip-dirs"), view)) return 1;
+    if (!listing.LoadArchive(RealFileSystem(), args[0], mode == QStringLiteral("--zip-dirs"), view))
+      return 1;
     controller.RestoreZip(listing);
   }
   std::printf("%d of %d files restored, %d errors\n", controller.Restored(), controller.Considered(),

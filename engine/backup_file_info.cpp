@@ -17,35 +17,35 @@
 namespace {
 
 // Opens fileName for reading; raises when that fails.
-void OpenOrRaise(THandleStream& stream, const QString& fileName) {
-  if (const std::uint32_t rc = stream.OpenRead(fileName))
+void OpenOrRaise(THandleStream& stream, const QString& fileName, IFileSystem& disk) {
+  if (const std::uint32_t rc = stream.OpenRead(fileName, disk))
     throw EExtFileStreamError(stream.errorString(), static_cast<std::int32_t>(rc));
 }
 
-std::uint16_t OwnAttributes(const QString& fileName) {
-  return static_cast<std::uint16_t>(FileGetAttr(fileName, true));
+std::uint16_t OwnAttributes(IFileSystem& disk, const QString& fileName) {
+  return static_cast<std::uint16_t>(FileGetAttr(disk, fileName, true));
 }
 
 }  // namespace
 
-bool GetGzFileInfo(const QString& fileName, TGzFileInfo& info) {
+bool GetGzFileInfo(IFileSystem& disk, const QString& fileName, TGzFileInfo& info) {
   THandleStream stream;
-  OpenOrRaise(stream, fileName);
+  OpenOrRaise(stream, fileName, disk);
   if (!ReadGzFileInfo(stream, info)) return false;
-  info.Attr = OwnAttributes(fileName);
+  info.Attr = OwnAttributes(disk, fileName);
   return true;
 }
 
-bool GetEncFileInfo(const QString& fileName, TGzFileInfo& info) {
+bool GetEncFileInfo(IFileSystem& disk, const QString& fileName, TGzFileInfo& info) {
   THandleStream stream;
-  OpenOrRaise(stream, fileName);
+  OpenOrRaise(stream, fileName, disk);
   return ReadEncFileInfo(stream, info);
 }
 
-int GetZipFileInfo(const QString& fileName, TGzFileInfo& info) {
-  if (!ExtFileExists(fileName, true)) return 2;
+int GetZipFileInfo(IFileSystem& disk, const QString& fileName, TGzFileInfo& info) {
+  if (!ExtFileExists(disk, fileName, true)) return 2;
   THandleStream stream;
-  OpenOrRaise(stream, fileName);
+  OpenOrRaise(stream, fileName, disk);
   info.UnixTime = static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
   info.Count = GetZipEntryCount(stream);
   TZipFileInfo entry;
@@ -57,13 +57,13 @@ int GetZipFileInfo(const QString& fileName, TGzFileInfo& info) {
   info.CSize = entry.CSize;
   info.USize = entry.USize;
   info.EncMode = entry.KeyMode;
-  info.Attr = OwnAttributes(fileName);
+  info.Attr = OwnAttributes(disk, fileName);
   return single ? 0 : 1;
 }
 
-bool IsSingleFileZip(const QString& nameWithoutExtension) {
+bool IsSingleFileZip(IFileSystem& disk, const QString& nameWithoutExtension) {
   TGzFileInfo info;
-  return GetZipFileInfo(nameWithoutExtension + QStringLiteral(".zip"), info) == 0;
+  return GetZipFileInfo(disk, nameWithoutExtension + QStringLiteral(".zip"), info) == 0;
 }
 
 QString GetZipSegmentName(const QString& archiveName, int index) {
@@ -73,17 +73,17 @@ QString GetZipSegmentName(const QString& archiveName, int index) {
   return base + QStringLiteral(".z") + QString::number(index + 1).rightJustified(2, QLatin1Char('0'));
 }
 
-int GetZipSegmentCount(const QString& archiveName) {
+int GetZipSegmentCount(IFileSystem& disk, const QString& archiveName) {
   THandleStream stream;
-  OpenOrRaise(stream, archiveName);
+  OpenOrRaise(stream, archiveName, disk);
   return GetZipSegmentCount(stream);
 }
 
-bool IsZipEncrypted(const QString& archiveName, int& keyMode) {
+bool IsZipEncrypted(IFileSystem& disk, const QString& archiveName, int& keyMode) {
   keyMode = -1;
-  const int segments = GetZipSegmentCount(archiveName);
+  const int segments = GetZipSegmentCount(disk, archiveName);
   THandleStream stream;
-  OpenOrRaise(stream, segments > 0 ? GetZipSegmentName(archiveName, 0) : archiveName);
+  OpenOrRaise(stream, segments > 0 ? GetZipSegmentName(archiveName, 0) : archiveName, disk);
   QByteArray signature;
   if (!ReadRecord(stream, 4, signature)) return false;
   if (GetLe32(signature, 0) != kZipSplitSignature) stream.seek(0);

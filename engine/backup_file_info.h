@@ -7,20 +7,23 @@
 // Files are opened for reading without keeping others from reading or writing them.
 // Where a routine says so, a file that exists but cannot be opened raises
 // EExtFileStreamError (foundation/handle_stream.h) with the system's code; every
-// other failure gives the neutral result named. Thread-safe.
+// other failure gives the neutral result named. Each routine reads on the disk it is
+// given. Thread-safe.
 #include "engine/gz_format.h"
 
 #include <QString>
 
+class IFileSystem;
+
 // Fills info from a gzip file's header (engine/gz_format.h ReadGzFileInfo) and sets
 // Attr to the gzip file's own attributes. False when the header cannot be read.
 // Raises when the file cannot be opened.
-bool GetGzFileInfo(const QString& fileName, TGzFileInfo& info);
+bool GetGzFileInfo(IFileSystem& disk, const QString& fileName, TGzFileInfo& info);
 
 // Fills UnixTime, Attr and USize from an encrypted file's header; the other fields
 // are left as the caller set them. False when the file has no header. Raises when the
 // file cannot be opened.
-bool GetEncFileInfo(const QString& fileName, TGzFileInfo& info);
+bool GetEncFileInfo(IFileSystem& disk, const QString& fileName, TGzFileInfo& info);
 
 // 0: a single-file zip of a copy (one entry, flag bit 7), 1: another zip archive,
 // 2: missing, split, without entries, or its first local header does not read.
@@ -29,10 +32,10 @@ bool GetEncFileInfo(const QString& fileName, TGzFileInfo& info);
 // first local header and Attr from the archive file. The name of a single-file zip
 // is the plain name kept in it, empty when it is not one (engine/header_name.h).
 // Raises when the file exists but cannot be opened.
-int GetZipFileInfo(const QString& fileName, TGzFileInfo& info);
+int GetZipFileInfo(IFileSystem& disk, const QString& fileName, TGzFileInfo& info);
 
 // True when name + ".zip" is a single-file zip of a copy.
-bool IsSingleFileZip(const QString& nameWithoutExtension);
+bool IsSingleFileZip(IFileSystem& disk, const QString& nameWithoutExtension);
 
 // The name of segment index (0 = the first) of a split archive: the extension
 // replaced by "z" and index + 1 in at least two digits (".z01").
@@ -40,9 +43,9 @@ QString GetZipSegmentName(const QString& archiveName, int index);
 
 // Segment files before the last part of an archive; 0 when its end records do not
 // read. Raises when the archive cannot be opened.
-int GetZipSegmentCount(const QString& archiveName);
+int GetZipSegmentCount(IFileSystem& disk, const QString& archiveName);
 
 // True when the first local header of the archive (its first segment when split)
 // marks an encrypted name; keyMode is then its AES strength, else -1. Raises when the
 // file cannot be opened.
-bool IsZipEncrypted(const QString& archiveName, int& keyMode);
+bool IsZipEncrypted(IFileSystem& disk, const QString& archiveName, int& keyMode);

@@ -83,7 +83,7 @@ TEST_F(CopyThread, CopiesVerifiesAndComparesAroundTheBufferSize) {
     const QByteArray data = Data(size);
     WriteFile(Path("src"), data);
     const TFileTime old = CurrentFileTime() - 10'000'000ull * 86400 * 3;
-    ASSERT_EQ(SetFileWriteTime(Path("src"), old, false), 0u);
+    ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("src"), old, false), 0u);
 
     QList<qint64> counts;
     TWinCopyThread copy(Path("src"), Path("dst"), nullptr,
@@ -518,7 +518,7 @@ TEST_F(CopyThread, ADestinationThatAppearsDuringTheCopyIsReplacedOnlyWithOverwri
       if (count > 0 && !made) {
         made = true;
         WriteFile(Path("dst"), "appeared");
-        ASSERT_EQ(FileSetAttr(Path("dst"), kFileAttributeReadOnly, true), 0u);
+        ASSERT_EQ(FileSetAttr(RealFileSystem(), Path("dst"), kFileAttributeReadOnly, true), 0u);
       }
     });
     RunToEnd(copy);
@@ -538,7 +538,7 @@ TEST_F(CopyThread, CopiesTheArchiveBitThroughAFolderLink) {
   const QByteArray data = Data(3000);
   WriteFile(Path("src"), data);
   const TFileTime old = CurrentFileTime() - 10'000'000ull * 86400;
-  ASSERT_EQ(SetFileWriteTime(Path("src"), old, false), 0u);
+  ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("src"), old, false), 0u);
 
   struct {
     bool sourceSet;
@@ -554,16 +554,19 @@ TEST_F(CopyThread, CopiesTheArchiveBitThroughAFolderLink) {
     QFile::remove(Path("real/dst"));
     if (c.staleRecord) {
       WriteFile(Path("real/dst"), data);
-      ASSERT_EQ(SetFileWriteTime(Path("real/dst"), old, false), 0u);
-      ASSERT_EQ(FileSetAttr(Path("real/dst"), 0, true), 0u);
+      ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("real/dst"), old, false), 0u);
+      ASSERT_EQ(FileSetAttr(RealFileSystem(), Path("real/dst"), 0, true), 0u);
       ASSERT_TRUE(QFile::remove(Path("real/dst")));
     }
-    ASSERT_EQ(FileSetAttr(Path("src"), c.sourceSet ? kFileAttributeArchive : 0, true), 0u);
+    ASSERT_EQ(
+        FileSetAttr(RealFileSystem(), Path("src"), c.sourceSet ? kFileAttributeArchive : 0, true),
+        0u);
     TWinCopyThread copy(Path("src"), Path("link/dst"), nullptr,
                         c.reset ? Options({TCopyOption::coResetArchive}) : Options({}), kBuf);
     RunToEnd(copy);
     EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
-    EXPECT_EQ((FileGetAttr(Path("real/dst"), false) & kFileAttributeArchive) != 0, c.copySet);
+    EXPECT_EQ((FileGetAttr(RealFileSystem(), Path("real/dst"), false) & kFileAttributeArchive) != 0,
+              c.copySet);
   }
   SetArchiveStoreFile(store->DatabaseFile());
 }
@@ -595,7 +598,7 @@ class TFaultyOps final : public TFileSystemWrapper {
 TEST_F(CopyThread, FinishingFailuresAreWarningsAndVerificationReadsTheDisk) {
   const QByteArray data = Data(20000);
   WriteFile(Path("src"), data);
-  ASSERT_EQ(FileSetAttr(Path("src"), kFileAttributeReadOnly, true), 0u);
+  ASSERT_EQ(FileSetAttr(RealFileSystem(), Path("src"), kFileAttributeReadOnly, true), 0u);
 
   TFaultyOps ops;
   ops.onTimestamps = [](const QString&) { return std::uint32_t(kErrorAccessDenied); };
@@ -792,7 +795,8 @@ TEST_F(CopyThread, TheCopyTakesTheSourcesModeWhateverTheUmaskAndIsNotRewritten) 
       EXPECT_EQ(st.st_mode & 07777, c.mode);
       EXPECT_EQ(ops.attributeWrites, c.attributeWrites);
       const std::uint32_t archive = c.extra == TCopyOption::coResetArchive ? kFileAttributeArchive : 0;
-      EXPECT_EQ(FileGetAttr(dst, false) | archive, FileGetAttr(src, false) | archive);
+      EXPECT_EQ(FileGetAttr(RealFileSystem(), dst, false) | archive,
+                FileGetAttr(RealFileSystem(), src, false) | archive);
     }
   }
   ::umask(before);
@@ -971,7 +975,7 @@ TEST_F(CopyThread, AFileSystemWithoutUnnamedFilesGetsANamedFileRenamedIntoPlace)
   const QByteArray data = Data(3 * kBuf + 7);
   WriteFile(Path("src"), data);
   WriteFile(Path("real/old"), "old");
-  ASSERT_EQ(FileSetAttr(Path("real/old"), kFileAttributeReadOnly, true), 0u);
+  ASSERT_EQ(FileSetAttr(RealFileSystem(), Path("real/old"), kFileAttributeReadOnly, true), 0u);
   struct {
     const char* name;
     bool overwrite;

@@ -59,8 +59,8 @@ void TWriteFileStream::close() {
   THandleStream::close();
 }
 
-TZipStream::TZipStream(const QString& fileName, bool create)
-    : THandleStream(fileName, create ? fmCreate : fmOpenReadWrite) {}
+TZipStream::TZipStream(const QString& fileName, bool create, IFileSystem& disk)
+    : THandleStream(fileName, create ? fmCreate : fmOpenReadWrite, disk) {}
 
 TZipStream::TZipStream(const TOpenFolder& folder, const QString& fileName, IFileSystem& disk) {
   if (const std::uint32_t code = CreateIn(folder, fileName, disk))

@@ -58,10 +58,10 @@ class TWriteFileStream final : public THandleStream {
 };
 
 // A zip archive file, read and written in place; created (or truncated) when create.
-// Throws EExtFileStreamError when it cannot be opened.
+// Throws EExtFileStreamError when it cannot be opened. disk must outlive the stream.
 class TZipStream final : public THandleStream {
  public:
-  TZipStream(const QString& fileName, bool create);
+  TZipStream(const QString& fileName, bool create, IFileSystem& disk = RealFileSystem());
   // A new archive file fileName directly in the folder held (THandleStream::CreateIn).
   TZipStream(const TOpenFolder& folder, const QString& fileName,
              IFileSystem& disk = RealFileSystem());

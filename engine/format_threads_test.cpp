@@ -68,7 +68,7 @@ class FormatThreads : public testing::Test {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     EXPECT_EQ(f.write(data), data.size());
     f.close();
-    EXPECT_EQ(SetFileWriteTime(Path(name), kFileTime, false), 0u);
+    EXPECT_EQ(SetFileWriteTime(RealFileSystem(), Path(name), kFileTime, false), 0u);
     return Path(name);
   }
   QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -120,7 +120,9 @@ TEST_F(FormatThreads, GzipWrittenVerifiedReadByGzipRestoredAndCompared) {
 
     // The restore replaces an older file and takes the time from the header.
     Source("restored", "old contents");
-    ASSERT_EQ(SetFileWriteTime(Path("restored"), kFileTime + 10'000'000ull * 3600, false), 0u);
+    ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("restored"), kFileTime + 10'000'000ull * 3600,
+                               false),
+              0u);
     TGUnZipThread restore(Path("data.gz"), Path("restored"), nullptr, kBuf);
     restore.SetOverwrite(true);
     ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
@@ -194,7 +196,7 @@ TEST_F(FormatThreads, ForeignGzipRestoresWithItsNameAndTime) {
   out.close();
 
   TGzFileInfo info;
-  ASSERT_TRUE(GetGzFileInfo(Path("report.txt.gz"), info));
+  ASSERT_TRUE(GetGzFileInfo(RealFileSystem(), Path("report.txt.gz"), info));
   EXPECT_EQ(info.Filename, "report.txt");
   EXPECT_EQ(info.UnixTime, kTime);
   EXPECT_EQ(info.USize, data.size());
@@ -263,7 +265,7 @@ TEST_F(FormatThreads, EncryptedGzipRoundTripsAndReadsIndependently) {
         peer.err.startsWith(QString::fromUtf8("D\xc3\xa4ten.txt|1700000000|3|").toUtf8()));
 
     TGzFileInfo info;
-    ASSERT_TRUE(GetGzFileInfo(Path("data.gze"), info));
+    ASSERT_TRUE(GetGzFileInfo(RealFileSystem(), Path("data.gze"), info));
     EXPECT_TRUE(info.Encrypted);
     EXPECT_EQ(info.EncMode, 3);
     EXPECT_EQ(info.USize, data.size());
@@ -367,7 +369,7 @@ TEST_F(FormatThreads, EncryptedFileWrittenVerifiedRestoredAndReadIndependently) 
   EXPECT_EQ(peer.err, "1700000000|32|3");
 
   TGzFileInfo info;
-  ASSERT_TRUE(GetEncFileInfo(Path("plain.txt.enc"), info));
+  ASSERT_TRUE(GetEncFileInfo(RealFileSystem(), Path("plain.txt.enc"), info));
   EXPECT_EQ(info.USize, data.size());
   EXPECT_EQ(info.UnixTime, kTime);
 
@@ -399,7 +401,7 @@ TEST_F(FormatThreads, BareEncryptedStreamRestoresWithTheObjectsMode) {
   ASSERT_TRUE(peer.ok());
   Source("bare.enc", peer.out);
   TGzFileInfo info;
-  EXPECT_FALSE(GetEncFileInfo(Path("bare.enc"), info));
+  EXPECT_FALSE(GetEncFileInfo(RealFileSystem(), Path("bare.enc"), info));
   TEncryption crypt("bare", 2, kBuf);
   TDecryptThread restore(Path("bare.enc"), Path("restored"), &crypt, kBuf);
   ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
@@ -426,7 +428,7 @@ TEST_F(FormatThreads, SingleZipOfAFixedSourceByteForByte) {
 
   // The restored file takes the zip file's own time, which a backup sets from the source.
   const TFileTime zipTime = kFileTime + 10'000'000ull * 7200;
-  ASSERT_EQ(SetFileWriteTime(Path("a.zip"), zipTime, false), 0u);
+  ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("a.zip"), zipTime, false), 0u);
   TUnZipThread restore(Path("a.zip"), Path("restored"), nullptr, kBuf);
   ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
   EXPECT_EQ(ReadFile(Path("restored")), "hello\n");
@@ -459,10 +461,10 @@ TEST_F(FormatThreads, SingleZipsPassStandardReadersRestoreAndCompare) {
           EXPECT_TRUE(py.out == QString::fromUtf8("\xc3\x9c" "bung|").toUtf8() + data);
         }
         TGzFileInfo info;
-        EXPECT_EQ(GetZipFileInfo(Path("u.zip"), info), 0);
+        EXPECT_EQ(GetZipFileInfo(RealFileSystem(), Path("u.zip"), info), 0);
         EXPECT_EQ(info.Filename, QString::fromUtf8("\xc3\x9c" "bung"));
         EXPECT_EQ(info.Encrypted, e != nullptr);
-        EXPECT_TRUE(IsSingleFileZip(Path("u")));
+        EXPECT_TRUE(IsSingleFileZip(RealFileSystem(), Path("u")));
 
         TEncryption other("zip pw", 2, kBuf);
         TUnZipThread restore(Path("u.zip"), Path("restored"), e ? &other : nullptr, kBuf);
@@ -483,7 +485,8 @@ TEST_F(FormatThreads, EncryptedZipWithWrongPasswordOrDamageKeepsTheTarget) {
   TWinCopyThread copy(src, Path("s.zip"), &crypt, Options({TCopyOption::coZipCompress}), kBuf);
   ASSERT_EQ(RunWorker(copy), 0u);
   int keyMode = 0;
-  EXPECT_FALSE(IsZipEncrypted(Path("s.zip"), keyMode));  // the names are not encrypted
+  EXPECT_FALSE(
+      IsZipEncrypted(RealFileSystem(), Path("s.zip"), keyMode));  // the names are not encrypted
   for (const char* password : {"wrong", ""}) {
     Source("target", "keep me");
     TEncryption e(password, 1, kBuf);
@@ -511,7 +514,7 @@ TEST_F(FormatThreads, SparseFileAboveFourGiBKeepsItsSize) {
   gz.SetCompressionLevel(TZCompressionLevel::zcFastest);
   ASSERT_EQ(RunWorker(gz), 0u) << gz.SysErrorMsg().toStdString();
   TGzFileInfo info;
-  ASSERT_TRUE(GetGzFileInfo(Path("sparse.gz"), info));
+  ASSERT_TRUE(GetGzFileInfo(RealFileSystem(), Path("sparse.gz"), info));
   EXPECT_EQ(info.USize, kSize);
   EXPECT_EQ(info.CSize, QFileInfo(Path("sparse.gz")).size() - 39 - 8);  // header of 32 + "sparse\0"
   EXPECT_EQ(ReadFile(Path("sparse.gz")).right(4).toHex(), QByteArray("03100000"));  // ISIZE mod 2^32

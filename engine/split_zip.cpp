@@ -14,9 +14,9 @@ constexpr int kCopyChunk = 0x40000;
 constexpr int kMaxAttempts = 26;
 
 // The files of the archive in order: segments, then the last part.
-QStringList ArchiveFiles(const QString& archiveName) {
+QStringList ArchiveFiles(IFileSystem& disk, const QString& archiveName) {
   QStringList files;
-  const int segments = GetZipSegmentCount(archiveName);
+  const int segments = GetZipSegmentCount(disk, archiveName);
   for (int i = 0; i < segments; ++i) files.append(GetZipSegmentName(archiveName, i));
   files.append(archiveName);
   return files;
@@ -24,28 +24,29 @@ QStringList ArchiveFiles(const QString& archiveName) {
 
 }  // namespace
 
-qint64 GetZipTotalSize(const QString& archiveName) {
-  if (!ExtFileExists(archiveName, true)) return 0;
+qint64 GetZipTotalSize(IFileSystem& disk, const QString& archiveName) {
+  if (!ExtFileExists(disk, archiveName, true)) return 0;
   qint64 total = 0;
-  for (const QString& file : ArchiveFiles(archiveName)) total += qint64(ExtGetFileSize(file));
+  for (const QString& file : ArchiveFiles(disk, archiveName))
+    total += qint64(ExtGetFileSize(disk, file));
   return total;
 }
 
-std::uint32_t DeleteSplitZip(const QString& archiveName) {
-  if (!ExtFileExists(archiveName, true)) return 0;
-  for (const QString& file : ArchiveFiles(archiveName))
-    if (const std::uint32_t rc = ExtDeleteFile(file, false)) return rc;
+std::uint32_t DeleteSplitZip(IFileSystem& disk, const QString& archiveName) {
+  if (!ExtFileExists(disk, archiveName, true)) return 0;
+  for (const QString& file : ArchiveFiles(disk, archiveName))
+    if (const std::uint32_t rc = ExtDeleteFile(disk, file, false)) return rc;
   return 0;
 }
 
-std::uint32_t CopySplitZip(const QString& source, const QString& dest) {
-  if (!ExtFileExists(source, true)) return kErrorFileNotFound;
-  const int segments = GetZipSegmentCount(source);
+std::uint32_t CopySplitZip(IFileSystem& disk, const QString& source, const QString& dest) {
+  if (!ExtFileExists(disk, source, true)) return kErrorFileNotFound;
+  const int segments = GetZipSegmentCount(disk, source);
   for (int i = 0; i <= segments; ++i) {
     const bool last = i == segments;
     try {
-      CopyFileExt(last ? source : GetZipSegmentName(source, i), last ? dest : GetZipSegmentName(dest, i),
-                  -1, kCopyChunk);
+      CopyFileExt(disk, last ? source : GetZipSegmentName(source, i),
+                  last ? dest : GetZipSegmentName(dest, i), -1, kCopyChunk);
     } catch (const ECopyError& e) {
       return static_cast<std::uint32_t>(e.ErrorCode());
     }
@@ -53,22 +54,22 @@ std::uint32_t CopySplitZip(const QString& source, const QString& dest) {
   return 0;
 }
 
-std::uint32_t RenameSplitZip(const QString& oldName, const QString& newName, int seconds,
-                             const TRetryPause& pause) {
-  if (!ExtFileExists(oldName, true)) return kErrorFileNotFound;
-  const int segments = GetZipSegmentCount(oldName);
+std::uint32_t RenameSplitZip(IFileSystem& disk, const QString& oldName, const QString& newName,
+                             int seconds, const TRetryPause& pause) {
+  if (!ExtFileExists(disk, oldName, true)) return kErrorFileNotFound;
+  const int segments = GetZipSegmentCount(disk, oldName);
   const int waitMs = seconds * 1000 / 25;
   int attempts = 0;
   for (int i = 0; i <= segments; ++i) {
     const bool last = i == segments;
     const QString from = last ? oldName : GetZipSegmentName(oldName, i);
     const QString to = last ? newName : GetZipSegmentName(newName, i);
-    std::uint32_t rc = ExtMoveFile(from, to);
+    std::uint32_t rc = ExtMoveFile(disk, from, to);
     ++attempts;
     while (rc != 0 && seconds > 0 && attempts < kMaxAttempts) {
       if (pause) pause(waitMs);
       else QThread::msleep(static_cast<unsigned long>(waitMs));
-      rc = ExtMoveFile(from, to);
+      rc = ExtMoveFile(disk, from, to);
       ++attempts;
     }
     if (rc != 0) return rc;

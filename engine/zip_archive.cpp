@@ -119,17 +119,18 @@ bool IsSafeZipEntryName(const QString& name) {
 // ---------------------------------------------------------------------- TZip
 
 TZip::TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize,
-           bool create, const TOpenFolder* folder)
-    : m_bufferSize(bufSize > 0 ? std::uint32_t(bufSize) : kDefaultBufferSize),
+           bool create, IFileSystem& disk, const TOpenFolder* folder)
+    : m_disk(disk),
+      m_bufferSize(bufSize > 0 ? std::uint32_t(bufSize) : kDefaultBufferSize),
       m_tmpDir(ProgramTempDir()),
       m_zipName(zipName) {
   if (create && folder) {
     m_stream = std::make_unique<TZipStream>(*folder, zipName);
   } else if (create) {
-    m_stream = std::make_unique<TZipStream>(zipName, true);
+    m_stream = std::make_unique<TZipStream>(zipName, true, m_disk);
   } else {
     m_stream = std::make_unique<THandleStream>();
-    if (const std::uint32_t rc = m_stream->OpenRead(zipName))
+    if (const std::uint32_t rc = m_stream->OpenRead(zipName, m_disk))
       throw EExtFileStreamError(m_stream->errorString(), static_cast<std::int32_t>(rc));
   }
   InitEncryption(password, keyMode);
@@ -198,7 +199,7 @@ std::uint32_t TZip::CollectSegments(THandleStream& segment, int index, qint64 le
     ++index;
     if (index > m_curSeg) return kFeNextSegment;
     THandleStream next;
-    if (next.OpenRead(index == m_curSeg ? m_zipName : SegmentName(index)) != 0) {
+    if (next.OpenRead(index == m_curSeg ? m_zipName : SegmentName(index), m_disk) != 0) {
       message = next.errorString();
       return kFeNextSegment;
     }

@@ -163,8 +163,9 @@ class TZip {
   // Creates the archive file (create) or opens it for reading; raises
   // EExtFileStreamError. With folder (the folder held that zipName lies directly in) the
   // file is created in it as a new one (THandleStream::CreateIn): never through a link.
+  // The archive works on disk, which must outlive it.
   TZip(const QString& zipName, const QByteArray& password, int keyMode, int bufSize, bool create,
-       const TOpenFolder* folder = nullptr);
+       IFileSystem& disk, const TOpenFolder* folder = nullptr);
 
   // Runs the worker until it is done (event loop, 10 ms steps) or the time-out
   // handler ends the wait (useTimeout); a worker still running then is cancelled.
@@ -185,6 +186,7 @@ class TZip {
   std::uint32_t CollectSegments(THandleStream& segment, int index, qint64 length, QIODevice& stage,
                                 QString& message);
 
+  IFileSystem& m_disk;
   std::uint32_t m_bufferSize;
   bool m_isTemp = false;
   bool m_encrypt = false;

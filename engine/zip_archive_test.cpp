@@ -5,6 +5,7 @@
 #include "engine/zip_write.h"
 #include "foundation/file_error.h"
 #include "foundation/long_path.h"
+#include "platform/file_system.h"
 #include "platform/file_attributes.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
@@ -302,7 +303,7 @@ TEST_F(ZipArchive, ADirectorySpanningSegmentsJoinsAndReadsBack) {
     for (int i = 0; i < 2000; ++i) zip.AddFile(Path("src/e"), QString("e%1").arg(i, 4, 10, QChar('0')), true);
     zip.WriteDirectory();
   }
-  EXPECT_GE(GetZipSegmentCount(a), 2);
+  EXPECT_GE(GetZipSegmentCount(RealFileSystem(), a), 2);
   const TToolResult join = RunTool("zip", {"-s", "0", a, "--out", Path("joined.zip")});
   ASSERT_TRUE(join.ok()) << join.out.constData() << join.err.constData();
   EXPECT_TRUE(RunTool("unzip", {"-tq", Path("joined.zip")}).ok());
@@ -379,7 +380,7 @@ TEST_F(ZipArchive, EncryptedNamesReadBackOnlyWithThePassword) {
   EXPECT_EQ(right.Filename(2), "a name of more than thirty-one bytes.txt");
   ExpectSameFiles(a, Path("src"), "pw", 2, 3);
   int keyMode = 0;
-  EXPECT_TRUE(IsZipEncrypted(a, keyMode));
+  EXPECT_TRUE(IsZipEncrypted(RealFileSystem(), a, keyMode));
   EXPECT_EQ(keyMode, 3);
 
   TZipRead wrong(a, "nope", 3, 0);
@@ -407,8 +408,8 @@ TEST_F(ZipArchive, SplitArchiveJoinsReadsAndMovesAsAWhole) {
   EXPECT_EQ(QFileInfo(Path("s.z01")).size(), 65536);
   EXPECT_EQ(QFileInfo(Path("s.z02")).size(), 65536);
   EXPECT_FALSE(QFileInfo::exists(Path("s.z03")));
-  EXPECT_EQ(GetZipSegmentCount(a), 2);
-  EXPECT_EQ(GetZipTotalSize(a), 2 * 65536 + QFileInfo(a).size());
+  EXPECT_EQ(GetZipSegmentCount(RealFileSystem(), a), 2);
+  EXPECT_EQ(GetZipTotalSize(RealFileSystem(), a), 2 * 65536 + QFileInfo(a).size());
 
   const TToolResult join = RunTool("zip", {"-s", "0", a, "--out", Path("joined.zip")});
   ASSERT_TRUE(join.ok()) << join.out.constData() << join.err.constData();
@@ -417,16 +418,16 @@ TEST_F(ZipArchive, SplitArchiveJoinsReadsAndMovesAsAWhole) {
   ExpectLocalHeadersAgree(Path("joined.zip"), 3);
   ExpectSameFiles(a, Path("src"), {}, 3);
 
-  ASSERT_EQ(CopySplitZip(a, Path("copy.zip")), 0u);
+  ASSERT_EQ(CopySplitZip(RealFileSystem(), a, Path("copy.zip")), 0u);
   EXPECT_TRUE(ReadFile(Path("copy.z02")) == ReadFile(Path("s.z02")));
   ExpectSameFiles(Path("copy.zip"), Path("src"), {}, 3);
-  ASSERT_EQ(RenameSplitZip(Path("copy.zip"), Path("moved.zip"), 0), 0u);
+  ASSERT_EQ(RenameSplitZip(RealFileSystem(), Path("copy.zip"), Path("moved.zip"), 0), 0u);
   EXPECT_TRUE(QFileInfo::exists(Path("moved.z01")) && QFileInfo::exists(Path("moved.zip")));
   EXPECT_FALSE(QFileInfo::exists(Path("copy.z01")));
-  EXPECT_EQ(DeleteSplitZip(Path("moved.zip")), 0u);
+  EXPECT_EQ(DeleteSplitZip(RealFileSystem(), Path("moved.zip")), 0u);
   EXPECT_FALSE(QFileInfo::exists(Path("moved.z01")) || QFileInfo::exists(Path("moved.z02")) ||
                QFileInfo::exists(Path("moved.zip")));
-  EXPECT_EQ(RenameSplitZip(Path("gone.zip"), Path("x.zip"), 5), 2u);
+  EXPECT_EQ(RenameSplitZip(RealFileSystem(), Path("gone.zip"), Path("x.zip"), 5), 2u);
 
   // A missing segment: the entry that begins in it cannot be brought out.
   ASSERT_TRUE(QFile::rename(Path("s.z02"), Path("away")));
@@ -458,7 +459,7 @@ TEST_F(ZipArchive, AnEntryLargerThanASegmentFillsWholeSegments) {
   EXPECT_EQ(steps[2], std::make_pair(TFileAction::acSegmentCopy, qint64(-65536)));
   EXPECT_EQ(steps[3].first, TFileAction::acSegmentCopy);
   EXPECT_EQ(-steps[1].second - steps[2].second - steps[3].second, 150000);
-  EXPECT_EQ(GetZipSegmentCount(Path("w.zip")), 2);
+  EXPECT_EQ(GetZipSegmentCount(RealFileSystem(), Path("w.zip")), 2);
   ExpectSameFiles(Path("w.zip"), Path("src"), {}, 2);  // big.bin from three files
 }
 
@@ -466,7 +467,7 @@ TEST_F(ZipArchive, RenameOfASplitArchiveRetriesWithinOneBudget) {
   Put("r.zip", {});  // not a zip: no segments, one file to move
   Put("taken.zip", "occupied");
   std::vector<int> pauses;
-  EXPECT_EQ(RenameSplitZip(Path("r.zip"), Path("taken.zip"), 5, [&](int ms) { pauses.push_back(ms); }),
+  EXPECT_EQ(RenameSplitZip(RealFileSystem(), Path("r.zip"), Path("taken.zip"), 5, [&](int ms) { pauses.push_back(ms); }),
             183u);
   EXPECT_EQ(pauses, std::vector<int>(25, 200));
 }
@@ -760,7 +761,7 @@ TEST_F(ZipArchive, ExtractedFilesCarryTheArchiveBitOfTheirMembers) {
   }
   QDir().mkpath(Path("out"));
   const auto archiveBit = [this](const char* name) {
-    return (ExtFileGetAttr(Path(name), false) & kFileAttributeArchive) != 0;
+    return (ExtFileGetAttr(RealFileSystem(), Path(name), false) & kFileAttributeArchive) != 0;
   };
   const auto extract = [this](int index, const char* name, bool reset) {
     TZipRead zip(Path("t.zip"), {}, 0, 0);
@@ -770,7 +771,7 @@ TEST_F(ZipArchive, ExtractedFilesCarryTheArchiveBitOfTheirMembers) {
   };
   extract(0, "out/a.txt", false);
   EXPECT_TRUE(archiveBit("out/a.txt"));
-  ASSERT_EQ(ExtChangeFileAttr(Path("out/a.txt"), kFileAttributeArchive, true, false), 0u);
+  ASSERT_EQ(ExtChangeFileAttr(RealFileSystem(), Path("out/a.txt"), kFileAttributeArchive, true, false), 0u);
   ASSERT_FALSE(archiveBit("out/a.txt"));
   extract(0, "out/a.txt", false);
   EXPECT_TRUE(archiveBit("out/a.txt"));

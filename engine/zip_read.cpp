@@ -202,8 +202,9 @@ bool CreatedFilesWritable() {
 
 }  // namespace
 
-TZipRead::TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize)
-    try : TZip(zipName, password, keyMode, bufSize, false) {
+TZipRead::TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize,
+                   IFileSystem& disk) try
+    : TZip(zipName, password, keyMode, bufSize, false, disk) {
   m_numSeg = 0;
 } catch (const EStreamError& e) {
   throw EZipError(SafeFormat(Tr("Error opening \"%s\""), zipName), kFeError | kFeOpen, e.Message());
@@ -425,7 +426,7 @@ bool TZipRead::DeferClearing(const QString& destFilename, std::uint32_t attr, co
 
 bool TZipRead::IsShortMove(const TZipFileInfo& info, QIODevice& dest) {
   if (std::max(info.CSize, info.USize) > TCopyThread::kInPlaceCopyLimit) return false;
-  IFileSystem& disk = RealFileSystem();
+  IFileSystem& disk = m_disk;
   if (dynamic_cast<const QBuffer*>(&dest)) return !m_zipStall.MayStall(disk, m_zipName);
   const auto* file = dynamic_cast<const THandleStream*>(&dest);
   if (!file || file->FileName().isEmpty()) return false;
@@ -545,7 +546,7 @@ bool TZipRead::WriteTimeOf(std::uint32_t dosTime, struct timespec& mtime) {
 
 std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill& fill, TFileFinish& finish,
                                        QString& message) {
-  IFileSystem& disk = RealFileSystem();
+  IFileSystem& disk = m_disk;
   std::uint32_t kind = 0;
   QString tempName;  // of a file beside the destination
   try {
@@ -586,14 +587,14 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
 bool TZipRead::InMemoryEntry(const TPkHeader& h, const QString& destFilename) {
   const bool lastPart = m_numSeg == 0 || h.Segment >= m_curSeg;
   if (!lastPart || h.CSize < 0 || std::max(h.CSize, h.USize) > TCopyThread::kInPlaceCopyLimit) return false;
-  IFileSystem& disk = RealFileSystem();
+  IFileSystem& disk = m_disk;
   return !m_zipStall.MayStall(disk, m_zipName) &&
          !m_destStall.MayStall(disk, GetParentDir(destFilename));
 }
 
 std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message,
                                      bool& exists) {
-  IFileSystem& disk = RealFileSystem();
+  IFileSystem& disk = m_disk;
   std::unique_ptr<TWriteFileStream> dest;
   try {
     dest = std::make_unique<TWriteFileStream>(destFilename, false, kWriteModeSequential, 0, disk);
@@ -657,7 +658,7 @@ void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename, 
     throw EZipError(SafeFormat(Tr("Error setting timestamps of \"%s\""), destFilename),
                     kFeWarning | kFeTimestamp, SysErrorText(finish.timeError));
   if (AttributesAsCreated(destFilename, attr) || DeferClearing(destFilename, attr, finish)) return;
-  if (const std::uint32_t rc = ExtFileSetAttr(destFilename, attr, false))
+  if (const std::uint32_t rc = ExtFileSetAttr(m_disk, destFilename, attr, false))
     throw EZipError(SafeFormat(Tr("Error setting attributes of \"%s\""), destFilename),
                     kFeWarning | kFeAttributes, SysErrorText(rc));
 }
@@ -693,7 +694,7 @@ bool TZipRead::ExtractToStream(const QString& fileName, QIODevice& dest) {
 void TZipRead::CompareToFile(const TPkHeader& h, const QString& refFilename) {
   std::uint32_t kind = 0;
   QString message;
-  if (!ExtFileExists(refFilename, true)) {
+  if (!ExtFileExists(m_disk, refFilename, true)) {
     kind = kFeNotFound;
   } else {
     THandleStream reference;

@@ -60,8 +60,10 @@ using TDirStat = std::function<void(int n, const QString& s)>;
 class TZipRead final : public TZip {
  public:
   // Opens the archive for reading; with a password makes its encryption. Raises
-  // EZipError 258 ("Error opening "%s"") when the archive cannot be opened.
-  TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize);
+  // EZipError 258 ("Error opening "%s"") when the archive cannot be opened. The
+  // archive is read and its entries written on disk, which must outlive the object.
+  TZipRead(const QString& zipName, const QByteArray& password, int keyMode, int bufSize,
+           IFileSystem& disk = RealFileSystem());
   ~TZipRead() override;
 
   void ClearFileList() { m_fileList.clear(); }

@@ -92,8 +92,8 @@ struct TZipWrite::TQueued {
 
 TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
                      const QByteArray& password, int keyMode, int bufSize,
-                     std::shared_ptr<const TOpenFolder> folder)
-    try : TZip(zipName, password, keyMode, bufSize, true, folder.get()),
+                     std::shared_ptr<const TOpenFolder> folder, IFileSystem& disk)
+    try : TZip(zipName, password, keyMode, bufSize, true, disk, folder.get()),
           m_maxSize(std::max<qint64>(maxSize, 0)),
           m_folder(std::move(folder)),
           m_password(password),
@@ -118,8 +118,8 @@ TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint
 }
 
 TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory,
-                     const QByteArray& password, int keyMode, int bufSize)
-    : TZipWrite(zipName, basicDirectory, 0, password, keyMode, bufSize) {}
+                     const QByteArray& password, int keyMode, int bufSize, IFileSystem& disk)
+    : TZipWrite(zipName, basicDirectory, 0, password, keyMode, bufSize, {}, disk) {}
 
 TZipWrite::~TZipWrite() {
   // Entries still in work are given up: nothing more is written. Each worker ends
@@ -281,8 +281,8 @@ bool TZipWrite::CheckSegment(qint64 space) const {
 
 std::uint32_t TZipWrite::MoveToSegment(const QString& segment) {
   if (!m_folder) {
-    if (const std::uint32_t rc = ExtDeleteExistingFile(segment, true)) return rc;
-    return ExtMoveFile(m_zipName, segment);
+    if (const std::uint32_t rc = ExtDeleteExistingFile(m_disk, segment, true)) return rc;
+    return ExtMoveFile(m_disk, m_zipName, segment);
   }
   // A file left under the segment's name goes; a link there stays and is refused.
   const QByteArray name = NameInFolder(*m_folder, segment);
@@ -318,16 +318,16 @@ std::uint32_t TZipWrite::NewSegment() {
 void TZipWrite::AddDir(const QString& dirName) {
   FlushQueue();
   const QString rel = RelativeName(dirName.endsWith('/') ? dirName.chopped(1) : dirName);
-  if (!ExtDirectoryExists(dirName, true) || rel.isEmpty()) return;
+  if (!ExtDirectoryExists(m_disk, dirName, true) || rel.isEmpty()) return;
   const auto pattern = [] { return Tr("Error adding directory to \"%s\""); };
   if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
   TPkHeader h;
   SetEntryName(h, rel + '/');
   h.PkVersion = m_encrypt ? 51 : 20;
   TFileTimestamps ts;
-  ExtGetDirTimestamps(dirName, true, ts);
+  ExtGetDirTimestamps(m_disk, dirName, true, ts);
   h.TimeStamp = DosTimeOf(ts.LastWriteTime);
-  h.Attr = static_cast<std::uint16_t>(ExtFileGetAttr(dirName, true));
+  h.Attr = static_cast<std::uint16_t>(ExtFileGetAttr(m_disk, dirName, true));
   h.UnixMode = UnixModeOf(dirName, kModeFolder);
   const bool aes = (h.GpFlag & kZipFlagEncryptedName) != 0;
   if (aes) {
@@ -370,7 +370,7 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName, int&
   TFileData data;
   if (!GetFileData(sourceName, data)) {
     m_errorFlag = false;
-    const bool missing = !ExtFileExists(sourceName, true);
+    const bool missing = !ExtFileExists(m_disk, sourceName, true);
     throw EZipError(SafeFormat(Tr("Error adding file to \"%s\""), m_zipName),
                     kFeError | (missing ? kFeNotFound : kFeRead),
                     missing ? QString() : SysErrorText(kErrorAccessDenied));
@@ -794,7 +794,7 @@ void TZipWrite::DeleteZipFile() {
   m_stream.reset();
   for (int i = 0; i <= m_curSeg; ++i) {
     const QString name = i < m_curSeg ? SegmentName(i) : m_zipName;
-    if (const std::uint32_t rc = ExtDeleteFile(name, true))
+    if (const std::uint32_t rc = ExtDeleteFile(m_disk, name, true))
       throw EZipError(Tr("Error deleting file") + ": " + name, kFeError | kFeDelete, SysErrorText(rc));
   }
 }
@@ -805,7 +805,7 @@ void TZipWrite::RenameZipFile(const QString& newName) {
   for (int i = 0; i <= m_curSeg; ++i) {
     const QString from = i < m_curSeg ? SegmentName(i) : m_zipName;
     const QString to = i < m_curSeg ? GetZipSegmentName(newName, i) : newName;
-    if (const std::uint32_t rc = ExtMoveFile(from, to))
+    if (const std::uint32_t rc = ExtMoveFile(m_disk, from, to))
       throw EZipError(Tr("Error renaming file") + ": " + from, kRenameFailed, SysErrorText(rc));
   }
 }

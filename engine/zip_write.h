@@ -40,11 +40,13 @@ class TZipWrite final : public TZip {
   // With folder (the folder held that zipName lies directly in) the archive file and
   // its segments are created and named in that folder only, never through a link: a
   // link in the place of one of them is refused (257, or a failed segment switch).
+  // The archive is written and its files read on disk, which must outlive the object.
   TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
             const QByteArray& password, int keyMode, int bufSize,
-            std::shared_ptr<const TOpenFolder> folder = {});
+            std::shared_ptr<const TOpenFolder> folder = {},
+            IFileSystem& disk = RealFileSystem());
   TZipWrite(const QString& zipName, const QString& basicDirectory, const QByteArray& password,
-            int keyMode, int bufSize);
+            int keyMode, int bufSize, IFileSystem& disk = RealFileSystem());
   ~TZipWrite() override;
 
   // Adds a folder entry named after dirName relative to the base folder; nothing when

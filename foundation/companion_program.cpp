@@ -8,6 +8,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "foundation/settings_folder.h"
+#include "platform/file_system.h"
 
 namespace {
 constexpr std::int32_t kCopyBuffer = 0x40000;
@@ -41,7 +42,7 @@ bool CopySettingsFromAppData(const QString& SettingsFile) {
   if (QFileInfo(source).absoluteFilePath() == QFileInfo(SettingsFile).absoluteFilePath()) return true;
   if (QFileInfo::exists(SettingsFile) || !QFileInfo(source).isFile()) return false;
   try {
-    CopyFileExt(source, SettingsFile, -1, kCopyBuffer);
+    CopyFileExt(RealFileSystem(), source, SettingsFile, -1, kCopyBuffer);
     // A settings file may hold stored passwords: it keeps its owner-only access.
     CopyFilePermissions(source, SettingsFile);
   } catch (const EExtFileStreamError& e) {

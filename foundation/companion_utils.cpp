@@ -1,5 +1,6 @@
 #include "foundation/companion_utils.h"
 
+#include "foundation/disk_times.h"
 #include "foundation/file_info.h"
 #include "foundation/file_time.h"
 #include "foundation/path_utils.h"
@@ -45,26 +46,31 @@ QString DeletedStr(const QString& text, int index, int count) {
   return copy;
 }
 
-std::uint32_t SetFileDateTime(const QString& path, TDateTime dt) {
-  return SetLocalWriteTime(path, DateTimeToFileTime(dt), false);
+std::uint32_t SetFileDateTime(IFileSystem& disk, const QString& path, TDateTime dt) {
+  return SetLocalWriteTime(disk, path, DateTimeToFileTime(dt), false);
 }
 
 namespace {
 
-int SetFromRec(const QString& path, const TSearchRec& rec) {
+int SetFromRec(IFileSystem& disk, const QString& path, const TSearchRec& rec) {
   TFileTimestamps ts;
   ts.Valid = true;
   ts.LastWriteTime = rec.FindData.LastWriteTime;
-  if (const std::uint32_t rc = SetFileTimestamps(path, ts, false, false, false)) return static_cast<int>(rc);
-  return -static_cast<int>(FileSetAttr(path, rec.Attr, false));
+  if (const std::uint32_t rc = SetFileTimestamps(disk, path, ts, false, false, false))
+    return static_cast<int>(rc);
+  return -static_cast<int>(FileSetAttr(disk, path, rec.Attr, false));
 }
 
 }  // namespace
 
-int SetTimeAttrFromSearchRec(const QString& path, const TSearchRec& rec) { return SetFromRec(path, rec); }
+int SetTimeAttrFromSearchRec(IFileSystem& disk, const QString& path, const TSearchRec& rec) {
+  return SetFromRec(disk, path, rec);
+}
 
 // Paths have no length limit here: the long form is the same call.
-int ExtSetTimeAttrFromSearchRec(const QString& path, const TSearchRec& rec) { return SetFromRec(path, rec); }
+int ExtSetTimeAttrFromSearchRec(IFileSystem& disk, const QString& path, const TSearchRec& rec) {
+  return SetFromRec(disk, path, rec);
+}
 
 bool HasMatchingEntry(const QString& folder, const QString& ext) {
   TSearchRec rec;

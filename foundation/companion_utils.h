@@ -11,6 +11,8 @@
 #include "foundation/date_time.h"
 #include "foundation/file_find.h"
 
+class IFileSystem;
+
 // The program's name, bitness, version and date, the maker's notice, and, when the main
 // program's version block can be read, "Part of program package:" with its name,
 // bitness and (digits > 0) its version cut to that many parts.
@@ -24,16 +26,16 @@ QPoint FitRectIntoWorkArea(const QRect& workArea, int pixelsPerInch, const QRect
 // text without count characters from the 1-based index (out-of-range parts ignored).
 QString DeletedStr(const QString& text, int index, int count);
 
-// Sets the last-write time of path (a file or folder, links not followed) to the local
+// Sets on disk the last-write time of path (a file or folder, links not followed) to the local
 // date-time dt, taken as the instant it names in the local zone of that instant; the
 // other times stay. 0 or the Windows error code (2 for a missing path).
-std::uint32_t SetFileDateTime(const QString& path, TDateTime dt);
+std::uint32_t SetFileDateTime(IFileSystem& disk, const QString& path, TDateTime dt);
 
 // Gives path the last-write time and the attributes of rec: 0 on success, the Windows
 // error code (positive) when the time could not be set, a negative code when the
 // attributes could not be set. The Ext form is the same for paths of any length.
-int SetTimeAttrFromSearchRec(const QString& path, const TSearchRec& rec);
-int ExtSetTimeAttrFromSearchRec(const QString& path, const TSearchRec& rec);
+int SetTimeAttrFromSearchRec(IFileSystem& disk, const QString& path, const TSearchRec& rec);
+int ExtSetTimeAttrFromSearchRec(IFileSystem& disk, const QString& path, const TSearchRec& rec);
 
 // True when folder holds an entry named "*." + ext (any kind of entry).
 bool HasMatchingEntry(const QString& folder, const QString& ext);

@@ -1,14 +1,15 @@
 #include "foundation/companion_utils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
-#include <sys/stat.h>
 
 #include "foundation/date_format.h"
+#include "platform/file_system.h"
 #include "platform/testing/scoped_zone.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -64,11 +65,15 @@ TEST_F(CompanionFiles, SetFileDateTimeTakesTheLocalTimeOfThatInstant) {
   const auto utc = [](int month, int day, int hour) {
     return QDateTime(QDate(2024, month, day), QTime(hour, 0), QTimeZone::utc()).toSecsSinceEpoch();
   };
-  EXPECT_EQ(SetFileDateTime(Path("folder"), ToDateTime(QDate(2024, 1, 10), QTime(12, 0))), 0u);
+  EXPECT_EQ(SetFileDateTime(RealFileSystem(), Path("folder"),
+                            ToDateTime(QDate(2024, 1, 10), QTime(12, 0))),
+            0u);
   EXPECT_EQ(MTime("folder"), utc(1, 10, 11));
-  EXPECT_EQ(SetFileDateTime(Path("folder"), ToDateTime(QDate(2024, 3, 31), QTime(3, 0))), 0u);
+  EXPECT_EQ(SetFileDateTime(RealFileSystem(), Path("folder"),
+                            ToDateTime(QDate(2024, 3, 31), QTime(3, 0))),
+            0u);
   EXPECT_EQ(MTime("folder"), utc(3, 31, 1));
-  EXPECT_EQ(SetFileDateTime(Path("missing"), ToDateTime(QDate(2024, 1, 10))), 2u);
+  EXPECT_EQ(SetFileDateTime(RealFileSystem(), Path("missing"), ToDateTime(QDate(2024, 1, 10))), 2u);
 }
 
 TEST_F(CompanionFiles, TimeAndAttributesFromAListing) {
@@ -86,12 +91,12 @@ TEST_F(CompanionFiles, TimeAndAttributesFromAListing) {
   FindClose(rec);
 
   QFile(Path("restored")).open(QIODevice::WriteOnly);
-  EXPECT_EQ(ExtSetTimeAttrFromSearchRec(Path("restored"), rec), 0);
+  EXPECT_EQ(ExtSetTimeAttrFromSearchRec(RealFileSystem(), Path("restored"), rec), 0);
   EXPECT_EQ(MTime("restored"), when.toSecsSinceEpoch());
   struct stat st {};
   ASSERT_EQ(::stat(Path("restored").toUtf8().constData(), &st), 0);
   EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
-  EXPECT_GT(SetTimeAttrFromSearchRec(Path("missing"), rec), 0);
+  EXPECT_GT(SetTimeAttrFromSearchRec(RealFileSystem(), Path("missing"), rec), 0);
 }
 
 TEST_F(CompanionFiles, HasMatchingEntryLooksAtTheExtension) {

@@ -2,13 +2,6 @@
 
 #include "foundation/foundation_logging.h"
 
-namespace {
-
-TQuietDrivePrompts g_quiet;
-IDrivePrompts* g_prompts = &g_quiet;
-
-}  // namespace
-
 bool TQuietDrivePrompts::ConfirmRetry(const QString& text) {
   qCInfo(lcFoundation).noquote() << "not asked (quiet):" << text;
   return false;
@@ -23,6 +16,7 @@ bool TQuietDrivePrompts::QueryPassword(const QString& title, const QString& prom
   return false;
 }
 
-IDrivePrompts& DrivePrompts() { return *g_prompts; }
-
-void SetDrivePrompts(IDrivePrompts* prompts) { g_prompts = prompts ? prompts : &g_quiet; }
+IDrivePrompts& DrivePrompts() {
+  static TQuietDrivePrompts quiet;
+  return quiet;
+}

@@ -2,9 +2,9 @@
 // The questions that finding a medium or a destination may put to the user: insert a
 // medium (Retry/Cancel), an error message, and a password for a network account.
 //
-// The windows install their implementation at start-up with SetDrivePrompts; until then,
-// and in runs without a display, the quiet one answers every question with "no" at once
-// and writes errors to the log. All calls are made on the UI thread.
+// Whoever asks is given the prompts to ask (a window's own, or a fake in tests); the
+// quiet ones, the default, answer every question with "no" at once and write errors to
+// the log. All calls are made on the UI thread.
 #include <QString>
 
 class IDrivePrompts {
@@ -25,7 +25,5 @@ class TQuietDrivePrompts final : public IDrivePrompts {
   bool QueryPassword(const QString& title, const QString& prompt, QString& password) override;
 };
 
-// The prompts in use; the quiet ones unless others were installed.
+// The quiet prompts, for callers given no others.
 IDrivePrompts& DrivePrompts();
-// Installs prompts (not owned; they must outlive their use); nullptr restores the quiet ones.
-void SetDrivePrompts(IDrivePrompts* prompts);

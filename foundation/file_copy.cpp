@@ -1,5 +1,17 @@
 #include "foundation/file_copy.h"
 
+#include <acl/libacl.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <memory>
+
 #include "foundation/copy_loop.h"
 #include "foundation/file_info.h"
 #include "foundation/handle_stream.h"
@@ -9,20 +21,8 @@
 #include "platform/file_descriptor.h"
 #include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
+#include "platform/file_system.h"
 #include "platform/win_error.h"
-
-#include <QByteArray>
-
-#include <memory>
-
-#include <acl/libacl.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/acl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 namespace {
 
@@ -92,10 +92,10 @@ class TFileEnds final : public ICopyLoopEnds {
 
 // Copies source to a temporary file beside dest and renames it to dest once every
 // byte arrived; then applies finish (when given) to the new file.
-TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_t chunkSize,
-                         const TFinish* finish) {
+TCopyResult CopyContents(IFileSystem& disk, const QString& source, const QString& dest,
+                         std::int32_t chunkSize, const TFinish* finish) {
   THandleStream in;
-  if (const std::uint32_t code = in.OpenRead(source)) return {TStep::kOpenSource, code};
+  if (const std::uint32_t code = in.OpenRead(source, disk)) return {TStep::kOpenSource, code};
 
   TFileDescriptor fd;
   QString temp;
@@ -103,7 +103,7 @@ TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_
   TTempFile guard(temp);
   struct stat sourceStatus {};
   if (::fstat(in.Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
-  THandleStream out(temp, std::move(fd), QIODevice::WriteOnly);
+  THandleStream out(temp, std::move(fd), QIODevice::WriteOnly, disk);
 
   TFileEnds ends(in, out);
   QByteArray buffer(chunkSize > 0 ? chunkSize : kDefaultChunk, Qt::Uninitialized);
@@ -119,31 +119,30 @@ TCopyResult CopyContents(const QString& source, const QString& dest, std::int32_
   const std::int64_t total = ends.Total();
   if (out.size() != total) return {TStep::kWrite, kErrorDiskFull};
 
-  if (::rename(EncodeFileName(temp).constData(), EncodeFileName(dest).constData()) != 0)
-    return {TStep::kCreate, LastWinError(TErrnoSite::kFolder)};
+  if (const std::uint32_t code = disk.Rename(temp, dest, true)) return {TStep::kCreate, code};
   guard.Placed();
   if (!finish) return {};
 
   // The new file is set by its own name; neither call follows a link.
-  if (const std::uint32_t code = SetFileWriteTime(dest, finish->writeTime, true))
+  if (const std::uint32_t code = SetFileWriteTime(disk, dest, finish->writeTime, true))
     return {TStep::kTimes, code};
-  if (const std::uint32_t code = FileSetAttr(dest, finish->attributes, false))
+  if (const std::uint32_t code = FileSetAttr(disk, dest, finish->attributes, false))
     return {TStep::kAttributes, code};
   return {};
 }
 
 }  // namespace
 
-void CopyFileExt(const QString& source, const QString& dest, std::int32_t attributes,
-                 std::int32_t bufferSize) {
+void CopyFileExt(IFileSystem& disk, const QString& source, const QString& dest,
+                 std::int32_t attributes, std::int32_t bufferSize) {
   if (SameFile(source, dest)) return;
   TFileTime writeTime = 0;
   if (dest.isEmpty() || !GetFileWriteTime(source, writeTime)) {
     throw ECopyError(SafeFormat(Tr("File not found: \"%s\""), source), kErrorFileNotFound);
   }
-  const TFinish finish{writeTime, attributes < 0 ? FileGetAttr(source, true)
+  const TFinish finish{writeTime, attributes < 0 ? FileGetAttr(disk, source, true)
                                                  : static_cast<std::uint32_t>(attributes)};
-  const TCopyResult r = CopyContents(source, dest, bufferSize, &finish);
+  const TCopyResult r = CopyContents(disk, source, dest, bufferSize, &finish);
   const char* pattern = nullptr;
   QString name = dest;
   switch (r.step) {
@@ -161,7 +160,7 @@ void CopyFileExt(const QString& source, const QString& dest, std::int32_t attrib
 
 std::uint32_t CopyFileData(const QString& source, const QString& dest, std::int32_t chunkSize) {
   if (SameFile(source, dest)) return kErrorSuccess;
-  return CopyContents(source, dest, chunkSize, nullptr).code;
+  return CopyContents(RealFileSystem(), source, dest, chunkSize, nullptr).code;
 }
 
 std::uint32_t CreateUtf8File(const QString& fileName) {

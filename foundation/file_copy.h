@@ -13,9 +13,11 @@
 
 #include <cstdint>
 
+class IFileSystem;
+
 // Copies contents, write time and attributes (the source's when attributes is
-// negative) in chunks of bufferSize bytes. Raises ECopyError
-// (foundation/handle_stream.h) with the Windows code on failure:
+// negative) in chunks of bufferSize bytes, reading, writing and naming through disk. Raises
+// ECopyError (foundation/handle_stream.h) with the Windows code on failure:
 //   "File not found: "%s""                   missing source or empty destination, 2
 //   "Error opening "%s""                     the source cannot be opened
 //   "Error creating "%s""                    the destination cannot be created or put in place
@@ -23,8 +25,8 @@
 //   "Error setting timestamps of "%s"" / "Error setting attributes of "%s""
 // The last two come after the copy is in place, which then stays. Copying a file onto
 // itself does nothing. A write time more than a day ahead is replaced by now.
-void CopyFileExt(const QString& source, const QString& dest, std::int32_t attributes,
-                 std::int32_t bufferSize);
+void CopyFileExt(IFileSystem& disk, const QString& source, const QString& dest,
+                 std::int32_t attributes, std::int32_t bufferSize);
 
 // Copies the contents only; 0 or the Windows error code. A file onto itself gives 0.
 std::uint32_t CopyFileData(const QString& source, const QString& dest, std::int32_t chunkSize);

@@ -1,13 +1,14 @@
 #include "foundation/file_copy.h"
 
+#include <QDir>
+
 #include "foundation/file_info.h"
 #include "foundation/handle_stream.h"
 #include "platform/file_attributes.h"
+#include "platform/file_system.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/win_error.h"
-
-#include <QDir>
 
 namespace {
 
@@ -27,7 +28,7 @@ class FileCopy : public FileFixture {
   }
   ECopyError CopyError(const QByteArray& from, const QByteArray& to, int bufferSize = 4096) {
     try {
-      CopyFileExt(Path(from), Path(to), -1, bufferSize);
+      CopyFileExt(RealFileSystem(), Path(from), Path(to), -1, bufferSize);
     } catch (const ECopyError& e) {
       return e;
     }
@@ -49,8 +50,8 @@ TEST_F(FileCopy, ContentsTimeAndAttributesArriveUnderTheNamesOwnBytes) {
   for (qsizetype size : {0, 1, 4096, 3 * 4096, 3 * 4096 + 5}) {  // also whole buffers
     const QByteArray data = Pattern(size);
     Write("/caf\xe9.src", data);
-    ASSERT_EQ(SetFileWriteTime(Path("/caf\xe9.src"), past, false), kErrorSuccess);
-    CopyFileExt(Path("/caf\xe9.src"), Path("/caf\xe9.dst"), -1, 4096);
+    ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("/caf\xe9.src"), past, false), kErrorSuccess);
+    CopyFileExt(RealFileSystem(), Path("/caf\xe9.src"), Path("/caf\xe9.dst"), -1, 4096);
     EXPECT_EQ(Read("/caf\xe9.dst"), data) << size;
     TFileTime t = 0;
     GetFileWriteTime(Path("/caf\xe9.dst"), t);
@@ -63,20 +64,22 @@ TEST_F(FileCopy, AReadOnlyDestinationIsReplacedAndGetsTheSourcesAttributes) {
   Write("/src", "new");
   Write("/dst", "old content");
   ASSERT_EQ(::chmod(Raw("/dst").constData(), 0444), 0);
-  ASSERT_EQ(FileSetAttr(Path("/src"), kFileAttributeReadOnly, false), kErrorSuccess);  // archive cleared
-  CopyFileExt(Path("/src"), Path("/dst"), -1, 2);
+  ASSERT_EQ(FileSetAttr(RealFileSystem(), Path("/src"), kFileAttributeReadOnly, false),
+            kErrorSuccess);  // archive cleared
+  CopyFileExt(RealFileSystem(), Path("/src"), Path("/dst"), -1, 2);
   EXPECT_EQ(Read("/dst"), "new");
-  EXPECT_EQ(FileGetAttr(Path("/dst"), false), kFileAttributeReadOnly);
+  EXPECT_EQ(FileGetAttr(RealFileSystem(), Path("/dst"), false), kFileAttributeReadOnly);
 
-  CopyFileExt(Path("/src"), Path("/dst"), kFileAttributeArchive, 2);  // attributes as given
-  EXPECT_EQ(FileGetAttr(Path("/dst"), false), kFileAttributeArchive);
+  CopyFileExt(RealFileSystem(), Path("/src"), Path("/dst"), kFileAttributeArchive,
+              2);  // attributes as given
+  EXPECT_EQ(FileGetAttr(RealFileSystem(), Path("/dst"), false), kFileAttributeArchive);
   EXPECT_EQ(Mode("/dst") & 0200, 0200u);
 }
 
 TEST_F(FileCopy, TheSameFileAndLinkedDestinations) {
   Write("/a", "alpha");
   Link("a", "/alias");
-  CopyFileExt(Path("/a"), Path("/alias"), -1, 4);  // one inode: nothing happens
+  CopyFileExt(RealFileSystem(), Path("/a"), Path("/alias"), -1, 4);  // one inode: nothing happens
   EXPECT_EQ(Read("/a"), "alpha");
   EXPECT_EQ(CopyFileData(Path("/alias"), Path("/a"), 4), kErrorSuccess);
   EXPECT_EQ(Read("/a"), "alpha");
@@ -89,10 +92,10 @@ TEST_F(FileCopy, TheSameFileAndLinkedDestinations) {
   Write("/outside/keep", "keep");
   Link("outside/keep", "/dst");
   Write("/src", "source");
-  CopyFileExt(Path("/src"), Path("/dst"), -1, 4);
+  CopyFileExt(RealFileSystem(), Path("/src"), Path("/dst"), -1, 4);
   EXPECT_EQ(Read("/outside/keep"), "keep");
   EXPECT_EQ(Read("/dst"), "source");
-  EXPECT_EQ(FileGetAttr(Path("/dst"), false) & kFileAttributeReparsePoint, 0u);
+  EXPECT_EQ(FileGetAttr(RealFileSystem(), Path("/dst"), false) & kFileAttributeReparsePoint, 0u);
 }
 
 TEST_F(FileCopy, FailuresNameTheFileAndCarryTheCode) {
@@ -112,7 +115,7 @@ TEST_F(FileCopy, FailuresNameTheFileAndCarryTheCode) {
     EXPECT_EQ(e.ErrorCode(), static_cast<std::int32_t>(c.code));
   }
   try {
-    CopyFileExt(Path("/src"), QString(), -1, 4);
+    CopyFileExt(RealFileSystem(), Path("/src"), QString(), -1, 4);
     ADD_FAILURE();
   } catch (const ECopyError& e) {
     EXPECT_EQ(e.ErrorCode(), static_cast<std::int32_t>(kErrorFileNotFound));

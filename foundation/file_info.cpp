@@ -33,11 +33,6 @@ TFileTime Checked(TFileTime ft, TFileTime now) {
   return ft >= kFileTimeLimit || ft > now + kOneDay ? now : ft;
 }
 
-// Sets access and write time (either may be UTIME_OMIT) of path.
-std::uint32_t SetTimes(const QString& path, const struct timespec times[2], bool followLink) {
-  return RealFileSystem().SetTimes(path, times, followLink);
-}
-
 struct timespec Omit() {
   struct timespec ts {};
   ts.tv_nsec = UTIME_OMIT;
@@ -75,14 +70,10 @@ bool GetFileWriteTime(const QString& path, TFileTime& ft) {
   return ok;
 }
 
-std::uint32_t SetFileWriteTime(const QString& path, TFileTime ft, bool check) {
+std::uint32_t SetFileWriteTime(IFileSystem& disk, const QString& path, TFileTime ft, bool check) {
   if (check) ft = Checked(ft, CurrentFileTime());
   const struct timespec times[2] = {Omit(), ToTimespec(ft)};
-  return SetTimes(path, times, false);
-}
-
-TDateTime GetFileAge(const QString& path, bool followLink) {
-  return GetFileAge(RealFileSystem(), path, followLink);
+  return disk.SetTimes(path, times, false);
 }
 
 TDateTime GetFileDateTime(const QString& path) {
@@ -168,11 +159,6 @@ bool GetFileTimestamps(const QString& path, bool followLink, TFileTimestamps& ts
   return GetTimestamps(path, false, followLink, ts);
 }
 
-std::uint32_t SetFileTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
-                                bool followLink, bool allTimes) {
-  return SetFileTimestamps(RealFileSystem(), path, ts, check, followLink, allTimes);
-}
-
 TDateTime GetFileAge(IFileSystem& disk, const QString& path, bool followLink) {
   struct statx st {};
   if (disk.StatusOf(path, followLink, st) != 0) return 0;
@@ -232,20 +218,23 @@ std::int32_t GetDirAge(const QString& path) {
   return FileTimeToLocalDosTime(data.LastWriteTime);
 }
 
-std::uint32_t SetLocalWriteTime(const QString& path, TFileTime localFt, bool followLink) {
+std::uint32_t SetLocalWriteTime(IFileSystem& disk, const QString& path, TFileTime localFt,
+                                bool followLink) {
   const struct timespec times[2] = {Omit(), ToTimespec(LocalFileTimeToFileTime(localFt))};
-  return SetTimes(path, times, followLink);
+  return disk.SetTimes(path, times, followLink);
 }
 
-std::uint32_t SetDirAge(const QString& path, std::int32_t dosTime, bool followLink) {
+std::uint32_t SetDirAge(IFileSystem& disk, const QString& path, std::int32_t dosTime,
+                        bool followLink) {
   TFileTime localFt = 0;
   if (!DosTimeToLocalFileTime(dosTime, localFt)) return kErrorInvalidParameter;
-  return SetLocalWriteTime(path, localFt, followLink);
+  return SetLocalWriteTime(disk, path, localFt, followLink);
 }
 
-std::uint32_t SetDirFileTime(const QString& path, TFileTime localFt, bool followLink) {
+std::uint32_t SetDirFileTime(IFileSystem& disk, const QString& path, TFileTime localFt,
+                             bool followLink) {
   if (IsRootDir(path)) return kErrorSuccess;
-  return SetLocalWriteTime(path, localFt, followLink);
+  return SetLocalWriteTime(disk, path, localFt, followLink);
 }
 
 QString FileAttrToStr(std::uint32_t attr) {
@@ -258,17 +247,19 @@ QString FileAttrToStr(std::uint32_t attr) {
   return s;
 }
 
-std::uint32_t FileGetAttr(const QString& path, bool followLink) {
-  return RealFileSystem().GetAttributes(path, followLink);
+std::uint32_t FileGetAttr(IFileSystem& disk, const QString& path, bool followLink) {
+  return disk.GetAttributes(path, followLink);
 }
 
-std::uint32_t FileSetAttr(const QString& path, std::uint32_t attr, bool followLink) {
-  return RealFileSystem().SetAttributes(path, attr, followLink);
+std::uint32_t FileSetAttr(IFileSystem& disk, const QString& path, std::uint32_t attr,
+                          bool followLink) {
+  return disk.SetAttributes(path, attr, followLink);
 }
 
-std::uint32_t ChangeFileAttr(const QString& path, std::uint32_t bits, bool clear, bool followLink) {
-  const std::uint32_t old = FileGetAttr(path, followLink);
+std::uint32_t ChangeFileAttr(IFileSystem& disk, const QString& path, std::uint32_t bits, bool clear,
+                             bool followLink) {
+  const std::uint32_t old = disk.GetAttributes(path, followLink);
   if (old == kInvalidFileAttributes) return kErrorFileNotFound;
   const std::uint32_t now = clear ? (old & ~bits) : (old | bits);
-  return now == old ? kErrorSuccess : FileSetAttr(path, now, followLink);
+  return now == old ? kErrorSuccess : disk.SetAttributes(path, now, followLink);
 }

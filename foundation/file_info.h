@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class IFileSystem;
+
 // One directory entry.
 struct TFileInfo {
   QString Name;                   // no folder
@@ -36,12 +38,10 @@ std::uint64_t GetFileSizeByName(const QString& path);
 
 // Last-write time, links followed; false and 0 when unreadable.
 bool GetFileWriteTime(const QString& path, TFileTime& ft);
-// Sets only the last-write time of path (a link itself, not its target). With check,
-// a time that cannot be converted or lies more than a day ahead becomes the current
-// time. 0 or the Windows error code.
-std::uint32_t SetFileWriteTime(const QString& path, TFileTime ft, bool check);
-// Local date-time of the last write; 0 when missing.
-TDateTime GetFileAge(const QString& path, bool followLink);
+// Sets only the last-write time of path (a link itself, not its target) on disk. With
+// check, a time that cannot be converted or lies more than a day ahead becomes the
+// current time. 0 or the Windows error code.
+std::uint32_t SetFileWriteTime(IFileSystem& disk, const QString& path, TFileTime ft, bool check);
 // Last write (links followed) as a date-time without zone conversion; 0 when unreadable.
 TDateTime GetFileDateTime(const QString& path);
 
@@ -64,30 +64,30 @@ void AttrDataToTimestamps(const TFileAttributeData& data, TFileTimestamps& ts);
 bool GetTimestamps(const QString& path, bool isFolder, bool followLink, TFileTimestamps& ts);
 bool GetDirTimestamps(const QString& path, bool followLink, TFileTimestamps& ts);
 bool GetFileTimestamps(const QString& path, bool followLink, TFileTimestamps& ts);
-// Sets the times of path: an invalid record sets the current time; with check, each
-// time that cannot be converted or lies more than a day ahead becomes the current
-// time; with allTimes access and write time are set, else only the write time.
-// 0 or the Windows error code.
-std::uint32_t SetFileTimestamps(const QString& path, const TFileTimestamps& ts, bool check,
-                                bool followLink, bool allTimes);
+// Setting times (SetFileTimestamps) goes through a disk: foundation/disk_times.h.
 
 // Folder times in local time.
 bool GetDirLocalTime(const QString& path, TDateTime& dt);  // links followed
 TDateTime GetDirDateTime(const QString& path);             // 0 when missing
 std::int32_t GetDirAge(const QString& path);               // DOS; -1 when not a folder
-// Sets only the last-write time from a file time read in local calendar time.
-std::uint32_t SetLocalWriteTime(const QString& path, TFileTime localFt, bool followLink);
+// Sets only the last-write time on disk from a file time read in local calendar time.
+std::uint32_t SetLocalWriteTime(IFileSystem& disk, const QString& path, TFileTime localFt,
+                                bool followLink);
 // As SetLocalWriteTime from a local DOS date-time; 87 for an invalid value.
-std::uint32_t SetDirAge(const QString& path, std::int32_t dosTime, bool followLink);
+std::uint32_t SetDirAge(IFileSystem& disk, const QString& path, std::int32_t dosTime,
+                        bool followLink);
 // 0 without change for the root folder "/"; else SetLocalWriteTime.
-std::uint32_t SetDirFileTime(const QString& path, TFileTime localFt, bool followLink);
+std::uint32_t SetDirFileTime(IFileSystem& disk, const QString& path, TFileTime localFt,
+                             bool followLink);
 
 // "r", "a", "h", "s" (each "-" when its bit is absent), then "L" for a link.
 QString FileAttrToStr(std::uint32_t attr);
-// Attributes of path; all bits set when they cannot be read.
-std::uint32_t FileGetAttr(const QString& path, bool followLink);
+// Attributes of path on disk; all bits set when they cannot be read.
+std::uint32_t FileGetAttr(IFileSystem& disk, const QString& path, bool followLink);
 // Writes the read-only and archive bits of attr. 0 or the Windows error code.
-std::uint32_t FileSetAttr(const QString& path, std::uint32_t attr, bool followLink);
+std::uint32_t FileSetAttr(IFileSystem& disk, const QString& path, std::uint32_t attr,
+                          bool followLink);
 // Sets or clears bits and writes the attributes only when they changed; 2 when they
 // cannot be read, else 0 or the Windows error code.
-std::uint32_t ChangeFileAttr(const QString& path, std::uint32_t bits, bool clear, bool followLink);
+std::uint32_t ChangeFileAttr(IFileSystem& disk, const QString& path, std::uint32_t bits, bool clear,
+                             bool followLink);

@@ -1,10 +1,12 @@
 #include "foundation/file_info.h"
 
+#include "foundation/disk_times.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
-#include "platform/win_error.h"
+#include "platform/file_system.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST_F(FileInfo, TimesAreSetAndReadBackUnderTheNamesOwnBytes) {
   ts.LastWriteTime = UnixNanosToFileTime(1600000000, 123456700);
   ts.LastAccessTime = UnixNanosToFileTime(1500000000, 900);
   ts.CreationTime = 1;  // cannot be set on Linux; must not disturb the others
-  ASSERT_EQ(SetFileTimestamps(Path(name), ts, true, false, true), kErrorSuccess);
+  ASSERT_EQ(SetFileTimestamps(RealFileSystem(), Path(name), ts, true, false, true), kErrorSuccess);
 
   EXPECT_EQ(StatTimes(name), (QStringList{"1600000000123456700", "1500000000000000900"}));
 
@@ -67,14 +69,16 @@ TEST_F(FileInfo, OnlyTheWriteTimeIsSetAndRead) {
   const QByteArray name = "/caf\xe9.txt";
   Write(name, "12345");
   const QString accessed = StatTimes(name).value(1);
-  ASSERT_EQ(SetFileWriteTime(Path(name), UnixNanosToFileTime(1700000000, 0), false), kErrorSuccess);
+  ASSERT_EQ(
+      SetFileWriteTime(RealFileSystem(), Path(name), UnixNanosToFileTime(1700000000, 0), false),
+      kErrorSuccess);
   EXPECT_EQ(StatTimes(name), (QStringList{"1700000000000000000", accessed}));
   TFileTime ft = 0;
   EXPECT_TRUE(GetFileWriteTime(Path(name), ft));
   EXPECT_EQ(ft, UnixNanosToFileTime(1700000000, 0));
   EXPECT_FALSE(GetFileWriteTime(Path("/missing"), ft));
   EXPECT_EQ(ft, 0u);
-  EXPECT_EQ(SetFileWriteTime(Path("/missing"), 0, false), kErrorFileNotFound);
+  EXPECT_EQ(SetFileWriteTime(RealFileSystem(), Path("/missing"), 0, false), kErrorFileNotFound);
 }
 
 TEST_F(FileInfo, TimesMoreThanADayAheadBecomeNow) {
@@ -87,7 +91,7 @@ TEST_F(FileInfo, TimesMoreThanADayAheadBecomeNow) {
   const Case cases[] = {
       {now + 48 * kHour, true}, {now + 12 * kHour, false}, {~0ULL, true}, {now - 1000 * kHour, false}};
   for (const Case& c : cases) {
-    ASSERT_EQ(SetFileWriteTime(Path("/f"), c.wanted, true), kErrorSuccess);
+    ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("/f"), c.wanted, true), kErrorSuccess);
     TFileTime got = 0;
     ASSERT_TRUE(GetFileWriteTime(Path("/f"), got));
     if (c.replaced) {
@@ -103,11 +107,12 @@ TEST_F(FileInfo, TimesAreWrittenAsGivenWithoutTheCheck) {
   // Without the check the time is written as given; an invalid record writes now.
   Write("/f", "x");
   const TFileTime now = CurrentFileTime();
-  ASSERT_EQ(SetFileWriteTime(Path("/f"), now + 48 * kHour, false), kErrorSuccess);
+  ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("/f"), now + 48 * kHour, false), kErrorSuccess);
   TFileTime got = 0;
   GetFileWriteTime(Path("/f"), got);
   EXPECT_EQ(got, now + 48 * kHour);
-  ASSERT_EQ(SetFileTimestamps(Path("/f"), TFileTimestamps(), false, false, false), kErrorSuccess);
+  ASSERT_EQ(SetFileTimestamps(RealFileSystem(), Path("/f"), TFileTimestamps(), false, false, false),
+            kErrorSuccess);
   GetFileWriteTime(Path("/f"), got);
   EXPECT_LE(got, CurrentFileTime());
 }
@@ -127,11 +132,13 @@ TEST_F(FileInfo, LinksAreFollowedOnlyWhenAsked) {
   TFileTimestamps ts;
   ts.Valid = true;
   ts.LastWriteTime = ts.LastAccessTime = old;
-  ASSERT_EQ(SetFileTimestamps(Path("/link"), ts, false, false, true), kErrorSuccess);
+  ASSERT_EQ(SetFileTimestamps(RealFileSystem(), Path("/link"), ts, false, false, true),
+            kErrorSuccess);
   TFileTime t = 0;
   GetFileWriteTime(Path("/target"), t);
   EXPECT_NE(t, old);
-  ASSERT_EQ(SetFileTimestamps(Path("/link"), ts, false, true, true), kErrorSuccess);
+  ASSERT_EQ(SetFileTimestamps(RealFileSystem(), Path("/link"), ts, false, true, true),
+            kErrorSuccess);
   GetFileWriteTime(Path("/target"), t);
   EXPECT_EQ(t, old);
 }
@@ -149,14 +156,15 @@ TEST_F(FileInfo, TimestampsOfFoldersAndFiles) {
 
   // Local folder times through DOS date-times (two-second steps).
   const std::int32_t dos = FileTimeToLocalDosTime(UnixNanosToFileTime(1600000000, 0));
-  ASSERT_EQ(SetDirAge(Path("/dir"), dos, false), kErrorSuccess);
+  ASSERT_EQ(SetDirAge(RealFileSystem(), Path("/dir"), dos, false), kErrorSuccess);
   EXPECT_EQ(GetDirAge(Path("/dir")), dos);
   EXPECT_DOUBLE_EQ(GetDirDateTime(Path("/dir")), FileDateToDateTimeDef(dos));
   EXPECT_EQ(GetDirAge(Path("/file")), -1);
   EXPECT_EQ(GetDirDateTime(Path("/missing")), 0.0);
-  EXPECT_EQ(SetDirAge(Path("/dir"), 0, false), kErrorInvalidParameter);
-  EXPECT_EQ(SetDirFileTime(QStringLiteral("/"), 0, false), kErrorSuccess);
-  EXPECT_EQ(SetDirFileTime(Path("/dir"), FileTimeToLocalFileTime(UnixNanosToFileTime(1600000000, 0)), false),
+  EXPECT_EQ(SetDirAge(RealFileSystem(), Path("/dir"), 0, false), kErrorInvalidParameter);
+  EXPECT_EQ(SetDirFileTime(RealFileSystem(), QStringLiteral("/"), 0, false), kErrorSuccess);
+  EXPECT_EQ(SetDirFileTime(RealFileSystem(), Path("/dir"),
+                           FileTimeToLocalFileTime(UnixNanosToFileTime(1600000000, 0)), false),
             kErrorSuccess);
   EXPECT_EQ(GetDirAge(Path("/dir")), dos);
 }
@@ -219,7 +227,9 @@ TEST_F(FileInfo, FolderFilesMatchTheSingleLookupsWithoutArchiveBits) {
   Write("/dir/caf\xe9", "12345");
   Link("a.TXT", "/dir/link");
   Link("sub", "/dir/to-sub");
-  ASSERT_EQ(ChangeFileAttr(Path("/dir/a.TXT"), kFileAttributeReadOnly, false, false), kErrorSuccess);
+  ASSERT_EQ(
+      ChangeFileAttr(RealFileSystem(), Path("/dir/a.TXT"), kFileAttributeReadOnly, false, false),
+      kErrorSuccess);
 
   QHash<QString, TFileInfo> files;
   ASSERT_TRUE(ReadFolderFiles(Path("/dir"), files));
@@ -259,12 +269,17 @@ TEST_F(FileInfo, AttributeTextsAndChanges) {
   for (const Case& c : cases) EXPECT_EQ(FileAttrToStr(c.attr), QString::fromLatin1(c.text));
 
   Write("/f", "x");
-  EXPECT_EQ(ChangeFileAttr(Path("/f"), kFileAttributeReadOnly, true, false), kErrorSuccess);
+  EXPECT_EQ(ChangeFileAttr(RealFileSystem(), Path("/f"), kFileAttributeReadOnly, true, false),
+            kErrorSuccess);
   EXPECT_EQ(Mode("/f"), 0644u);
-  EXPECT_EQ(ChangeFileAttr(Path("/f"), kFileAttributeReadOnly, false, false), kErrorSuccess);
-  EXPECT_EQ(FileGetAttr(Path("/f"), false), kFileAttributeReadOnly | kFileAttributeArchive);
-  EXPECT_EQ(ChangeFileAttr(Path("/f"), kFileAttributeArchive, true, false), kErrorSuccess);
-  EXPECT_EQ(FileGetAttr(Path("/f"), false), kFileAttributeReadOnly);
-  EXPECT_EQ(ChangeFileAttr(Path("/missing"), kFileAttributeReadOnly, true, false), kErrorFileNotFound);
-  EXPECT_EQ(FileGetAttr(Path("/missing"), false), kInvalidFileAttributes);
+  EXPECT_EQ(ChangeFileAttr(RealFileSystem(), Path("/f"), kFileAttributeReadOnly, false, false),
+            kErrorSuccess);
+  EXPECT_EQ(FileGetAttr(RealFileSystem(), Path("/f"), false),
+            kFileAttributeReadOnly | kFileAttributeArchive);
+  EXPECT_EQ(ChangeFileAttr(RealFileSystem(), Path("/f"), kFileAttributeArchive, true, false),
+            kErrorSuccess);
+  EXPECT_EQ(FileGetAttr(RealFileSystem(), Path("/f"), false), kFileAttributeReadOnly);
+  EXPECT_EQ(ChangeFileAttr(RealFileSystem(), Path("/missing"), kFileAttributeReadOnly, true, false),
+            kErrorFileNotFound);
+  EXPECT_EQ(FileGetAttr(RealFileSystem(), Path("/missing"), false), kInvalidFileAttributes);
 }

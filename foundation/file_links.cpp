@@ -1,20 +1,21 @@
 #include "foundation/file_links.h"
 
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+
 #include "foundation/file_find.h"
 #include "foundation/file_info.h"
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
+#include "platform/file_system.h"
 #include "platform/win_error.h"
-
-#include <QDir>
-
-#include <errno.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,8 +27,8 @@ QString WithoutTrailingSlash(QString path) {
 }  // namespace
 
 bool IsReparsePoint(const QString& path) {
-  const std::uint32_t attr = FileGetAttr(path, false);
-  return attr != kInvalidFileAttributes && (attr & kFileAttributeReparsePoint);
+  std::uint32_t attr = 0;
+  return ReadFileAttributes(path, false, attr) == 0 && (attr & kFileAttributeReparsePoint);
 }
 
 std::uint32_t GetLinkKind(const QString& path) {
@@ -80,19 +81,15 @@ QString DevicePathToDrivePath(const QString& devicePath) {
   return devicePath.startsWith(u'/') ? devicePath : QString();
 }
 
-std::uint32_t CreateJunction(const QString& folder, const QString& target) {
-  struct stat st {};
-  if (::stat(EncodeFileName(folder).constData(), &st) == 0) {
+std::uint32_t CreateJunction(IFileSystem& disk, const QString& folder, const QString& target) {
+  if (disk.Exists(folder, TEntryKind::kAny, true)) {
     if (!IsEmptyDir(folder)) return kErrorDirNotEmpty;
-  } else if (const std::uint32_t code = CreateFolderPath(folder)) {
+  } else if (const std::uint32_t code = disk.CreateFolders(folder)) {
     return code;
   }
   const QString full = ExpandPath(QDir::currentPath(), target);
-  if (full.isEmpty() || ::stat(EncodeFileName(full).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return kErrorSuccess;
-  const QByteArray link = EncodeFileName(WithoutTrailingSlash(folder));
-  if (::rmdir(link.constData()) != 0) return LastWinError(TErrnoSite::kFolder);
-  if (::symlink(EncodeFileName(full).constData(), link.constData()) != 0)
-    return LastWinError(TErrnoSite::kFolder);
-  return kErrorSuccess;
+  if (full.isEmpty() || !disk.Exists(full, TEntryKind::kFolder, true)) return kErrorSuccess;
+  const QString link = WithoutTrailingSlash(folder);
+  if (const std::uint32_t code = disk.RemoveFolder(link)) return code;
+  return disk.CreateLink(full, link);
 }

@@ -3,8 +3,9 @@
 // for them, the final path a link leads to, the path of an open descriptor, and the
 // creation of a link in place of an empty folder. Thread-safe.
 #include <QString>
-
 #include <cstdint>
+
+class IFileSystem;
 
 inline constexpr std::uint32_t kLinkKindNone = 0;
 inline constexpr std::uint32_t kLinkKindJunction = 1;  // never met on Linux
@@ -30,8 +31,8 @@ bool GetFileNameFromHandle(int fd, QString& name);
 QString GetObjectName(int fd);
 // The path form of a kernel name: an absolute path stays, anything else gives "".
 QString DevicePathToDrivePath(const QString& devicePath);
-// Makes folder a link to the folder target. 145 when folder exists and is not empty;
+// Makes folder a link to the folder target, on disk. 145 when folder exists and is not empty;
 // a missing folder is created with its parents first. When target (made absolute) is
 // no existing folder the result is 0 and the empty folder stays. Else 0 or the
 // Windows error code.
-std::uint32_t CreateJunction(const QString& folder, const QString& target);
+std::uint32_t CreateJunction(IFileSystem& disk, const QString& folder, const QString& target);

@@ -1,13 +1,14 @@
 #include "foundation/file_links.h"
 
+#include <QDir>
+
 #include "foundation/file_info.h"
 #include "foundation/file_tree.h"
 #include "platform/file_attributes.h"
-#include "platform/win_error.h"
+#include "platform/file_system.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
-
-#include <QDir>
+#include "platform/win_error.h"
 
 using FileLinks = FileFixture;
 
@@ -36,7 +37,7 @@ TEST_F(FileLinks, KindsAndFinalTargets) {
     // Attributes as a listing gives them, for the entry itself.
     QByteArray entry = c.path;
     if (entry.endsWith('/')) entry.chop(1);
-    const std::uint32_t attr = FileGetAttr(Path(entry), false);
+    const std::uint32_t attr = FileGetAttr(RealFileSystem(), Path(entry), false);
     EXPECT_EQ(IsReparsePoint(Path(c.path)), c.reparse && !c.path.endsWith('/')) << c.path.constData();
     QString target = "x";
     std::uint32_t kind = 9;
@@ -73,14 +74,14 @@ TEST_F(FileLinks, CreateJunctionReplacesOnlyAnEmptyFolder) {
   MkDir("/target");
   MkDir("/full");
   Write("/full/f", "x");
-  EXPECT_EQ(CreateJunction(Path("/full"), Path("/target")), kErrorDirNotEmpty);
+  EXPECT_EQ(CreateJunction(RealFileSystem(), Path("/full"), Path("/target")), kErrorDirNotEmpty);
   EXPECT_FALSE(IsReparsePoint(Path("/full")));
 
-  EXPECT_EQ(CreateJunction(Path("/new/deep"), Path("/missing")), kErrorSuccess);
+  EXPECT_EQ(CreateJunction(RealFileSystem(), Path("/new/deep"), Path("/missing")), kErrorSuccess);
   EXPECT_TRUE(IsDirectory(Path("/new/deep")));
   EXPECT_FALSE(IsReparsePoint(Path("/new/deep")));
 
-  EXPECT_EQ(CreateJunction(Path("/new/deep"), Path("/target")), kErrorSuccess);
+  EXPECT_EQ(CreateJunction(RealFileSystem(), Path("/new/deep"), Path("/target")), kErrorSuccess);
   QString target;
   ASSERT_TRUE(GetLinkTarget(Path("/new/deep"), target));
   EXPECT_EQ(target, Path("/target"));
@@ -88,7 +89,7 @@ TEST_F(FileLinks, CreateJunctionReplacesOnlyAnEmptyFolder) {
   // A relative target is taken from the current folder and stored in full.
   const QString oldCurrent = QDir::currentPath();
   QDir::setCurrent(m_tmp.path());
-  EXPECT_EQ(CreateJunction(Path("/rel"), "target"), kErrorSuccess);
+  EXPECT_EQ(CreateJunction(RealFileSystem(), Path("/rel"), "target"), kErrorSuccess);
   QDir::setCurrent(oldCurrent);
   char buf[4096];
   const ssize_t n = ::readlink(Raw("/rel").constData(), buf, sizeof buf);

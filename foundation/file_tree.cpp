@@ -118,12 +118,12 @@ int CountIn(TDirReader& folder, bool withSubFolders, const QString& mask) {
 
 // Deletes the files of folder that match mask and that wanted accepts.
 template <typename Pred>
-int DeleteMatching(const QString& folder, const QString& mask, Pred wanted) {
+int DeleteMatching(IFileSystem& disk, const QString& folder, const QString& mask, Pred wanted) {
   int deleted = 0;
   TSearchRec rec;
   for (std::uint32_t r = FindFirst(JoinPath(folder, mask), kFaFiles, rec); r == kErrorSuccess;
        r = FindNext(rec)) {
-    if (wanted(rec) && ForceDeleteFile(JoinPath(folder, rec.Name))) ++deleted;
+    if (wanted(rec) && ForceDeleteFile(disk, JoinPath(folder, rec.Name))) ++deleted;
   }
   FindClose(rec);
   return deleted;
@@ -131,12 +131,12 @@ int DeleteMatching(const QString& folder, const QString& mask, Pred wanted) {
 
 }  // namespace
 
-std::uint32_t DeleteFileEntry(const QString& fileName) {
-  return RealFileSystem().DeleteFile(fileName);
+std::uint32_t DeleteFileEntry(IFileSystem& disk, const QString& fileName) {
+  return disk.DeleteFile(fileName);
 }
 
-bool ForceDeleteFile(const QString& fileName) {
-  const std::uint32_t code = DeleteFileEntry(fileName);
+bool ForceDeleteFile(IFileSystem& disk, const QString& fileName) {
+  const std::uint32_t code = disk.DeleteFile(fileName);
   return code == kErrorSuccess || code == kErrorFileNotFound;
 }
 
@@ -144,21 +144,23 @@ bool DeleteExistingFile(const QString& fileName) {
   return ::unlink(EncodeFileName(fileName).constData()) == 0 || errno == ENOENT;
 }
 
-int DeleteFiles(const QString& folder, const QString& mask) {
-  return DeleteMatching(folder, mask, [](const TSearchRec&) { return true; });
+int DeleteFiles(IFileSystem& disk, const QString& folder, const QString& mask) {
+  return DeleteMatching(disk, folder, mask, [](const TSearchRec&) { return true; });
 }
 
-int DeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt) {
-  return DeleteMatching(folder, mask, [dt](const TSearchRec& rec) {
+int DeleteOlderFiles(IFileSystem& disk, const QString& folder, const QString& mask, TDateTime dt) {
+  return DeleteMatching(disk, folder, mask, [dt](const TSearchRec& rec) {
     return FileTimeToLocalDateTime(rec.FindData.LastWriteTime) < dt;
   });
 }
 
-std::uint32_t CreateFolderPath(const QString& path) { return RealFileSystem().CreateFolders(path); }
+std::uint32_t CreateFolderPath(IFileSystem& disk, const QString& path) {
+  return disk.CreateFolders(path);
+}
 
 bool IsDirectory(const QString& path) {
-  const std::uint32_t attr = FileGetAttr(path, false);
-  return attr != kInvalidFileAttributes && (attr & kFileAttributeDirectory);
+  std::uint32_t attr = 0;
+  return ReadFileAttributes(path, false, attr) == 0 && (attr & kFileAttributeDirectory);
 }
 
 bool IsEmptyDir(const QString& folder) {

@@ -9,22 +9,24 @@
 
 #include <cstdint>
 
-// Deletes a file (a link as a link) and the archive attribute's record with it.
+class IFileSystem;
+
+// Deletes a file on disk (a link as a link) and the archive attribute's record with it.
 // 0 or the Windows error code (2 when it does not exist).
-std::uint32_t DeleteFileEntry(const QString& fileName);
+std::uint32_t DeleteFileEntry(IFileSystem& disk, const QString& fileName);
 // True when the file does not exist or was deleted (DeleteFileEntry).
-bool ForceDeleteFile(const QString& fileName);
+bool ForceDeleteFile(IFileSystem& disk, const QString& fileName);
 // True when the file does not exist or was deleted.
 bool DeleteExistingFile(const QString& fileName);
 // Deletes every file (not folder) in folder that matches mask (foundation/file_mask.h)
 // with ForceDeleteFile; the number deleted.
-int DeleteFiles(const QString& folder, const QString& mask);
+int DeleteFiles(IFileSystem& disk, const QString& folder, const QString& mask);
 // The same for the matching files whose local last-write time lies before dt.
-int DeleteOlderFiles(const QString& folder, const QString& mask, TDateTime dt);
+int DeleteOlderFiles(IFileSystem& disk, const QString& folder, const QString& mask, TDateTime dt);
 
 // Creates the folder with all missing parents. 0 (also when it exists) or the
 // Windows error code.
-std::uint32_t CreateFolderPath(const QString& path);
+std::uint32_t CreateFolderPath(IFileSystem& disk, const QString& path);
 
 // The path (not followed) has the folder bit: a folder or a link to one.
 bool IsDirectory(const QString& path);

@@ -1,9 +1,10 @@
 #include "foundation/file_tree.h"
 
 #include "foundation/file_info.h"
-#include "platform/win_error.h"
+#include "platform/file_system.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -152,20 +153,22 @@ TEST_F(FileTree, DeletingFilesByMaskAndAge) {
   Write("/d/keep.txt", "4");
   Link("keep.txt", "/d/link.log");
   const TFileTime past = UnixNanosToFileTime(1000000000, 0);
-  ASSERT_EQ(SetFileWriteTime(Path("/d/old.log"), past, false), kErrorSuccess);
-  ASSERT_EQ(SetFileWriteTime(Path("/d/caf\xe9.log"), past, false), kErrorSuccess);
+  ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("/d/old.log"), past, false), kErrorSuccess);
+  ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("/d/caf\xe9.log"), past, false), kErrorSuccess);
 
-  EXPECT_EQ(DeleteOlderFiles(Path("/d"), "*.log", FileTimeToLocalDateTime(past + 10000000)), 2);
+  EXPECT_EQ(DeleteOlderFiles(RealFileSystem(), Path("/d"), "*.log",
+                             FileTimeToLocalDateTime(past + 10000000)),
+            2);
   EXPECT_FALSE(Exists("/d/old.log"));
   EXPECT_FALSE(Exists("/d/caf\xe9.log"));
-  EXPECT_EQ(DeleteFiles(Path("/d"), "*.log"), 2);  // new.LOG and the link
+  EXPECT_EQ(DeleteFiles(RealFileSystem(), Path("/d"), "*.log"), 2);  // new.LOG and the link
   EXPECT_FALSE(Exists("/d/link.log"));
   EXPECT_EQ(Read("/d/keep.txt"), "4");
   EXPECT_TRUE(Exists("/d/sub.log"));
 
-  EXPECT_TRUE(ForceDeleteFile(Path("/d/keep.txt")));
-  EXPECT_TRUE(ForceDeleteFile(Path("/d/keep.txt")));  // already gone
-  EXPECT_FALSE(ForceDeleteFile(Path("/d/sub.log")));
+  EXPECT_TRUE(ForceDeleteFile(RealFileSystem(), Path("/d/keep.txt")));
+  EXPECT_TRUE(ForceDeleteFile(RealFileSystem(), Path("/d/keep.txt")));  // already gone
+  EXPECT_FALSE(ForceDeleteFile(RealFileSystem(), Path("/d/sub.log")));
   Write("/d/x", "");
   EXPECT_TRUE(DeleteExistingFile(Path("/d/x")));
   EXPECT_TRUE(DeleteExistingFile(Path("/d/x")));

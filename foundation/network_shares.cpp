@@ -17,7 +17,7 @@
 #include "foundation/safe_format.h"
 #include "platform/dir_reader.h"
 #include "platform/file_descriptor.h"
-#include "platform/file_name_codec.h"
+#include "platform/path_probes.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -41,15 +41,14 @@ bool CreateMissingFolders(const QString& path, QStringList& created) {
     p = slash <= 0 ? QString() : p.left(slash);
   }
   for (const QString& folder : missing) {
-    if (::mkdir(EncodeFileName(folder).constData(), 0777) != 0) return false;
+    if (MakeFolder(folder) != 0) return false;
     created.append(folder);
   }
   return true;
 }
 
 void RemoveCreatedFolders(const QStringList& created) {
-  for (auto it = created.crbegin(); it != created.crend(); ++it)
-    ::rmdir(EncodeFileName(*it).constData());
+  for (auto it = created.crbegin(); it != created.crend(); ++it) RemoveEmptyFolder(*it);
 }
 
 }  // namespace
@@ -77,12 +76,10 @@ bool CheckWriteAccess(const QString& folder, const IVolumeSystem& volumes) {
   for (int attempt = 0; attempt < 20 && !writable; ++attempt) {
     const QString name =
         SafeFormat(QStringLiteral("test-%.3u.tmp"), QRandomGenerator::global()->bounded(1000u));
-    const QByteArray path = EncodeFileName(local + u'/' + name);
-    const TFileDescriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd) {
-      ::unlink(path.constData());
+    const int error = CreateAndRemoveFile(local + u'/' + name);
+    if (error == 0) {
       writable = true;
-    } else if (errno != EEXIST) {
+    } else if (error != EEXIST) {
       break;
     }
   }
@@ -189,7 +186,7 @@ int TNetShares::CancelNetConnection(QString& share, QString& user) {
   if (!share.isEmpty() && !user.isEmpty()) {
     result = m_ownMountPoint.isEmpty() ? static_cast<int>(kErrorNotConnected)
                                        : static_cast<int>(m_mounter.Unmount(m_ownMountPoint));
-    if (!m_ownMountPoint.isEmpty()) ::rmdir(EncodeFileName(m_ownMountPoint).constData());
+    if (!m_ownMountPoint.isEmpty()) RemoveEmptyFolder(m_ownMountPoint);
     m_ownMountPoint.clear();
     m_account = TUserAccount();
   }

@@ -9,6 +9,7 @@
 #include "foundation/handle_stream.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
+#include "platform/file_system.h"
 #include "platform/private_folder.h"
 
 namespace {
@@ -42,7 +43,7 @@ void MigrateSettingsFile(const QString& BaseFolder, const QString& SettingsFile)
                            QFileInfo(SettingsFile).fileName();
   if (!QFileInfo(previous).isFile()) return;
   try {
-    CopyFileExt(previous, SettingsFile, -1, kMigrationBuffer);
+    CopyFileExt(RealFileSystem(), previous, SettingsFile, -1, kMigrationBuffer);
     // A settings file may hold stored passwords: it keeps its owner-only access.
     CopyFilePermissions(previous, SettingsFile);
   } catch (const EExtFileStreamError& e) {

@@ -3,12 +3,6 @@
 #include "foundation/drives.h"
 #include "foundation/network_shares.h"
 
-namespace {
-
-IShareConnector* g_connector = nullptr;
-
-}  // namespace
-
 QString ShareOfPath(const QString& path) {
   if (!path.startsWith(QLatin1String("//"))) return QString();
   const qsizetype serverEnd = path.indexOf(u'/', 2);
@@ -39,6 +33,4 @@ int TMountedShareConnector::ConnectToNetPath(const QString& path, const QString&
   return ReconnectNetPath(path);
 }
 
-IShareConnector& ShareConnector() { return g_connector ? *g_connector : NetShares(); }
-
-void SetShareConnector(IShareConnector* connector) { g_connector = connector; }
+IShareConnector& ShareConnector() { return NetShares(); }

@@ -7,7 +7,7 @@
 // mount is reachable when its volume can be read, and "//server/share/..." when a mount
 // of that share is in the mount table. It connects nothing itself and keeps no account;
 // the program's share layer (network_shares.h) builds on it and is the default
-// connector. Tests install their own with SetShareConnector. Calls are made on the UI
+// connector; a test gives its own to the destination checks. Calls are made on the UI
 // thread.
 #include <QString>
 
@@ -43,7 +43,5 @@ class TMountedShareConnector final : public IShareConnector {
   const IVolumeSystem& m_volumes;
 };
 
-// The connector in use; the program's share layer unless another was installed.
+// The program's share layer, the connector of callers given no other.
 IShareConnector& ShareConnector();
-// Installs a connector (not owned; it must outlive its use); nullptr restores the default.
-void SetShareConnector(IShareConnector* connector);

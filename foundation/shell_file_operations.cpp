@@ -8,6 +8,7 @@
 #include "foundation/handle_stream.h"
 #include "foundation/path_utils.h"
 #include "foundation/shell_operation_ui.h"
+#include "platform/file_system.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"
 
@@ -47,7 +48,7 @@ std::uint32_t CopyOne(const QString& source, const QString& dest) {
     return 0;
   }
   try {
-    CopyFileExt(source, dest, -1, kCopyBuffer);
+    CopyFileExt(RealFileSystem(), source, dest, -1, kCopyBuffer);
     return 0;
   } catch (const EExtFileStreamError& e) {
     return static_cast<std::uint32_t>(e.ErrorCode());

@@ -199,6 +199,18 @@ class TRealFileSystem final : public IFileSystem {
     return ::CopyAlternateStreams(source, dest);
   }
   std::uint32_t CopySummary(const QString&, const QString&) override { return kErrorSuccess; }
+  std::uint32_t CreateLink(const QString& target, const QString& path) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Create link"), path)) return kErrorSuccess;
+    if (::symlink(EncodeFileName(target).constData(), EncodeFileName(path).constData()) != 0)
+      return LastWinError(TErrnoSite::kFolder);
+    return kErrorSuccess;
+  }
+  std::uint32_t SetMode(const QString& path, std::uint32_t mode) override {
+    if (TSimulatedWrites::Skip(QStringLiteral("Set attributes"), path)) return kErrorSuccess;
+    if (::chmod(EncodeFileName(path).constData(), static_cast<mode_t>(mode & 07777)) != 0)
+      return LastWinError();
+    return kErrorSuccess;
+  }
   bool MayStall(const QString& path) override {
     const QByteArray name = EncodeFileName(path);
     struct statx st {};

@@ -167,6 +167,11 @@ class IFileSystem {
   // The document summary properties. Linux keeps none beside a file, so the real one
   // copies nothing and succeeds.
   virtual std::uint32_t CopySummary(const QString& source, const QString& dest) = 0;
+  // Makes path a symbolic link holding target (taken as it is); 183 when path exists,
+  // 3 when its folder does not.
+  virtual std::uint32_t CreateLink(const QString& target, const QString& path) = 0;
+  // Sets the permission bits (07777) of the entry path, links followed.
+  virtual std::uint32_t SetMode(const QString& path, std::uint32_t mode) = 0;
 };
 
 // The kernel's file systems. Lives as long as the program.

@@ -23,7 +23,6 @@
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
 #include "platform/desktop_launch.h"
-#include "platform/file_name_codec.h"
 #include "platform/win_error.h"
 #include "task/sec_naming.h"
 #include "tools/age_selection.h"
@@ -39,15 +38,15 @@ constexpr int kAccessDenied = 5;
 const QString kNotWritten = QStringLiteral("   => ");
 const QString kFailed = QStringLiteral("  *** ");
 
-// Whether path exists and its owner may not write it (links not followed).
-bool IsWriteProtected(const QString& path) {
-  struct stat st {};
-  return ::lstat(EncodeFileName(path).constData(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+// Whether path exists on disk and its owner may not write it (links not followed).
+bool IsWriteProtected(IFileSystem& disk, const QString& path) {
+  struct statx st {};
+  return disk.StatusOf(path, false, st) == 0 && (st.stx_mode & S_IWUSR) == 0;
 }
 
-bool IsLinkOrMissing(const QString& path) {
-  struct stat st {};
-  return ::lstat(EncodeFileName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode);
+bool IsLinkOrMissing(IFileSystem& disk, const QString& path) {
+  struct statx st {};
+  return disk.StatusOf(path, false, st) != 0 || S_ISLNK(st.stx_mode);
 }
 
 QString JoinRel(const QString& base, const QString& rel) {
@@ -84,8 +83,9 @@ TRestoreControls ControlsFromStart(const TRestoreSettings& s, const TRestoreComm
 
 TRestoreController::TRestoreController(IRestoreView& view, QString logName, QString tempDir,
                                        std::function<QDateTime()> clock,
-                                       std::function<bool(const QString&)> open)
+                                       std::function<bool(const QString&)> open, IFileSystem& disk)
     : m_view(view),
+      m_disk(disk),
       m_logName(std::move(logName)),
       m_tempDir(std::move(tempDir)),
       m_clock(std::move(clock)),
@@ -112,12 +112,12 @@ bool TRestoreController::OpenSelected(const QString& name) {
 }
 
 bool TRestoreController::OpenExtracted(const QString& file) {
-  if (!ExtFileExists(file, false)) {
+  if (!ExtFileExists(m_disk, file, false)) {
     m_view.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), file));
     return false;
   }
   // Only this user may read what is opened from a backup.
-  ::chmod(EncodeFileName(file).constData(), S_IRUSR | S_IWUSR);
+  m_disk.SetMode(file, S_IRUSR | S_IWUSR);
   if (m_open(file)) return true;
   m_view.ShowError(Tr("File name association not found or invalid!"));
   return false;
@@ -146,8 +146,8 @@ bool TRestoreController::ExtractForView(TZipListing& listing, int entry) {
   }
   const QString dest = m_tempDir + member.FName;
   try {
-    TZipRead zip(listing.List.GetFileTransferInfo(archive).FSource, listing.Password.toUtf8(), listing.KeyMode,
-                 0x80000);
+    TZipRead zip(listing.List.GetFileTransferInfo(archive).FSource, listing.Password.toUtf8(),
+                 listing.KeyMode, 0x80000, m_disk);
     zip.ReadDirectory();
     zip.ExtractToFile(member.DirIndex, dest, false);
   } catch (const EZipError& e) {
@@ -179,8 +179,8 @@ void TRestoreController::NewDecryption() {
 }
 
 bool TRestoreController::CanOverwrite(const QString& dest, qint64 sourceTime) const {
-  return OverwriteAllows(Controls.Overwrite, sourceTime, DestWriteTime(dest), Controls.DeltaTime,
-                         Controls.DstIgnore);
+  return OverwriteAllows(Controls.Overwrite, sourceTime, DestWriteTime(m_disk, dest),
+                         Controls.DeltaTime, Controls.DstIgnore);
 }
 
 int TRestoreController::RestoreFile(const QString& source, const QString& destDir, bool force,
@@ -192,15 +192,17 @@ int TRestoreController::RestoreFile(const QString& source, const QString& destDi
 int TRestoreController::RestoreFile(const QString& source, const QString& destDir, bool force,
                                     QString& destName, bool offerSkip, QString& message) {
   // The file is looked at through the name codec: its name may not be valid UTF-8.
-  struct stat st {};
-  if (::stat(EncodeFileName(source).constData(), &st) != 0) return kRestoreNotWritten;
+  struct statx st {};
+  if (m_disk.StatusOf(source, true, st) != 0) return kRestoreNotWritten;
   const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
-  const qint64 time = st.st_mtim.tv_sec;
-  const TStoredForm form = ReadStoredForm(source, source.section(u'/', -1), time, st.st_size, mask);
+  const qint64 time = st.stx_mtime.tv_sec;
+  const auto size = static_cast<qint64>(st.stx_size);
+  const TStoredForm form =
+      ReadStoredForm(m_disk, source, source.section(u'/', -1), time, size, mask);
   destName = JoinPath(destDir, form.Name);
   if (!force && !CanOverwrite(destName, time)) return kRestoreNotWritten;
   return RestoreWithPassword(source, destName, form.Compressed, form.ZipCompressed, form.Encrypted,
-                             offerSkip, message, st.st_size);
+                             offerSkip, message, size);
 }
 
 int TRestoreController::RestoreWithPassword(const QString& source, const QString& dest,
@@ -209,7 +211,7 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
                                             bool listed) {
   // Without the write-protected option a protected destination stays as it is; with
   // it the worker replaces the file whole.
-  if (!Controls.Protected && IsWriteProtected(dest)) {
+  if (!Controls.Protected && IsWriteProtected(m_disk, dest)) {
     message = SystemErrorText(kAccessDenied);
     return static_cast<int>(kFeCopy | kFeError | kFeCreate);
   }
@@ -240,9 +242,9 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
     TRestoreWorkerHooks hooks;
     hooks.Idle = [this] { m_view.ProcessMessages(); };
     hooks.Current = [this](TCopyThread* worker) { m_worker = worker; };
-    const std::uint32_t code = RunRestoreWorker(source, target, compressed && (decrypt || !encrypted),
-                                                zip, decrypt ? m_decryption.get() : nullptr, options,
-                                                hooks, message);
+    const std::uint32_t code =
+        RunRestoreWorker(m_disk, source, target, compressed && (decrypt || !encrypted), zip,
+                         decrypt ? m_decryption.get() : nullptr, options, hooks, message);
     if (decrypt && (code & kFeKindMask) == kFeDecryption) {
       ClearPassword();
       prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
@@ -290,9 +292,9 @@ bool TRestoreController::CheckTarget(bool askWhenNotEmpty) {
     m_view.ShowError(Tr("No destination directory given!"));
     return false;
   }
-  if (!ExtDirectoryExists(Controls.Target, true)) {
+  if (!ExtDirectoryExists(m_disk, Controls.Target, true)) {
     if (!m_view.Confirm(Tr("Destination directory not found - create?"))) return false;
-    if (!ExtForceDirectories(Controls.Target)) {
+    if (!ExtForceDirectories(m_disk, Controls.Target)) {
       m_view.ShowError(SafeFormat(Tr("Could not create directory \"%s\""), Controls.Target));
       return false;
     }
@@ -323,11 +325,11 @@ void TRestoreController::HandleResult(int code, const QString& name, const QStri
 
 bool TRestoreController::CheckSource(const TZipPath& zip) {
   if (!zip.Archive.isEmpty()) {
-    if (ExtFileExists(zip.Archive, true)) return true;
+    if (ExtFileExists(m_disk, zip.Archive, true)) return true;
     m_view.ShowError(SafeFormat(Tr("File\n\"%s\"\nnot found!"), zip.Archive));
     return false;
   }
-  if (ExtDirectoryExists(Controls.Folder, true)) return true;
+  if (ExtDirectoryExists(m_disk, Controls.Folder, true)) return true;
   m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
   return false;
 }
@@ -401,7 +403,7 @@ bool TRestoreController::OpenPageZip(const QString& archive) {
   m_zip.reset();
   m_log.Add(Tr("Restore files from zip archive") + QStringLiteral(": ") + archive);
   try {
-    auto zip = std::make_unique<TZipRead>(archive, m_cryptPwd.toUtf8(), 0, kWorkerBuffer);
+    auto zip = std::make_unique<TZipRead>(archive, m_cryptPwd.toUtf8(), 0, kWorkerBuffer, m_disk);
     zip->ReadDirectory();
     m_zip = std::move(zip);
     return true;
@@ -504,8 +506,9 @@ QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& 
   for (const TFolderItem& item : items) {
     if (!m_restoring) break;
     if (item.IsDir() || item.IsLink()) continue;
-    TChosen c{QString(), item.Name,
-              ReadStoredForm(JoinPath(folder, item.Name), item.Name, item.Time, item.Size, mask)};
+    TChosen c{
+        QString(), item.Name,
+        ReadStoredForm(m_disk, JoinPath(folder, item.Name), item.Name, item.Time, item.Size, mask)};
     c.Form.Time = item.Time;  // the overwrite rule and the day limit look at the backup file
     c.Name = c.Form.Name;
     c.SourceSize = item.Size;
@@ -534,8 +537,8 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
   const QString folder = JoinRel(sourceBase, rel);
   const QString destFolder = JoinRel(destBase, rel);
   // A folder that is a link is not followed.
-  if (IsLinkOrMissing(folder)) return;
-  if (!ExtDirectoryExists(destFolder, false)) ExtForceDirectories(destFolder);
+  if (IsLinkOrMissing(m_disk, folder)) return;
+  if (!ExtDirectoryExists(m_disk, destFolder, false)) ExtForceDirectories(m_disk, destFolder);
   for (const TChosen& c : ScanDir(rules, folder)) {
     if (!m_restoring || m_cancelled) return;
     const QString source = JoinPath(folder, c.Source);
@@ -567,8 +570,8 @@ void TRestoreController::RestoreSubDirs(const TDirRules& rules, const QString& s
     RestoreDir(rules, sourceBase, destBase, sub);
     TFileTimestamps ts;
     std::uint32_t rc = kFeTimestamp;
-    if (ExtGetDirTimestamps(JoinPath(sourceBase, sub), false, ts) &&
-        ExtSetDirTimestamps(JoinPath(destBase, sub), ts, false, Controls.CreationTime) == 0)
+    if (ExtGetDirTimestamps(m_disk, JoinPath(sourceBase, sub), false, ts) &&
+        ExtSetDirTimestamps(m_disk, JoinPath(destBase, sub), ts, false, Controls.CreationTime) == 0)
       rc = 0;
     if (rc != 0) {
       const QString message = FileErrorMessage(kFeTimestamp, QString(), QString());
@@ -582,7 +585,7 @@ void TRestoreController::RestoreSubDirs(const TDirRules& rules, const QString& s
 
 bool TRestoreController::DeleteEmptyDirs(const QString& base, const QString& sub) {
   const QString folder = JoinRel(base, sub);
-  if (IsLinkOrMissing(folder)) return true;
+  if (IsLinkOrMissing(m_disk, folder)) return true;
   m_view.SetFileLabel(Tr("Delete empty directories"));
   QList<TFolderItem> items;
   ListFolder(folder, items);
@@ -595,11 +598,11 @@ bool TRestoreController::DeleteEmptyDirs(const QString& base, const QString& sub
       content = true;
   }
   if (!m_restoring) return false;
-  return !content && ExtRemoveDir(folder, true) == 0;
+  return !content && ExtRemoveDir(m_disk, folder, true) == 0;
 }
 
 void TRestoreController::RestoreSched() {
-  if (!ExtDirectoryExists(Controls.Folder, true)) {
+  if (!ExtDirectoryExists(m_disk, Controls.Folder, true)) {
     m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
     return;
   }
@@ -634,7 +637,7 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
   const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
   const QString fileName = file.Rel.section(u'/', -1);
   const QString source = file.Source();
-  const TStoredForm form = ReadStoredForm(source, fileName, file.Time, file.Size, mask);
+  const TStoredForm form = ReadStoredForm(m_disk, source, fileName, file.Time, file.Size, mask);
   const QString folder = file.Rel.contains(u'/') ? file.Rel.section(u'/', 0, -2) : QString();
   const QString dest = JoinPath(JoinRel(Controls.Target, folder), form.Name);
   ++m_considered;
@@ -654,7 +657,7 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
     HandleResult(kRestoreNotWritten, source, QString(), total);
     return;
   }
-  ExtForceDirectories(GetParentDir(dest));
+  ExtForceDirectories(m_disk, GetParentDir(dest));
   QString message;
   const int code = RestoreWithPassword(source, dest, form.Compressed, form.ZipCompressed,
                                        form.Encrypted, true, message, file.Size, true);
@@ -683,7 +686,7 @@ void TRestoreController::RestoreZip(TZipListing& listing) {
       OpenZip(e, listing);
     } else if (e.IsSelected && (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
       const QString folder = JoinRel(Controls.Target, e.FDest);
-      if (!ExtDirectoryExists(folder, true)) ExtForceDirectories(folder);
+      if (!ExtDirectoryExists(m_disk, folder, true)) ExtForceDirectories(m_disk, folder);
     } else if (e.IsSelected && e.FType == TFileType::ftFile && e.FromZip) {
       RestoreZipEntry(e, listing);
     }
@@ -705,7 +708,8 @@ void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListi
   m_zip.reset();
   m_log.Add(Tr("Restore files from zip archive") + QStringLiteral(": ") + entry.FSource);
   try {
-    auto zip = std::make_unique<TZipRead>(entry.FSource, listing.Password.toUtf8(), listing.KeyMode, 0x400000);
+    auto zip = std::make_unique<TZipRead>(entry.FSource, listing.Password.toUtf8(), listing.KeyMode,
+                                          0x400000, m_disk);
     zip->SetDeferredClearings(m_clearings.List());
     zip->ReadDirectory();
     m_zip = std::move(zip);
@@ -733,7 +737,7 @@ int TRestoreController::ExtractIndex(int index, const QString& dest, QString& me
 
 int TRestoreController::ExtractZipEntry(int index, const QString& name, const QString& dest, bool offerSkip,
                                         QString& password, int keyMode, QString& message) {
-  if (!Controls.Protected && IsWriteProtected(dest)) {
+  if (!Controls.Protected && IsWriteProtected(m_disk, dest)) {
     message = SystemErrorText(kAccessDenied);
     return static_cast<int>(kFeZip | kFeError | kFeCreate);
   }
@@ -757,7 +761,7 @@ int TRestoreController::ExtractZipEntry(int index, const QString& name, const QS
     // In a run the members of a folder follow each other: its path is made once for
     // them (a run starts without one).
     if (const QString folder = GetParentDir(dest); !m_restoring || folder != m_madeFolder)
-      m_madeFolder = ExtForceDirectories(folder) && m_restoring ? folder : QString();
+      m_madeFolder = ExtForceDirectories(m_disk, folder) && m_restoring ? folder : QString();
     const int code = ExtractIndex(index, dest, message);
     if (encrypted && (code & kFeKindMask) == kFeDecryption) {
       password.fill(u'\0');
@@ -831,11 +835,12 @@ void TRestoreController::RestoreZipDirFolders(const TZipPath& zip) {
       continue;
     const QString folder = JoinPath(Controls.Target, e.Name);
     std::uint32_t kind = 0;
-    if (!ExtDirectoryExists(folder, true) && !ExtForceDirectories(folder))
+    if (!ExtDirectoryExists(m_disk, folder, true) && !ExtForceDirectories(m_disk, folder))
       kind = kFeCreateDir;
-    else if (ExtSetDirAge(folder, static_cast<std::int32_t>(e.Header.TimeStamp), false) != 0)
+    else if (ExtSetDirAge(m_disk, folder, static_cast<std::int32_t>(e.Header.TimeStamp), false) !=
+             0)
       kind = kFeTimestamp;
-    else if (ExtFileSetAttr(folder, e.Header.Attr | 0x10u, false) != 0)
+    else if (ExtFileSetAttr(m_disk, folder, e.Header.Attr | 0x10u, false) != 0)
       kind = kFeAttributes;
     if (kind == 0) continue;
     const QString message = FileErrorMessage(kind, QString(), QString());

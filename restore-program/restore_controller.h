@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/encryption.h"
+#include "platform/file_system.h"
 #include "restore-program/restore_command_line.h"
 #include "restore-program/restore_log.h"
 #include "restore-program/restore_settings.h"
@@ -68,10 +69,12 @@ class TRestoreController final {
  public:
   // logName: the log file written at the end of each run. view must outlive the object.
   // tempDir: the private folder of files opened for viewing (empty: none); open hands
-  // a file to the desktop (true when that could be started).
-  TRestoreController(IRestoreView& view, QString logName, QString tempDir = QString(),
-                     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
-                     std::function<bool(const QString&)> open = {});
+  // a file to the desktop (true when that could be started). disk: where backups are read
+  // and restored to; it must outlive the object.
+  TRestoreController(
+      IRestoreView& view, QString logName, QString tempDir = QString(),
+      std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
+      std::function<bool(const QString&)> open = {}, IFileSystem& disk = RealFileSystem());
   ~TRestoreController();
   TRestoreController(const TRestoreController&) = delete;
   TRestoreController& operator=(const TRestoreController&) = delete;
@@ -181,6 +184,7 @@ class TRestoreController final {
   bool OpenExtracted(const QString& file);
 
   IRestoreView& m_view;
+  IFileSystem& m_disk;  // where backups are read and restored to
   QString m_logName;
   QString m_tempDir;
   std::function<QDateTime()> m_clock;

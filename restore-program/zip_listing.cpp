@@ -25,7 +25,8 @@ QString FolderPath(const QString& text) {
 
 }  // namespace
 
-bool TZipListing::LoadArchive(const QString& archive, bool perDir, IRestoreView& view) {
+bool TZipListing::LoadArchive(IFileSystem& disk, const QString& archive, bool perDir,
+                              IRestoreView& view) {
   Password.fill(u'\0');
   Password.clear();
   KeyMode = 0;
@@ -34,11 +35,11 @@ bool TZipListing::LoadArchive(const QString& archive, bool perDir, IRestoreView&
   m_nodes.clear();
   const QString folder = GetParentDir(archive);
   const QString name = archive.section(u'/', -1);
-  if (!ExtFileExists(archive, true)) {
+  if (!ExtFileExists(disk, archive, true)) {
     view.ShowError(SafeFormat(Tr("No matching zip archive found in\n%s"), folder));
     return false;
   }
-  if (IsZipEncrypted(archive, KeyMode)) {
+  if (IsZipEncrypted(disk, archive, KeyMode)) {
     QString password;
     const QString prompt = SafeFormat(
         Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires a password to read the directory!"), name);
@@ -53,7 +54,7 @@ bool TZipListing::LoadArchive(const QString& archive, bool perDir, IRestoreView&
   TTaskLog log(ProgramState(), host);
   log.ErrorLineSink = [this](const QString& line) { m_errors.append(line.trimmed()); };
   const TAgeSelection allAges;  // the scan keeps a reference to it
-  TZipScan scan(task, allAges, List, counters, log, {}, [&view] { view.ProcessMessages(); });
+  TZipScan scan(disk, task, allAges, List, counters, log, {}, [&view] { view.ProcessMessages(); });
   if (perDir) {
     scan.ScanZipFolders(folder, name, QString());
     SelectNewestVersions(List);

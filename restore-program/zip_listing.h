@@ -15,6 +15,8 @@
 #include "restore-program/restore_view.h"
 #include "tools/file_transfer_list.h"
 
+class IFileSystem;
+
 // Above this many folders the tree shows no counts, and a folder with subfolders can
 // only be selected as a whole from its lowest branches.
 inline constexpr int kMaxCountedFolders = 5000;
@@ -46,8 +48,9 @@ class TZipListing final {
 
   // Lists archive (per folder: the archives named like it in its folder and below,
   // newest versions selected). An encrypted first member asks view for the password.
-  // False when there is nothing to list or the question was not answered.
-  bool LoadArchive(const QString& archive, bool perDir, IRestoreView& view);
+  // False when there is nothing to list or the question was not answered. The archives
+  // are read on disk.
+  bool LoadArchive(IFileSystem& disk, const QString& archive, bool perDir, IRestoreView& view);
   // Makes the tree of List (also for a List filled by hand).
   void BuildDirTree();
 

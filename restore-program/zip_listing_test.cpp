@@ -84,7 +84,7 @@ TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
     const QString archive = c.Args[c.Args.size() - 2];
     // The listing is read with a wrong password; the restore asks again.
     View.Passwords = {{TPasswordAnswer::paOk, "wrong"}, {TPasswordAnswer::paOk, c.Password}};
-    ASSERT_TRUE(Listing.LoadArchive(archive, false, View));
+    ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), archive, false, View));
     EXPECT_TRUE(Listing.Errors().isEmpty()) << Listing.Errors().join('\n').toStdString();
     QDir(Path("out")).removeRecursively();
     Controller.RestoreZip(Listing);
@@ -155,7 +155,7 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
     // not one of them, so only folders that hold files come back.
     ASSERT_TRUE(RunTool("find", {Path("ref"), "-mindepth", "1", "-type", "d", "-empty", "-delete"}).ok());
     View.Passwords = {{TPasswordAnswer::paOk, c.Password}};
-    ASSERT_TRUE(Listing.LoadArchive(Path(c.Archive), false, View));
+    ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path(c.Archive), false, View));
     Listing.EmptyDirs = true;
     if (!c.Folder.isEmpty()) {
       Listing.SelectAll(false);
@@ -193,7 +193,7 @@ TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
   };
 
   View.Passwords = {{TPasswordAnswer::paOk, "Pass 2"}};
-  ASSERT_TRUE(Listing.LoadArchive(Path("aes.zip"), false, View));
+  ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("aes.zip"), false, View));
   const int b = memberNamed("b.txt");
   ASSERT_GE(b, 0);
   Listing.Password = "wrong";
@@ -213,7 +213,7 @@ TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
             QFile::Permissions());
 
   // A member that is not encrypted clears the password of the listing.
-  ASSERT_TRUE(Listing.LoadArchive(Path("plain.zip"), false, View));
+  ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("plain.zip"), false, View));
   Listing.Password = "Pass 2";
   EXPECT_TRUE(viewer.ExtractForView(Listing, memberNamed("a.txt")));
   EXPECT_EQ(Read("KvRest/a.txt"), "alpha");
@@ -232,7 +232,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         z.writestr('picked/p%d.txt' % i, (b'member %d ' % i) * (i * 300))
 )";
   ASSERT_TRUE(RunPython(script, {Path("many.zip")}).ok());
-  ASSERT_TRUE(Listing.LoadArchive(Path("many.zip"), false, View));
+  ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("many.zip"), false, View));
   int members = 0;
   for (int i = 0; i < Listing.List.Count(); ++i) members += Listing.List.GetFileTransferInfo(i).FromZip ? 1 : 0;
   EXPECT_EQ(members, 65600);
@@ -256,7 +256,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 TEST_F(ZipMode, RefusedMembersAreNamedAndNothingLeavesTheDestination) {
   Write("src/a.txt", "alpha");
   ASSERT_TRUE(InSrc("zip", {"-q", "-P", "old", Path("trad.zip"), "a.txt"}));
-  ASSERT_TRUE(Listing.LoadArchive(Path("trad.zip"), false, View));
+  ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("trad.zip"), false, View));
   EXPECT_EQ(Listing.Errors().size(), 1);
   EXPECT_TRUE(Listing.Errors().value(0).contains("not supported")) << Listing.Errors().join('\n').toStdString();
 
@@ -268,7 +268,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 )";
   QDir().mkpath(Path("box"));
   ASSERT_TRUE(RunPython(script, {Path("box/hostile.zip")}).ok());
-  ASSERT_TRUE(Listing.LoadArchive(Path("box/hostile.zip"), false, View));
+  ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("box/hostile.zip"), false, View));
   EXPECT_EQ(Listing.Errors().size(), 3);
   Controller.Controls.Target = Path("box/out");
   Controller.RestoreZip(Listing);
@@ -285,7 +285,7 @@ TEST_F(ZipMode, ADamagedMemberLeavesTheExistingFile) {
   bytes[at] = char(bytes[at] ^ 0x5A);
   Write("d.zip", bytes);
   Write("out/sub/deep/big.txt", "old");
-  ASSERT_TRUE(Listing.LoadArchive(Path("d.zip"), false, View));
+  ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("d.zip"), false, View));
   Controller.RestoreZip(Listing);
   EXPECT_EQ(Read("out/sub/deep/big.txt"), "old");
   EXPECT_EQ(Read("out/sub/b.txt"), "beta");
@@ -313,7 +313,7 @@ make(base + '/docs/Set.zip', [('c.txt', 2, b'c')])
 make(base + '/void/Set.zip', [])
 )";
     ASSERT_TRUE(RunPython(script, {Path("bk")}).ok());
-    ASSERT_TRUE(Listing.LoadArchive(Path("bk/Set.zip"), true, View));
+    ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("bk/Set.zip"), true, View));
   }
   int Node(const QString& name) const {
     for (int i = 0; i < Listing.Nodes().size(); ++i)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/translate.h"
+#include "platform/file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "restore-program/restore_controller.h"
 #include "restore-program/testing/scripted_restore_view.h"
@@ -17,7 +18,7 @@ class ZipPageRecords : public ZipRecordsFixture {
   // The zip page's Restore of every member of the archive into dest.
   void RestoreZip(const QByteArray& dest) {
     TZipListing listing;
-    ASSERT_TRUE(listing.LoadArchive(Path("/set.zip"), false, m_view));
+    ASSERT_TRUE(listing.LoadArchive(RealFileSystem(), Path("/set.zip"), false, m_view));
     m_controller.Controls.Target = Path(dest);
     m_controller.Controls.Overwrite = kOverwriteAll;
     m_controller.RestoreZip(listing);

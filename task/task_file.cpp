@@ -62,8 +62,9 @@ QString NumberedKey(const char* key, int n) {
 }
 
 bool FileExists(const QString& path) {
-  const std::uint32_t attributes = FileGetAttr(path, true);
-  return attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0;
+  std::uint32_t attributes = 0;
+  return ReadFileAttributes(path, true, attributes) == 0 &&
+         (attributes & kFileAttributeDirectory) == 0;
 }
 
 QString Unquoted(const QString& value) {

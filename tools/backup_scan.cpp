@@ -34,13 +34,15 @@ QString JoinRel(const QString& rel, const QString& name) {
 
 }  // namespace
 
-TBackupScan::TBackupScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
-                         TScanCounters& counters, std::function<bool()> stopped,
-                         std::function<void()> tick)
-    : m_task(task),
+TBackupScan::TBackupScan(IFileSystem& disk, const TRestoreTask& task, const TAgeSelection& age,
+                         TFileTransferList& list, TScanCounters& counters,
+                         std::function<bool()> stopped, std::function<void()> tick)
+    : m_disk(disk),
+      m_task(task),
       m_age(age),
       m_list(list),
       m_counters(counters),
+      m_destTimes(disk),
       m_stopped(std::move(stopped)),
       m_tick(std::move(tick)),
       m_masks(BuildSecMasks(task)) {
@@ -61,10 +63,10 @@ void TBackupScan::ScanBackupDir(const QString& backupBase, const QString& destBa
   const QString backupFolder = backupBase + relPath;
   const QString destRel = m_task.SecurityCopies ? RemoveSecDirNames(relPath, m_task) : relPath;
   const QString destFolder = destRel.isEmpty() ? destBase : AddPathDelimiter(destBase) + destRel;
-  if (!relPath.isEmpty() && ExtIsReparsePoint(backupFolder)) return;
+  if (!relPath.isEmpty() && ExtIsReparsePoint(m_disk, backupFolder)) return;
   TFileTime folderTime = 0;
-  ExtGetFileWriteTime(backupFolder, folderTime);
-  const qint32 folderAttr = static_cast<qint32>(ExtFileGetAttr(backupFolder, false));
+  ExtGetFileWriteTime(m_disk, backupFolder, folderTime);
+  const qint32 folderAttr = static_cast<qint32>(ExtFileGetAttr(m_disk, backupFolder, false));
   int folderLine = -1;
   if (relPath.isEmpty()) {
     m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftRoot, backupFolder, destFolder, 0, 0);
@@ -101,8 +103,9 @@ void TBackupScan::AddFile(const QString& backupFolder, const QString& destFolder
                           const TFolderItem& item) {
   const QString source = backupFolder + item.Name;
   const bool link = IsLinkMarker(item.Name);
-  const TStoredForm form = link ? TStoredForm{item.Name, item.Time, item.Size, false, false, false}
-                                : ReadStoredForm(source, item.Name, item.Time, item.Size, m_task.UnCompress);
+  const TStoredForm form =
+      link ? TStoredForm{item.Name, item.Time, item.Size, false, false, false}
+           : ReadStoredForm(m_disk, source, item.Name, item.Time, item.Size, m_task.UnCompress);
   if (!m_nameFilter.MatchesFilter(form.Name)) return;
   const bool inAge = MatchesAgeFilter(m_age, form.Time);
   if (!inAge && !m_task.SecurityCopies) return;
@@ -135,11 +138,11 @@ void TBackupScan::AddFile(const QString& backupFolder, const QString& destFolder
   m_list.ReplaceEntry(existing, entry);
 }
 
-bool TBackupScan::BackupHolds(const QString& backupFolder, const QString& name) {
+bool TBackupScan::BackupHolds(const QString& backupFolder, const QString& name) const {
   const QString base = AddPathDelimiter(backupFolder) + name;
   for (const char* ext : {"", ".enc", ".gz", ".gze", ".kvlink"})
-    if (ExtFileExists(base + QLatin1String(ext), false)) return true;
-  return IsSingleFileZip(base);
+    if (ExtFileExists(m_disk, base + QLatin1String(ext), false)) return true;
+  return IsSingleFileZip(m_disk, base);
 }
 
 void TBackupScan::ScanSyncFiles(const QString& backupBase, const QString& destBase,

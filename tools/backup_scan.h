@@ -17,6 +17,8 @@
 #include "tools/restore_selection.h"
 #include "tools/restore_task.h"
 
+class IFileSystem;
+
 struct TScanCounters {
   int Skipped = 0;   // passed the filters, left out by the overwrite rule
   int Matched = 0;   // passed the name and age filters
@@ -44,8 +46,8 @@ class TBackupScan final {
  public:
   // All references must outlive the scan. stopped: the cancel test; tick: called after
   // each folder (to let the event loop run); both may be empty.
-  TBackupScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
-              TScanCounters& counters, std::function<bool()> stopped = {},
+  TBackupScan(IFileSystem& disk, const TRestoreTask& task, const TAgeSelection& age,
+              TFileTransferList& list, TScanCounters& counters, std::function<bool()> stopped = {},
               std::function<void()> tick = {});
 
   // Lists the backup folder backupBase + relPath (backupBase with a trailing "/")
@@ -59,8 +61,9 @@ class TBackupScan final {
  private:
   bool Stopped() const { return m_stopped && m_stopped(); }
   void AddFile(const QString& backupFolder, const QString& destFolder, const TFolderItem& item);
-  static bool BackupHolds(const QString& backupFolder, const QString& name);
+  bool BackupHolds(const QString& backupFolder, const QString& name) const;
 
+  IFileSystem& m_disk;
   const TRestoreTask& m_task;
   const TAgeSelection& m_age;
   TFileTransferList& m_list;

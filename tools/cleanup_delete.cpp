@@ -44,6 +44,7 @@ TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, 
       m_ui(ui),
       m_log(log),
       m_counters(counters),
+      m_disk(disk),
       m_deletions(disk, folder),
       m_texts{u' ' + Tr("is being deleted"), Tr("File was deleted: \"%s\""),
               Tr("File was moved to Recycle Bin: \"%s\""), Tr("Error deleting file: \"%s\"")},
@@ -140,7 +141,7 @@ bool TCleanupDelete::RemoveEmptyDirs(const QString& folder, bool removable) {
 }
 
 bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files) {
-  if (!ExtDirectoryExists(folder, false) || ExtIsReparsePoint(folder)) return true;
+  if (!ExtDirectoryExists(m_disk, folder, false) || ExtIsReparsePoint(m_disk, folder)) return true;
   QList<TFolderItem> items;
   ListFolder(folder, items);
   bool ok = true;

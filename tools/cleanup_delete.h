@@ -55,6 +55,7 @@ class TCleanupDelete final {
   IRunUi& m_ui;
   TTaskLog& m_log;
   TCleanupCounters& m_counters;
+  IFileSystem& m_disk;
   TFolderDeletions m_deletions;
   TTexts m_texts;
   TCleanupSteps m_steps;

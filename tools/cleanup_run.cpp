@@ -120,7 +120,7 @@ void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const
     ui.ProcessMessages();
   };
   TCleanupScan scan(
-      Task, age, secLimit, *m_list, [&ui, &status] { return ui.Stopped() || status.ScanStopped(); },
+      m_frame.Disk(), Task, age, secLimit, *m_list, [&ui, &status] { return ui.Stopped() || status.ScanStopped(); },
       tick, source);
   counted = &scan;
   status.SetScanStatus(folder);
@@ -245,7 +245,7 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
     if (!ftp->Open()) return TBuResult::brError;
     folder = ftp->Root();
   } else if (!CheckDestination(Tr("Delete files"), Task.UserAccount, Task.UserPwd, folder, quiet) ||
-             !ExtDirectoryExists(folder, true)) {
+             !ExtDirectoryExists(m_frame.Disk(), folder, true)) {
     return TBuResult::brError;
   }
   folder = AddPathDelimiter(folder);

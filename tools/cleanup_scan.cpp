@@ -41,10 +41,12 @@ QString WithoutDelimiter(const QString& folder) {
 
 TCleanupSource LocalCleanupSource() { return {[](const QString& folder, QList<TFolderItem>& items) { return ListFolder(folder, items); }, false}; }
 
-TCleanupScan::TCleanupScan(const TCleanupTask& task, const TAgeSelection& age, const QDate& secLimit,
-                           TFileTransferList& list, std::function<bool()> stopped, std::function<void()> tick,
+TCleanupScan::TCleanupScan(IFileSystem& disk, const TCleanupTask& task, const TAgeSelection& age,
+                           const QDate& secLimit, TFileTransferList& list,
+                           std::function<bool()> stopped, std::function<void()> tick,
                            TCleanupSource source)
-    : m_task(task),
+    : m_disk(disk),
+      m_task(task),
       m_age(age),
       m_secLimit(secLimit),
       m_secAgeOn(task.Subject == kCleanSecurityCopies && DecodeSecOptions(task.SecOptions).On),
@@ -91,7 +93,7 @@ QString TCleanupScan::DisplayName(const QString& path, const QString& name) cons
     const TFtpListedForm form = FtpListedForm(name, true, true, false);
     if (form.Compressed) return RemoveExt(name);
   } else if (m_task.Compressed) {
-    const TStoredForm form = ReadStoredForm(path, name, 0, 0, kUnpackGzip | kUnpackZip);
+    const TStoredForm form = ReadStoredForm(m_disk, path, name, 0, 0, kUnpackGzip | kUnpackZip);
     if (form.Compressed) return secCopies ? RemoveExt(name) : form.Name;
   }
   if (m_task.IgnoreEnc && GetExtNoDot(name).compare(QStringLiteral("enc"), Qt::CaseInsensitive) == 0)
@@ -117,7 +119,7 @@ bool TCleanupScan::Selects(const QString& name, const QString& display, qint64 t
     return false;
   if (m_secAgeOn) return DatedFileIsOld(display, m_task.BakSec, m_task.SyncSec, m_secLimit);
   if (counterpart.isEmpty()) return true;
-  return !ExtFileExists(AddPathDelimiter(JoinRel(counterpart, rel)) + display, false);
+  return !ExtFileExists(m_disk, AddPathDelimiter(JoinRel(counterpart, rel)) + display, false);
 }
 
 int TCleanupScan::SubKind(const QString& name, int kind) const {
@@ -134,7 +136,7 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
                         std::optional<QList<TFolderItem>> listed) {
   if (Stopped()) return;
   const QString path = rel.isEmpty() ? folder : AddPathDelimiter(folder + rel);
-  if (!rel.isEmpty() && !m_source.Remote && ExtIsReparsePoint(path)) return;
+  if (!rel.isEmpty() && !m_source.Remote && ExtIsReparsePoint(m_disk, path)) return;
   if (rel.isEmpty()) {
     m_list.AddItem(ShortenPath(folder, 50), TFileType::ftRoot, folder, QString(), 0, 0);
     m_list.AddAndSelectItem(WithoutDelimiter(folder), TFileType::ftDir, folder, QString(), 0, 0);

@@ -25,6 +25,8 @@
 #include "tools/cleanup_task.h"
 #include "tools/file_transfer_list.h"
 
+class IFileSystem;
+
 // Where a scan reads the folders it walks.
 struct TCleanupSource {
   // The entries of folder (a path with a trailing "/"); false when it cannot be listed.
@@ -41,9 +43,9 @@ class TCleanupScan final {
  public:
   // All references must outlive the scan. secLimit: the day before which dated
   // security copies are old (used with the age option of "Only security backups").
-  TCleanupScan(const TCleanupTask& task, const TAgeSelection& age, const QDate& secLimit,
-               TFileTransferList& list, std::function<bool()> stopped = {}, std::function<void()> tick = {},
-               TCleanupSource source = LocalCleanupSource());
+  TCleanupScan(IFileSystem& disk, const TCleanupTask& task, const TAgeSelection& age,
+               const QDate& secLimit, TFileTransferList& list, std::function<bool()> stopped = {},
+               std::function<void()> tick = {}, TCleanupSource source = LocalCleanupSource());
 
   // Scans folder (with a trailing "/"); counterpart: the folder whose files the
   // synchronisation looks for (empty: no synchronisation).
@@ -66,6 +68,7 @@ class TCleanupScan final {
                const QString& rel, int kind) const;
   int SubKind(const QString& name, int kind) const;
 
+  IFileSystem& m_disk;
   const TCleanupTask& m_task;
   const TAgeSelection& m_age;
   QDate m_secLimit;

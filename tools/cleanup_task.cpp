@@ -228,10 +228,11 @@ void CleanupFtp(TCleanupTask& t, const TFtpParams& aFtpPar, const QString& drive
   if (!t.FtpPar.Directory.isEmpty()) t.FtpPar.Directory = PathBeforePlaceholder(t.FtpPar.Directory);
 }
 
-TCleanupTask CleanUpNew(const QString& buj, const TKvSettings& program, const QDate& today) {
+TCleanupTask CleanUpNew(IFileSystem& disk, const QString& buj, const TKvSettings& program,
+                        const QDate& today) {
   TCleanupTask t = DefaultCleanupTask(program, today);
   t.Subject = kCleanFiles;
-  if (!ExtFileExists(buj, true)) {
+  if (!ExtFileExists(disk, buj, true)) {
     CleanupDir(t, GetShellFolder(CSIDL_PERSONAL), t.DriveIdent);
     return t;
   }

@@ -15,6 +15,8 @@
 #include "foundation/text_filter.h"
 #include "task/mail_data.h"
 
+class IFileSystem;
+
 // What a clean-up deletes (key Subject).
 inline constexpr int kCleanFiles = 0;
 inline constexpr int kCleanRootDirs = 1;
@@ -126,6 +128,7 @@ void CleanupFtp(TCleanupTask& task, const TFtpParams& aFtpPar, const QString& dr
 // A new clean-up of the destination of the backup task file buj (subject files, its
 // drive identifier, security-copy naming and account); esNew. A missing file gives the
 // program's default data folder.
-TCleanupTask CleanUpNew(const QString& buj, const TKvSettings& program, const QDate& today);
+TCleanupTask CleanUpNew(IFileSystem& disk, const QString& buj, const TKvSettings& program,
+                        const QDate& today);
 // The task of the clean-up task file cleanFile.
 TCleanupTask CleanupTask(const QString& cleanFile, const TKvSettings& program, const QDate& today);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
@@ -155,13 +156,14 @@ TEST_F(CleanupTaskFile, RoundTripReadableByOtherReaders) {
 TEST_F(CleanupTaskFile, DerivedFromABackupTask) {
   const QString buj = Write("b.buj", "[Global]\nDestination=/bk/%date%/x\nDriveId=Disk\n"
                                      "[User]\nUsername=me\n");
-  const TCleanupTask t = CleanUpNew(buj, m_program, kToday);
+  const TCleanupTask t = CleanUpNew(RealFileSystem(), buj, m_program, kToday);
   EXPECT_EQ(t.Directory, "/bk/");
   EXPECT_EQ(t.DriveIdent, "Disk?");
   EXPECT_EQ(t.Subject, kCleanFiles);
   EXPECT_EQ(t.UserAccount, "me");
   EXPECT_EQ(t.EditStatus, TEditStatus::esNew);
-  EXPECT_FALSE(CleanUpNew(m_dir.path() + "/none.buj", m_program, kToday).Directory.isEmpty());
+  EXPECT_FALSE(CleanUpNew(RealFileSystem(), m_dir.path() + "/none.buj", m_program, kToday)
+                   .Directory.isEmpty());
 }
 
 }  // namespace

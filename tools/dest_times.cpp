@@ -14,8 +14,8 @@ std::optional<qint64> TDestTimes::WriteTime(const QString& path) {
   const QString folder = slash <= 0 ? QString() : path.left(slash);
   if (!folder.isEmpty() && folder != m_folder) {
     m_folder = folder;
-    m_folderExists = ExtDirectoryExists(folder, true);
+    m_folderExists = ExtDirectoryExists(m_disk, folder, true);
   }
   if (!folder.isEmpty() && !m_folderExists) return std::nullopt;
-  return DestWriteTime(path);
+  return DestWriteTime(m_disk, path);
 }

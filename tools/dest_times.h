@@ -7,8 +7,12 @@
 #include <QString>
 #include <optional>
 
+class IFileSystem;
+
 class TDestTimes final {
  public:
+  // Looks on disk, which must outlive the object.
+  explicit TDestTimes(IFileSystem& disk) : m_disk(disk) {}
   // Whether the backup file of time t (seconds UTC) may go to path under the overwrite
   // mode, tolerance and one-hour allowance (tools/restore_selection.h OverwriteAllows).
   bool Allows(int mode, qint64 t, const QString& path, int deltaTime, bool dstIgnore);
@@ -16,6 +20,7 @@ class TDestTimes final {
   std::optional<qint64> WriteTime(const QString& path);
 
  private:
+  IFileSystem& m_disk;
   QString m_folder;  // the folder last looked at
   bool m_folderExists = true;
 };

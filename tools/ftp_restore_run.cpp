@@ -166,8 +166,9 @@ void TFtpRestoreRun::AddListedFile(const QString& name, const TFtpFileInfo& info
   if (!m_filter.MatchesFilter(form.Name) || !MatchesAgeFilter(m_age, t)) return;
   ++m_scan.Matched;
   const QString dest = AddPathDelimiter(destFolder) + form.Name;
-  if (!OverwriteAllows(m_task.Overwrite, t, DestWriteTime(link ? RemoveExt(dest) : dest), m_task.DeltaTime,
-                       m_task.DstIgnore)) {
+  if (!OverwriteAllows(m_task.Overwrite, t,
+                       DestWriteTime(m_frame.Disk(), link ? RemoveExt(dest) : dest),
+                       m_task.DeltaTime, m_task.DstIgnore)) {
     ++m_scan.Skipped;
     return;
   }
@@ -225,7 +226,8 @@ void TFtpRestoreRun::WriteHeader(const QString& root) {
 
 bool TFtpRestoreRun::Execute(bool prompt) {
   IRunUi& ui = m_frame.Ui();
-  if (!m_task.Origin && !ExtDirectoryExists(m_task.DestDir, true) && !ExtForceDirectories(m_task.DestDir)) {
+  if (!m_task.Origin && !ExtDirectoryExists(m_frame.Disk(), m_task.DestDir, true) &&
+      !ExtForceDirectories(m_frame.Disk(), m_task.DestDir)) {
     StatusText = SafeFormat(Tr("Could not create directory: \"%s\""), m_task.DestDir);
     if (prompt) ui.ErrorMsg(StatusText, 0);
     m_frame.Log().WriteToLog(QStringLiteral("  *** ") + StatusText);
@@ -269,7 +271,8 @@ void TFtpRestoreRun::RestoreFtpFiles() {
     const bool folder = e.FType == TFileType::ftTarget || (e.IsSelected && e.FType == TFileType::ftDir) ||
                         (e.IsSelected && e.FType == TFileType::ftEmpty && m_task.EmptyDirs);
     if (folder) {
-      if (e.FType != TFileType::ftTarget && !ExtDirectoryExists(e.FDest, true)) ExtForceDirectories(e.FDest);
+      if (e.FType != TFileType::ftTarget && !ExtDirectoryExists(m_frame.Disk(), e.FDest, true))
+        ExtForceDirectories(m_frame.Disk(), e.FDest);
       m_folderOk = EnterFolder(root, e);
     } else if (e.IsSelected && e.FType == TFileType::ftLink) {
       ReadFtpLink(e);
@@ -281,11 +284,11 @@ void TFtpRestoreRun::RestoreFtpFiles() {
   if (ui.Stopped() || m_lost) return;
   for (const TPendingLink& link : m_links) {
     ++Counters.Processed;
-    if (PathExists(link.Path)) {
+    if (PathExists(m_frame.Disk(), link.Path)) {
       m_frame.Log().WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + link.Path);
       continue;
     }
-    if (!MakeRecordedLink(link.Record, link.Path, m_frame.Log())) ++Counters.Errors;
+    if (!MakeRecordedLink(m_frame.Disk(), link.Record, link.Path, m_frame.Log())) ++Counters.Errors;
   }
 }
 

@@ -1,8 +1,5 @@
 #include "tools/restore_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -23,7 +20,7 @@
 #include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
-#include "platform/file_name_codec.h"
+#include "platform/file_system.h"
 #include "platform/win_error.h"
 #include "tools/restore_end.h"
 #include "tools/restore_selection.h"
@@ -44,26 +41,28 @@ std::uint32_t BufferFor(const TFileTransferInfo& entry) {
 
 }  // namespace
 
-bool PathExists(const QString& path) {
-  struct stat st {};
-  return ::lstat(EncodeFileName(path).constData(), &st) == 0;
+bool PathExists(IFileSystem& disk, const QString& path) {
+  return disk.Exists(path, TEntryKind::kAny, false);
 }
 
-bool MakeRecordedLink(const QByteArray& record, const QString& linkPath, TTaskLog& log) {
+bool MakeRecordedLink(IFileSystem& disk, const QByteArray& record, const QString& linkPath,
+                      TTaskLog& log) {
   const QList<QByteArray> lines = record.split('\n');
   const QByteArray target = lines.size() > 1 ? lines[1].trimmed() : QByteArray();
-  if (target.isEmpty() || ::symlink(EncodeFileName(QString::fromUtf8(target)).constData(),
-                                    EncodeFileName(linkPath).constData()) != 0) {
-    const QString reason = target.isEmpty() ? Tr("no target") : QString::fromLocal8Bit(std::strerror(errno));
+  const std::uint32_t code =
+      target.isEmpty() ? kErrorSuccess : disk.CreateLink(QString::fromUtf8(target), linkPath);
+  if (target.isEmpty() || code != kErrorSuccess) {
+    const QString reason = target.isEmpty() ? Tr("no target") : SysErrorText(code);
     log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), reason, linkPath));
     return false;
   }
   return true;
 }
 
-TRestoreFiles::TRestoreFiles(const TRestoreTask& task, IRunUi& ui, TTaskLog& log,
+TRestoreFiles::TRestoreFiles(IFileSystem& disk, const TRestoreTask& task, IRunUi& ui, TTaskLog& log,
                              TRestoreCounters& counters, bool linksAllowed)
-    : m_task(task),
+    : m_disk(disk),
+      m_task(task),
       m_ui(ui),
       m_log(log),
       m_counters(counters),
@@ -103,7 +102,7 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
       OpenArchive(e.FSource);
     } else if (e.IsSelected &&
                (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && m_task.EmptyDirs))) {
-      if (!ExtDirectoryExists(e.FDest, true)) ExtForceDirectories(e.FDest);
+      if (!ExtDirectoryExists(m_disk, e.FDest, true)) ExtForceDirectories(m_disk, e.FDest);
     } else if (e.IsSelected && e.FType == TFileType::ftFile) {
       RestoreOne(e, total);
     }
@@ -135,8 +134,8 @@ void TRestoreFiles::OpenArchive(const QString& archive) {
     return;
   }
   try {
-    m_zip = std::make_unique<TZipRead>(archive, m_password.toUtf8(), m_keyMode,
-                                       RestoreBufferSize());
+    m_zip = std::make_unique<TZipRead>(archive, m_password.toUtf8(), m_keyMode, RestoreBufferSize(),
+                                       m_disk);
     m_zip->SetDeferredClearings(m_clearings.List());
     m_zip->ReadDirectory();
   } catch (const EZipError& e) {
@@ -183,8 +182,8 @@ std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QSt
     if (worker)
       worker->SetOnProgress([this](TFileAction action, qint64, bool) { m_ui.SetAction(action); });
   };
-  return RunRestoreWorker(entry.FSource, target, compressed, entry.ZipCompressed, crypt, options,
-                          hooks, message);
+  return RunRestoreWorker(m_disk, entry.FSource, target, compressed, entry.ZipCompressed, crypt,
+                          options, hooks, message);
 }
 
 std::uint32_t TRestoreFiles::ExtractMember(const TFileTransferInfo& entry, const QString& dest,
@@ -305,7 +304,7 @@ bool TRestoreFiles::RestoreLink(const QString& linkFile, const QString& linkPath
     m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("File not found: \"%s\""), linkPath));
     return false;
   }
-  return MakeRecordedLink(file.readAll(), linkPath, m_log);
+  return MakeRecordedLink(m_disk, file.readAll(), linkPath, m_log);
 }
 
 void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
@@ -314,7 +313,7 @@ void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
     if (e.FType != TFileType::ftLink || !e.IsSelected || !m_linksAllowed) continue;
     const QString linkPath = RemoveExt(e.FDest);
     ++m_counters.Processed;
-    if (PathExists(linkPath)) {
+    if (PathExists(m_disk, linkPath)) {
       m_log.WriteToLog(2, m_skippedLine + linkPath);
       continue;
     }
@@ -326,24 +325,26 @@ void TRestoreFiles::FinishFolders(const TFileTransferList& list) {
   // Deepest first: setting a folder's times after its contents keeps them.
   for (int i = list.Count() - 1; i >= 0; --i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (!e.IsSelected || !IsDirEntry(e.FType, true) || e.FromZip || !ExtDirectoryExists(e.FDest, false))
+    if (!e.IsSelected || !IsDirEntry(e.FType, true) || e.FromZip ||
+        !ExtDirectoryExists(m_disk, e.FDest, false))
       continue;
     if (m_task.CopyPermissions && !e.FSource.isEmpty())
-      if (const std::uint32_t rc = ExtCopyFilePermissions(e.FSource, e.FDest))
+      if (const std::uint32_t rc = ExtCopyFilePermissions(m_disk, e.FSource, e.FDest))
         m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
                               static_cast<int>(rc));
     // The folder's attributes as the backup recorded them (none: as it was made).
     if (e.FAttr != 0)
       if (const std::uint32_t rc =
-              ExtFileSetAttr(e.FDest, static_cast<std::uint32_t>(e.FAttr), false))
+              ExtFileSetAttr(m_disk, e.FDest, static_cast<std::uint32_t>(e.FAttr), false))
         m_log.WriteErrorToLog(6, kGroup,
                               SafeFormat(Tr("Error setting attributes of \"%s\""), e.FDest) +
                                   QStringLiteral(" (") +
                                   FileAttrToStr(static_cast<std::uint32_t>(e.FAttr)) + u')',
                               static_cast<int>(rc));
     TFileTimestamps ts;
-    if (!e.FSource.isEmpty() && ExtGetDirTimestamps(e.FSource, true, ts))
-      if (const std::uint32_t rc = ExtSetDirTimestamps(e.FDest, ts, false, m_task.CreationTime))
+    if (!e.FSource.isEmpty() && ExtGetDirTimestamps(m_disk, e.FSource, true, ts))
+      if (const std::uint32_t rc =
+              ExtSetDirTimestamps(m_disk, e.FDest, ts, false, m_task.CreationTime))
         m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting timestamps of \"%s\""), e.FDest),
                               static_cast<int>(rc));
   }

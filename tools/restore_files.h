@@ -23,16 +23,19 @@
 #include "tools/restore_worker.h"
 #include "tools/zip_clearings.h"
 
+class IFileSystem;
+
 class TCopyThread;
 class TZipRead;
 
-// Whether anything (a file, folder or link) is at path; links are not followed.
-bool PathExists(const QString& path);
+// Whether anything (a file, folder or link) is at path on disk; links are not followed.
+bool PathExists(IFileSystem& disk, const QString& path);
 
-// Makes the link at linkPath that the link file's contents record holds (its second
-// line names the target); false with an error line in log when it names none or the
-// link cannot be made.
-bool MakeRecordedLink(const QByteArray& record, const QString& linkPath, TTaskLog& log);
+// Makes the link at linkPath on disk that the link file's contents record holds (its
+// second line names the target); false with an error line in log when it names none or
+// the link cannot be made.
+bool MakeRecordedLink(IFileSystem& disk, const QByteArray& record, const QString& linkPath,
+                      TTaskLog& log);
 
 struct TRestoreCounters {
   int Processed = 0;  // restored or failed
@@ -44,8 +47,8 @@ struct TRestoreCounters {
 class TRestoreFiles final {
  public:
   // All references must outlive the object. linksAllowed: link files become links.
-  TRestoreFiles(const TRestoreTask& task, IRunUi& ui, TTaskLog& log, TRestoreCounters& counters,
-                bool linksAllowed);
+  TRestoreFiles(IFileSystem& disk, const TRestoreTask& task, IRunUi& ui, TTaskLog& log,
+                TRestoreCounters& counters, bool linksAllowed);
   ~TRestoreFiles();
   TRestoreFiles(const TRestoreFiles&) = delete;
   TRestoreFiles& operator=(const TRestoreFiles&) = delete;
@@ -82,6 +85,7 @@ class TRestoreFiles final {
   void FinishFolders(const TFileTransferList& list);
   void MakeLinks(const TFileTransferList& list);
 
+  IFileSystem& m_disk;
   const TRestoreTask& m_task;
   IRunUi& m_ui;
   TTaskLog& m_log;

@@ -138,8 +138,10 @@ bool TRestoreRun::CheckSource(bool quiet, QString& base, QString& zipName) {
   }
   if (!CheckDestination(Tr("Restore files"), Task.UserAccount, Task.UserPwd, base, quiet)) return false;
   base = AddPathDelimiter(base);
-  if (Task.RestoreMode == kRestoreSingleZip) return ExtFileExists(base + zipName, true) && !ExtDirectoryExists(base + zipName, true);
-  return ExtDirectoryExists(base, true);
+  if (Task.RestoreMode == kRestoreSingleZip)
+    return ExtFileExists(m_frame.Disk(), base + zipName, true) &&
+           !ExtDirectoryExists(m_frame.Disk(), base + zipName, true);
+  return ExtDirectoryExists(m_frame.Disk(), base, true);
 }
 
 bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targets, QString& error) {
@@ -187,10 +189,10 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
       m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0, 0);
     if (Task.RestoreMode == kRestoreSeparateFiles) {
       status.SetScanStatus(t.Backup);
-      TBackupScan(Task, age, *m_list, m_scan, stopped, tick).ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
+      TBackupScan(m_frame.Disk(), Task, age, *m_list, m_scan, stopped, tick).ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
       continue;
     }
-    TZipScan scan(Task, age, *m_list, m_scan, m_frame.Log(), stopped, tick);
+    TZipScan scan(m_frame.Disk(), Task, age, *m_list, m_scan, m_frame.Log(), stopped, tick);
     scan.SetPasswordAsk([this](const QString& prompt, QString& password) {
       return PasswordAnswer(
           m_frame.Ui().QueryRunPassword(Tr("Restore files from backup"), prompt, false, password));
@@ -361,7 +363,8 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
 }
 
 void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait, bool& failed) {
-  if (!Task.Origin && !ExtDirectoryExists(Task.DestDir, true) && !ExtForceDirectories(Task.DestDir)) {
+  if (!Task.Origin && !ExtDirectoryExists(m_frame.Disk(), Task.DestDir, true) &&
+      !ExtForceDirectories(m_frame.Disk(), Task.DestDir)) {
     const QString text = SafeFormat(Tr("Could not create directory: \"%s\""), Task.DestDir);
     if (prompt) m_frame.Ui().ErrorMsg(text, 0);
     m_frame.Log().WriteToLog(QStringLiteral("  *** ") + text);
@@ -374,17 +377,19 @@ void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, 
                      Tr("Destination"), TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
                      m_selAction, prompt ? 0 : (m_quiet ? -wait : wait), false);
   if (Task.ClearDest && !Task.Origin) {
-    if (ExtRemoveDir(Task.DestDir, true) != 0 && !ExtForceDirectories(Task.DestDir)) {
+    if (ExtRemoveDir(m_frame.Disk(), Task.DestDir, true) != 0 &&
+        !ExtForceDirectories(m_frame.Disk(), Task.DestDir)) {
       m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not empty directory: \"%s\""), Task.DestDir));
       failed = true;
       return;
     }
-    ExtForceDirectories(Task.DestDir);
+    ExtForceDirectories(m_frame.Disk(), Task.DestDir);
     m_frame.Log().WriteToLog(2, QStringLiteral("      ") +
                              SafeFormat(Tr("Contents of directory was deleted: \"%s\""), Task.DestDir));
   }
   if (m_scan.Selected > 0) {
-    TRestoreFiles files(Task, m_frame.Ui(), m_frame.Log(), Counters, m_linksAllowed);
+    TRestoreFiles files(m_frame.Disk(), Task, m_frame.Ui(), m_frame.Log(), Counters,
+                        m_linksAllowed);
     m_files = &files;
     if (!m_zipPassword.isEmpty()) files.SetPassword(m_zipPassword, m_zipKeyMode);
     files.AdoptArchive(std::move(m_scannedZip));
@@ -426,7 +431,7 @@ void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets, bool prompt)
     TScanCounters counters;
     ui.SetActionHint(Tr("Scanning directories for synchronizing"));
     ui.SetStepStyle(2);
-    TBackupScan(Task, all, *m_list, counters, [this] { return m_frame.Ui().Stopped(); }).ScanSyncFiles(t.Backup, t.Dest);
+    TBackupScan(m_frame.Disk(), Task, all, *m_list, counters, [this] { return m_frame.Ui().Stopped(); }).ScanSyncFiles(t.Backup, t.Dest);
     ui.SetStepStyle(0);
     int found = 0;
     for (int i = 0; i < m_list->Count(); ++i)
@@ -438,7 +443,7 @@ void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets, bool prompt)
       if (e.FType != TFileType::ftFile || !e.IsSelected) continue;
       const QString rel = MakeRelativePath(t.Dest, e.FDest);
       ui.UpdatePrompt(TSourceSelection::ssFile, Tr("is being deleted"), rel, 0);
-      if (const std::uint32_t rc = ExtDeleteFile(e.FDest, true)) {
+      if (const std::uint32_t rc = ExtDeleteFile(m_frame.Disk(), e.FDest, true)) {
         ++Counters.Errors;
         m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel), static_cast<int>(rc));
       } else {

@@ -23,9 +23,10 @@ bool OverwriteAllows(int mode, qint64 t, std::optional<qint64> destTime, int del
   return LaterBeyondTolerance(t - *destTime, deltaTime, dstIgnore);
 }
 
-std::optional<qint64> DestWriteTime(const QString& path) {
+std::optional<qint64> DestWriteTime(IFileSystem& disk, const QString& path) {
   TFileTime ft = 0;
-  if (!ExtFileExists(path, false) || !ExtGetFileWriteTime(path, ft)) return std::nullopt;
+  if (!ExtFileExists(disk, path, false) || !ExtGetFileWriteTime(disk, path, ft))
+    return std::nullopt;
   return FileTimeToUnixTime(ft);
 }
 
@@ -100,9 +101,9 @@ QString ZipEntryName(const QString& stored, const QString& fileName) {
 // file is read whole with one call and its header and trailer taken from memory; a larger
 // one, or one that has grown since it was listed, is read where they lie. Raises
 // EExtFileStreamError when the file cannot be opened.
-bool ReadGzForm(const QString& path, qint64 size, TGzFileInfo& info) {
+bool ReadGzForm(IFileSystem& disk, const QString& path, qint64 size, TGzFileInfo& info) {
   THandleStream stream;
-  if (const std::uint32_t rc = stream.OpenRead(path))
+  if (const std::uint32_t rc = stream.OpenRead(path, disk))
     throw EExtFileStreamError(stream.errorString(), static_cast<std::int32_t>(rc));
   if (size >= 0 && size <= TCopyThread::kInPlaceCopyLimit) {
     QByteArray bytes(size + 1, Qt::Uninitialized);
@@ -120,22 +121,23 @@ bool ReadGzForm(const QString& path, qint64 size, TGzFileInfo& info) {
 
 }  // namespace
 
-TStoredForm ReadStoredForm(const QString& path, const QString& fileName, qint64 t, qint64 size,
-                           int unpackMask) {
+TStoredForm ReadStoredForm(IFileSystem& disk, const QString& path, const QString& fileName,
+                           qint64 t, qint64 size, int unpackMask) {
   TStoredForm f{fileName, t, size, false, false, false};
   TGzFileInfo info;
   try {
     if ((unpackMask & kUnpackGzip) && (HasExt(fileName, "gz") || HasExt(fileName, "gze")) &&
-        ReadGzForm(path, size, info)) {
+        ReadGzForm(disk, path, size, info)) {
       return {NameOrBase(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, false,
               HasExt(fileName, "gze")};
     }
-    if ((unpackMask & kUnpackZip) && HasExt(fileName, "zip") && GetZipFileInfo(path, info) == 0)
+    if ((unpackMask & kUnpackZip) && HasExt(fileName, "zip") &&
+        GetZipFileInfo(disk, path, info) == 0)
       return {ZipEntryName(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, true,
               info.Encrypted};
     if (HasExt(fileName, "enc")) {
       f = {RemoveExt(fileName), t, size, false, false, true};
-      if (GetEncFileInfo(path, info)) {
+      if (GetEncFileInfo(disk, path, info)) {
         f.Time = info.UnixTime;
         f.USize = info.USize;
       }

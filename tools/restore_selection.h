@@ -9,6 +9,8 @@
 
 #include "tools/restore_task.h"
 
+class IFileSystem;
+
 // Whether a backup copy of time t (seconds, UTC) replaces the destination whose time is
 // destTime (none: the destination does not exist) in overwrite mode mode. In "when
 // older" the copy must be more than deltaTime seconds newer, and with dstIgnore also
@@ -16,9 +18,9 @@
 bool OverwriteAllows(int mode, qint64 t, std::optional<qint64> destTime, int deltaTime,
                      bool dstIgnore);
 
-// The last-write time of the file at path (seconds UTC, links not followed); none
-// when nothing is there.
-std::optional<qint64> DestWriteTime(const QString& path);
+// The last-write time of the file at path on disk (seconds UTC, links not followed);
+// none when nothing is there.
+std::optional<qint64> DestWriteTime(IFileSystem& disk, const QString& path);
 
 // The transfer buffer of the restore workers: the program's copy buffer size.
 int RestoreBufferSize();
@@ -50,6 +52,7 @@ struct TStoredForm {
 // The form of the backup file path (named fileName, of time t and size size) under the
 // unpack mask: a gzip file by its header's name and time, a single-file zip by its
 // entry, an ".enc" file without its extension, else the file as it is. A stored name
-// that is not one plain component gives the backup name without its extension.
-TStoredForm ReadStoredForm(const QString& path, const QString& fileName, qint64 t, qint64 size,
-                           int unpackMask);
+// that is not one plain component gives the backup name without its extension. The
+// headers are read on disk.
+TStoredForm ReadStoredForm(IFileSystem& disk, const QString& path, const QString& fileName,
+                           qint64 t, qint64 size, int unpackMask);

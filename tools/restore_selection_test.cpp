@@ -1,9 +1,11 @@
 #include "tools/restore_selection.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/file_system.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
 
@@ -79,7 +81,8 @@ TEST(RestoreSelection, GzipFormIsReadWhateverSizeTheListingGave) {
     const qint64 size = QFile(gz).size();
     for (const qint64 listed : {size, size - 10, size + 10, qint64(0)}) {
       SCOPED_TRACE(testing::Message() << "plain " << plain << " listed " << listed << " of " << size);
-      const TStoredForm f = ReadStoredForm(gz, QStringLiteral("b.gz"), 5, listed, kUnpackGzip);
+      const TStoredForm f =
+          ReadStoredForm(RealFileSystem(), gz, QStringLiteral("b.gz"), 5, listed, kUnpackGzip);
       EXPECT_TRUE(f.Compressed);
       EXPECT_EQ(f.Name, "inner name.txt");
       EXPECT_EQ(f.Time, 1600000000);

@@ -240,10 +240,11 @@ void DeriveLayout(TRestoreTask& t, int destMode, const QString& prefix, const QS
 
 }  // namespace
 
-TRestoreTask DeriveRestoreTask(const QString& buj, const TKvSettings& program, const QDate& today) {
+TRestoreTask DeriveRestoreTask(IFileSystem& disk, const QString& buj, const TKvSettings& program,
+                               const QDate& today) {
   TRestoreTask t = DefaultRestoreTask(program, today);
   t.DestDir = GetShellFolder(CSIDL_PERSONAL);
-  if (!ExtFileExists(buj, true)) return t;
+  if (!ExtFileExists(disk, buj, true)) return t;
   t.BuJobName = buj;
   const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(buj);
   const QString global = QStringLiteral("Global");

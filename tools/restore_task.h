@@ -16,6 +16,8 @@
 #include "foundation/text_filter.h"
 #include "task/mail_data.h"
 
+class IFileSystem;
+
 // Restore modes (key RestoreMode).
 inline constexpr int kRestoreSeparateFiles = 0;
 inline constexpr int kRestoreZipPerFolder = 1;
@@ -31,8 +33,8 @@ inline constexpr int kUnpackGzip = 1;
 inline constexpr int kUnpackZip = 2;
 
 struct TRestoreTask {
-  QString Source;   // backup folder, or the zip archive in the zip modes
-  QString DestDir;  // the chosen folder (when not Origin)
+  QString Source;       // backup folder, or the zip archive in the zip modes
+  QString DestDir;      // the chosen folder (when not Origin)
   bool Origin = false;  // restore to where the files came from
   int Overwrite = kOverwriteNone;
   int AgeMode = 0;
@@ -61,7 +63,7 @@ struct TRestoreTask {
   TFilterMode FilterMode = TFilterMode::fmOff;
   QString Filter;
   QString DriveIdent;
-  int DeltaTime = 2;  // seconds of tolerance in "when older"
+  int DeltaTime = 2;       // seconds of tolerance in "when older"
   bool DstIgnore = false;  // a difference of one hour within the tolerance counts as equal
   bool FtpBackup = false;
   TMailMode MailMode = TMailMode::mmNone;
@@ -102,4 +104,5 @@ void SaveRestoreTask(const QString& fileName, const TRestoreTask& task);
 // A new task from the backup task file buj (nothing changes when it does not exist but
 // the defaults): source, destination, restore mode and unpack mask by the backup's
 // destination layout, its security-copy naming and its account.
-TRestoreTask DeriveRestoreTask(const QString& buj, const TKvSettings& program, const QDate& today);
+TRestoreTask DeriveRestoreTask(IFileSystem& disk, const QString& buj, const TKvSettings& program,
+                               const QDate& today);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/unicode_ini_file.h"
+#include "platform/file_system.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
@@ -141,7 +142,7 @@ TEST_F(RestoreTask, DerivedFromEachBackupLayout) {
                                                       "ZipName=Set\nCompress=1\nCompressAsZip=1\n"
                                                       "[Dir000]\nSource=/home/u/docs\n")
                                            .arg(c.destMode));
-    const TRestoreTask t = DeriveRestoreTask(buj, m_program, kToday);
+    const TRestoreTask t = DeriveRestoreTask(RealFileSystem(), buj, m_program, kToday);
     EXPECT_EQ(t.Source, QString::fromLatin1(c.source)) << c.destMode;
     EXPECT_EQ(t.DestDir, QString::fromLatin1(c.dest)) << c.destMode;
     EXPECT_EQ(t.Origin, *c.dest == 0) << c.destMode;
@@ -151,7 +152,7 @@ TEST_F(RestoreTask, DerivedFromEachBackupLayout) {
   }
   // A zip name with a placeholder is cut before it; gzip copies unpack as gzip.
   const QString buj = Write("p.buj", "[Global]\nDestination=/bk/%date%\nCompress=1\n[Dir000]\nSource=/s\n");
-  const TRestoreTask t = DeriveRestoreTask(buj, m_program, kToday);
+  const TRestoreTask t = DeriveRestoreTask(RealFileSystem(), buj, m_program, kToday);
   EXPECT_EQ(t.Source, "/bk/");
   EXPECT_EQ(t.UnCompress, kUnpackGzip);
 }

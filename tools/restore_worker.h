@@ -45,7 +45,9 @@ struct TRestoreWorkerHooks {
 
 // Restores source to dest: compressed with zip a single-file zip, compressed alone a
 // gzip file, else a copy (decrypted when crypt is given; crypt is not owned). Returns
-// the worker's file error code (0 success) and its system message in message.
-std::uint32_t RunRestoreWorker(const QString& source, const QString& dest, bool compressed,
-                               bool zip, TEncryption* crypt, const TRestoreWorkerOptions& options,
+// the worker's file error code (0 success) and its system message in message. The
+// worker reads and writes on disk.
+std::uint32_t RunRestoreWorker(IFileSystem& disk, const QString& source, const QString& dest,
+                               bool compressed, bool zip, TEncryption* crypt,
+                               const TRestoreWorkerOptions& options,
                                const TRestoreWorkerHooks& hooks, QString& message);

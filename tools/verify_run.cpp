@@ -73,7 +73,8 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
     message = Tr("Invalid task configuration") + QStringLiteral(": ") +
               Tr("Please specify the directory used for verification!");
     m_frame.SetExitCode(6);
-  } else if (Task.FtpBackup && !Task.Origin && !ExtDirectoryExists(Task.DestDir, true)) {
+  } else if (Task.FtpBackup && !Task.Origin &&
+             !ExtDirectoryExists(m_frame.Disk(), Task.DestDir, true)) {
     message = SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)");
     m_frame.SetExitCode(3);
   } else if (Task.FtpBackup) {
@@ -122,7 +123,7 @@ bool TVerifyRun::CheckLocation(bool quiet, QString& folder, QString& zipName) {
   }
   if (!CheckDestination(Tr("Verify files"), Task.UserAccount, Task.UserPwd, folder, quiet)) return false;
   folder = AddPathDelimiter(folder);
-  if (!ExtDirectoryExists(folder, true)) return false;
+  if (!ExtDirectoryExists(m_frame.Disk(), folder, true)) return false;
   if (Task.VerifyMode == kVerifySeparateFiles) return true;
   // The archive, or for a mask of names at least one archive it names.
   QList<TFolderItem> items;
@@ -138,7 +139,8 @@ TBuResult TVerifyRun::RunLocalVerify(bool interactive, bool quiet, int& problem,
   QString folder, zipName;
   if (!CheckLocation(quiet, folder, zipName)) problem = 1;
   const bool chosen = !Task.Origin || Task.VerifyMode == kVerifySingleZip;
-  if (problem == 0 && chosen && !ExtDirectoryExists(Task.DestDir, true)) problem = 2;
+  if (problem == 0 && chosen && !ExtDirectoryExists(m_frame.Disk(), Task.DestDir, true))
+    problem = 2;
   if (problem != 0) return TBuResult::brError;
   const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_frame.Now());
   const int shownWait = m_quiet ? -wait : interactive ? 0 : wait;

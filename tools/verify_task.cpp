@@ -224,10 +224,11 @@ void VerifyFTP(TVerifyTask& t, const TFtpParams& aFtpPar, const QString& buTask,
   if (!t.FtpPar.Directory.isEmpty()) t.FtpPar.Directory = PathBeforePlaceholder(t.FtpPar.Directory);
 }
 
-TVerifyTask VerifyNew(const QString& buj, const TKvSettings& program, const QDate& today) {
+TVerifyTask VerifyNew(IFileSystem& disk, const QString& buj, const TKvSettings& program,
+                      const QDate& today) {
   TVerifyTask t = DefaultVerifyTask(program, today, GetLogModeBits(8));
   const QString documents = GetShellFolder(CSIDL_PERSONAL);
-  if (!ExtFileExists(buj, true)) {
+  if (!ExtFileExists(disk, buj, true)) {
     VerifyDir(t, QString(), QString(), QString(), documents, t.DriveIdent, 0, false);
     t.EditStatus = TEditStatus::esNew;
     return t;

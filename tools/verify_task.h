@@ -16,15 +16,17 @@
 #include "foundation/text_filter.h"
 #include "task/mail_data.h"
 
+class IFileSystem;
+
 // Verify modes (key VerifyMode).
 inline constexpr int kVerifySeparateFiles = 0;
 inline constexpr int kVerifyZipPerFolder = 1;
 inline constexpr int kVerifySingleZip = 2;
 
 struct TVerifyTask {
-  QString Source;   // backup folder, or the zip archive (or a mask of names) in the zip modes
-  QString ZipBase;  // the root of the archive tree of a per-folder zip backup
-  QString DestDir;  // the chosen reference folder (when not Origin)
+  QString Source;      // backup folder, or the zip archive (or a mask of names) in the zip modes
+  QString ZipBase;     // the root of the archive tree of a per-folder zip backup
+  QString DestDir;     // the chosen reference folder (when not Origin)
   bool Origin = true;  // compare with the source folders found through the drive folders
   int AgeMode = 0;
   int TimeCount = 0;
@@ -91,8 +93,9 @@ QString VerifyZipName(const QString& zipName);
 // the source folders), drive identifier ("?" appended), verify mode by the backup's
 // layout destMode (0 for 0-3, 2 for 4 and 5, 1 for 6 and 7), unpack option unComp.
 // Log mode, log name, age mode and name filter go back to their defaults.
-void VerifyDir(TVerifyTask& task, const QString& buTask, const QString& aSource, const QString& aBase,
-               const QString& aDest, const QString& driveId, int destMode, bool unComp);
+void VerifyDir(TVerifyTask& task, const QString& buTask, const QString& aSource,
+               const QString& aBase, const QString& aDest, const QString& driveId, int destMode,
+               bool unComp);
 // The same for a backup on an FTP server: its settings (name case off, the remote
 // folder cut before its first component holding "%"), separate files.
 void VerifyFTP(TVerifyTask& task, const TFtpParams& aFtpPar, const QString& buTask,
@@ -101,7 +104,8 @@ void VerifyFTP(TVerifyTask& task, const TFtpParams& aFtpPar, const QString& buTa
 // unpack option by the backup's destination layout (DestMode 0-7), its security-copy
 // naming, drive identifier and account; esNew. A missing file gives an empty location
 // and the documents folder as reference.
-TVerifyTask VerifyNew(const QString& buj, const TKvSettings& program, const QDate& today);
+TVerifyTask VerifyNew(IFileSystem& disk, const QString& buj, const TKvSettings& program,
+                      const QDate& today);
 // The task of the verify task file verFile (LoadVerifyTask over the defaults).
 TVerifyTask VerifyTask(const QString& verFile, const TKvSettings& program, const QDate& today,
                        int logMode);

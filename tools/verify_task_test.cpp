@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/unicode_ini_file.h"
+#include "platform/file_system.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
@@ -136,7 +137,7 @@ TEST_F(VerifyTaskFile, DerivedFromEveryDestinationLayout) {
                                                       "ZipName=%2\n[Dir000]\nSource=/home/u/Data\n")
                                            .arg(c.destMode)
                                            .arg(QString::fromLatin1(c.zipName)));
-    const TVerifyTask t = VerifyNew(buj, m_program, kToday);
+    const TVerifyTask t = VerifyNew(RealFileSystem(), buj, m_program, kToday);
     EXPECT_EQ(t.Source, c.location) << c.destMode;
     EXPECT_EQ(t.Origin, QString(c.reference).isEmpty()) << c.destMode;
     if (!t.Origin) {

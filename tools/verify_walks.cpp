@@ -84,7 +84,7 @@ void TVerifyWalks::Pause(bool pause) {
 }
 
 bool TVerifyWalks::EnterFolder(const QString& folder, const QString& rel) const {
-  return !Stopped() && (rel.isEmpty() || !ExtIsReparsePoint(folder));
+  return !Stopped() && (rel.isEmpty() || !ExtIsReparsePoint(m_disk, folder));
 }
 
 QStringList TVerifyWalks::SubFolders(const QString& folder) const {
@@ -102,7 +102,9 @@ QStringList TVerifyWalks::SubFolders(const QString& folder) const {
 }
 
 bool TVerifyWalks::CheckReferenceFolder(QString& folder, bool quiet) {
-  if (CheckDestinationPath(Tr("Verify files"), folder, quiet) && ExtDirectoryExists(folder, true)) return true;
+  if (CheckDestinationPath(Tr("Verify files"), folder, quiet) &&
+      ExtDirectoryExists(m_disk, folder, true))
+    return true;
   ReferenceMissing(folder);
   return false;
 }
@@ -251,7 +253,8 @@ void TVerifyWalks::VerifyFolderFiles(const QString& b, const QString& r, const Q
     if (Stopped()) return;
     if (item.IsDir() || item.IsLink() || IsSkippedFile(true, item.Name) || IsLinkMarker(item.Name)) continue;
     const int unpack = m_task.UnCompress ? 3 : 0;
-    TStoredForm form = ReadStoredForm(folder + item.Name, item.Name, item.Time, item.Size, unpack);
+    TStoredForm form =
+        ReadStoredForm(m_disk, folder + item.Name, item.Name, item.Time, item.Size, unpack);
     if (IsEncFile(item.Name) && !form.Compressed && m_task.NoDecrypt) form = {item.Name, item.Time, item.Size};
     if (!form.Compressed && !form.Encrypted) form.Time = item.Time;
     if (!MatchesAgeFilter(m_age, form.Time) || !m_nameFilter.MatchesFilter(form.Name) ||
@@ -259,8 +262,8 @@ void TVerifyWalks::VerifyFolderFiles(const QString& b, const QString& r, const Q
       continue;
     ++m_counters.Verified;
     QString ref = refFolder + form.Name;
-    bool refExists = ExtFileExists(ref, false);
-    if (!refExists && ExtFileExists(refFolder + item.Name, false)) {
+    bool refExists = ExtFileExists(m_disk, ref, false);
+    if (!refExists && ExtFileExists(m_disk, refFolder + item.Name, false)) {
       ref = refFolder + item.Name;
       form.Compressed = form.ZipCompressed = false;
       refExists = true;
@@ -284,8 +287,8 @@ std::unique_ptr<TZipRead> TVerifyWalks::OpenArchive(const QString& path, bool re
   for (;;) {
     std::unique_ptr<TZipRead> zip;
     try {
-      zip = std::make_unique<TZipRead>(path, m_havePassword ? m_password.toUtf8() : QByteArray(), m_keyMode,
-                                       RestoreBufferSize());
+      zip = std::make_unique<TZipRead>(path, m_havePassword ? m_password.toUtf8() : QByteArray(),
+                                       m_keyMode, RestoreBufferSize(), m_disk);
       m_zip = zip.get();
       zip->ReadDirectory([this](int, const QString& s) { m_ui.SetPrompt(s); });
       m_zip = nullptr;
@@ -309,10 +312,10 @@ std::unique_ptr<TZipRead> TVerifyWalks::OpenArchive(const QString& path, bool re
 
 int TVerifyWalks::QueryZipPassword(const QString& folder, const QString& name) {
   const QString path = AddPathDelimiter(folder) + name;
-  if (!ExtFileExists(path, false)) return 3;
+  if (!ExtFileExists(m_disk, path, false)) return 3;
   bool encrypted = false;
   try {
-    encrypted = IsZipEncrypted(path, m_keyMode);
+    encrypted = IsZipEncrypted(m_disk, path, m_keyMode);
   } catch (const EExtFileStreamError&) {
     return 1;  // reading the archive reports why it cannot be opened
   }
@@ -357,7 +360,7 @@ int TVerifyWalks::CountFolderZipEntries(const QString& b, const QString& name, c
 
 TVerifyWalks::TFileResult TVerifyWalks::CompareEntry(TZipRead& zip, int index, const QString& rel,
                                                       const QString& ref, bool encrypted) {
-  if (!ExtFileExists(ref, false)) return {kMissing, {}};
+  if (!ExtFileExists(m_disk, ref, false)) return {kMissing, {}};
   for (;;) {
     if (encrypted && !m_havePassword) {
       const TPwd answer = NeedPassword(rel, &zip);

@@ -19,20 +19,22 @@ namespace {
 
 const QString kGroup = QStringLiteral("R");
 
-qint64 FileTimeOf(const QString& path) {
+qint64 FileTimeOf(IFileSystem& disk, const QString& path) {
   TFileTime ft = 0;
-  return ExtGetFileWriteTime(path, ft) ? FileTimeToUnixTime(ft) : 0;
+  return ExtGetFileWriteTime(disk, path, ft) ? FileTimeToUnixTime(ft) : 0;
 }
 
 }  // namespace
 
-TZipScan::TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
-                   TScanCounters& counters, TTaskLog& log, std::function<bool()> stopped,
-                   std::function<void()> tick)
-    : m_task(task),
+TZipScan::TZipScan(IFileSystem& disk, const TRestoreTask& task, const TAgeSelection& age,
+                   TFileTransferList& list, TScanCounters& counters, TTaskLog& log,
+                   std::function<bool()> stopped, std::function<void()> tick)
+    : m_disk(disk),
+      m_task(task),
       m_age(age),
       m_list(list),
       m_counters(counters),
+      m_destTimes(disk),
       m_log(log),
       m_stopped(std::move(stopped)),
       m_tick(std::move(tick)) {
@@ -84,7 +86,8 @@ std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& er
   for (;;) {
     try {
       auto zip =
-          std::make_unique<TZipRead>(path, m_password.toUtf8(), m_keyMode, RestoreBufferSize());
+          std::make_unique<TZipRead>(path, m_password.toUtf8(), m_keyMode, RestoreBufferSize(),
+                                              m_disk);
       zip->ReadDirectory();
       return zip;
     } catch (const EZipError& e) {
@@ -160,8 +163,8 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
   if (Stopped()) return;
   const QString path = AddPathDelimiter(folder) + name;
   m_list.AddItem(name, TFileType::ftRoot, folder, dest, 0, 0);
-  m_list.AddItem(QStringLiteral("./"), TFileType::ftZipName, path, dest, FileTimeOf(path),
-                 static_cast<qint32>(ExtFileGetAttr(path, false)));
+  m_list.AddItem(QStringLiteral("./"), TFileType::ftZipName, path, dest, FileTimeOf(m_disk, path),
+                 static_cast<qint32>(ExtFileGetAttr(m_disk, path, false)));
   QString error;
   std::unique_ptr<TZipRead> zip = ReadArchive(path, error);
   if (!zip) {
@@ -180,7 +183,7 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
 
 bool TZipScan::RootArchiveExists(const QString& backupBase, const QString& name) const {
   const QString path = AddPathDelimiter(backupBase) + name;
-  return ExtFileExists(path, true) && !ExtDirectoryExists(path, true);
+  return ExtFileExists(m_disk, path, true) && !ExtDirectoryExists(m_disk, path, true);
 }
 
 void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, const QString& dest,
@@ -188,11 +191,11 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
   if (Stopped()) return;
   const QString folder = AddPathDelimiter(backupBase) + relPath;
   const QString destFolder = relPath.isEmpty() ? dest : AddPathDelimiter(dest) + relPath;
-  if (!relPath.isEmpty() && ExtIsReparsePoint(folder)) return;
+  if (!relPath.isEmpty() && ExtIsReparsePoint(m_disk, folder)) return;
   if (relPath.isEmpty()) m_list.AddItem(ShortenPath(folder, 50), TFileType::ftRoot, folder, destFolder, 0, 0);
   else if (m_counters.Selected == 0) m_list.AddItem(ShortenPath(folder, 50), TFileType::ftSubRoot, folder, destFolder, 0, 0);
-  const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, folder,
-                                                 destFolder, FileTimeOf(folder), 0);
+  const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir,
+                                                 folder, destFolder, FileTimeOf(m_disk, folder), 0);
   QList<TFolderItem> items;
   ListFolder(folder, items);
   QStringList subfolders;

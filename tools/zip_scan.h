@@ -23,14 +23,16 @@
 #include "tools/password_answer.h"
 #include "tools/restore_task.h"
 
+class IFileSystem;
+
 class TZipRead;
 
 class TZipScan final {
  public:
   // All references must outlive the scan.
-  TZipScan(const TRestoreTask& task, const TAgeSelection& age, TFileTransferList& list,
-           TScanCounters& counters, TTaskLog& log, std::function<bool()> stopped = {},
-           std::function<void()> tick = {});
+  TZipScan(IFileSystem& disk, const TRestoreTask& task, const TAgeSelection& age,
+           TFileTransferList& list, TScanCounters& counters, TTaskLog& log,
+           std::function<bool()> stopped = {}, std::function<void()> tick = {});
   ~TZipScan();
 
   // Asks the password of an archive whose names are encrypted, with the question
@@ -69,6 +71,7 @@ class TZipScan final {
   // so the last one is converted once.
   qint64 UnixTimeOf(std::uint32_t dosTime);
 
+  IFileSystem& m_disk;
   const TRestoreTask& m_task;
   const TAgeSelection& m_age;
   TFileTransferList& m_list;

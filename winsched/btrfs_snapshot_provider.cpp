@@ -8,7 +8,7 @@
 
 #include "foundation/safe_format.h"
 #include "foundation/snapshot_names.h"
-#include "platform/file_name_codec.h"
+#include "platform/path_probes.h"
 #include "platform/volume_system.h"
 #include "platform/win_error.h"
 
@@ -75,8 +75,7 @@ HRESULT TBtrfsSnapshotProvider::AddVolume(const QString& volumeName, const TOutp
   if (it == m_volumes.end()) return kHrVolumeNotSupportedByProvider;
   const QString& root = it->second.Root;
   // A snapshot that could be made but not deleted again would stay on the volume.
-  if (::access(EncodeFileName(root).constData(), W_OK | X_OK) != 0 || !BtrfsMayDeleteSubvolumes(root))
-    return kHrAccessDenied;
+  if (!MayChangeFolder(root) || !BtrfsMayDeleteSubvolumes(root)) return kHrAccessDenied;
   RemoveLeftovers(root, log);
   return kHrOk;
 }

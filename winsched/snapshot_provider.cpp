@@ -1,11 +1,9 @@
 #include "winsched/snapshot_provider.h"
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <QFile>
 
 #include "platform/btrfs_volume.h"
+#include "platform/dir_reader.h"
 #include "platform/file_name_codec.h"
 #include "platform/volume_system.h"
 #include "winsched/btrfs_snapshot_provider.h"
@@ -40,12 +38,12 @@ std::unique_ptr<ISnapshotProvider> MakeSnapshotProvider(const QString& path) {
 }
 
 QString DeviceVolumeName(const QString& path) {
-  struct stat st {};
-  if (::stat(EncodeFileName(path).constData(), &st) != 0) return {};
+  struct statx st {};
+  if (StatPath(path, true, st) != 0) return {};
   const QList<TMountEntry> mounts = DefaultVolumeSystem().Mounts();
   const TMountEntry* mount = MountOf(mounts, path);
   const QString type = mount != nullptr ? mount->fsType : QStringLiteral("dev");
-  return type + u':' + QString::number(major(st.st_dev)) + u':' + QString::number(minor(st.st_dev));
+  return type + u':' + QString::number(st.stx_dev_major) + u':' + QString::number(st.stx_dev_minor);
 }
 
 QString DeviceVolumeMountPath(const QString& volumeName) {

@@ -1,19 +1,20 @@
 #include "engine/net/ext_ftp.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QThread>
+
 #include "engine/file_stream.h"
 #include "engine/net/ftp_paths.h"
 #include "engine/net/ftp_reply_text.h"
 #include "foundation/date_format.h"
+#include "foundation/disk_times.h"
 #include "foundation/file_info.h"
 #include "foundation/file_mask.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
-
-#include <QFile>
-#include <QFileDevice>
-#include <QBuffer>
-#include <QFileInfo>
-#include <QThread>
 
 namespace {
 
@@ -712,7 +713,7 @@ bool TExtFtp::SetTimeStamp(const QString& fName, TDateTime aTime, bool useGmt) {
 }
 
 TDateTime TExtFtp::UploadTime(const QString& sourceFile, bool checkTime) const {
-  TDateTime time = GetFileAge(sourceFile, true);
+  TDateTime time = GetFileAge(*m_env.disk, sourceFile, true);
   if (checkTime) {
     const QDateTime now = m_env.now().toLocalTime();
     const TDateTime current = ToDateTime(now.date(), now.time());

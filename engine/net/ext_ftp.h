@@ -21,6 +21,17 @@
 // The listing cache, name mapping and lookups are in a file of their own
 // (ext_ftp_listing.cpp), because they are long and apart from the transfers, while
 // they keep the state of the one connection.
+#include <QByteArray>
+#include <QDateTime>
+#include <QIODevice>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "engine/net/ftp_list.h"
 #include "engine/net/ftp_log.h"
 #include "engine/net/ftp_session.h"
@@ -28,18 +39,7 @@
 #include "engine/net/tls_channel.h"
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
-
-#include <QByteArray>
-#include <QDateTime>
-#include <QIODevice>
-#include <QString>
-
-#include <atomic>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
+#include "platform/file_system.h"
 
 // The server certificate of an FTPS connection, as shown to the user.
 struct TCerticateInfo {
@@ -62,6 +62,7 @@ using TGetPassword = std::function<void(QString& password)>;
 struct TFtpEnvironment {
   std::function<void(int ms)> sleep;
   std::function<QDateTime()> now;  // UTC
+  IFileSystem* disk = &RealFileSystem();  // where uploaded files are looked at
   static TFtpEnvironment System();
 };
 

@@ -3,9 +3,10 @@
 // disk that fills up after so many bytes, names that cannot be given (link and
 // rename fail), a file system without unnamed files, and a source that vanishes (its
 // open finds nothing, or its reads end early as if it had been cut), and a source
-// whose reads hang as on a network mount whose server went away, and files whose
-// times, permissions, extended attributes or attributes cannot be set. Needs no root and
-// no special mount. Everything else is passed to the inner disk unchanged.
+// whose reads hang as on a network mount whose server went away, files whose reads
+// fail, names that cannot be removed, and files whose times, permissions, extended
+// attributes or attributes cannot be set. Needs no root and no special mount.
+// Everything else is passed to the inner disk unchanged.
 //
 // Set the faults before the code under test runs; the calls themselves may come from
 // any thread.
@@ -55,6 +56,22 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     m_vanishAfter = afterBytes;
     m_vanishingFd = -1;
     m_vanishingRead = 0;
+    m_readError = 0;
+  }
+  // Path opens, and its reads fail with code after that many bytes, as on a medium with
+  // a bad sector. Shares its place with Vanish: the last of the two counts.
+  void BreakReads(const QString& path, std::int64_t afterBytes, std::uint32_t code) {
+    Vanish(path, afterBytes);
+    std::lock_guard lock(m_mutex);
+    m_readError = code;
+  }
+  // Every removal of path (as Remove, DeleteFile, their calls in a folder held and a
+  // move to the trash) fails with code, as for a file the user may not remove; an empty
+  // path refuses nothing again.
+  void RefuseRemoval(const QString& path, std::uint32_t code) {
+    std::lock_guard lock(m_mutex);
+    m_refusedRemoval = path;
+    m_removalError = code;
   }
   // Reads of path (once opened) hang until EndStall(), and the disk says that reads of
   // path may stall. A test that lets a worker hang there keeps this disk alive until
@@ -114,19 +131,19 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     return TFileSystemWrapper::LinkInFolder(fd, folder, path);
   }
   std::uint32_t Remove(const QString& path) override {
-    RunBeforeRemove(path);
+    if (const std::uint32_t refused = RunBeforeRemove(path)) return refused;
     return m_inner.Remove(path);
   }
   std::uint32_t DeleteFile(const QString& path) override {
-    RunBeforeRemove(path);
+    if (const std::uint32_t refused = RunBeforeRemove(path)) return refused;
     return m_inner.DeleteFile(path);
   }
   std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
-    RunBeforeRemove(path);
+    if (const std::uint32_t refused = RunBeforeRemove(path)) return refused;
     return TFileSystemWrapper::RemoveInFolder(folder, path);
   }
   std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path) override {
-    RunBeforeRemove(path);
+    if (const std::uint32_t refused = RunBeforeRemove(path)) return refused;
     return TFileSystemWrapper::TrashInFolder(folder, path);
   }
   std::uint32_t LinkReplacing(int fd, const QString& path) override {
@@ -169,7 +186,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     const std::int64_t allowed = std::min(count, m_vanishAfter - m_vanishingRead);
     if (allowed <= 0) {
       done = 0;
-      return 0;
+      return m_readError;
     }
     const std::uint32_t rc = m_inner.Read(fd, buffer, allowed, done);
     if (done > 0) m_vanishingRead += done;
@@ -209,13 +226,16 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   }
 
  private:
-  void RunBeforeRemove(const QString& path) {
+  // Runs the hook before a removal; the error that refuses the removal of path, else 0.
+  std::uint32_t RunBeforeRemove(const QString& path) {
     std::function<void(const QString&)> hook;
     {
       std::lock_guard lock(m_mutex);
       hook = std::exchange(m_beforeRemove, {});
     }
     if (hook) hook(path);
+    std::lock_guard lock(m_mutex);
+    return !m_refusedRemoval.isEmpty() && path == m_refusedRemoval ? m_removalError : 0;
   }
   // Takes up to count bytes of the space left; what may be written.
   std::int64_t Take(std::int64_t count) {
@@ -239,6 +259,9 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::int64_t m_vanishAfter = -1;
   int m_vanishingFd = -1;
   std::int64_t m_vanishingRead = 0;
+  std::uint32_t m_readError = 0;
+  QString m_refusedRemoval;
+  std::uint32_t m_removalError = 0;
   std::function<void()> m_beforeExists;
   std::function<void(const QString&)> m_beforeRemove;
   QString m_stalling;

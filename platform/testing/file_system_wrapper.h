@@ -109,6 +109,12 @@ class TFileSystemWrapper : public IFileSystem {
   std::uint32_t CopySummary(const QString& source, const QString& dest) override {
     return m_inner.CopySummary(source, dest);
   }
+  std::uint32_t CreateLink(const QString& target, const QString& path) override {
+    return m_inner.CreateLink(target, path);
+  }
+  std::uint32_t SetMode(const QString& path, std::uint32_t mode) override {
+    return m_inner.SetMode(path, mode);
+  }
 
  protected:
   IFileSystem& Inner() { return m_inner; }

@@ -76,7 +76,7 @@ TEST_F(FtpThreadsTest, EveryFormUploadsReadsBackRestoresAndCompares) {
   const QByteArray data = RandomBytes(1536 * 1024, 9) + QByteArray(300000, 'x');
   const QString source = m_work.path() + u"/Daten.txt"_qs;
   ASSERT_TRUE(WriteTestFile(source, data));
-  ASSERT_EQ(SetFileWriteTime(source, UnixTimeToFileTime(kUnixTime), false), 0u);
+  ASSERT_EQ(SetFileWriteTime(RealFileSystem(), source, UnixTimeToFileTime(kUnixTime), false), 0u);
 
   struct Case {
     const char* kind;

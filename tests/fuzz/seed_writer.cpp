@@ -11,6 +11,7 @@
 #include "engine/backup_file_info.h"
 #include "engine/zip_write.h"
 #include "foundation/unicode_ini_file.h"
+#include "platform/file_system.h"
 #include "task/task_file.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_worker.h"
@@ -87,7 +88,7 @@ void Archives(const QString& corpus, const QString& folder) {
     }
     // The segments and the last part, joined as the zip target cuts them.
     QByteArray joined;
-    for (int i = 0; i < GetZipSegmentCount(path); ++i)
+    for (int i = 0; i < GetZipSegmentCount(RealFileSystem(), path); ++i)
       joined += ReadAll(GetZipSegmentName(path, i)) + kFuzzPartMark;
     Put(corpus + QStringLiteral("/zip/") + a.name, joined + ReadAll(path));
   }

@@ -3,18 +3,18 @@
 // itself. Its central directory is read and each entry extracted and compared; the
 // last part is also taken as a single-file zip of a copy, summarised for the restore
 // list and restored by the copy worker.
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "engine/backup_file_info.h"
 #include "engine/gz_format.h"
 #include "engine/zip_read.h"
 #include "foundation/handle_stream.h"
+#include "platform/file_system.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_worker.h"
-
-#include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -47,9 +47,9 @@ void ReadArchive(const QString& archive) {
 void ReadSingleFileZip(const QString& archive) {
   try {
     TGzFileInfo info;
-    GetZipFileInfo(archive, info);
+    GetZipFileInfo(RealFileSystem(), archive, info);
     int keyMode = 0;
-    IsZipEncrypted(archive, keyMode);
+    IsZipEncrypted(RealFileSystem(), archive, keyMode);
   } catch (const EExtFileStreamError&) {
     // A split archive's first segment that is not there cannot be opened: as documented.
   }

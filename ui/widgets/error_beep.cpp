@@ -15,7 +15,7 @@ void ErrorBeep() {
     QApplication::beep();
 }
 
-TBeepSink SetBeepSink(TBeepSink sink) {
+TBeepSink SetBeepSinkForTests(TBeepSink sink) {
   const TBeepSink previous = g_sink;
   g_sink = sink;
   return previous;

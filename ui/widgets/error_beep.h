@@ -8,4 +8,4 @@ void ErrorBeep();
 // Where error beeps go instead of the bell (a test counts them); nullptr gives the
 // bell back. Returns the sink it replaces.
 using TBeepSink = void (*)();
-TBeepSink SetBeepSink(TBeepSink sink);
+TBeepSink SetBeepSinkForTests(TBeepSink sink);

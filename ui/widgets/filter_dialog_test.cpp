@@ -149,7 +149,7 @@ TEST(FilterDialogTest, TheHistoryIsKeptInTheSettingsFile) {
     f.write("\xFF\xFE");
     f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   }
-  SetFilterDialogIni(ini, QStringLiteral("FileFilter"));
+  SetFilterDialogIniForTests(ini, QStringLiteral("FileFilter"));
   for (const char* mask : {"*.txt", "*.odt"}) {
     TTextFilter filter(false, true);
     filter.SetMode(TFilterMode::fmInclude);
@@ -159,7 +159,7 @@ TEST(FilterDialogTest, TheHistoryIsKeptInTheSettingsFile) {
     });
     EXPECT_TRUE(ShowFilterDialog("Filter", "Files", true, true, filter));
   }
-  SetFilterDialogIni(QString(), QString());
+  SetFilterDialogIniForTests(QString(), QString());
   const TToolResult read = RunTool(
       "/bin/sh", {"-c",
                   "iconv -f UTF-16 -t UTF-8 \"$0\" | /usr/bin/python3 -c 'import configparser, sys\n"

@@ -41,8 +41,8 @@ int g_beeps = 0;
 
 // Counts the error beeps while it lives.
 struct TBeeps {
-  TBeeps() : previous(SetBeepSink([] { ++g_beeps; })) { g_beeps = 0; }
-  ~TBeeps() { SetBeepSink(previous); }
+  TBeeps() : previous(SetBeepSinkForTests([] { ++g_beeps; })) { g_beeps = 0; }
+  ~TBeeps() { SetBeepSinkForTests(previous); }
   int count() const { return g_beeps; }
   TBeepSink previous;
 };

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -25,6 +24,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/shell_folders.h"
+#include "platform/file_system.h"
 #include "ui/dialog_texts.h"
 #include "ui/folder_removal.h"
 #include "ui/widgets/file_list_model.h"
@@ -106,11 +106,6 @@ QFileSystemModel* NewFileSystemModel(QObject* parent, QDir::Filters filters) {
   model->setReadOnly(true);
   model->setFilter(filters);
   return model;
-}
-
-QPointer<TShellDirDialog>& RegisteredDialog() {
-  static QPointer<TShellDirDialog> dialog;
-  return dialog;
 }
 
 }  // namespace
@@ -479,7 +474,7 @@ void TShellDirDialog::NewFolder() {
   QString name;
   if (parentPath.isEmpty() || !m_prompts.AskNewFolder(this, parentPath, name) || name.isEmpty()) return;
   const QString path = JoinPath(parentPath, name);
-  if (CreateFolderPath(path) != 0) {
+  if (CreateFolderPath(RealFileSystem(), path) != 0) {
     m_prompts.ShowError(this, SafeFormat(DlgTr("Could not create directory:\n%s!"), path));
     return;
   }
@@ -531,16 +526,12 @@ void TShellDirDialog::RemoveFromDirHistory(const QString& dir) {
   if (m_combo->count() > 0) m_combo->setCurrentIndex(0);
 }
 
-void SetShellDirDialog(TShellDirDialog* dialog) { RegisteredDialog() = dialog; }
-
 bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir, QString& dir) {
   return ShowShellDirDialogEx(title, hidden, fileView, true, homeDir, dir);
 }
 
 bool ShowShellDirDialogEx(const QString& title, bool hidden, bool fileView, bool zipAsFiles,
                           const QString& homeDir, QString& dir) {
-  if (TShellDirDialog* program = RegisteredDialog().data())
-    return program->Execute(title, hidden, fileView, zipAsFiles, homeDir, dir);
   TShellDirDialog dialog;
   dialog.placeAt(DefaultPos);
   return dialog.Execute(title, hidden, fileView, zipAsFiles, homeDir, dir);

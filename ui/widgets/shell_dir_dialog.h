@@ -148,12 +148,8 @@ class TShellDirDialog final : public TKvDialog {
   QMenu* m_menu;
 };
 
-// The program's dialog, which keeps its history for every choice; nullptr: none. Not
-// owned; set at start-up by the program that creates it, cleared when it goes.
-void SetShellDirDialog(TShellDirDialog* dialog);
-
-// A choice of folder (TShellDirDialog::Execute) on the program's dialog, or on a
-// dialog made for this call when the program has none. Zip archives are files.
+// A choice of folder (TShellDirDialog::Execute) on a dialog made for this call. Zip
+// archives are files.
 bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir, QString& dir);
 bool ShowShellDirDialogEx(const QString& title, bool hidden, bool fileView, bool zipAsFiles,
                           const QString& homeDir, QString& dir);

@@ -507,7 +507,7 @@ bool TShowTextDialog::PrintFile(const QString& fileName, const TPrinterSettings&
   return PrintTo(printer, false);
 }
 
-void SetViewerSettingsFile(const QString& iniName) { g_settingsFile = iniName; }
+void SetViewerSettingsFileForTests(const QString& iniName) { g_settingsFile = iniName; }
 
 TShowTextDialog* TextViewer() { return g_viewer.data(); }
 

@@ -18,7 +18,7 @@
 // One viewer at a time: ShowTextFile creates it on demand, a modal showing frees it
 // afterwards, a modeless one keeps it until the program ends (closing hides it). The
 // window's place and font are read from and written to [View] of the settings file
-// named by SetViewerSettingsFile. UI thread only.
+// named by SetViewerSettingsFileForTests. UI thread only.
 #include <QPointer>
 #include <QStringList>
 
@@ -138,7 +138,7 @@ class TShowTextDialog final : public TKvDialog {
 };
 
 // The settings file whose [View] a new viewer reads (and writes when it goes).
-void SetViewerSettingsFile(const QString& iniName);
+void SetViewerSettingsFileForTests(const QString& iniName);
 
 // Shows a file in the one viewer, creating it when there is none; after a modal showing
 // the viewer is freed. False when the file does not exist (after the message).

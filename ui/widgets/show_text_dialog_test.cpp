@@ -299,7 +299,7 @@ TEST_F(ShowTextDialogTest, PrintsPagesWithHeadersCutLinesAndSelections) {
 TEST_F(ShowTextDialogTest, ViewSettingsComeFromTheSettingsFileAndGoBackWhenTheViewerGoes) {
   const QString ini = m_dir.path() + "/Korvane.ini";
   SaveViewSettings(ini, TViewSettings{40, 30, 300, 900, QStringLiteral("DejaVu Sans Mono"), 11, {TFontStyle::fsBold}});
-  SetViewerSettingsFile(ini);
+  SetViewerSettingsFileForTests(ini);
   TShowTextDialog& v = Show(Write(QStringLiteral("a.log"), "a\n"));
   EXPECT_EQ(v.width(), 900);
   EXPECT_EQ(v.Memo().font().pointSize(), 11);
@@ -310,7 +310,7 @@ TEST_F(ShowTextDialogTest, ViewSettingsComeFromTheSettingsFileAndGoBackWhenTheVi
   v.Memo().setFont(font);
   v.resize(950, 320);
   FreeTextViewer();
-  SetViewerSettingsFile(QString());
+  SetViewerSettingsFileForTests(QString());
   TViewSettings back;
   ASSERT_TRUE(LoadViewSettings(ini, back));
   EXPECT_EQ(back.Width, 950);

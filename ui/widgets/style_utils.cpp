@@ -52,7 +52,7 @@ QPalette DarkPalette() {
 
 }  // namespace
 
-void SetDarkStyleName(const QString& name) {
+void SetDarkStyleNameForTests(const QString& name) {
   TLooks& looks = Looks();
   if (!looks.saved) {
     looks.lightStyle = QApplication::style()->name();

@@ -10,7 +10,7 @@
 inline constexpr const char* kDarkStyleName = "Windows10 Dark";
 
 // Names the dark look; until then SetDarkMode(true) keeps the start look.
-void SetDarkStyleName(const QString& name);
+void SetDarkStyleNameForTests(const QString& name);
 // Makes the dark look active when dark (and a dark look is named), else the light
 // one; does nothing when that look is active already.
 void SetDarkMode(bool dark);
