@@ -25,17 +25,8 @@ class KorvaneRestore : public KorvaneRun {
  protected:
   // Restores with the task's [Restore] lines; korvane's exit code.
   int Restore(const QStringList& lines, const QStringList& extra = {}) {
-    QString text = "[Restore]\nLogFile=3\nLogName=" + Path("rlog.txt") + "\n";
-    for (const QString& line : lines) text += line + "\n";
-    WriteFile(Path("r.rsj"), text.toUtf8());
-    QProcess p;
-    p.setProcessEnvironment(Env);
-    p.start(QStringLiteral(KORVANE_EXE), QStringList{"-restore", "-prompt:quiet"} + extra + QStringList{Path("r.rsj")});
-    EXPECT_TRUE(p.waitForFinished(300000));
-    m_output = p.readAllStandardOutput() + p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return RunRestoreTask(lines, Env, extra);
   }
-  std::string RestoreLog() const { return QString::fromUtf8(ReadFile(Path("rlog.txt"))).toStdString(); }
 
   void SetUp() override {
     KorvaneRun::SetUp();
