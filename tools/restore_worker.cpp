@@ -42,6 +42,7 @@ std::uint32_t RunRestoreWorker(const QString& source, const QString& dest, bool 
   worker->SetCopyAltStreams(options.CopyAltStreams);
   worker->SetResetArchiveBit(options.ResetArchiveBit);
   worker->SetOverwrite(true);
+  if (options.DestFolder) worker->SetFolders(nullptr, options.DestFolder);
   if (hooks.Current) hooks.Current(worker.get());
   // A small backup file is restored here: a hand-over would cost more than the copy.
   qint64 size = options.SourceSize;
