@@ -26,7 +26,6 @@ TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlo
       m_cmd(cmd),
       m_state(state),
       m_settings(settings),
-      m_jobs(jobs),
       m_system(system),
       m_runs(runs),
       m_auto(state, settings, jobs, runs),

@@ -56,7 +56,6 @@ class TBackgroundStart final : private ISessionHost {
   TCommandLine& m_cmd;
   TProgramState& m_state;
   TGlobalSettings& m_settings;
-  IRunJobs& m_jobs;
   ISystemActions& m_system;
   TTaskRuns& m_runs;
   TAutomaticRuns m_auto;

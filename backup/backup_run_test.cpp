@@ -46,7 +46,7 @@ class TRecordingLogHost final : public TQuietTaskLogHost {
  public:
   explicit TRecordingLogHost(const QString& folder) : TQuietTaskLogHost(folder, false) {}
   void ShowError(const QString& text, int autoCloseSeconds) override {
-    Errors << QPair(text, autoCloseSeconds);
+    Errors << qMakePair(text, autoCloseSeconds);
   }
   QList<QPair<QString, int>> Errors;
 };
@@ -54,7 +54,7 @@ class TRecordingLogHost final : public TQuietTaskLogHost {
 class TScriptedPrograms final : public IExternalPrograms {
  public:
   TProgramOutcome RunExternalProgram(const TExternalProg& prog, TInteraction, int status) override {
-    Calls << QPair(prog.Command, status);
+    Calls << qMakePair(prog.Command, status);
     return status < 0 ? Before : After;
   }
   QString ExpandProgramPlaceholders(const QString& command, const QString&) override {

@@ -28,7 +28,7 @@
 class IRunUi;
 class TBackupTask;
 class TEncryption;
-class TProgramState;
+struct TProgramState;
 class TTaskLog;
 struct TCopyPool;
 struct TPooledCopy;

@@ -39,7 +39,6 @@ struct TRow {
 };
 
 constexpr auto kCopy = TCopyAction::caCopy;
-constexpr auto kKeep = TCopyAction::caUpToDate;
 constexpr auto kAttr = TCopyAction::caAttributes;
 constexpr auto kTooLarge = TCopyAction::caTooLarge;
 constexpr auto kMissing = TCopyReason::crMissing;

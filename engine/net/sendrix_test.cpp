@@ -10,11 +10,13 @@
 #include "engine/net/testing/smtp_sink.h"
 #include "engine/net/testing/test_certificate.h"
 
-namespace {
-
-inline void PrintTo(const TSendError& e, std::ostream* os) {
+// Found by the test framework's printer through the type's namespace, so it stays outside the
+// anonymous one.
+void PrintTo(const TSendError& e, std::ostream* os) {
   *os << "{" << static_cast<int>(e.ErrType) << ", \"" << e.ErrMsg.toStdString() << "\"}";
 }
+
+namespace {
 
 const QString kUser = QStringLiteral("mailer");
 const QString kPassword = QStringLiteral("s3cr\u00e9t!");
