@@ -98,7 +98,7 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
                                           Task().BackupCount);
     Log().CheckLogError(Log().OpenLogFile(Task().TaskProtMode, logName, mailLog), prompting);
     Task().ZipName =
-        MakeZipName(m_command.CmdZip.isEmpty() ? Task().UserZipName : m_command.CmdZip);
+        MakeZipName(m_command.CmdZip.isEmpty() ? Task().ZipNamePattern() : m_command.CmdZip);
     CopyPriority = Priority;
     // A run at low speed deflates and copies on one thread; any other on the threads the
     // settings give.

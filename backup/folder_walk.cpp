@@ -394,11 +394,15 @@ bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
   TTaskLog& log = Log();
   TFileInfo info;
   SearchRecToFileInfo(rec, info);
+  const QString sName = JoinPath(m_srcDir, rec.Name);
+  // A link to a file is backed up as that file (its data and times): the selection and
+  // the comparison with the copy look at that file too, or the link's own time would
+  // call for a new copy on every run.
+  if (info.Attr & kFileAttributeReparsePoint) TakeLinkTargetData(sName, info);
   QString name = ChangeTextCase(rec.Name, t.FnMode);
   if (t.ReplMode == TCharRepl::cpSimple) name = ReplaceInvalidChars(name, t.ReplChar);
   const QString rel = JoinPath(m_call.SubDir, rec.Name);
   const bool archive = (info.Attr & kFileAttributeArchive) != 0;
-  const QString sName = JoinPath(m_srcDir, rec.Name);
 
   QString type;
   bool fileSelected =

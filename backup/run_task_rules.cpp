@@ -48,7 +48,7 @@ QString TBackupRun::RootZipName(const QString& sourcePath) {
 TRuleVerdict TBackupRun::CheckRunRules() {
   TBackupTask& t = Task();
   if (t.IsZipLayout() && t.ZipName.isEmpty())
-    t.ZipName = MakeZipName(m_command.CmdZip.isEmpty() ? t.UserZipName : m_command.CmdZip);
+    t.ZipName = MakeZipName(m_command.CmdZip.isEmpty() ? t.ZipNamePattern() : m_command.CmdZip);
   QStringList names;
   if (t.DestMode == kZipPerRootDestMode) {
     for (const auto& entry : t.Dirs)

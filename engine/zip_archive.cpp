@@ -80,6 +80,11 @@ QByteArray ZipCentralEntryBytes(const TPkHeader& h) {
     PutLe16(extra, static_cast<std::uint16_t>(h.EBuffer.size()));
     extra.append(h.EBuffer);
   }
+  if (h.FileNameBytes) {
+    PutLe16(extra, kZipExtraFileNameBytes);
+    PutLe16(extra, 1);
+    extra.append('\1');
+  }
   const bool noCrc = h.EncMode != 0 && h.EncVers == 2;
   QByteArray r;
   PutLe32(r, kZipCentralSignature);

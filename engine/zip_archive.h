@@ -42,6 +42,9 @@ class TWorkerThread;
 inline constexpr std::uint16_t kZipExtraZip64 = 0x0001;
 inline constexpr std::uint16_t kZipExtraAes = 0x9901;
 inline constexpr std::uint16_t kZipExtraName = 0x9909;
+// Marks a stored name as a file name's bytes that are not UTF-8 (engine/zip_names.h
+// StoreZipName); its data: one byte, the version 1. Other readers pass it over.
+inline constexpr std::uint16_t kZipExtraFileNameBytes = 0x564B;
 // Entry data that must be staged (split archives, entries spanning segments) stay in
 // memory up to this size.
 inline constexpr qint64 kZipStageInMemory = 0x3200000;  // 50 MiB
@@ -68,6 +71,7 @@ struct TPkHeader {
   qint64 CSize = 0;
   qint64 USize = 0;
   bool IsAE2 = false;
+  bool FileNameBytes = false;  // the name is a file name's bytes (kZipExtraFileNameBytes)
 
   // A folder: the folder attribute or a name ending in "/".
   bool IsDir() const;

@@ -1,15 +1,7 @@
-#include "engine/backup_file_info.h"
-#include "engine/record_io.h"
-#include "engine/split_zip.h"
-#include "engine/zip_read.h"
-#include "engine/zip_write.h"
-#include "foundation/file_error.h"
-#include "foundation/long_path.h"
-#include "platform/file_system.h"
-#include "platform/file_attributes.h"
-#include "platform/testing/peer_tool.h"
-#include "platform/testing/python_runner.h"
-#include "platform/testing/qt_printers.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -18,13 +10,20 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/backup_file_info.h"
+#include "engine/record_io.h"
+#include "engine/split_zip.h"
+#include "engine/zip_read.h"
+#include "engine/zip_write.h"
+#include "foundation/file_error.h"
+#include "foundation/long_path.h"
+#include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -691,6 +690,72 @@ TEST_F(ZipArchive, ExtractionReplacesAReadOnlyFileAndSetsTimeAndAttributes) {
   EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("other")); }), 0x411Eu);
   Put("longer", "newer");
   EXPECT_EQ(ZipCode([&] { zip.CompareToFile(0, Path("longer")); }), 0x4115u);
+}
+
+// A member of a Unix archiver gives its file its mode, never a wider one (set-user and
+// set-group bits go: the owner is not kept); a member of another system, whose upper
+// attribute half means nothing here, leaves the mode a new file gets. Small members are
+// written in one go and large ones through a worker: both ways take the mode.
+TEST_F(ZipArchive, ExtractedFilesTakeTheModesOfTheirMembers) {
+  const TPythonResult py = RunPython(
+      "import sys,zipfile\n"
+      "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+      "for name,system,mode,size in (('private',3,0o100600,5),('script',3,0o100755,5),\n"
+      "    ('readonly',3,0o100444,5),('setuid',3,0o104755,5),('large',3,0o100640,300000),\n"
+      "    ('bare',3,0o640,5),('dos',0,0o100777,5)):\n"
+      "  i=zipfile.ZipInfo(name); i.create_system=system; i.external_attr=mode<<16\n"
+      "  z.writestr(i, b'x'*size)\n",
+      {Path("modes.zip")});
+  ASSERT_TRUE(py.ok()) << py.err.constData();
+  const mode_t created = [this] {
+    Put("probe", "x");
+    struct stat st {};
+    ::stat(QFile::encodeName(Path("probe")).constData(), &st);
+    return st.st_mode & 07777;
+  }();
+  const struct {
+    const char* name;
+    mode_t mode;
+  } cases[] = {{"private", 0600}, {"script", 0755}, {"readonly", 0444}, {"setuid", 0755},
+               {"large", 0640},   {"bare", 0640},   {"dos", created}};
+  TZipRead zip(Path("modes.zip"), {}, 0, 0);
+  zip.ReadDirectory();
+  for (int i = 0; i < int(zip.Directory().size()); ++i) {
+    const QString out = Path("out-") + zip.Directory()[size_t(i)].Name;
+    ASSERT_EQ(ZipCode([&] { zip.ExtractToFile(i, out, false); }), 0u) << i;
+  }
+  for (const auto& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("out-") + c.name).constData(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+  }
+}
+
+// A file name that is not UTF-8 reads back as its bytes, also where the code-page tables
+// would read them as other characters ("\x81" as u-umlaut): the archive marks it so.
+TEST_F(ZipArchive, FileNameBytesReadBackAsTheyWere) {
+  const QByteArray names[] = {"old\x81-dos.txt", "bad\xffname.txt", "\xc3\xbc.txt", "plain.txt"};
+  const QByteArray folder = QFile::encodeName(Path("src"));
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  {
+    TZipWrite zip(Path("names.zip"), Path("src"), {}, 0, kBuf);
+    for (const QByteArray& name : names) {
+      const QByteArray path = folder + '/' + name;
+      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+      zip.AddFile(DecodeFileName(path), true);
+    }
+    zip.WriteDirectory();
+  }
+  EXPECT_TRUE(RunTool("unzip", {"-tq", Path("names.zip")}).ok());
+  TZipRead zip(Path("names.zip"), {}, 0, 0);
+  zip.ReadDirectory();
+  ASSERT_EQ(zip.Directory().size(), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i)
+    EXPECT_EQ(EncodeFileName(zip.Directory()[i].Name), names[i]) << names[i].toHex().constData();
+  // Names Qt cannot give back: the temporary folder could not remove them.
+  for (const QByteArray& name : names) ::unlink((folder + '/' + name).constData());
 }
 
 // A small member is read and checked before any file is made: a corrupt one leaves the

@@ -70,16 +70,19 @@ QByteArray OemToAnsiName(const QByteArray& name) {
   return out;
 }
 
-QByteArray EncodeZipName(const QString& name, bool& utf8) {
-  if (IsOemCompatible(name)) {
-    utf8 = false;
-    return AnsiToOemName(name.toLatin1());
-  }
+TZipStoredName StoreZipName(const QString& name) {
+  if (IsOemCompatible(name)) return {AnsiToOemName(name.toLatin1()), false, false};
   QByteArray bytes = EncodeFileName(name);
   // The flag promises UTF-8 to every reader, and strict ones refuse the archive when it
   // lies: a name that is not valid UTF-8 goes without it, under the code-page rule.
-  utf8 = IsUtf8FileName(bytes);
-  return bytes;
+  const bool utf8 = IsUtf8FileName(bytes);
+  return {std::move(bytes), utf8, !utf8};
+}
+
+QByteArray EncodeZipName(const QString& name, bool& utf8) {
+  TZipStoredName stored = StoreZipName(name);
+  utf8 = stored.Utf8;
+  return std::move(stored.Bytes);
 }
 
 QString DecodeZipName(const QByteArray& stored, std::uint16_t flags) {

@@ -34,6 +34,17 @@ QByteArray OemToAnsiName(const QByteArray& name);
 // code-page rule gives the same bytes back.
 QByteArray EncodeZipName(const QString& name, bool& utf8);
 
+// The stored form of a name as EncodeZipName gives it, and whether it is a file name's
+// bytes that are not UTF-8: the archives mark those (engine/zip_archive.h), so that
+// their reader takes them as the file name's bytes even where the code-page tables
+// would give them back as other characters.
+struct TZipStoredName {
+  QByteArray Bytes;
+  bool Utf8 = false;
+  bool FileNameBytes = false;
+};
+TZipStoredName StoreZipName(const QString& name);
+
 // The text of stored name bytes: UTF-8 when flags carry bit 11, else code page 437
 // where the tables convert the bytes back to themselves (AnsiToOemName(OemToAnsiName(
 // stored)) == stored). Bytes without the flag that the tables cannot give back are a

@@ -1,5 +1,17 @@
 #include "engine/zip_read.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
 #include "engine/record_io.h"
 #include "engine/spill_stream.h"
 #include "engine/zip_names.h"
@@ -13,20 +25,10 @@
 #include "foundation/translate.h"
 #include "platform/archive_store.h"
 #include "platform/file_attributes.h"
+#include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
-
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,17 +40,26 @@ constexpr qint64 kCentralSize = 46;
 constexpr qint64 kLocalSize = 30;
 constexpr std::uint32_t kArchiveOnly = 0x20;
 constexpr std::uint32_t kReadOnlyOnly = 0x01;
+constexpr int kHostUnix = 3;  // the "version made by" of a Unix archiver
 // A central directory up to this size is read into memory at once.
 constexpr qint64 kMaxBufferedDirectory = 0x10000000;  // 256 MiB
 const QString kZipTmp = QStringLiteral("zip.tmp");
 
-// The name of an entry as the archive's maker meant it: a Unix archiver without the
-// UTF-8 flag stores the names in the system's character set, UTF-8 here; every other
-// name follows the flag (code page 437 without it), as the suite's own archives do.
-// byFlags tells that the flags alone decided, as DecodeZipName reads the name.
-QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16_t madeBy, bool& byFlags) {
-  constexpr int kHostUnix = 3;
+// The name of an entry as the archive's maker meant it: a name marked as a file name's
+// bytes is those bytes; a Unix archiver without the UTF-8 flag stores the names in the
+// system's character set, UTF-8 here; every other name follows the flag (code page 437
+// without it), as the suite's own archives do. byFlags is false where a name was read
+// as UTF-8 against its flags: its safety is then judged as DecodeZipName reads it, as
+// extraction judges it (a file name's bytes differ from that reading only from U+0080 up).
+QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16_t madeBy,
+                      bool fileNameBytes, bool& byFlags) {
   constexpr std::uint16_t kUtf8Flag = 0x0800;
+  if (fileNameBytes && (flags & kUtf8Flag) == 0) {
+    byFlags = true;
+    QString name = DecodeFileName(stored);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+  }
   const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; });
   byFlags = (madeBy >> 8) != kHostUnix || (flags & kUtf8Flag) || ascii || !IsUtf8FileName(stored);
   return DecodeZipName(stored, byFlags ? flags : kUtf8Flag);
@@ -166,7 +177,8 @@ TPkHeader CentralHeader(const QByteArray& r, const QByteArray& name, const QByte
   h.Segment = GetLe16(r, 34);
   const std::uint32_t external = GetLe32(r, 38);
   h.Attr = static_cast<std::uint16_t>(external);
-  h.UnixMode = static_cast<std::uint16_t>(external >> 16);
+  // Only a Unix archiver puts a mode there; other systems keep their own bits.
+  if ((GetLe16(r, 4) >> 8) == kHostUnix) h.UnixMode = static_cast<std::uint16_t>(external >> 16);
   h.DirLength = static_cast<std::uint16_t>(kCentralSize + name.size() + extra.size());
   ForEachZipExtra(extra, [&](std::uint16_t tag, qsizetype data, qsizetype len) {
     if (tag == kZipExtraZip64) {
@@ -177,6 +189,8 @@ TPkHeader CentralHeader(const QByteArray& r, const QByteArray& name, const QByte
       h.EncMeth = GetLe16(extra, data + 5);
     } else if (tag == kZipExtraName) {
       sealedName = extra.mid(data, len);
+    } else if (tag == kZipExtraFileNameBytes && len >= 1 && extra[data] == 1) {
+      h.FileNameBytes = true;
     }
   });
   h.FName = name;
@@ -329,7 +343,7 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     TPkHeader h = CentralHeader(r, name, extra, sealedName);
     if (!UnsealName(h, sealedName)) nameFailed = true;
     bool byFlags = true;
-    QString decoded = ReadEntryName(h.FName, h.GpFlag, GetLe16(r, 4), byFlags);
+    QString decoded = ReadEntryName(h.FName, h.GpFlag, GetLe16(r, 4), h.FileNameBytes, byFlags);
     const bool safe = IsSafeZipEntryName(byFlags ? decoded : DecodeZipName(h.FName, h.GpFlag));
     if (decoded.size() >= 2 && decoded[1] == ':' && decoded[0].isLetter()) decoded.remove(0, 2);
     if (m_onReadDirStatus) m_onReadDirStatus(int(i), decoded);
@@ -505,6 +519,11 @@ std::uint32_t WriteData(THandleStream& dest, const QByteArray& data, QString& me
 
 }  // namespace
 
+void TZipRead::TakeMode(int fd, const TFileFinish& finish) {
+  // A file system without permissions keeps its own.
+  if (finish.mode != 0) (void)KeepModeOfOpenFile(fd, static_cast<mode_t>(finish.mode));
+}
+
 void TZipRead::FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish) {
   if (finish.hasTime) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, finish.mtime};
@@ -559,6 +578,7 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
       dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
       tempName = dest->FileName();
     }
+    TakeMode(dest->Handle(), finish);
     kind = fill(*dest);
     if (kind == 0) FinishFile(dest->Handle(), disk, -1, finish);
     if (kind == 0 && tempName.isEmpty()) {
@@ -603,6 +623,7 @@ std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& f
     message = e.Message();
     return exists ? 0 : kFeCreate;
   }
+  TakeMode(dest->Handle(), finish);
   std::uint32_t kind = WriteData(*dest, m_entryData, message);
   if (kind == 0) FinishFile(dest->Handle(), disk, m_entryData.size(), finish);
   try {
@@ -647,6 +668,14 @@ void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename, 
   std::uint32_t attr = h.Attr & ~0x10u;
   if (resetArchiveBit) attr &= ~kArchiveOnly;
   TFileFinish finish;
+  // The permission bits of a Unix archiver's file entry (never wider, engine's copies'
+  // rule); the read-only attribute then follows them instead of widening them.
+  const mode_t type = h.UnixMode & S_IFMT;
+  if ((h.UnixMode & 07777) != 0 && (type == 0 || type == S_IFREG)) {
+    finish.mode = h.UnixMode;
+    attr = (CopiedMode(h.UnixMode, false) & S_IWUSR) != 0 ? attr & ~kReadOnlyOnly
+                                                          : attr | kReadOnlyOnly;
+  }
   finish.hasTime = WriteTimeOf(h.TimeStamp, finish.mtime);
   finish.wantStatus = MayDeferClearing(attr);
   QString message;

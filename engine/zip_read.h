@@ -128,6 +128,9 @@ class TZipRead final : public TZip {
   // tells a failure) and, when wantStatus, its size and write time as the file system
   // keeps them (for DeferClearing).
   struct TFileFinish {
+    // The Unix mode the entry holds, which the new file takes before its first byte is
+    // written (engine's copies keep modes likewise, platform/file_mode.h); 0: none.
+    std::uint32_t mode = 0;
     bool hasTime = false;
     struct timespec mtime {};
     std::uint32_t timeError = 0;
@@ -160,6 +163,8 @@ class TZipRead final : public TZip {
   // Gives the file just written (fd) its write time and reads its status, as finish asks;
   // size: the bytes written, -1 when not known.
   static void FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish);
+  // Gives the new file fd the mode of finish, where the file system keeps modes.
+  static void TakeMode(int fd, const TFileFinish& finish);
   // The write time of a DOS time stamp, converted once for a run of entries of one time.
   bool WriteTimeOf(std::uint32_t dosTime, struct timespec& mtime);
   // Moves the entry's data into dest (extraction) or compares them with dest; dest in

@@ -154,9 +154,10 @@ QString TZipWrite::RelativeName(const QString& path) const {
 }
 
 void TZipWrite::SetEntryName(TPkHeader& h, const QString& name) {
-  bool utf8 = false;
-  h.FName = EncodeZipName(name, utf8);
-  h.GpFlag = utf8 ? kZipFlagUtf8 : 0;
+  TZipStoredName stored = StoreZipName(name);
+  h.FName = std::move(stored.Bytes);
+  h.GpFlag = stored.Utf8 ? kZipFlagUtf8 : 0;
+  h.FileNameBytes = stored.FileNameBytes;
   if (!m_encNames || !m_encryption) return;
   // The plain text: the stored name's length and bytes, padded to 31 bytes with
   // printable random characters so that short names do not show their length.
@@ -630,9 +631,10 @@ void TZipWrite::AddStream(std::unique_ptr<QIODevice> source, const QString& name
   FlushQueue();
   if (!m_stream) Fail(pattern(), kFeNewSegment, QString());
   TPkHeader h;
-  bool utf8 = false;
-  h.FName = EncodeZipName(name, utf8);
-  h.GpFlag = utf8 ? kZipFlagUtf8 : 0;
+  TZipStoredName stored = StoreZipName(name);
+  h.FName = std::move(stored.Bytes);
+  h.GpFlag = stored.Utf8 ? kZipFlagUtf8 : 0;
+  h.FileNameBytes = stored.FileNameBytes;
   h.PkVersion = 20;
   compress = compress && source && source->size() - source->pos() > 0;
   if (compress) {

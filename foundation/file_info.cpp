@@ -94,6 +94,16 @@ void SearchRecToFileInfo(const TSearchRec& rec, TFileInfo& info) {
   info.PlainFile = rec.PlainFile;
 }
 
+bool TakeLinkTargetData(const QString& path, TFileInfo& info) {
+  TFileAttributeData target;
+  if (GetFileAttrData(path, target, true) != kErrorSuccess) return false;
+  info.Size = static_cast<std::int64_t>(AttrDataFileSize(target));
+  info.CreationTime = FileTimeToLocalDateTime(target.CreationTime);
+  info.DateTime = FileTimeToLocalDateTime(target.LastWriteTime);
+  info.FileTime = target.LastWriteTime;
+  return true;
+}
+
 bool GetFileInfo(const QString& path, TFileInfo& info, bool includeFolders) {
   TSearchRec rec;
   std::uint32_t result = FindFirst(path, kFaAnyFile, rec);

@@ -52,6 +52,10 @@ bool GetFileInfo(const QString& path, TFileInfo& info, bool includeFolders);
 bool GetFileInfoValues(const QString& path, std::int64_t& size, TFileTime& fileTime,
                        std::uint32_t& attr, std::uint32_t& reparseTag, bool includeFolders);
 void SearchRecToFileInfo(const TSearchRec& rec, TFileInfo& info);
+// info of a link as its folder lists it (the link itself) takes the size and times of
+// the file the link points to, which a copy of the link holds; its attributes stay.
+// False, info unchanged, when the target cannot be read (a dangling link).
+bool TakeLinkTargetData(const QString& path, TFileInfo& info);
 // The entries of folder other than folders, by name, as GetFileInfo gives each of them
 // but without the archive bit (the store is not consulted: for copies whose archive
 // state means nothing). A missing folder holds none. False when the folder cannot be

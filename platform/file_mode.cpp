@@ -1,9 +1,11 @@
 #include "platform/file_mode.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
 
 mode_t CopiedMode(mode_t sourceMode, bool ownerKept) {
@@ -18,5 +20,15 @@ int KeepModeOfOpenFile(int fd, mode_t sourceMode) {
 int KeepFolderMode(const QString& source, const QString& dest) {
   struct stat st {};
   if (::stat(EncodeFileName(source).constData(), &st) != 0) return errno;
-  return ::chmod(EncodeFileName(dest).constData(), CopiedMode(st.st_mode, false)) == 0 ? 0 : errno;
+  return KeepFolderModeOf(st.st_mode, dest);
+}
+
+int KeepFolderModeOf(mode_t sourceMode, const QString& dest) {
+  // The folder itself, never a link put in its place; opened without read access,
+  // which a folder of the restored mode may not give.
+  const TFileDescriptor fd(
+      ::open(EncodeFileName(dest).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return errno;
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.Get());
+  return ::chmod(self.constData(), CopiedMode(sourceMode, false)) == 0 ? 0 : errno;
 }

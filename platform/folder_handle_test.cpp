@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/folder_making.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/win_error.h"
 
@@ -47,6 +48,33 @@ TEST_F(FolderHandle, TheWalkBelowTheTopRefusesEveryLink) {
     EXPECT_EQ(TFolderHandle::OpenBelow(Path(c.top), Path(c.path), folder), c.code) << c.path;
     EXPECT_EQ(folder.Fd.Valid(), c.code == 0) << c.path;
   }
+}
+
+// Missing folders are made on the walk from the top; a link on the way is refused and
+// nothing is made behind it; a missing top is made as a path.
+TEST_F(FolderHandle, FoldersBelowTheTopAreMadeAndNoLinkIsFollowed) {
+  const struct {
+    const char* top;
+    const char* path;
+    std::uint32_t code;
+  } cases[] = {
+      {"/top", "/top/real/new/deeper", 0},
+      {"/top", "/top/real", 0},
+      {"/top", "/top", 0},
+      {"/fresh/top", "/fresh/top/sub", 0},
+      {"/top", "/top/linked/made", kErrorCantResolveFileName},
+      {"/top", "/top/real/planted/made", kErrorCantResolveFileName},
+      {"/top", "/top/real/../made", kErrorInvalidName},
+  };
+  for (const auto& c : cases) {
+    TFolderHandle folder;
+    EXPECT_EQ(MakeFolderBelow(Path(c.top), Path(c.path), folder), c.code) << c.path;
+    EXPECT_EQ(folder.Fd.Valid(), c.code == 0) << c.path;
+    EXPECT_EQ(Exists(c.path), c.code == 0) << c.path;
+  }
+  EXPECT_FALSE(Exists("/outside/made"));
+  EXPECT_FALSE(Exists("/top/made"));
+  EXPECT_EQ(Read("/outside/kept"), "outside");
 }
 
 // A new file is only ever a new file: a link or a file in its place is refused and

@@ -150,10 +150,8 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
     QDir(Path("out")).removeRecursively();
     QStringList args{"x", "-y", "-p" + c.Password, "-o" + Path("ref"), Path(c.Archive)};
     if (!c.Folder.isEmpty()) args << c.Folder << "-r";
+    // The zip page lists an archive's folder entries too: an empty folder comes back.
     ASSERT_TRUE(RunTool("7zz", args).ok());
-    // The zip page lists an archive's files; an archive's entry of an empty folder is
-    // not one of them, so only folders that hold files come back.
-    ASSERT_TRUE(RunTool("find", {Path("ref"), "-mindepth", "1", "-type", "d", "-empty", "-delete"}).ok());
     View.Passwords = {{TPasswordAnswer::paOk, c.Password}};
     ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path(c.Archive), false, View));
     Listing.EmptyDirs = true;

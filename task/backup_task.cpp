@@ -67,6 +67,12 @@ int TBackupTask::EncryptSetting() const {
   }
 }
 
+QString TBackupTask::ZipNamePattern() const {
+  if (DestMode == kZipPerRootDestMode || ZipNameText.isEmpty() || ZipNameText.startsWith(u'<'))
+    return UserZipName;
+  return ZipNameText;
+}
+
 int TBackupTask::AesKeyMode() const {
   switch (EncKeyLength) {
     case TEncKeyLength::ek128: return 1;

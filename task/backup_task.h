@@ -48,6 +48,12 @@ class TBackupTask final {
   int BackupModeIndex() const;
   void SetBackupModeIndex(int index);
   bool IsZipLayout() const { return DestMode >= kFirstZipDestMode; }
+  // The pattern a run names its archive by: the editor's zip name (task key ZipName),
+  // or the user's pattern (ZipDefault) where that is empty. One archive per root folder
+  // names each archive after its folder (ZipNameText holds "<root directory>" and the
+  // part after it) and takes the user's pattern here; so does a name that begins with
+  // "<", which only that layout writes.
+  QString ZipNamePattern() const;
   // The key length as stored: 0 none, 1 automatic, 2 AES-128, 3 AES-256.
   int EncryptSetting() const;
   void SetEncryptSetting(int value);

@@ -121,6 +121,10 @@ void TFileTransferList::SetDest(int index, const QString& dest) {
   m_indexed = false;
 }
 
+void TFileTransferList::MarkFromZip(int index) {
+  if (Valid(index)) m_lines[size_t(index)].info->FromZip = true;
+}
+
 void TFileTransferList::ReplaceEntry(int index, const TFileTransferInfo& info) {
   if (!Valid(index)) return;
   TFileTransferInfo& e = *m_lines[size_t(index)].info;

@@ -99,6 +99,9 @@ class TFileTransferList final {
   // Turns the line into an error line with the text msg.
   void SetError(int index, const QString& msg);
   void UpdateIndex(int index, std::int32_t dirIndex);
+  // Marks the line as an entry of a zip archive (a folder entry; members are marked by
+  // their kind ftZipFile).
+  void MarkFromZip(int index);
   // Replaces the entry's destination (and its name part).
   void SetDest(int index, const QString& dest);
   // Replaces the whole entry of a valid index (kind ftZipFile as in the constructor).

@@ -1,5 +1,7 @@
 #include "tools/restore_files.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -20,7 +22,10 @@
 #include "foundation/stream_errors.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
+#include "platform/file_mode.h"
+#include "platform/file_name_codec.h"
 #include "platform/file_system.h"
+#include "platform/folder_making.h"
 #include "platform/win_error.h"
 #include "tools/restore_end.h"
 #include "tools/restore_selection.h"
@@ -98,11 +103,18 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
     if (list.GetFileType(i) == TFileType::ftFile && list.GetSelected(i)) ++total;
   for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (e.FType == TFileType::ftZipName) {
+    if (e.FType == TFileType::ftRoot) {
+      m_top = e.FDest;
+    } else if (e.FType == TFileType::ftZipName) {
       OpenArchive(e.FSource);
-    } else if (e.IsSelected &&
-               (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && m_task.EmptyDirs))) {
-      if (!ExtDirectoryExists(m_disk, e.FDest, true)) ExtForceDirectories(m_disk, e.FDest);
+    } else if (e.IsSelected && (e.FType == TFileType::ftDir ||
+                                (e.FType == TFileType::ftEmpty && m_task.EmptyDirs))) {
+      if (const std::uint32_t rc = HoldFolder(e.FDest, true)) {
+        ++m_counters.Errors;
+        m_log.WriteErrorToLog(1, kGroup,
+                              SafeFormat(Tr("Could not create directory: \"%s\""), e.FDest),
+                              static_cast<int>(rc));
+      }
     } else if (e.IsSelected && e.FType == TFileType::ftFile) {
       RestoreOne(e, total);
     }
@@ -110,9 +122,21 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
   }
   m_clearings.Write();
   m_zip.reset();
+  m_held.reset();
+  m_heldPath.clear();
   if (m_ui.Stopped()) return;
   MakeLinks(list);
   FinishFolders(list);
+}
+
+std::uint32_t TRestoreFiles::HoldFolder(const QString& folder, bool make) {
+  if (folder == m_heldPath) return m_heldCode;
+  auto held = std::make_shared<TOpenFolder>();
+  m_heldPath = folder;
+  m_heldCode =
+      make ? MakeFolderBelow(m_top, folder, *held) : TFolderHandle::OpenBelow(m_top, folder, *held);
+  m_held = m_heldCode == 0 ? std::move(held) : nullptr;
+  return m_heldCode;
 }
 
 void TRestoreFiles::AdoptArchive(std::unique_ptr<TZipRead> zip) { m_adopted = std::move(zip); }
@@ -175,6 +199,7 @@ std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QSt
   options.SourceSize = entry.FSize;
   // The scans list files without links.
   options.Stalls = &m_stalls;
+  options.DestFolder = m_held;
   TRestoreWorkerHooks hooks;
   hooks.Idle = [this] { m_ui.ProcessMessages(); };
   hooks.Current = [this](TCopyThread* worker) {
@@ -234,6 +259,12 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
     }
     m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), entry.FSource, entry.USize);
     QString message;
+    // The file's folder as reached from the restore's target: never through a link
+    // planted on the way.
+    if (const std::uint32_t rc = HoldFolder(GetParentDir(target), true)) {
+      Report(kFeError | kFeCreate, entry.FSource, target, SysErrorText(rc));
+      break;
+    }
     std::uint32_t code = 0;
     TEncryption* crypt = decrypt ? m_decryption.get() : nullptr;
     if (entry.FromZip)
@@ -307,7 +338,23 @@ bool TRestoreFiles::RestoreLink(const QString& linkFile, const QString& linkPath
   return MakeRecordedLink(m_disk, file.readAll(), linkPath, m_log);
 }
 
+std::vector<QString> TRestoreFiles::TopsOf(const TFileTransferList& list) {
+  std::vector<QString> tops(size_t(list.Count()));
+  QString top;
+  for (int i = 0; i < list.Count(); ++i) {
+    if (list.GetFileType(i) == TFileType::ftRoot) top = list.GetFileTransferInfo(i).FDest;
+    tops[size_t(i)] = top;
+  }
+  return tops;
+}
+
+std::uint32_t TRestoreFiles::ReachableFolder(const QString& top, const QString& folder) {
+  TFolderHandle held;
+  return TFolderHandle::OpenBelow(top, folder, held);
+}
+
 void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
+  const std::vector<QString> tops = TopsOf(list);
   for (int i = 0; i < list.Count(); ++i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
     if (e.FType != TFileType::ftLink || !e.IsSelected || !m_linksAllowed) continue;
@@ -317,35 +364,71 @@ void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
       m_log.WriteToLog(2, m_skippedLine + linkPath);
       continue;
     }
+    if (const std::uint32_t rc = ReachableFolder(tops[size_t(i)], GetParentDir(linkPath))) {
+      ++m_counters.Errors;
+      LogFailure(kFeError | kFeCreate, e.FSource, linkPath, SysErrorText(rc));
+      continue;
+    }
     if (!RestoreLink(e.FSource, linkPath)) ++m_counters.Errors;
   }
 }
 
 void TRestoreFiles::FinishFolders(const TFileTransferList& list) {
-  // Deepest first: setting a folder's times after its contents keeps them.
+  // Deepest first: setting a folder's times after its contents keeps them. A folder that
+  // is not reached from its target without a link is not touched.
+  const std::vector<QString> tops = TopsOf(list);
   for (int i = list.Count() - 1; i >= 0; --i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (!e.IsSelected || !IsDirEntry(e.FType, true) || e.FromZip ||
-        !ExtDirectoryExists(m_disk, e.FDest, false))
+    if (!e.IsSelected || !IsDirEntry(e.FType, true) ||
+        ReachableFolder(tops[size_t(i)], e.FDest) != 0)
       continue;
-    if (m_task.CopyPermissions && !e.FSource.isEmpty())
-      if (const std::uint32_t rc = ExtCopyFilePermissions(m_disk, e.FSource, e.FDest))
-        m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
-                              static_cast<int>(rc));
-    // The folder's attributes as the backup recorded them (none: as it was made).
-    if (e.FAttr != 0)
-      if (const std::uint32_t rc =
-              ExtFileSetAttr(m_disk, e.FDest, static_cast<std::uint32_t>(e.FAttr), false))
-        m_log.WriteErrorToLog(6, kGroup,
-                              SafeFormat(Tr("Error setting attributes of \"%s\""), e.FDest) +
-                                  QStringLiteral(" (") +
-                                  FileAttrToStr(static_cast<std::uint32_t>(e.FAttr)) + u')',
-                              static_cast<int>(rc));
-    TFileTimestamps ts;
-    if (!e.FSource.isEmpty() && ExtGetDirTimestamps(m_disk, e.FSource, true, ts))
-      if (const std::uint32_t rc =
-              ExtSetDirTimestamps(m_disk, e.FDest, ts, false, m_task.CreationTime))
-        m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting timestamps of \"%s\""), e.FDest),
-                              static_cast<int>(rc));
+    if (e.FromZip)
+      FinishZipFolder(e);
+    else if (!e.FSource.isEmpty())
+      FinishBackupFolder(e);
   }
+}
+
+void TRestoreFiles::FinishBackupFolder(const TFileTransferInfo& e) {
+  // The mode of the backup's folder always (a private folder stays private); its owner
+  // and access lists with the task's permissions.
+  // The folder's attributes as the backup recorded them (none: as it was made).
+  if (e.FAttr != 0)
+    if (const std::uint32_t rc =
+            ExtFileSetAttr(m_disk, e.FDest, static_cast<std::uint32_t>(e.FAttr), false))
+      m_log.WriteErrorToLog(6, kGroup,
+                            SafeFormat(Tr("Error setting attributes of \"%s\""), e.FDest) +
+                                QStringLiteral(" (") +
+                                FileAttrToStr(static_cast<std::uint32_t>(e.FAttr)) + u')',
+                            static_cast<int>(rc));
+  const std::uint32_t rc = m_task.CopyPermissions
+                               ? ExtCopyFilePermissions(m_disk, e.FSource, e.FDest)
+                               : WinErrorFromErrno(KeepFolderMode(e.FSource, e.FDest));
+  if (rc != 0)
+    m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
+                          static_cast<int>(rc));
+  TFileTimestamps ts;
+  if (ExtGetDirTimestamps(m_disk, e.FSource, true, ts)) SetFolderTimes(e.FDest, ts);
+}
+
+void TRestoreFiles::FinishZipFolder(const TFileTransferInfo& e) {
+  // A folder entry of the archive: its Unix mode (upper half of the attributes) and time.
+  const auto mode = static_cast<mode_t>(static_cast<std::uint32_t>(e.FAttr) >> 16);
+  if ((mode & 07777) != 0)
+    if (const int error = KeepFolderModeOf(mode, e.FDest))
+      m_log.WriteErrorToLog(6, kGroup,
+                            SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
+                            static_cast<int>(WinErrorFromErrno(error)));
+  if (e.FTimeStamp <= 0) return;  // an entry without a valid time stamp
+  TFileTimestamps ts;
+  ts.Valid = true;
+  ts.CreationTime = ts.LastAccessTime = ts.LastWriteTime =
+      UnixTimeToFileTime(static_cast<std::uint32_t>(e.FTimeStamp));
+  SetFolderTimes(e.FDest, ts);
+}
+
+void TRestoreFiles::SetFolderTimes(const QString& folder, const TFileTimestamps& ts) {
+  if (const std::uint32_t rc = ExtSetDirTimestamps(m_disk, folder, ts, false, m_task.CreationTime))
+    m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting timestamps of \"%s\""), folder),
+                          static_cast<int>(rc));
 }

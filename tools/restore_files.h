@@ -8,12 +8,19 @@
 // A file that fails or is cancelled leaves an existing destination file as it was
 // (the workers put a file in place only when it is complete), and nothing at the
 // destination is deleted. Links are made after every file and folder, and only where
-// nothing exists yet, so that nothing is ever written through a link. UI thread.
+// nothing exists yet, so that nothing is ever written through a link. Folders are made,
+// and files created and named, in folders reached from the restore's target one
+// component at a time (platform/folder_handle.h): a link planted in the target on the
+// way to them is refused with an error line and left as it is. Every restored
+// folder gets the mode and the times the backup holds for it (owner and access lists
+// too with the task's permissions), never a wider mode. UI thread.
 #include <QElapsedTimer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "engine/encryption.h"
+#include "foundation/file_time.h"
 #include "platform/archive_store.h"
 #include "runkit/task_log.h"
 #include "task/run_ui.h"
@@ -83,6 +90,20 @@ class TRestoreFiles final {
   // The error or warning line of a file that failed; counts it.
   void LogFailure(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
   void FinishFolders(const TFileTransferList& list);
+  // The folder below the current target (m_top), reached without following a link on
+  // the way and made where make asks and it is missing; held for the files that follow.
+  // 0 or the error code (1921 for a link).
+  std::uint32_t HoldFolder(const QString& folder, bool make);
+  // The target of each line of the list: the destination of the root line before it.
+  static std::vector<QString> TopsOf(const TFileTransferList& list);
+  // 0 when folder is reached from top without following a link, else the error code.
+  static std::uint32_t ReachableFolder(const QString& top, const QString& folder);
+  // A folder of a backup of separate files or of per-folder archives takes its backup
+  // folder's mode (and owner and access lists with the task's permissions) and times.
+  void FinishBackupFolder(const TFileTransferInfo& e);
+  // A folder of an archive's folder entry takes the entry's mode and time.
+  void FinishZipFolder(const TFileTransferInfo& e);
+  void SetFolderTimes(const QString& folder, const TFileTimestamps& ts);
   void MakeLinks(const TFileTransferList& list);
 
   IFileSystem& m_disk;
@@ -101,6 +122,10 @@ class TRestoreFiles final {
   TCopyThread* m_worker = nullptr;
   TRestoreStalls m_stalls;  // of the listed files' folders, asked once per folder
   std::unique_ptr<TZipRead> m_zip;
+  QString m_top;       // the destination of the last root line: the target written below
+  QString m_heldPath;  // HoldFolder's last folder, its result and its handle
+  std::uint32_t m_heldCode = 0;
+  std::shared_ptr<const TOpenFolder> m_held;
   std::unique_ptr<TZipRead> m_adopted;  // AdoptArchive's, until its line comes
   int m_keyMode = 0;
   QElapsedTimer m_clock;  // since RestoreFiles began

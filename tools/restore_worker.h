@@ -8,7 +8,9 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "platform/file_system.h"
 #include "platform/stall_answer.h"
 
 class TCopyThread;
@@ -34,6 +36,9 @@ struct TRestoreWorkerOptions {
   // The caller's answers for the files' folders (not owned); nullptr: the worker asks
   // the disk about the source file and the destination folder.
   TRestoreStalls* Stalls = nullptr;
+  // dest's folder as the caller reached it (platform/folder_handle.h), in which the
+  // worker creates and names the file; nullptr: the worker goes by dest's path.
+  std::shared_ptr<const TOpenFolder> DestFolder;
 };
 
 // What the caller sees of the running worker: idle is called between waits; current

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 #include "engine/backup_file_info.h"
 #include "engine/zip_format.h"
@@ -109,7 +110,10 @@ std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& er
 bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat,
                          QString& lastFolder) {
   const TZip::TEntry& e = zip.Directory()[size_t(index)];
-  if (e.Header.IsDir()) return false;
+  if (e.Header.IsDir()) {
+    if (!flat) AddFolderEntry(zip, index, destPrefix, lastFolder);
+    return false;
+  }
   const qsizetype slash = e.Name.lastIndexOf(u'/');
   const QStringView folder = slash < 0 ? QStringView() : QStringView(e.Name).left(slash);
   if (flat && !folder.isEmpty()) return false;
@@ -152,11 +156,32 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPref
     lastFolder = folder.toString();
     m_list.AddAndSelectItem(QStringLiteral("./") + lastFolder, TFileType::ftDir, QString(),
                             destPrefix + lastFolder, 0, 0);
+    m_folderEntryLine = -1;
+  } else if (!flat && m_folderEntryLine >= 0) {
+    // The folder's own entry came just before: it holds files after all.
+    m_list.SetFileType(m_folderEntryLine, TFileType::ftDir);
+    m_folderEntryLine = -1;
   }
   ++m_counters.Selected;
   m_list.AddItem(fileName, TFileType::ftZipFile, e.Name, target, t, e.Header.Attr, index, e.Header.USize,
                  e.Header.CSize, e.Header.CompMethod != 0, false, encrypted, true);
   return true;
+}
+
+void TZipScan::AddFolderEntry(const TZipRead& zip, int index, const QString& destPrefix,
+                              QString& lastFolder) {
+  const TZip::TEntry& e = zip.Directory()[size_t(index)];
+  QString folder = e.Name;
+  while (folder.endsWith(u'/')) folder.chop(1);
+  // An unsafe name is refused where a member inside it would be.
+  if (folder.isEmpty() || !IsSafeZipEntryName(folder)) return;
+  lastFolder = folder;
+  const std::int32_t attr =
+      static_cast<std::int32_t>((std::uint32_t(e.Header.UnixMode) << 16) | e.Header.Attr);
+  m_folderEntryLine =
+      m_list.AddItem(QStringLiteral("./") + folder, TFileType::ftEmpty, e.Name, destPrefix + folder,
+                     UnixTimeOf(e.Header.TimeStamp), attr, index, 0, 0, false, false, false, true);
+  m_list.MarkFromZip(m_folderEntryLine);
 }
 
 void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const QString& dest) {
@@ -175,15 +200,38 @@ void TZipScan::ScanZipArchive(const QString& folder, const QString& name, const 
   QString lastFolder = QStringLiteral("/");  // no member has listed its folder yet
   const QString destPrefix = AddPathDelimiter(dest);
   m_memberNames.clear();
+  m_folderEntryLine = -1;
   for (int i = 0; i < int(zip->Directory().size()) && !Stopped(); ++i)
     AddMember(*zip, i, destPrefix, false, lastFolder);
   m_archive = std::move(zip);
   if (m_tick) m_tick();
 }
 
+bool IsArchiveMask(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
+
+QString ArchiveVersionMask(const QString& name) {
+  if (IsArchiveMask(name)) return name;
+  QString mask;
+  for (const QChar c : RemoveExt(name)) {
+    const bool digit = c >= u'0' && c <= u'9';
+    if (!digit)
+      mask += c;
+    else if (!mask.endsWith(u'*'))
+      mask += u'*';
+  }
+  return mask.endsWith(u'*') ? mask + QStringLiteral(".zip") : mask + QStringLiteral("*.zip");
+}
+
 bool TZipScan::RootArchiveExists(const QString& backupBase, const QString& name) const {
-  const QString path = AddPathDelimiter(backupBase) + name;
-  return ExtFileExists(m_disk, path, true) && !ExtDirectoryExists(m_disk, path, true);
+  if (!IsArchiveMask(name)) {
+    const QString path = AddPathDelimiter(backupBase) + name;
+    return ExtFileExists(m_disk, path, true) && !ExtDirectoryExists(m_disk, path, true);
+  }
+  QList<TFolderItem> items;
+  ListFolder(backupBase, items);
+  return std::any_of(items.cbegin(), items.cend(), [&](const TFolderItem& item) {
+    return !item.IsDir() && !item.IsLink() && MatchesFileMask(name, item.Name);
+  });
 }
 
 void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, const QString& dest,
@@ -199,8 +247,7 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
   QList<TFolderItem> items;
   ListFolder(folder, items);
   QStringList subfolders;
-  // Archives of dated names ("Set-2024-05-17.zip" for "Set") are versions of one archive.
-  const QString mask = RemoveExt(QFileInfo(name).fileName()) + QStringLiteral("*.zip");
+  const QString mask = ArchiveVersionMask(QFileInfo(name).fileName());
   for (const TFolderItem& item : items) {
     if (item.IsDir()) {
       if (!item.IsLink()) subfolders << item.Name;

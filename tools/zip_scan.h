@@ -3,7 +3,10 @@
 // or an archive of the same name in every folder of a backup tree (ScanZipFolders),
 // whose members are then narrowed to the newest version of each name per folder
 // (SelectNewestVersions). Members are listed as ftZipFile entries under an ftZipName
-// line; the restore opens each archive again at that line and extracts by index.
+// line; the restore opens each archive again at that line and extracts by index. The
+// folder entries of a whole-backup archive become folder lines marked FromZip that
+// carry the entry's time and mode, so that empty folders come back and every folder
+// gets its time and mode.
 //
 // A member whose name would leave the destination (absolute, "..", a drive) is not
 // listed: it gives an error line (group "R") and counts as refused, and so does a
@@ -52,9 +55,11 @@ class TZipScan final {
   // The archive the last ScanZipArchive read, open with its directory, for the restore
   // to go on with (TRestoreFiles::AdoptArchive); nullptr when there is none.
   std::unique_ptr<TZipRead> TakeArchive();
-  // True when backupBase + name exists.
+  // True when the archive chosen as the source (name, or a mask) is in backupBase: the
+  // file of that name, or a file that the mask matches.
   bool RootArchiveExists(const QString& backupBase, const QString& name) const;
-  // The archives named name in backupBase + relPath and below, into dest + relPath.
+  // The archives in backupBase + relPath and below that are versions of the archive
+  // name (ArchiveVersionMask), into dest + relPath.
   void ScanZipFolders(const QString& backupBase, const QString& name, const QString& dest,
                       const QString& relPath = QString());
 
@@ -67,6 +72,11 @@ class TZipScan final {
   // Lists member index of the archive into destPrefix (the destination folder with its
   // "/"); flat: only members without a folder part.
   bool AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat, QString& lastFolder);
+  // Lists the folder entry index of a whole-backup archive: a selected folder line from
+  // the archive (its time, and its Unix mode in the upper half of the attributes), which
+  // stays ftEmpty unless members inside it follow it.
+  void AddFolderEntry(const TZipRead& zip, int index, const QString& destPrefix,
+                      QString& lastFolder);
   // The time of a member's DOS time stamp; the members of an archive mostly share a few,
   // so the last one is converted once.
   qint64 UnixTimeOf(std::uint32_t dosTime);
@@ -87,11 +97,22 @@ class TZipScan final {
   TTextFilter m_nameFilter{true, true};
   // The names of the members of the archive being scanned that were listed.
   QSet<QString> m_memberNames;
+  int m_folderEntryLine = -1;  // the line of the folder entry listed last, until a member follows
   std::unique_ptr<TZipRead> m_archive;  // TakeArchive's
   std::uint32_t m_lastDosTime = 0;        // UnixTimeOf's last stamp and its time
   qint64 m_lastUnixTime = 0;
   bool m_lastTimeKnown = false;
 };
+
+// Whether the archive name chosen as a restore's source is a file mask ("KV-Zip-*.zip").
+bool IsArchiveMask(const QString& name);
+
+// The file mask of the archives in each folder of a per-folder backup that are versions
+// of the archive chosen: a mask as it is; a name with any text in place of each run of
+// digits (the names one dated or numbered pattern gives on other days, as
+// "KV-Zip-2024-05-18.zip" for "KV-Zip-2024-05-17.zip") and any text before ".zip"
+// (the versions "Set.01.zip" or "Set-2.zip" of "Set.zip"). Pure.
+QString ArchiveVersionMask(const QString& name);
 
 // In each block of entries between two ftDir lines, only the newest entry of each
 // name stays selected (the first on equal times).

@@ -1,6 +1,8 @@
 // korvane -force on task files made here, checked with independent tools.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QProcess>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 TEST_F(KorvaneRun, InvalidTaskMissingSourceAndUnavailableDestination) {
   WriteFile(Path("src/a/file.txt"), "a");
@@ -100,6 +102,33 @@ TEST_F(KorvaneRun, FolderNamesNeverBecomeCommands) {
   const TToolResult found = RunTool("find", {m_root, "-name", "x"});
   ASSERT_TRUE(found.ok());
   EXPECT_TRUE(found.out.isEmpty()) << found.out.toStdString();
+}
+
+// A link to a file is backed up as that file, and an update run copies it again only
+// when that file changed: the link's own time (newer here) is not the copy's.
+TEST_F(KorvaneRun, ALinkToAFileIsCopiedAgainOnlyWhenItsTargetChanges) {
+  WriteFile(Path("src/a.txt"), "alpha");
+  QDir().mkpath(Path("src/notes"));
+  const struct utimbuf old { 1'600'000'000, 1'600'000'000 };
+  ASSERT_EQ(::utime(QFile::encodeName(Path("src/a.txt")).constData(), &old), 0);
+  ASSERT_TRUE(QFile::link("../a.txt", Path("src/notes/link-to-a")));
+  for (const char* layout : {"DestMode=2\nCompress=0", "DestMode=2\nCompress=1"}) {
+    SCOPED_TRACE(layout);
+    const QString dest = Path("dest") + QString::fromLatin1(layout).right(1);
+    const QString task = Task({"Destination=" + dest, layout}, {Path("src")});
+    ASSERT_EQ(Korvane(task), 0) << Log();
+    EXPECT_THAT(Log(), HasSubstr("Copied: \"notes/link-to-a\""));
+    QFile::remove(Path("log.txt"));
+    ASSERT_EQ(Korvane(task), 0) << Log();
+    EXPECT_THAT(Log(), Not(HasSubstr("Copied:")));
+    // The target changes: the link is copied again, with the new contents.
+    WriteFile(Path("src/a.txt"), "alpha two");
+    QFile::remove(Path("log.txt"));
+    ASSERT_EQ(Korvane(task), 0) << Log();
+    EXPECT_THAT(Log(), HasSubstr("Copied: \"notes/link-to-a\" (U"));
+    WriteFile(Path("src/a.txt"), "alpha");  // as it was for the next layout
+    ASSERT_EQ(::utime(QFile::encodeName(Path("src/a.txt")).constData(), &old), 0);
+  }
 }
 
 }  // namespace

@@ -414,9 +414,10 @@ TEST_F(KorvaneFtp, ALastingDropEndsTheRunAsBroken) {
 class KorvaneFtpZip : public KorvaneFtp {
  protected:
   QString ZipFtpTask(quint16 port, int layout, const QStringList& more = {}) {
-    return FtpTask(port, QStringList{QStringLiteral("DestMode=%1").arg(layout), "Compress=1", "Verify=1",
-                                     "ZipDefault=Run", "ZipName=-Set"} +
-                             more);
+    return FtpTask(port,
+                   QStringList{QStringLiteral("DestMode=%1").arg(layout), "Compress=1", "Verify=1",
+                               "ZipDefault=Unused", layout == 5 ? "ZipName=-Set" : "ZipName=Run"} +
+                       more);
   }
   // The archive tests clean with unzip, and Python finds each file entry equal to
   // the file below base; the entry names, sorted.

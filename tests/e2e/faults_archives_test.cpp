@@ -1,7 +1,7 @@
 // The fault table of zip archives: names that are not UTF-8 come back byte for byte
-// from the zip layouts, two members that would restore to one file are reported
-// instead of one replacing the other, and a damaged directory is an error whatever its
-// damage.
+// from the zip layouts, also those whose bytes read as other characters in the zip code
+// page, two members that would restore to one file are reported instead of one
+// replacing the other, and a damaged directory is an error whatever its damage.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,11 +16,13 @@ namespace {
 
 using testing::HasSubstr;
 
-// Names that are not UTF-8, none of which the code-page tables of zip names give back:
-// Latin-1 e-grave and e-acute (which once both read as the same "x" sign), a Latin-1
-// word, bytes that are never UTF-8, and a broken sequence in a folder's name.
-const QByteArray kNames[] = {"caf\xe8.txt", "caf\xe9.txt", "Gr\xfc\xdf.txt", "\xff\xfe.bin",
-                             "d\xc3\x28/inner.txt"};
+// Names that are not UTF-8: Latin-1 e-grave and e-acute (which once both read as the
+// same "x" sign), a Latin-1 word, bytes that are never UTF-8, a broken sequence in a
+// folder's name, and bytes that the code-page tables of zip names read as other
+// characters (u-umlaut, a no-break space).
+const QByteArray kNames[] = {"caf\xe8.txt",    "caf\xe9.txt",         "Gr\xfc\xdf.txt",
+                             "\xff\xfe.bin",   "d\xc3\x28/inner.txt", "old\x81-dos.txt",
+                             "bad\xffname.txt"};
 
 // Compares each file below argv[1] with the file of the same name below argv[2], by
 // cmp; prints each one that is missing or differs.
@@ -52,6 +54,17 @@ class FaultsArchives : public KorvaneRun {
     ::close(fd);
   }
 
+  // The bytes of the file of the name rel (bytes) below folder; empty when it is missing.
+  static QByteArray ReadRaw(const QString& folder, const QByteArray& rel) {
+    const int fd = ::open((QFile::encodeName(folder) + '/' + rel).constData(), O_RDONLY);
+    if (fd < 0) return {};
+    QByteArray bytes(4096, '\0');
+    const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
+    ::close(fd);
+    bytes.resize(n > 0 ? n : 0);
+    return bytes;
+  }
+
   // The one zip archive below folder.
   static QString ArchiveIn(const QString& folder) {
     QDirIterator it(folder, {"*.zip"}, QDir::Files, QDirIterator::Subdirectories);
@@ -60,19 +73,7 @@ class FaultsArchives : public KorvaneRun {
 
   // Restores the archive into folder out; korvane's exit code.
   int RestoreArchive(const QString& archive, const QString& out) {
-    WriteFile(Path("r.rsj"), ("[Restore]\nLogFile=3\nLogName=" + Path("rlog.txt") +
-                              "\nSource=" + archive + "\nDestDir=" + out + "\nRestoreMode=2\n")
-                                 .toUtf8());
-    QFile::remove(Path("rlog.txt"));
-    QProcess p;
-    p.setProcessEnvironment(Environment());
-    p.start(QStringLiteral(KORVANE_EXE), {"-restore", "-prompt:quiet", Path("r.rsj")});
-    EXPECT_TRUE(p.waitForFinished(300000));
-    m_output = p.readAllStandardOutput() + p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  }
-  std::string RestoreLog() const {
-    return QString::fromUtf8(ReadFile(Path("rlog.txt"))).toStdString();
+    return RunRestoreTask({"Source=" + archive, "DestDir=" + out, "RestoreMode=2"}, Environment());
   }
 };
 
@@ -96,21 +97,36 @@ TEST_F(FaultsArchives, NamesThatAreNotUtf8ComeBackByteForByteFromTheZipLayouts) 
   }
 }
 
-// A name that is not UTF-8 whose bytes the code-page tables do give back is stored as
-// the same bytes as the code-page form of a UTF-8 name: both read as "u-umlaut.txt".
-TEST_F(FaultsArchives, TwoMembersOfOneNameAreReportedNotOneOverTheOther) {
+// A name that is not UTF-8 whose bytes the code-page tables do give back ("\x81" reads as
+// u-umlaut in code page 437) comes back as its bytes, beside the UTF-8 name of that
+// character: the archive marks it as a file name's bytes. Two members that do read as
+// one name (an archive of another program) are reported instead of one replacing the
+// other.
+TEST_F(FaultsArchives, NamesThatReadAlikeStayApartAndTwoOfOneNameAreReported) {
   WriteRaw(Path("src"), "\x81.txt", "old DOS name");
   WriteRaw(Path("src"), "\xc3\xbc.txt", "UTF-8 name");
   ASSERT_EQ(
-      Korvane(Task({"Destination=" + Path("dest"), "DestMode=5", "Compress=1", "ZipDefault=Run"},
+      Korvane(Task({"Destination=" + Path("dest"), "DestMode=5", "Compress=1", "ZipName=-Run"},
                    {Path("src")})),
       0)
       << Log();
-  EXPECT_EQ(RestoreArchive(ArchiveIn(Path("dest")), Path("out")), 4);
-  EXPECT_THAT(RestoreLog(), HasSubstr("Two members restore to the same file: \"\xc3\xbc.txt\""));
+  EXPECT_EQ(RestoreArchive(ArchiveIn(Path("dest")), Path("out")), 0) << RestoreLog();
+  EXPECT_EQ(ReadRaw(Path("out"), "\x81.txt"), "old DOS name");
+  EXPECT_EQ(ReadRaw(Path("out"), "\xc3\xbc.txt"), "UTF-8 name");
+
+  const TPythonResult made = RunPython(R"(
+import sys, warnings, zipfile
+warnings.simplefilter('ignore')
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('same.txt', 'first')
+    z.writestr('same.txt', 'second')
+)",
+                                       {Path("twice.zip")});
+  ASSERT_TRUE(made.ok()) << made.err.toStdString();
+  EXPECT_EQ(RestoreArchive(Path("twice.zip"), Path("out2")), 4);
+  EXPECT_THAT(RestoreLog(), HasSubstr("Two members restore to the same file: \"same.txt\""));
   // The file holds the member restored first, whole: the second was not written over it.
-  const QByteArray restored = ReadFile(Path("out/\xc3\xbc.txt"));
-  EXPECT_TRUE(restored == "old DOS name" || restored == "UTF-8 name") << restored.constData();
+  EXPECT_EQ(ReadFile(Path("out2/same.txt")), "first");
 }
 
 // Directories whose end records claim what they cannot hold: each restore is an error

@@ -70,7 +70,8 @@ TEST_F(FaultsLinks, ALinkWhereTheRunWritesAnArchiveIsRefusedAndLeftAsItIs) {
     const QMap<QString, QByteArray> before = Contents(Path("outside"));
     const QString task =
         Task(QStringList{"Destination=" + dest, QStringLiteral("DestMode=%1").arg(c.layout),
-                         "Compress=1", "ZipDefault=Run", "ZipName=-Set"} +
+                         "Compress=1", "ZipDefault=Unused",
+                         c.layout == 5 ? "ZipName=-Set" : "ZipName=Run"} +
                  c.more,
              {Path("src")});
     QFile::remove(Path("log.txt"));

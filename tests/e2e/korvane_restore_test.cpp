@@ -25,17 +25,8 @@ class KorvaneRestore : public KorvaneRun {
  protected:
   // Restores with the task's [Restore] lines; korvane's exit code.
   int Restore(const QStringList& lines, const QStringList& extra = {}) {
-    QString text = "[Restore]\nLogFile=3\nLogName=" + Path("rlog.txt") + "\n";
-    for (const QString& line : lines) text += line + "\n";
-    WriteFile(Path("r.rsj"), text.toUtf8());
-    QProcess p;
-    p.setProcessEnvironment(Env);
-    p.start(QStringLiteral(KORVANE_EXE), QStringList{"-restore", "-prompt:quiet"} + extra + QStringList{Path("r.rsj")});
-    EXPECT_TRUE(p.waitForFinished(300000));
-    m_output = p.readAllStandardOutput() + p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return RunRestoreTask(lines, Env, extra);
   }
-  std::string RestoreLog() const { return QString::fromUtf8(ReadFile(Path("rlog.txt"))).toStdString(); }
 
   void SetUp() override {
     KorvaneRun::SetUp();
@@ -388,6 +379,36 @@ TEST_F(KorvaneZipRestore, PerFolderArchivesGiveTheNewestVersionAndEmptyFiles) {
   EXPECT_EQ(ReadFile(Path("out/d/v.txt")), "new");
   EXPECT_EQ(ReadFile(Path("out/fine/f.txt")), "fine");
   EXPECT_THAT(RestoreLog(), HasSubstr("broken/Set.zip"));
+}
+
+// A per-folder restore chosen by a mask, or by one dated archive of the root, reads
+// every dated version of the archive in every folder and gives the newest file; an
+// archive of another name is not one of them.
+TEST_F(KorvaneZipRestore, PerFolderArchivesChosenByAMaskOrADatedNameGiveTheNewestVersion) {
+  Shell(
+      "/usr/bin/python3 -c \"import zipfile,os\n"
+      "def mk(path, name, date, text):\n"
+      "  os.makedirs(os.path.dirname(path), exist_ok=True)\n"
+      "  with zipfile.ZipFile(path,'w') as z: z.writestr(zipfile.ZipInfo(name, date_time=date), "
+      "text)\n"
+      "mk('bk/KV-Zip-2024-01-01.zip', 'root.txt', (2024,1,1,0,0,0), 'old root')\n"
+      "mk('bk/KV-Zip-2024-02-01.zip', 'root.txt', (2024,2,1,0,0,0), 'new root')\n"
+      "mk('bk/d/KV-Zip-2024-01-01.zip', 'v.txt', (2024,1,1,0,0,0), 'old')\n"
+      "mk('bk/d/KV-Zip-2024-03-01.zip', 'v.txt', (2024,3,1,0,0,0), 'new')\n"
+      "mk('bk/d/Other.zip', 'v.txt', (2025,1,1,0,0,0), 'another task')\"");
+  for (const char* source : {"bk/KV-Zip-*.zip", "bk/KV-Zip-2024-01-01.zip"}) {
+    SCOPED_TRACE(source);
+    const QString out = Path("out/") + QString::number(qHash(QString::fromLatin1(source)));
+    ASSERT_EQ(Restore({"Source=" + Path(source), "DestDir=" + out, "RestoreMode=1"}), 0)
+        << RestoreLog();
+    EXPECT_EQ(ReadFile(out + "/root.txt"), "new root");
+    EXPECT_EQ(ReadFile(out + "/d/v.txt"), "new");
+  }
+  // A mask that no archive of the root matches is a missing root archive.
+  EXPECT_EQ(
+      Restore({"Source=" + Path("bk/Nothing-*.zip"), "DestDir=" + Path("none"), "RestoreMode=1"}),
+      4);
+  EXPECT_THAT(RestoreLog(), HasSubstr("Error on restore"));
 }
 
 }  // namespace

@@ -121,6 +121,26 @@ class KorvaneRun : public ::testing::Test {
 
   std::string Log() const { return QString::fromUtf8(ReadFile(Path("log.txt"))).toStdString(); }
 
+  // Runs korvane -restore quietly in env on a restore task of the [Restore] lines given,
+  // with its log in rlog.txt (RestoreLog); its exit code.
+  int RunRestoreTask(const QStringList& lines, const QProcessEnvironment& env,
+                     const QStringList& extra = {}) {
+    QString text = "[Restore]\nLogFile=3\nLogName=" + Path("rlog.txt") + "\n";
+    for (const QString& line : lines) text += line + "\n";
+    WriteFile(Path("r.rsj"), text.toUtf8());
+    QFile::remove(Path("rlog.txt"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KORVANE_EXE),
+            QStringList{"-restore", "-prompt:quiet"} + extra + QStringList{Path("r.rsj")});
+    EXPECT_TRUE(p.waitForFinished(300000));
+    m_output = p.readAllStandardOutput() + p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  std::string RestoreLog() const {
+    return QString::fromUtf8(ReadFile(Path("rlog.txt"))).toStdString();
+  }
+
   TScratchDir m_scratch;
   QString m_root;
   QByteArray m_output;

@@ -38,7 +38,7 @@ class ZipOnFtpPrompts : public testing::Test {
   int Run() {
     const QString text =
         QStringLiteral("[Global]\nLogFile=3\nLogName=%1\nDirCount=1\nFtpBackup=1\nDestMode=4\nCompress=1\n"
-                       "ZipDefault=Run\nZipName=-Set\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%2\n"
+                       "ZipDefault=Unused\nZipName=Run\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%2\n"
                        "[Ftp]\nHost=127.0.0.1\nPort=%3\nUsername=user\nSubDir=backup\nConnTimeout=10000\n"
                        "Timeout=20000\nChangeNames=0\nPassword=%4\n")
             .arg(Path("log.txt"), Path("src"))

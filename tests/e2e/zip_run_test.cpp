@@ -89,9 +89,12 @@ class KorvaneZip : public KorvaneRun {
     return names;
   }
 
+  // The zip name as the editor writes it: "Run", or "-Set" behind each root folder's name
+  // in layout 5; the user's pattern is never the one taken.
   QString ZipTask(const QString& dest, int layout, const QStringList& more = {}) {
     return Task(QStringList{"Destination=" + Path(dest), QStringLiteral("DestMode=%1").arg(layout),
-                            "Compress=1", "Verify=1", "ZipDefault=Run", "ZipName=-Set"} +
+                            "Compress=1", "Verify=1", "ZipDefault=Unused",
+                            layout == 5 ? "ZipName=-Set" : "ZipName=Run"} +
                     more,
                 {Path("src")});
   }
@@ -120,6 +123,37 @@ TEST_F(KorvaneZip, EveryLayoutWritesArchivesThatStockReadersCheck) {
     EXPECT_EQ(CheckArchive(mirror + "/Run.zip", Path("src")), (QStringList{"a.txt", "empty.txt"}));
     EXPECT_EQ(CheckArchive(mirror + "/sub/Run.zip", Path("src/sub")), QStringList{"b.bin"});
     EXPECT_EQ(CheckArchive(mirror + "/sub/deep/Run.zip", Path("src/sub/deep")), QStringList{"c.txt"});
+  }
+}
+
+// The editor writes the zip name under ZipName; a task file without it (or with it empty)
+// names the archive by the user's pattern, ZipDefault, as older files were run.
+TEST_F(KorvaneZip, TheZipNameNamesTheArchiveAndZipDefaultStandsInForAMissingOne) {
+  MakeSources();
+  const struct {
+    QStringList keys;
+    const char* archive;
+  } cases[] = {
+      {{"ZipDefault=Run", "ZipName=Mine"}, "Mine.zip"},
+      {{"ZipDefault=Run"}, "Run.zip"},
+      {{"ZipDefault=Run", "ZipName="}, "Run.zip"},
+      {{}, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString dest = Path(QStringLiteral("d%1").arg(n++));
+    ASSERT_EQ(Korvane(Task(QStringList{"Destination=" + dest, "DestMode=4", "Compress=1"} + c.keys,
+                           {Path("src")})),
+              0)
+        << Log();
+    const QStringList files = FilesBelow(dest);
+    ASSERT_EQ(files.size(), 1);
+    if (c.archive)
+      EXPECT_EQ(files.first(), c.archive);
+    else
+      EXPECT_TRUE(
+          QRegularExpression("^KV-Zip-\\d{4}-\\d\\d-\\d\\d\\.zip$").match(files.first()).hasMatch())
+          << files.first().toStdString();
   }
 }
 
