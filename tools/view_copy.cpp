@@ -21,13 +21,14 @@ QString ArchiveOf(const TFileTransferList& list, int index) {
   return QString();
 }
 
-TViewCopyResult ExtractMember(const TFileTransferList& list, int index, const QString& password,
+TViewCopyResult ExtractMember(IFileSystem& disk, const TFileTransferList& list, int index, const QString& password,
                               int keyMode, const QString& target, QString& error) {
   const TFileTransferInfo& e = list.GetFileTransferInfo(index);
   const QString archive = ArchiveOf(list, index);
   if (archive.isEmpty()) return TViewCopyResult::vcNoArchive;
   try {
-    TZipRead zip(archive, e.Encrypted ? password.toUtf8() : QByteArray(), keyMode, kViewBuffer);
+    TZipRead zip(archive, e.Encrypted ? password.toUtf8() : QByteArray(), keyMode, kViewBuffer,
+                 disk);
     zip.ReadDirectory();
     zip.ExtractToFile(e.DirIndex, target, false);
     return TViewCopyResult::vcDone;
@@ -44,14 +45,14 @@ bool ViewNeedsPassword(const TFileTransferInfo& entry, const QString& password) 
   return entry.Encrypted && password.isEmpty();
 }
 
-TViewCopyResult MakeViewCopy(const TFileTransferList& list, int index, const QString& password,
+TViewCopyResult MakeViewCopy(IFileSystem& disk, const TFileTransferList& list, int index, const QString& password,
                              int keyMode, const QString& folder, QString& path, QString& error) {
   const TFileTransferInfo& e = list.GetFileTransferInfo(index);
   const QString name = QFileInfo(e.FDest.isEmpty() ? e.FSource : e.FDest).fileName();
   path = AddPathDelimiter(folder) + (name.isEmpty() ? QStringLiteral("file") : name);
   TViewCopyResult result = TViewCopyResult::vcDone;
   if (e.FromZip) {
-    result = ExtractMember(list, index, password, keyMode, path, error);
+    result = ExtractMember(disk, list, index, password, keyMode, path, error);
   } else if (e.Encrypted || e.Compressed) {
     const QByteArray bytes = password.toUtf8();
     std::unique_ptr<TEncryption> crypt;
@@ -59,7 +60,7 @@ TViewCopyResult MakeViewCopy(const TFileTransferList& list, int index, const QSt
       crypt = std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes), kViewBuffer);
     TRestoreWorkerOptions options;
     options.Buffer = kViewBuffer;
-    const std::uint32_t code = RunRestoreWorker(e.FSource, path, e.Compressed, e.ZipCompressed,
+    const std::uint32_t code = RunRestoreWorker(disk, e.FSource, path, e.Compressed, e.ZipCompressed,
                                                 crypt.get(), options, {}, error);
     if ((code & kFeKindMask) == kFeDecryption)
       result = TViewCopyResult::vcWrongPassword;

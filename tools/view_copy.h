@@ -6,6 +6,7 @@
 // backup itself. UI thread (a worker unpacks; the call waits for it).
 #include <QString>
 
+#include "platform/file_system.h"
 #include "tools/file_transfer_list.h"
 
 enum class TViewCopyResult : std::uint8_t {
@@ -20,5 +21,6 @@ bool ViewNeedsPassword(const TFileTransferInfo& entry, const QString& password);
 
 // Makes the copy of entry index of list in folder (an existing private folder): path
 // receives its name. password and keyMode open encrypted entries.
-TViewCopyResult MakeViewCopy(const TFileTransferList& list, int index, const QString& password,
-                             int keyMode, const QString& folder, QString& path, QString& error);
+TViewCopyResult MakeViewCopy(IFileSystem& disk, const TFileTransferList& list, int index,
+                             const QString& password, int keyMode, const QString& folder,
+                             QString& path, QString& error);

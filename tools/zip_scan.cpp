@@ -71,7 +71,7 @@ std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& er
   int keyMode = 0;
   bool namesSealed = false;
   try {
-    namesSealed = IsZipEncrypted(path, keyMode);
+    namesSealed = IsZipEncrypted(m_disk, path, keyMode);
   } catch (const EExtFileStreamError&) {
   }
   if (namesSealed) m_keyMode = keyMode;

@@ -23,6 +23,7 @@
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
 #include "foundation/unicode_ini_file.h"
+#include "platform/file_system.h"
 #include "tools/view_copy.h"
 #include "tools/widgets/confirm_list_model.h"
 #include "tools/widgets/confirm_tree_model.h"
@@ -433,7 +434,7 @@ QString TConfirmFiles::ViewCopy(int& entry) {
       std::make_unique<QTemporaryDir>(AddPathDelimiter(temp) + QStringLiteral("view-XXXXXX"));
   if (!folder->isValid()) return QString();
   QString path, error;
-  switch (MakeViewCopy(*m_list, entry, m_password, m_keyMode, folder->path(), path, error)) {
+  switch (MakeViewCopy(RealFileSystem(), *m_list, entry, m_password, m_keyMode, folder->path(), path, error)) {
     case TViewCopyResult::vcDone:
       m_copies.push_back(std::move(folder));
       return path;
