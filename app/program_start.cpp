@@ -125,6 +125,18 @@ void SetProgramLogLevel(const QStringList& args) {
   QLoggingCategory::setFilterRules(QStringLiteral("korvane.*.debug=false\nkorvane.*.info=false"));
 }
 
+// A word the start does not know, or a task that another start runs, ends the start
+// before anything runs: a mistyped option would otherwise run something else. Says why.
+bool RefusesStart(const TCommandLine& cmd) {
+  for (const QString& word : cmd.UnknownOptions)
+    WriteTerminalLine(stderr, UnknownOptionMessage(word));
+  if (!cmd.UnknownOptions.isEmpty()) return true;
+  const QString wrong = WrongStartMessage(cmd);
+  if (wrong.isEmpty()) return false;
+  WriteTerminalLine(stderr, wrong);
+  return true;
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -158,15 +170,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   if (!ParseCommandLine(cmd, args, reader,
                         [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
     return 1;
-  // A word the start does not know, or a task that another start runs, ends the start
-  // before anything runs: a mistyped option would otherwise run something else.
-  for (const QString& word : cmd.UnknownOptions)
-    WriteTerminalLine(stderr, UnknownOptionMessage(word));
-  if (!cmd.UnknownOptions.isEmpty()) return 1;
-  if (const QString wrong = WrongStartMessage(cmd); !wrong.isEmpty()) {
-    WriteTerminalLine(stderr, wrong);
-    return 1;
-  }
+  if (RefusesStart(cmd)) return 1;
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
   if (flags == 0 && HandOverToFirstInstance(args)) return 0;
   const bool editStart = (flags & kStartEdit) && !(flags & (kStartBatch | kStartEnd | kStartAuto));

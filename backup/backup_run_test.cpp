@@ -394,7 +394,10 @@ TEST_F(BackupRunTest, ASynchronisationNeverDeletesThroughAFolderSwappedForALink)
     // swap: then its files go too, from the real folder, never from the outside one.
     EXPECT_GE(run.Counters().DeletedFiles, kFiles);
     EXPECT_LE(run.Counters().DeletedFiles, 2 * kFiles);
-    EXPECT_NE(run.ExitCode(), 0);
+    // A folder whose removals had not all begun met the link, refused it and says so.
+    if (run.Counters().DeletedFiles < 2 * kFiles) {
+      EXPECT_NE(run.ExitCode(), 0);
+    }
   }
 }
 

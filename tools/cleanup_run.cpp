@@ -232,6 +232,17 @@ void TCleanupRun::LogStart(const QString& folder, const TAgeSelection& age) {
                                                             ShortenPath(Task.SyncDir, 40))));
 }
 
+void TCleanupRun::ScanShown(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
+                            const TCleanupSource& source, bool quiet, bool& targets) {
+  IToolRunUi& scanWindow = m_frame.ToolUi();
+  if (!quiet) scanWindow.ShowScanStatus(Tr("Scanning directories"));
+  ScanAll(folder, age, secLimit, source, targets);
+  if (quiet) return;
+  // Cancel in the status window stops the run as the progress window's would.
+  if (scanWindow.ScanStopped()) m_frame.Ui().SetStopped(true);
+  scanWindow.CloseScanStatus();
+}
+
 TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   const bool freeSpace = Task.FreeSpace && (Task.Subject != kCleanFiles || Task.SyncMode == kCleanSyncOff);
   if (freeSpace && !Task.SpaceSizeValid) {
@@ -260,13 +271,7 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
   m_found = 0;
   m_unconfirmed = false;
   bool targets = true;
-  IToolRunUi& scanWindow = m_frame.ToolUi();
-  if (!quiet) scanWindow.ShowScanStatus(Tr("Scanning directories"));
-  ScanAll(folder, age, secLimit, ftp ? ftp->Source() : LocalCleanupSource(), targets);
-  if (!quiet) {
-    if (scanWindow.ScanStopped()) ui.SetStopped(true);
-    scanWindow.CloseScanStatus();
-  }
+  ScanShown(folder, age, secLimit, ftp ? ftp->Source() : LocalCleanupSource(), quiet, targets);
   // Only a run that asks before it deletes lets the server wait; otherwise the
   // deletions go on on the scan's connection.
   if (ftp && (prompt || ui.Stopped())) ftp->Close();

@@ -60,6 +60,9 @@ class TCleanupRun final : public IRunControl {
  private:
   void ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit, const TCleanupSource& source,
                bool& targets);
+  // ScanAll with the status window shown while it runs, unless the run is quiet.
+  void ScanShown(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
+                 const TCleanupSource& source, bool quiet, bool& targets);
   void KeepOldestForSpace();
   QString TypeText() const;
   bool Confirm(bool prompt, bool targets, const TAgeSelection& age, QString& stopText);

@@ -324,6 +324,19 @@ TPwdAnswer TFtpRestoreRun::NeedPassword(const QString& dest) {
   return TPwdAnswer::paGo;
 }
 
+bool TFtpRestoreRun::PasswordGiven(const TFileTransferInfo& entry) {
+  const TPwdAnswer answer = NeedPassword(entry.FDest);
+  if (answer == TPwdAnswer::paGo) return true;
+  // A stop ends the run at this file, which is left out.
+  if (answer == TPwdAnswer::paStop) m_frame.Ui().SetStopped(true);
+  if (answer == TPwdAnswer::paNoAnswer)
+    Report(kFeDecrypt | kFeError | kFeDecryption, entry.FSource, entry.FDest,
+           Tr("No password given"));
+  else
+    Report(1, entry.FSource, entry.FDest, QString());
+  return false;
+}
+
 void TFtpRestoreRun::RestoreOne(const TFileTransferInfo& entry, int total) {
   IRunUi& ui = m_frame.Ui();
   const QString& dest = entry.FDest;
@@ -335,19 +348,7 @@ void TFtpRestoreRun::RestoreOne(const TFileTransferInfo& entry, int total) {
   bool tried = false;
   for (;;) {
     const bool crypt = entry.Encrypted || (m_wrongPwd && entry.Compressed);
-    if (crypt && !m_havePassword) {
-      const TPwdAnswer answer = NeedPassword(dest);
-      // A stop ends the run at this file, which is left out.
-      if (answer == TPwdAnswer::paStop) ui.SetStopped(true);
-      if (answer == TPwdAnswer::paSkip || answer == TPwdAnswer::paStop) {
-        Report(1, entry.FSource, dest, QString());
-        return;
-      }
-      if (answer == TPwdAnswer::paNoAnswer) {
-        Report(kFeDecrypt | kFeError | kFeDecryption, entry.FSource, dest, Tr("No password given"));
-        return;
-      }
-    }
+    if (crypt && !m_havePassword && !PasswordGiven(entry)) return;
     if (!m_session.KeepAlive()) {
       ConnectionLost();
       return;

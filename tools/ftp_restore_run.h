@@ -76,6 +76,9 @@ class TFtpRestoreRun final : public TFtpToolRun {
   bool EnterFolder(const QString& root, const TFileTransferInfo& entry);
   void RestoreOne(const TFileTransferInfo& entry, int total);
   TPwdAnswer NeedPassword(const QString& dest);
+  // Asks for the password of an encrypted file; false when the file is left out (reported:
+  // skipped, the run stopped, or no password to be had).
+  bool PasswordGiven(const TFileTransferInfo& entry);
   std::uint32_t RunFtpThread(const TFileTransferInfo& entry, TEncryption* crypt, QString& error,
                              std::uint32_t& modTime);
   std::uint32_t FinishFile(const QString& dest, qint64 seconds) const;
