@@ -258,18 +258,17 @@ void SetDefaultSettings(TKvSettings& s, const QString& defTaskDir) {
   s.Directories.UseTempDir = true;
 }
 
-void ReadTaskList(const TMemIniFile& ini, const QString& section, TTaskList& list,
-                  const std::function<bool(const QString&)>& exists) {
+void ReadTaskList(const TMemIniFile& ini, const QString& section, TTaskList& list) {
   list.clear();
   if (!ini.SectionExists(section)) return;
   const int count = ini.ReadInteger(section, QStringLiteral("Count"), 0);
   for (int i = 0; i < count; ++i) {
     const QString entry = ini.ReadString(section, QStringLiteral("Task") + QString::number(i), QString());
     if (entry.isEmpty()) continue;
-    if (entry.startsWith(QLatin1Char('&')))
-      list.append({entry.mid(1), true});
-    else if (exists(entry))
-      list.append({entry, false});
+    // A task whose file is gone stays listed: the page shows it greyed with the
+    // reason, and only the user removes it.
+    list.append(entry.startsWith(QLatin1Char('&')) ? TTaskListEntry{entry.mid(1), true}
+                                                    : TTaskListEntry{entry, false});
   }
 }
 
@@ -285,10 +284,6 @@ TGlobalSettings::TGlobalSettings(TProgramState& state) : m_state(state) {}
 
 TDateTime TGlobalSettings::TodayDate() const {
   return std::floor(Clock());
-}
-
-QString TGlobalSettings::TaskPathOf(const QString& name, const QString& ext) const {
-  return MakeTaskPath(name, ext, m_state);
 }
 
 void TGlobalSettings::ReportWriteError(const QString& message) const {
@@ -409,11 +404,7 @@ void TGlobalSettings::LoadAutoTasks(const TMemIniFile& ini) {
 }
 
 void TGlobalSettings::LoadLists(TMemIniFile& ini) {
-  auto read = [&](const TListSection& sec, TTaskList& list) {
-    const QString ext = S(sec.ext);
-    ReadTaskList(ini, S(sec.section), list,
-                 [&](const QString& name) { return QFileInfo::exists(TaskPathOf(name, ext)); });
-  };
+  auto read = [&](const TListSection& sec, TTaskList& list) { ReadTaskList(ini, S(sec.section), list); };
   // Lists of an earlier version: they fill an empty page list once and are removed.
   auto migrate = [&](const TListSection& sec, TTaskList& list, QStringList& history) {
     if (!ini.SectionExists(S(sec.oldSection))) return;

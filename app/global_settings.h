@@ -39,10 +39,9 @@ struct TTaskListEntry {
 using TTaskList = QList<TTaskListEntry>;
 
 // Reads the list of section (keys Count and Task0, Task1, ...): empty entries are
-// skipped; "&name" is a marked entry, kept whatever its file; any other entry is
-// kept only when exists(name) says its task file is there.
-void ReadTaskList(const TMemIniFile& ini, const QString& section, TTaskList& list,
-                  const std::function<bool(const QString&)>& exists);
+// skipped; "&name" is a marked entry (a comment line of the backup list). Entries
+// whose task files are missing are kept: the window shows them with the reason.
+void ReadTaskList(const TMemIniFile& ini, const QString& section, TTaskList& list);
 // Replaces the section by the list, "&" in front of marked entries.
 void WriteTaskList(TMemIniFile& ini, const QString& section, const TTaskList& list);
 
@@ -121,7 +120,6 @@ class TGlobalSettings final {
  private:
   TDateTime TodayDate() const;
   QString CommandFolder(const QString& folder) const;
-  QString TaskPathOf(const QString& name, const QString& ext) const;
   void LoadLists(TMemIniFile& ini);
   void LoadAutoTasks(const TMemIniFile& ini);
   // The keys of [Config] that the settings file stores, in their stored order.

@@ -148,7 +148,8 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
   TKvSettings reread = other.ProgramSettings;
   reread.LogSettings.LogDelSettings.Date = saved.LogSettings.LogDelSettings.Date;
   EXPECT_TRUE(reread == saved);
-  EXPECT_EQ(again.BackupList, TTaskList({{"gone.buj", true}}));  // a.buj does not exist
+  // a.buj does not exist and stays listed.
+  EXPECT_EQ(again.BackupList, TTaskList({{"a.buj", false}, {"gone.buj", true}}));
 }
 
 TEST_F(GlobalSettingsTest, CommandLineFoldersAreNotSaved) {
@@ -193,7 +194,7 @@ TEST_F(GlobalSettingsTest, AutomaticTaskSections) {
   EXPECT_EQ(TMemIniFile(ini).ReadInteger("AutoTask2", "ErrorStatus", 0), 4);
 }
 
-TEST_F(GlobalSettingsTest, TaskListsKeepMarkedEntriesAndDropMissingFiles) {
+TEST_F(GlobalSettingsTest, TaskListsKeepEntriesWhoseFilesAreMissing) {
   QDir().mkpath(root + "Docs/Korvane");
   QFile(root + "Docs/Korvane/here.buj").open(QIODevice::WriteOnly);
   QFile(root + "Docs/Korvane/r.rsj").open(QIODevice::WriteOnly);
@@ -208,7 +209,7 @@ TEST_F(GlobalSettingsTest, TaskListsKeepMarkedEntriesAndDropMissingFiles) {
     f.Destroy();
   }
   settings.LoadFromIni(ini);
-  EXPECT_EQ(settings.BackupList, TTaskList({{"here", false}, {"marked.buj", true}}));
+  EXPECT_EQ(settings.BackupList, TTaskList({{"here", false}, {"gone.buj", false}, {"marked.buj", true}}));
   EXPECT_EQ(settings.RestoreList, TTaskList({{"r.rsj", false}}));  // from the older section
   EXPECT_EQ(settings.RestHistory, QStringList{"r.rsj"});
   settings.SaveToIni();

@@ -14,6 +14,7 @@
 #include "app/global_settings.h"
 #include "app/instance_channel.h"
 #include "app/instance_lock.h"
+#include "app/main_window_start.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
@@ -113,6 +114,12 @@ bool HandOverToFirstInstance(const QStringList& args) {
   return probe.waitForConnected(1000);
 }
 
+// The task file among the parameters, made absolute against the current folder.
+QString TaskParamOf(const QStringList& args) {
+  const QString task = GetFirstTaskParam(args);
+  return task.isEmpty() ? task : ExpandPath(QDir::currentPath(), task);
+}
+
 }  // namespace
 
 void SetProgramLogLevel(const QStringList& args) {
@@ -148,9 +155,10 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
                QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)}, args);
   // The key of stored passwords may be configured in the registry stand-in.
   LoadProgramKeyMaterial();
-  // A plain start while the background korvane runs asks it to show itself.
-  if (args.isEmpty() && HandOverToFirstInstance(args)) return 0;
-  if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-?")) ||
+  // A plain start while the background korvane runs asks it to show itself; on a
+  // desktop a plain start opens the main window.
+  if (args.isEmpty() && !interfaces.mainWindow && HandOverToFirstInstance(args)) return 0;
+  if ((args.isEmpty() && !interfaces.mainWindow) || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-?")) ||
       args.contains(QStringLiteral("/?"))) {
     print(CommandLineHelpText());
     return 0;
@@ -172,9 +180,17 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     return 1;
   if (RefusesStart(cmd)) return 1;
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
-  if (flags == 0 && HandOverToFirstInstance(args)) return 0;
+  THandOverOutcome handOver = THandOverOutcome::kNoInstance;
+  if (flags == 0 && interfaces.mainWindow) {
+    handOver = HandOverToInstance(HandOverSocketPath(TInstanceLock().Folder()), TaskParamOf(args),
+                                  interfaces.mainWindow);
+    if (handOver == THandOverOutcome::kHandedOver) return 0;
+  } else if (flags == 0 && HandOverToFirstInstance(args)) {
+    return 0;
+  }
   const bool editStart = (flags & kStartEdit) && !(flags & (kStartBatch | kStartEnd | kStartAuto));
-  if (!(flags & (kStartBatch | kStartEnd | kStartAuto)) && !editStart) {
+  const bool windowStart = interfaces.mainWindow && !(flags & (kStartBatch | kStartEnd | kStartAuto)) && !editStart;
+  if (!(flags & (kStartBatch | kStartEnd | kStartAuto)) && !editStart && !windowStart) {
     // This program has no windows yet: a start that would open one did nothing.
     WriteTerminalLine(stderr, Tr("This start needs the main window, which cannot be shown here; run a "
                                  "batch start such as -force, -clean, -verify, -restore, -showlog or -end."));
@@ -234,6 +250,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     if (common.isEmpty() || common == QStringLiteral("/")) settings.CmdLogDir = FolderOf(iniName);
   }
   SetDefaultSettings(state.ProgramSettings, settings.DefTaskDir);
+  const bool firstStart = cmd.IniName.isEmpty() && !cmd.IsPortable && !QFileInfo::exists(iniName);
   settings.LoadUpdateSettings();
   settings.LoadFromIni(iniName);
 
@@ -245,6 +262,16 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
                   interfaces.taskServices, interfaces.runUi ? interfaces.toolUi : nullptr);
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
+  if (handOver == THandOverOutcome::kRunHere) {
+    // The later start runs the task itself, as a second instance.
+    actions.Runs().RunBackupTasks(TaskParamOf(args), TInteraction::iaPrompt, TThreadPriority::tpNormal);
+    actions.Finish();
+    return state.ProgramExitCode;
+  }
+  if (windowStart) {
+    TMainWindowContext context{cmd, state, settings, jobs, system, actions, firstStart, TaskParamOf(args), {}};
+    return RunMainWindowStart(context, *interfaces.mainWindow);
+  }
   if (cmd.StartTask && !actions.IsBatchStart()) return RunBackgroundStart(cmd, state, settings, jobs, system, actions);
   actions.RunBatch();
   actions.Finish();

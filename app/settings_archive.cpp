@@ -1,11 +1,14 @@
 #include "app/settings_archive.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "app/global_settings.h"
 #include "engine/zip_read.h"
 #include "engine/zip_write.h"
+#include "foundation/date_format.h"
 #include "foundation/file_error.h"
+#include "foundation/file_time.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
 #include "foundation/safe_format.h"
@@ -87,14 +90,29 @@ bool ImportSettingsFile(TZipRead& zip, TGlobalSettings& settings, TArchiveResult
   return true;
 }
 
-void ImportTaskFiles(TZipRead& zip, const QString& taskFolder, TArchiveResult& result) {
+// True when the file target was written later than the archive's entry (DOS times
+// keep two seconds).
+bool IsNewerThanEntry(const QString& target, std::uint32_t dosTime) {
+  const QFileInfo info(target);
+  if (!info.exists()) return false;
+  const QDateTime entry = QDateTime(DateOf(FileDateToDateTimeDef(static_cast<std::int32_t>(dosTime))),
+                                    TimeOf(FileDateToDateTimeDef(static_cast<std::int32_t>(dosTime))));
+  return info.lastModified() > entry.addSecs(2);
+}
+
+void ImportTaskFiles(TZipRead& zip, const QString& taskFolder, const TReplaceQuestion& replaceNewer,
+                     TArchiveResult& result) {
   const int entries = static_cast<int>(zip.Directory().size());
   for (int i = 1; i < entries; ++i) {
     const QString entry = zip.Filename(i);
     if (!entry.startsWith(QLatin1String("Tasks"), Qt::CaseInsensitive)) continue;
     const QString name = ImportTaskName(entry);
     if (name.isEmpty()) continue;
-    ExtractReplacing(zip, i, JoinPath(taskFolder, name));
+    const QString target = JoinPath(taskFolder, name);
+    if (IsNewerThanEntry(target, zip.Directory()[static_cast<std::size_t>(i)].Header.TimeStamp) &&
+        !(replaceNewer && replaceNewer(target)))
+      continue;
+    ExtractReplacing(zip, i, target);
     ++result.count;
   }
 }
@@ -131,7 +149,7 @@ QString ImportTaskName(const QString& entryName) {
 }
 
 TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs, TGlobalSettings& settings,
-                                 TProgramState& state) {
+                                 TProgramState& state, const TReplaceQuestion& replaceNewer) {
   TArchiveResult result;
   const QString fullName = QFileInfo(zipName).absoluteFilePath();
   bool canceled = false;
@@ -139,7 +157,7 @@ TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs, TGlob
     TZipRead zip(zipName, QByteArray(), 0, kImportBufferSize);
     zip.ReadDirectory();
     canceled = importPrefs && !ImportSettingsFile(zip, settings, result);
-    if (!canceled) ImportTaskFiles(zip, state.TaskFolder, result);
+    if (!canceled) ImportTaskFiles(zip, state.TaskFolder, replaceNewer, result);
   } catch (const EZipError& e) {
     result.errorText = ErrorTextOf(e);
   }

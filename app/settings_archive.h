@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TGlobalSettings;
 struct TProgramState;
@@ -52,10 +53,13 @@ QString ImportTaskName(const QString& entryName);
 // the settings file settings.IniName and the settings are loaded again (the task
 // folder may change with them); otherwise nothing is imported. Then every later entry
 // whose name begins with "Tasks" (any case) replaces the task file of its
-// ImportTaskName in state.TaskFolder; refused names are skipped. Each file is written
+// ImportTaskName in state.TaskFolder; refused names are skipped, and a task file
+// written later than its archive entry is replaced only when replaceNewer (given its
+// name) says so (no question: it stays). Each file is written
 // beside its target and renamed over it only when complete. With importPrefs the
 // settings are read once more at the end, so that the task lists keep the entries
 // whose files the import brought. An archive error ends the import; what was
 // imported before stays.
+using TReplaceQuestion = std::function<bool(const QString& taskFile)>;
 TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs, TGlobalSettings& settings,
-                                 TProgramState& state);
+                                 TProgramState& state, const TReplaceQuestion& replaceNewer = {});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,12 @@ void Write(const QString& name, const QByteArray& data) {
   QFile f(name);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(data);
+}
+
+void SetWriteTime(const QString& name, const QDateTime& time) {
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
 QByteArray Read(const QString& name) {
@@ -158,6 +165,7 @@ TEST_F(SettingsArchiveTest, ImportWithPreferencesReadsTheTaskListsAgain) {
 
   TSetup to(Path("to"));
   Write(to.Tasks() + "a.buj", "older a");
+  SetWriteTime(to.Tasks() + "a.buj", QDateTime::currentDateTime().addDays(-1));
   const TArchiveResult r = ReadImportArchive(Path("KvSave.zip"), true, to.settings, to.state);
   EXPECT_EQ(r.count, 2);
   EXPECT_EQ(Texts(r), QStringList{"2 tasks successfully imported from \"" + Path("KvSave.zip") + "\" to \"" +
@@ -168,6 +176,36 @@ TEST_F(SettingsArchiveTest, ImportWithPreferencesReadsTheTaskListsAgain) {
   EXPECT_EQ(to.state.ProgramSettings.OtherSettings.MinPwdLength, 11);
   EXPECT_EQ(to.settings.BackupList, TTaskList({{"a.buj", false}}));
   EXPECT_EQ(to.settings.RestoreList, TTaskList({{"r.rsj", false}}));
+}
+
+TEST_F(SettingsArchiveTest, ANewerTaskFileIsReplacedOnlyWhenTheQuestionSaysSo) {
+  TSetup from(Path("from"));
+  Write(from.Tasks() + "a.buj", "archived a");
+  Write(from.Tasks() + "b.buj", "archived b");
+  from.settings.SaveToIni();
+  SetWriteTime(from.Tasks() + "a.buj", QDateTime::currentDateTime().addDays(-2));
+  SetWriteTime(from.Tasks() + "b.buj", QDateTime::currentDateTime().addDays(-2));
+  ASSERT_EQ(WriteExportArchive(Path("KvSave.zip"), from.settings.IniName, from.Tasks()).count, 2);
+
+  for (const bool answer : {false, true}) {
+    TSetup to(Path(answer ? "yes" : "no"));
+    Write(to.Tasks() + "a.buj", "newer a");
+    QStringList asked;
+    const TArchiveResult r = ReadImportArchive(Path("KvSave.zip"), false, to.settings, to.state,
+                                               [&](const QString& file) {
+                                                 asked << file;
+                                                 return answer;
+                                               });
+    EXPECT_EQ(asked, QStringList{to.Tasks() + "a.buj"});
+    EXPECT_EQ(Read(to.Tasks() + "a.buj"), answer ? "archived a" : "newer a");
+    EXPECT_EQ(Read(to.Tasks() + "b.buj"), "archived b");
+    EXPECT_EQ(r.count, answer ? 2 : 1);
+  }
+  // Without a question the newer file stays.
+  TSetup quiet(Path("quiet"));
+  Write(quiet.Tasks() + "a.buj", "newer a");
+  ReadImportArchive(Path("KvSave.zip"), false, quiet.settings, quiet.state);
+  EXPECT_EQ(Read(quiet.Tasks() + "a.buj"), "newer a");
 }
 
 TEST_F(SettingsArchiveTest, ImportWithoutPreferencesTakesTheTasksOnly) {

@@ -1,0 +1,47 @@
+#include "app/main_window_start.h"
+
+#include <QLocalSocket>
+#include <QLoggingCategory>
+
+#include "app/instance_lock.h"
+#include "app/old_logs.h"
+#include "foundation/file_time.h"
+#include "foundation/path_utils.h"
+#include "foundation/task_placeholders.h"
+#include "platform/file_system.h"
+
+Q_LOGGING_CATEGORY(lcMainStart, "korvane.app.mainwindow")
+
+THandOverOutcome HandOverToInstance(const QString& socket, const QString& task, IMainWindowStart* window) {
+  {
+    QLocalSocket probe;
+    probe.connectToServer(socket);
+    if (!probe.waitForConnected(1000)) return THandOverOutcome::kNoInstance;
+  }
+  if (task.isEmpty()) {
+    SendHandOver(socket, THandOver{});
+    return THandOverOutcome::kHandedOver;
+  }
+  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"), QStringLiteral("vfj")};
+  int answer = 6;
+  if (!kToolExtensions.contains(GetExtNoDot(task).toLower())) answer = window ? window->AskHandOver(task) : 2;
+  if (answer == 1) return THandOverOutcome::kRunHere;
+  if (answer == 6 || answer == 7) SendHandOver(socket, {THandOver::TKind::kTask, answer == 7 ? 1 : 0, task});
+  return THandOverOutcome::kHandedOver;
+}
+
+int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window) {
+  TInstanceLock instance;
+  TInstanceServer server([&context](const THandOver& message) {
+    if (context.onHandOver) context.onHandOver(message);
+  });
+  if (!instance.Acquire())
+    qCWarning(lcMainStart) << "another korvane holds the instance lock; no task is handed to this one";
+  else if (!server.Listen(HandOverSocketPath(instance.Folder())))
+    qCWarning(lcMainStart) << "the hand-over socket cannot listen";
+  const TDateSelection& del = context.state.ProgramSettings.LogSettings.LogDelSettings;
+  DeleteOldLogsAtStart(RealFileSystem(), GetLogFolder(context.state), del, CurrentLocalDateTime());
+  const int code = window.Run(context);
+  context.actions.Finish();
+  return code;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The interactive start of korvane on a desktop: the main window of the first
+// instance, which holds the instance lock and serves the hand-over socket, so that a
+// later start with a task file hands the file over to it, and a plain later start
+// asks it to show itself. The window itself lives in app/widgets and is reached
+// through IMainWindowStart. UI thread.
+#include <QString>
+#include <functional>
+
+#include "app/command_line.h"
+#include "app/global_settings.h"
+#include "app/instance_channel.h"
+#include "app/run_jobs.h"
+#include "app/start_actions.h"
+#include "app/system_actions.h"
+
+// What the main window works with; all outlive the window.
+struct TMainWindowContext {
+  TCommandLine& cmd;
+  TProgramState& state;
+  TGlobalSettings& settings;
+  IRunJobs& jobs;
+  ISystemActions& system;
+  TStartActions& actions;
+  bool firstStart = false;  // no settings file existed and none was named
+  QString taskParam;        // the task file given on the command line, absolute; empty: none
+  // Set by the window: what it does with a hand-over of a later start.
+  std::function<void(const THandOver&)> onHandOver;
+};
+
+class IMainWindowStart {
+ public:
+  virtual ~IMainWindowStart() = default;
+  // A later start was given the backup task file task while a first instance runs:
+  // 1 run it here, 6 edit it in the first instance, 7 select it there, 2 cancel.
+  virtual int AskHandOver(const QString& task) = 0;
+  // Shows the main window and runs until it is closed; the exit code.
+  virtual int Run(TMainWindowContext& context) = 0;
+};
+
+// What a start without options does while a first instance listens.
+enum class THandOverOutcome { kNoInstance, kHandedOver, kRunHere };
+
+// A start without options (args: the parameters, the task file among them) when
+// another instance listens at socket: a tool task file goes to it for editing; a
+// backup task file as window answers (quiet: cancel); a start without a task asks it
+// to show itself. kNoInstance when none listens.
+THandOverOutcome HandOverToInstance(const QString& socket, const QString& task, IMainWindowStart* window);
+
+// Takes the instance lock (when no live instance holds it), listens for hand-overs,
+// deletes old logs when the settings ask for it at start, runs the window and
+// finishes the start's actions. The exit code.
+int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window);

@@ -1,0 +1,101 @@
+#include "app/task_list_rules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "foundation/translate.h"
+
+QString TaskListName(const QString& path, const QString& taskFolder) {
+  if (!taskFolder.isEmpty() && path.startsWith(taskFolder) && path.size() > taskFolder.size())
+    return path.mid(taskFolder.size());
+  return path;
+}
+
+namespace {
+
+int IndexOfName(const TTaskList& list, const QString& name) {
+  for (int i = 0; i < list.size(); ++i)
+    if (!list[i].marked && list[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+int AddTaskToList(TTaskList& list, const QString& name, int index) {
+  const int at = IndexOfName(list, name);
+  if (at < 0) {
+    const int row = index < 0 ? 0 : std::min<int>(index, list.size());
+    list.insert(row, {name, false});
+    return row;
+  }
+  if (index < 0 && at > 0) {
+    list.move(at, 0);
+    return 0;
+  }
+  return at;
+}
+
+QList<int> MoveTaskEntries(TTaskList& list, const QList<int>& rows, bool up) {
+  QList<int> order = rows;
+  std::sort(order.begin(), order.end());
+  if (!up) std::reverse(order.begin(), order.end());
+  // The edge moves inward with every entry that stays against it.
+  int edge = up ? 0 : static_cast<int>(list.size()) - 1;
+  QList<int> moved;
+  for (const int row : order) {
+    if (row < 0 || row >= list.size()) continue;
+    if (row == edge) {
+      edge += up ? 1 : -1;
+      moved.append(row);
+      continue;
+    }
+    const int to = up ? row - 1 : row + 1;
+    list.swapItemsAt(row, to);
+    moved.append(to);
+  }
+  return moved;
+}
+
+void SortTaskBlocks(TTaskList& list) {
+  const auto less = [](const TTaskListEntry& a, const TTaskListEntry& b) {
+    return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+  };
+  auto begin = list.begin();
+  while (begin != list.end()) {
+    auto end = std::find_if(begin, list.end(), [](const TTaskListEntry& e) { return e.marked; });
+    std::stable_sort(begin, end, less);
+    begin = end == list.end() ? end : end + 1;
+  }
+}
+
+int RemoveTaskEntries(TTaskList& list, const QList<int>& rows) {
+  QList<int> order = rows;
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  if (order.isEmpty()) return list.isEmpty() ? -1 : 0;
+  const int first = order.first();
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (*it >= 0 && *it < list.size()) list.removeAt(*it);
+  if (list.isEmpty()) return -1;
+  return std::min<int>(first, list.size() - 1);
+}
+
+int FirstTaskRow(const TTaskList& list) {
+  for (int i = 0; i < list.size(); ++i)
+    if (!list[i].marked) return i;
+  return -1;
+}
+
+int RowOfTask(const TTaskList& list, const QString& path, const QString& taskFolder) {
+  if (path.isEmpty()) return -1;
+  return IndexOfName(list, TaskListName(path, taskFolder));
+}
+
+QString TaskFileProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) return Tr("Task file not found");
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return Tr("Task file cannot be read");
+  return QString();
+}
