@@ -44,7 +44,8 @@ void ReadDestination(const TUnicodeIniFile& ini, TBackupTaskInfo& info) {
   info.destination = zip.isEmpty() ? dest : AddPathDelimiter(dest) + zip;
 }
 
-void ReadSchedules(const QString& path, const std::vector<TAutoTask>& slots, TBackupTaskInfo& info) {
+void ReadSchedules(const QString& path, const std::vector<TAutoTask>& slots,
+                   TBackupTaskInfo& info) {
   for (std::size_t n = 0; n < slots.size(); ++n) {
     const TAutoTask& slot = slots[n];
     if (slot.TaskName.isEmpty() || slot.TaskPath.compare(path, Qt::CaseInsensitive) != 0) continue;
@@ -70,14 +71,22 @@ QStringList NoteLines(const QString& note) {
 QString ScheduleLineText(const TAutoTask& slot) {
   const QString time = FormatDateTime(QStringLiteral("hh:nn"), slot.NextTime);
   switch (slot.BuProcess) {
-    case TAutoStart::asLogon: return Tr("Always on logon");
-    case TAutoStart::asDaily: return Tr("Once per day on logon");
-    case TAutoStart::asDailyAt: return SafeFormat(Tr("At %s on %s"), time, WeekdaysToStr(slot.WeekDay));
-    case TAutoStart::asLogoff: return SafeFormat(Tr("On logoff not before %s"), time);
-    case TAutoStart::asWeekly: return Tr("On first logon on ") + WeekdaysToStr(slot.WeekDay);
-    case TAutoStart::asWeekDay: return Tr("On first logoff on ") + WeekdaysToStr(slot.WeekDay);
-    case TAutoStart::asByRequest: return Tr("By request");
-    default: return Tr("Deactivated");
+    case TAutoStart::asLogon:
+      return Tr("Always on logon");
+    case TAutoStart::asDaily:
+      return Tr("Once per day on logon");
+    case TAutoStart::asDailyAt:
+      return SafeFormat(Tr("At %s on %s"), time, WeekdaysToStr(slot.WeekDay));
+    case TAutoStart::asLogoff:
+      return SafeFormat(Tr("On logoff not before %s"), time);
+    case TAutoStart::asWeekly:
+      return Tr("On first logon on ") + WeekdaysToStr(slot.WeekDay);
+    case TAutoStart::asWeekDay:
+      return Tr("On first logoff on ") + WeekdaysToStr(slot.WeekDay);
+    case TAutoStart::asByRequest:
+      return Tr("By request");
+    default:
+      return Tr("Deactivated");
   }
 }
 
@@ -97,21 +106,25 @@ TBackupTaskInfo ReadBackupTaskInfo(const QString& path, const std::vector<TAutoT
     info.noteLines = NoteLines(info.note);
     info.modeHint = ModeHint(ini.ReadBool(kGlobal, QStringLiteral("Compress"), false),
                              ini.ReadInteger(kGlobal, QStringLiteral("Encrypt"), 0));
-    info.account = !ini.ReadString(QStringLiteral("User"), QStringLiteral("Username"), QString()).isEmpty();
-    info.externalPrograms =
-        TBackupRun::ExtActive(static_cast<std::uint32_t>(ini.ReadInteger(kGlobal, QStringLiteral("PreWait"), 0)),
-                              static_cast<std::uint32_t>(ini.ReadInteger(kGlobal, QStringLiteral("PostWait"), 0)));
+    info.account =
+        !ini.ReadString(QStringLiteral("User"), QStringLiteral("Username"), QString()).isEmpty();
+    info.externalPrograms = TBackupRun::ExtActive(
+        static_cast<std::uint32_t>(ini.ReadInteger(kGlobal, QStringLiteral("PreWait"), 0)),
+        static_cast<std::uint32_t>(ini.ReadInteger(kGlobal, QStringLiteral("PostWait"), 0)));
     info.mail = ini.ReadInteger(kGlobal, QStringLiteral("SendMail"), 0) > 0;
     info.securityCopies = ini.ReadBool(kGlobal, QStringLiteral("SyncFiles"), false) ||
                           ini.ReadBool(kGlobal, QStringLiteral("BakFiles"), false);
     ReadDestination(ini, info);
-    info.destinationHint = Tr("Directories to be backed up") + QStringLiteral(":\r\n") + TaskSummary(ini);
+    info.destinationHint =
+        Tr("Directories to be backed up") + QStringLiteral(":\r\n") + TaskSummary(ini);
     info.logMode = ini.ReadInteger(kGlobal, QStringLiteral("LogFile"), 1);
     info.logText = Tr("Log: ") + LogModeText(info.logMode);
     const qint64 zipSize =
-        ParseIniInt64(ini.ReadString(kGlobal, QStringLiteral("ZipSize"), QStringLiteral("0"))).value_or(0);
-    info.method = Tr("Method: ") +
-                  DestinationModeText(ini.ReadInteger(kGlobal, QStringLiteral("DestMode"), 0), zipSize);
+        ParseIniInt64(ini.ReadString(kGlobal, QStringLiteral("ZipSize"), QStringLiteral("0")))
+            .value_or(0);
+    info.method =
+        Tr("Method: ") +
+        DestinationModeText(ini.ReadInteger(kGlobal, QStringLiteral("DestMode"), 0), zipSize);
     info.sync = TaskModeSummary(ini);
     const QString last = ini.ReadString(kGlobal, QStringLiteral("LastBackup"), QString());
     if (!last.isEmpty()) info.lastBackup = Tr("Last backed up:") + QLatin1Char(' ') + last;

@@ -12,26 +12,26 @@
 struct TBackupTaskInfo {
   enum class TState { kNone, kShown, kMissing, kReadError };
   TState state = TState::kNone;
-  QString path;            // the task file
-  QString name;            // without folder and extension
-  QString note;            // the description as a comma text ("#" read as a double quote)
-  QStringList noteLines;   // the description, one field a line
-  QString modeHint;        // the hint of the mode icon; empty: no icon
+  QString path;           // the task file
+  QString name;           // without folder and extension
+  QString note;           // the description as a comma text ("#" read as a double quote)
+  QStringList noteLines;  // the description, one field a line
+  QString modeHint;       // the hint of the mode icon; empty: no icon
   bool securityCopies = false;
   bool mail = false;
   bool externalPrograms = false;
   bool account = false;
   bool ftp = false;
-  int destKind = 0;        // 0 a folder, 1 a zip archive in a folder, 2 an FTP server
-  QString destination;     // the destination text
-  QString destinationHint; // "Directories to be backed up:" and the task's summary
-  QString method;          // "Method: " + the destination layout
-  QString sync;            // the backup or synchronisation mode
-  int logMode = -1;        // the task's log level, -1 when no task is shown
-  QString logText;         // "Log: " + the log level
-  QString lastBackup;      // "Last backed up: ..." or empty
-  QString logName;         // the key LogName
-  QStringList schedules;   // "k: text (n)"; empty: none uses the task
+  int destKind = 0;          // 0 a folder, 1 a zip archive in a folder, 2 an FTP server
+  QString destination;       // the destination text
+  QString destinationHint;   // "Directories to be backed up:" and the task's summary
+  QString method;            // "Method: " + the destination layout
+  QString sync;              // the backup or synchronisation mode
+  int logMode = -1;          // the task's log level, -1 when no task is shown
+  QString logText;           // "Log: " + the log level
+  QString lastBackup;        // "Last backed up: ..." or empty
+  QString logName;           // the key LogName
+  QStringList schedules;     // "k: text (n)"; empty: none uses the task
   QList<int> scheduleSlots;  // the slot number n of each line
 };
 

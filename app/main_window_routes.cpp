@@ -7,15 +7,19 @@ namespace {
 
 QString ToolName(TToolKind kind) {
   switch (kind) {
-    case TToolKind::kRestore: return Tr("restore");
-    case TToolKind::kVerify: return Tr("verify");
-    default: return Tr("clean-up");
+    case TToolKind::kRestore:
+      return Tr("restore");
+    case TToolKind::kVerify:
+      return Tr("verify");
+    default:
+      return Tr("clean-up");
   }
 }
 
 }  // namespace
 
-TMessageRoutes::TMessageRoutes(std::function<void(const QString&)> inform) : m_inform(std::move(inform)) {}
+TMessageRoutes::TMessageRoutes(std::function<void(const QString&)> inform)
+    : m_inform(std::move(inform)) {}
 
 QString TMessageRoutes::EditBackupTask(const QString& taskFile, int) {
   m_inform(SafeFormat(Tr("The task editor would open here on\r\n\"%s\"."), taskFile));
@@ -42,12 +46,14 @@ void TMessageRoutes::EditPreferences(int page) {
 }
 
 void TMessageRoutes::ShowSchedules(int slot) {
-  m_inform(SafeFormat(Tr("The page of backup schedules would open here on schedule %d."), slot + 1));
+  m_inform(
+      SafeFormat(Tr("The page of backup schedules would open here on schedule %d."), slot + 1));
 }
 
 void TMessageRoutes::ShowTaskScheduler(const QString& tasks) {
-  m_inform(tasks.isEmpty() ? Tr("The page of scheduled tasks would open here.")
-                           : SafeFormat(Tr("A scheduled task would be made here for\r\n%s."), tasks));
+  m_inform(tasks.isEmpty()
+               ? Tr("The page of scheduled tasks would open here.")
+               : SafeFormat(Tr("A scheduled task would be made here for\r\n%s."), tasks));
 }
 
 bool TMessageRoutes::EditLogSettings(const QString& taskFile) {

@@ -19,13 +19,15 @@ namespace {
 TTaskList ListOf(const QString& text) {
   TTaskList list;
   for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
-    list.append(word.startsWith(u'#') ? TTaskListEntry{word.mid(1), true} : TTaskListEntry{word, false});
+    list.append(word.startsWith(u'#') ? TTaskListEntry{word.mid(1), true}
+                                      : TTaskListEntry{word, false});
   return list;
 }
 
 QString TextOf(const TTaskList& list) {
   QStringList words;
-  for (const TTaskListEntry& e : list) words << (e.marked ? QStringLiteral("#") : QString()) + e.name;
+  for (const TTaskListEntry& e : list)
+    words << (e.marked ? QStringLiteral("#") : QString()) + e.name;
   return words.join(u' ');
 }
 
@@ -58,10 +60,8 @@ TEST(TaskListRulesTest, SelectedEntriesMoveAsABlockAndStopAtTheEdge) {
     const char* after;
     QList<int> moved;
   } const cases[] = {
-      {{0, 1}, true, "a b c d e", {0, 1}},
-      {{1, 3}, false, "a c b e d", {4, 2}},
-      {{3, 4}, false, "a b c d e", {4, 3}},
-      {{2, 4}, true, "a c b e d", {1, 3}},
+      {{0, 1}, true, "a b c d e", {0, 1}},  {{1, 3}, false, "a c b e d", {4, 2}},
+      {{3, 4}, false, "a b c d e", {4, 3}}, {{2, 4}, true, "a c b e d", {1, 3}},
       {{}, true, "a b c d e", {}},
   };
   for (const Case& c : cases) {
@@ -116,10 +116,11 @@ TEST(TaskListRulesTest, ListNamesAndProblemsOfTaskFiles) {
 
 TEST(BackupTaskInfoTest, PanelOfATaskFile) {
   TScratchDir dir;
-  ASSERT_TRUE(dir.Write("Daily.buj",
-                        "[Global]\nNote=first,\"second, with comma\",say #hi#\nCompress=1\nEncrypt=1\n"
-                        "DestMode=4\nDestination=/media/usb/bk\nSendMail=1\nBakFiles=1\nLogFile=2\n"
-                        "LastBackup=2026-03-14 18:05\nLogName=%dest%/x.log\n[User]\nUsername=anna\n"));
+  ASSERT_TRUE(
+      dir.Write("Daily.buj",
+                "[Global]\nNote=first,\"second, with comma\",say #hi#\nCompress=1\nEncrypt=1\n"
+                "DestMode=4\nDestination=/media/usb/bk\nSendMail=1\nBakFiles=1\nLogFile=2\n"
+                "LastBackup=2026-03-14 18:05\nLogName=%dest%/x.log\n[User]\nUsername=anna\n"));
   const QString path = dir.Path("Daily.buj");
   std::vector<TAutoTask> slots(16, TAutoTask(QString()));
   for (int n : {2, 6}) {
@@ -135,13 +136,15 @@ TEST(BackupTaskInfoTest, PanelOfATaskFile) {
   EXPECT_TRUE(info.mail && info.securityCopies && info.account);
   EXPECT_FALSE(info.externalPrograms || info.ftp);
   EXPECT_EQ(info.destKind, 1);
-  EXPECT_TRUE(info.destination.startsWith("/media/usb/bk/KV-Zip-")) << info.destination.toStdString();
+  EXPECT_TRUE(info.destination.startsWith("/media/usb/bk/KV-Zip-"))
+      << info.destination.toStdString();
   EXPECT_TRUE(info.destination.endsWith(".zip"));
   EXPECT_EQ(info.logMode, 2);
   EXPECT_EQ(info.lastBackup, "Last backed up: 2026-03-14 18:05");
   EXPECT_EQ(info.schedules, QStringList({"1: Always on logon (3)", "2: Always on logon (7)"}));
 
-  EXPECT_EQ(ReadBackupTaskInfo(dir.Path("gone.buj"), slots).state, TBackupTaskInfo::TState::kMissing);
+  EXPECT_EQ(ReadBackupTaskInfo(dir.Path("gone.buj"), slots).state,
+            TBackupTaskInfo::TState::kMissing);
   EXPECT_EQ(ReadBackupTaskInfo(QString(), slots).state, TBackupTaskInfo::TState::kNone);
 }
 
@@ -155,18 +158,25 @@ TEST(ToolTaskInfoTest, SummaryLinesOfEachKind) {
     const char* sourceKind;
     const char* info;
   } const cases[] = {
-      {TToolKind::kRestore, "[Restore]\nSource=/bk/a.zip\nRestoreMode=2\nMode=3\nTimeCount=1\nOverwrite=1\n",
-       "/bk/a.zip", "Restore from single zip archive:", "All files older than 1 day\r\noverwrite older files"},
-      {TToolKind::kRestore, "[Restore]\nSource=/bk\nRestoreMode=2\nMode=8\nTimeCount=3\nFilterMode=1\n"
+      {TToolKind::kRestore,
+       "[Restore]\nSource=/bk/a.zip\nRestoreMode=2\nMode=3\nTimeCount=1\nOverwrite=1\n",
+       "/bk/a.zip",
+       "Restore from single zip archive:", "All files older than 1 day\r\noverwrite older files"},
+      {TToolKind::kRestore,
+       "[Restore]\nSource=/bk\nRestoreMode=2\nMode=8\nTimeCount=3\nFilterMode=1\n"
        "Filter=*.txt\nOverwrite=3\n",
        "/bk", "Restore separated files from:",
        "All files not older than 3 months\r\nmatching to \"*.txt\"\r\noverwrite all files"},
-      {TToolKind::kVerify, "[Verify]\nSource=/bk/v.ZIP\nVerifyMode=1\nMode=0\nFilterMode=2\nFilter=x\nRegular=1\n",
-       "/bk/v.ZIP", "Verify zip archives per directory:", "All files \r\nnot matching to \"x\" (RE)"},
-      {TToolKind::kCleanup, "[Cleanup]\nDirectory=/bk\nSubject=0\nFilterMode=2\nFilter=*.bak\nRegular=1\n"
+      {TToolKind::kVerify,
+       "[Verify]\nSource=/bk/v.ZIP\nVerifyMode=1\nMode=0\nFilterMode=2\nFilter=x\nRegular=1\n",
+       "/bk/v.ZIP",
+       "Verify zip archives per directory:", "All files \r\nnot matching to \"x\" (RE)"},
+      {TToolKind::kCleanup,
+       "[Cleanup]\nDirectory=/bk\nSubject=0\nFilterMode=2\nFilter=*.bak\nRegular=1\n"
        "Mode=1\nTimeCount=1\nTypes=1\nTypeList=zip\nSync=1\n",
        "/bk", "",
-       "Only files not matching to \"*.bak\" (RE)\r\nolder than 1 day\r\nonly these file types: \"zip\"\r\n"
+       "Only files not matching to \"*.bak\" (RE)\r\nolder than 1 day\r\nonly these file types: "
+       "\"zip\"\r\n"
        "Synchronize with source directory"},
   };
   for (const Case& c : cases) {
@@ -188,7 +198,8 @@ TEST(ToolTaskInfoTest, AMissingDateStandsForAYearAgo) {
   TScratchDir dir;
   ASSERT_TRUE(dir.Write("t.rsj", "[Restore]\nSource=/bk\n"));
   const QDate today(2026, 5, 10);
-  const QString expected = "All files since " + QLocale::system().toString(today.addMonths(-12), QLocale::ShortFormat) +
+  const QString expected = "All files since " +
+                           QLocale::system().toString(today.addMonths(-12), QLocale::ShortFormat) +
                            "\r\noverwrite no files";
   EXPECT_EQ(ReadToolTaskInfo(TToolKind::kRestore, dir.Path("t.rsj"), today).info, expected);
 }
@@ -207,7 +218,12 @@ TEST(SiblingProgramsTest, ProgramsAndArguments) {
       {TSibling::kRestoreFiles, "/bk/%date%/x", false, "", "/opt/kv/kvrestore", {"-path:/bk/"}},
       {TSibling::kRestoreFiles, "ftp://host/bk", true, "", "/opt/kv/kvrestore", {}},
       {TSibling::kRestoreZip, "/bk", false, "", "/opt/kv/kvrestore", {"-zip", "-path:/bk"}},
-      {TSibling::kRestoreZip, "/bk", false, "a.zip", "/opt/kv/kvrestore", {"-zip", "a.zip", "-path:/bk"}},
+      {TSibling::kRestoreZip,
+       "/bk",
+       false,
+       "a.zip",
+       "/opt/kv/kvrestore",
+       {"-zip", "a.zip", "-path:/bk"}},
   };
   for (const Case& c : cases) {
     const TSiblingStart start = SiblingStart(c.sibling, "/opt/kv/", c.destination, c.ftp, c.zip);
@@ -215,7 +231,8 @@ TEST(SiblingProgramsTest, ProgramsAndArguments) {
     EXPECT_EQ(start.args, c.args) << c.destination;
   }
   TScratchDir dir;
-  ASSERT_TRUE(dir.Write("z.buj", "[Global]\nDestMode=5\nZipName=KV-%date%\nDestination=/bk/%date%\n"));
+  ASSERT_TRUE(
+      dir.Write("z.buj", "[Global]\nDestMode=5\nZipName=KV-%date%\nDestination=/bk/%date%\n"));
   ASSERT_TRUE(dir.Write("y.buj", "[Global]\nDestMode=4\nZipName=week\nDestination=/bk\n"));
   QString folder;
   EXPECT_EQ(RestoreZipOfTask(dir.Path("z.buj"), folder), "");

@@ -12,7 +12,8 @@
 
 Q_LOGGING_CATEGORY(lcMainStart, "korvane.app.mainwindow")
 
-THandOverOutcome HandOverToInstance(const QString& socket, const QString& task, IMainWindowStart* window) {
+THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
+                                    IMainWindowStart* window) {
   {
     QLocalSocket probe;
     probe.connectToServer(socket);
@@ -22,11 +23,14 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task, 
     SendHandOver(socket, THandOver{});
     return THandOverOutcome::kHandedOver;
   }
-  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"), QStringLiteral("vfj")};
+  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"),
+                                              QStringLiteral("vfj")};
   int answer = 6;
-  if (!kToolExtensions.contains(GetExtNoDot(task).toLower())) answer = window ? window->AskHandOver(task) : 2;
+  if (!kToolExtensions.contains(GetExtNoDot(task).toLower()))
+    answer = window ? window->AskHandOver(task) : 2;
   if (answer == 1) return THandOverOutcome::kRunHere;
-  if (answer == 6 || answer == 7) SendHandOver(socket, {THandOver::TKind::kTask, answer == 7 ? 1 : 0, task});
+  if (answer == 6 || answer == 7)
+    SendHandOver(socket, {THandOver::TKind::kTask, answer == 7 ? 1 : 0, task});
   return THandOverOutcome::kHandedOver;
 }
 
@@ -36,7 +40,8 @@ int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window) {
     if (context.onHandOver) context.onHandOver(message);
   });
   if (!instance.Acquire())
-    qCWarning(lcMainStart) << "another korvane holds the instance lock; no task is handed to this one";
+    qCWarning(lcMainStart)
+        << "another korvane holds the instance lock; no task is handed to this one";
   else if (!server.Listen(HandOverSocketPath(instance.Folder())))
     qCWarning(lcMainStart) << "the hand-over socket cannot listen";
   const TDateSelection& del = context.state.ProgramSettings.LogSettings.LogDelSettings;

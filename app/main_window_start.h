@@ -45,7 +45,8 @@ enum class THandOverOutcome { kNoInstance, kHandedOver, kRunHere };
 // another instance listens at socket: a tool task file goes to it for editing; a
 // backup task file as window answers (quiet: cancel); a start without a task asks it
 // to show itself. kNoInstance when none listens.
-THandOverOutcome HandOverToInstance(const QString& socket, const QString& task, IMainWindowStart* window);
+THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
+                                    IMainWindowStart* window);
 
 // Takes the instance lock (when no live instance holds it), listens for hand-overs,
 // deletes old logs when the settings ask for it at start, runs the window and

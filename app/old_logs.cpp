@@ -1,13 +1,16 @@
 #include "app/old_logs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/count_texts.h"
 #include "foundation/date_format.h"
 #include "foundation/file_find.h"
 #include "foundation/file_time.h"
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
+#include "foundation/translate.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -75,4 +78,20 @@ int DeleteOldLogsAtStart(IFileSystem& disk, const QString& logDir, const TDateSe
                          TDateTime now) {
   if (sel.Auto != 2 || sel.Mode < 1 || sel.Mode > 4) return 0;
   return DeleteOldLogs(disk, logDir, sel, now);
+}
+
+TDateSelection OldLogsDialogPreset(const TDateSelection& stored, TDateTime now) {
+  TDateSelection sel = stored;
+  const QDateTime at(DateOf(now), TimeOf(now));
+  switch (stored.Mode) {
+    case 1: sel.Date = now - 7; break;
+    case 2: sel.Date = now - 28; break;
+    case 4: sel.Date = ToDateTime(at.date().addMonths(-12), at.time()); break;
+    default: sel.Date = ToDateTime(at.date().addMonths(-6), at.time()); break;
+  }
+  return sel;
+}
+
+QString DeletedLogsText(int count) {
+  return FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, count);
 }

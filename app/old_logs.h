@@ -31,3 +31,10 @@ int DeleteOldLogs(IFileSystem& disk, const QString& logDir, const TDateSelection
 // as a fixed date of today, which would delete nearly every log, so it counts as off.
 int DeleteOldLogsAtStart(IFileSystem& disk, const QString& logDir, const TDateSelection& sel,
                          TDateTime now);
+
+// The selection the log menu's "Delete old log files ..." offers: the stored one with
+// its Date preset by Mode (1 a week ago, 2 four weeks ago, 4 a year ago, any other
+// six months ago), so that switching to a fixed date starts near the stored age.
+TDateSelection OldLogsDialogPreset(const TDateSelection& stored, TDateTime now);
+// "No files deleted", "1 file deleted" or "%u files deleted".
+QString DeletedLogsText(int count);

@@ -131,3 +131,30 @@ TEST_F(OldLogsFolderTest, StartDeletesOnlyWithAnAgeMarkedForStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OldLogsTest, DialogPresetAndCountText) {
+  const TDateTime now = ToDateTime(QDate(2024, 3, 31), QTime(12, 0));
+  struct Case {
+    int mode;
+    TDateTime date;
+  } const cases[] = {
+      {1, now - 7},
+      {2, now - 28},
+      {3, ToDateTime(QDate(2023, 9, 30), QTime(12, 0))},
+      {4, ToDateTime(QDate(2023, 3, 31), QTime(12, 0))},
+      {0, ToDateTime(QDate(2023, 9, 30), QTime(12, 0))},
+  };
+  for (const Case& c : cases) {
+    const TDateSelection sel = OldLogsDialogPreset({c.mode, 5, 2, 0}, now);
+    EXPECT_DOUBLE_EQ(sel.Date, c.date) << c.mode;
+    EXPECT_EQ(sel.Mode, c.mode);
+    EXPECT_EQ(sel.Count, 5);
+  }
+  EXPECT_EQ(DeletedLogsText(0), "No files deleted");
+  EXPECT_EQ(DeletedLogsText(1), "1 file deleted");
+  EXPECT_EQ(DeletedLogsText(12), "12 files deleted");
+}
+
+}  // namespace

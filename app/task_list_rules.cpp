@@ -1,5 +1,6 @@
 #include "app/task_list_rules.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -98,4 +99,10 @@ QString TaskFileProblem(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return Tr("Task file cannot be read");
   return QString();
+}
+
+QString StartFolderOf(const QString& current, const QString& fallback) {
+  if (current.isEmpty()) return fallback;
+  const QFileInfo info(current);
+  return info.dir().exists() ? info.path() : fallback;
 }

@@ -42,3 +42,7 @@ int RowOfTask(const TTaskList& list, const QString& path, const QString& taskFol
 // not found" or "Task file cannot be read" (translated). A listed task whose file went
 // stays in its list, greyed with this reason, until the user removes it.
 QString TaskFileProblem(const QString& path);
+
+// Where a file dialog about the current task starts: the folder of current when that
+// folder exists, else fallback.
+QString StartFolderOf(const QString& current, const QString& fallback);

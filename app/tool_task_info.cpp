@@ -20,7 +20,8 @@ struct TUnit {
   const char* many;
 };
 // Modes 3..10 of restore and verify and 1..4 of clean-up count these units.
-constexpr TUnit kUnits[] = {{"day", "days"}, {"week", "weeks"}, {"month", "months"}, {"year", "years"}};
+constexpr TUnit kUnits[] = {
+    {"day", "days"}, {"week", "weeks"}, {"month", "months"}, {"year", "years"}};
 
 QString Span(int unit, int count) {
   return CountWithUnit(Tr(kUnits[unit].one), Tr(kUnits[unit].many), count, true);
@@ -28,7 +29,8 @@ QString Span(int unit, int count) {
 
 QString DateText(const TMemIniFile& ini, const QString& section, const QDate& today) {
   const QLocale locale = QLocale::system();
-  QDate date = locale.toDate(ini.ReadString(section, QStringLiteral("Date"), QString()), QLocale::ShortFormat);
+  QDate date = locale.toDate(ini.ReadString(section, QStringLiteral("Date"), QString()),
+                             QLocale::ShortFormat);
   if (!date.isValid()) date = today.addMonths(-12);
   return locale.toString(date, QLocale::ShortFormat);
 }
@@ -38,11 +40,15 @@ QString RestoreAgeText(const TMemIniFile& ini, const QString& section, const QDa
   const int mode = ini.ReadInteger(section, QStringLiteral("Mode"), 2);
   const int count = ini.ReadInteger(section, QStringLiteral("TimeCount"), 0);
   QString part;
-  if (mode == 1) part = SafeFormat(Tr("older than %s"), DateText(ini, section, today));
-  else if (mode == 2) part = SafeFormat(Tr("since %s"), DateText(ini, section, today));
-  else if (mode == 11) part = SafeFormat(Tr("from %s"), DateText(ini, section, today));
+  if (mode == 1)
+    part = SafeFormat(Tr("older than %s"), DateText(ini, section, today));
+  else if (mode == 2)
+    part = SafeFormat(Tr("since %s"), DateText(ini, section, today));
+  else if (mode == 11)
+    part = SafeFormat(Tr("from %s"), DateText(ini, section, today));
   else if (mode >= 3 && mode <= 10)
-    part = SafeFormat(mode % 2 ? Tr("older than %s") : Tr("not older than %s"), Span((mode - 3) / 2, count));
+    part = SafeFormat(mode % 2 ? Tr("older than %s") : Tr("not older than %s"),
+                      Span((mode - 3) / 2, count));
   return Tr("All files") + QLatin1Char(' ') + part;
 }
 
@@ -50,7 +56,8 @@ QString FilterText(const TMemIniFile& ini, const QString& section) {
   const int mode = ini.ReadInteger(section, QStringLiteral("FilterMode"), 0);
   if (mode < 1) return QString();
   const QString filter = ini.ReadString(section, QStringLiteral("Filter"), QStringLiteral("*"));
-  QString text = SafeFormat(mode == 1 ? Tr("matching to \"%s\"") : Tr("not matching to \"%s\""), filter);
+  QString text =
+      SafeFormat(mode == 1 ? Tr("matching to \"%s\"") : Tr("not matching to \"%s\""), filter);
   if (ini.ReadBool(section, QStringLiteral("Regular"), false)) text += QStringLiteral(" (RE)");
   return text;
 }
@@ -76,7 +83,8 @@ QString TypesText(const TMemIniFile& ini, const QString& section) {
   const int types = ini.ReadInteger(section, QStringLiteral("Types"), 0);
   if (types == 0) return QString();
   return (types == 1 ? Tr("only these file types") : Tr("all except these file types")) +
-         SafeFormat(QStringLiteral(": \"%s\""), ini.ReadString(section, QStringLiteral("TypeList"), QString()));
+         SafeFormat(QStringLiteral(": \"%s\""),
+                    ini.ReadString(section, QStringLiteral("TypeList"), QString()));
 }
 
 QString SourceKind(TToolKind kind, const QString& from, int mode) {
@@ -115,7 +123,8 @@ QString ToolTaskSection(TToolKind kind) {
   return QString::fromLatin1(kSection[static_cast<int>(kind)]);
 }
 
-TToolTaskInfo ToolTaskInfoOf(TToolKind kind, const TMemIniFile& ini, const QString& ftpUrl, const QDate& today) {
+TToolTaskInfo ToolTaskInfoOf(TToolKind kind, const TMemIniFile& ini, const QString& ftpUrl,
+                             const QDate& today) {
   TToolTaskInfo info;
   info.exists = true;
   const QString s = ToolTaskSection(kind);
@@ -126,9 +135,11 @@ TToolTaskInfo ToolTaskInfoOf(TToolKind kind, const TMemIniFile& ini, const QStri
     return info;
   }
   info.from = ftp ? ftpUrl : ini.ReadString(s, QStringLiteral("Source"), QString());
-  const bool origin = kind == TToolKind::kRestore && ini.ReadBool(s, QStringLiteral("Origin"), false);
+  const bool origin =
+      kind == TToolKind::kRestore && ini.ReadBool(s, QStringLiteral("Origin"), false);
   info.to = origin ? Tr("Orginal source") : ini.ReadString(s, QStringLiteral("DestDir"), QString());
-  const QString modeKey = kind == TToolKind::kRestore ? QStringLiteral("RestoreMode") : QStringLiteral("VerifyMode");
+  const QString modeKey =
+      kind == TToolKind::kRestore ? QStringLiteral("RestoreMode") : QStringLiteral("VerifyMode");
   info.sourceKind = SourceKind(kind, info.from, ini.ReadInteger(s, modeKey, 0));
   info.info = RestoreAgeText(ini, s, today);
   const QString filter = FilterText(ini, s);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/program_start.h"
+#include "app/widgets/window_main_start.h"
 #include "app/widgets/window_system_actions.h"
 #include "foundation/program_state.h"
 #include "platform/display_session.h"
@@ -40,5 +41,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.toolUi = &toolUi;
   interfaces.system = &system;
   interfaces.cancelFlag = &runUi.CancelFlag();
+  TWindowMainStart mainWindow;
+  interfaces.mainWindow = &mainWindow;
   return RunKorvane(args, out, interfaces);
 }

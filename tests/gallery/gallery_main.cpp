@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/widgets/testing/app_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   RegisterSecCopyGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);
+  RegisterAppGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));
     return 1;

@@ -1,0 +1,523 @@
+#include "app/widgets/backup_task_page.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+
+#include "app/task_list_rules.h"
+#include "app/widgets/file_choice.h"
+#include "app/widgets/task_list_model.h"
+#include "foundation/destinations.h"
+#include "foundation/korvane_starter.h"
+#include "foundation/path_utils.h"
+#include "foundation/placeholders.h"
+#include "foundation/safe_format.h"
+#include "foundation/task_placeholders.h"
+#include "foundation/text_fields.h"
+#include "foundation/translate.h"
+#include "ui/widgets/input_text_dialog.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/select_dialog.h"
+#include "ui/widgets/text_dialogs.h"
+
+namespace {
+
+QPoint BottomRight(const QWidget* w) { return w->mapToGlobal(QPoint(w->width(), w->height())); }
+QPoint BottomLeft(const QWidget* w) { return w->mapToGlobal(QPoint(0, w->height())); }
+QPoint TopRight(const QWidget* w) { return w->mapToGlobal(QPoint(w->width(), 0)); }
+
+// The colour of the availability line by the destination's status.
+QString StatusColour(int code) {
+  static const char* const kColours[] = {"#008000", "#0000ff", "#ff0000"};
+  return QString::fromLatin1(kColours[code < 0 || code > 2 ? 2 : code]);
+}
+
+}  // namespace
+
+TBackupTaskPage::TBackupTaskPage(TPageServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services) {
+  setObjectName(QStringLiteral("tsBackup"));
+  m_model = new TTaskListModel(
+      services.context.settings.BackupList, [this](const QString& entry) { return Resolve(entry); },
+      this);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(BuildListPanel(), 2);
+  layout->addWidget(BuildInfoPanel(), 3);
+}
+
+QString TBackupTaskPage::TaskFolder() const { return m_services.context.state.TaskFolder; }
+
+QString TBackupTaskPage::Resolve(const QString& entry) const {
+  return MakeTaskPath(ExpandPathPlaceholders(entry), QStringLiteral("buj"),
+                      m_services.context.state);
+}
+
+QPushButton* TBackupTaskPage::Button(const QString& text, const char* name, const QString& hint,
+                                     void (TBackupTaskPage::*slot)()) {
+  auto* button = new QPushButton(text, this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hint);
+  connect(button, &QPushButton::clicked, this, [this, slot] { (this->*slot)(); });
+  return button;
+}
+
+QWidget* TBackupTaskPage::BuildListPanel() {
+  auto* box = new QGroupBox(Tr("My backup tasks"), this);
+  box->setObjectName(QStringLiteral("paMyBackups"));
+  auto* grid = new QGridLayout(box);
+  m_list = new QListView(box);
+  m_list->setObjectName(QStringLiteral("lbMyBackups"));
+  m_list->setModel(m_model);
+  m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_list->setUniformItemSizes(true);
+  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(m_list, &QListView::doubleClicked, this, &TBackupTaskPage::DoubleClickedRow);
+  connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) { ClickedRow(index); });
+  grid->addWidget(m_list, 0, 0, 1, 4);
+  grid->addWidget(
+      Button(Tr("&New"), "bbBuNew", Tr("Create new backup task"), &TBackupTaskPage::NewTask), 1, 0);
+  grid->addWidget(
+      Button(Tr("&Open"), "bbBuOpen", Tr("Select a backup task"), &TBackupTaskPage::OpenTasks), 1,
+      1);
+  grid->addWidget(Button(Tr("Sort"), "bbBuSort", Tr("Sort alphabetically"), &TBackupTaskPage::Sort),
+                  1, 2);
+  grid->addWidget(
+      Button(Tr("Comment"), "bbComment", Tr("Insert comments"), &TBackupTaskPage::InsertComment), 1,
+      3);
+  grid->addWidget(
+      Button(Tr("Up"), "bbBuUp", Tr("Move selected entries one up"), &TBackupTaskPage::MoveUp), 2,
+      0);
+  grid->addWidget(Button(Tr("Down"), "bbBuDown", Tr("Move selected entries one down"),
+                         &TBackupTaskPage::MoveDown),
+                  2, 1);
+  grid->addWidget(Button(Tr("Remove"), "bbBuRemove", Tr("Remove selected entry"),
+                         &TBackupTaskPage::RemoveSelected),
+                  2, 2);
+  grid->addWidget(Button(Tr("Remove all"), "bbBuRemAll", Tr("Remove all backup tasks from list"),
+                         &TBackupTaskPage::RemoveAll),
+                  2, 3);
+  return box;
+}
+
+QWidget* TBackupTaskPage::BuildInfoPanel() {
+  auto* box = new QGroupBox(Tr("Selected backup task:"), this);
+  box->setObjectName(QStringLiteral("paBackupInfo"));
+  auto* grid = new QGridLayout(box);
+  m_name = new QLabel(box);
+  m_name->setObjectName(QStringLiteral("laBackupName"));
+  QFont bold = m_name->font();
+  bold.setBold(true);
+  m_name->setFont(bold);
+  m_icons = new QLabel(box);
+  m_icons->setObjectName(QStringLiteral("paIcons"));
+  m_icons->setWordWrap(true);
+  grid->addWidget(m_name, 0, 0, 1, 4);
+  grid->addWidget(m_icons, 12, 0, 1, 4);
+  m_note = new QPlainTextEdit(box);
+  m_note->setObjectName(QStringLiteral("meBackupDesc"));
+  m_note->setReadOnly(true);
+  m_note->setToolTip(Tr("Task description") + QStringLiteral(" (") + Tr("double click to edit") +
+                     u')');
+  m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 4 + 12);
+  m_note->viewport()->installEventFilter(this);
+  grid->addWidget(m_note, 1, 0, 1, 4);
+  auto* destLabel = new QLabel(Tr("Destination:"), box);
+  m_dest = new QLineEdit(box);
+  m_dest->setObjectName(QStringLiteral("edBuDest"));
+  m_dest->setReadOnly(true);
+  destLabel->setBuddy(m_dest);
+  grid->addWidget(destLabel, 2, 0);
+  grid->addWidget(m_dest, 2, 1, 1, 3);
+  m_availability = new QLabel(box);
+  m_availability->setObjectName(QStringLiteral("pbInfo"));
+  grid->addWidget(m_availability, 3, 1, 1, 3);
+  m_method = new QLabel(box);
+  m_method->setObjectName(QStringLiteral("laBuMethod"));
+  m_sync = new QLabel(box);
+  m_sync->setObjectName(QStringLiteral("laBuSync"));
+  m_method->setWordWrap(true);
+  grid->addWidget(m_method, 4, 0, 1, 4);
+  grid->addWidget(m_sync, 5, 0, 1, 4);
+  m_log = new QPushButton(box);
+  m_log->setObjectName(QStringLiteral("paTaskLog"));
+  m_log->setFlat(true);
+  m_log->setToolTip(Tr("Edit log settings ..."));
+  connect(m_log, &QPushButton::clicked, this, &TBackupTaskPage::EditLogSettings);
+  m_last = new QLabel(box);
+  m_last->setObjectName(QStringLiteral("laLastBuTime"));
+  grid->addWidget(m_log, 6, 0, 1, 4, Qt::AlignLeft);
+  grid->addWidget(m_last, 13, 0, 1, 4);
+  auto* schedLabel = new QLabel(Tr("Time schedules:"), box);
+  m_schedules = new QListWidget(box);
+  m_schedules->setObjectName(QStringLiteral("lbTimeSched"));
+  m_schedules->setMaximumHeight(m_schedules->fontMetrics().lineSpacing() * 3 + 8);
+  schedLabel->setBuddy(m_schedules);
+  grid->addWidget(schedLabel, 7, 0, 1, 4);
+  grid->addWidget(m_schedules, 8, 0, 1, 4);
+  m_edit =
+      Button(Tr("&Edit"), "bbBuEdit", Tr("Edit selected backup task"), &TBackupTaskPage::EditTask0);
+  m_start = Button(Tr("&Start backup "), "bbBuStart", Tr("Start selected backup tasks"),
+                   &TBackupTaskPage::StartTasks);
+  auto* showLog =
+      Button(Tr("Show &log"), "bbBuViewLog", Tr("Show log file"), &TBackupTaskPage::ShowTaskLog);
+  auto* shortcut =
+      Button(Tr("Shortc&ut"), "bbBuShortcut", Tr("Create desktop shortcut to start selected tasks"),
+             &TBackupTaskPage::CreateShortcut);
+  m_scheduler = Button(Tr("Tas&k Scheduler"), "bbBuScheduler",
+                       Tr("Add task to Windows Task Scheduler"), &TBackupTaskPage::AddToScheduler);
+  auto* addSchedule =
+      Button(Tr("&Add time schedule"), "bbBuAddSchedule", QString(), &TBackupTaskPage::AddSchedule);
+  m_editSchedule = Button(Tr("Edit time sche&dule"), "bbBuEditSchedule", QString(),
+                          &TBackupTaskPage::EditSchedule);
+  grid->addWidget(m_edit, 9, 0);
+  grid->addWidget(m_start, 9, 1);
+  grid->addWidget(showLog, 9, 2);
+  grid->addWidget(shortcut, 9, 3);
+  grid->addWidget(m_scheduler, 10, 0);
+  grid->addWidget(addSchedule, 10, 1);
+  grid->addWidget(m_editSchedule, 10, 2);
+  grid->setRowStretch(11, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+  grid->setColumnStretch(3, 1);
+  m_taskButtons = {m_start, showLog, shortcut, addSchedule, m_scheduler};
+  return box;
+}
+
+bool TBackupTaskPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_note->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    EditNote();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QList<int> TBackupTaskPage::SelectedRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+    rows.append(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+QStringList TBackupTaskPage::SelectedTasks() const {
+  QStringList tasks;
+  for (const int row : SelectedRows())
+    if (const QString path = m_model->PathOf(row); !path.isEmpty()) tasks.append(path);
+  return tasks;
+}
+
+void TBackupTaskPage::ShowTask(const QString& path) {
+  TGlobalSettings& settings = m_services.context.settings;
+  m_info = ReadBackupTaskInfo(path, settings.AutoTasks);
+  const bool shown = m_info.state == TBackupTaskInfo::TState::kShown;
+  settings.CurrentTask = m_info.state == TBackupTaskInfo::TState::kNone ? QString() : path;
+  m_name->setText(
+      shown                                                 ? m_info.name
+      : m_info.state == TBackupTaskInfo::TState::kReadError ? Tr("Error reading backup task!")
+      : m_info.state == TBackupTaskInfo::TState::kMissing
+          ? QFileInfo(path).completeBaseName() + QStringLiteral(" - ") + Tr("Task file not found")
+          : QString());
+  m_name->setToolTip(path);
+  m_note->setPlainText(m_info.noteLines.join(u'\n'));
+  QStringList icons;
+  for (const auto& [on, text] : {std::pair{!m_info.modeHint.isEmpty(), m_info.modeHint},
+                                 {m_info.securityCopies, Tr("Security copies")},
+                                 {m_info.mail, Tr("Send mail after backup")},
+                                 {m_info.externalPrograms, Tr("External programs")},
+                                 {m_info.account, Tr("Alternate user account")}})
+    if (on) icons << text;
+  m_icons->setText(
+      icons.isEmpty() ? QString() : QStringLiteral("[") + icons.join(QStringLiteral("] [")) + u']');
+  m_dest->setText(m_info.destination);
+  m_dest->setToolTip(m_info.destinationHint);
+  m_method->setText(m_info.method);
+  m_method->setToolTip(m_info.destinationHint);
+  m_sync->setText(m_info.sync);
+  m_log->setText(m_info.logText);
+  m_last->setText(m_info.lastBackup);
+  int code = 0;
+  QString line;
+  if (m_info.ftp) {
+    line = Tr("Backup destination on FTP server");
+    code = 1;
+  } else if (shown) {
+    line = DestinationStatus(m_info.destination, code);
+  }
+  m_availability->setText(line);
+  m_availability->setStyleSheet(QStringLiteral("color: ") + StatusColour(code));
+  m_schedules->clear();
+  if (shown && m_info.schedules.isEmpty())
+    m_schedules->addItem(Tr("No schedule configured for this task"));
+  m_schedules->addItems(m_info.schedules);
+  m_schedules->setEnabled(!m_info.schedules.isEmpty());
+  if (!m_info.schedules.isEmpty()) m_schedules->setCurrentRow(0);
+  for (QPushButton* b : m_taskButtons) b->setEnabled(shown);
+  m_edit->setEnabled(m_info.state != TBackupTaskInfo::TState::kReadError);
+  m_editSchedule->setEnabled(m_schedules->isEnabled());
+}
+
+bool TBackupTaskPage::SelectCurrentTask() {
+  const TTaskList& list = m_services.context.settings.BackupList;
+  int row = RowOfTask(list, m_services.context.settings.CurrentTask, TaskFolder());
+  if (row < 0) row = FirstTaskRow(list);
+  m_list->selectionModel()->clearSelection();
+  if (row < 0) {
+    ShowTask(QString());
+    return false;
+  }
+  const QModelIndex index = m_model->index(row);
+  m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  m_list->scrollTo(index);
+  ShowTask(m_model->PathOf(row));
+  return true;
+}
+
+void TBackupTaskPage::SetCurrentBackupTask(const QString& file) {
+  if (!QFileInfo(file).isFile()) return;
+  AddTaskToList(m_services.context.settings.BackupList, TaskListName(file, TaskFolder()), 0);
+  m_services.context.settings.CurrentTask = file;
+  Changed();
+}
+
+void TBackupTaskPage::Changed(const QList<int>& select) {
+  m_model->Reload();
+  m_services.save();
+  if (select.isEmpty()) {
+    SelectCurrentTask();
+    return;
+  }
+  QItemSelection selection;
+  for (const int row : select) selection.select(m_model->index(row), m_model->index(row));
+  m_list->selectionModel()->setCurrentIndex(m_model->index(select.first()),
+                                            QItemSelectionModel::NoUpdate);
+  m_list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  ShowTask(m_model->PathOf(select.first()));
+}
+
+void TBackupTaskPage::ClickedRow(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  const QString path = m_model->PathOf(index.row());
+  if (!path.isEmpty()) ShowTask(path);
+}
+
+void TBackupTaskPage::DoubleClickedRow(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  TTaskList& list = m_services.context.settings.BackupList;
+  if (!list[index.row()].marked) {
+    ShowTask(m_model->PathOf(index.row()));
+    EditTask(0);
+    return;
+  }
+  QString text = list[index.row()].name;
+  if (!ShowInputTextDialog(BottomLeft(m_list), Tr("Edit comment"), Tr("Description:"), false, text))
+    return;
+  list[index.row()].name = text;
+  Changed({index.row()});
+}
+
+void TBackupTaskPage::NewTask() {
+  const QString folder =
+      m_info.destKind == 1 ? QFileInfo(m_info.destination).path() : m_info.destination;
+  const QString name = m_services.routes.NewBackupTask(m_info.destKind == 2 ? QString() : folder);
+  if (name.isEmpty()) return;
+  AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), 0);
+  m_services.context.settings.CurrentTask = name;
+  Changed();
+}
+
+void TBackupTaskPage::OpenTasks() {
+  const QString current = m_services.context.settings.CurrentTask;
+  TFileChoice choice;
+  choice.title = Tr("Select backup task");
+  choice.folder = StartFolderOf(current, TaskFolder());
+  choice.filter = SafeFormat(Tr("Backup tasks|*.%s"), QStringLiteral("buj")) + Tr("|all|*.*");
+  choice.multiple = true;
+  const QStringList files = ChooseFiles(choice);
+  if (files.isEmpty()) return;
+  TTaskList& list = m_services.context.settings.BackupList;
+  if (files.size() == 1) {
+    const int focused = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : 0;
+    AddTaskToList(list, TaskListName(files.first(), TaskFolder()), focused);
+  } else {
+    // Added at the top one after the other, the first chosen ends at the top.
+    for (auto it = files.rbegin(); it != files.rend(); ++it)
+      AddTaskToList(list, TaskListName(*it, TaskFolder()), 0);
+  }
+  m_services.context.settings.CurrentTask = files.first();
+  Changed();
+}
+
+void TBackupTaskPage::EditTask(int page) {
+  const QString current = m_services.context.settings.CurrentTask;
+  if (current.isEmpty()) {
+    NewTask();
+    return;
+  }
+  const QString name = m_services.routes.EditBackupTask(current, page);
+  if (!name.isEmpty()) {
+    AddTaskToList(m_services.context.settings.BackupList, TaskListName(name, TaskFolder()), 0);
+    m_services.context.settings.CurrentTask = name;
+  }
+  Changed();
+}
+
+void TBackupTaskPage::StartTasks() {
+  const QString current = m_services.context.settings.CurrentTask;
+  if (current.isEmpty()) {
+    NewTask();
+    return;
+  }
+  const QList<int> rows = SelectedRows();
+  if (rows.size() <= 1) {
+    if (!QFileInfo(current).isFile()) {
+      ErrorMsg(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), current));
+      return;
+    }
+    m_services.runGuarded([&] {
+      m_services.context.jobs.DoBackupJob(0, TInteraction::iaPrompt, TThreadPriority::tpNormal,
+                                          current);
+    });
+    ShowTask(current);
+    return;
+  }
+  const int answer = ShowSelectDialogAt(
+      TopRight(m_scheduler), m_start->text().trimmed().remove(u'&'),
+      SafeFormat(Tr("%u backup tasks selected\r\nChoose how to run the backups:"), rows.size()),
+      TMsgDlgType::mtConfirmation, false, {Tr("In sequence"), Tr("In parallel")},
+      Tr("Status window") + QStringLiteral(": ") + Tr("Close automatically"), 0, 0, QString());
+  if (answer < 0) return;
+  QStringList tasks;
+  for (const QString& task : SelectedTasks())
+    if (QFileInfo(task).isFile()) tasks << task;
+  StartChildren(tasks, (answer & 0xff) == 1, answer >= 256);
+  ShowTask(current);
+}
+
+void TBackupTaskPage::StartChildren(const QStringList& tasks, bool parallel, bool closeAuto) {
+  if (tasks.isEmpty()) return;
+  const QStringList options = {
+      QStringLiteral("-force"), QStringLiteral("-noaction"),
+      QStringLiteral("-prompt:") + (closeAuto ? QStringLiteral("delay") : QStringLiteral("wait")),
+      QStringLiteral("-ini:") + m_services.context.settings.IniName, QStringLiteral("-hide")};
+  // One child runs the tasks one after the other; side by side each task has its own.
+  if (!parallel) {
+    QProcess::startDetached(KorvaneExecutable(), options + tasks);
+    return;
+  }
+  for (const QString& task : tasks)
+    QProcess::startDetached(KorvaneExecutable(), options + QStringList{task});
+}
+
+void TBackupTaskPage::ShowTaskLog() {
+  const QString current = m_services.context.settings.CurrentTask;
+  m_services.showLog(current.isEmpty() ? QString() : GetTaskLogName(current));
+}
+
+void TBackupTaskPage::EditLogSettings() {
+  if (m_info.logMode < 0) return;
+  if (m_services.routes.EditLogSettings(m_info.path)) ShowTask(m_info.path);
+}
+
+void TBackupTaskPage::EditNote() {
+  if (m_info.state != TBackupTaskInfo::TState::kShown) return;
+  QString note = m_info.note;
+  if (!ShowMemoDialogCommaText(BottomLeft(m_note),
+                               Tr("Backup task") + QStringLiteral(": ") + m_info.name,
+                               Tr("Description for backup task:"), note))
+    return;
+  if (!WriteTaskNote(m_info.path, note))
+    ErrorMsg(SafeFormat(Tr("Error writing to \"%s\""), m_info.path));
+  ShowTask(m_info.path);
+  m_edit->setFocus();
+}
+
+void TBackupTaskPage::Move(bool up) {
+  const QList<int> rows = SelectedRows();
+  if (rows.isEmpty()) return;
+  QList<int> moved = MoveTaskEntries(m_services.context.settings.BackupList, rows, up);
+  Changed(moved);
+}
+
+void TBackupTaskPage::Sort() {
+  TTaskList& list = m_services.context.settings.BackupList;
+  if (list.isEmpty()) return;
+  if (!ConfirmMsgAt(TopRight(sender() ? qobject_cast<QWidget*>(sender()) : this),
+                    Tr("Sort tasks alphabetically?"), TMsgDlgBtn::mbYes,
+                    TDefaultMonitor::dmMainForm))
+    return;
+  SortTaskBlocks(list);
+  Changed();
+}
+
+void TBackupTaskPage::InsertComment() {
+  QString text = QStringLiteral("==> ");
+  if (!ShowInputTextDialog(BottomLeft(m_list), Tr("Insert comment line"), Tr("Description:"), false,
+                           text))
+    return;
+  TTaskList& list = m_services.context.settings.BackupList;
+  const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row()
+                                                   : static_cast<int>(list.size());
+  list.insert(row, {text, true});
+  Changed({row});
+}
+
+void TBackupTaskPage::RemoveSelected() {
+  const QList<int> rows = SelectedRows();
+  if (rows.isEmpty()) return;
+  if (!ConfirmMsgAt(BottomRight(m_list), Tr("Remove selected items from list?"), TMsgDlgBtn::mbYes,
+                    TDefaultMonitor::dmMainForm))
+    return;
+  // Only the entries go; their task files stay where they are.
+  TTaskList& list = m_services.context.settings.BackupList;
+  const int next = RemoveTaskEntries(list, rows);
+  m_services.context.settings.CurrentTask = next < 0 ? QString() : m_model->PathOf(next);
+  Changed();
+}
+
+void TBackupTaskPage::RemoveAll() {
+  TTaskList& list = m_services.context.settings.BackupList;
+  if (list.isEmpty()) return;
+  const int answer = ShowSelectDialogAt(BottomRight(m_list), Tr("My backup tasks"),
+                                        Tr("Remove all items from list?") + QStringLiteral("\r\n") +
+                                            Tr("Are you sure you wish to do this?"),
+                                        TMsgDlgType::mtWarning, false, {Tr("Yes")},
+                                        Tr("Check to confirm this action"), 0, -1, QString());
+  if (answer != 256) return;
+  list.clear();
+  m_services.context.settings.CurrentTask.clear();
+  Changed();
+}
+
+void TBackupTaskPage::CreateShortcut() {
+  QStringList quoted;
+  for (const QString& task : SelectedTasks()) quoted << QuoteIfContains(task, QString());
+  if (quoted.isEmpty() && !m_info.path.isEmpty()) quoted << QuoteIfContains(m_info.path, QString());
+  if (!quoted.isEmpty()) m_services.routes.CreateShortcut(quoted.join(u' '));
+}
+
+void TBackupTaskPage::AddToScheduler() {
+  QStringList tasks;
+  for (const QString& task : SelectedTasks()) tasks << QuoteIfContains(task, QStringLiteral(" ,"));
+  if (tasks.isEmpty() && !m_info.path.isEmpty())
+    tasks << QuoteIfContains(m_info.path, QStringLiteral(" ,"));
+  m_services.routes.ShowTaskScheduler(tasks.join(u','));
+}
+
+void TBackupTaskPage::AddSchedule() { m_services.routes.ShowSchedules(-1); }
+
+void TBackupTaskPage::EditSchedule() {
+  const int line = m_schedules->currentRow();
+  if (line >= 0 && line < m_info.scheduleSlots.size())
+    m_services.routes.ShowSchedules(m_info.scheduleSlots[line] - 1);
+}

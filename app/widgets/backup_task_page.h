@@ -1,0 +1,91 @@
+#pragma once
+// The page "Data backups" of the main window: the list "My backup tasks" with its
+// comment lines and buttons, and the panel of the selected task read from its file
+// with the buttons that edit, run, log, schedule and link it. Every rule lives in
+// app/task_list_rules.h and app/backup_task_info.h; the page connects and shows.
+// Main thread.
+#include <QWidget>
+
+#include "app/backup_task_info.h"
+#include "app/widgets/page_services.h"
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class TTaskListModel;
+
+class TBackupTaskPage final : public QWidget {
+  Q_OBJECT
+ public:
+  TBackupTaskPage(TPageServices& services, QWidget* parent = nullptr);
+
+  // Selects the current task (or the first task entry) and shows it; false when the
+  // list holds no task.
+  bool SelectCurrentTask();
+  // Puts an existing file at the top (unless listed) and makes it current.
+  void SetCurrentBackupTask(const QString& file);
+  const TBackupTaskInfo& Info() const { return m_info; }
+  // The task files of the selected entries (comments left out).
+  QStringList SelectedTasks() const;
+
+  // The actions of the buttons, also reached from the menu and the keys.
+  void NewTask();
+  void OpenTasks();
+  void EditTask(int page = 0);
+  void StartTasks();
+  void ShowTaskLog();
+  void EditLogSettings();
+  void Move(bool up);
+  void MoveUp() { Move(true); }
+  void MoveDown() { Move(false); }
+  void Sort();
+  void InsertComment();
+  void RemoveSelected();
+  void RemoveAll();
+  void CreateShortcut();
+  void AddToScheduler();
+  void AddSchedule();
+  void EditSchedule();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void EditTask0() { EditTask(0); }
+  QWidget* BuildListPanel();
+  QWidget* BuildInfoPanel();
+  QPushButton* Button(const QString& text, const char* name, const QString& hint,
+                      void (TBackupTaskPage::*slot)());
+  void ShowTask(const QString& path);
+  void Changed(const QList<int>& select = {});
+  void ClickedRow(const QModelIndex& index);
+  void DoubleClickedRow(const QModelIndex& index);
+  void EditNote();
+  void StartChildren(const QStringList& tasks, bool parallel, bool closeAuto);
+  QString Resolve(const QString& entry) const;
+  QList<int> SelectedRows() const;
+  QString TaskFolder() const;
+
+  TPageServices& m_services;
+  TTaskListModel* m_model;
+  QListView* m_list;
+  TBackupTaskInfo m_info;
+  QLabel* m_name;
+  QPlainTextEdit* m_note;
+  QLabel* m_icons;
+  QLineEdit* m_dest;
+  QLabel* m_availability;
+  QLabel* m_method;
+  QLabel* m_sync;
+  QPushButton* m_log;
+  QLabel* m_last;
+  QListWidget* m_schedules;
+  QList<QPushButton*> m_taskButtons;  // on only while a task is shown
+  QPushButton* m_edit;
+  QPushButton* m_start;
+  QPushButton* m_scheduler;
+  QPushButton* m_editSchedule;
+};

@@ -1,0 +1,620 @@
+#include "app/widgets/main_form.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/sibling_programs.h"
+#include "app/task_list_rules.h"
+#include "app/widgets/backup_task_page.h"
+#include "app/widgets/file_choice.h"
+#include "app/widgets/log_menu.h"
+#include "app/widgets/settings_transfer.h"
+#include "app/widgets/tools_page.h"
+#include "foundation/help_file.h"
+#include "foundation/language_list.h"
+#include "foundation/language_setup.h"
+#include "foundation/lock_file.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_environment.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/task_placeholders.h"
+#include "foundation/translate.h"
+#include "ui/widgets/kv_dialog.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/select_dialog.h"
+#include "ui/widgets/show_text_dialog.h"
+#include "ui/widgets/window_routines.h"
+
+namespace {
+
+// The kind of a task file by its extension: 0 restore, 1 verify, 2 clean-up, -1 backup.
+int ToolKindOf(const QString& file) {
+  const QString ext = GetExtNoDot(file).toLower();
+  for (int kind = 0; kind < 3; ++kind)
+    if (ext == ToolTaskExtension(static_cast<TToolKind>(kind))) return kind;
+  return -1;
+}
+
+}  // namespace
+
+TBuMainForm::TBuMainForm(TMainWindowContext& context, IMainWindowRoutes& routes, QWidget* parent)
+    : QMainWindow(parent),
+      m_context(context),
+      m_routes(routes),
+      m_services{context, routes, [this](const std::function<void()>& job) { RunGuarded(job); },
+                 [this](const QString& log) { m_logMenu->ShowLog(log); },
+                 [this] { m_context.settings.SaveToIni(); }} {
+  setObjectName(QStringLiteral("BuMainForm"));
+  m_languages = std::make_unique<TLanguageList>(ProgramDir, QStringLiteral("Language.cfg"));
+  BuildUi();
+  BuildKeys();
+  // The layouts set the least size; the default fits a screen of 1024 x 768.
+  resize(960, 620);
+  m_defaultSize = size();
+  const TFormPos& stored = m_context.settings.FormPos;
+  if (stored.w > 0 && stored.h > 0) RestoreFormPos(m_context.settings.FormPos, *this);
+  SetMainWindow(this);
+  m_context.onHandOver = [this](const THandOver& message) { ReceiveTask(message); };
+}
+
+TBuMainForm::~TBuMainForm() {
+  m_context.onHandOver = nullptr;
+  if (MainWindow() == this) SetMainWindow(nullptr);
+}
+
+void TBuMainForm::BuildUi() {
+  setWindowTitle(GetCaptionWithTask(Tr("Control Panel"), QString()));
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
+  layout->addWidget(BuildLeftBar());
+  auto* right = new QVBoxLayout;
+  right->addWidget(BuildTitle());
+  m_pages = new QStackedWidget(central);
+  m_pages->setObjectName(QStringLiteral("pcMain"));
+  m_backup = new TBackupTaskPage(m_services, m_pages);
+  m_tools = new TToolsPage(m_services, m_pages);
+  m_pages->addWidget(m_backup);
+  m_pages->addWidget(
+      RoutedPage("tsAutoBackup",
+                 Tr("Backup schedules") + QStringLiteral(" (") + Tr("Automatic backups") + u')',
+                 Tr("Open backup &schedules"), [this] { m_routes.ShowSchedules(-1); }));
+  m_pages->addWidget(RoutedPage("tsScheduler", Tr("Windows Task Scheduler"),
+                                Tr("Open scheduled &tasks"),
+                                [this] { m_routes.ShowTaskScheduler(QString()); }));
+  m_pages->addWidget(m_tools);
+  connect(m_tools, &TToolsPage::titleChanged, this, &TBuMainForm::SetTitle);
+  connect(m_tools, &TToolsPage::showLogRequested, this, [this] { m_logMenu->ShowSelectedLog(); });
+  right->addWidget(m_pages, 1);
+  layout->addLayout(right, 1);
+  setCentralWidget(central);
+  m_logMenu = new TLogMenu(
+      m_context, [this] { return SelectedLog(); }, [this] { EditLogSettings(); }, m_backup,
+      central);
+  m_transfer = std::make_unique<TSettingsTransfer>(m_context, m_backup);
+  BuildMainMenu();
+  BuildUtilitiesMenu();
+  ShowStatusBar();
+}
+
+QWidget* TBuMainForm::BuildLeftBar() {
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("paLeft"));
+  auto* layout = new QVBoxLayout(bar);
+  layout->setContentsMargins(0, 0, 0, 0);
+  struct TButton {
+    const char* text;
+    const char* name;
+    const char* hint;
+  } const buttons[] = {{"&Backups", "sbBackup", "Manage backup tasks"},
+                       {"Time s&chedules", "sbAuto", "Configure backup time schedules"},
+                       {"Task Sc&heduler", "sbScheduler", "Use Windows Task Scheduler"},
+                       {"&Tools", "sbTools", "Restore, verify and clean up"}};
+  for (int page = 0; page < 4; ++page) {
+    auto* button = new QToolButton(bar);
+    button->setText(Tr(buttons[page].text));
+    button->setObjectName(QString::fromLatin1(buttons[page].name));
+    button->setToolTip(Tr(buttons[page].hint));
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    button->setMinimumHeight(button->fontMetrics().height() * 3);
+    layout->addWidget(button);
+    m_pageButtons[page] = button;
+    connect(button, &QToolButton::clicked, this,
+            [this, page] { SelectMainPage(static_cast<TPage>(page)); });
+  }
+  layout->addStretch(1);
+  auto* exit = new QPushButton(Tr("Close"), bar);
+  exit->setObjectName(QStringLiteral("sbExit"));
+  connect(exit, &QPushButton::clicked, this, &QWidget::close);
+  layout->addWidget(exit);
+  return bar;
+}
+
+QWidget* TBuMainForm::BuildTitle() {
+  auto* panel = new QWidget(this);
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_menuButton = new QToolButton(panel);
+  m_menuButton->setObjectName(QStringLiteral("sbMenu"));
+  m_menuButton->setText(Tr("&Menu"));
+  m_menuButton->setPopupMode(QToolButton::InstantPopup);
+  layout->addWidget(m_menuButton);
+  m_title = new QLabel(panel);
+  m_title->setObjectName(QStringLiteral("pnTitle"));
+  QFont font = m_title->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.3);
+  m_title->setFont(font);
+  layout->addWidget(m_title, 1);
+  m_utilsButton = new QToolButton(panel);
+  m_utilsButton->setObjectName(QStringLiteral("sbUtils"));
+  m_utilsButton->setText(Tr("Ut&ilities"));
+  m_utilsButton->setPopupMode(QToolButton::InstantPopup);
+  layout->addWidget(m_utilsButton);
+  return panel;
+}
+
+QWidget* TBuMainForm::RoutedPage(const char* name, const QString& text, const QString& button,
+                                 std::function<void()> action) {
+  auto* page = new QWidget(m_pages);
+  page->setObjectName(QString::fromLatin1(name));
+  auto* layout = new QVBoxLayout(page);
+  auto* label = new QLabel(text, page);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* open = new QPushButton(button, page);
+  connect(open, &QPushButton::clicked, this, std::move(action));
+  layout->addWidget(open, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  return page;
+}
+
+void TBuMainForm::BuildMainMenu() {
+  m_mainMenu = new QMenu(this);
+  m_mainMenu->setObjectName(QStringLiteral("pmMain"));
+  QMenu* actions = m_mainMenu->addMenu(Tr("&Actions"));
+  actions->addAction(Tr("&Manage backup tasks"), this, [this] { SelectMainPage(kBackup); })
+      ->setObjectName("pmiBackupTasks");
+  actions
+      ->addAction(Tr("Configure backup &time schedules"), this,
+                  [this] { SelectMainPage(kSchedules); })
+      ->setObjectName("pmiTimeSchedules");
+  actions
+      ->addAction(Tr("Use &Windows Task Scheduler"), this, [this] { SelectMainPage(kScheduler); })
+      ->setObjectName("pmiTaskScheduler");
+  actions->addSeparator();
+  actions->addAction(Tr("&Start selected backup tasks"), this, [this] { m_backup->StartTasks(); })
+      ->setObjectName("pmiStartBackup");
+  actions->addAction(Tr("&Edit selected backup task"), this, [this] { m_backup->EditTask(); })
+      ->setObjectName("pmiEditBackup");
+  actions->addAction(Tr("Create &new backup task"), this, [this] { m_backup->NewTask(); })
+      ->setObjectName("pmiNewBackup");
+  actions->addAction(Tr("Edit &log settings ..."), this, [this] { EditLogSettings(); })
+      ->setObjectName("pmiLogSettings");
+  actions->addSeparator();
+  actions->addAction(Tr("&Restore files from backup"), this, [this] { ShowTools(0); })
+      ->setObjectName("pmiRestore");
+  actions->addAction(Tr("&Verify backed-up files"), this, [this] { ShowTools(1); })
+      ->setObjectName("pmiVerify");
+  actions->addAction(Tr("&Clean up backup directory"), this, [this] { ShowTools(2); })
+      ->setObjectName("pmiClean");
+  actions->addSeparator();
+  actions->addAction(Tr("Close &Korvane"), this, &QWidget::close)->setObjectName("pmiQuit");
+  m_mainMenu->addAction(Tr("&Delete task files ..."), this, &TBuMainForm::DeleteTaskFiles)
+      ->setObjectName("pmiDelete");
+  QMenu* logs = m_mainMenu->addMenu(Tr("&Logs"));
+  logs->setObjectName(QStringLiteral("pmiLogs"));
+  m_logMenu->Fill(*logs);
+  QMenu* view = m_mainMenu->addMenu(Tr("&View"));
+  view->addAction(Tr("Set to default &position"), this, [this] { ResetWindows(1); })
+      ->setObjectName("pmiDefPos");
+  view->addAction(Tr("Set to default &size"), this, [this] { ResetWindows(2); })
+      ->setObjectName("pmiDefSize");
+  QMenu* transfer = m_mainMenu->addMenu(Tr("&Tasks and preferences"));
+  transfer->addAction(Tr("&Export"), this, [this] { m_transfer->Export(); })
+      ->setObjectName("pmiExportSettings");
+  transfer->addAction(Tr("&Import"), this, [this] { m_transfer->Import(); })
+      ->setObjectName("pmiImportSettings");
+  QMenu* prefs = m_mainMenu->addMenu(Tr("&Preferences"));
+  static const char* const kPrefPages[] = {
+      "&View ...",         "Program &start ...",   "S&hutdown ...",
+      "&Copy options ...", "S&ecurity copies ...", "&Log file ...",
+      "&Printer ...",      "&Directories ...",     "&Other ..."};
+  for (int page = 0; page < 9; ++page)
+    prefs->addAction(Tr(kPrefPages[page]), this, [this, page] { m_routes.EditPreferences(page); });
+  prefs->addSeparator();
+  prefs->addAction(Tr("&Utility programs ..."), this, [this] { m_routes.EditPreferences(9); });
+  QMenu* language = m_mainMenu->addMenu(Tr("Lan&guage"));
+  language->setObjectName(QStringLiteral("pmiLanguage"));
+  BuildLanguageMenu(*language);
+  QMenu* help = m_mainMenu->addMenu(Tr("&Help"));
+  BuildHelpMenu(*help);
+  m_menuButton->setMenu(m_mainMenu);
+}
+
+void TBuMainForm::BuildUtilitiesMenu() {
+  m_utilsMenu = new QMenu(this);
+  m_utilsMenu->setObjectName(QStringLiteral("pmUtils"));
+  m_utilsMenu->addSection(Tr("Utilities"));
+  m_utilsMenu->addAction(Tr("Configure backup &schedules"), this, [this] { StartSibling(0); })
+      ->setObjectName("pmiSched");
+  QMenu* restore = m_utilsMenu->addMenu(Tr("External &Restore program"));
+  restore->addAction(Tr("Restore &files"), this, [this] { StartSibling(1); })
+      ->setObjectName("pmiRestoreSingleFiles");
+  restore->addAction(Tr("Restore from &zip archive"), this, [this] { StartSibling(2); })
+      ->setObjectName("pmiRestoreFromZip");
+  m_utilsMenu->addAction(Tr("Real time backup &monitoring"), this, [this] { StartSibling(3); })
+      ->setObjectName("pmiKvMon");
+  m_utilsButton->setMenu(m_utilsMenu);
+}
+
+void TBuMainForm::BuildLanguageMenu(QMenu& menu) {
+  auto* group = new QActionGroup(&menu);
+  for (int i = 0; i < m_languages->Count(); ++i) {
+    const TLanguageList::TEntry& entry = m_languages->Entry(i);
+    QAction* action =
+        menu.addAction(entry.name, this, [this, code = entry.code] { SetLanguage(code); });
+    action->setCheckable(true);
+    action->setChecked(entry.code == CurrentLangCode);
+    group->addAction(action);
+  }
+}
+
+void TBuMainForm::BuildHelpMenu(QMenu& menu) {
+  m_helpContext = menu.addAction(QString(), this, [this] {
+    static const char* const kTopics[] = {"kv-panel.html",        "kv-auto.html",
+                                          "kv-sched.html",        "kv-panel.html#rest",
+                                          "kv-panel.html#verify", "kv-panel.html#cleanup"};
+    ShowHelp(QString::fromLatin1(kTopics[m_helpTopic >= 0 && m_helpTopic < 6 ? m_helpTopic : 0]),
+             [](const QString& text) { ErrorMsg(text); });
+  });
+  m_helpContext->setShortcut(QKeySequence(Qt::Key_F1));
+  menu.addAction(Tr("&Overview"), this,
+                 [] { ShowHelp(QString(), [](const QString& t) { ErrorMsg(t); }); })
+      ->setShortcut(QKeySequence(Qt::Key_F2));
+  menu.addAction(Tr("&License"), this, [] {
+    ShowHelp(QStringLiteral("kv-info.html#license"), [](const QString& t) { ErrorMsg(t); });
+  });
+  menu.addAction(Tr("&Changelog"), this, [this] {
+    const QString file = ProgramDir + Tr("changelog-e.txt");
+    if (!QFileInfo::exists(file)) {
+      ErrorMsg(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), file));
+      return;
+    }
+    TShowTextArgs args;
+    args.Title = GetCaptionWithTask(Tr("Show log file"), QString());
+    args.TextDatei = file;
+    args.Line = 1;
+    args.DlgType = TShowDlgType::stModal;
+    args.PrtSettings = m_context.state.ProgramSettings.PrinterSettings;
+    ShowTextFile(args);
+  });
+  menu.addSeparator();
+  menu.addAction(Tr("&Version"), this, [] {
+    InfoMsg(ProgramTitleWithBuild(3) + QStringLiteral("\r\n") + MakerNoticeLine());
+  });
+}
+
+void TBuMainForm::BuildKeys() {
+  const auto key = [this](const QKeySequence& sequence, std::function<void()> action) {
+    auto* shortcut = new QShortcut(sequence, this);
+    connect(shortcut, &QShortcut::activated, this, std::move(action));
+  };
+  const auto onBackup = [this] { return CurrentPage() == kBackup; };
+  const auto onTools = [this](int sub) {
+    return CurrentPage() == kTools && m_tools->SubPage() == sub;
+  };
+  key(QKeySequence(Qt::ALT | Qt::Key_Up), [this] {
+    if (CurrentPage() == kBackup) m_backup->Move(true);
+    if (CurrentPage() == kTools) m_tools->Shown().Move(true);
+  });
+  key(QKeySequence(Qt::ALT | Qt::Key_Down), [this] {
+    if (CurrentPage() == kBackup) m_backup->Move(false);
+    if (CurrentPage() == kTools) m_tools->Shown().Move(false);
+  });
+  key(QKeySequence(Qt::ALT | Qt::Key_L), [this, onBackup] {
+    if (onBackup()) m_backup->ShowTaskLog();
+  });
+  key(QKeySequence(Qt::ALT | Qt::Key_R), [this, onTools] {
+    if (onTools(0)) m_tools->Panel(0).StartTask();
+  });
+  key(QKeySequence(Qt::ALT | Qt::Key_V), [this, onTools] {
+    if (onTools(1)) m_tools->Panel(1).StartTask();
+  });
+  key(QKeySequence(Qt::ALT | Qt::Key_C), [this, onTools] {
+    if (onTools(2)) m_tools->Panel(2).StartTask();
+  });
+  key(QKeySequence(Qt::Key_F10), [this] { m_menuButton->showMenu(); });
+  key(QKeySequence(Qt::Key_Escape), [this] { close(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { SelectMainPage(kBackup); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectMainPage(kSchedules); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { SelectMainPage(kScheduler); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ShowTools(0); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { ShowTools(1); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { ShowTools(2); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+    if (CurrentPage() == kBackup) m_backup->EditTask();
+    if (CurrentPage() == kTools) m_tools->Shown().EditTask();
+  });
+  for (int n = 0; n < 10; ++n)
+    key(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + n)),
+        [this, n] { m_routes.ShowSchedules(n == 0 ? 9 : n - 1); });
+}
+
+void TBuMainForm::ShowStatusBar() {
+  QStatusBar* bar = statusBar();
+  for (QWidget* w : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+  const QString printer = m_context.state.ProgramSettings.PrinterSettings.PrinterName;
+  for (const QString& text : {ProgramTitleWithBuild(3), UserNameLine(),
+                              printer.isEmpty() ? Tr("No printer available")
+                                                : Tr("Printer") + QStringLiteral(": ") + printer})
+    bar->addWidget(new QLabel(text, bar));
+}
+
+void TBuMainForm::SetTitle(const QString& title, int helpTopic) {
+  m_title->setText(title);
+  m_helpTopic = helpTopic;
+  m_helpContext->setText(title);
+}
+
+TBuMainForm::TPage TBuMainForm::CurrentPage() const {
+  return static_cast<TPage>(m_pages->currentIndex());
+}
+
+void TBuMainForm::SelectMainPage(TPage page) {
+  m_pages->setCurrentIndex(page);
+  m_pageButtons[page]->setChecked(true);
+  switch (page) {
+    case kBackup:
+      ShowBackupPage();
+      break;
+    case kSchedules:
+      SetTitle(Tr("Backup schedules") + QStringLiteral(" (") + Tr("Automatic backups") + u')', 1);
+      break;
+    case kScheduler:
+      SetTitle(Tr("Windows Task Scheduler"), 2);
+      break;
+    case kTools:
+      ShowTools(-1);
+      break;
+  }
+}
+
+void TBuMainForm::ShowBackupPage() {
+  m_pages->setCurrentIndex(kBackup);
+  m_pageButtons[kBackup]->setChecked(true);
+  SetTitle(Tr("Data backups"), 0);
+  if (m_backup->SelectCurrentTask()) return;
+  // Nothing listed: a new task when the task folder holds none, else the choice of one.
+  if (!isVisible()) return;
+  if (QDir(m_context.state.TaskFolder).entryList({QStringLiteral("*.buj")}, QDir::Files).isEmpty())
+    m_backup->NewTask();
+  else
+    m_backup->OpenTasks();
+}
+
+void TBuMainForm::ShowTools(int subPage) {
+  m_pages->setCurrentIndex(kTools);
+  m_pageButtons[kTools]->setChecked(true);
+  m_tools->ShowTools(subPage);
+}
+
+void TBuMainForm::RunGuarded(const std::function<void()>& job) {
+  ++m_runs;
+  job();
+  --m_runs;
+  if (m_runs > 0) return;
+  if (m_closeAfterRun) {
+    close();
+    return;
+  }
+  // A task handed over during the run opens now.
+  if (!m_openTaskName.isEmpty()) {
+    const QString name = std::exchange(m_openTaskName, QString());
+    OpenTaskFile(name);
+  }
+}
+
+void TBuMainForm::ReceiveTask(const THandOver& message) {
+  if (message.kind == THandOver::TKind::kShow) {
+    showNormal();
+    raise();
+    activateWindow();
+    return;
+  }
+  if (RunActive()) {
+    m_openTaskName = message.taskFile;
+    return;
+  }
+  showNormal();
+  raise();
+  activateWindow();
+  m_openTaskName.clear();
+  if (message.mode == 1) {
+    m_backup->SetCurrentBackupTask(message.taskFile);
+    SelectMainPage(kBackup);
+    return;
+  }
+  OpenTaskFile(message.taskFile);
+}
+
+void TBuMainForm::OpenTaskFile(const QString& file) {
+  const int kind = ToolKindOf(file);
+  if (kind < 0) {
+    const QString name = m_routes.EditBackupTask(file, 0);
+    if (!name.isEmpty()) m_backup->SetCurrentBackupTask(name);
+    SelectMainPage(kBackup);
+    return;
+  }
+  if (!QFileInfo(file).isFile()) {
+    ErrorMsg(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), file));
+    SelectMainPage(kBackup);
+    return;
+  }
+  TToolTaskPanel& panel = m_tools->Panel(kind);
+  panel.Current() = file;
+  const QString name = m_routes.EditToolTask(static_cast<TToolKind>(kind), file);
+  if (!name.isEmpty()) panel.Current() = name;
+  AddTaskToList(panel.Kind() == TToolKind::kRestore  ? m_context.settings.RestoreList
+                : panel.Kind() == TToolKind::kVerify ? m_context.settings.VerifyList
+                                                     : m_context.settings.CleanupList,
+                TaskListName(panel.Current(), m_context.state.TaskFolder), 0);
+  m_context.settings.SaveToIni();
+  ShowTools(kind);
+}
+
+void TBuMainForm::ResetWindows(int flags) {
+  if (flags & 1) move(50, 50);
+  if (flags & 2) resize(m_defaultSize);
+}
+
+void TBuMainForm::closeEvent(QCloseEvent* event) {
+  if (RunActive()) {
+    event->ignore();
+    m_closeAfterRun =
+        ConfirmMsg(Tr("A task is running.\r\nClose the program when it has finished?"));
+    return;
+  }
+  SaveFormPos(m_context.settings.FormPos, *this);
+  m_context.settings.SaveToIni();
+  event->accept();
+  Q_EMIT closed();
+}
+
+void TBuMainForm::InitProgram() {
+  if (m_context.firstStart) FirstStart();
+  const QString task = m_context.taskParam;
+  if (!task.isEmpty() && ToolKindOf(task) >= 0) {
+    OpenTaskFile(task);
+    return;
+  }
+  if (!task.isEmpty()) m_backup->SetCurrentBackupTask(task);
+  SelectMainPage(kBackup);
+}
+
+void TBuMainForm::FirstStart() {
+  const int answer = ShowSelectDialog(
+      GetCaptionWithTask(QString(), QString()),
+      Tr("The program was started for the first time on your computer.\r\nDo you want to use the "
+         "default program "
+         "preferences\r\nor import formerly exported program preferences and task files?"),
+      TMsgDlgType::mtConfirmation, false, {Tr("Default"), Tr("Import")},
+      Tr("Customize the program preferences"), 0, 0, QString());
+  if (answer < 0) return;
+  if ((answer & 0xff) == 1) m_transfer->ImportFromArchive(true);
+  if (answer >= 256) m_routes.EditPreferences(3);
+}
+
+QString TBuMainForm::SelectedLog() {
+  if (CurrentPage() == kTools) {
+    TToolTaskPanel& panel = m_tools->Shown();
+    return GetTaskLogNameOfSection(ToolTaskSection(panel.Kind()), panel.Current());
+  }
+  const QString current = m_context.settings.CurrentTask;
+  return current.isEmpty() ? QString() : GetTaskLogName(current);
+}
+
+void TBuMainForm::EditLogSettings() { m_backup->EditLogSettings(); }
+
+void TBuMainForm::DeleteTaskFiles() {
+  if (LockFileExists(m_context.state.SettingsFolder)) {
+    ErrorMsg(Tr("A backup is currently running.\r\nDeleting a task is not possible!"));
+    return;
+  }
+  TFileChoice choice;
+  choice.title = Tr("Delete selected tasks");
+  const QString current = m_context.settings.CurrentTask;
+  choice.folder = StartFolderOf(current, m_context.state.TaskFolder);
+  choice.filter = SafeFormat(Tr("Backup tasks|*.%s"), QStringLiteral("buj")) + u'|' +
+                  SafeFormat(Tr("Restore tasks|*.%s"), QStringLiteral("rsj")) + u'|' +
+                  SafeFormat(Tr("Cleanup tasks|*.%s"), QStringLiteral("cuj")) + u'|' +
+                  SafeFormat(Tr("Verify tasks|*.%s"), QStringLiteral("vfj")) + Tr("|all|*.*");
+  static const int kFilterOfSubPage[] = {1, 3, 2};
+  choice.filterIndex = CurrentPage() == kTools ? kFilterOfSubPage[m_tools->SubPage()] : 0;
+  choice.multiple = true;
+  QStringList files = ChooseFiles(choice);
+  QStringList scheduled;
+  for (const QString& file : files)
+    for (const TAutoTask& slot : m_context.settings.AutoTasks)
+      if (ToolKindOf(file) < 0 && slot.TaskPath.compare(file, Qt::CaseInsensitive) == 0)
+        scheduled << file;
+  scheduled.removeDuplicates();
+  for (const QString& file : scheduled) files.removeAll(file);
+  if (!scheduled.isEmpty())
+    ErrorMsg(Tr("The following selected backup tasks have associated time schedules\r\nand cannot "
+                "be deleted:\r\n") +
+             scheduled.join(QStringLiteral("\r\n")));
+  static const char* const kKinds[] = {"Restore task", "Verify task", "Cleanup task"};
+  for (const QString& file : files) {
+    const int kind = ToolKindOf(file);
+    const bool backup = GetExtNoDot(file).compare(QStringLiteral("buj"), Qt::CaseInsensitive) == 0;
+    const QString kindText = kind >= 0 ? Tr(kKinds[kind]) : backup ? Tr("Backup task") : Tr("File");
+    const QString currentOfKind = kind >= 0 ? m_tools->Panel(kind).Current()
+                                  : backup  ? current
+                                            : QString();
+    const bool isCurrent = currentOfKind.compare(file, Qt::CaseInsensitive) == 0;
+    if (!ConfirmMsg(SafeFormat(
+            isCurrent ? Tr("Delete currently opened %s:\r\n\"%s\"?") : Tr("Delete %s\r\n\"%s\"?"),
+            kindText, file)))
+      continue;
+    QFile f(file);
+    if (!f.remove()) {
+      ErrorMsg(f.errorString());
+      continue;
+    }
+    TTaskList* list = kind == 0   ? &m_context.settings.RestoreList
+                      : kind == 1 ? &m_context.settings.VerifyList
+                      : kind == 2 ? &m_context.settings.CleanupList
+                      : backup    ? &m_context.settings.BackupList
+                                  : nullptr;
+    if (!list) continue;
+    const int row = RowOfTask(*list, file, m_context.state.TaskFolder);
+    if (row >= 0) RemoveTaskEntries(*list, {row});
+  }
+  m_context.settings.SaveToIni();
+  SelectMainPage(CurrentPage());
+}
+
+void TBuMainForm::StartSibling(int sibling) {
+  const TBackupTaskInfo& info = m_backup->Info();
+  QString folder;
+  const QString zip = sibling == 2 ? RestoreZipOfTask(info.path, folder) : QString();
+  const TSiblingStart start = SiblingStart(static_cast<TSibling>(sibling), ProgramDir,
+                                           sibling == 2 ? folder : info.destination, info.ftp, zip);
+  if (!QFileInfo(start.program).isExecutable() ||
+      !QProcess::startDetached(start.program, start.args))
+    ErrorMsg(SafeFormat(Tr("Program \"%s\" not found!"), QFileInfo(start.program).fileName()));
+}
+
+void TBuMainForm::SetLanguage(const QString& code) {
+  if (code == CurrentLangCode) return;
+  const TPage page = CurrentPage();
+  const int sub = m_tools->SubPage();
+  ChangeLanguage(code);
+  m_languages->LoadLanguageNames(code);
+  // The window is built anew in the new language, on the page it showed; the old
+  // central widget goes with its pages and the log menu.
+  delete m_mainMenu;
+  delete m_utilsMenu;
+  BuildUi();
+  if (page == kTools)
+    ShowTools(sub);
+  else
+    SelectMainPage(page);
+}

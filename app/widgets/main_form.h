@@ -1,0 +1,106 @@
+#pragma once
+// korvane's main window: the bar of page buttons on the left, the title with the menu
+// and utilities buttons, the pages "Data backups", "Backup schedules", "Windows Task
+// Scheduler" and "Tools", and the status bar. It holds the pages, routes the menus
+// and keys to them, runs tasks through the start's runner, and takes the tasks that
+// later starts hand over. Windows it does not own open through IMainWindowRoutes.
+// Main thread.
+#include <QMainWindow>
+#include <memory>
+
+#include "app/instance_channel.h"
+#include "app/widgets/page_services.h"
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+class TBackupTaskPage;
+class TLanguageList;
+class TLogMenu;
+class TSettingsTransfer;
+class TToolsPage;
+
+class TBuMainForm final : public QMainWindow {
+  Q_OBJECT
+ public:
+  enum TPage { kBackup = 0, kSchedules = 1, kScheduler = 2, kTools = 3 };
+
+  // Both outlive the window.
+  TBuMainForm(TMainWindowContext& context, IMainWindowRoutes& routes, QWidget* parent = nullptr);
+  ~TBuMainForm() override;
+
+  // What the start asks for once the window is shown: the first-start question, the
+  // task of the command line, the backup page.
+  void InitProgram();
+  void SelectMainPage(TPage page);
+  TPage CurrentPage() const;
+  // The backup page with its current task selected; with no task listed, New (no
+  // backup task file in the task folder) or Open.
+  void ShowBackupPage();
+  void ShowTools(int subPage);
+  // A task file handed over by a later start; kept for after the run while one runs.
+  void ReceiveTask(const THandOver& message);
+  // Opens a task file of any kind in its editor and shows its page.
+  void OpenTaskFile(const QString& file);
+  // Puts the window at its default position (bit 1) or size (bit 2).
+  void ResetWindows(int flags);
+  bool RunActive() const { return m_runs > 0; }
+
+  TBackupTaskPage& BackupPage() { return *m_backup; }
+  TToolsPage& ToolsPage() { return *m_tools; }
+  QMenu& MainMenu() { return *m_mainMenu; }
+  QMenu& UtilitiesMenu() { return *m_utilsMenu; }
+  TLogMenu& LogMenu() { return *m_logMenu; }
+  TSettingsTransfer& Transfer() { return *m_transfer; }
+
+ Q_SIGNALS:
+  // The window was closed (not while a run held it open).
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildUi();
+  QWidget* BuildLeftBar();
+  QWidget* BuildTitle();
+  QWidget* RoutedPage(const char* name, const QString& text, const QString& button,
+                      std::function<void()> action);
+  void BuildMainMenu();
+  void BuildUtilitiesMenu();
+  void BuildLanguageMenu(QMenu& menu);
+  void BuildHelpMenu(QMenu& menu);
+  void BuildKeys();
+  void ShowStatusBar();
+  void SetTitle(const QString& title, int helpTopic);
+  void RunGuarded(const std::function<void()>& job);
+  QString SelectedLog();
+  void EditLogSettings();
+  void DeleteTaskFiles();
+  void StartSibling(int sibling);
+  void SetLanguage(const QString& code);
+  void FirstStart();
+
+  TMainWindowContext& m_context;
+  IMainWindowRoutes& m_routes;
+  TPageServices m_services;
+  std::unique_ptr<TLanguageList> m_languages;
+  QStackedWidget* m_pages = nullptr;
+  TBackupTaskPage* m_backup = nullptr;
+  TToolsPage* m_tools = nullptr;
+  QToolButton* m_pageButtons[4] = {};
+  QLabel* m_title = nullptr;
+  QToolButton* m_menuButton = nullptr;
+  QToolButton* m_utilsButton = nullptr;
+  QMenu* m_mainMenu = nullptr;
+  QMenu* m_utilsMenu = nullptr;
+  TLogMenu* m_logMenu = nullptr;
+  std::unique_ptr<TSettingsTransfer> m_transfer;
+  QAction* m_helpContext = nullptr;
+  int m_helpTopic = 0;
+  int m_runs = 0;
+  bool m_closeAfterRun = false;
+  QString m_openTaskName;  // handed over while a run was active
+  QSize m_defaultSize;
+};

@@ -1,0 +1,397 @@
+// korvane's main window driven as a user would, over a table of task files in a
+// folder of the test's own: the page buttons reach the runner and the windows the
+// routes lead to, list changes are saved and read back, logs are shown and deleted
+// by age, settings and tasks go out to an archive and back into an empty home, and
+// tasks handed over by later starts land where they belong.
+#include "app/widgets/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "app/command_line.h"
+#include "app/start_actions.h"
+#include "app/system_actions.h"
+#include "app/widgets/backup_task_page.h"
+#include "app/widgets/file_choice.h"
+#include "app/widgets/log_menu.h"
+#include "app/widgets/settings_transfer.h"
+#include "app/widgets/task_list_model.h"
+#include "app/widgets/tools_page.h"
+#include "foundation/task_placeholders.h"
+#include "platform/testing/scratch_dir.h"
+#include "ui/widgets/testing/run_script.h"
+
+namespace {
+
+class TRecordingJobs final : public IRunJobs {
+ public:
+  QStringList calls;
+  void SetCommandValues(const TJobCommandValues&) override {}
+  void SetBuAction(int) override {}
+  TBuResult DoBackupJob(int nr, TInteraction mode, TThreadPriority, const QString& path) override {
+    calls << QStringLiteral("backup %1 %2 %3").arg(nr).arg(static_cast<int>(mode)).arg(path);
+    if (during) during();
+    return TBuResult::brOK;
+  }
+  TBuStatus BuStatus() const override { return TBuStatus::bsOK; }
+  void SetBuStatus(TBuStatus) override {}
+  TBuResult StartRestoreJob(const QString& f, int, int, TInteraction) override {
+    return Call("restore", f);
+  }
+  TBuResult StartVerifyJob(const QString& f, int, int, int, TInteraction) override {
+    return Call("verify", f);
+  }
+  TBuResult StartCleanupJob(const QString& f, int, int, TInteraction) override {
+    return Call("cleanup", f);
+  }
+  std::function<void()> during;  // runs inside a backup run
+
+ private:
+  TBuResult Call(const char* what, const QString& file) {
+    calls << QString::fromLatin1(what) + u' ' + file;
+    return TBuResult::brOK;
+  }
+};
+
+class TRecordingRoutes final : public IMainWindowRoutes {
+ public:
+  QStringList calls;
+  QString EditBackupTask(const QString& f, int page) override {
+    return Call(QStringLiteral("edit %1 %2").arg(page).arg(f));
+  }
+  QString NewBackupTask(const QString& dest) override {
+    return Call(QStringLiteral("new ") + dest);
+  }
+  QString NewToolTask(TToolKind k, const QString& b) override {
+    return Call(QStringLiteral("new tool %1 %2").arg(static_cast<int>(k)).arg(b));
+  }
+  QString EditToolTask(TToolKind k, const QString& f) override {
+    return Call(QStringLiteral("edit tool %1 %2").arg(static_cast<int>(k)).arg(f));
+  }
+  void EditPreferences(int page) override { Call(QStringLiteral("prefs %1").arg(page)); }
+  void ShowSchedules(int slot) override { Call(QStringLiteral("schedules %1").arg(slot)); }
+  void ShowTaskScheduler(const QString& t) override { Call(QStringLiteral("scheduler ") + t); }
+  bool EditLogSettings(const QString& f) override {
+    return !Call(QStringLiteral("log ") + f).isEmpty();
+  }
+  void CreateShortcut(const QString& t) override { Call(QStringLiteral("shortcut ") + t); }
+
+ private:
+  QString Call(const QString& what) {
+    calls << what;
+    return QString();
+  }
+};
+
+// One start's world in a folder: settings file, task folder, the runner and routes
+// recorded, and the window over them.
+class TWindowWorld {
+ public:
+  explicit TWindowWorld(const QString& root) : m_root(root + u'/') {
+    QDir().mkpath(Tasks());
+    SetDefaultSettings(state.ProgramSettings, Tasks());
+    settings.DefTaskDir = Tasks();
+    settings.ProgramTemp = m_root + QStringLiteral("tmp/");
+    state.SettingsFolder = m_root;
+    settings.LoadFromIni(m_root + QStringLiteral("Korvane.ini"));
+  }
+  QString Tasks() const { return m_root + QStringLiteral("tasks/"); }
+  QString Root() const { return m_root; }
+  // The window; made at the first call, after the files of the test were written.
+  TBuMainForm& Form() {
+    if (!m_form) {
+      m_form = std::make_unique<TBuMainForm>(context, routes);
+      m_form->show();
+      m_form->InitProgram();
+    }
+    return *m_form;
+  }
+  void Write(const QString& name, const QByteArray& text) const {
+    QFile f(Tasks() + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  // The list as a fresh start reads it from the settings file.
+  TTaskList SavedBackupList() {
+    TProgramState other;
+    SetDefaultSettings(other.ProgramSettings, Tasks());
+    TGlobalSettings again(other);
+    again.DefTaskDir = Tasks();
+    again.LoadFromIni(settings.IniName);
+    return again.BackupList;
+  }
+
+  TProgramState state;
+  TGlobalSettings settings{state};
+  TCommandLine cmd;
+  TRecordingJobs jobs;
+  TQuietSystemActions system{stderr};
+  TStartActions actions{cmd, state, settings, jobs, system};
+  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
+  TRecordingRoutes routes;
+
+ private:
+  QString m_root;
+  std::unique_ptr<TBuMainForm> m_form;
+};
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A table of tasks: three backup tasks (one in a subfolder), a comment line, a
+    // task whose file is gone, and a task of each tool.
+    world.Write("a.buj",
+                "[Global]\nDestination=/media/bk/a\nLogName=" + world.Tasks().toUtf8() + "a.log\n");
+    world.Write("b.buj", "[Global]\nDestination=/media/bk/b\nCompress=1\n");
+    QDir().mkpath(world.Tasks() + "sub");
+    world.Write("sub/c.buj", "[Global]\nDestination=/media/bk/c\n");
+    world.Write("r.rsj", "[Restore]\nSource=/media/bk/a\n");
+    world.Write("v.vfj", "[Verify]\nSource=/media/bk/a\n");
+    world.Write("k.cuj", "[Cleanup]\nDirectory=/media/bk\n");
+    world.settings.BackupList = {{"a.buj", false},
+                                 {"b", false},
+                                 {"==> weekly", true},
+                                 {"sub/c.buj", false},
+                                 {"gone.buj", false}};
+    world.settings.RestoreList = {{"r.rsj", false}};
+    world.settings.VerifyList = {{"v.vfj", false}};
+    world.settings.CleanupList = {{"k.cuj", false}};
+    world.settings.CurrentTask = world.Tasks() + "a.buj";
+    world.settings.SaveToIni();
+  }
+  void TearDown() override { SetFileChooserForTests({}); }
+
+  QPushButton& Button(const char* name) {
+    auto* b = world.Form().findChild<QPushButton*>(QString::fromLatin1(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  }
+  QListView& List(const char* name) {
+    return *world.Form().findChild<QListView*>(QString::fromLatin1(name));
+  }
+  void Select(const char* list, QList<int> rows) {
+    QListView& view = List(list);
+    view.selectionModel()->clear();
+    view.selectionModel()->setCurrentIndex(view.model()->index(rows.first(), 0),
+                                           QItemSelectionModel::Select);
+    for (int row : rows)
+      view.selectionModel()->select(view.model()->index(row, 0), QItemSelectionModel::Select);
+  }
+  QAction& Action(QMenu& menu, const char* name) {
+    auto* a = menu.findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(a, nullptr) << name;
+    return *a;
+  }
+  static QStringList Names(const TTaskList& list) {
+    QStringList names;
+    for (const TTaskListEntry& e : list)
+      names << (e.marked ? QStringLiteral("#") : QString()) + e.name;
+    return names;
+  }
+
+  TScratchDir dir;
+  TWindowWorld world{dir.Path("home")};
+};
+
+TEST_F(MainFormTest, ListChangesAreSavedAndTheTaskFilesStay) {
+  TBuMainForm& form = world.Form();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kBackup);
+  EXPECT_EQ(form.BackupPage().Info().name, "a");
+
+  // Move b and the comment line up: a block that stops at the top.
+  Select("lbMyBackups", {1, 2});
+  Button("bbBuUp").click();
+  EXPECT_EQ(Names(world.SavedBackupList()),
+            QStringList({"b", "#==> weekly", "a.buj", "sub/c.buj", "gone.buj"}));
+  Button("bbBuUp").click();
+  EXPECT_EQ(Names(world.SavedBackupList()),
+            QStringList({"b", "#==> weekly", "a.buj", "sub/c.buj", "gone.buj"}));
+
+  // Sort by blocks after the question, then remove two entries: their files stay.
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  Select("lbMyBackups", {3, 4});
+  Button("bbBuSort").click();
+  EXPECT_EQ(Names(world.SavedBackupList()),
+            QStringList({"b", "#==> weekly", "a.buj", "gone.buj", "sub/c.buj"}));
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  Select("lbMyBackups", {2, 4});
+  Button("bbBuRemove").click();
+  EXPECT_EQ(Names(world.SavedBackupList()), QStringList({"b", "#==> weekly", "gone.buj"}));
+  EXPECT_TRUE(QFile::exists(world.Tasks() + "a.buj"));
+  EXPECT_TRUE(QFile::exists(world.Tasks() + "sub/c.buj"));
+  EXPECT_TRUE(script.AllAnswered());
+
+  // "Remove all" without the box ticked leaves the list.
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  Button("bbBuRemAll").click();
+  EXPECT_EQ(world.SavedBackupList().size(), 3);
+}
+
+TEST_F(MainFormTest, ATaskWhoseFileIsGoneStaysGreyedWithTheReason) {
+  world.Form();
+  const QAbstractItemModel& model = *List("lbMyBackups").model();
+  const QModelIndex gone = model.index(4, 0);
+  EXPECT_EQ(model.data(gone).toString(), "gone.buj  (Task file not found)");
+  EXPECT_TRUE(model.data(gone, Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(model.data(model.index(0, 0), Qt::ForegroundRole).isValid());
+  Select("lbMyBackups", {4});
+  EXPECT_FALSE(Button("bbBuStart").isEnabled());
+  EXPECT_TRUE(Button("bbBuEdit").isEnabled());
+}
+
+TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {
+  TBuMainForm& form = world.Form();
+  Select("lbMyBackups", {1});
+  Button("bbBuStart").click();
+  Button("bbBuEdit").click();
+  EXPECT_EQ(world.jobs.calls, QStringList{"backup 0 0 " + world.Tasks() + "b.buj"});
+  EXPECT_EQ(world.routes.calls, QStringList{"edit 0 " + world.Tasks() + "b.buj"});
+
+  form.ShowTools(0);
+  EXPECT_EQ(form.ToolsPage().SubPage(), 0);
+  Button("bbRestStart").click();
+  Button("bbRestEdit").click();
+  form.ShowTools(2);
+  Button("bbCleanStart").click();
+  form.ShowTools(1);
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  Button("bbVerifyStart").click();
+  EXPECT_EQ(world.jobs.calls.mid(1),
+            QStringList({"restore " + world.Tasks() + "r.rsj", "cleanup " + world.Tasks() + "k.cuj",
+                         "verify " + world.Tasks() + "v.vfj"}));
+  EXPECT_EQ(world.routes.calls.last(), "edit tool 0 " + world.Tasks() + "r.rsj");
+}
+
+TEST_F(MainFormTest, TheLogMenuShowsAndDeletesLogsByAge) {
+  TBuMainForm& form = world.Form();
+  const QString folder = GetLogFolder(world.state);
+  QDir().mkpath(folder);
+  const QDateTime old = QDateTime::currentDateTime().addDays(-10);
+  for (const char* name : {"old.log", "fresh.log", "old.txt"}) {
+    QFile f(folder + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Korvane - run\n");
+    f.flush();
+    if (QByteArray(name).startsWith("old")) f.setFileTime(old, QFileDevice::FileModificationTime);
+  }
+  QStringList seen;
+  TScript script;
+  script.Answer([](QWidget& d) {
+    d.findChild<QComboBox*>("cbMode")->setCurrentIndex(0);  // days
+    d.findChild<QSpinBox*>("edCount")->setValue(3);
+    Press(d, "OK");
+  });
+  script.Answer([&](QWidget& d) {
+    for (const QLabel* label : d.findChildren<QLabel*>()) seen << label->text();
+    Press(d, "Close");
+  });
+  Action(form.MainMenu(), "pmiDeleteLogs").trigger();
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_FALSE(QFile::exists(folder + "old.log"));
+  EXPECT_TRUE(QFile::exists(folder + "fresh.log"));
+  EXPECT_TRUE(QFile::exists(folder + "old.txt"));
+  const QString message = seen.join(u'|');
+  EXPECT_TRUE(message.contains(folder) && message.contains("1 file deleted"))
+      << message.toStdString();
+
+  // The selected task's log is shown, then deleted after the question.
+  QFile log(world.Tasks() + "a.log");
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("Korvane - a run\n");
+  log.close();
+  Select("lbMyBackups", {0});
+  Action(form.MainMenu(), "pmiShowCurrentLog").trigger();
+  QWidget* viewer = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w != &form && w->windowTitle().contains("Show log file")) viewer = w;
+  ASSERT_NE(viewer, nullptr);
+  viewer->close();
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  Action(form.MainMenu(), "pmiDelCurrentLog").trigger();
+  EXPECT_FALSE(QFile::exists(world.Tasks() + "a.log"));
+}
+
+TEST_F(MainFormTest, ExportThenImportIntoAnEmptyHomeGivesTheSameFiles) {
+  TBuMainForm& form = world.Form();
+  const QString out = dir.Path("stick");
+  QDir().mkpath(out);
+  SetFileChooserForTests([&](const TFileChoice& c) {
+    return c.chooseFolder ? QStringList{out} : QStringList{out + "/KvSave.zip"};
+  });
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "Continue"); });
+  script.Answer([](QWidget& d) { Press(d, "Close"); });  // "... tasks exported"
+  Action(form.MainMenu(), "pmiExportSettings").trigger();
+  ASSERT_TRUE(QFile::exists(out + "/KvSave.zip"));
+
+  // The tasks alone first, then with the preferences.
+  TWindowWorld empty(dir.Path("empty"));
+  TBuMainForm& other = empty.Form();
+  for (const bool prefs : {false, true}) {
+    script.Answer([prefs](QWidget& d) {
+      for (QCheckBox* box : d.findChildren<QCheckBox*>()) box->setChecked(prefs);
+      Press(d, "Continue");
+    });
+    script.Answer([](QWidget& d) { Press(d, "Close"); });  // "... tasks successfully imported ..."
+    Action(other.MainMenu(), "pmiImportSettings").trigger();
+    EXPECT_TRUE(script.AllAnswered());
+    if (prefs) break;
+    QProcess diff;
+    diff.start("diff", {"-r", world.Tasks(), empty.Tasks()});
+    ASSERT_TRUE(diff.waitForFinished(20000));
+    // The subfolder's task is not exported; everything else came back as it was.
+    EXPECT_EQ(QString::fromUtf8(diff.readAllStandardOutput()).trimmed(),
+              "Only in " + world.Tasks() + ": sub");
+  }
+  QProcess cmp;
+  cmp.start("cmp", {world.settings.IniName, empty.settings.IniName});
+  ASSERT_TRUE(cmp.waitForFinished(20000));
+  EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().toStdString();
+  EXPECT_EQ(Names(empty.settings.BackupList), Names(world.settings.BackupList));
+}
+
+TEST_F(MainFormTest, HandedOverTasksLandOnTheirPages) {
+  TBuMainForm& form = world.Form();
+  world.Write("new.buj", "[Global]\nDestination=/media/bk/n\n");
+  form.ReceiveTask({THandOver::TKind::kTask, 1, world.Tasks() + "new.buj"});
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kBackup);
+  EXPECT_EQ(world.settings.BackupList.first().name, "new.buj");
+  EXPECT_EQ(form.BackupPage().Info().name, "new");
+
+  form.ReceiveTask({THandOver::TKind::kTask, 0, world.Tasks() + "r.rsj"});
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+  EXPECT_EQ(form.ToolsPage().SubPage(), 0);
+  EXPECT_EQ(world.routes.calls.last(), "edit tool 0 " + world.Tasks() + "r.rsj");
+
+  // During a run a hand-over waits for its end; closing then asks first.
+  world.jobs.during = [&] {
+    form.ReceiveTask({THandOver::TKind::kTask, 0, world.Tasks() + "v.vfj"});
+    EXPECT_EQ(world.routes.calls.size(), 1);
+    TScript script;
+    script.Answer([](QWidget& d) { Press(d, "No"); });
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+  };
+  form.SelectMainPage(TBuMainForm::kBackup);
+  Button("bbBuStart").click();
+  EXPECT_EQ(world.routes.calls.last(), "edit tool 1 " + world.Tasks() + "v.vfj");
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "app/widgets/testing/app_gallery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/start_actions.h"
+#include "app/system_actions.h"
+#include "app/widgets/main_form.h"
+#include "app/widgets/select_date_dialog.h"
+#include "app/widgets/tools_page.h"
+#include "foundation/translate.h"
+#include "tests/support/widgets/gallery.h"
+
+namespace {
+
+// Runs nothing: the gallery only shows the window.
+class TNoJobs final : public IRunJobs {
+ public:
+  void SetCommandValues(const TJobCommandValues&) override {}
+  void SetBuAction(int) override {}
+  TBuResult DoBackupJob(int, TInteraction, TThreadPriority, const QString&) override {
+    return TBuResult::brOK;
+  }
+  TBuStatus BuStatus() const override { return TBuStatus::bsOK; }
+  void SetBuStatus(TBuStatus) override {}
+  TBuResult StartRestoreJob(const QString&, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
+  TBuResult StartVerifyJob(const QString&, int, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
+  TBuResult StartCleanupJob(const QString&, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
+};
+
+// What a sample window works on, owned by the window.
+class TSampleWorld final : public QObject {
+ public:
+  TSampleWorld() {
+    const QString tasks = m_dir.path() + QStringLiteral("/tasks/");
+    QDir().mkpath(tasks);
+    Write(tasks + "Documents.buj",
+          "[Global]\nNote=Letters and invoices,Weekly to the USB drive\nCompress=1\n"
+          "Encrypt=1\nDestination=/media/anna/Backup\nLogFile=2\nSendMail=1\n"
+          "LastBackup=2026-03-14 18:05\n[Dir000]\nDirectory=/home/anna/Documents\n");
+    Write(tasks + "Pictures.buj",
+          "[Global]\nDestination=/media/anna/Backup\nDestMode=4\nZipName=Pictures\n");
+    Write(tasks + "Weekly restore.rsj",
+          "[Restore]\nSource=/media/anna/Backup/Drv\nDestDir=/home/anna\n"
+          "Mode=3\nTimeCount=7\nFilterMode=1\nFilter=*.odt\n");
+    SetDefaultSettings(state.ProgramSettings, tasks);
+    settings.DefTaskDir = tasks;
+    settings.ProgramTemp = m_dir.path() + QStringLiteral("/tmp/");
+    settings.LoadFromIni(m_dir.path() + QStringLiteral("/Korvane.ini"));
+    settings.BackupList = {{QStringLiteral("==> Every day"), true},
+                           {QStringLiteral("Documents.buj"), false},
+                           {QStringLiteral("Pictures.buj"), false},
+                           {QStringLiteral("==> Old tasks"), true},
+                           {QStringLiteral("Letters from 2019.buj"), false}};
+    settings.RestoreList = {{QStringLiteral("Weekly restore.rsj"), false}};
+    settings.CurrentTask = tasks + QStringLiteral("Documents.buj");
+  }
+
+  static void Write(const QString& name, const QByteArray& text) {
+    QFile f(name);
+    if (f.open(QIODevice::WriteOnly)) f.write(text);
+  }
+
+  QTemporaryDir m_dir;
+  TProgramState state;
+  TGlobalSettings settings{state};
+  TCommandLine cmd;
+  TNoJobs jobs;
+  TQuietSystemActions system{stderr};
+  TStartActions actions{cmd, state, settings, jobs, system};
+  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
+  TMessageRoutes routes{[](const QString&) {}};
+};
+
+// The main window on page (the tools page on sub-page sub).
+std::unique_ptr<QWidget> MainWindowSample(TBuMainForm::TPage page, int sub) {
+  auto* world = new TSampleWorld;
+  auto form = std::make_unique<TBuMainForm>(world->context, world->routes);
+  world->setParent(form.get());
+  if (page == TBuMainForm::kTools)
+    form->ShowTools(sub);
+  else
+    form->SelectMainPage(page);
+  return form;
+}
+
+// A menu of the main window, shown as its own window.
+std::unique_ptr<QWidget> MenuSample(bool utilities, const char* submenu) {
+  auto* world = new TSampleWorld;
+  auto* form = new TBuMainForm(world->context, world->routes);
+  world->setParent(form);
+  QMenu* menu = utilities ? &form->UtilitiesMenu() : &form->MainMenu();
+  if (submenu)
+    for (QAction* action : menu->actions())
+      if (action->menu() && action->menu()->objectName() == QLatin1String(submenu))
+        menu = action->menu();
+  auto sample = std::make_unique<QMenu>();
+  sample->addActions(menu->actions());
+  form->setParent(sample.get(), Qt::Window);
+  return sample;
+}
+
+}  // namespace
+
+void RegisterAppGallery(TGallery& gallery) {
+  const QString app = QStringLiteral("app");
+  gallery.add(app, QStringLiteral("main-backups"),
+              [] { return MainWindowSample(TBuMainForm::kBackup, 0); });
+  gallery.add(app, QStringLiteral("main-tools-restore"),
+              [] { return MainWindowSample(TBuMainForm::kTools, 0); });
+  gallery.add(app, QStringLiteral("main-tools-cleanup"),
+              [] { return MainWindowSample(TBuMainForm::kTools, 2); });
+  gallery.add(app, QStringLiteral("main-schedules"),
+              [] { return MainWindowSample(TBuMainForm::kSchedules, 0); });
+  gallery.add(app, QStringLiteral("menu-main"), [] { return MenuSample(false, nullptr); });
+  gallery.add(app, QStringLiteral("menu-logs"), [] { return MenuSample(false, "pmiLogs"); });
+  gallery.add(app, QStringLiteral("menu-utilities"), [] { return MenuSample(true, nullptr); });
+  gallery.add(app, QStringLiteral("select-date"), [] {
+    auto dialog = std::make_unique<TSelectDateDialog>(Tr("Delete Log files older than"));
+    dialog->SetSelection({2, 4, 1, 46000});
+    return dialog;
+  });
+}

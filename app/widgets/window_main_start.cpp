@@ -1,0 +1,38 @@
+#include "app/widgets/window_main_start.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+
+#include "app/main_window_routes.h"
+#include "app/widgets/main_form.h"
+#include "foundation/path_utils.h"
+#include "foundation/program_texts.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/select_dialog.h"
+
+int TWindowMainStart::AskHandOver(const QString& task) {
+  // The answers as the start dialog numbers them: 1 start, 6 edit, 7 control panel.
+  static const int kAnswers[] = {1, 6, 7};
+  const int answer = ShowSelectDialog(
+      GetCaptionWithTask(QString(), QString()),
+      SafeFormat(
+          Tr("Korvane is running already.\r\nWhat is to be done with the backup task\r\n\"%s\"?"),
+          AddExt(task, QStringLiteral("buj"), 1)),
+      TMsgDlgType::mtConfirmation, false, {Tr("&Start backup"), Tr("&Edit"), Tr("&Control Panel")},
+      QString(), 0, 0, QString());
+  return answer < 0 ? 2 : kAnswers[answer & 0xff];
+}
+
+int TWindowMainStart::Run(TMainWindowContext& context) {
+  TMessageRoutes messages([](const QString& text) { InfoMsg(text); });
+  TBuMainForm form(context, m_routes ? *m_routes : messages);
+  form.setAttribute(Qt::WA_QuitOnClose, false);
+  form.show();
+  form.InitProgram();
+  QEventLoop loop;
+  QObject::connect(&form, &TBuMainForm::closed, &loop, &QEventLoop::quit);
+  if (form.isVisible()) loop.exec();
+  return context.state.ProgramExitCode;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The main window of an interactive start on a desktop (app/main_window_start.h): the
+// question of a later start with a backup task file, and the window itself, run
+// until it is closed. Until the editor and the tool dialogs are joined to it, the
+// routes say in a message what they would open. Main thread.
+#include "app/main_window_start.h"
+
+class IMainWindowRoutes;
+
+class TWindowMainStart final : public IMainWindowStart {
+ public:
+  // routes: the windows the main window opens; null: messages saying what would open.
+  explicit TWindowMainStart(IMainWindowRoutes* routes = nullptr) : m_routes(routes) {}
+
+  int AskHandOver(const QString& task) override;
+  int Run(TMainWindowContext& context) override;
+
+ private:
+  IMainWindowRoutes* m_routes;
+};
