@@ -1,8 +1,10 @@
 // korvane on a desktop: a private X server (Xvfb) that only korvane's environment
-// names, the progress window found by its title and driven by keys typed with xdotool.
-// Without a display, or with one that names no server, the same start runs quiet.
+// names, the progress window and the main window found by their titles and driven by
+// keys typed with xdotool. Without a display, or with one that names no server, the
+// same start runs quiet.
 #include "tests/e2e/korvane_run.h"
 
+#include <QRegularExpression>
 
 namespace {
 
@@ -143,6 +145,77 @@ TEST_F(KorvaneWindow, ShowLogOpensTheViewerWithADisplayAndPrintsWithout) {
     show.waitForFinished(200);
   }
   EXPECT_EQ(Finish(show), 0);
+}
+
+TEST_F(KorvaneWindow, APlainStartOpensTheMainWindowAndALaterStartHandsItsTaskOver) {
+  const QString display = StartServer();
+  if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
+  const QString listed = Task({"Destination=" + Path("dest")}, {Path("src")}, "listed.buj");
+  const QString handed = Task({"Destination=" + Path("dest")}, {Path("src")}, "handed.buj");
+  // A settings file with one listed task: no first-start question, no empty list.
+  const QString ini = Path("config/Korvane6/Korvane.ini");
+  WriteFile(ini, ("[MyBackup]\nCount=1\nTask0=" + listed + "\n").toUtf8());
+
+  QProcess first;
+  StartKorvane(first, Desktop(display), {});
+  const QString main = FindWindow(first, display, "Control Panel");
+  ASSERT_FALSE(main.isEmpty()) << first.readAllStandardError().toStdString();
+
+  // The later start asks what to do with its task; "Control Panel" hands it over.
+  QProcess second;
+  StartKorvane(second, Desktop(display), {handed});
+  QString question;
+  while (question.isEmpty() && second.state() == QProcess::Running) {
+    const QString pid = QString::number(second.processId());
+    question = XdoTool(display, {"search", "--onlyvisible", "--pid", pid, "--name", "Korvane"})
+                   .section('\n', 0, 0);
+    second.waitForFinished(100);
+  }
+  ASSERT_FALSE(question.isEmpty()) << second.readAllStandardError().toStdString();
+  Focus(second, display, question);
+  while (second.state() == QProcess::Running) {
+    XdoTool(display, {"key", "alt+c"});
+    second.waitForFinished(200);
+  }
+  EXPECT_EQ(Finish(second), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // "Start backup" runs the handed task in the progress window, whose final state
+  // Enter closes.
+  Focus(first, display, main);
+  const QStringList findProgress = {"search", "--onlyvisible", "--name", "=> .*handed.buj"};
+  QString progress;
+  for (int round = 0; round < 50 && progress.isEmpty() && first.state() == QProcess::Running;
+       ++round) {
+    XdoTool(display, {"key", "alt+s"});
+    progress = XdoTool(display, findProgress).section('\n', 0, 0);
+    first.waitForFinished(200);
+  }
+  ASSERT_FALSE(progress.isEmpty());
+  Focus(first, display, progress);
+  while (!XdoTool(display, findProgress).isEmpty()) {
+    XdoTool(display, {"key", "Return"});
+    first.waitForFinished(200);
+  }
+  EXPECT_TRUE(QFile::exists(Path("dest/Drv") + Path("src/a.txt")));
+
+  // Esc closes the first window, which saves its list with the handed task on top.
+  Focus(first, display, main);
+  while (first.state() == QProcess::Running) {
+    XdoTool(display, {"key", "Escape"});
+    first.waitForFinished(200);
+  }
+  EXPECT_EQ(Finish(first), 0) << first.readAllStandardError().toStdString();
+  const QByteArray bytes = ReadFile(ini);
+  // The settings file is written in the encoding it was read in, or as UTF-16LE.
+  const auto* utf16 = reinterpret_cast<const char16_t*>(bytes.constData() + 2);
+  const QString saved = bytes.startsWith("\xff\xfe")
+                            ? QString::fromUtf16(utf16, (bytes.size() - 2) / 2)
+                            : QString::fromUtf8(bytes);
+  const QRegularExpression order("Task0=" + QRegularExpression::escape(handed) + "\r?\nTask1=" +
+                                 QRegularExpression::escape(listed));
+  EXPECT_TRUE(saved.contains(order)) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("LastFile=" + handed)) << saved.toStdString();
 }
 
 }  // namespace
