@@ -26,6 +26,7 @@
 #include "ui/widgets/input_text_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/select_dialog.h"
+#include "ui/widgets/style_utils.h"
 #include "ui/widgets/text_dialogs.h"
 
 namespace {
@@ -34,10 +35,13 @@ QPoint BottomRight(const QWidget* w) { return w->mapToGlobal(QPoint(w->width(), 
 QPoint BottomLeft(const QWidget* w) { return w->mapToGlobal(QPoint(0, w->height())); }
 QPoint TopRight(const QWidget* w) { return w->mapToGlobal(QPoint(w->width(), 0)); }
 
-// The colour of the availability line by the destination's status.
+// The colour of the availability line by the destination's status (local, server,
+// not available), lighter in the dark look.
 QString StatusColour(int code) {
-  static const char* const kColours[] = {"#008000", "#0000ff", "#ff0000"};
-  return QString::fromLatin1(kColours[code < 0 || code > 2 ? 2 : code]);
+  static const char* const kLight[] = {"#008000", "#0000ff", "#ff0000"};
+  static const char* const kDark[] = {"#90ee90", "#add8e6", "#ffa07a"};
+  const int i = code < 0 || code > 2 ? 2 : code;
+  return QString::fromLatin1(IsStyleActive() ? kDark[i] : kLight[i]);
 }
 
 }  // namespace
@@ -122,7 +126,7 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   m_icons->setObjectName(QStringLiteral("paIcons"));
   m_icons->setWordWrap(true);
   grid->addWidget(m_name, 0, 0, 1, 4);
-  grid->addWidget(m_icons, 12, 0, 1, 4);
+  grid->addWidget(m_icons, 1, 0, 1, 4);
   m_note = new QPlainTextEdit(box);
   m_note->setObjectName(QStringLiteral("meBackupDesc"));
   m_note->setReadOnly(true);
@@ -130,24 +134,24 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
                      u')');
   m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 4 + 12);
   m_note->viewport()->installEventFilter(this);
-  grid->addWidget(m_note, 1, 0, 1, 4);
+  grid->addWidget(m_note, 2, 0, 1, 4);
   auto* destLabel = new QLabel(Tr("Destination:"), box);
   m_dest = new QLineEdit(box);
   m_dest->setObjectName(QStringLiteral("edBuDest"));
   m_dest->setReadOnly(true);
   destLabel->setBuddy(m_dest);
-  grid->addWidget(destLabel, 2, 0);
-  grid->addWidget(m_dest, 2, 1, 1, 3);
+  grid->addWidget(destLabel, 3, 0);
+  grid->addWidget(m_dest, 3, 1, 1, 3);
   m_availability = new QLabel(box);
   m_availability->setObjectName(QStringLiteral("pbInfo"));
-  grid->addWidget(m_availability, 3, 1, 1, 3);
+  grid->addWidget(m_availability, 4, 1, 1, 3);
   m_method = new QLabel(box);
   m_method->setObjectName(QStringLiteral("laBuMethod"));
   m_sync = new QLabel(box);
   m_sync->setObjectName(QStringLiteral("laBuSync"));
   m_method->setWordWrap(true);
-  grid->addWidget(m_method, 4, 0, 1, 4);
-  grid->addWidget(m_sync, 5, 0, 1, 4);
+  grid->addWidget(m_method, 5, 0, 1, 4);
+  grid->addWidget(m_sync, 6, 0, 1, 4);
   m_log = new QPushButton(box);
   m_log->setObjectName(QStringLiteral("paTaskLog"));
   m_log->setFlat(true);
@@ -155,15 +159,14 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
   connect(m_log, &QPushButton::clicked, this, &TBackupTaskPage::EditLogSettings);
   m_last = new QLabel(box);
   m_last->setObjectName(QStringLiteral("laLastBuTime"));
-  grid->addWidget(m_log, 6, 0, 1, 4, Qt::AlignLeft);
-  grid->addWidget(m_last, 13, 0, 1, 4);
+  grid->addWidget(m_log, 7, 0, 1, 4, Qt::AlignLeft);
+  grid->addWidget(m_last, 8, 0, 1, 4);
   auto* schedLabel = new QLabel(Tr("Time schedules:"), box);
   m_schedules = new QListWidget(box);
   m_schedules->setObjectName(QStringLiteral("lbTimeSched"));
-  m_schedules->setMaximumHeight(m_schedules->fontMetrics().lineSpacing() * 3 + 8);
   schedLabel->setBuddy(m_schedules);
-  grid->addWidget(schedLabel, 7, 0, 1, 4);
-  grid->addWidget(m_schedules, 8, 0, 1, 4);
+  grid->addWidget(schedLabel, 9, 0, 1, 4);
+  grid->addWidget(m_schedules, 10, 0, 1, 4);
   m_edit =
       Button(Tr("&Edit"), "bbBuEdit", Tr("Edit selected backup task"), &TBackupTaskPage::EditTask0);
   m_start = Button(Tr("&Start backup "), "bbBuStart", Tr("Start selected backup tasks"),
@@ -179,14 +182,14 @@ QWidget* TBackupTaskPage::BuildInfoPanel() {
       Button(Tr("&Add time schedule"), "bbBuAddSchedule", QString(), &TBackupTaskPage::AddSchedule);
   m_editSchedule = Button(Tr("Edit time sche&dule"), "bbBuEditSchedule", QString(),
                           &TBackupTaskPage::EditSchedule);
-  grid->addWidget(m_edit, 9, 0);
-  grid->addWidget(m_start, 9, 1);
-  grid->addWidget(showLog, 9, 2);
-  grid->addWidget(shortcut, 9, 3);
-  grid->addWidget(m_scheduler, 10, 0);
-  grid->addWidget(addSchedule, 10, 1);
-  grid->addWidget(m_editSchedule, 10, 2);
-  grid->setRowStretch(11, 1);
+  grid->addWidget(m_edit, 11, 0);
+  grid->addWidget(m_start, 11, 1);
+  grid->addWidget(showLog, 11, 2);
+  grid->addWidget(shortcut, 11, 3);
+  grid->addWidget(m_scheduler, 12, 0);
+  grid->addWidget(addSchedule, 12, 1);
+  grid->addWidget(m_editSchedule, 12, 2);
+  grid->setRowStretch(10, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
   grid->setColumnStretch(3, 1);
