@@ -155,6 +155,24 @@ bool TSourceEntries::AddFileBtnClick(const QString& folderText) {
   return files && AddFilesEntry(*files);
 }
 
+int TSourceEntries::AddBtnClick(const QStringList& treeFolders, const QString& folderText) {
+  if (treeFolders.size() <= 1) {
+    const QString text = folderText.trimmed();
+    return !text.isEmpty() && AddDirEntry(WithoutTrailingDelimiter(text), false) >= 0 ? 1 : 0;
+  }
+  const auto ticked = m_session.Ui().SelectListItems(
+      Tr("Add selected directories to task"),
+      Tr("All selected items will be added to the list of the directories to be backed-up"),
+      treeFolders, true, {QStringLiteral("AddBtn"), TAnchorCorner::BottomRight});
+  if (!ticked) return 0;
+  int added = 0;
+  for (int row : *ticked)
+    if (row >= 0 && row < treeFolders.size() &&
+        AddDirEntry(WithoutTrailingDelimiter(treeFolders[row]), false) >= 0)
+      ++added;
+  return added;
+}
+
 void TSourceEntries::DropPaths(const QStringList& paths) {
   QStringList files;
   for (const QString& path : paths) {

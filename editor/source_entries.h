@@ -27,6 +27,10 @@ class TSourceEntries final {
   // the additions. folderText is the folder edit's text.
   int AddDirBtnClick(const QString& folderText);
   bool AddFileBtnClick(const QString& folderText);
+  // "Add directory to task": with at most one folder selected in the tree the folder
+  // edit's text (which the user may have changed) is added; several folders are offered
+  // in a list, all ticked, and each ticked one is added. The number of entries added.
+  int AddBtnClick(const QStringList& treeFolders, const QString& folderText);
   // Paths dropped on the window: folders become folder entries, files single-file
   // entries.
   void DropPaths(const QStringList& paths);

@@ -231,3 +231,22 @@ TEST_F(SourceEntriesTest, CommonSourceVolume) {
 }
 
 }  // namespace
+
+TEST_F(SourceEntriesTest, TheAddButtonTakesTheFolderEditOrOffersSeveralTreeFolders) {
+  // One folder (or none) selected: the folder edit's text, which the user may have changed.
+  EXPECT_EQ(sources.AddBtnClick({Path("src/a")}, Path("src/c") + "/"), 1);
+  EXPECT_EQ(sources.AddBtnClick({}, "  "), 0);
+  ASSERT_EQ(task.Dirs.size(), 1u);
+  EXPECT_EQ(task.Dirs[0]->SPath, Path("src/c"));
+  // Several: a list, all ticked; only the folders still ticked are added.
+  ui.Expect({"SelectList",
+             "Add selected directories to task|All selected items will be added to the list of the "
+             "directories to be backed-up|" + Path("src/a") + ";" + Path("src/b") + "|checked",
+             {"AddBtn", TAnchorCorner::BottomRight}, true, "1"});
+  EXPECT_EQ(sources.AddBtnClick({Path("src/a"), Path("src/b")}, "2 directories selected!"), 1);
+  ASSERT_EQ(task.Dirs.size(), 2u);
+  EXPECT_EQ(task.Dirs[1]->SPath, Path("src/b"));
+  ui.Expect({"SelectList", {}, {}, false});
+  EXPECT_EQ(sources.AddBtnClick({Path("src/a"), Path("src/b")}, QString()), 0);
+  EXPECT_EQ(task.Dirs.size(), 2u);
+}
