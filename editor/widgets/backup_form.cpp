@@ -443,7 +443,7 @@ void TBackupForm::BeginSession(TEditorSession& session) {
   m_destination = std::make_unique<TDestinationControls>(session, *m_sources);
   m_model->SetTask(&session.Draft());
   if (m_settings) {
-    m_dest->Combo()->AssignList(m_settings->Destinations);
+    m_dest->SetHistory(m_settings->Destinations);
     m_tree->SetFolderText(m_settings->LastDir);
   }
   ApplyPlacement();
@@ -455,6 +455,7 @@ void TBackupForm::BeginSession(TEditorSession& session) {
   session.LastIndex = -1;
   session.ItemIndex = session.Draft().Dirs.empty() ? -1 : SelectFirstAvailableDir(session.Draft());
   ShowSession();
+  FollowSelection();
   // The window sees its keys before its controls do.
   if (!m_keysWatched) qApp->installEventFilter(this);
   m_keysWatched = true;
@@ -507,11 +508,8 @@ void TBackupForm::ShowSession() {
     if (m_settings)
       m_settings->RecentTasks = m_host->TaskHistory().mid(0, TEditorSettings::kMaxRecentTasks);
   }
-  if (m_settings && m_settings->Destinations != m_dest->Combo()->HistoryList().Entries()) {
-    const QString text = m_dest->FolderText();
-    m_dest->Combo()->AssignList(m_settings->Destinations);
-    m_dest->SetFolderText(text);
-  }
+  if (m_settings && m_settings->Destinations != m_dest->Combo()->HistoryList().Entries())
+    m_dest->SetHistory(m_settings->Destinations);
   m_dest->SetLastBackup(s.Draft().LastBackupText);
   ShowSummary();
 }
@@ -530,8 +528,10 @@ void TBackupForm::ShowSummary() {
   QString included, excluded;
   if (row >= 0) {
     const TExtensionList& e = *m_session->Draft().Dirs[static_cast<size_t>(row)];
-    included = CountText(e.ICount, e.IBytes);
-    excluded = CountText(e.ECount, e.EBytes);
+    if (!e.CountsUnknown()) {
+      included = CountText(e.ICount, e.IBytes);
+      excluded = CountText(e.ECount, e.EBytes);
+    }
     const bool manual = NoAutoUpdate(e);
     for (QPushButton* b : findChildren<QPushButton*>())
       if (b->objectName().startsWith(QLatin1String("btnUpdate_"))) b->setEnabled(manual);
@@ -675,17 +675,14 @@ bool TBackupForm::RunDestinationCommand(const QString& c) {
     QStringList list = m_dest->Combo()->HistoryList().Entries();
     if (EditHistoryList(BottomLeftPos(*m_dest->Combo()), Tr("Edit list"),
                         Tr("Recent used directories"), list)) {
-      const QString text = m_dest->FolderText();
-      m_dest->Combo()->AssignList(list);
-      m_dest->SetFolderText(text);
+      m_dest->SetHistory(list);
       if (m_settings) m_settings->Destinations = list;
     }
   } else if (c == QLatin1String("ClearList")) {
     if (m_session->Ui().Ask(Tr("Remove all items from list?"),
                             {QStringLiteral("BuZiel"), TAnchorCorner::BottomLeft})) {
       const QString text = m_dest->FolderText();
-      m_dest->Combo()->AssignList(text.isEmpty() ? QStringList() : QStringList{text});
-      m_dest->SetFolderText(text);
+      m_dest->SetHistory(text.isEmpty() ? QStringList() : QStringList{text});
       if (m_settings) m_settings->Destinations = m_dest->Combo()->HistoryList().Entries();
     }
   } else {
@@ -865,6 +862,8 @@ void TBackupForm::dropEvent(QDropEvent* event) {
 
 bool TBackupForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_list->viewport()) {
+    // The item texts are shortened anew to the list's width.
+    if (event->type() == QEvent::Resize) UpdateTextContext();
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);
       if (drag->mimeData()->hasUrls() &&
@@ -972,12 +971,6 @@ void TBackupForm::done(int result) {
   // The placement is taken while the window is still shown.
   StorePlacement();
   QDialog::done(result);
-}
-
-void TBackupForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  // The item texts are shortened anew to the new width.
-  UpdateTextContext();
 }
 
 void TBackupForm::ApplyPlacement() {

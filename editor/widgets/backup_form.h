@@ -65,7 +65,6 @@ class TBackupForm final : public QDialog, public IEditorWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
-  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

@@ -203,6 +203,13 @@ void TDestPanel::SetFolderText(const QString& text) {
   m_combo->setEditText(text);
 }
 
+void TDestPanel::SetHistory(const QStringList& history) {
+  const QSignalBlocker block(m_combo);
+  const QString text = m_combo->currentText();
+  m_combo->AssignList(history);
+  m_combo->setEditText(text);
+}
+
 QString TDestPanel::FolderText() const { return m_combo->currentText(); }
 
 void TDestPanel::SetLastBackup(const QString& text) {

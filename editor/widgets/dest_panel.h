@@ -23,6 +23,8 @@ class TDestPanel final : public QWidget {
   // Shows the destination as the rules derived it, with the folder text.
   void Show(const TDestinationDisplay& display, const QString& folder);
   void SetFolderText(const QString& text);
+  // The destination history under the combo; the text in the field stays.
+  void SetHistory(const QStringList& history);
   QString FolderText() const;
   void SetLastBackup(const QString& text);
   void SetSummary(const QString& text);

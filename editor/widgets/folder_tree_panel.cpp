@@ -76,6 +76,14 @@ TFolderTreePanel::TFolderTreePanel(QWidget* parent) : QWidget(parent) {
   connect(m_addDir, &QPushButton::clicked, this, &TFolderTreePanel::AddDirRequested);
   connect(m_addFiles, &QPushButton::clicked, this, &TFolderTreePanel::AddFilesRequested);
   connect(m_placeholder, &QPushButton::clicked, this, &TFolderTreePanel::PlaceholderRequested);
+  // The tree reads a folder on a worker; the folder to show is selected again once
+  // each folder on its way has been read, and the user's own choice ends that.
+  connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (!m_pending.isEmpty() &&
+        (m_pending + u'/').startsWith(loaded == QLatin1String("/") ? loaded : loaded + u'/'))
+      GoTo(m_pending);
+  });
+  connect(m_tree, &QTreeView::clicked, this, [this] { m_pending.clear(); });
   connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TFolderTreePanel::SelectionChanged);
   connect(m_folder, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -119,11 +127,16 @@ void TFolderTreePanel::ShowPath(const QString& path) {
   const QFileInfo info(path);
   const QString target =
       !path.isEmpty() && info.isDir() && info.isReadable() ? path : QDir::rootPath();
-  const QModelIndex index = m_model->index(target);
+  m_pending = target;
+  GoTo(target);
+  m_folder->setText(target);
+}
+
+void TFolderTreePanel::GoTo(const QString& path) {
+  const QModelIndex index = m_model->index(path);
   if (!index.isValid()) return;
   m_tree->setCurrentIndex(index);
-  m_tree->scrollTo(index);
-  m_folder->setText(target);
+  m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void TFolderTreePanel::Refresh() {

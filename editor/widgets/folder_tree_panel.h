@@ -44,6 +44,8 @@ class TFolderTreePanel final : public QWidget {
 
  private:
   void SelectionChanged();
+  // Selects path and shows it; again when the folders on its way have been read.
+  void GoTo(const QString& path);
   QFileSystemModel* m_model;
   QTreeView* m_tree;
   QLineEdit* m_folder;
@@ -51,4 +53,5 @@ class TFolderTreePanel final : public QWidget {
   QPushButton* m_add;
   QPushButton* m_addDir;
   QPushButton* m_addFiles;
+  QString m_pending;  // the folder to show once the tree has read its way there
 };
