@@ -121,7 +121,7 @@ void TBackupForm::BuildToolBar(QVBoxLayout* layout) {
               {"sbSaveTask", "&Save", "Save current task"},
               {"LoadTaskBtn", "&Open ...", "Select backup task"},
               {"LoadListBtn", "&Recent", "Recently-opened tasks"},
-              {"sbSaveTaskAs", "Save &as", "Save current task under a new name"}};
+              {"sbSaveTaskAs", "Sav&e as", "Save current task under a new name"}};
   for (const auto& b : left) {
     QPushButton* button = Button(this, Tr(b.text), b.name, Tr(b.hint));
     bar->addWidget(button);

@@ -29,7 +29,7 @@ class TSourceListModel;
 class TWindowEditorUi;
 class IEditorHost;
 
-class TBackupForm final : public QDialog, public IEditorWindow {
+class TBackupForm : public QDialog, public IEditorWindow {
   Q_OBJECT
  public:
   // The session's user interface asks the window's questions; a TWindowEditorUi opens

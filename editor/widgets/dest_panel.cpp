@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editor/destination_controls.h"
@@ -74,8 +75,8 @@ TDestPanel::TDestPanel(QWidget* parent) : QWidget(parent) {
                             Tr("Use volume name instead of drive letter"));
   auto* dir = ToolButton(folderPage, Tr("&Browse ..."), "btnDir",
                          Tr("Select backup destination directory"));
-  for (QPushButton* b : {placeholder, account, volume, dir}) folderRow->addWidget(b);
-  placeholder->setFixedWidth(placeholder->sizeHint().height() + 4);
+  folderRow->addWidget(placeholder);
+  for (QPushButton* b : {account, volume, dir}) folderRow->addWidget(b);
   m_pages->addWidget(folderPage);
 
   auto* ftpPage = new QWidget(m_pages);
@@ -87,7 +88,7 @@ TDestPanel::TDestPanel(QWidget* parent) : QWidget(parent) {
   m_ftpText->setReadOnly(true);
   m_ftpText->setToolTip(Tr("Backup destination on FTP server"));
   ftpRow->addWidget(m_ftpText, 1);
-  auto* ftpButton = ToolButton(ftpPage, Tr("FTP &connection ..."), "btnFtp", Tr("FTP connection"));
+  auto* ftpButton = ToolButton(ftpPage, Tr("FTP connec&tion ..."), "btnFtp", Tr("FTP connection"));
   ftpRow->addWidget(ftpButton);
   m_pages->addWidget(ftpPage);
   layout->addWidget(m_pages, 1, 0);
@@ -120,7 +121,7 @@ TDestPanel::TDestPanel(QWidget* parent) : QWidget(parent) {
   connect(dir, &QPushButton::clicked, this, &TDestPanel::DirClicked);
   connect(volume, &QPushButton::clicked, this, &TDestPanel::VolumeClicked);
   connect(account, &QPushButton::clicked, this, &TDestPanel::AccountClicked);
-  connect(placeholder, &QPushButton::clicked, this, &TDestPanel::PlaceholderClicked);
+  connect(placeholder, &QToolButton::clicked, this, &TDestPanel::PlaceholderClicked);
   connect(ftpButton, &QPushButton::clicked, this, &TDestPanel::FtpSettingsClicked);
   connect(m_start, &QPushButton::clicked, this, &TDestPanel::StartClicked);
   if (QLineEdit* edit = m_combo->lineEdit()) {

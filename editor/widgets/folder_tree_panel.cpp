@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -52,8 +53,10 @@ TFolderTreePanel::TFolderTreePanel(QWidget* parent) : QWidget(parent) {
   m_folder = new QLineEdit(this);
   m_folder->setObjectName(QStringLiteral("edFolder"));
   m_folder->setToolTip(Tr("Directory to be added"));
-  m_placeholder = Button(this, QStringLiteral("%"), "PhPathBtn", Tr("Insert placeholder"));
-  m_placeholder->setFixedWidth(m_placeholder->sizeHint().height() + 4);
+  m_placeholder = new QToolButton(this);
+  m_placeholder->setObjectName(QStringLiteral("PhPathBtn"));
+  m_placeholder->setText(QStringLiteral("%"));
+  m_placeholder->setToolTip(Tr("Insert placeholder"));
   folderRow->addWidget(m_folder, 1);
   folderRow->addWidget(m_placeholder);
   layout->addLayout(folderRow);
@@ -75,7 +78,7 @@ TFolderTreePanel::TFolderTreePanel(QWidget* parent) : QWidget(parent) {
   connect(m_add, &QPushButton::clicked, this, &TFolderTreePanel::AddRequested);
   connect(m_addDir, &QPushButton::clicked, this, &TFolderTreePanel::AddDirRequested);
   connect(m_addFiles, &QPushButton::clicked, this, &TFolderTreePanel::AddFilesRequested);
-  connect(m_placeholder, &QPushButton::clicked, this, &TFolderTreePanel::PlaceholderRequested);
+  connect(m_placeholder, &QToolButton::clicked, this, &TFolderTreePanel::PlaceholderRequested);
   // The tree reads a folder on a worker; the folder to show is selected again once
   // each folder on its way has been read, and the user's own choice ends that.
   connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {

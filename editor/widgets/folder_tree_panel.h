@@ -10,6 +10,7 @@
 class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QTreeView;
 
 class TFolderTreePanel final : public QWidget {
@@ -49,7 +50,7 @@ class TFolderTreePanel final : public QWidget {
   QFileSystemModel* m_model;
   QTreeView* m_tree;
   QLineEdit* m_folder;
-  QPushButton* m_placeholder;
+  QToolButton* m_placeholder;
   QPushButton* m_add;
   QPushButton* m_addDir;
   QPushButton* m_addFiles;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/widgets/testing/editor_window_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   RegisterUiGallery(gallery);
   RegisterBackupGallery(gallery);
   RegisterSecCopyGallery(gallery);
+  RegisterEditorWindowGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
