@@ -526,6 +526,8 @@ void TBackupForm::ShowSummary() {
   m_dest->SetSummary(DirSummaryText(m_session->Draft()));
   const int row = SelectedEntry();
   QString included, excluded;
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->objectName().startsWith(QLatin1String("btnUpdate_"))) b->setEnabled(false);
   if (row >= 0) {
     const TExtensionList& e = *m_session->Draft().Dirs[static_cast<size_t>(row)];
     if (!e.CountsUnknown()) {
