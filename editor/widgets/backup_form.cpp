@@ -40,6 +40,7 @@
 #include "foundation/program_environment.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "ui/form_position.h"
 #include "ui/widgets/edit_hist_list_dialog.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/history_combo.h"
@@ -979,6 +980,8 @@ void TBackupForm::ApplyPlacement() {
   if (!m_settings || m_settings->UForm.UseDefault) {
     resize(TEditorSettings::kDefWidth, TEditorSettings::kDefHeight);
   } else {
+    // The window stores its size in device-independent pixels.
+    m_settings->UForm.FormPos.dpi = kFormPosDpi;
     RestoreFormPos(m_settings->UForm.FormPos, *this);
     if (m_settings->UForm.ws == 2) setWindowState(Qt::WindowMaximized);
   }
