@@ -19,8 +19,9 @@ class TSourceEntries final {
   // Adds a folder entry (filesMode: an entry of single files for that folder); the
   // index of the new entry, -1 when refused, declined or not found.
   int AddDirEntry(const QString& path, bool filesMode);
-  // Adds the files: one entry of single files per folder, whose filter takes exactly
-  // those names. A name the filter cannot hold (one with "|", or beginning with "!")
+  // Adds the files: one entry of single files for the first file's folder, whose filter
+  // takes exactly those names; when a file of another folder has a namesake in that
+  // folder, the user is told and each folder gets an entry with its own names. A name the filter cannot hold (one with "|", or beginning with "!")
   // is refused with a message and nothing is added. False when nothing was added.
   bool AddFilesEntry(const QStringList& files);
   // "Select and add directory ..." and "Select and add files ...": the dialogs, then

@@ -608,7 +608,8 @@ bool TBackupForm::RunCommand(const QString& command, QAction* item) {
     if (pages.size() == 3) ShowPages(pages[0].toInt(), pages[1].toInt(), pages[2].toInt());
   }
   const bool known = RunTaskCommand(command) || RunDestinationCommand(command) ||
-                     RunSourceCommand(command) || RunViewCommand(command, item);
+                     RunSourceCommand(command) || RunOptionsCommand(command, item) ||
+                     RunViewCommand(command, item);
   ShowSession();
   return known;
 }
@@ -767,7 +768,22 @@ bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
     ShowHelp(topic, [this](const QString& text) {
       m_session->Ui().ShowMessage(TMessageKind::mkError, text, {});
     });
-  } else if (c == QLatin1String("lbOptions")) {
+  } else if (c == QLatin1String("tsSubDir") || c == QLatin1String("tsFiles") ||
+             c == QLatin1String("tsTypes") || c == QLatin1String("tsFTypes") ||
+             c == QLatin1String("tsSettings")) {
+    // Navigation to a page alone: the pages are already shown.
+  } else if (c.startsWith(QLatin1String("later:")) || c == QLatin1String("bbShortcut") ||
+             c == QLatin1String("ProtBtn") || c == QLatin1String("sbScheduler") ||
+             c == QLatin1String("sbAuto")) {
+    NotYet(item ? item->text().remove(u'&') : findChild<QPushButton*>(c)->text().remove(u'&'));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TBackupForm::RunOptionsCommand(const QString& c, QAction* item) {
+  if (c == QLatin1String("lbOptions")) {
     ShowPages(kPageOptions, -1, -1);
     if (item) m_options->setCurrentRow(item->data().toInt());
   } else if (c == QLatin1String("gbBakFiles")) {
@@ -788,14 +804,6 @@ bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
   } else if (c == QLatin1String("gbExtProg")) {
     TBackupTask& t = m_session->Draft();
     m_session->Ui().EditExternalPrograms(t.BuPreCmd, t.BuPostCmd, t.CmdEnc);
-  } else if (c == QLatin1String("tsSubDir") || c == QLatin1String("tsFiles") ||
-             c == QLatin1String("tsTypes") || c == QLatin1String("tsFTypes") ||
-             c == QLatin1String("tsSettings")) {
-    // Navigation to a page alone: the pages are already shown.
-  } else if (c.startsWith(QLatin1String("later:")) || c == QLatin1String("bbShortcut") ||
-             c == QLatin1String("ProtBtn") || c == QLatin1String("sbScheduler") ||
-             c == QLatin1String("sbAuto")) {
-    NotYet(item ? item->text().remove(u'&') : findChild<QPushButton*>(c)->text().remove(u'&'));
   } else {
     return false;
   }

@@ -93,6 +93,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   bool RunTaskCommand(const QString& command);
   bool RunDestinationCommand(const QString& command);
   bool RunSourceCommand(const QString& command);
+  bool RunOptionsCommand(const QString& command, QAction* item);
   bool RunViewCommand(const QString& command, QAction* item);
 
   TEditorSession* m_session = nullptr;
