@@ -7,7 +7,7 @@
 #include "editor/editor_entry.h"
 #include "editor/editor_settings.h"
 #include "editor/source_entries.h"
-#include "foundation/alt_stream_support.h"
+#include "foundation/file_alt_streams.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/system_services.h"
 #include "foundation/task_placeholders.h"

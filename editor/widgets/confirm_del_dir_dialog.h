@@ -15,7 +15,6 @@ class TConfirmDelDirDialog final : public TKvDialog {
   void Prepare(const QString& source, const QString& backupFolder);
   // The answer after exec(): Cancel for "No".
   TRemoveAnswer Answer() const;
-  QCheckBox* DeleteBox() const { return m_delete; }
 
  private:
   TElidedLabel* m_source;

@@ -35,8 +35,6 @@ class TDestPanel final : public QWidget {
   THistoryCombo* Combo() const { return m_combo; }
   QRadioButton* WinButton() const { return m_win; }
   QRadioButton* FtpButton() const { return m_ftp; }
-  QPushButton* StartButton() const { return m_start; }
-  QMenu* ComboMenu() const { return m_comboMenu; }
 
  Q_SIGNALS:
   void WinChosen();

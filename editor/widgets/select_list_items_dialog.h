@@ -19,7 +19,6 @@ class TSelectListItemsDialog final : public TKvDialog {
                const QStringList& items, bool checked);
   // The indexes (into the items given) of the ticked entries, ascending.
   QList<int> Ticked() const;
-  QListWidget* List() const { return m_list; }
 
  private:
   void TickAll(bool on);

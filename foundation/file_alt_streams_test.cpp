@@ -1,4 +1,4 @@
-#include "foundation/alt_stream_support.h"
+#include "foundation/file_alt_streams.h"
 
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
