@@ -1,16 +1,32 @@
 #pragma once
-// korvane -edit: the given backup task in the task editor. Without a window to show it
-// in (no display) the start says so in one line and ends with exit code 1, the task
-// file untouched. Main thread.
+// korvane -edit and the main window's "New task"/"Edit task": the task editor on a task
+// file or on a new task, with the editor's settings (placement, destination history,
+// recently opened tasks, type lists) read from the program's settings file before and
+// written back after. Without a window to show it in (no display) -edit says so in one
+// line and ends with exit code 1, the task file untouched. Main thread.
 #include <QString>
 
 #include "app/global_settings.h"
 
 class IEditorUi;
 class IEditorWindow;
+class ITaskServices;
 
-// Opens taskArg (a bare name lies in the task folder) in window, asking through ui
-// (the quiet answers when null). The exit code: 0 once the window was closed, 1 when
-// there is no window.
+// What the editor is shown with: the window, its questions and dialogs, and the task
+// services of its scans and messages (the quiet ones when null). Not owned.
+struct TEditorFrame {
+  IEditorWindow* window = nullptr;
+  IEditorUi* ui = nullptr;
+  ITaskServices* services = nullptr;
+};
+
+// Opens the editor on taskPath at page, or on a new task (empty taskPath: with the
+// first destination dir). iniName is the settings file. The result is the task file
+// when it exists after the window closed, else empty.
+QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
+                      TGlobalSettings& settings, const QString& iniName, const TEditorFrame& frame);
+
+// Opens taskArg (a bare name lies in the task folder) in the frame's window. The exit
+// code: 0 once the window was closed, 1 when there is no window.
 int RunEditStart(const QString& taskArg, TProgramState& state, TGlobalSettings& settings,
-                 IEditorWindow* window, IEditorUi* ui);
+                 const QString& iniName, const TEditorFrame& frame);

@@ -255,7 +255,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.LoadFromIni(iniName);
 
   if (editStart)
-    return RunEditStart(GetFirstTaskParam(args), state, settings, interfaces.editorWindow, interfaces.editorUi);
+    return RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
+                        {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices});
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,

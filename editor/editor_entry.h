@@ -9,12 +9,19 @@
 #include "editor/editor_session.h"
 #include "editor/task_file_flows.h"
 
+struct TEditorSettings;
+
 // The editor's window as the entry points need it.
 class IEditorWindow {
  public:
   virtual ~IEditorWindow() = default;
   // Shows the session's task until the user closes the window.
   virtual void ShowModal(TEditorSession& session) = 0;
+  // The task commands and the main window's services the window's controls use, and
+  // the settings its placement, destination history and recent tasks are read from
+  // and written back to. None is owned; all outlive the next ShowModal. A window
+  // without such controls ignores them.
+  virtual void Attach(TTaskFileFlows& /*flows*/, IEditorHost& /*host*/, TEditorSettings& /*settings*/) {}
 };
 
 // Opens taskName at page: the task goes to the top of the history, is loaded and

@@ -20,6 +20,9 @@ struct TEditorEnv {
   bool SnapshotRight = false;     // the user may take snapshots of the sources
   bool PrintingAvailable = false;
   bool AltStreamsKept = false;    // the destination keeps user.* extended attributes
+  // Asks whether a local destination folder keeps them; when given, AltStreamsKept
+  // follows the task's destination whenever the draft is normalised.
+  std::function<bool(const QString&)> KeepsAltStreams;
   TEditorPage Page = TEditorPage::epDirectories;
   bool Shown = true;              // the editor window is visible
   int ProgramLogMode = 2;         // the program's default log mode

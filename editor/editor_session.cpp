@@ -41,7 +41,11 @@ bool TEditorSession::InitTask() {
   return loaded;
 }
 
-void TEditorSession::Normalize() { NormalizeDraft(m_task, m_env); }
+void TEditorSession::Normalize() {
+  if (m_env.KeepsAltStreams)
+    m_env.AltStreamsKept = !m_task.BuFtp && m_env.KeepsAltStreams(ExpandedDestination());
+  NormalizeDraft(m_task, m_env);
+}
 
 TControlStates TEditorSession::Controls() const { return DeriveControls(m_task, m_env); }
 

@@ -75,7 +75,8 @@ class TEditorSession final {
   // the defaults of a new task (ctNewTask with a name, ctNew without); the source list is
   // emptied first and the draft normalised after. True when a file was loaded.
   bool InitTask();
-  // Puts the draft into the form its controls show (NormalizeDraft).
+  // Puts the draft into the form its controls show (NormalizeDraft), after asking
+  // whether the destination keeps alternate streams where the environment can tell.
   void Normalize();
   // The controls as the rules derive them from the draft and the environment.
   TControlStates Controls() const;

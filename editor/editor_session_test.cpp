@@ -52,3 +52,18 @@ TEST_F(EditorSessionTest, InitTaskLoadsAnExistingFileElseDefaults) {
   EXPECT_TRUE(task.Dirs.empty());
   EXPECT_TRUE(session.SaveEnabled());
 }
+
+TEST_F(EditorSessionTest, OpeningKeepsAlternateStreamsWhereTheDestinationKeepsThem) {
+  const QString keeps = dir.filePath("keeps"), plain = dir.filePath("plain");
+  session.Env().KeepsAltStreams = [keeps](const QString& folder) { return folder == keeps; };
+  session.ActTaskName = dir.filePath("Streams.buj");
+  AddSources(task, 1);
+  task.CopyAltStreams = true;
+  for (const QString& dest : {keeps, plain}) {
+    task.Destination = dest;
+    task.CopyAltStreams = true;
+    ASSERT_TRUE(TTaskFile(task, services).SaveTask(session.ActTaskName));
+    ASSERT_TRUE(session.InitTask());
+    EXPECT_EQ(task.CopyAltStreams, dest == keeps) << dest.toStdString();
+  }
+}

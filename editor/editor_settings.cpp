@@ -119,6 +119,8 @@ void LoadEditorSettings(const TMemIniFile& ini, TEditorSettings& settings) {
     pos.xmult = ini.ReadInteger(kMainWindow, QStringLiteral("DualMonPos"), pos.xmult);
   if (pos.w * 10 < T::kDefWidth * 9) pos.w = T::kDefWidth;
   if (pos.h < T::kDefHeight) pos.h = T::kDefHeight;
+  // A placement is stored once the window has been shown and closed.
+  settings.UForm.UseDefault = !ini.ValueExists(kMainWindow, QStringLiteral("Width"));
   ReadTypeLists(ini, settings);
   LoadHistoryDef(ini, QStringLiteral("BDestination"), QString(), false, settings.Destinations);
   LoadHistory(ini, QStringLiteral("RecentBuTasks"), QString(), false, T::kMaxRecentTasks,

@@ -55,7 +55,8 @@ struct TEditorSettings {
 };
 
 // Reads the editor's settings into settings, whose values serve as the defaults of
-// missing keys (client size, monitor dpi, placement). Widths below 90 % of kDefWidth
+// missing keys (client size, monitor dpi, placement); the placement counts as stored
+// (UseDefault false) when the file holds the window's width. Widths below 90 % of kDefWidth
 // and heights below kDefHeight read as the design size; a proportion is taken only when
 // it is an integer followed by the per-mille sign; FilterCount is cut to 0..100; a type
 // list without name is skipped. Never throws.

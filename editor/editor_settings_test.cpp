@@ -88,6 +88,7 @@ TEST(EditorSettingsTest, WrittenFileReadsInPythonAndBack) {
   expected.UForm.FormPos.w = 1000;  // the width is stored without the measured difference
   expected.UForm.FormPos.wdiff = 0;
   expected.UForm.FormPos.dpi = 0;
+  expected.UForm.UseDefault = false;  // the file holds a placement
   expected.RecentTasks = s.RecentTasks.mid(0, 25);
   EXPECT_EQ(read, expected);
 }

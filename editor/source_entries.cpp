@@ -20,7 +20,9 @@ namespace {
 
 const TUiAnchor kRemAt{QStringLiteral("RemBtn"), TAnchorCorner::TopLeft};
 
-QString NotFoundText(const QString& path) { return SafeFormat(Tr("Directory \"%s\" not found!"), path); }
+QString NotFoundText(const QString& path) {
+  return SafeFormat(Tr("Directory \"%s\" not found!"), path);
+}
 
 QString WithoutTrailingDelimiter(QString path) {
   while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
@@ -33,17 +35,18 @@ TSourceEntries::TProbe TSourceEntries::Probe(const QString& path) const {
   TProbe probe;
   probe.Expanded = m_session.Services().ExpandPathPlaceholders(path);
   const TPathType kind = GetPathType(probe.Expanded, m_session.Volumes());
-  if (kind == TPathType::ptRemovable) probe.Label = GetVolumeName(probe.Expanded, m_session.Volumes());
+  if (kind == TPathType::ptRemovable)
+    probe.Label = GetVolumeName(probe.Expanded, m_session.Volumes());
   probe.Available = kind != TPathType::ptNotAvailable;
   return probe;
 }
 
 bool TSourceEntries::AskOverlap(const QString& expanded, int index, const TUiAnchor& at) {
   const TExtensionList& other = *m_session.Draft().Dirs[static_cast<size_t>(index)];
-  return m_session.Ui().Ask(
-      SafeFormat(Tr("Overlapping directories:\r\n%s\r\noverlaps existing entry %u:\r\n%s\r\n=> Add directory anyway?"),
-                 expanded, index + 1, other.SPath),
-      at);
+  return m_session.Ui().Ask(SafeFormat(Tr("Overlapping directories:\r\n%s\r\noverlaps existing "
+                                          "entry %u:\r\n%s\r\n=> Add directory anyway?"),
+                                       expanded, index + 1, other.SPath),
+                            at);
 }
 
 int TSourceEntries::InsertEntry(std::unique_ptr<TExtensionList> entry) {
@@ -59,10 +62,11 @@ int TSourceEntries::AddDirEntry(const QString& path, bool filesMode) {
   const TProbe probe = Probe(path);
   if (!m_checks.CheckMethodRules(probe.Expanded, probe.Label, -1)) return -1;
   const int overlap = FindOverlappingDir(t, probe.Expanded, !filesMode, -1);
-  if (overlap >= 0 && !AskOverlap(probe.Expanded, overlap, {QStringLiteral("AddBtn"), TAnchorCorner::BottomLeft}))
+  if (overlap >= 0 &&
+      !AskOverlap(probe.Expanded, overlap, {QStringLiteral("AddBtn"), TAnchorCorner::BottomLeft}))
     return -1;
-  auto entry = std::make_unique<TExtensionList>(t.NewPeriod, filesMode ? TSubDirMode::sdmFiles
-                                                                        : TSubDirMode::sdmNormal);
+  auto entry = std::make_unique<TExtensionList>(
+      t.NewPeriod, filesMode ? TSubDirMode::sdmFiles : TSubDirMode::sdmNormal);
   entry->VPath = path;
   entry->SPath = probe.Expanded;
   entry->IsAvailable = probe.Available;
@@ -108,21 +112,42 @@ void TSourceEntries::SetFileFilter(TExtensionList& entry, const QStringList& mas
 }
 
 bool TSourceEntries::AddFilesEntry(const QStringList& files) {
-  // One entry per folder, each with the names of its own files.
+  // The names go to the first file's folder, as one entry. Where a file of another
+  // folder has a namesake there, that form would back up the wrong file: each folder
+  // then gets an entry of its own, with the names of its own files.
+  const QString first =
+      files.isEmpty() ? QString() : AddPathDelimiter(QFileInfo(files.front()).path());
+  QString namesake;
+  for (const QString& file : files) {
+    const QFileInfo info(file);
+    if (AddPathDelimiter(info.path()) != first && QFileInfo::exists(first + info.fileName())) {
+      namesake = info.fileName();
+      break;
+    }
+  }
+  if (!namesake.isEmpty())
+    m_session.Ui().ShowMessage(
+        TMessageKind::mkInformation,
+        SafeFormat(Tr("\"%s\" is also the name of another file in \"%s\": the files of each folder "
+                      "get an entry of their own."),
+                   namesake, first),
+        {});
   QStringList folders;
   QList<QStringList> masks;
   for (const QString& file : files) {
     const QFileInfo info(file);
-    const qsizetype at = folders.indexOf(AddPathDelimiter(info.path()));
+    const QString folder = namesake.isEmpty() ? first : AddPathDelimiter(info.path());
+    const qsizetype at = folders.indexOf(folder);
     const QString mask = ExactNameMask(info.fileName(), at < 0);
     if (mask.isEmpty()) {
-      m_session.Ui().ShowMessage(TMessageKind::mkError,
-                                 SafeFormat(Tr("The file name \"%s\" cannot be used in a file filter!"), info.fileName()),
-                                 {});
+      m_session.Ui().ShowMessage(
+          TMessageKind::mkError,
+          SafeFormat(Tr("The file name \"%s\" cannot be used in a file filter!"), info.fileName()),
+          {});
       return false;
     }
     if (at < 0) {
-      folders << AddPathDelimiter(info.path());
+      folders << folder;
       masks << QStringList{mask};
     } else {
       masks[at] << mask;
@@ -140,8 +165,10 @@ bool TSourceEntries::AddFilesEntry(const QStringList& files) {
 
 int TSourceEntries::AddDirBtnClick(const QString& folderText) {
   const QString documents = m_session.Env().DocumentsFolder;
-  const QString start = GetExistingDir(m_session.Services().ExpandPathPlaceholders(folderText), documents);
-  const auto folder = m_session.Ui().ChooseFolder({Tr("Select directory to be backed up"), QString(), start, QString()});
+  const QString start =
+      GetExistingDir(m_session.Services().ExpandPathPlaceholders(folderText), documents);
+  const auto folder = m_session.Ui().ChooseFolder(
+      {Tr("Select directory to be backed up"), QString(), start, QString()});
   if (!folder) return -1;
   const int index = AddDirEntry(WithoutTrailingDelimiter(*folder), false);
   if (index >= 0) m_session.Env().Page = TEditorPage::epDirectories;
@@ -150,9 +177,27 @@ int TSourceEntries::AddDirBtnClick(const QString& folderText) {
 
 bool TSourceEntries::AddFileBtnClick(const QString& folderText) {
   const QString folder = m_session.Services().ExpandPathPlaceholders(folderText);
-  const auto files =
-      m_session.Ui().OpenFiles({Tr("Select files to be backed up"), QStringLiteral("*.*"), folder, QString()});
+  const auto files = m_session.Ui().OpenFiles(
+      {Tr("Select files to be backed up"), QStringLiteral("*.*"), folder, QString()});
   return files && AddFilesEntry(*files);
+}
+
+int TSourceEntries::AddBtnClick(const QStringList& treeFolders, const QString& folderText) {
+  if (treeFolders.size() <= 1) {
+    const QString text = folderText.trimmed();
+    return !text.isEmpty() && AddDirEntry(WithoutTrailingDelimiter(text), false) >= 0 ? 1 : 0;
+  }
+  const auto ticked = m_session.Ui().SelectListItems(
+      Tr("Add selected directories to task"),
+      Tr("All selected items will be added to the list of the directories to be backed-up"),
+      treeFolders, true, {QStringLiteral("AddBtn"), TAnchorCorner::BottomRight});
+  if (!ticked) return 0;
+  int added = 0;
+  for (int row : *ticked)
+    if (row >= 0 && row < treeFolders.size() &&
+        AddDirEntry(WithoutTrailingDelimiter(treeFolders[row]), false) >= 0)
+      ++added;
+  return added;
 }
 
 void TSourceEntries::DropPaths(const QStringList& paths) {
@@ -172,14 +217,16 @@ bool TSourceEntries::ReplaceDirEntry(const QString& title, int index) {
   index = std::max(index, 0);
   if (index >= static_cast<int>(t.Dirs.size())) return false;
   TExtensionList& entry = *t.Dirs[static_cast<size_t>(index)];
-  const QString caption = title.isEmpty() ? SafeFormat(Tr("Replacement for %s"), entry.VPath) : title;
+  const QString caption =
+      title.isEmpty() ? SafeFormat(Tr("Replacement for %s"), entry.VPath) : title;
   const auto chosen = m_session.Ui().ChooseFolder({caption, QString(), entry.VPath, QString()});
   if (!chosen) return false;
   const QString path = WithoutTrailingDelimiter(*chosen);
   const TProbe probe = Probe(path);
   if (!m_checks.CheckMethodRules(probe.Expanded, probe.Label, index)) return false;
   const int overlap = FindOverlappingDir(t, probe.Expanded, true, index);
-  if (overlap >= 0 && !AskOverlap(probe.Expanded, overlap, TTaskChecks::ProcessAnchor())) return false;
+  if (overlap >= 0 && !AskOverlap(probe.Expanded, overlap, TTaskChecks::ProcessAnchor()))
+    return false;
   const QString oldS = entry.SPath, oldV = entry.VPath, oldName = entry.VName;
   const bool oldAvailable = entry.IsAvailable;
   entry.VPath = path;
@@ -277,8 +324,11 @@ bool TSourceEntries::RemBtnClick() {
   const QString volume = t.Dirs.front()->VPath.isEmpty()
                              ? QString()
                              : GetVolumeName(t.Dirs.front()->VPath, m_session.Volumes());
-  const QString named = ReplaceVolumePlaceholders(t.BuFtp ? t.FtpPar.Directory : t.Destination, volume, t.BackupCount);
-  const QString dest = t.BuFtp ? named : ResolveVolumePathStr(named, false, m_session.Volumes(), m_session.Prompts());
+  const QString named = ReplaceVolumePlaceholders(t.BuFtp ? t.FtpPar.Directory : t.Destination,
+                                                  volume, t.BackupCount);
+  const QString dest =
+      t.BuFtp ? named
+              : ResolveVolumePathStr(named, false, m_session.Volumes(), m_session.Prompts());
   const QString folder = BackupFolderOf(t, dest, entry.SPath);
   if (!t.BuFtp && IsInDir(dest, entry.SPath)) {
     if (!m_session.Ui().Ask(plain, kRemAt)) return false;
@@ -311,23 +361,26 @@ void TSourceEntries::DeleteBackupOf(const QString& dest, const QString& folder) 
   const bool safe = BackupFolderDeletable(folder, dest, home) && !info.isSymLink() &&
                     (!info.exists() || BackupFolderDeletable(real, realDest, home));
   if (!safe) {
-    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
+    ui.ShowMessage(TMessageKind::mkError,
+                   SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
     return;
   }
   const int count = info.exists() ? CountFiles(folder, true, QString()) : 0;
   if (!DeleteDirectory(folder, true)) {
-    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
+    ui.ShowMessage(TMessageKind::mkError,
+                   SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
     return;
   }
   ShowDeleted(folder, count);
 }
 
 void TSourceEntries::ShowDeleted(const QString& folder, int count) {
-  m_session.Ui().ShowMessage(
-      TMessageKind::mkInformation,
-      SafeFormat(Tr("Directory was deleted: \"%s\""), folder) + QStringLiteral("\r\n") +
-          FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), false, count),
-      {QStringLiteral("RemBtn"), TAnchorCorner::BottomRight});
+  m_session.Ui().ShowMessage(TMessageKind::mkInformation,
+                             SafeFormat(Tr("Directory was deleted: \"%s\""), folder) +
+                                 QStringLiteral("\r\n") +
+                                 FormatCount(Tr("No files deleted"), Tr("1 file deleted"),
+                                             Tr("%u files deleted"), false, count),
+                             {QStringLiteral("RemBtn"), TAnchorCorner::BottomRight});
 }
 
 void TSourceEntries::DeleteFtpBackupOf(const QString& source) {
@@ -345,11 +398,14 @@ void TSourceEntries::DeleteFtpBackupOf(const QString& source) {
   const qsizetype cut = relative.lastIndexOf(u'/');
   int count = 0;
   if (relative.isEmpty()) {
-    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
+    ui.ShowMessage(TMessageKind::mkError,
+                   SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
   } else if (cut > 0 && !ftp->ChangeToDir(relative.left(cut))) {
-    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Could not change to directory: \"%s\""), folder), {});
+    ui.ShowMessage(TMessageKind::mkError,
+                   SafeFormat(Tr("Could not change to directory: \"%s\""), folder), {});
   } else if (!ftp->DeleteTree(relative.mid(cut + 1), true, count)) {
-    ui.ShowMessage(TMessageKind::mkError, SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
+    ui.ShowMessage(TMessageKind::mkError,
+                   SafeFormat(Tr("Error deleting directory: \"%s\""), folder), {});
   } else {
     ShowDeleted(folder, count);
   }
@@ -368,6 +424,7 @@ void TSourceEntries::RemoveEntry(int index) {
 }
 
 void TSourceEntries::AfterChange() {
-  m_session.LastIndex = std::min(m_session.LastIndex, static_cast<int>(m_session.Draft().Dirs.size()) - 1);
+  m_session.LastIndex =
+      std::min(m_session.LastIndex, static_cast<int>(m_session.Draft().Dirs.size()) - 1);
   m_session.SetEditStatus(TEditStatus::esChanged);
 }

@@ -19,14 +19,19 @@ class TSourceEntries final {
   // Adds a folder entry (filesMode: an entry of single files for that folder); the
   // index of the new entry, -1 when refused, declined or not found.
   int AddDirEntry(const QString& path, bool filesMode);
-  // Adds the files: one entry of single files per folder, whose filter takes exactly
-  // those names. A name the filter cannot hold (one with "|", or beginning with "!")
+  // Adds the files: one entry of single files for the first file's folder, whose filter
+  // takes exactly those names; when a file of another folder has a namesake in that
+  // folder, the user is told and each folder gets an entry with its own names. A name the filter cannot hold (one with "|", or beginning with "!")
   // is refused with a message and nothing is added. False when nothing was added.
   bool AddFilesEntry(const QStringList& files);
   // "Select and add directory ..." and "Select and add files ...": the dialogs, then
   // the additions. folderText is the folder edit's text.
   int AddDirBtnClick(const QString& folderText);
   bool AddFileBtnClick(const QString& folderText);
+  // "Add directory to task": with at most one folder selected in the tree the folder
+  // edit's text (which the user may have changed) is added; several folders are offered
+  // in a list, all ticked, and each ticked one is added. The number of entries added.
+  int AddBtnClick(const QStringList& treeFolders, const QString& folderText);
   // Paths dropped on the window: folders become folder entries, files single-file
   // entries.
   void DropPaths(const QStringList& paths);

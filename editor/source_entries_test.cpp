@@ -22,8 +22,8 @@ class SourceEntriesTest : public TEditorFixture {
     volumes.Mount("/", "ext4", "/dev/sda1").Table("/media/usb");
     session.Env().Volumes = &volumes;
     session.Env().HomeFolder = Path("home");
-    for (const char* file : {"src/a/f1", "src/a/f2", "src/a/sub/g", "src/b/h", "src/b/x*y", "src/b/xay",
-                             "src/c/k"})
+    for (const char* file :
+         {"src/a/f1", "src/a/f2", "src/a/sub/g", "src/b/h", "src/b/x*y", "src/b/xay", "src/c/k"})
       Write(Path(file), file);
     task.Destination = Path("dest");
     task.DriveId = "Drv?";
@@ -38,8 +38,8 @@ class SourceEntriesTest : public TEditorFixture {
     f.write(bytes);
   }
   QString Overlap(const QString& path, int number, const QString& other) {
-    return "Overlapping directories:\r\n" + path + "\r\noverlaps existing entry " + QString::number(number) +
-           ":\r\n" + other + "\r\n=> Add directory anyway?";
+    return "Overlapping directories:\r\n" + path + "\r\noverlaps existing entry " +
+           QString::number(number) + ":\r\n" + other + "\r\n=> Add directory anyway?";
   }
 
   TFakeVolumeSystem volumes;
@@ -65,7 +65,8 @@ TEST_F(SourceEntriesTest, AddingAsksAboutOverlapBothWaysAndRefusesBrokenLayoutRu
 
   task.DestMode = 3;
   ui.Expect({"Message",
-             "The selected method \"Separated by root directory\" requires\r\nunique names of the last subdirectory of each selected path!",
+             "The selected method \"Separated by root directory\" requires\r\nunique names of the "
+             "last subdirectory of each selected path!",
              kProcess});
   QDir().mkpath(Path("other/A"));
   EXPECT_EQ(sources.AddDirEntry(Path("other/A"), false), -1);
@@ -92,29 +93,35 @@ TEST_F(SourceEntriesTest, UnavailableFoldersAreAddedDisabledAndMissingOnesRefuse
   EXPECT_EQ(session.EditStatus(), TEditStatus::esSaved);
 }
 
-TEST_F(SourceEntriesTest, DroppedFilesGiveOneEntryPerFolderMatchingOnlyTheirNames) {
+TEST_F(SourceEntriesTest, DroppedFilesGoToTheFirstFilesFolderUnlessANameWouldMatchThereWrongly) {
   sources.DropPaths({Path("src/c"), Path("src/a/f1"), Path("src/b/x*y"), Path("src/a/f2")});
-  ASSERT_EQ(task.Dirs.size(), 3u);
-  EXPECT_EQ(task.Dirs[0]->SubDirMode, TSubDirMode::sdmNormal);
-  const auto entryOf = [&](const QString& folder) -> const TExtensionList& {
-    for (const auto& e : task.Dirs)
-      if (e->SPath == folder) return *e;
-    ADD_FAILURE() << folder.toStdString();
-    return *task.Dirs[0];
-  };
-  const TExtensionList& a = entryOf(Path("src/a") + "/");
-  const TExtensionList& b = entryOf(Path("src/b") + "/");
+  ASSERT_EQ(task.Dirs.size(), 2u);
+  EXPECT_EQ(task.Dirs[0]->SPath, Path("src/c"));
+  const TExtensionList& a = *task.Dirs[1];
+  EXPECT_EQ(a.SPath, Path("src/a") + "/");
   EXPECT_EQ(a.SubDirMode, TSubDirMode::sdmFiles);
-  EXPECT_EQ(a.FFilter->Filter(), "f1|f2");
-  EXPECT_EQ(a.ICount, 2);  // the subfolder is left out
-  EXPECT_TRUE(b.FFilter->MatchesFilter("x*y"));
-  EXPECT_FALSE(b.FFilter->MatchesFilter("xay"));
-  EXPECT_EQ(b.ICount, 1);
+  EXPECT_EQ(a.FFilter->Filter(), "f1|x[*]y|f2");
+  EXPECT_FALSE(a.FFilter->MatchesFilter("xay"));
+  EXPECT_EQ(a.ICount, 2);  // the subfolder is left out; b's file has no namesake in a
+
+  // "h" of src/b has a namesake in src/a: each folder keeps its own names.
+  task.ClearDirList();
+  session.ItemIndex = -1;
+  Write(Path("src/a/h"), "other h");
+  ui.Expect({"Message", "\"h\" is also the name of another file in \"" + Path("src/a") +
+                            "/\": the files of each folder get an entry of their own."});
+  EXPECT_TRUE(sources.AddFilesEntry({Path("src/a/f1"), Path("src/b/h")}));
+  ASSERT_EQ(task.Dirs.size(), 2u);
+  for (const auto& e : task.Dirs) {
+    EXPECT_EQ(e->FFilter->Filter(), e->SPath == Path("src/a") + "/" ? "f1" : "h")
+        << e->SPath.toStdString();
+    EXPECT_EQ(e->ICount, 1);
+  }
 
   Write(Path("odd/a|b"), "x");
   ui.Expect({"Message", "The file name \"a|b\" cannot be used in a file filter!"});
   EXPECT_FALSE(sources.AddFilesEntry({Path("odd/a|b")}));
-  EXPECT_EQ(task.Dirs.size(), 3u);
+  EXPECT_EQ(task.Dirs.size(), 2u);
   EXPECT_EQ(TSourceEntries::ExactNameMask("+x", true), "[+]x");
   EXPECT_EQ(TSourceEntries::ExactNameMask("+x", false), "+x");
   EXPECT_EQ(TSourceEntries::ExactNameMask("!x", false), "");
@@ -122,7 +129,11 @@ TEST_F(SourceEntriesTest, DroppedFilesGiveOneEntryPerFolderMatchingOnlyTheirName
 
 TEST_F(SourceEntriesTest, ReplaceKeepsTheEntryWhenTheNewFolderFails) {
   ASSERT_EQ(sources.AddDirEntry(Path("src/a"), false), 0);
-  ui.Expect({"Folder", "Replacement for " + Path("src/a") + "|" + Path("src/a") + "|", {}, true, Path("src/gone")});
+  ui.Expect({"Folder",
+             "Replacement for " + Path("src/a") + "|" + Path("src/a") + "|",
+             {},
+             true,
+             Path("src/gone")});
   ui.Expect({"Message", "Directory \"" + Path("src/gone") + "\" not found!"});
   EXPECT_FALSE(sources.ReplaceDirEntry({}, 0));
   EXPECT_EQ(task.Dirs[0]->SPath, Path("src/a"));
@@ -142,10 +153,11 @@ TEST_F(SourceEntriesTest, TheGuardAllowsOnlyFoldersStrictlyBelowTheDestination) 
     const char* dest;
     bool ok;
   };
-  for (const Row& r : {Row{"/b/Drv/x", "/b", true}, Row{"/b", "/b", false}, Row{"/b/", "/b", false},
-                       Row{"/", "/", false}, Row{"/home/u", "/home", false}, Row{"/c/x", "/b", false},
-                       Row{"/b/../etc", "/b", false}, Row{"b/x", "b", false}, Row{"/bx/y", "/b", false},
-                       Row{"/b/./x", "/b", false}, Row{"/b/x", "", false}}) {
+  for (const Row& r :
+       {Row{"/b/Drv/x", "/b", true}, Row{"/b", "/b", false}, Row{"/b/", "/b", false},
+        Row{"/", "/", false}, Row{"/home/u", "/home", false}, Row{"/c/x", "/b", false},
+        Row{"/b/../etc", "/b", false}, Row{"b/x", "b", false}, Row{"/bx/y", "/b", false},
+        Row{"/b/./x", "/b", false}, Row{"/b/x", "", false}}) {
     SCOPED_TRACE(r.folder);
     EXPECT_EQ(BackupFolderDeletable(r.folder, r.dest, "/home/u"), r.ok);
   }
@@ -172,12 +184,15 @@ TEST_F(SourceEntriesTest, RemovingWithDeletionTakesOnlyThatEntrysBackup) {
   EXPECT_EQ(task.Dirs.size(), 2u);
 
   ui.Expect({"RemoveDir", {}, kRem, true, {}, 2});
-  ui.Expect({"Message", "Directory was deleted: \"" + backupA + "\"\r\n2 files deleted", {"RemBtn", TAnchorCorner::BottomRight}});
+  ui.Expect({"Message",
+             "Directory was deleted: \"" + backupA + "\"\r\n2 files deleted",
+             {"RemBtn", TAnchorCorner::BottomRight}});
   EXPECT_TRUE(sources.RemBtnClick());
   EXPECT_FALSE(QFileInfo::exists(backupA));
   EXPECT_TRUE(QFileInfo::exists(Path("outside/keep")));
   const TToolResult sum = RunTool("sha256sum", {backupB + "/h"});
-  EXPECT_TRUE(sum.out.startsWith("4e07408562bedb8b60ce05c1decfe3ad16b72230967de01f640b7e4729b49fce"));
+  EXPECT_TRUE(
+      sum.out.startsWith("4e07408562bedb8b60ce05c1decfe3ad16b72230967de01f640b7e4729b49fce"));
   ASSERT_EQ(task.Dirs.size(), 1u);
   EXPECT_EQ(session.ItemIndex, 0);
 }
@@ -231,3 +246,25 @@ TEST_F(SourceEntriesTest, CommonSourceVolume) {
 }
 
 }  // namespace
+
+TEST_F(SourceEntriesTest, TheAddButtonTakesTheFolderEditOrOffersSeveralTreeFolders) {
+  // One folder (or none) selected: the folder edit's text, which the user may have changed.
+  EXPECT_EQ(sources.AddBtnClick({Path("src/a")}, Path("src/c") + "/"), 1);
+  EXPECT_EQ(sources.AddBtnClick({}, "  "), 0);
+  ASSERT_EQ(task.Dirs.size(), 1u);
+  EXPECT_EQ(task.Dirs[0]->SPath, Path("src/c"));
+  // Several: a list, all ticked; only the folders still ticked are added.
+  ui.Expect({"SelectList",
+             "Add selected directories to task|All selected items will be added to the list of the "
+             "directories to be backed-up|" +
+                 Path("src/a") + ";" + Path("src/b") + "|checked",
+             {"AddBtn", TAnchorCorner::BottomRight},
+             true,
+             "1"});
+  EXPECT_EQ(sources.AddBtnClick({Path("src/a"), Path("src/b")}, "2 directories selected!"), 1);
+  ASSERT_EQ(task.Dirs.size(), 2u);
+  EXPECT_EQ(task.Dirs[1]->SPath, Path("src/b"));
+  ui.Expect({"SelectList", {}, {}, false});
+  EXPECT_EQ(sources.AddBtnClick({Path("src/a"), Path("src/b")}, QString()), 0);
+  EXPECT_EQ(task.Dirs.size(), 2u);
+}

@@ -6,6 +6,8 @@
 #include "app/program_start.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_system_actions.h"
+#include "editor/widgets/backup_form.h"
+#include "editor/widgets/window_editor_ui.h"
 #include "foundation/program_state.h"
 #include "platform/display_session.h"
 #include "tools/widgets/window_tool_run_ui.h"
@@ -35,6 +37,8 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TWindowTaskServices taskServices;
   TWindowToolRunUi toolUi(taskServices);
   TWindowSystemActions system(out);
+  TWindowEditorUi editorUi;
+  TBackupForm editor;
   TStartInterfaces interfaces;
   interfaces.runUi = &runUi;
   interfaces.taskServices = &taskServices;
@@ -43,5 +47,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.cancelFlag = &runUi.CancelFlag();
   TWindowMainStart mainWindow;
   interfaces.mainWindow = &mainWindow;
+  interfaces.editorWindow = &editor;
+  interfaces.editorUi = &editorUi;
   return RunKorvane(args, out, interfaces);
 }

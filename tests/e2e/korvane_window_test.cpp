@@ -4,6 +4,7 @@
 // same start runs quiet.
 #include "tests/e2e/korvane_run.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 
 namespace {
@@ -216,6 +217,49 @@ TEST_F(KorvaneWindow, APlainStartOpensTheMainWindowAndALaterStartHandsItsTaskOve
                                  QRegularExpression::escape(listed));
   EXPECT_TRUE(saved.contains(order)) << saved.toStdString();
   EXPECT_TRUE(saved.contains("LastFile=" + handed)) << saved.toStdString();
+}
+
+TEST_F(KorvaneWindow, EditOnADesktopMakesARunnableTaskOfAnEmptyFileAndWithoutOneSaysSo) {
+  WriteFile(Path("t.buj"), "");
+  QDir().mkpath(Path("dest"));
+  // The folder last added from stays in the settings; the folder field starts there.
+  WriteFile(Path("config/Korvane6/Korvane.ini"), "[Backup]\nLastDir=" + Path("src").toUtf8() + "\n");
+
+  QProcess quiet;
+  StartKorvane(quiet, Desktop(QString()), {"-edit", Path("t.buj")});
+  EXPECT_EQ(Finish(quiet), 1);
+  const QStringList lines = QString::fromUtf8(quiet.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines[0].contains("needs a display"));
+
+  const QString display = StartServer();
+  if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
+  QProcess edit;
+  StartKorvane(edit, Desktop(display), {"-edit", Path("t.buj")});
+  const QString window = FindWindow(edit, display, "Configure backup task");
+  ASSERT_FALSE(window.isEmpty()) << edit.readAllStandardError().toStdString();
+  Focus(edit, display, window);
+  // The navigation menu (F12) leads to the destination field.
+  for (const char* key : {"F12", "Down", "Right", "Right", "Down", "Down", "Return"}) {
+    XdoTool(display, {"key", key});
+    edit.waitForFinished(200);  // the menus open in their own time
+  }
+  XdoTool(display, {"type", "--delay", "5", Path("dest")});
+  // "Add directory to task" takes the folder field; "Save" writes the task file.
+  for (const char* key : {"alt+a", "alt+s", "Escape"}) {
+    XdoTool(display, {"key", key});
+    edit.waitForFinished(300);
+  }
+  EXPECT_EQ(Finish(edit), 0) << edit.readAllStandardError().toStdString();
+
+  QProcess run;
+  StartKorvane(run, Desktop(QString()), {"-force", Path("t.buj")});
+  EXPECT_EQ(Finish(run), 0) << run.readAllStandardError().toStdString();
+  QStringList copied;
+  QDirIterator it(Path("dest"), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) copied << it.next().section('/', -1);
+  copied.sort();
+  EXPECT_EQ(copied, (QStringList{"a.txt", "b.txt"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/widgets/testing/app_gallery.h"
+#include "editor/widgets/testing/editor_window_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   RegisterUiGallery(gallery);
   RegisterBackupGallery(gallery);
   RegisterSecCopyGallery(gallery);
+  RegisterEditorWindowGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);
   RegisterAppGallery(gallery);

@@ -1,0 +1,16 @@
+#pragma once
+// The task editor window of korvane on a desktop, for -edit and for the main window's
+// "New task" and "Edit task". Main thread.
+#include <QString>
+
+#include "app/global_settings.h"
+
+class QWidget;
+
+// Opens the editor window (over parent) on taskPath at page, or on a new task with the
+// first destination dir when taskPath is empty; the editor's settings are read from
+// and written to the settings file iniName. Returns when the window was closed: the
+// task file when it exists then, else empty.
+QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
+                       TGlobalSettings& settings, const QString& iniName,
+                       QWidget* parent = nullptr);

@@ -1,0 +1,127 @@
+#pragma once
+// The task editor window: the tool bar of task commands, the task caption, the
+// destination panel, the three main pages (the source list with its selection pages,
+// the task settings, the other options) beside the tool pages (the folder tree, the
+// file types), the menus and the keys. The editing session of the editor drives it:
+// every control calls the session's transitions and the window then shows the session
+// again. Modal while a task is edited; UI thread only.
+#include <QDialog>
+#include <memory>
+
+#include "editor/editor_entry.h"
+#include "editor/editor_settings.h"
+
+class QAction;
+class QLabel;
+class QListView;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class TDestinationControls;
+class TDestPanel;
+class TEditorMenus;
+class TElidedLabel;
+class TFolderTreePanel;
+class TSourceEntries;
+class TSourceListModel;
+class TWindowEditorUi;
+class IEditorHost;
+
+class TBackupForm : public QDialog, public IEditorWindow {
+  Q_OBJECT
+ public:
+  // The session's user interface asks the window's questions; a TWindowEditorUi opens
+  // them over this window.
+  explicit TBackupForm(QWidget* parent = nullptr);
+  ~TBackupForm() override;
+
+  void Attach(TTaskFileFlows& flows, IEditorHost& host, TEditorSettings& settings) override;
+  void ShowModal(TEditorSession& session) override;
+  // ShowModal in two halves, for a window shown without its own loop (tests, the
+  // gallery): the session's state into the controls, and the settings back out.
+  void BeginSession(TEditorSession& session);
+  void EndSession();
+
+  // Shows the session's state in every control (after a command changed it).
+  void ShowSession();
+  // Carries out the command of a menu item, a button or a key (the objectName of the
+  // menu item); false for a name the window does not know.
+  bool RunCommand(const QString& command, QAction* item = nullptr);
+  // The entry shown in the source list as selected, -1 none.
+  int SelectedEntry() const;
+  void SelectEntry(int row);
+  // Adds the local paths as if they were dropped on the window.
+  void DropPaths(const QStringList& paths);
+
+  TEditorMenus* Menus() const { return m_menus; }
+  TEditorSession* Session() const { return m_session; }
+  TFolderTreePanel* FolderTree() const { return m_tree; }
+  TDestPanel* Destination() const { return m_dest; }
+  QListView* SourceList() const { return m_list; }
+  TSourceListModel* SourceModel() const { return m_model; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void done(int result) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildToolBar(class QVBoxLayout* layout);
+  QWidget* BuildDirectoriesPage();
+  QWidget* BuildSettingsPage();
+  QWidget* BuildOptionsPage();
+  QWidget* BuildRightPane();
+  void Connect();
+  bool HandleKey(class QKeyEvent* event);
+  void ShowPages(int main, int selection, int tool);
+  void FollowSelection();
+  void ShowSummary();
+  void ShowCaption();
+  void MoveEntry(bool up);
+  void SortEntries();
+  void RemoveEntry();
+  void AddFromTree();
+  void StartBackup(bool doBackup);
+  void ApplyPlacement();
+  void StorePlacement();
+  void ShowHint();
+  void NotYet(const QString& what);
+  void UpdateTextContext();
+  bool RunTaskCommand(const QString& command);
+  bool RunDestinationCommand(const QString& command);
+  bool RunSourceCommand(const QString& command);
+  bool RunOptionsCommand(const QString& command, QAction* item);
+  bool RunViewCommand(const QString& command, QAction* item);
+
+  TEditorSession* m_session = nullptr;
+  TTaskFileFlows* m_flows = nullptr;
+  IEditorHost* m_host = nullptr;
+  TEditorSettings* m_settings = nullptr;
+  std::unique_ptr<TSourceEntries> m_ownSources;
+  TSourceEntries* m_sources = nullptr;
+  std::unique_ptr<TDestinationControls> m_destination;
+  TEditorMenus* m_menus;
+  QPushButton* m_save = nullptr;
+  QToolButton* m_menuButton = nullptr;
+  TElidedLabel* m_caption = nullptr;
+  QWidget* m_top = nullptr;
+  TDestPanel* m_dest = nullptr;
+  QSplitter* m_split = nullptr;
+  QSplitter* m_selectionSplit = nullptr;
+  QTabWidget* m_main = nullptr;
+  QTabWidget* m_selection = nullptr;
+  QTabWidget* m_tools = nullptr;
+  QListView* m_list = nullptr;
+  TSourceListModel* m_model = nullptr;
+  QListWidget* m_options = nullptr;
+  QLabel* m_optionPage = nullptr;
+  QLabel* m_included = nullptr;
+  QLabel* m_excluded = nullptr;
+  TFolderTreePanel* m_tree = nullptr;
+  int m_pcw = 0;  // the design proportions of the right pane and the selection pages
+  int m_psh = 0;
+  bool m_keysWatched = false;
+};

@@ -1,0 +1,351 @@
+#include "editor/widgets/backup_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+#include "editor/editor_keys.h"
+#include "editor/source_entries.h"
+#include "editor/testing/recording_editor_host.h"
+#include "editor/testing/recording_editor_ui.h"
+#include "editor/widgets/dest_panel.h"
+#include "editor/widgets/editor_menus.h"
+#include "editor/widgets/folder_tree_panel.h"
+#include "editor/widgets/source_list_model.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "task/testing/fake_task_services.h"
+#include "ui/widgets/history_combo.h"
+
+namespace {
+
+// The task file as an independent reader sees it: iconv to UTF-8, then Python's
+// configparser; "section.key=value" lines of the given keys, sorted.
+QStringList ReadBack(const QString& file, const QString& keys) {
+  QProcess iconv;
+  iconv.start(QStringLiteral("iconv"), {"-f", "UTF-16LE", "-t", "UTF-8", file});
+  if (!iconv.waitForFinished(20000)) return {"iconv failed"};
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {"-c",
+                "import configparser,sys\n"
+                "c=configparser.ConfigParser(strict=False,interpolation=None)\n"
+                "c.read_string(sys.stdin.read().lstrip('\\ufeff'))\n"
+                "keys=sys.argv[1].split(',')\n"
+                "print('\\n'.join(sorted(s+'.'+k+'='+c[s][k] for s in c.sections() for k in c[s] "
+                "if k in keys)))\n",
+                keys});
+  python.write(iconv.readAllStandardOutput());
+  python.closeWriteChannel();
+  if (!python.waitForFinished(20000)) return {"python failed"};
+  return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A task file's text: the destination and the sources, each enabled or not.
+QByteArray TaskText(const QString& dest, const QList<std::pair<QString, bool>>& sources) {
+  QString text =
+      QStringLiteral("[Global]\nDestination=%1\nDirCount=%2\n").arg(dest).arg(sources.size());
+  for (int i = 0; i < sources.size(); ++i)
+    text += QStringLiteral("[Dir%1]\nEnabled=%2\nSource=%3\n")
+                .arg(i, 3, 10, QLatin1Char('0'))
+                .arg(sources[i].second ? 1 : 0)
+                .arg(sources[i].first);
+  return text.toUtf8();
+}
+
+class BackupFormTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.Write("src/a/one.txt", "one"));
+    ASSERT_TRUE(dir.Write("src/b/two.txt", "two"));
+    ASSERT_TRUE(dir.Write("src/b/deep/three.txt", "three"));
+    ASSERT_TRUE(dir.Write("tasks/.keep", ""));
+    ASSERT_TRUE(dir.Write("dst/.keep", ""));
+    services.KeepVolumeNames = false;
+    flows.Sources = &sources;
+    session.Env().DocumentsFolder = dir.path();
+    form.Attach(flows, host, settings);
+  }
+  void TearDown() override {
+    if (form.Session()) form.EndSession();
+  }
+  // Opens the task file (or a new task) as the editor's entry does.
+  void Open(const QString& task) {
+    session.ActTaskName = task;
+    session.InitTask();
+    session.Shown = true;
+    form.BeginSession(session);
+    form.show();
+  }
+  QString Path(const QString& rel) const { return dir.Path(rel); }
+  QStringList Rows() const {
+    QStringList rows;
+    for (int r = 0; r < form.SourceModel()->rowCount(); ++r)
+      rows << form.SourceModel()->index(r).data(Qt::UserRole).toString();
+    return rows;
+  }
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = form.findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(child) << name;
+    return child;
+  }
+  void Click(const char* name) { QTest::mouseClick(Child<QPushButton>(name), Qt::LeftButton); }
+
+  TScratchDir dir;
+  TFakeTaskServices services;
+  TRecordingEditorUi ui;
+  TBackupTask task{45000};
+  TEditorSession session{task, ui, services};
+  TRecordingEditorHost host{dir.path() + "/tasks/"};
+  TTaskFileFlows flows{session, host};
+  TSourceEntries sources{session};
+  TEditorSettings settings;
+  TBackupForm form;
+};
+
+TEST_F(BackupFormTest, ATaskOpensWithItsSourcesDestinationAndCaption) {
+  ASSERT_TRUE(dir.Write("tasks/daily.buj",
+                        TaskText(Path("dst"), {{Path("src/a"), true}, {Path("gone"), false}})));
+  Open(Path("tasks/daily.buj"));
+  EXPECT_EQ(session.TaskCaption().Label, "Backup task: daily");
+  EXPECT_EQ(Rows(), (QStringList{Path("src/a"), Path("gone")}));
+  const QModelIndex gone = form.SourceModel()->index(1);
+  EXPECT_FALSE(gone.flags() & Qt::ItemIsEnabled);
+  EXPECT_TRUE(gone.data().toString().endsWith(" (not available)"))
+      << gone.data().toString().toStdString();
+  EXPECT_EQ(gone.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(form.Destination()->FolderText(), Path("dst"));
+  EXPECT_TRUE(form.Destination()->WinButton()->isChecked());
+  EXPECT_FALSE(Child<QPushButton>("sbSaveTask")->isEnabled());
+  EXPECT_EQ(form.SelectedEntry(), 0);
+}
+
+TEST_F(BackupFormTest, FoldersAddedByTreeAndDropAreSavedInListOrderAndBackedUp) {
+  Open(QString());
+  form.Destination()->Combo()->setEditText(Path("dst"));
+  EXPECT_EQ(task.Destination, Path("dst"));
+
+  // The tree's folder goes through "Add directory to task".
+  form.FolderTree()->ShowPath(Path("src/b"));
+  Click("AddBtn");
+  // Another one arrives as a drop of a file URL on the list.
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(Path("src/a"))});
+  QWidget* target = form.SourceList()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  delete mime;
+  EXPECT_EQ(Rows(), (QStringList{Path("src/b"), Path("src/a")}));
+
+  // Up with the second selected puts it first.
+  form.SelectEntry(1);
+  Click("UpBtn");
+  EXPECT_EQ(Rows(), (QStringList{Path("src/a"), Path("src/b")}));
+  EXPECT_EQ(form.SelectedEntry(), 0);
+  EXPECT_TRUE(Child<QPushButton>("sbSaveTask")->isEnabled());
+
+  const QString file = Path("tasks/new.buj");
+  ui.Expect({"SaveFile", {}, {}, true, file});
+  Click("sbSaveTask");
+  ASSERT_TRUE(ui.Exhausted());
+  EXPECT_EQ(ReadBack(file, "destination,source"),
+            (QStringList{"Dir000.source=" + Path("src/a"), "Dir001.source=" + Path("src/b"),
+                         "Global.destination=" + Path("dst")}));
+  EXPECT_FALSE(Child<QPushButton>("sbSaveTask")->isEnabled());
+  EXPECT_EQ(session.TaskCaption().Label, "Backup task: new");
+
+  // The saved task runs as the list showed it.
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  run.setProcessEnvironment(env);
+  run.start(QStringLiteral(KV_KORVANE), {"-force", file});
+  ASSERT_TRUE(run.waitForFinished(120000));
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  QStringList copied;
+  QDirIterator it(Path("dst"), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) copied << it.next().section(u'/', -1);
+  copied.sort();
+  EXPECT_EQ(copied, (QStringList{"one.txt", "three.txt", "two.txt"}));
+}
+
+// A task of two sources in dst's own layout, saved, and opened in the window.
+class OpenTaskTest : public BackupFormTest {
+ protected:
+  void SetUp() override {
+    BackupFormTest::SetUp();
+    ASSERT_TRUE(dir.Write("tasks/t.buj",
+                          TaskText(Path("dst"), {{Path("src/a"), true}, {Path("src/b"), true}})));
+    Open(Path("tasks/t.buj"));
+  }
+};
+
+TEST_F(OpenTaskTest, RemovingAsksAndKeepsTheEntryOnCancel) {
+  const struct {
+    TRemoveAnswer answer;
+    QStringList rows;
+    bool changed;
+  } cases[] = {{TRemoveAnswer::Cancel, {Path("src/a"), Path("src/b")}, false},
+               {TRemoveAnswer::Remove, {Path("src/a")}, true}};
+  for (const auto& c : cases) {
+    form.SelectEntry(1);
+    ui.Expect({"RemoveDir",
+               {},
+               {"RemBtn", TAnchorCorner::TopLeft},
+               true,
+               {},
+               static_cast<int>(c.answer)});
+    Click("RemBtn");
+    EXPECT_TRUE(ui.Exhausted());
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(session.EditStatus() == TEditStatus::esChanged, c.changed);
+  }
+  // The source stays where it was: only the task forgot it.
+  EXPECT_TRUE(QFile::exists(Path("src/b/two.txt")));
+}
+
+TEST_F(OpenTaskTest, ClosingAChangedTaskAsksToSaveAndCancelKeepsTheWindowOpen) {
+  form.SelectEntry(0);
+  Click("DownBtn");
+  ASSERT_EQ(Rows(), (QStringList{Path("src/b"), Path("src/a")}));
+  const QString question = "Save changed task to \"t.buj\"?";
+  ui.Expect({"YesNoCancel", question, {}, true, {}, static_cast<int>(TYesNoCancel::Cancel)});
+  Click("bbBack");
+  EXPECT_TRUE(form.isVisible());
+  ui.Expect({"YesNoCancel", question, {}, true, {}, static_cast<int>(TYesNoCancel::Yes)});
+  Click("bbBack");
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(ui.Exhausted());
+  EXPECT_EQ(ReadBack(Path("tasks/t.buj"), "source"),
+            (QStringList{"Dir000.source=" + Path("src/b"), "Dir001.source=" + Path("src/a")}));
+}
+
+TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  auto* main = Child<QTabWidget>("pcMain");
+  auto* selection = Child<QTabWidget>("pcSelection");
+  auto* tools = Child<QTabWidget>("pcTools");
+  const QString later = "This would open: ";
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int main, selection, tool;
+    TUiStep step;  // the call the key leads to ("" for none)
+  } cases[] = {
+      {Qt::Key_S, Qt::ControlModifier, kPageSettings, -1, -1, {""}},
+      {Qt::Key_O, Qt::ControlModifier, kPageOptions, -1, -1, {""}},
+      {Qt::Key_B, Qt::ControlModifier, kPageDirectories, kSelSubdirs, -1, {""}},
+      {Qt::Key_F,
+       Qt::ControlModifier,
+       kPageDirectories,
+       kSelFiles,
+       -1,
+       {"Message", later + "Files to be backed up"}},
+      {Qt::Key_Y,
+       Qt::ControlModifier,
+       kPageDirectories,
+       kSelTypes,
+       kToolTypes,
+       {"Message", later + "Preconfigured file type lists"}},
+      {Qt::Key_D,
+       Qt::ControlModifier,
+       kPageDirectories,
+       kSelSubdirs,
+       kToolDirs,
+       {"Folder", {}, {}, false}},
+      {Qt::Key_T, Qt::ControlModifier, kPageDirectories, -1, kToolDirs, {"Folder", {}, {}, false}},
+      {Qt::Key_U,
+       Qt::ControlModifier,
+       kPageDirectories,
+       kSelSubdirs,
+       -1,
+       {"Message", later + "All except tagged"}},
+      {Qt::Key_A,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       kPageDirectories,
+       kSelSubdirs,
+       -1,
+       {"Message", later + "Apply directory filters"}},
+      {Qt::Key_B,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       kPageDirectories,
+       kSelSubdirs,
+       -1,
+       {"Message", later + "Show all files to be backed up"}},
+      {Qt::Key_D,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       kPageDirectories,
+       kSelSubdirs,
+       -1,
+       {"Message", later + "Edit directory filters"}},
+      {Qt::Key_F,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       kPageDirectories,
+       kSelFiles,
+       -1,
+       {"Message", later + "Edit filename filter"}},
+      {Qt::Key_Y,
+       Qt::ControlModifier | Qt::ShiftModifier,
+       kPageDirectories,
+       kSelTypes,
+       kToolTypes,
+       {"Message", later + "Apply a filter for file type selection"}},
+      {Qt::Key_F5, Qt::NoModifier, kPageDirectories, -1, -1, {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
+    main->setCurrentIndex(kPageOptions == c.main ? kPageSettings : kPageOptions);
+    if (!c.step.Call.isEmpty()) ui.Expect(c.step);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, c.key,
+                    c.mods);
+    EXPECT_TRUE(ui.Exhausted());
+    EXPECT_EQ(main->currentIndex(), c.main);
+    if (c.selection >= 0) {
+      EXPECT_EQ(selection->currentIndex(), c.selection);
+    }
+    if (c.tool >= 0) {
+      EXPECT_EQ(tools->currentIndex(), c.tool);
+    }
+  }
+  // Ctrl+B leaves the focus on the source list.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), form.SourceList());
+}
+
+TEST_F(OpenTaskTest, TheDestinationSwitchesToAnFtpServerAndBack) {
+  TUiStep ftp{"Ftp"};
+  ftp.Ok = true;
+  ui.Expect(ftp);
+  QTest::mouseClick(form.Destination()->FtpButton(), Qt::LeftButton);
+  EXPECT_TRUE(ui.Exhausted());
+  EXPECT_TRUE(task.BuFtp);
+  EXPECT_TRUE(form.Destination()->FtpButton()->isChecked());
+  EXPECT_TRUE(Child<QWidget>("edtFtp")->isVisible());
+  EXPECT_FALSE(form.Menus()->Find("btnDir")->isVisible());
+  EXPECT_TRUE(form.Menus()->Find("navFtpConnection")->isVisible());
+  QTest::mouseClick(form.Destination()->WinButton(), Qt::LeftButton);
+  EXPECT_FALSE(task.BuFtp);
+  EXPECT_TRUE(Child<QWidget>("BuZiel")->isVisible());
+  EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
+}
+
+}  // namespace

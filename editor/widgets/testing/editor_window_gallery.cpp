@@ -1,0 +1,96 @@
+#include "editor/widgets/testing/editor_window_gallery.h"
+
+#include <QCheckBox>
+#include <memory>
+
+#include "editor/editor_settings.h"
+#include "editor/source_entries.h"
+#include "editor/testing/recording_editor_host.h"
+#include "editor/widgets/backup_form.h"
+#include "editor/widgets/confirm_del_dir_dialog.h"
+#include "editor/widgets/ftp_connection_dialog.h"
+#include "editor/widgets/select_list_items_dialog.h"
+#include "foundation/translate.h"
+#include "task/task_services.h"
+#include "tests/support/widgets/gallery.h"
+
+namespace {
+
+// The window with everything it edits: a task of three sources (one on a medium that
+// is not there) and a local or an FTP destination.
+class TSampleForm final : public TBackupForm {
+ public:
+  explicit TSampleForm(bool ftp) {
+    const auto add = [this](const char* path, bool available, int files, qint64 bytes) {
+      auto entry = std::make_unique<TExtensionList>(m_task.NewPeriod, TSubDirMode::sdmNormal);
+      entry->VPath = entry->SPath = QString::fromUtf8(path);
+      entry->IsAvailable = available;
+      entry->Selected = available;
+      entry->ICount = entry->TCount = files;
+      entry->IBytes = bytes;
+      m_task.AddDir(std::move(entry));
+    };
+    add("/home/anna/Documents", true, 1284, 734003200);
+    add("/home/anna/Pictures/Holidays 2026", true, 412, 2147483648);
+    add("/media/anna/STICK/Projects", false, 0, 0);
+    m_task.Destination = QStringLiteral("/media/anna/Backup/Korvane");
+    m_task.LastBackupText = QStringLiteral("12/14/2026 18:02");
+    m_task.BuFtp = ftp;
+    m_task.FtpPar.Host = QStringLiteral("backup.example.net");
+    m_task.FtpPar.Username = QStringLiteral("anna");
+    m_task.FtpPar.Directory = QStringLiteral("/korvane");
+    m_session.ActTaskName = QStringLiteral("/home/anna/Korvane/Daily.buj");
+    m_session.ACaptType = TACaptionType::ctBuTask;
+    m_settings.Destinations = {m_task.Destination, QStringLiteral("/mnt/nas/backup")};
+    Attach(m_flows, m_host, m_settings);
+    BeginSession(m_session);
+  }
+  ~TSampleForm() override { EndSession(); }
+
+ private:
+  TQuietTaskServices m_services;
+  TQuietEditorUi m_ui;
+  TBackupTask m_task{46000};
+  TEditorSession m_session{m_task, m_ui, m_services};
+  TRecordingEditorHost m_host{QStringLiteral("/home/anna/Korvane/")};
+  TTaskFileFlows m_flows{m_session, m_host};
+  TSourceEntries m_sources{m_session};
+  TEditorSettings m_settings;
+};
+
+}  // namespace
+
+void RegisterEditorWindowGallery(TGallery& g) {
+  const QString editor = QStringLiteral("editor");
+  g.add(editor, QStringLiteral("editor-window"),
+        [] { return std::make_unique<TSampleForm>(false); });
+  g.add(editor, QStringLiteral("editor-window-ftp"),
+        [] { return std::make_unique<TSampleForm>(true); });
+  g.add(editor, QStringLiteral("editor-remove-directory"), [] {
+    auto d = std::make_unique<TConfirmDelDirDialog>();
+    d->Prepare(QStringLiteral("/home/anna/Pictures/Holidays 2026"),
+               QStringLiteral("/media/anna/Backup/Korvane/Drv/home/anna/Pictures/Holidays 2026"));
+    return d;
+  });
+  g.add(editor, QStringLiteral("editor-add-directories"), [] {
+    auto d = std::make_unique<TSelectListItemsDialog>();
+    d->Prepare(
+        Tr("Add selected directories to task"),
+        Tr("All selected items will be added to the list of the directories to be backed-up"),
+        Tr("Directories:"),
+        {QStringLiteral("/home/anna/Music"), QStringLiteral("/home/anna/Documents/Letters"),
+         QStringLiteral("/home/anna/Videos")},
+        true);
+    return d;
+  });
+  g.add(editor, QStringLiteral("editor-ftp-connection"), [] {
+    auto d = std::make_unique<TFtpConnectionDialog>();
+    TFtpParams p;
+    p.Host = QStringLiteral("backup.example.net");
+    p.Username = QStringLiteral("anna");
+    p.Directory = QStringLiteral("/korvane");
+    p.SecureMode = 1;
+    d->Load(p);
+    return d;
+  });
+}

@@ -1,0 +1,238 @@
+#include "editor/widgets/window_editor_ui.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QWidget>
+
+#include "editor/widgets/confirm_del_dir_dialog.h"
+#include "editor/widgets/ftp_connection_dialog.h"
+#include "editor/widgets/select_list_items_dialog.h"
+#include "editor/widgets/suffix_dialog.h"
+#include "editor/widgets/sync_suffix_dialog.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "ui/widgets/account_dialog.h"
+#include "ui/widgets/input_text_dialog.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/new_pwd_dialog.h"
+#include "ui/widgets/password_dialog.h"
+#include "ui/widgets/screen_positions.h"
+#include "ui/widgets/select_dialog.h"
+#include "ui/widgets/shell_dir_dialog.h"
+
+namespace {
+
+constexpr TDefaultMonitor kMonitor = TDefaultMonitor::dmActiveForm;
+
+// The placeholders offered for a destination (times, names) and for a source folder
+// (the user's folders).
+const char* const kTimePlaceholders[] = {
+    "%date%", "%time%",   "%year%", "%month%",    "%day%",      "%week%",   "%dow%",
+    "%hour%", "%minute%", "%user%", "%computer%", "%taskname%", "%volume%", "%mode%"};
+const char* const kPathPlaceholders[] = {"%userprofile%", "%appdata%", "%localappdata%",
+                                         "%desktop%",     "%public%",  "%progpath%",
+                                         "%user%",        "%computer%"};
+
+QFileDialog::Options FileDialogOptions() {
+  // The program's own file dialog, the same on every desktop and reachable by tests.
+  return QFileDialog::DontUseNativeDialog;
+}
+
+}  // namespace
+
+QString QtFileFilter(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+  return out.join(QStringLiteral(";;"));
+}
+
+QPoint TWindowEditorUi::PointOf(const TUiAnchor& at) const {
+  if (!m_root) return DefaultPos;
+  const QWidget* control = at.Control.isEmpty() ? nullptr : m_root->findChild<QWidget*>(at.Control);
+  if (!control || !control->isVisible()) {
+    const QRect frame = m_root->frameGeometry();
+    return frame.isValid() ? frame.center() - QPoint(150, 60) : DefaultPos;
+  }
+  switch (at.Corner) {
+    case TAnchorCorner::TopLeft:
+      return TopLeftPos(*control);
+    case TAnchorCorner::TopRight:
+      return TopRightPos(*control);
+    case TAnchorCorner::BottomLeft:
+      return BottomLeftPos(*control);
+    case TAnchorCorner::BottomRight:
+      break;
+  }
+  return BottomRightPos(*control);
+}
+
+bool TWindowEditorUi::Ask(const QString& text, const TUiAnchor& at) {
+  return ConfirmMsgAt(PointOf(at), text, TMsgDlgBtn::mbYes, kMonitor);
+}
+
+void TWindowEditorUi::ShowMessage(TMessageKind kind, const QString& text, const TUiAnchor& at) {
+  const TMsgDialogType type = kind == TMessageKind::mkError     ? TMsgDialogType::mdtError
+                              : kind == TMessageKind::mkWarning ? TMsgDialogType::mdtWarning
+                                                                : TMsgDialogType::mdtInformation;
+  ShowMsgDialog(PointOf(at), text, 0, type, TMsgDlgBtn::mbOK, kMonitor);
+}
+
+std::optional<QString> TWindowEditorUi::AskPassword(const QString& title, const QString& text,
+                                                    const TUiAnchor& at) {
+  QString password;
+  if (!EnterPassword(PointOf(at), title, text, password)) return std::nullopt;
+  return password;
+}
+
+std::optional<QString> TWindowEditorUi::AskNewPassword(const QString& title, int minLength,
+                                                       const TUiAnchor& at) {
+  QString password;
+  if (!ShowNewPwdDialogAt(PointOf(at), title, password, true, false, minLength))
+    return std::nullopt;
+  return password;
+}
+
+void TWindowEditorUi::NotYet(const QString& what, const TUiAnchor& at) {
+  ShowMessage(TMessageKind::mkInformation, SafeFormat(Tr("This would open: %s"), what), at);
+}
+
+bool TWindowEditorUi::EditExternalPrograms(TExternalProg&, TExternalProg&, int&) {
+  NotYet(Tr("External programs"));
+  return false;
+}
+
+bool TWindowEditorUi::EditMail(TMailData&, TMailMode&, const QString&) {
+  NotYet(Tr("Mail settings"));
+  return false;
+}
+
+bool TWindowEditorUi::EditCompare(TCompareSettings&, const TUiAnchor& at) {
+  NotYet(Tr("Compare files"), at);
+  return false;
+}
+
+bool TWindowEditorUi::EditSecNaming(TSecSettings& settings, int option, bool separateDrives) {
+  TSuffixDialog dialog(m_root);
+  return dialog.Execute(static_cast<TSecTarget>(option), separateDrives, settings);
+}
+
+bool TWindowEditorUi::EditSyncSecNaming(TSecSettings& settings, bool ftp, bool separateDrives) {
+  TSyncSuffixDialog dialog(m_root);
+  return dialog.Execute(ftp, separateDrives, settings);
+}
+
+bool TWindowEditorUi::EditAccount(QString& user, QString& password, const QString& hint) {
+  return ShowAccountDialog(Tr("Connect to network resource using different credentials"), hint,
+                           user, password, false, false, 0);
+}
+
+std::optional<QString> TWindowEditorUi::ChoosePlaceholder(const QString& page, const TUiAnchor&) {
+  QStringList names;
+  if (page == QLatin1String("ptPath")) {
+    for (const char* name : kPathPlaceholders) names << QString::fromLatin1(name);
+  } else {
+    for (const char* name : kTimePlaceholders) names << QString::fromLatin1(name);
+  }
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(m_root, Tr("Insert placeholder"), Tr("Placeholder:"),
+                                               names, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  return chosen;
+}
+
+bool TWindowEditorUi::EditList(QStringList&, const QString& title, const QString&,
+                               const QStringList&, const TUiAnchor& at) {
+  NotYet(title, at);
+  return false;
+}
+
+bool TWindowEditorUi::ConfirmSourceDeletion(const QString& title, int&) {
+  NotYet(title);
+  return false;
+}
+
+TYesNoCancel TWindowEditorUi::AskYesNoCancel(const QString& text, const TUiAnchor& at) {
+  const int result = ConfirmYesNoMsgAt(PointOf(at), text, TMsgDlgBtn::mbYes, kMonitor);
+  if (result == mrYes) return TYesNoCancel::Yes;
+  return result == mrNo ? TYesNoCancel::No : TYesNoCancel::Cancel;
+}
+
+bool TWindowEditorUi::AskOkCancel(const QString& text, const TUiAnchor& at) {
+  return ConfirmErrorMsgAt(PointOf(at), text, TMsgDlgBtn::mbYes, kMonitor);
+}
+
+int TWindowEditorUi::Choose(const QString& title, const QString& text, const QStringList& buttons,
+                            const TUiAnchor& at) {
+  return ShowSelectDialogAt(PointOf(at), title, text, TMsgDlgType::mtConfirmation, false, buttons,
+                            QString(), 0, -1, QString());
+}
+
+std::optional<QString> TWindowEditorUi::OpenFile(const TFileDialog& d) {
+  const QString name = QFileDialog::getOpenFileName(
+      m_root, d.Title, d.Folder + d.FileName, QtFileFilter(d.Filter), nullptr, FileDialogOptions());
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<QString> TWindowEditorUi::SaveFile(const TFileDialog& d) {
+  QFileDialog dialog(m_root, d.Title, d.Folder, QtFileFilter(d.Filter));
+  dialog.setOptions(FileDialogOptions());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("buj"));
+  if (!d.FileName.isEmpty()) dialog.selectFile(d.FileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QStringList> TWindowEditorUi::OpenFiles(const TFileDialog& d) {
+  const QStringList names = QFileDialog::getOpenFileNames(
+      m_root, d.Title, d.Folder, QtFileFilter(d.Filter), nullptr, FileDialogOptions());
+  if (names.isEmpty()) return std::nullopt;
+  return names;
+}
+
+std::optional<QString> TWindowEditorUi::ChooseFolder(const TFileDialog& d) {
+  QString folder = d.Folder;
+  TShellDirDialog dialog(m_root);
+  if (!dialog.Execute(d.Title, true, false, false, d.FileName, folder)) return std::nullopt;
+  return folder;
+}
+
+std::optional<QList<int>> TWindowEditorUi::SelectListItems(const QString& title,
+                                                           const QString& prompt,
+                                                           const QStringList& items, bool checked,
+                                                           const TUiAnchor& at) {
+  TSelectListItemsDialog dialog(m_root);
+  dialog.Prepare(title, prompt, Tr("Directories:"), items, checked);
+  dialog.adjustSize();
+  dialog.placeAt(PointOf(at));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Ticked();
+}
+
+std::optional<QString> TWindowEditorUi::EditText(const QString& title, const QString& description,
+                                                 const QString& text, const TUiAnchor& at) {
+  QString value = text;
+  if (!ShowInputTextDialog(PointOf(at), title, description, false, value)) return std::nullopt;
+  return value;
+}
+
+TRemoveAnswer TWindowEditorUi::ConfirmRemoveDir(const QString& source, const QString& backupFolder,
+                                                const TUiAnchor& at) {
+  TConfirmDelDirDialog dialog(m_root);
+  dialog.Prepare(source, backupFolder);
+  dialog.adjustSize();
+  dialog.placeAt(PointOf(at));
+  dialog.exec();
+  return dialog.Answer();
+}
+
+bool TWindowEditorUi::EditFtp(TFtpParams& params) {
+  TFtpConnectionDialog dialog(m_root);
+  dialog.Load(params);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.Store(params);
+  return true;
+}
