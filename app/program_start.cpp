@@ -17,6 +17,7 @@
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
+#include "app/tool_dialog_start.h"
 #include "engine/stored_password.h"
 #include "foundation/drives.h"
 #include "foundation/language_setup.h"
@@ -239,6 +240,9 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
 
   if (editStart)
     return RunEditStart(GetFirstTaskParam(args), state, settings, interfaces.editorWindow, interfaces.editorUi);
+  if (interfaces.toolDialogs && OpensToolDialog(cmd))
+    return RunToolDialogStart(cmd, state, *interfaces.toolDialogs,
+                              [&](const QString& text) { system.ShowError(text); });
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,

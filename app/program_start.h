@@ -23,6 +23,7 @@ QString ResolveSettingsFolder(const QString& appDataFolder, const QString& progr
 QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir);
 
 class IEditorUi;
+class IToolDialogs;
 class IEditorWindow;
 class IRunUi;
 class IToolRunUi;
@@ -41,6 +42,8 @@ struct TStartInterfaces {
   std::atomic<bool>* cancelFlag = nullptr;  // set by the termination signals (with runUi)
   IEditorWindow* editorWindow = nullptr;  // the task editor of -edit; none: the start is refused
   IEditorUi* editorUi = nullptr;          // its questions and dialogs (with editorWindow)
+  // The dialogs that a tool task opens in (app/tool_dialog_start.h); none: it runs.
+  IToolDialogs* toolDialogs = nullptr;
 };
 
 // Runs korvane with the program parameters args (without the program name). Help
