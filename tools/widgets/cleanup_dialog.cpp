@@ -52,11 +52,6 @@ TCleanUpDialog::TCleanUpDialog(TProgramState& state, QWidget* parent)
     : TToolTaskDialog(CleanupKind(), state, parent) {
   setObjectName(QStringLiteral("CleanUpDialog"));
   m_task = DefaultCleanupTask(state.ProgramSettings, QDate::currentDate());
-  EditFtp = [](TFtpParams&) {
-    InfoDialog(Tr("The FTP settings dialog would open here; it is not available yet."),
-               TDefaultMonitor::dmMainForm);
-    return false;
-  };
   EditTypes = [this](QString& types) {
     QStringList list = (types.isEmpty() ? m_state.ProgramSettings.CopySettings.NoCompress : types)
                            .split(u',', Qt::SkipEmptyParts);
@@ -76,7 +71,11 @@ void TCleanUpDialog::Build() {
   auto* columns = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
-  left->addWidget(BuildFolderGroup());
+  m_sourcePanel =
+      new TSourcePanel(Tr("Backup directory"), Tr("FTP re&mote directory"), QString(), this);
+  m_sourcePanel->SetBrowseHint(Tr("Select backup directory"));
+  m_folder = m_sourcePanel->Folder();
+  left->addWidget(m_sourcePanel);
   auto* subject = new QGroupBox(Tr("Delete"), this);
   subject->setObjectName(QStringLiteral("gbSubject"));
   auto* subjects = new QHBoxLayout(subject);
@@ -108,66 +107,6 @@ void TCleanUpDialog::Build() {
   m_logMail = new TLogMailPanel(this);
   m_logMail->LogFile = [this] { return ExpandLogName1(m_task.LogName, TaskFile()); };
   Body()->addWidget(m_logMail);
-}
-
-QWidget* TCleanUpDialog::BuildFolderGroup() {
-  auto* group = new QGroupBox(Tr("Backup directory"), this);
-  group->setObjectName(QStringLiteral("gbSource"));
-  auto* layout = new QVBoxLayout(group);
-  auto* kinds = new QHBoxLayout;
-  m_local = NamedRadio(Tr("&Local or network directory"), "rbLocal", group);
-  m_ftp = NamedRadio(Tr("FTP re&mote directory"), "rbFtp", group);
-  kinds->addWidget(m_local);
-  kinds->addWidget(m_ftp);
-  layout->addLayout(kinds);
-  m_folderPages = new QStackedWidget(group);
-  auto* local = new QWidget(m_folderPages);
-  auto* row = new QHBoxLayout(local);
-  row->setContentsMargins(0, 0, 0, 0);
-  m_folder = new THistoryCombo(local);
-  m_folder->setObjectName(QStringLiteral("cbSource"));
-  m_folder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  QToolButton* browse =
-      NamedTool(QStringLiteral("..."), "bbSource", Tr("Select backup directory"), local);
-  QToolButton* volume =
-      NamedTool(Tr("Vol"), "bbVolume", Tr("Replace drive letter by volume name"), local);
-  QToolButton* account = NamedTool(
-      Tr("Acc"), "bbAccount", Tr("Connect to network resource using different credentials"), local);
-  row->addWidget(m_folder, 1);
-  for (QToolButton* b : {browse, volume, account}) row->addWidget(b);
-  m_folderPages->addWidget(local);
-  auto* ftp = new QWidget(m_folderPages);
-  auto* ftpRow = new QHBoxLayout(ftp);
-  ftpRow->setContentsMargins(0, 0, 0, 0);
-  m_ftpUrl = new QLineEdit(ftp);
-  m_ftpUrl->setObjectName(QStringLiteral("edFtp"));
-  m_ftpUrl->setReadOnly(true);
-  QToolButton* ftpEdit = NamedTool(QStringLiteral("..."), "bbFtp", Tr("FTP settings"), ftp);
-  ftpRow->addWidget(m_ftpUrl, 1);
-  ftpRow->addWidget(ftpEdit);
-  m_folderPages->addWidget(ftp);
-  layout->addWidget(m_folderPages);
-  connect(browse, &QToolButton::clicked, this, [this] {
-    QString chosen = GetExistingDir(m_folder->currentText(), m_state.DocumentsFolder);
-    if (!ShowShellDirDialog(Tr("Select backup directory"), false, false, m_state.DocumentsFolder,
-                            chosen))
-      return;
-    m_folder->AddItem(chosen);
-    m_folder->setCurrentText(chosen);
-  });
-  connect(volume, &QToolButton::clicked, this,
-          [this] { m_folder->setCurrentText(WithVolumeName(m_folder->currentText())); });
-  connect(account, &QToolButton::clicked, this, [this] {
-    if (EditFolderAccount(Tr("Delete files"), m_folder->currentText(), m_task.UserAccount,
-                          m_task.UserPwd))
-      MarkChanged();
-  });
-  connect(ftpEdit, &QToolButton::clicked, this, [this] {
-    if (!EditFtp(m_task.FtpPar)) return;
-    m_ftpUrl->setText(FtpUrl(m_task.FtpPar));
-    MarkChanged();
-  });
-  return group;
 }
 
 QWidget* TCleanUpDialog::BuildTypesGroup() {
@@ -238,12 +177,8 @@ QWidget* TCleanUpDialog::BuildSyncGroup() {
   m_syncPages->addWidget(folder);
   layout->addWidget(m_syncPages);
   connect(browse, &QToolButton::clicked, this, [this] {
-    QString chosen = GetExistingDir(m_syncDir->currentText(), m_state.DocumentsFolder);
-    if (!ShowShellDirDialog(Tr("Select backup directory"), false, false, m_state.DocumentsFolder,
-                            chosen))
-      return;
-    m_syncDir->AddItem(chosen);
-    m_syncDir->setCurrentText(chosen);
+    if (BrowseFolder(m_syncDir, Tr("Select backup directory"), m_state.DocumentsFolder))
+      MarkChanged();
   });
   connect(m_driveIdent, &QToolButton::clicked, this, [this] {
     if (!EditDriveIdentifier(m_task.DriveIdent)) return;
@@ -299,13 +234,14 @@ void TCleanUpDialog::Connect() {
   for (QLineEdit* e : {m_typeList, m_spaceSize}) connect(e, &QLineEdit::textEdited, this, changed);
   connect(m_secAgeCount, &QSpinBox::valueChanged, this, changed);
   connect(m_secAgeUnit, &QComboBox::activated, this, changed);
-  connect(m_local, &QRadioButton::toggled, this, [this](bool on) {
-    if (on && !m_filling) SetFtpFolder(false);
+  connect(m_sourcePanel, &TSourcePanel::KindChosen, this, &TCleanUpDialog::SetFtpFolder);
+  connect(m_sourcePanel, &TSourcePanel::BrowseClicked, this, [this] {
+    if (BrowseFolder(m_folder, Tr("Select backup directory"), m_state.DocumentsFolder))
+      MarkChanged();
   });
-  connect(m_ftp, &QRadioButton::toggled, this, [this](bool on) {
-    if (on && !m_filling) SetFtpFolder(true);
-  });
-  connect(m_folder, &QComboBox::currentTextChanged, this, changed);
+  ConnectSourceButtons(m_sourcePanel, Tr("Delete files"), m_task.UserAccount, m_task.UserPwd,
+                       m_task.FtpPar);
+  connect(m_sourcePanel, &TSourcePanel::Changed, this, changed);
   connect(m_syncDir, &QComboBox::currentTextChanged, this, changed);
   connect(m_age, &TAgePanel::Changed, this, changed);
   connect(m_filter, &TFilterPanel::Changed, this, changed);
@@ -335,8 +271,8 @@ void TCleanUpDialog::Show(const TCleanupTask& t) {
   m_folder->setCurrentText(t.Directory);
   m_syncDir->AssignList(m_histories.Dest);
   m_syncDir->setCurrentText(t.SyncDir);
-  m_ftpUrl->setText(FtpUrl(t.FtpPar));
-  (t.FtpBackup ? m_ftp : m_local)->setChecked(true);
+  m_sourcePanel->ShowUrl(FtpUrl(t.FtpPar));
+  m_sourcePanel->SetFtp(t.FtpBackup);
   m_subjects[qBound(0, t.Subject, 2)]->setChecked(true);
   m_age->SetLatestDate(QDate::currentDate().addDays(365));
   m_age->Show(t.AgeMode, t.TimeCount, t.Date);
@@ -366,7 +302,7 @@ TCleanupTask TCleanUpDialog::Collected() const {
   TCleanupTask t = m_task;
   t.Directory = m_folder->currentText().trimmed();
   t.SyncDir = m_syncDir->currentText().trimmed();
-  t.FtpBackup = m_ftp->isChecked();
+  t.FtpBackup = m_sourcePanel->IsFtp();
   t.Subject = Checked(m_subjects, 3);
   t.AgeMode = m_age->Mode();
   t.TimeCount = m_age->Count();
@@ -397,7 +333,7 @@ TCleanupTask TCleanUpDialog::Collected() const {
 
 void TCleanUpDialog::UpdateControls() {
   const int subject = Checked(m_subjects, 3);
-  const bool ftp = m_ftp->isChecked();
+  const bool ftp = m_sourcePanel->IsFtp();
   const TCleanupDialogControls c =
       CleanupControlStates(subject, ftp, m_secAgeOn->isChecked(), m_retainEmpty->isChecked());
   m_age->setTitle(c.AgeTitle);
@@ -420,7 +356,6 @@ void TCleanUpDialog::UpdateControls() {
   m_typeList->setEnabled(typeField);
   m_typeButton->setEnabled(typeField);
   m_syncPages->setCurrentIndex(Checked(m_syncModes, 3));
-  m_folderPages->setCurrentIndex(ftp ? 1 : 0);
   m_spaceSize->setEnabled(m_freeSpace->isChecked());
 }
 
@@ -428,8 +363,8 @@ void TCleanUpDialog::SetFtpFolder(bool on) {
   const bool filling = m_filling;
   m_filling = true;
   const bool ftp = on && (!isVisible() || filling || EditFtp(m_task.FtpPar));
-  (ftp ? m_ftp : m_local)->setChecked(true);
-  m_ftpUrl->setText(FtpUrl(m_task.FtpPar));
+  m_sourcePanel->SetFtp(ftp);
+  m_sourcePanel->ShowUrl(FtpUrl(m_task.FtpPar));
   UpdateControls();
   m_filling = filling;
   MarkChanged();
@@ -462,12 +397,8 @@ TBuResult TCleanUpDialog::RunShown() {
   TCleanupRun run(RunServices());
   run.Task = m_task;
   run.CJobName = TaskFile();
-  setEnabled(false);
-  const TBuResult result = run.RunShown(m_state.ProgramSettings.ViewSettings.AutoWaitTime);
-  setEnabled(true);
-  raise();
-  activateWindow();
-  return result;
+  return RunDisabled(
+      [&] { return run.RunShown(m_state.ProgramSettings.ViewSettings.AutoWaitTime); });
 }
 
 void TCleanUpDialog::Closed() {
@@ -485,27 +416,19 @@ void TCleanUpDialog::Closed() {
 }
 
 void TCleanUpDialog::Init(const QString& iniName) {
-  if (!m_iniName.isEmpty()) return;
-  m_iniName = iniName;
-  const QString read = QFileInfo::exists(iniName) ? iniName : m_state.ProgramIniName;
-  if (read.isEmpty()) return;
-  const TMemIniFile ini(read);
-  TCleanupTask t = Collected();
-  ReadCleanupSettings(ini, t, m_histories, m_state.ProgramSettings, QDate::currentDate());
-  Show(t);
+  InitSettings(iniName, [this](const TMemIniFile& ini) {
+    TCleanupTask t = Collected();
+    ReadCleanupSettings(ini, t, m_histories, m_state.ProgramSettings, QDate::currentDate());
+    Show(t);
+  });
 }
 
 void TCleanUpDialog::SaveToIni() {
-  if (m_iniName.isEmpty()) return;
-  try {
-    TMemIniFile ini(m_iniName);
+  SaveSettings([this](TMemIniFile& ini) {
     m_histories.Source = m_folder->HistoryList().Entries();
     m_histories.Dest = m_syncDir->HistoryList().Entries();
     WriteCleanupSettings(ini, Collected(), m_histories);
-    ini.UpdateFile();
-  } catch (const EStreamError& e) {
-    ErrorDialog(e.Message(), TDefaultMonitor::dmMainForm);
-  }
+  });
 }
 
 void TCleanUpDialog::ShowNewTask(const TCleanupTask& task) {
@@ -513,22 +436,18 @@ void TCleanUpDialog::ShowNewTask(const TCleanupTask& task) {
   Show(task);
   if (!task.Directory.isEmpty()) m_folder->AddItem(task.Directory);
   m_filling = false;
-  m_loaded = false;
-  SetTaskFile(QString());
-  SetEditStatus(TEditStatus::esNew);
+  MarkNew();
 }
 
 QString TCleanUpDialog::CleanUpNew(const QString& buTask) {
   ShowNewTask(
       ::CleanUpNew(RealFileSystem(), buTask, m_state.ProgramSettings, QDate::currentDate()));
-  exec();
-  return TaskFile();
+  return ExecTask();
 }
 
 QString TCleanUpDialog::CleanupTask(const QString& cleanFile) {
   LoadTaskFrom(cleanFile);
-  exec();
-  return TaskFile();
+  return ExecTask();
 }
 
 TCleanUpDialog& CleanUpDialog() {

@@ -24,6 +24,7 @@ class TFilterPanel;
 class THistoryCombo;
 class TLogMailPanel;
 class TSecCopyPanel;
+class TSourcePanel;
 
 class TCleanUpDialog final : public TToolTaskDialog {
   Q_OBJECT
@@ -33,8 +34,6 @@ class TCleanUpDialog final : public TToolTaskDialog {
 
   void Init(const QString& iniName);
   void SaveToIni();
-  void ForgetIniName() { m_iniName.clear(); }
-  void ResetPosition() { move(50, 50); }
   // A new clean-up of the destination of the backup task buTask, shown modally; the
   // task file saved, or empty.
   QString CleanUpNew(const QString& buTask);
@@ -43,7 +42,6 @@ class TCleanUpDialog final : public TToolTaskDialog {
   void ShowNewTask(const TCleanupTask& task);
   TCleanupTask Collected() const;
   void SetFtpFolder(bool on);
-  std::function<bool(TFtpParams&)> EditFtp;
   // The list of types to delete (comma text); default: the kit's list editor titled
   // "Types to be deleted". False when cancelled.
   std::function<bool(QString&)> EditTypes;
@@ -56,7 +54,6 @@ class TCleanUpDialog final : public TToolTaskDialog {
 
  private:
   void Build();
-  QWidget* BuildFolderGroup();
   QWidget* BuildTypesGroup();
   QWidget* BuildSyncGroup();
   QWidget* BuildSecGroup();
@@ -69,12 +66,8 @@ class TCleanUpDialog final : public TToolTaskDialog {
   TCleanupTask m_task;
   TDOptions m_kept;
   TToolHistories m_histories;
-  QString m_iniName;
-  QRadioButton* m_local;
-  QRadioButton* m_ftp;
-  QStackedWidget* m_folderPages;
+  TSourcePanel* m_sourcePanel;
   THistoryCombo* m_folder;
-  QLineEdit* m_ftpUrl;
   QRadioButton* m_subjects[3];
   TAgePanel* m_age;
   QGroupBox* m_typesGroup;

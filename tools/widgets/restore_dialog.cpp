@@ -48,11 +48,6 @@ TRestoreDialog::TRestoreDialog(TProgramState& state, QWidget* parent)
   setObjectName(QStringLiteral("RestoreDialog"));
   m_task = DefaultRestoreTask(state.ProgramSettings, QDate::currentDate());
   m_task.Overwrite = kOverwriteOlder;
-  EditFtp = [](TFtpParams&) {
-    InfoDialog(Tr("The FTP settings dialog would open here; it is not available yet."),
-               TDefaultMonitor::dmMainForm);
-    return false;
-  };
   Build();
   Connect();
   Show(m_task);
@@ -65,8 +60,14 @@ void TRestoreDialog::Build() {
   auto* columns = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
-  left->addWidget(BuildSourceGroup());
-  left->addWidget(BuildDestGroup());
+  m_sourcePanel =
+      new TSourcePanel(Tr("Restore of"), Tr("FTP ser&ver directory"), Tr("Restore from"), this);
+  m_sourcePanel->SetBrowseHint(Tr("Select directory from which to restore files"));
+  m_source = m_sourcePanel->Folder();
+  left->addWidget(m_sourcePanel);
+  m_target = new TTargetPanel(Tr("Restore to"), this);
+  m_dest = m_target->Folder();
+  left->addWidget(m_target);
   auto* overwrite = new QGroupBox(Tr("Overwrite"), this);
   overwrite->setObjectName(QStringLiteral("OverwriteRG"));
   auto* ow = new QGridLayout(overwrite);
@@ -87,15 +88,7 @@ void TRestoreDialog::Build() {
   m_filter->SetDialogTexts(Tr("Filter for filenames"), Tr("Restore files"));
   right->addWidget(m_filter);
   right->addWidget(BuildOptionsGroup());
-  auto* pwdRow = new QHBoxLayout;
-  QToolButton* pwd =
-      NamedTool(Tr("Fi&xed password..."), "bbPassword", Tr("Use fixed password"), this);
-  m_password = new QLabel(this);
-  m_password->setObjectName(QStringLiteral("laPassword"));
-  pwdRow->addWidget(pwd);
-  pwdRow->addWidget(m_password, 1);
-  right->addLayout(pwdRow);
-  connect(pwd, &QToolButton::clicked, this, &TRestoreDialog::EditPassword);
+  AddPasswordRow(right, m_task.DefPwd);
   right->addStretch(1);
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
@@ -103,107 +96,6 @@ void TRestoreDialog::Build() {
   m_logMail = new TLogMailPanel(this);
   m_logMail->LogFile = [this] { return ExpandLogName1(m_task.LogName, TaskFile()); };
   Body()->addWidget(m_logMail);
-}
-
-QWidget* TRestoreDialog::BuildSourceGroup() {
-  auto* group = new QGroupBox(Tr("Restore of"), this);
-  group->setObjectName(QStringLiteral("gbSource"));
-  auto* layout = new QVBoxLayout(group);
-  auto* kinds = new QHBoxLayout;
-  m_local = NamedRadio(Tr("&Local or network directory"), "rbLocal", group);
-  m_ftp = NamedRadio(Tr("FTP ser&ver directory"), "rbFtp", group);
-  kinds->addWidget(m_local);
-  kinds->addWidget(m_ftp);
-  layout->addLayout(kinds);
-  m_sourcePages = new QStackedWidget(group);
-  auto* local = new QWidget(m_sourcePages);
-  auto* row = new QHBoxLayout(local);
-  row->setContentsMargins(0, 0, 0, 0);
-  m_source = new THistoryCombo(local);
-  m_source->setObjectName(QStringLiteral("cbSource"));
-  m_source->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  QToolButton* browse = NamedTool(QStringLiteral("..."), "bbSource",
-                                  Tr("Select directory from which to restore files"), local);
-  QToolButton* volume =
-      NamedTool(Tr("Vol"), "bbVolume", Tr("Replace drive letter by volume name"), local);
-  QToolButton* account = NamedTool(
-      Tr("Acc"), "bbAccount", Tr("Connect to network resource using different credentials"), local);
-  row->addWidget(m_source, 1);
-  for (QToolButton* b : {browse, volume, account}) row->addWidget(b);
-  m_sourcePages->addWidget(local);
-  auto* ftp = new QWidget(m_sourcePages);
-  auto* ftpRow = new QHBoxLayout(ftp);
-  ftpRow->setContentsMargins(0, 0, 0, 0);
-  m_ftpUrl = new QLineEdit(ftp);
-  m_ftpUrl->setObjectName(QStringLiteral("edFtp"));
-  m_ftpUrl->setReadOnly(true);
-  QToolButton* ftpEdit = NamedTool(QStringLiteral("..."), "bbFtp", Tr("FTP settings"), ftp);
-  ftpRow->addWidget(m_ftpUrl, 1);
-  ftpRow->addWidget(ftpEdit);
-  m_sourcePages->addWidget(ftp);
-  layout->addWidget(m_sourcePages);
-  auto* modes = new QHBoxLayout;
-  const char* names[] = {"rbSeparated", "rbZipPerDir", "rbSingleZip"};
-  const QString texts[] = {Tr("Separated files"), Tr("Zip archives per directory"),
-                           Tr("Single zip archive")};
-  for (int i = 0; i < 3; ++i) {
-    m_modes[i] = NamedRadio(texts[i], names[i], group);
-    modes->addWidget(m_modes[i]);
-  }
-  auto* modeBox = new QGroupBox(Tr("Restore from"), group);
-  modeBox->setObjectName(QStringLiteral("gbMode"));
-  modeBox->setLayout(modes);
-  layout->addWidget(modeBox);
-  connect(browse, &QToolButton::clicked, this, &TRestoreDialog::BrowseSource);
-  connect(volume, &QToolButton::clicked, this, [this] {
-    m_source->setCurrentText(WithVolumeName(m_source->currentText()));
-    MarkChanged();
-  });
-  connect(account, &QToolButton::clicked, this, &TRestoreDialog::EditAccount);
-  connect(ftpEdit, &QToolButton::clicked, this, [this] {
-    if (!EditFtp(m_task.FtpPar)) return;
-    m_ftpUrl->setText(FtpUrl(m_task.FtpPar));
-    MarkChanged();
-  });
-  return group;
-}
-
-QWidget* TRestoreDialog::BuildDestGroup() {
-  auto* group = new QGroupBox(Tr("Restore to"), this);
-  group->setObjectName(QStringLiteral("gbDest"));
-  auto* layout = new QVBoxLayout(group);
-  auto* choice = new QHBoxLayout;
-  m_origin = NamedRadio(Tr("Source &directory"), "rbOrigin", group);
-  m_selected = NamedRadio(Tr("Selected di&rectory"), "rbSelected", group);
-  choice->addWidget(m_origin);
-  choice->addWidget(m_selected);
-  layout->addLayout(choice);
-  m_destPages = new QStackedWidget(group);
-  auto* origin = new QWidget(m_destPages);
-  auto* originRow = new QHBoxLayout(origin);
-  originRow->setContentsMargins(0, 0, 0, 0);
-  auto* note =
-      new QLabel(Tr("Only available if the backup destination was separated by drives"), origin);
-  note->setWordWrap(true);
-  m_driveIdent = NamedTool(Tr("Drive identifier..."), "bbDriveId", QString(), origin);
-  originRow->addWidget(note, 1);
-  originRow->addWidget(m_driveIdent);
-  m_destPages->addWidget(origin);
-  auto* selected = new QWidget(m_destPages);
-  auto* selRow = new QHBoxLayout(selected);
-  selRow->setContentsMargins(0, 0, 0, 0);
-  m_dest = new THistoryCombo(selected);
-  m_dest->setObjectName(QStringLiteral("cbDest"));
-  m_dest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  QToolButton* browse = NamedTool(QStringLiteral("..."), "bbDest",
-                                  Tr("Select directory to which to restore files"), selected);
-  selRow->addWidget(m_dest, 1);
-  selRow->addWidget(browse);
-  m_destPages->addWidget(selected);
-  layout->addWidget(m_destPages);
-  connect(browse, &QToolButton::clicked, this, &TRestoreDialog::BrowseDest);
-  connect(m_driveIdent, &QToolButton::clicked, this, &TRestoreDialog::EditDriveIdent);
-  return group;
 }
 
 QWidget* TRestoreDialog::BuildOptionsGroup() {
@@ -249,34 +141,34 @@ void TRestoreDialog::Connect() {
   for (QCheckBox* c : {m_creationTime, m_permissions, m_junctions, m_summaries, m_streams,
                        m_emptyDirs, m_archBit, m_sync, m_noDecrypt, m_unpackGz, m_unpackZip})
     connect(c, &QCheckBox::toggled, this, changed);
-  for (QRadioButton* r : {m_overwrite[0], m_overwrite[1], m_overwrite[2], m_origin, m_selected})
-    connect(r, &QRadioButton::toggled, this, changed);
-  for (int i = 0; i < 3; ++i)
-    connect(m_modes[i], &QRadioButton::toggled, this, [this, i, changed](bool on) {
-      if (!on || m_filling) return;
-      // A zip mode restores into a chosen folder; separate files read a folder.
-      if (i != kRestoreSeparateFiles)
-        m_selected->setChecked(true);
-      else if (!QFileInfo(m_source->currentText()).suffix().isEmpty())
-        m_source->setCurrentText(GetParentDir(m_source->currentText()));
-      changed();
-    });
-  connect(m_local, &QRadioButton::toggled, this, [this](bool on) {
-    if (on && !m_filling) SetFtpSource(false);
-  });
-  connect(m_ftp, &QRadioButton::toggled, this, [this](bool on) {
-    if (on && !m_filling) SetFtpSource(true);
-  });
-  connect(m_source, &QComboBox::currentTextChanged, this, changed);
-  connect(m_dest, &QComboBox::currentTextChanged, this, changed);
+  for (QRadioButton* r : m_overwrite) connect(r, &QRadioButton::toggled, this, changed);
+  connect(m_sourcePanel, &TSourcePanel::ModeChosen, this, &TRestoreDialog::ModeChosen);
+  connect(m_sourcePanel, &TSourcePanel::KindChosen, this, &TRestoreDialog::SetFtpSource);
+  connect(m_sourcePanel, &TSourcePanel::BrowseClicked, this, &TRestoreDialog::BrowseSource);
+  ConnectSourceButtons(m_sourcePanel, Tr("Restore files"), m_task.UserAccount, m_task.UserPwd,
+                       m_task.FtpPar);
+  ConnectTargetButtons(m_target, Tr("Select directory to which to restore files"),
+                       m_task.DriveIdent);
   connect(m_timeCompare, &QToolButton::clicked, this, [] {
     InfoDialog(Tr("The time compare dialog would open here; it is not available yet."),
                TDefaultMonitor::dmMainForm);
   });
+  connect(m_sourcePanel, &TSourcePanel::Changed, this, changed);
+  connect(m_target, &TTargetPanel::Changed, this, changed);
   connect(m_age, &TAgePanel::Changed, this, changed);
   connect(m_filter, &TFilterPanel::Changed, this, changed);
   connect(m_sec, &TSecCopyPanel::Changed, this, changed);
   connect(m_logMail, &TLogMailPanel::Changed, this, changed);
+}
+
+void TRestoreDialog::ModeChosen(int mode) {
+  // A zip mode restores into a chosen folder; separate files read a folder.
+  if (mode != kRestoreSeparateFiles)
+    m_target->SetOrigin(false);
+  else if (!QFileInfo(m_source->currentText()).suffix().isEmpty())
+    m_source->setCurrentText(GetParentDir(m_source->currentText()));
+  UpdateControls();
+  MarkChanged();
 }
 
 void TRestoreDialog::Show(const TRestoreTask& t) {
@@ -287,10 +179,10 @@ void TRestoreDialog::Show(const TRestoreTask& t) {
   m_source->setCurrentText(t.Source);
   m_dest->AssignList(m_histories.Dest);
   m_dest->setCurrentText(t.DestDir);
-  m_ftpUrl->setText(FtpUrl(t.FtpPar));
-  (t.FtpBackup ? m_ftp : m_local)->setChecked(true);
-  m_modes[qBound(0, t.RestoreMode, 2)]->setChecked(true);
-  (t.Origin ? m_origin : m_selected)->setChecked(true);
+  m_sourcePanel->ShowUrl(FtpUrl(t.FtpPar));
+  m_sourcePanel->SetFtp(t.FtpBackup);
+  m_sourcePanel->SetMode(t.RestoreMode);
+  m_target->SetOrigin(t.Origin);
   m_overwrite[qBound(0, t.Overwrite, 2)]->setChecked(true);
   m_age->SetLatestDate(QDate::currentDate().addDays(365));
   m_age->Show(t.AgeMode, t.TimeCount, t.Date);
@@ -308,8 +200,8 @@ void TRestoreDialog::Show(const TRestoreTask& t) {
   m_noDecrypt->setChecked(t.NoDecrypt);
   m_sec->setChecked(t.SecurityCopies);
   m_sec->Show(t.BakSec, t.SyncSec, t.BuJobName);
-  m_password->setText(PasswordPicture(t.DefPwd));
-  ShowDriveIdentifierHint(m_driveIdent, t.DriveIdent);
+  ShowPassword(t.DefPwd);
+  m_target->ShowDriveIdentifier(t.DriveIdent);
   m_logMail->Show(t.LogMode, t.LogName, t.MailMode, t.MailData);
   UpdateControls();
   m_filling = filling;
@@ -319,12 +211,11 @@ TRestoreTask TRestoreDialog::Collected() const {
   TRestoreTask t = m_task;
   t.Source = m_source->currentText().trimmed();
   t.DestDir = m_dest->currentText().trimmed();
-  t.FtpBackup = m_ftp->isChecked();
-  for (int i = 0; i < 3; ++i)
-    if (m_modes[i]->isChecked()) t.RestoreMode = i;
+  t.FtpBackup = m_sourcePanel->IsFtp();
+  t.RestoreMode = m_sourcePanel->Mode();
   for (int i = 0; i < 3; ++i)
     if (m_overwrite[i]->isChecked()) t.Overwrite = i;
-  t.Origin = m_origin->isChecked();
+  t.Origin = m_target->IsOrigin();
   t.AgeMode = m_age->Mode();
   t.TimeCount = m_age->Count();
   t.Date = m_age->Date();
@@ -351,25 +242,17 @@ TRestoreTask TRestoreDialog::Collected() const {
 }
 
 void TRestoreDialog::UpdateControls() {
-  int mode = kRestoreSeparateFiles;
-  for (int i = 0; i < 3; ++i)
-    if (m_modes[i]->isChecked()) mode = i;
   int overwrite = kOverwriteNone;
   for (int i = 0; i < 3; ++i)
     if (m_overwrite[i]->isChecked()) overwrite = i;
-  const bool ftp = m_ftp->isChecked();
+  const bool ftp = m_sourcePanel->IsFtp();
   const QString source = m_source->currentText();
   const TFileSystem fs = ftp || source.isEmpty()
                              ? TFileSystem::fsNotAvail
                              : GetFileSystemType(GetExistingDir(source, QStringLiteral("/")));
-  const TRestoreDialogControls c = RestoreControlStates(mode, ftp, fs, overwrite);
-  m_modes[kRestoreZipPerFolder]->setEnabled(c.ZipModesEnabled);
-  m_modes[kRestoreSingleZip]->setEnabled(c.ZipModesEnabled);
-  m_ftp->setEnabled(c.FtpEnabled || ftp);
-  m_origin->setVisible(c.OriginChoices);
-  m_selected->setVisible(c.OriginChoices);
-  m_destPages->setCurrentIndex(m_origin->isChecked() && c.OriginChoices ? 0 : 1);
-  m_sourcePages->setCurrentIndex(ftp ? 1 : 0);
+  const TRestoreDialogControls c = RestoreControlStates(m_sourcePanel->Mode(), ftp, fs, overwrite);
+  m_sourcePanel->EnableChoices(c.ZipModesEnabled, c.FtpEnabled);
+  m_target->ShowChoices(c.OriginChoices);
   for (QWidget* w : std::initializer_list<QWidget*>{m_unpackLabel, m_unpackGz, m_unpackZip})
     w->setVisible(c.UnpackVisible);
   m_sync->setVisible(c.SyncVisible);
@@ -389,9 +272,9 @@ void TRestoreDialog::SetFtpSource(bool on) {
   m_filling = true;
   // A server is taken only with settings; hidden or loading, the task's are used.
   const bool ftp = on && (!isVisible() || filling || EditFtp(m_task.FtpPar));
-  (ftp ? m_ftp : m_local)->setChecked(true);
-  m_ftpUrl->setText(FtpUrl(m_task.FtpPar));
-  if (ftp) m_modes[kRestoreSeparateFiles]->setChecked(true);
+  m_sourcePanel->SetFtp(ftp);
+  m_sourcePanel->ShowUrl(FtpUrl(m_task.FtpPar));
+  if (ftp) m_sourcePanel->SetMode(kRestoreSeparateFiles);
   m_archBit->setChecked(ftp);
   UpdateControls();
   m_filling = filling;
@@ -399,56 +282,24 @@ void TRestoreDialog::SetFtpSource(bool on) {
 }
 
 void TRestoreDialog::BrowseSource() {
-  int mode = kRestoreSeparateFiles;
-  for (int i = 0; i < 3; ++i)
-    if (m_modes[i]->isChecked()) mode = i;
-  const QString current = m_source->currentText();
-  QString chosen;
+  const int mode = m_sourcePanel->Mode();
   if (mode == kRestoreSeparateFiles) {
-    chosen = GetExistingDir(current, m_state.DocumentsFolder);
-    if (!ShowShellDirDialog(Tr("Select directory from which to restore files"), false, false,
-                            m_state.DocumentsFolder, chosen))
-      return;
-  } else {
-    const QString title = mode == kRestoreZipPerFolder
-                              ? Tr("Select zip archive in root folder for restore")
-                              : Tr("Select zip archive for restore");
-    chosen = QFileDialog::getOpenFileName(
-        this, title, current.isEmpty() ? m_state.DocumentsFolder : current,
-        Tr("Zip archives") + QStringLiteral(" (*.zip);;") + Tr("all") + QStringLiteral(" (*)"),
-        nullptr, QFileDialog::DontUseNativeDialog);
+    if (BrowseFolder(m_source, Tr("Select directory from which to restore files"),
+                     m_state.DocumentsFolder))
+      MarkChanged();
+    return;
   }
+  const QString current = m_source->currentText();
+  const QString title = mode == kRestoreZipPerFolder
+                            ? Tr("Select zip archive in root folder for restore")
+                            : Tr("Select zip archive for restore");
+  const QString chosen = QFileDialog::getOpenFileName(
+      this, title, current.isEmpty() ? m_state.DocumentsFolder : current,
+      Tr("Zip archives") + QStringLiteral(" (*.zip);;") + Tr("all") + QStringLiteral(" (*)"),
+      nullptr, QFileDialog::DontUseNativeDialog);
   m_source->AddItem(chosen);
   m_source->setCurrentText(chosen);
   MarkChanged();
-}
-
-void TRestoreDialog::BrowseDest() {
-  QString chosen = GetExistingDir(m_dest->currentText(), m_state.DocumentsFolder);
-  if (!ShowShellDirDialog(Tr("Select directory to which to restore files"), false, false,
-                          m_state.DocumentsFolder, chosen))
-    return;
-  m_dest->AddItem(chosen);
-  m_dest->setCurrentText(chosen);
-  MarkChanged();
-}
-
-void TRestoreDialog::EditDriveIdent() {
-  if (!EditDriveIdentifier(m_task.DriveIdent)) return;
-  ShowDriveIdentifierHint(m_driveIdent, m_task.DriveIdent);
-  MarkChanged();
-}
-
-void TRestoreDialog::EditPassword() {
-  if (!EditFixedPassword(m_task.DefPwd)) return;
-  m_password->setText(PasswordPicture(m_task.DefPwd));
-  MarkChanged();
-}
-
-void TRestoreDialog::EditAccount() {
-  if (EditFolderAccount(Tr("Restore files"), m_source->currentText(), m_task.UserAccount,
-                        m_task.UserPwd))
-    MarkChanged();
 }
 
 void TRestoreDialog::ReadTask(const QString& file) {
@@ -489,12 +340,8 @@ TBuResult TRestoreDialog::RunShown() {
   TRestoreRun run(RunServices());
   run.Task = m_task;
   run.RJobName = TaskFile();
-  setEnabled(false);
-  const TBuResult result = run.RunShown(m_state.ProgramSettings.ViewSettings.AutoWaitTime);
-  setEnabled(true);
-  raise();
-  activateWindow();
-  return result;
+  return RunDisabled(
+      [&] { return run.RunShown(m_state.ProgramSettings.ViewSettings.AutoWaitTime); });
 }
 
 void TRestoreDialog::Closed() {
@@ -513,28 +360,19 @@ void TRestoreDialog::Closed() {
 }
 
 void TRestoreDialog::Init(const QString& iniName) {
-  if (!m_iniName.isEmpty()) return;
-  m_iniName = iniName;
-  const QString read = QFileInfo::exists(iniName) ? iniName : m_state.ProgramIniName;
-  if (read.isEmpty()) return;
-  const TMemIniFile ini(read);
-  TRestoreTask t = Collected();
-  ReadRestoreSettings(ini, t, m_histories, m_state.ProgramSettings, QDate::currentDate());
-  Show(t);
+  InitSettings(iniName, [this](const TMemIniFile& ini) {
+    TRestoreTask t = Collected();
+    ReadRestoreSettings(ini, t, m_histories, m_state.ProgramSettings, QDate::currentDate());
+    Show(t);
+  });
 }
 
 void TRestoreDialog::SaveToIni() {
-  if (m_iniName.isEmpty()) return;
-  try {
-    TMemIniFile ini(m_iniName);
-    TRestoreTask t = Collected();
+  SaveSettings([this](TMemIniFile& ini) {
     m_histories.Source = m_source->HistoryList().Entries();
     m_histories.Dest = m_dest->HistoryList().Entries();
-    WriteRestoreSettings(ini, t, m_histories);
-    ini.UpdateFile();
-  } catch (const EStreamError& e) {
-    ErrorDialog(e.Message(), TDefaultMonitor::dmMainForm);
-  }
+    WriteRestoreSettings(ini, Collected(), m_histories);
+  });
 }
 
 void TRestoreDialog::ShowNewTask(const TRestoreTask& task) {
@@ -543,23 +381,19 @@ void TRestoreDialog::ShowNewTask(const TRestoreTask& task) {
   if (!task.Source.isEmpty()) m_source->AddItem(task.Source);
   if (!task.DestDir.isEmpty()) m_dest->AddItem(task.DestDir);
   m_filling = false;
-  m_loaded = false;
-  SetTaskFile(QString());
-  SetEditStatus(TEditStatus::esNew);
+  MarkNew();
 }
 
 QString TRestoreDialog::RestoreDir(const QString& buTask) {
   TRestoreTask t =
       DeriveRestoreTask(RealFileSystem(), buTask, m_state.ProgramSettings, QDate::currentDate());
   ShowNewTask(t);
-  exec();
-  return TaskFile();
+  return ExecTask();
 }
 
 QString TRestoreDialog::RestoreTask(const QString& restFile) {
   LoadTaskFrom(restFile);
-  exec();
-  return TaskFile();
+  return ExecTask();
 }
 
 namespace {

@@ -12,15 +12,15 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
-class QStackedWidget;
 class QToolButton;
 class TAgePanel;
 class TFilterPanel;
 class THistoryCombo;
 class TLogMailPanel;
 class TSecCopyPanel;
+class TSourcePanel;
+class TTargetPanel;
 
 class TRestoreDialog final : public TToolTaskDialog {
   Q_OBJECT
@@ -33,8 +33,6 @@ class TRestoreDialog final : public TToolTaskDialog {
   void Init(const QString& iniName);
   // Writes them when Init named a file.
   void SaveToIni();
-  void ForgetIniName() { m_iniName.clear(); }
-  void ResetPosition() { move(50, 50); }
   // A new restore of the backup task buTask, shown modally; the task file saved, or empty.
   QString RestoreDir(const QString& buTask);
   // The restore task file restFile, shown modally; the task file it holds at the end.
@@ -46,9 +44,6 @@ class TRestoreDialog final : public TToolTaskDialog {
   // The restore of the source chosen: "Local or network directory" or "FTP server
   // directory"; the FTP choice needs the server's settings (SetFtpSource).
   void SetFtpSource(bool on);
-  // Whether the FTP settings of the server were confirmed; default: the FTP settings
-  // dialog, which is not part of the program yet, so it says so and refuses.
-  std::function<bool(TFtpParams&)> EditFtp;
 
  protected:
   void ReadTask(const QString& file) override;
@@ -58,33 +53,20 @@ class TRestoreDialog final : public TToolTaskDialog {
 
  private:
   void Build();
-  QWidget* BuildSourceGroup();
-  QWidget* BuildDestGroup();
   QWidget* BuildOptionsGroup();
   void Connect();
   void Show(const TRestoreTask& task);
   void UpdateControls();
+  void ModeChosen(int mode);
   void BrowseSource();
-  void BrowseDest();
-  void EditDriveIdent();
-  void EditPassword();
-  void EditAccount();
 
   TRestoreTask m_task;  // what the controls do not show (passwords, account, mail, FTP)
   TROptions m_kept;
   TToolHistories m_histories;
-  QString m_iniName;
-  QRadioButton* m_local;
-  QRadioButton* m_ftp;
-  QStackedWidget* m_sourcePages;
+  TSourcePanel* m_sourcePanel;
   THistoryCombo* m_source;
-  QLineEdit* m_ftpUrl;
-  QRadioButton* m_modes[3];
-  QRadioButton* m_origin;
-  QRadioButton* m_selected;
-  QStackedWidget* m_destPages;
+  TTargetPanel* m_target;
   THistoryCombo* m_dest;
-  QToolButton* m_driveIdent;
   QRadioButton* m_overwrite[3];
   QToolButton* m_timeCompare;
   TAgePanel* m_age;
@@ -102,7 +84,6 @@ class TRestoreDialog final : public TToolTaskDialog {
   QCheckBox* m_unpackZip;
   QCheckBox* m_noDecrypt;
   TSecCopyPanel* m_sec;
-  QLabel* m_password;
   TLogMailPanel* m_logMail;
 };
 

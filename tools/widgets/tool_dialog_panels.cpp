@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "editor/widgets/rest_bak_dialog.h"
+#include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -22,9 +24,11 @@
 #include "tools/tool_dialog_rules.h"
 #include "ui/widgets/account_dialog.h"
 #include "ui/widgets/filter_dialog.h"
+#include "ui/widgets/history_combo.h"
 #include "ui/widgets/input_text_dialog.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/new_pwd_dialog.h"
+#include "ui/widgets/shell_dir_dialog.h"
 #include "ui/widgets/window_log_view_host.h"
 
 namespace {
@@ -340,4 +344,169 @@ bool EditFolderAccount(const QString& title, const QString& folder, QString& use
 QString WithVolumeName(const QString& folder) {
   const QString named = GetVolumePathName(folder);
   return named.isEmpty() ? folder : named;
+}
+
+TSourcePanel::TSourcePanel(const QString& title, const QString& ftpText, const QString& modesTitle,
+                           QWidget* parent)
+    : QGroupBox(title, parent) {
+  setObjectName(QStringLiteral("gbSource"));
+  auto* layout = new QVBoxLayout(this);
+  auto* kinds = new QHBoxLayout;
+  m_local = NamedRadio(Tr("&Local or network directory"), "rbLocal", this);
+  m_ftp = NamedRadio(ftpText, "rbFtp", this);
+  kinds->addWidget(m_local);
+  kinds->addWidget(m_ftp);
+  layout->addLayout(kinds);
+  m_pages = new QStackedWidget(this);
+  auto* local = new QWidget(m_pages);
+  auto* row = new QHBoxLayout(local);
+  row->setContentsMargins(0, 0, 0, 0);
+  m_folder = new THistoryCombo(local);
+  m_folder->setObjectName(QStringLiteral("cbSource"));
+  m_folder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_browse = NamedTool(QStringLiteral("..."), "bbSource", QString(), local);
+  QToolButton* volume =
+      NamedTool(Tr("Vol"), "bbVolume", Tr("Replace drive letter by volume name"), local);
+  QToolButton* account = NamedTool(
+      Tr("Acc"), "bbAccount", Tr("Connect to network resource using different credentials"), local);
+  row->addWidget(m_folder, 1);
+  for (QToolButton* b : {m_browse, volume, account}) row->addWidget(b);
+  m_pages->addWidget(local);
+  auto* ftp = new QWidget(m_pages);
+  auto* ftpRow = new QHBoxLayout(ftp);
+  ftpRow->setContentsMargins(0, 0, 0, 0);
+  m_url = new QLineEdit(ftp);
+  m_url->setObjectName(QStringLiteral("edFtp"));
+  m_url->setReadOnly(true);
+  QToolButton* ftpEdit = NamedTool(QStringLiteral("..."), "bbFtp", Tr("FTP settings"), ftp);
+  ftpRow->addWidget(m_url, 1);
+  ftpRow->addWidget(ftpEdit);
+  m_pages->addWidget(ftp);
+  layout->addWidget(m_pages);
+  if (!modesTitle.isEmpty()) {
+    auto* modeBox = new QGroupBox(modesTitle, this);
+    modeBox->setObjectName(QStringLiteral("gbMode"));
+    auto* modes = new QHBoxLayout(modeBox);
+    const char* names[] = {"rbSeparated", "rbZipPerDir", "rbSingleZip"};
+    const QString texts[] = {Tr("Separated files"), Tr("Zip archives per directory"),
+                             Tr("Single zip archive")};
+    for (int i = 0; i < 3; ++i) {
+      m_modes[i] = NamedRadio(texts[i], names[i], modeBox);
+      modes->addWidget(m_modes[i]);
+      connect(m_modes[i], &QRadioButton::clicked, this, [this, i] { Q_EMIT ModeChosen(i); });
+    }
+    layout->addWidget(modeBox);
+  }
+  connect(m_browse, &QToolButton::clicked, this, &TSourcePanel::BrowseClicked);
+  connect(volume, &QToolButton::clicked, this, [this] {
+    m_folder->setCurrentText(WithVolumeName(m_folder->currentText()));
+    Q_EMIT Changed();
+  });
+  connect(account, &QToolButton::clicked, this, &TSourcePanel::AccountClicked);
+  connect(ftpEdit, &QToolButton::clicked, this, &TSourcePanel::FtpSettingsClicked);
+  connect(m_local, &QRadioButton::clicked, this, [this] { Q_EMIT KindChosen(false); });
+  connect(m_ftp, &QRadioButton::clicked, this, [this] { Q_EMIT KindChosen(true); });
+  connect(m_folder, &QComboBox::currentTextChanged, this, &TSourcePanel::Changed);
+}
+
+bool TSourcePanel::IsFtp() const { return m_ftp->isChecked(); }
+
+void TSourcePanel::SetFtp(bool ftp) {
+  (ftp ? m_ftp : m_local)->setChecked(true);
+  m_pages->setCurrentIndex(ftp ? 1 : 0);
+}
+
+void TSourcePanel::ShowUrl(const QString& url) { m_url->setText(url); }
+
+int TSourcePanel::Mode() const {
+  for (int i = 0; i < 3; ++i)
+    if (m_modes[i] && m_modes[i]->isChecked()) return i;
+  return 0;
+}
+
+void TSourcePanel::SetMode(int mode) {
+  if (m_modes[0]) m_modes[qBound(0, mode, 2)]->setChecked(true);
+}
+
+void TSourcePanel::EnableChoices(bool zipModes, bool ftp) {
+  for (int i = 1; i < 3; ++i)
+    if (m_modes[i]) m_modes[i]->setEnabled(zipModes);
+  m_ftp->setEnabled(ftp || IsFtp());
+}
+
+void TSourcePanel::SetBrowseHint(const QString& hint) {
+  m_browse->setToolTip(hint);
+  m_browse->setAccessibleName(hint);
+}
+
+TTargetPanel::TTargetPanel(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+  setObjectName(QStringLiteral("gbDest"));
+  auto* layout = new QVBoxLayout(this);
+  auto* choice = new QHBoxLayout;
+  m_origin = NamedRadio(Tr("Source &directory"), "rbOrigin", this);
+  m_selected = NamedRadio(Tr("Selected di&rectory"), "rbSelected", this);
+  choice->addWidget(m_origin);
+  choice->addWidget(m_selected);
+  layout->addLayout(choice);
+  m_pages = new QStackedWidget(this);
+  auto* origin = new QWidget(m_pages);
+  auto* originRow = new QHBoxLayout(origin);
+  originRow->setContentsMargins(0, 0, 0, 0);
+  auto* note =
+      new QLabel(Tr("Only available if the backup destination was separated by drives"), origin);
+  note->setWordWrap(true);
+  m_driveIdent = NamedTool(Tr("Drive identifier..."), "bbDriveId", QString(), origin);
+  originRow->addWidget(note, 1);
+  originRow->addWidget(m_driveIdent);
+  m_pages->addWidget(origin);
+  auto* selected = new QWidget(m_pages);
+  auto* selRow = new QHBoxLayout(selected);
+  selRow->setContentsMargins(0, 0, 0, 0);
+  m_folder = new THistoryCombo(selected);
+  m_folder->setObjectName(QStringLiteral("cbDest"));
+  m_folder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QToolButton* browse = NamedTool(QStringLiteral("..."), "bbDest",
+                                  Tr("Select directory to which to restore files"), selected);
+  selRow->addWidget(m_folder, 1);
+  selRow->addWidget(browse);
+  m_pages->addWidget(selected);
+  layout->addWidget(m_pages);
+  connect(browse, &QToolButton::clicked, this, &TTargetPanel::BrowseClicked);
+  connect(m_driveIdent, &QToolButton::clicked, this, &TTargetPanel::DriveIdentifierClicked);
+  for (QRadioButton* r : {m_origin, m_selected})
+    connect(r, &QRadioButton::toggled, this, [this] {
+      ShowPage();
+      Q_EMIT Changed();
+    });
+  connect(m_folder, &QComboBox::currentTextChanged, this, &TTargetPanel::Changed);
+}
+
+bool TTargetPanel::IsOrigin() const { return m_origin->isChecked(); }
+
+void TTargetPanel::SetOrigin(bool origin) {
+  (origin ? m_origin : m_selected)->setChecked(true);
+  ShowPage();
+}
+
+void TTargetPanel::ShowChoices(bool shown) {
+  m_choices = shown;
+  m_origin->setVisible(shown);
+  m_selected->setVisible(shown);
+  ShowPage();
+}
+
+void TTargetPanel::ShowPage() {
+  m_pages->setCurrentIndex(m_origin->isChecked() && m_choices ? 0 : 1);
+}
+
+void TTargetPanel::ShowDriveIdentifier(const QString& ident) {
+  ShowDriveIdentifierHint(m_driveIdent, ident);
+}
+
+bool BrowseFolder(THistoryCombo* combo, const QString& title, const QString& home) {
+  QString chosen = GetExistingDir(combo->currentText(), home);
+  if (!ShowShellDirDialog(title, false, false, home, chosen)) return false;
+  combo->AddItem(chosen);
+  combo->setCurrentText(chosen);
+  return true;
 }

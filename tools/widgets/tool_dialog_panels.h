@@ -149,3 +149,79 @@ bool EditFolderAccount(const QString& title, const QString& folder, QString& use
                        QString& password);
 // The folder in its volume-label form, when it has one.
 QString WithVolumeName(const QString& folder);
+
+class THistoryCombo;
+class QLineEdit;
+
+// Where a tool reads: "Local or network directory" with the folder field (a history
+// combo), its browse, volume-name and account buttons, or a server directory with its
+// address and the button of its settings; and, for restore and verify, the kind of
+// backup ("Separated files", "Zip archives per directory", "Single zip archive").
+class TSourcePanel final : public QGroupBox {
+  Q_OBJECT
+ public:
+  TSourcePanel(const QString& title, const QString& ftpText, const QString& modesTitle,
+               QWidget* parent = nullptr);
+  THistoryCombo* Folder() const { return m_folder; }
+  bool IsFtp() const;
+  void SetFtp(bool ftp);
+  void ShowUrl(const QString& url);
+  // The kind of backup (0 separate files); 0 without the kinds.
+  int Mode() const;
+  void SetMode(int mode);
+  void EnableChoices(bool zipModes, bool ftp);
+  // The button hints: browse (the folder dialog's title).
+  void SetBrowseHint(const QString& hint);
+
+ Q_SIGNALS:
+  void BrowseClicked();
+  void AccountClicked();
+  void FtpSettingsClicked();
+  // The user chose the folder kind (ftp) or a kind of backup.
+  void KindChosen(bool ftp);
+  void ModeChosen(int mode);
+  void Changed();
+
+ private:
+  QRadioButton* m_local;
+  QRadioButton* m_ftp;
+  QStackedWidget* m_pages;
+  THistoryCombo* m_folder;
+  QToolButton* m_browse;
+  QLineEdit* m_url;
+  QRadioButton* m_modes[3] = {};
+};
+
+// Where restore and verify look for the counterpart of the backup: "Source directory"
+// (the folders the backup came from, found through the drive identifier) or "Selected
+// directory" with its history combo and browse button.
+class TTargetPanel final : public QGroupBox {
+  Q_OBJECT
+ public:
+  TTargetPanel(const QString& title, QWidget* parent = nullptr);
+  THistoryCombo* Folder() const { return m_folder; }
+  bool IsOrigin() const;
+  void SetOrigin(bool origin);
+  // Hides the two choices (a single archive goes to a chosen folder).
+  void ShowChoices(bool shown);
+  void ShowDriveIdentifier(const QString& ident);
+
+ Q_SIGNALS:
+  void BrowseClicked();
+  void DriveIdentifierClicked();
+  void Changed();
+
+ private:
+  void ShowPage();
+  QRadioButton* m_origin;
+  QRadioButton* m_selected;
+  QStackedWidget* m_pages;
+  THistoryCombo* m_folder;
+  QToolButton* m_driveIdent;
+  bool m_choices = true;
+};
+
+// Lets the user choose a folder for combo in the folder dialog titled title, starting
+// at its text or the nearest existing folder (home when none); the choice goes to the
+// top of the history. False when cancelled.
+bool BrowseFolder(THistoryCombo* combo, const QString& title, const QString& home);

@@ -5,14 +5,21 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "foundation/help_file.h"
+#include "foundation/mem_ini_file.h"
 #include "foundation/program_info.h"
 #include "foundation/safe_format.h"
+#include "foundation/stream_errors.h"
 #include "foundation/translate.h"
+#include "task/ftp_params.h"
 #include "tools/tool_dialog_rules.h"
+#include "tools/widgets/tool_dialog_panels.h"
+#include "ui/widgets/history_combo.h"
 #include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/window_run_ui.h"
@@ -60,6 +67,11 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
   ChooseFile = [this](const QString& title, const QString& folder, const QString& preset,
                       bool save) {
     return PlatformFileChoice(this, FileFilter(), title, folder, preset, save);
+  };
+  EditFtp = [](TFtpParams&) {
+    InfoDialog(Tr("The FTP settings dialog would open here; it is not available yet."),
+               TDefaultMonitor::dmMainForm);
+    return false;
   };
   RunServices = [this] {
     if (!m_runUi) {
@@ -192,6 +204,93 @@ void TToolTaskDialog::Start() {
   if (m_status == TEditStatus::esNew) SetEditStatus(TEditStatus::esChanged);
   const TBuResult result = RunShown();
   if (result != TBuResult::brOK && result != TBuResult::brError && AfterRun) AfterRun(result);
+}
+
+void TToolTaskDialog::InitSettings(const QString& iniName,
+                                   const std::function<void(const TMemIniFile&)>& read) {
+  if (!m_iniName.isEmpty()) return;
+  m_iniName = iniName;
+  const QString name = QFileInfo::exists(iniName) ? iniName : m_state.ProgramIniName;
+  if (name.isEmpty()) return;
+  const bool filling = m_filling;
+  m_filling = true;
+  read(TMemIniFile(name));
+  m_filling = filling;
+}
+
+void TToolTaskDialog::SaveSettings(const std::function<void(TMemIniFile&)>& write) {
+  if (m_iniName.isEmpty()) return;
+  try {
+    TMemIniFile ini(m_iniName);
+    write(ini);
+    ini.UpdateFile();
+  } catch (const EStreamError& e) {
+    ErrorDialog(e.Message(), TDefaultMonitor::dmMainForm);
+  }
+}
+
+void TToolTaskDialog::ConnectSourceButtons(TSourcePanel* panel, const QString& accountTitle,
+                                           QString& user, QString& pwd, TFtpParams& ftp) {
+  connect(panel, &TSourcePanel::AccountClicked, this, [this, panel, accountTitle, &user, &pwd] {
+    if (EditFolderAccount(accountTitle, panel->Folder()->currentText(), user, pwd)) MarkChanged();
+  });
+  connect(panel, &TSourcePanel::FtpSettingsClicked, this, [this, panel, &ftp] {
+    if (!EditFtp(ftp)) return;
+    panel->ShowUrl(FtpUrl(ftp));
+    MarkChanged();
+  });
+}
+
+void TToolTaskDialog::ConnectTargetButtons(TTargetPanel* target, const QString& browseTitle,
+                                           QString& driveIdent) {
+  connect(target, &TTargetPanel::BrowseClicked, this, [this, target, browseTitle] {
+    if (BrowseFolder(target->Folder(), browseTitle, m_state.DocumentsFolder)) MarkChanged();
+  });
+  connect(target, &TTargetPanel::DriveIdentifierClicked, this, [this, target, &driveIdent] {
+    if (!EditDriveIdentifier(driveIdent)) return;
+    target->ShowDriveIdentifier(driveIdent);
+    MarkChanged();
+  });
+}
+
+void TToolTaskDialog::AddPasswordRow(QBoxLayout* layout, QString& password) {
+  auto* row = new QHBoxLayout;
+  QToolButton* button =
+      NamedTool(Tr("Fi&xed password..."), "bbPassword", Tr("Use fixed password"), this);
+  m_password = new QLabel(this);
+  m_password->setObjectName(QStringLiteral("laPassword"));
+  row->addWidget(button);
+  row->addWidget(m_password, 1);
+  layout->addLayout(row);
+  connect(button, &QToolButton::clicked, this, [this, &password] {
+    if (!EditFixedPassword(password)) return;
+    ShowPassword(password);
+    MarkChanged();
+  });
+}
+
+void TToolTaskDialog::ShowPassword(const QString& password) {
+  if (m_password) m_password->setText(PasswordPicture(password));
+}
+
+void TToolTaskDialog::MarkNew() {
+  m_loaded = false;
+  SetTaskFile(QString());
+  SetEditStatus(TEditStatus::esNew);
+}
+
+QString TToolTaskDialog::ExecTask() {
+  exec();
+  return m_taskFile;
+}
+
+TBuResult TToolTaskDialog::RunDisabled(const std::function<TBuResult()>& run) {
+  setEnabled(false);
+  const TBuResult result = run();
+  setEnabled(true);
+  raise();
+  activateWindow();
+  return result;
 }
 
 void TToolTaskDialog::keyPressEvent(QKeyEvent* event) {

@@ -15,6 +15,10 @@
 #include "ui/widgets/kv_dialog.h"
 
 class QBoxLayout;
+class TSourcePanel;
+class TTargetPanel;
+class TMemIniFile;
+class QLabel;
 class QPushButton;
 class TWindowRunUi;
 class TWindowTaskServices;
@@ -57,6 +61,9 @@ class TToolTaskDialog : public TKvDialog {
   int QuerySaveChanges();
   // Runs the start button's action.
   void Start();
+  // The program settings file the dialog's own settings go to; empty: none.
+  void ForgetIniName() { m_iniName.clear(); }
+  void ResetPosition() { move(50, 50); }
 
   // The choice of a file (title, folder, preset name, save); empty: cancelled. Default:
   // the platform's file dialog.
@@ -64,6 +71,9 @@ class TToolTaskDialog : public TKvDialog {
   // What the runs started here get; default: the windows of runs on a desktop (the
   // progress window, the status window, the confirmation list), made on first use.
   std::function<TRestoreServices()> RunServices;
+  // Whether the server settings were confirmed; default: says that the FTP settings
+  // dialog is not part of the program yet, and refuses.
+  std::function<bool(TFtpParams&)> EditFtp;
   // Carries out the after-run action a run returned (the main window's part).
   std::function<void(TBuResult)> AfterRun;
 
@@ -83,6 +93,26 @@ class TToolTaskDialog : public TKvDialog {
   void SetTaskFile(const QString& file);
   // The caption: the tool's, with the task's name when there is one.
   void UpdateCaption();
+  // Reads the dialog's own settings once, from iniName or, when it does not exist, the
+  // settings beside the program.
+  void InitSettings(const QString& iniName, const std::function<void(const TMemIniFile&)>& read);
+  // Writes them into the file Init named; a failure is said in an error message.
+  void SaveSettings(const std::function<void(TMemIniFile&)>& write);
+  // Shows the controls' task as a new one (no file) and returns nothing.
+  void MarkNew();
+  // Shows the dialog modally; the task file it holds at the end.
+  QString ExecTask();
+  // run with the dialog disabled, brought to the front afterwards.
+  TBuResult RunDisabled(const std::function<TBuResult()>& run);
+  // The account and server-settings buttons of panel on the task's account and server,
+  // and the drive-identifier and browse buttons of target (browseTitle) on its
+  // identifier and folder field. The values must live as long as the dialog.
+  void ConnectSourceButtons(TSourcePanel* panel, const QString& accountTitle, QString& user,
+                            QString& pwd, TFtpParams& ftp);
+  void ConnectTargetButtons(TTargetPanel* target, const QString& browseTitle, QString& driveIdent);
+  // A row with the button "Fixed password" on password and its picture (ShowPassword).
+  void AddPasswordRow(QBoxLayout* layout, QString& password);
+  void ShowPassword(const QString& password);
   // The body above the buttons.
   QBoxLayout* Body() const { return m_body; }
   QPushButton* StartButton() const { return m_start; }
@@ -98,9 +128,11 @@ class TToolTaskDialog : public TKvDialog {
   TToolTaskKind m_kind;
   TEditStatus m_status = TEditStatus::esSaved;
   QString m_taskFile;
+  QString m_iniName;
   QBoxLayout* m_body;
   QPushButton* m_save;
   QPushButton* m_start;
+  QLabel* m_password = nullptr;
   std::unique_ptr<TWindowRunUi> m_runUi;
   std::unique_ptr<TWindowTaskServices> m_taskServices;
   std::unique_ptr<TWindowToolRunUi> m_toolUi;

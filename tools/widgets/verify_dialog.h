@@ -12,15 +12,13 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QStackedWidget;
-class QToolButton;
 class TAgePanel;
 class TFilterPanel;
 class THistoryCombo;
 class TLogMailPanel;
 class TSecCopyPanel;
+class TSourcePanel;
+class TTargetPanel;
 
 class TVerifyDialog final : public TToolTaskDialog {
   Q_OBJECT
@@ -30,8 +28,6 @@ class TVerifyDialog final : public TToolTaskDialog {
 
   void Init(const QString& iniName);
   void SaveToIni();
-  void ForgetIniName() { m_iniName.clear(); }
-  void ResetPosition() { move(50, 50); }
   // A new verify of the backup task buTask, shown modally; the task file saved, or empty.
   QString VerifyNew(const QString& buTask);
   // The verify task file verFile, shown modally; the task file at the end.
@@ -39,9 +35,6 @@ class TVerifyDialog final : public TToolTaskDialog {
   void ShowNewTask(const TVerifyTask& task);
   TVerifyTask Collected() const;
   void SetFtpLocation(bool on);
-  // Whether the FTP settings were confirmed; default: says that the FTP settings dialog
-  // is not part of the program yet, and refuses.
-  std::function<bool(TFtpParams&)> EditFtp;
 
  protected:
   void ReadTask(const QString& file) override;
@@ -51,35 +44,23 @@ class TVerifyDialog final : public TToolTaskDialog {
 
  private:
   void Build();
-  QWidget* BuildLocationGroup();
-  QWidget* BuildReferenceGroup();
   void Connect();
   void Show(const TVerifyTask& task);
   void UpdateControls();
-  int ModeShown() const;
   void BrowseLocation();
 
   TVerifyTask m_task;
   TVOptions m_kept;
   TToolHistories m_histories;
-  QString m_iniName;
-  QRadioButton* m_local;
-  QRadioButton* m_ftp;
-  QStackedWidget* m_locationPages;
+  TSourcePanel* m_sourcePanel;
   THistoryCombo* m_location;
-  QLineEdit* m_ftpUrl;
-  QRadioButton* m_modes[3];
-  QRadioButton* m_origin;
-  QRadioButton* m_selected;
-  QStackedWidget* m_refPages;
+  TTargetPanel* m_target;
   THistoryCombo* m_reference;
-  QToolButton* m_driveIdent;
   TAgePanel* m_age;
   TFilterPanel* m_filter;
   QCheckBox* m_unCompress;
   QCheckBox* m_noDecrypt;
   TSecCopyPanel* m_sec;
-  QLabel* m_password;
   TLogMailPanel* m_logMail;
 };
 
