@@ -72,7 +72,7 @@ void TCleanUpDialog::Build() {
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   m_sourcePanel =
-      new TSourcePanel(Tr("Backup directory"), Tr("FTP re&mote directory"), QString(), this);
+      new TSourcePanel(Tr("Backup directory"), Tr("FTP remote d&irectory"), QString(), this);
   m_sourcePanel->SetBrowseHint(Tr("Select backup directory"));
   m_folder = m_sourcePanel->Folder();
   left->addWidget(m_sourcePanel);
@@ -338,6 +338,7 @@ void TCleanUpDialog::UpdateControls() {
       CleanupControlStates(subject, ftp, m_secAgeOn->isChecked(), m_retainEmpty->isChecked());
   m_age->setTitle(c.AgeTitle);
   m_age->setVisible(c.AgeVisible);
+  m_filter->setTitle(c.FilterTitle);
   m_filter->SetDialogTexts(c.FilterTitle, c.FilterHint);
   StartButton()->setText(QString(c.StartCaption).remove(u'\r'));
   m_sec->setTitle(c.SecTitle);

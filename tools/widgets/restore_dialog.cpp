@@ -61,7 +61,7 @@ void TRestoreDialog::Build() {
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   m_sourcePanel =
-      new TSourcePanel(Tr("Restore of"), Tr("FTP ser&ver directory"), Tr("Restore from"), this);
+      new TSourcePanel(Tr("Restore of"), Tr("FTP server d&irectory"), Tr("Restore from"), this);
   m_sourcePanel->SetBrowseHint(Tr("Select directory from which to restore files"));
   m_source = m_sourcePanel->Folder();
   left->addWidget(m_sourcePanel);

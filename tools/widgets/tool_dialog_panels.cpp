@@ -141,7 +141,6 @@ TFilterPanel::TFilterPanel(const QString& title, QWidget* parent) : QGroupBox(ti
 }
 
 void TFilterPanel::SetDialogTexts(const QString& title, const QString& desc) {
-  setTitle(title);
   m_dialogTitle = title;
   m_dialogDesc = desc;
 }
@@ -443,7 +442,7 @@ TTargetPanel::TTargetPanel(const QString& title, QWidget* parent) : QGroupBox(ti
   setObjectName(QStringLiteral("gbDest"));
   auto* layout = new QVBoxLayout(this);
   auto* choice = new QHBoxLayout;
-  m_origin = NamedRadio(Tr("Source &directory"), "rbOrigin", this);
+  m_origin = NamedRadio(Tr("So&urce directory"), "rbOrigin", this);
   m_selected = NamedRadio(Tr("Selected di&rectory"), "rbSelected", this);
   choice->addWidget(m_origin);
   choice->addWidget(m_selected);

@@ -56,7 +56,7 @@ class TFilterPanel final : public QGroupBox {
   bool Regular() const { return m_regular; }
   TFilterMode Mode() const { return m_mode; }
   QString Text() const { return m_text; }
-  // The filter dialog's title and description.
+  // The filter dialog's title and description (the group keeps its own title).
   void SetDialogTexts(const QString& title, const QString& desc);
 
  Q_SIGNALS:

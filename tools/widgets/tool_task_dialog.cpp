@@ -50,7 +50,7 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
   m_body = new QVBoxLayout;
   outer->addLayout(m_body, 1);
   auto* bar = new QHBoxLayout;
-  QPushButton* load = BarButton(Tr("&Load..."), "bbLoad", this);
+  QPushButton* load = BarButton(Tr("L&oad..."), "bbLoad", this);
   m_save = BarButton(Tr("&Save"), "bbSave", this);
   QPushButton* saveAs = BarButton(Tr("Save &as..."), "bbSaveAs", this);
   QPushButton* schedule = BarButton(Tr("Sche&duled tasks"), "bbSchedule", this);

@@ -57,7 +57,7 @@ void TVerifyDialog::Build() {
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   m_sourcePanel =
-      new TSourcePanel(Tr("Backup location"), Tr("FTP ser&ver directory"), Tr("Verify mode"), this);
+      new TSourcePanel(Tr("Backup location"), Tr("FTP server d&irectory"), Tr("Verify mode"), this);
   m_sourcePanel->SetBrowseHint(Tr("Select directory for verification"));
   m_location = m_sourcePanel->Folder();
   left->addWidget(m_sourcePanel);
