@@ -242,7 +242,7 @@ void TCleanUpDialog::Connect() {
   ConnectSourceButtons(m_sourcePanel, Tr("Delete files"), m_task.UserAccount, m_task.UserPwd,
                        m_task.FtpPar);
   connect(m_sourcePanel, &TSourcePanel::Changed, this, changed);
-  connect(m_syncDir, &QComboBox::currentTextChanged, this, changed);
+  ConnectUserEdits(m_syncDir, this, changed);
   connect(m_age, &TAgePanel::Changed, this, changed);
   connect(m_filter, &TFilterPanel::Changed, this, changed);
   connect(m_sec, &TSecCopyPanel::Changed, this, changed);

@@ -405,7 +405,7 @@ TSourcePanel::TSourcePanel(const QString& title, const QString& ftpText, const Q
   connect(ftpEdit, &QToolButton::clicked, this, &TSourcePanel::FtpSettingsClicked);
   connect(m_local, &QRadioButton::clicked, this, [this] { Q_EMIT KindChosen(false); });
   connect(m_ftp, &QRadioButton::clicked, this, [this] { Q_EMIT KindChosen(true); });
-  connect(m_folder, &QComboBox::currentTextChanged, this, &TSourcePanel::Changed);
+  ConnectUserEdits(m_folder, this, [this] { Q_EMIT Changed(); });
 }
 
 bool TSourcePanel::IsFtp() const { return m_ftp->isChecked(); }
@@ -477,7 +477,7 @@ TTargetPanel::TTargetPanel(const QString& title, QWidget* parent) : QGroupBox(ti
       ShowPage();
       Q_EMIT Changed();
     });
-  connect(m_folder, &QComboBox::currentTextChanged, this, &TTargetPanel::Changed);
+  ConnectUserEdits(m_folder, this, [this] { Q_EMIT Changed(); });
 }
 
 bool TTargetPanel::IsOrigin() const { return m_origin->isChecked(); }
@@ -500,6 +500,12 @@ void TTargetPanel::ShowPage() {
 
 void TTargetPanel::ShowDriveIdentifier(const QString& ident) {
   ShowDriveIdentifierHint(m_driveIdent, ident);
+}
+
+void ConnectUserEdits(THistoryCombo* combo, QObject* receiver,
+                      const std::function<void()>& changed) {
+  QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, receiver, changed);
+  QObject::connect(combo, &QComboBox::activated, receiver, changed);
 }
 
 bool BrowseFolder(THistoryCombo* combo, const QString& title, const QString& home) {

@@ -221,6 +221,11 @@ class TTargetPanel final : public QGroupBox {
   bool m_choices = true;
 };
 
+// Calls changed when the user edits combo's text or picks an entry of its list, but not
+// when the history takes the text in (which sets it anew).
+void ConnectUserEdits(THistoryCombo* combo, QObject* receiver,
+                      const std::function<void()>& changed);
+
 // Lets the user choose a folder for combo in the folder dialog titled title, starting
 // at its text or the nearest existing folder (home when none); the choice goes to the
 // top of the history. False when cancelled.

@@ -78,10 +78,10 @@ void Choose(QWidget& dialog, const char* name, const QString& text) {
   Q_EMIT combo->activated(index);
 }
 
+// Types text into a field (a combo box's edit field) as a user does.
 void SetText(QWidget& dialog, const char* name, const QString& text) {
-  if (auto* combo = dialog.findChild<QComboBox*>(QString::fromLatin1(name)))
-    return combo->setCurrentText(text);
-  auto* edit = Find<QLineEdit>(dialog, name);
+  auto* combo = dialog.findChild<QComboBox*>(QString::fromLatin1(name));
+  QLineEdit* edit = combo ? combo->lineEdit() : Find<QLineEdit>(dialog, name);
   edit->setText(text);
   Q_EMIT edit->textEdited(text);
 }
@@ -361,6 +361,9 @@ TEST_F(ToolDialogs, AChangedTaskIsOfferedForSavingBeforeTheWindowCloses) {
   TRestoreDialog dialog(m_state);
   dialog.LoadTaskFrom(file);
   dialog.show();
+  // The history taking the field's text in (as when it loses the focus) changes nothing.
+  Find<THistoryCombo>(dialog, "cbSource")->AddItem(Path("bk"));
+  EXPECT_EQ(dialog.EditStatus(), TEditStatus::esSaved);
   Click(dialog, "cbArchBit");
   {
     TModalAnswers answers({"Cancel"});
