@@ -3,6 +3,7 @@
 // load, change, save and load again, the question about a changed task, the start's
 // refusals, and the histories kept in the settings file across a restart.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -351,6 +352,26 @@ TEST_F(ToolDialogs, ATaskLoadedChangedSavedAndLoadedAgainKeepsEveryKey) {
   ASSERT_TRUE(cleanDialog.SaveTaskTo(Path("tasks/c2.cuj")));
   EXPECT_EQ(ReadSection(Path("tasks/c1.cuj"), "Cleanup"),
             ReadSection(Path("tasks/c2.cuj"), "Cleanup"));
+}
+
+// A saved task is written whole beside the old file and renamed over it: another name of
+// the old file still shows the old task, and no partial file is left behind.
+TEST_F(ToolDialogs, ASavedTaskReplacesTheOldFileWhole) {
+  TRestoreTask task = DefaultRestoreTask(m_state.ProgramSettings, QDate::currentDate());
+  task.Source = Path("bk");
+  const QString file = Path("tasks/t.rsj");
+  SaveRestoreTask(file, task);
+  // A second (hard) link to the old file.
+  ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                   QFile::encodeName(Path("tasks/old-name")).constData()),
+            0);
+  TRestoreDialog dialog(m_state);
+  dialog.LoadTaskFrom(file);
+  SetText(dialog, "cbSource", Path("out"));
+  ASSERT_TRUE(dialog.SaveTask());
+  EXPECT_EQ(ReadSection(file, "Restore")["Source"], Path("out"));
+  EXPECT_EQ(ReadSection(Path("tasks/old-name"), "Restore")["Source"], Path("bk"));
+  EXPECT_EQ(QDir(Path("tasks")).entryList(QDir::Files), QStringList({"old-name", "t.rsj"}));
 }
 
 TEST_F(ToolDialogs, AChangedTaskIsOfferedForSavingBeforeTheWindowCloses) {
