@@ -53,6 +53,10 @@ int IntOr(const QString& value, int def) {
 
 // The start kind of the option; at most one is set, the last on the command line wins.
 void SetStartKind(TCommandLine& cmd, TOptionId id) {
+  if (id == TOptionId::oiForce) {
+    cmd.ForceGiven = true;
+    if (cmd.CleanTask || cmd.VerifyTask || cmd.RestTask) return;
+  }
   cmd.StartTask = id == TOptionId::oiAuto;
   cmd.ProtTask = id == TOptionId::oiShowLog;
   cmd.ForceTask = id == TOptionId::oiForce;

@@ -70,7 +70,10 @@ struct TCommandLine {
   bool ResetForm = false;
   bool NoScale = false;
   int StartedBy = 0;  // 0 none, 1 scheduler, 2 Pellusk, 3 KvStarter, 4 KvPlaner, 5 KvMon
-  // The start kinds; at most one is set, the last on the command line wins.
+  // The start kinds; at most one is set, the last on the command line wins, except
+  // that "force" beside "clean", "verify" or "restore" keeps the tool's kind and only
+  // sets ForceGiven (the tool task runs without its dialog).
+  bool ForceGiven = false;
   bool StartTask = false;   // auto
   bool ProtTask = false;    // showlog
   bool ForceTask = false;   // force

@@ -18,6 +18,7 @@
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/system_actions.h"
+#include "app/tool_dialog_start.h"
 #include "engine/stored_password.h"
 #include "foundation/drives.h"
 #include "foundation/language_setup.h"
@@ -144,6 +145,23 @@ bool RefusesStart(const TCommandLine& cmd) {
   return true;
 }
 
+// The starts that open a window of their own instead of running: -edit, and a tool task
+// named without force or an interaction mode. True with the exit code in exitCode.
+static bool RunWindowStart(bool editStart, const QStringList& args, const TCommandLine& cmd,
+                           TProgramState& state, TGlobalSettings& settings, const QString& iniName,
+                           const TStartInterfaces& interfaces, ISystemActions& system,
+                           int& exitCode) {
+  if (editStart)
+    exitCode = RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
+                            {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices});
+  else if (interfaces.toolDialogs && OpensToolDialog(cmd))
+    exitCode = RunToolDialogStart(cmd, state, *interfaces.toolDialogs,
+                                  [&](const QString& text) { system.ShowError(text); });
+  else
+    return false;
+  return true;
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -254,9 +272,10 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.LoadUpdateSettings();
   settings.LoadFromIni(iniName);
 
-  if (editStart)
-    return RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
-                        {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices});
+  int windowExit = 0;
+  if (RunWindowStart(editStart, args, cmd, state, settings, iniName, interfaces, system,
+                     windowExit))
+    return windowExit;
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,

@@ -24,6 +24,7 @@ QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, co
 
 class IEditorUi;
 class IMainWindowStart;
+class IToolDialogs;
 class IEditorWindow;
 class IRunUi;
 class IToolRunUi;
@@ -44,6 +45,8 @@ struct TStartInterfaces {
   IEditorUi* editorUi = nullptr;          // its questions and dialogs (with editorWindow)
   // The main window of an interactive start; none: such a start is refused.
   IMainWindowStart* mainWindow = nullptr;
+  // The dialogs that a tool task opens in (app/tool_dialog_start.h); none: it runs.
+  IToolDialogs* toolDialogs = nullptr;
 };
 
 // Runs korvane with the program parameters args (without the program name). Help

@@ -1,6 +1,6 @@
 #pragma once
-// The program's help: the help file in the program folder, opened with the
-// desktop's viewer for its type.
+// The program's help: the help file in the program folder and the pages of its
+// topics beside it, opened with the desktop's viewer for their type.
 #include <QString>
 #include <functional>
 
@@ -9,8 +9,13 @@
 // missing.
 void GetHelpFileName(QString& Path);
 
-// Opens the help file with the desktop's viewer. A viewer started from outside
-// opens the file at its start page, so Topic only tells the log what was asked
-// for. When the file is missing or no viewer can be started, ErrorMsg is called
+// What the viewer opens for topic ("kv-restore.html#bak"): the topic's page in the
+// folder of pages beside the help file (the help file's name without extension, as
+// "kve-help/"), as a file address with the topic's anchor; without such a page (or
+// topic) the help file at its start page; empty when neither exists.
+QString HelpTarget(const QString& helpFile, const QString& topic);
+
+// Opens HelpTarget of the program's help file and Topic with the desktop's viewer.
+// When there is nothing to open or no viewer can be started, ErrorMsg is called
 // with "Help is not available on this system!"; false then.
 bool ShowHelp(const QString& Topic, const std::function<void(const QString&)>& ErrorMsg);

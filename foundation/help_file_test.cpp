@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -40,6 +41,27 @@ TEST(Help, OpensTheHelpFileWithTheDesktopViewer) {
   EXPECT_EQ(answer.readAll(), QFile::encodeName(path) + '\n');
   EXPECT_EQ(errors.size(), 1);
   ProgramDir = savedDir;
+}
+
+TEST(Help, ATopicOpensItsPageAtItsAnchorAndOtherwiseTheStartPage) {
+  QTemporaryDir dir;
+  const QString help = dir.filePath(QStringLiteral("kve-help.chm"));
+  const QString page = dir.filePath(QStringLiteral("kve-help/kv-restore.html"));
+  EXPECT_EQ(HelpTarget(help, QStringLiteral("kv-restore.html")), QString());  // nothing there
+  ASSERT_TRUE(WriteTestFile(help, "help"));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("kve-help"))));
+  ASSERT_TRUE(WriteTestFile(page, "<html>"));
+  struct {
+    const char* topic;
+    QString expected;
+  } cases[] = {
+      {"kv-restore.html#bak", "file://" + page + "#bak"},
+      {"kv-restore.html", "file://" + page},
+      {"kv-verify.html", help},  // a page the help lacks: its start page
+      {"", help},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HelpTarget(help, QString::fromLatin1(c.topic)), c.expected) << c.topic;
 }
 
 }  // namespace

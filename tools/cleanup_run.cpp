@@ -372,3 +372,25 @@ int TCleanupRun::Finish(int wait, const QString& failure) {
                  (dirs ? DirsDeletedText(Counters.Dirs) + QStringLiteral(" - ") + files : files) + u')');
   return code;
 }
+
+TBuResult TCleanupRun::RunShown(int wait) {
+  m_quiet = false;
+  m_selAction = 0;
+  m_frame.SetExitCode(0);
+  StatusText.clear();
+  Counters = {};
+  m_frame.Inhibit();
+  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, CJobName, Task.MailMode, Task.MailData, false,
+                      Tr("Clean up backup directory"));
+  const TBuResult result = DoClean(true, false, wait);
+  // An invalid size was said by the run itself.
+  if (result == TBuResult::brError && m_frame.ExitCode() != 6)
+    m_frame.Ui().ErrorMsg(m_frame.ExitCode() == 5 ? Tr("Canceled by user")
+                          : Task.FtpBackup
+                              ? TToolRunFrame::FtpConnectionFailed(Task.FtpPar)
+                              : SafeFormat(Tr("Could not find directory: \"%s\""), Task.Directory),
+                          0);
+  m_frame.Log().CloseLogFile(false, m_frame.ExitCode());
+  m_frame.Release();
+  return result;
+}

@@ -44,6 +44,8 @@ class TCleanupRun final : public IRunControl {
   TBuResult StartClean(const QString& tn, int wtDel, int selAction, TInteraction iaMode);
   // The run on Task: prompt asks for confirmation, quiet asks nobody.
   TBuResult DoClean(bool prompt, bool quiet, int wait);
+  // The run of the settings a dialog shows (Task, CJobName), as RunShown of the restore.
+  TBuResult RunShown(int wait);
 
   TCleanupTask Task;
   QString CJobName;

@@ -8,6 +8,7 @@
 #include "foundation/program_texts.h"
 #include "foundation/shell_folders.h"
 #include "foundation/size_text.h"
+#include "foundation/stored_history.h"
 #include "foundation/stream_errors.h"
 #include "foundation/unicode_ini_file.h"
 #include "foundation/volume_paths.h"
@@ -260,4 +261,36 @@ TCleanupTask CleanupTask(const QString& cleanFile, const TKvSettings& program, c
   TCleanupTask t = DefaultCleanupTask(program, today);
   LoadCleanupTask(cleanFile, t, program, today);
   return t;
+}
+
+namespace {
+const QStringList kCleanupSettingsWritten = {
+    "Subject",    "Mode",       "TimeCount",  "Date",      "Types",      "UseRecycler",
+    "EmptyDirs",  "Compressed", "IgnoreEnc",  "TypeList",  "BakDirs",    "BakFiles",
+    "BakPrefix",  "BakSuffix",  "SyncDirs",   "SyncFiles", "SyncPrefix", "SyncSuffix",
+    "SecOptions", "Regular",    "FilterMode", "Filter",    "DriveId"};
+}  // namespace
+
+void ReadCleanupSettings(const TMemIniFile& ini, TCleanupTask& task, TToolHistories& histories,
+                         const TKvSettings& program, const QDate& today) {
+  LoadHistoryDef(ini, QStringLiteral("CSource"), QString(), false, histories.Source);
+  LoadHistoryDef(ini, QStringLiteral("CSyncDir"), QString(), false, histories.Dest);
+  QStringList keys = kCleanupSettingsWritten;
+  keys.removeAll(QStringLiteral("DriveId"));
+  ReadIniRows(ini, kCleanup, CleanupRows(program, today), task, keys);
+  // The count field keeps every value within 1 to 999.
+  task.TimeCount = qBound(1, task.TimeCount, 999);
+  if (task.TypeList.isEmpty()) task.TypesMode = kTypesAll;
+  task.FreeSpace = false;
+  task.SpaceSize = kDefaultSpaceSize;
+  task.EmptyRoot = true;
+  task.SyncMode = kCleanSyncOff;
+}
+
+void WriteCleanupSettings(TMemIniFile& ini, const TCleanupTask& task,
+                          const TToolHistories& histories) {
+  SaveHistoryDef(ini, QStringLiteral("CSource"), QString(), false, histories.Source, true);
+  SaveHistoryDef(ini, QStringLiteral("CSyncDir"), QString(), false, histories.Dest, true);
+  ini.EraseSection(kCleanup);
+  WriteIniRows(ini, kCleanup, CleanupRows(TKvSettings(), task.Date), task, kCleanupSettingsWritten);
 }

@@ -16,6 +16,8 @@
 #include "task/mail_data.h"
 
 class IFileSystem;
+class TMemIniFile;
+struct TToolHistories;
 
 // What a clean-up deletes (key Subject).
 inline constexpr int kCleanFiles = 0;
@@ -132,3 +134,13 @@ TCleanupTask CleanUpNew(IFileSystem& disk, const QString& buj, const TKvSettings
                         const QDate& today);
 // The task of the clean-up task file cleanFile.
 TCleanupTask CleanupTask(const QString& cleanFile, const TKvSettings& program, const QDate& today);
+
+// The dialog's own settings in the program's settings file: section Cleanup and the
+// histories CSource (the folder field) and CSyncDir (the synchronisation folder).
+// Synchronisation, the free-space target and "Retain empty root directories" start
+// off, the count within 1 to 999; DriveId is written only.
+void ReadCleanupSettings(const TMemIniFile& ini, TCleanupTask& task, TToolHistories& histories,
+                         const TKvSettings& program, const QDate& today);
+// Erases the section's keys and writes them anew with both histories.
+void WriteCleanupSettings(TMemIniFile& ini, const TCleanupTask& task,
+                          const TToolHistories& histories);

@@ -59,6 +59,10 @@ class TRestoreRun final : public IRunControl {
   // The run on Task. kind comes back 1 when the source is missing or cannot be reached,
   // 2 when a chosen destination is empty or missing, else 0.
   TBuResult DoRestore(bool prompt, bool quiet, int& kind, int wait);
+  // The run of the settings a dialog shows (Task, RJobName): prompting, its log
+  // opened and closed around it, a source that cannot be found or reached said in an
+  // error message. The caller has refused a start without source or destination.
+  TBuResult RunShown(int wait);
 
   TRestoreTask Task;
   QString RJobName;  // the task file

@@ -10,6 +10,7 @@
 #include "foundation/program_info.h"
 #include "foundation/program_texts.h"
 #include "foundation/shell_folders.h"
+#include "foundation/stored_history.h"
 #include "foundation/unicode_ini_file.h"
 #include "foundation/volume_paths.h"
 #include "task/date_texts.h"
@@ -267,4 +268,42 @@ TRestoreTask DeriveRestoreTask(IFileSystem& disk, const QString& buj, const TKvS
   ReadTaskSecSettings(buj, t.BakSec, t.SyncSec, program.SecCopySettings);
   ReadTaskAccount(ini, t.UserAccount, t.UserPwd);
   return t;
+}
+
+namespace {
+// The keys of the dialog's settings that are read back; Overwrite, Mode and DriveId
+// are written but start afresh in every session.
+const QStringList kRestoreSettingsRead = {
+    "DestDir",   "TimeCount",      "Date",       "RestoreMode", "Origin",    "UnCompress",
+    "NoDecrypt", "SecurityCopies", "BakDirs",    "BakFiles",    "BakPrefix", "BakSuffix",
+    "SyncDirs",  "SyncFiles",      "SyncPrefix", "SyncSuffix",  "Regular",   "FilterMode",
+    "Filter",    "Timespan",       "IgnoreDst"};
+const QStringList kRestoreSettingsWritten = {
+    "Source",         "DestDir",     "Overwrite",  "Mode",       "TimeCount",
+    "Date",           "RestoreMode", "Origin",     "UnCompress", "NoDecrypt",
+    "SecurityCopies", "BakDirs",     "BakFiles",   "BakPrefix",  "BakSuffix",
+    "SyncDirs",       "SyncFiles",   "SyncPrefix", "SyncSuffix", "Regular",
+    "FilterMode",     "Filter",      "Timespan",   "IgnoreDst",  "DriveId"};
+}  // namespace
+
+void ReadRestoreSettings(const TMemIniFile& ini, TRestoreTask& task, TToolHistories& histories,
+                         const TKvSettings& program, const QDate& today) {
+  LoadHistoryDef(ini, QStringLiteral("RSource"), QString(), false, histories.Source);
+  LoadHistoryDef(ini, QStringLiteral("RDestination"), QString(), false, histories.Dest);
+  task.Source = ini.ReadString(kRestore, QStringLiteral("Source"), task.Source);
+  AddToHistoryDef(histories.Source, task.Source);
+  ReadIniRows(ini, kRestore, RestoreRows(program, today), task, kRestoreSettingsRead);
+  AddToHistoryDef(histories.Dest, task.DestDir);
+  if (GetExtNoDot(task.Source).compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0)
+    task.RestoreMode = kRestoreSeparateFiles;
+  task.Overwrite = kOverwriteOlder;
+  task.AgeMode = 0;
+}
+
+void WriteRestoreSettings(TMemIniFile& ini, const TRestoreTask& task,
+                          const TToolHistories& histories) {
+  SaveHistoryDef(ini, QStringLiteral("RSource"), QString(), false, histories.Source, true);
+  SaveHistoryDef(ini, QStringLiteral("RDestination"), QString(), false, histories.Dest, true);
+  for (const QString& key : ini.ReadSection(kRestore)) ini.DeleteKey(kRestore, key);
+  WriteIniRows(ini, kRestore, RestoreRows(TKvSettings(), task.Date), task, kRestoreSettingsWritten);
 }

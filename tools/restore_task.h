@@ -17,6 +17,8 @@
 #include "task/mail_data.h"
 
 class IFileSystem;
+class TMemIniFile;
+struct TToolHistories;
 
 // Restore modes (key RestoreMode).
 inline constexpr int kRestoreSeparateFiles = 0;
@@ -106,3 +108,13 @@ void SaveRestoreTask(const QString& fileName, const TRestoreTask& task);
 // destination layout, its security-copy naming and its account.
 TRestoreTask DeriveRestoreTask(IFileSystem& disk, const QString& buj, const TKvSettings& program,
                                const QDate& today);
+
+// The dialog's own settings in the program's settings file: section Restore (Source is
+// the last source, put at the top of its history) and the histories RSource and RDestination.
+// The overwrite mode starts as "when older", the age mode as 0 and the drive
+// identifier as the program's in every session.
+void ReadRestoreSettings(const TMemIniFile& ini, TRestoreTask& task, TToolHistories& histories,
+                         const TKvSettings& program, const QDate& today);
+// Erases the section's keys and writes them anew with both histories.
+void WriteRestoreSettings(TMemIniFile& ini, const TRestoreTask& task,
+                          const TToolHistories& histories);

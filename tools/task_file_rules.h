@@ -6,6 +6,7 @@
 // password. UI thread, or any thread with its own objects.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "engine/net/ftp_settings.h"
@@ -16,6 +17,12 @@
 #include "foundation/unicode_ini_file.h"
 #include "task/date_texts.h"
 #include "task/mail_data.h"
+
+// The history lists of a dialog's two folder fields, kept in the settings file.
+struct TToolHistories {
+  QStringList Source;
+  QStringList Dest;
+};
 
 // driveId with "?" appended when it has none.
 QString DriveIdWithPlaceholder(const QString& driveId);

@@ -238,3 +238,34 @@ int TVerifyRun::EndOfRun(bool paired, bool interactive, int wait) {
   end.Job = VJobName;
   return ShowVerifyEnd(m_frame, Counters, end, StatusText);
 }
+
+TBuResult TVerifyRun::RunShown(int wait) {
+  m_quiet = false;
+  m_selAction = 0;
+  m_frame.SetExitCode(0);
+  StatusText.clear();
+  Counters = {};
+  m_frame.Inhibit();
+  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, VJobName, Task.MailMode, Task.MailData, false,
+                      Tr("Verify backed-up files"));
+  TBuResult result = TBuResult::brError;
+  QString message;
+  if (Task.FtpBackup) {
+    TFtpVerifyRun ftp(Task, VJobName, m_frame, m_selAction, false);
+    result = ftp.RunFtpVerify(true, wait, message);
+    StatusText = ftp.StatusText;
+    Counters = ftp.Counters;
+    if (message.isEmpty()) message = TToolRunFrame::FtpConnectionFailed(Task.FtpPar);
+  } else {
+    int problem = 0;
+    result = RunLocalVerify(true, false, problem, wait);
+    const bool zip = Task.VerifyMode != kVerifySeparateFiles;
+    message = problem == 2 ? SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir)
+              : zip        ? SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), Task.Source)
+                           : SafeFormat(Tr("Could not find directory: \"%s\""), Task.Source);
+  }
+  if (result == TBuResult::brError && m_frame.ExitCode() != 5) m_frame.Ui().ErrorMsg(message, 0);
+  m_frame.Log().CloseLogFile(false, m_frame.ExitCode());
+  m_frame.Release();
+  return result;
+}

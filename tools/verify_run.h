@@ -44,6 +44,8 @@ class TVerifyRun final : public IRunControl {
   // The run on Task. problem comes back 1 when the location (or its archive) is
   // missing, 2 when the chosen reference folder is missing, else 0.
   TBuResult RunLocalVerify(bool interactive, bool quiet, int& problem, int wait);
+  // The run of the settings a dialog shows (Task, VJobName), as RunShown of the restore.
+  TBuResult RunShown(int wait);
 
   TVerifyTask Task;
   QString VJobName;

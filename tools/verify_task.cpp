@@ -8,6 +8,7 @@
 #include "foundation/program_info.h"
 #include "foundation/program_texts.h"
 #include "foundation/shell_folders.h"
+#include "foundation/stored_history.h"
 #include "foundation/stream_errors.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/unicode_ini_file.h"
@@ -262,4 +263,36 @@ TVerifyTask VerifyTask(const QString& verFile, const TKvSettings& program, const
   TVerifyTask t = DefaultVerifyTask(program, today, logMode);
   LoadVerifyTask(verFile, t, program, today);
   return t;
+}
+
+namespace {
+const QStringList kVerifySettingsRead = {"DestDir",    "TimeCount", "Date",      "VerifyMode",
+                                         "UnCompress", "NoDecrypt", "BakPrefix", "BakSuffix",
+                                         "SyncPrefix", "SyncSuffix"};
+const QStringList kVerifySettingsWritten = {
+    "Source",    "DestDir",   "Mode",      "TimeCount",  "Date",       "VerifyMode", "UnCompress",
+    "NoDecrypt", "BakPrefix", "BakSuffix", "SyncPrefix", "SyncSuffix", "DriveId"};
+}  // namespace
+
+void ReadVerifySettings(const TMemIniFile& ini, TVerifyTask& task, TToolHistories& histories,
+                        const TKvSettings& program, const QDate& today) {
+  LoadHistoryDef(ini, QStringLiteral("VSource"), QString(), false, histories.Source);
+  LoadHistoryDef(ini, QStringLiteral("VDestination"), QString(), false, histories.Dest);
+  task.Source = ini.ReadString(kVerify, QStringLiteral("Source"), task.Source);
+  AddToHistoryDef(histories.Source, task.Source);
+  ReadIniRows(ini, kVerify, VerifyRows(program, today), task, kVerifySettingsRead);
+  AddToHistoryDef(histories.Dest, task.DestDir);
+  if (!IsZipName(task.Source)) task.VerifyMode = kVerifySeparateFiles;
+  task.BakSec.Selection = task.SyncSec.Selection = {TSecSelection::ssDirs, TSecSelection::ssFiles};
+  task.AgeMode = 0;
+  task.Origin = true;
+  task.ZipBase.clear();
+}
+
+void WriteVerifySettings(TMemIniFile& ini, const TVerifyTask& task,
+                         const TToolHistories& histories) {
+  SaveHistoryDef(ini, QStringLiteral("VSource"), QString(), false, histories.Source, true);
+  SaveHistoryDef(ini, QStringLiteral("VDestination"), QString(), false, histories.Dest, true);
+  ini.EraseSection(kVerify);
+  WriteIniRows(ini, kVerify, VerifyRows(TKvSettings(), task.Date), task, kVerifySettingsWritten);
 }

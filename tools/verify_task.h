@@ -17,6 +17,8 @@
 #include "task/mail_data.h"
 
 class IFileSystem;
+class TMemIniFile;
+struct TToolHistories;
 
 // Verify modes (key VerifyMode).
 inline constexpr int kVerifySeparateFiles = 0;
@@ -109,3 +111,13 @@ TVerifyTask VerifyNew(IFileSystem& disk, const QString& buj, const TKvSettings& 
 // The task of the verify task file verFile (LoadVerifyTask over the defaults).
 TVerifyTask VerifyTask(const QString& verFile, const TKvSettings& program, const QDate& today,
                        int logMode);
+
+// The dialog's own settings in the program's settings file: section Verify (Source is
+// the last source, put at the top of its history) and the histories VSource and VDestination.
+// The age mode starts as 0, the reference as the source folders, both kinds of
+// security copies selected.
+void ReadVerifySettings(const TMemIniFile& ini, TVerifyTask& task, TToolHistories& histories,
+                        const TKvSettings& program, const QDate& today);
+// Erases the section's keys and writes them anew with both histories.
+void WriteVerifySettings(TMemIniFile& ini, const TVerifyTask& task,
+                         const TToolHistories& histories);

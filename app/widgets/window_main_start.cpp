@@ -5,6 +5,7 @@
 
 #include "app/main_window_routes.h"
 #include "app/widgets/main_form.h"
+#include "app/widgets/window_routes.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
@@ -27,7 +28,8 @@ int TWindowMainStart::AskHandOver(const QString& task) {
 
 int TWindowMainStart::Run(TMainWindowContext& context) {
   TMessageRoutes messages([](const QString& text) { InfoMsg(text); });
-  TBuMainForm form(context, m_routes ? *m_routes : messages);
+  TWindowRoutes windows(context, messages);
+  TBuMainForm form(context, m_routes ? *m_routes : windows);
   form.setAttribute(Qt::WA_QuitOnClose, false);
   form.show();
   form.InitProgram();

@@ -1,15 +1,16 @@
 #pragma once
 // The main window of an interactive start on a desktop (app/main_window_start.h): the
 // question of a later start with a backup task file, and the window itself, run
-// until it is closed. Until the editor and the tool dialogs are joined to it, the
-// routes say in a message what they would open. Main thread.
+// until it is closed, opening the editor and the tool dialogs (app/widgets/window_routes.h).
+// Main thread.
 #include "app/main_window_start.h"
 
 class IMainWindowRoutes;
 
 class TWindowMainStart final : public IMainWindowStart {
  public:
-  // routes: the windows the main window opens; null: messages saying what would open.
+  // routes: the windows the main window opens; null: the editor, the tool dialogs and
+  // messages saying what would open where no window exists yet.
   explicit TWindowMainStart(IMainWindowRoutes* routes = nullptr) : m_routes(routes) {}
 
   int AskHandOver(const QString& task) override;

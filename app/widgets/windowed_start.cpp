@@ -4,18 +4,34 @@
 #include <QGuiApplication>
 
 #include "app/program_start.h"
+#include "app/tool_dialog_start.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_system_actions.h"
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/window_editor_ui.h"
 #include "foundation/program_state.h"
 #include "platform/display_session.h"
+#include "tools/widgets/cleanup_dialog.h"
+#include "tools/widgets/restore_dialog.h"
+#include "tools/widgets/verify_dialog.h"
 #include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/shell_operation_windows.h"
 #include "ui/widgets/tool_tip_switch.h"
 #include "ui/widgets/window_run_ui.h"
 #include "ui/widgets/window_task_services.h"
+
+namespace {
+
+// The tool tasks' dialogs of tools/widgets.
+class TWindowToolDialogs final : public IToolDialogs {
+ public:
+  QString ShowRestoreTask(const QString& taskFile) override { return ::ShowRestoreTask(taskFile); }
+  QString ShowVerifyTask(const QString& taskFile) override { return ::ShowVerifyTask(taskFile); }
+  QString ShowCleanupTask(const QString& taskFile) override { return ::ShowCleanupTask(taskFile); }
+};
+
+}  // namespace
 
 std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv, bool& windowed) {
   windowed = false;
@@ -49,5 +65,12 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.mainWindow = &mainWindow;
   interfaces.editorWindow = &editor;
   interfaces.editorUi = &editorUi;
-  return RunKorvane(args, out, interfaces);
+  TWindowToolDialogs toolDialogs;
+  interfaces.toolDialogs = &toolDialogs;
+  const int exitCode = RunKorvane(args, out, interfaces);
+  // The dialogs live until here and write their settings as they go.
+  FreeRestoreDialog();
+  FreeVerifyDialog();
+  FreeCleanupDialog();
+  return exitCode;
 }

@@ -7,8 +7,11 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
+#include "tools/widgets/cleanup_dialog.h"
 #include "tools/widgets/confirm_files.h"
 #include "tools/widgets/external_viewer_dialog.h"
+#include "tools/widgets/restore_dialog.h"
+#include "tools/widgets/verify_dialog.h"
 
 namespace {
 
@@ -75,9 +78,61 @@ std::unique_ptr<QWidget> ConfirmSample(TConfMode mode) {
   return window;
 }
 
+// The program the dialogs of the samples belong to.
+TProgramState& SampleState() {
+  static TProgramState state;
+  state.DocumentsFolder = QStringLiteral("/home/anna/Documents/");
+  return state;
+}
+
+std::unique_ptr<QWidget> RestoreSample(bool ftp) {
+  auto dialog = std::make_unique<TRestoreDialog>(SampleState());
+  TRestoreTask task = DefaultRestoreTask(SampleState().ProgramSettings, QDate(2026, 3, 14));
+  task.Source = QStringLiteral("/media/anna/Backup/Drv/home/anna");
+  task.DestDir = QStringLiteral("/home/anna/Restored");
+  task.FtpBackup = ftp;
+  task.FtpPar.Host = QStringLiteral("backup.example.org");
+  task.FtpPar.Directory = QStringLiteral("/anna");
+  task.DefPwd = QStringLiteral("secret");
+  task.SecurityCopies = !ftp;
+  dialog->ShowNewTask(task);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> VerifySample() {
+  auto dialog = std::make_unique<TVerifyDialog>(SampleState());
+  TVerifyTask task = DefaultVerifyTask(SampleState().ProgramSettings, QDate(2026, 3, 14), 1);
+  task.Source = QStringLiteral("/media/anna/Backup/Drv/home/anna");
+  task.AgeMode = 5;
+  task.TimeCount = 2;
+  dialog->ShowNewTask(task);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> CleanupSample(int subject) {
+  auto dialog = std::make_unique<TCleanUpDialog>(SampleState());
+  TCleanupTask task = DefaultCleanupTask(SampleState().ProgramSettings, QDate(2026, 3, 14));
+  task.Directory = QStringLiteral("/media/anna/Backup");
+  task.Subject = subject;
+  task.TimeCount = 3;
+  task.FreeSpace = subject == kCleanFiles;
+  task.SecOptions = EncodeSecOptions({6, 1, subject == kCleanSecurityCopies});
+  dialog->ShowNewTask(task);
+  return dialog;
+}
+
 }  // namespace
 
 void RegisterToolsGallery(TGallery& g) {
+  const QString tools = QStringLiteral("tools");
+  g.add(tools, QStringLiteral("restore-dialog"), [] { return RestoreSample(false); });
+  g.add(tools, QStringLiteral("restore-dialog-ftp"), [] { return RestoreSample(true); });
+  g.add(tools, QStringLiteral("verify-dialog"), [] { return VerifySample(); });
+  g.add(tools, QStringLiteral("cleanup-dialog-files"), [] { return CleanupSample(kCleanFiles); });
+  g.add(tools, QStringLiteral("cleanup-dialog-roots"),
+        [] { return CleanupSample(kCleanRootDirs); });
+  g.add(tools, QStringLiteral("cleanup-dialog-security"),
+        [] { return CleanupSample(kCleanSecurityCopies); });
   g.add(QStringLiteral("tools"), QStringLiteral("confirm-files-restore"),
         [] { return ConfirmSample(TConfMode::cmRestore); });
   g.add(QStringLiteral("tools"), QStringLiteral("confirm-files-cleanup-dirs"),

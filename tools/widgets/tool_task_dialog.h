@@ -1,0 +1,139 @@
+#pragma once
+// What the restore, verify and clean-up dialogs share: a task file edited in the
+// window with its status (new, changed, saved), the buttons "Load", "Save", "Save as",
+// "Scheduled tasks", "Version info", the start and "Close", the question about a
+// changed task before another is loaded or the window closes, F1 for the dialog's help
+// topic, and the caption with the task's name. A derived dialog fills its controls
+// from its task, reads them back, writes the task file and runs it. Main thread.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "foundation/program_state.h"
+#include "foundation/settings_types.h"
+#include "tools/tool_run_frame.h"
+#include "ui/widgets/kv_dialog.h"
+
+class QBoxLayout;
+class TSourcePanel;
+class TTargetPanel;
+class TMemIniFile;
+class QLabel;
+class QPushButton;
+class TWindowRunUi;
+class TWindowTaskServices;
+class TWindowToolRunUi;
+
+// The texts and file kind of one tool.
+struct TToolTaskKind {
+  QString Extension;   // "rsj"
+  QString FilterText;  // "Restore tasks|*.%s"
+  QString LoadTitle;   // "Load restore task"
+  QString SaveTitle;   // "Save restore task"
+  QString Caption;     // "Restore files from backup"
+  QString HelpTopic;   // "kv-restore.html"
+  QString StartCaption;
+};
+
+class TToolTaskDialog : public TKvDialog {
+  Q_OBJECT
+ public:
+  // state: the program's settings and folders; must outlive the dialog.
+  TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state, QWidget* parent = nullptr);
+  ~TToolTaskDialog() override;
+
+  TEditStatus EditStatus() const { return m_status; }
+  // The task file shown; empty for an unsaved task.
+  const QString& TaskFile() const { return m_taskFile; }
+  // The folder the file dialogs start in.
+  QString TaskFolder;
+
+  // Load: asks about changes, then for a file; false when nothing was loaded.
+  bool OpenTask();
+  // Save: the named task, else Save as; false when nothing was written.
+  bool SaveTask();
+  bool SaveTaskAs();
+  // Writes the task into file and makes it the task shown; a failure says so.
+  bool SaveTaskTo(const QString& file);
+  // Loads file into the controls as the task shown (status saved).
+  void LoadTaskFrom(const QString& file);
+  // The question about a changed task: 0 go on, 1 go on without a task, 2 stop.
+  int QuerySaveChanges();
+  // Runs the start button's action.
+  void Start();
+  // The program settings file the dialog's own settings go to; empty: none.
+  void ForgetIniName() { m_iniName.clear(); }
+  void ResetPosition() { move(50, 50); }
+
+  // The choice of a file (title, folder, preset name, save); empty: cancelled. Default:
+  // the platform's file dialog.
+  std::function<QString(const QString&, const QString&, const QString&, bool)> ChooseFile;
+  // What the runs started here get; default: the windows of runs on a desktop (the
+  // progress window, the status window, the confirmation list), made on first use.
+  std::function<TRestoreServices()> RunServices;
+  // Whether the server settings were confirmed; default: says that the FTP settings
+  // dialog is not part of the program yet, and refuses.
+  std::function<bool(TFtpParams&)> EditFtp;
+  // Carries out the after-run action a run returned (the main window's part).
+  std::function<void(TBuResult)> AfterRun;
+
+ protected:
+  // Puts the task file into the controls.
+  virtual void ReadTask(const QString& file) = 0;
+  // Writes the controls into file; false with the reason in error.
+  virtual bool WriteTask(const QString& file, QString& error) = 0;
+  // The run of the shown settings, or a refusal with its message.
+  virtual TBuResult RunShown() = 0;
+  // After the window closed: the settings from before a loaded task come back.
+  virtual void Closed() {}
+
+  // Marks the task changed (not while the controls are being filled).
+  void MarkChanged();
+  void SetEditStatus(TEditStatus status);
+  void SetTaskFile(const QString& file);
+  // The caption: the tool's, with the task's name when there is one.
+  void UpdateCaption();
+  // Reads the dialog's own settings once, from iniName or, when it does not exist, the
+  // settings beside the program.
+  void InitSettings(const QString& iniName, const std::function<void(const TMemIniFile&)>& read);
+  // Writes them into the file Init named; a failure is said in an error message.
+  void SaveSettings(const std::function<void(TMemIniFile&)>& write);
+  // Shows the controls' task as a new one (no file) and returns nothing.
+  void MarkNew();
+  // Shows the dialog modally; the task file it holds at the end.
+  QString ExecTask();
+  // run with the dialog disabled, brought to the front afterwards.
+  TBuResult RunDisabled(const std::function<TBuResult()>& run);
+  // The account and server-settings buttons of panel on the task's account and server,
+  // and the drive-identifier and browse buttons of target (browseTitle) on its
+  // identifier and folder field. The values must live as long as the dialog.
+  void ConnectSourceButtons(TSourcePanel* panel, const QString& accountTitle, QString& user,
+                            QString& pwd, TFtpParams& ftp);
+  void ConnectTargetButtons(TTargetPanel* target, const QString& browseTitle, QString& driveIdent);
+  // A row with the button "Fixed password" on password and its picture (ShowPassword).
+  void AddPasswordRow(QBoxLayout* layout, QString& password);
+  void ShowPassword(const QString& password);
+  // The body above the buttons.
+  QBoxLayout* Body() const { return m_body; }
+  QPushButton* StartButton() const { return m_start; }
+  TProgramState& m_state;
+  bool m_filling = false;
+  bool m_loaded = false;  // a task file was loaded (or saved) since the window opened
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+ private:
+  QString FileFilter() const;
+  TToolTaskKind m_kind;
+  TEditStatus m_status = TEditStatus::esSaved;
+  QString m_taskFile;
+  QString m_iniName;
+  QBoxLayout* m_body;
+  QPushButton* m_save;
+  QPushButton* m_start;
+  QLabel* m_password = nullptr;
+  std::unique_ptr<TWindowRunUi> m_runUi;
+  std::unique_ptr<TWindowTaskServices> m_taskServices;
+  std::unique_ptr<TWindowToolRunUi> m_toolUi;
+};
