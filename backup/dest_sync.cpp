@@ -503,6 +503,14 @@ bool TDestSync::KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TS
   return true;
 }
 
+bool TDestSync::DeleteTreeBelowBase(const QString& path, int& removed, const QString& gMsg) {
+  const QString& base = m_run.RunBaseFolder();
+  const bool below = IsInDir(base, path) && !DirsEqual(base, path);
+  return m_run.FileOps().DeleteDestTree(below ? base : path,
+                                        below ? MakeRelativePath(base, path) : QString(), removed,
+                                        false, true, true, gMsg);
+}
+
 bool TDestSync::HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest) {
   const int files = CountTreeFiles(JoinPath(pass.DestDir, dest.Name));
   return m_run.Task().SyncFiles ? KeepOrphanFolder(pass, dest, files)
@@ -521,7 +529,7 @@ bool TDestSync::KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int 
                            ExpandSyncDirSuffix(t.SyncSec.DirSuffix, dest.Info.DateTime));
   int removed = 0;
   if (ExtFileExists(m_run.Disk(), newName, false) || ExtDirectoryExists(m_run.Disk(), newName, false))
-    m_run.FileOps().DeleteDestTree(newName, QString(), removed, false, true, true, kGroup);
+    DeleteTreeBelowBase(newName, removed, kGroup);
   int errors = 0;
   int warnings = 0;
   if (m_run.FileOps().FileRename(oldName, newName, errors, warnings) > 0) {
@@ -558,7 +566,9 @@ bool TDestSync::RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, in
                               FileCountStr(files, true));
   } else {
     int removed = 0;
-    if (!m_run.FileOps().DeleteDestTree(pass.DestDir, dest.Name, removed, false, true, true,
+    // Reached from the destination folder: a folder swapped for a link on the way is
+    // refused.
+    if (!m_run.FileOps().DeleteDestTree(m_destRoot, RelToRoot(path), removed, false, true, true,
                                         kGroup)) {
       log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), path));
       m_run.Counters().DeletedFiles += removed;
@@ -611,8 +621,7 @@ void TDestSync::DeleteOldSecurityFolders(const QString& folder) {
     if (!ScanIsoDate(e.Name, e.Name.indexOf(u'-') + 1, date) || date >= cutOff) continue;
     int removed = 0;
     const QString path = JoinPath(folder, e.Name);
-    if (m_run.FileOps().DeleteDestTree(folder, e.Name, removed, false, true, true,
-                                       QStringLiteral("B"))) {
+    if (DeleteTreeBelowBase(path, removed, QStringLiteral("B"))) {
       log.WriteToLog(2, QStringLiteral("  ->  ") +
                             SafeFormat(Tr("Directory was deleted: \"%s\""), path));
       ++deleted;
