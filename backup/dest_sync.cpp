@@ -69,7 +69,8 @@ TDestSync::TDestSync(TBackupRun& run, TDestSyncHooks hooks)
       m_hooks(std::move(hooks)),
       m_selector(run.Task().CmdTmPeriod, run.Task().LastBackupTime,
                  std::floor(QtToDateTime(run.Now()))),
-      m_deletions(run.Disk()) {}
+      m_deletions(run.Disk()),
+      m_securityDeletions(run.Disk()) {}
 
 QString DatedSecurityRoot(const QString& baseDir, const QString& dest) {
   const QString rel = MakeRelativePath(baseDir, dest);
@@ -138,6 +139,7 @@ bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
   m_destRoot = dest;
   // Whatever goes is reached from the destination folder, never through a link below it.
   m_deletions.SetTop(dest);
+  m_securityDeletions.SetTop(m_run.RunBaseFolder());
   if (!BeginFolderSync(m_run, m_hooks, source, dest)) return false;
   if (entry.SyncCount == 0) {
     ui.WriteStatus(2, Tr("Found: ") + FileCountStr(0, false));
@@ -434,7 +436,7 @@ void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, con
     ReadSyncListing(dir, copies, false);
     for (const TSyncEntry& c : copies)
       if (!c.IsDir && MatchesFileMask(mask, c.Name))
-        m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name));
+        m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name), &m_securityDeletions);
   }
 }
 
@@ -444,7 +446,7 @@ void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
   for (const QString& folder : paths.Folders) {
     const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
     if (!ExtDirectoryExists(m_run.Disk(), dir, false) || ExtIsReparsePoint(m_run.Disk(), dir) || !ExtIsEmptyDir(dir)) continue;
-    if (const std::uint32_t code = ExtRemoveDir(m_run.Disk(), dir, true)) {
+    if (const std::uint32_t code = m_securityDeletions.RemoveFolder(dir)) {
       m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
                                   static_cast<int>(code));
       pass.Ok = false;

@@ -149,4 +149,6 @@ class TDestSync final {
   QString m_destRoot;  // the destination folder of the source folder in work
   // Files deleted in the folder in work, whose archive-store records go together.
   TFolderDeletions m_deletions;
+  // The backup security copies and folders deleted, reached from the run's base folder.
+  TFolderDeletions m_securityDeletions;
 };
