@@ -86,6 +86,13 @@ class IFileSystem {
   }
   // 0, 2 when the name is missing, 5 when no trash takes it.
   virtual std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path);
+  // MoveFile for from, a name directly in fromFolder, and to, one directly in toFolder
+  // (else by path): the names in the folders held, a link as a link, and nothing
+  // replaced (183 when to exists).
+  virtual std::uint32_t MoveInFolder(const TOpenFolder& /*fromFolder*/, const QString& from,
+                                     const TOpenFolder& /*toFolder*/, const QString& to) {
+    return MoveFile(from, to);
+  }
 
   // Opens path; new files get 0666 less the umask.
   virtual std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) = 0;

@@ -34,8 +34,9 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   void FillDiskAfter(std::int64_t bytes) { m_spaceLeft = bytes; }
   // Link, LinkReplacing and Rename fail with code (0: they work).
   void FailNaming(std::uint32_t code) { m_namingError = code; }
-  // MoveFile and Rename fail with code (0: they work), while an unnamed file still
-  // gets its name: a copy is written, and putting it in place by its name fails.
+  // MoveFile (also in folders held) and Rename fail with code (0: they work), while an
+  // unnamed file still gets its name: a copy is written, and putting it in place by its
+  // name fails.
   void FailRenames(std::uint32_t code) { m_renameError = code; }
   // SetTimes (also on an open file), CopyPermissions and CopyAlternateStreams fail
   // with their code (0: they work), as on a file system that refuses them.
@@ -155,6 +156,11 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   }
   std::uint32_t MoveFile(const QString& from, const QString& to) override {
     return m_renameError != 0 ? m_renameError : m_inner.MoveFile(from, to);
+  }
+  std::uint32_t MoveInFolder(const TOpenFolder& fromFolder, const QString& from,
+                             const TOpenFolder& toFolder, const QString& to) override {
+    if (m_renameError != 0) return m_renameError;
+    return TFileSystemWrapper::MoveInFolder(fromFolder, from, toFolder, to);
   }
   std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
                          bool followLink) override {
