@@ -97,6 +97,11 @@ class TRealFileSystem final : public IFileSystem {
     if (name.isEmpty()) return Link(fd, path);
     return LinkOpenFileAt(fd, folder.Fd.Get(), name);
   }
+  std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& folder,
+                                      const QString& path) override {
+    const QByteArray name = NameInFolder(folder, path);
+    return name.isEmpty() ? LinkReplacing(fd, path) : folder.LinkReplacing(fd, name);
+  }
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     if (mode != TOpenMode::kRead && TSimulatedWrites::Skip(QStringLiteral("Write"), path))
       return kErrorAccessDenied;

@@ -76,6 +76,12 @@ class IFileSystem {
   virtual std::uint32_t LinkInFolder(int fd, const TOpenFolder& /*folder*/, const QString& path) {
     return Link(fd, path);
   }
+  // LinkReplacing for path, a name directly in folder (else by path): what has the
+  // name in the folder held is replaced, a link as a link.
+  virtual std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& /*folder*/,
+                                              const QString& path) {
+    return LinkReplacing(fd, path);
+  }
   // Remove, RemoveFolder and MoveToTrash (platform/trash.h) for path, a name directly in
   // folder (else they go by path): the name in the folder held, a link as a link.
   virtual std::uint32_t RemoveInFolder(const TOpenFolder& /*folder*/, const QString& path) {

@@ -32,6 +32,11 @@ class TFileSystemWrapper : public IFileSystem {
     return folder.Fd ? m_inner.LinkInFolder(fd, folder, path)
                      : IFileSystem::LinkInFolder(fd, folder, path);
   }
+  std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& folder,
+                                      const QString& path) override {
+    return folder.Fd ? m_inner.LinkReplacingInFolder(fd, folder, path)
+                     : IFileSystem::LinkReplacingInFolder(fd, folder, path);
+  }
   std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
     return folder.Fd ? m_inner.RemoveInFolder(folder, path)
                      : IFileSystem::RemoveInFolder(folder, path);
