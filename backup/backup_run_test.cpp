@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
 
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/fault_file_system.h"
@@ -398,6 +399,49 @@ TEST_F(BackupRunTest, ASynchronisationNeverDeletesThroughAFolderSwappedForALink)
     if (run.Counters().DeletedFiles < 2 * kFiles) {
       EXPECT_NE(run.ExitCode(), 0);
     }
+  }
+}
+
+// The security folder of a synchronised file swapped for a link to an outside folder as
+// the file's security copy is deleted: the copy goes from the folder that was listed,
+// and neither the outside copy of the same name nor an outside folder left empty in the
+// place of the emptied security folder goes.
+TEST_F(BackupRunTest, ASynchronisationNeverDeletesSecurityCopiesThroughALink) {
+  for (const bool outsideCopy : {true, false}) {
+    SCOPED_TRACE(outsideCopy ? "outside copy" : "outside folder");
+    const QString dest = m_root + (outsideCopy ? "/dest-copy" : "/dest-folder");
+    const QString outside = m_root + (outsideCopy ? "/outside-copy" : "/outside-folder");
+    ASSERT_TRUE(QDir().mkpath(outside + "/sub"));
+    QStringList files{m_root + "/src/a/keep.txt", m_root + "/src/a/sub/t.txt",
+                      dest + "/keep.txt",         dest + "/sub/t.txt",
+                      dest + "/sub/s.txt",        dest + "/~bak/sub/s.bak.txt"};
+    if (outsideCopy) files << outside + "/sub/s.bak.txt";
+    for (const QString& file : files) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TFaultFileSystem disk;
+    // The swap comes at the deletion of the security copy, whatever goes before it.
+    std::function<void(const QString&)> swap = [&](const QString& path) {
+      if (!path.endsWith("/s.bak.txt")) return disk.BeforeRemove(swap);
+      ASSERT_TRUE(QDir().rename(dest + "/~bak", dest + "/bak-aside"));
+      ASSERT_TRUE(QFile::link(outside, dest + "/~bak"));
+    };
+    disk.BeforeRemove(swap);
+    const QString task =
+        WriteTask(QStringLiteral("copies-%1.buj").arg(outsideCopy),
+                  {"Destination=" + dest, "DestMode=2", "SyncMode=1", "BakFiles=1", "BakSecMode=2",
+                   "BakPrefix=~bak", "BakSuffix=bak", "EmptyDirs=1"},
+                  {m_root + "/src/a"});
+    TRunServices services = Services();
+    services.disk = &disk;
+    TBackupRun run(services);
+    Run(run, task);
+    EXPECT_FALSE(QFile::exists(dest + "/sub/s.txt"));
+    EXPECT_FALSE(QFile::exists(dest + "/bak-aside/sub/s.bak.txt"));
+    EXPECT_TRUE(QFileInfo(outside + "/sub").isDir());
+    EXPECT_EQ(QFile::exists(outside + "/sub/s.bak.txt"), outsideCopy);
   }
 }
 

@@ -69,7 +69,8 @@ TDestSync::TDestSync(TBackupRun& run, TDestSyncHooks hooks)
       m_hooks(std::move(hooks)),
       m_selector(run.Task().CmdTmPeriod, run.Task().LastBackupTime,
                  std::floor(QtToDateTime(run.Now()))),
-      m_deletions(run.Disk()) {}
+      m_deletions(run.Disk()),
+      m_securityDeletions(run.Disk()) {}
 
 QString DatedSecurityRoot(const QString& baseDir, const QString& dest) {
   const QString rel = MakeRelativePath(baseDir, dest);
@@ -138,6 +139,7 @@ bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
   m_destRoot = dest;
   // Whatever goes is reached from the destination folder, never through a link below it.
   m_deletions.SetTop(dest);
+  m_securityDeletions.SetTop(m_run.RunBaseFolder());
   if (!BeginFolderSync(m_run, m_hooks, source, dest)) return false;
   if (entry.SyncCount == 0) {
     ui.WriteStatus(2, Tr("Found: ") + FileCountStr(0, false));
@@ -434,7 +436,7 @@ void TDestSync::DeleteBackupCopiesOf(TFolderPass& pass, const QString& name, con
     ReadSyncListing(dir, copies, false);
     for (const TSyncEntry& c : copies)
       if (!c.IsDir && MatchesFileMask(mask, c.Name))
-        m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name));
+        m_run.FileOps().FileDelete(pass.DestDir, JoinPath(dir, c.Name), &m_securityDeletions);
   }
 }
 
@@ -444,7 +446,7 @@ void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
   for (const QString& folder : paths.Folders) {
     const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
     if (!ExtDirectoryExists(m_run.Disk(), dir, false) || ExtIsReparsePoint(m_run.Disk(), dir) || !ExtIsEmptyDir(dir)) continue;
-    if (const std::uint32_t code = ExtRemoveDir(m_run.Disk(), dir, true)) {
+    if (const std::uint32_t code = m_securityDeletions.RemoveFolder(dir)) {
       m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
                                   static_cast<int>(code));
       pass.Ok = false;
@@ -503,6 +505,14 @@ bool TDestSync::KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TS
   return true;
 }
 
+bool TDestSync::DeleteTreeBelowBase(const QString& path, int& removed, const QString& gMsg) {
+  const QString& base = m_run.RunBaseFolder();
+  const bool below = IsInDir(base, path) && !DirsEqual(base, path);
+  return m_run.FileOps().DeleteDestTree(below ? base : path,
+                                        below ? MakeRelativePath(base, path) : QString(), removed,
+                                        false, true, true, gMsg);
+}
+
 bool TDestSync::HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest) {
   const int files = CountTreeFiles(JoinPath(pass.DestDir, dest.Name));
   return m_run.Task().SyncFiles ? KeepOrphanFolder(pass, dest, files)
@@ -521,7 +531,7 @@ bool TDestSync::KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int 
                            ExpandSyncDirSuffix(t.SyncSec.DirSuffix, dest.Info.DateTime));
   int removed = 0;
   if (ExtFileExists(m_run.Disk(), newName, false) || ExtDirectoryExists(m_run.Disk(), newName, false))
-    m_run.FileOps().DeleteDestTree(newName, QString(), removed, false, true, true, kGroup);
+    DeleteTreeBelowBase(newName, removed, kGroup);
   int errors = 0;
   int warnings = 0;
   if (m_run.FileOps().FileRename(oldName, newName, errors, warnings) > 0) {
@@ -558,7 +568,9 @@ bool TDestSync::RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, in
                               FileCountStr(files, true));
   } else {
     int removed = 0;
-    if (!m_run.FileOps().DeleteDestTree(pass.DestDir, dest.Name, removed, false, true, true,
+    // Reached from the destination folder: a folder swapped for a link on the way is
+    // refused.
+    if (!m_run.FileOps().DeleteDestTree(m_destRoot, RelToRoot(path), removed, false, true, true,
                                         kGroup)) {
       log.WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), path));
       m_run.Counters().DeletedFiles += removed;
@@ -611,8 +623,7 @@ void TDestSync::DeleteOldSecurityFolders(const QString& folder) {
     if (!ScanIsoDate(e.Name, e.Name.indexOf(u'-') + 1, date) || date >= cutOff) continue;
     int removed = 0;
     const QString path = JoinPath(folder, e.Name);
-    if (m_run.FileOps().DeleteDestTree(folder, e.Name, removed, false, true, true,
-                                       QStringLiteral("B"))) {
+    if (DeleteTreeBelowBase(path, removed, QStringLiteral("B"))) {
       log.WriteToLog(2, QStringLiteral("  ->  ") +
                             SafeFormat(Tr("Directory was deleted: \"%s\""), path));
       ++deleted;

@@ -108,6 +108,9 @@ class TDestSync final {
   TSyncFileExamination FileExamination(TFolderPass& pass);
   // begun: the examination begun ahead, or null.
   void SyncFiles(TFolderPass& pass, TSyncFileExam* begun);
+  // Deletes the tree at path (and path itself) as reached from the run's base folder,
+  // from path itself where it lies elsewhere (TRunFileOps::DeleteDestTree).
+  bool DeleteTreeBelowBase(const QString& path, int& removed, const QString& gMsg);
   bool HandleOrphanFolder(TFolderPass& pass, const TSyncEntry& dest);
   bool KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);
   bool RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int files);
@@ -146,4 +149,6 @@ class TDestSync final {
   QString m_destRoot;  // the destination folder of the source folder in work
   // Files deleted in the folder in work, whose archive-store records go together.
   TFolderDeletions m_deletions;
+  // The backup security copies and folders deleted, reached from the run's base folder.
+  TFolderDeletions m_securityDeletions;
 };

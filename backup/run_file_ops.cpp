@@ -66,11 +66,6 @@ std::uint32_t TRunFileOps::DeleteFile(const QString& path) {
   return m_fs.DeleteFile(path);
 }
 
-std::uint32_t TRunFileOps::RemoveFolder(const QString& path) {
-  if (const std::uint32_t code = ClearReadOnly(path)) return code;
-  return m_fs.RemoveFolder(path);
-}
-
 QString TRunFileOps::AttemptsText(std::uint32_t code, int attempts) const {
   return SafeFormat(Tr("System error: %s"), SystemErrorMessage(code)) + QStringLiteral(" (") +
          QString::number(attempts) + QLatin1Char(')');
@@ -231,17 +226,37 @@ std::uint32_t TRunFileOps::WriteAttrWithLog(const QString& fileName, std::uint32
 bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative, int& errors,
                                     int& deleted, int offset, int total, bool log, bool deleteFiles,
                                     bool removeSelf, const QString& gMsg) {
+  // Every name goes in its folder as reached from base, never through a link below it:
+  // a folder of the tree swapped for a link since it was listed is refused.
+  TFolderDeletions deletions(m_fs, base);
+  TTreeWalk walk{deletions, base, errors, deleted, offset, total, log, deleteFiles, gMsg};
   const QString folder = relative.isEmpty() ? base : JoinPath(base, relative);
-  if (!DirectoryExists(folder)) return true;
+  if (!relative.isEmpty()) {
+    const std::uint32_t attr = m_fs.GetAttributes(folder, false);
+    if (attr == kInvalidFileAttributes) return true;
+    // A tree that is a link or a file is that name alone.
+    if (!IsRealFolder(attr)) {
+      if (!deleteFiles || DeleteFileOfTree(walk, folder)) return true;
+      ++errors;
+      return false;
+    }
+  } else if (!DirectoryExists(folder)) {
+    return true;
+  }
+  return DeleteTreeBelow(walk, relative, !relative.isEmpty() || removeSelf);
+}
+
+bool TRunFileOps::DeleteTreeBelow(TTreeWalk& walk, const QString& relative, bool removeSelf) {
+  const QString folder = relative.isEmpty() ? walk.Base : JoinPath(walk.Base, relative);
   bool result = true;
 
   // Subfolders first; after the first failure the others are passed over.
   TSearchRec rec;
-  std::uint32_t code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
+  std::uint32_t code =
+      FindFirstWithoutArchive(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
   while (code == 0 && !m_host.Stopped()) {
     if (result && IsRealFolder(rec.Attr))
-      result = DeleteTreeWithLog(base, JoinPath(relative, rec.Name), errors, deleted, offset, total,
-                                 log, deleteFiles, false, gMsg);
+      result = DeleteTreeBelow(walk, JoinPath(relative, rec.Name), true);
     code = FindNext(rec);
   }
   FindClose(rec);
@@ -250,15 +265,15 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
   // Then the files of this folder; a link is removed as a link.
   int counted = 0;
   int removed = 0;
-  code = FindFirst(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
+  code = FindFirstWithoutArchive(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
   for (; code == 0; code = FindNext(rec)) {
     if (IsRealFolder(rec.Attr)) continue;
     ++counted;
-    if (deleteFiles) {
-      if (DeleteFileOfTree(base, JoinPath(folder, rec.Name), deleted, offset, total, log, gMsg)) {
+    if (walk.DeleteFiles) {
+      if (DeleteFileOfTree(walk, JoinPath(folder, rec.Name))) {
         ++removed;
       } else {
-        ++errors;
+        ++walk.Errors;
         result = false;
       }
     }
@@ -269,41 +284,42 @@ bool TRunFileOps::DeleteTreeWithLog(const QString& base, const QString& relative
     m_host.ProcessMessages();
   }
   FindClose(rec);
+  walk.Deletions.Flush();
   if (removed < counted) return result;
 
-  if ((!relative.isEmpty() || removeSelf) && !RemoveEmptiedFolder(folder, log, gMsg))
-    result = false;
+  if (removeSelf && !RemoveEmptiedFolder(walk, folder)) result = false;
   return result;
 }
 
-bool TRunFileOps::DeleteFileOfTree(const QString& base, const QString& path, int& deleted,
-                                   int offset, int total, bool log, const QString& gMsg) {
-  const std::uint32_t error = DeleteFile(path);
+bool TRunFileOps::DeleteFileOfTree(TTreeWalk& walk, const QString& path) {
+  const std::uint32_t error = walk.Deletions.Delete(path);
   if (error != 0) {
-    if (log)
-      m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting file: \"%s\""), path),
+    if (walk.Log)
+      m_log.WriteErrorToLog(1, walk.GMsg, SafeFormat(Tr("Error deleting file: \"%s\""), path),
                             static_cast<int>(error));
     return false;
   }
-  ++deleted;
+  ++walk.Deleted;
   m_host.WriteStatus(2, FormatCount(Tr("No files deleted"), Tr("1 file deleted"),
-                                    Tr("%u files deleted"), false, offset + deleted));
-  if (total > 0) m_host.SetStepProgress(qRound(100.0 / total * deleted));
-  if (log)
+                                    Tr("%u files deleted"), false, walk.Offset + walk.Deleted));
+  if (walk.Total > 0) m_host.SetStepProgress(qRound(100.0 / walk.Total * walk.Deleted));
+  if (walk.Log)
     m_log.WriteToLog(
-        3, kArrow + SafeFormat(Tr("File was deleted: \"%s\""), MakeRelativePath(base, path)));
+        3, kArrow + SafeFormat(Tr("File was deleted: \"%s\""), MakeRelativePath(walk.Base, path)));
   return true;
 }
 
-bool TRunFileOps::RemoveEmptiedFolder(const QString& folder, bool log, const QString& gMsg) {
-  const std::uint32_t error = RemoveFolder(folder);
+bool TRunFileOps::RemoveEmptiedFolder(TTreeWalk& walk, const QString& folder) {
+  const std::uint32_t error = walk.Deletions.RemoveFolder(folder);
   if (error != 0) {
-    if (log)
-      m_log.WriteErrorToLog(1, gMsg, SafeFormat(Tr("Error deleting directory: \"%s\""), folder),
+    if (walk.Log)
+      m_log.WriteErrorToLog(1, walk.GMsg,
+                            SafeFormat(Tr("Error deleting directory: \"%s\""), folder),
                             static_cast<int>(error));
     return false;
   }
-  if (log) m_log.WriteToLog(3, kArrow + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
+  if (walk.Log)
+    m_log.WriteToLog(3, kArrow + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
   return true;
 }
 

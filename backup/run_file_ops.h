@@ -111,7 +111,11 @@ class TRunFileOps final {
   // first, stopping at the first one that fails, then the files (deleteFiles), then
   // the folder itself when relative is not empty or removeSelf is set and it is empty.
   // Deleted files add to deleted (status line 2 counts offset + deleted, the step bar
-  // deleted of total), failures to errors. Links are removed as links, never entered.
+  // deleted of total), failures to errors. Links are removed as links, never entered;
+  // a tree that is a link or a file (relative not empty) is that name alone. Every name
+  // is removed in its folder as reached from base (platform/folder_deletions.h): a
+  // folder of the tree swapped for a link since it was listed is refused (an error),
+  // and nothing outside the tree goes. base itself may be a link: the user chose it.
   // True when everything was deleted; a missing folder gives true.
   bool DeleteTreeWithLog(const QString& base, const QString& relative, int& errors, int& deleted,
                          int offset, int total, bool log, bool deleteFiles, bool removeSelf,
@@ -142,22 +146,34 @@ class TRunFileOps final {
 
  private:
   QString AttemptsText(std::uint32_t code, int attempts) const;
-  // The steps of DeleteTreeWithLog: one file deleted (deleted and the progress
-  // counted on, the line logged with log; false with its error logged when it could
-  // not be), and a folder emptied of its files removed (false when it could not be).
-  bool DeleteFileOfTree(const QString& base, const QString& path, int& deleted, int offset,
-                        int total, bool log, const QString& gMsg);
-  bool RemoveEmptiedFolder(const QString& folder, bool log, const QString& gMsg);
+  // What one tree deletion carries through its folders.
+  struct TTreeWalk {
+    TFolderDeletions& Deletions;  // reaches every folder from Base
+    const QString& Base;
+    int& Errors;
+    int& Deleted;
+    int Offset;
+    int Total;
+    bool Log;
+    bool DeleteFiles;
+    const QString& GMsg;
+  };
+  // The steps of DeleteTreeWithLog: the folder Base/relative emptied (and removed with
+  // removeSelf), one file deleted (deleted and the progress counted on, the line
+  // logged with Log; false with its error logged when it could not be), and a folder
+  // emptied of its files removed (false when it could not be).
+  bool DeleteTreeBelow(TTreeWalk& walk, const QString& relative, bool removeSelf);
+  bool DeleteFileOfTree(TTreeWalk& walk, const QString& path);
+  bool RemoveEmptiedFolder(TTreeWalk& walk, const QString& folder);
   // The disk's steps as the operations use them: a move that then sets attributes on
-  // the new name (links followed; that step's failure negated), and a file deleted or
-  // an empty folder removed with its read-only bit cleared first (2 when missing).
+  // the new name (links followed; that step's failure negated), and a file deleted
+  // with its read-only bit cleared first (2 when missing).
   // RenameWithLog and ReplaceWithLog: each attempt moves, or with replace replaces.
   int MoveWithLog(const QString& baseDir, const QString& oldName, const QString& newName,
                   QString& errText, int mode, int flags, bool replace);
   std::int32_t MoveSettingAttributes(const QString& from, const QString& to,
                                      std::uint32_t attributes);
   std::uint32_t DeleteFile(const QString& path);
-  std::uint32_t RemoveFolder(const QString& path);
   std::uint32_t ClearReadOnly(const QString& path);
   bool FileExists(const QString& path) { return m_fs.Exists(path, TEntryKind::kFile, false); }
   bool DirectoryExists(const QString& path) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSet>
 #include <utility>
 
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/win_error.h"
@@ -38,6 +40,9 @@ class TFakeFs final : public TFileSystemWrapper {
   }
   std::uint32_t DeleteFile(const QString& p) override {
     return locked.contains(p) ? kErrorSharingViolation : Inner().DeleteFile(p);
+  }
+  std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& p) override {
+    return locked.contains(p) ? kErrorSharingViolation : Inner().RemoveInFolder(folder, p);
   }
 
   std::uint32_t moveReports = 0;  // a move that happened is reported as this failure
@@ -247,6 +252,40 @@ TEST_F(RunFileOpsTest, TreeDeletionEmptiesTheTopFolderAndCounts) {
   EXPECT_TRUE(Ops().DeleteDestTree(Path("/t"), "", kept, false, true, true, "S"));
   EXPECT_FALSE(Exists("/t"));
   EXPECT_TRUE(Ops().DeleteDestTree(Path("/t"), "", kept, false, true, true, "S")) << "missing";
+}
+
+// The folder in work swapped for a link to an outside folder at its first deletion:
+// its files go from the folder that was listed, every outside file stays, and the
+// deletion fails (the link then goes as a link). A tree that is itself a link is that
+// link alone.
+TEST_F(RunFileOpsTest, TreeDeletionNeverFollowsAFolderSwappedForALink) {
+  OpenLog();
+  for (const char* d : {"/t", "/t/a", "/outside"}) MkDir(d);
+  constexpr int kFiles = 5;
+  const auto file = [](const char* folder, int i) {
+    return folder + ("/f" + QByteArray::number(i));
+  };
+  for (int i = 0; i < kFiles; ++i)
+    for (const char* folder : {"/t/a", "/outside"}) Write(file(folder, i), "x");
+  TFaultFileSystem disk;
+  disk.BeforeRemove([this](const QString&) {
+    ASSERT_EQ(::rename(Raw("/t/a").constData(), Raw("/aside").constData()), 0);
+    Link(Raw("/outside"), "/t/a");
+  });
+  int errors = 0, deleted = 0;
+  EXPECT_FALSE(
+      TRunFileOps(m_log, task, host, 10, disk)
+          .DeleteTreeWithLog(Path("/t"), "", errors, deleted, 0, 0, true, true, false, "B"));
+  for (int i = 0; i < kFiles; ++i) {
+    EXPECT_TRUE(Exists(file("/outside", i))) << i;
+    EXPECT_FALSE(Exists(file("/aside", i))) << i;
+  }
+
+  Link(Raw("/outside"), "/t/c");
+  int kept = 0;
+  EXPECT_TRUE(Ops().DeleteDestTree(Path("/t"), "c", kept, false, true, true, "S"));
+  EXPECT_FALSE(Exists("/t/c"));
+  for (int i = 0; i < kFiles; ++i) EXPECT_TRUE(Exists(file("/outside", i))) << i;
 }
 
 TEST_F(RunFileOpsTest, FileDeleteAndRename) {

@@ -67,6 +67,10 @@ TZipRun::TArchive* TZipRun::Current() const {
   return m_folderArchive ? m_folderArchive.get() : m_runArchive.get();
 }
 
+const QString& TZipRun::ArchiveTop() const {
+  return m_run.FtpDestination() ? m_localFolder : m_run.RunBaseFolder();
+}
+
 bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseDir) {
   TBackupTask& t = m_run.Task();
   a.finalName = finalName;
@@ -76,9 +80,8 @@ bool TZipRun::Create(TArchive& a, const QString& finalName, const QString& baseD
   // The archive and its segments are made in their folder as reached from the
   // destination (or the local build folder), never through a link planted there.
   std::shared_ptr<const TOpenFolder> folder;
-  const QString top = m_run.FtpDestination() ? m_localFolder : m_run.RunBaseFolder();
   if (const std::uint32_t code =
-          m_run.Disk().OpenFolderBelow(top, GetParentDir(a.tempName), folder)) {
+          m_run.Disk().OpenFolderBelow(ArchiveTop(), GetParentDir(a.tempName), folder)) {
     m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating \"%s\""), a.tempName),
                                 static_cast<int>(code));
     BookCreateFailure(false);
@@ -287,7 +290,7 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
   const bool empty = a->writer->IsEmpty();
   a->writer.reset();  // closes the archive's files
   if (dropEmpty && empty && m_run.Task().EmptyDirs) {
-    DeleteSplitZip(m_run.Disk(), a->tempName);
+    DeleteSplitZip(m_run.Disk(), ArchiveTop(), a->tempName);
     a.reset();
     return QString();
   }
@@ -320,7 +323,7 @@ void TZipRun::AddSnapshotDocument(TArchive& a) {
 void TZipRun::Discard(std::unique_ptr<TArchive>& a, bool logNotCreated) {
   if (!a) return;
   a->writer.reset();
-  const std::uint32_t code = DeleteSplitZip(m_run.Disk(), a->tempName);
+  const std::uint32_t code = DeleteSplitZip(m_run.Disk(), ArchiveTop(), a->tempName);
   if (logNotCreated)
     m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Zip archive \"%s\" was not created!"), a->finalName),
                                 static_cast<int>(code));
@@ -340,8 +343,9 @@ bool TZipRun::PutInPlace(TArchive& a) {
       RotateZipVersions(a.finalName);
     }
     if (ArchiveExists(m_run.Disk(), a.finalName)) {
-      DeleteSplitZip(m_run.Disk(), aside);
-      const std::uint32_t code = RenameSplitZip(m_run.Disk(), a.finalName, aside, seconds);
+      DeleteSplitZip(m_run.Disk(), ArchiveTop(), aside);
+      const std::uint32_t code =
+          RenameSplitZip(m_run.Disk(), ArchiveTop(), a.finalName, aside, seconds);
       if (code != 0) {
         m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), a.finalName),
                                     static_cast<int>(code));
@@ -351,16 +355,17 @@ bool TZipRun::PutInPlace(TArchive& a) {
       setAside = true;
     }
   }
-  const std::uint32_t code = RenameSplitZip(m_run.Disk(), a.tempName, a.finalName, seconds);
+  const std::uint32_t code =
+      RenameSplitZip(m_run.Disk(), ArchiveTop(), a.tempName, a.finalName, seconds);
   if (code != 0) {
     m_run.Log().WriteErrorToLog(
         1, kGroup, SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), a.tempName, a.finalName),
         static_cast<int>(code));
     ++m_run.Counters().Errors;
-    if (setAside) RenameSplitZip(m_run.Disk(), aside, a.finalName, seconds);
+    if (setAside) RenameSplitZip(m_run.Disk(), ArchiveTop(), aside, a.finalName, seconds);
     return false;
   }
-  if (setAside) DeleteSplitZip(m_run.Disk(), aside);
+  if (setAside) DeleteSplitZip(m_run.Disk(), ArchiveTop(), aside);
   return true;
 }
 
@@ -387,15 +392,18 @@ void TZipRun::RotateZipVersions(const QString& path) {
     const QString older = version(n - 1);
     if (!ArchiveExists(m_run.Disk(), older)) continue;
     if (sec.AgeInWeeks <= 0 || n <= sec.MinHist || newer(older)) {
-      if (DeleteSplitZip(m_run.Disk(), version(n)) == 0 && RenameSplitZip(m_run.Disk(), older, version(n), 0) != 0) ++c.Errors;
+      if (DeleteSplitZip(m_run.Disk(), ArchiveTop(), version(n)) == 0 &&
+          RenameSplitZip(m_run.Disk(), ArchiveTop(), older, version(n), 0) != 0)
+        ++c.Errors;
     } else {
-      DeleteSplitZip(m_run.Disk(), older);
+      DeleteSplitZip(m_run.Disk(), ArchiveTop(), older);
     }
   }
   for (int n = sec.MaxHist + 1; n <= 99; ++n)
-    if (ArchiveExists(m_run.Disk(), version(n))) DeleteSplitZip(m_run.Disk(), version(n));
-  if (DeleteSplitZip(m_run.Disk(), version(1)) == 0) {
-    const std::uint32_t code = RenameSplitZip(m_run.Disk(), path, version(1), 0);
+    if (ArchiveExists(m_run.Disk(), version(n)))
+      DeleteSplitZip(m_run.Disk(), ArchiveTop(), version(n));
+  if (DeleteSplitZip(m_run.Disk(), ArchiveTop(), version(1)) == 0) {
+    const std::uint32_t code = RenameSplitZip(m_run.Disk(), ArchiveTop(), path, version(1), 0);
     if (code != 0) {
       m_run.Log().WriteErrorToLog(
           1, kGroup, SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), path, version(1)),

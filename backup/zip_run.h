@@ -126,6 +126,9 @@ class TZipRun final {
   void DropQueuedEntries();
   // After a call into the writer: what a booking could not do inside it.
   void AfterWriterCall();
+  // The folder from which the archives' folders are reached without following a link
+  // below it: the destination, or the local build folder of an FTP destination.
+  const QString& ArchiveTop() const;
   // Creates archive a for finalName with base folder baseDir; false after the error
   // line (the zip error's text and detail).
   bool Create(TArchive& a, const QString& finalName, const QString& baseDir);

@@ -78,7 +78,7 @@ QString TZipRun::UploadToFtp(TArchive& a) {
     log.WriteToLog(2, QStringLiteral("   => ") +
                           SafeFormat(Tr("Zip archive \"%s\" was copied to FTP server"), a.remoteName) +
                           (t.Verify ? Tr(" and verified") : QString()) + ZipSizeText(count, size));
-    DeleteSplitZip(m_run.Disk(), a.tempName);
+    DeleteSplitZip(m_run.Disk(), m_localFolder, a.tempName);
     return QString();
   }
   QString failure;
@@ -108,10 +108,10 @@ void TZipRun::KeepLocalArchive(const TArchive& a, int count) {
     if (m_run.Ui().QueryFolder(Tr("Copy temporary zip archive file to"), chosen)) folder = chosen;
   }
   const QString target = FreeNameIn(folder, a.remoteName);
-  std::uint32_t code = RenameSplitZip(m_run.Disk(), a.tempName, target, 0);
+  std::uint32_t code = RenameSplitZip(m_run.Disk(), m_localFolder, a.tempName, target, 0);
   if (code != 0) {
     code = CopySplitZip(m_run.Disk(), a.tempName, target);
-    if (code == 0) DeleteSplitZip(m_run.Disk(), a.tempName);
+    if (code == 0) DeleteSplitZip(m_run.Disk(), m_localFolder, a.tempName);
   }
   if (code != 0) {
     m_run.Log().WriteErrorToLog(

@@ -52,6 +52,17 @@ std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateUnnamed(const TOpenFol
       new TWriteFileStream(std::move(fd), finalName, writeMode, disk));
 }
 
+std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateNewIn(const TOpenFolder& folder,
+                                                                const QString& fileName,
+                                                                std::uint32_t writeMode,
+                                                                IFileSystem& disk) {
+  TFileDescriptor fd;
+  if (const std::uint32_t rc = disk.OpenInFolder(folder, fileName, TOpenMode::kCreateNew, fd))
+    throw EWriteFileStreamError(rc);
+  return std::unique_ptr<TWriteFileStream>(
+      new TWriteFileStream(std::move(fd), fileName, writeMode, disk));
+}
+
 TWriteFileStream::~TWriteFileStream() { TWriteFileStream::close(); }
 
 void TWriteFileStream::close() {

@@ -48,6 +48,11 @@ class TWriteFileStream final : public THandleStream {
                                                          const QString& finalName,
                                                          std::uint32_t writeMode,
                                                          IFileSystem& disk);
+  // A new file fileName (which must not exist: 80 when it does, 1921 when a link has
+  // its name) directly in a folder held open (IFileSystem::OpenInFolder).
+  static std::unique_ptr<TWriteFileStream> CreateNewIn(const TOpenFolder& folder,
+                                                       const QString& fileName,
+                                                       std::uint32_t writeMode, IFileSystem& disk);
   ~TWriteFileStream() override;
   void close() override;
 

@@ -1,12 +1,14 @@
 #include "engine/split_zip.h"
 
+#include <QThread>
+
 #include "engine/backup_file_info.h"
 #include "foundation/file_copy.h"
 #include "foundation/handle_stream.h"
 #include "foundation/long_path.h"
+#include "foundation/path_utils.h"
+#include "platform/folder_deletions.h"
 #include "platform/win_error.h"
-
-#include <QThread>
 
 namespace {
 
@@ -22,6 +24,13 @@ QStringList ArchiveFiles(IFileSystem& disk, const QString& archiveName) {
   return files;
 }
 
+// The folder of file as reached from top (from the folder itself for an empty top).
+std::uint32_t OpenFolderOf(IFileSystem& disk, const QString& top, const QString& file,
+                           std::shared_ptr<const TOpenFolder>& folder) {
+  const QString parent = GetParentDir(file);
+  return disk.OpenFolderBelow(top.isEmpty() ? parent : top, parent, folder);
+}
+
 }  // namespace
 
 qint64 GetZipTotalSize(IFileSystem& disk, const QString& archiveName) {
@@ -32,10 +41,11 @@ qint64 GetZipTotalSize(IFileSystem& disk, const QString& archiveName) {
   return total;
 }
 
-std::uint32_t DeleteSplitZip(IFileSystem& disk, const QString& archiveName) {
+std::uint32_t DeleteSplitZip(IFileSystem& disk, const QString& top, const QString& archiveName) {
   if (!ExtFileExists(disk, archiveName, true)) return 0;
+  TFolderDeletions deletions(disk, top.isEmpty() ? GetParentDir(archiveName) : top);
   for (const QString& file : ArchiveFiles(disk, archiveName))
-    if (const std::uint32_t rc = ExtDeleteFile(disk, file, false)) return rc;
+    if (const std::uint32_t rc = deletions.Delete(file)) return rc;
   return 0;
 }
 
@@ -54,9 +64,13 @@ std::uint32_t CopySplitZip(IFileSystem& disk, const QString& source, const QStri
   return 0;
 }
 
-std::uint32_t RenameSplitZip(IFileSystem& disk, const QString& oldName, const QString& newName,
-                             int seconds, const TRetryPause& pause) {
+std::uint32_t RenameSplitZip(IFileSystem& disk, const QString& top, const QString& oldName,
+                             const QString& newName, int seconds, const TRetryPause& pause) {
   if (!ExtFileExists(disk, oldName, true)) return kErrorFileNotFound;
+  std::shared_ptr<const TOpenFolder> fromFolder;
+  std::shared_ptr<const TOpenFolder> toFolder;
+  if (const std::uint32_t rc = OpenFolderOf(disk, top, oldName, fromFolder)) return rc;
+  if (const std::uint32_t rc = OpenFolderOf(disk, top, newName, toFolder)) return rc;
   const int segments = GetZipSegmentCount(disk, oldName);
   const int waitMs = seconds * 1000 / 25;
   int attempts = 0;
@@ -64,12 +78,12 @@ std::uint32_t RenameSplitZip(IFileSystem& disk, const QString& oldName, const QS
     const bool last = i == segments;
     const QString from = last ? oldName : GetZipSegmentName(oldName, i);
     const QString to = last ? newName : GetZipSegmentName(newName, i);
-    std::uint32_t rc = ExtMoveFile(disk, from, to);
+    std::uint32_t rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to);
     ++attempts;
     while (rc != 0 && seconds > 0 && attempts < kMaxAttempts) {
       if (pause) pause(waitMs);
       else QThread::msleep(static_cast<unsigned long>(waitMs));
-      rc = ExtMoveFile(disk, from, to);
+      rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to);
       ++attempts;
     }
     if (rc != 0) return rc;

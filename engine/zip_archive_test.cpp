@@ -21,6 +21,7 @@
 #include "foundation/long_path.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
@@ -420,19 +421,57 @@ TEST_F(ZipArchive, SplitArchiveJoinsReadsAndMovesAsAWhole) {
   ASSERT_EQ(CopySplitZip(RealFileSystem(), a, Path("copy.zip")), 0u);
   EXPECT_TRUE(ReadFile(Path("copy.z02")) == ReadFile(Path("s.z02")));
   ExpectSameFiles(Path("copy.zip"), Path("src"), {}, 3);
-  ASSERT_EQ(RenameSplitZip(RealFileSystem(), Path("copy.zip"), Path("moved.zip"), 0), 0u);
+  ASSERT_EQ(RenameSplitZip(RealFileSystem(), {}, Path("copy.zip"), Path("moved.zip"), 0), 0u);
   EXPECT_TRUE(QFileInfo::exists(Path("moved.z01")) && QFileInfo::exists(Path("moved.zip")));
   EXPECT_FALSE(QFileInfo::exists(Path("copy.z01")));
-  EXPECT_EQ(DeleteSplitZip(RealFileSystem(), Path("moved.zip")), 0u);
+  EXPECT_EQ(DeleteSplitZip(RealFileSystem(), {}, Path("moved.zip")), 0u);
   EXPECT_FALSE(QFileInfo::exists(Path("moved.z01")) || QFileInfo::exists(Path("moved.z02")) ||
                QFileInfo::exists(Path("moved.zip")));
-  EXPECT_EQ(RenameSplitZip(RealFileSystem(), Path("gone.zip"), Path("x.zip"), 5), 2u);
+  EXPECT_EQ(RenameSplitZip(RealFileSystem(), {}, Path("gone.zip"), Path("x.zip"), 5), 2u);
 
   // A missing segment: the entry that begins in it cannot be brought out.
   ASSERT_TRUE(QFile::rename(Path("s.z02"), Path("away")));
   TZipRead zip(a, {}, 0, 0);
   zip.ReadDirectory();
   EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(1, Path("x"), false); }), 0x4124u);
+}
+
+// A folder of the destination swapped for a link to an outside folder while a split
+// archive is moved or deleted there: the move into it is refused and the deletion goes on
+// in the folder it reached first, so that nothing outside is written or deleted.
+TEST_F(ZipArchive, SplitArchiveMovesAndDeletionsNeverGoThroughALink) {
+  Put("src/a.bin", Random(100000));
+  Put("src/b.bin", Random(60000));
+  const QString top = Path("top");
+  const auto make = [&](const QString& archive) {
+    QDir().mkpath(QFileInfo(archive).path());
+    TZipWrite zip(archive, Path("src"), 65536, {}, 0, kBuf);
+    zip.AddFile(Path("src/a.bin"), false);
+    zip.AddFile(Path("src/b.bin"), false);
+    zip.WriteDirectory();
+  };
+  make(top + "/s.zip");
+  make(top + "/sub/d.zip");
+  const QStringList outside{"d.z01", "d.z02", "d.zip"};
+  for (const QString& name : outside) Put("outside/" + name, "precious");
+  const auto swapSub = [&] {
+    ASSERT_TRUE(QDir().rename(top + "/sub", Path("aside")));
+    ASSERT_TRUE(QFile::link(Path("outside"), top + "/sub"));
+  };
+
+  TFaultFileSystem disk;
+  disk.BeforeRemove([&](const QString&) { swapSub(); });
+  EXPECT_EQ(DeleteSplitZip(disk, top, top + "/sub/d.zip"), 0u);
+  EXPECT_TRUE(QDir(Path("aside")).isEmpty());
+
+  disk.BeforeExists(swapSub);
+  ASSERT_TRUE(QFile::remove(top + "/sub"));
+  ASSERT_TRUE(QDir().rename(Path("aside"), top + "/sub"));
+  EXPECT_EQ(RenameSplitZip(disk, top, top + "/s.zip", top + "/sub/s.zip", 0), 1921u);
+  EXPECT_EQ(GetZipSegmentCount(RealFileSystem(), top + "/s.zip"), 2);
+  for (const QString& name : outside)
+    EXPECT_EQ(ReadFile(Path("outside/" + name)), "precious") << name.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Path("outside/s.zip")));
 }
 
 TEST_F(ZipArchive, AnEntryLargerThanASegmentFillsWholeSegments) {
@@ -466,7 +505,8 @@ TEST_F(ZipArchive, RenameOfASplitArchiveRetriesWithinOneBudget) {
   Put("r.zip", {});  // not a zip: no segments, one file to move
   Put("taken.zip", "occupied");
   std::vector<int> pauses;
-  EXPECT_EQ(RenameSplitZip(RealFileSystem(), Path("r.zip"), Path("taken.zip"), 5, [&](int ms) { pauses.push_back(ms); }),
+  EXPECT_EQ(RenameSplitZip(RealFileSystem(), {}, Path("r.zip"), Path("taken.zip"), 5,
+                           [&](int ms) { pauses.push_back(ms); }),
             183u);
   EXPECT_EQ(pauses, std::vector<int>(25, 200));
 }

@@ -563,16 +563,19 @@ bool TZipRead::WriteTimeOf(std::uint32_t dosTime, struct timespec& mtime) {
   return m_lastTimeOk;
 }
 
-std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill& fill, TFileFinish& finish,
-                                       QString& message) {
+std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill& fill,
+                                       TFileFinish& finish, QString& message,
+                                       const TOpenFolder* folder) {
   IFileSystem& disk = m_disk;
   std::uint32_t kind = 0;
   QString tempName;  // of a file beside the destination
   try {
     std::unique_ptr<TWriteFileStream> dest;
     try {
-      dest = TWriteFileStream::CreateUnnamed(GetParentDir(destFilename), destFilename,
-                                             kWriteModeSequential, disk);
+      dest = folder ? TWriteFileStream::CreateUnnamed(*folder, destFilename, kWriteModeSequential,
+                                                      disk)
+                    : TWriteFileStream::CreateUnnamed(GetParentDir(destFilename), destFilename,
+                                                      kWriteModeSequential, disk);
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
       dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
@@ -582,8 +585,12 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
     kind = fill(*dest);
     if (kind == 0) FinishFile(dest->Handle(), disk, -1, finish);
     if (kind == 0 && tempName.isEmpty()) {
-      std::uint32_t rc = disk.Link(dest->Handle(), destFilename);
-      if (rc == kErrorFileExists) rc = disk.LinkReplacing(dest->Handle(), destFilename);
+      const int fd = dest->Handle();
+      std::uint32_t rc =
+          folder ? disk.LinkInFolder(fd, *folder, destFilename) : disk.Link(fd, destFilename);
+      if (rc == kErrorFileExists)
+        rc = folder ? disk.LinkReplacingInFolder(fd, *folder, destFilename)
+                    : disk.LinkReplacing(fd, destFilename);
       if (rc != 0) {
         kind = kFeCreate;
         message = SysErrorText(rc);
@@ -612,14 +619,17 @@ bool TZipRead::InMemoryEntry(const TPkHeader& h, const QString& destFilename) {
          !m_destStall.MayStall(disk, GetParentDir(destFilename));
 }
 
-std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message,
-                                     bool& exists) {
+std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& finish,
+                                     QString& message, bool& exists, const TOpenFolder* folder) {
   IFileSystem& disk = m_disk;
   std::unique_ptr<TWriteFileStream> dest;
   try {
-    dest = std::make_unique<TWriteFileStream>(destFilename, false, kWriteModeSequential, 0, disk);
+    dest = folder ? TWriteFileStream::CreateNewIn(*folder, destFilename, kWriteModeSequential, disk)
+                  : std::make_unique<TWriteFileStream>(destFilename, false, kWriteModeSequential, 0,
+                                                       disk);
   } catch (const EWriteFileStreamError& e) {
-    exists = e.ErrorCode() == kErrorFileExists;
+    // A link in the name's place is replaced, as a file there is, never written through.
+    exists = e.ErrorCode() == kErrorFileExists || e.ErrorCode() == kErrorCantResolveFileName;
     message = e.Message();
     return exists ? 0 : kFeCreate;
   }
@@ -633,15 +643,20 @@ std::uint32_t TZipRead::WriteNewFile(const QString& destFilename, TFileFinish& f
     if (kind == 0) kind = kFeWrite;
   }
   // The file is this call's own (created anew): one that did not get all its data goes.
-  if (kind != 0) disk.Remove(destFilename);
+  if (kind != 0 && folder)
+    disk.RemoveInFolder(*folder, destFilename);
+  else if (kind != 0)
+    disk.Remove(destFilename);
   return kind;
 }
 
-std::uint32_t TZipRead::PlaceEntryFile(const TPkHeader& h, const QString& destFilename, TFileFinish& finish,
-                                       QString& message) {
+std::uint32_t TZipRead::PlaceEntryFile(const TPkHeader& h, const QString& destFilename,
+                                       TFileFinish& finish, QString& message,
+                                       const TOpenFolder* folder) {
   if (!InMemoryEntry(h, destFilename))
     return WriteEntryFile(
-        destFilename, [&](THandleStream& dest) { return MoveEntry(h, dest, false, message); }, finish, message);
+        destFilename, [&](THandleStream& dest) { return MoveEntry(h, dest, false, message); },
+        finish, message, folder);
   // Read, inflated, decrypted and checked (CRC, size, password) before any file is made,
   // so that a failure leaves nothing behind; where nothing has the name yet, the file is
   // then created under it at once.
@@ -650,20 +665,26 @@ std::uint32_t TZipRead::PlaceEntryFile(const TPkHeader& h, const QString& destFi
   memory.open(QIODevice::WriteOnly);
   if (const std::uint32_t kind = MoveEntry(h, memory, false, message)) return kind;
   bool exists = false;
-  if (const std::uint32_t kind = WriteNewFile(destFilename, finish, message, exists); kind != 0 || !exists)
+  if (const std::uint32_t kind = WriteNewFile(destFilename, finish, message, exists, folder);
+      kind != 0 || !exists)
     return kind;
   message.clear();
   return WriteEntryFile(
-      destFilename, [&](THandleStream& dest) { return WriteData(dest, m_entryData, message); }, finish, message);
+      destFilename, [&](THandleStream& dest) { return WriteData(dest, m_entryData, message); },
+      finish, message, folder);
 }
 
-void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
+void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit,
+                             const TOpenFolder* folder) {
   if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
     throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeExtract, QString());
-  ExtractSafeName(h, destFilename, resetArchiveBit);
+  ExtractSafeName(h, destFilename, resetArchiveBit, folder);
 }
 
-void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit) {
+void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename,
+                               bool resetArchiveBit, const TOpenFolder* folder) {
+  // The folder held, where it holds the file: the file is made and named only there.
+  if (folder && (!folder->Fd || !LiesDirectlyIn(*folder, destFilename))) folder = nullptr;
   const auto failText = [this] { return SafeFormat(Tr("Error reading from \"%s\""), m_zipName); };
   std::uint32_t attr = h.Attr & ~0x10u;
   if (resetArchiveBit) attr &= ~kArchiveOnly;
@@ -679,7 +700,7 @@ void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename, 
   finish.hasTime = WriteTimeOf(h.TimeStamp, finish.mtime);
   finish.wantStatus = MayDeferClearing(attr);
   QString message;
-  if (const std::uint32_t kind = PlaceEntryFile(h, destFilename, finish, message)) {
+  if (const std::uint32_t kind = PlaceEntryFile(h, destFilename, finish, message, folder)) {
     m_errorFlag = kind == kFeWrite || kind == kFeLowDiskSpace;
     throw EZipError(failText(), kFeError | kind, message);
   }
@@ -692,7 +713,8 @@ void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename, 
                     kFeWarning | kFeAttributes, SysErrorText(rc));
 }
 
-void TZipRead::ExtractToFile(int index, const QString& destFilename, bool resetArchiveBit) {
+void TZipRead::ExtractToFile(int index, const QString& destFilename, bool resetArchiveBit,
+                             const TOpenFolder* folder) {
   const auto failText = [this] { return SafeFormat(Tr("Error reading from \"%s\""), m_zipName); };
   if (index < 0 || index >= int(m_fileList.size()))
     throw EZipError(failText(), kFeError | kFeRead, QString());
@@ -700,7 +722,7 @@ void TZipRead::ExtractToFile(int index, const QString& destFilename, bool resetA
     throw EZipError(failText(), kFeError | kFeDecryption, QString());
   const TEntry& entry = m_fileList[size_t(index)];
   if (!entry.SafeName) throw EZipError(failText(), kFeError | kFeExtract, QString());
-  ExtractSafeName(entry.Header, destFilename, resetArchiveBit);
+  ExtractSafeName(entry.Header, destFilename, resetArchiveBit, folder);
 }
 
 bool TZipRead::ExtractToStream(const QString& fileName, QIODevice& dest) {

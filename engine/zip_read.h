@@ -82,9 +82,14 @@ class TZipRead final : public TZip {
   bool IsEncrypted(int index) const;
 
   // Writes the entry's data to destFilename (replaced when it exists), then sets its
-  // time and attributes (without the archive bit when resetArchiveBit).
-  void ExtractToFile(const TPkHeader& header, const QString& destFilename, bool resetArchiveBit);
-  void ExtractToFile(int index, const QString& destFilename, bool resetArchiveBit);
+  // time and attributes (without the archive bit when resetArchiveBit). With folder
+  // (held open, platform/folder_handle.h) that destFilename lies directly in, the file
+  // is made and named in that folder only: a link swapped in for the folder since it
+  // was reached is never followed, and a link in the file's place is replaced.
+  void ExtractToFile(const TPkHeader& header, const QString& destFilename, bool resetArchiveBit,
+                     const TOpenFolder* folder = nullptr);
+  void ExtractToFile(int index, const QString& destFilename, bool resetArchiveBit,
+                     const TOpenFolder* folder = nullptr);
   // Extracts the unencrypted entry of that name (any case) in the last part into dest
   // and rewinds dest; false when there is no such entry.
   bool ExtractToStream(const QString& fileName, QIODevice& dest);
@@ -105,7 +110,8 @@ class TZipRead final : public TZip {
 
  private:
   // ExtractToFile of an entry whose name is known to stay below the destination.
-  void ExtractSafeName(const TPkHeader& header, const QString& destFilename, bool resetArchiveBit);
+  void ExtractSafeName(const TPkHeader& header, const QString& destFilename, bool resetArchiveBit,
+                       const TOpenFolder* folder);
   // Moves the directory reading on to segment index (the last one is the archive's
   // stream, the others are opened into segment); false when there is no such segment.
   bool NextSegment(int index, std::unique_ptr<THandleStream>& segment, QIODevice*& current);
@@ -142,9 +148,10 @@ class TZipRead final : public TZip {
   // Fills the new file of an entry with its data; 0 or the kind.
   using TFill = std::function<std::uint32_t(THandleStream& dest)>;
   // Writes the entry's file as destFilename, a small one read and checked in memory
-  // first (InMemoryEntry). 0 or the kind, with the system's text in message.
-  std::uint32_t PlaceEntryFile(const TPkHeader& header, const QString& destFilename, TFileFinish& finish,
-                               QString& message);
+  // first (InMemoryEntry), in folder where one is given (ExtractToFile). 0 or the kind,
+  // with the system's text in message.
+  std::uint32_t PlaceEntryFile(const TPkHeader& header, const QString& destFilename,
+                               TFileFinish& finish, QString& message, const TOpenFolder* folder);
   // Whether the entry is small and in the last part and neither the archive nor
   // destFilename's folder may stall: its data are then read and checked in memory on
   // this thread before a file is made for them.
@@ -152,14 +159,15 @@ class TZipRead final : public TZip {
   // Creates destFilename anew with the checked data m_entryData, as the fill; removed
   // again when writing fails. exists tells that a file (or anything else) has that name
   // already, and nothing was done.
-  std::uint32_t WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message, bool& exists);
+  std::uint32_t WriteNewFile(const QString& destFilename, TFileFinish& finish, QString& message,
+                             bool& exists, const TOpenFolder* folder);
   // Writes the entry's data (fill) to a new file that takes destFilename's place
   // (replacing a file there) only once they are complete and checked, so that a failure
   // (a wrong password) leaves an existing file as it was: a file without a name in its
   // folder, where the file system has them, else one with a name of its own beside it.
   // 0 or the kind, with the system's text in message.
   std::uint32_t WriteEntryFile(const QString& destFilename, const TFill& fill, TFileFinish& finish,
-                               QString& message);
+                               QString& message, const TOpenFolder* folder);
   // Gives the file just written (fd) its write time and reads its status, as finish asks;
   // size: the bytes written, -1 when not known.
   static void FinishFile(int fd, IFileSystem& disk, qint64 size, TFileFinish& finish);

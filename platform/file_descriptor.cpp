@@ -142,16 +142,19 @@ std::uint32_t LinkOpenFileAt(int fd, int folderFd, const QByteArray& name) {
 }
 
 std::uint32_t LinkOpenFileReplacing(int fd, const QString& path) {
-  const QByteArray target = EncodeFileName(path);
+  return LinkOpenFileReplacingAt(fd, AT_FDCWD, EncodeFileName(path));
+}
+
+std::uint32_t LinkOpenFileReplacingAt(int fd, int folderFd, const QByteArray& name) {
   for (int attempt = 0;; ++attempt) {
-    const QByteArray temp = TempNameIn(FolderOf(target));
-    if (const int err = LinkDescriptor(fd, AT_FDCWD, temp)) {
+    const QByteArray temp = TempNameIn(FolderOf(name));
+    if (const int err = LinkDescriptor(fd, folderFd, temp)) {
       if (err == EEXIST && attempt < 100) continue;
       return WinErrorFromErrno(err, TErrnoSite::kFolder);
     }
-    if (::rename(temp.constData(), target.constData()) == 0) return 0;
+    if (::renameat(folderFd, temp.constData(), folderFd, name.constData()) == 0) return 0;
     const std::uint32_t rc = LastWinError();
-    ::unlink(temp.constData());
+    ::unlinkat(folderFd, temp.constData(), 0);
     return rc;
   }
 }

@@ -82,6 +82,9 @@ std::uint32_t LinkOpenFileAt(int fd, int folderFd, const QByteArray& name);
 // is given a name of its own beside path and renamed over it. Nothing of it is left
 // under another name on failure. 0 or the error code.
 std::uint32_t LinkOpenFileReplacing(int fd, const QString& path);
+// The same for the name name in the folder open at folderFd: the name of its own is
+// given in that folder, and whatever has the name there (a link too) is replaced.
+std::uint32_t LinkOpenFileReplacingAt(int fd, int folderFd, const QByteArray& name);
 
 // Reads up to count bytes at the position of fd; fewer only at the end of the file.
 // Returns 0 or the error code; done is what was delivered (-1 when the first read

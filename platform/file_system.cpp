@@ -77,6 +77,16 @@ class TRealFileSystem final : public IFileSystem {
     if (TSimulatedWrites::Skip(QStringLiteral("Remove folder"), path)) return kErrorSuccess;
     return folder.Remove(name, true);
   }
+  std::uint32_t MoveInFolder(const TOpenFolder& fromFolder, const QString& from,
+                             const TOpenFolder& toFolder, const QString& to) override {
+    const QByteArray fromName = NameInFolder(fromFolder, from);
+    const QByteArray toName = NameInFolder(toFolder, to);
+    if (fromName.isEmpty() || toName.isEmpty()) return MoveFile(from, to);
+    if (TSimulatedWrites::Skip(QStringLiteral("Move"), from + QStringLiteral(" -> ") + to))
+      return kErrorSuccess;
+    const std::uint32_t rc = fromFolder.Rename(fromName, toFolder, toName, false);
+    return rc == kErrorFileExists ? kErrorAlreadyExists : rc;
+  }
   std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
     if (!folder.Fd) return CreateUnnamedIn(folder.Path, fd);
     if (TSimulatedWrites::Skip(QStringLiteral("Write"), folder.Path)) return kErrorAccessDenied;
@@ -86,6 +96,11 @@ class TRealFileSystem final : public IFileSystem {
     const QByteArray name = NameInFolder(folder, path);
     if (name.isEmpty()) return Link(fd, path);
     return LinkOpenFileAt(fd, folder.Fd.Get(), name);
+  }
+  std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& folder,
+                                      const QString& path) override {
+    const QByteArray name = NameInFolder(folder, path);
+    return name.isEmpty() ? LinkReplacing(fd, path) : folder.LinkReplacing(fd, name);
   }
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     if (mode != TOpenMode::kRead && TSimulatedWrites::Skip(QStringLiteral("Write"), path))

@@ -76,6 +76,12 @@ class IFileSystem {
   virtual std::uint32_t LinkInFolder(int fd, const TOpenFolder& /*folder*/, const QString& path) {
     return Link(fd, path);
   }
+  // LinkReplacing for path, a name directly in folder (else by path): what has the
+  // name in the folder held is replaced, a link as a link.
+  virtual std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& /*folder*/,
+                                              const QString& path) {
+    return LinkReplacing(fd, path);
+  }
   // Remove, RemoveFolder and MoveToTrash (platform/trash.h) for path, a name directly in
   // folder (else they go by path): the name in the folder held, a link as a link.
   virtual std::uint32_t RemoveInFolder(const TOpenFolder& /*folder*/, const QString& path) {
@@ -86,6 +92,13 @@ class IFileSystem {
   }
   // 0, 2 when the name is missing, 5 when no trash takes it.
   virtual std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path);
+  // MoveFile for from, a name directly in fromFolder, and to, one directly in toFolder
+  // (else by path): the names in the folders held, a link as a link, and nothing
+  // replaced (183 when to exists).
+  virtual std::uint32_t MoveInFolder(const TOpenFolder& /*fromFolder*/, const QString& from,
+                                     const TOpenFolder& /*toFolder*/, const QString& to) {
+    return MoveFile(from, to);
+  }
 
   // Opens path; new files get 0666 less the umask.
   virtual std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) = 0;

@@ -88,6 +88,10 @@ std::uint32_t TFolderHandle::Link(int fd, const QByteArray& name) const {
   return LinkOpenFileAt(fd, Fd.Get(), name);
 }
 
+std::uint32_t TFolderHandle::LinkReplacing(int fd, const QByteArray& name) const {
+  return LinkOpenFileReplacingAt(fd, Fd.Get(), name);
+}
+
 std::uint32_t TFolderHandle::Remove(const QByteArray& name, bool folder) const {
   if (::unlinkat(Fd.Get(), name.constData(), folder ? AT_REMOVEDIR : 0) == 0) return 0;
   return LastWinError(folder ? TErrnoSite::kFolder : TErrnoSite::kFile);

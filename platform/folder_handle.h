@@ -47,6 +47,9 @@ struct TFolderHandle {
   std::uint32_t CreateUnnamed(TFileDescriptor& fd) const;
   // Gives the file of CreateUnnamed the name name (80 when it exists).
   std::uint32_t Link(int fd, const QByteArray& name) const;
+  // Puts the file of CreateUnnamed in place of name in one step, replacing whatever has
+  // the name (a link as a link).
+  std::uint32_t LinkReplacing(int fd, const QByteArray& name) const;
   // Removes the name (a link as a link), a file's or with folder an empty folder's.
   std::uint32_t Remove(const QByteArray& name, bool folder = false) const;
   // Renames name to toName in the folder to; with replace an existing toName is

@@ -175,6 +175,18 @@ class IRunUi {
   virtual void Sleep(int milliseconds) = 0;
 };
 
+// A run interface of a program without a main window: the calls on the main window
+// do nothing, and no editor is ever visible.
+class TRunUiWithoutMainWindow : public IRunUi {
+ public:
+  bool EditorVisible() const override { return false; }
+  void StartIconAnimate(QChar) override {}
+  void StopIconAnimate() override {}
+  void SetProgressInfo(const QString&, const QString&, int) override {}
+  void LastAppToFront() override {}
+  void RestoreApplication() override {}
+};
+
 // The run interface of runs without a window: every prompt gets its "no answer" at
 // once (No, Cancel, cancelled dialogs, no choice), messages become lines for the
 // caller's line sink (the task log), nothing blocks. The final status answers with
@@ -182,7 +194,7 @@ class IRunUi {
 // cannot gives an error line instead, and the run then announces no action that
 // will not happen. A cancel request, from any thread or a
 // signal handler, reaches the run at its next ProcessMessages as a press of Cancel.
-class TQuietRunUi : public IRunUi {
+class TQuietRunUi : public TRunUiWithoutMainWindow {
  public:
   using TLineSink = std::function<void(const QString&)>;
   // Whether the after-run action of an after-run code (9 shut down, 10 log off,
@@ -248,13 +260,6 @@ class TQuietRunUi : public IRunUi {
   bool QueryFolder(const QString&, QString&) override { return false; }
   bool ShowTimeSlotDialog(TTimePeriod& period) override;
   void ShowLogFile(const QString&) override {}
-
-  bool EditorVisible() const override { return false; }
-  void StartIconAnimate(QChar) override {}
-  void StopIconAnimate() override {}
-  void SetProgressInfo(const QString&, const QString&, int) override {}
-  void LastAppToFront() override {}
-  void RestoreApplication() override {}
 
   void ProcessMessages() override;
   void Sleep(int milliseconds) override;

@@ -216,7 +216,7 @@ std::uint32_t TRestoreFiles::ExtractMember(const TFileTransferInfo& entry, const
   if (!m_zip) return kFeZip | kFeError | kFeOpen;
   m_clearings.BeforeExtract(dest);
   try {
-    m_zip->ExtractToFile(entry.DirIndex, dest, m_task.ArchBit);
+    m_zip->ExtractToFile(entry.DirIndex, dest, m_task.ArchBit, m_held.get());
   } catch (const EZipError& e) {
     message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
     return e.ZipError();

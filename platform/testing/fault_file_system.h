@@ -32,10 +32,11 @@ class TFaultFileSystem final : public TFileSystemWrapper {
 
   // Writes (and kernel copies) beyond this many bytes in all fail with 112.
   void FillDiskAfter(std::int64_t bytes) { m_spaceLeft = bytes; }
-  // Link, LinkReplacing and Rename fail with code (0: they work).
+  // Link, LinkReplacing (also in folders held) and Rename fail with code (0: they work).
   void FailNaming(std::uint32_t code) { m_namingError = code; }
-  // MoveFile and Rename fail with code (0: they work), while an unnamed file still
-  // gets its name: a copy is written, and putting it in place by its name fails.
+  // MoveFile (also in folders held) and Rename fail with code (0: they work), while an
+  // unnamed file still gets its name: a copy is written, and putting it in place by its
+  // name fails.
   void FailRenames(std::uint32_t code) { m_renameError = code; }
   // SetTimes (also on an open file), CopyPermissions and CopyAlternateStreams fail
   // with their code (0: they work), as on a file system that refuses them.
@@ -99,9 +100,18 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   // Runs hook once, at the next existence check: a moment for a test to change the
   // files between a copy's look at its source and its first read.
   void BeforeExists(std::function<void()> hook) { m_beforeExists = std::move(hook); }
+  // Runs hook once, before the next new file is made (Open and OpenInFolder for
+  // writing, the unnamed files and those beside a target), with its path (an unnamed
+  // file's folder): a moment for a test to change the tree between a run's look at a
+  // folder and the files it makes there.
+  void BeforeCreate(std::function<void(const QString&)> hook) {
+    std::lock_guard lock(m_mutex);
+    m_beforeCreate = std::move(hook);
+  }
 
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     if (path == m_vanishing && m_vanishAfter < 0) return kErrorFileNotFound;
+    if (mode != TOpenMode::kRead) RunBeforeCreate(path);
     const std::uint32_t rc = m_inner.Open(path, mode, fd);
     std::lock_guard lock(m_mutex);
     // A descriptor number of a closed vanishing or stalling file that another file now
@@ -115,13 +125,24 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     if (rc == 0 && path == m_stalling) m_stallingFd = fd.Get();
     return rc;
   }
+  std::uint32_t OpenInFolder(const TOpenFolder& folder, const QString& path, TOpenMode mode,
+                             TFileDescriptor& fd) override {
+    if (folder.Fd && mode != TOpenMode::kRead) RunBeforeCreate(path);
+    return TFileSystemWrapper::OpenInFolder(folder, path, mode, fd);
+  }
   std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) override {
     if (m_refuseUnnamed) return kErrorNotSupported;
+    RunBeforeCreate(folder);
     return m_inner.CreateUnnamedIn(folder, fd);
   }
   std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
     if (m_refuseUnnamed) return kErrorNotSupported;
+    if (folder.Fd) RunBeforeCreate(folder.Path);
     return TFileSystemWrapper::CreateUnnamedInFolder(folder, fd);
+  }
+  std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) override {
+    RunBeforeCreate(target);
+    return m_inner.CreateBeside(target, fd, name);
   }
   std::uint32_t Link(int fd, const QString& path) override {
     return m_namingError != 0 ? m_namingError : m_inner.Link(fd, path);
@@ -149,12 +170,22 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::uint32_t LinkReplacing(int fd, const QString& path) override {
     return m_namingError != 0 ? m_namingError : m_inner.LinkReplacing(fd, path);
   }
+  std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& folder,
+                                      const QString& path) override {
+    if (m_namingError != 0) return m_namingError;
+    return TFileSystemWrapper::LinkReplacingInFolder(fd, folder, path);
+  }
   std::uint32_t Rename(const QString& from, const QString& to, bool replace) override {
     if (m_renameError != 0) return m_renameError;
     return m_namingError != 0 ? m_namingError : m_inner.Rename(from, to, replace);
   }
   std::uint32_t MoveFile(const QString& from, const QString& to) override {
     return m_renameError != 0 ? m_renameError : m_inner.MoveFile(from, to);
+  }
+  std::uint32_t MoveInFolder(const TOpenFolder& fromFolder, const QString& from,
+                             const TOpenFolder& toFolder, const QString& to) override {
+    if (m_renameError != 0) return m_renameError;
+    return TFileSystemWrapper::MoveInFolder(fromFolder, from, toFolder, to);
   }
   std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
                          bool followLink) override {
@@ -226,6 +257,14 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   }
 
  private:
+  void RunBeforeCreate(const QString& path) {
+    std::function<void(const QString&)> hook;
+    {
+      std::lock_guard lock(m_mutex);
+      hook = std::exchange(m_beforeCreate, {});
+    }
+    if (hook) hook(path);
+  }
   // Runs the hook before a removal; the error that refuses the removal of path, else 0.
   std::uint32_t RunBeforeRemove(const QString& path) {
     std::function<void(const QString&)> hook;
@@ -264,6 +303,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::uint32_t m_removalError = 0;
   std::function<void()> m_beforeExists;
   std::function<void(const QString&)> m_beforeRemove;
+  std::function<void(const QString&)> m_beforeCreate;
   QString m_stalling;
   bool m_stalled = false;
   int m_stallingFd = -1;

@@ -32,6 +32,11 @@ class TFileSystemWrapper : public IFileSystem {
     return folder.Fd ? m_inner.LinkInFolder(fd, folder, path)
                      : IFileSystem::LinkInFolder(fd, folder, path);
   }
+  std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& folder,
+                                      const QString& path) override {
+    return folder.Fd ? m_inner.LinkReplacingInFolder(fd, folder, path)
+                     : IFileSystem::LinkReplacingInFolder(fd, folder, path);
+  }
   std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
     return folder.Fd ? m_inner.RemoveInFolder(folder, path)
                      : IFileSystem::RemoveInFolder(folder, path);
@@ -42,6 +47,11 @@ class TFileSystemWrapper : public IFileSystem {
   }
   std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path) override {
     return m_inner.TrashInFolder(folder, path);
+  }
+  std::uint32_t MoveInFolder(const TOpenFolder& fromFolder, const QString& from,
+                             const TOpenFolder& toFolder, const QString& to) override {
+    return fromFolder.Fd && toFolder.Fd ? m_inner.MoveInFolder(fromFolder, from, toFolder, to)
+                                        : IFileSystem::MoveInFolder(fromFolder, from, toFolder, to);
   }
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     return m_inner.Open(path, mode, fd);

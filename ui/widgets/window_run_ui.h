@@ -14,7 +14,7 @@
 #include "task/run_ui.h"
 #include "ui/widgets/progress_window.h"
 
-class TWindowRunUi final : public IRunUi {
+class TWindowRunUi final : public TRunUiWithoutMainWindow {
  public:
   // Shows a text file (the task log); the default opens the log viewer window and
   // returns when it is closed.
@@ -79,13 +79,6 @@ class TWindowRunUi final : public IRunUi {
   bool QueryFolder(const QString& title, QString& folder) override;
   bool ShowTimeSlotDialog(TTimePeriod& period) override;
   void ShowLogFile(const QString& fileName) override;
-
-  bool EditorVisible() const override { return false; }
-  void StartIconAnimate(QChar) override {}
-  void StopIconAnimate() override {}
-  void SetProgressInfo(const QString&, const QString&, int) override {}
-  void LastAppToFront() override {}
-  void RestoreApplication() override {}
 
   void ProcessMessages() override;
   void Sleep(int milliseconds) override;

@@ -1,0 +1,45 @@
+// A restore of zip members makes each file in its folder as the restore reached it from
+// its target: a folder of the target swapped for a link to an outside folder between
+// that moment and the file's creation is never followed, and nothing outside is
+// written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+
+#include "platform/testing/fault_file_system.h"
+#include "platform/testing/qt_printers.h"
+#include "tools/restore_run.h"
+#include "tools/testing/zip_records_fixture.h"
+
+namespace {
+
+class RestoreFiles : public ZipRecordsFixture {};
+
+TEST_F(RestoreFiles, AZipMemberIsNeverWrittenThroughAFolderSwappedForALink) {
+  for (const char* folder : {"/out", "/out/a", "/outside"}) MkDir(folder);
+  TFaultFileSystem disk;
+  // The swap comes as the first file of the folder is made, whatever is made before.
+  std::function<void(const QString&)> swap = [&](const QString& path) {
+    if (!path.startsWith(Path("/out/a"))) return disk.BeforeCreate(swap);
+    ASSERT_EQ(::rename(Raw("/out/a").constData(), Raw("/aside").constData()), 0);
+    ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw("/out/a").constData()), 0);
+  };
+  disk.BeforeCreate(swap);
+  Write("/r.rsj", "[Restore]\nSource=" + Raw("/set.zip") + "\nRestoreMode=2\nDestDir=" +
+                      Raw("/out") + "\nLogFile=3\nLogName=" + Raw("/log.txt") + "\n");
+  TQuietRunUi ui;
+  TRestoreServices services;
+  services.ui = &ui;
+  services.inhibit = [](bool) { return -1; };
+  services.releaseInhibit = [](int) {};
+  services.disk = &disk;
+  TRestoreRun run(services);
+  run.StartRestore(Path("/r.rsj"), 0, 0, TInteraction::iaQuiet);
+  EXPECT_TRUE(QDir(Path("/outside")).isEmpty());
+  EXPECT_EQ(Read("/aside/new.txt"), "a/new.txta/new.txta/new.txt");
+  EXPECT_EQ(Read("/aside/old.txt"), "a/old.txta/old.txta/old.txt");
+  EXPECT_EQ(Read("/out/b/kept.txt"), "b/kept.txtb/kept.txtb/kept.txt");
+}
+
+}  // namespace
