@@ -114,6 +114,17 @@ TEST(TaskListRulesTest, ListNamesAndProblemsOfTaskFiles) {
   }
 }
 
+TEST(TaskListRulesTest, OnlyBackupTasksThatASchedulesNamesAreHeldBack) {
+  std::vector<TAutoTask> slots;
+  slots.emplace_back(QStringLiteral("/t/Daily.buj"));
+  slots.emplace_back(QStringLiteral("/t/r.rsj"));
+  const QStringList chosen = {"/t/daily.BUJ", "/t/Other.buj", "/t/r.rsj", "/t/Daily.buj",
+                              "/t/Daily.buj"};
+  EXPECT_EQ(ScheduledBackupTasks(chosen, slots),
+            (QStringList{"/t/daily.BUJ", "/t/Daily.buj"}));
+  EXPECT_TRUE(ScheduledBackupTasks(chosen, {}).isEmpty());
+}
+
 TEST(BackupTaskInfoTest, PanelOfATaskFile) {
   TScratchDir dir;
   ASSERT_TRUE(

@@ -162,6 +162,43 @@ static bool RunWindowStart(bool editStart, const QStringList& args, const TComma
   return true;
 }
 
+// The settings file of this start: the one that -ini names, else the one in the settings
+// folder (moved there from where older versions kept it), else the one beside the
+// application data; iniLoc says which.
+static QString SettingsFileOf(const TCommandLine& cmd, const QString& settingsDir,
+                              const QString& appDataFolder, TIniLoc& iniLoc) {
+  QString iniName;
+  if (!cmd.IniName.isEmpty()) {
+    iniName = ResolveNamedIniFile(ExpandPathPlaceholders(cmd.IniName), settingsDir,
+                                  QDir::currentPath());
+    iniLoc = TIniLoc::ilCommand;
+  } else if (QDir().mkpath(settingsDir)) {
+    iniName = settingsDir + IniFileName();
+    MigrateSettingsFile(GetAppDataDir(), iniName);
+  } else {
+    iniName = appDataFolder + IniFileName();
+  }
+  if (!QFileInfo::exists(iniName) && !QDir().mkpath(QFileInfo(iniName).absolutePath()))
+    iniName = settingsDir + IniFileName();
+  return iniName;
+}
+
+// The task, temporary and log folders that the command line names (settings.IniLoc set).
+static void SetCommandFolders(TGlobalSettings& settings, const TCommandLine& cmd,
+                              const QString& iniName, const QString& settingsDir) {
+  if (!cmd.DirName.isEmpty())
+    settings.CmdTaskDir =
+        AddPathDelimiter(ExpandPath(QDir::currentPath(), ExpandPathPlaceholders(cmd.DirName)));
+  if (!cmd.TDir.isEmpty()) settings.CmdTempDir = ExpandPathPlaceholders(cmd.TDir);
+  if (!cmd.LDir.isEmpty()) {
+    settings.CmdLogDir = ExpandPathPlaceholders(cmd.LDir);
+  } else if (settings.IniLoc == TIniLoc::ilCommand) {
+    // A settings file far from the settings folder keeps its logs beside it.
+    const QString common = CommonPath(FolderOf(iniName), settingsDir);
+    if (common.isEmpty() || common == QStringLiteral("/")) settings.CmdLogDir = FolderOf(iniName);
+  }
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -226,18 +263,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   const QString settingsDir =
       ResolveSettingsFolder(GetAppDataDir().isEmpty() ? QString() : appDataFolder, ProgramDir,
                             IsUsbDrive(ProgramDir), iniPathOverride, iniLoc);
-  QString iniName;
-  if (!cmd.IniName.isEmpty()) {
-    iniName = ResolveNamedIniFile(ExpandPathPlaceholders(cmd.IniName), settingsDir, QDir::currentPath());
-    iniLoc = TIniLoc::ilCommand;
-  } else if (QDir().mkpath(settingsDir)) {
-    iniName = settingsDir + IniFileName();
-    MigrateSettingsFile(GetAppDataDir(), iniName);
-  } else {
-    iniName = appDataFolder + IniFileName();
-  }
-  if (!QFileInfo::exists(iniName) && !QDir().mkpath(QFileInfo(iniName).absolutePath()))
-    iniName = settingsDir + IniFileName();
+  const QString iniName = SettingsFileOf(cmd, settingsDir, appDataFolder, iniLoc);
   state.SettingsFolder = settingsDir;
   // The archive attributes of full, differential and incremental backups belong to the
   // settings in use (a portable or "-ini" start keeps its own).
@@ -257,16 +283,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.IniLoc = iniLoc;
   settings.ResetForm = cmd.ResetForm;
   settings.ReportError = [&](const QString& text) { system.ShowError(text); };
-  if (!cmd.DirName.isEmpty())
-    settings.CmdTaskDir = AddPathDelimiter(ExpandPath(QDir::currentPath(), ExpandPathPlaceholders(cmd.DirName)));
-  if (!cmd.TDir.isEmpty()) settings.CmdTempDir = ExpandPathPlaceholders(cmd.TDir);
-  if (!cmd.LDir.isEmpty()) {
-    settings.CmdLogDir = ExpandPathPlaceholders(cmd.LDir);
-  } else if (iniLoc == TIniLoc::ilCommand) {
-    // A settings file far from the settings folder keeps its logs beside it.
-    const QString common = CommonPath(FolderOf(iniName), settingsDir);
-    if (common.isEmpty() || common == QStringLiteral("/")) settings.CmdLogDir = FolderOf(iniName);
-  }
+  SetCommandFolders(settings, cmd, iniName, settingsDir);
   SetDefaultSettings(state.ProgramSettings, settings.DefTaskDir);
   const bool firstStart = cmd.IniName.isEmpty() && !cmd.IsPortable && !QFileInfo::exists(iniName);
   settings.LoadUpdateSettings();

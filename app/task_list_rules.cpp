@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "app/tool_task_info.h"
+#include "foundation/path_utils.h"
 #include "foundation/translate.h"
 
 QString TaskListName(const QString& path, const QString& taskFolder) {
@@ -105,4 +107,20 @@ QString StartFolderOf(const QString& current, const QString& fallback) {
   if (current.isEmpty()) return fallback;
   const QFileInfo info(current);
   return info.dir().exists() ? info.path() : fallback;
+}
+
+QStringList ScheduledBackupTasks(const QStringList& files, const std::vector<TAutoTask>& slots) {
+  static const TToolKind kTools[] = {TToolKind::kRestore, TToolKind::kVerify, TToolKind::kCleanup};
+  QStringList scheduled;
+  for (const QString& file : files) {
+    const QString ext = GetExtNoDot(file).toLower();
+    if (std::any_of(std::begin(kTools), std::end(kTools),
+                    [&](TToolKind kind) { return ext == ToolTaskExtension(kind); }))
+      continue;
+    const bool named = std::any_of(slots.begin(), slots.end(), [&](const TAutoTask& slot) {
+      return slot.TaskPath.compare(file, Qt::CaseInsensitive) == 0;
+    });
+    if (named && !scheduled.contains(file)) scheduled << file;
+  }
+  return scheduled;
 }

@@ -6,6 +6,8 @@
 // the list and passes rows; these routines change it. Pure; any thread.
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 #include "app/global_settings.h"
 
@@ -46,3 +48,8 @@ QString TaskFileProblem(const QString& path);
 // Where a file dialog about the current task starts: the folder of current when that
 // folder exists, else fallback.
 QString StartFolderOf(const QString& current, const QString& fallback);
+
+// The backup task files among files that an automatic schedule starts, each once: they
+// cannot be deleted while a schedule names them (restore, verify and clean-up task
+// files are never held back).
+QStringList ScheduledBackupTasks(const QStringList& files, const std::vector<TAutoTask>& slots);

@@ -549,46 +549,43 @@ void TBuMainForm::DeleteTaskFiles() {
   choice.filterIndex = CurrentPage() == kTools ? kFilterOfSubPage[m_tools->SubPage()] : 0;
   choice.multiple = true;
   QStringList files = ChooseFiles(choice);
-  QStringList scheduled;
-  for (const QString& file : files)
-    for (const TAutoTask& slot : m_context.settings.AutoTasks)
-      if (ToolKindOf(file) < 0 && slot.TaskPath.compare(file, Qt::CaseInsensitive) == 0)
-        scheduled << file;
-  scheduled.removeDuplicates();
+  const QStringList scheduled = ScheduledBackupTasks(files, m_context.settings.AutoTasks);
   for (const QString& file : scheduled) files.removeAll(file);
   if (!scheduled.isEmpty())
     ErrorMsg(Tr("The following selected backup tasks have associated time schedules\r\nand cannot "
                 "be deleted:\r\n") +
              scheduled.join(QStringLiteral("\r\n")));
-  static const char* const kKinds[] = {"Restore task", "Verify task", "Cleanup task"};
-  for (const QString& file : files) {
-    const int kind = ToolKindOf(file);
-    const bool backup = GetExtNoDot(file).compare(QStringLiteral("buj"), Qt::CaseInsensitive) == 0;
-    const QString kindText = kind >= 0 ? Tr(kKinds[kind]) : backup ? Tr("Backup task") : Tr("File");
-    const QString currentOfKind = kind >= 0 ? m_tools->Panel(kind).Current()
-                                  : backup  ? current
-                                            : QString();
-    const bool isCurrent = currentOfKind.compare(file, Qt::CaseInsensitive) == 0;
-    if (!ConfirmMsg(SafeFormat(
-            isCurrent ? Tr("Delete currently opened %s:\r\n\"%s\"?") : Tr("Delete %s\r\n\"%s\"?"),
-            kindText, file)))
-      continue;
-    QFile f(file);
-    if (!f.remove()) {
-      ErrorMsg(f.errorString());
-      continue;
-    }
-    TTaskList* list = kind == 0   ? &m_context.settings.RestoreList
-                      : kind == 1 ? &m_context.settings.VerifyList
-                      : kind == 2 ? &m_context.settings.CleanupList
-                      : backup    ? &m_context.settings.BackupList
-                                  : nullptr;
-    if (!list) continue;
-    const int row = RowOfTask(*list, file, m_context.state.TaskFolder);
-    if (row >= 0) RemoveTaskEntries(*list, {row});
-  }
+  for (const QString& file : files) DeleteTaskFile(file);
   m_context.settings.SaveToIni();
   SelectMainPage(CurrentPage());
+}
+
+void TBuMainForm::DeleteTaskFile(const QString& file) {
+  static const char* const kKinds[] = {"Restore task", "Verify task", "Cleanup task"};
+  const int kind = ToolKindOf(file);
+  const bool backup = GetExtNoDot(file).compare(QStringLiteral("buj"), Qt::CaseInsensitive) == 0;
+  const QString kindText = kind >= 0 ? Tr(kKinds[kind]) : backup ? Tr("Backup task") : Tr("File");
+  const QString currentOfKind = kind >= 0 ? m_tools->Panel(kind).Current()
+                                : backup  ? m_context.settings.CurrentTask
+                                          : QString();
+  const bool isCurrent = currentOfKind.compare(file, Qt::CaseInsensitive) == 0;
+  if (!ConfirmMsg(SafeFormat(
+          isCurrent ? Tr("Delete currently opened %s:\r\n\"%s\"?") : Tr("Delete %s\r\n\"%s\"?"),
+          kindText, file)))
+    return;
+  QFile f(file);
+  if (!f.remove()) {
+    ErrorMsg(f.errorString());
+    return;
+  }
+  TTaskList* list = kind == 0   ? &m_context.settings.RestoreList
+                    : kind == 1 ? &m_context.settings.VerifyList
+                    : kind == 2 ? &m_context.settings.CleanupList
+                    : backup    ? &m_context.settings.BackupList
+                                : nullptr;
+  if (!list) return;
+  const int row = RowOfTask(*list, file, m_context.state.TaskFolder);
+  if (row >= 0) RemoveTaskEntries(*list, {row});
 }
 
 void TBuMainForm::StartSibling(int sibling) {

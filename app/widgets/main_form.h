@@ -78,6 +78,8 @@ class TBuMainForm final : public QMainWindow {
   QString SelectedLog();
   void EditLogSettings();
   void DeleteTaskFiles();
+  // Deletes one chosen task file after its question and takes it off its list.
+  void DeleteTaskFile(const QString& file);
   void StartSibling(int sibling);
   void SetLanguage(const QString& code);
   void FirstStart();
