@@ -27,11 +27,20 @@ foreach(kv_row IN LISTS kv_entries)
   list(GET kv_fields 4 kv_type)
   set(kv_path "${kv_applications}/${kv_file}")
   message(STATUS "Installing: ${kv_path}")
-  # Without a main window korvane has nothing to show from a menu: the entries serve the
-  # task files alone.
+  # These entries open the task files; the menus show korvane's main window entry below.
   file(WRITE "${kv_path}"
     "[Desktop Entry]\nType=Application\nName=${kv_name}\nComment=${kv_comment}\n"
     "Icon=korvane\nExec=\"${kv_exec}\" -${kv_option} %f\nMimeType=${kv_type};\n"
     "Categories=Utility;Archiving;\nTerminal=false\nNoDisplay=true\nStartupWMClass=korvane\n")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${kv_path}")
 endforeach()
+
+# The menu entry: korvane's main window with its task lists.
+set(kv_path "${kv_applications}/korvane-main.desktop")
+message(STATUS "Installing: ${kv_path}")
+file(WRITE "${kv_path}"
+  "[Desktop Entry]\nType=Application\nName=Korvane\n"
+  "Comment=Back up, restore, verify and clean up with task files\n"
+  "Icon=korvane\nExec=\"${kv_exec}\"\nCategories=Utility;Archiving;\nTerminal=false\n"
+  "StartupWMClass=korvane\n")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${kv_path}")

@@ -85,8 +85,9 @@ TEST(Install, PutsEverythingWhereItIsFoundAndUninstallLeavesNothing) {
   // Each entry passes the desktop's own check and opens its kind of task file.
   const QStringList entries =
       QDir(prefix + "/share/applications").entryList({"*.desktop"}, QDir::Files, QDir::Name);
-  EXPECT_EQ(entries, (QStringList{"korvane-clean.desktop", "korvane-restore.desktop",
-                                  "korvane-verify.desktop", "korvane.desktop"}));
+  EXPECT_EQ(entries, (QStringList{"korvane-clean.desktop", "korvane-main.desktop",
+                                  "korvane-restore.desktop", "korvane-verify.desktop",
+                                  "korvane.desktop"}));
   for (const QString& entry : entries) {
     const TRun valid =
         RunIn(env, "desktop-file-validate", {prefix + "/share/applications/" + entry});
