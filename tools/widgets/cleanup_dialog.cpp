@@ -403,10 +403,7 @@ TBuResult TCleanUpDialog::RunShown() {
 }
 
 void TCleanUpDialog::Closed() {
-  m_folder->AddItem(m_folder->currentText().trimmed());
-  m_syncDir->AddItem(m_syncDir->currentText().trimmed());
-  m_histories.Source = m_folder->HistoryList().Entries();
-  m_histories.Dest = m_syncDir->HistoryList().Entries();
+  TakeHistories(*m_folder, *m_syncDir, m_histories, true);
   if (m_loaded) {
     TCleanupTask t = Collected();
     RestoreOptions(m_kept, t);
@@ -426,8 +423,7 @@ void TCleanUpDialog::Init(const QString& iniName) {
 
 void TCleanUpDialog::SaveToIni() {
   SaveSettings([this](TMemIniFile& ini) {
-    m_histories.Source = m_folder->HistoryList().Entries();
-    m_histories.Dest = m_syncDir->HistoryList().Entries();
+    TakeHistories(*m_folder, *m_syncDir, m_histories, false);
     WriteCleanupSettings(ini, Collected(), m_histories);
   });
 }

@@ -345,10 +345,7 @@ TBuResult TRestoreDialog::RunShown() {
 }
 
 void TRestoreDialog::Closed() {
-  m_source->AddItem(m_source->currentText().trimmed());
-  m_dest->AddItem(m_dest->currentText().trimmed());
-  m_histories.Source = m_source->HistoryList().Entries();
-  m_histories.Dest = m_dest->HistoryList().Entries();
+  TakeHistories(*m_source, *m_dest, m_histories, true);
   if (m_loaded) {
     TRestoreTask t = Collected();
     RestoreOptions(m_kept, t);
@@ -369,8 +366,7 @@ void TRestoreDialog::Init(const QString& iniName) {
 
 void TRestoreDialog::SaveToIni() {
   SaveSettings([this](TMemIniFile& ini) {
-    m_histories.Source = m_source->HistoryList().Entries();
-    m_histories.Dest = m_dest->HistoryList().Entries();
+    TakeHistories(*m_source, *m_dest, m_histories, false);
     WriteRestoreSettings(ini, Collected(), m_histories);
   });
 }

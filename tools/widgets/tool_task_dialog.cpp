@@ -19,6 +19,7 @@
 #include "task/ftp_params.h"
 #include "tools/tool_dialog_rules.h"
 #include "tools/widgets/tool_dialog_panels.h"
+#include "tools/task_file_rules.h"
 #include "ui/widgets/history_combo.h"
 #include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/message_box.h"
@@ -308,4 +309,14 @@ void TToolTaskDialog::done(int result) {
   m_loaded = false;
   SetEditStatus(TEditStatus::esSaved);
   TKvDialog::done(result);
+}
+
+void TToolTaskDialog::TakeHistories(THistoryCombo& first, THistoryCombo& second,
+                                    TToolHistories& histories, bool addTexts) {
+  if (addTexts) {
+    first.AddItem(first.currentText().trimmed());
+    second.AddItem(second.currentText().trimmed());
+  }
+  histories.Source = first.HistoryList().Entries();
+  histories.Dest = second.HistoryList().Entries();
 }

@@ -14,6 +14,9 @@
 #include "tools/tool_run_frame.h"
 #include "ui/widgets/kv_dialog.h"
 
+class THistoryCombo;
+struct TToolHistories;
+
 class QBoxLayout;
 class TSourcePanel;
 class TTargetPanel;
@@ -113,6 +116,10 @@ class TToolTaskDialog : public TKvDialog {
   // A row with the button "Fixed password" on password and its picture (ShowPassword).
   void AddPasswordRow(QBoxLayout* layout, QString& password);
   void ShowPassword(const QString& password);
+  // The two folder fields' histories into histories (Source from first, Dest from
+  // second); with addTexts each field's text goes into its history first (on close).
+  static void TakeHistories(THistoryCombo& first, THistoryCombo& second, TToolHistories& histories,
+                            bool addTexts);
   // The body above the buttons.
   QBoxLayout* Body() const { return m_body; }
   QPushButton* StartButton() const { return m_start; }

@@ -247,10 +247,7 @@ TBuResult TVerifyDialog::RunShown() {
 }
 
 void TVerifyDialog::Closed() {
-  m_location->AddItem(m_location->currentText().trimmed());
-  m_reference->AddItem(m_reference->currentText().trimmed());
-  m_histories.Source = m_location->HistoryList().Entries();
-  m_histories.Dest = m_reference->HistoryList().Entries();
+  TakeHistories(*m_location, *m_reference, m_histories, true);
   if (m_loaded) {
     TVerifyTask t = Collected();
     RestoreOptions(m_kept, t);
@@ -271,8 +268,7 @@ void TVerifyDialog::Init(const QString& iniName) {
 
 void TVerifyDialog::SaveToIni() {
   SaveSettings([this](TMemIniFile& ini) {
-    m_histories.Source = m_location->HistoryList().Entries();
-    m_histories.Dest = m_reference->HistoryList().Entries();
+    TakeHistories(*m_location, *m_reference, m_histories, false);
     WriteVerifySettings(ini, Collected(), m_histories);
   });
 }
