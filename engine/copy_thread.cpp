@@ -663,7 +663,10 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
   if (m_unnamedDest) {
     rc = m_destFolder ? m_disk.LinkInFolder(fd, *m_destFolder, DestNameXL)
                       : m_disk.Link(fd, DestNameXL);
-    if (rc == kErrorFileExists && m_overwrite) rc = m_disk.LinkReplacing(fd, DestNameXL);
+    // The old copy is replaced in the folder held, never through a link put in its place.
+    if (rc == kErrorFileExists && m_overwrite)
+      rc = m_destFolder ? m_disk.LinkReplacingInFolder(fd, *m_destFolder, DestNameXL)
+                        : m_disk.LinkReplacing(fd, DestNameXL);
     if (rc == 0) m_unnamedDest = false;
   } else if (!m_tempName.isEmpty()) {
     rc = m_disk.Rename(m_tempName, DestNameXL, m_overwrite);
