@@ -19,6 +19,7 @@
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
 #include "platform/file_attributes.h"
+#include "platform/folder_deletions.h"
 #include "platform/trash.h"
 #include "platform/win_error.h"
 #include "task/date_texts.h"
@@ -312,9 +313,11 @@ QString TCopiesInFlight::ShiftHistory(TDirCall& call, const QString& folder, con
     if (!disk.Exists(newer, TEntryKind::kFile, false) || ops.FileDelete(newer))
       ops.FileRename(older, newer, call.Counters.Errors, call.Counters.Warnings);
   }
-  // Copies beyond the history's length (of either width) go.
-  const auto drop = [&disk](const QString& name) {
-    if (disk.Exists(name, TEntryKind::kFile, true)) disk.DeleteFile(name);
+  // Copies beyond the history's length (of either width) go, in their folder as reached
+  // from the run's base folder.
+  TFolderDeletions deletions(disk, m_run.RunBaseFolder());
+  const auto drop = [&disk, &deletions](const QString& name) {
+    if (disk.Exists(name, TEntryKind::kFile, true)) deletions.Delete(name);
   };
   for (int k = sec.MaxHist + 1; k <= 99; ++k) {
     drop(HistoryName(folder, base, s, p.Ext, k, 2));

@@ -45,12 +45,28 @@ bool IsListingEnd(std::uint32_t code) {
 }  // namespace
 
 TRunFileOps::TRunFileOps(TTaskLog& log, const TBackupTask& task, IRunFileOpsHost& host,
-                         int maxWaitTime, IFileSystem& fs)
-    : m_log(log), m_task(task), m_host(host), m_maxWaitTime(maxWaitTime), m_fs(fs) {}
+                         int maxWaitTime, IFileSystem& fs, QString top)
+    : m_log(log),
+      m_task(task),
+      m_host(host),
+      m_maxWaitTime(maxWaitTime),
+      m_fs(fs),
+      m_top(std::move(top)) {}
+
+std::uint32_t TRunFileOps::Move(const QString& from, const QString& to, bool replace) {
+  if (m_top.isEmpty() || !IsInDir(m_top, from) || !IsInDir(m_top, to))
+    return replace ? m_fs.Rename(from, to, true) : m_fs.MoveFile(from, to);
+  std::shared_ptr<const TOpenFolder> fromFolder;
+  std::shared_ptr<const TOpenFolder> toFolder;
+  if (const std::uint32_t rc = m_fs.OpenFolderBelow(m_top, GetParentDir(from), fromFolder))
+    return rc;
+  if (const std::uint32_t rc = m_fs.OpenFolderBelow(m_top, GetParentDir(to), toFolder)) return rc;
+  return m_fs.MoveInFolder(*fromFolder, from, *toFolder, to, replace);
+}
 
 std::int32_t TRunFileOps::MoveSettingAttributes(const QString& from, const QString& to,
                                                 std::uint32_t attributes) {
-  if (const std::uint32_t code = m_fs.MoveFile(from, to)) return static_cast<std::int32_t>(code);
+  if (const std::uint32_t code = Move(from, to, false)) return static_cast<std::int32_t>(code);
   return -static_cast<std::int32_t>(m_fs.SetAttributes(to, attributes, true));
 }
 
@@ -62,6 +78,7 @@ std::uint32_t TRunFileOps::ClearReadOnly(const QString& path) {
 }
 
 std::uint32_t TRunFileOps::DeleteFile(const QString& path) {
+  if (!m_top.isEmpty() && IsInDir(m_top, path)) return TFolderDeletions(m_fs, m_top).Delete(path);
   if (const std::uint32_t code = ClearReadOnly(path)) return code;
   return m_fs.DeleteFile(path);
 }
@@ -89,9 +106,9 @@ int TRunFileOps::MoveWithLog(const QString& baseDir, const QString& oldName,
   while (attempts < kRenameAttempts) {
     ++attempts;
     if (replace)
-      r = static_cast<int>(m_fs.Rename(oldName, newName, true));
+      r = static_cast<int>(Move(oldName, newName, true));
     else
-      r = flags == -1 ? static_cast<int>(m_fs.MoveFile(oldName, newName))
+      r = flags == -1 ? static_cast<int>(Move(oldName, newName, false))
                       : MoveSettingAttributes(oldName, newName, static_cast<std::uint32_t>(flags));
     if (r > 0) {
       m_host.Pause(kRenameCheckMs);

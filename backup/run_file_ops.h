@@ -51,8 +51,12 @@ class TRunFileOps final {
  public:
   // log, task, host and fs (the disk, platform/file_system.h) must outlive the object.
   // The task supplies the destination's file system (TargetType) and CopyNoAttributes.
+  // Files below top (the run's base folder) are moved, renamed and deleted in their
+  // folders as reached from top without following a link (IFileSystem::OpenFolderBelow),
+  // so that a folder swapped for a link since the run looked at it is refused (1921)
+  // and nothing outside is touched; without top, and outside it, they go by path.
   TRunFileOps(TTaskLog& log, const TBackupTask& task, IRunFileOpsHost& host, int maxWaitTime,
-              IFileSystem& fs = RealFileSystem());
+              IFileSystem& fs = RealFileSystem(), QString top = {});
   TRunFileOps(const TRunFileOps&) = delete;
   TRunFileOps& operator=(const TRunFileOps&) = delete;
 
@@ -175,6 +179,8 @@ class TRunFileOps final {
                                      std::uint32_t attributes);
   std::uint32_t DeleteFile(const QString& path);
   std::uint32_t ClearReadOnly(const QString& path);
+  // A move, or with replace a replacing rename, of a file (see the constructor for top).
+  std::uint32_t Move(const QString& from, const QString& to, bool replace);
   bool FileExists(const QString& path) { return m_fs.Exists(path, TEntryKind::kFile, false); }
   bool DirectoryExists(const QString& path) {
     return m_fs.Exists(path, TEntryKind::kFolder, true);
@@ -188,4 +194,5 @@ class TRunFileOps final {
   IRunFileOpsHost& m_host;
   int m_maxWaitTime;
   IFileSystem& m_fs;
+  QString m_top;
 };

@@ -5,7 +5,7 @@
 TRunFileOps TBackupRun::FileOps() {
   if (!m_fileOpsHost) m_fileOpsHost = std::make_unique<TUiFileOpsHost>(Ui());
   return TRunFileOps(Log(), Task(), *m_fileOpsHost,
-                     State().ProgramSettings.OtherSettings.MaxWaitTime, *m_services.disk);
+                     State().ProgramSettings.OtherSettings.MaxWaitTime, *m_services.disk, BaseDir);
 }
 
 bool TBackupRun::CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub,

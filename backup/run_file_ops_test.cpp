@@ -288,6 +288,35 @@ TEST_F(RunFileOpsTest, TreeDeletionNeverFollowsAFolderSwappedForALink) {
   for (int i = 0; i < kFiles; ++i) EXPECT_TRUE(Exists(file("/outside", i))) << i;
 }
 
+// The security copies of a run go in folders below its base: one of them swapped for a
+// link to an outside folder since the run looked at it is refused for renames,
+// replacements and deletions alike, and every outside file stays as it was; the
+// folders that are still the run's own take them as before.
+TEST_F(RunFileOpsTest, MovesAndDeletionsBelowTheBaseNeverFollowAFolderSwappedForALink) {
+  OpenLog();
+  for (const char* d : {"/t", "/t/a", "/t/b", "/outside"}) MkDir(d);
+  for (const char* f : {"/t/a/f", "/t/a/g", "/t/b/x", "/t/b/y"}) Write(f, "own");
+  for (const char* f : {"/outside/f", "/outside/g", "/outside/h"}) Write(f, "outside");
+  ASSERT_EQ(::rename(Raw("/t/a").constData(), Raw("/aside").constData()), 0);
+  Link(Raw("/outside"), "/t/a");
+  TRunFileOps ops(m_log, task, host, 10, fs, Path("/t"));
+  QString errText;
+  EXPECT_FALSE(ops.FileDelete(Path("/t/a/f")));
+  EXPECT_GT(ops.RenameWithLog(Path("/t"), Path("/t/a/g"), Path("/t/a/g2"), errText, 2, -1), 0);
+  EXPECT_GT(ops.ReplaceWithLog(Path("/t"), Path("/t/a/g"), Path("/t/a/h"), errText, 2), 0);
+  EXPECT_GT(ops.RenameWithLog(Path("/t"), Path("/t/b/x"), Path("/t/a/x"), errText, 2, -1), 0);
+  ops.DeleteOldFiles(Path("/t/a"), "*", 1e6);
+  for (const char* f : {"/outside/f", "/outside/g", "/outside/h"}) EXPECT_EQ(Read(f), "outside") << f;
+  EXPECT_FALSE(Exists("/outside/g2"));
+  EXPECT_FALSE(Exists("/outside/x"));
+  EXPECT_EQ(Read("/t/b/x"), "own");
+
+  EXPECT_EQ(ops.ReplaceWithLog(Path("/t"), Path("/t/b/x"), Path("/t/b/y"), errText, 2), 0);
+  EXPECT_EQ(ops.RenameWithLog(Path("/t"), Path("/t/b/y"), Path("/t/b/z"), errText, 2, -1), 0);
+  EXPECT_TRUE(ops.FileDelete(Path("/t/b/z")));
+  EXPECT_FALSE(Exists("/t/b/x") || Exists("/t/b/y") || Exists("/t/b/z"));
+}
+
 TEST_F(RunFileOpsTest, FileDeleteAndRename) {
   OpenLog();
   auto ops = Ops();

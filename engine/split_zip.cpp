@@ -78,12 +78,12 @@ std::uint32_t RenameSplitZip(IFileSystem& disk, const QString& top, const QStrin
     const bool last = i == segments;
     const QString from = last ? oldName : GetZipSegmentName(oldName, i);
     const QString to = last ? newName : GetZipSegmentName(newName, i);
-    std::uint32_t rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to);
+    std::uint32_t rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to, false);
     ++attempts;
     while (rc != 0 && seconds > 0 && attempts < kMaxAttempts) {
       if (pause) pause(waitMs);
       else QThread::msleep(static_cast<unsigned long>(waitMs));
-      rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to);
+      rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to, false);
       ++attempts;
     }
     if (rc != 0) return rc;

@@ -78,13 +78,15 @@ class TRealFileSystem final : public IFileSystem {
     return folder.Remove(name, true);
   }
   std::uint32_t MoveInFolder(const TOpenFolder& fromFolder, const QString& from,
-                             const TOpenFolder& toFolder, const QString& to) override {
+                             const TOpenFolder& toFolder, const QString& to,
+                             bool replace) override {
     const QByteArray fromName = NameInFolder(fromFolder, from);
     const QByteArray toName = NameInFolder(toFolder, to);
-    if (fromName.isEmpty() || toName.isEmpty()) return MoveFile(from, to);
+    if (fromName.isEmpty() || toName.isEmpty())
+      return replace ? Rename(from, to, true) : MoveFile(from, to);
     if (TSimulatedWrites::Skip(QStringLiteral("Move"), from + QStringLiteral(" -> ") + to))
       return kErrorSuccess;
-    const std::uint32_t rc = fromFolder.Rename(fromName, toFolder, toName, false);
+    const std::uint32_t rc = fromFolder.Rename(fromName, toFolder, toName, replace);
     return rc == kErrorFileExists ? kErrorAlreadyExists : rc;
   }
   std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {

@@ -94,10 +94,11 @@ class IFileSystem {
   virtual std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path);
   // MoveFile for from, a name directly in fromFolder, and to, one directly in toFolder
   // (else by path): the names in the folders held, a link as a link, and nothing
-  // replaced (183 when to exists).
+  // replaced (183 when to exists); with replace, Rename's replacing step instead.
   virtual std::uint32_t MoveInFolder(const TOpenFolder& /*fromFolder*/, const QString& from,
-                                     const TOpenFolder& /*toFolder*/, const QString& to) {
-    return MoveFile(from, to);
+                                     const TOpenFolder& /*toFolder*/, const QString& to,
+                                     bool replace) {
+    return replace ? Rename(from, to, true) : MoveFile(from, to);
   }
 
   // Opens path; new files get 0666 less the umask.

@@ -183,9 +183,11 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     return m_renameError != 0 ? m_renameError : m_inner.MoveFile(from, to);
   }
   std::uint32_t MoveInFolder(const TOpenFolder& fromFolder, const QString& from,
-                             const TOpenFolder& toFolder, const QString& to) override {
+                             const TOpenFolder& toFolder, const QString& to,
+                             bool replace) override {
     if (m_renameError != 0) return m_renameError;
-    return TFileSystemWrapper::MoveInFolder(fromFolder, from, toFolder, to);
+    if (replace && m_namingError != 0) return m_namingError;
+    return TFileSystemWrapper::MoveInFolder(fromFolder, from, toFolder, to, replace);
   }
   std::uint32_t SetTimes(const QString& path, const struct timespec times[2],
                          bool followLink) override {

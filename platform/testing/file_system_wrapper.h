@@ -49,9 +49,11 @@ class TFileSystemWrapper : public IFileSystem {
     return m_inner.TrashInFolder(folder, path);
   }
   std::uint32_t MoveInFolder(const TOpenFolder& fromFolder, const QString& from,
-                             const TOpenFolder& toFolder, const QString& to) override {
-    return fromFolder.Fd && toFolder.Fd ? m_inner.MoveInFolder(fromFolder, from, toFolder, to)
-                                        : IFileSystem::MoveInFolder(fromFolder, from, toFolder, to);
+                             const TOpenFolder& toFolder, const QString& to,
+                             bool replace) override {
+    return fromFolder.Fd && toFolder.Fd
+               ? m_inner.MoveInFolder(fromFolder, from, toFolder, to, replace)
+               : IFileSystem::MoveInFolder(fromFolder, from, toFolder, to, replace);
   }
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     return m_inner.Open(path, mode, fd);
