@@ -260,7 +260,10 @@ void TCopyThread::AbortStreams() {
 
 void TCopyThread::DiscardTempFile() {
   if (m_tempName.isEmpty()) return;
-  m_disk.Remove(m_tempName);
+  if (m_destFolder)
+    m_disk.RemoveInFolder(*m_destFolder, m_tempName);
+  else
+    m_disk.Remove(m_tempName);
   m_tempName.clear();
 }
 
@@ -349,7 +352,9 @@ std::uint32_t TCopyThread::CreateDestFile() {
       m_unnamedDest = true;
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
-      dest = TWriteFileStream::CreateBeside(DestNameXL, m_writeMode, m_disk);
+      dest = m_destFolder
+                 ? TWriteFileStream::CreateBesideIn(*m_destFolder, DestNameXL, m_writeMode, m_disk)
+                 : TWriteFileStream::CreateBeside(DestNameXL, m_writeMode, m_disk);
       m_tempName = dest->FileName();
     }
     m_newFile = dest.get();
@@ -669,7 +674,11 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
                         : m_disk.LinkReplacing(fd, DestNameXL);
     if (rc == 0) m_unnamedDest = false;
   } else if (!m_tempName.isEmpty()) {
-    rc = m_disk.Rename(m_tempName, DestNameXL, m_overwrite);
+    // The file made beside the destination takes its name in the folder it was made in.
+    rc = m_destFolder
+             ? m_disk.MoveInFolder(*m_destFolder, m_tempName, *m_destFolder, DestNameXL, m_overwrite)
+             : m_disk.Rename(m_tempName, DestNameXL, m_overwrite);
+    if (rc == kErrorAlreadyExists) rc = kErrorFileExists;  // a move's word for the same
     if (rc == 0) m_tempName.clear();
   }
   if (rc == 0) return 0;

@@ -289,25 +289,35 @@ TEST_F(CopyThread, AWorkerGivenItsFoldersOpenReadsAndNamesThroughThem) {
 
 // A copy that replaces an older one whose folder was swapped for a link to an outside
 // folder after it was opened: the old copy in the folder held is replaced, the outside
-// file of the same name is left as it was.
+// file of the same name is left as it was, and nothing else lands outside, also where
+// the file system has no unnamed files and the copy is made beside the old one.
 TEST_F(CopyThread, AReplacedCopyNeverLandsBehindAFolderSwappedForALink) {
   const QByteArray data = Data(1000);
-  for (const char* folder : {"in", "out", "outside"}) ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
-  WriteFile(Path("in/f"), data);
-  WriteFile(Path("out/f"), "old copy");
-  WriteFile(Path("outside/f"), "outside");
-  auto source = RealFileSystem().OpenFolder(Path("in"));
-  auto dest = RealFileSystem().OpenFolder(Path("out"));
-  ASSERT_TRUE(source && dest);
-  ASSERT_TRUE(QDir(m_dir.path()).rename("out", "out-aside"));
-  ASSERT_TRUE(QFile::link(Path("outside"), Path("out")));
-  TWinCopyThread copy(Path("in/f"), Path("out/f"), nullptr, Options({TCopyOption::coOverwrite}),
-                      kBuf);
-  copy.SetFolders(source, dest);
-  ASSERT_TRUE(copy.RunHere());
-  EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
-  EXPECT_EQ(ReadFile(Path("outside/f")), "outside");
-  EXPECT_TRUE(ReadFile(Path("out-aside/f")) == data);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed file" : "file beside");
+    for (const char* folder : {"in", "out", "out-aside", "outside"}) QDir(Path(folder)).removeRecursively();
+    QFile::remove(Path("out"));
+    for (const char* folder : {"in", "out", "outside"}) ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
+    WriteFile(Path("in/f"), data);
+    WriteFile(Path("out/f"), "old copy");
+    WriteFile(Path("outside/f"), "outside");
+    auto source = RealFileSystem().OpenFolder(Path("in"));
+    auto dest = RealFileSystem().OpenFolder(Path("out"));
+    ASSERT_TRUE(source && dest);
+    ASSERT_TRUE(QDir(m_dir.path()).rename("out", "out-aside"));
+    ASSERT_TRUE(QFile::link(Path("outside"), Path("out")));
+    TFaultFileSystem disk;
+    disk.RefuseUnnamed(!unnamed);
+    TWinCopyThread copy(Path("in/f"), Path("out/f"), nullptr, Options({TCopyOption::coOverwrite}),
+                        kBuf, QThread::NormalPriority, &disk);
+    copy.SetFolders(source, dest);
+    ASSERT_TRUE(copy.RunHere());
+    EXPECT_EQ(copy.ErrorCode(), 0u) << copy.SysErrorMsg().toStdString();
+    EXPECT_EQ(QDir(Path("outside")).entryList(QDir::Files | QDir::Hidden), QStringList{"f"});
+    EXPECT_EQ(ReadFile(Path("outside/f")), "outside");
+    EXPECT_TRUE(ReadFile(Path("out-aside/f")) == data);
+    EXPECT_EQ(QDir(Path("out-aside")).entryList(QDir::Files | QDir::Hidden), QStringList{"f"});
+  }
 }
 
 // Every form gives the same file whether it was made here or on the worker's thread.

@@ -1,5 +1,6 @@
 #include "engine/file_stream.h"
 
+#include "foundation/path_utils.h"
 #include "platform/file_descriptor.h"
 #include "platform/win_error.h"
 
@@ -28,9 +29,17 @@ TWriteFileStream::TWriteFileStream(TFileDescriptor fd, const QString& fileName,
 std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateBeside(const QString& target,
                                                                  std::uint32_t writeMode,
                                                                  IFileSystem& disk) {
+  return CreateBesideIn(TOpenFolder{GetParentDir(target), {}}, target, writeMode, disk);
+}
+
+std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateBesideIn(const TOpenFolder& folder,
+                                                                   const QString& target,
+                                                                   std::uint32_t writeMode,
+                                                                   IFileSystem& disk) {
   TFileDescriptor fd;
   QString name;
-  if (const std::uint32_t rc = disk.CreateBeside(target, fd, name)) throw EWriteFileStreamError(rc);
+  if (const std::uint32_t rc = disk.CreateBesideInFolder(folder, target, fd, name))
+    throw EWriteFileStreamError(rc);
   return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(std::move(fd), name, writeMode, disk));
 }
 

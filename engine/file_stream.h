@@ -35,6 +35,11 @@ class TWriteFileStream final : public THandleStream {
   static std::unique_ptr<TWriteFileStream> CreateBeside(const QString& target,
                                                         std::uint32_t writeMode,
                                                         IFileSystem& disk = RealFileSystem());
+  // The same for target directly in a folder held open (IFileSystem::CreateBesideInFolder).
+  static std::unique_ptr<TWriteFileStream> CreateBesideIn(const TOpenFolder& folder,
+                                                          const QString& target,
+                                                          std::uint32_t writeMode,
+                                                          IFileSystem& disk);
   // A new file without a name in folder, for data that are to appear under the name
   // finalName (FileName() tells it) only once they are complete: the file vanishes if it
   // is closed before it is given a name (platform/file_system.h). Throws

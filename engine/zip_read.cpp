@@ -578,7 +578,9 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
                                                       kWriteModeSequential, disk);
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
-      dest = TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
+      dest = folder ? TWriteFileStream::CreateBesideIn(*folder, destFilename,
+                                                       kWriteModeSequential, disk)
+                    : TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
       tempName = dest->FileName();
     }
     TakeMode(dest->Handle(), finish);
@@ -602,12 +604,20 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
     kind = kFeCreate;
   }
   if (kind == 0 && !tempName.isEmpty()) {
-    if (const std::uint32_t rc = disk.Rename(tempName, destFilename, true)) {
+    const std::uint32_t rc = folder
+                                 ? disk.MoveInFolder(*folder, tempName, *folder, destFilename, true)
+                                 : disk.Rename(tempName, destFilename, true);
+    if (rc != 0) {
       kind = kFeCreate;
       message = SysErrorText(rc);
     }
   }
-  if (kind != 0 && !tempName.isEmpty()) disk.Remove(tempName);
+  if (kind != 0 && !tempName.isEmpty()) {
+    if (folder)
+      disk.RemoveInFolder(*folder, tempName);
+    else
+      disk.Remove(tempName);
+  }
   return kind;
 }
 

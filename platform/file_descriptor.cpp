@@ -44,9 +44,7 @@ std::uint32_t OpenFileDescriptorAt(int folderFd, const QByteArray& name, int fla
 
 namespace {
 
-QByteArray TempNameIn(const QByteArray& folder) {
-  return folder + ".kv-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-}
+QByteArray TempNameIn(const QByteArray& folder) { return folder + BesideFileName(); }
 
 // The folder part of a path, with its trailing "/" ("./" for a bare name).
 QByteArray FolderOf(const QByteArray& path) {
@@ -96,6 +94,10 @@ std::uint32_t LinkResult(int err) {
 }
 
 }  // namespace
+
+QByteArray BesideFileName() {
+  return ".kv-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
 
 std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor& fd,
                                QString& name) {

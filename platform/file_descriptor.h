@@ -64,6 +64,9 @@ std::uint32_t OpenFileDescriptorAt(int folderFd, const QByteArray& name, int fla
 // or the error code (folder site).
 std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor& fd,
                                QString& name);
+// The name part of such a file (".kv-copy-" and a random part), for a maker of files
+// beside a target in a folder held open (platform/folder_handle.h).
+QByteArray BesideFileName();
 
 // Creates a file without a name in folder (it vanishes when its last descriptor closes,
 // unless LinkOpenFile gives it one), so that a failed copy leaves nothing behind.

@@ -118,6 +118,16 @@ class TRealFileSystem final : public IFileSystem {
     if (TSimulatedWrites::Skip(QStringLiteral("Write"), target)) return kErrorAccessDenied;
     return CreateFileBeside(target, 0666, fd, name);
   }
+  std::uint32_t CreateBesideInFolder(const TOpenFolder& folder, const QString& target,
+                                     TFileDescriptor& fd, QString& name) override {
+    if (NameInFolder(folder, target).isEmpty()) return CreateBeside(target, fd, name);
+    if (TSimulatedWrites::Skip(QStringLiteral("Write"), target)) return kErrorAccessDenied;
+    QByteArray raw;
+    const std::uint32_t rc = folder.CreateBeside(fd, raw);
+    const QString sep = folder.Path.endsWith(u'/') ? QString() : QStringLiteral("/");
+    if (rc == 0) name = folder.Path + sep + DecodeFileName(raw);
+    return rc;
+  }
   std::uint32_t Link(int fd, const QString& path) override { return LinkOpenFile(fd, path); }
   std::uint32_t LinkReplacing(int fd, const QString& path) override {
     return LinkOpenFileReplacing(fd, path);

@@ -110,6 +110,12 @@ class IFileSystem {
   // are to be renamed to target. The caller removes it when that does not happen.
   virtual std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd,
                                      QString& name) = 0;
+  // CreateBeside for target, a name directly in folder (else by path): the new file is
+  // made in the folder held, and name is its path by folder's path.
+  virtual std::uint32_t CreateBesideInFolder(const TOpenFolder& /*folder*/, const QString& target,
+                                             TFileDescriptor& fd, QString& name) {
+    return CreateBeside(target, fd, name);
+  }
   // Gives the file of CreateUnnamedIn the name path, which must not exist (80 when it
   // does).
   virtual std::uint32_t Link(int fd, const QString& path) = 0;

@@ -84,6 +84,14 @@ std::uint32_t TFolderHandle::CreateUnnamed(TFileDescriptor& fd) const {
   return CreateUnnamedFileAt(Fd.Get(), QByteArrayLiteral("."), fd);
 }
 
+std::uint32_t TFolderHandle::CreateBeside(TFileDescriptor& fd, QByteArray& name) const {
+  for (int attempt = 0;; ++attempt) {
+    name = BesideFileName();
+    const std::uint32_t rc = OpenFile(name, O_WRONLY | O_CREAT, 0666, fd);
+    if (rc != kErrorFileExists || attempt == 100) return rc;
+  }
+}
+
 std::uint32_t TFolderHandle::Link(int fd, const QByteArray& name) const {
   return LinkOpenFileAt(fd, Fd.Get(), name);
 }

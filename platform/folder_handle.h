@@ -45,6 +45,9 @@ struct TFolderHandle {
   std::uint32_t OpenFile(const QByteArray& name, int flags, int mode, TFileDescriptor& fd) const;
   // A new file without a name for writing; it vanishes when closed unless Link names it.
   std::uint32_t CreateUnnamed(TFileDescriptor& fd) const;
+  // A new, empty file for writing with a name of its own (BesideFileName), for data that
+  // are to be renamed to another name in the folder: name tells it.
+  std::uint32_t CreateBeside(TFileDescriptor& fd, QByteArray& name) const;
   // Gives the file of CreateUnnamed the name name (80 when it exists).
   std::uint32_t Link(int fd, const QByteArray& name) const;
   // Puts the file of CreateUnnamed in place of name in one step, replacing whatever has

@@ -14,11 +14,26 @@
 
 namespace {
 
-class RestoreFiles : public ZipRecordsFixture {};
+class RestoreFiles : public ZipRecordsFixture {
+ protected:
+  void RestoreThroughASwappedFolder(bool unnamed);
+};
 
+// Also where the file system has no unnamed files and each file is made beside its name.
 TEST_F(RestoreFiles, AZipMemberIsNeverWrittenThroughAFolderSwappedForALink) {
-  for (const char* folder : {"/out", "/out/a", "/outside"}) MkDir(folder);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed files" : "files beside");
+    QDir(Path("/out")).removeRecursively();
+    QDir(Path("/aside")).removeRecursively();
+    QDir(Path("/outside")).removeRecursively();
+    for (const char* folder : {"/out", "/out/a", "/outside"}) MkDir(folder);
+    RestoreThroughASwappedFolder(unnamed);
+  }
+}
+
+void RestoreFiles::RestoreThroughASwappedFolder(bool unnamed) {
   TFaultFileSystem disk;
+  disk.RefuseUnnamed(!unnamed);
   // The swap comes as the first file of the folder is made, whatever is made before.
   std::function<void(const QString&)> swap = [&](const QString& path) {
     if (!path.startsWith(Path("/out/a"))) return disk.BeforeCreate(swap);
@@ -36,7 +51,7 @@ TEST_F(RestoreFiles, AZipMemberIsNeverWrittenThroughAFolderSwappedForALink) {
   services.disk = &disk;
   TRestoreRun run(services);
   run.StartRestore(Path("/r.rsj"), 0, 0, TInteraction::iaQuiet);
-  EXPECT_TRUE(QDir(Path("/outside")).isEmpty());
+  EXPECT_TRUE(QDir(Path("/outside")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
   EXPECT_EQ(Read("/aside/new.txt"), "a/new.txta/new.txta/new.txt");
   EXPECT_EQ(Read("/aside/old.txt"), "a/old.txta/old.txta/old.txt");
   EXPECT_EQ(Read("/out/b/kept.txt"), "b/kept.txtb/kept.txtb/kept.txt");

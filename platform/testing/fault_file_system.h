@@ -144,6 +144,12 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     RunBeforeCreate(target);
     return m_inner.CreateBeside(target, fd, name);
   }
+  std::uint32_t CreateBesideInFolder(const TOpenFolder& folder, const QString& target,
+                                     TFileDescriptor& fd, QString& name) override {
+    if (!folder.Fd) return CreateBeside(target, fd, name);
+    RunBeforeCreate(target);
+    return TFileSystemWrapper::CreateBesideInFolder(folder, target, fd, name);
+  }
   std::uint32_t Link(int fd, const QString& path) override {
     return m_namingError != 0 ? m_namingError : m_inner.Link(fd, path);
   }

@@ -64,6 +64,11 @@ class TFileSystemWrapper : public IFileSystem {
   std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) override {
     return m_inner.CreateBeside(target, fd, name);
   }
+  std::uint32_t CreateBesideInFolder(const TOpenFolder& folder, const QString& target,
+                                     TFileDescriptor& fd, QString& name) override {
+    return folder.Fd ? m_inner.CreateBesideInFolder(folder, target, fd, name)
+                     : IFileSystem::CreateBesideInFolder(folder, target, fd, name);
+  }
   std::uint32_t Link(int fd, const QString& path) override { return m_inner.Link(fd, path); }
   std::uint32_t LinkReplacing(int fd, const QString& path) override {
     return m_inner.LinkReplacing(fd, path);
