@@ -26,11 +26,11 @@ TBufferOptionPage::TBufferOptionPage(QWidget* parent)
   row->addWidget(reset);
   row->addStretch(1);
   Body()->addLayout(row);
-  auto* cache = Named(new QCheckBox(Tr("Use Windows &write cache"), this), "cbUseCache");
+  auto* cache = Named(new QCheckBox(Tr("Use Windows write cache"), this), "cbUseCache");
   Body()->addWidget(cache);
   // Stored from its state when the task is saved; a click only offers "Apply changes".
   auto* attributes =
-      Named(new QCheckBox(Tr("Do not copy file a&ttributes"), this), "cbNoAttributes");
+      Named(new QCheckBox(Tr("Do not copy file attributes"), this), "cbNoAttributes");
   Body()->addWidget(attributes);
   Watch(m_buffer);
   Watch(cache);

@@ -8,8 +8,8 @@
 TDisplayOptionPage::TDisplayOptionPage(QWidget* parent)
     : TOptionPageWidget("tsDisplay", Tr("Power options"), parent) {
   const std::pair<const char*, const char*> boxes[] = {
-      {"cbNoDisplay", "&Allow the display to be switched off during backup"},
-      {"cbErrorList", "&Show list of errors during backup"}};
+      {"cbNoDisplay", "Allow the display to be switched off during backup"},
+      {"cbErrorList", "Show list of errors during backup"}};
   for (const auto& [name, text] : boxes) {
     auto* box = Named(new QCheckBox(Tr(text), this), name);
     Body()->addWidget(box);

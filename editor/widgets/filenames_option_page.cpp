@@ -16,7 +16,7 @@ TFilenamesOptionPage::TFilenamesOptionPage(QWidget* parent)
   auto* v = new QVBoxLayout(caseBox);
   m_case = new QButtonGroup(this);
   const std::pair<const char*, const char*> cases[] = {
-      {"rbChgNot", "&No"}, {"rbChgLower", "To &lower case"}, {"rbChgUpper", "To &UPPER CASE"}};
+      {"rbChgNot", "No"}, {"rbChgLower", "To lower case"}, {"rbChgUpper", "To UPPER CASE"}};
   for (int i = 0; i < 3; ++i) {
     auto* button = Named(new QRadioButton(Tr(cases[i].second), caseBox), cases[i].first);
     m_case->addButton(button, i);
@@ -27,8 +27,8 @@ TFilenamesOptionPage::TFilenamesOptionPage(QWidget* parent)
   auto* chars = Named(new QGroupBox(Tr("Illegal characters in filenames"), this), "gbIllegalChars");
   auto* c = new QVBoxLayout(chars);
   auto* replace = new QButtonGroup(this);
-  auto* keep = Named(new QRadioButton(Tr("&Do not replace"), chars), "rbNoRepl");
-  auto* with = Named(new QRadioButton(Tr("&Replace with"), chars), "rbRepl");
+  auto* keep = Named(new QRadioButton(Tr("Do not replace"), chars), "rbNoRepl");
+  auto* with = Named(new QRadioButton(Tr("Replace with"), chars), "rbRepl");
   replace->addButton(keep);
   replace->addButton(with);
   m_char = Named(new QLineEdit(chars), "edReplChar");

@@ -8,9 +8,9 @@
 TJunctionsOptionPage::TJunctionsOptionPage(QWidget* parent)
     : TOptionPageWidget("tsJunction", Tr("Junction points"), parent) {
   const std::pair<const char*, const char*> boxes[] = {
-      {"cbIgnoreJunctions", "&Ignore junctions"},
-      {"cbJunctions", "Include &files from junctions"},
-      {"cbFollowJunction", "Use junction &paths"}};
+      {"cbIgnoreJunctions", "Ignore junctions"},
+      {"cbJunctions", "Include files from junctions"},
+      {"cbFollowJunction", "Use junction paths"}};
   for (const auto& [name, text] : boxes) {
     auto* box = Named(new QCheckBox(Tr(text), this), name);
     Body()->addWidget(box);

@@ -15,9 +15,9 @@
 TLogFileOptionPage::TLogFileOptionPage(QWidget* parent)
     : TOptionPageWidget("tsLogFile", Tr("Log file"), parent) {
   auto* group = new QButtonGroup(this);
-  auto* def = Named(new QRadioButton(Tr("Use &default log file"), this), "rbDefLog");
+  auto* def = Named(new QRadioButton(Tr("Use default log file"), this), "rbDefLog");
   auto* own =
-      Named(new QRadioButton(Tr("&Use following log file for current task"), this), "rbTaskLog");
+      Named(new QRadioButton(Tr("Use following log file for current task"), this), "rbTaskLog");
   group->addButton(def);
   group->addButton(own);
   Body()->addWidget(def);
@@ -40,7 +40,7 @@ TLogFileOptionPage::TLogFileOptionPage(QWidget* parent)
   m_dir = Named(new TElidedLabel(this), "lblLogDir");
   dirRow->addWidget(m_dir, 1);
   Body()->addLayout(dirRow);
-  auto* del = Named(new QCheckBox(Tr("Delete previous log &entries"), this), "cbDelLog");
+  auto* del = Named(new QCheckBox(Tr("Delete previous log entries"), this), "cbDelLog");
   Body()->addWidget(del);
   Watch(def, UseDefaultLog);
   Watch(own, UseTaskLog);

@@ -16,7 +16,7 @@ TLogSettingsOptionPage::TLogSettingsOptionPage(QWidget* parent)
   auto* mode = Named(new QGroupBox(Tr("Mode"), this), "rgMode");
   auto* row = new QHBoxLayout(mode);
   m_level = new QButtonGroup(this);
-  const char* const levels[] = {"&Off", "S&hort", "&Long", "&Verbose"};
+  const char* const levels[] = {"Off", "Short", "Long", "Verbose"};
   for (int i = 0; i < 4; ++i) {
     auto* button = new QRadioButton(Tr(levels[i]), mode);
     button->setObjectName(QStringLiteral("rbLogLevel%1").arg(i));
@@ -29,8 +29,8 @@ TLogSettingsOptionPage::TLogSettingsOptionPage(QWidget* parent)
   auto* v = new QVBoxLayout(options);
   const std::pair<const char*, const char*> boxes[] = {
       {"cbWarning", "Show skipped files in log"},
-      {"cbPrint", "&Print automatically after backup"},
-      {"cbErrSummary", "E&rror summary"}};
+      {"cbPrint", "Print automatically after backup"},
+      {"cbErrSummary", "Error summary"}};
   for (const auto& [name, text] : boxes) {
     auto* box = Named(new QCheckBox(Tr(text), options), name);
     v->addWidget(box);

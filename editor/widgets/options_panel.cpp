@@ -40,14 +40,14 @@ TOptionsPanel::TOptionsPanel(QWidget* parent) : QGroupBox(Tr("Miscellaneous"), p
       new TPriorityOptionPage,
       new TSpeedOptionPage,
       new TSwitchOptionPage(TOptionTopic::otTimestamp, "cbTimestamp",
-                            Tr("&Write timestamp file to destination"), &TOptionPage::Timestamp),
+                            Tr("Write timestamp file to destination"), &TOptionPage::Timestamp),
       new TSwitchOptionPage(TOptionTopic::otSkip, "cbSkipDir",
-                            Tr("&Skip directories that are not available"), &TOptionPage::SkipDir),
+                            Tr("Skip directories that are not available"), &TOptionPage::SkipDir),
       new TSwitchOptionPage(TOptionTopic::otScanDirs, "cbScanDirs",
-                            Tr("S&can all directories before backup"), &TOptionPage::ScanDirs),
+                            Tr("Scan all directories before backup"), &TOptionPage::ScanDirs),
       new TDisplayOptionPage,
       new TSwitchOptionPage(TOptionTopic::otMedia, "cbNoVolume",
-                            Tr("Do not check &volume name of removable media"),
+                            Tr("Do not check volume name of removable media"),
                             &TOptionPage::NoVolume)};
   for (TOptionPageWidget* page : m_pages) {
     // A page taller than the room left scrolls rather than being cut.

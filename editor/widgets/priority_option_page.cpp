@@ -13,7 +13,7 @@ TPriorityOptionPage::TPriorityOptionPage(QWidget* parent)
   auto* box = Named(new QGroupBox(Tr("Priority"), this), "rgPriority");
   auto* v = new QVBoxLayout(box);
   m_priority = new QButtonGroup(this);
-  const char* const items[] = {"&Normal", "&Very low", "&Low", "&High", "Ver&y high"};
+  const char* const items[] = {"Normal", "Very low", "Low", "High", "Very high"};
   for (int i = 0; i < 5; ++i) {
     auto* button = new QRadioButton(Tr(items[i]), box);
     button->setObjectName(QStringLiteral("rbPriority%1").arg(i));
@@ -22,7 +22,7 @@ TPriorityOptionPage::TPriorityOptionPage(QWidget* parent)
     Watch(button);
   }
   Body()->addWidget(box);
-  auto* load = Named(new QCheckBox(Tr("&Reduce CPU usage"), this), "cbReduceLoad");
+  auto* load = Named(new QCheckBox(Tr("Reduce CPU usage"), this), "cbReduceLoad");
   Body()->addWidget(load);
   Watch(load);
 }

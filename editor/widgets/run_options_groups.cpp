@@ -73,7 +73,7 @@ QWidget* TRunOptionsGroups::BuildSync() {
   when->addButton(after);
   g->addWidget(before, 1, 0);
   g->addWidget(after, 1, 1);
-  g->addWidget(Named(new QCheckBox(Tr("Use Recycle &Bin")), "cbSyncRecycle"), 2, 0, 1, 2);
+  g->addWidget(Named(new QCheckBox(Tr("Use Recycle B&in")), "cbSyncRecycle"), 2, 0, 1, 2);
   connect(m_sync, &QComboBox::activated, this, [this](int index) {
     if (!m_session || m_session->UpdateBusy()) return;
     ChooseSyncMode(*m_session, index);
@@ -96,7 +96,7 @@ QWidget* TRunOptionsGroups::BuildSecurityCopies() {
 QWidget* TRunOptionsGroups::BuildMail() {
   auto* box = Named(new QGroupBox(Tr("Mail settings")), "gbMail");
   auto* g = new QGridLayout(box);
-  g->addWidget(Named(new QCheckBox(Tr("Send ma&il after backup")), "cbMail"), 0, 0);
+  g->addWidget(Named(new QCheckBox(Tr("Sen&d mail after backup")), "cbMail"), 0, 0);
   g->addWidget(SettingsButton("MailBtn", Tr("Settings for automatic E-Mail delivery after backup")),
                0, 1);
   g->setColumnStretch(0, 1);

@@ -19,8 +19,8 @@ TSecurityOptionPage::TSecurityOptionPage(QWidget* parent)
     edit->setEchoMode(QLineEdit::Password);
     Watch(edit);
   }
-  form->addRow(Tr("&Password:"), m_pwd);
-  form->addRow(Tr("Con&firm password:"), m_conf);
+  form->addRow(Tr("Password:"), m_pwd);
+  form->addRow(Tr("Confirm password:"), m_conf);
   Body()->addLayout(form);
 }
 

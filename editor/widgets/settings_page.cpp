@@ -72,7 +72,7 @@ QWidget* TSettingsPage::BuildMethod() {
   auto* pages = new QHBoxLayout;
   auto* pageGroup = new QButtonGroup(box);
   for (const auto& [name, text] :
-       {std::pair{"rbSingle", "&Separate files"}, std::pair{"rbZip", "&Zip archive(s)"}}) {
+       {std::pair{"rbSingle", "Se&parate files"}, std::pair{"rbZip", "&Zip archive(s)"}}) {
     auto* button = Named(new QRadioButton(Tr(text)), name);
     pageGroup->addButton(button);
     pages->addWidget(button);
@@ -95,7 +95,7 @@ QWidget* TSettingsPage::BuildMethod() {
       auto* g = new QGridLayout(zip);
       g->setContentsMargins(0, 4, 0, 0);
       m_zipName = Named(new QLineEdit, "ZipNameEdit");
-      auto* nameLabel = new QLabel(Tr("&Name of zip archive:"));
+      auto* nameLabel = new QLabel(Tr("Name of zip &archive:"));
       nameLabel->setBuddy(m_zipName);
       g->addWidget(nameLabel, 0, 0);
       g->addWidget(m_zipName, 0, 1);
@@ -103,7 +103,7 @@ QWidget* TSettingsPage::BuildMethod() {
       m_zipSize = Named(new QComboBox, "cbZipSize");
       m_zipSize->setEditable(true);
       for (const std::int64_t size : kZipSizes) m_zipSize->addItem(ZipSizeText(size));
-      auto* sizeLabel = new QLabel(Tr("Max. si&ze:"));
+      auto* sizeLabel = new QLabel(Tr("Max. s&ize:"));
       sizeLabel->setBuddy(m_zipSize);
       g->addWidget(sizeLabel, 1, 0);
       g->addWidget(m_zipSize, 1, 1, 1, 2);
@@ -151,7 +151,7 @@ void TSettingsPage::ZipSizeEntered(const QString& text) {
 QWidget* TSettingsPage::BuildProcessing() {
   auto* box = Named(new QGroupBox(Tr("Compression and encryption")), "gbProcessing");
   auto* g = new QGridLayout(box);
-  g->addWidget(Named(new QCheckBox(Tr("&Compress files")), "cbCompress"), 0, 0);
+  g->addWidget(Named(new QCheckBox(Tr("Compress &files")), "cbCompress"), 0, 0);
   g->addWidget(Named(new QCheckBox(Tr("as zip")), "cbZipCompress"), 0, 1);
   auto* noComp = new QHBoxLayout;
   auto* label = Named(new QLabel(Tr("No compression for these types:")), "lblNoComp");
@@ -163,7 +163,7 @@ QWidget* TSettingsPage::BuildProcessing() {
   noComp->addWidget(
       SmallButton(QStringLiteral("..."), "TypBtn", Tr("File types not to be compressed")));
   g->addLayout(noComp, 1, 0, 1, 3);
-  g->addWidget(Named(new QCheckBox(Tr("&Encrypt files")), "cbEncrypt"), 2, 0);
+  g->addWidget(Named(new QCheckBox(Tr("Encr&ypt files")), "cbEncrypt"), 2, 0);
   auto* enc = Named(new QWidget, "paEncOptions");
   auto* e = new QHBoxLayout(enc);
   e->setContentsMargins(0, 0, 0, 0);
@@ -180,7 +180,7 @@ QWidget* TSettingsPage::BuildProcessing() {
     keys->addButton(button, static_cast<int>(l.length));
     e->addWidget(button);
   }
-  e->addWidget(Named(new QCheckBox(Tr("Encrypt file&names")), "cbEncNames"));
+  e->addWidget(Named(new QCheckBox(Tr("Encrypt filenames")), "cbEncNames"));
   e->addStretch(1);
   g->addWidget(enc, 2, 1, 1, 2);
   g->addWidget(Named(new QCheckBox(Tr("Use fi&xed password")), "cbFixPwd"), 3, 0);
@@ -219,12 +219,12 @@ QWidget* TSettingsPage::BuildMode() {
   g->addWidget(archive, 1, 0);
   auto* boxes = new QHBoxLayout;
   boxes->addWidget(Named(new QCheckBox(Tr("&Use")), "UseArchivCB"));
-  boxes->addWidget(Named(new QCheckBox(Tr("&Reset")), "ResArchivCB"));
+  boxes->addWidget(Named(new QCheckBox(Tr("Rese&t")), "ResArchivCB"));
   boxes->addStretch(1);
   g->addLayout(boxes, 1, 1);
   g->addWidget(Named(new QCheckBox(Tr("Only files with archive bit set")), "cbArchFile"), 2, 0, 1,
                2);
-  g->addWidget(SmallButton(Tr("Com&parison settings"), "btnCompare", Tr("Comparison settings")), 3,
+  g->addWidget(SmallButton(Tr("Comparison settin&gs"), "btnCompare", Tr("Comparison settings")), 3,
                0, 1, 2, Qt::AlignLeft);
   connect(m_mode, &QComboBox::activated, this, [this](int index) {
     if (!m_session) return;
@@ -269,8 +269,8 @@ QWidget* TSettingsPage::BuildMisc() {
 QWidget* TSettingsPage::BuildFileProcessing() {
   auto* box = Named(new QGroupBox(Tr("File processing")), "gbProcess");
   auto* v = new QVBoxLayout(box);
-  v->addWidget(Named(new QCheckBox(Tr("&Verify copied files")), "cbVerify"));
-  v->addWidget(Named(new QCheckBox(Tr("&Delete source files after backup")), "cbSourceDelete"));
+  v->addWidget(Named(new QCheckBox(Tr("Verify copie&d files")), "cbVerify"));
+  v->addWidget(Named(new QCheckBox(Tr("Delete source files after &backup")), "cbSourceDelete"));
   v->addWidget(Named(new QCheckBox(Tr("Use Volume S&hadow Copy service")), "cbUseVss"));
   OnClick(*box, "cbVerify", [this](bool on) {
     m_session->Draft().Verify = on;

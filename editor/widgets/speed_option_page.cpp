@@ -14,7 +14,7 @@ TSpeedOptionPage::TSpeedOptionPage(QWidget* parent)
   m_speed->setSingleStep(100);
   m_speed->setSuffix(QStringLiteral(" kByte/s"));
   m_speed->setSpecialValueText(Tr("no limit"));
-  form->addRow(Tr("&Maximum speed:"), m_speed);
+  form->addRow(Tr("Maximum speed:"), m_speed);
   Body()->addLayout(form);
   Watch(m_speed);
 }

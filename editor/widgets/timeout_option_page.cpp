@@ -16,8 +16,8 @@ TTimeoutOptionPage::TTimeoutOptionPage(QWidget* parent)
   m_timeout->setSpecialValueText(Tr("off"));
   m_count = Named(new QSpinBox(this), "reTimeoutMax");
   m_count->setRange(1, 1000);
-  form->addRow(Tr("&Time out:"), m_timeout);
-  form->addRow(Tr("&Number of time outs:"), m_count);
+  form->addRow(Tr("Time out:"), m_timeout);
+  form->addRow(Tr("Number of time outs:"), m_count);
   Body()->addLayout(form);
   Watch(m_timeout);
   Watch(m_count);
