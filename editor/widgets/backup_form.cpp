@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -75,6 +76,17 @@ QLabel* LaterLabel(QWidget* parent, const QString& text) {
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   return label;
+}
+
+// A page that needs more room than the window gives scrolls, rather than squeezing
+// its controls.
+QWidget* Scrolled(QWidget* page, const char* name) {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QString::fromLatin1(name));
+  scroll->setWidget(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
 }
 
 }  // namespace
@@ -242,11 +254,12 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
 QWidget* TBackupForm::BuildSettingsPage() {
   m_settingsPage = new TSettingsPage;
   connect(m_settingsPage, &TSettingsPage::Changed, this, [this] { ShowSession(); });
-  return m_settingsPage;
+  m_settingsPage->setMinimumSize(m_settingsPage->sizeHint());
+  return Scrolled(m_settingsPage, "scSettings");
 }
 
 QWidget* TBackupForm::BuildOptionsPage() {
-  QWidget* page = Page("tsOptions");
+  QWidget* page = Page("paOptions");
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 4);
   m_runGroups = new TRunOptionsGroups(page);
@@ -260,7 +273,9 @@ QWidget* TBackupForm::BuildOptionsPage() {
       CheckDirsAvailable(m_session->Draft(), m_session->Services());
     ShowSession();
   });
-  return page;
+  QWidget* scroll = Scrolled(page, "tsOptions");
+  page->setMinimumSize(page->sizeHint());
+  return scroll;
 }
 
 QWidget* TBackupForm::BuildRightPane() {

@@ -67,8 +67,8 @@ QWidget* TRunOptionsGroups::BuildSync() {
     m_sync->addItem(Tr(text));
   g->addWidget(m_sync, 0, 0, 1, 2);
   auto* when = new QButtonGroup(box);
-  auto* before = Named(new QRadioButton(Tr("&Before backup")), "rbSyncBefore");
-  auto* after = Named(new QRadioButton(Tr("&After backup")), "rbSyncAfter");
+  auto* before = Named(new QRadioButton(Tr("Before backup")), "rbSyncBefore");
+  auto* after = Named(new QRadioButton(Tr("After backup")), "rbSyncAfter");
   when->addButton(before);
   when->addButton(after);
   g->addWidget(before, 1, 0);
@@ -96,7 +96,7 @@ QWidget* TRunOptionsGroups::BuildSecurityCopies() {
 QWidget* TRunOptionsGroups::BuildMail() {
   auto* box = Named(new QGroupBox(Tr("Mail settings")), "gbMail");
   auto* g = new QGridLayout(box);
-  g->addWidget(Named(new QCheckBox(Tr("Sen&d mail after backup")), "cbMail"), 0, 0);
+  g->addWidget(Named(new QCheckBox(Tr("Send mail after backup")), "cbMail"), 0, 0);
   g->addWidget(SettingsButton("MailBtn", Tr("Settings for automatic E-Mail delivery after backup")),
                0, 1);
   g->setColumnStretch(0, 1);
@@ -107,8 +107,8 @@ QWidget* TRunOptionsGroups::BuildMail() {
 QWidget* TRunOptionsGroups::BuildPrograms() {
   auto* box = Named(new QGroupBox(Tr("External programs")), "gbExtProg");
   auto* g = new QGridLayout(box);
-  g->addWidget(Named(new QCheckBox(Tr("Be&fore backup")), "cbPreC"), 0, 0);
-  g->addWidget(Named(new QCheckBox(Tr("Af&ter backup")), "cbPostC"), 1, 0);
+  g->addWidget(Named(new QCheckBox(Tr("Before backup")), "cbPreC"), 0, 0);
+  g->addWidget(Named(new QCheckBox(Tr("After backup")), "cbPostC"), 1, 0);
   g->addWidget(SettingsButton("ExtBtn", Tr("Apply external programs before and after backup")), 0,
                1);
   g->setColumnStretch(0, 1);

@@ -95,7 +95,7 @@ QWidget* TSettingsPage::BuildMethod() {
       auto* g = new QGridLayout(zip);
       g->setContentsMargins(0, 4, 0, 0);
       m_zipName = Named(new QLineEdit, "ZipNameEdit");
-      auto* nameLabel = new QLabel(Tr("Name of zip &archive:"));
+      auto* nameLabel = new QLabel(Tr("Name of zip archive:"));
       nameLabel->setBuddy(m_zipName);
       g->addWidget(nameLabel, 0, 0);
       g->addWidget(m_zipName, 0, 1);
@@ -151,7 +151,7 @@ void TSettingsPage::ZipSizeEntered(const QString& text) {
 QWidget* TSettingsPage::BuildProcessing() {
   auto* box = Named(new QGroupBox(Tr("Compression and encryption")), "gbProcessing");
   auto* g = new QGridLayout(box);
-  g->addWidget(Named(new QCheckBox(Tr("Compress &files")), "cbCompress"), 0, 0);
+  g->addWidget(Named(new QCheckBox(Tr("Compress files")), "cbCompress"), 0, 0);
   g->addWidget(Named(new QCheckBox(Tr("as zip")), "cbZipCompress"), 0, 1);
   auto* noComp = new QHBoxLayout;
   auto* label = Named(new QLabel(Tr("No compression for these types:")), "lblNoComp");
@@ -166,7 +166,7 @@ QWidget* TSettingsPage::BuildProcessing() {
   g->addWidget(Named(new QCheckBox(Tr("Encr&ypt files")), "cbEncrypt"), 2, 0);
   auto* enc = Named(new QWidget, "paEncOptions");
   auto* e = new QHBoxLayout(enc);
-  e->setContentsMargins(0, 0, 0, 0);
+  e->setContentsMargins(20, 0, 0, 0);
   auto* keys = new QButtonGroup(enc);
   const struct {
     const char* name;
@@ -182,9 +182,9 @@ QWidget* TSettingsPage::BuildProcessing() {
   }
   e->addWidget(Named(new QCheckBox(Tr("Encrypt filenames")), "cbEncNames"));
   e->addStretch(1);
-  g->addWidget(enc, 2, 1, 1, 2);
-  g->addWidget(Named(new QCheckBox(Tr("Use fi&xed password")), "cbFixPwd"), 3, 0);
-  g->addWidget(SmallButton(Tr("Pass&word ..."), "btnCryptPassword", Tr("Change password")), 3, 1);
+  g->addWidget(enc, 3, 0, 1, 3);
+  g->addWidget(Named(new QCheckBox(Tr("Use fi&xed password")), "cbFixPwd"), 4, 0);
+  g->addWidget(SmallButton(Tr("Pass&word ..."), "btnCryptPassword", Tr("Change password")), 4, 1);
   g->setColumnStretch(2, 1);
   connect(keys, &QButtonGroup::idClicked, this, [this](int length) {
     if (!m_session) return;
@@ -219,7 +219,7 @@ QWidget* TSettingsPage::BuildMode() {
   g->addWidget(archive, 1, 0);
   auto* boxes = new QHBoxLayout;
   boxes->addWidget(Named(new QCheckBox(Tr("&Use")), "UseArchivCB"));
-  boxes->addWidget(Named(new QCheckBox(Tr("Rese&t")), "ResArchivCB"));
+  boxes->addWidget(Named(new QCheckBox(Tr("Reset")), "ResArchivCB"));
   boxes->addStretch(1);
   g->addLayout(boxes, 1, 1);
   g->addWidget(Named(new QCheckBox(Tr("Only files with archive bit set")), "cbArchFile"), 2, 0, 1,
@@ -269,8 +269,8 @@ QWidget* TSettingsPage::BuildMisc() {
 QWidget* TSettingsPage::BuildFileProcessing() {
   auto* box = Named(new QGroupBox(Tr("File processing")), "gbProcess");
   auto* v = new QVBoxLayout(box);
-  v->addWidget(Named(new QCheckBox(Tr("Verify copie&d files")), "cbVerify"));
-  v->addWidget(Named(new QCheckBox(Tr("Delete source files after &backup")), "cbSourceDelete"));
+  v->addWidget(Named(new QCheckBox(Tr("Verify copied files")), "cbVerify"));
+  v->addWidget(Named(new QCheckBox(Tr("Delete source files after backup")), "cbSourceDelete"));
   v->addWidget(Named(new QCheckBox(Tr("Use Volume S&hadow Copy service")), "cbUseVss"));
   OnClick(*box, "cbVerify", [this](bool on) {
     m_session->Draft().Verify = on;
