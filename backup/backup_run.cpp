@@ -59,8 +59,10 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
 TBackupRun::~TBackupRun() = default;
 
 std::unique_ptr<TEncryption> TBackupRun::MakeEncryption() const {
+  // The task's buffer size as the copies take it: a size below 64 KiB (or a negative
+  // one from a damaged task file) does not size the work buffer.
   return std::make_unique<TEncryption>(Task().ActPwd.toUtf8(), GetAesKeyMode(),
-                                       static_cast<std::uint32_t>(Task().TaskBufferSize));
+                                       CopyBufferSize(-1, Task().TaskBufferSize));
 }
 
 QString TBackupRun::ReadName(const QString& sourceName) const {

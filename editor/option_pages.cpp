@@ -1,12 +1,15 @@
 #include "editor/option_pages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "foundation/path_utils.h"
+#include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/thread_priority.h"
 #include "foundation/translate.h"
+#include "foundation/volume_paths.h"
 
 namespace {
 
@@ -15,7 +18,8 @@ const TUiAnchor kApply{QStringLiteral("btnApply"), TAnchorCorner::BottomRight};
 
 // Items of the priority list, in list order from item 1 on.
 constexpr TThreadPriority kPriorityItems[] = {TThreadPriority::tpLowest, TThreadPriority::tpLower,
-                                              TThreadPriority::tpHigher, TThreadPriority::tpHighest};
+                                              TThreadPriority::tpHigher,
+                                              TThreadPriority::tpHighest};
 
 int PriorityItem(int priority) {
   for (int i = 0; i < 4; ++i)
@@ -32,15 +36,22 @@ bool JunctionPathsAllowed(const TBackupTask& t) {
   return (t.DestMode == 0 || t.DestMode == 6) && !t.BuFtp;
 }
 
-QString LogDirShown(const QString& logName, const TEditorEnv& env) {
-  return logName.isEmpty() || !IsAbsolutePath(logName) ? env.LogFolder : QString();
+// The log folder is shown unless the name, as a run expands it for the destination,
+// is absolute: "%dest%/logs/x.log" lies outside whatever the log folder is.
+QString LogDirShown(const QString& logName, const TBackupTask& t, const TEditorEnv& env) {
+  if (logName.isEmpty()) return env.LogFolder;
+  const QString destination =
+      t.BuFtp ? QString()
+              : ResolveVolumePathStr(t.Destination, false,
+                                     env.Volumes ? *env.Volumes : DefaultVolumeSystem());
+  return IsAbsolutePath(ExpandTaskPlaceholders(logName, destination)) ? QString() : env.LogFolder;
 }
 
 void FillLogFile(TOptionPage& p, const TBackupTask& t, const TEditorEnv& env) {
   p.TaskLog = !t.TaskLogName.isEmpty();
   p.LogName = t.TaskLogName;
   p.DelLog = p.TaskLog && (t.TaskProtMode & kLogDeletePrevious) != 0;
-  p.LogDir = LogDirShown(t.TaskLogName, env);
+  p.LogDir = LogDirShown(t.TaskLogName, t, env);
 }
 
 bool ApplyPassword(TEditorSession& session, const TOptionPage& p) {
@@ -50,9 +61,9 @@ bool ApplyPassword(TEditorSession& session, const TOptionPage& p) {
     return false;
   }
   if (!t.TaskPwd.isEmpty() && p.TaskPwd != t.TaskPwd) {
-    const std::optional<QString> current = session.Ui().AskPassword(
-        Tr("Password protection of task file"),
-        Tr("Type the current password to confirm the change!"), kApply);
+    const std::optional<QString> current =
+        session.Ui().AskPassword(Tr("Password protection of task file"),
+                                 Tr("Type the current password to confirm the change!"), kApply);
     if (!current || *current != t.TaskPwd) {
       session.Ui().ShowMessage(TMessageKind::mkError,
                                Tr("Unauthorized attempt to change the password!"), kApply);
@@ -69,12 +80,11 @@ void ApplyLogFile(TBackupTask& t, const TOptionPage& p, const TEditorEnv& env) {
     t.TaskProtMode &= ~kLogDeletePrevious;
     return;
   }
-  QString name = AddExt(p.LogName.isEmpty() ? kDefaultLogName : p.LogName, QStringLiteral("log"), 0);
-  // A log in the log folder travels with it; one elsewhere keeps its place.
-  if (!env.LogFolder.isEmpty() && IsInDir(env.LogFolder, name))
-    name = MakeRelativePath(env.LogFolder, name);
-  t.TaskLogName = name;
-  t.TaskProtMode = p.DelLog ? t.TaskProtMode | kLogDeletePrevious : t.TaskProtMode & ~kLogDeletePrevious;
+  const QString name =
+      AddExt(p.LogName.isEmpty() ? kDefaultLogName : p.LogName, QStringLiteral("log"), 0);
+  t.TaskLogName = StoredLogName(env.LogFolder, name);
+  t.TaskProtMode =
+      p.DelLog ? t.TaskProtMode | kLogDeletePrevious : t.TaskProtMode & ~kLogDeletePrevious;
 }
 
 void ApplyLogSettings(TBackupTask& t, const TOptionPage& p) {
@@ -107,8 +117,11 @@ void ApplyNumbers(TBackupTask& t, const TOptionPage& p) {
       t.TaskPriority = PriorityOf(p.PriorityItem);
       t.FullSpeed = !p.ReduceLoad;
       break;
-    case TOptionTopic::otSpeed: t.MaxRate = std::clamp(p.Speed, 0, 500000); break;
-    default: break;
+    case TOptionTopic::otSpeed:
+      t.MaxRate = std::clamp(p.Speed, 0, 500000);
+      break;
+    default:
+      break;
   }
 }
 
@@ -119,22 +132,46 @@ void ApplySwitches(TBackupTask& t, const TOptionPage& p) {
       t.UseJunctions = !p.IgnoreJunctions && p.UseJunctions;
       t.FollowJunctions = t.UseJunctions && JunctionPathsAllowed(t) && p.FollowJunctions;
       break;
-    case TOptionTopic::otTimestamp: t.WriteTsFile = p.Timestamp; break;
-    case TOptionTopic::otSkip: t.SkipDir = p.SkipDir; break;
-    case TOptionTopic::otScanDirs: t.ScanDirs = p.ScanDirs; break;
+    case TOptionTopic::otTimestamp:
+      t.WriteTsFile = p.Timestamp;
+      break;
+    case TOptionTopic::otSkip:
+      t.SkipDir = p.SkipDir;
+      break;
+    case TOptionTopic::otScanDirs:
+      t.ScanDirs = p.ScanDirs;
+      break;
     case TOptionTopic::otDisplay:
       t.DisplayOff = p.NoDisplay;
       if (p.ErrorList && !t.ShowErrors) t.TaskProtMode |= kLogErrorSummary;
       t.ShowErrors = p.ErrorList;
       break;
-    case TOptionTopic::otMedia: t.NoVolCheck = p.NoVolume; break;
-    default: ApplyNumbers(t, p); break;
+    case TOptionTopic::otMedia:
+      t.NoVolCheck = p.NoVolume;
+      break;
+    default:
+      ApplyNumbers(t, p);
+      break;
   }
 }
 
 }  // namespace
 
 int MaxBufferKiB(bool ftp) { return ftp ? 16384 : 524288; }
+
+QString StoredLogName(const QString& logFolder, const QString& name) {
+  // Only a plain absolute path on the one drive "/" can be expressed relative to it;
+  // a volume-label path names another drive and stays as it is.
+  if (!logFolder.startsWith(u'/') || !name.startsWith(u'/')) return name;
+  const QStringList base = QDir::cleanPath(logFolder).split(u'/', Qt::SkipEmptyParts);
+  const QStringList path = QDir::cleanPath(name).split(u'/', Qt::SkipEmptyParts);
+  qsizetype common = 0;
+  while (common < base.size() && common < path.size() - 1 && base[common] == path[common]) ++common;
+  QStringList parts;
+  for (qsizetype i = common; i < base.size(); ++i) parts << QStringLiteral("..");
+  parts << path.mid(common);
+  return parts.join(u'/');
+}
 
 void ShowLogOptions(TOptionPage& page, int mode) {
   page.LogLevel = mode & kLogLevelMask;
@@ -145,7 +182,8 @@ void ShowLogOptions(TOptionPage& page, int mode) {
 
 TOptionPage ShowOptionPage(const TBackupTask& t, const TEditorEnv& env, int topic) {
   TOptionPage p;
-  p.Topic = topic >= 1 && topic <= 14 ? static_cast<TOptionTopic>(topic) : TOptionTopic::otDescription;
+  p.Topic =
+      topic >= 1 && topic <= 14 ? static_cast<TOptionTopic>(topic) : TOptionTopic::otDescription;
   p.DescLines = SplitCommaText(t.TaskNote);
   p.TaskPwd = p.ConfPwd = t.TaskPwd;
   FillLogFile(p, t, env);
@@ -192,7 +230,8 @@ TControlStates OptionPageControls(const TOptionPage& p, const TBackupTask& t) {
   s[QStringLiteral("cbFollowJunction")].Checked = follow && p.FollowJunctions;
   s[QStringLiteral("lblBuffer")].Value =
       t.BuFtp ? Tr("Size of FTP buffer:") : Tr("Size of Windows buffer:");
-  s[QStringLiteral("reBuffer")].Value = QString::number(std::min(p.BufferKiB, MaxBufferKiB(t.BuFtp)));
+  s[QStringLiteral("reBuffer")].Value =
+      QString::number(std::min(p.BufferKiB, MaxBufferKiB(t.BuFtp)));
   s[QStringLiteral("cbUseCache")].Visible = !t.BuFtp;
   s[QStringLiteral("reTimeoutMax")].Enabled = p.Timeout != 0;
   return s;
@@ -220,26 +259,47 @@ void ResetLogName(TOptionPage& page) {
   page.TaskLog = true;
 }
 
+qsizetype InsertLogPlaceholder(TEditorSession& session, TOptionPage& page, qsizetype cursor) {
+  const std::optional<QString> chosen = session.Ui().ChoosePlaceholder(
+      session.Draft().BuFtp ? QStringLiteral("ptOtherLog") : QStringLiteral("ptBuLog"),
+      {QStringLiteral("btLogPh"), TAnchorCorner::BottomRight});
+  if (!chosen) return -1;
+  const qsizetype at = std::clamp<qsizetype>(cursor, 0, page.LogName.size());
+  page.LogName.insert(at, *chosen);
+  return at + chosen->size();
+}
+
 void IgnoreJunctionsClicked(TOptionPage& page) {
   page.UseJunctions = false;
   page.FollowJunctions = false;
 }
 
 void ResetBuffer(TOptionPage& page, const TBackupTask& task, const TEditorEnv& env) {
-  page.BufferKiB = std::min(task.BuFtp ? env.FtpBufferKiB : env.CopyBufferKiB, MaxBufferKiB(task.BuFtp));
+  page.BufferKiB =
+      std::min(task.BuFtp ? env.FtpBufferKiB : env.CopyBufferKiB, MaxBufferKiB(task.BuFtp));
 }
 
 bool ApplyOptionPage(TEditorSession& session, const TOptionPage& page) {
   TBackupTask& t = session.Draft();
   switch (page.Topic) {
-    case TOptionTopic::otDescription: t.TaskNote = JoinCommaText(page.DescLines); break;
+    case TOptionTopic::otDescription:
+      t.TaskNote = JoinCommaText(page.DescLines);
+      break;
     case TOptionTopic::otSecurity:
       if (!ApplyPassword(session, page)) return false;
       break;
-    case TOptionTopic::otLogFile: ApplyLogFile(t, page, session.Env()); break;
-    case TOptionTopic::otLogSettings: ApplyLogSettings(t, page); break;
-    case TOptionTopic::otFilenames: ApplyFilenames(t, page); break;
-    default: ApplySwitches(t, page); break;
+    case TOptionTopic::otLogFile:
+      ApplyLogFile(t, page, session.Env());
+      break;
+    case TOptionTopic::otLogSettings:
+      ApplyLogSettings(t, page);
+      break;
+    case TOptionTopic::otFilenames:
+      ApplyFilenames(t, page);
+      break;
+    default:
+      ApplySwitches(t, page);
+      break;
   }
   session.Normalize();
   session.SetChanged();

@@ -29,7 +29,8 @@ TEST_F(OptionPagesTest, TaskPasswords) {
   EXPECT_EQ(session.EditStatus(), TEditStatus::esSaved);
 
   p.ConfPwd = "new";
-  const QString query = "Password protection of task file|Type the current password to confirm the change!";
+  const QString query =
+      "Password protection of task file|Type the current password to confirm the change!";
   ui.Expect({"Password", query, kApply, true, "guess"});
   ui.Expect({"Message", "Unauthorized attempt to change the password!", kApply});
   EXPECT_FALSE(ApplyOptionPage(session, p));
@@ -43,7 +44,8 @@ TEST_F(OptionPagesTest, TaskPasswords) {
   EXPECT_EQ(task.TaskPwd, "new");
   EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
   EXPECT_TRUE(ApplyOptionPage(session, p));  // unchanged: no question
-  for (const QString& line : ui.Transcript) EXPECT_FALSE(line.contains("new") || line.contains("old"));
+  for (const QString& line : ui.Transcript)
+    EXPECT_FALSE(line.contains("new") || line.contains("old"));
 
   task.TaskPwd.clear();
   p.TaskPwd = p.ConfPwd = "first";
@@ -61,8 +63,15 @@ TEST_F(OptionPagesTest, LogFileNames) {
       {"daily", true, "daily.log"},
       {"daily.txt", false, "daily.txt.log"},
       {"/home/u/.local/share/korvane/logs/sub/daily.log", true, "sub/daily.log"},
-      {"/var/log/korvane/daily.log", false, "/var/log/korvane/daily.log"},
+      // Outside the log folder: parent steps up to the common folder.
+      {"/home/u/logs/daily.log", false, "../../../../logs/daily.log"},
+      {"/var/log/korvane/daily.log", false, "../../../../../../var/log/korvane/daily.log"},
+      // Another drive keeps its absolute name.
+      {":USB:/logs/daily.log", false, ":USB:/logs/daily.log"},
+      // A name that a run expands to an absolute one shows no log folder.
+      {"%dest%/daily.log", false, "%dest%/daily.log"},
   };
+  task.Destination = "/mnt/backup";
   for (const auto& c : cases) {
     TOptionPage p = Page(TOptionTopic::otLogFile);
     UseTaskLog(p);
@@ -73,7 +82,8 @@ TEST_F(OptionPagesTest, LogFileNames) {
     EXPECT_EQ((task.TaskProtMode & kLogDeletePrevious) != 0, c.delLog);
     const TOptionPage shown = Page(TOptionTopic::otLogFile);
     EXPECT_TRUE(shown.TaskLog);
-    EXPECT_EQ(shown.LogDir, c.stored.startsWith('/') ? QString() : session.Env().LogFolder);
+    const bool absolute = c.stored.startsWith(':') || c.stored.startsWith('%');
+    EXPECT_EQ(shown.LogDir, absolute ? QString() : session.Env().LogFolder) << c.name.toStdString();
   }
   TOptionPage p = Page(TOptionTopic::otLogFile);
   UseDefaultLog(p);
@@ -83,6 +93,30 @@ TEST_F(OptionPagesTest, LogFileNames) {
   EXPECT_EQ(task.TaskProtMode & kLogDeletePrevious, 0);
   UseTaskLog(p);
   EXPECT_EQ(p.LogName, "%taskname%.log");
+}
+
+TEST_F(OptionPagesTest, ALogPlaceholderGoesInAtTheCursorFromThePageOfTheDestination) {
+  const struct {
+    bool ftp;
+    const char* page;
+    qsizetype cursor;
+    const char* name;
+    qsizetype after;
+  } cases[] = {{false, "ptBuLog", 5, "daily%date%.log", 11},
+               {true, "ptOtherLog", 99, "daily.log%date%", 15}};
+  for (const auto& c : cases) {
+    task.BuFtp = c.ftp;
+    TOptionPage p = Page(TOptionTopic::otLogFile);
+    p.LogName = "daily.log";
+    ui.Expect({"Placeholder", c.page, {"btLogPh", TAnchorCorner::BottomRight}, true, "%date%"});
+    EXPECT_EQ(InsertLogPlaceholder(session, p, c.cursor), c.after);
+    EXPECT_EQ(p.LogName, c.name);
+  }
+  TOptionPage p = Page(TOptionTopic::otLogFile);
+  p.LogName = "daily.log";
+  ui.Expect({"Placeholder", {}, {}, false});
+  EXPECT_EQ(InsertLogPlaceholder(session, p, 0), -1);
+  EXPECT_EQ(p.LogName, "daily.log");
 }
 
 TEST_F(OptionPagesTest, LogSettingsKeepTheOtherBits) {

@@ -1,15 +1,12 @@
 #include "engine/encryption.h"
 
-#include "engine/pause_event.h"
-
-#include <QtEndian>
-
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <QtEndian>
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -18,6 +15,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/pause_event.h"
 
 namespace {
 
@@ -42,9 +41,10 @@ const char* CipherName(int mode) {
 
 // The chaining words of a SHA-1 state, as its digest bytes (big-endian).
 void PutState(const SHA_CTX& state, unsigned char* out) {
-  const std::uint32_t words[] = {qToBigEndian<std::uint32_t>(state.h0), qToBigEndian<std::uint32_t>(state.h1),
-                                 qToBigEndian<std::uint32_t>(state.h2), qToBigEndian<std::uint32_t>(state.h3),
-                                 qToBigEndian<std::uint32_t>(state.h4)};
+  const std::uint32_t words[] = {
+      qToBigEndian<std::uint32_t>(state.h0), qToBigEndian<std::uint32_t>(state.h1),
+      qToBigEndian<std::uint32_t>(state.h2), qToBigEndian<std::uint32_t>(state.h3),
+      qToBigEndian<std::uint32_t>(state.h4)};
   std::memcpy(out, words, sizeof words);
 }
 
@@ -65,12 +65,14 @@ void SetChain(SHA_CTX& work, const SHA_CTX& from) {
 // The block function is the library's, so it keeps its processor-specific code.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-void DeriveKeys(const QByteArray& password, const QByteArray& salt, unsigned char* out, int length) {
+void DeriveKeys(const QByteArray& password, const QByteArray& salt, unsigned char* out,
+                int length) {
   constexpr int kDigest = SHA_DIGEST_LENGTH;
   constexpr int kBlockSize = SHA_CBLOCK;
   unsigned char key[kBlockSize] = {};
   if (password.size() > kBlockSize)
-    SHA1(reinterpret_cast<const unsigned char*>(password.constData()), size_t(password.size()), key);
+    SHA1(reinterpret_cast<const unsigned char*>(password.constData()), size_t(password.size()),
+         key);
   else
     std::memcpy(key, password.constData(), size_t(password.size()));
   unsigned char pad[kBlockSize];
@@ -90,10 +92,9 @@ void DeriveKeys(const QByteArray& password, const QByteArray& salt, unsigned cha
   unsigned char u[kDigest], t[kDigest];
   SHA_CTX c;
   for (std::uint32_t index = 1; length > 0; ++index) {
-    const unsigned char counter[4] = {static_cast<unsigned char>(index >> 24),
-                                      static_cast<unsigned char>(index >> 16),
-                                      static_cast<unsigned char>(index >> 8),
-                                      static_cast<unsigned char>(index)};
+    const unsigned char counter[4] = {
+        static_cast<unsigned char>(index >> 24), static_cast<unsigned char>(index >> 16),
+        static_cast<unsigned char>(index >> 8), static_cast<unsigned char>(index)};
     c = inner;
     SHA1_Update(&c, salt.constData(), size_t(salt.size()));
     SHA1_Update(&c, counter, sizeof counter);
@@ -192,8 +193,10 @@ class TCrypt::KeySupply {
                    static_cast<int>(derived.size()));
       lock.lock();
       --m_busy;
-      if (ok) m_ready.emplace_back(std::move(salt), std::move(derived));
-      else m_failed = true;
+      if (ok)
+        m_ready.emplace_back(std::move(salt), std::move(derived));
+      else
+        m_failed = true;
       m_filled.notify_one();
     }
   }
@@ -285,8 +288,10 @@ struct TCrypt::Context {
 TCrypt::TCrypt(const QByteArray& password, int mode, std::uint32_t bufSize)
     : m_ctx(std::make_unique<Context>()),
       m_pwd(password.left(kMaxPasswordLength)),
-      m_bufSize(bufSize),
-      m_buffer(static_cast<qsizetype>(bufSize), '\0') {
+      // A buffer of no bytes would move nothing: the stream would end after its header
+      // and still be taken as complete.
+      m_bufSize(bufSize > 0 ? bufSize : kDefaultBufSize),
+      m_buffer(static_cast<qsizetype>(m_bufSize), '\0') {
   SetKeyMode(mode);
 }
 
@@ -328,7 +333,8 @@ bool TCrypt::InitNewContext(QByteArray& salt, QByteArray& verifier) {
     return UseKeys(derived, verifier);
   }
   salt = QByteArray(SaltLength(), '\0');
-  return RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size())) == 1 &&
+  return RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), static_cast<int>(salt.size())) ==
+             1 &&
          InitContext(salt, verifier);
 }
 
@@ -336,7 +342,8 @@ bool TCrypt::UseKeys(QByteArray& derived, QByteArray& verifier) {
   const int keyLength = KeyLength(m_mode);
   const auto* key = reinterpret_cast<const unsigned char*>(derived.constData());
   bool ok = m_ctx->cipher && m_ctx->mac && m_ctx->SetKey(m_mode, key);
-  ok = ok && EVP_MAC_init(m_ctx->mac, key + keyLength, static_cast<size_t>(keyLength), nullptr) == 1;
+  ok =
+      ok && EVP_MAC_init(m_ctx->mac, key + keyLength, static_cast<size_t>(keyLength), nullptr) == 1;
   verifier = derived.right(kVerifierSize);
   OPENSSL_cleanse(derived.data(), static_cast<size_t>(derived.size()));
   m_ctx->counter = 0;

@@ -14,13 +14,12 @@
 //
 // One object serves one operation at a time, on one thread; it keeps the running
 // counter and authentication state between calls.
-#include "engine/file_action.h"
-
 #include <QByteArray>
 #include <QIODevice>
-
 #include <cstdint>
 #include <memory>
+
+#include "engine/file_action.h"
 
 class TPauseEvent;
 
@@ -32,9 +31,11 @@ class TCrypt {
   static constexpr int kMaxPasswordLength = 128;
   static constexpr int kVerifierSize = 2;
   static constexpr int kTrailerSize = 10;
+  static constexpr std::uint32_t kDefaultBufSize = 0x10000;
 
   // Keeps the first 128 bytes of password, allocates a work buffer of bufSize bytes
-  // and sets KeyMode to mode (0: chosen from the password's length).
+  // (kDefaultBufSize for 0) and sets KeyMode to mode (0: chosen from the password's
+  // length).
   TCrypt(const QByteArray& password, int mode, std::uint32_t bufSize);
   // Overwrites the password, the keys and the work buffer with zeros.
   virtual ~TCrypt();

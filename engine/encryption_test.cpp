@@ -1,13 +1,13 @@
 #include "engine/encryption.h"
 
-#include "platform/testing/python_runner.h"
-#include "platform/testing/qt_printers.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QSet>
 
-#include <gtest/gtest.h>
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -33,14 +33,13 @@ QByteArray Encrypt(TEncryption& e, const QByteArray& plain) {
   return dest.data();
 }
 
-TOpResult Decrypt(TEncryption& e, const QByteArray& stream, QByteArray* plain,
-                  qint64 length = -1) {
+TOpResult Decrypt(TEncryption& e, const QByteArray& stream, QByteArray* plain, qint64 length = -1) {
   QBuffer source, dest;
   source.setData(stream);
   source.open(QIODevice::ReadOnly);
   dest.open(QIODevice::WriteOnly);
-  const TOpResult r =
-      e.DecryptStreamEx(source, plain ? &dest : nullptr, length < 0 ? stream.size() : length, false);
+  const TOpResult r = e.DecryptStreamEx(source, plain ? &dest : nullptr,
+                                        length < 0 ? stream.size() : length, false);
   if (plain) *plain = dest.data();
   return r;
 }
@@ -53,14 +52,16 @@ struct TCase {
 };
 
 TEST(Encryption, InteroperatesWithAnIndependentImplementation) {
-  const TCase cases[] = {
-      {1, 8, 1, 0},        {2, 8, 2, 1},      {3, 8, 3, 4095},   {1, 20, 1, 4096},
-      {0, 31, 1, 4097},    {0, 32, 2, 17},    {0, 47, 2, 100000}, {0, 48, 3, 16},
-      {3, 200, 3, 15},  // only the first 128 bytes of the password count
-  };
+  const TCase
+      cases[] =
+          {
+              {1, 8, 1, 0},     {2, 8, 2, 1},   {3, 8, 3, 4095},    {1, 20, 1, 4096},
+              {0, 31, 1, 4097}, {0, 32, 2, 17}, {0, 47, 2, 100000}, {0, 48, 3, 16},
+              {3, 200, 3, 15},  // only the first 128 bytes of the password count
+          };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " password " << c.passwordLength
-                                    << " size " << c.size);
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << c.mode << " password " << c.passwordLength << " size " << c.size);
     const QByteArray password = Random(c.passwordLength);
     const QByteArray plain = Random(c.size);
     TEncryption ours(password, c.mode, 4096);
@@ -157,6 +158,17 @@ TEST(Encryption, EmptyPlaintextIsHeaderAndCode) {
   QByteArray out("junk");
   EXPECT_EQ(Decrypt(e, stream, &out), TOpResult::orOk);
   EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(Encryption, AWorkBufferOfNoBytesStillEncryptsTheWholeStream) {
+  const QByteArray plain = Random(70000);
+  TEncryption writer("secret", 3, 0);
+  const QByteArray stream = Encrypt(writer, plain);
+  EXPECT_EQ(stream.size(), writer.GetHeaderSize() + plain.size() + writer.GetTrailerSize());
+  TEncryption reader("secret", 3, 0);
+  QByteArray back;
+  EXPECT_EQ(Decrypt(reader, stream, &back), TOpResult::orOk);
+  EXPECT_EQ(back, plain);
 }
 
 TEST(Encryption, CancelAndProgress) {

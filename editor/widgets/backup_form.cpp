@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,12 +29,17 @@
 #include "editor/destination_controls.h"
 #include "editor/dir_entry_text.h"
 #include "editor/editor_keys.h"
+#include "editor/method_handlers.h"
+#include "editor/option_pages.h"
 #include "editor/panel_sizes.h"
 #include "editor/source_entries.h"
 #include "editor/source_list.h"
 #include "editor/widgets/dest_panel.h"
 #include "editor/widgets/editor_menus.h"
 #include "editor/widgets/folder_tree_panel.h"
+#include "editor/widgets/options_panel.h"
+#include "editor/widgets/run_options_groups.h"
+#include "editor/widgets/settings_page.h"
 #include "editor/widgets/source_list_model.h"
 #include "editor/widgets/window_editor_ui.h"
 #include "foundation/help_file.h"
@@ -70,6 +76,17 @@ QLabel* LaterLabel(QWidget* parent, const QString& text) {
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   return label;
+}
+
+// A page that needs more room than the window gives scrolls, rather than squeezing
+// its controls.
+QWidget* Scrolled(QWidget* page, const char* name) {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QString::fromLatin1(name));
+  scroll->setWidget(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
 }
 
 }  // namespace
@@ -235,69 +252,30 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
 }
 
 QWidget* TBackupForm::BuildSettingsPage() {
-  QWidget* page = Page("tsSettings");
-  auto* layout = new QGridLayout(page);
-  const struct {
-    const char* name;
-    const char* title;
-    const char* later;
-  } groups[] = {{"gbMethod", "Backup method",
-                 "Separate files or zip archives, their layout, "
-                 "compression and encryption."},
-                {"gbMode", "Backup mode", "Update, full, differential or incremental backup."},
-                {"gbMisc", "Miscellaneous", "Times, permissions and attributes of the copies."},
-                {"gbProcess", "File processing",
-                 "Verification, deletion of the source files "
-                 "and the handling of empty folders."}};
-  int at = 0;
-  for (const auto& g : groups) {
-    auto* box = new QGroupBox(Tr(g.title), page);
-    box->setObjectName(QString::fromLatin1(g.name));
-    auto* v = new QVBoxLayout(box);
-    v->addWidget(LaterLabel(box, Tr(g.later)));
-    QPushButton* edit = Button(box, Tr("Settings ..."), "btnSettings", Tr(g.title));
-    edit->setObjectName(QStringLiteral("btn_") + QString::fromLatin1(g.name));
-    const QString title = Tr(g.title);
-    connect(edit, &QPushButton::clicked, this, [this, title] { NotYet(title); });
-    v->addWidget(edit, 0, Qt::AlignRight);
-    layout->addWidget(box, at / 2, at % 2);
-    ++at;
-  }
-  return page;
+  m_settingsPage = new TSettingsPage;
+  connect(m_settingsPage, &TSettingsPage::Changed, this, [this] { ShowSession(); });
+  m_settingsPage->setMinimumSize(m_settingsPage->sizeHint());
+  return Scrolled(m_settingsPage, "scSettings");
 }
 
 QWidget* TBackupForm::BuildOptionsPage() {
-  QWidget* page = Page("tsOptions");
-  auto* layout = new QGridLayout(page);
-  const struct {
-    const char* name;
-    const char* title;
-  } groups[] = {{"gbSync", "Synchronize backup directory"},
-                {"gbBakFiles", "Security backup of old file versions"},
-                {"gbMail", "Mail settings"},
-                {"gbExtProg", "External programs"}};
-  int row = 0;
-  for (const auto& g : groups) {
-    QPushButton* open = Button(page, Tr(g.title) + QStringLiteral(" ..."), g.name, Tr(g.title));
-    layout->addWidget(open, row++, 0);
-    const QString name = QString::fromLatin1(g.name);
-    connect(open, &QPushButton::clicked, this, [this, name] { RunCommand(name); });
-  }
-  layout->setRowStretch(row, 1);
-  m_options = new QListWidget(page);
-  m_options->setObjectName(QStringLiteral("lbOptions"));
-  m_options->addItems(OptionListItems());
-  m_optionPage = LaterLabel(page, QString());
-  m_optionPage->setObjectName(QStringLiteral("laOptionPage"));
-  layout->addWidget(m_options, 0, 1, row + 1, 1);
-  layout->addWidget(m_optionPage, 0, 2, row + 1, 1);
-  layout->setColumnStretch(2, 1);
-  connect(m_options, &QListWidget::currentRowChanged, this, [this](int index) {
-    if (index < 0) return;
-    m_optionPage->setText(Tr("The settings of this page are made here: ") +
-                          m_options->item(index)->text());
+  QWidget* page = Page("paOptions");
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  m_runGroups = new TRunOptionsGroups(page);
+  m_optionsPanel = new TOptionsPanel(page);
+  layout->addWidget(m_runGroups);
+  layout->addWidget(m_optionsPanel, 1);
+  connect(m_runGroups, &TRunOptionsGroups::Changed, this, [this] { ShowSession(); });
+  connect(m_optionsPanel, &TOptionsPanel::Applied, this, [this](int topic) {
+    // The availability of the sources depends on whether volume names are checked.
+    if (topic == static_cast<int>(TOptionTopic::otMedia) && m_session)
+      CheckDirsAvailable(m_session->Draft(), m_session->Services());
+    ShowSession();
   });
-  return page;
+  QWidget* scroll = Scrolled(page, "tsOptions");
+  page->setMinimumSize(page->sizeHint());
+  return scroll;
 }
 
 QWidget* TBackupForm::BuildRightPane() {
@@ -331,7 +309,11 @@ void TBackupForm::Connect() {
         name.startsWith(QLatin1String("btn_")) || name.startsWith(QLatin1String("btnUpdate_")) ||
         name.startsWith(QLatin1String("gb")))
       continue;
-    if (m_dest->isAncestorOf(button) || m_tree->isAncestorOf(button)) continue;
+    // The panels and pages connect their own buttons.
+    if (m_dest->isAncestorOf(button) || m_tree->isAncestorOf(button) ||
+        m_settingsPage->isAncestorOf(button) || m_runGroups->isAncestorOf(button) ||
+        m_optionsPanel->isAncestorOf(button))
+      continue;
     connect(button, &QPushButton::clicked, this, [this, name] { RunCommand(name); });
   }
   connect(m_menuButton, &QToolButton::clicked, this,
@@ -378,6 +360,8 @@ void TBackupForm::Connect() {
           [this] { RunCommand(QStringLiteral("PhDirBtn")); });
   connect(m_dest, &TDestPanel::FtpSettingsClicked, this,
           [this] { RunCommand(QStringLiteral("btnFtp")); });
+  connect(m_dest, &TDestPanel::TaskLogClicked, this,
+          [this] { RunCommand(QStringLiteral("laTaskLog")); });
   connect(m_dest, &TDestPanel::StartClicked, this,
           [this] { RunCommand(QStringLiteral("StartBtn")); });
   connect(m_dest, &TDestPanel::EditListClicked, this,
@@ -452,7 +436,11 @@ void TBackupForm::BeginSession(TEditorSession& session) {
   session.ShowPageIndex = 0;
   m_selection->setCurrentIndex(kSelSubdirs);
   m_tools->setCurrentIndex(kToolDirs);
-  m_options->setCurrentRow(3);
+  session.Env().Page = static_cast<TEditorPage>(m_main->currentIndex());
+  m_settingsPage->SetSession(&session);
+  m_runGroups->SetSession(&session);
+  m_optionsPanel->SetSession(&session);
+  m_optionsPanel->ShowTopic(static_cast<int>(TOptionTopic::otLogSettings));
   session.LastIndex = -1;
   session.ItemIndex = session.Draft().Dirs.empty() ? -1 : SelectFirstAvailableDir(session.Draft());
   ShowSession();
@@ -473,6 +461,9 @@ void TBackupForm::EndSession() {
       m_settings->RecentTasks = m_host->TaskHistory().mid(0, TEditorSettings::kMaxRecentTasks);
   }
   m_model->SetTask(nullptr);
+  m_settingsPage->SetSession(nullptr);
+  m_runGroups->SetSession(nullptr);
+  m_optionsPanel->SetSession(nullptr);
   m_destination.reset();
   m_session = nullptr;
   m_flows = nullptr;
@@ -512,6 +503,9 @@ void TBackupForm::ShowSession() {
   if (m_settings && m_settings->Destinations != m_dest->Combo()->HistoryList().Entries())
     m_dest->SetHistory(m_settings->Destinations);
   m_dest->SetLastBackup(s.Draft().LastBackupText);
+  m_dest->SetTaskLog(s.Controls().at(QStringLiteral("paTaskLog")).Value);
+  m_settingsPage->Show();
+  m_runGroups->Show();
   ShowSummary();
 }
 
@@ -607,9 +601,11 @@ bool TBackupForm::RunCommand(const QString& command, QAction* item) {
     const QVariantList pages = item->property("pages").toList();
     if (pages.size() == 3) ShowPages(pages[0].toInt(), pages[1].toInt(), pages[2].toInt());
   }
-  const bool known = RunTaskCommand(command) || RunDestinationCommand(command) ||
-                     RunSourceCommand(command) || RunOptionsCommand(command, item) ||
-                     RunViewCommand(command, item);
+  const bool taskCommand = RunTaskCommand(command);
+  // Another task in the draft: the option page shows it.
+  if (taskCommand) m_optionsPanel->ShowTopic(m_optionsPanel->Topic());
+  const bool known = taskCommand || RunDestinationCommand(command) || RunSourceCommand(command) ||
+                     RunOptionsCommand(command, item) || RunViewCommand(command, item);
   ShowSession();
   return known;
 }
@@ -783,31 +779,34 @@ bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
 }
 
 bool TBackupForm::RunOptionsCommand(const QString& c, QAction* item) {
-  if (c == QLatin1String("lbOptions")) {
+  if (c == QLatin1String("lbOptions") || c == QLatin1String("pmiLogfileItem") ||
+      c == QLatin1String("laTaskLog") || c == QLatin1String("pmiTaskDesc")) {
     ShowPages(kPageOptions, -1, -1);
-    if (item) m_options->setCurrentRow(item->data().toInt());
-  } else if (c == QLatin1String("gbBakFiles")) {
-    TBackupTask& t = m_session->Draft();
-    if (m_session->Ui().EditSecNaming(t.BakSec,
-                                      t.BuFtp           ? 1
-                                      : t.DestMode == 4 ? 2
-                                                        : 0,
-                                      t.DestMode == 0 || t.DestMode == 6))
-      m_session->SetEditStatus(TEditStatus::esChanged);
-  } else if (c == QLatin1String("gbSync")) {
-    TBackupTask& t = m_session->Draft();
-    if (m_session->Ui().EditSyncSecNaming(t.SyncSec, t.BuFtp, t.DestMode == 0 || t.DestMode == 6))
-      m_session->SetEditStatus(TEditStatus::esChanged);
-  } else if (c == QLatin1String("gbMail")) {
-    m_session->Ui().EditMail(m_session->Draft().MailData, m_session->Draft().MailMode,
-                             m_caption->fullText());
-  } else if (c == QLatin1String("gbExtProg")) {
-    TBackupTask& t = m_session->Draft();
-    m_session->Ui().EditExternalPrograms(t.BuPreCmd, t.BuPostCmd, t.CmdEnc);
+    const int topic = c == QLatin1String("lbOptions") ? (item ? item->data().toInt() : 0)
+                      : c == QLatin1String("pmiTaskDesc")
+                          ? static_cast<int>(TOptionTopic::otDescription)
+                          : static_cast<int>(TOptionTopic::otLogSettings);
+    m_optionsPanel->ShowTopic(topic);
+    m_optionsPanel->List()->setFocus();
+  } else if (c.startsWith(QLatin1String("focus:"))) {
+    FocusGroup(c.mid(6));
+  } else if (c == QLatin1String("layout")) {
+    if (item) SetDestMode(*m_session, item->data().toInt());
   } else {
     return false;
   }
   return true;
+}
+
+void TBackupForm::FocusGroup(const QString& name) {
+  auto* group = findChild<QWidget*>(name);
+  if (!group || !group->isVisible()) return;
+  // The group's first control that takes the focus.
+  for (QWidget* child : group->findChildren<QWidget*>())
+    if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+      child->setFocus();
+      return;
+    }
 }
 
 void TBackupForm::AddFromTree() {
@@ -917,10 +916,10 @@ bool TBackupForm::HandleKey(QKeyEvent* event) {
       RunCommand(QStringLiteral("btnDir"));
       break;
     case A::FocusSyncGroup:
-      if (auto* w = findChild<QWidget*>(QStringLiteral("gbSync"))) w->setFocus();
+      FocusGroup(QStringLiteral("gbSync"));
       break;
     case A::FocusMethodGroup:
-      if (auto* w = findChild<QWidget*>(QStringLiteral("btn_gbMethod"))) w->setFocus();
+      FocusGroup(QStringLiteral("gbMethod"));
       break;
     case A::HelpOverview:
       RunCommand(QStringLiteral("itmHelpOverview"));

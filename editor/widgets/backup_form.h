@@ -24,6 +24,9 @@ class TDestPanel;
 class TEditorMenus;
 class TElidedLabel;
 class TFolderTreePanel;
+class TOptionsPanel;
+class TRunOptionsGroups;
+class TSettingsPage;
 class TSourceEntries;
 class TSourceListModel;
 class TWindowEditorUi;
@@ -61,6 +64,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TDestPanel* Destination() const { return m_dest; }
   QListView* SourceList() const { return m_list; }
   TSourceListModel* SourceModel() const { return m_model; }
+  TOptionsPanel* Options() const { return m_optionsPanel; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +92,8 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void ApplyPlacement();
   void StorePlacement();
   void ShowHint();
+  // Focuses the first control of the named group that takes the focus.
+  void FocusGroup(const QString& name);
   void NotYet(const QString& what);
   void UpdateTextContext();
   bool RunTaskCommand(const QString& command);
@@ -116,8 +122,9 @@ class TBackupForm : public QDialog, public IEditorWindow {
   QTabWidget* m_tools = nullptr;
   QListView* m_list = nullptr;
   TSourceListModel* m_model = nullptr;
-  QListWidget* m_options = nullptr;
-  QLabel* m_optionPage = nullptr;
+  TSettingsPage* m_settingsPage = nullptr;
+  TRunOptionsGroups* m_runGroups = nullptr;
+  TOptionsPanel* m_optionsPanel = nullptr;
   QLabel* m_included = nullptr;
   QLabel* m_excluded = nullptr;
   TFolderTreePanel* m_tree = nullptr;

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -20,10 +19,12 @@
 #include "editor/source_entries.h"
 #include "editor/testing/recording_editor_host.h"
 #include "editor/testing/recording_editor_ui.h"
+#include "editor/testing/task_read_back.h"
 #include "editor/widgets/dest_panel.h"
 #include "editor/widgets/editor_menus.h"
 #include "editor/widgets/folder_tree_panel.h"
 #include "editor/widgets/source_list_model.h"
+#include "editor/widgets/testing/backup_form_fixture.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "task/testing/fake_task_services.h"
@@ -31,90 +32,7 @@
 
 namespace {
 
-// The task file as an independent reader sees it: iconv to UTF-8, then Python's
-// configparser; "section.key=value" lines of the given keys, sorted.
-QStringList ReadBack(const QString& file, const QString& keys) {
-  QProcess iconv;
-  iconv.start(QStringLiteral("iconv"), {"-f", "UTF-16LE", "-t", "UTF-8", file});
-  if (!iconv.waitForFinished(20000)) return {"iconv failed"};
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {"-c",
-                "import configparser,sys\n"
-                "c=configparser.ConfigParser(strict=False,interpolation=None)\n"
-                "c.read_string(sys.stdin.read().lstrip('\\ufeff'))\n"
-                "keys=sys.argv[1].split(',')\n"
-                "print('\\n'.join(sorted(s+'.'+k+'='+c[s][k] for s in c.sections() for k in c[s] "
-                "if k in keys)))\n",
-                keys});
-  python.write(iconv.readAllStandardOutput());
-  python.closeWriteChannel();
-  if (!python.waitForFinished(20000)) return {"python failed"};
-  return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-// A task file's text: the destination and the sources, each enabled or not.
-QByteArray TaskText(const QString& dest, const QList<std::pair<QString, bool>>& sources) {
-  QString text =
-      QStringLiteral("[Global]\nDestination=%1\nDirCount=%2\n").arg(dest).arg(sources.size());
-  for (int i = 0; i < sources.size(); ++i)
-    text += QStringLiteral("[Dir%1]\nEnabled=%2\nSource=%3\n")
-                .arg(i, 3, 10, QLatin1Char('0'))
-                .arg(sources[i].second ? 1 : 0)
-                .arg(sources[i].first);
-  return text.toUtf8();
-}
-
-class BackupFormTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.Write("src/a/one.txt", "one"));
-    ASSERT_TRUE(dir.Write("src/b/two.txt", "two"));
-    ASSERT_TRUE(dir.Write("src/b/deep/three.txt", "three"));
-    ASSERT_TRUE(dir.Write("tasks/.keep", ""));
-    ASSERT_TRUE(dir.Write("dst/.keep", ""));
-    services.KeepVolumeNames = false;
-    flows.Sources = &sources;
-    session.Env().DocumentsFolder = dir.path();
-    form.Attach(flows, host, settings);
-  }
-  void TearDown() override {
-    if (form.Session()) form.EndSession();
-  }
-  // Opens the task file (or a new task) as the editor's entry does.
-  void Open(const QString& task) {
-    session.ActTaskName = task;
-    session.InitTask();
-    session.Shown = true;
-    form.BeginSession(session);
-    form.show();
-  }
-  QString Path(const QString& rel) const { return dir.Path(rel); }
-  QStringList Rows() const {
-    QStringList rows;
-    for (int r = 0; r < form.SourceModel()->rowCount(); ++r)
-      rows << form.SourceModel()->index(r).data(Qt::UserRole).toString();
-    return rows;
-  }
-  template <typename T>
-  T* Child(const char* name) {
-    T* child = form.findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(child) << name;
-    return child;
-  }
-  void Click(const char* name) { QTest::mouseClick(Child<QPushButton>(name), Qt::LeftButton); }
-
-  TScratchDir dir;
-  TFakeTaskServices services;
-  TRecordingEditorUi ui;
-  TBackupTask task{45000};
-  TEditorSession session{task, ui, services};
-  TRecordingEditorHost host{dir.path() + "/tasks/"};
-  TTaskFileFlows flows{session, host};
-  TSourceEntries sources{session};
-  TEditorSettings settings;
-  TBackupForm form;
-};
+using BackupFormTest = TBackupFormFixture;
 
 TEST_F(BackupFormTest, ATaskOpensWithItsSourcesDestinationAndCaption) {
   ASSERT_TRUE(dir.Write("tasks/daily.buj",
@@ -171,14 +89,9 @@ TEST_F(BackupFormTest, FoldersAddedByTreeAndDropAreSavedInListOrderAndBackedUp) 
   EXPECT_EQ(session.TaskCaption().Label, "Backup task: new");
 
   // The saved task runs as the list showed it.
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("DISPLAY"));
-  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  run.setProcessEnvironment(env);
-  run.start(QStringLiteral(KV_KORVANE), {"-force", file});
-  ASSERT_TRUE(run.waitForFinished(120000));
-  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  QString errors;
+  EXPECT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", file}, &errors), 0)
+      << errors.toStdString();
   QStringList copied;
   QDirIterator it(Path("dst"), QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) copied << it.next().section(u'/', -1);

@@ -104,6 +104,14 @@ TDestPanel::TDestPanel(QWidget* parent) : QWidget(parent) {
   m_lastBackup->setObjectName(QStringLiteral("LastBuTime"));
   m_sum = new QLabel(this);
   m_sum->setObjectName(QStringLiteral("lblSum"));
+  // The task's log mode; a click opens its settings.
+  m_taskLog = new QPushButton(this);
+  m_taskLog->setObjectName(QStringLiteral("paTaskLog"));
+  m_taskLog->setFlat(true);
+  m_taskLog->setAutoDefault(false);
+  m_taskLog->setToolTip(Tr("Log settings"));
+  status->addWidget(m_taskLog);
+  status->addSpacing(10);
   status->addWidget(m_lastBackupCaption);
   status->addSpacing(10);
   status->addWidget(m_lastBackup);
@@ -124,6 +132,7 @@ TDestPanel::TDestPanel(QWidget* parent) : QWidget(parent) {
   connect(placeholder, &QToolButton::clicked, this, &TDestPanel::PlaceholderClicked);
   connect(ftpButton, &QPushButton::clicked, this, &TDestPanel::FtpSettingsClicked);
   connect(m_start, &QPushButton::clicked, this, &TDestPanel::StartClicked);
+  connect(m_taskLog, &QPushButton::clicked, this, &TDestPanel::TaskLogClicked);
   if (QLineEdit* edit = m_combo->lineEdit()) {
     edit->installEventFilter(this);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -219,6 +228,8 @@ void TDestPanel::SetLastBackup(const QString& text) {
 }
 
 void TDestPanel::SetSummary(const QString& text) { m_sum->setText(text); }
+
+void TDestPanel::SetTaskLog(const QString& text) { m_taskLog->setText(text); }
 
 int TDestPanel::Caret() const {
   const QLineEdit* edit = m_combo->lineEdit();

@@ -28,6 +28,8 @@ class TDestPanel final : public QWidget {
   QString FolderText() const;
   void SetLastBackup(const QString& text);
   void SetSummary(const QString& text);
+  // The task's log mode ("Log: ..."), a button that opens the log settings.
+  void SetTaskLog(const QString& text);
   // The caret in the folder text (where a placeholder goes).
   int Caret() const;
   void SetCaret(int caret);
@@ -47,6 +49,7 @@ class TDestPanel final : public QWidget {
   void PlaceholderClicked();
   void FtpSettingsClicked();
   void StartClicked();
+  void TaskLogClicked();
   void FolderEntered();
   void FolderLeft(int caret);
   void FolderKeyUp(int caret);
@@ -67,5 +70,6 @@ class TDestPanel final : public QWidget {
   QLabel* m_lastBackup;
   QLabel* m_lastBackupCaption;
   QLabel* m_sum;
+  QPushButton* m_taskLog;
   QMenu* m_comboMenu;
 };

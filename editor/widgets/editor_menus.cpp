@@ -68,6 +68,8 @@ void TEditorMenus::BuildMain() {
   Item(m, Tr("&Import ..."), "ImportItem");
   Item(m, Tr("&Export ..."), "ExportItem");
   Item(m, Tr("Reset &count ..."), "ResetCountItem");
+  Item(m, Tr("Task descri&ption ..."), "pmiTaskDesc");
+  Item(m, Tr("Lo&g settings ..."), "pmiLogfileItem");
   m->addSeparator();
   Item(m, Tr("Start &backup"), "itmStartBackup");
   Item(m, Tr("Si&mulate backup ..."), "itmSimBackup");
@@ -137,15 +139,32 @@ void TEditorMenus::BuildNavigation() {
     NavItem(lists, Tr(text), "later:typelists", kPageDirectories, kSelTypes, kToolTypes);
 
   QMenu* settings = n->addMenu(Tr("Task settings"));
-  NavItem(settings, Tr("Select"), "tsSettings", kPageSettings);
-  for (const char* text : {"Backup method", "Backup mode", "File processing", "Miscellaneous"})
-    NavItem(settings, Tr(text), "later:settings", kPageSettings);
+  NavItem(settings, Tr("Select"), "focus:gbMethod", kPageSettings);
+  QMenu* method = settings->addMenu(Tr("Backup method"));
+  const char* const layouts[2][4] = {
+      {"Separate directories for drives", "Full original directory structure",
+       "One directory without full path", "Separated by root directory"},
+      {"All files into one zip archive", "Separated by root directory",
+       "Separated by drive and subdirectory", "Separated by subdirectory"}};
+  for (int page = 0; page < 2; ++page) {
+    QMenu* sub = method->addMenu(page == 0 ? Tr("Separate files") : Tr("Zip archive(s)"));
+    for (int i = 0; i < 4; ++i)
+      NavItem(sub, Tr(layouts[page][i]), "layout", kPageSettings)->setData(page * 4 + i);
+    if (page == 1) NavItem(sub, Tr("Name of zip archive"), "focus:paZipOptions", kPageSettings);
+  }
+  const std::pair<const char*, const char*> groups[] = {{"Backup mode", "focus:gbMode"},
+                                                        {"File processing", "focus:gbProcess"},
+                                                        {"Miscellaneous", "focus:gbMisc"}};
+  for (const auto& [text, command] : groups) NavItem(settings, Tr(text), command, kPageSettings);
 
   QMenu* options = n->addMenu(Tr("Other options"));
-  for (const char* text : {"Synchronize backup directory", "Security backup of old file versions",
-                           "Settings for automatic E-Mail delivery after backup",
-                           "Apply external programs before and after backup"})
-    NavItem(options, Tr(text), "later:options", kPageOptions);
+  const std::pair<const char*, const char*> optionGroups[] = {
+      {"Synchronize backup directory", "focus:gbSync"},
+      {"Security backup of old file versions", "focus:gbBakFiles"},
+      {"Settings for automatic E-Mail delivery after backup", "focus:gbMail"},
+      {"Apply external programs before and after backup", "focus:gbExtProg"}};
+  for (const auto& [text, command] : optionGroups)
+    NavItem(options, Tr(text), command, kPageOptions);
   QMenu* misc = options->addMenu(Tr("Miscellaneous"));
   misc->setObjectName(QStringLiteral("miOptions"));
   const QStringList names = OptionListItems();

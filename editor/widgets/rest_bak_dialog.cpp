@@ -21,9 +21,12 @@ namespace {
 // The sentence under the title for each action.
 QString HintFor(TAction action) {
   switch (action) {
-    case TAction::taVerify: return Tr("Specify the same settings used for the backup to be verified.");
-    case TAction::taCleanup: return Tr("Specify the same settings used for the backup to be cleaned up.");
-    default: return Tr("Specify the same settings used for the backup to be restored.");
+    case TAction::taVerify:
+      return Tr("Specify the same settings used for the backup to be verified.");
+    case TAction::taCleanup:
+      return Tr("Specify the same settings used for the backup to be cleaned up.");
+    default:
+      return Tr("Specify the same settings used for the backup to be restored.");
   }
 }
 
@@ -42,8 +45,9 @@ QLineEdit* Edit(QWidget* parent, const char* name) {
 
 // A group of the two kinds of copies: folders by prefix, files by suffix, with extra
 // (when given) after the suffix's placeholder buttons.
-QGroupBox* CopyGroup(QWidget* parent, const QString& title, QComboBox* dirs, QLineEdit* prefix, QComboBox* files,
-                     QLineEdit* suffix, const QString& namePrefix, QWidget* extra = nullptr) {
+QGroupBox* CopyGroup(QWidget* parent, const QString& title, QComboBox* dirs, QLineEdit* prefix,
+                     QComboBox* files, QLineEdit* suffix, const QString& namePrefix,
+                     QWidget* extra = nullptr) {
   auto* box = new QGroupBox(title, parent);
   auto* grid = new QGridLayout(box);
   for (QWidget* w : std::initializer_list<QWidget*>{dirs, prefix, files, suffix}) w->setParent(box);
@@ -81,11 +85,12 @@ TRestBakDialog::TRestBakDialog(QWidget* parent, const TKvSecCopySettings* progra
   history->setObjectName(QStringLiteral("btnHistory"));
   history->setToolTip(Tr("Insert placeholder for history"));
   history->setAutoDefault(false);
-  auto* bakBox = CopyGroup(this, Tr("Security copies created on backup"), m_bakDirs, m_bakPrefix, m_bakFiles,
-                           m_bakSuffix, QStringLiteral("btnBak"), history);
-  connect(history, &QPushButton::clicked, this, [this] { m_bakSuffix->insert(QStringLiteral("-#")); });
-  auto* syncBox = CopyGroup(this, Tr("Security copies created on synchronization"), m_syncDirs, m_syncPrefix,
-                            m_syncFiles, m_syncSuffix, QStringLiteral("btnSync"));
+  auto* bakBox = CopyGroup(this, Tr("Security copies created on backup"), m_bakDirs, m_bakPrefix,
+                           m_bakFiles, m_bakSuffix, QStringLiteral("btnBak"), history);
+  connect(history, &QPushButton::clicked, this,
+          [this] { m_bakSuffix->insert(QStringLiteral("-#")); });
+  auto* syncBox = CopyGroup(this, Tr("Security copies created on synchronization"), m_syncDirs,
+                            m_syncPrefix, m_syncFiles, m_syncSuffix, QStringLiteral("btnSync"));
 
   auto* import = new QPushButton(Tr("&Import settings from backup task"), this);
   import->setObjectName(QStringLiteral("btnImport"));
@@ -105,12 +110,13 @@ TRestBakDialog::TRestBakDialog(QWidget* parent, const TKvSecCopySettings* progra
   finishSetup();
 }
 
-void TRestBakDialog::Load(TAction action, const QString& title, const TSecSettings& bak, const TSecSettings& sync,
-                          const QString& buTask) {
+void TRestBakDialog::Load(TAction action, const QString& title, const TSecSettings& bak,
+                          const TSecSettings& sync, const QString& buTask) {
   setWindowTitle(title);
   m_hint->setText(HintFor(action));
   m_buTask = buTask;
-  for (QComboBox* c : {m_bakDirs, m_bakFiles, m_syncDirs, m_syncFiles}) c->setVisible(action != TAction::taVerify);
+  for (QComboBox* c : {m_bakDirs, m_bakFiles, m_syncDirs, m_syncFiles})
+    c->setVisible(action != TAction::taVerify);
   Show(RestBakToForm(bak, sync));
 }
 
@@ -146,22 +152,22 @@ void TRestBakDialog::ImportFrom(const QString& taskFile) {
 
 void TRestBakDialog::ImportClicked() {
   const QString start = m_buTask.isEmpty() ? ProgramState().TaskFolder : m_buTask;
-  const QString file = QFileDialog::getOpenFileName(this, Tr("Import settings from backup task"), start,
-                                                    Tr("Backup tasks") + QStringLiteral(" (*.buj);;") + Tr("all") +
-                                                        QStringLiteral(" (*)"));
+  const QString file = QFileDialog::getOpenFileName(
+      this, Tr("Import settings from backup task"), start,
+      Tr("Backup tasks") + QStringLiteral(" (*.buj);;") + Tr("all") + QStringLiteral(" (*)"));
   if (!file.isEmpty()) ImportFrom(file);
 }
 
-bool TRestBakDialog::Execute(TAction action, const QString& title, TSecSettings& bak, const QString& buTask,
-                             TSecSettings& sync) {
+bool TRestBakDialog::Execute(TAction action, const QString& title, TSecSettings& bak,
+                             const QString& buTask, TSecSettings& sync) {
   Load(action, title, bak, sync, buTask);
   if (exec() != QDialog::Accepted) return false;
   RestBakFromForm(Form(), bak, sync);
   return true;
 }
 
-bool ShowRestBakDialog(TAction action, const QString& title, TSecSettings& bakSec, const QString& buTask,
-                       TSecSettings& syncSec) {
+bool ShowRestBakDialog(TAction action, const QString& title, TSecSettings& bakSec,
+                       const QString& buTask, TSecSettings& syncSec) {
   TRestBakDialog dialog;
   dialog.placeAt(DefaultPos);
   return dialog.Execute(action, title, bakSec, buTask, syncSec);

@@ -18,8 +18,8 @@
 
 namespace {
 
-const TKvSecCopySettings kProgram{QStringLiteral("$Bak"), QStringLiteral("$Sync"), QStringLiteral("bak"),
-                                  QStringLiteral("del")};
+const TKvSecCopySettings kProgram{QStringLiteral("$Bak"), QStringLiteral("$Sync"),
+                                  QStringLiteral("bak"), QStringLiteral("del")};
 
 template <typename T>
 T* Child(QWidget& w, const char* name) {
@@ -48,35 +48,42 @@ TSecSettings BakSec(TSecDirMode mode, const char* suffix, int maxHist) {
 TEST(SuffixDialog, FtpOpensWithASubfolderAndOffersNoMore) {
   TSuffixDialog d(nullptr, &kProgram);
   TSecSettings bak = BakSec(TSecDirMode::sdRootDir, "bak", 1);
-  EXPECT_TRUE(Drive(d, [&] { return d.Execute(TSecTarget::stFtp, true, bak); }, [](TSuffixDialog& w) {
-    EXPECT_TRUE(Child<QRadioButton>(w, "rbSubDir")->isChecked());
-    EXPECT_FALSE(Child<QRadioButton>(w, "rbSepDir")->isVisible());
-    EXPECT_FALSE(Child<QRadioButton>(w, "rbRootDir")->isVisible());
-    EXPECT_FALSE(Child<QWidget>(w, "edAge")->isVisible());
-    EXPECT_TRUE(Child<QLineEdit>(w, "edtPrefix")->isVisible());
-    Child<QPushButton>(w, "btnOk")->click();
-  }));
+  EXPECT_TRUE(Drive(
+      d, [&] { return d.Execute(TSecTarget::stFtp, true, bak); },
+      [](TSuffixDialog& w) {
+        EXPECT_TRUE(Child<QRadioButton>(w, "rbSubDir")->isChecked());
+        EXPECT_FALSE(Child<QRadioButton>(w, "rbSepDir")->isVisible());
+        EXPECT_FALSE(Child<QRadioButton>(w, "rbRootDir")->isVisible());
+        EXPECT_FALSE(Child<QWidget>(w, "edAge")->isVisible());
+        EXPECT_TRUE(Child<QLineEdit>(w, "edtPrefix")->isVisible());
+        Child<QPushButton>(w, "btnOk")->click();
+      }));
   EXPECT_EQ(bak.DirMode, TSecDirMode::sdSubDir);
 }
 
 TEST(SuffixDialog, HistorySuffixShowsWithoutItsCounterAndSeparationByDateEmptiesIt) {
   TSuffixDialog d(nullptr, &kProgram);
   TSecSettings bak = BakSec(TSecDirMode::sdNone, "bak-#", 3);
-  EXPECT_TRUE(Drive(d, [&] { return d.Execute(TSecTarget::stLocal, true, bak); }, [](TSuffixDialog& w) {
-    EXPECT_EQ(Child<QLineEdit>(w, "edtSuffix")->text(), QStringLiteral("bak"));
-    EXPECT_FALSE(Child<QPushButton>(w, "btnBDate")->isEnabled());  // placeholders need one version
-    Child<QPushButton>(w, "btnOk")->click();
-  }));
+  EXPECT_TRUE(Drive(
+      d, [&] { return d.Execute(TSecTarget::stLocal, true, bak); },
+      [](TSuffixDialog& w) {
+        EXPECT_EQ(Child<QLineEdit>(w, "edtSuffix")->text(), QStringLiteral("bak"));
+        EXPECT_FALSE(
+            Child<QPushButton>(w, "btnBDate")->isEnabled());  // placeholders need one version
+        Child<QPushButton>(w, "btnOk")->click();
+      }));
   EXPECT_EQ(bak.FileSuffix, QStringLiteral("bak-#"));
 
-  EXPECT_TRUE(Drive(d, [&] { return d.Execute(TSecTarget::stLocal, true, bak); }, [](TSuffixDialog& w) {
-    Child<QRadioButton>(w, "rbRootDir")->click();
-    Child<QCheckBox>(w, "cbUseBuDate")->click();
-    EXPECT_FALSE(Child<QWidget>(w, "edtSuffix")->isVisible());
-    EXPECT_TRUE(Child<QCheckBox>(w, "cbByDrive")->isChecked());
-    EXPECT_FALSE(Child<QCheckBox>(w, "cbByDrive")->isEnabled());
-    Child<QPushButton>(w, "btnOk")->click();
-  }));
+  EXPECT_TRUE(Drive(
+      d, [&] { return d.Execute(TSecTarget::stLocal, true, bak); },
+      [](TSuffixDialog& w) {
+        Child<QRadioButton>(w, "rbRootDir")->click();
+        Child<QCheckBox>(w, "cbUseBuDate")->click();
+        EXPECT_FALSE(Child<QWidget>(w, "edtSuffix")->isVisible());
+        EXPECT_TRUE(Child<QCheckBox>(w, "cbByDrive")->isChecked());
+        EXPECT_FALSE(Child<QCheckBox>(w, "cbByDrive")->isEnabled());
+        Child<QPushButton>(w, "btnOk")->click();
+      }));
   EXPECT_EQ(bak.DirMode, TSecDirMode::sdRootDate);
   EXPECT_EQ(bak.FileSuffix, QString());
 }
@@ -85,16 +92,18 @@ TEST(SuffixDialog, AnInvalidSuffixKeepsTheDialogOpenAndCancelKeepsOnlyTheOpening
   TSuffixDialog d(nullptr, &kProgram);
   TSecSettings bak = BakSec(TSecDirMode::sdRootDrive, "bak", 1);
   TModalAnswers answers;
-  EXPECT_FALSE(Drive(d, [&] { return d.Execute(TSecTarget::stLocal, false, bak); }, [](TSuffixDialog& w) {
-    Child<QRadioButton>(w, "rbOriginal")->click();
-    Child<QLineEdit>(w, "edtSuffix")->setText(QStringLiteral("a/b"));
-    Child<QPushButton>(w, "btnOk")->click();
-    EXPECT_TRUE(w.isVisible());
-    Child<QLineEdit>(w, "edtSuffix")->clear();
-    Child<QPushButton>(w, "btnOk")->click();
-    EXPECT_TRUE(w.isVisible());
-    Child<QPushButton>(w, "btnCancel")->click();
-  }));
+  EXPECT_FALSE(Drive(
+      d, [&] { return d.Execute(TSecTarget::stLocal, false, bak); },
+      [](TSuffixDialog& w) {
+        Child<QRadioButton>(w, "rbOriginal")->click();
+        Child<QLineEdit>(w, "edtSuffix")->setText(QStringLiteral("a/b"));
+        Child<QPushButton>(w, "btnOk")->click();
+        EXPECT_TRUE(w.isVisible());
+        Child<QLineEdit>(w, "edtSuffix")->clear();
+        Child<QPushButton>(w, "btnOk")->click();
+        EXPECT_TRUE(w.isVisible());
+        Child<QPushButton>(w, "btnCancel")->click();
+      }));
   EXPECT_EQ(answers.texts.size(), 2);
   EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("Invalid suffix for backup copies!")));
   EXPECT_EQ(bak.DirMode, TSecDirMode::sdRootDir);  // no drives to separate by
@@ -104,19 +113,21 @@ TEST(SuffixDialog, AnInvalidSuffixKeepsTheDialogOpenAndCancelKeepsOnlyTheOpening
 TEST(SyncSuffixDialog, CopiesInPlaceNeedASuffixAndFtpOffersLess) {
   TSyncSuffixDialog d(nullptr, &kProgram);
   TSecSettings sync = BakSec(TSecDirMode::sdSepDir, "", 1);
-  EXPECT_TRUE(Drive(d, [&] { return d.Execute(true, false, sync); }, [](TSyncSuffixDialog& w) {
-    EXPECT_TRUE(Child<QRadioButton>(w, "rbSubDir")->isChecked());
-    EXPECT_FALSE(Child<QRadioButton>(w, "rbSepDir")->isVisible());
-    EXPECT_FALSE(Child<QPushButton>(w, "btnFileFDate")->isEnabled());
-    EXPECT_TRUE(Child<QPushButton>(w, "btnFileBDate")->isEnabled());
-    Child<QRadioButton>(w, "rbOriginal")->click();
-    EXPECT_EQ(Child<QLineEdit>(w, "edtFileSuffix")->text(), QStringLiteral("del"));
-    EXPECT_TRUE(Child<QLineEdit>(w, "edtDirPrefix")->isEnabled());
-    EXPECT_FALSE(Child<QLineEdit>(w, "edtPrefix")->isVisible());
-    Child<QLineEdit>(w, "edtDirPrefix")->clear();
-    Child<QLineEdit>(w, "edtFileSuffix")->clear();
-    Child<QPushButton>(w, "btnOk")->click();
-  }));
+  EXPECT_TRUE(Drive(
+      d, [&] { return d.Execute(true, false, sync); },
+      [](TSyncSuffixDialog& w) {
+        EXPECT_TRUE(Child<QRadioButton>(w, "rbSubDir")->isChecked());
+        EXPECT_FALSE(Child<QRadioButton>(w, "rbSepDir")->isVisible());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnFileFDate")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(w, "btnFileBDate")->isEnabled());
+        Child<QRadioButton>(w, "rbOriginal")->click();
+        EXPECT_EQ(Child<QLineEdit>(w, "edtFileSuffix")->text(), QStringLiteral("del"));
+        EXPECT_TRUE(Child<QLineEdit>(w, "edtDirPrefix")->isEnabled());
+        EXPECT_FALSE(Child<QLineEdit>(w, "edtPrefix")->isVisible());
+        Child<QLineEdit>(w, "edtDirPrefix")->clear();
+        Child<QLineEdit>(w, "edtFileSuffix")->clear();
+        Child<QPushButton>(w, "btnOk")->click();
+      }));
   EXPECT_EQ(sync.DirMode, TSecDirMode::sdNone);
   EXPECT_EQ(sync.FileSuffix, QStringLiteral("del"));
   EXPECT_EQ(sync.DirPrefix, QStringLiteral("$Sync"));
@@ -127,7 +138,8 @@ TEST(RestBakDialog, ChoicesImportAndResult) {
   const QString task = dir.path() + QStringLiteral("/daily.buj");
   ASSERT_TRUE(WriteTestFile(task, "[Global]\nBakPrefix=Older\nBakSuffix=old-#3\n"));
   TRestBakDialog d(nullptr, &kProgram);
-  TSecSettings bak = BakSec(TSecDirMode::sdNone, "bak", 1), sync = BakSec(TSecDirMode::sdNone, "del", 1);
+  TSecSettings bak = BakSec(TSecDirMode::sdNone, "bak", 1),
+               sync = BakSec(TSecDirMode::sdNone, "del", 1);
   bak.Selection = {TSecSelection::ssDirs};
   d.Load(TAction::taVerify, QStringLiteral("Verify"), bak, sync, task);
   d.show();
@@ -136,20 +148,22 @@ TEST(RestBakDialog, ChoicesImportAndResult) {
   d.hide();
 
   const TSecSettings before = bak;
-  EXPECT_FALSE(Drive(d, [&] { return d.Execute(TAction::taRestore, QStringLiteral("Restore"), bak, task, sync); },
-                     [](TRestBakDialog& w) {
-                       Child<QComboBox>(w, "cbSyncFiles")->setCurrentIndex(1);
-                       Child<QPushButton>(w, "btnCancel")->click();
-                     }));
+  EXPECT_FALSE(Drive(
+      d, [&] { return d.Execute(TAction::taRestore, QStringLiteral("Restore"), bak, task, sync); },
+      [](TRestBakDialog& w) {
+        Child<QComboBox>(w, "cbSyncFiles")->setCurrentIndex(1);
+        Child<QPushButton>(w, "btnCancel")->click();
+      }));
   EXPECT_EQ(bak, before);
-  EXPECT_TRUE(Drive(d, [&] { return d.Execute(TAction::taRestore, QStringLiteral("Restore"), bak, task, sync); },
-                    [&task](TRestBakDialog& w) {
-                      EXPECT_TRUE(Child<QComboBox>(w, "cbBakDirs")->isVisible());
-                      EXPECT_EQ(Child<QComboBox>(w, "cbBakDirs")->currentIndex(), 1);
-                      Child<QComboBox>(w, "cbSyncFiles")->setCurrentIndex(1);
-                      w.ImportFrom(task);
-                      Child<QPushButton>(w, "btnOk")->click();
-                    }));
+  EXPECT_TRUE(Drive(
+      d, [&] { return d.Execute(TAction::taRestore, QStringLiteral("Restore"), bak, task, sync); },
+      [&task](TRestBakDialog& w) {
+        EXPECT_TRUE(Child<QComboBox>(w, "cbBakDirs")->isVisible());
+        EXPECT_EQ(Child<QComboBox>(w, "cbBakDirs")->currentIndex(), 1);
+        Child<QComboBox>(w, "cbSyncFiles")->setCurrentIndex(1);
+        w.ImportFrom(task);
+        Child<QPushButton>(w, "btnOk")->click();
+      }));
   EXPECT_EQ(bak.Selection, TSecSelections{TSecSelection::ssDirs});
   EXPECT_EQ(sync.Selection, TSecSelections{TSecSelection::ssFiles});
   EXPECT_EQ(bak.DirPrefix, QStringLiteral("Olderbak"));

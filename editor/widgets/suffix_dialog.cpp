@@ -139,7 +139,8 @@ void TSuffixDialog::ApplyView() {
   m_locations->button(static_cast<int>(TSecLocation::slSepDir))->setVisible(v.sepDirOffered);
   m_locations->button(static_cast<int>(TSecLocation::slRoot))->setVisible(v.sepDirOffered);
   m_ageBox->setVisible(v.ageShown);
-  m_ageBox->setTitle(v.byDateTitle ? Tr("Maximum age of backup") : Tr("Maximum age of older versions"));
+  m_ageBox->setTitle(v.byDateTitle ? Tr("Maximum age of backup")
+                                   : Tr("Maximum age of older versions"));
   m_byDate->setVisible(v.byDateShown);
   m_byDrive->setVisible(v.byDriveShown);
   m_byDrive->setEnabled(v.byDriveEnabled);
@@ -185,6 +186,8 @@ bool TSuffixDialog::Execute(TSecTarget target, bool sepDrives, TSecSettings& bak
 bool ShowSuffixDialog(int options, bool sepDrives, TSecSettings& bakSec) {
   TSuffixDialog dialog;
   dialog.placeAt(DefaultPos);
-  const TSecTarget target = options == 1 ? TSecTarget::stFtp : options == 2 ? TSecTarget::stZip : TSecTarget::stLocal;
+  const TSecTarget target = options == 1   ? TSecTarget::stFtp
+                            : options == 2 ? TSecTarget::stZip
+                                           : TSecTarget::stLocal;
   return dialog.Execute(target, sepDrives, bakSec);
 }

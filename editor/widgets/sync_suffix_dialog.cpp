@@ -44,7 +44,8 @@ TSyncSuffixDialog::TSyncSuffixDialog(QWidget* parent, const TKvSecCopySettings* 
   auto* fileBox = new QGroupBox(Tr("Rename files to be deleted"), this);
   auto* fileRow = new QHBoxLayout(fileBox);
   m_fileSuffix = Field(fileBox, fileRow, "Suff&ix:", "edtFileSuffix");
-  m_filePlaceholders = PlaceholderButtons(fileBox, fileRow, m_fileSuffix, QStringLiteral("btnFile"));
+  m_filePlaceholders =
+      PlaceholderButtons(fileBox, fileRow, m_fileSuffix, QStringLiteral("btnFile"));
 
   auto* locationBox = new QGroupBox(Tr("Location for files and directories to be deleted"), this);
   auto* locationColumn = new QVBoxLayout(locationBox);
@@ -57,7 +58,8 @@ TSyncSuffixDialog::TSyncSuffixDialog(QWidget* parent, const TKvSecCopySettings* 
   driveRow->addWidget(m_byDrive);
   locationColumn->addLayout(driveRow);
   auto* prefixRow = new QHBoxLayout;
-  m_locationPrefix = Field(locationBox, prefixRow, "Directory &name:", "edtPrefix", &m_locationPrefixLabel);
+  m_locationPrefix =
+      Field(locationBox, prefixRow, "Directory &name:", "edtPrefix", &m_locationPrefixLabel);
   m_syncFolder = new QLabel(m_program.SyncSuffix, locationBox);
   m_syncFolder->setObjectName(QStringLiteral("laSyncSuffix"));
   prefixRow->addWidget(m_syncFolder);

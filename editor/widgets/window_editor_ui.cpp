@@ -1,11 +1,11 @@
 #include "editor/widgets/window_editor_ui.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QWidget>
 
 #include "editor/widgets/confirm_del_dir_dialog.h"
 #include "editor/widgets/ftp_connection_dialog.h"
+#include "editor/widgets/option_dialogs_port.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "editor/widgets/suffix_dialog.h"
 #include "editor/widgets/sync_suffix_dialog.h"
@@ -18,20 +18,12 @@
 #include "ui/widgets/password_dialog.h"
 #include "ui/widgets/screen_positions.h"
 #include "ui/widgets/select_dialog.h"
+#include "ui/widgets/select_from_list_dialog.h"
 #include "ui/widgets/shell_dir_dialog.h"
 
 namespace {
 
 constexpr TDefaultMonitor kMonitor = TDefaultMonitor::dmActiveForm;
-
-// The placeholders offered for a destination (times, names) and for a source folder
-// (the user's folders).
-const char* const kTimePlaceholders[] = {
-    "%date%", "%time%",   "%year%", "%month%",    "%day%",      "%week%",   "%dow%",
-    "%hour%", "%minute%", "%user%", "%computer%", "%taskname%", "%volume%", "%mode%"};
-const char* const kPathPlaceholders[] = {"%userprofile%", "%appdata%", "%localappdata%",
-                                         "%desktop%",     "%public%",  "%progpath%",
-                                         "%user%",        "%computer%"};
 
 QFileDialog::Options FileDialogOptions() {
   // The program's own file dialog, the same on every desktop and reachable by tests.
@@ -98,19 +90,16 @@ void TWindowEditorUi::NotYet(const QString& what, const TUiAnchor& at) {
   ShowMessage(TMessageKind::mkInformation, SafeFormat(Tr("This would open: %s"), what), at);
 }
 
-bool TWindowEditorUi::EditExternalPrograms(TExternalProg&, TExternalProg&, int&) {
-  NotYet(Tr("External programs"));
-  return false;
+bool TWindowEditorUi::EditExternalPrograms(TExternalProg& pre, TExternalProg& post, int& cmdEnc) {
+  return OptionDialogs().EditExternalPrograms(m_root, pre, post, cmdEnc);
 }
 
-bool TWindowEditorUi::EditMail(TMailData&, TMailMode&, const QString&) {
-  NotYet(Tr("Mail settings"));
-  return false;
+bool TWindowEditorUi::EditMail(TMailData& data, TMailMode& mode, const QString& taskCaption) {
+  return OptionDialogs().EditMail(m_root, data, mode, taskCaption);
 }
 
-bool TWindowEditorUi::EditCompare(TCompareSettings&, const TUiAnchor& at) {
-  NotYet(Tr("Compare files"), at);
-  return false;
+bool TWindowEditorUi::EditCompare(TCompareSettings& settings, const TUiAnchor& at) {
+  return OptionDialogs().EditCompare(m_root, PointOf(at), settings);
 }
 
 bool TWindowEditorUi::EditSecNaming(TSecSettings& settings, int option, bool separateDrives) {
@@ -128,29 +117,21 @@ bool TWindowEditorUi::EditAccount(QString& user, QString& password, const QStrin
                            user, password, false, false, 0);
 }
 
-std::optional<QString> TWindowEditorUi::ChoosePlaceholder(const QString& page, const TUiAnchor&) {
-  QStringList names;
-  if (page == QLatin1String("ptPath")) {
-    for (const char* name : kPathPlaceholders) names << QString::fromLatin1(name);
-  } else {
-    for (const char* name : kTimePlaceholders) names << QString::fromLatin1(name);
-  }
-  bool ok = false;
-  const QString chosen = QInputDialog::getItem(m_root, Tr("Insert placeholder"), Tr("Placeholder:"),
-                                               names, 0, false, &ok);
-  if (!ok) return std::nullopt;
-  return chosen;
+std::optional<QString> TWindowEditorUi::ChoosePlaceholder(const QString& page,
+                                                          const TUiAnchor& at) {
+  return OptionDialogs().ChoosePlaceholder(m_root, PointOf(at), page);
 }
 
-bool TWindowEditorUi::EditList(QStringList&, const QString& title, const QString&,
-                               const QStringList&, const TUiAnchor& at) {
-  NotYet(title, at);
-  return false;
+bool TWindowEditorUi::EditList(QStringList& list, const QString& title, const QString& prompt,
+                               const QStringList& defaults, const TUiAnchor& at) {
+  QString current;
+  return ShowSelectFromListDialog(PointOf(at), title, prompt, QString(),
+                                  soEdit | soOrder | soDelAll, 1, TTextChange::tcUpper,
+                                  defaults.join(u','), list, current);
 }
 
-bool TWindowEditorUi::ConfirmSourceDeletion(const QString& title, int&) {
-  NotYet(title);
-  return false;
+bool TWindowEditorUi::ConfirmSourceDeletion(const QString& title, int& deleteDirs) {
+  return OptionDialogs().ConfirmSourceDeletion(m_root, title, deleteDirs);
 }
 
 TYesNoCancel TWindowEditorUi::AskYesNoCancel(const QString& text, const TUiAnchor& at) {

@@ -3,7 +3,9 @@
 // password, choice, text and folder dialogs, the file dialogs, the list of items to
 // tick and the connection dialog of an FTP destination. Each opens at the corner of
 // the control its anchor names, looked up below the editor window. A dialog that the
-// editor does not have yet says what it would open and changes nothing. UI thread only.
+// editor does not have yet says what it would open and changes nothing; the option
+// dialogs of the settings pages are reached through their port (option_dialogs_port.h).
+// UI thread only.
 #include <QPointer>
 
 #include "editor/editor_ui.h"

@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <memory>
 
+#include "editor/editor_keys.h"
 #include "editor/editor_settings.h"
 #include "editor/source_entries.h"
 #include "editor/testing/recording_editor_host.h"
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/confirm_del_dir_dialog.h"
 #include "editor/widgets/ftp_connection_dialog.h"
+#include "editor/widgets/options_panel.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "foundation/translate.h"
 #include "task/task_services.h"
@@ -20,7 +22,9 @@ namespace {
 // is not there) and a local or an FTP destination.
 class TSampleForm final : public TBackupForm {
  public:
-  explicit TSampleForm(bool ftp) {
+  // page: the main page shown; zip: the task writes encrypted zip archives, else
+  // compressed and encrypted single files; topic: the option topic shown.
+  explicit TSampleForm(bool ftp, int page = 0, bool zip = false, int topic = 3) {
     const auto add = [this](const char* path, bool available, int files, qint64 bytes) {
       auto entry = std::make_unique<TExtensionList>(m_task.NewPeriod, TSubDirMode::sdmNormal);
       entry->VPath = entry->SPath = QString::fromUtf8(path);
@@ -42,8 +46,21 @@ class TSampleForm final : public TBackupForm {
     m_session.ActTaskName = QStringLiteral("/home/anna/Korvane/Daily.buj");
     m_session.ACaptType = TACaptionType::ctBuTask;
     m_settings.Destinations = {m_task.Destination, QStringLiteral("/mnt/nas/backup")};
+    m_task.Compress = true;
+    m_task.Encrypt = true;
+    m_task.FixPassword = true;
+    m_task.CryptPwd = QStringLiteral("sample");
+    m_task.DestMode = zip ? 6 : 0;
+    m_task.MaxZipSize = zip ? 650LL << 20 : 0;
+    m_task.AktNoComp = {QStringLiteral("ZIP"), QStringLiteral("JPG"), QStringLiteral("MP3")};
+    m_task.TaskLogName = QStringLiteral("%taskname%-%date%.log");
+    m_task.TaskNote = QStringLiteral("Documents and pictures,every evening");
+    m_session.Env().LogFolder = QStringLiteral("/home/anna/.local/share/Korvane6/logs/");
+    m_session.Normalize();
     Attach(m_flows, m_host, m_settings);
+    m_session.ShowPageIndex = page;
     BeginSession(m_session);
+    Options()->ShowTopic(topic);
   }
   ~TSampleForm() override { EndSession(); }
 
@@ -66,6 +83,15 @@ void RegisterEditorWindowGallery(TGallery& g) {
         [] { return std::make_unique<TSampleForm>(false); });
   g.add(editor, QStringLiteral("editor-window-ftp"),
         [] { return std::make_unique<TSampleForm>(true); });
+  g.add(editor, QStringLiteral("editor-settings-page"),
+        [] { return std::make_unique<TSampleForm>(false, kPageSettings); });
+  g.add(editor, QStringLiteral("editor-settings-page-zip"),
+        [] { return std::make_unique<TSampleForm>(false, kPageSettings, true); });
+  const QStringList topics = OptionListItems();
+  for (int topic = 0; topic < topics.size(); ++topic)
+    g.add(editor, QStringLiteral("editor-options-%1").arg(topic, 2, 10, QLatin1Char('0')), [topic] {
+      return std::make_unique<TSampleForm>(topic == 6, kPageOptions, false, topic);
+    });
   g.add(editor, QStringLiteral("editor-remove-directory"), [] {
     auto d = std::make_unique<TConfirmDelDirDialog>();
     d->Prepare(QStringLiteral("/home/anna/Pictures/Holidays 2026"),
