@@ -29,6 +29,7 @@
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/schedule_dialog.h"
+#include "ui/widgets/tab_leaves_field.h"
 
 namespace {
 
@@ -132,12 +133,13 @@ QWidget* TAutoSchedulesPage::BuildSlotGroup() {
                        "Always on logoff", "On first logon", "On first logoff", "By request"});
   connect(m_autoStart, &QComboBox::activated, this,
           [this](int index) { AutoModeChanged(static_cast<TAutoStart>(index), false); });
-  form->addRow(Tr("&Time schedule for backup"), m_autoStart);
+  form->addRow(Tr("Time schedule &for backup"), m_autoStart);
   auto* timeRow = new QHBoxLayout;
   m_timeLabel = new QLabel(m_slotGroup);
   m_time = new QTimeEdit(m_slotGroup);
   m_time->setObjectName(QStringLiteral("dtpAutoTime"));
   m_time->setDisplayFormat(QtPicture(ProgramState().LocTimePicture));
+  TabLeavesField(m_time);
   connect(m_time, &QTimeEdit::timeChanged, this, [this] { TimeOrDaysChanged(); });
   m_daysLabel = new QLabel(Tr("on these days of the week"), m_slotGroup);
   m_weekdays = new TCheckComboBox(m_slotGroup);
@@ -150,7 +152,7 @@ QWidget* TAutoSchedulesPage::BuildSlotGroup() {
   timeRow->addStretch(1);
   form->addRow(QString(), timeRow);
   m_runIfMissed =
-      new QCheckBox(Tr("Run on next logon if scheduled start was &missed"), m_slotGroup);
+      new QCheckBox(Tr("Run on next logon if scheduled start was mi&ssed"), m_slotGroup);
   m_runIfMissed->setObjectName(QStringLiteral("cbRunIfMissed"));
   connect(m_runIfMissed, &QCheckBox::clicked, this,
           [this] { StoreAutoTask(m_slots->AutoTaskNr()); });
@@ -230,7 +232,7 @@ QWidget* TAutoSchedulesPage::BuildListGroup() {
     if (QFileInfo(path).isFile()) Q_EMIT backupTaskChosen(path);
   });
   layout->addWidget(m_list, 1);
-  auto* copy = new QPushButton(Tr("&Copy to clipboard"), group);
+  auto* copy = new QPushButton(Tr("Cop&y to clipboard"), group);
   copy->setObjectName(QStringLiteral("bbCopySchedules"));
   connect(copy, &QPushButton::clicked, this, &TAutoSchedulesPage::CopyList);
   layout->addWidget(copy, 0, Qt::AlignRight);

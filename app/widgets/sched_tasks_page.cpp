@@ -115,7 +115,7 @@ TSchedTasksPage::TSchedTasksPage(TPageServices& services, QWidget* parent)
   m_export = Button(Tr("E&xport"), "btnExpSched", &TSchedTasksPage::ExportSelected);
   m_export->setEnabled(false);
   buttons->addWidget(m_export);
-  buttons->addWidget(Button(Tr("&Import"), "btnImpSched", &TSchedTasksPage::ImportTask));
+  buttons->addWidget(Button(Tr("Im&port"), "btnImpSched", &TSchedTasksPage::ImportTask));
   layout->addLayout(buttons);
 
   auto* details = new QGridLayout;
@@ -160,12 +160,12 @@ TSchedTasksPage::TSchedTasksPage(TPageServices& services, QWidget* parent)
     if (SelectedTask() && m_currentTrigger > 0) --m_currentTrigger;
     ShowTrigger();
   });
-  m_nextTrigger = Button(Tr("Nex&t schedule"), "btnNextTrigger", nullptr);
+  m_nextTrigger = Button(Tr("Next &schedule"), "btnNextTrigger", nullptr);
   connect(m_nextTrigger, &QPushButton::clicked, this, [this] {
     if (SelectedTask() && m_currentTrigger < m_maxTrigger - 1) ++m_currentTrigger;
     ShowTrigger();
   });
-  m_delTrigger = Button(Tr("Delete sc&hedule"), "btnDelTrigger", &TSchedTasksPage::DeleteSchedule);
+  m_delTrigger = Button(Tr("De&lete schedule"), "btnDelTrigger", &TSchedTasksPage::DeleteSchedule);
   for (QPushButton* b : {add, m_prevTrigger, m_nextTrigger, m_delTrigger})
     triggerButtons->addWidget(b);
   triggerButtons->addStretch(1);
@@ -239,7 +239,11 @@ TWinRegisteredTask* TSchedTasksPage::SelectedTask() {
 int TSchedTasksPage::FillTaskList() {
   const QSignalBlocker block(m_list);
   m_list->clear();
-  if (!Scheduler()) return -1;
+  if (!Scheduler()) {
+    // Without the user's service manager no task can be scheduled: the page says so.
+    m_taskLabel->setText(Tr("Scheduled tasks are not available on this computer!"));
+    return -1;
+  }
   m_scheduler->Refresh();
   TWinTaskFolder* folder = m_scheduler->TaskFolder();
   if (!folder) return 0;

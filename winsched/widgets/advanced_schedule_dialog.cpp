@@ -15,6 +15,7 @@
 #include "foundation/program_state.h"
 #include "foundation/translate.h"
 #include "ui/msg_dialog_layout.h"
+#include "ui/widgets/tab_leaves_field.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ TAdvancedScheduleDialog::TAdvancedScheduleDialog(QWidget* parent) : TKvDialog(pa
   m_endTime = new QTimeEdit(this);
   m_endTime->setObjectName(QStringLiteral("dtpEndTime"));
   m_endTime->setDisplayFormat(QtPicture(ProgramState().LocTimePicture));
+  TabLeavesField(m_endDate);
+  TabLeavesField(m_endTime);
   expiry->addWidget(m_expire);
   expiry->addWidget(m_endDate);
   expiry->addWidget(m_endTime);

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "foundation/date_format.h"
@@ -33,6 +34,7 @@
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/shell_dir_dialog.h"
+#include "ui/widgets/tab_leaves_field.h"
 #include "ui/widgets/text_dialogs.h"
 #include "winsched/task_maintenance.h"
 #include "winsched/user_task_scheduler.h"
@@ -135,20 +137,20 @@ QWidget* TTaskScheduleDialog::BuildProgramPage() {
   m_tasks = Named(new QLineEdit(page), "edTasks");
   m_tasksLabel->setBuddy(m_tasks);
   grid->addWidget(m_tasks, 1, 0, 1, 3);
-  m_taskButton = Named(new QPushButton(QStringLiteral("..."), page), "btnTask");
+  m_taskButton = Named(new QToolButton(page), "btnTask");
+  m_taskButton->setText(QStringLiteral("..."));
   m_taskButton->setToolTip(Tr("Add backup task"));
-  m_taskButton->setAutoDefault(false);
-  connect(m_taskButton, &QPushButton::clicked, this, &TTaskScheduleDialog::AddTaskFiles);
+  connect(m_taskButton, &QToolButton::clicked, this, &TTaskScheduleDialog::AddTaskFiles);
   grid->addWidget(m_taskButton, 1, 3);
   auto* form = new QFormLayout;
   m_iniFile = Named(new QLineEdit(page), "edIniFile");
   form->addRow(Tr("&Ini file:"), m_iniFile);
   auto* workRow = new QHBoxLayout;
   m_workDir = Named(new QLineEdit(page), "edWorkDir");
-  auto* workButton = Named(new QPushButton(QStringLiteral("..."), page), "btWorkDir");
+  auto* workButton = Named(new QToolButton(page), "btWorkDir");
+  workButton->setText(QStringLiteral("..."));
   workButton->setToolTip(Tr("Select backup directory"));
-  workButton->setAutoDefault(false);
-  connect(workButton, &QPushButton::clicked, this, [this] {
+  connect(workButton, &QToolButton::clicked, this, [this] {
     QString dir =
         m_workDir->text().isEmpty() ? QCoreApplication::applicationDirPath() : m_workDir->text();
     if (!ShowShellDirDialog(Tr("Select backup directory"), false, false, QString(), dir)) return;
@@ -157,9 +159,11 @@ QWidget* TTaskScheduleDialog::BuildProgramPage() {
   });
   workRow->addWidget(m_workDir, 1);
   workRow->addWidget(workButton);
-  form->addRow(Tr("&Start in (optional):"), workRow);
+  auto* workLabel = new QLabel(Tr("&Start in (optional):"), page);
+  workLabel->setBuddy(m_workDir);
+  form->addRow(workLabel, workRow);
   grid->addLayout(form, 2, 0, 1, 4);
-  m_hide = Named(new QCheckBox(Tr("No spla&sh screen"), page), "cbHide");
+  m_hide = Named(new QCheckBox(Tr("No splas&h screen"), page), "cbHide");
   m_parallel = Named(new QCheckBox(Tr("&Parallel processing of tasks"), page), "cbParallel");
   grid->addWidget(m_hide, 3, 0, 1, 2);
   grid->addWidget(m_parallel, 3, 2, 1, 2);
@@ -174,7 +178,9 @@ QWidget* TTaskScheduleDialog::BuildProgramPage() {
   promptRow->addWidget(new QLabel(Tr("Close after:"), page));
   promptRow->addWidget(m_wait);
   promptRow->addWidget(new QLabel(Tr("seconds"), page));
-  options->addRow(Tr("Status &window"), promptRow);
+  auto* promptLabel = new QLabel(Tr("Status &window"), page);
+  promptLabel->setBuddy(m_prompt);
+  options->addRow(promptLabel, promptRow);
   m_priority = Combo(page, "cbxPriority", {"Normal", "Low", "High"});
   options->addRow(Tr("Process p&riority"), m_priority);
   m_logMode = Combo(page, "cbLog", {"As in task", "Short", "Long", "Verbose"});
@@ -229,7 +235,7 @@ QWidget* TTaskScheduleDialog::BuildSchedulePage() {
   auto* cycle = new QVBoxLayout(m_cycleGroup);
   m_cycle = new QButtonGroup(this);
   static const char* const kKinds[] = {"&Daily",         "&Weekly",   "&Monthly",
-                                       "&One time only", "On lo&gon", "On wa&king up the computer"};
+                                       "One &time only", "On lo&gon", "On wa&king up the computer"};
   for (int i = 0; i < 6; ++i) {
     auto* radio = new QRadioButton(Tr(kKinds[i]), m_cycleGroup);
     radio->setObjectName(QStringLiteral("rbCycle%1").arg(i));
@@ -266,6 +272,8 @@ TTaskScheduleDialog::TPickers TTaskScheduleDialog::Pickers(QWidget* parent, cons
   p.time = new QTimeEdit(parent);
   p.time->setObjectName(QStringLiteral("dtpTime") + QString::fromLatin1(suffix));
   p.time->setDisplayFormat(QtPicture(ProgramState().LocTimePicture));
+  TabLeavesField(p.date);
+  TabLeavesField(p.time);
   // All pickers show one moment: a change in one is copied to the others.
   connect(p.date, &QDateEdit::dateChanged, this,
           [this, p](const QDate& d) { SyncPickers(QDateTime(d, p.time->time())); });
@@ -398,7 +406,7 @@ QWidget* TTaskScheduleDialog::BuildMonthlyPage() {
   m_monthDays = Named(new TCheckComboBox(page), "ccMonthDays");
   for (int d = 1; d <= 31; ++d) m_monthDays->AddChecked(QString::number(d), false);
   m_monthDays->AddChecked(Tr("Last"), false);
-  m_byWeekday = Named(new QRadioButton(Tr("O&n:"), page), "rbMonthOn");
+  m_byWeekday = Named(new QRadioButton(Tr("&On:"), page), "rbMonthOn");
   m_monthStart = Named(new TCheckComboBox(page), "ccMonthStart");
   for (const char* w : {"First", "Second", "Third", "Fourth", "Last"})
     m_monthStart->AddChecked(Tr(w), false);
@@ -463,7 +471,7 @@ QWidget* TTaskScheduleDialog::BuildEventPage() {
   grid->addWidget(m_eventHeading, 0, 0, 1, 2);
   m_logonUser = Named(new QLabel(page), "laUser");
   grid->addWidget(m_logonUser, 0, 2, 1, 2);
-  m_activate = Named(new QCheckBox(Tr("Ac&tivate:"), page), "cbActivate");
+  m_activate = Named(new QCheckBox(Tr("Acti&vate:"), page), "cbActivate");
   m_pickers[4] = Pickers(page, "Event");
   grid->addWidget(m_activate, 1, 0);
   grid->addWidget(m_pickers[4].date, 1, 1);
@@ -495,7 +503,7 @@ QWidget* TTaskScheduleDialog::BuildAccountPage() {
   layout->addWidget(Heading(page, Tr("User account")));
   auto* form = new QFormLayout;
   m_desc = Named(new QLineEdit(page), "leDesc");
-  form->addRow(Tr("&Description:"), m_desc);
+  form->addRow(Tr("Desc&ription:"), m_desc);
   layout->addLayout(form);
   auto* start = Named(new QGroupBox(Tr("Start this task:"), page), "gbStart");
   auto* startLayout = new QVBoxLayout(start);
@@ -619,7 +627,7 @@ void TTaskScheduleDialog::ShowAccountPage() {
   m_pages->setCurrentIndex(kSchedulePage);
   m_steps->setCurrentIndex(kAccountPage);
   m_back->setEnabled(true);
-  m_next->setText(Tr("&Done"));
+  m_next->setText(Tr("Do&ne"));
   if (m_pwd->isVisible()) m_pwd->setFocus();
 }
 

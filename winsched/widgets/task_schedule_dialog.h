@@ -26,6 +26,7 @@ class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTimeEdit;
+class QToolButton;
 class TCheckComboBox;
 
 // Results of Execute besides mrOk (1) and mrCancel (2).
@@ -137,7 +138,7 @@ class TTaskScheduleDialog final : public TKvDialog {
   // Settings.
   QLabel* m_tasksLabel;
   QLineEdit* m_tasks;
-  QPushButton* m_taskButton;
+  QToolButton* m_taskButton;
   QLineEdit* m_iniFile;
   QLineEdit* m_workDir;
   QCheckBox* m_hide;
