@@ -182,11 +182,29 @@ void TTaskStore::RegisterTask(const QString& folder, const QString& name, const 
   const bool withPassword = logonType == TLogonType::ltPassword || logonType == TLogonType::ltTokenPassword;
   if (withPassword && !m_checker.CheckPassword(EffectiveUserName(), password)) ThrowSchedulerError(kHrLogonFailure);
   OpenFolders();
+  OpenUnits();
   QString stored = name;
   for (const QString& existing : TaskNames(folder))
     if (existing.compare(name, Qt::CaseInsensitive) == 0) stored = existing;
+  // What the task had before: a refusal of the service manager puts it back, so that
+  // the store and the timers never disagree.
+  QByteArray oldXml, oldTimer;
+  const bool hadXml = m_store.Read(stored + kXml, oldXml) == 0;
+  const bool hadTimer = m_units.Read(TaskTimerUnit(stored), oldTimer) == 0;
   Check(m_store.Write(stored + kXml, DefinitionToXml(def).toUtf8(), 0600));
-  WriteUnits(stored, def);
+  try {
+    WriteUnits(stored, def);
+    ActivateUnits(stored, def);
+  } catch (const EOleSysError&) {
+    if (hadXml) m_store.Write(stored + kXml, oldXml, 0600);
+    else m_store.Remove(stored + kXml);
+    if (hadTimer) m_units.Write(TaskTimerUnit(stored), oldTimer, 0644);
+    else m_units.Remove(TaskTimerUnit(stored));
+    throw;
+  }
+}
+
+void TTaskStore::ActivateUnits(const QString& stored, const TDefinitionData& def) {
   SystemCtl({QStringLiteral("daemon-reload")});
   if (WakeDelay(def) >= 0) SystemCtl({QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kWakeService)});
   if (TimerUnitText(def).isEmpty()) return;

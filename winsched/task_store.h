@@ -71,6 +71,8 @@ class TTaskStore final : public ITaskBackend {
   // The stored name that equals name ignoring case; throws kHrFileNotFound.
   QString Existing(const QString& folder, const QString& name);
   void WriteUnits(const QString& name, const TDefinitionData& definition);
+  // Reloads the units and starts or stops the task's timer; throws when refused.
+  void ActivateUnits(const QString& stored, const TDefinitionData& definition);
   void SystemCtl(const QStringList& args, bool mayFail = false);
 
   TTaskStorePaths m_paths;

@@ -188,6 +188,34 @@ TEST_F(TaskStoreTest, OfflineServiceManager) {
   EXPECT_EQ(InitWinTaskScheduler(store, scheduler), 0);
 }
 
+// A registration that the service manager refuses leaves the definition and the
+// timer as they were: a changed task keeps its old ones, a new task leaves nothing.
+TEST_F(TaskStoreTest, RefusedRegistrationChangesNothing) {
+  Register(QStringLiteral("Kept"), WeeklyXml());
+  const auto read = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QString xmlFile = paths.store + QStringLiteral("/Kept.xml");
+  const QString timerFile = paths.units + QStringLiteral("/korvane-task@Kept.timer");
+  const QByteArray xml = read(xmlFile), timer = read(timerFile);
+  ASSERT_FALSE(timer.isEmpty());
+  TWinTask changed(std::make_shared<TDefinitionData>());
+  changed.SetXmlText(WeeklyXml());
+  changed.Triggers(0).SetDaysOfWeek(64);
+  systemctl.SetOffline(true);
+  EXPECT_EQ(RegisterCode(QStringLiteral("Kept"), changed.XmlText(), TLogonType::ltToken, {}, {}), kHrServiceNotRunning);
+  EXPECT_EQ(RegisterCode(QStringLiteral("New"), WeeklyXml(), TLogonType::ltToken, {}, {}), kHrServiceNotRunning);
+  EXPECT_EQ(read(xmlFile), xml);
+  EXPECT_EQ(read(timerFile), timer);
+  EXPECT_FALSE(QFile::exists(paths.store + QStringLiteral("/New.xml")));
+  EXPECT_FALSE(QFile::exists(paths.units + QStringLiteral("/korvane-task@New.timer")));
+  // Nor does a refused deletion remove anything.
+  EXPECT_THROW(store.DeleteTask(QStringLiteral("\\"), QStringLiteral("Kept")), EOleSysError);
+  EXPECT_EQ(read(xmlFile), xml);
+  EXPECT_EQ(read(timerFile), timer);
+}
+
 TEST_F(TaskStoreTest, AccountsAndPasswords) {
   EXPECT_EQ(RegisterCode(QStringLiteral("P"), WeeklyXml(TLogonType::ltPassword), TLogonType::ltPassword, EffectiveUserName(),
                          QStringLiteral("wrong")) & 0xFFFF,

@@ -18,9 +18,12 @@
 
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
+#include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
 #include "app/widgets/file_choice.h"
 #include "app/widgets/log_menu.h"
+#include "app/widgets/page_routes.h"
+#include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/tools_page.h"
 #include "foundation/help_file.h"
@@ -55,7 +58,11 @@ TBuMainForm::TBuMainForm(TMainWindowContext& context, IMainWindowRoutes& routes,
     : QMainWindow(parent),
       m_context(context),
       m_routes(routes),
-      m_services{context, routes, [this](const std::function<void()>& job) { RunGuarded(job); },
+      m_pageRoutes(std::make_unique<TPageRoutes>(
+          routes, [this](int slot) { ShowSchedules(slot); },
+          [this](const QString& tasks) { ShowTaskScheduler(tasks); })),
+      m_services{context, *m_pageRoutes,
+                 [this](const std::function<void()>& job) { RunGuarded(job); },
                  [this](const QString& log) { m_logMenu->ShowLog(log); },
                  [this] { m_context.settings.SaveToIni(); }} {
   setObjectName(QStringLiteral("BuMainForm"));
@@ -88,13 +95,16 @@ void TBuMainForm::BuildUi() {
   m_backup = new TBackupTaskPage(m_services, m_pages);
   m_tools = new TToolsPage(m_services, m_pages);
   m_pages->addWidget(m_backup);
-  m_pages->addWidget(
-      RoutedPage("tsAutoBackup",
-                 Tr("Backup schedules") + QStringLiteral(" (") + Tr("Automatic backups") + u')',
-                 Tr("Open backup &schedules"), [this] { m_routes.ShowSchedules(-1); }));
-  m_pages->addWidget(RoutedPage("tsScheduler", Tr("Windows Task Scheduler"),
-                                Tr("Open scheduled &tasks"),
-                                [this] { m_routes.ShowTaskScheduler(QString()); }));
+  m_auto = new TAutoSchedulesPage(m_services, m_pages);
+  m_sched = new TSchedTasksPage(m_services, m_pages);
+  m_pages->addWidget(m_auto);
+  m_pages->addWidget(m_sched);
+  const auto chooseBackup = [this](const QString& file) {
+    m_backup->SetCurrentBackupTask(file);
+    SelectMainPage(kBackup);
+  };
+  connect(m_auto, &TAutoSchedulesPage::backupTaskChosen, this, chooseBackup);
+  connect(m_sched, &TSchedTasksPage::backupTaskEdited, this, chooseBackup);
   m_pages->addWidget(m_tools);
   connect(m_tools, &TToolsPage::titleChanged, this, &TBuMainForm::SetTitle);
   connect(m_tools, &TToolsPage::showLogRequested, this, [this] { m_logMenu->ShowSelectedLog(); });
@@ -168,21 +178,6 @@ QWidget* TBuMainForm::BuildTitle() {
   m_utilsButton->setPopupMode(QToolButton::InstantPopup);
   layout->addWidget(m_utilsButton);
   return panel;
-}
-
-QWidget* TBuMainForm::RoutedPage(const char* name, const QString& text, const QString& button,
-                                 std::function<void()> action) {
-  auto* page = new QWidget(m_pages);
-  page->setObjectName(QString::fromLatin1(name));
-  auto* layout = new QVBoxLayout(page);
-  auto* label = new QLabel(text, page);
-  label->setWordWrap(true);
-  layout->addWidget(label);
-  auto* open = new QPushButton(button, page);
-  connect(open, &QPushButton::clicked, this, std::move(action));
-  layout->addWidget(open, 0, Qt::AlignLeft);
-  layout->addStretch(1);
-  return page;
 }
 
 void TBuMainForm::BuildMainMenu() {
@@ -354,7 +349,7 @@ void TBuMainForm::BuildKeys() {
   });
   for (int n = 0; n < 10; ++n)
     key(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + n)),
-        [this, n] { m_routes.ShowSchedules(n == 0 ? 9 : n - 1); });
+        [this, n] { ShowSchedules(n == 0 ? 9 : n - 1); });
 }
 
 void TBuMainForm::ShowStatusBar() {
@@ -386,6 +381,7 @@ void TBuMainForm::SelectMainPage(TPage page) {
       break;
     case kSchedules:
       SetTitle(Tr("Backup schedules") + QStringLiteral(" (") + Tr("Automatic backups") + u')', 1);
+      m_auto->ShowAutoBackups(-1);
       break;
     case kScheduler:
       SetTitle(Tr("Windows Task Scheduler"), 2);
@@ -413,6 +409,20 @@ void TBuMainForm::ShowTools(int subPage) {
   m_pages->setCurrentIndex(kTools);
   m_pageButtons[kTools]->setChecked(true);
   m_tools->ShowTools(subPage);
+}
+
+void TBuMainForm::ShowSchedules(int slot) {
+  SelectMainPage(kSchedules);
+  const QString current = m_context.settings.CurrentTask;
+  if (slot < 0 && !current.isEmpty())
+    m_auto->AddSchedule(current, false);
+  else if (slot >= 0)
+    m_auto->ShowAutoBackups(slot);
+}
+
+void TBuMainForm::ShowTaskScheduler(const QString& tasks) {
+  SelectMainPage(kScheduler);
+  if (!tasks.isEmpty()) m_sched->NewScheduledTask(tasks);
 }
 
 void TBuMainForm::RunGuarded(const std::function<void()>& job) {

@@ -15,9 +15,12 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
+class TAutoSchedulesPage;
 class TBackupTaskPage;
 class TLanguageList;
 class TLogMenu;
+class TPageRoutes;
+class TSchedTasksPage;
 class TSettingsTransfer;
 class TToolsPage;
 
@@ -39,6 +42,11 @@ class TBuMainForm final : public QMainWindow {
   // backup task file in the task folder) or Open.
   void ShowBackupPage();
   void ShowTools(int subPage);
+  // The page of automatic schedules on slot; slot < 0 offers a new slot for the
+  // current backup task.
+  void ShowSchedules(int slot);
+  // The page of scheduled tasks; with task files, the dialog for a new one first.
+  void ShowTaskScheduler(const QString& tasks);
   // A task file handed over by a later start; kept for after the run while one runs.
   void ReceiveTask(const THandOver& message);
   // Opens a task file of any kind in its editor and shows its page.
@@ -49,6 +57,8 @@ class TBuMainForm final : public QMainWindow {
 
   TBackupTaskPage& BackupPage() { return *m_backup; }
   TToolsPage& ToolsPage() { return *m_tools; }
+  TAutoSchedulesPage& AutoPage() { return *m_auto; }
+  TSchedTasksPage& SchedPage() { return *m_sched; }
   QMenu& MainMenu() { return *m_mainMenu; }
   QMenu& UtilitiesMenu() { return *m_utilsMenu; }
   TLogMenu& LogMenu() { return *m_logMenu; }
@@ -65,8 +75,6 @@ class TBuMainForm final : public QMainWindow {
   void BuildUi();
   QWidget* BuildLeftBar();
   QWidget* BuildTitle();
-  QWidget* RoutedPage(const char* name, const QString& text, const QString& button,
-                      std::function<void()> action);
   void BuildMainMenu();
   void BuildUtilitiesMenu();
   void BuildLanguageMenu(QMenu& menu);
@@ -86,11 +94,14 @@ class TBuMainForm final : public QMainWindow {
 
   TMainWindowContext& m_context;
   IMainWindowRoutes& m_routes;
+  std::unique_ptr<TPageRoutes> m_pageRoutes;  // m_routes with the schedule pages of this window
   TPageServices m_services;
   std::unique_ptr<TLanguageList> m_languages;
   QStackedWidget* m_pages = nullptr;
   TBackupTaskPage* m_backup = nullptr;
   TToolsPage* m_tools = nullptr;
+  TAutoSchedulesPage* m_auto = nullptr;
+  TSchedTasksPage* m_sched = nullptr;
   QToolButton* m_pageButtons[4] = {};
   QLabel* m_title = nullptr;
   QToolButton* m_menuButton = nullptr;

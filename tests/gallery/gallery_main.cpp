@@ -19,6 +19,7 @@
 #include "tools/widgets/testing/tools_gallery.h"
 #include "ui/widgets/testing/backup_gallery.h"
 #include "ui/widgets/testing/ui_gallery.h"
+#include "winsched/widgets/testing/winsched_gallery.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   RegisterEditorWindowGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);
+  RegisterWinschedGallery(gallery);
   RegisterAppGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));

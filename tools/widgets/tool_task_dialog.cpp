@@ -17,14 +17,15 @@
 #include "foundation/stream_errors.h"
 #include "foundation/translate.h"
 #include "task/ftp_params.h"
+#include "tools/task_file_rules.h"
 #include "tools/tool_dialog_rules.h"
 #include "tools/widgets/tool_dialog_panels.h"
-#include "tools/task_file_rules.h"
-#include "ui/widgets/history_combo.h"
 #include "tools/widgets/window_tool_run_ui.h"
+#include "ui/widgets/history_combo.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/window_run_ui.h"
 #include "ui/widgets/window_task_services.h"
+#include "winsched/widgets/task_schedule_dialog.h"
 
 namespace {
 
@@ -89,12 +90,7 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
   connect(load, &QPushButton::clicked, this, [this] { OpenTask(); });
   connect(m_save, &QPushButton::clicked, this, [this] { SaveTask(); });
   connect(saveAs, &QPushButton::clicked, this, [this] { SaveTaskAs(); });
-  connect(schedule, &QPushButton::clicked, this, [] {
-    InfoDialog(Tr("Scheduled tasks: the dialog that plans this task as a scheduled task would open "
-                  "here; it is "
-                  "not available yet."),
-               TDefaultMonitor::dmMainForm);
-  });
+  connect(schedule, &QPushButton::clicked, this, [this] { ScheduleTask(); });
   connect(info, &QPushButton::clicked, this, [] {
     InfoDialog(QString::fromLatin1(kv::kProductName) + QLatin1Char(' ') +
                    QString::fromLatin1(kv::kVersionText),
@@ -319,4 +315,13 @@ void TToolTaskDialog::TakeHistories(THistoryCombo& first, THistoryCombo& second,
   }
   histories.Source = first.HistoryList().Entries();
   histories.Dest = second.HistoryList().Entries();
+}
+
+void TToolTaskDialog::ScheduleTask() {
+  if ((m_taskFile.isEmpty() || m_status != TEditStatus::esSaved) && !SaveTask()) return;
+  const QString ext = m_kind.Extension.toLower();
+  const TKvAction action = ext == u"rsj"   ? TKvAction::paRestore
+                           : ext == u"vfj" ? TKvAction::paVerify
+                                           : TKvAction::paCleanup;
+  NewScheduledTask(action, TaskFolder, m_taskFile);
 }

@@ -56,6 +56,9 @@ class TToolTaskDialog : public TKvDialog {
   // Save: the named task, else Save as; false when nothing was written.
   bool SaveTask();
   bool SaveTaskAs();
+  // "Scheduled tasks": the scheduled-task dialog for the task's file (saved first when
+  // it has none or was changed).
+  void ScheduleTask();
   // Writes the task into file and makes it the task shown; a failure says so.
   bool SaveTaskTo(const QString& file);
   // Loads file into the controls as the task shown (status saved).

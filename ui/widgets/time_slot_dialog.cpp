@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +16,7 @@
 #include "task/date_texts.h"
 #include "ui/widgets/num_up_down.h"
 #include "ui/widgets/range_edit.h"
+#include "ui/widgets/tab_leaves_field.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ TTimeSlotDialog::TTimeSlotDialog(QWidget* parent) : TKvDialog(parent) {
   layout->addWidget(stampBox);
   layout->addLayout(buttons);
 
-  m_from->installEventFilter(this);
-  m_to->installEventFilter(this);
+  TabLeavesField(m_from);
+  TabLeavesField(m_to);
   connect(m_modes, &QButtonGroup::idClicked, this, [this] { ArrangeFields(); });
   connect(m_from, &QDateTimeEdit::dateChanged, this, [this] { FromChanged(); });
   connect(m_from, &QDateTimeEdit::timeChanged, this, [this](QTime time) {
@@ -117,14 +117,6 @@ TTimeSlotDialog::TTimeSlotDialog(QWidget* parent) : TKvDialog(parent) {
   connect(m_to, &QDateTimeEdit::dateChanged, this, [this] { ToChanged(); });
   ArrangeFields();
   finishSetup();
-}
-
-bool TTimeSlotDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return focusNextPrevChild(key == Qt::Key_Tab);
-  }
-  return TKvDialog::eventFilter(watched, event);
 }
 
 void TTimeSlotDialog::ArrangeFields() {

@@ -28,10 +28,6 @@ class TTimeSlotDialog final : public TKvDialog {
   // Mode to tmOff and gives false.
   bool Execute(TTimePeriod& slot);
 
- protected:
-  // Tab leaves a date picker for the next control instead of walking its sections.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   // Shows the fields that belong to the checked mode.
   void ArrangeFields();

@@ -11,32 +11,12 @@
 #include "app/system_actions.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/select_date_dialog.h"
+#include "app/widgets/testing/no_jobs.h"
 #include "app/widgets/tools_page.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 
 namespace {
-
-// Runs nothing: the gallery only shows the window.
-class TNoJobs final : public IRunJobs {
- public:
-  void SetCommandValues(const TJobCommandValues&) override {}
-  void SetBuAction(int) override {}
-  TBuResult DoBackupJob(int, TInteraction, TThreadPriority, const QString&) override {
-    return TBuResult::brOK;
-  }
-  TBuStatus BuStatus() const override { return TBuStatus::bsOK; }
-  void SetBuStatus(TBuStatus) override {}
-  TBuResult StartRestoreJob(const QString&, int, int, TInteraction) override {
-    return TBuResult::brOK;
-  }
-  TBuResult StartVerifyJob(const QString&, int, int, int, TInteraction) override {
-    return TBuResult::brOK;
-  }
-  TBuResult StartCleanupJob(const QString&, int, int, TInteraction) override {
-    return TBuResult::brOK;
-  }
-};
 
 // What a sample window works on, owned by the window.
 class TSampleWorld final : public QObject {
@@ -122,6 +102,8 @@ void RegisterAppGallery(TGallery& gallery) {
               [] { return MainWindowSample(TBuMainForm::kTools, 2); });
   gallery.add(app, QStringLiteral("main-schedules"),
               [] { return MainWindowSample(TBuMainForm::kSchedules, 0); });
+  gallery.add(app, QStringLiteral("main-scheduler"),
+              [] { return MainWindowSample(TBuMainForm::kScheduler, 0); });
   gallery.add(app, QStringLiteral("menu-main"), [] { return MenuSample(false, nullptr); });
   gallery.add(app, QStringLiteral("menu-logs"), [] { return MenuSample(false, "pmiLogs"); });
   gallery.add(app, QStringLiteral("menu-utilities"), [] { return MenuSample(true, nullptr); });

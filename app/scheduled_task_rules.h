@@ -1,0 +1,31 @@
+#pragma once
+// The rules of the scheduled-tasks page that need no window: which scheduled task
+// runs a task file, the task files of a task's arguments, the texts of its schedule
+// count and of the listed times, and which schedule buttons a task allows. Pure
+// except where a folder of the scheduler is read. Main thread.
+#include <QString>
+
+#include "winsched/win_task_scheduler.h"
+
+// Whether args (blank-separated, a quoted item is one parameter) names task among its
+// non-option parameters (an option begins with "-", or with "/" where it names a known
+// option: a path begins with "/" too), comparing file names without regard to case.
+bool ArgumentsNameTask(const QString& args, const QString& task);
+// The non-option parameters of args made relative to folder, joined by ",".
+QString TaskFilesOfArguments(const QString& args, const QString& folder);
+// The folder position of the first task that starts programName and whose arguments
+// name task; -1 when none (or without a folder).
+int GetSchedIndex(TWinTaskFolder* folder, const QString& programName, const QString& task);
+
+// "<name>: No schedule", "<name>: 1 schedule", "<name>: <n> schedules".
+QString ScheduleCountText(const QString& name, int count);
+// "Schedule %u:" for index, and " (Disabled)" after it for a disabled trigger.
+QString ScheduleNumberText(int index, bool enabled);
+
+// The enabled schedule buttons of a task with count triggers showing trigger current.
+struct TTriggerButtons {
+  bool previous = false;
+  bool next = false;
+  bool remove = false;
+};
+TTriggerButtons TriggerButtons(int count, int current);

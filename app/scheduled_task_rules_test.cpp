@@ -1,0 +1,66 @@
+#include "app/scheduled_task_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/qt_printers.h"
+#include "winsched/testing/memory_task_backend.h"
+
+namespace {
+
+TEST(ScheduledTaskRules, ArgumentsNameTheirTaskFiles) {
+  const QString args =
+      QStringLiteral("-force \"/home/u/My Jobs/Daily.buj\" /x/Week.buj /hide -prompt:quiet");
+  EXPECT_TRUE(ArgumentsNameTask(args, QStringLiteral("/home/u/my jobs/DAILY.buj")));
+  // A path begins with "/" too; only a word that names an option is one.
+  EXPECT_TRUE(ArgumentsNameTask(args, QStringLiteral("/x/Week.buj")));
+  EXPECT_FALSE(ArgumentsNameTask(args, QStringLiteral("/hide")));
+  EXPECT_FALSE(ArgumentsNameTask(args, QStringLiteral("-force")));
+  EXPECT_EQ(TaskFilesOfArguments(QStringLiteral("-force \"/j/a b.buj\" \"/other/c.buj\""),
+                                 QStringLiteral("/j")),
+            QStringLiteral("a b.buj,/other/c.buj"));
+}
+
+TEST(ScheduledTaskRules, FindsTheTaskThatStartsThisProgram) {
+  TMemoryTaskBackend backend;
+  const auto put = [&backend](const QString& name, const QString& program, const QString& args) {
+    TWinTask task(std::make_shared<TDefinitionData>());
+    TWinTaskAction& action = task.NewAction(TWinTaskActionType::taExec);
+    action.SetPath(program);
+    action.SetArguments(args);
+    backend.Put(name, task.XmlText());
+  };
+  put(QStringLiteral("A"), QStringLiteral("/usr/bin/other"), QStringLiteral("-force /j/d.buj"));
+  put(QStringLiteral("B"), QStringLiteral("/opt/korvane"), QStringLiteral("-force \"/j/d.buj\""));
+  TWinTaskScheduler scheduler(backend);
+  ASSERT_EQ(scheduler.Init(), 0);
+  EXPECT_EQ(
+      GetSchedIndex(scheduler.TaskFolder(), QStringLiteral("korvane"), QStringLiteral("/j/D.buj")),
+      1);
+  EXPECT_EQ(
+      GetSchedIndex(scheduler.TaskFolder(), QStringLiteral("korvane"), QStringLiteral("/j/e.buj")),
+      -1);
+  EXPECT_EQ(GetSchedIndex(nullptr, QStringLiteral("korvane"), QStringLiteral("/j/d.buj")), -1);
+}
+
+TEST(ScheduledTaskRules, CountsAndButtons) {
+  EXPECT_EQ(ScheduleCountText(QStringLiteral("T"), 0), QStringLiteral("T: No schedule"));
+  EXPECT_EQ(ScheduleCountText(QStringLiteral("T"), 1), QStringLiteral("T: 1 schedule"));
+  EXPECT_EQ(ScheduleCountText(QStringLiteral("T"), 3), QStringLiteral("T: 3 schedules"));
+  EXPECT_EQ(ScheduleNumberText(1, false), QStringLiteral("Schedule 2: (Disabled)"));
+  const struct {
+    int count, current;
+    bool previous, next, remove;
+  } cases[] = {{0, 0, false, false, false},
+               {1, 0, false, false, true},
+               {2, 0, false, true, true},
+               {2, 1, true, false, true},
+               {3, 1, true, true, true}};
+  for (const auto& c : cases) {
+    const TTriggerButtons b = TriggerButtons(c.count, c.current);
+    EXPECT_EQ(b.previous, c.previous) << c.count << ' ' << c.current;
+    EXPECT_EQ(b.next, c.next) << c.count << ' ' << c.current;
+    EXPECT_EQ(b.remove, c.remove) << c.count << ' ' << c.current;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The main window's page of scheduled tasks ("Windows Task Scheduler"): the user's
+// scheduled tasks that start korvane with their last and next run, the details and
+// schedules of the selected one, and the buttons that create, edit, run, export,
+// import and delete them through the scheduled-task dialog. Main thread.
+#include <QWidget>
+
+#include "app/widgets/page_services.h"
+#include "winsched/win_task_scheduler.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+
+class TSchedTasksPage final : public QWidget {
+  Q_OBJECT
+ public:
+  TSchedTasksPage(TPageServices& services, QWidget* parent = nullptr);
+
+  // The scheduler the page works on (not owned); by default the user's, connected
+  // when the page is first shown.
+  void SetScheduler(TWinTaskScheduler* scheduler);
+  TWinTaskScheduler* Scheduler();
+  // Fills the list and shows task taskIndex (folder position; the first row when not
+  // listed) with its schedule trgIndex. Also F5 and "Update view".
+  void RefreshTaskList(int taskIndex, int trgIndex);
+  // The number of listed tasks; -1 without a scheduler.
+  int FillTaskList();
+  // The folder position of the task that runs task (a path); -1 when none.
+  int GetSchedIndex(const QString& task);
+  // The scheduled-task dialog for a new task of the task files (comma-separated),
+  // asked again while the account is refused; false only when cancelled.
+  bool NewScheduledTask(const QString& tasks);
+  // The dialog on the selected task and its schedule trgIndex (-1: a new schedule).
+  void EditScheduledTask(int trgIndex);
+  void DeleteScheduledTask();
+  void DeleteSchedule();
+  void RunSelected();
+  void ExportSelected();
+  void ImportTask();
+  void EditTaskFile();
+  // The folder position of the selected task; -1 none.
+  int SelectedIndex() const;
+
+ Q_SIGNALS:
+  // A task file was edited and should become the current one (backup page).
+  void backupTaskEdited(const QString& file);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QPushButton* Button(const QString& text, const char* name, void (TSchedTasksPage::*slot)());
+  void ShowTaskDetails(int trgIndex);
+  void ShowTrigger();
+  void BuildMenu();
+  TWinRegisteredTask* SelectedTask();
+  QString CaretTaskFile() const;
+
+  TPageServices& m_services;
+  TWinTaskScheduler* m_scheduler = nullptr;
+  bool m_connected = false;
+  int m_maxTrigger = 0;
+  int m_currentTrigger = 0;
+  QTreeWidget* m_list;
+  QLabel* m_taskLabel;
+  QLineEdit* m_buTask;
+  QLabel* m_buTaskLabel;
+  QLineEdit* m_created;
+  QLineEdit* m_userAccount;
+  QLineEdit* m_status;
+  QLabel* m_trgNr;
+  QLabel* m_triggerProp;
+  QPushButton* m_export;
+  QPushButton* m_editTask;
+  QPushButton* m_prevTrigger;
+  QPushButton* m_nextTrigger;
+  QPushButton* m_delTrigger;
+  QMenu* m_menu;
+};
