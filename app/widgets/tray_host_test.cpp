@@ -71,12 +71,16 @@ class TrayHostTest : public ::testing::Test {
       settings.AutoTasks[static_cast<std::size_t>(i)].BuProcess = TAutoStart::asByRequest;
     }
     settings.AutoActive = true;
+    settings.AppList = {{QStringLiteral("Disk check"), QStringLiteral("/bin/true")}};
     settings.SaveToIni();
     form = std::make_unique<TBuMainForm>(context, routes);
     host = std::make_unique<TTrayHost>(context, *form, tray);
   }
   QAction* Item(const char* name) {
     QAction* item = host->Menu().findChild<QAction*>(QString::fromLatin1(name));
+    // The utilities menu is the main window's, shown here too.
+    for (QAction* shown : host->Menu().actions())
+      if (!item && shown->objectName() == QLatin1String(name)) item = shown;
     EXPECT_NE(item, nullptr) << name;
     return item;
   }
@@ -125,6 +129,13 @@ TEST_F(TrayHostTest, MenuEntriesDoWhatTheySay) {
   Item("itOldIcon")->trigger();
   EXPECT_EQ(Saved().OldIcon, 2);
   EXPECT_FALSE(Item("itRedIcon")->isChecked());
+
+  // "Utilities" holds the main window's fixed entries and the user's programs.
+  QMenu* utilities = Item("itUtilities")->menu();
+  EXPECT_NE(utilities->findChild<QAction*>(QStringLiteral("pmiKvMon")), nullptr);
+  QAction* own = utilities->findChild<QAction*>(QStringLiteral("miApp00"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->text(), QStringLiteral("Disk check"));
 
   form->hide();
   Item("itKorvane")->trigger();

@@ -12,6 +12,7 @@ TTrayMenu::TTrayMenu(TTrayCommands commands, QMenu* utilities, QWidget* parent)
   QAction* korvane =
       addAction(QStringLiteral("Korvane"), this, [this] { m_commands.showMainWindow(); });
   korvane->setObjectName(QStringLiteral("itKorvane"));
+  korvane->setIcon(TTrayIndicator::LoadTrayIcon(QStringLiteral("BIC")));
   QFont bold = korvane->font();
   bold.setBold(true);
   korvane->setFont(bold);
