@@ -180,7 +180,6 @@ void TTrayHost::ChooseIcon(int oldIcon) {
   m_menu->CheckIcon(oldIcon);
   m_context.settings.OldIcon = oldIcon;
   m_tray.SetNotifyIcon(TrayIconName(oldIcon));
-  m_tray.ShowTrayIcon(ProgramTitleWithBuild(3), QString(), QString());
   Show();
   m_context.settings.SaveToIni();
 }

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSystemTrayIcon>
 #include <memory>
 
 #include "app/main_window_routes.h"
@@ -35,7 +36,8 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
   TBuMainForm form(context, m_routes ? *m_routes : windows);
   form.setAttribute(Qt::WA_QuitOnClose, false);
   std::unique_ptr<TTrayHost> tray;
-  if (m_tray) {
+  // Where the desktop has no notification area the window goes on alone.
+  if (m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
     tray = std::make_unique<TTrayHost>(context, form, *m_tray);
     tray->Show();
   }
