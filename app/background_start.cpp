@@ -1,18 +1,19 @@
 #include "app/background_start.h"
 
 #include <QEventLoop>
-#include <algorithm>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/app_log.h"
 #include "app/start_actions.h"
-#include "platform/sleep_watch.h"
 #include "foundation/date_format.h"
 #include "foundation/lock_file.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "platform/shutdown_watch.h"
+#include "platform/sleep_watch.h"
 
 void WaitWithEvents(int seconds) {
   QEventLoop loop;
@@ -20,14 +21,17 @@ void WaitWithEvents(int seconds) {
   loop.exec();
 }
 
-TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
-                                   IRunJobs& jobs, ISystemActions& system, TTaskRuns& runs)
+TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
+                                   TGlobalSettings& settings, IRunJobs& jobs,
+                                   ISystemActions& system, TTaskRuns& runs,
+                                   ISessionRequests* requests)
     : Wait(WaitWithEvents),
       m_cmd(cmd),
       m_state(state),
       m_settings(settings),
       m_system(system),
       m_runs(runs),
+      m_requests(requests),
       m_auto(state, settings, jobs, runs),
       m_timer(m_auto, settings),
       m_session(state, system, *this) {}
@@ -87,12 +91,25 @@ void TBackgroundStart::Stay(int stopFd) {
     m_session.OnResumed();
   });
   sleep.Start();
+  TShutdownWatch shutdown(QDBusConnection::systemBus());
+  QObject::connect(&shutdown, &TShutdownWatch::Announced, [this] {
+    qCInfo(lcApp, "logind announced a shut-down: the backups due then run first.");
+    m_session.ShutdownAnnounced();
+  });
+  if (m_settings.LogOffActive) shutdown.Start();
+  if (m_requests)
+    m_requests->Listen([this](bool logOff) { return m_session.QueryEndSession(logOff); });
   m_session.InterActiveMode = m_cmd.InterActiveMode;
   m_session.SetLogOffActive(m_settings.LogOffActive);
   SetScheduleTimer(true);
   m_loop.exec();
+  if (m_requests) m_requests->Listen({});
   m_timer.Stop();
   m_session.SetLogOffActive(false);
+}
+
+QStringList TBackgroundStart::ExitTaskNames() const {
+  return ExitTaskNamesOf(m_settings.AutoTasks);
 }
 
 void TBackgroundStart::SetScheduleTimer(bool on) {

@@ -18,8 +18,10 @@
 class TBackgroundStart final : private ISessionHost {
  public:
   // All must outlive this object.
-  TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
-                   ISystemActions& system, TTaskRuns& runs);
+  // requests, when given, brings the session manager's requests to end the session.
+  TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
+                   IRunJobs& jobs, ISystemActions& system, TTaskRuns& runs,
+                   ISessionRequests* requests = nullptr);
 
   // Waits the given seconds while the event loop runs; tests replace it.
   std::function<void(int seconds)> Wait;
@@ -28,7 +30,9 @@ class TBackgroundStart final : private ISessionHost {
   bool Run();
   // Stays with the schedule timer running (when a task waits for its time) until
   // stopFd turns readable (the termination signals' descriptor); a run in progress
-  // then is cancelled by the same signal first. Nothing when stopFd is below 0.
+  // then is cancelled by the same signal first. With log-off slots it hears the end
+  // of the session from the session manager and logind's announced shut-downs, and
+  // ends after their backups. Nothing when stopFd is below 0.
   void Stay(int stopFd);
 
   // At program end: the shut-down or log-off still pending.
@@ -48,6 +52,7 @@ class TBackgroundStart final : private ISessionHost {
   void CloseWindows() override {}
   void EndProgram() override { m_loop.quit(); }
   void SetScheduleTimer(bool on) override;
+  QStringList ExitTaskNames() const override;
 
   void ReportLastError();
   void OfferCatchUps();
@@ -58,6 +63,7 @@ class TBackgroundStart final : private ISessionHost {
   TGlobalSettings& m_settings;
   ISystemActions& m_system;
   TTaskRuns& m_runs;
+  ISessionRequests* m_requests;
   TAutomaticRuns m_auto;
   QEventLoop m_loop;
   TScheduleTimer m_timer;

@@ -16,12 +16,15 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/unicode_ini_file.h"
+#include "foundation/viewer_settings.h"
 #include "foundation/volume_paths.h"
 #include "task/protected_text.h"
 
 namespace {
 
 const QString kConfig = QStringLiteral("Config");
+const QString kUtilities = QStringLiteral("Utilities");
+const QString kPrinter = QStringLiteral("Printer");
 const QString kUpdates = QStringLiteral("Updates");
 const QString kProxy = QStringLiteral("Proxy");
 
@@ -356,6 +359,7 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
 
   LoadAutoTasks(ini);
   LoadLists(ini);
+  AppList = LoadAppList(ini, kUtilities);
 
   if (!ConfigFileName.isEmpty()) {
     try {
@@ -364,6 +368,11 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
     } catch (const EStreamError& e) {
       qCWarning(lcApp).noquote() << e.Message();
     }
+  }
+  try {
+    if (exists) LoadPrinterSettings(readName, kPrinter, s.PrinterSettings);
+  } catch (const EStreamError& e) {
+    qCWarning(lcApp).noquote() << e.Message();
   }
   if (ResetForm) {
     FormPos.xprim = FormPos.xmult = FormPos.yprim = FormPos.ymult = 50;
@@ -467,7 +476,9 @@ void TGlobalSettings::SaveToIni() {
     ini.WriteString(S(kRestoreSection.section), QStringLiteral("LastFile"), CurrentRest);
     ini.WriteString(S(kVerifySection.section), QStringLiteral("LastFile"), CurrentVerify);
     ini.WriteString(S(kCleanupSection.section), QStringLiteral("LastFile"), CurrentClean);
+    SaveAppList(ini, kUtilities, AppList);
     ini.Destroy();
+    SavePrinterSettings(IniName, kPrinter, s.PrinterSettings);
   } catch (const EWriteError& e) {
     ReportWriteError(e.Message());
   }

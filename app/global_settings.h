@@ -15,9 +15,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-
 #include <vector>
 
+#include "app/app_list.h"
 #include "foundation/auto_task.h"
 #include "foundation/date_time.h"
 #include "foundation/ini_table.h"
@@ -89,6 +89,7 @@ class TGlobalSettings final {
   bool AutoActive = false;    // some task starts automatically
   bool WaitActive = false;    // some task waits for a time or a log-off
   bool LogOffActive = false;  // some task runs at log-off
+  TAppList AppList;           // the user's utility programs, section [Utilities]
 
   // --- Values of "Korvane.cfg" -------------------------------------------------------
   QString DownloadDir;

@@ -112,6 +112,13 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
   s.LogSettings.LogDelSettings = {3, 6, 2, 0};
   s.OtherSettings.DefaultTask = "Daily.buj";
   settings.BackupList = {{"a.buj", false}, {"gone.buj", true}};
+  s.PrinterSettings.PrinterName = "Office";
+  s.PrinterSettings.FontSize = 12;
+  s.PrinterSettings.Margins = QMargins(11, 22, 33, 44);
+  QDir().mkpath(root + "prog");
+  QFile(root + "prog/disk check").open(QIODevice::WriteOnly);
+  // The utility programs: one whose program is gone is not read back.
+  settings.AppList = {{"Gone", root + "prog/gone"}, {"Disk check", root + "prog/disk check"}};
   settings.SaveToIni();
 
   const QString text = Text(ini);
@@ -133,6 +140,8 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
   EXPECT_EQ(read.ReadSection("Config"), order);
   EXPECT_EQ(read.ReadString("MyBackup", "Task1", ""), "&gone.buj");
   EXPECT_EQ(read.ReadInteger("Config", "TaskCount", 0), 16);
+  EXPECT_EQ(read.ReadString("Utilities", "App01", ""), "Disk check|" + root + "prog/disk check");
+  EXPECT_EQ(read.ReadString("Printer", "Printer", ""), "Office");
 
   // What was saved reads back as it was.
   const TKvSettings saved = s;
@@ -150,6 +159,7 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
   EXPECT_TRUE(reread == saved);
   // a.buj does not exist and stays listed.
   EXPECT_EQ(again.BackupList, TTaskList({{"a.buj", false}, {"gone.buj", true}}));
+  EXPECT_EQ(again.AppList, TAppList({{"Disk check", root + "prog/disk check"}}));
 }
 
 TEST_F(GlobalSettingsTest, CommandLineFoldersAreNotSaved) {

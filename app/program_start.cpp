@@ -84,11 +84,12 @@ namespace {
 
 // The automatic start: the one background korvane of the user runs the tasks due at
 // log-on and stays while tasks wait; a second one ends at once, silently.
-int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
-                       ISystemActions& system, TStartActions& actions) {
+int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
+                       IRunJobs& jobs, ISystemActions& system, TStartActions& actions,
+                       ISessionRequests* requests) {
   TInstanceLock instance;
   if (!instance.Acquire()) return 0;
-  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs());
+  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs(), requests);
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
   if (start.Run()) start.Stay(CancelSignalDescriptor());
@@ -309,7 +310,9 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     TMainWindowContext context{cmd, state, settings, jobs, system, actions, firstStart, TaskParamOf(args), {}};
     return RunMainWindowStart(context, *interfaces.mainWindow);
   }
-  if (cmd.StartTask && !actions.IsBatchStart()) return RunBackgroundStart(cmd, state, settings, jobs, system, actions);
+  if (cmd.StartTask && !actions.IsBatchStart())
+    return RunBackgroundStart(cmd, state, settings, jobs, system, actions,
+                              interfaces.sessionRequests);
   actions.RunBatch();
   actions.Finish();
   return state.ProgramExitCode;

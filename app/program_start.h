@@ -28,6 +28,7 @@ class IToolDialogs;
 class IEditorWindow;
 class IRunUi;
 class IToolRunUi;
+class ISessionRequests;
 class ISystemActions;
 class TQuietTaskServices;
 
@@ -47,6 +48,9 @@ struct TStartInterfaces {
   IMainWindowStart* mainWindow = nullptr;
   // The dialogs that a tool task opens in (app/tool_dialog_start.h); none: it runs.
   IToolDialogs* toolDialogs = nullptr;
+  // The session manager's requests to end the session, heard by "-auto"; none: only
+  // logind's announced shut-downs reach it.
+  ISessionRequests* sessionRequests = nullptr;
 };
 
 // Runs korvane with the program parameters args (without the program name). Help

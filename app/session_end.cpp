@@ -4,6 +4,15 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 
+QStringList ExitTaskNamesOf(const std::vector<TAutoTask>& slots) {
+  QStringList names;
+  for (const TAutoTask& task : slots)
+    if (!task.TaskPath.isEmpty() &&
+        (task.BuProcess == TAutoStart::asLogoff || task.BuProcess == TAutoStart::asWeekDay))
+      names << task.TaskName;
+  return names;
+}
+
 QString DownModeWord(TDownMode mode) {
   switch (mode) {
     case TDownMode::dmPowerOff:
@@ -33,42 +42,64 @@ TSessionEnd::TSessionEnd(TProgramState& state, ISystemActions& system, ISessionH
 }
 
 QString TSessionEnd::BlockReason(const QString& word) const {
-  // The session manager shows the reason on one line after the program's name.
-  return SafeFormat(Tr("is interrupting %s process to perform backups!\nThe %s will be continued automatically afterwards!"),
-                    word, word)
-      .replace(QLatin1Char('\n'), QLatin1Char(' '));
+  // The session manager shows the reason on one line after the program's name; the
+  // tasks that hold the end back are named after it.
+  QString reason = SafeFormat(Tr("is interrupting %s process to perform backups!\nThe %s will be "
+                                 "continued automatically afterwards!"),
+                              word, word)
+                       .replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QStringList names = m_host.ExitTaskNames();
+  if (!names.isEmpty())
+    reason += QLatin1Char(' ') + SafeFormat(Tr("Backup: %s"), names.join(QStringLiteral(", ")));
+  return reason;
 }
 
 void TSessionEnd::SetLogOffActive(bool active) {
   if (active == m_logOffActive) return;
   m_logOffActive = active;
   if (active)
-    m_system.BlockShutdown(BlockReason(DownModeWord(ModeAfterEndSession(false, m_state.ProgramSettings.ShutdownSettings))));
+    m_system.DelayShutdown(Tr("Backups are due at log-off or shut-down"));
   else
-    m_system.UnblockShutdown();
+    m_system.ReleaseShutdownDelay();
+}
+
+void TSessionEnd::HoldEnd(TDownMode mode) {
+  IdleBackup = true;
+  m_host.CloseWindows();
+  LogOffMode = mode;
+  if (m_state.EventSourceRegistered)
+    m_system.WriteEvent(4, kEventEndSessionRefused, {DownModeWord(mode)});
+  m_idle.start();
 }
 
 bool TSessionEnd::QueryEndSession(bool logOff) {
   if (!m_logOffActive || CanEndSession) return true;
-  IdleBackup = true;
+  if (IdleBackup) return false;  // asked again while the backups wait or run
   DownTask = true;
-  m_host.CloseWindows();
-  LogOffMode = ModeAfterEndSession(logOff, m_state.ProgramSettings.ShutdownSettings);
-  const QString word = DownModeWord(LogOffMode);
-  m_system.BlockShutdown(BlockReason(word));
-  if (m_state.EventSourceRegistered) m_system.WriteEvent(4, kEventEndSessionRefused, {word});
-  m_idle.start();
+  HoldEnd(ModeAfterEndSession(logOff, m_state.ProgramSettings.ShutdownSettings));
   return false;
+}
+
+void TSessionEnd::ShutdownAnnounced() {
+  if (!m_logOffActive || CanEndSession || IdleBackup) return;
+  // The shut-down is under way: carrying out a mode of our own afterwards could turn
+  // a restart into a power-off.
+  DownTask = false;
+  HoldEnd(ModeAfterEndSession(false, m_state.ProgramSettings.ShutdownSettings));
 }
 
 void TSessionEnd::RunLogoffTasks() {
   if (!IdleBackup) return;
-  IdleBackup = false;
   const TKvShutdownSettings& settings = m_state.ProgramSettings.ShutdownSettings;
   if (settings.LockComputer) m_system.RequestPower(TPowerAction::LockSession);
+  m_system.BlockShutdown(BlockReason(DownModeWord(LogOffMode)));
   m_host.RunExitTasks();
-  if (settings.ShutdownDelay > 0) m_system.WaitSeconds(settings.ShutdownDelay);
+  // Ended or cancelled alike: the end of the session is no longer held back.
   m_system.UnblockShutdown();
+  IdleBackup = false;
+  if (settings.ShutdownDelay > 0) m_system.WaitSeconds(settings.ShutdownDelay);
+  // Our own delay would hold up the shut-down that follows.
+  m_system.ReleaseShutdownDelay();
   CanEndSession = true;
   m_host.EndProgram();
 }
@@ -132,8 +163,9 @@ bool TSessionEnd::SuspendWithBackups(TSuspendMode mode) {
 }
 
 void TSessionEnd::ShutdownSystem() {
-  // Our own block would stand in the way of the shut-down we ask for.
+  // Our own block or delay would stand in the way of the shut-down we ask for.
   m_system.UnblockShutdown();
+  m_system.ReleaseShutdownDelay();
   ::ShutdownSystem(LogOffMode, InterActiveMode, m_system, m_state);
 }
 

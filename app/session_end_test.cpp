@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "app/power_actions.h"
@@ -29,6 +30,11 @@ class TRecordingSystem : public TQuietSystemActions {
     return true;
   }
   void UnblockShutdown() override { calls << QStringLiteral("unblock"); }
+  bool DelayShutdown(const QString& why) override {
+    calls << QStringLiteral("delay ") + why;
+    return true;
+  }
+  void ReleaseShutdownDelay() override { calls << QStringLiteral("release delay"); }
   QStringList calls;
   bool refusePower = false;
   int otherSessions = 0;
@@ -45,7 +51,9 @@ class TRecordingHost : public ISessionHost {
   void CloseWindows() override { m_calls << QStringLiteral("close windows"); }
   void EndProgram() override { m_calls << QStringLiteral("end"); }
   void SetScheduleTimer(bool on) override { m_calls << QStringLiteral("timer %1").arg(on ? "on" : "off"); }
+  QStringList ExitTaskNames() const override { return names; }
   TBuResult exitResult = TBuResult::brOK;
+  QStringList names{QStringLiteral("Documents"), QStringLiteral("Mail")};
 
  private:
   QStringList& m_calls;
@@ -64,24 +72,65 @@ class SessionEndTest : public ::testing::Test {
   TSessionEnd session{state, system, host};
 };
 
-const QString kLogoffReason = QStringLiteral(
-    "block is interrupting logoff process to perform backups! The logoff will be continued automatically afterwards!");
+const QString kDelay = QStringLiteral("delay Backups are due at log-off or shut-down");
+const QString kLogoffBlock = QStringLiteral(
+    "block is interrupting logoff process to perform backups! The logoff will be continued "
+    "automatically "
+    "afterwards! Backup: Documents, Mail");
 
 }  // namespace
 
+// While log-off slots wait, the end of the session is only delayed; the block that
+// names the tasks stands exactly around their run, ended or cancelled alike.
 TEST_F(SessionEndTest, LogOffIsRefusedOnceThenCarriedOutAfterTheBackups) {
   state.ProgramSettings.ShutdownSettings.ShutdownDelay = 30;
-  session.SetLogOffActive(true);
-  EXPECT_FALSE(session.QueryEndSession(true));
-  EXPECT_TRUE(session.IdleBackup);
-  EXPECT_TRUE(session.DownTask);
+  for (TBuResult result : {TBuResult::brOK, TBuResult::brError}) {
+    SCOPED_TRACE(static_cast<int>(result));
+    TRecordingSystem system;
+    TRecordingHost host{system.calls};
+    host.exitResult = result;
+    TSessionEnd session{state, system, host};
+    session.SetLogOffActive(true);
+    EXPECT_EQ(system.calls, QStringList{kDelay});  // idle: nothing blocks the end
+    EXPECT_FALSE(session.QueryEndSession(true));
+    EXPECT_FALSE(session.QueryEndSession(true));  // asked again before the run: one run
+    EXPECT_TRUE(session.IdleBackup);
+    EXPECT_TRUE(session.DownTask);
+    Idle();
+    EXPECT_TRUE(session.QueryEndSession(true));  // after the backups the session may end
+    session.Finish();
+    EXPECT_EQ(system.calls, QStringList({kDelay, QStringLiteral("close windows"),
+                                         QStringLiteral("event 4 4000000c logoff"), kLogoffBlock,
+                                         QStringLiteral("exit tasks"), QStringLiteral("unblock"),
+                                         QStringLiteral("wait 30"), QStringLiteral("release delay"),
+                                         QStringLiteral("end"), QStringLiteral("unblock"),
+                                         QStringLiteral("release delay"),
+                                         Power(TPowerAction::TerminateSession)}));
+  }
+}
+
+// logind's announcement comes with the shut-down under way: the backups run under the
+// block, the delay goes, and the program asks for no shut-down of its own.
+TEST_F(SessionEndTest, AnnouncedShutDownRunsTheBackupsAndLetsItGoOn) {
+  state.ProgramSettings.ShutdownSettings.DownMode = TDownMode::dmPowerOff;
+  session.ShutdownAnnounced();  // without log-off slots
   Idle();
-  EXPECT_TRUE(session.QueryEndSession(true));  // after the backups the session may end
+  EXPECT_TRUE(system.calls.isEmpty());
+  session.SetLogOffActive(true);
+  session.ShutdownAnnounced();
+  session.ShutdownAnnounced();
+  Idle();
+  session.ShutdownAnnounced();  // after the backups
+  Idle();
   session.Finish();
-  EXPECT_EQ(system.calls, QStringList({kLogoffReason, QStringLiteral("close windows"), kLogoffReason,
-                                       QStringLiteral("event 4 4000000c logoff"), QStringLiteral("exit tasks"),
-                                       QStringLiteral("wait 30"), QStringLiteral("unblock"), QStringLiteral("end"),
-                                       QStringLiteral("unblock"), Power(TPowerAction::TerminateSession)}));
+  EXPECT_EQ(
+      system.calls,
+      QStringList(
+          {kDelay, QStringLiteral("close windows"), QStringLiteral("event 4 4000000c shutdown"),
+           QString(kLogoffBlock).replace(QStringLiteral("logoff"), QStringLiteral("shutdown")),
+           QStringLiteral("exit tasks"), QStringLiteral("unblock"), QStringLiteral("release delay"),
+           QStringLiteral("end")}));
+  EXPECT_FALSE(session.DownTask);
 }
 
 TEST_F(SessionEndTest, ShutDownRequestTakesThePreferenceWithoutHybridWhenLocking) {
@@ -112,8 +161,10 @@ TEST_F(SessionEndTest, ShutDownRequestTakesThePreferenceWithoutHybridWhenLocking
   EXPECT_FALSE(session.QueryEndSession(false));
   Idle();
   // Locking comes first, and no delay without a wait set.
-  EXPECT_EQ(system.calls.mid(4), QStringList({Power(TPowerAction::LockSession), QStringLiteral("exit tasks"),
-                                              QStringLiteral("unblock"), QStringLiteral("end")}));
+  EXPECT_EQ(system.calls.mid(3).filter(QRegularExpression(QStringLiteral("^(?!block)"))),
+            QStringList({Power(TPowerAction::LockSession), QStringLiteral("exit tasks"),
+                         QStringLiteral("unblock"), QStringLiteral("release delay"),
+                         QStringLiteral("end")}));
   EXPECT_EQ(session.LogOffMode, TDownMode::dmShutdown);
 }
 
@@ -162,7 +213,7 @@ TEST_F(SessionEndTest, FailedLogOffTasksStopTheEndButNotTheSuspend) {
   EXPECT_TRUE(session.DownTask);
   system.calls.clear();
   session.Finish();
-  EXPECT_EQ(system.calls, QStringList({"unblock", Power(TPowerAction::Reboot)}));
+  EXPECT_EQ(system.calls, QStringList({"unblock", "release delay", Power(TPowerAction::Reboot)}));
 }
 
 TEST_F(SessionEndTest, RefusedActionsAreReportedByInteraction) {

@@ -62,3 +62,15 @@ void TQuietSystemActions::UnblockShutdown() {
   ReleaseShutdownInhibitor(m_inhibitor);
   m_inhibitor = -1;
 }
+
+bool TQuietSystemActions::DelayShutdown(const QString& why) {
+  const int previous = m_delay;
+  m_delay = ::DelayShutdown(QStringLiteral("Korvane"), why);
+  ReleaseShutdownInhibitor(previous);
+  return m_delay >= 0;
+}
+
+void TQuietSystemActions::ReleaseShutdownDelay() {
+  ReleaseShutdownInhibitor(m_delay);
+  m_delay = -1;
+}

@@ -32,13 +32,20 @@ class ISystemActions {
   // until UnblockShutdown; a second call replaces the reason. False when refused.
   virtual bool BlockShutdown(const QString& why) = 0;
   virtual void UnblockShutdown() = 0;
+  // Has the session manager announce a shut-down and wait a little for the program
+  // before it goes on, never refusing it, until ReleaseShutdownDelay. False when refused.
+  virtual bool DelayShutdown(const QString& why) = 0;
+  virtual void ReleaseShutdownDelay() = 0;
 };
 
 class TQuietSystemActions : public ISystemActions {
  public:
   // out receives the logs shown.
   explicit TQuietSystemActions(std::FILE* out = stdout) : m_out(out) {}
-  ~TQuietSystemActions() override { UnblockShutdown(); }
+  ~TQuietSystemActions() override {
+    UnblockShutdown();
+    ReleaseShutdownDelay();
+  }
   TQuietSystemActions(const TQuietSystemActions&) = delete;
   TQuietSystemActions& operator=(const TQuietSystemActions&) = delete;
   void WriteEvent(int type, quint32 eventId, const QStringList& strings) override;
@@ -54,8 +61,12 @@ class TQuietSystemActions : public ISystemActions {
   // A block inhibitor of logind on shutdown, taken as "Korvane".
   bool BlockShutdown(const QString& why) override;
   void UnblockShutdown() override;
+  // A delay inhibitor of logind on shutdown, taken as "Korvane".
+  bool DelayShutdown(const QString& why) override;
+  void ReleaseShutdownDelay() override;
 
  private:
   std::FILE* m_out;
   int m_inhibitor = -1;
+  int m_delay = -1;
 };

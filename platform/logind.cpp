@@ -170,13 +170,13 @@ bool RequestPowerAction(TPowerAction action) {
 
 namespace {
 
-// Takes a "block" inhibitor of the kinds in what ("shutdown", "sleep:idle", ...).
+// Takes an inhibitor of the kinds in what ("shutdown", "sleep:idle", ...) in mode
+// "block" or "delay".
 int TakeInhibitor(const QString& what, const QString& who, const QString& why,
-                  const QString& dryRunLine) {
+                  const QString& dryRunLine, const QString& mode = QStringLiteral("block")) {
   if (DryRunLine(dryRunLine)) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (!QDBusConnection::systemBus().isConnected()) return -1;
-  const QDBusMessage reply =
-      CallManager(QStringLiteral("Inhibit"), {what, who, why, QStringLiteral("block")});
+  const QDBusMessage reply = CallManager(QStringLiteral("Inhibit"), {what, who, why, mode});
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
   const QDBusUnixFileDescriptor fd = reply.arguments().first().value<QDBusUnixFileDescriptor>();
   return fd.isValid() ? ::fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 0) : -1;
@@ -187,6 +187,11 @@ int TakeInhibitor(const QString& what, const QString& who, const QString& why,
 int InhibitShutdown(const QString& who, const QString& why) {
   return TakeInhibitor(QStringLiteral("shutdown"), who, why,
                        QStringLiteral("Inhibit shutdown: ") + why);
+}
+
+int DelayShutdown(const QString& who, const QString& why) {
+  return TakeInhibitor(QStringLiteral("shutdown"), who, why,
+                       QStringLiteral("Delay shutdown: ") + why, QStringLiteral("delay"));
 }
 
 int InhibitSleep(const QString& who, const QString& why, bool display) {

@@ -53,6 +53,12 @@ bool RequestPowerAction(TPowerAction action);
 // Takes a "block" inhibitor on shutdown with the given reason. Returns a
 // descriptor that holds the inhibitor until ReleaseShutdownInhibitor, or -1.
 int InhibitShutdown(const QString& who, const QString& why);
+// Takes a "delay" inhibitor on shutdown: a shut-down is never refused, but logind
+// announces it (PrepareForShutdown) and waits, at most its configured delay, until
+// the descriptor is released. Returns the descriptor, or -1. The dry-run line is
+// "Delay shutdown: <why>".
+int DelayShutdown(const QString& who, const QString& why);
+// Releases an inhibitor of either kind; nothing for -1.
 void ReleaseShutdownInhibitor(int descriptor);
 
 // Keeps the computer from sleeping (a "block" inhibitor on sleep), with display also

@@ -256,6 +256,18 @@ void TBuMainForm::BuildUtilitiesMenu() {
       ->setObjectName("pmiRestoreFromZip");
   m_utilsMenu->addAction(Tr("Real time backup &monitoring"), this, [this] { StartSibling(3); })
       ->setObjectName("pmiKvMon");
+  // The user's own utility programs follow the fixed entries.
+  const TAppList& apps = m_context.settings.AppList;
+  if (!apps.empty()) m_utilsMenu->addSeparator();
+  for (std::size_t i = 0; i < apps.size(); ++i)
+    m_utilsMenu
+        ->addAction(
+            apps[i].caption, this,
+            [path = apps[i].path] {
+              if (!QProcess::startDetached(path, {}))
+                ErrorMsg(SafeFormat(Tr("Program \"%s\" not found!"), QFileInfo(path).fileName()));
+            })
+        ->setObjectName(QStringLiteral("miApp%1").arg(i, 2, 10, QLatin1Char('0')));
   m_utilsButton->setMenu(m_utilsMenu);
 }
 

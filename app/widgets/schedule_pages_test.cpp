@@ -19,7 +19,7 @@
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/file_choice.h"
 #include "app/widgets/sched_tasks_page.h"
-#include "app/widgets/testing/no_jobs.h"
+#include "app/widgets/testing/recorded_jobs.h"
 #include "foundation/date_format.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -51,7 +51,7 @@ class SchedulePagesTest : public ::testing::Test {
   TProgramState state;
   TGlobalSettings settings{state};
   TCommandLine cmd;
-  TNoJobs jobs;
+  TRecordedJobs jobs;
   TQuietSystemActions system{stderr};
   TStartActions actions{cmd, state, settings, jobs, system};
   TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};

@@ -2,9 +2,12 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSystemTrayIcon>
+#include <memory>
 
 #include "app/main_window_routes.h"
 #include "app/widgets/main_form.h"
+#include "app/widgets/tray_host.h"
 #include "app/widgets/window_routes.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
@@ -12,6 +15,7 @@
 #include "foundation/translate.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/select_dialog.h"
+#include "ui/widgets/tray_indicator.h"
 
 int TWindowMainStart::AskHandOver(const QString& task) {
   // The answers as the start dialog numbers them: 1 start, 6 edit, 7 control panel.
@@ -31,10 +35,29 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
   TWindowRoutes windows(context, messages);
   TBuMainForm form(context, m_routes ? *m_routes : windows);
   form.setAttribute(Qt::WA_QuitOnClose, false);
+  std::unique_ptr<TTrayHost> tray;
+  // Where the desktop has no notification area the window goes on alone.
+  if (m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray = std::make_unique<TTrayHost>(context, form, *m_tray);
+    tray->Show();
+  }
   form.show();
   form.InitProgram();
   QEventLoop loop;
-  QObject::connect(&form, &TBuMainForm::closed, &loop, &QEventLoop::quit);
+  // With "Keep running in background" the closed window leaves the program in the
+  // notification area until its menu ends it.
+  QObject::connect(&form, &TBuMainForm::closed, &loop, [&] {
+    if (!tray || !tray->WindowClosed()) loop.quit();
+  });
+  if (tray)
+    QObject::connect(tray.get(), &TTrayHost::quitRequested, &loop, [&] {
+      context.settings.SaveToIni();
+      loop.quit();
+    });
   if (form.isVisible()) loop.exec();
+  if (tray) {
+    m_tray->DeleteIcon();
+    tray->SessionEnd().Finish();
+  }
   return context.state.ProgramExitCode;
 }

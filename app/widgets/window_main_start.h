@@ -6,16 +6,21 @@
 #include "app/main_window_start.h"
 
 class IMainWindowRoutes;
+class TTrayIndicator;
 
 class TWindowMainStart final : public IMainWindowStart {
  public:
   // routes: the windows the main window opens; null: the editor, the tool dialogs and
   // messages saying what would open where no window exists yet.
   explicit TWindowMainStart(IMainWindowRoutes* routes = nullptr) : m_routes(routes) {}
+  // The icon in the notification area that the window shows beside itself; none: no
+  // icon, and closing the window ends the program. Not owned.
+  void SetTrayIndicator(TTrayIndicator* tray) { m_tray = tray; }
 
   int AskHandOver(const QString& task) override;
   int Run(TMainWindowContext& context) override;
 
  private:
   IMainWindowRoutes* m_routes;
+  TTrayIndicator* m_tray = nullptr;
 };

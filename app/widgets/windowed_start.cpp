@@ -5,6 +5,7 @@
 
 #include "app/program_start.h"
 #include "app/tool_dialog_start.h"
+#include "app/widgets/session_manager_requests.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_system_actions.h"
 #include "editor/widgets/backup_form.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/shell_operation_windows.h"
 #include "ui/widgets/tool_tip_switch.h"
+#include "ui/widgets/tray_indicator.h"
 #include "ui/widgets/window_run_ui.h"
 #include "ui/widgets/window_task_services.h"
 
@@ -50,6 +52,8 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   InstallUiProcessMessages();
   InstallToolTipSwitch([] { return ProgramState().ProgramSettings.ViewSettings.ShowToolTips; });
   TWindowRunUi runUi;
+  TTrayIndicator tray([] { return ProgramState().ProgramSettings.ViewSettings.ShowNotifications; });
+  runUi.SetTrayIndicator(&tray);
   TWindowTaskServices taskServices;
   TWindowToolRunUi toolUi(taskServices);
   TWindowSystemActions system(out);
@@ -62,11 +66,14 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.system = &system;
   interfaces.cancelFlag = &runUi.CancelFlag();
   TWindowMainStart mainWindow;
+  mainWindow.SetTrayIndicator(&tray);
   interfaces.mainWindow = &mainWindow;
   interfaces.editorWindow = &editor;
   interfaces.editorUi = &editorUi;
   TWindowToolDialogs toolDialogs;
   interfaces.toolDialogs = &toolDialogs;
+  TSessionManagerRequests sessionRequests;
+  interfaces.sessionRequests = &sessionRequests;
   const int exitCode = RunKorvane(args, out, interfaces);
   // The dialogs live until here and write their settings as they go.
   FreeRestoreDialog();

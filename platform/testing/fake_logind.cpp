@@ -20,13 +20,15 @@ held = []
 class Manager(dbus.service.Object):
     @dbus.service.signal(MANAGER, signature='b')
     def PrepareForSleep(self, start): pass
+    @dbus.service.signal(MANAGER, signature='b')
+    def PrepareForShutdown(self, start): pass
     @dbus.service.method(MANAGER, in_signature='ssss', out_signature='h')
     def Inhibit(self, what, who, why, mode):
         record('Inhibit %s|%s|%s|%s' % (what, who, why, mode))
         r, w = os.pipe()
         held.append(w)  # the inhibitor lasts while the caller keeps the other end
         def closed(fd, cond):
-            record('Released %s' % what)
+            record('Released %s|%s' % (what, mode))
             return False
         GLib.io_add_watch(w, GLib.IO_ERR | GLib.IO_HUP, closed)
         fd = dbus.types.UnixFd(r)  # holds its own copy
@@ -45,12 +47,12 @@ class Manager(dbus.service.Object):
 manager = Manager(bus, '/org/freedesktop/login1')
 print('ready', flush=True)
 def poll():
-    for request, states in (('emit', (True, False)), ('sleep', (True,)), ('wake', (False,))):
+    for request, states in (('emit', (True, False)), ('sleep', (True,)), ('wake', (False,)), ('shutdown', (True,))):
         path = os.path.join(folder, request)
         if os.path.exists(path):
             os.remove(path)
             for state in states:
-                manager.PrepareForSleep(state)
+                (manager.PrepareForShutdown if request == 'shutdown' else manager.PrepareForSleep)(state)
             bus.flush()
             open(os.path.join(folder, 'emitted'), 'a').close()
     return True
@@ -100,6 +102,7 @@ bool TFakeLogind::Emit(const char* request) {
 bool TFakeLogind::SuspendAndWake() { return Emit("emit"); }
 bool TFakeLogind::Suspend() { return Emit("sleep"); }
 bool TFakeLogind::Wake() { return Emit("wake"); }
+bool TFakeLogind::AnnounceShutdown() { return Emit("shutdown"); }
 
 QStringList TFakeLogind::Calls() const {
   QFile file(m_dir.path() + QStringLiteral("/calls"));

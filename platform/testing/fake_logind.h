@@ -3,7 +3,8 @@
 // a temporary folder, and a Python program that owns logind's name, records the
 // inhibitors taken (and their release) and the power requests made, and when asked
 // sends PrepareForSleep(true) and PrepareForSleep(false) as logind does around a
-// suspend. Both are stopped by their process ids when the object goes.
+// suspend, or PrepareForShutdown(true) as it does before a shut-down. Both are stopped by their
+// process ids when the object goes.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -27,8 +28,10 @@ class TFakeLogind final {
   // Sends the suspend, or the wake-up, alone; true once sent.
   bool Suspend();
   bool Wake();
+  // Announces a shut-down; true once sent.
+  bool AnnounceShutdown();
   // The calls recorded so far, one line each: "Inhibit <what>|<who>|<why>|<mode>",
-  // "Released <what>", "PowerOff", "Reboot", "Suspend", "Hibernate".
+  // "Released <what>|<mode>", "PowerOff", "Reboot", "Suspend", "Hibernate".
   QStringList Calls() const;
   // Waits until a call beginning with prefix is recorded (at most a minute).
   bool WaitForCall(const QString& prefix);

@@ -2,15 +2,16 @@
 // with their code, or stays in the background while a task waits, as the one
 // background korvane of the user, until a termination signal comes.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-
-#include <signal.h>
+#include <algorithm>
 
 #include "platform/testing/fake_logind.h"
+#include "platform/testing/qt_printers.h"
 #include "tests/e2e/korvane_run.h"
 
 namespace {
@@ -94,11 +95,14 @@ TEST_F(BackgroundStart, StaysWhileATaskWaitsAndIsTheOnlyOne) {
   EXPECT_FALSE(QFile::exists(Path("dest/at-log-off")));
 }
 
-// A log-off slot keeps the session from ending (a block inhibitor of logind) while
-// the background korvane stays, and a suspend and wake-up reach it from logind.
-TEST_F(BackgroundStart, LogOffSlotBlocksTheEndOfTheSessionAndHearsSuspends) {
+// An idle background korvane with a log-off slot never blocks the end of the session:
+// it only has logind announce a shut-down. The announced shut-down runs the backup
+// under a block that names its task, released when the run is over, and then lets
+// the shut-down go on without asking for one of its own. Suspends reach it too.
+TEST_F(BackgroundStart, LogOffSlotRunsOnTheAnnouncedShutDownAndHearsSuspends) {
   TFakeLogind logind;
   if (!logind.isReady()) GTEST_SKIP() << "dbus-daemon with python3-dbus cannot run here";
+  WriteFile(Path("src/a.txt"), "a");
   Settings({Slot(CopyTask("at-log-off", Path("src")), 4)});
   QProcessEnvironment env = Environment();
   env.remove("KORVANE_POWER_DRYRUN");
@@ -109,8 +113,8 @@ TEST_F(BackgroundStart, LogOffSlotBlocksTheEndOfTheSessionAndHearsSuspends) {
   first.start(QStringLiteral(KORVANE_EXE), {"-auto", "-verbose"});
   ASSERT_TRUE(first.waitForStarted());
   ASSERT_TRUE(WaitForLock(first)) << first.readAllStandardError().constData();
-  ASSERT_TRUE(logind.WaitForCall("Inhibit shutdown|Korvane|is interrupting shutdown process to perform backups! "
-                                 "The shutdown will be continued automatically afterwards!|block"))
+  ASSERT_TRUE(
+      logind.WaitForCall("Inhibit shutdown|Korvane|Backups are due at log-off or shut-down|delay"))
       << logind.Calls().join('\n').toStdString();
   ASSERT_TRUE(logind.Suspend());
   ASSERT_TRUE(logind.Wake());
@@ -121,9 +125,29 @@ TEST_F(BackgroundStart, LogOffSlotBlocksTheEndOfTheSessionAndHearsSuspends) {
   }
   EXPECT_TRUE(err.contains("The computer suspends: the schedule timer stops.")) << err.constData();
   EXPECT_TRUE(err.contains("The computer woke up")) << err.constData();
-  EXPECT_EQ(Terminate(first), 0);
-  EXPECT_TRUE(logind.WaitForCall("Released shutdown")) << logind.Calls().join('\n').toStdString();
-  EXPECT_TRUE(logind.Calls().filter("PowerOff").isEmpty());
+  EXPECT_EQ(logind.Calls().filter("|block").size(), 0) << logind.Calls().join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(Path("dest/at-log-off")));
+
+  ASSERT_TRUE(logind.AnnounceShutdown());
+  ASSERT_TRUE(first.waitForFinished(300000)) << first.readAllStandardError().constData();
+  EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
+  EXPECT_EQ(ReadFile(Path("dest/at-log-off/a.txt")), "a");
+  EXPECT_TRUE(QFile::exists(Path("at-log-off.log")));
+  ASSERT_TRUE(logind.WaitForCall("Released shutdown|delay"))
+      << logind.Calls().join('\n').toStdString();
+  ASSERT_TRUE(logind.WaitForCall("Released shutdown|block"))
+      << logind.Calls().join('\n').toStdString();
+  // logind hears the two releases in an order of its own; the run's own keep-awake
+  // inhibitor on sleep is not the matter here.
+  QStringList calls = logind.Calls().filter("shutdown");
+  std::sort(calls.begin() + 2, calls.end());
+  EXPECT_EQ(
+      calls,
+      QStringList(
+          {"Inhibit shutdown|Korvane|Backups are due at log-off or shut-down|delay",
+           "Inhibit shutdown|Korvane|is interrupting shutdown process to perform backups! The "
+           "shutdown will be continued automatically afterwards! Backup: at-log-off|block",
+           "Released shutdown|block", "Released shutdown|delay"}));
 }
 
 TEST_F(BackgroundStart, LockOfAKilledInstanceIsReclaimed) {

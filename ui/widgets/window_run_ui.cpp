@@ -12,6 +12,7 @@
 #include "ui/widgets/select_dialog.h"
 #include "ui/widgets/shell_dir_dialog.h"
 #include "ui/widgets/time_slot_dialog.h"
+#include "ui/widgets/tray_indicator.h"
 #include "ui/widgets/window_log_view_host.h"
 
 TWindowRunUi::TWindowRunUi(const TProgramState& state)
@@ -163,4 +164,16 @@ void TWindowRunUi::Sleep(int milliseconds) {
     loop.exec();
   }
   ProcessMessages();
+}
+
+void TWindowRunUi::StartIconAnimate(QChar id) {
+  if (m_tray) m_tray->StartIconAnimate(id);
+}
+
+void TWindowRunUi::StopIconAnimate() {
+  if (m_tray) m_tray->StopIconAnimate();
+}
+
+void TWindowRunUi::SetProgressInfo(const QString& action, const QString& name, int percent) {
+  if (m_tray) m_tray->SetProgressInfo(action, name, percent);
 }

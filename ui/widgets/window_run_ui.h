@@ -14,6 +14,8 @@
 #include "task/run_ui.h"
 #include "ui/widgets/progress_window.h"
 
+class TTrayIndicator;
+
 class TWindowRunUi final : public TRunUiWithoutMainWindow {
  public:
   // Shows a text file (the task log); the default opens the log viewer window and
@@ -32,6 +34,12 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   TZeigFortschritt& Window() { return *m_window; }
   void SetLogViewer(TLogViewer viewer) { m_viewer = std::move(viewer); }
   void SetTimeSlotAsk(TTimeSlotAsk ask) { m_timeSlot = std::move(ask); }
+  // The icon in the notification area that animates during runs and shows their
+  // progress in its tip; none: runs show nothing there. Not owned.
+  void SetTrayIndicator(TTrayIndicator* tray) { m_tray = tray; }
+  void StartIconAnimate(QChar id) override;
+  void StopIconAnimate() override;
+  void SetProgressInfo(const QString& action, const QString& name, int percent) override;
   // Set from any thread or a signal handler: the run is cancelled as by Cancel.
   std::atomic<bool>& CancelFlag() { return m_cancelRequest; }
 
@@ -93,6 +101,7 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   IRunControl* m_control = nullptr;
   TLogViewer m_viewer;
   TTimeSlotAsk m_timeSlot;
+  TTrayIndicator* m_tray = nullptr;
   std::atomic<bool> m_cancelRequest{false};
   bool m_cancelDelivered = false;
   // ProcessMessages runs the event loop at most once per interval.

@@ -11,8 +11,9 @@
 #include "app/system_actions.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/select_date_dialog.h"
-#include "app/widgets/testing/no_jobs.h"
+#include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/tools_page.h"
+#include "app/widgets/tray_menu.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 
@@ -55,7 +56,7 @@ class TSampleWorld final : public QObject {
   TProgramState state;
   TGlobalSettings settings{state};
   TCommandLine cmd;
-  TNoJobs jobs;
+  TRecordedJobs jobs;  // the gallery only shows the window
   TQuietSystemActions system{stderr};
   TStartActions actions{cmd, state, settings, jobs, system};
   TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
@@ -90,6 +91,27 @@ std::unique_ptr<QWidget> MenuSample(bool utilities, const char* submenu) {
   return sample;
 }
 
+// The menu of the icon in the notification area, or one of its sub-menus, over three
+// automatic slots.
+std::unique_ptr<QWidget> TrayMenuSample(const char* submenu) {
+  auto* world = new TSampleWorld;
+  auto* form = new TBuMainForm(world->context, world->routes);
+  world->setParent(form);
+  static const char* const kSlots[] = {"Documents", "Pictures", "Mail archive"};
+  for (std::size_t i = 0; i < std::size(kSlots); ++i)
+    world->settings.AutoTasks[i] =
+        TAutoTask(QStringLiteral("/home/anna/tasks/%1.buj").arg(QLatin1String(kSlots[i])));
+  auto menu = std::make_unique<TTrayMenu>(TTrayCommands{}, &form->UtilitiesMenu());
+  menu->BuildTaskMenu(world->settings.AutoTasks);
+  menu->CheckIcon(1);
+  form->setParent(menu.get(), Qt::Window);
+  if (!submenu) return menu;
+  auto sample = std::make_unique<QMenu>();
+  sample->addActions(menu->findChild<QAction*>(QString::fromLatin1(submenu))->menu()->actions());
+  menu.release()->setParent(sample.get(), Qt::Window);
+  return sample;
+}
+
 }  // namespace
 
 void RegisterAppGallery(TGallery& gallery) {
@@ -107,6 +129,13 @@ void RegisterAppGallery(TGallery& gallery) {
   gallery.add(app, QStringLiteral("menu-main"), [] { return MenuSample(false, nullptr); });
   gallery.add(app, QStringLiteral("menu-logs"), [] { return MenuSample(false, "pmiLogs"); });
   gallery.add(app, QStringLiteral("menu-utilities"), [] { return MenuSample(true, nullptr); });
+  gallery.add(app, QStringLiteral("menu-tray"), [] { return TrayMenuSample(nullptr); });
+  gallery.add(app, QStringLiteral("menu-tray-start-backups"),
+              [] { return TrayMenuSample("itStartBackup"); });
+  gallery.add(app, QStringLiteral("menu-tray-shutdown"),
+              [] { return TrayMenuSample("itShutdown"); });
+  gallery.add(app, QStringLiteral("menu-tray-icon"),
+              [] { return TrayMenuSample("itTaskbarIcon"); });
   gallery.add(app, QStringLiteral("select-date"), [] {
     auto dialog = std::make_unique<TSelectDateDialog>(Tr("Delete Log files older than"));
     dialog->SetSelection({2, 4, 1, 46000});

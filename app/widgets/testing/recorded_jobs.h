@@ -1,13 +1,18 @@
 #pragma once
-// A runner of jobs that runs nothing, for windows shown in the gallery and in tests
-// that do not start runs.
+// A runner of jobs for windows shown in tests and in the gallery: it runs nothing,
+// records the backups asked for ("backup <slot> <task>") and answers every job with
+// success.
+#include <QStringList>
+
 #include "app/run_jobs.h"
 
-class TNoJobs final : public IRunJobs {
+class TRecordedJobs final : public IRunJobs {
  public:
+  QStringList calls;
   void SetCommandValues(const TJobCommandValues&) override {}
   void SetBuAction(int) override {}
-  TBuResult DoBackupJob(int, TInteraction, TThreadPriority, const QString&) override {
+  TBuResult DoBackupJob(int nr, TInteraction, TThreadPriority, const QString& path) override {
+    calls << QStringLiteral("backup %1 %2").arg(nr).arg(path);
     return TBuResult::brOK;
   }
   TBuStatus BuStatus() const override { return TBuStatus::bsOK; }

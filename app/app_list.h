@@ -1,0 +1,22 @@
+#pragma once
+// The user's utility programs, shown after the fixed entries of the utilities menu
+// and kept in the settings file's section [Utilities]: "Count", then "App00",
+// "App01", ... each "caption|program". Any thread; the list is a plain value.
+#include <QString>
+#include <vector>
+
+class TMemIniFile;
+class TUnicodeIniFile;
+
+struct TAppDesc {
+  QString caption;
+  QString path;
+  friend bool operator==(const TAppDesc&, const TAppDesc&) = default;
+};
+using TAppList = std::vector<TAppDesc>;
+
+// The stored entries in order; an entry without caption or whose program file does
+// not exist is left out and the following ones move up.
+TAppList LoadAppList(const TMemIniFile& ini, const QString& section);
+// Writes "Count" and each entry; keys of a former, longer list stay unread.
+void SaveAppList(TUnicodeIniFile& ini, const QString& section, const TAppList& list);

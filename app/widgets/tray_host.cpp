@@ -1,0 +1,211 @@
+#include "app/widgets/tray_host.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QSystemTrayIcon>
+
+#include "app/autostart_entry.h"
+#include "app/schedule_slots.h"
+#include "app/widgets/log_menu.h"
+#include "app/widgets/main_form.h"
+#include "app/widgets/tray_menu.h"
+#include "foundation/help_file.h"
+#include "foundation/program_texts.h"
+#include "foundation/shell_folders.h"
+#include "foundation/translate.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/select_dialog.h"
+#include "ui/widgets/tray_indicator.h"
+
+namespace {
+
+void ShowHelpTopic(const QString& topic) {
+  ShowHelp(topic, [](const QString& text) { ErrorMsg(text); });
+}
+
+// Schedule texts need no questions.
+class TNoQuestions final : public IScheduleSlotsUi {
+ public:
+  bool Confirm(const QString&) override { return false; }
+  void ShowError(const QString&) override {}
+};
+
+}  // namespace
+
+TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndicator& tray)
+    : m_context(context),
+      m_form(form),
+      m_tray(tray),
+      m_auto(context.state, context.settings, context.jobs, context.actions.Runs()),
+      m_session(context.state, context.system, *this) {
+  m_session.InterActiveMode = context.cmd.InterActiveMode;
+  TTrayCommands c;
+  c.showMainWindow = [this] { ShowMainWindow(); };
+  c.startBackups = [this](int tag) { StartBackups(tag); };
+  c.openTool = [this](int tool) {
+    ShowMainWindow();
+    m_form.ShowTools(tool);
+  };
+  c.standby = [this](bool backup) {
+    if (backup)
+      m_session.SuspendWithBackups(TSuspendMode::smStandby);
+    else
+      m_session.DoStandby();
+  };
+  c.shutdown = [this](TDownMode mode, bool backup) { Shutdown(mode, backup); };
+  c.logoff = [this](bool backup) {
+    if (!backup)
+      m_session.LogoffWithoutBackup();
+    else if (m_session.EndWithBackups(TDownMode::dmLogOff))
+      EndProgram();
+  };
+  c.showLastLog = [this] { m_form.LogMenu().ShowSelectedLog(); };
+  c.showErrorLog = [this] { m_form.LogMenu().ShowProgramLog("KvErrors.log", 0); };
+  c.showHelp = [] { ShowHelpTopic(QString()); };
+  c.showLicense = [] { ShowHelpTopic(QStringLiteral("kv-info.html#license")); };
+  c.showVersion = [] { InfoMsgAt(QPoint(), VersionInfoText(), TDefaultMonitor::dmPrimary); };
+  c.chooseIcon = [this](int icon) { ChooseIcon(icon); };
+  c.checkForUpdate = [] {
+    InfoMsg(
+        Tr("The check for a new version of Korvane is not built yet: it would ask the update "
+           "server and offer the download here."));
+  };
+  c.resetProgram = [this] { ResetProgram(); };
+  c.quit = [this] { EndProgram(); };
+  m_menu = new TTrayMenu(std::move(c), &form.UtilitiesMenu());
+  m_menu->BuildTaskMenu(context.settings.AutoTasks);
+  m_menu->CheckIcon(context.settings.OldIcon);
+  m_tray.SetNotifyIcon(TrayIconName(context.settings.OldIcon));
+}
+
+TTrayHost::~TTrayHost() { delete m_menu; }
+
+bool TTrayHost::Show() {
+  if (!m_tray.ShowTrayIcon(ProgramTitleWithBuild(3), QString(), QString())) return false;
+  QSystemTrayIcon* icon = m_tray.Icon();
+  connect(icon, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Context)
+              RightClick();
+            else if (reason == QSystemTrayIcon::Trigger)
+              LeftClick();
+          });
+  return true;
+}
+
+TTrayState TTrayHost::State() const {
+  TTrayState s;
+  s.quiet = IsQuietMode(m_context.cmd.InterActiveMode);
+  s.taskActive = m_taskActive || m_session.DownTask;
+  s.mainVisible = m_form.isVisible();
+  s.ownWindowFirst = QApplication::activeWindow() == &m_form;
+  s.keepInBackground = m_context.settings.SysTray;
+  s.modalOrProgressInUse = QApplication::activeModalWidget() != nullptr;
+  s.windowsVisible = m_form.isVisible();
+  s.messageOpen = QApplication::activeModalWidget() != nullptr;
+  return s;
+}
+
+void TTrayHost::LeftClick() { Carry(LeftClickAction(State())); }
+
+void TTrayHost::RightClick() { Carry(RightClickAction(State())); }
+
+void TTrayHost::Carry(TTrayClick action) {
+  switch (action) {
+    case TTrayClick::kToBackground:
+      m_form.close();
+      break;
+    case TTrayClick::kShowInfo:
+      ShowTrayInfo();
+      break;
+    case TTrayClick::kAskReset:
+      if (ConfirmMsgAt(QCursor::pos(),
+                       GetCaptionWithTask(QString(), QString()) + QStringLiteral("\r\n") +
+                           Tr("Reset program windows to default position?"),
+                       TMsgDlgBtn::mbNo, TDefaultMonitor::dmPrimary))
+        m_form.ResetWindows(1);
+      ShowMainWindow();
+      break;
+    case TTrayClick::kMenu:
+      m_menu->popup(QCursor::pos());
+      break;
+    case TTrayClick::kNothing:
+      break;
+    default:
+      ShowMainWindow();
+      break;  // the progress window is modal to the application
+  }
+}
+
+void TTrayHost::ShowMainWindow() {
+  m_form.show();
+  m_form.raise();
+  m_form.activateWindow();
+  m_form.SelectMainPage(TBuMainForm::kBackup);
+}
+
+void TTrayHost::ShowTrayInfo() {
+  TNoQuestions none;
+  TScheduleSlots slots(m_context.settings.AutoTasks, none);
+  const int answer = ShowSelectDialog(ProgramTitleWithBuild(4), slots.GetSchedulesAsText(),
+                                      TMsgDlgType::mtInformation, false, {Tr("&Control Panel")},
+                                      QString(), 0, 0, QString());
+  if (answer >= 0 && !m_form.isVisible()) ShowMainWindow();
+}
+
+void TTrayHost::StartBackups(int tag) {
+  QString list, name;
+  if (!TaskOfMenuTag(tag, m_context.settings.AutoTasks, list, name)) return;
+  m_taskActive = true;
+  m_context.actions.Runs().RunBackupTasks(list, TInteraction::iaDelay, m_context.cmd.BuThPr);
+  m_taskActive = false;
+  m_menu->BuildTaskMenu(m_context.settings.AutoTasks);
+}
+
+void TTrayHost::Shutdown(TDownMode mode, bool withBackup) {
+  if (withBackup) {
+    if (m_session.EndWithBackups(mode)) EndProgram();
+    return;
+  }
+  if (mode == TDownMode::dmPowerOff) {
+    m_session.ShutdownWithoutBackup();
+    return;
+  }
+  m_session.DownTask = true;
+  m_session.LogOffMode = mode;
+  EndProgram();
+}
+
+void TTrayHost::ChooseIcon(int oldIcon) {
+  m_menu->CheckIcon(oldIcon);
+  m_context.settings.OldIcon = oldIcon;
+  m_tray.SetNotifyIcon(TrayIconName(oldIcon));
+  Show();
+  m_context.settings.SaveToIni();
+}
+
+void TTrayHost::ResetProgram() {
+  m_form.ResetWindows(3);
+  UpdateAutostart();
+  ShowMainWindow();
+}
+
+void TTrayHost::SaveSettings() { m_context.settings.SaveToIni(); }
+
+void TTrayHost::CloseWindows() { m_form.hide(); }
+
+void TTrayHost::UpdateAutostart() {
+  UpdateAutostartShortcut(GetShellFolder(CSIDL_STARTUP), QCoreApplication::applicationFilePath(),
+                          m_context.state.SettingsFolder, m_context.cmd.NoAutoMenu,
+                          m_context.settings.AutoActive, m_context.settings.SysTray);
+}
+
+bool TTrayHost::WindowClosed() {
+  UpdateAutostart();
+  if (!m_context.settings.SysTray || !m_tray.InTaskBar()) return false;
+  m_menu->BuildTaskMenu(m_context.settings.AutoTasks);
+  m_tray.ShowTrayMessage(ProgramTitleWithBuild(3),
+                         Tr("will remain active to perform scheduled backups!"),
+                         QStringLiteral("Korvane"));
+  return true;
+}

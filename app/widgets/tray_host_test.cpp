@@ -1,0 +1,219 @@
+// korvane's icon in the notification area beside its main window: the icon shown in a
+// notification area started by the test (trayer on the test's own X server), its menu
+// driven entry by entry against a settings file and a recorded runner, a run's
+// animation and its balloons. Without a notification area the menu and its actions
+// are still tested; only the icon's own checks are skipped.
+#include "app/widgets/tray_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include "app/autostart_entry.h"
+#include "app/command_line.h"
+#include "app/main_window_routes.h"
+#include "app/start_actions.h"
+#include "app/widgets/main_form.h"
+#include "app/widgets/testing/recorded_jobs.h"
+#include "app/widgets/tray_menu.h"
+#include "foundation/desktop_shortcut.h"
+#include "foundation/shell_folders.h"
+#include "platform/child_process.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "ui/widgets/tray_indicator.h"
+
+namespace {
+
+// A notification area on the test's X server; none offscreen or without trayer.
+class TTrayArea {
+ public:
+  TTrayArea() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+      return;
+    TStartStep step{};
+    int error = 0;
+    m_trayer =
+        TChildProcess::Start(ChildSpecOf(QStringLiteral("trayer"),
+                                         {"--edge", "top", "--align", "right", "--height", "24"},
+                                         TChildOutput::kCaptureBoth),
+                             step, error);
+    for (int i = 0; m_trayer && i < 400 && !QSystemTrayIcon::isSystemTrayAvailable(); ++i)
+      QTest::qWait(25);
+  }
+  ~TTrayArea() {
+    if (m_trayer) m_trayer->kill();
+  }
+  bool Available() const { return m_trayer && QSystemTrayIcon::isSystemTrayAvailable(); }
+
+ private:
+  std::unique_ptr<TChildProcess> m_trayer;
+};
+
+class TrayHostTest : public ::testing::Test {
+ protected:
+  TrayHostTest() {
+    state.SettingsFolder = dir.path() + u'/';
+    SetDefaultSettings(state.ProgramSettings, dir.path() + u'/');
+    settings.DefTaskDir = dir.path() + u'/';
+    settings.LoadFromIni(dir.path() + QStringLiteral("/Korvane.ini"));
+    for (int i = 0; i < 3; ++i) {
+      settings.AutoTasks[static_cast<std::size_t>(i)] =
+          TAutoTask(dir.path() + QStringLiteral("/t%1.buj").arg(i + 1));
+      settings.AutoTasks[static_cast<std::size_t>(i)].BuProcess = TAutoStart::asByRequest;
+    }
+    settings.AutoActive = true;
+    settings.AppList = {{QStringLiteral("Disk check"), QStringLiteral("/bin/true")}};
+    settings.SaveToIni();
+    form = std::make_unique<TBuMainForm>(context, routes);
+    host = std::make_unique<TTrayHost>(context, *form, tray);
+  }
+  QAction* Item(const char* name) {
+    QAction* item = host->Menu().findChild<QAction*>(QString::fromLatin1(name));
+    // The utilities menu is the main window's, shown here too.
+    for (QAction* shown : host->Menu().actions())
+      if (!item && shown->objectName() == QLatin1String(name)) item = shown;
+    EXPECT_NE(item, nullptr) << name;
+    return item;
+  }
+  // The settings as a fresh start reads them.
+  TGlobalSettings Saved() {
+    TGlobalSettings again(other);
+    again.DefTaskDir = settings.DefTaskDir;
+    again.LoadFromIni(settings.IniName);
+    return again;
+  }
+
+  TScratchDir dir;
+  TProgramState state, other;
+  TGlobalSettings settings{state};
+  TCommandLine cmd;
+  TRecordedJobs jobs;
+  TQuietSystemActions system{stderr};
+  TStartActions actions{cmd, state, settings, jobs, system};
+  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
+  TMessageRoutes routes{[](const QString&) {}};
+  bool notifications = true;
+  TTrayIndicator tray{[this] { return notifications; }};
+  std::unique_ptr<TBuMainForm> form;
+  std::unique_ptr<TTrayHost> host;
+};
+
+// Every entry of the menu reaches what it names: slots start, the icon's colour is
+// stored at once, the power entries end the program with the mode they name.
+TEST_F(TrayHostTest, MenuEntriesDoWhatTheySay) {
+  const QStringList starts = [&] {
+    QStringList texts;
+    for (QAction* a : Item("itStartBackup")->menu()->actions()) texts << a->text();
+    return texts;
+  }();
+  EXPECT_EQ(starts, QStringList({"All \"By request\"", "1 - t1", "2 - t2", "3 - t3"}));
+  Item("itmAuto2")->trigger();
+  EXPECT_EQ(jobs.calls, QStringList{"backup 2 " + dir.path() + "/t2.buj"});
+  jobs.calls.clear();
+  Item("itmAll")->trigger();
+  EXPECT_EQ(jobs.calls.size(), 3) << jobs.calls.join('\n').toStdString();
+
+  Item("itRedIcon")->trigger();
+  EXPECT_TRUE(Item("itRedIcon")->isChecked());
+  EXPECT_EQ(tray.NotifyIconName(), QStringLiteral("BICA"));
+  EXPECT_EQ(Saved().OldIcon, 1);
+  Item("itOldIcon")->trigger();
+  EXPECT_EQ(Saved().OldIcon, 2);
+  EXPECT_FALSE(Item("itRedIcon")->isChecked());
+
+  // "Utilities" holds the main window's fixed entries and the user's programs.
+  QMenu* utilities = Item("itUtilities")->menu();
+  EXPECT_NE(utilities->findChild<QAction*>(QStringLiteral("pmiKvMon")), nullptr);
+  QAction* own = utilities->findChild<QAction*>(QStringLiteral("miApp00"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->text(), QStringLiteral("Disk check"));
+
+  form->hide();
+  Item("itKorvane")->trigger();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->CurrentPage(), TBuMainForm::kBackup);
+  Item("itOpenTool1")->trigger();
+  EXPECT_EQ(form->CurrentPage(), TBuMainForm::kTools);
+
+  struct Case {
+    const char* item;
+    bool downTask;
+    TDownMode mode;
+  } const cases[] = {
+      {"itShutdownOnly", true, TDownMode::dmPowerOff},
+      {"itHybridOnly", true, TDownMode::dmHybrid},
+      {"itRestartOnly", true, TDownMode::dmRestart},
+      {"itLogoffOnly", true, TDownMode::dmLogOff},
+      {"itShutdownBackup", true, TDownMode::dmShutdown},
+      {"itQuit", false, TDownMode::dmNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    host->SessionEnd().DownTask = false;
+    host->SessionEnd().LogOffMode = TDownMode::dmNone;
+    QSignalSpy quit(host.get(), &TTrayHost::quitRequested);
+    Item(c.item)->trigger();
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(host->SessionEnd().DownTask, c.downTask);
+    EXPECT_EQ(host->SessionEnd().LogOffMode, c.mode);
+  }
+}
+
+// "Reset program" puts the window at its place and writes the autostart entry that a
+// log-on needs for the automatic slots.
+TEST_F(TrayHostTest, ResetProgramPlacesTheWindowAndWritesTheAutostartEntry) {
+  form->move(400, 300);
+  Item("itResetProgram")->trigger();
+  EXPECT_EQ(form->pos(), QPoint(50, 50));
+  QString target, args, description, workDir;
+  ASSERT_TRUE(ReadShortcut(AutostartEntryName(GetShellFolder(CSIDL_STARTUP)), target, args,
+                           description, workDir));
+  EXPECT_EQ(target, QCoreApplication::applicationFilePath());
+  EXPECT_EQ(args, QStringLiteral("-auto"));
+  // Nothing automatic and nothing to keep: the entry goes when the window closes.
+  settings.AutoActive = false;
+  settings.SysTray = false;
+  EXPECT_FALSE(host->WindowClosed());
+  EXPECT_FALSE(QFile::exists(AutostartEntryName(GetShellFolder(CSIDL_STARTUP))));
+}
+
+// The icon in a real notification area: shown with the chosen colour, animated by a
+// run with its progress in the tip, and balloons only while notifications are on.
+TEST_F(TrayHostTest, IconAnimatesAndShowsBalloons) {
+  TTrayArea area;
+  if (!area.Available()) GTEST_SKIP() << "no notification area on this display (trayer on Xvfb)";
+  ASSERT_TRUE(host->Show());
+  ASSERT_TRUE(tray.InTaskBar());
+  EXPECT_EQ(tray.IconName(), QStringLiteral("BIC"));
+  tray.StartIconAnimate(u'R');
+  EXPECT_TRUE(tray.Animating());
+  EXPECT_EQ(tray.IconName(), QStringLiteral("RM1"));
+  tray.SetProgressInfo(QString(), QStringLiteral("Docs"), 40);
+  tray.Tick();
+  EXPECT_EQ(tray.IconName(), QStringLiteral("RM2"));
+  EXPECT_TRUE(tray.Icon()->toolTip().endsWith(QStringLiteral("\r\nDocs - 40%")))
+      << tray.Icon()->toolTip().toStdString();
+  tray.StopIconAnimate();
+  EXPECT_FALSE(tray.Animating());
+  EXPECT_EQ(tray.IconName(), QStringLiteral("RIC"));
+
+  QSignalSpy balloons(&tray, &TTrayIndicator::balloonShown);
+  settings.SysTray = true;
+  EXPECT_TRUE(host->WindowClosed());  // stays in the background and says so
+  notifications = false;
+  tray.ShowTrayMessage(QStringLiteral("tip"), QStringLiteral("quiet"), QStringLiteral("Korvane"));
+  ASSERT_EQ(balloons.count(), 1);
+  EXPECT_EQ(balloons[0][1].toString(),
+            QStringLiteral("will remain active to perform scheduled backups!"));
+}
+
+}  // namespace
