@@ -27,7 +27,7 @@ TDetailInfoDialog::TDetailInfoDialog(QWidget* parent) : TKvDialog(parent) {
   m_info = new QLabel(m_top);
   m_info->setObjectName(QStringLiteral("laInfo"));
   m_info->setWordWrap(true);
-  m_info->setMinimumWidth(300);
+  m_info->setMinimumWidth(380);
   m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* buttons = new QVBoxLayout;
   m_details = DialogButton(m_top, Tr("&Details"), "btDetails", false);

@@ -120,8 +120,8 @@ void TMainForm::BuildDirPage(QWidget* page) {
   auto* top = new QHBoxLayout;
   auto* kinds = new QGroupBox(Tr("Restore"), page);
   auto* kindRow = new QHBoxLayout(kinds);
-  const QString texts[3] = {Tr("&selected files"), Tr("&whole directory"),
-                            Tr("files from sc&hedule")};
+  const QString texts[3] = {Tr("&selected files"), Tr("whole &directory"),
+                            Tr("files from sched&ule")};
   const char* names[3] = {"rbFiles", "rbDirs", "rbSched"};
   for (int i = 0; i < 3; ++i) {
     m_kindRadios[i] = new QRadioButton(texts[i], kinds);
@@ -132,7 +132,7 @@ void TMainForm::BuildDirPage(QWidget* page) {
   m_unpackPanel = new QGroupBox(Tr("Uncompress:"), page);
   m_unpackPanel->setObjectName(QStringLiteral("UnpackPanel"));
   auto* unpackRow = new QHBoxLayout(m_unpackPanel);
-  m_unpackGz = new QCheckBox(Tr("g&z/gze"), m_unpackPanel);
+  m_unpackGz = new QCheckBox(Tr("&gz/gze"), m_unpackPanel);
   m_unpackGz->setObjectName(QStringLiteral("GzUnPackCB"));
   m_unpackZip = new QCheckBox(Tr("&zip files"), m_unpackPanel);
   m_unpackZip->setObjectName(QStringLiteral("ZipUnpackCB"));
@@ -148,9 +148,9 @@ void TMainForm::BuildDirPage(QWidget* page) {
   m_kindPages = new QStackedWidget(split);
   m_fileButtons = new QWidget(m_kindPages);
   auto* buttons = new QVBoxLayout(m_fileButtons);
-  m_openFile = DialogButton(m_fileButtons, Tr("&Open selected file"), "btOpen", false);
-  QPushButton* all = DialogButton(m_fileButtons, Tr("Select &all"), "btSelAll", false);
-  QPushButton* none = DialogButton(m_fileButtons, Tr("&Deselect all"), "btSelNone", false);
+  m_openFile = DialogButton(m_fileButtons, Tr("O&pen selected file"), "btOpen", false);
+  QPushButton* all = DialogButton(m_fileButtons, Tr("S&elect all"), "btSelAll", false);
+  QPushButton* none = DialogButton(m_fileButtons, Tr("Deselect all"), "btSelNone", false);
   for (QPushButton* b : {m_openFile, all, none}) buttons->addWidget(b);
   buttons->addStretch(1);
   m_wholeDir = new TWholeDirPanel(m_kindPages);
@@ -204,10 +204,10 @@ QWidget* TMainForm::BuildButtons() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
   m_restore = DialogButton(bar, Tr("&Restore"), "btRestore", false);
-  m_toZip = DialogButton(bar, Tr("Switch to &zip mode"), "btZipMode", false);
+  m_toZip = DialogButton(bar, Tr("Switch to zip &mode"), "btZipMode", false);
   m_toDir = DialogButton(bar, Tr("Switch to director&y mode"), "btDirMode", false);
   QPushButton* log = DialogButton(bar, Tr("View Restore &log"), "btLog", false);
-  QPushButton* assoc = DialogButton(bar, Tr("Set file asso&ciations"), "btAssoc", false);
+  QPushButton* assoc = DialogButton(bar, Tr("Set file associatio&ns"), "btAssoc", false);
   QPushButton* info = DialogButton(bar, Tr("&Info about the program"), "btInfo", false);
   QPushButton* help = DialogButton(bar, Tr("Program &help"), "btHelp", false);
   QPushButton* quit = DialogButton(bar, Tr("&Quit program and save settings"), "btQuit", false);
@@ -269,6 +269,7 @@ void TMainForm::StoreControls() {
 }
 
 void TMainForm::FormShow() {
+  m_shown = true;
   const TRestoreControls& c = m_controller->Controls;
   m_kind = AcceptedSourceKind(m_kind, LiesInsideZip(c.Folder));
   m_kindRadios[m_kind]->setChecked(true);
@@ -541,7 +542,7 @@ void TMainForm::PlaceFromSettings() {
   // A size saved on a monitor of other density would be wrong here: the design size stays.
   if (s.Width > 0 && s.Height > 0 && s.PixelsPerInch == logicalDpiY()) resize(s.Width, s.Height);
   if (s.Left >= 0 && s.Top >= 0) move(s.Left, s.Top);
-  if (s.Split.isEmpty()) return;
+  // The zip list's width is known once the page has its size.
   QMetaObject::invokeMethod(
       this,
       [this] {

@@ -22,8 +22,18 @@
 
 namespace {
 
+// A date field that Tab leaves at once (the arrow keys move between day, month and
+// year), so that the keyboard reaches every control after it.
+class TDateField final : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 QDateEdit* DateField(const char* name, QWidget* parent) {
-  auto* d = new QDateEdit(parent);
+  auto* d = new TDateField(parent);
   d->setObjectName(QString::fromLatin1(name));
   d->setCalendarPopup(true);
   return d;
@@ -32,7 +42,7 @@ QDateEdit* DateField(const char* name, QWidget* parent) {
 // A date field with its "Set to today" button.
 QHBoxLayout* DateRow(QDateEdit* date, const char* todayName, QWidget* parent) {
   auto* row = new QHBoxLayout;
-  QPushButton* today = DialogButton(parent, Tr("Set to toda&y"), todayName, false);
+  QPushButton* today = DialogButton(parent, Tr("Set to today"), todayName, false);
   QObject::connect(today, &QPushButton::clicked, date,
                    [date] { date->setDate(QDate::currentDate()); });
   row->addWidget(date);
@@ -44,7 +54,7 @@ QHBoxLayout* DateRow(QDateEdit* date, const char* todayName, QWidget* parent) {
 // The "Preview" button at the right of its row.
 QHBoxLayout* PreviewRow(const char* name, QWidget* parent, const std::function<void()>& clicked) {
   auto* row = new QHBoxLayout;
-  QPushButton* preview = DialogButton(parent, Tr("Pre&view"), name, false);
+  QPushButton* preview = DialogButton(parent, Tr("Pr&eview"), name, false);
   preview->setToolTip(Tr("Show selected files"));
   QObject::connect(preview, &QPushButton::clicked, parent, clicked);
   row->addStretch(1);
@@ -63,7 +73,7 @@ TFilterLine::TFilterLine(QWidget* parent) : QWidget(parent) {
   m_text->setReadOnly(true);
   label->setBuddy(m_text);
   m_regular = new QLabel(Tr("As regular expression"), this);
-  QPushButton* settings = DialogButton(this, Tr("&Settings"), "btFilter", false);
+  QPushButton* settings = DialogButton(this, Tr("Settings"), "btFilter", false);
   settings->setToolTip(Tr("Filter for filenames"));
   row->addWidget(label);
   row->addWidget(m_text, 1);
@@ -108,9 +118,9 @@ TWholeDirPanel::TWholeDirPanel(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   m_filter = new TFilterLine(this);
   layout->addWidget(m_filter);
-  m_subDirs = new QCheckBox(Tr("Include su&bdirectories"), this);
+  m_subDirs = new QCheckBox(Tr("Include subdirectories"), this);
   m_subDirs->setObjectName(QStringLiteral("cbSubdirs"));
-  m_emptyDirs = new QCheckBox(Tr("Restore &empty subdirectories"), this);
+  m_emptyDirs = new QCheckBox(Tr("Restore em&pty subdirectories"), this);
   m_emptyDirs->setObjectName(QStringLiteral("cbEmptyDirs"));
   layout->addWidget(m_subDirs);
   layout->addWidget(m_emptyDirs);
@@ -119,7 +129,7 @@ TWholeDirPanel::TWholeDirPanel(QWidget* parent) : QWidget(parent) {
   m_bakGroup->setObjectName(QStringLiteral("gbBakCopies"));
   auto* group = new QVBoxLayout(m_bakGroup);
   auto* modes = new QHBoxLayout;
-  const QString texts[3] = {Tr("I&gnore"), Tr("E&xclude"), Tr("I&nclude")};
+  const QString texts[3] = {Tr("Ignore"), Tr("E&xclude"), Tr("Include")};
   const char* names[3] = {"rbBakIgnore", "rbBakExclude", "rbBakInclude"};
   for (int i = 0; i < 3; ++i) {
     m_bakModes[i] = new QRadioButton(texts[i], m_bakGroup);
@@ -132,12 +142,12 @@ TWholeDirPanel::TWholeDirPanel(QWidget* parent) : QWidget(parent) {
   modes->addStretch(1);
   group->addLayout(modes);
   auto* suffixRow = new QHBoxLayout;
-  auto* suffixLabel = new QLabel(Tr("Filename s&uffix:"), m_bakGroup);
+  auto* suffixLabel = new QLabel(Tr("Filename suffix:"), m_bakGroup);
   m_suffix = new QLineEdit(m_bakGroup);
   m_suffix->setObjectName(QStringLiteral("edtBakSuffix"));
   suffixLabel->setBuddy(m_suffix);
   m_defaultSuffix =
-      DialogButton(m_bakGroup, Tr("Use default place&holder"), "btDefaultSuffix", false);
+      DialogButton(m_bakGroup, Tr("Use default placeholder"), "btDefaultSuffix", false);
   connect(m_defaultSuffix, &QPushButton::clicked, this,
           [this] { m_suffix->setText(QStringLiteral("bak-#")); });
   suffixRow->addWidget(suffixLabel);
@@ -200,9 +210,9 @@ TSchedPanel::TSchedPanel(QWidget* parent) : QWidget(parent) {
   m_driveMask = new QLineEdit(this);
   m_driveMask->setObjectName(QStringLiteral("edDriveId"));
   m_date = DateField("dtpRest", this);
-  form->addRow(Tr("Scan only &matching subdirectories:"), m_stepMask);
-  form->addRow(Tr("Only for this dri&ve identifier:"), m_driveMask);
-  form->addRow(Tr("&Date:"), DateRow(m_date, "btRestToday", this));
+  form->addRow(Tr("Scan only matching subdirectories:"), m_stepMask);
+  form->addRow(Tr("Only for this drive identifier:"), m_driveMask);
+  form->addRow(Tr("Date:"), DateRow(m_date, "btRestToday", this));
   layout->addLayout(form);
   m_filter = new TFilterLine(this);
   layout->addWidget(m_filter);

@@ -86,9 +86,9 @@ TZipPage::TZipPage(IRestoreView& view, IFileSystem& disk, QWidget* parent)
   m_tree->setHeaderHidden(true);
   m_tree->setAccessibleName(Tr("Folders"));
   auto* treeButtons = new QHBoxLayout;
-  QPushButton* expand = DialogButton(treeSide, Tr("Show all &directories"), "btExpand", false);
+  QPushButton* expand = DialogButton(treeSide, Tr("&Show all directories"), "btExpand", false);
   QPushButton* collapse =
-      DialogButton(treeSide, Tr("Show only &root directories"), "btCollapse", false);
+      DialogButton(treeSide, Tr("Show only root dir&ectories"), "btCollapse", false);
   treeButtons->addWidget(expand);
   treeButtons->addWidget(collapse);
   treeLayout->addWidget(m_tree, 1);
@@ -110,10 +110,10 @@ TZipPage::TZipPage(IRestoreView& view, IFileSystem& disk, QWidget* parent)
   layout->addWidget(m_split, 1);
 
   auto* bottom = new QHBoxLayout;
-  QPushButton* none = DialogButton(this, Tr("&Deselect all"), "btZipNone", false);
-  QPushButton* all = DialogButton(this, Tr("Select &all"), "btZipAll", false);
-  QPushButton* reload = DialogButton(this, Tr("Re&load zip archive(s)"), "btZipReload", false);
-  m_open = DialogButton(this, Tr("&Open selected file"), "btZipOpen", false);
+  QPushButton* none = DialogButton(this, Tr("Deselect all"), "btZipNone", false);
+  QPushButton* all = DialogButton(this, Tr("Select all"), "btZipAll", false);
+  QPushButton* reload = DialogButton(this, Tr("Reloa&d zip archive(s)"), "btZipReload", false);
+  m_open = DialogButton(this, Tr("Open selected file"), "btZipOpen", false);
   m_count = new QLabel(Tr("No files selected!"), this);
   m_count->setObjectName(QStringLiteral("laSelCount"));
   for (QPushButton* b : {none, all, reload, m_open}) bottom->addWidget(b);

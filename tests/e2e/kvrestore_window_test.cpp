@@ -1,6 +1,8 @@
 // kvrestore on a desktop of the test's own, driven by keys: a gzip file handed to it
 // (as a file manager does) opens the window with that file picked, Restore writes it
 // back, and Quit writes the settings.
+#include "restore-program/restore_command_line.h"
+#include "restore-program/restore_settings.h"
 #include "tests/e2e/korvane_desktop.h"
 
 namespace {
@@ -49,9 +51,11 @@ TEST_F(KvRestoreWindow, AGzipFileHandedToItIsRestoredByKeys) {
     Keys(kvrestore, display, {top == window ? "alt+q" : "Return"});
   }
   EXPECT_EQ(Finish(kvrestore), 0) << kvrestore.readAllStandardError().toStdString();
-  const QString ini = QString::fromUtf8(ReadFile(Path("config/Korvane6/KvRestore.ini")));
-  EXPECT_TRUE(ini.contains("Mode=0")) << ini.toStdString();
-  EXPECT_TRUE(ini.contains("Target=" + Path("out"))) << ini.toStdString();
+  const TRestoreSettings settings = ReadRestoreSettingsFile(
+      Path("config/Korvane6/KvRestore.ini"), QString(), Path("home"), QDate::currentDate());
+  EXPECT_EQ(settings.Mode, kSourceSelectedFiles);
+  EXPECT_EQ(settings.Source, Path("bak"));
+  EXPECT_EQ(settings.Target, Path("out"));
 }
 
 }  // namespace

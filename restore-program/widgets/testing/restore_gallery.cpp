@@ -13,7 +13,6 @@
 #include "restore-program/widgets/testing/sample_zip.h"
 #include "restore-program/widgets/zip_page.h"
 #include "tests/support/widgets/gallery.h"
-#include "ui/widgets/history_combo.h"
 
 namespace {
 
@@ -72,10 +71,11 @@ void RegisterRestoreProgramGallery(TGallery& g) {
         [] { return MainFormSample(kSourceSchedule); });
   g.add(QStringLiteral("restore-program"), QStringLiteral("main-form-zip-mode"), [] {
     const QString base = MakeSampleBackup();
-    auto form = std::make_unique<TMainForm>(SampleStart(base, kSourceWholeDir));
-    const QString archive = base + QStringLiteral("/2026-03-14/Documents.zip");
-    form->ZipPage()->ArchiveBox()->setCurrentText(archive);
-    form->ShowZipPage(true);
+    TRestoreStart start = SampleStart(base, kSourceWholeDir);
+    start.CommandLine.ZipMode = start.CommandLine.SingleZip = true;
+    start.CommandLine.ZipArchive = base + QStringLiteral("/2026-03-14/Documents.zip");
+    auto form = std::make_unique<TMainForm>(start);
+    form->FormShow();
     form->resize(900, 660);
     return form;
   });
