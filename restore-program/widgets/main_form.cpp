@@ -98,7 +98,9 @@ TMainForm::TMainForm(const TRestoreStart& start, IFileSystem& disk, QWidget* par
   layout->addWidget(BuildButtons());
   m_zipPage->SetTargetText([this] { return m_options->TargetBox()->currentText(); });
   m_zipPage->SetStartFolder(m_start.Settings.Source);
-  connect(m_zipPage, &TZipPage::Busy, this, [this](bool busy) { m_pages->setEnabled(!busy); });
+  // While a listing runs on its worker nothing may start a restore of it: only the
+  // status window with Cancel answers.
+  connect(m_zipPage, &TZipPage::Busy, this, [this](bool busy) { setEnabled(!busy); });
   connect(m_zipPage, &TZipPage::OpenClicked, this, [this] { OpenSelected(); });
   connect(m_options, &TRestoreOptionsPanel::SelectTargetClicked, this, [this] { SelectTarget(); });
   connect(m_options, &TRestoreOptionsPanel::TimeSettingsClicked, this,

@@ -3,7 +3,7 @@
 // a backup tree ("Zip archives per directory") listed as a folder tree whose check
 // marks show what is selected (all, some, none) and a virtual, sortable file list with
 // check boxes. The listing runs on a worker thread while a status window with Cancel
-// shows it; the page is disabled meanwhile. The listing itself is TZipListing; the
+// shows it; the window is disabled meanwhile (Busy). The listing itself is TZipListing; the
 // restore of it the controller's RestoreZip. Main thread.
 #include <QWidget>
 #include <memory>
