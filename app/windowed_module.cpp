@@ -1,16 +1,10 @@
 #include "app/windowed_module.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
-
-#include "platform/file_name_codec.h"
 #include "platform/path_probes.h"
+#include "platform/program_module.h"
 
 QByteArray WindowedModuleBeside(const QByteArray& executable) {
-  const qsizetype slash = executable.lastIndexOf('/');
-  if (slash < 0) return QByteArray();
-  return executable.left(slash + 1) + "korvane-windows.so";
+  return ModuleBeside(executable, "korvane-windows.so");
 }
 
 QByteArray WindowedModulePath() {
@@ -20,23 +14,5 @@ QByteArray WindowedModulePath() {
 }
 
 TWindowedMain LoadWindowedMain(const QByteArray& path, QString& error) {
-  error.clear();
-  // A name without "/" would be looked for along the library search path.
-  if (!path.startsWith('/')) {
-    error = QStringLiteral("no absolute path to the windows module: \"%1\"").arg(DecodeFileName(path));
-    return nullptr;
-  }
-  // RTLD_LOCAL: the module's names stay its own; RTLD_NOW: a module that does not fit
-  // this program fails here, not in the middle of a run.
-  void* module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    error = QString::fromLocal8Bit(::dlerror());
-    return nullptr;
-  }
-  auto* entry = reinterpret_cast<TWindowedMain>(::dlsym(module, "KorvaneWindowedMain"));
-  if (!entry) {
-    error = QString::fromLocal8Bit(::dlerror());
-    ::dlclose(module);
-  }
-  return entry;
+  return reinterpret_cast<TWindowedMain>(LoadModuleEntry(path, "KorvaneWindowedMain", error));
 }

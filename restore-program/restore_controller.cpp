@@ -81,6 +81,28 @@ TRestoreControls ControlsFromStart(const TRestoreSettings& s, const TRestoreComm
   return c;
 }
 
+void StoreControls(const TRestoreControls& c, TRestoreSettings& s) {
+  s.Source = c.Folder;
+  s.Target = c.Target;
+  s.Mode = c.SourceKind;
+  s.ReadProtected = c.Protected;
+  s.ArchiveBit = c.ResetArchive;
+  s.Unpack = (c.UnpackGz ? kUnpackGzBit : 0) | (c.UnpackZip ? kUnpackZipBit : 0) |
+             (c.CreationTime ? kUnpackCreationTimeBit : 0);
+  s.Timespan = c.DeltaTime;
+  s.IgnoreDst = c.DstIgnore;
+  s.SubDirs = c.SubDirs;
+  s.EmptyDirs = c.EmptyDirs;
+  s.BakCopies = c.BakMode;
+  s.BakSuffix = c.BakSuffix;
+  s.BakDate = c.BakDate;
+  s.FilterMode = c.FilterMode;
+  s.Filter = c.Filter;
+  s.RestoreDate = c.RestoreDate;
+  s.SubDirMask = c.StepMask;
+  s.DriveID = c.DriveMask;
+}
+
 TRestoreController::TRestoreController(IRestoreView& view, QString logName, QString tempDir,
                                        std::function<QDateTime()> clock,
                                        std::function<bool(const QString&)> open, IFileSystem& disk)
@@ -261,6 +283,10 @@ void TRestoreController::Stop() {
   if (m_zip) m_zip->Cancel();
 }
 
+void TRestoreController::Pause(bool paused) {
+  if (m_worker && !m_worker->Done()) m_worker->SetPaused(paused);
+}
+
 void TRestoreController::StartRun() {
   m_log.Start(QStringLiteral("KvRestore") + (Is64BitProcess() ? QStringLiteral(" - 64-bit (") : QStringLiteral(" - 32-bit (")) +
                   VersionText(QString::fromLatin1(kv::kVersionText), 4) + u')',
@@ -369,6 +395,7 @@ void TRestoreController::RestoreFiles() {
     QString dest, message;
     const int code = RestoreFile(source, Controls.Target, false, dest, false, message);
     if (!HandleSelected(code, source, message, total)) break;
+    m_view.ProcessMessages();
   }
   Summary();
 }
@@ -504,7 +531,7 @@ QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& 
   ListFolder(folder, items);
   const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
   for (const TFolderItem& item : items) {
-    if (!m_restoring) break;
+    if (!m_restoring || (m_scanStopped && m_scanStopped())) break;
     if (item.IsDir() || item.IsLink()) continue;
     TChosen c{
         QString(), item.Name,
@@ -554,6 +581,8 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
                                          c.Form.Encrypted, true, message, c.SourceSize, true);
     if (code == kRestoreCancelled) m_cancelled = true;
     HandleResult(code, source, message, 0);
+    // A small file is done before its worker waits once: Pause and Stop are seen here.
+    m_view.ProcessMessages();
   }
   if (Controls.SubDirs) RestoreSubDirs(rules, sourceBase, destBase, rel);
 }
@@ -628,6 +657,7 @@ void TRestoreController::RestoreSched() {
   for (const TSchedFile& file : files) {
     if (!m_restoring || m_cancelled) break;
     RestoreSchedFile(file, total, totalBytes, restoredBytes);
+    m_view.ProcessMessages();
   }
   SchedSummary(total, totalBytes, restoredBytes);
 }
@@ -848,5 +878,112 @@ void TRestoreController::RestoreZipDirFolders(const TZipPath& zip) {
     ++m_failures;
     m_errors.append(Tr("Error restoring directory: ") + zip.Archive + u':' + e.Name);
     m_errors.append(QStringLiteral("   ") + message);
+  }
+}
+
+namespace {
+
+// The bytes a chosen backup file gives when restored.
+qint64 RestoredSize(const TStoredForm& form, qint64 sourceSize) {
+  if (form.Compressed) return form.USize;
+  return form.Encrypted ? std::max<qint64>(0, sourceSize - 30) : sourceSize;
+}
+
+}  // namespace
+
+TRestorePreview TRestoreController::Preview(const TPreviewHooks& hooks) {
+  TRestorePreview preview;
+  m_restoring = true;
+  m_scanStopped = hooks.Stopped;
+  const TZipPath zip = SplitZipPath(Controls.Folder);
+  TDirRules rules;
+  SetupDirRules(rules);
+  if (Controls.SourceKind == kSourceSchedule) {
+    PreviewSched(preview, hooks);
+  } else if (CheckSource(zip)) {
+    if (zip.Archive.isEmpty())
+      PreviewDir(rules, Controls.Folder, QString(), preview, hooks);
+    else
+      PreviewZipDir(rules, zip, preview);
+  }
+  preview.Cancelled = hooks.Stopped && hooks.Stopped();
+  if (!Controls.EmptyDirs) preview.DropEmptyHeadings();
+  m_scanStopped = nullptr;
+  m_restoring = false;
+  ClearPassword();
+  return preview;
+}
+
+void TRestoreController::PreviewDir(const TDirRules& rules, const QString& base, const QString& rel,
+                                    TRestorePreview& preview, const TPreviewHooks& hooks) {
+  const QString folder = JoinRel(base, rel);
+  if (IsLinkOrMissing(m_disk, folder) || (hooks.Stopped && hooks.Stopped())) return;
+  if (hooks.Status) hooks.Status(folder, preview.Files);
+  QList<TChosen> chosen = ScanDir(rules, folder);
+  // As of a day, a folder's files are listed in the order of their times.
+  if (Controls.BakMode == kBakInclude)
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const TChosen& a, const TChosen& b) { return a.Form.Time < b.Form.Time; });
+  preview.AddHeading(rel);
+  for (const TChosen& c : chosen)
+    preview.AddFile(c.Name, c.Form.Time, RestoredSize(c.Form, c.SourceSize));
+  if (!Controls.SubDirs) return;
+  QList<TFolderItem> items;
+  ListFolder(folder, items);
+  for (const TFolderItem& item : items)
+    if (item.IsDir() && !item.IsLink())
+      PreviewDir(rules, base, rel.isEmpty() ? item.Name : rel + u'/' + item.Name, preview, hooks);
+}
+
+void TRestoreController::PreviewZipDir(const TDirRules& rules, const TZipPath& zip,
+                                       TRestorePreview& preview) {
+  if (!OpenPageZip(zip.Archive)) return;
+  const QString prefix = zip.Inner.isEmpty() ? QString() : zip.Inner + u'/';
+  preview.AddHeading(zip.Inner);
+  for (const TZip::TEntry& e : m_zip->Directory()) {
+    if (!e.Name.startsWith(prefix, Qt::CaseInsensitive) || !IsSafeZipEntryName(e.Name)) continue;
+    if (e.Header.IsDir()) {
+      QString folder = e.Name;
+      while (folder.endsWith(u'/')) folder.chop(1);
+      if (folder.compare(zip.Inner, Qt::CaseInsensitive) != 0) preview.AddHeading(folder);
+    } else if (rules.Filter.MatchesFilter(e.Name.section(u'/', -1))) {
+      preview.AddFile(e.Name.section(u'/', -1),
+                      DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp)),
+                      e.Header.USize);
+    }
+  }
+  m_zip.reset();
+}
+
+void TRestoreController::PreviewSched(TRestorePreview& preview, const TPreviewHooks& hooks) {
+  if (LiesInsideZip(Controls.Folder)) {
+    m_view.ShowError(Tr("Zip archives are not supported to restore files from schedule!"));
+    return;
+  }
+  if (!ExtDirectoryExists(m_disk, Controls.Folder, true)) {
+    m_view.ShowError(SafeFormat(Tr("Directory \"%s\" not found!"), Controls.Folder));
+    return;
+  }
+  TDirRules rules;
+  SetupDirRules(rules);
+  TScheduleScan scan(
+      rules.Filter, LocalDayStart(Controls.RestoreDate.addDays(1)),
+      [&hooks] { return hooks.Stopped && hooks.Stopped(); }, [this] { m_view.ProcessMessages(); });
+  if (hooks.Status) hooks.Status(Controls.Folder, 0);
+  scan.ScanSteps(Controls.Folder,
+                 Controls.StepMask.isEmpty() ? QStringLiteral("*.*") : Controls.StepMask,
+                 Controls.DriveMask);
+  if (hooks.Stopped && hooks.Stopped()) return;
+  const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
+  QString lastFolder = QStringLiteral("\n");  // no folder has this name
+  for (const TSchedFile& file : scan.Files()) {
+    const QString folder = file.Rel.contains(u'/') ? file.Rel.section(u'/', 0, -2) : QString();
+    if (folder != lastFolder) {
+      preview.AddHeading(folder);
+      lastFolder = folder;
+    }
+    const TStoredForm form = ReadStoredForm(m_disk, file.Source(), file.Rel.section(u'/', -1),
+                                            file.Time, file.Size, mask);
+    preview.AddFile(form.Name, file.Time, RestoredSize(form, file.Size));
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "restore-program/restore_command_line.h"
 #include "restore-program/restore_log.h"
+#include "restore-program/restore_preview.h"
 #include "restore-program/restore_settings.h"
 #include "restore-program/restore_view.h"
 #include "restore-program/schedule_scan.h"
@@ -29,6 +30,13 @@
 
 class TCopyThread;
 class TZipRead;
+
+// The hooks of a preview's scan: Stopped is asked between entries (the status window's
+// Cancel); Status gets each folder scanned and the number of files found so far.
+struct TPreviewHooks {
+  std::function<bool()> Stopped;
+  std::function<void(const QString& folder, int found)> Status;
+};
 
 // Results of RestoreFile beside 0 (restored) and a file error code (> 0).
 inline constexpr int kRestoreCancelled = -2;   // the password query was cancelled
@@ -64,6 +72,9 @@ struct TRestoreControls {
 
 // The controls as a start finds them: the settings, then the command line.
 TRestoreControls ControlsFromStart(const TRestoreSettings& settings, const TRestoreCommandLine& cmd);
+// The controls written back into the settings at close (the reverse of
+// ControlsFromStart; the window's place, split and histories are the window's).
+void StoreControls(const TRestoreControls& controls, TRestoreSettings& settings);
 
 class TRestoreController final {
  public:
@@ -83,12 +94,21 @@ class TRestoreController final {
 
   // The Restore button: runs the source kind of the controls, then writes the log.
   void Restore();
+  // "Preview" of the whole-folder and schedule pages: the files that Restore of the same
+  // controls chooses, listed without writing anything, in the order of their folders.
+  // Errors (a missing folder, an archive that cannot be read) go to the view and give
+  // an empty list. Cancelled is set when hooks.Stopped ended the scan.
+  TRestorePreview Preview(const TPreviewHooks& hooks);
   // The Restore button on the zip page: the selected entries of the listing into the
   // destination, with the listing's password; the log is written at the end.
   void RestoreZip(TZipListing& listing);
   // The Stop button: the run ends after the current buffer; the file in progress
   // leaves its destination as it was.
   void Stop();
+  // The pause button: the file being copied waits before its next buffer, or goes on.
+  // The run itself waits in the view's ProcessMessages while the window is paused.
+  void Pause(bool paused);
+  bool Running() const { return m_restoring; }
 
   // "Open selected file": restores the file name of the folder box's folder, without
   // the overwrite rule, into the private temporary folder (mode 0600 there) and hands
@@ -162,6 +182,10 @@ class TRestoreController final {
   void RestoreDir(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
                   const QString& rel);
   void RestoreSched();
+  void PreviewDir(const TDirRules& rules, const QString& base, const QString& rel,
+                  TRestorePreview& preview, const TPreviewHooks& hooks);
+  void PreviewZipDir(const TDirRules& rules, const TZipPath& zip, TRestorePreview& preview);
+  void PreviewSched(TRestorePreview& preview, const TPreviewHooks& hooks);
   void RestoreSchedFile(const TSchedFile& file, int total, qint64& totalBytes, qint64& restoredBytes);
   void SchedSummary(int total, qint64 totalBytes, qint64 restoredBytes);
   void RestoreSubDirs(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
@@ -202,6 +226,7 @@ class TRestoreController final {
   QString m_madeFolder;  // the folder ExtractZipEntry made last in this run
   std::unique_ptr<TZipRead> m_zip;
   bool m_restoring = false;
+  std::function<bool()> m_scanStopped;  // a preview's Cancel, asked by the folder scans
   bool m_cancelled = false;  // a password query was cancelled
   int m_restored = 0;
   int m_considered = 0;

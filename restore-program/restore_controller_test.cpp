@@ -280,8 +280,16 @@ TEST_F(WholeFolder, SecurityCopiesIgnoredLeftOutOrAsOfADay) {
     View.Answers = {true};  // create the destination
     Controller.Controls.BakMode = c.Mode;
     Controller.Controls.BakSuffix = c.Suffix;
+    // Preview lists what Restore then writes, under the names it writes.
+    QStringList previewed;
+    for (const TPreviewLine& line : Controller.Preview({}).Lines)
+      if (!line.Heading) previewed << line.Text;
     Controller.Restore();
     EXPECT_EQ(Restored(), c.Expected);
+    QStringList written;
+    for (const QString& file : Restored()) written << file.section(u'=', 0, 0);
+    previewed.sort();
+    EXPECT_EQ(previewed, written);
   }
 }
 

@@ -108,3 +108,25 @@ void WriteRestoreSettingsFile(const QString& iniName, const TRestoreSettings& se
   ini.WriteProgramInfo(QStringLiteral("Version"), QString::fromLatin1(kv::kVersionText));
   ini.Destroy();
 }
+
+int SplitWidth(const QString& split, int centreWidth) {
+  const QChar permille(0x2030);
+  int width = 800;
+  if (split.endsWith(permille)) {
+    bool ok = false;
+    const int n = split.chopped(1).trimmed().toInt(&ok);
+    width = ok ? static_cast<int>(qint64(centreWidth) * n / 1000) : 800;
+  } else if (!split.trimmed().isEmpty()) {
+    bool ok = false;
+    const int n = split.trimmed().toInt(&ok);
+    width = ok ? n : 800;
+  }
+  if (width * 2 < centreWidth || width * 5 > centreWidth * 4)
+    width = static_cast<int>(qint64(centreWidth) * 800 / 1000);
+  return width;
+}
+
+QString SplitText(int listWidth, int centreWidth) {
+  if (centreWidth <= 0) return QString();
+  return QString::number(qint64(listWidth) * 1000 / centreWidth) + QChar(0x2030);
+}

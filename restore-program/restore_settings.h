@@ -69,3 +69,10 @@ TRestoreSettings ReadRestoreSettingsFile(const QString& iniName, const QString& 
 // Writes Config, the histories and the program's name and version into iniName,
 // keeping its other sections. Raises EStreamError when the file cannot be written.
 void WriteRestoreSettingsFile(const QString& iniName, const TRestoreSettings& settings);
+
+// The zip file list's width from the key Split for a page centre of centreWidth
+// pixels: "<n>‰" thousandths of it, a plain number pixels, empty 800 pixels; a width
+// below half or above four fifths of the centre gives 800 thousandths of it. Pure.
+int SplitWidth(const QString& split, int centreWidth);
+// The key Split for a list of listWidth pixels in a centre of centreWidth: "<n>‰". Pure.
+QString SplitText(int listWidth, int centreWidth);

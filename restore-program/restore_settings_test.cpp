@@ -87,4 +87,29 @@ TEST(RestoreSettings, DarkModeComesFromTheProgramConfiguration) {
   EXPECT_TRUE(ReadRestoreSettingsFile(dir.filePath(QStringLiteral("KvRestore.ini")), cfg, QString(), kToday).DarkMode);
 }
 
+// The zip list's width: thousandths of the centre, pixels, or the default, and a
+// width outside half to four fifths of the centre falls back to 800 thousandths.
+TEST(RestoreSettings, SplitWidthWithinItsBounds) {
+  const QString permille(QChar(0x2030));
+  const struct {
+    QString Split;
+    int Width;
+  } cases[] = {
+      {"600" + permille, 600},
+      {"800" + permille, 800},
+      {"900" + permille, 800},
+      {"499" + permille, 800},
+      {"500" + permille, 500},
+      {"700", 700},
+      {"", 800},
+      {"450", 800},
+      {"801", 800},
+      {"x" + permille, 800},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitWidth(c.Split, 1000), c.Width) << c.Split.toStdString();
+  EXPECT_EQ(SplitText(640, 1000), "640" + permille);
+  EXPECT_EQ(SplitWidth(SplitText(640, 1000), 1000), 640);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
+#include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/private_folder.h"
 
@@ -47,14 +48,16 @@ TRestoreStart PrepareRestoreStart(const QStringList& args, const QDate& today) {
   return start;
 }
 
-int RunRestoreProgram(const QStringList& args, std::FILE* out) {
+int RunRestoreProgram(const QStringList& args, std::FILE* out, const QString& windowsError) {
   const TRestoreStart start = PrepareRestoreStart(args, QDate::currentDate());
   ClearRestoreTemp(start.Folders.TempDir);
-  // The window that every restore of kvrestore is chosen in does not exist yet.
-  std::fputs(Tr("kvrestore: the restore window is not available; use \"korvane -restore\" "
-                "with a restore task to restore without a window.\n")
-                 .toLocal8Bit()
-                 .constData(),
-             out);
+  // Every restore of kvrestore is chosen in its window.
+  const QString line =
+      windowsError.isEmpty()
+          ? Tr("kvrestore: the restore window is not available without a display; use \"korvane "
+               "-restore\" "
+               "with a restore task to restore without a window.")
+          : SafeFormat(Tr("kvrestore: the restore window is not available (%s)."), windowsError);
+  std::fputs((line + u'\n').toLocal8Bit().constData(), out);
   return 1;
 }

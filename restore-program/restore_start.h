@@ -3,8 +3,8 @@
 // (the program's own folder on a removable drive, else the "IniPath" value, else
 // "Korvane6/" below the application-data folder), KvRestore.ini with its settings and
 // histories, the private temporary folder "KvRest", and the command line over the
-// settings. Until the window exists, a start says in one line that it is not available
-// and ends with 1. Main thread.
+// settings. A start whose window cannot be shown says so in one line and ends with 1.
+// Main thread.
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -42,5 +42,8 @@ struct TRestoreStart {
 };
 TRestoreStart PrepareRestoreStart(const QStringList& args, const QDate& today);
 
-// Runs kvrestore with args (without the program name); messages go to out.
-int RunRestoreProgram(const QStringList& args, std::FILE* out);
+// kvrestore where its window cannot be shown (no display; windowsError: why the
+// window's module could not be loaded, empty when none was tried): the settings are
+// read as for the window, one line goes to out, and the result is 1.
+int RunRestoreProgram(const QStringList& args, std::FILE* out,
+                      const QString& windowsError = QString());

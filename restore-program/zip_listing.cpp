@@ -27,6 +27,11 @@ QString FolderPath(const QString& text) {
 
 bool TZipListing::LoadArchive(IFileSystem& disk, const QString& archive, bool perDir,
                               IRestoreView& view) {
+  if (!PrepareArchive(disk, archive, view)) return false;
+  return ScanArchive(disk, archive, perDir, {}, [&view] { view.ProcessMessages(); });
+}
+
+bool TZipListing::PrepareArchive(IFileSystem& disk, const QString& archive, IRestoreView& view) {
   Password.fill(u'\0');
   Password.clear();
   KeyMode = 0;
@@ -43,9 +48,23 @@ bool TZipListing::LoadArchive(IFileSystem& disk, const QString& archive, bool pe
     QString password;
     const QString prompt = SafeFormat(
         Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires a password to read the directory!"), name);
-    if (view.QueryPassword(prompt, false, password) != TPasswordAnswer::paOk) return false;
+    const TPasswordAnswer answer = view.QueryPassword(prompt, false, password);
     Password = password;
+    password.fill(u'\0');
+    if (answer != TPasswordAnswer::paOk) {
+      Password.fill(u'\0');
+      Password.clear();
+      return false;
+    }
   }
+  return true;
+}
+
+bool TZipListing::ScanArchive(IFileSystem& disk, const QString& archive, bool perDir,
+                              const std::function<bool()>& stopped,
+                              const std::function<void()>& tick) {
+  const QString folder = GetParentDir(archive);
+  const QString name = archive.section(u'/', -1);
   TRestoreTask task;
   task.Overwrite = kOverwriteAll;  // the overwrite rule is the restore's, not the listing's
   task.DefPwd = Password;
@@ -54,12 +73,17 @@ bool TZipListing::LoadArchive(IFileSystem& disk, const QString& archive, bool pe
   TTaskLog log(ProgramState(), host);
   log.ErrorLineSink = [this](const QString& line) { m_errors.append(line.trimmed()); };
   const TAgeSelection allAges;  // the scan keeps a reference to it
-  TZipScan scan(disk, task, allAges, List, counters, log, {}, [&view] { view.ProcessMessages(); });
+  TZipScan scan(disk, task, allAges, List, counters, log, stopped, tick);
   if (perDir) {
     scan.ScanZipFolders(folder, name, QString());
     SelectNewestVersions(List);
   } else {
     scan.ScanZipArchive(folder, name, QString());
+  }
+  task.DefPwd.fill(u'\0');
+  if (stopped && stopped()) {
+    List.Clear();
+    return false;
   }
   EmptyDirs = true;
   BuildDirTree();

@@ -51,6 +51,15 @@ class TZipListing final {
   // False when there is nothing to list or the question was not answered. The archives
   // are read on disk.
   bool LoadArchive(IFileSystem& disk, const QString& archive, bool perDir, IRestoreView& view);
+  // LoadArchive in two steps, so that the window can scan on a worker: PrepareArchive
+  // empties the listing and asks the password (UI thread; false when the archive is
+  // missing or the question was not answered); ScanArchive lists and builds the tree
+  // (any one thread; it touches nothing but the listing and the disk). stopped is asked
+  // between entries, tick after each archive; when stopped answers true the listing is
+  // left empty and the result is false.
+  bool PrepareArchive(IFileSystem& disk, const QString& archive, IRestoreView& view);
+  bool ScanArchive(IFileSystem& disk, const QString& archive, bool perDir,
+                   const std::function<bool()>& stopped, const std::function<void()>& tick = {});
   // Makes the tree of List (also for a List filled by hand).
   void BuildDirTree();
 

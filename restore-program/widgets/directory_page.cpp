@@ -150,3 +150,18 @@ void TDirectoryPage::SelectAll(bool select) {
   else
     m_files->clearSelection();
 }
+
+void TDirectoryPage::SelectFiles(const QStringList& names) {
+  QTreeWidgetItem* last = nullptr;
+  for (int i = 0; i < m_files->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = m_files->topLevelItem(i);
+    if (names.contains(item->text(0))) {
+      item->setSelected(true);
+      last = item;
+    }
+  }
+  if (last) {
+    m_files->setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
+    m_files->scrollToItem(last);
+  }
+}

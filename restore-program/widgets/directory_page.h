@@ -31,6 +31,11 @@ class TDirectoryPage final : public QWidget {
   // The names of the selected files, in list order.
   QStringList SelectedFiles() const;
   void SelectAll(bool select);
+  // Selects the files of the list named in names (the command line's), the last one
+  // scrolled into view.
+  void SelectFiles(const QStringList& names);
+
+  QComboBox* FolderBox() const { return m_folderBox; }
 
   QTreeWidget* FolderTree() const { return m_tree; }
   QTreeWidget* FileList() const { return m_files; }

@@ -60,7 +60,7 @@ TRestoreOptionsPanel::TRestoreOptionsPanel(QWidget* parent) : QWidget(parent) {
   auto* boxes = new QVBoxLayout;
   m_protected = new QCheckBox(Tr("Overwrite &write-protected files"), this);
   m_protected->setObjectName(QStringLiteral("cbProtected"));
-  m_resetArchive = new QCheckBox(Tr("Reset a&rchive bit"), this);
+  m_resetArchive = new QCheckBox(Tr("Reset archive &bit"), this);
   m_resetArchive->setObjectName(QStringLiteral("cbResArchive"));
   m_creationTime = new QCheckBox(Tr("Restore &creation time"), this);
   m_creationTime->setObjectName(QStringLiteral("cbCreationTime"));

@@ -73,8 +73,8 @@ TEST(Install, PutsEverythingWhereItIsFoundAndUninstallLeavesNothing) {
     const QFileInfo link(prefix + "/bin/" + program);
     EXPECT_TRUE(link.isSymLink() && link.isExecutable()) << program;
   }
-  for (const char* file :
-       {"korvane-windows.so", "kvtaskrun", "Language.cfg", "locale/de/LC_MESSAGES/korvane.mo"})
+  for (const char* file : {"korvane-windows.so", "kvrestore-windows.so", "kvtaskrun",
+                           "Language.cfg", "locale/de/LC_MESSAGES/korvane.mo"})
     EXPECT_TRUE(QFileInfo::exists(prefix + "/lib/korvane/" + file)) << file;
   const TRun help = RunIn(env, prefix + "/bin/korvane", {"-lang:de", "--help"});
   EXPECT_EQ(help.code, 0) << help.err.toStdString();

@@ -1,12 +1,17 @@
 #include "restore-program/widgets/testing/restore_gallery.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <memory>
 
+#include "restore-program/widgets/detail_info_dialog.h"
 #include "restore-program/widgets/directory_page.h"
+#include "restore-program/widgets/file_preview_dialog.h"
+#include "restore-program/widgets/main_form.h"
 #include "restore-program/widgets/restore_options_panel.h"
 #include "restore-program/widgets/testing/sample_zip.h"
+#include "restore-program/widgets/zip_page.h"
 #include "tests/support/widgets/gallery.h"
 
 namespace {
@@ -32,9 +37,71 @@ QString MakeSampleBackup() {
   return base;
 }
 
+// The start of a window over the sample backup, restoring into the home's "Restored".
+TRestoreStart SampleStart(const QString& base, int kind) {
+  TRestoreStart start;
+  start.Folders.UserPath = QDir::homePath() + u'/';
+  start.Folders.IniName = QDir::homePath() + QStringLiteral("/KvRestore.ini");
+  start.Folders.LogName = QDir::homePath() + QStringLiteral("/KvRestore.log");
+  start.Settings.Source = base + QStringLiteral("/2026-03-14");
+  start.Settings.Target = QDir::homePath() + QStringLiteral("/Restored");
+  start.Settings.BakDate = start.Settings.RestoreDate = QDate(2026, 3, 14);
+  start.Settings.BakCopies = kBakInclude;
+  start.CommandLine.RMode = kind;
+  start.CommandLine.Source = start.Settings.Source;
+  return start;
+}
+
+std::unique_ptr<QWidget> MainFormSample(int kind) {
+  const QString base = MakeSampleBackup();
+  auto form = std::make_unique<TMainForm>(SampleStart(base, kind));
+  form->FormShow();
+  form->resize(900, 660);
+  return form;
+}
+
 }  // namespace
 
 void RegisterRestoreProgramGallery(TGallery& g) {
+  g.add(QStringLiteral("restore-program"), QStringLiteral("main-form-selected-files"),
+        [] { return MainFormSample(kSourceSelectedFiles); });
+  g.add(QStringLiteral("restore-program"), QStringLiteral("main-form-whole-directory"),
+        [] { return MainFormSample(kSourceWholeDir); });
+  g.add(QStringLiteral("restore-program"), QStringLiteral("main-form-schedule"),
+        [] { return MainFormSample(kSourceSchedule); });
+  g.add(QStringLiteral("restore-program"), QStringLiteral("main-form-zip-mode"), [] {
+    const QString base = MakeSampleBackup();
+    TRestoreStart start = SampleStart(base, kSourceWholeDir);
+    start.CommandLine.ZipMode = start.CommandLine.SingleZip = true;
+    start.CommandLine.ZipArchive = base + QStringLiteral("/2026-03-14/Documents.zip");
+    auto form = std::make_unique<TMainForm>(start);
+    form->FormShow();
+    form->resize(900, 660);
+    return form;
+  });
+  g.add(QStringLiteral("restore-program"), QStringLiteral("detail-info-dialog"), [] {
+    auto dialog = std::make_unique<TDetailInfoDialog>();
+    dialog->Prepare(
+        DefaultPos, QStringLiteral("Restore files from backup - 64-bit (6.0.0)"),
+        QStringLiteral("12 files copied - 2 errors"), TInfoIcon::iiError,
+        {QStringLiteral("Error restoring file: /home/anna/Backups/2026-03-14/notes.txt.gz"),
+         QStringLiteral("   Illegal file header"),
+         QStringLiteral("Error restoring file: /home/anna/Backups/2026-03-14/Pictures/harbour.jpg"),
+         QStringLiteral("   Permission denied")});
+    dialog->btDetailsClick();
+    return dialog;
+  });
+  g.add(QStringLiteral("restore-program"), QStringLiteral("file-preview"), [] {
+    TRestorePreview preview;
+    preview.AddHeading(QString());
+    preview.AddFile(QStringLiteral("notes.txt"), 1773477000, 4096);
+    preview.AddHeading(QStringLiteral("Pictures"));
+    preview.AddFile(QStringLiteral("harbour.jpg"), 1773477000, 4096);
+    preview.AddFile(QStringLiteral("lighthouse.jpg"), 1773477000, 4096);
+    return std::make_unique<TFilePreviewDialog>(
+        QStringLiteral("/home/anna/Backups/2026-03-14"),
+        PreviewSummary(preview.Files, preview.Bytes, QDate(2026, 3, 14)), preview);
+  });
   g.add(QStringLiteral("restore-program"), QStringLiteral("directory-page-in-archive"), [] {
     const QString base = MakeSampleBackup();
     auto page = std::make_unique<TDirectoryPage>();

@@ -1,0 +1,293 @@
+// kvrestore's window driven as a user would, over backups made by korvane -force and
+// archives made by zip and Python: files picked or whole folders come back equal,
+// Preview lists what Restore then writes, pause holds a run and Stop ends it with
+// nothing partial, and the settings are written back at close.
+#include "restore-program/widgets/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "platform/file_name_codec.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/python_runner.h"
+#include "restore-program/restore_settings.h"
+#include "restore-program/widgets/directory_page.h"
+#include "restore-program/widgets/restore_options_panel.h"
+#include "restore-program/widgets/zip_file_model.h"
+#include "restore-program/widgets/zip_page.h"
+#include "tests/e2e/korvane_run.h"
+#include "tests/e2e/restore_tree.h"
+#include "ui/widgets/history_combo.h"
+#include "ui/widgets/testing/run_script.h"
+
+namespace {
+
+// Presses Enter in a dialog: its default button (Yes, OK, Close).
+void PressEnter(QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); }
+
+// Types password into the password dialog and confirms it.
+TDialogAction TypePassword(const QString& password) {
+  return [password](QWidget& d) {
+    d.findChild<QLineEdit*>()->setText(password);
+    QTest::keyClick(&d, Qt::Key_Return);
+  };
+}
+
+// The file names the preview lists (headings left out), then closes it.
+TDialogAction ReadPreview(QStringList& names) {
+  return [&names](QWidget& d) {
+    const QAbstractItemModel* model = d.findChild<QTreeView*>()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+      if (!model->index(row, 0).data(Qt::UserRole).toBool())
+        names << model->index(row, 0).data().toString().trimmed();
+    PressEnter(d);
+  };
+}
+
+// The files below folder, as sorted relative paths (names read by their bytes).
+QStringList FilesBelow(const QString& folder) {
+  const TPythonResult r = RunPython(R"(
+import os, sys
+top = os.fsencode(sys.argv[1])
+for root, dirs, files in os.walk(top):
+    for name in files:
+        sys.stdout.buffer.write(os.path.relpath(os.path.join(root, name), top) + b'\n')
+)",
+                                    {folder});
+  QStringList lines;
+  for (const QByteArray& line : r.out.split('\n'))
+    if (!line.isEmpty()) lines << DecodeFileName(line);
+  lines.sort();
+  return lines;
+}
+
+class MainForm : public KorvaneRun {
+ protected:
+  // The window over folder with the source kind, restoring into target.
+  std::unique_ptr<TMainForm> Open(const QString& folder, int kind, const QString& target) {
+    TRestoreStart start;
+    start.Folders.UserPath = Path("home/");
+    start.Folders.IniName = Path("config/KvRestore.ini");
+    start.Folders.LogName = Path("config/KvRestore.log");
+    QDir().mkpath(Path("tmp"));
+    start.Folders.TempDir = Path("tmp/");
+    start.Settings.Source = folder;
+    start.Settings.Target = target;
+    start.Settings.BakDate = start.Settings.RestoreDate = QDate::currentDate();
+    start.CommandLine.RMode = kind;
+    auto form = std::make_unique<TMainForm>(start);
+    form->show();
+    QCoreApplication::processEvents();  // the window's first showing
+    return form;
+  }
+
+  static QPushButton* Button(QWidget& w, const char* name) {
+    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  static void Click(QWidget& w, const char* name) {
+    auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+};
+
+TEST_F(MainForm, WholeFoldersOfEverySingleFileFormComeBackAsPreviewed) {
+  MakeSourceTree(Path("src"));
+  for (const TSingleFileForm& form : SingleFileForms("pass word")) {
+    SCOPED_TRACE(form.folder);
+    const QString backup = Path("bk/") + form.folder;
+    ASSERT_EQ(Korvane(Task(QStringList{"Destination=" + backup, "DestMode=2"} + form.keys,
+                           {Path("src")})),
+              0)
+        << m_output.toStdString();
+    const QString out = Path("out/") + form.folder;
+    auto w = Open(backup, kSourceWholeDir, out);
+    auto* zip = w->findChild<QCheckBox*>("ZipUnpackCB");
+    if (zip->isChecked() != (QString::fromLatin1(form.ext) == ".zip")) zip->click();
+    // A folder of gzip files is unpacked without being asked.
+    EXPECT_EQ(w->findChild<QCheckBox*>("GzUnPackCB")->isChecked(),
+              QString::fromLatin1(form.ext).startsWith(".gz"));
+    const bool encrypted =
+        QString::fromLatin1(form.ext).endsWith('e') || QString::fromLatin1(form.ext) == ".enc";
+
+    QStringList previewed;
+    {
+      TScript script;
+      script.Answer(ReadPreview(previewed));
+      Click(*w, "bbPreviewDir");
+      EXPECT_TRUE(script.AllAnswered());
+    }
+    TScript script;
+    script.Answer(PressEnter);  // create the destination
+    if (encrypted) script.Answer(TypePassword("pass word"));
+    script.Answer(PressEnter);  // the summary
+    Click(*w, "btRestore");
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(TreeDifferences(Path("src"), out), "");
+    QStringList restored;
+    for (const QString& file : FilesBelow(out)) restored << file.section(u'/', -1);
+    restored.sort();
+    previewed.sort();
+    EXPECT_EQ(previewed, restored);
+  }
+}
+
+// Picked files of a folder come back; a file of the command line is picked already.
+TEST_F(MainForm, PickedFilesComeBackAndOthersStay) {
+  MakeSourceTree(Path("src"));
+  ASSERT_EQ(Korvane(Task({"Destination=" + Path("bk"), "DestMode=2", "Compress=1"}, {Path("src")})),
+            0)
+      << m_output.toStdString();
+  auto w = Open(Path("bk/sub/deep"), kSourceSelectedFiles, Path("out"));
+  w->DirPage()->SelectFiles({"b.bin.gz"});
+  QDir().mkpath(Path("out"));
+  TScript script;
+  script.Answer(PressEnter);  // "1 of 1 files restored"
+  Click(*w, "btRestore");
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(FilesBelow(Path("out")), QStringList{"b.bin"});
+  EXPECT_TRUE(RunTool("cmp", {Path("src/sub/deep/b.bin"), Path("out/b.bin")}).ok());
+}
+
+// The zip page lists archives of zip and of Python's zipfile; the entries ticked come
+// back equal and nothing else is written.
+TEST_F(MainForm, TickedEntriesOfForeignArchivesComeBackEqual) {
+  MakeSourceTree(Path("src"));
+  ASSERT_TRUE(
+      RunTool("sh", {"-c", "cd \"$1\" && zip -qr \"$2\" .", "sh", Path("src"), Path("by-zip.zip")})
+          .ok());
+  // Zip64 from Python: more entries than the classic directory can count.
+  ASSERT_TRUE(RunPython(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', allowZip64=True) as z:
+    for i in range(70000):
+        z.writestr('many/f%05d.txt' % i, 'entry %d\n' % i)
+    z.write(sys.argv[2], 'sub/deep/b.bin')
+)",
+                        {Path("by-python.zip"), Path("src/sub/deep/b.bin")})
+                  .ok());
+  for (const char* archive : {"by-zip.zip", "by-python.zip"}) {
+    SCOPED_TRACE(archive);
+    const QString out = Path("out/") + QString::fromLatin1(archive);
+    auto w = Open(Path("src"), kSourceWholeDir, out);
+    TZipPage* page = w->ZipPage();
+    page->ArchiveBox()->setCurrentText(Path(archive));
+    w->ShowZipPage(true);  // lists the archive named in the box
+    ASSERT_GT(page->Listing().List.Count(), 0);
+    page->SelectAll(false);
+    // The folder "sub/deep" and its one file ticked.
+    QTreeWidgetItem* deep =
+        page->FolderTree()->findItems("deep", Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+    ASSERT_NE(deep, nullptr);
+    page->FolderTree()->setCurrentItem(deep);
+    ASSERT_EQ(page->FileModel()->rowCount(), 1);
+    page->FileModel()->setData(page->FileModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(page->CountLabel()->text().left(15), "1 file selected");
+    TScript script;
+    script.Answer(PressEnter);  // "1 file copied"
+    Click(*w, "btRestore");
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FilesBelow(out), QStringList{"sub/deep/b.bin"});
+    EXPECT_TRUE(RunTool("cmp", {Path("src/sub/deep/b.bin"), out + "/sub/deep/b.bin"}).ok());
+  }
+}
+
+// Many small files: a paused run restores nothing more until it goes on, and Stop
+// ends it with every file either whole under its name or not there at all.
+TEST_F(MainForm, PauseHoldsTheRunAndStopLeavesNothingPartial) {
+  for (int i = 0; i < 200; ++i)
+    WriteFile(Path("bk/f%1.txt").arg(i, 3, 10, QChar(u'0')), QByteArray(20000, char('a' + i % 26)));
+  WriteFile(Path("bk/big.bin"), QByteArray(64 << 20, 'z'));
+  auto w = Open(Path("bk"), kSourceWholeDir, Path("out"));
+  auto* count = w->findChild<QLabel*>("laCount");
+  QString heldAt;
+  int rounds = 0;
+  bool stopped = false;
+  TScript script;
+  script.Answer(PressEnter);  // create the destination
+  script.onRound = [&] {
+    if (!w->Controller().Running() || stopped) return;
+    if (!w->Paused() && heldAt.isEmpty() && !count->text().isEmpty()) {
+      Click(*w, "btPause");
+      heldAt = count->text();
+      return;
+    }
+    if (w->Paused()) {
+      EXPECT_EQ(count->text(), heldAt);  // nothing restored while paused
+      if (++rounds == 50) Click(*w, "btPause");
+      return;
+    }
+    if (count->text() != heldAt) {
+      stopped = true;
+      Click(*w, "btRestore");  // "Stop"
+    }
+  };
+  script.Answer(PressEnter);  // the summary
+  Click(*w, "btRestore");
+  EXPECT_EQ(rounds, 50);
+  EXPECT_TRUE(stopped);
+  const QStringList written = QDir(Path("out")).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_LT(written.size(), 201);
+  for (const QString& name : written)
+    EXPECT_TRUE(RunTool("cmp", {Path("bk/") + name, Path("out/") + name}).ok())
+        << name.toStdString();
+}
+
+// The newest version of each file across a schedule's step folders, as of the day.
+TEST_F(MainForm, ScheduleStepsGiveTheNewestVersionsAsPreviewed) {
+  WriteFile(Path("sched/full/docs/a.txt"), "old a");
+  WriteFile(Path("sched/full/b.txt"), "b");
+  WriteFile(Path("sched/incr/docs/a.txt"), "new a");
+  const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+  for (const char* f : {"sched/full/docs/a.txt", "sched/full/b.txt"}) {
+    QFile file(Path(f));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(old, QFileDevice::FileModificationTime);
+  }
+  auto w = Open(Path("sched"), kSourceSchedule, Path("out"));
+  QStringList previewed;
+  {
+    TScript script;
+    script.Answer(ReadPreview(previewed));
+    Click(*w, "bbPreviewSched");
+  }
+  previewed.sort();
+  EXPECT_EQ(previewed, (QStringList{"a.txt", "b.txt"}));
+  TScript script;
+  script.Answer(PressEnter);  // create the destination
+  script.Answer(PressEnter);  // "2 files found - start restore?"
+  script.Answer(PressEnter);  // the summary
+  Click(*w, "btRestore");
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(FilesBelow(Path("out")), (QStringList{"b.txt", "docs/a.txt"}));
+  EXPECT_EQ(ReadFile(Path("out/docs/a.txt")), "new a");
+}
+
+// What the window shows is written back when it closes.
+TEST_F(MainForm, SettingsAreWrittenBackAtClose) {
+  QDir().mkpath(Path("bk"));
+  auto w = Open(Path("bk"), kSourceSelectedFiles, Path("out"));
+  Click(*w, "rbSched");
+  w->Options()->TargetBox()->setCurrentText(Path("elsewhere"));
+  w->ZipPage()->SetPerDir(true);
+  w->close();
+  const TRestoreSettings s = ReadRestoreSettingsFile(Path("config/KvRestore.ini"), QString(),
+                                                     Path("home"), QDate::currentDate());
+  EXPECT_EQ(s.Mode, kSourceSchedule);
+  EXPECT_EQ(s.Source, Path("bk"));
+  EXPECT_EQ(s.Target, Path("elsewhere"));
+  EXPECT_TRUE(s.ZipDir);
+  EXPECT_EQ(s.Width, w->width());
+  EXPECT_TRUE(s.Split.endsWith(QChar(0x2030))) << s.Split.toStdString();
+}
+
+}  // namespace

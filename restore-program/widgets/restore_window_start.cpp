@@ -1,0 +1,38 @@
+#include "restore-program/widgets/restore_window_start.h"
+
+#include <QApplication>
+#include <QDate>
+
+#include "foundation/language_setup.h"
+#include "foundation/settings_folder.h"
+#include "foundation/translate.h"
+#include "platform/display_session.h"
+#include "restore-program/restore_start.h"
+#include "restore-program/widgets/main_form.h"
+#include "ui/widgets/kv_dialog.h"
+#include "ui/widgets/style_utils.h"
+
+int RunRestoreWindow(int& argc, char** argv, std::FILE* out) {
+  qputenv("QT_QPA_PLATFORM", PlatformsWithFallback());
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return RunRestoreProgram(args, out);
+  QString iniPath;
+  GetIniPathOverride(QString(), iniPath);
+  InitLanguage(iniPath.isEmpty() ? QStringLiteral("Korvane6/") : iniPath,
+               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)},
+               args);
+  QApplication::setApplicationDisplayName(Tr("Restore Korvane files"));
+  const TRestoreStart start = PrepareRestoreStart(args, QDate::currentDate());
+  if (start.CommandLine.Dark)
+    SetDarkMode(true);
+  else if (start.Settings.DarkMode)
+    ApplySystemDarkMode();
+  TMainForm form(start);
+  SetMainWindow(&form);
+  form.show();
+  app.exec();
+  SetMainWindow(nullptr);
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// kvrestore's questions and messages in windows: the password dialog (its text wiped
+// as soon as it closes), Yes/No questions, message boxes and the detail dialog, all
+// titled with the main window's caption, and the status area's file and count labels.
+// ProcessMessages lets the event loop run and holds while the run is paused, so that
+// Pause, Continue and Stop reach a run. Main thread.
+#include <QPointer>
+#include <functional>
+
+#include "restore-program/restore_view.h"
+
+class QLabel;
+class QWidget;
+
+class TWindowRestoreView final : public IRestoreView {
+ public:
+  // owner gives the caption and the place of the boxes; paused tells whether the run
+  // is to wait. The labels may be null.
+  TWindowRestoreView(QWidget* owner, QLabel* fileLabel, QLabel* countLabel,
+                     std::function<bool()> paused);
+
+  bool CanAsk() const override { return true; }
+  TPasswordAnswer QueryPassword(const QString& prompt, bool offerSkip, QString& password) override;
+  bool Confirm(const QString& question) override;
+  void ShowError(const QString& text) override;
+  void ShowInfo(const QString& text) override;
+  void ShowDetails(const QString& text, const QStringList& details) override;
+  void SetFileLabel(const QString& text) override;
+  void SetCountLabel(const QString& text) override;
+  void ProcessMessages() override;
+
+ private:
+  QString Caption() const;
+
+  QPointer<QWidget> m_owner;
+  QPointer<QLabel> m_file;
+  QPointer<QLabel> m_count;
+  std::function<bool()> m_paused;
+};
