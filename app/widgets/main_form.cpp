@@ -1,6 +1,7 @@
 #include "app/widgets/main_form.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -438,6 +439,13 @@ void TBuMainForm::ShowTaskScheduler(const QString& tasks) {
 }
 
 void TBuMainForm::RunGuarded(const std::function<void()>& job) {
+  // One run at a time: the runner's task and counters belong to the run in progress,
+  // which lets the window's events through while it copies or asks. A second start from
+  // a button, a key or the tray meanwhile would take them from under it.
+  if (RunActive()) {
+    QApplication::beep();
+    return;
+  }
   ++m_runs;
   job();
   --m_runs;

@@ -278,6 +278,21 @@ TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {
   EXPECT_EQ(world.routes.calls.last(), "edit tool 0 " + world.Tasks() + "r.rsj");
 }
 
+// A start while a run goes on (the run lets the window's events through) is refused:
+// the runner belongs to the run in progress.
+TEST_F(MainFormTest, AStartDuringARunIsRefused) {
+  world.Form();
+  Select("lbMyBackups", {1});
+  int inside = 0;
+  world.jobs.during = [&] {
+    if (inside++ == 0) Button("bbBuStart").click();
+  };
+  Button("bbBuStart").click();
+  EXPECT_EQ(world.jobs.calls, QStringList{"backup 0 0 " + world.Tasks() + "b.buj"});
+  Button("bbBuStart").click();
+  EXPECT_EQ(world.jobs.calls.size(), 2);
+}
+
 TEST_F(MainFormTest, TheLogMenuShowsAndDeletesLogsByAge) {
   TBuMainForm& form = world.Form();
   const QString folder = GetLogFolder(world.state);
