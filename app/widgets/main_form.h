@@ -54,6 +54,9 @@ class TBuMainForm final : public QMainWindow {
   // Puts the window at its default position (bit 1) or size (bit 2).
   void ResetWindows(int flags);
   bool RunActive() const { return m_runs > 0; }
+  // Runs job, a run of the window's runner, unless one runs already (refused with a
+  // beep); a task handed over meanwhile opens after it.
+  void RunGuarded(const std::function<void()>& job);
 
   TBackupTaskPage& BackupPage() { return *m_backup; }
   TToolsPage& ToolsPage() { return *m_tools; }
@@ -82,7 +85,6 @@ class TBuMainForm final : public QMainWindow {
   void BuildKeys();
   void ShowStatusBar();
   void SetTitle(const QString& title, int helpTopic);
-  void RunGuarded(const std::function<void()>& job);
   QString SelectedLog();
   void EditLogSettings();
   void DeleteTaskFiles();

@@ -156,9 +156,11 @@ void TTrayHost::ShowTrayInfo() {
 void TTrayHost::StartBackups(int tag) {
   QString list, name;
   if (!TaskOfMenuTag(tag, m_context.settings.AutoTasks, list, name)) return;
-  m_taskActive = true;
-  m_context.actions.Runs().RunBackupTasks(list, TInteraction::iaDelay, m_context.cmd.BuThPr);
-  m_taskActive = false;
+  m_form.RunGuarded([&] {
+    m_taskActive = true;
+    m_context.actions.Runs().RunBackupTasks(list, TInteraction::iaDelay, m_context.cmd.BuThPr);
+    m_taskActive = false;
+  });
   m_menu->BuildTaskMenu(m_context.settings.AutoTasks);
 }
 
