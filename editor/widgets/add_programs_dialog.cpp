@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editor/widgets/history_menu.h"
@@ -95,14 +96,13 @@ QGroupBox* TAddProgramsDialog::BuildGroup(TGroup& g, bool after) {
         g.Command->addItems(entries);
         g.Command->setEditText(text);
       });
-  g.Pick = Named(new QPushButton(QStringLiteral("..."), g.Box),
-                 QStringLiteral("bt") + side + QStringLiteral("Pick"));
+  g.Pick = Named(new QToolButton(g.Box), QStringLiteral("bt") + side + QStringLiteral("Pick"));
+  g.Pick->setText(QStringLiteral("..."));
   g.Pick->setToolTip(after ? Tr("Select program to be executed after backup")
                            : Tr("Select program to be executed before backup"));
-  g.Placeholder = Named(new QPushButton(QStringLiteral("%"), g.Box),
-                        QStringLiteral("bt") + side + QStringLiteral("Ph"));
+  g.Placeholder = Named(new QToolButton(g.Box), QStringLiteral("bt") + side + QStringLiteral("Ph"));
+  g.Placeholder->setText(QStringLiteral("%"));
   g.Placeholder->setToolTip(Tr("Insert placeholder"));
-  for (QPushButton* b : {g.Pick, g.Placeholder}) b->setAutoDefault(false);
   grid->addWidget(g.Command, 0, 0, 1, 3);
   grid->addWidget(g.Pick, 0, 3);
   grid->addWidget(g.Placeholder, 0, 4);
@@ -155,8 +155,8 @@ QGroupBox* TAddProgramsDialog::BuildGroup(TGroup& g, bool after) {
   connect(g.Box, &QGroupBox::clicked, this, [this, &g](bool on) {
     if (on) CommandChanged(g);
   });
-  connect(g.Pick, &QPushButton::clicked, this, [this, after] { PickProgram(after); });
-  connect(g.Placeholder, &QPushButton::clicked, this, [&g, after] {
+  connect(g.Pick, &QToolButton::clicked, this, [this, after] { PickProgram(after); });
+  connect(g.Placeholder, &QToolButton::clicked, this, [&g, after] {
     const QString ph = ShowPlaceHolderDialog(BelowWidget(g.Placeholder),
                                              after ? TPhType::ptPostEx : TPhType::ptPreEx);
     if (!ph.isEmpty()) g.Command->lineEdit()->insert(ph);

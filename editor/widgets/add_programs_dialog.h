@@ -18,6 +18,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QToolButton;
 
 class TAddProgramsDialog final : public TKvDialog {
   Q_OBJECT
@@ -41,8 +42,8 @@ class TAddProgramsDialog final : public TKvDialog {
   struct TGroup {
     QGroupBox* Box = nullptr;
     QComboBox* Command = nullptr;
-    QPushButton* Pick = nullptr;
-    QPushButton* Placeholder = nullptr;
+    QToolButton* Pick = nullptr;
+    QToolButton* Placeholder = nullptr;
     QRadioButton* WaitEnd = nullptr;
     QRadioButton* WaitLimited = nullptr;
     QSpinBox* Seconds = nullptr;

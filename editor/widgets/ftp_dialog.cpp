@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editor/ftp_dialog_rules.h"
@@ -84,7 +85,9 @@ TFtpDialog::TFtpDialog(QWidget* parent, const QString& iniName) : TKvDialog(pare
   m_pwdField->setReadOnly(true);
   m_pwdButton = Button(general, Tr("Pass&word..."), "btPassword", Tr("Specify password"));
   m_dir = History(general, "cbDir", Tr("Remote directory"));
-  m_dirPh = Button(general, QStringLiteral("%"), "btDirPh", Tr("Insert placeholder"));
+  m_dirPh = Named(new QToolButton(general), "btDirPh");
+  m_dirPh->setText(QStringLiteral("%"));
+  m_dirPh->setToolTip(Tr("Insert placeholder"));
   auto* browse = Button(general, Tr("&Browse..."), "btBrowse", Tr("Select remote directory"));
   m_secureMode = Named(new QComboBox(general), "cbSecure");
   for (const char* mode :
@@ -98,18 +101,23 @@ TFtpDialog::TFtpDialog(QWidget* parent, const QString& iniName) : TKvDialog(pare
   m_proxyField->setReadOnly(true);
   m_proxyButton = Button(general, Tr("Proxy se&ttings..."), "btProxy", Tr("Proxy settings"));
   auto* advanced = Button(general, Tr("&Advanced settings"), "btAdvanced");
+  m_host->setMinimumWidth(260);
+  auto* hostRow = new QHBoxLayout;
+  hostRow->addWidget(m_host, 1);
+  hostRow->addWidget(Buddy(general, Tr("&Port:"), m_port));
+  hostRow->addWidget(m_port);
   g->addWidget(Buddy(general, Tr("Server &name:"), m_host), 0, 0);
-  g->addWidget(m_host, 0, 1, 1, 2);
-  g->addWidget(Buddy(general, Tr("&Port:"), m_port), 0, 3);
-  g->addWidget(m_port, 0, 4);
+  g->addLayout(hostRow, 0, 1, 1, 4);
   g->addWidget(Buddy(general, Tr("&User name:"), m_user), 1, 0);
   g->addWidget(m_user, 1, 1, 1, 4);
   g->addWidget(new QLabel(Tr("Password:"), general), 2, 0);
   g->addWidget(m_pwdField, 2, 1, 1, 3);
   g->addWidget(m_pwdButton, 2, 4);
   g->addWidget(Buddy(general, Tr("Remote &directory:"), m_dir), 3, 0);
-  g->addWidget(m_dir, 3, 1, 1, 2);
-  g->addWidget(m_dirPh, 3, 3);
+  auto* dirRow = new QHBoxLayout;
+  dirRow->addWidget(m_dir, 1);
+  dirRow->addWidget(m_dirPh);
+  g->addLayout(dirRow, 3, 1, 1, 3);
   g->addWidget(browse, 3, 4);
   g->addWidget(Buddy(general, Tr("Use secure data c&onnection"), m_secureMode), 4, 0);
   g->addWidget(m_secureMode, 4, 1, 1, 3);
@@ -239,7 +247,7 @@ TFtpDialog::TFtpDialog(QWidget* parent, const QString& iniName) : TKvDialog(pare
     m_password = pwd;
     m_pwdField->setText(Dots(pwd));
   });
-  connect(m_dirPh, &QPushButton::clicked, this, [this] {
+  connect(m_dirPh, &QToolButton::clicked, this, [this] {
     const QString ph = ShowPlaceHolderDialog(BelowWidget(m_dirPh), TPhType::ptTime);
     if (!ph.isEmpty()) m_dir->setEditText(m_dir->currentText() + ph);
   });

@@ -16,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QToolButton;
 class THistoryCombo;
 
 class TFtpDialog final : public TKvDialog {
@@ -55,7 +56,7 @@ class TFtpDialog final : public TKvDialog {
   QLineEdit* m_pwdField;
   QPushButton* m_pwdButton;
   THistoryCombo* m_dir;
-  QPushButton* m_dirPh;
+  QToolButton* m_dirPh;
   QComboBox* m_secureMode;
   QPushButton* m_certButton;
   QCheckBox* m_passive;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editor/widgets/placeholder_dialog.h"
@@ -60,9 +61,10 @@ TLogDialog::TLogDialog(QWidget* parent, QString logFolder, int programMode)
                     "rbTaskLog");
   auto* nameRow = new QHBoxLayout;
   m_name = Named(new QLineEdit(m_fileBox), "edLogname");
-  m_placeholder = Named(new QPushButton(QStringLiteral("%"), m_fileBox), "btLogPh");
+  m_placeholder = Named(new QToolButton(m_fileBox), "btLogPh");
+  m_placeholder->setText(QStringLiteral("%"));
   m_placeholder->setToolTip(Tr("Insert placeholder"));
-  m_placeholder->setAutoDefault(false);
+  m_name->setMinimumWidth(260);
   m_reset = Named(new QPushButton(Tr("Set to &name of task"), m_fileBox), "btLogReset");
   m_reset->setAutoDefault(false);
   nameRow->addSpacing(20);
@@ -118,7 +120,7 @@ TLogDialog::TLogDialog(QWidget* parent, QString logFolder, int programMode)
     m_name->setFocus();
   });
   connect(m_name, &QLineEdit::textEdited, this, [this] { ApplyView(); });
-  connect(m_placeholder, &QPushButton::clicked, this, &TLogDialog::InsertPlaceholder);
+  connect(m_placeholder, &QToolButton::clicked, this, &TLogDialog::InsertPlaceholder);
   connect(global, &QPushButton::clicked, this,
           [this] { Show(GlobalLogForm(m_programMode, m_kind)); });
   finishSetup();

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class TElidedLabel;
 
 class TLogDialog final : public TKvDialog {
@@ -42,7 +43,7 @@ class TLogDialog final : public TKvDialog {
   QRadioButton* m_defLog;
   QRadioButton* m_taskLog;
   QLineEdit* m_name;
-  QPushButton* m_placeholder;
+  QToolButton* m_placeholder;
   QPushButton* m_reset;
   QCheckBox* m_delLog;
   QLabel* m_dirLabel;

@@ -72,7 +72,7 @@ TEST(LogDialog, AnOwnLogIsProposedTakesAPlaceholderAndIsStoredRelativeToTheLogFo
         EXPECT_EQ(edit->text(), QStringLiteral("V-%taskname%.log"));
         edit->setText(kLogs + QStringLiteral("sub/verify-.txt"));
         edit->setCursorPosition(edit->text().lastIndexOf(u'.'));
-        Child<QPushButton>(w, "btLogPh")->click();
+        Child<QAbstractButton>(w, "btLogPh")->click();
         EXPECT_FALSE(Child<QWidget>(w, "lblLogDir")->isVisible());  // a full path
         Child<QCheckBox>(w, "cbDelLog")->click();
         Child<QPushButton>(w, "btnOk")->click();

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editor/test_mail.h"
@@ -180,7 +181,9 @@ TMailDialog::TMailDialog(QWidget* parent, const QString& iniName, TSendrix* mail
   auto* message = new QWidget(tabs);
   auto* messageGrid = new QGridLayout(message);
   m_subject = HistoryField(message, "cbSubject", Tr("Subject"));
-  m_subjectPh = SmallButton(message, QStringLiteral("%"), "btSubjectPh", Tr("Insert placeholder"));
+  m_subjectPh = Named(new QToolButton(message), "btSubjectPh");
+  m_subjectPh->setText(QStringLiteral("%"));
+  m_subjectPh->setToolTip(Tr("Insert placeholder"));
   auto* subjectLabel = new QLabel(Tr("Su&bject:"), message);
   subjectLabel->setBuddy(m_subject);
   messageGrid->addWidget(subjectLabel, 0, 0);
@@ -267,7 +270,7 @@ TMailDialog::TMailDialog(QWidget* parent, const QString& iniName, TSendrix* mail
   connect(attAdd, &QPushButton::clicked, this, &TMailDialog::AddAttachments);
   connect(attEdit, &QPushButton::clicked, this, &TMailDialog::EditAttachment);
   connect(attRemove, &QPushButton::clicked, this, &TMailDialog::RemoveAttachments);
-  connect(m_subjectPh, &QPushButton::clicked, this, &TMailDialog::InsertPlaceholder);
+  connect(m_subjectPh, &QToolButton::clicked, this, &TMailDialog::InsertPlaceholder);
   finishSetup();
 }
 

@@ -19,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 class TSendrix;
 class THistoryCombo;
 
@@ -81,7 +82,7 @@ class TMailDialog final : public TKvDialog {
   QComboBox* m_replyTo;
   QListWidget* m_recipients;
   THistoryCombo* m_subject;
-  QPushButton* m_subjectPh;
+  QToolButton* m_subjectPh;
   QListWidget* m_attachments;
   QButtonGroup* m_attach;
   QGroupBox* m_zipBox;

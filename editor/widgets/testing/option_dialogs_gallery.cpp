@@ -3,6 +3,7 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "editor/widgets/add_programs_dialog.h"
 #include "editor/widgets/ftp_dialog.h"
 #include "editor/widgets/ftp_dir_dialog.h"
 #include "editor/widgets/ftp_proxy_dialog.h"
@@ -100,6 +101,12 @@ void RegisterOptionDialogsGallery(TGallery& g) {
     return d;
   });
   g.add(editor, QStringLiteral("ftp-folders"), [] { return std::make_unique<TFtpDirDialog>(); });
+  g.add(editor, QStringLiteral("external-programs"), [] {
+    auto d = std::make_unique<TAddProgramsDialog>(nullptr, QString(), QString());
+    d->Load({QStringLiteral("/usr/local/bin/mount-backup-disk %dest%"), 2, 0x2000 | 30},
+            {QStringLiteral("\"/home/anna/bin/send report.sh\" %status%"), 2 | 8, 0x2000}, 0);
+    return d;
+  });
   g.add(editor, QStringLiteral("placeholder-time"), [] {
     auto d = std::make_unique<TPlaceHolderDialog>();
     d->Prepare(TPhType::ptTime, QString());
