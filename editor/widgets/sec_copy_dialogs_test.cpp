@@ -14,26 +14,13 @@
 #include "editor/widgets/sync_suffix_dialog.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/test_files.h"
+#include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/testing/modal_answers.h"
 
 namespace {
 
 const TKvSecCopySettings kProgram{QStringLiteral("$Bak"), QStringLiteral("$Sync"),
                                   QStringLiteral("bak"), QStringLiteral("del")};
-
-template <typename T>
-T* Child(QWidget& w, const char* name) {
-  T* child = w.findChild<T*>(QLatin1String(name));
-  EXPECT_TRUE(child) << name;
-  return child;
-}
-
-// Runs the dialog's Execute while press(dialog) works the open window.
-template <typename D, typename Run, typename Press>
-bool Drive(D& dialog, Run run, Press press) {
-  QTimer::singleShot(0, &dialog, [&dialog, press] { press(dialog); });
-  return run();
-}
 
 TSecSettings BakSec(TSecDirMode mode, const char* suffix, int maxHist) {
   TSecSettings s;

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "editor/widgets/confirm_del_dir_dialog.h"
-#include "editor/widgets/ftp_connection_dialog.h"
+#include "editor/widgets/ftp_dialog.h"
 #include "editor/widgets/option_dialogs_port.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "editor/widgets/suffix_dialog.h"
@@ -211,9 +211,5 @@ TRemoveAnswer TWindowEditorUi::ConfirmRemoveDir(const QString& source, const QSt
 }
 
 bool TWindowEditorUi::EditFtp(TFtpParams& params) {
-  TFtpConnectionDialog dialog(m_root);
-  dialog.Load(params);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  dialog.Store(params);
-  return true;
+  return ShowFtpDialog(params, true, 0);
 }

@@ -10,6 +10,7 @@
 
 #include "app/widgets/testing/app_gallery.h"
 #include "editor/widgets/testing/editor_window_gallery.h"
+#include "editor/widgets/testing/option_dialogs_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   RegisterUiGallery(gallery);
   RegisterBackupGallery(gallery);
   RegisterSecCopyGallery(gallery);
+  RegisterOptionDialogsGallery(gallery);
   RegisterEditorWindowGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/widgets/log_dialog.h"
+#include "editor/widgets/mail_dialog.h"
 #include "editor/widgets/rest_bak_dialog.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
@@ -225,7 +227,7 @@ void TSecCopyPanel::Edit() {
   Q_EMIT Changed();
 }
 
-TLogMailPanel::TLogMailPanel(QWidget* parent) : QWidget(parent) {
+TLogMailPanel::TLogMailPanel(TLogKind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   auto* log = new QGroupBox(Tr("Log"), this);
@@ -234,52 +236,69 @@ TLogMailPanel::TLogMailPanel(QWidget* parent) : QWidget(parent) {
   m_logText = new QLabel(log);
   m_logText->setObjectName(QStringLiteral("laLogMode"));
   m_logText->setWordWrap(true);
-  QPushButton* settings = Button(Tr("Se&ttings..."), "bbLogSettings", log);
+  m_settings = Button(Tr("Se&ttings..."), "bbLogSettings", log);
   QPushButton* show = Button(Tr("S&how"), "bbShowLog", log);
   logRow->addWidget(m_logText, 1);
-  logRow->addWidget(settings);
+  logRow->addWidget(m_settings);
   logRow->addWidget(show);
   auto* mail = new QGroupBox(Tr("Mail"), this);
   mail->setObjectName(QStringLiteral("gbMail"));
   auto* mailRow = new QHBoxLayout(mail);
   m_sendMail = new QCheckBox(Tr("Send &mail"), mail);
   m_sendMail->setObjectName(QStringLiteral("cbSendMail"));
-  QPushButton* editMail = Button(Tr("&Edit..."), "bbMail", mail);
+  m_editMail = Button(Tr("&Edit..."), "bbMail", mail);
   mailRow->addWidget(m_sendMail, 1);
-  mailRow->addWidget(editMail);
+  mailRow->addWidget(m_editMail);
   row->addWidget(log, 3);
   row->addWidget(mail, 2);
-  connect(settings, &QPushButton::clicked, this, [] {
-    InfoDialog(Tr("The log settings dialog would open here; it is not available yet."),
-               TDefaultMonitor::dmMainForm);
-  });
+  connect(m_settings, &QPushButton::clicked, this, &TLogMailPanel::EditLog);
   connect(show, &QPushButton::clicked, this, &TLogMailPanel::ShowLog);
   connect(m_sendMail, &QCheckBox::clicked, this, &TLogMailPanel::MailClicked);
-  connect(editMail, &QPushButton::clicked, this, [] {
-    InfoDialog(Tr("The mail settings dialog would open here; it is not available yet."),
-               TDefaultMonitor::dmMainForm);
+  connect(m_editMail, &QPushButton::clicked, this, [this] {
+    if (EditMail()) Q_EMIT Changed();
   });
 }
 
 void TLogMailPanel::Show(int logMode, const QString& logName, TMailMode mailMode,
                          const TMailData& mailData) {
-  Q_UNUSED(logName);
   m_logMode = logMode;
+  m_logName = logName;
   m_mailMode = mailMode;
   m_mailData = mailData;
   m_logText->setText(LogModeText(logMode));
   m_sendMail->setChecked(mailMode != TMailMode::mmNone);
 }
 
+void TLogMailPanel::EditLog() {
+  int mode = m_logMode;
+  QString name = m_logName;
+  const QPoint below = m_settings->mapToGlobal(QPoint(0, m_settings->height()));
+  // Only a task that has a file of its own can name a log of its own.
+  const bool ok = TaskFile && !TaskFile().isEmpty() ? ShowLogDialog(below, m_kind, mode, name)
+                                                    : ShowLogModeDialog(below, m_kind, mode);
+  if (!ok) return;
+  m_logMode = mode;
+  m_logName = name;
+  m_logText->setText(LogModeText(mode));
+  Q_EMIT Changed();
+}
+
+bool TLogMailPanel::EditMail() {
+  TMailData data = m_mailData;
+  TMailMode mode = m_mailMode;
+  if (!ShowMailDialog(nullptr, MailCaption ? MailCaption() : QString(), data, mode)) return false;
+  m_mailData = data;
+  m_mailMode = mode;
+  m_sendMail->setChecked(mode != TMailMode::mmNone);
+  return true;
+}
+
 void TLogMailPanel::MailClicked(bool checked) {
   if (!checked) {
     m_mailMode = TMailMode::mmNone;
   } else if (m_mailMode == TMailMode::mmNone) {
-    InfoDialog(Tr("The mail settings dialog would open here; it is not available yet."),
-               TDefaultMonitor::dmMainForm);
-    // A mail is sent only to a server and recipients the task names.
-    const bool usable = !m_mailData.SMTP.isEmpty() && !m_mailData.Recipients.isEmpty();
-    m_mailMode = usable ? TMailMode::mmAlways : TMailMode::mmNone;
+    // Ticking the box opens the settings, which say when a mail is sent.
+    EditMail();
   }
   m_sendMail->setChecked(m_mailMode != TMailMode::mmNone);
   Q_EMIT Changed();

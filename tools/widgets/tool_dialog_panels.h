@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+#include "editor/log_dialog_rules.h"
 #include "foundation/settings_types.h"
 #include "foundation/text_filter.h"
 #include "task/mail_data.h"
@@ -102,27 +103,40 @@ class TSecCopyPanel final : public QGroupBox {
 };
 
 // The task's log (its mode as text, "Settings", "Show") and report mail ("Send mail",
-// "Edit"). The dialogs of log and mail settings are not part of this program yet:
-// their buttons say what they would open.
+// "Edit"): "Settings" opens the log settings dialog (with the log file group only for a
+// task loaded from a file), "Edit" and ticking "Send mail" the mail settings dialog.
 class TLogMailPanel final : public QWidget {
   Q_OBJECT
  public:
-  explicit TLogMailPanel(QWidget* parent = nullptr);
+  // kind: the tool whose log is set.
+  explicit TLogMailPanel(TLogKind kind, QWidget* parent = nullptr);
   void Show(int logMode, const QString& logName, TMailMode mailMode, const TMailData& mailData);
   int LogMode() const { return m_logMode; }
+  const QString& LogName() const { return m_logName; }
   TMailMode MailMode() const { return m_mailMode; }
+  const TMailData& MailData() const { return m_mailData; }
   // The log file that "Show" opens.
   std::function<QString()> LogFile;
+  // The task file shown; empty for a task not loaded from a file.
+  std::function<QString()> TaskFile;
+  // The caption of the mail dialog: the tool's name, ": " and the task file.
+  std::function<QString()> MailCaption;
 
  Q_SIGNALS:
   void Changed();
 
  private:
   void MailClicked(bool checked);
+  bool EditMail();
+  void EditLog();
   void ShowLog();
+  TLogKind m_kind;
   QLabel* m_logText;
   QCheckBox* m_sendMail;
+  QPushButton* m_settings;
+  QPushButton* m_editMail;
   int m_logMode = 0;
+  QString m_logName;
   TMailMode m_mailMode = TMailMode::mmNone;
   TMailData m_mailData;
 };

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/widgets/ftp_dialog.h"
 #include "foundation/help_file.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/program_info.h"
@@ -70,11 +71,7 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
                       bool save) {
     return PlatformFileChoice(this, FileFilter(), title, folder, preset, save);
   };
-  EditFtp = [](TFtpParams&) {
-    InfoDialog(Tr("The FTP settings dialog would open here; it is not available yet."),
-               TDefaultMonitor::dmMainForm);
-    return false;
-  };
+  EditFtp = [](TFtpParams& params) { return ShowFtpDialog(params, false, 0); };
   RunServices = [this] {
     if (!m_runUi) {
       m_runUi = std::make_unique<TWindowRunUi>(m_state);
@@ -131,6 +128,10 @@ void TToolTaskDialog::SetEditStatus(TEditStatus status) {
 void TToolTaskDialog::SetTaskFile(const QString& file) {
   m_taskFile = file;
   UpdateCaption();
+}
+
+QString TToolTaskDialog::MailCaption() const {
+  return m_taskFile.isEmpty() ? m_kind.Caption : m_kind.Caption + QStringLiteral(": ") + m_taskFile;
 }
 
 void TToolTaskDialog::UpdateCaption() {

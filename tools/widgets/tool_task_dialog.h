@@ -123,6 +123,9 @@ class TToolTaskDialog : public TKvDialog {
   // second); with addTexts each field's text goes into its history first (on close).
   static void TakeHistories(THistoryCombo& first, THistoryCombo& second, TToolHistories& histories,
                             bool addTexts);
+  // The caption of the mail settings: the tool's caption, with ": " and the task file
+  // when there is one.
+  QString MailCaption() const;
   // The body above the buttons.
   QBoxLayout* Body() const { return m_body; }
   QPushButton* StartButton() const { return m_start; }

@@ -85,7 +85,9 @@ void TVerifyDialog::Build() {
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
   Body()->addLayout(columns);
-  m_logMail = new TLogMailPanel(this);
+  m_logMail = new TLogMailPanel(TLogKind::lkVerify, this);
+  m_logMail->TaskFile = [this] { return TaskFile(); };
+  m_logMail->MailCaption = [this] { return MailCaption(); };
   m_logMail->LogFile = [this] { return ExpandLogName1(m_task.LogName, TaskFile()); };
   Body()->addWidget(m_logMail);
 }
@@ -164,6 +166,8 @@ TVerifyTask TVerifyDialog::Collected() const {
   t.SyncSec = m_sec->Sync();
   t.LogMode = m_logMail->LogMode();
   t.MailMode = m_logMail->MailMode();
+  t.LogName = m_logMail->LogName();
+  t.MailData = m_logMail->MailData();
   return t;
 }
 

@@ -10,18 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
 #include "ui/widgets/quality_bar.h"
 
 namespace {
-
-template <typename T>
-T* Child(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
 
 void Type(QWidget& d, const char* edit, const QString& text) {
   QLineEdit* e = Child<QLineEdit>(d, edit);

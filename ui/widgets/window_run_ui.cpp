@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "foundation/translate.h"
+#include "ui/widgets/crypt_pwd_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
@@ -99,18 +100,8 @@ bool TWindowRunUi::QueryNewPassword(const QString& title, QString& password, int
 
 bool TWindowRunUi::QueryCryptPassword(const QString& title, const QString& prompt, QString& password,
                                       int minLength) {
-  return Locked([&] {
-    for (;;) {
-      QString typed;
-      int encMode = 0;
-      if (ShowPasswordDialog(DefaultPos, title, prompt, false, false, typed, encMode) != mrOk) return false;
-      if (typed.size() >= minLength) {
-        password = typed;
-        return true;
-      }
-      ::ErrorMsg(Tr("The password is too short!"), 0);
-    }
-  });
+  // Typed twice: a typo must not become the key of the backup.
+  return Locked([&] { return ShowCryptPwdDialog(title, prompt, password, minLength); });
 }
 
 bool TWindowRunUi::QueryPassword(const QString& title, const QString& prompt, QString& password) {

@@ -9,7 +9,6 @@
 #include "editor/testing/recording_editor_host.h"
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/confirm_del_dir_dialog.h"
-#include "editor/widgets/ftp_connection_dialog.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "foundation/translate.h"
@@ -107,16 +106,6 @@ void RegisterEditorWindowGallery(TGallery& g) {
         {QStringLiteral("/home/anna/Music"), QStringLiteral("/home/anna/Documents/Letters"),
          QStringLiteral("/home/anna/Videos")},
         true);
-    return d;
-  });
-  g.add(editor, QStringLiteral("editor-ftp-connection"), [] {
-    auto d = std::make_unique<TFtpConnectionDialog>();
-    TFtpParams p;
-    p.Host = QStringLiteral("backup.example.net");
-    p.Username = QStringLiteral("anna");
-    p.Directory = QStringLiteral("/korvane");
-    p.SecureMode = 1;
-    d->Load(p);
     return d;
   });
 }

@@ -14,6 +14,7 @@
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
+#include "ui/widgets/crypt_pwd_dialog.h"
 #include "ui/widgets/filter_dialog.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/lamp.h"
@@ -68,6 +69,12 @@ void RegisterPasswords(TGallery& g) {
   g.add(ui, QStringLiteral("new-password"), [] {
     auto d = std::make_unique<TNewPwdDialog>();
     d->prepare(DefaultPos, QStringLiteral("Password of the task"), QStringLiteral("Xk9!mq#2Lp"), true, true, 8);
+    return d;
+  });
+  g.add(ui, QStringLiteral("crypt-password"), [] {
+    auto d = std::make_unique<TCryptPwdDialog>();
+    d->prepare(QStringLiteral("File encryption"),
+               QStringLiteral("Backup \"Documents\"\r\nuses file encryption!"), 8);
     return d;
   });
 }
