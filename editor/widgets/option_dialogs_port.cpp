@@ -1,8 +1,11 @@
 #include "editor/widgets/option_dialogs_port.h"
 
-#include <QInputDialog>
+#include <QDir>
 
-#include "foundation/placeholders.h"
+#include "editor/placeholder_pages.h"
+#include "editor/widgets/add_programs_dialog.h"
+#include "editor/widgets/mail_dialog.h"
+#include "editor/widgets/placeholder_dialog.h"
 #include "foundation/program_state.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -18,51 +21,50 @@ bool Note(QWidget*, const QPoint& at, const QString& what) {
   return false;
 }
 
-// The placeholders a page offers, as the placeholder tables hold them.
-QStringList PagePlaceholders(const QString& page) {
-  QStringList names;
-  if (page == QLatin1String("ptBuLog") || page == QLatin1String("ptOtherLog")) {
-    for (const QStringView name : LogNamePlaceholders) names << name.toString();
-  } else if (page == QLatin1String("ptPath")) {
-    for (const TPlaceholder& p : PathPlaceholders) names << p.placeholder.toString();
-  } else {
-    for (const TPlaceholder& p : DatePlaceholders) names << p.placeholder.toString();
-    for (const TPlaceholder& p : TimePlaceholders) names << p.placeholder.toString();
-  }
-  return names;
+// The placeholder dialog's kind of text for the page names the editor uses.
+TPhType PlaceholderType(const QString& page) {
+  static const struct {
+    const char* name;
+    TPhType type;
+  } kPages[] = {{"ptTime", TPhType::ptTime},         {"ptPath", TPhType::ptPath},
+                {"ptMail", TPhType::ptMail},         {"ptPreEx", TPhType::ptPreEx},
+                {"ptPostEx", TPhType::ptPostEx},     {"ptBuLog", TPhType::ptBuLog},
+                {"ptOtherLog", TPhType::ptOtherLog}, {"ptPortable", TPhType::ptPortable}};
+  for (const auto& p : kPages)
+    if (page == QLatin1String(p.name)) return p.type;
+  return TPhType::ptTime;
 }
 
 }  // namespace
 
-bool TNoteOptionDialogs::EditMail(QWidget* parent, TMailData&, TMailMode&, const QString&) {
-  return Note(parent, DefaultPos, Tr("Mail settings"));
+bool TWindowOptionDialogs::EditMail(QWidget*, TMailData& data, TMailMode& mode,
+                                    const QString& taskCaption) {
+  return ShowMailDialog(nullptr, taskCaption, data, mode);
 }
 
-bool TNoteOptionDialogs::EditExternalPrograms(QWidget* parent, TExternalProg&, TExternalProg&,
-                                              int&) {
-  return Note(parent, DefaultPos, Tr("External programs"));
+bool TWindowOptionDialogs::EditExternalPrograms(QWidget*, TExternalProg& pre, TExternalProg& post,
+                                                int& cmdEnc) {
+  return ShowAddProgramsDialog(QDir::homePath(), pre, post, cmdEnc);
 }
 
-bool TNoteOptionDialogs::EditCompare(QWidget* parent, const QPoint& at, TCompareSettings&) {
+bool TWindowOptionDialogs::EditCompare(QWidget* parent, const QPoint& at, TCompareSettings&) {
   return Note(parent, at, Tr("Comparison settings"));
 }
 
-std::optional<QString> TNoteOptionDialogs::ChoosePlaceholder(QWidget* parent, const QPoint&,
-                                                             const QString& page) {
-  bool ok = false;
-  const QString chosen = QInputDialog::getItem(parent, Tr("Insert placeholder"), Tr("Placeholder:"),
-                                               PagePlaceholders(page), 0, false, &ok);
-  if (!ok) return std::nullopt;
+std::optional<QString> TWindowOptionDialogs::ChoosePlaceholder(QWidget*, const QPoint& at,
+                                                               const QString& page) {
+  const QString chosen = ShowPlaceHolderDialog(at, PlaceholderType(page));
+  if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }
 
-bool TNoteOptionDialogs::ConfirmSourceDeletion(QWidget* parent, const QString&, int&) {
+bool TWindowOptionDialogs::ConfirmSourceDeletion(QWidget* parent, const QString&, int&) {
   return Note(parent, DefaultPos, Tr("Delete source files after backup"));
 }
 
 IOptionDialogs& OptionDialogs() {
-  static TNoteOptionDialogs note;
-  return g_dialogs ? *g_dialogs : note;
+  static TWindowOptionDialogs windows;
+  return g_dialogs ? *g_dialogs : windows;
 }
 
 void SetOptionDialogs(IOptionDialogs* dialogs) { g_dialogs = dialogs; }

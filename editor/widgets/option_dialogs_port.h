@@ -2,8 +2,10 @@
 // The option dialogs that the editor's settings pages open, as one port: each call edits
 // the values in place and returns true when the user pressed OK (false leaves them as
 // they were). The window's user interface reaches these dialogs only through this port,
-// so that the dialogs can be joined to the pages in one place. TNoteOptionDialogs is the
-// port's default: it says which dialog would open and changes nothing. UI thread only.
+// so that a test can put its own answers in their place. TWindowOptionDialogs is the
+// port's default: the program's dialogs, and for the comparison and the confirmation of
+// source deletion, which have none yet, a note of which dialog would open that changes
+// nothing. UI thread only.
 #include <QPoint>
 #include <QString>
 #include <optional>
@@ -31,14 +33,13 @@ class IOptionDialogs {
   virtual bool ConfirmSourceDeletion(QWidget* parent, const QString& title, int& deleteDirs) = 0;
 };
 
-class TNoteOptionDialogs final : public IOptionDialogs {
+class TWindowOptionDialogs final : public IOptionDialogs {
  public:
   bool EditMail(QWidget* parent, TMailData& data, TMailMode& mode,
                 const QString& taskCaption) override;
   bool EditExternalPrograms(QWidget* parent, TExternalProg& pre, TExternalProg& post,
                             int& cmdEnc) override;
   bool EditCompare(QWidget* parent, const QPoint& at, TCompareSettings& settings) override;
-  // The placeholders of the page in a plain list to pick from.
   std::optional<QString> ChoosePlaceholder(QWidget* parent, const QPoint& at,
                                            const QString& page) override;
   bool ConfirmSourceDeletion(QWidget* parent, const QString& title, int& deleteDirs) override;
