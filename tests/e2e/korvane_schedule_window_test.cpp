@@ -69,12 +69,18 @@ TEST_F(KorvaneScheduleWindow, ScheduledTaskMadeInTheMainWindowIsStoredWithItsTim
   PressUntilGone(korvane, display, "^Backup$", "Return");
   PressUntilGone(korvane, display, "Scheduled Task Wizard", "Return");
 
+  // The wizard's window goes before the task is registered: the store is looked at until
+  // the definition is there (or korvane has ended).
   QString stored;
-  for (QDirIterator it(Path("config"), {"Backup-nightly.xml"}, QDir::Files,
-                       QDirIterator::Subdirectories);
-       it.hasNext();)
-    stored = it.next();
-  ASSERT_FALSE(stored.isEmpty());
+  for (int round = 0; round < 150 && stored.isEmpty(); ++round) {
+    for (QDirIterator it(Path("config"), {"Backup-nightly.xml"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+      stored = it.next();
+    if (!stored.isEmpty() || korvane.state() != QProcess::Running) break;
+    korvane.waitForFinished(200);
+  }
+  ASSERT_FALSE(stored.isEmpty()) << korvane.readAllStandardError().toStdString();
   EXPECT_TRUE(ReadFile(stored).contains("nightly.buj")) << ReadFile(stored).toStdString();
   const QString timer = Path("config/systemd/user/korvane-task@Backup\\x2dnightly.timer");
   EXPECT_TRUE(ReadFile(timer).contains("OnCalendar=")) << ReadFile(timer).toStdString();
