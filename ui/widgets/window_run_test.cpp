@@ -360,8 +360,10 @@ TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
     EXPECT_TRUE(DestNames().isEmpty());
   }
   TScript script;
+  // The password is asked twice: both fields get it.
   script.Answer([](QWidget& d) {
-    d.findChild<QLineEdit*>()->setText(QStringLiteral("Secret-Pass-42"));
+    for (QLineEdit* field : d.findChildren<QLineEdit*>())
+      field->setText(QStringLiteral("Secret-Pass-42"));
     QTest::keyClick(&d, Qt::Key_Return);
   });
   script.onRound = pressDone;
