@@ -7,6 +7,7 @@
 
 #include "app/app_log.h"
 #include "app/command_line.h"
+#include "app/prefs_rules.h"
 #include "foundation/file_time.h"
 #include "foundation/ini_table.h"
 #include "foundation/path_utils.h"
@@ -27,10 +28,6 @@ const QString kUtilities = QStringLiteral("Utilities");
 const QString kPrinter = QStringLiteral("Printer");
 const QString kUpdates = QStringLiteral("Updates");
 const QString kProxy = QStringLiteral("Proxy");
-
-const char* const kNoCompressList =
-    "7z,ace,arc,arj,bz2,cab,docx,epub,gif,gz,gze,jpeg,jpg,lha,lzh,mp3,mp4,mpg,odg,odp,ods,odt,otp,"
-    "ots,ott,pdf,png,pptx,rar,webm,webp,xlsm,xlsx,xpi,zip,zipx";
 
 // The page lists: their section, the extension of their task files and the older
 // section that an earlier version kept them in.
@@ -107,8 +104,8 @@ const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
       IniAccessorRow<G, QString>(
           "", "NoCompress", [copy](const G& g) { return copy(g).NoCompress; },
           [copy](G& g, const QString& v) {
-            copy(g).NoCompress =
-                SortCommaText((v.isEmpty() ? QString() : v + QLatin1Char(',')) + S(kNoCompressList));
+            copy(g).NoCompress = SortCommaText((v.isEmpty() ? QString() : v + QLatin1Char(',')) +
+                                               DefaultNoCompressList());
           },
           QString()),
       IniRow<G>("", "BufferSize", [copy](auto& g) -> auto& { return copy(g).BufferSize; }, 4194304),
@@ -228,7 +225,7 @@ QString TGlobalSettings::CommandFolder(const QString& folder) const {
 
 void SetDefaultSettings(TKvSettings& s, const QString& defTaskDir) {
   s = TKvSettings();
-  s.CopySettings.NoCompress = S(kNoCompressList);
+  s.CopySettings.NoCompress = DefaultNoCompressList();
   s.CopySettings.CompMode = 1;
   s.CopySettings.BufferSize = 4194304;
   s.CopySettings.FTPBufferSize = 262144;
@@ -294,6 +291,48 @@ void TGlobalSettings::ReportWriteError(const QString& message) const {
   if (ReportError) ReportError(message);
 }
 
+void TGlobalSettings::ApplyFolders() {
+  TKvDirectories& d = m_state.ProgramSettings.Directories;
+  // Task folder: the command line's, else the stored one, else the default.
+  if (!CmdTaskDir.isEmpty()) {
+    d.TaskDir = CmdTaskDir;
+    d.UseTaskDir = false;
+  } else {
+    d.TaskDir = AddPathDelimiter(d.TaskDir);
+    d.UseTaskDir = true;
+  }
+  if (d.TaskDir == DefTaskDir) d.TaskDir.clear();
+  m_state.TaskFolder = CreatedFolder(d.TaskDir);
+  if (m_state.TaskFolder.isEmpty()) {
+    d.TaskDir.clear();
+    QDir().mkpath(DefTaskDir);
+    m_state.TaskFolder = DefTaskDir;
+  }
+
+  // Log folder and the program's own log.
+  m_state.ProgramLogName = ReplaceExt(IniName, QStringLiteral("log"));
+  d.UseLogDir = true;
+  if (!CmdLogDir.isEmpty()) {
+    d.UseLogDir = false;
+    const QString created = CommandFolder(CmdLogDir);
+    if (!created.isEmpty()) d.LogDir = created;
+  }
+  const QString logFolder = CreatedFolder(d.LogDir);
+  if (!logFolder.isEmpty())
+    m_state.ProgramLogName = logFolder + QFileInfo(m_state.ProgramLogName).fileName();
+
+  // Temporary folder.
+  d.UseTempDir = true;
+  if (!CmdTempDir.isEmpty()) {
+    d.UseTempDir = false;
+    const QString created = CommandFolder(CmdTempDir);
+    if (!created.isEmpty()) d.TempDir = created;
+  }
+  const QString tempFolder = CreatedFolder(d.TempDir);
+  WorkTempDir = tempFolder.isEmpty() ? ProgramTemp : tempFolder;
+  m_state.TempFolder = WorkTempDir;
+}
+
 bool TGlobalSettings::LoadFromIni(const QString& fileName) {
   IniName = fileName;
   TKvSettings& s = m_state.ProgramSettings;
@@ -315,47 +354,9 @@ bool TGlobalSettings::LoadFromIni(const QString& fileName) {
   }
   if (exists) s.ViewSettings.WindowActions = {};
 
-  // Task folder: the command line's, else the stored one, else the default.
-  TKvDirectories& d = s.Directories;
-  if (!CmdTaskDir.isEmpty()) {
-    d.TaskDir = CmdTaskDir;
-    d.UseTaskDir = false;
-  } else {
-    d.TaskDir = AddPathDelimiter(d.TaskDir);
-    d.UseTaskDir = true;
-  }
-  if (d.TaskDir == DefTaskDir) d.TaskDir.clear();
-  m_state.TaskFolder = CreatedFolder(d.TaskDir);
-  if (m_state.TaskFolder.isEmpty()) {
-    d.TaskDir.clear();
-    QDir().mkpath(DefTaskDir);
-    m_state.TaskFolder = DefTaskDir;
-  }
+  ApplyFolders();
 
-  // Log folder and the program's own log.
-  m_state.ProgramLogName = ReplaceExt(fileName, QStringLiteral("log"));
-  d.UseLogDir = true;
-  if (!CmdLogDir.isEmpty()) {
-    d.UseLogDir = false;
-    const QString created = CommandFolder(CmdLogDir);
-    if (!created.isEmpty()) d.LogDir = created;
-  }
-  const QString logFolder = CreatedFolder(d.LogDir);
-  if (!logFolder.isEmpty())
-    m_state.ProgramLogName = logFolder + QFileInfo(m_state.ProgramLogName).fileName();
-
-  // Temporary folder.
-  d.UseTempDir = true;
-  if (!CmdTempDir.isEmpty()) {
-    d.UseTempDir = false;
-    const QString created = CommandFolder(CmdTempDir);
-    if (!created.isEmpty()) d.TempDir = created;
-  }
-  const QString tempFolder = CreatedFolder(d.TempDir);
-  WorkTempDir = tempFolder.isEmpty() ? ProgramTemp : tempFolder;
-  m_state.TempFolder = WorkTempDir;
-
-  d.IniLoc = IniLoc;
+  s.Directories.IniLoc = IniLoc;
 
   LoadAutoTasks(ini);
   LoadLists(ini);

@@ -103,6 +103,9 @@ class TGlobalSettings final {
   // the current values; true when the file read exists. Sets the task, log and
   // temporary folders and the program's log file in the program state.
   bool LoadFromIni(const QString& fileName);
+  // Sets the task, log and temporary folders in use and the program's log file from the
+  // program-wide settings, the command line's folders first; creates the task folder.
+  void ApplyFolders();
   // Writes the whole settings file, then the dark-mode choice into "Korvane.cfg".
   void SaveToIni();
   // Write only their keys.

@@ -289,6 +289,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   const bool firstStart = cmd.IniName.isEmpty() && !cmd.IsPortable && !QFileInfo::exists(iniName);
   settings.LoadUpdateSettings();
   settings.LoadFromIni(iniName);
+  if (interfaces.applyLook)
+    interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
 
   int windowExit = 0;
   if (RunWindowStart(editStart, args, cmd, state, settings, iniName, interfaces, system,

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 
 #include "foundation/settings_types.h"
 
@@ -51,6 +52,9 @@ struct TStartInterfaces {
   // The session manager's requests to end the session, heard by "-auto"; none: only
   // logind's announced shut-downs reach it.
   ISessionRequests* sessionRequests = nullptr;
+  // Gives the windows their look once the settings are read: forced by "-dark", else
+  // allowed by the setting "DarkMode"; none: a start without windows.
+  std::function<void(bool forced, bool allowed)> applyLook;
 };
 
 // Runs korvane with the program parameters args (without the program name). Help

@@ -49,6 +49,8 @@ QString JoinArguments(const QStringList& arguments) {
   return parts.join(QLatin1Char(' '));
 }
 
+}  // namespace
+
 // One argument of an Exec key: quoted when it holds a reserved character, with
 // the characters that keep a meaning inside quotes escaped, and "%" doubled.
 QString QuoteExecArgument(const QString& argument) {
@@ -67,6 +69,8 @@ QString QuoteExecArgument(const QString& argument) {
   }
   return quoted + QLatin1Char('"');
 }
+
+namespace {
 
 // The arguments of an Exec key (after the value's own escapes are undone).
 // Field codes ("%f", "%U", ...) are dropped, "%%" is a percent sign.
@@ -108,6 +112,8 @@ QStringList SplitExec(const QString& exec) {
   return result;
 }
 
+}  // namespace
+
 // A string value of a desktop entry with line breaks and backslashes escaped.
 QString EscapeValue(const QString& value) {
   QString out;
@@ -128,6 +134,8 @@ QString EscapeValue(const QString& value) {
   }
   return out;
 }
+
+namespace {
 
 QString UnescapeValue(const QString& value) {
   QString out;

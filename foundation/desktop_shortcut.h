@@ -14,6 +14,12 @@
 // failing step (0x80070000 | the Windows error code). Nothing throws; any thread.
 #include <QString>
 
+// One argument of an Exec key: quoted when it holds a reserved character, with the
+// characters that keep a meaning inside quotes escaped, and "%" doubled.
+QString QuoteExecArgument(const QString& argument);
+// A string value of a desktop entry with line breaks and backslashes escaped.
+QString EscapeValue(const QString& value);
+
 // LinkFile with a ".lnk" extension replaced by ".desktop"; other names unchanged.
 QString ShortcutFileName(const QString& LinkFile);
 

@@ -49,3 +49,18 @@ bool TRegistryStandIn::writeString(TRegistryRoot root, const QString& key, const
     return false;
   }
 }
+
+bool TRegistryStandIn::deleteKey(TRegistryRoot root, const QString& key) const {
+  const QString& file = fileOf(root);
+  if (!QFileInfo::exists(file)) return true;
+  try {
+    TMemIniFile ini(file);
+    if (!ini.SectionExists(key)) return true;
+    ini.EraseSection(key);
+    ini.UpdateFile();
+    return true;
+  } catch (const std::exception& e) {
+    qCWarning(lcFoundation) << "registry file not written:" << file << e.what();
+    return false;
+  }
+}

@@ -34,6 +34,9 @@ class TRegistryStandIn final {
   // that fails.
   bool writeString(TRegistryRoot root, const QString& key, const QString& name,
                    const QString& value) const;
+  // Removes the key with all its values; true when it is gone (also when it never
+  // was there), false when the file cannot be written.
+  bool deleteKey(TRegistryRoot root, const QString& key) const;
 
  private:
   QString m_userFile;

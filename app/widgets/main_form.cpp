@@ -27,6 +27,7 @@
 #include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/tools_page.h"
+#include "app/widgets/update_checks.h"
 #include "foundation/help_file.h"
 #include "foundation/language_list.h"
 #include "foundation/language_setup.h"
@@ -116,6 +117,7 @@ void TBuMainForm::BuildUi() {
       m_context, [this] { return SelectedLog(); }, [this] { EditLogSettings(); }, m_backup,
       central);
   m_transfer = std::make_unique<TSettingsTransfer>(m_context, m_backup);
+  m_updates = std::make_unique<TUpdateChecks>(m_context);
   BuildMainMenu();
   BuildUtilitiesMenu();
   ShowStatusBar();
@@ -233,7 +235,8 @@ void TBuMainForm::BuildMainMenu() {
       "&Copy options ...", "S&ecurity copies ...", "&Log file ...",
       "&Printer ...",      "&Directories ...",     "&Other ..."};
   for (int page = 0; page < 9; ++page)
-    prefs->addAction(Tr(kPrefPages[page]), this, [this, page] { m_routes.EditPreferences(page); });
+    prefs->addAction(Tr(kPrefPages[page]), this, [this, page] { EditSettings(page); })
+        ->setObjectName(QStringLiteral("pmiPrefs%1").arg(page));
   prefs->addSeparator();
   prefs->addAction(Tr("&Utility programs ..."), this, [this] { m_routes.EditPreferences(9); });
   QMenu* language = m_mainMenu->addMenu(Tr("Lan&guage"));
@@ -314,6 +317,8 @@ void TBuMainForm::BuildHelpMenu(QMenu& menu) {
     ShowTextFile(args);
   });
   menu.addSeparator();
+  menu.addAction(Tr("Check for &update ..."), this, [this] { m_updates->CheckForUpdate(); })
+      ->setObjectName("pmiCheckUpdate");
   menu.addAction(Tr("&Version"), this, [] {
     InfoMsg(ProgramTitleWithBuild(3) + QStringLiteral("\r\n") + MakerNoticeLine());
   });
@@ -548,7 +553,7 @@ void TBuMainForm::FirstStart() {
       Tr("Customize the program preferences"), 0, 0, QString());
   if (answer < 0) return;
   if ((answer & 0xff) == 1) m_transfer->ImportFromArchive(true);
-  if (answer >= 256) m_routes.EditPreferences(3);
+  if (answer >= 256) EditSettings(3);
 }
 
 QString TBuMainForm::SelectedLog() {
@@ -558,6 +563,13 @@ QString TBuMainForm::SelectedLog() {
   }
   const QString current = m_context.settings.CurrentTask;
   return current.isEmpty() ? QString() : GetTaskLogName(current);
+}
+
+void TBuMainForm::EditSettings(int page) {
+  m_routes.EditPreferences(page);
+  // The printer and the comment colours may have changed.
+  ShowStatusBar();
+  m_backup->update();
 }
 
 void TBuMainForm::EditLogSettings() { m_backup->EditLogSettings(); }

@@ -23,6 +23,7 @@ class TPageRoutes;
 class TSchedTasksPage;
 class TSettingsTransfer;
 class TToolsPage;
+class TUpdateChecks;
 
 class TBuMainForm final : public QMainWindow {
   Q_OBJECT
@@ -66,6 +67,7 @@ class TBuMainForm final : public QMainWindow {
   QMenu& UtilitiesMenu() { return *m_utilsMenu; }
   TLogMenu& LogMenu() { return *m_logMenu; }
   TSettingsTransfer& Transfer() { return *m_transfer; }
+  TUpdateChecks& Updates() { return *m_updates; }
 
  Q_SIGNALS:
   // The window was closed (not while a run held it open).
@@ -87,6 +89,8 @@ class TBuMainForm final : public QMainWindow {
   void SetTitle(const QString& title, int helpTopic);
   QString SelectedLog();
   void EditLogSettings();
+  // The preferences on a page, then the window shows what they changed.
+  void EditSettings(int page);
   void DeleteTaskFiles();
   // Deletes one chosen task file after its question and takes it off its list.
   void DeleteTaskFile(const QString& file);
@@ -112,6 +116,7 @@ class TBuMainForm final : public QMainWindow {
   QMenu* m_utilsMenu = nullptr;
   TLogMenu* m_logMenu = nullptr;
   std::unique_ptr<TSettingsTransfer> m_transfer;
+  std::unique_ptr<TUpdateChecks> m_updates;
   QAction* m_helpContext = nullptr;
   int m_helpTopic = 0;
   int m_runs = 0;

@@ -9,6 +9,7 @@
 #include "app/widgets/log_menu.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/tray_menu.h"
+#include "app/widgets/update_checks.h"
 #include "foundation/help_file.h"
 #include "foundation/program_texts.h"
 #include "foundation/shell_folders.h"
@@ -65,11 +66,7 @@ TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndica
   c.showLicense = [] { ShowHelpTopic(QStringLiteral("kv-info.html#license")); };
   c.showVersion = [] { InfoMsgAt(QPoint(), VersionInfoText(), TDefaultMonitor::dmPrimary); };
   c.chooseIcon = [this](int icon) { ChooseIcon(icon); };
-  c.checkForUpdate = [] {
-    InfoMsg(
-        Tr("The check for a new version of Korvane is not built yet: it would ask the update "
-           "server and offer the download here."));
-  };
+  c.checkForUpdate = [this] { m_form.Updates().CheckForUpdate(); };
   c.resetProgram = [this] { ResetProgram(); };
   c.quit = [this] { EndProgram(); };
   m_menu = new TTrayMenu(std::move(c), &form.UtilitiesMenu());

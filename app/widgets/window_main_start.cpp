@@ -8,6 +8,7 @@
 #include "app/main_window_routes.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/tray_host.h"
+#include "app/widgets/update_checks.h"
 #include "app/widgets/window_routes.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
@@ -43,6 +44,7 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
   }
   form.show();
   form.InitProgram();
+  form.Updates().AutoCheckForUpdate();
   QEventLoop loop;
   // With "Keep running in background" the closed window leaves the program in the
   // notification area until its menu ends it.

@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "app/main_window_start.h"
+#include "app/widgets/edit_settings.h"
+#include "app/widgets/prefs_pages.h"
 #include "app/widgets/task_editor_window.h"
 #include "tools/widgets/cleanup_dialog.h"
 #include "tools/widgets/restore_dialog.h"
@@ -45,7 +47,14 @@ QString TWindowRoutes::EditToolTask(TToolKind kind, const QString& taskFile) {
   return QString();
 }
 
-void TWindowRoutes::EditPreferences(int page) { m_fallback.EditPreferences(page); }
+void TWindowRoutes::EditPreferences(int page) {
+  // The list of utility programs has no window of its own yet.
+  if (page >= kPrefPageCount) {
+    m_fallback.EditPreferences(page);
+    return;
+  }
+  EditSettings(m_context, page, MakePrefsEnv(m_context));
+}
 
 void TWindowRoutes::ShowSchedules(int slot) { m_fallback.ShowSchedules(slot); }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The windows that the main window opens on a desktop: the task editor and the restore,
-// verify and clean-up dialogs. What has no window yet (the preferences, the schedule
-// pages, the log settings, shortcuts) is answered by the messages that say what would
-// open. Main thread.
+// The windows that the main window opens on a desktop: the task editor, the restore,
+// verify and clean-up dialogs and the preferences. What has no window yet (the list of
+// utility programs, the schedule pages, the log settings, shortcuts) is answered by the messages
+// that say what would open. Main thread.
 #include "app/main_window_routes.h"
 
 struct TMainWindowContext;

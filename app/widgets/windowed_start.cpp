@@ -18,6 +18,7 @@
 #include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/shell_operation_windows.h"
+#include "ui/widgets/style_utils.h"
 #include "ui/widgets/tool_tip_switch.h"
 #include "ui/widgets/tray_indicator.h"
 #include "ui/widgets/window_run_ui.h"
@@ -74,6 +75,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.toolDialogs = &toolDialogs;
   TSessionManagerRequests sessionRequests;
   interfaces.sessionRequests = &sessionRequests;
+  interfaces.applyLook = ApplyDarkChoice;
   const int exitCode = RunKorvane(args, out, interfaces);
   // The dialogs live until here and write their settings as they go.
   FreeRestoreDialog();

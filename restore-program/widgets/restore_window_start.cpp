@@ -25,10 +25,7 @@ int RunRestoreWindow(int& argc, char** argv, std::FILE* out) {
                args);
   QApplication::setApplicationDisplayName(Tr("Restore Korvane files"));
   const TRestoreStart start = PrepareRestoreStart(args, QDate::currentDate());
-  if (start.CommandLine.Dark)
-    SetDarkMode(true);
-  else if (start.Settings.DarkMode)
-    ApplySystemDarkMode();
+  ApplyDarkChoice(start.CommandLine.Dark, start.Settings.DarkMode);
   TMainForm form(start);
   SetMainWindow(&form);
   form.show();

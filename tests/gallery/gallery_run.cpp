@@ -61,7 +61,7 @@ QImage ContactSheet(const QList<TShot>& shots, const QPalette& palette) {
 
 QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) {
   QStringList findings;
-  SetDarkStyleNameForTests(QString::fromLatin1(kDarkStyleName));
+  SetDarkStyleName(QString::fromLatin1(kDarkStyleName));
   // Windows show the program's own texts beside the dialog texts: both catalogues.
   BindTextDomain(QString::fromLatin1(kv::kTextDomain), options.localeDir);
   const QString suffix = options.scale == 1 ? QString() : QStringLiteral("@%1x").arg(options.scale);

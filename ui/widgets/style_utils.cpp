@@ -52,7 +52,7 @@ QPalette DarkPalette() {
 
 }  // namespace
 
-void SetDarkStyleNameForTests(const QString& name) {
+void SetDarkStyleName(const QString& name) {
   TLooks& looks = Looks();
   if (!looks.saved) {
     looks.lightStyle = QApplication::style()->name();
@@ -81,3 +81,13 @@ bool IsStyleActive() { return Looks().dark; }
 bool IsSystemDarkMode() { return DesktopPrefersDark(); }
 
 void ApplySystemDarkMode() { SetDarkMode(IsSystemDarkMode()); }
+
+void ApplyDarkChoice(bool forced, bool allowed) {
+  SetDarkStyleName(QString::fromLatin1(kDarkStyleName));
+  if (forced)
+    SetDarkMode(true);
+  else if (allowed)
+    ApplySystemDarkMode();
+  else
+    SetDarkMode(false);
+}

@@ -10,7 +10,7 @@
 inline constexpr const char* kDarkStyleName = "Windows10 Dark";
 
 // Names the dark look; until then SetDarkMode(true) keeps the start look.
-void SetDarkStyleNameForTests(const QString& name);
+void SetDarkStyleName(const QString& name);
 // Makes the dark look active when dark (and a dark look is named), else the light
 // one; does nothing when that look is active already.
 void SetDarkMode(bool dark);
@@ -20,3 +20,7 @@ bool IsStyleActive();
 bool IsSystemDarkMode();
 // SetDarkMode(IsSystemDarkMode()).
 void ApplySystemDarkMode();
+// The look a program takes at its start and after its preferences changed: the dark
+// look is named; forced ("-dark") makes it active, else allowed (the setting
+// "DarkMode") follows the desktop's preference, else the light look comes back.
+void ApplyDarkChoice(bool forced, bool allowed);

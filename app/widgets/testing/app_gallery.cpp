@@ -10,6 +10,7 @@
 #include "app/start_actions.h"
 #include "app/system_actions.h"
 #include "app/widgets/main_form.h"
+#include "app/widgets/prefs_dialog.h"
 #include "app/widgets/select_date_dialog.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/tools_page.h"
@@ -112,6 +113,26 @@ std::unique_ptr<QWidget> TrayMenuSample(const char* submenu) {
   return sample;
 }
 
+// The preferences on page, over the sample world's settings and two printers.
+std::unique_ptr<QWidget> PrefsSample(int page) {
+  auto* world = new TSampleWorld;
+  auto* env = new TPrefsEnv;
+  env->registry = TRegistryStandIn(world->m_dir.filePath(QStringLiteral("registry.ini")),
+                                   world->m_dir.filePath(QStringLiteral("machine.ini")));
+  env->settingsFile = world->settings.IniName;
+  env->defTaskDir = world->settings.DefTaskDir;
+  env->taskFolder = world->state.TaskFolder;
+  env->programTemp = world->settings.ProgramTemp;
+  env->printers = {QStringLiteral("Office laser"), QStringLiteral("Lab")};
+  env->hybridSupported = true;
+  env->eventSourceRegistered = true;
+  auto dialog = std::make_unique<TPrefsDialog>(world->state.ProgramSettings, *env);
+  world->setParent(dialog.get());
+  QObject::connect(dialog.get(), &QObject::destroyed, [env] { delete env; });
+  dialog->Prepare(page);
+  return dialog;
+}
+
 }  // namespace
 
 void RegisterAppGallery(TGallery& gallery) {
@@ -136,6 +157,11 @@ void RegisterAppGallery(TGallery& gallery) {
               [] { return TrayMenuSample("itShutdown"); });
   gallery.add(app, QStringLiteral("menu-tray-icon"),
               [] { return TrayMenuSample("itTaskbarIcon"); });
+  static const char* const kPrefPages[] = {"view", "start",   "shutdown",    "copy", "seccopy",
+                                           "log",  "printer", "directories", "other"};
+  for (int page = 0; page < 9; ++page)
+    gallery.add(app, QStringLiteral("prefs-") + QLatin1String(kPrefPages[page]),
+                [page] { return PrefsSample(page); });
   gallery.add(app, QStringLiteral("select-date"), [] {
     auto dialog = std::make_unique<TSelectDateDialog>(Tr("Delete Log files older than"));
     dialog->SetSelection({2, 4, 1, 46000});
