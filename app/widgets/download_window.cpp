@@ -42,13 +42,17 @@ TDownloadWindow::TDownloadWindow(QWidget* parent) : TKvDialog(parent) {
 
 TDownloadWindow::~TDownloadWindow() = default;
 
-bool TDownloadWindow::Execute(const QString& title, const QString& url, const QString& fileName,
-                              const THttpProxyParams& proxy, const THttpSSLParams& ssl,
-                              int checkHash, QString& errorMsg) {
+void TDownloadWindow::Prepare(const QString& title, const QString& url, const QString& fileName) {
   setWindowTitle(title);
   m_url->setText(url);
   m_file->setText(fileName);
   m_bar->setValue(0);
+}
+
+bool TDownloadWindow::Execute(const QString& title, const QString& url, const QString& fileName,
+                              const THttpProxyParams& proxy, const THttpSSLParams& ssl,
+                              int checkHash, QString& errorMsg) {
+  Prepare(title, url, fileName);
   TDownloadThread thread(url, fileName, checkHash, ssl, proxy);
   m_thread = &thread;
   connect(&thread, &TDownloadThread::Progress, m_bar, &QProgressBar::setValue);

@@ -21,6 +21,8 @@ class TDownloadWindow final : public TKvDialog {
   bool Execute(const QString& title, const QString& url, const QString& fileName,
                const THttpProxyParams& proxy, const THttpSSLParams& ssl, int checkHash,
                QString& errorMsg);
+  // What Execute shows before the download starts.
+  void Prepare(const QString& title, const QString& url, const QString& fileName);
 
  private:
   QLineEdit* m_url;

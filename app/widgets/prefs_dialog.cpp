@@ -97,29 +97,18 @@ TPrefsDialog::TPrefsDialog(TKvSettings& settings, TPrefsEnv& env, QWidget* paren
   bottom->addWidget(ResultButton(this, Tr("Cancel"), "CancelBtn", false, QDialog::Rejected));
   layout->addLayout(bottom);
   const QString settingsFolder = FolderOf(m_env.settingsFile);
+  const auto row = [](const char* title, const QString& fallback, const QString& home,
+                      const QString& shown) {
+    return TFolderRow{title, fallback, home, shown, {}, {}, true};
+  };
+  const QString defaultSettings =
+      m_env.defaultSettingsFolder.isEmpty() ? settingsFolder : m_env.defaultSettingsFolder;
   m_folders = {
-      {"Select folder for backup tasks",
-       m_env.taskFolder,
-       m_env.documents,
-       m_env.defTaskDir,
-       {},
-       {},
-       true},
-      {"Select log directory", settingsFolder, settingsFolder, settingsFolder, {}, {}, true},
-      {"Select folder for temporary files",
-       m_env.taskFolder,
-       m_env.programTemp,
-       m_env.programTemp,
-       {},
-       {},
-       true},
-      {"Select folder for ini and log files",
-       m_env.documents,
-       settingsFolder,
-       settingsFolder,
-       {},
-       {},
-       true}};
+      row("Select folder for backup tasks", m_env.taskFolder, m_env.documents, m_env.defTaskDir),
+      row("Select log directory", settingsFolder, settingsFolder, settingsFolder),
+      row("Select folder for temporary files", m_env.taskFolder, m_env.programTemp,
+          m_env.programTemp),
+      row("Select folder for ini and log files", m_env.documents, settingsFolder, defaultSettings)};
   Connect();
   finishSetup();
 }

@@ -62,8 +62,7 @@ TUpdateDialog::TUpdateDialog(QWidget* parent) : TKvDialog(parent) {
   finishSetup();
 }
 
-int TUpdateDialog::Execute(const QString& version, bool showNeg, bool autoClose, bool& clean,
-                           int& checkHash) {
+void TUpdateDialog::Prepare(const QString& version, bool showNeg, bool clean, int checkHash) {
   findChild<QLabel*>(QStringLiteral("laMessage"))
       ->setText(SafeFormat(Tr("There is an update available to\r\nKorvane Version %s"), version)
                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
@@ -71,6 +70,11 @@ int TUpdateDialog::Execute(const QString& version, bool showNeg, bool autoClose,
   findChild<QPushButton*>(QStringLiteral("NoBtn"))->setVisible(showNeg);
   m_clean->setChecked(clean);
   (checkHash == kHashCheckMd5 ? m_md5 : m_sha256)->setChecked(true);
+}
+
+int TUpdateDialog::Execute(const QString& version, bool showNeg, bool autoClose, bool& clean,
+                           int& checkHash) {
+  Prepare(version, showNeg, clean, checkHash);
   if (autoClose) m_timer->start();
   adjustSize();
   placeAt(DefaultPos);

@@ -17,6 +17,8 @@ class TUpdateDialog final : public TKvDialog {
   // clean and checkHash are written back on "Yes" only. A hash check of "none" is
   // shown as SHA-256: downloads are always verified.
   int Execute(const QString& version, bool showNeg, bool autoClose, bool& clean, int& checkHash);
+  // What Execute shows before it waits.
+  void Prepare(const QString& version, bool showNeg, bool clean, int checkHash);
   // The dialog's own close (10 s), for tests that do not wait.
   QTimer& CloseTimer() { return *m_timer; }
 

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "app/widgets/main_form.h"
 #include "app/widgets/tray_host.h"
 #include "app/widgets/update_checks.h"
+#include "app/widgets/update_dialog.h"
 #include "app/widgets/window_routes.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
@@ -45,6 +47,11 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
   form.show();
   form.InitProgram();
   form.Updates().AutoCheckForUpdate();
+  // An update offer stays in front of the program's windows when they come forward.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &form,
+                   [](Qt::ApplicationState state) {
+                     if (state == Qt::ApplicationActive) UpdateDialogToFront();
+                   });
   QEventLoop loop;
   // With "Keep running in background" the closed window leaves the program in the
   // notification area until its menu ends it.

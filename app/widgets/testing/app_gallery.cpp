@@ -9,12 +9,15 @@
 #include "app/command_line.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
+#include "app/widgets/download_window.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/prefs_dialog.h"
 #include "app/widgets/select_date_dialog.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/tools_page.h"
 #include "app/widgets/tray_menu.h"
+#include "app/widgets/update_dialog.h"
+#include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
 
@@ -162,6 +165,18 @@ void RegisterAppGallery(TGallery& gallery) {
   for (int page = 0; page < 9; ++page)
     gallery.add(app, QStringLiteral("prefs-") + QLatin1String(kPrefPages[page]),
                 [page] { return PrefsSample(page); });
+  gallery.add(app, QStringLiteral("update-offer"), [] {
+    auto dialog = std::make_unique<TUpdateDialog>();
+    dialog->Prepare(QStringLiteral("6.4.2"), true, true, 2);
+    return dialog;
+  });
+  gallery.add(app, QStringLiteral("update-download"), [] {
+    auto window = std::make_unique<TDownloadWindow>();
+    window->Prepare(SafeFormat(Tr("Download Korvane Version %s"), QStringLiteral("6.4.2")),
+                    QStringLiteral("https://www.korvane.org/korvane/download/kv-setup-642.run"),
+                    QStringLiteral("/home/anna/Documents/Korvane/Setup/kv-setup-642.run"));
+    return window;
+  });
   gallery.add(app, QStringLiteral("select-date"), [] {
     auto dialog = std::make_unique<TSelectDateDialog>(Tr("Delete Log files older than"));
     dialog->SetSelection({2, 4, 1, 46000});
