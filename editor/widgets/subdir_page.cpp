@@ -18,24 +18,12 @@
 #include "editor/dir_entry_text.h"
 #include "editor/editor_session.h"
 #include "editor/subdir_tree.h"
+#include "editor/widgets/page_button.h"
 #include "editor/widgets/subdir_model.h"
 #include "foundation/file_tree.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "task/source_scan.h"
-
-namespace {
-
-QPushButton* PageButton(QWidget* parent, const QString& text, const char* name,
-                        const QString& hint) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  button->setToolTip(hint);
-  return button;
-}
-
-}  // namespace
 
 TSubDirPage::TSubDirPage(QWidget* parent) : QWidget(parent), m_model(new TSubDirModel(this)) {
   setObjectName(QStringLiteral("paSubDirs"));

@@ -12,6 +12,7 @@
 #include "editor/editor_session.h"
 #include "editor/editor_settings.h"
 #include "editor/type_lists.h"
+#include "editor/widgets/page_button.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 
@@ -57,10 +58,7 @@ TTypeListsPanel::TTypeListsPanel(QWidget* parent) : QWidget(parent) {
   };
   int i = 0;
   for (const auto& b : buttons) {
-    auto* button = new QPushButton(Tr(b.text), this);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setAutoDefault(false);
-    button->setToolTip(Tr(b.hint));
+    QPushButton* button = PageButton(this, Tr(b.text), b.name, Tr(b.hint));
     connect(button, &QPushButton::clicked, this, b.slot);
     grid->addWidget(button, i / 2, i % 2);
     ++i;

@@ -17,6 +17,7 @@
 #include "editor/entry_scan_job.h"
 #include "editor/source_list.h"
 #include "editor/type_moves.h"
+#include "editor/widgets/page_button.h"
 #include "editor/widgets/size_gauge_delegate.h"
 #include "editor/widgets/type_list_model.h"
 #include "foundation/safe_format.h"
@@ -24,15 +25,6 @@
 #include "ui/widgets/filter_dialog.h"
 
 namespace {
-
-QPushButton* MoveButton(QWidget* parent, const QString& text, const char* name,
-                        const QString& hint) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  button->setToolTip(hint);
-  return button;
-}
 
 QList<int> SelectedRows(const QTreeView* view) {
   QList<int> rows;
@@ -83,11 +75,11 @@ TTypesPage::TTypesPage(QWidget* parent)
   excludeLayout->addWidget(m_excludeView, 1);
 
   auto* buttons = new QVBoxLayout;
-  m_in = MoveButton(this, QStringLiteral("<"), "AnBtn", Tr("Back up the selected file types"));
-  m_out = MoveButton(this, QStringLiteral(">"), "AusBtn", Tr("Exclude the selected file types"));
-  m_allIn = MoveButton(this, QStringLiteral("<<"), "AlleAnBtn", Tr("Back up all file types"));
-  m_allOut = MoveButton(this, QStringLiteral(">>"), "AlleAusBtn", Tr("Exclude all file types"));
-  m_filter = MoveButton(this, Tr("&Filter ..."), "ExtFilterBtn",
+  m_in = PageButton(this, QStringLiteral("<"), "AnBtn", Tr("Back up the selected file types"));
+  m_out = PageButton(this, QStringLiteral(">"), "AusBtn", Tr("Exclude the selected file types"));
+  m_allIn = PageButton(this, QStringLiteral("<<"), "AlleAnBtn", Tr("Back up all file types"));
+  m_allOut = PageButton(this, QStringLiteral(">>"), "AlleAusBtn", Tr("Exclude all file types"));
+  m_filter = PageButton(this, Tr("&Filter ..."), "ExtFilterBtn",
                         Tr("Apply a filter for file type selection"));
   buttons->addStretch(1);
   for (QPushButton* b : {m_in, m_out, m_allIn, m_allOut}) buttons->addWidget(b);
@@ -98,7 +90,7 @@ TTypesPage::TTypesPage(QWidget* parent)
   auto* status = new QHBoxLayout;
   m_status = new QLabel(this);
   m_status->setObjectName(QStringLiteral("laScanStatus"));
-  m_cancel = MoveButton(this, Tr("Cancel"), "btnCancelScan", Tr("Stop counting the files"));
+  m_cancel = PageButton(this, Tr("Cancel"), "btnCancelScan", Tr("Stop counting the files"));
   m_cancel->setEnabled(false);
   status->addWidget(m_status, 1);
   status->addWidget(m_cancel);
