@@ -73,9 +73,9 @@ void TSubDirPage::Build() {
   m_filters->setToolTip(Tr("Patterns for directory selection"));
   filters->addWidget(m_filters, 1);
   auto* buttons = new QHBoxLayout;
-  m_edit = PageButton(filterBox, Tr("Edi&t"), "EditDirFilterBtn", Tr("Edit directory filters"));
-  m_apply = PageButton(filterBox, Tr("&Apply"), "ApplyDirFilterBtn", Tr("Apply directory filters"));
-  m_remove = PageButton(filterBox, Tr("Remo&ve"), "RemDirFilterBtn",
+  m_edit = PageButton(filterBox, Tr("Edit"), "EditDirFilterBtn", Tr("Edit directory filters"));
+  m_apply = PageButton(filterBox, Tr("Apply"), "ApplyDirFilterBtn", Tr("Apply directory filters"));
+  m_remove = PageButton(filterBox, Tr("Remove"), "RemDirFilterBtn",
                         Tr("Remove the selected directory filters from this directory"));
   buttons->addWidget(m_edit);
   buttons->addWidget(m_apply);

@@ -46,14 +46,14 @@ TTypeListsPanel::TTypeListsPanel(QWidget* parent) : QWidget(parent) {
     const char* hint;
     void (TTypeListsPanel::*slot)();
   } buttons[] = {
-      {"NeuFilterBtn", "Ne&w", "Make a new type list from the selected directory",
+      {"NeuFilterBtn", "New", "Make a new type list from the selected directory",
        &TTypeListsPanel::NewList},
-      {"UpdateFilterBtn", "&Update", "Update the type list from the selected directory",
+      {"UpdateFilterBtn", "Update", "Update the type list from the selected directory",
        &TTypeListsPanel::UpdateList},
-      {"UseFilterBtn", "A&pply", "Apply the type list to the selected directory",
+      {"UseFilterBtn", "Apply", "Apply the type list to the selected directory",
        &TTypeListsPanel::ApplyList},
       {"DelFilterBtn", "Remove", "Delete the type list", &TTypeListsPanel::DeleteList},
-      {"LoadFilterBtn", "&Load", "Load type list from file", &TTypeListsPanel::LoadList},
+      {"LoadFilterBtn", "Load", "Load type list from file", &TTypeListsPanel::LoadList},
       {"SaveFilterBtn", "Save", "Save type list to file", &TTypeListsPanel::SaveList},
   };
   int i = 0;

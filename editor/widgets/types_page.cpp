@@ -79,7 +79,7 @@ TTypesPage::TTypesPage(QWidget* parent)
   m_out = PageButton(this, QStringLiteral(">"), "AusBtn", Tr("Exclude the selected file types"));
   m_allIn = PageButton(this, QStringLiteral("<<"), "AlleAnBtn", Tr("Back up all file types"));
   m_allOut = PageButton(this, QStringLiteral(">>"), "AlleAusBtn", Tr("Exclude all file types"));
-  m_filter = PageButton(this, Tr("&Filter ..."), "ExtFilterBtn",
+  m_filter = PageButton(this, Tr("Filter ..."), "ExtFilterBtn",
                         Tr("Apply a filter for file type selection"));
   buttons->addStretch(1);
   for (QPushButton* b : {m_in, m_out, m_allIn, m_allOut}) buttons->addWidget(b);
