@@ -27,6 +27,12 @@ qsizetype TTypeList::Add(const QString& name) {
   return position;
 }
 
+void TTypeList::Delete(qsizetype i) {
+  m_items.erase(m_items.begin() + i);
+  for (qsizetype k = i; k < size(); ++k)
+    m_items[static_cast<size_t>(k)].Data.Index = static_cast<int>(k);
+}
+
 void TTypeList::ResetCounters() {
   for (Item& item : m_items) item.Data.Reset();
 }
@@ -51,6 +57,13 @@ QStringList TSubDirList::Paths() const {
 bool TSubDirList::Contains(const QString& path) const {
   return std::binary_search(m_items.begin(), m_items.end(), Item{path},
                             [](const Item& a, const Item& b) { return a.Path < b.Path; });
+}
+
+bool TSubDirList::HasBelow(const QString& folder) const {
+  const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+  auto at = std::lower_bound(m_items.begin(), m_items.end(), prefix,
+                             [](const Item& item, const QString& p) { return item.Path < p; });
+  return at != m_items.end() && at->Path.startsWith(prefix) && at->Path != prefix;
 }
 
 bool TSubDirList::Add(const QString& path, bool byMask) {

@@ -73,6 +73,9 @@ class TTypeList final {
   // Appends the type with zeroed counters whose Index is its position; a type that
   // is already listed is not added again. Returns the type's position.
   qsizetype Add(const QString& name);
+  // Deletes the type at position i; every following type's Index becomes its new
+  // position.
+  void Delete(qsizetype i);
   void Clear() { m_items.clear(); }
   // Sets every counter to zero; the names stay.
   void ResetCounters();
@@ -102,6 +105,8 @@ class TSubDirList final {
   const Item& at(qsizetype i) const { return m_items[static_cast<size_t>(i)]; }
   QStringList Paths() const;
   bool Contains(const QString& path) const;
+  // Whether a listed path lies below the folder path (not the folder itself).
+  bool HasBelow(const QString& folder) const;
   // Adds the path at its sorted place; false (and no change) when already listed.
   bool Add(const QString& path, bool byMask = false);
   bool Remove(const QString& path);

@@ -198,8 +198,7 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
   if (real.isEmpty()) real = folder;
   if (relative.isEmpty() && realPath.isEmpty()) m_way.clear();
 
-  const bool selected =
-      FolderSelected(entry, folder, entry.IncludeDirs || excluded, inSelected);
+  const bool selected = FolderSelected(entry, folder, entry.IncludeDirs || excluded, inSelected);
   const QString shown =
       fullPaths
           ? AddPathDelimiter(folder)
@@ -280,8 +279,9 @@ void ApplyMasks(const std::vector<std::unique_ptr<TTextFilter>>& filters, const 
 
 }  // namespace
 
-void SetDirFilter(TExtensionList& entry, bool add) {
+QStringList SetDirFilter(TExtensionList& entry, bool add) {
   std::vector<std::unique_ptr<TTextFilter>> filters;
+  QStringList illegal;
   QStringList masks;
   for (const QString& mask : entry.DirMask) {
     if (mask.isEmpty()) continue;
@@ -298,10 +298,12 @@ void SetDirFilter(TExtensionList& entry, bool add) {
       filter->SetFilter(text);
     } catch (const EFilterError&) {
       // An invalid mask would fall back to selecting every folder: it is left out.
+      illegal << mask;
       continue;
     }
     filters.push_back(std::move(filter));
     masks << mask;
   }
   if (!filters.empty()) ApplyMasks(filters, masks, entry.SPath, entry, add);
+  return illegal;
 }

@@ -79,5 +79,6 @@ class TSourceScanner final {
 // removed from it (not add), and the search does not go below it. A mask without "/"
 // is tested against the folder's name, one with "/" against its full path with a
 // trailing "/"; "#" + text is a regular expression, "##" + text the mask "#" + text.
-// Links are not entered. Invalid masks are passed over.
-void SetDirFilter(TExtensionList& entry, bool add);
+// Links are not entered. Invalid masks are passed over and returned, so that the
+// caller can name them.
+QStringList SetDirFilter(TExtensionList& entry, bool add);

@@ -180,8 +180,8 @@ TEST_F(SourceScanTest, DirectoryMasksMarkWholeSubtrees) {
   ASSERT_TRUE(QDir().mkpath(m_root + "/sub/cache/deep"));
   TExtensionList& entry = AddEntry();
   entry.SubDirList.Clear();
-  entry.DirMask = QStringList{"sk*", "#^cach", "[bad"};
-  SetDirFilter(entry, true);
+  entry.DirMask = QStringList{"sk*", "#^cach", "[bad", "#(open"};
+  EXPECT_EQ(SetDirFilter(entry, true), (QStringList{"[bad", "#(open"}));
   EXPECT_EQ(entry.SubDirList.Paths(), (QStringList{m_root + "/skip", m_root + "/sub/cache"}));
   EXPECT_TRUE(entry.SubDirList.at(0).ByMask);
 

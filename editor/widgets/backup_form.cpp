@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -41,6 +42,9 @@
 #include "editor/widgets/run_options_groups.h"
 #include "editor/widgets/settings_page.h"
 #include "editor/widgets/source_list_model.h"
+#include "editor/widgets/subdir_page.h"
+#include "editor/widgets/type_lists_panel.h"
+#include "editor/widgets/types_page.h"
 #include "editor/widgets/window_editor_ui.h"
 #include "foundation/help_file.h"
 #include "foundation/program_environment.h"
@@ -221,10 +225,18 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
        "The subfolders of the selected directory with their tags and the directory filters."},
       {"tsFiles", "Files", "The file-name filter, the time slot, size limits and attributes."},
       {"tsTypes", "Types", "The file types found, to include or exclude."}};
+  m_subDirs = new TSubDirPage;
+  m_types = new TTypesPage;
   for (const auto& tab : tabs) {
     QWidget* p = Page(tab.name);
     auto* v = new QVBoxLayout(p);
-    v->addWidget(LaterLabel(p, Tr(tab.later)), 1);
+    const QLatin1String name(tab.name);
+    if (name == QLatin1String("tsSubDir"))
+      v->addWidget(m_subDirs, 1);
+    else if (name == QLatin1String("tsTypes"))
+      v->addWidget(m_types, 1);
+    else
+      v->addWidget(LaterLabel(p, Tr(tab.later)), 1);
     auto* row = new QHBoxLayout;
     QLabel* sum = new QLabel(p);
     sum->setObjectName(QString::fromLatin1(tab.name) + QStringLiteral("Sum"));
@@ -287,11 +299,8 @@ QWidget* TBackupForm::BuildRightPane() {
   m_tools->setObjectName(QStringLiteral("pcTools"));
   m_tree = new TFolderTreePanel(m_tools);
   m_tools->addTab(m_tree, Tr("Directories"));
-  QWidget* types = Page("tsFTypes");
-  auto* v = new QVBoxLayout(types);
-  v->addWidget(LaterLabel(types, Tr("The preconfigured file type lists, to apply to the "
-                                    "selected directory.")));
-  m_tools->addTab(types, Tr("File types"));
+  m_typeLists = new TTypeListsPanel(m_tools);
+  m_tools->addTab(m_typeLists, Tr("File types"));
   layout->addWidget(m_tools, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(Button(pane, Tr("Info"), "bbtInfo", Tr("Version")));
@@ -312,7 +321,8 @@ void TBackupForm::Connect() {
     // The panels and pages connect their own buttons.
     if (m_dest->isAncestorOf(button) || m_tree->isAncestorOf(button) ||
         m_settingsPage->isAncestorOf(button) || m_runGroups->isAncestorOf(button) ||
-        m_optionsPanel->isAncestorOf(button))
+        m_optionsPanel->isAncestorOf(button) || m_subDirs->isAncestorOf(button) ||
+        m_types->isAncestorOf(button) || m_typeLists->isAncestorOf(button))
       continue;
     connect(button, &QPushButton::clicked, this, [this, name] { RunCommand(name); });
   }
@@ -389,6 +399,15 @@ void TBackupForm::Connect() {
   connect(m_dest, &TDestPanel::FolderKeyUp, this, [this](int caret) {
     if (m_destination) m_destination->DestKeyUp(caret);
   });
+  // The selection pages.
+  connect(m_subDirs, &TSubDirPage::Changed, this, &TBackupForm::SelectionEdited);
+  connect(m_types, &TTypesPage::Changed, this, [this] { SelectionEdited(false); });
+  connect(m_types, &TTypesPage::Scanned, this, [this] { ShowSession(); });
+  connect(m_typeLists, &TTypeListsPanel::Applied, this, [this] {
+    const int row = SelectedEntry();
+    if (row >= 0) m_types->ShowEntry(m_session->Draft().Dirs[static_cast<size_t>(row)].get());
+    SelectionEdited(true);
+  });
   // The folder tree.
   connect(m_tree, &TFolderTreePanel::AddRequested, this,
           [this] { RunCommand(QStringLiteral("AddBtn")); });
@@ -441,6 +460,9 @@ void TBackupForm::BeginSession(TEditorSession& session) {
   m_runGroups->SetSession(&session);
   m_optionsPanel->SetSession(&session);
   m_optionsPanel->ShowTopic(static_cast<int>(TOptionTopic::otLogSettings));
+  m_subDirs->SetSession(&session);
+  m_types->SetSession(&session);
+  m_typeLists->SetContext(&session, m_settings);
   session.LastIndex = -1;
   session.ItemIndex = session.Draft().Dirs.empty() ? -1 : SelectFirstAvailableDir(session.Draft());
   ShowSession();
@@ -464,6 +486,9 @@ void TBackupForm::EndSession() {
   m_settingsPage->SetSession(nullptr);
   m_runGroups->SetSession(nullptr);
   m_optionsPanel->SetSession(nullptr);
+  m_subDirs->SetSession(nullptr);
+  m_types->SetSession(nullptr);
+  m_typeLists->SetContext(nullptr, nullptr);
   m_destination.reset();
   m_session = nullptr;
   m_flows = nullptr;
@@ -506,7 +531,23 @@ void TBackupForm::ShowSession() {
   m_dest->SetTaskLog(s.Controls().at(QStringLiteral("paTaskLog")).Value);
   m_settingsPage->Show();
   m_runGroups->Show();
+  ShowSelectionPages(SelectedEntry());
   ShowSummary();
+}
+
+void TBackupForm::ShowSelectionPages(int row) {
+  TExtensionList* entry =
+      row >= 0 && m_session ? m_session->Draft().Dirs[static_cast<size_t>(row)].get() : nullptr;
+  m_subDirs->ShowEntry(entry);
+  m_types->ShowEntry(entry);
+  m_typeLists->SetEntry(entry);
+}
+
+void TBackupForm::SelectionEdited(bool rescan) {
+  if (!m_session) return;
+  m_session->SetChanged();
+  if (rescan) m_types->Rescan(false);
+  ShowSession();
 }
 
 void TBackupForm::ShowCaption() {
@@ -580,6 +621,7 @@ void TBackupForm::FollowSelection() {
     m_selection->setTabVisible(kSelTypes, entry.SubDirMode == TSubDirMode::sdmNormal);
     if (m_tools->currentIndex() == kToolDirs) m_tree->ShowPath(entry.SPath);
   }
+  ShowSelectionPages(row);
   ShowSummary();
 }
 
@@ -738,6 +780,12 @@ bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
     if (c == QLatin1String("UpdateItem")) ShowPages(kPageDirectories, -1, -1);
     if (CheckDirsAvailable(m_session->Draft(), m_session->Services())) m_model->Reset();
     m_tree->Refresh();
+    const int row = SelectedEntry();
+    if (row >= 0) {
+      // The view is read anew: the subfolders and the counts of the entry.
+      m_subDirs->ShowEntry(m_session->Draft().Dirs[static_cast<size_t>(row)].get(), true);
+      m_types->Rescan(true);
+    }
   } else if (c == QLatin1String("sbMenu")) {
     m_menus->Main()->popup(BottomRightPos(*m_menuButton));
   } else if (c == QLatin1String("DefaultsizeItem")) {
@@ -937,28 +985,28 @@ bool TBackupForm::HandleKey(QKeyEvent* event) {
       ShowHint();
       break;
     case A::ApplyFolderFilters:
-      NotYet(Tr("Apply directory filters"));
+      findChild<QPushButton*>(QStringLiteral("ApplyDirFilterBtn"))->click();
       break;
     case A::ShowAllFiles:
       NotYet(Tr("Show all files to be backed up"));
       break;
     case A::EditFolderFilters:
-      NotYet(Tr("Edit directory filters"));
+      findChild<QPushButton*>(QStringLiteral("EditDirFilterBtn"))->click();
       break;
     case A::FileNameFilter:
       NotYet(Tr("Edit filename filter"));
       break;
     case A::TypeFilter:
-      NotYet(Tr("Apply a filter for file type selection"));
+      findChild<QPushButton*>(QStringLiteral("ExtFilterBtn"))->click();
       break;
     case A::ShowFileSelection:
       NotYet(Tr("Files to be backed up"));
       break;
     case A::FocusSubdirMode:
-      NotYet(Tr("All except tagged"));
+      FocusGroup(QStringLiteral("gbSubDirMode"));
       break;
     case A::ShowTypeList:
-      NotYet(Tr("Preconfigured file type lists"));
+      m_typeLists->Choice()->setFocus();
       break;
     case A::None:
       break;
@@ -968,6 +1016,7 @@ bool TBackupForm::HandleKey(QKeyEvent* event) {
 
 void TBackupForm::ShowHint() {
   QWidget* focus = QApplication::focusWidget();
+  if (focus == m_subDirs->Tree()) m_subDirs->ShowNodeHint();
   if (!focus || focus->inherits("QTreeView")) return;
   QString text = focus->toolTip();
   if (focus == m_list && SelectedEntry() >= 0)

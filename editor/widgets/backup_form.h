@@ -29,6 +29,9 @@ class TRunOptionsGroups;
 class TSettingsPage;
 class TSourceEntries;
 class TSourceListModel;
+class TSubDirPage;
+class TTypeListsPanel;
+class TTypesPage;
 class TWindowEditorUi;
 class IEditorHost;
 
@@ -65,6 +68,9 @@ class TBackupForm : public QDialog, public IEditorWindow {
   QListView* SourceList() const { return m_list; }
   TSourceListModel* SourceModel() const { return m_model; }
   TOptionsPanel* Options() const { return m_optionsPanel; }
+  TSubDirPage* SubDirs() const { return m_subDirs; }
+  TTypesPage* Types() const { return m_types; }
+  TTypeListsPanel* TypeLists() const { return m_typeLists; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +88,10 @@ class TBackupForm : public QDialog, public IEditorWindow {
   bool HandleKey(class QKeyEvent* event);
   void ShowPages(int main, int selection, int tool);
   void FollowSelection();
+  // The selection pages changed the selected entry; rescan counts it again.
+  void SelectionEdited(bool rescan);
+  // The selection pages show the entry of the row (-1: none).
+  void ShowSelectionPages(int row);
   void ShowSummary();
   void ShowCaption();
   void MoveEntry(bool up);
@@ -117,6 +127,9 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TDestPanel* m_dest = nullptr;
   QSplitter* m_split = nullptr;
   QSplitter* m_selectionSplit = nullptr;
+  TSubDirPage* m_subDirs = nullptr;
+  TTypesPage* m_types = nullptr;
+  TTypeListsPanel* m_typeLists = nullptr;
   QTabWidget* m_main = nullptr;
   QTabWidget* m_selection = nullptr;
   QTabWidget* m_tools = nullptr;

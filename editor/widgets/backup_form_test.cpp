@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -173,12 +174,7 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
        kSelFiles,
        -1,
        {"Message", later + "Files to be backed up"}},
-      {Qt::Key_Y,
-       Qt::ControlModifier,
-       kPageDirectories,
-       kSelTypes,
-       kToolTypes,
-       {"Message", later + "Preconfigured file type lists"}},
+      {Qt::Key_Y, Qt::ControlModifier, kPageDirectories, kSelTypes, kToolTypes, {""}},
       {Qt::Key_D,
        Qt::ControlModifier,
        kPageDirectories,
@@ -186,18 +182,8 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
        kToolDirs,
        {"Folder", {}, {}, false}},
       {Qt::Key_T, Qt::ControlModifier, kPageDirectories, -1, kToolDirs, {"Folder", {}, {}, false}},
-      {Qt::Key_U,
-       Qt::ControlModifier,
-       kPageDirectories,
-       kSelSubdirs,
-       -1,
-       {"Message", later + "All except tagged"}},
-      {Qt::Key_A,
-       Qt::ControlModifier | Qt::ShiftModifier,
-       kPageDirectories,
-       kSelSubdirs,
-       -1,
-       {"Message", later + "Apply directory filters"}},
+      {Qt::Key_U, Qt::ControlModifier, kPageDirectories, kSelSubdirs, -1, {""}},
+      {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, kPageDirectories, kSelSubdirs, -1, {""}},
       {Qt::Key_B,
        Qt::ControlModifier | Qt::ShiftModifier,
        kPageDirectories,
@@ -209,7 +195,10 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
        kPageDirectories,
        kSelSubdirs,
        -1,
-       {"Message", later + "Edit directory filters"}},
+       {"List",
+        "Patterns for directory selection",
+        {"RemDirFilterBtn", TAnchorCorner::TopRight},
+        false}},
       {Qt::Key_F,
        Qt::ControlModifier | Qt::ShiftModifier,
        kPageDirectories,
@@ -221,13 +210,18 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
        kPageDirectories,
        kSelTypes,
        kToolTypes,
-       {"Message", later + "Apply a filter for file type selection"}},
+       {""}},
       {Qt::Key_F5, Qt::NoModifier, kPageDirectories, -1, -1, {""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
     main->setCurrentIndex(kPageOptions == c.main ? kPageSettings : kPageOptions);
     if (!c.step.Call.isEmpty()) ui.Expect(c.step);
+    // The extension filter opens the filter dialog, which the test closes again.
+    if (c.key == Qt::Key_Y && c.mods == (Qt::ControlModifier | Qt::ShiftModifier))
+      QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+      });
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, c.key,
                     c.mods);
     EXPECT_TRUE(ui.Exhausted());

@@ -12,6 +12,7 @@
 #include "editor/widgets/testing/editor_window_gallery.h"
 #include "editor/widgets/testing/option_dialogs_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
+#include "editor/widgets/testing/selection_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
 #include "tests/support/test_home.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   RegisterSecCopyGallery(gallery);
   RegisterOptionDialogsGallery(gallery);
   RegisterEditorWindowGallery(gallery);
+  RegisterSelectionGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);
   RegisterWinschedGallery(gallery);

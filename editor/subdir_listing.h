@@ -1,0 +1,11 @@
+#pragma once
+// Reading one level of the subfolder tree: the folders of a folder with, for each link,
+// the folder it leads to. Safe on any thread; it may block as long as the file system
+// does (a hung mount), so the editor calls it on a worker.
+#include <QString>
+#include <vector>
+
+#include "editor/subdir_tree.h"
+
+// The folders and links to folders of folder; a folder that cannot be read has none.
+std::vector<TListedFolder> ListSubfolders(const QString& folder);

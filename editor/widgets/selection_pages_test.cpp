@@ -1,0 +1,274 @@
+// The selection pages of the editor driven as a user drives them: folders tagged in the
+// subfolder tree by mouse and key, folder patterns applied, a file type moved to the
+// excluded side; the task saved and backed up by korvane -force copies exactly the files
+// left selected. The tree's model on its own: a level that never arrives shows a busy
+// row and can be given up; ten thousand folders in one level.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <future>
+
+#include "editor/editor_keys.h"
+#include "editor/testing/task_read_back.h"
+#include "editor/widgets/subdir_model.h"
+#include "editor/widgets/subdir_page.h"
+#include "editor/widgets/testing/backup_form_fixture.h"
+#include "editor/widgets/type_list_model.h"
+#include "editor/widgets/type_lists_panel.h"
+#include "editor/widgets/types_page.h"
+#include "platform/file_name_codec.h"
+#include "platform/testing/qt_printers.h"
+
+namespace {
+
+const QByteArray kOddName = "caf\xe9";  // Latin-1, not UTF-8
+
+class SelectionPagesTest : public TBackupFormFixture {
+ public:
+  void SetUp() override {
+    TBackupFormFixture::SetUp();
+    for (const char* f : {"src/b/top.txt", "src/b/r.log", "src/b/keep/x.txt", "src/b/skip/y.txt",
+                          "src/b/skip/inner/z.txt", "src/b/cache/c.txt"})
+      ASSERT_TRUE(dir.Write(f, "data"));
+    const QByteArray odd = dir.bytes() + "/src/b/" + kOddName;
+    ASSERT_EQ(mkdir(odd.constData(), 0700), 0);
+    const int fd = open((odd + "/w.txt").constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    // A link back to the source: never a node, never walked twice.
+    ASSERT_EQ(symlink((dir.bytes() + "/src/b").constData(),
+                      (dir.bytes() + "/src/b/keep/loop").constData()),
+              0);
+    QByteArray text = TaskText(Path("dst"), {{Path("src/b"), true}});
+    text.replace("[Global]\n", "[Global]\nCompress=0\nAllowJunctions=1\n");
+    // Every type found is backed up unless it is moved to the excluded side.
+    text.replace("Enabled=1\n", "Enabled=1\nBackupMode=1\n");
+    ASSERT_TRUE(dir.Write("tasks/t.buj", text));
+    Open(Path("tasks/t.buj"));
+    page = form.SubDirs();
+    tree = page->Tree();
+    model = page->Model();
+  }
+  // The child of parent named name.
+  QModelIndex Node(const QModelIndex& parent, const QString& name) const {
+    for (int r = 0; r < model->rowCount(parent); ++r)
+      if (model->index(r, 0, parent).data().toString() == name) return model->index(r, 0, parent);
+    return {};
+  }
+  QStringList Names(const QModelIndex& parent) const {
+    QStringList names;
+    for (int r = 0; r < model->rowCount(parent); ++r)
+      names << model->index(r, 0, parent).data().toString();
+    return names;
+  }
+  int Icon(const QModelIndex& index) const { return index.data(Qt::UserRole).toInt(); }
+  void ClickIcon(const QModelIndex& index) {
+    tree->scrollTo(index);
+    const QRect rect = tree->visualRect(index);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 8, rect.center().y()));
+  }
+  // Files copied below dst, relative to the source folder.
+  QStringList Copied() const {
+    QStringList copied;
+    QDirIterator it(Path("dst"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) copied << it.next().section(QStringLiteral("/src/b/"), 1);
+    copied.sort();
+    return copied;
+  }
+  TExtensionList& Entry() { return *task.Dirs[0]; }
+
+  TSubDirPage* page = nullptr;
+  QTreeView* tree = nullptr;
+  TSubDirModel* model = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SelectionPagesTest, TaggedFoldersPatternsAndTypesAreWhatKorvaneCopies) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTRY_VERIFY(!model->Busy());
+  const QModelIndex root = model->index(0, 0);
+  const QString odd = DecodeFileName(kOddName);
+  EXPECT_EQ(Names(root), (QStringList{"cache", odd, "deep", "keep", "skip"}));
+  // The loop is no node of the opened folder "keep".
+  tree->expand(Node(root, "keep"));
+  QTRY_VERIFY(!model->Busy());
+  EXPECT_TRUE(Names(Node(root, "keep")).isEmpty());
+
+  ClickIcon(Node(root, "skip"));
+  ClickIcon(Node(root, odd));
+  // Space tags and untags the current folder.
+  tree->setFocus();
+  tree->setCurrentIndex(Node(root, "deep"));
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(Icon(Node(root, "deep")), niExcluded);
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(Icon(Node(root, "deep")), niUntagged);
+  EXPECT_EQ(Icon(root), niPartExcluded);
+  EXPECT_EQ(Icon(Node(root, "skip")), niExcluded);
+  // The odd name is tagged by its bytes.
+  ASSERT_EQ(Entry().SubDirList.size(), 2);
+  EXPECT_EQ(EncodeFileName(Entry().SubDirList.at(0).Path), dir.bytes() + "/src/b/" + kOddName);
+  EXPECT_EQ(Entry().SubDirList.at(1).Path, Path("src/b/skip"));
+
+  // A pattern list with one pattern that is no valid expression: it is named and skipped.
+  ui.Expect({"List", "Patterns for directory selection", {}, true, "cach*,#(open"});
+  Click("EditDirFilterBtn");
+  EXPECT_EQ(Child<QListWidget>("DirFilterList")->count(), 2);
+  ui.Expect(
+      {"Message", "\"#(open\" is not a valid pattern for directory selection and is skipped."});
+  Click("ApplyDirFilterBtn");
+  EXPECT_TRUE(ui.Exhausted());
+  QTRY_VERIFY(!model->Busy());
+  EXPECT_EQ(Icon(Node(model->index(0, 0), "cache")), niExcluded);
+  EXPECT_EQ(Entry().DirMask, (QStringList{"cach*", "#(open"}));
+
+  // The log files leave the backup.
+  Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelTypes);
+  QTRY_VERIFY(!form.Types()->Scanning());
+  QTreeView* include = form.Types()->IncludeList();
+  auto* types = static_cast<TTypeListModel*>(include->model());
+  int logRow = -1;
+  for (int r = 0; r < types->rowCount(); ++r)
+    if (types->index(r, 0).data().toString() == "LOG") logRow = r;
+  ASSERT_GE(logRow, 0);
+  EXPECT_EQ(Entry().ICount, 5);  // top, two, r.log, keep/x, deep/three
+  include->selectionModel()->select(
+      types->index(logRow, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Click("AusBtn");
+  QTRY_VERIFY(!form.Types()->Scanning());
+  EXPECT_EQ(Entry().Exclude.Names(), QStringList{"LOG"});
+  EXPECT_EQ(Entry().ICount, 4);
+
+  Click("sbSaveTask");
+  EXPECT_TRUE(ui.Exhausted());
+  QString errors;
+  ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/t.buj")}, &errors),
+            0)
+      << errors.toStdString();
+  EXPECT_EQ(Copied(), (QStringList{"deep/three.txt", "keep/x.txt", "top.txt", "two.txt"}));
+}
+
+TEST_F(SelectionPagesTest, TaggedOnlyBacksUpTheTaggedFolders) {
+  QTRY_VERIFY(!model->Busy());
+  // On the button's mark: a radio button takes clicks on its mark and text only.
+  QTest::mouseClick(Child<QRadioButton>("rbIncludeDirs"), Qt::LeftButton, {}, QPoint(8, 10));
+  EXPECT_TRUE(Entry().IncludeDirs);
+  QTRY_VERIFY(!model->Busy());
+  const QModelIndex root = model->index(0, 0);
+  ClickIcon(Node(root, "keep"));
+  EXPECT_EQ(Icon(Node(root, "keep")), niIncluded);
+  EXPECT_EQ(Icon(root), niPartIncluded);
+  QTRY_VERIFY(!form.Types()->Scanning());
+  Click("sbSaveTask");
+  EXPECT_EQ(ReadBack(Path("tasks/t.buj"), "subcount,subdir000,includedirs"),
+            (QStringList{"Dir000.includedirs=1", "Dir000.subcount=1", "Dir000.subdir000=keep"}));
+  QString errors;
+  ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/t.buj")}, &errors),
+            0)
+      << errors.toStdString();
+  EXPECT_EQ(Copied(), QStringList{"keep/x.txt"});
+}
+
+TEST(SubDirModelTest, AHungLevelShowsABusyRowAndCanBeGivenUp) {
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  TSubDirModel model(nullptr, [gate](const QString& folder) {
+    std::vector<TListedFolder> listing;
+    if (folder == "/r") {
+      for (int i = 0; i < 10000; ++i)
+        listing.push_back({QStringLiteral("d%1").arg(i, 5, 10, QChar('0'))});
+    } else {
+      gate.wait();  // a mount that does not answer
+      listing.push_back({"late"});
+    }
+    return listing;
+  });
+  TSubDirList tags;
+  model.Build("/r", &tags, TSubDirMode::sdmNormal, false, false);
+  const QModelIndex root = model.index(0, 0);
+  QTRY_COMPARE(model.rowCount(root), 10000);
+  EXPECT_EQ(model.index(9999, 0, root).data().toString(), "d09999");
+
+  const QModelIndex slow = model.index(0, 0, root);
+  model.Expand(slow);
+  EXPECT_TRUE(model.Busy());
+  EXPECT_EQ(model.BusyFolder(), "/r/d00000");
+  EXPECT_EQ(model.index(0, 0, slow).data().toString(), "Reading ...");
+  // The root's icon still tags every folder of the level while the other one waits.
+  EXPECT_TRUE(model.Toggle(root));
+  EXPECT_EQ(tags.size(), 10000);
+  model.CancelListing();
+  EXPECT_FALSE(model.Busy());
+  EXPECT_EQ(model.index(0, 0, slow).data().toString(), "Not read (cancelled)");
+  // Opening the folder again reads it anew; the listing given up is not taken as well.
+  release.set_value();
+  model.Expand(slow);
+  QTRY_VERIFY(!model.Busy());
+  ASSERT_EQ(model.rowCount(slow), 1);
+  EXPECT_EQ(model.index(0, 0, slow).data(Qt::UserRole).toInt(), niExcluded);
+}
+
+TEST_F(SelectionPagesTest, TypeListsAreMadeAppliedSavedLoadedAndDeleted) {
+  Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelTypes);
+  form.RunCommand(QStringLiteral("btnUpdate"));
+  QTRY_VERIFY(!form.Types()->Scanning());
+  QTreeView* include = form.Types()->IncludeList();
+  auto* types = static_cast<TTypeListModel*>(include->model());
+  for (int r = 0; r < types->rowCount(); ++r)
+    if (types->index(r, 0).data().toString() == "LOG")
+      include->selectionModel()->select(types->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  Click("AusBtn");
+  ASSERT_EQ(Entry().Exclude.Names(), QStringList{"LOG"});
+
+  auto* lists = form.TypeLists();
+  ui.Expect({"EditText", {}, {"NeuFilterBtn", TAnchorCorner::BottomLeft}, true, "Logs"});
+  Click("NeuFilterBtn");
+  ASSERT_EQ(settings.TypeLists.size(), 1);
+  EXPECT_EQ(lists->Choice()->currentText(), "Logs");
+  EXPECT_EQ(lists->Types()->item(0)->text(), "LOG");
+  EXPECT_EQ(Child<QLabel>("FilterTyp")->text(), "all except these file types");
+
+  // Every type back, then the list gives the entry its choice again.
+  Click("AlleAnBtn");
+  EXPECT_TRUE(Entry().Exclude.isEmpty());
+  Click("UseFilterBtn");
+  EXPECT_EQ(Entry().Exclude.Names(), QStringList{"LOG"});
+  EXPECT_EQ(Entry().InclMode, TIncludeMode::buExclude);
+  QTRY_VERIFY(!form.Types()->Scanning());
+
+  ui.Expect({"SaveFile", {}, {}, true, Path("tasks/logs.but")});
+  Click("SaveFilterBtn");
+  EXPECT_TRUE(QFileInfo::exists(Path("tasks/logs.but")));
+  // A file that is no type list is refused and changes nothing.
+  ASSERT_TRUE(dir.Write("tasks/other.but", "[Types]\nName=Logs\nMode=0\nInclude=TXT\n"));
+  ui.Expect({"OpenFile", {}, {}, true, Path("tasks/other.but")});
+  ui.Expect({"Message"});
+  Click("LoadFilterBtn");
+  // The same name again: "No" keeps the list.
+  ui.Expect({"OpenFile", {}, {}, true, Path("tasks/logs.but")});
+  ui.Expect({"Ask", "Overwrite existing type list?", {}, false});
+  Click("LoadFilterBtn");
+  EXPECT_TRUE(ui.Exhausted());
+  ASSERT_EQ(settings.TypeLists.size(), 1);
+  EXPECT_EQ(settings.TypeLists[0].Exclude, QStringList{"LOG"});
+
+  ui.Expect(
+      {"Ask", "Delete file type list:\r\n\"Logs\"?", {"DelFilterBtn", TAnchorCorner::BottomLeft}});
+  Click("DelFilterBtn");
+  EXPECT_TRUE(settings.TypeLists.isEmpty());
+  EXPECT_EQ(lists->Types()->count(), 0);
+  EXPECT_EQ(lists->Choice()->currentIndex(), -1);
+}

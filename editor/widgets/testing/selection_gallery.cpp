@@ -1,0 +1,129 @@
+#include "editor/widgets/testing/selection_gallery.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <memory>
+
+#include "editor/editor_keys.h"
+#include "editor/editor_settings.h"
+#include "editor/source_entries.h"
+#include "editor/testing/recording_editor_host.h"
+#include "editor/widgets/backup_form.h"
+#include "editor/widgets/subdir_model.h"
+#include "editor/widgets/subdir_page.h"
+#include "editor/widgets/types_page.h"
+#include "foundation/text_filter.h"
+#include "foundation/translate.h"
+#include "task/task_services.h"
+#include "tests/support/widgets/gallery.h"
+#include "ui/widgets/filter_dialog.h"
+#include "ui/widgets/select_from_list_dialog.h"
+
+namespace {
+
+// The window on a folder of the sample's own ("Documents" with some subfolders, one
+// tagged, one tagged by a pattern), its types counted and two type lists kept.
+class TSelectionSample final : public TBackupForm {
+ public:
+  TSelectionSample(int selection, int tool) {
+    const QString root = m_dir.path() + QStringLiteral("/Documents");
+    for (const char* sub : {"Invoices", "Letters/2025", "Letters/2026", "Projects/Korvane",
+                            "Taxes 2025", "tmp", "Photos"})
+      QDir().mkpath(root + u'/' + QString::fromLatin1(sub));
+    auto entry = std::make_unique<TExtensionList>(m_task.NewPeriod, TSubDirMode::sdmNormal);
+    entry->VPath = entry->SPath = root;
+    entry->IsAvailable = true;
+    entry->SubDirList.Add(root + QStringLiteral("/Photos"));
+    entry->SubDirList.Add(root + QStringLiteral("/Letters/2025"));
+    entry->DirMask = {QStringLiteral("TMP")};
+    const struct {
+      const char* type;
+      int files;
+      qint64 bytes;
+      bool included;
+    } types[] = {{"PDF", 412, 734003200, true},   {"ODT", 96, 5242880, true},
+                 {"TXT", 37, 81920, true},        {"<ohne>", 4, 0, true},
+                 {"JPG", 1210, 2147483648, true}, {"TMP", 18, 2400000, false},
+                 {"BAK", 6, 524288, false}};
+    for (const auto& t : types) {
+      TTypeList& list = t.included ? entry->Include : entry->Exclude;
+      const qsizetype i = list.Add(QString::fromLatin1(t.type));
+      list[i].Data.FileCount = t.files;
+      list[i].Data.SizeCount = t.bytes;
+      (t.included ? entry->ICount : entry->ECount) += t.files;
+      (t.included ? entry->IBytes : entry->EBytes) += t.bytes;
+    }
+    entry->TCount = entry->ICount + entry->ECount;
+    m_task.AddDir(std::move(entry));
+    m_task.Destination = QStringLiteral("/media/anna/Backup/Korvane");
+    m_task.MaskExprs = {QStringLiteral("TMP"), QStringLiteral("*CACHE*"),
+                        QStringLiteral("#^\\.(git|svn)$")};
+    m_session.ActTaskName = QStringLiteral("/home/anna/Korvane/Daily.buj");
+    m_session.ACaptType = TACaptionType::ctBuTask;
+    m_settings.TypeLists = {{QStringLiteral("Office"),
+                             TIncludeMode::buInclude,
+                             {QStringLiteral("ODT"), QStringLiteral("ODS"), QStringLiteral("PDF"),
+                              QStringLiteral("DOCX")},
+                             {}},
+                            {QStringLiteral("No temporary files"),
+                             TIncludeMode::buExclude,
+                             {},
+                             {QStringLiteral("TMP"), QStringLiteral("BAK"), QStringLiteral("~")}}};
+    m_session.Normalize();
+    Attach(m_flows, m_host, m_settings);
+    BeginSession(m_session);
+    auto* pages = findChild<QTabWidget*>(QStringLiteral("pcSelection"));
+    pages->setCurrentIndex(selection);
+    findChild<QTabWidget*>(QStringLiteral("pcTools"))->setCurrentIndex(tool);
+    // The first level is read on a worker: the picture waits for it.
+    const QDeadlineTimer deadline(5000);
+    while (SubDirs()->Model()->Busy() && !deadline.hasExpired())
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    SubDirs()->Tree()->expand(SubDirs()->Model()->index(0, 0));
+  }
+  ~TSelectionSample() override { EndSession(); }
+
+ private:
+  QTemporaryDir m_dir;
+  TQuietTaskServices m_services;
+  TQuietEditorUi m_ui;
+  TBackupTask m_task{46000};
+  TEditorSession m_session{m_task, m_ui, m_services};
+  TRecordingEditorHost m_host{QStringLiteral("/home/anna/Korvane/")};
+  TTaskFileFlows m_flows{m_session, m_host};
+  TSourceEntries m_sources{m_session};
+  TEditorSettings m_settings;
+};
+
+}  // namespace
+
+void RegisterSelectionGallery(TGallery& g) {
+  const QString editor = QStringLiteral("editor");
+  g.add(editor, QStringLiteral("selection-subdirs"),
+        [] { return std::make_unique<TSelectionSample>(kSelSubdirs, kToolDirs); });
+  g.add(editor, QStringLiteral("selection-types"),
+        [] { return std::make_unique<TSelectionSample>(kSelTypes, kToolTypes); });
+  g.add(editor, QStringLiteral("selection-dir-patterns"), [] {
+    auto d = std::make_unique<TSelectFromListDialog>();
+    d->prepare(
+        DefaultPos, Tr("Patterns for directory selection"), Tr("Text pattern:"), QString(),
+        soEdit | soOrder | soDelAll, 1, QString(),
+        {QStringLiteral("TMP"), QStringLiteral("*CACHE*"), QStringLiteral("#^\\.(GIT|SVN)$")},
+        QStringLiteral("*CACHE*"), true, TCheckEntry());
+    return d;
+  });
+  g.add(editor, QStringLiteral("selection-type-filter"), [] {
+    static TTextFilter filter(true, true);
+    filter.SetFilter(QStringLiteral("ODT|ODS|PDF"));
+    filter.SetMode(TFilterMode::fmInclude);
+    auto d = std::make_unique<TFilterDialog>();
+    d->Prepare(DefaultPos, Tr("Filter for file extensions"), Tr("Backup files"), true, true,
+               filter);
+    return d;
+  });
+}
