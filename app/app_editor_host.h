@@ -24,14 +24,8 @@ class TAppEditorHost final : public IEditorHost {
 
  private:
   // Schedule questions never come up on these paths; the quiet answers serve.
-  class TNoQuestions final : public IScheduleSlotsUi {
-   public:
-    bool Confirm(const QString&) override { return false; }
-    void ShowError(const QString&) override {}
-  };
-
   TGlobalSettings& m_settings;
   QStringList& m_history;
-  TNoQuestions m_noQuestions;
+  TNoScheduleQuestions m_noQuestions;
   TScheduleSlots m_slots;
 };

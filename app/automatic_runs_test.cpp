@@ -25,6 +25,7 @@ class TRecordingJobs : public IRunJobs {
   explicit TRecordingJobs(TProgramState& state) : m_state(state) {}
   void SetCommandValues(const TJobCommandValues&) override {}
   void SetBuAction(int) override {}
+  void SetSimulated(bool) override {}
   TBuResult DoBackupJob(int nr, TInteraction ia, TThreadPriority, const QString&) override {
     runs.push_back(nr);
     modes.append(ia);

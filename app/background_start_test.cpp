@@ -15,6 +15,7 @@ class TNoJobs : public IRunJobs {
  public:
   void SetCommandValues(const TJobCommandValues&) override {}
   void SetBuAction(int) override {}
+  void SetSimulated(bool) override {}
   TBuResult DoBackupJob(int, TInteraction, TThreadPriority, const QString& path) override {
     runs << path;
     return TBuResult::brOK;

@@ -36,6 +36,7 @@ class TBatchJobs final : public IRunJobs {
 
   void SetCommandValues(const TJobCommandValues& values) override;
   void SetBuAction(int action) override { m_run.SetBuAction(action); }
+  void SetSimulated(bool simulated) override { m_run.SetSimulated(simulated); }
   TBuResult DoBackupJob(int nr, TInteraction interAct, TThreadPriority priority,
                         const QString& taskPath) override;
   TBuStatus BuStatus() const override { return m_run.RunStatus(); }

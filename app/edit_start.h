@@ -8,16 +8,19 @@
 
 #include "app/global_settings.h"
 
+class IEditorRunHost;
 class IEditorUi;
 class IEditorWindow;
 class ITaskServices;
 
 // What the editor is shown with: the window, its questions and dialogs, and the task
-// services of its scans and messages (the quiet ones when null). Not owned.
+// services of its scans and messages (the quiet ones when null), and the runs of the
+// task by hand (none when null). Not owned.
 struct TEditorFrame {
   IEditorWindow* window = nullptr;
   IEditorUi* ui = nullptr;
   ITaskServices* services = nullptr;
+  IEditorRunHost* runs = nullptr;
 };
 
 // Opens the editor on taskPath at page, or on a new task (empty taskPath: with the

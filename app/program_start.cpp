@@ -11,6 +11,7 @@
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
 #include "app/edit_start.h"
+#include "app/editor_runs.h"
 #include "app/global_settings.h"
 #include "app/instance_channel.h"
 #include "app/instance_lock.h"
@@ -146,20 +147,14 @@ bool RefusesStart(const TCommandLine& cmd) {
   return true;
 }
 
-// The starts that open a window of their own instead of running: -edit, and a tool task
-// named without force or an interaction mode. True with the exit code in exitCode.
-static bool RunWindowStart(bool editStart, const QStringList& args, const TCommandLine& cmd,
-                           TProgramState& state, TGlobalSettings& settings, const QString& iniName,
-                           const TStartInterfaces& interfaces, ISystemActions& system,
-                           int& exitCode) {
-  if (editStart)
-    exitCode = RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
-                            {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices});
-  else if (interfaces.toolDialogs && OpensToolDialog(cmd))
-    exitCode = RunToolDialogStart(cmd, state, *interfaces.toolDialogs,
-                                  [&](const QString& text) { system.ShowError(text); });
-  else
-    return false;
+// A tool task named without force or an interaction mode opens its dialog instead of
+// running. True with the exit code in exitCode.
+static bool RunToolWindowStart(const TCommandLine& cmd, TProgramState& state,
+                               const TStartInterfaces& interfaces, ISystemActions& system,
+                               int& exitCode) {
+  if (!interfaces.toolDialogs || !OpensToolDialog(cmd)) return false;
+  exitCode = RunToolDialogStart(cmd, state, *interfaces.toolDialogs,
+                                [&](const QString& text) { system.ShowError(text); });
   return true;
 }
 
@@ -293,13 +288,20 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
 
   int windowExit = 0;
-  if (RunWindowStart(editStart, args, cmd, state, settings, iniName, interfaces, system,
-                     windowExit))
+  if (!editStart && RunToolWindowStart(cmd, state, interfaces, system, windowExit))
     return windowExit;
 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,
                   interfaces.taskServices, interfaces.runUi ? interfaces.toolUi : nullptr);
+  if (editStart) {
+    // The editor's "Start backup" runs through the same runner as every start; the
+    // termination signals still end the editor as they end any window.
+    TEditorRuns runs(jobs, settings.AutoTasks, system, state);
+    return RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
+                        {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices,
+                         interfaces.editorWindow ? &runs : nullptr});
+  }
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   if (handOver == THandOverOutcome::kRunHere) {

@@ -20,6 +20,9 @@ class IRunJobs {
   // After-run action preselected in the progress window (0 none, 1 shut down, 2 log
   // off, 3 standby, 4 hibernate).
   virtual void SetBuAction(int action) = 0;
+  // The backup runs that follow only simulate ("Simulate backup ..."): every decision
+  // of a real run, logged, with nothing written but the task log; until switched off.
+  virtual void SetSimulated(bool simulated) = 0;
 
   // Loads and runs one backup task file. nr: the automatic task number 1-16, -1 for
   // a task of the command line with after-run actions allowed, 0 otherwise. A job

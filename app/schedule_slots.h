@@ -23,6 +23,14 @@ class IScheduleSlotsUi {
   virtual void ShowError(const QString& message) = 0;
 };
 
+// For uses of the slots on which no question comes up: every question is declined and
+// every error passes unseen.
+class TNoScheduleQuestions final : public IScheduleSlotsUi {
+ public:
+  bool Confirm(const QString&) override { return false; }
+  void ShowError(const QString&) override {}
+};
+
 // Whether the program must keep running: AutoActive any used slot has a kind,
 // WaitActive one of asDailyAt, asLogoff, asWeekDay, LogOffActive asLogoff or asWeekDay.
 struct TAutoFlags {

@@ -29,6 +29,7 @@ class TFakeJobs : public IRunJobs {
   TFakeJobs(TProgramState& state, TGlobalSettings& settings) : state(state), settings(settings) {}
   void SetCommandValues(const TJobCommandValues& v) override { values = v; }
   void SetBuAction(int action) override { buAction = action; }
+  void SetSimulated(bool) override {}
   TBuResult DoBackupJob(int nr, TInteraction ia, TThreadPriority, const QString& path) override {
     const int akt = nr > 0 ? settings.AutoTasks[static_cast<std::size_t>(nr - 1)].SchedProps.AktZyk : 0;
     return Record({"backup", nr, ia, path, akt});

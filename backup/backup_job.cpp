@@ -5,6 +5,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/copy_pool.h"
+#include "backup/direct_start.h"
 #include "engine/deflate_pool.h"
 #include "foundation/drives.h"
 #include "foundation/long_path.h"
@@ -23,11 +24,13 @@ bool TBackupRun::ExtActive(std::uint32_t PreFlags, std::uint32_t PostFlags) {
   return ((PreFlags | PostFlags) & TExternalProg::kProgActive) != 0;
 }
 
-QString TBackupRun::SourceVolumeLabel() const {
-  if (Task().Dirs.empty()) return QString();
+QString FirstSourceVolumeLabel(const TBackupTask& task) {
+  if (task.Dirs.empty()) return QString();
   QString label;
-  return GetVolumeLabel(GetPathRoot(Task().Dirs.front()->SPath), label) ? label : QString();
+  return GetVolumeLabel(GetPathRoot(task.Dirs.front()->SPath), label) ? label : QString();
 }
+
+QString TBackupRun::SourceVolumeLabel() const { return FirstSourceVolumeLabel(Task()); }
 
 QString TBackupRun::GetRunDestination() {
   if (Task().BuFtp) return QString();

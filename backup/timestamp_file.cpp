@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backup/backup_run.h"
+#include "backup/direct_start.h"
 #include "foundation/date_format.h"
 #include "foundation/file_find.h"
 #include "foundation/file_time.h"
@@ -82,12 +83,17 @@ QString ReplaceModePlaceholder(const QString& text, int modeIndex) {
   return result.replace(QStringLiteral("%mode%"), kModes[modeIndex], Qt::CaseInsensitive);
 }
 
-QString TBackupRun::MakeZipName(const QString& pattern) {
+QString TaskZipName(const TBackupTask& task, const QString& pattern, const TNameContext& context) {
   QString name;
   if (pattern.isEmpty())
-    name = QStringLiteral("KV-Zip-") + FormatDateTime(QStringLiteral("yyyy-mm-dd"), QtToDateTime(Now()));
+    name = QStringLiteral("KV-Zip-") +
+           FormatDateTime(QStringLiteral("yyyy-mm-dd"), QtToDateTime(context.now));
   else
-    name = ReplaceVolumePlaceholders(pattern, SourceVolumeLabel(), Task().BackupCount,
-                                     TNameContext{&State(), &DefaultVolumeSystem(), Now()});
+    name =
+        ReplaceVolumePlaceholders(pattern, FirstSourceVolumeLabel(task), task.BackupCount, context);
   return AddExt(name, QStringLiteral("zip"), 0);
+}
+
+QString TBackupRun::MakeZipName(const QString& pattern) {
+  return TaskZipName(Task(), pattern, TNameContext{&State(), &DefaultVolumeSystem(), Now()});
 }

@@ -10,6 +10,7 @@
 #include "editor/task_file_flows.h"
 
 struct TEditorSettings;
+class IEditorRunHost;
 
 // The editor's window as the entry points need it.
 class IEditorWindow {
@@ -22,6 +23,9 @@ class IEditorWindow {
   // and written back to. None is owned; all outlive the next ShowModal. A window
   // without such controls ignores them.
   virtual void Attach(TTaskFileFlows& /*flows*/, IEditorHost& /*host*/, TEditorSettings& /*settings*/) {}
+  // The program's runs of the task by hand ("Start backup", "Simulate backup ...");
+  // not owned, outlives the next ShowModal. A window without them cannot start a run.
+  virtual void AttachRuns(IEditorRunHost& /*runs*/) {}
 };
 
 // Opens taskName at page: the task goes to the top of the history, is loaded and

@@ -468,29 +468,24 @@ int TRestoreRun::FinalStatus(bool failed, int wait) {
 TBuResult TRestoreRun::RunShown(int wait) {
   m_quiet = false;
   m_selAction = 0;
-  m_frame.SetExitCode(0);
   StatusText.clear();
   Counters = {};
   Deleted = 0;
-  m_frame.Inhibit();
-  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, RJobName, Task.MailMode, Task.MailData, false,
-                      Tr("Restore files from backup"));
-  TBuResult result = TBuResult::brError;
-  QString message;
-  if (Task.FtpBackup) {
-    TFtpRestoreRun ftp(Task, RJobName, m_frame, m_selAction, false);
-    result = ftp.DoFtpRestore(true, wait, message);
-    StatusText = ftp.StatusText;
-    Counters = ftp.Counters;
-    if (message.isEmpty()) message = TToolRunFrame::FtpConnectionFailed(Task.FtpPar);
-  } else {
-    int kind = 0;
-    result = DoRestore(true, false, kind, wait);
-    message =
-        SafeFormat(Tr("Could not find directory: \"%s\""), kind == 1 ? Task.Source : Task.DestDir);
-  }
-  if (result == TBuResult::brError && m_frame.ExitCode() != 5) m_frame.Ui().ErrorMsg(message, 0);
-  m_frame.Log().CloseLogFile(false, m_frame.ExitCode());
-  m_frame.Release();
-  return result;
+  return m_frame.RunInTaskLog(Task.LogMode, Task.LogName, RJobName, Task.MailMode, Task.MailData,
+                              Tr("Restore files from backup"), [&](QString& message) {
+                                if (Task.FtpBackup) {
+                                  TFtpRestoreRun ftp(Task, RJobName, m_frame, m_selAction, false);
+                                  const TBuResult result = ftp.DoFtpRestore(true, wait, message);
+                                  StatusText = ftp.StatusText;
+                                  Counters = ftp.Counters;
+                                  if (message.isEmpty())
+                                    message = TToolRunFrame::FtpConnectionFailed(Task.FtpPar);
+                                  return result;
+                                }
+                                int kind = 0;
+                                const TBuResult result = DoRestore(true, false, kind, wait);
+                                message = SafeFormat(Tr("Could not find directory: \"%s\""),
+                                                     kind == 1 ? Task.Source : Task.DestDir);
+                                return result;
+                              });
 }

@@ -50,6 +50,21 @@ void TToolRunFrame::Inhibit() {
   m_inhibitor = m_services.inhibit(true);
 }
 
+TBuResult TToolRunFrame::RunInTaskLog(int logMode, const QString& logName, const QString& taskFile,
+                                      TMailMode mailMode, const TMailData& mailData,
+                                      const QString& action,
+                                      const std::function<TBuResult(QString& message)>& run) {
+  SetExitCode(0);
+  Inhibit();
+  OpenTaskLog(logMode, logName, taskFile, mailMode, mailData, false, action);
+  QString message;
+  const TBuResult result = run(message);
+  if (result == TBuResult::brError && ExitCode() != 5) Ui().ErrorMsg(message, 0);
+  Log().CloseLogFile(false, ExitCode());
+  Release();
+  return result;
+}
+
 void TToolRunFrame::Release() {
   if (m_inhibitor < 0) return;
   if (m_services.releaseInhibit) m_services.releaseInhibit(m_inhibitor);

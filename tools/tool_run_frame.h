@@ -65,6 +65,13 @@ class TToolRunFrame final {
   // the user unless quiet. Then the header naming action.
   void OpenTaskLog(int logMode, const QString& logName, const QString& taskFile, TMailMode mailMode,
                    const TMailData& mailData, bool quiet, const QString& action);
+  // A run shown in windows: the exit code cleared, the computer kept awake and the task
+  // log open (as OpenTaskLog, not quiet) while run runs. run returns the result and
+  // sets the message of a failure, which is shown unless the exit code is 5 (an
+  // after-run action refused). Returns run's result.
+  TBuResult RunInTaskLog(int logMode, const QString& logName, const QString& taskFile,
+                         TMailMode mailMode, const TMailData& mailData, const QString& action,
+                         const std::function<TBuResult(QString& message)>& run);
   // The message of a run whose connection to the server failed.
   static QString FtpConnectionFailed(const TFtpParams& ftp);
 

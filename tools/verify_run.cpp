@@ -242,30 +242,25 @@ int TVerifyRun::EndOfRun(bool paired, bool interactive, int wait) {
 TBuResult TVerifyRun::RunShown(int wait) {
   m_quiet = false;
   m_selAction = 0;
-  m_frame.SetExitCode(0);
   StatusText.clear();
   Counters = {};
-  m_frame.Inhibit();
-  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, VJobName, Task.MailMode, Task.MailData, false,
-                      Tr("Verify backed-up files"));
-  TBuResult result = TBuResult::brError;
-  QString message;
-  if (Task.FtpBackup) {
-    TFtpVerifyRun ftp(Task, VJobName, m_frame, m_selAction, false);
-    result = ftp.RunFtpVerify(true, wait, message);
-    StatusText = ftp.StatusText;
-    Counters = ftp.Counters;
-    if (message.isEmpty()) message = TToolRunFrame::FtpConnectionFailed(Task.FtpPar);
-  } else {
-    int problem = 0;
-    result = RunLocalVerify(true, false, problem, wait);
-    const bool zip = Task.VerifyMode != kVerifySeparateFiles;
-    message = problem == 2 ? SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir)
-              : zip        ? SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), Task.Source)
-                           : SafeFormat(Tr("Could not find directory: \"%s\""), Task.Source);
-  }
-  if (result == TBuResult::brError && m_frame.ExitCode() != 5) m_frame.Ui().ErrorMsg(message, 0);
-  m_frame.Log().CloseLogFile(false, m_frame.ExitCode());
-  m_frame.Release();
-  return result;
+  return m_frame.RunInTaskLog(
+      Task.LogMode, Task.LogName, VJobName, Task.MailMode, Task.MailData,
+      Tr("Verify backed-up files"), [&](QString& message) {
+        if (Task.FtpBackup) {
+          TFtpVerifyRun ftp(Task, VJobName, m_frame, m_selAction, false);
+          const TBuResult result = ftp.RunFtpVerify(true, wait, message);
+          StatusText = ftp.StatusText;
+          Counters = ftp.Counters;
+          if (message.isEmpty()) message = TToolRunFrame::FtpConnectionFailed(Task.FtpPar);
+          return result;
+        }
+        int problem = 0;
+        const TBuResult result = RunLocalVerify(true, false, problem, wait);
+        const bool zip = Task.VerifyMode != kVerifySeparateFiles;
+        message = problem == 2 ? SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir)
+                  : zip        ? SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), Task.Source)
+                               : SafeFormat(Tr("Could not find directory: \"%s\""), Task.Source);
+        return result;
+      });
 }

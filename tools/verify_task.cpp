@@ -259,6 +259,23 @@ TVerifyTask VerifyNew(IFileSystem& disk, const QString& buj, const TKvSettings& 
   return t;
 }
 
+TVerifyTask VerifyDirTask(const TKvSettings& program, const QDate& today, const QString& buTask,
+                          const QString& aSource, const QString& aBase, const QString& aDest,
+                          const QString& driveId, int destMode, bool unComp) {
+  TVerifyTask t = DefaultVerifyTask(program, today, GetLogModeBits(8));
+  VerifyDir(t, buTask, aSource, aBase, aDest, driveId, destMode, unComp);
+  t.EditStatus = TEditStatus::esNew;
+  return t;
+}
+
+TVerifyTask VerifyFtpTask(const TKvSettings& program, const QDate& today, const TFtpParams& aFtpPar,
+                          const QString& buTask, const QString& aDest, const QString& driveId) {
+  TVerifyTask t = DefaultVerifyTask(program, today, GetLogModeBits(8));
+  VerifyFTP(t, aFtpPar, buTask, aDest, driveId);
+  t.EditStatus = TEditStatus::esNew;
+  return t;
+}
+
 TVerifyTask VerifyTask(const QString& verFile, const TKvSettings& program, const QDate& today, int logMode) {
   TVerifyTask t = DefaultVerifyTask(program, today, logMode);
   LoadVerifyTask(verFile, t, program, today);

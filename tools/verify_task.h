@@ -108,6 +108,13 @@ void VerifyFTP(TVerifyTask& task, const TFtpParams& aFtpPar, const QString& buTa
 // and the documents folder as reference.
 TVerifyTask VerifyNew(IFileSystem& disk, const QString& buj, const TKvSettings& program,
                       const QDate& today);
+// A new task (esNew) for a backup that the caller describes, over the defaults: VerifyDir
+// for a local backup, VerifyFTP for one on an FTP server.
+TVerifyTask VerifyDirTask(const TKvSettings& program, const QDate& today, const QString& buTask,
+                          const QString& aSource, const QString& aBase, const QString& aDest,
+                          const QString& driveId, int destMode, bool unComp);
+TVerifyTask VerifyFtpTask(const TKvSettings& program, const QDate& today, const TFtpParams& aFtpPar,
+                          const QString& buTask, const QString& aDest, const QString& driveId);
 // The task of the verify task file verFile (LoadVerifyTask over the defaults).
 TVerifyTask VerifyTask(const QString& verFile, const TKvSettings& program, const QDate& today,
                        int logMode);

@@ -42,6 +42,7 @@ class TRecordingJobs final : public IRunJobs {
   QStringList calls;
   void SetCommandValues(const TJobCommandValues&) override {}
   void SetBuAction(int) override {}
+  void SetSimulated(bool) override {}
   TBuResult DoBackupJob(int nr, TInteraction mode, TThreadPriority, const QString& path) override {
     calls << QStringLiteral("backup %1 %2 %3").arg(nr).arg(static_cast<int>(mode)).arg(path);
     if (during) during();

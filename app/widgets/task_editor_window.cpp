@@ -6,9 +6,11 @@
 #include "ui/widgets/window_task_services.h"
 
 QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
-                       TGlobalSettings& settings, const QString& iniName, QWidget* parent) {
+                       TGlobalSettings& settings, const QString& iniName, QWidget* parent,
+                       IEditorRunHost* runs) {
   TWindowEditorUi ui;
   TBackupForm form(parent);
   TWindowTaskServices services;
-  return RunTaskEditor(taskPath, page, dir, state, settings, iniName, {&form, &ui, &services});
+  return RunTaskEditor(taskPath, page, dir, state, settings, iniName,
+                       {&form, &ui, &services, runs});
 }

@@ -5,12 +5,13 @@
 
 #include "app/global_settings.h"
 
+class IEditorRunHost;
 class QWidget;
 
 // Opens the editor window (over parent) on taskPath at page, or on a new task with the
 // first destination dir when taskPath is empty; the editor's settings are read from
-// and written to the settings file iniName. Returns when the window was closed: the
-// task file when it exists then, else empty.
+// and written to the settings file iniName; runs (may be null) starts the task by hand.
+// Returns when the window was closed: the task file when it exists then, else empty.
 QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
-                       TGlobalSettings& settings, const QString& iniName,
-                       QWidget* parent = nullptr);
+                       TGlobalSettings& settings, const QString& iniName, QWidget* parent = nullptr,
+                       IEditorRunHost* runs = nullptr);

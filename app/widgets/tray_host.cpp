@@ -24,13 +24,6 @@ void ShowHelpTopic(const QString& topic) {
   ShowHelp(topic, [](const QString& text) { ErrorMsg(text); });
 }
 
-// Schedule texts need no questions.
-class TNoQuestions final : public IScheduleSlotsUi {
- public:
-  bool Confirm(const QString&) override { return false; }
-  void ShowError(const QString&) override {}
-};
-
 }  // namespace
 
 TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndicator& tray)
@@ -142,7 +135,7 @@ void TTrayHost::ShowMainWindow() {
 }
 
 void TTrayHost::ShowTrayInfo() {
-  TNoQuestions none;
+  TNoScheduleQuestions none;  // schedule texts need no questions
   TScheduleSlots slots(m_context.settings.AutoTasks, none);
   const int answer = ShowSelectDialog(ProgramTitleWithBuild(4), slots.GetSchedulesAsText(),
                                       TMsgDlgType::mtInformation, false, {Tr("&Control Panel")},

@@ -37,6 +37,7 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
   TMessageRoutes messages([](const QString& text) { InfoMsg(text); });
   TWindowRoutes windows(context, messages);
   TBuMainForm form(context, m_routes ? *m_routes : windows);
+  windows.SetRunGuard([&form](const std::function<void()>& job) { form.RunGuarded(job); });
   form.setAttribute(Qt::WA_QuitOnClose, false);
   std::unique_ptr<TTrayHost> tray;
   // Where the desktop has no notification area the window goes on alone.

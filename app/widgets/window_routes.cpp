@@ -5,6 +5,8 @@
 #include "app/main_window_start.h"
 #include "app/widgets/edit_settings.h"
 #include "app/widgets/prefs_pages.h"
+#include "app/power_actions.h"
+#include "app/task_list_rules.h"
 #include "app/widgets/task_editor_window.h"
 #include "tools/widgets/cleanup_dialog.h"
 #include "tools/widgets/restore_dialog.h"
@@ -14,16 +16,55 @@ TWindowRoutes::TWindowRoutes(TMainWindowContext& context, IMainWindowRoutes& fal
     : m_context(context), m_fallback(fallback) {}
 
 QString TWindowRoutes::EditBackupTask(const QString& taskFile, int page) {
+  TEditorRuns runs(m_context.jobs, m_context.settings.AutoTasks, m_context.system, m_context.state,
+                   m_guard);
   return OpenTaskEditor(taskFile, page, QString(), m_context.state, m_context.settings,
-                        m_context.settings.IniName, QApplication::activeWindow());
+                        m_context.settings.IniName, QApplication::activeWindow(), &runs);
 }
 
 QString TWindowRoutes::NewBackupTask(const QString& destination) {
+  TEditorRuns runs(m_context.jobs, m_context.settings.AutoTasks, m_context.system, m_context.state,
+                   m_guard);
   return OpenTaskEditor(QString(), 0, destination, m_context.state, m_context.settings,
-                        m_context.settings.IniName, QApplication::activeWindow());
+                        m_context.settings.IniName, QApplication::activeWindow(), &runs);
+}
+
+TWindowRoutes::~TWindowRoutes() {
+  for (TToolTaskDialog* dialog : m_joined) {
+    dialog->AfterRun = nullptr;
+    dialog->TaskListed = nullptr;
+  }
+}
+
+void TWindowRoutes::JoinDialog(TToolKind kind) {
+  TToolTaskDialog* dialog = nullptr;
+  switch (kind) {
+    case TToolKind::kRestore:
+      dialog = &RestoreDialog();
+      break;
+    case TToolKind::kVerify:
+      dialog = &VerifyDialog();
+      break;
+    case TToolKind::kCleanup:
+      dialog = &CleanUpDialog();
+      break;
+  }
+  if (!dialog) return;
+  if (!m_joined.contains(dialog)) m_joined.append(dialog);
+  dialog->AfterRun = [this](TBuResult result) {
+    PerformAfterRunAction(result, TInteraction::iaPrompt, m_context.system, m_context.state);
+  };
+  dialog->TaskListed = [this, kind](const QString& file) {
+    TGlobalSettings& s = m_context.settings;
+    TTaskList& list = kind == TToolKind::kRestore  ? s.RestoreList
+                      : kind == TToolKind::kVerify ? s.VerifyList
+                                                   : s.CleanupList;
+    AddTaskToList(list, TaskListName(file, m_context.state.TaskFolder), 0);
+  };
 }
 
 QString TWindowRoutes::NewToolTask(TToolKind kind, const QString& backupTask) {
+  JoinDialog(kind);
   switch (kind) {
     case TToolKind::kRestore:
       return ShowRestoreNew(backupTask);
@@ -36,6 +77,7 @@ QString TWindowRoutes::NewToolTask(TToolKind kind, const QString& backupTask) {
 }
 
 QString TWindowRoutes::EditToolTask(TToolKind kind, const QString& taskFile) {
+  JoinDialog(kind);
   switch (kind) {
     case TToolKind::kRestore:
       return ShowRestoreTask(taskFile);

@@ -1,8 +1,13 @@
 #pragma once
-// The windows that the main window opens on a desktop: the task editor, the restore,
-// verify and clean-up dialogs and the preferences. What has no window yet (the list of
-// utility programs, the schedule pages, the log settings, shortcuts) is answered by the messages
+// The windows that the main window opens on a desktop: the task editor (whose starts by
+// hand run through the main window's runner and guard), the restore, verify and
+// clean-up dialogs and the preferences. What has no window yet (the list of utility
+// programs, the schedule pages, the log settings, shortcuts) is answered by the messages
 // that say what would open. Main thread.
+#include <QList>
+#include <functional>
+
+#include "app/editor_runs.h"
 #include "app/main_window_routes.h"
 
 struct TMainWindowContext;
@@ -10,6 +15,12 @@ struct TMainWindowContext;
 class TWindowRoutes final : public IMainWindowRoutes {
  public:
   TWindowRoutes(TMainWindowContext& context, IMainWindowRoutes& fallback);
+  // The dialogs joined to the main window let go of it: they outlive the routes.
+  ~TWindowRoutes() override;
+  TWindowRoutes(const TWindowRoutes&) = delete;
+  TWindowRoutes& operator=(const TWindowRoutes&) = delete;
+  // The main window's guard of its runs, which the editor's starts go through too.
+  void SetRunGuard(TEditorRuns::TRunGuard guard) { m_guard = std::move(guard); }
 
   QString EditBackupTask(const QString& taskFile, int page) override;
   QString NewBackupTask(const QString& destination) override;
@@ -22,6 +33,12 @@ class TWindowRoutes final : public IMainWindowRoutes {
   void CreateShortcut(const QString& tasks) override;
 
  private:
+  // The after-run actions of the kind's dialog and the tasks it loads and saves reach
+  // the main window.
+  void JoinDialog(TToolKind kind);
+
   TMainWindowContext& m_context;
   IMainWindowRoutes& m_fallback;
+  TEditorRuns::TRunGuard m_guard;
+  QList<class TToolTaskDialog*> m_joined;
 };

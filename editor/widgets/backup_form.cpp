@@ -29,6 +29,7 @@
 
 #include "editor/destination_controls.h"
 #include "editor/dir_entry_text.h"
+#include "editor/editor_direct_start.h"
 #include "editor/editor_keys.h"
 #include "editor/method_handlers.h"
 #include "editor/option_pages.h"
@@ -889,7 +890,13 @@ void TBackupForm::RemoveEntry() {
 }
 
 void TBackupForm::StartBackup(bool doBackup) {
-  NotYet(doBackup ? Tr("Start backup") : Tr("Simulate backup ..."));
+  if (!m_session || !m_flows) return;
+  if (!m_runs) {
+    NotYet(doBackup ? Tr("Start backup") : Tr("Simulate backup ..."));
+    return;
+  }
+  m_session->ItemIndex = SelectedEntry();
+  TEditorDirectStart(*m_session, *m_flows, *m_runs, [this] { ShowSession(); }).Start(doBackup);
 }
 
 void TBackupForm::DropPaths(const QStringList& paths) {

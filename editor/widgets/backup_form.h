@@ -44,6 +44,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   ~TBackupForm() override;
 
   void Attach(TTaskFileFlows& flows, IEditorHost& host, TEditorSettings& settings) override;
+  void AttachRuns(IEditorRunHost& runs) override { m_runs = &runs; }
   void ShowModal(TEditorSession& session) override;
   // ShowModal in two halves, for a window shown without its own loop (tests, the
   // gallery): the session's state into the controls, and the settings back out.
@@ -115,6 +116,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TEditorSession* m_session = nullptr;
   TTaskFileFlows* m_flows = nullptr;
   IEditorHost* m_host = nullptr;
+  IEditorRunHost* m_runs = nullptr;
   TEditorSettings* m_settings = nullptr;
   std::unique_ptr<TSourceEntries> m_ownSources;
   TSourceEntries* m_sources = nullptr;

@@ -4,6 +4,7 @@
 
 #include "editor/placeholder_pages.h"
 #include "editor/widgets/add_programs_dialog.h"
+#include "editor/widgets/confirm_delete_dialog.h"
 #include "editor/widgets/mail_dialog.h"
 #include "editor/widgets/placeholder_dialog.h"
 #include "foundation/program_state.h"
@@ -58,8 +59,9 @@ std::optional<QString> TWindowOptionDialogs::ChoosePlaceholder(QWidget*, const Q
   return chosen;
 }
 
-bool TWindowOptionDialogs::ConfirmSourceDeletion(QWidget* parent, const QString&, int&) {
-  return Note(parent, DefaultPos, Tr("Delete source files after backup"));
+bool TWindowOptionDialogs::ConfirmSourceDeletion(QWidget* parent, const QString& title,
+                                                 int& deleteDirs) {
+  return ShowConfirmDeleteDialog(parent, title, deleteDirs);
 }
 
 IOptionDialogs& OptionDialogs() {

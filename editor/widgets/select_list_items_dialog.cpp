@@ -45,36 +45,50 @@ TSelectListItemsDialog::TSelectListItemsDialog(QWidget* parent) : TKvDialog(pare
 }
 
 void TSelectListItemsDialog::Prepare(const QString& title, const QString& description,
-                                     const QString& caption, const QStringList& items,
-                                     bool checked) {
+                                     const QString& caption, const QList<TListItem>& items) {
   setWindowTitle(title);
   m_description->setText(description);
   m_caption->setText(caption);
+  m_list->setToolTip(caption);
+  m_items = items;
   m_list->clear();
   QList<int> order(items.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return QString::localeAwareCompare(items[a], items[b]) < 0;
+    return QString::localeAwareCompare(items[a].Text, items[b].Text) < 0;
   });
   for (int index : order) {
-    auto* item = new QListWidgetItem(items[index], m_list);
+    auto* item = new QListWidgetItem(items[index].Text, m_list);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState((items[index].Object & 1) != 0 ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::UserRole, index);
   }
   if (m_list->count() > 0) m_list->setCurrentRow(0);
 }
 
-QList<int> TSelectListItemsDialog::Ticked() const {
-  QList<int> ticked;
-  for (int row = 0; row < m_list->count(); ++row)
-    if (m_list->item(row)->checkState() == Qt::Checked)
-      ticked.append(m_list->item(row)->data(Qt::UserRole).toInt());
-  std::sort(ticked.begin(), ticked.end());
-  return ticked;
+QList<TListItem> TSelectListItemsDialog::Marked() const {
+  QList<TListItem> marked = m_items;
+  for (int row = 0; row < m_list->count(); ++row) {
+    const QListWidgetItem* item = m_list->item(row);
+    quint16& object = marked[item->data(Qt::UserRole).toInt()].Object;
+    object = static_cast<quint16>((object & ~1U) | (item->checkState() == Qt::Checked ? 1U : 0U));
+  }
+  return marked;
 }
 
 void TSelectListItemsDialog::TickAll(bool on) {
   for (int row = 0; row < m_list->count(); ++row)
     m_list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool ShowSelectListItemsDialog(QWidget* parent, QPoint pos, const QString& title,
+                               const QString& description, const QString& caption,
+                               QList<TListItem>& items) {
+  TSelectListItemsDialog dialog(parent);
+  dialog.Prepare(title, description, caption, items);
+  dialog.adjustSize();
+  dialog.placeAt(pos);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  items = dialog.Marked();
+  return true;
 }

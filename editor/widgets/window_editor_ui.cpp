@@ -185,12 +185,14 @@ std::optional<QList<int>> TWindowEditorUi::SelectListItems(const QString& title,
                                                            const QString& prompt,
                                                            const QStringList& items, bool checked,
                                                            const TUiAnchor& at) {
-  TSelectListItemsDialog dialog(m_root);
-  dialog.Prepare(title, prompt, Tr("Directories:"), items, checked);
-  dialog.adjustSize();
-  dialog.placeAt(PointOf(at));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.Ticked();
+  QList<TListItem> list;
+  for (const QString& item : items) list.append({item, quint16(checked ? 1 : 0)});
+  if (!ShowSelectListItemsDialog(m_root, PointOf(at), title, prompt, Tr("Directories:"), list))
+    return std::nullopt;
+  QList<int> ticked;
+  for (int i = 0; i < list.size(); ++i)
+    if ((list[i].Object & 1) != 0) ticked.append(i);
+  return ticked;
 }
 
 std::optional<QString> TWindowEditorUi::EditText(const QString& title, const QString& description,

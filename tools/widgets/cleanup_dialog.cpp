@@ -390,31 +390,18 @@ bool TCleanUpDialog::WriteTask(const QString& file, QString& error) {
 
 TBuResult TCleanUpDialog::RunShown() {
   m_task = Collected();
-  const QString refusal = CleanupStartRefusal(m_task.FtpBackup, m_task.Directory);
-  if (!refusal.isEmpty()) {
-    ErrorDialog(refusal, TDefaultMonitor::dmMainForm);
-    return TBuResult::brOK;
-  }
-  // The texts go to their histories without changing the task.
-  m_filling = true;
-  if (!m_task.FtpBackup) m_folder->AddItem(m_task.Directory);
-  m_filling = false;
-  TCleanupRun run(RunServices());
-  run.Task = m_task;
-  run.CJobName = TaskFile();
-  return RunDisabled(
-      [&] { return run.RunShown(m_state.ProgramSettings.ViewSettings.AutoWaitTime); });
+  return RunTaskShown<TCleanupRun>(m_task, &TCleanupRun::CJobName,
+                                   CleanupStartRefusal(m_task.FtpBackup, m_task.Directory),
+                                   {{m_task.FtpBackup ? nullptr : m_folder, m_task.Directory}});
 }
 
 void TCleanUpDialog::Closed() {
-  TakeHistories(*m_folder, *m_syncDir, m_histories, true);
-  if (m_loaded) {
+  CloseShown(*m_folder, *m_syncDir, m_histories, [this] {
     TCleanupTask t = Collected();
     RestoreOptions(m_kept, t);
     Show(t);
-  }
+  });
   m_task.UserPwd.clear();
-  SetTaskFile(QString());
 }
 
 void TCleanUpDialog::Init(const QString& iniName) {
@@ -433,11 +420,7 @@ void TCleanUpDialog::SaveToIni() {
 }
 
 void TCleanUpDialog::ShowNewTask(const TCleanupTask& task) {
-  m_filling = true;
-  Show(task);
-  if (!task.Directory.isEmpty()) m_folder->AddItem(task.Directory);
-  m_filling = false;
-  MarkNew();
+  ShowAsNew([&] { Show(task); }, {{m_folder, task.Directory}});
 }
 
 QString TCleanUpDialog::CleanUpNew(const QString& buTask) {

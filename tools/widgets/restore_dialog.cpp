@@ -328,36 +328,22 @@ bool TRestoreDialog::WriteTask(const QString& file, QString& error) {
 
 TBuResult TRestoreDialog::RunShown() {
   m_task = Collected();
-  const QString refusal =
-      RestoreStartRefusal(m_task.FtpBackup, m_task.Source, m_task.Origin, m_task.DestDir);
-  if (!refusal.isEmpty()) {
-    ErrorDialog(refusal, TDefaultMonitor::dmMainForm);
-    return TBuResult::brOK;
-  }
-  // The texts go to their histories without changing the task.
-  m_filling = true;
-  if (!m_task.FtpBackup) {
-    m_source->AddItem(m_task.Source);
-    if (!m_task.Origin) m_dest->AddItem(m_task.DestDir);
-  }
-  m_filling = false;
-  TRestoreRun run(RunServices());
-  run.Task = m_task;
-  run.RJobName = TaskFile();
-  return RunDisabled(
-      [&] { return run.RunShown(m_state.ProgramSettings.ViewSettings.AutoWaitTime); });
+  const bool local = !m_task.FtpBackup;
+  return RunTaskShown<TRestoreRun>(
+      m_task, &TRestoreRun::RJobName,
+      RestoreStartRefusal(m_task.FtpBackup, m_task.Source, m_task.Origin, m_task.DestDir),
+      {{local ? m_source : nullptr, m_task.Source},
+       {local && !m_task.Origin ? m_dest : nullptr, m_task.DestDir}});
 }
 
 void TRestoreDialog::Closed() {
-  TakeHistories(*m_source, *m_dest, m_histories, true);
-  if (m_loaded) {
+  CloseShown(*m_source, *m_dest, m_histories, [this] {
     TRestoreTask t = Collected();
     RestoreOptions(m_kept, t);
     Show(t);
-  }
+  });
   m_task.DefPwd.clear();
   m_task.UserPwd.clear();
-  SetTaskFile(QString());
 }
 
 void TRestoreDialog::Init(const QString& iniName) {
@@ -376,12 +362,7 @@ void TRestoreDialog::SaveToIni() {
 }
 
 void TRestoreDialog::ShowNewTask(const TRestoreTask& task) {
-  m_filling = true;
-  Show(task);
-  if (!task.Source.isEmpty()) m_source->AddItem(task.Source);
-  if (!task.DestDir.isEmpty()) m_dest->AddItem(task.DestDir);
-  m_filling = false;
-  MarkNew();
+  ShowAsNew([&] { Show(task); }, {{m_source, task.Source}, {m_dest, task.DestDir}});
 }
 
 QString TRestoreDialog::RestoreDir(const QString& buTask) {

@@ -42,6 +42,15 @@ QPushButton* Button(const QString& text, const char* name, QWidget* parent) {
   return b;
 }
 
+// A new page of pages whose controls stand in one row without margins: the row.
+QHBoxLayout* AddRowPage(QStackedWidget* pages) {
+  auto* page = new QWidget(pages);
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(0, 0, 0, 0);
+  pages->addWidget(page);
+  return row;
+}
+
 }  // namespace
 
 QString PasswordPicture(const QString& password) {
@@ -72,9 +81,8 @@ TAgePanel::TAgePanel(const QString& title, bool cleanup, QWidget* parent)
   m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   m_date->setCalendarPopup(true);
   m_pages->addWidget(m_date);
-  auto* period = new QWidget(m_pages);
-  auto* row = new QHBoxLayout(period);
-  row->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* row = AddRowPage(m_pages);
+  QWidget* period = row->parentWidget();
   m_count = new QSpinBox(period);
   m_count->setObjectName(QStringLiteral("edCount"));
   m_count->setRange(1, 999);
@@ -83,7 +91,6 @@ TAgePanel::TAgePanel(const QString& title, bool cleanup, QWidget* parent)
   m_unit->addItems({Tr("days"), Tr("weeks"), Tr("months"), Tr("years")});
   row->addWidget(m_count);
   row->addWidget(m_unit, 1);
-  m_pages->addWidget(period);
   layout->addWidget(m_pages);
   layout->addStretch(1);
   connect(m_kind, &QComboBox::activated, this, [this] {
@@ -467,19 +474,16 @@ TTargetPanel::TTargetPanel(const QString& title, QWidget* parent) : QGroupBox(ti
   choice->addWidget(m_selected);
   layout->addLayout(choice);
   m_pages = new QStackedWidget(this);
-  auto* origin = new QWidget(m_pages);
-  auto* originRow = new QHBoxLayout(origin);
-  originRow->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* originRow = AddRowPage(m_pages);
+  QWidget* origin = originRow->parentWidget();
   auto* note =
       new QLabel(Tr("Only available if the backup destination was separated by drives"), origin);
   note->setWordWrap(true);
   m_driveIdent = NamedTool(Tr("Drive identifier..."), "bbDriveId", QString(), origin);
   originRow->addWidget(note, 1);
   originRow->addWidget(m_driveIdent);
-  m_pages->addWidget(origin);
-  auto* selected = new QWidget(m_pages);
-  auto* selRow = new QHBoxLayout(selected);
-  selRow->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* selRow = AddRowPage(m_pages);
+  QWidget* selected = selRow->parentWidget();
   m_folder = new THistoryCombo(selected);
   m_folder->setObjectName(QStringLiteral("cbDest"));
   m_folder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -487,7 +491,6 @@ TTargetPanel::TTargetPanel(const QString& title, QWidget* parent) : QGroupBox(ti
                                   Tr("Select directory to which to restore files"), selected);
   selRow->addWidget(m_folder, 1);
   selRow->addWidget(browse);
-  m_pages->addWidget(selected);
   layout->addWidget(m_pages);
   connect(browse, &QToolButton::clicked, this, &TTargetPanel::BrowseClicked);
   connect(m_driveIdent, &QToolButton::clicked, this, &TTargetPanel::DriveIdentifierClicked);

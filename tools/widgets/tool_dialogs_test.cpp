@@ -424,6 +424,23 @@ TEST_F(ToolDialogs, AChangedTaskIsOfferedForSavingBeforeTheWindowCloses) {
   EXPECT_EQ(ReadSection(named + ".cuj", "Cleanup")["UseRecycler"], "1");
 }
 
+TEST_F(ToolDialogs, ATaskLoadedOrSavedByTheUserJoinsTheMainWindowsList) {
+  TVerifyTask task = DefaultVerifyTask(m_state.ProgramSettings, QDate::currentDate(), 0);
+  QString error;
+  ASSERT_TRUE(SaveVerifyTask(Path("tasks/old.vfj"), task, error)) << error.toStdString();
+  TVerifyDialog dialog(m_state);
+  QStringList listed;
+  dialog.TaskListed = [&](const QString& file) { listed << file; };
+  QString chosen = Path("tasks/old.vfj");
+  dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) { return chosen; };
+  ASSERT_TRUE(dialog.OpenTask());
+  chosen = Path("tasks/new");
+  ASSERT_TRUE(dialog.SaveTaskAs());
+  // A task the main window opened itself is on its list already.
+  dialog.LoadTaskFrom(Path("tasks/old.vfj"));
+  EXPECT_EQ(listed, QStringList({Path("tasks/old.vfj"), Path("tasks/new.vfj")}));
+}
+
 TEST_F(ToolDialogs, AStartWithoutWhatItNeedsIsRefusedWithItsMessage) {
   TRestoreDialog restore(m_state);
   restore.ShowNewTask(DefaultRestoreTask(m_state.ProgramSettings, QDate::currentDate()));

@@ -155,6 +155,7 @@ bool TToolTaskDialog::OpenTask() {
   const QString file = ChooseFile(m_kind.LoadTitle, TaskFolder, m_taskFile, false);
   if (file.isEmpty()) return false;
   LoadTaskFrom(file);
+  if (TaskListed) TaskListed(file);
   return true;
 }
 
@@ -176,6 +177,8 @@ bool TToolTaskDialog::SaveTaskTo(const QString& file) {
   const bool written = WriteTask(file, error);
   if (!written)
     ErrorDialog(SafeFormat(Tr("Error saving task \"%s\"!"), file), TDefaultMonitor::dmMainForm);
+  else if (TaskListed)
+    TaskListed(file);
   // The task counts as saved all the same, so that closing does not ask again.
   m_loaded = true;
   SetTaskFile(file);
@@ -289,6 +292,40 @@ TBuResult TToolTaskDialog::RunDisabled(const std::function<TBuResult()>& run) {
   raise();
   activateWindow();
   return result;
+}
+
+bool TToolTaskDialog::StartAllowed(const QString& refusal,
+                                   std::initializer_list<TFolderText> folders) {
+  if (!refusal.isEmpty()) {
+    ErrorDialog(refusal, TDefaultMonitor::dmMainForm);
+    return false;
+  }
+  AddFolderTexts(folders);
+  return true;
+}
+
+void TToolTaskDialog::AddFolderTexts(std::initializer_list<TFolderText> folders) {
+  // The texts go to their histories without changing the task.
+  m_filling = true;
+  for (const TFolderText& folder : folders)
+    if (folder.field && !folder.text.isEmpty()) folder.field->AddItem(folder.text);
+  m_filling = false;
+}
+
+void TToolTaskDialog::ShowAsNew(const std::function<void()>& show,
+                                std::initializer_list<TFolderText> folders) {
+  m_filling = true;
+  show();
+  m_filling = false;
+  AddFolderTexts(folders);
+  MarkNew();
+}
+
+void TToolTaskDialog::CloseShown(THistoryCombo& first, THistoryCombo& second,
+                                 TToolHistories& histories, const std::function<void()>& showKept) {
+  TakeHistories(first, second, histories, true);
+  if (m_loaded) showKept();
+  SetTaskFile(QString());
 }
 
 void TToolTaskDialog::keyPressEvent(QKeyEvent* event) {

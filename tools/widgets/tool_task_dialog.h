@@ -7,6 +7,7 @@
 // from its task, reads them back, writes the task file and runs it. Main thread.
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "foundation/program_state.h"
@@ -82,6 +83,9 @@ class TToolTaskDialog : public TKvDialog {
   std::function<bool(TFtpParams&)> EditFtp;
   // Carries out the after-run action a run returned (the main window's part).
   std::function<void(TBuResult)> AfterRun;
+  // A task file the user loaded or saved joins the main window's list of tasks of this
+  // kind (the main window's part).
+  std::function<void(const QString&)> TaskListed;
 
  protected:
   // Puts the task file into the controls.
@@ -110,6 +114,30 @@ class TToolTaskDialog : public TKvDialog {
   QString ExecTask();
   // run with the dialog disabled, brought to the front afterwards.
   TBuResult RunDisabled(const std::function<TBuResult()>& run);
+  // A folder field and the text that goes into its history; no field: none goes.
+  struct TFolderText {
+    THistoryCombo* field = nullptr;
+    QString text;
+  };
+  // The start of the shown task with a run of kind TRun (its Task and job name set, its
+  // RunShown called): a refusal is said and nothing runs (brOK); otherwise the folder
+  // texts go to their histories without changing the task, and the run goes on with
+  // the dialog disabled.
+  template <class TRun, class TTask>
+  TBuResult RunTaskShown(const TTask& task, QString TRun::*jobName, const QString& refusal,
+                         std::initializer_list<TFolderText> folders) {
+    if (!StartAllowed(refusal, folders)) return TBuResult::brOK;
+    TRun run(RunServices());
+    run.Task = task;
+    run.*jobName = TaskFile();
+    return RunDisabled([&] { return run.RunShown(AutoWaitTime()); });
+  }
+  // A new task shown by show, its folder texts added to their histories, marked new.
+  void ShowAsNew(const std::function<void()>& show, std::initializer_list<TFolderText> folders);
+  // After the window closed: the two folder fields' texts go to the histories, the
+  // settings from before a loaded task come back (showKept), and no task file is shown.
+  void CloseShown(THistoryCombo& first, THistoryCombo& second, TToolHistories& histories,
+                  const std::function<void()>& showKept);
   // The account and server-settings buttons of panel on the task's account and server,
   // and the drive-identifier and browse buttons of target (browseTitle) on its
   // identifier and folder field. The values must live as long as the dialog.
@@ -138,6 +166,10 @@ class TToolTaskDialog : public TKvDialog {
 
  private:
   QString FileFilter() const;
+  // False after saying the refusal; else the folder texts go to their histories.
+  bool StartAllowed(const QString& refusal, std::initializer_list<TFolderText> folders);
+  void AddFolderTexts(std::initializer_list<TFolderText> folders);
+  int AutoWaitTime() const { return m_state.ProgramSettings.ViewSettings.AutoWaitTime; }
   TToolTaskKind m_kind;
   TEditStatus m_status = TEditStatus::esSaved;
   QString m_taskFile;

@@ -230,36 +230,22 @@ bool TVerifyDialog::WriteTask(const QString& file, QString& error) {
 
 TBuResult TVerifyDialog::RunShown() {
   m_task = Collected();
-  const QString refusal =
-      VerifyStartRefusal(m_task.FtpBackup, m_task.Source, m_task.Origin, m_task.DestDir);
-  if (!refusal.isEmpty()) {
-    ErrorDialog(refusal, TDefaultMonitor::dmMainForm);
-    return TBuResult::brOK;
-  }
-  // The texts go to their histories without changing the task.
-  m_filling = true;
-  if (!m_task.FtpBackup) {
-    m_location->AddItem(m_task.Source);
-    if (!m_task.Origin) m_reference->AddItem(m_task.DestDir);
-  }
-  m_filling = false;
-  TVerifyRun run(RunServices());
-  run.Task = m_task;
-  run.VJobName = TaskFile();
-  return RunDisabled(
-      [&] { return run.RunShown(m_state.ProgramSettings.ViewSettings.AutoWaitTime); });
+  const bool local = !m_task.FtpBackup;
+  return RunTaskShown<TVerifyRun>(
+      m_task, &TVerifyRun::VJobName,
+      VerifyStartRefusal(m_task.FtpBackup, m_task.Source, m_task.Origin, m_task.DestDir),
+      {{local ? m_location : nullptr, m_task.Source},
+       {local && !m_task.Origin ? m_reference : nullptr, m_task.DestDir}});
 }
 
 void TVerifyDialog::Closed() {
-  TakeHistories(*m_location, *m_reference, m_histories, true);
-  if (m_loaded) {
+  CloseShown(*m_location, *m_reference, m_histories, [this] {
     TVerifyTask t = Collected();
     RestoreOptions(m_kept, t);
     Show(t);
-  }
+  });
   m_task.DefPwd.clear();
   m_task.UserPwd.clear();
-  SetTaskFile(QString());
 }
 
 void TVerifyDialog::Init(const QString& iniName) {
@@ -278,16 +264,16 @@ void TVerifyDialog::SaveToIni() {
 }
 
 void TVerifyDialog::ShowNewTask(const TVerifyTask& task) {
-  m_filling = true;
-  Show(task);
-  if (!task.Source.isEmpty()) m_location->AddItem(task.Source);
-  if (!task.DestDir.isEmpty()) m_reference->AddItem(task.DestDir);
-  m_filling = false;
-  MarkNew();
+  ShowAsNew([&] { Show(task); }, {{m_location, task.Source}, {m_reference, task.DestDir}});
 }
 
 QString TVerifyDialog::VerifyNew(const QString& buTask) {
-  ShowNewTask(::VerifyNew(RealFileSystem(), buTask, m_state.ProgramSettings, QDate::currentDate()));
+  return VerifyShown(
+      ::VerifyNew(RealFileSystem(), buTask, m_state.ProgramSettings, QDate::currentDate()));
+}
+
+QString TVerifyDialog::VerifyShown(const TVerifyTask& task) {
+  ShowNewTask(task);
   return ExecTask();
 }
 
@@ -306,6 +292,19 @@ TVerifyDialog& VerifyDialog() {
 
 QString ShowVerifyNew(const QString& buTask) { return VerifyDialog().VerifyNew(buTask); }
 QString ShowVerifyTask(const QString& verFile) { return VerifyDialog().VerifyTask(verFile); }
+
+QString ShowVerifyDir(const QString& buTask, const QString& source, const QString& base,
+                      const QString& dest, const QString& driveId, int destMode, bool unComp) {
+  return VerifyDialog().VerifyShown(VerifyDirTask(ProgramState().ProgramSettings,
+                                                  QDate::currentDate(), buTask, source, base, dest,
+                                                  driveId, destMode, unComp));
+}
+
+QString ShowVerifyFtp(const TFtpParams& ftp, const QString& buTask, const QString& dest,
+                      const QString& driveId) {
+  return VerifyDialog().VerifyShown(VerifyFtpTask(
+      ProgramState().ProgramSettings, QDate::currentDate(), ftp, buTask, dest, driveId));
+}
 void ResetVerifyPosition() {
   if (g_dialog) g_dialog->ResetPosition();
 }

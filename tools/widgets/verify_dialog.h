@@ -32,6 +32,8 @@ class TVerifyDialog final : public TToolTaskDialog {
   QString VerifyNew(const QString& buTask);
   // The verify task file verFile, shown modally; the task file at the end.
   QString VerifyTask(const QString& verFile);
+  // A new verify task shown modally; the task file saved, or empty.
+  QString VerifyShown(const TVerifyTask& task);
   void ShowNewTask(const TVerifyTask& task);
   TVerifyTask Collected() const;
   void SetFtpLocation(bool on);
@@ -67,6 +69,12 @@ class TVerifyDialog final : public TToolTaskDialog {
 TVerifyDialog& VerifyDialog();
 QString ShowVerifyNew(const QString& buTask);
 QString ShowVerifyTask(const QString& verFile);
+// A new verify of a local backup or one on an FTP server that the caller describes
+// (VerifyDirTask, VerifyFtpTask), shown modally; the task file saved, or empty.
+QString ShowVerifyDir(const QString& buTask, const QString& source, const QString& base,
+                      const QString& dest, const QString& driveId, int destMode, bool unComp);
+QString ShowVerifyFtp(const TFtpParams& ftp, const QString& buTask, const QString& dest,
+                      const QString& driveId);
 void ResetVerifyPosition();
 void SaveVerifySettings();
 // Destroys the dialog at the program's end (it writes its settings as it goes).

@@ -11,6 +11,7 @@ class TRecordedJobs final : public IRunJobs {
   QStringList calls;
   void SetCommandValues(const TJobCommandValues&) override {}
   void SetBuAction(int) override {}
+  void SetSimulated(bool) override {}
   TBuResult DoBackupJob(int nr, TInteraction, TThreadPriority, const QString& path) override {
     calls << QStringLiteral("backup %1 %2").arg(nr).arg(path);
     return TBuResult::brOK;

@@ -9,6 +9,7 @@
 #include "editor/testing/recording_editor_host.h"
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/confirm_del_dir_dialog.h"
+#include "editor/widgets/confirm_delete_dialog.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "foundation/translate.h"
@@ -97,15 +98,20 @@ void RegisterEditorWindowGallery(TGallery& g) {
                QStringLiteral("/media/anna/Backup/Korvane/Drv/home/anna/Pictures/Holidays 2026"));
     return d;
   });
+  g.add(editor, QStringLiteral("editor-delete-source-files"), [] {
+    auto d = std::make_unique<TConfirmDeleteDialog>();
+    d->Prepare(TEditorSession::WindowCaption(), 2);
+    return d;
+  });
   g.add(editor, QStringLiteral("editor-add-directories"), [] {
     auto d = std::make_unique<TSelectListItemsDialog>();
     d->Prepare(
         Tr("Add selected directories to task"),
         Tr("All selected items will be added to the list of the directories to be backed-up"),
         Tr("Directories:"),
-        {QStringLiteral("/home/anna/Music"), QStringLiteral("/home/anna/Documents/Letters"),
-         QStringLiteral("/home/anna/Videos")},
-        true);
+        {{QStringLiteral("/home/anna/Music"), 1},
+         {QStringLiteral("/home/anna/Documents/Letters"), 1},
+         {QStringLiteral("/home/anna/Videos"), 0}});
     return d;
   });
 }
