@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "app/main_window_start.h"
-#include "app/widgets/edit_settings.h"
-#include "app/widgets/prefs_pages.h"
 #include "app/power_actions.h"
 #include "app/task_list_rules.h"
+#include "app/widgets/edit_settings.h"
+#include "app/widgets/prefs_pages.h"
 #include "app/widgets/task_editor_window.h"
 #include "tools/widgets/cleanup_dialog.h"
 #include "tools/widgets/restore_dialog.h"
