@@ -36,9 +36,11 @@
 #include "editor/source_list.h"
 #include "editor/widgets/dest_panel.h"
 #include "editor/widgets/editor_menus.h"
+#include "editor/widgets/file_filter_page.h"
 #include "editor/widgets/folder_tree_panel.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/run_options_groups.h"
+#include "editor/widgets/selection_preview_runner.h"
 #include "editor/widgets/settings_page.h"
 #include "editor/widgets/source_list_model.h"
 #include "editor/widgets/window_editor_ui.h"
@@ -224,7 +226,13 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
   for (const auto& tab : tabs) {
     QWidget* p = Page(tab.name);
     auto* v = new QVBoxLayout(p);
-    v->addWidget(LaterLabel(p, Tr(tab.later)), 1);
+    if (qstrcmp(tab.name, "tsFiles") == 0) {
+      m_files = new TFileFilterPage(p);
+      connect(m_files, &TFileFilterPage::Changed, this, [this] { ShowSession(); });
+      v->addWidget(m_files, 1);
+    } else {
+      v->addWidget(LaterLabel(p, Tr(tab.later)), 1);
+    }
     auto* row = new QHBoxLayout;
     QLabel* sum = new QLabel(p);
     sum->setObjectName(QString::fromLatin1(tab.name) + QStringLiteral("Sum"));
@@ -439,6 +447,7 @@ void TBackupForm::BeginSession(TEditorSession& session) {
   session.Env().Page = static_cast<TEditorPage>(m_main->currentIndex());
   m_settingsPage->SetSession(&session);
   m_runGroups->SetSession(&session);
+  m_files->Attach(&session);
   m_optionsPanel->SetSession(&session);
   m_optionsPanel->ShowTopic(static_cast<int>(TOptionTopic::otLogSettings));
   session.LastIndex = -1;
@@ -463,6 +472,7 @@ void TBackupForm::EndSession() {
   m_model->SetTask(nullptr);
   m_settingsPage->SetSession(nullptr);
   m_runGroups->SetSession(nullptr);
+  m_files->Attach(nullptr);
   m_optionsPanel->SetSession(nullptr);
   m_destination.reset();
   m_session = nullptr;
@@ -533,6 +543,7 @@ void TBackupForm::ShowSummary() {
     for (QPushButton* b : findChildren<QPushButton*>())
       if (b->objectName().startsWith(QLatin1String("btnUpdate_"))) b->setEnabled(manual);
   }
+  m_files->ShowFileFilters(row);
   m_included->setText(included.isEmpty() ? QString() : Tr("Included: ") + included);
   m_excluded->setText(excluded.isEmpty() ? QString() : Tr("Excluded: ") + excluded);
   for (const char* name : {"tsSubDirSum", "tsFilesSum"})
@@ -728,14 +739,42 @@ bool TBackupForm::RunSourceCommand(const QString& c) {
   } else if (c == QLatin1String("SelectedDirBox")) {
     m_list->setFocus();
   } else {
-    return false;
+    return RunSelectionCommand(c);
   }
+  return true;
+}
+
+bool TBackupForm::RunSelectionCommand(const QString& c) {
+  static const struct {
+    const char* command;
+    TPreviewKind kind;
+  } kPreviews[] = {{"PreviewBtn", TPreviewKind::pvSelected},
+                   {"pmiSelPreview", TPreviewKind::pvSelected},
+                   {"pmiExludePreview", TPreviewKind::pvExcluded},
+                   {"pmiBackupPreview", TPreviewKind::pvToBackup},
+                   {"pmiNoBackupPreview", TPreviewKind::pvNotToBackup},
+                   {"pmiBackupInfo", TPreviewKind::pvTask}};
+  for (const auto& p : kPreviews) {
+    if (c != QLatin1String(p.command)) continue;
+    m_files->PreviewBtnClick(p.kind);
+    return true;
+  }
+  if (c == QLatin1String("FilterBtn"))
+    m_files->FilterBtnClick();
+  else if (c == QLatin1String("cbTimeSlot"))
+    m_files->FocusTimeSlot();
+  else
+    return false;
   return true;
 }
 
 bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
   if (c == QLatin1String("btnUpdate") || c == QLatin1String("UpdateItem")) {
     if (c == QLatin1String("UpdateItem")) ShowPages(kPageDirectories, -1, -1);
+    // The selected entry is rescanned whatever its size: large entries wait for this.
+    const int row = SelectedEntry();
+    if (row >= 0)
+      TFileFilterEdits(*m_session).Rescan(*m_session->Draft().Dirs[static_cast<size_t>(row)]);
     if (CheckDirsAvailable(m_session->Draft(), m_session->Services())) m_model->Reset();
     m_tree->Refresh();
   } else if (c == QLatin1String("sbMenu")) {
@@ -940,19 +979,19 @@ bool TBackupForm::HandleKey(QKeyEvent* event) {
       NotYet(Tr("Apply directory filters"));
       break;
     case A::ShowAllFiles:
-      NotYet(Tr("Show all files to be backed up"));
+      m_files->PreviewBtnClick(TPreviewKind::pvToBackup);
       break;
     case A::EditFolderFilters:
       NotYet(Tr("Edit directory filters"));
       break;
     case A::FileNameFilter:
-      NotYet(Tr("Edit filename filter"));
+      m_files->FilterBtnClick();
       break;
     case A::TypeFilter:
       NotYet(Tr("Apply a filter for file type selection"));
       break;
     case A::ShowFileSelection:
-      NotYet(Tr("Files to be backed up"));
+      m_files->PreviewBtnClick(TPreviewKind::pvSelected);
       break;
     case A::FocusSubdirMode:
       NotYet(Tr("All except tagged"));

@@ -23,6 +23,7 @@ class TDestinationControls;
 class TDestPanel;
 class TEditorMenus;
 class TElidedLabel;
+class TFileFilterPage;
 class TFolderTreePanel;
 class TOptionsPanel;
 class TRunOptionsGroups;
@@ -65,6 +66,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   QListView* SourceList() const { return m_list; }
   TSourceListModel* SourceModel() const { return m_model; }
   TOptionsPanel* Options() const { return m_optionsPanel; }
+  TFileFilterPage* FileFilters() const { return m_files; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +101,8 @@ class TBackupForm : public QDialog, public IEditorWindow {
   bool RunTaskCommand(const QString& command);
   bool RunDestinationCommand(const QString& command);
   bool RunSourceCommand(const QString& command);
+  // The commands of the "Files" page and the previews.
+  bool RunSelectionCommand(const QString& command);
   bool RunOptionsCommand(const QString& command, QAction* item);
   bool RunViewCommand(const QString& command, QAction* item);
 
@@ -128,6 +132,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   QLabel* m_included = nullptr;
   QLabel* m_excluded = nullptr;
   TFolderTreePanel* m_tree = nullptr;
+  TFileFilterPage* m_files = nullptr;
   int m_pcw = 0;  // the design proportions of the right pane and the selection pages
   int m_psh = 0;
   bool m_keysWatched = false;
