@@ -227,9 +227,10 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
     QWidget* p = Page(tab.name);
     auto* v = new QVBoxLayout(p);
     if (qstrcmp(tab.name, "tsFiles") == 0) {
-      m_files = new TFileFilterPage(p);
+      m_files = new TFileFilterPage;
       connect(m_files, &TFileFilterPage::Changed, this, [this] { ShowSession(); });
-      v->addWidget(m_files, 1);
+      m_files->setMinimumSize(m_files->sizeHint());
+      v->addWidget(Scrolled(m_files, "scFiles"), 1);
     } else {
       v->addWidget(LaterLabel(p, Tr(tab.later)), 1);
     }

@@ -24,6 +24,7 @@
 #include "task/date_texts.h"
 #include "ui/widgets/filter_dialog.h"
 #include "ui/widgets/screen_positions.h"
+#include "ui/widgets/tab_leaves_field.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const char* const kAttrNames[4][2] = {{"cbArcInclude", "cbArcExclude"},
                                       {"cbSysInclude", "cbSysExclude"}};
 const char* const kAttrTexts[4] = {"Archive", "Read-only", "Hidden", "System"};
 const char* const kSizeNames[4] = {"rbSzAll", "rbSzSmaller", "rbSzLarger", "rbSzBetween"};
-const char* const kSizeTexts[4] = {"A&ll", "S&maller than", "La&rger than", "Bet&ween"};
+const char* const kSizeTexts[4] = {"All", "Smaller than", "Larger than", "Between"};
 const char* const kTimeSlotTexts[8] = {"All",         "All since",        "All before",
                                        "Time period", "Today from",       "Not older than",
                                        "Older than",  "Since last backup"};
@@ -158,6 +159,8 @@ QGroupBox* TFileFilterPage::BuildTimeSlot() {
   m_to = Named(new QDateEdit, "ToDate");
   m_to->setCalendarPopup(true);
   m_to->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  TabLeavesField(m_from);
+  TabLeavesField(m_to);
   m_days = Named(new QSpinBox, "reDays");
   m_days->setRange(1, 9999);
   m_daysLabel = Named(new QLabel(Tr("days")), "laDays");

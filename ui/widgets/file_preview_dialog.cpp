@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -118,6 +119,7 @@ void TShowFilePreview::Prepare(const QString& title, const QString& base, const 
   m_model->SetList(&list, options, show);
   m_findIndex = -1;
   if (m_model->rowCount() > 0) m_view->scrollToTop();
+  FitColumns();
   if (!m_initDone) placeAt(DefaultPos);
   m_search->setFocus();
 }
@@ -151,13 +153,23 @@ bool TShowFilePreview::Find(bool next) {
 
 void TShowFilePreview::resizeEvent(QResizeEvent* event) {
   TKvDialog::resizeEvent(event);
+  FitColumns();
+}
+
+void TShowFilePreview::showEvent(QShowEvent* event) {
+  TKvDialog::showEvent(event);
+  FitColumns();
+}
+
+void TShowFilePreview::FitColumns() {
   // Time and size keep their width; the name takes the rest of the view.
   const qreal scale = logicalDpiX() / 96.0;
   const int time = qRound(kTimeWidth * scale);
   const int size = qRound(kSizeWidth * scale);
   m_view->setColumnWidth(1, time);
   m_view->setColumnWidth(2, size);
-  m_view->setColumnWidth(0, std::max(80, m_view->viewport()->width() - time - size - 4));
+  const int view = std::max(m_view->viewport()->width(), m_view->width() - 4);
+  m_view->setColumnWidth(0, std::max(80, view - time - size - 4));
 }
 
 void ShowFilePreview(const QString& title, const QString& base, const QString& hint,

@@ -44,8 +44,10 @@ class TShowFilePreview final : public TKvDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void FitColumns();
   void ShowDirsChanged();
 
   TFilePreviewModel* m_model;
