@@ -95,6 +95,11 @@ bool SetZipSize(TEditorSession& session, const QString& text) {
       (!StrToSize(text.trimmed(), size) || size < kMinZipSize)) {
     session.Ui().ShowMessage(TMessageKind::mkError, Tr("Invalid size value!"),
                              {QStringLiteral("cbZipSize"), TAnchorCorner::BottomRight});
+    // A size that cannot be taken leaves the archives unsplit, not at an older size the
+    // user meant to replace.
+    t.MaxZipSize = 0;
+    session.Normalize();
+    if (before != 0) session.SetChanged();
     return false;
   }
   t.MaxZipSize = size;
@@ -212,7 +217,9 @@ void EditCompareSettings(TEditorSession& session) {
     return;
   t.CompareMode = settings.CompareMode;
   t.DeltaTime = settings.DeltaTime;
-  if (settings.IgnoreHour != ignoreHour) t.DstIgnore = settings.IgnoreHour;
+  // The choice made is stored as made: an automatic choice the user confirmed becomes a
+  // fixed one, so that the task no longer changes with the drives it meets.
+  t.DstIgnore = settings.IgnoreHour;
   session.SetChanged();
 }
 

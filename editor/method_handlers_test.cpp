@@ -109,8 +109,9 @@ TEST_F(MethodHandlersTest, ZipVolumeSizes) {
     if (!c.taken)
       ui.Expect({"Message", "Invalid size value!", {"cbZipSize", TAnchorCorner::BottomRight}});
     EXPECT_EQ(SetZipSize(session, c.text), c.taken) << c.text;
-    EXPECT_EQ(task.MaxZipSize, c.taken ? c.size : 123456) << c.text;
-    EXPECT_EQ(session.EditStatus(), c.taken ? TEditStatus::esChanged : TEditStatus::esSaved);
+    // A size that cannot be taken resets the archives to unsplit.
+    EXPECT_EQ(task.MaxZipSize, c.taken ? c.size : 0) << c.text;
+    EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged) << c.text;
   }
 }
 
@@ -216,14 +217,15 @@ TEST_F(MethodHandlersTest, KeyModeByPasswordLength) {
   EXPECT_EQ(task.AesKeyMode(), 3);
 }
 
-TEST_F(MethodHandlersTest, ComparisonKeepsTheAutomaticSummerTimeChoice) {
+TEST_F(MethodHandlersTest, ComparisonStoresTheSummerTimeChoiceAsConfirmed) {
   task.DstIgnore = 2;
   task.SourceType = TFileSystem::fsExt4;
   task.TargetType = TFileSystem::fsFat;
   const TUiAnchor at{"btnCompare", TAnchorCorner::TopLeft};
   ui.Expect({"Compare", "mode 0 hour 1 size 1", at, true, "", 3, 1});
   EditCompareSettings(session);
-  EXPECT_EQ(task.DstIgnore, 2);
+  // The automatic choice the user confirmed is stored without its automatic bit.
+  EXPECT_EQ(task.DstIgnore, 1);
   EXPECT_EQ(task.CompareMode, 3);
   ui.Expect({"Compare", "mode 3 hour 1 size 1", at, true, "", 3, 0});
   EditCompareSettings(session);

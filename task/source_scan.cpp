@@ -4,6 +4,7 @@
 
 #include "foundation/count_texts.h"
 #include "foundation/file_find.h"
+#include "foundation/file_info.h"
 #include "foundation/file_links.h"
 #include "foundation/file_tree.h"
 #include "foundation/path_utils.h"
@@ -25,7 +26,8 @@ struct TListed {
 };
 
 // The entries of a folder, links not followed; a folder that cannot be listed gives
-// nothing.
+// nothing. A link to a file carries the size and times of that file, as the run's copy
+// of it does, so that the size and time rules judge it as the run does.
 TListed ListFolder(const QString& folder) {
   TListed listed;
   TSearchRec rec;
@@ -33,10 +35,13 @@ TListed ListFolder(const QString& folder) {
   do {
     TFileInfo info;
     SearchRecToFileInfo(rec, info);
-    if ((info.Attr & kFileAttributeDirectory) != 0)
+    if ((info.Attr & kFileAttributeDirectory) != 0) {
       listed.folders.push_back(info);
-    else
+    } else {
+      if ((info.Attr & kFileAttributeReparsePoint) != 0)
+        TakeLinkTargetData(JoinPath(folder, info.Name), info);
       listed.files.push_back(info);
+    }
   } while (FindNext(rec) == 0);
   FindClose(rec);
   return listed;
@@ -193,10 +198,11 @@ void TSourceScanner::ScanSelection(const QString& base, const QString& relative,
                                    bool fullPaths, bool excluded, bool inSelected,
                                    const QString& realPath) {
   const QString folder = FolderOf(base, relative);
-  if (!IsDirectory(folder)) return;
+  if (m_services.ScanStopped() || !IsDirectory(folder)) return;
   QString real = realPath.isEmpty() ? RealPath(folder) : realPath;
   if (real.isEmpty()) real = folder;
   if (relative.isEmpty() && realPath.isEmpty()) m_way.clear();
+  m_services.SetScanStatus(AddPathDelimiter(folder));
 
   const bool selected = FolderSelected(entry, folder, entry.IncludeDirs || excluded, inSelected);
   const QString shown =
@@ -236,6 +242,7 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
       (m_task.OnlyArch || m_task.ClearDest || m_task.DestMode >= kFirstZipDestMode);
   int count = 0;
   for (const TFileInfo& file : files) {
+    if (m_services.ScanStopped()) break;
     if (file.Name.compare(kLockFileName, Qt::CaseInsensitive) == 0) continue;
     QString type;
     const bool matches =

@@ -5,7 +5,8 @@
 // folders by the folder rule of the entry (listed subfolders included or excluded)
 // and follow links only when the task allows it and the link leads outside the
 // folders already on the way, so that a link pointing back into its tree is not
-// walked again. UI thread only; the event loop runs between entries.
+// walked again. A scanner, its task and its services are used on one thread at a time:
+// the editor's UI thread (the event loop runs between entries) or a preview's worker.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,7 +45,8 @@ class TSourceScanner final {
   // with excluded those it leaves out, into lines; size and count grow by the listed
   // files. With useArchive the archive rule of full, differential and incremental
   // backups applies as well. Lines name folders by full paths when fullPaths is set,
-  // else relative to the entry.
+  // else relative to the entry. The scan reports each folder as its status and ends
+  // early when the services say it is stopped.
   void ScanSelection(const QString& base, const QString& relative, const TExtensionList& entry,
                      QList<TSelectionLine>& lines, std::int64_t& totalSize, int& fileCount,
                      bool useArchive, bool fullPaths, bool excluded, bool inSelected,

@@ -191,3 +191,22 @@ TEST_F(SourceScanTest, DirectoryMasksMarkWholeSubtrees) {
 }
 
 }  // namespace
+
+TEST_F(SourceScanTest, ALinkToAFileIsJudgedByTheFileItPointsTo) {
+  // The run copies the file a link points to: the selection looks at that file's size.
+  Write("../outside/big.bin", 5000);
+  ASSERT_TRUE(QFile::link(m_outside + "/big.bin", m_root + "/big-link.bin"));
+  TExtensionList& entry = AddEntry();
+  entry.SizeLimits = {TSizeMode::szLarger, 1000, 0};
+  TSourceScanner scanner(m_task, m_services);
+  QList<TSelectionLine> lines;
+  std::int64_t size = 0;
+  int count = 0;
+  scanner.ScanSelection(m_root, QString(), entry, lines, size, count, false, false, false, false,
+                        QString());
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(size, 5000);
+  ASSERT_TRUE(scanner.ScanDirEntry(entry, false));
+  EXPECT_EQ(entry.ICount, 1);
+  EXPECT_EQ(entry.IBytes, 5000);
+}

@@ -38,9 +38,11 @@
 #include "editor/source_list.h"
 #include "editor/widgets/dest_panel.h"
 #include "editor/widgets/editor_menus.h"
+#include "editor/widgets/file_filter_page.h"
 #include "editor/widgets/folder_tree_panel.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/run_options_groups.h"
+#include "editor/widgets/selection_preview_runner.h"
 #include "editor/widgets/settings_page.h"
 #include "editor/widgets/source_list_model.h"
 #include "editor/widgets/subdir_page.h"
@@ -232,12 +234,18 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
     QWidget* p = Page(tab.name);
     auto* v = new QVBoxLayout(p);
     const QLatin1String name(tab.name);
-    if (name == QLatin1String("tsSubDir"))
+    if (name == QLatin1String("tsSubDir")) {
       v->addWidget(m_subDirs, 1);
-    else if (name == QLatin1String("tsTypes"))
+    } else if (name == QLatin1String("tsTypes")) {
       v->addWidget(m_types, 1);
-    else
+    } else if (name == QLatin1String("tsFiles")) {
+      m_files = new TFileFilterPage;
+      connect(m_files, &TFileFilterPage::Changed, this, [this] { ShowSession(); });
+      m_files->setMinimumSize(m_files->sizeHint());
+      v->addWidget(Scrolled(m_files, "scFiles"), 1);
+    } else {
       v->addWidget(LaterLabel(p, Tr(tab.later)), 1);
+    }
     auto* row = new QHBoxLayout;
     QLabel* sum = new QLabel(p);
     sum->setObjectName(QString::fromLatin1(tab.name) + QStringLiteral("Sum"));
@@ -459,6 +467,7 @@ void TBackupForm::BeginSession(TEditorSession& session) {
   session.Env().Page = static_cast<TEditorPage>(m_main->currentIndex());
   m_settingsPage->SetSession(&session);
   m_runGroups->SetSession(&session);
+  m_files->Attach(&session);
   m_optionsPanel->SetSession(&session);
   m_optionsPanel->ShowTopic(static_cast<int>(TOptionTopic::otLogSettings));
   m_subDirs->SetSession(&session);
@@ -486,6 +495,7 @@ void TBackupForm::EndSession() {
   m_model->SetTask(nullptr);
   m_settingsPage->SetSession(nullptr);
   m_runGroups->SetSession(nullptr);
+  m_files->Attach(nullptr);
   m_optionsPanel->SetSession(nullptr);
   m_subDirs->SetSession(nullptr);
   m_types->SetSession(nullptr);
@@ -575,6 +585,7 @@ void TBackupForm::ShowSummary() {
     for (QPushButton* b : findChildren<QPushButton*>())
       if (b->objectName().startsWith(QLatin1String("btnUpdate_"))) b->setEnabled(manual);
   }
+  m_files->ShowFileFilters(row);
   m_included->setText(included.isEmpty() ? QString() : Tr("Included: ") + included);
   m_excluded->setText(excluded.isEmpty() ? QString() : Tr("Excluded: ") + excluded);
   for (const char* name : {"tsSubDirSum", "tsFilesSum"})
@@ -771,20 +782,48 @@ bool TBackupForm::RunSourceCommand(const QString& c) {
   } else if (c == QLatin1String("SelectedDirBox")) {
     m_list->setFocus();
   } else {
-    return false;
+    return RunSelectionCommand(c);
   }
+  return true;
+}
+
+bool TBackupForm::RunSelectionCommand(const QString& c) {
+  static const struct {
+    const char* command;
+    TPreviewKind kind;
+  } kPreviews[] = {{"PreviewBtn", TPreviewKind::pvSelected},
+                   {"pmiSelPreview", TPreviewKind::pvSelected},
+                   {"pmiExludePreview", TPreviewKind::pvExcluded},
+                   {"pmiBackupPreview", TPreviewKind::pvToBackup},
+                   {"pmiNoBackupPreview", TPreviewKind::pvNotToBackup},
+                   {"pmiBackupInfo", TPreviewKind::pvTask}};
+  for (const auto& p : kPreviews) {
+    if (c != QLatin1String(p.command)) continue;
+    m_files->PreviewBtnClick(p.kind);
+    return true;
+  }
+  if (c == QLatin1String("FilterBtn"))
+    m_files->FilterBtnClick();
+  else if (c == QLatin1String("cbTimeSlot"))
+    m_files->FocusTimeSlot();
+  else
+    return false;
   return true;
 }
 
 bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
   if (c == QLatin1String("btnUpdate") || c == QLatin1String("UpdateItem")) {
     if (c == QLatin1String("UpdateItem")) ShowPages(kPageDirectories, -1, -1);
+    // The selected entry is rescanned whatever its size: large entries wait for this.
+    const int row = SelectedEntry();
+    if (row >= 0)
+      TFileFilterEdits(*m_session).Rescan(*m_session->Draft().Dirs[static_cast<size_t>(row)]);
     if (CheckDirsAvailable(m_session->Draft(), m_session->Services())) m_model->Reset();
     m_tree->Refresh();
-    const int row = SelectedEntry();
-    if (row >= 0) {
+    const int shown = SelectedEntry();
+    if (shown >= 0) {
       // The view is read anew: the subfolders and the counts of the entry.
-      m_subDirs->ShowEntry(m_session->Draft().Dirs[static_cast<size_t>(row)].get(), true);
+      m_subDirs->ShowEntry(m_session->Draft().Dirs[static_cast<size_t>(shown)].get(), true);
       m_types->Rescan(true);
     }
   } else if (c == QLatin1String("sbMenu")) {
@@ -995,19 +1034,19 @@ bool TBackupForm::HandleKey(QKeyEvent* event) {
       findChild<QPushButton*>(QStringLiteral("ApplyDirFilterBtn"))->click();
       break;
     case A::ShowAllFiles:
-      NotYet(Tr("Show all files to be backed up"));
+      m_files->PreviewBtnClick(TPreviewKind::pvToBackup);
       break;
     case A::EditFolderFilters:
       findChild<QPushButton*>(QStringLiteral("EditDirFilterBtn"))->click();
       break;
     case A::FileNameFilter:
-      NotYet(Tr("Edit filename filter"));
+      m_files->FilterBtnClick();
       break;
     case A::TypeFilter:
       findChild<QPushButton*>(QStringLiteral("ExtFilterBtn"))->click();
       break;
     case A::ShowFileSelection:
-      NotYet(Tr("Files to be backed up"));
+      m_files->PreviewBtnClick(TPreviewKind::pvSelected);
       break;
     case A::FocusSubdirMode:
       FocusGroup(QStringLiteral("gbSubDirMode"));

@@ -23,6 +23,7 @@ class TDestinationControls;
 class TDestPanel;
 class TEditorMenus;
 class TElidedLabel;
+class TFileFilterPage;
 class TFolderTreePanel;
 class TOptionsPanel;
 class TRunOptionsGroups;
@@ -72,6 +73,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TSubDirPage* SubDirs() const { return m_subDirs; }
   TTypesPage* Types() const { return m_types; }
   TTypeListsPanel* TypeLists() const { return m_typeLists; }
+  TFileFilterPage* FileFilters() const { return m_files; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +112,8 @@ class TBackupForm : public QDialog, public IEditorWindow {
   bool RunTaskCommand(const QString& command);
   bool RunDestinationCommand(const QString& command);
   bool RunSourceCommand(const QString& command);
+  // The commands of the "Files" page and the previews.
+  bool RunSelectionCommand(const QString& command);
   bool RunOptionsCommand(const QString& command, QAction* item);
   bool RunViewCommand(const QString& command, QAction* item);
 
@@ -143,6 +147,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   QLabel* m_included = nullptr;
   QLabel* m_excluded = nullptr;
   TFolderTreePanel* m_tree = nullptr;
+  TFileFilterPage* m_files = nullptr;
   int m_pcw = 0;  // the design proportions of the right pane and the selection pages
   int m_psh = 0;
   bool m_keysWatched = false;

@@ -44,6 +44,11 @@ TEditorMenus::TEditorMenus(QWidget* parent) : QObject(parent) {
   Item(m_sourceList, Tr("Replace directories no longer available ..."), "pmiReplDir");
   Item(m_sourceList, Tr("Remove all directories no longer available"), "pmiRemove");
   m_sourceList->addSeparator();
+  Item(m_sourceList, Tr("Show all selected files ..."), "pmiSelPreview");
+  Item(m_sourceList, Tr("Show all excluded files ..."), "pmiExludePreview");
+  Item(m_sourceList, Tr("Show all files to be backed up ..."), "pmiBackupPreview");
+  Item(m_sourceList, Tr("Show all files not to be backed up ..."), "pmiNoBackupPreview");
+  m_sourceList->addSeparator();
   Item(m_sourceList, Tr("Rescan selected directory ..."), "btnUpdate");
   Item(m_sourceList, Tr("Remove selected directory from task"), "RemBtn");
   m_sourceList->addSeparator();
@@ -73,6 +78,7 @@ void TEditorMenus::BuildMain() {
   m->addSeparator();
   Item(m, Tr("Start &backup"), "itmStartBackup");
   Item(m, Tr("Si&mulate backup ..."), "itmSimBackup");
+  Item(m, Tr("Show all &files to be backed up ..."), "pmiBackupInfo");
   m->addSeparator();
   Item(m, Tr("&Update view"), "UpdateItem", QKeySequence(Qt::Key_F5));
   Item(m, Tr("Set default &window size"), "DefaultsizeItem");
@@ -124,8 +130,8 @@ void TEditorMenus::BuildNavigation() {
   NavItem(sub, Tr("Update view"), "btnUpdate", kPageDirectories, kSelSubdirs, kToolDirs);
   QMenu* files = details->addMenu(Tr("Files"));
   NavItem(files, Tr("Select"), "tsFiles", kPageDirectories, kSelFiles);
-  NavItem(files, Tr("Edit filename filter"), "later:FilterBtn", kPageDirectories, kSelFiles);
-  NavItem(files, Tr("Time slot"), "later:cbTimeSlot", kPageDirectories, kSelFiles);
+  NavItem(files, Tr("Edit filename filter"), "FilterBtn", kPageDirectories, kSelFiles);
+  NavItem(files, Tr("Time slot"), "cbTimeSlot", kPageDirectories, kSelFiles);
   NavItem(files, Tr("Update view"), "btnUpdate", kPageDirectories, kSelFiles);
   QMenu* types = details->addMenu(Tr("Types"));
   NavItem(types, Tr("Select"), "tsTypes", kPageDirectories, kSelTypes, kToolTypes);

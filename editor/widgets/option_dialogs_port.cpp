@@ -11,6 +11,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/time_compare_dialog.h"
 
 namespace {
 
@@ -48,8 +49,13 @@ bool TWindowOptionDialogs::EditExternalPrograms(QWidget*, TExternalProg& pre, TE
   return ShowAddProgramsDialog(QDir::homePath(), pre, post, cmdEnc);
 }
 
-bool TWindowOptionDialogs::EditCompare(QWidget* parent, const QPoint& at, TCompareSettings&) {
-  return Note(parent, at, Tr("Comparison settings"));
+bool TWindowOptionDialogs::EditCompare(QWidget*, const QPoint& at, TCompareSettings& settings) {
+  bool ignoreHour = settings.IgnoreHour != 0;
+  if (!ShowCompareModeDialog(at, true, true, !settings.AllowSize, settings.CompareMode,
+                             settings.DeltaTime, ignoreHour))
+    return false;
+  settings.IgnoreHour = ignoreHour ? 1 : 0;
+  return true;
 }
 
 std::optional<QString> TWindowOptionDialogs::ChoosePlaceholder(QWidget*, const QPoint& at,

@@ -3,9 +3,9 @@
 // the values in place and returns true when the user pressed OK (false leaves them as
 // they were). The window's user interface reaches these dialogs only through this port,
 // so that a test can put its own answers in their place. TWindowOptionDialogs is the
-// port's default: the program's dialogs, and for the comparison and the confirmation of
-// source deletion, which have none yet, a note of which dialog would open that changes
-// nothing. UI thread only.
+// port's default: the program's dialogs, and for the confirmation of source deletion,
+// which has none yet, a note of which dialog would open that changes nothing. UI thread
+// only.
 #include <QPoint>
 #include <QString>
 #include <optional>

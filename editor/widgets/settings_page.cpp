@@ -144,7 +144,8 @@ QWidget* TSettingsPage::BuildMethod() {
 void TSettingsPage::ZipSizeEntered(const QString& text) {
   if (!m_session || m_session->UpdateBusy()) return;
   if (text == ZipSizeText(m_session->Draft().MaxZipSize)) return;
-  SetZipSize(*m_session, text);
+  // A refused size puts the field back to "unlimited", also while it has the focus.
+  if (!SetZipSize(*m_session, text)) m_zipSize->setEditText(ZipSizeText(0));
   Q_EMIT Changed();
 }
 

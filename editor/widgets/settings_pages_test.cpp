@@ -133,6 +133,15 @@ TEST_F(SettingsPagesTest, TheZipMethodTakesItsLayoutVolumeSizeAndName) {
   Child<QComboBox>("cbZipSize")->setEditText("64 KiB");
   Q_EMIT Child<QComboBox>("cbZipSize")->lineEdit()->editingFinished();
   EXPECT_EQ(task.MaxZipSize, 65536);
+  // A size that cannot be taken resets the field and the task to "unlimited".
+  ui.Expect({"Message", "Invalid size value!", size});
+  Child<QComboBox>("cbZipSize")->setFocus();
+  Child<QComboBox>("cbZipSize")->setEditText("huge");
+  Q_EMIT Child<QComboBox>("cbZipSize")->lineEdit()->editingFinished();
+  EXPECT_EQ(task.MaxZipSize, 0);
+  EXPECT_EQ(Child<QComboBox>("cbZipSize")->currentText(), "unlimited");
+  Child<QComboBox>("cbZipSize")->setEditText("64 KiB");
+  Q_EMIT Child<QComboBox>("cbZipSize")->lineEdit()->editingFinished();
   // A placeholder goes in at the cursor of the name.
   auto* name = Child<QLineEdit>("ZipNameEdit");
   name->setFocus();

@@ -27,7 +27,9 @@
 #include "tools/widgets/tool_dialog_panels.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/screen_positions.h"
 #include "ui/widgets/shell_dir_dialog.h"
+#include "ui/widgets/time_compare_dialog.h"
 
 namespace {
 
@@ -151,9 +153,9 @@ void TRestoreDialog::Connect() {
                        m_task.FtpPar);
   ConnectTargetButtons(m_target, Tr("Select directory to which to restore files"),
                        m_task.DriveIdent);
-  connect(m_timeCompare, &QToolButton::clicked, this, [] {
-    InfoDialog(Tr("The time compare dialog would open here; it is not available yet."),
-               TDefaultMonitor::dmMainForm);
+  connect(m_timeCompare, &QToolButton::clicked, this, [this, changed] {
+    if (ShowTimeCompareDialog(BottomLeftPos(*m_timeCompare), m_task.DeltaTime, m_task.DstIgnore))
+      changed();
   });
   connect(m_sourcePanel, &TSourcePanel::Changed, this, changed);
   connect(m_target, &TTargetPanel::Changed, this, changed);

@@ -1,6 +1,7 @@
 #include "editor/widgets/testing/editor_window_gallery.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 #include <memory>
 
 #include "editor/editor_keys.h"
@@ -23,8 +24,10 @@ namespace {
 class TSampleForm final : public TBackupForm {
  public:
   // page: the main page shown; zip: the task writes encrypted zip archives, else
-  // compressed and encrypted single files; topic: the option topic shown.
-  explicit TSampleForm(bool ftp, int page = 0, bool zip = false, int topic = 3) {
+  // compressed and encrypted single files; topic: the option topic shown; filesPage: the
+  // first source is selected with its "Files" page, which sets a size and a time filter.
+  explicit TSampleForm(bool ftp, int page = 0, bool zip = false, int topic = 3,
+                       bool filesPage = false) {
     const auto add = [this](const char* path, bool available, int files, qint64 bytes) {
       auto entry = std::make_unique<TExtensionList>(m_task.NewPeriod, TSubDirMode::sdmNormal);
       entry->VPath = entry->SPath = QString::fromUtf8(path);
@@ -37,6 +40,16 @@ class TSampleForm final : public TBackupForm {
     add("/home/anna/Documents", true, 1284, 734003200);
     add("/home/anna/Pictures/Holidays 2026", true, 412, 2147483648);
     add("/media/anna/STICK/Projects", false, 0, 0);
+    if (filesPage) {
+      TExtensionList& first = *m_task.Dirs.front();
+      first.SizeLimits = {TSizeMode::szBetween, 1000, 50000000};
+      first.TmPeriod.Mode = TTimeMode::tmSpan;
+      first.TmPeriod.Dat1 = 45500;
+      first.TmPeriod.Dat2 = 46000;
+      first.Attributes.Hidden = TAttrMode::amExclude;
+      first.FFilter->SetMode(TFilterMode::fmExclude);
+      first.FFilter->SetFilter(QStringLiteral("*.tmp|~*"));
+    }
     m_task.Destination = QStringLiteral("/media/anna/Backup/Korvane");
     m_task.LastBackupText = QStringLiteral("12/14/2026 18:02");
     m_task.BuFtp = ftp;
@@ -61,6 +74,10 @@ class TSampleForm final : public TBackupForm {
     m_session.ShowPageIndex = page;
     BeginSession(m_session);
     Options()->ShowTopic(topic);
+    if (filesPage) {
+      SelectEntry(0);
+      findChild<QTabWidget*>(QStringLiteral("pcSelection"))->setCurrentIndex(kSelFiles);
+    }
   }
   ~TSampleForm() override { EndSession(); }
 
@@ -83,6 +100,8 @@ void RegisterEditorWindowGallery(TGallery& g) {
         [] { return std::make_unique<TSampleForm>(false); });
   g.add(editor, QStringLiteral("editor-window-ftp"),
         [] { return std::make_unique<TSampleForm>(true); });
+  g.add(editor, QStringLiteral("editor-files-page"),
+        [] { return std::make_unique<TSampleForm>(false, 0, false, 3, true); });
   g.add(editor, QStringLiteral("editor-settings-page"),
         [] { return std::make_unique<TSampleForm>(false, kPageSettings); });
   g.add(editor, QStringLiteral("editor-settings-page-zip"),

@@ -4,6 +4,8 @@
 #include "tests/support/widgets/gallery.h"
 #include "ui/widgets/char_table_dialog.h"
 #include "ui/widgets/edit_hist_list_dialog.h"
+#include "ui/widgets/file_preview_dialog.h"
+#include "ui/widgets/time_compare_dialog.h"
 #include "ui/widgets/input_text_dialog.h"
 #include "ui/widgets/list_select_dialog.h"
 #include "ui/widgets/select_from_list_dialog.h"
@@ -15,6 +17,21 @@ namespace {
 
 const QStringList kTaskFiles{QStringLiteral("daily.buj"), QStringLiteral("weekly-photos.buj"),
                              QStringLiteral("music to nas.buj"), QStringLiteral("mail-archive.buj")};
+
+// A folder of a preview with what its rules take and leave out.
+const QList<TSelectionLine>& PreviewSample() {
+  static const QList<TSelectionLine> lines{
+      {QStringLiteral("*./"), 3},
+      {QStringLiteral(" Annual report 2024.odt|2024-11-03 14:22|1.24 MB"), 0},
+      {QStringLiteral(" budget.ods|2024-10-28 09:01|86.3 kB"), 0},
+      {QStringLiteral(" notes.txt|2024-12-01 18:45|2.10 kB"), 0},
+      {QStringLiteral("#./cache/"), 0},
+      {QStringLiteral("*./photos/"), 2},
+      {QStringLiteral(" IMG_0001.jpg|2024-08-14 11:30|3.52 MB"), 0},
+      {QStringLiteral(" IMG_0002.jpg|2024-08-14 11:31|3.48 MB"), 0},
+      {QStringLiteral("*./empty/"), 0}};
+  return lines;
+}
 
 }  // namespace
 
@@ -77,6 +94,23 @@ void RegisterUiListGallery(TGallery& g) {
     THistEntries entries;
     for (const QString& s : kTaskFiles) entries.append({s, QVariant()});
     d->prepare(DefaultPos, QString(), QStringLiteral("Recen&tly used task files:"), entries, true, true, 1);
+    return d;
+  });
+  g.add(ui, QStringLiteral("file-preview"), [] {
+    auto d = std::make_unique<TShowFilePreview>();
+    d->Prepare(QStringLiteral("Preview of backup selection"),
+               QStringLiteral("/home/anna/Documents/office/projects/2024/reports"),
+               QStringLiteral("5 files totaling 8.41 MB"), {}, PreviewSample());
+    return d;
+  });
+  g.add(ui, QStringLiteral("time-compare"), [] {
+    auto d = std::make_unique<TTimeCompareDialog>();
+    d->Prepare(DefaultPos, false, true, false, 1, 2, true);
+    return d;
+  });
+  g.add(ui, QStringLiteral("time-compare-short"), [] {
+    auto d = std::make_unique<TTimeCompareDialog>();
+    d->Prepare(DefaultPos, false, false, false, 0, 2, false);
     return d;
   });
 }
