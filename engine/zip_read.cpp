@@ -718,7 +718,11 @@ void TZipRead::ExtractSafeName(const TPkHeader& h, const QString& destFilename,
     throw EZipError(SafeFormat(Tr("Error setting timestamps of \"%s\""), destFilename),
                     kFeWarning | kFeTimestamp, SysErrorText(finish.timeError));
   if (AttributesAsCreated(destFilename, attr) || DeferClearing(destFilename, attr, finish)) return;
-  if (const std::uint32_t rc = ExtFileSetAttr(m_disk, destFilename, attr, false))
+  // In the folder held, where the file was placed: a folder on the way swapped for a
+  // link since then is not followed.
+  const std::uint32_t rc = folder ? m_disk.SetAttributesInFolder(*folder, destFilename, attr)
+                                  : ExtFileSetAttr(m_disk, destFilename, attr, false);
+  if (rc != 0)
     throw EZipError(SafeFormat(Tr("Error setting attributes of \"%s\""), destFilename),
                     kFeWarning | kFeAttributes, SysErrorText(rc));
 }

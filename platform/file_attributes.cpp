@@ -287,35 +287,44 @@ std::uint32_t CopyAttributesOfMode(const QString& path, mode_t mode) {
   return (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
 }
 
+namespace {
+
+// The attribute write on the object held by fd (an O_PATH descriptor): the object cannot
+// be swapped for a link between looking at it and changing it. keyOf gives the archive
+// store's key where the descriptor's own name cannot be told.
+template <typename KeyOf>
+int WriteHeldAttributes(int fd, std::uint32_t attributes, KeyOf keyOf) {
+  struct statx st {};
+  int err = statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &st) == 0 ? 0 : errno;
+  if (err != 0 || S_ISLNK(st.stx_mode)) return err;
+  mode_t mode = st.stx_mode & 07777;
+  if (attributes & kFileAttributeReadOnly)
+    mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  if (mode != (st.stx_mode & 07777) && chmod(self.constData(), mode) != 0) return errno;
+  if (!S_ISREG(st.stx_mode)) return 0;
+  // The descriptor holds the regular file itself: its name is the key.
+  QByteArray key = NameOfDescriptor(fd);
+  if (key.isEmpty()) key = keyOf();
+  if (key.isEmpty()) return ENOENT;
+  if (attributes & kFileAttributeArchive) return ArchiveStore()->Set(key);
+  return ArchiveStore()->Clear(key, static_cast<std::int64_t>(st.stx_size), MtimeNs(st));
+}
+
+}  // namespace
+
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink) {
-  // Work on one descriptor so that the object cannot be swapped for a link between
-  // looking at it and changing it.
   const TFileDescriptor opened(::open(EncodeFileName(path).constData(),
                                      O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
   if (!opened) return errno;
-  const int fd = opened.Get();
-  struct statx st {};
-  int err = statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &st) == 0 ? 0 : errno;
-  if (err == 0 && !S_ISLNK(st.stx_mode)) {
-    mode_t mode = st.stx_mode & 07777;
-    if (attributes & kFileAttributeReadOnly)
-      mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
-    else
-      mode |= S_IWUSR;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (mode != (st.stx_mode & 07777) && chmod(self.constData(), mode) != 0) err = errno;
-    if (err == 0 && S_ISREG(st.stx_mode)) {
-      // The descriptor holds the regular file itself: its name is the key.
-      QByteArray key = NameOfDescriptor(fd);
-      if (key.isEmpty()) key = ArchiveKey(path, followLink);
-      if (key.isEmpty()) {
-        err = ENOENT;
-      } else if (attributes & kFileAttributeArchive) {
-        err = ArchiveStore()->Set(key);
-      } else {
-        err = ArchiveStore()->Clear(key, static_cast<std::int64_t>(st.stx_size), MtimeNs(st));
-      }
-    }
-  }
-  return err;
+  return WriteHeldAttributes(opened.Get(), attributes,
+                             [&] { return ArchiveKey(path, followLink); });
+}
+
+int WriteFileAttributesAt(int folderFd, const QByteArray& name, std::uint32_t attributes) {
+  const TFileDescriptor opened(::openat(folderFd, name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
+  if (!opened) return errno;
+  return WriteHeldAttributes(opened.Get(), attributes, [] { return QByteArray(); });
 }

@@ -65,6 +65,9 @@ std::uint32_t AttributesWithoutArchive(const struct statx& st, const QByteArray&
 // counterpart that can be set). Without followLink a symbolic link is left as it is
 // and the result is 0. Returns 0 or the errno value.
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink);
+// The same for name, an entry directly in the folder held by folderFd: a link in its
+// place is left as it is, and no folder on the way is looked up again.
+int WriteFileAttributesAt(int folderFd, const QByteArray& name, std::uint32_t attributes);
 
 // The status of the object open at fd, or of path (a link itself, not followed).
 // Returns 0 or the errno value.

@@ -65,6 +65,13 @@ class TRealFileSystem final : public IFileSystem {
     // Only a new file is made here: nothing is cut, nor written through a link.
     return folder.OpenFile(name, f.flags & ~O_TRUNC, 0666, fd);
   }
+  std::uint32_t SetAttributesInFolder(const TOpenFolder& folder, const QString& path,
+                                      std::uint32_t attributes) override {
+    const QByteArray name = NameInFolder(folder, path);
+    if (name.isEmpty()) return SetAttributes(path, attributes, false);
+    if (TSimulatedWrites::Skip(QStringLiteral("Set attributes"), path)) return kErrorSuccess;
+    return WinErrorFromErrno(WriteFileAttributesAt(folder.Fd.Get(), name, attributes));
+  }
   std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
     const QByteArray name = NameInFolder(folder, path);
     if (name.isEmpty()) return Remove(path);

@@ -62,6 +62,12 @@ class IFileSystem {
   // (1921 for a link met on the way). This default goes by path like OpenFolder.
   virtual std::uint32_t OpenFolderBelow(const QString& top, const QString& path,
                                         std::shared_ptr<const TOpenFolder>& folder);
+  // SetAttributes for path, a name directly in folder (else by path), a link in its
+  // place left as it is.
+  virtual std::uint32_t SetAttributesInFolder(const TOpenFolder& /*folder*/, const QString& path,
+                                              std::uint32_t attributes) {
+    return SetAttributes(path, attributes, false);
+  }
   // Open, CreateUnnamedIn and Link for path, a name directly in folder (else they go
   // by path). For writing the real disk opens no link in the name's place and creates
   // only a new file (O_EXCL): kCreate and kCreateWrite then answer 80 for an existing

@@ -237,6 +237,10 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
     message = SystemErrorText(kAccessDenied);
     return static_cast<int>(kFeCopy | kFeError | kFeCreate);
   }
+  if (const std::uint32_t rc = HoldFolder(GetParentDir(dest))) {
+    message = SysErrorText(rc);
+    return static_cast<int>(kFeCopy | kFeError | kFeCreate);
+  }
   QString prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
   for (;;) {
     QString target = dest;
@@ -261,6 +265,7 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
     options.Buffer = kWorkerBuffer;
     options.SourceSize = sourceSize;
     options.Stalls = listed ? &m_stalls : nullptr;
+    options.DestFolder = m_held.Folder();
     TRestoreWorkerHooks hooks;
     hooks.Idle = [this] { m_view.ProcessMessages(); };
     hooks.Current = [this](TCopyThread* worker) { m_worker = worker; };
@@ -297,7 +302,7 @@ void TRestoreController::StartRun() {
   m_restoring = true;
   // Mounts and folders may have come or gone since the last run.
   m_stalls = {};
-  m_madeFolder.clear();
+  m_held.Release();
 }
 
 void TRestoreController::Restore() {
@@ -565,7 +570,7 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
   const QString destFolder = JoinRel(destBase, rel);
   // A folder that is a link is not followed.
   if (IsLinkOrMissing(m_disk, folder)) return;
-  if (!ExtDirectoryExists(m_disk, destFolder, false)) ExtForceDirectories(m_disk, destFolder);
+  HoldFolder(destFolder);
   for (const TChosen& c : ScanDir(rules, folder)) {
     if (!m_restoring || m_cancelled) return;
     const QString source = JoinPath(folder, c.Source);
@@ -687,7 +692,6 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
     HandleResult(kRestoreNotWritten, source, QString(), total);
     return;
   }
-  ExtForceDirectories(m_disk, GetParentDir(dest));
   QString message;
   const int code = RestoreWithPassword(source, dest, form.Compressed, form.ZipCompressed,
                                        form.Encrypted, true, message, file.Size, true);
@@ -716,7 +720,7 @@ void TRestoreController::RestoreZip(TZipListing& listing) {
       OpenZip(e, listing);
     } else if (e.IsSelected && (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
       const QString folder = JoinRel(Controls.Target, e.FDest);
-      if (!ExtDirectoryExists(m_disk, folder, true)) ExtForceDirectories(m_disk, folder);
+      HoldFolder(folder);
     } else if (e.IsSelected && e.FType == TFileType::ftFile && e.FromZip) {
       RestoreZipEntry(e, listing);
     }
@@ -749,6 +753,13 @@ void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListi
   }
 }
 
+std::uint32_t TRestoreController::HoldFolder(const QString& folder) {
+  if (!m_restoring) m_held.Release();
+  // Without a target (a single file restored to a folder of its own) the folder is
+  // the top: its own links followed, as the user chose it.
+  return m_held.Hold(Controls.Target.isEmpty() ? folder : Controls.Target, folder);
+}
+
 int TRestoreController::ExtractIndex(int index, const QString& dest, QString& message) {
   if (!m_zip) {
     message = FileErrorMessage(kFeNotFound, QString(), QString());
@@ -756,7 +767,7 @@ int TRestoreController::ExtractIndex(int index, const QString& dest, QString& me
   }
   m_clearings.BeforeExtract(dest);
   try {
-    m_zip->ExtractToFile(index, dest, Controls.ResetArchive);
+    m_zip->ExtractToFile(index, dest, Controls.ResetArchive, m_held.Folder().get());
   } catch (const EZipError& e) {
     message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
     return static_cast<int>(e.ZipError());
@@ -788,10 +799,10 @@ int TRestoreController::ExtractZipEntry(int index, const QString& name, const QS
       answer.fill(u'\0');
       m_zip->InitEncryption(password.toUtf8(), keyMode);
     }
-    // In a run the members of a folder follow each other: its path is made once for
-    // them (a run starts without one).
-    if (const QString folder = GetParentDir(dest); !m_restoring || folder != m_madeFolder)
-      m_madeFolder = ExtForceDirectories(m_disk, folder) && m_restoring ? folder : QString();
+    if (const std::uint32_t rc = HoldFolder(GetParentDir(dest))) {
+      message = SysErrorText(rc);
+      return static_cast<int>(kFeZip | kFeError | kFeCreate);
+    }
     const int code = ExtractIndex(index, dest, message);
     if (encrypted && (code & kFeKindMask) == kFeDecryption) {
       password.fill(u'\0');
@@ -865,7 +876,7 @@ void TRestoreController::RestoreZipDirFolders(const TZipPath& zip) {
       continue;
     const QString folder = JoinPath(Controls.Target, e.Name);
     std::uint32_t kind = 0;
-    if (!ExtDirectoryExists(m_disk, folder, true) && !ExtForceDirectories(m_disk, folder))
+    if (HoldFolder(folder) != 0)
       kind = kFeCreateDir;
     else if (ExtSetDirAge(m_disk, folder, static_cast<std::int32_t>(e.Header.TimeStamp), false) !=
              0)

@@ -15,6 +15,7 @@
 
 #include "engine/encryption.h"
 #include "platform/file_system.h"
+#include "platform/held_folder.h"
 #include "restore-program/restore_command_line.h"
 #include "restore-program/restore_log.h"
 #include "restore-program/restore_preview.h"
@@ -202,6 +203,11 @@ class TRestoreController final {
   void OpenZip(const TFileTransferInfo& entry, const TZipListing& listing);
   void RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing);
   int ExtractIndex(int index, const QString& dest, QString& message);
+  // The folder folder as reached from the target without following a link on the way,
+  // made where it is missing, and held for the files written in it next. In a run the
+  // files of a folder follow each other and share the walk; outside one, each action
+  // walks again (the folders may have changed since the last). 0 or the error code.
+  std::uint32_t HoldFolder(const QString& folder);
   void ClearPassword();
   // Hands a file extracted into the private temporary folder to the desktop's
   // application; errors go to the view.
@@ -223,7 +229,8 @@ class TRestoreController final {
   // The archive-attribute records of the members the zip page's restores and the
   // directory page's archive restore extract, written folder by folder.
   TZipClearings m_clearings;
-  QString m_madeFolder;  // the folder ExtractZipEntry made last in this run
+  // The folder below the target the current files are written in (HoldFolder).
+  THeldFolder m_held;
   std::unique_ptr<TZipRead> m_zip;
   bool m_restoring = false;
   std::function<bool()> m_scanStopped;  // a preview's Cancel, asked by the folder scans

@@ -25,7 +25,6 @@
 #include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
-#include "platform/folder_making.h"
 #include "platform/win_error.h"
 #include "tools/restore_end.h"
 #include "tools/restore_selection.h"
@@ -109,7 +108,7 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
       OpenArchive(e.FSource);
     } else if (e.IsSelected && (e.FType == TFileType::ftDir ||
                                 (e.FType == TFileType::ftEmpty && m_task.EmptyDirs))) {
-      if (const std::uint32_t rc = HoldFolder(e.FDest, true)) {
+      if (const std::uint32_t rc = HoldFolder(e.FDest)) {
         ++m_counters.Errors;
         m_log.WriteErrorToLog(1, kGroup,
                               SafeFormat(Tr("Could not create directory: \"%s\""), e.FDest),
@@ -122,22 +121,13 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
   }
   m_clearings.Write();
   m_zip.reset();
-  m_held.reset();
-  m_heldPath.clear();
+  m_held.Release();
   if (m_ui.Stopped()) return;
   MakeLinks(list);
   FinishFolders(list);
 }
 
-std::uint32_t TRestoreFiles::HoldFolder(const QString& folder, bool make) {
-  if (folder == m_heldPath) return m_heldCode;
-  auto held = std::make_shared<TOpenFolder>();
-  m_heldPath = folder;
-  m_heldCode =
-      make ? MakeFolderBelow(m_top, folder, *held) : TFolderHandle::OpenBelow(m_top, folder, *held);
-  m_held = m_heldCode == 0 ? std::move(held) : nullptr;
-  return m_heldCode;
-}
+std::uint32_t TRestoreFiles::HoldFolder(const QString& folder) { return m_held.Hold(m_top, folder); }
 
 void TRestoreFiles::AdoptArchive(std::unique_ptr<TZipRead> zip) { m_adopted = std::move(zip); }
 
@@ -199,7 +189,7 @@ std::uint32_t TRestoreFiles::RunWorker(const TFileTransferInfo& entry, const QSt
   options.SourceSize = entry.FSize;
   // The scans list files without links.
   options.Stalls = &m_stalls;
-  options.DestFolder = m_held;
+  options.DestFolder = m_held.Folder();
   TRestoreWorkerHooks hooks;
   hooks.Idle = [this] { m_ui.ProcessMessages(); };
   hooks.Current = [this](TCopyThread* worker) {
@@ -216,7 +206,7 @@ std::uint32_t TRestoreFiles::ExtractMember(const TFileTransferInfo& entry, const
   if (!m_zip) return kFeZip | kFeError | kFeOpen;
   m_clearings.BeforeExtract(dest);
   try {
-    m_zip->ExtractToFile(entry.DirIndex, dest, m_task.ArchBit, m_held.get());
+    m_zip->ExtractToFile(entry.DirIndex, dest, m_task.ArchBit, m_held.Folder().get());
   } catch (const EZipError& e) {
     message = e.SysErrorMsg().isEmpty() ? e.Message() : e.SysErrorMsg();
     return e.ZipError();
@@ -261,7 +251,7 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
     QString message;
     // The file's folder as reached from the restore's target: never through a link
     // planted on the way.
-    if (const std::uint32_t rc = HoldFolder(GetParentDir(target), true)) {
+    if (const std::uint32_t rc = HoldFolder(GetParentDir(target))) {
       Report(kFeError | kFeCreate, entry.FSource, target, SysErrorText(rc));
       break;
     }

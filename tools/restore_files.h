@@ -22,6 +22,7 @@
 #include "engine/encryption.h"
 #include "foundation/file_time.h"
 #include "platform/archive_store.h"
+#include "platform/held_folder.h"
 #include "runkit/task_log.h"
 #include "task/run_ui.h"
 #include "tools/file_transfer_list.h"
@@ -91,9 +92,9 @@ class TRestoreFiles final {
   void LogFailure(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
   void FinishFolders(const TFileTransferList& list);
   // The folder below the current target (m_top), reached without following a link on
-  // the way and made where make asks and it is missing; held for the files that follow.
-  // 0 or the error code (1921 for a link).
-  std::uint32_t HoldFolder(const QString& folder, bool make);
+  // the way and made where it is missing; held for the files that follow. 0 or the
+  // error code (1921 for a link).
+  std::uint32_t HoldFolder(const QString& folder);
   // The target of each line of the list: the destination of the root line before it.
   static std::vector<QString> TopsOf(const TFileTransferList& list);
   // 0 when folder is reached from top without following a link, else the error code.
@@ -123,9 +124,7 @@ class TRestoreFiles final {
   TRestoreStalls m_stalls;  // of the listed files' folders, asked once per folder
   std::unique_ptr<TZipRead> m_zip;
   QString m_top;       // the destination of the last root line: the target written below
-  QString m_heldPath;  // HoldFolder's last folder, its result and its handle
-  std::uint32_t m_heldCode = 0;
-  std::shared_ptr<const TOpenFolder> m_held;
+  THeldFolder m_held;  // the folder below m_top the current files are written in
   std::unique_ptr<TZipRead> m_adopted;  // AdoptArchive's, until its line comes
   int m_keyMode = 0;
   QElapsedTimer m_clock;  // since RestoreFiles began

@@ -109,6 +109,13 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     m_beforeCreate = std::move(hook);
   }
 
+  // Runs hook once, before the next attribute write, with its path: a moment for a test
+  // to change the tree between placing a file and giving it its attributes.
+  void BeforeSetAttributes(std::function<void(const QString&)> hook) {
+    std::lock_guard lock(m_mutex);
+    m_beforeSetAttributes = std::move(hook);
+  }
+
   std::uint32_t Open(const QString& path, TOpenMode mode, TFileDescriptor& fd) override {
     if (path == m_vanishing && m_vanishAfter < 0) return kErrorFileNotFound;
     if (mode != TOpenMode::kRead) RunBeforeCreate(path);
@@ -204,8 +211,17 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   }
   std::uint32_t SetAttributes(const QString& path, std::uint32_t attributes,
                               bool followLink) override {
+    RunHook(m_beforeSetAttributes, path);
     return m_attributesError != 0 ? m_attributesError
                                   : m_inner.SetAttributes(path, attributes, followLink);
+  }
+  std::uint32_t SetAttributesInFolder(const TOpenFolder& folder, const QString& path,
+                                      std::uint32_t attributes) override {
+    if (!folder.Fd) return SetAttributes(path, attributes, false);
+    RunHook(m_beforeSetAttributes, path);
+    return m_attributesError != 0
+               ? m_attributesError
+               : TFileSystemWrapper::SetAttributesInFolder(folder, path, attributes);
   }
   std::uint32_t CopyPermissions(const QString& source, const QString& dest) override {
     return m_permissionsError != 0 ? m_permissionsError : m_inner.CopyPermissions(source, dest);
@@ -265,22 +281,19 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   }
 
  private:
-  void RunBeforeCreate(const QString& path) {
+  void RunBeforeCreate(const QString& path) { RunHook(m_beforeCreate, path); }
+  // Takes the one-time hook out under the lock and runs it outside, with path.
+  void RunHook(std::function<void(const QString&)>& slot, const QString& path) {
     std::function<void(const QString&)> hook;
     {
       std::lock_guard lock(m_mutex);
-      hook = std::exchange(m_beforeCreate, {});
+      hook = std::exchange(slot, {});
     }
     if (hook) hook(path);
   }
   // Runs the hook before a removal; the error that refuses the removal of path, else 0.
   std::uint32_t RunBeforeRemove(const QString& path) {
-    std::function<void(const QString&)> hook;
-    {
-      std::lock_guard lock(m_mutex);
-      hook = std::exchange(m_beforeRemove, {});
-    }
-    if (hook) hook(path);
+    RunHook(m_beforeRemove, path);
     std::lock_guard lock(m_mutex);
     return !m_refusedRemoval.isEmpty() && path == m_refusedRemoval ? m_removalError : 0;
   }
@@ -312,6 +325,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::function<void()> m_beforeExists;
   std::function<void(const QString&)> m_beforeRemove;
   std::function<void(const QString&)> m_beforeCreate;
+  std::function<void(const QString&)> m_beforeSetAttributes;
   QString m_stalling;
   bool m_stalled = false;
   int m_stallingFd = -1;

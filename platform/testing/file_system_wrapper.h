@@ -37,6 +37,11 @@ class TFileSystemWrapper : public IFileSystem {
     return folder.Fd ? m_inner.LinkReplacingInFolder(fd, folder, path)
                      : IFileSystem::LinkReplacingInFolder(fd, folder, path);
   }
+  std::uint32_t SetAttributesInFolder(const TOpenFolder& folder, const QString& path,
+                                      std::uint32_t attributes) override {
+    return folder.Fd ? m_inner.SetAttributesInFolder(folder, path, attributes)
+                     : IFileSystem::SetAttributesInFolder(folder, path, attributes);
+  }
   std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
     return folder.Fd ? m_inner.RemoveInFolder(folder, path)
                      : IFileSystem::RemoveInFolder(folder, path);
