@@ -111,3 +111,22 @@ function(kv_program exe)
   target_link_options(${exe} PRIVATE -Wl,--as-needed)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
+
+# kv_windows_module(<program> <module name> <entry source> <library>): the module
+# <module name>.so beside the programs, holding the program's windowed start with
+# everything <library> needs linked in, so that a start without a display maps no window
+# library. The names of the linked libraries stay inside the module, so that its code
+# never binds to the program's own copy of the same code; only the entry is seen from
+# outside. The program is not complete without it.
+function(kv_windows_module program name source library)
+  string(REPLACE "-" "_" target ${name})
+  add_library(${target} MODULE ${source})
+  target_link_libraries(${target} PRIVATE ${library})
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,--as-needed)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${name}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  add_dependencies(${program} ${target})
+endfunction()

@@ -147,9 +147,21 @@ void TMonitor::DirWatchNotify(TMonTask& task, const QString& fileName, TWatchAct
                             .arg(RowOf(task) + 1, 2, 10, QLatin1Char('0'))
                             .arg(fileName)
                             .arg(QLatin1Char(kActionLetters[int(action)])));
+  Q_EMIT ChangesRecorded();
 }
 
+void TMonitor::RewatchReturnedFolders() {
+  for (int i = 0; i < int(m_rows.size()); ++i) {
+    TMonTask& task = *m_rows[size_t(i)];
+    if (task.Enabled && !task.DirWatch && QFileInfo(task.Dir).isDir()) StartWatch(i, task);
+  }
+}
+
+bool TMonitor::FolderMissing(const TMonTask& task) { return !QFileInfo(task.Dir).isDir(); }
+
 void TMonitor::TimerTimer() {
+  // A folder that went away lost its watch; once it is back it is watched again.
+  if (m_monitoring) RewatchReturnedFolders();
   m_changeIndicator = false;
   m_clockBack = kClockBack;
   m_clockFore = kClockFore;

@@ -60,7 +60,10 @@ class TMonitor final : public QObject {
   // folder goes unwatched when it cannot. Logged either way.
   void DirWatchError(TMonTask& task, int code, const QString& text);
   // One second of the interval; at its end, the due rows are handled in list order.
+  // Enabled rows without a watch whose folder exists (again) get one first.
   void TimerTimer();
+  // True when task's folder does not exist (the window shows the row as such).
+  static bool FolderMissing(const TMonTask& task);
 
   // True for no process, or one that ended within 50 ms.
   static bool ProcessFinished(IKvProcess* handle);
@@ -79,8 +82,13 @@ class TMonitor final : public QObject {
   std::uint32_t ClockFore() const { return m_clockFore; }
   const QStringList& ChangedFiles() const { return m_changedFiles; }
 
+ Q_SIGNALS:
+  // A line was added to ChangedFiles.
+  void ChangesRecorded();
+
  private:
   void StartWatch(int row, TMonTask& task);
+  void RewatchReturnedFolders();
   void HandleDueRow(TMonTask& task);
   void StartKorvane(TMonTask& task);
   int RowOf(const TMonTask& task) const;

@@ -311,6 +311,20 @@ TEST_F(KvMonTick, WatchesOfTheRowsAndTheirErrors) {
   EXPECT_TRUE(one.IsRunning());
   ASSERT_EQ(Messages.log.size(), 2);
   EXPECT_TRUE(Messages.log[0].startsWith(QStringLiteral("Error 3 watching"))) << Messages.log[0].toStdString();
+  EXPECT_TRUE(TMonitor::FolderMissing(two));
+  // It comes back: the next second watches it again, and its changes count again.
+  Ticks(1);
+  EXPECT_FALSE(two.IsRunning());
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath("two/sub")));
+  EXPECT_FALSE(TMonitor::FolderMissing(two));
+  Ticks(1);
+  ASSERT_TRUE(two.IsRunning());
+  ASSERT_TRUE(WriteTestFile(Dir.filePath("two/sub/back.txt"), "x"));
+  deadline = QDeadlineTimer(60000);
+  while (two.FileList.size() < 2 && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_EQ(two.FileList.size(), 2);
+  EXPECT_EQ(two.FileList[1].first, QStringLiteral("back.txt"));
   // An error that ended a worker: the watch starts again and goes on reporting.
   Monitor.DirWatchError(one, 5, QStringLiteral("Access denied"));
   EXPECT_TRUE(one.IsRunning());

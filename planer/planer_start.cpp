@@ -12,15 +12,16 @@
 
 namespace {
 
-TPlanerSettings ReadSettings(const QString& iniName, const QString& userPath, TTerminalMessages& messages) {
+TPlanerSettings ReadSettings(const QString& iniName, const QString& defaultJobDir,
+                             IPlanerMessages& messages) {
   try {
     const auto ini = TUnicodeIniFile::CreateForRead(iniName);
-    return ReadPlanerSettings(ini, userPath + QStringLiteral("Korvane/"));
+    return ReadPlanerSettings(ini, defaultJobDir);
   } catch (const EStreamError& e) {
     messages.ShowError(e.Message());
   }
   TPlanerSettings none;
-  none.JobDir = userPath + QStringLiteral("Korvane/");
+  none.JobDir = defaultJobDir;
   return none;
 }
 
@@ -28,15 +29,18 @@ TPlanerSettings ReadSettings(const QString& iniName, const QString& userPath, TT
 
 bool IsBatchSession(const QProcessEnvironment& env) {
   if (!env.value(QStringLiteral("INVOCATION_ID")).isEmpty()) return true;
-  return env.value(QStringLiteral("DISPLAY")).isEmpty() && env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+  return env.value(QStringLiteral("DISPLAY")).isEmpty() &&
+         env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
 }
 
-int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE* out) {
+TPlanerStart PreparePlanerStart(const QStringList& args, const QProcessEnvironment& env,
+                                IPlanerMessages& messages) {
   QString appPath, userPath;
   GetSettingsFolders(appPath, userPath);
   const TPlanerCommandLine cmd = ParsePlanerCommandLine(args, appPath);
 
-  TPlanerSetup setup;
+  TPlanerStart start;
+  TPlanerSetup& setup = start.Setup;
   setup.KvPath = KorvaneExecutable();
   setup.IniName = cmd.UseAltIni ? cmd.IniName : CompanionSettingsFile(appPath);
   setup.SchedName = cmd.SchedName;
@@ -45,14 +49,20 @@ int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE
   setup.IsBatch = IsBatchSession(env);
   setup.IntAct = cmd.IntAct;
   setup.Wait = cmd.Wait;
+  start.Dark = cmd.Dark;
+  start.DefaultJobDir = userPath + QStringLiteral("Korvane/");
+  start.Settings = ReadSettings(setup.IniName, start.DefaultJobDir, messages);
+  setup.JobDir = start.Settings.JobDir;
+  return start;
+}
 
+int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE* out) {
   TTerminalMessages messages(out);
-  TPlanerSettings settings = ReadSettings(setup.IniName, userPath, messages);
-  setup.JobDir = settings.JobDir;
+  TPlanerStart start = PreparePlanerStart(args, env, messages);
   TEventLogEvents events;
   TChildProgramStarter starter;
-  TPlaner planer(std::move(setup), std::move(settings.Schedules), messages, events, starter,
-                 [] { return QDate::currentDate(); });
+  TPlaner planer(std::move(start.Setup), std::move(start.Settings.Schedules), messages, events,
+                 starter, [] { return QDate::currentDate(); });
   switch (planer.CheckSchedule()) {
     case TPlanerOutcome::poDone:
       return 0;
@@ -61,7 +71,9 @@ int RunPlaner(const QStringList& args, const QProcessEnvironment& env, std::FILE
     case TPlanerOutcome::poWindowNeeded:
       break;
   }
-  // The window that would follow does not exist yet.
-  messages.ShowError(Tr("The window for editing schedules is not available; start kvplaner with the name of a schedule."));
+  // Without a display there is no window to edit the schedules in.
+  messages.ShowError(
+      Tr("The window for editing schedules is not available; start kvplaner with the name of a "
+         "schedule."));
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "platform/file_name_codec.h"
+#include "platform/path_probes.h"
 
 QByteArray ModuleBeside(const QByteArray& executable, const char* fileName) {
   const qsizetype slash = executable.lastIndexOf('/');
@@ -31,4 +32,11 @@ void* LoadModuleEntry(const QByteArray& path, const char* entry, QString& error)
     ::dlclose(module);
   }
   return found;
+}
+
+void* LoadModuleBesideProgram(const char* fileName, const char* entry, QString& error) {
+  error.clear();
+  const QByteArray self = OwnExecutablePath();
+  if (self.isEmpty()) return nullptr;
+  return LoadModuleEntry(ModuleBeside(self, fileName), entry, error);
 }

@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "foundation/date_format.h"
 #include "foundation/program_state.h"
 #include "foundation/program_texts.h"

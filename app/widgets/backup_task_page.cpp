@@ -13,7 +13,7 @@
 #include <QStyle>
 
 #include "app/task_list_rules.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/task_list_model.h"
 #include "foundation/destinations.h"
 #include "foundation/korvane_starter.h"

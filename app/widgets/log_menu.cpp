@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/old_logs.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/select_date_dialog.h"
 #include "foundation/file_time.h"
 #include "foundation/program_texts.h"

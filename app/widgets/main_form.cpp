@@ -21,7 +21,7 @@
 #include "app/task_list_rules.h"
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/log_menu.h"
 #include "app/widgets/page_routes.h"
 #include "app/widgets/sched_tasks_page.h"

@@ -26,7 +26,7 @@
 #include "app/start_actions.h"
 #include "app/system_actions.h"
 #include "app/widgets/backup_task_page.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/log_menu.h"
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/task_list_model.h"

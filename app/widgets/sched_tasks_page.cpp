@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/scheduled_task_rules.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"

@@ -17,7 +17,7 @@
 #include "app/start_actions.h"
 #include "app/system_actions.h"
 #include "app/widgets/auto_schedules_page.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "foundation/date_format.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "app/settings_archive.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "app/task_list_rules.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/task_list_model.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"

@@ -13,6 +13,8 @@
 #include "editor/widgets/testing/option_dialogs_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
 #include "editor/widgets/testing/selection_gallery.h"
+#include "monitor/widgets/testing/monitor_gallery.h"
+#include "planer/widgets/testing/planer_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
 #include "tests/gallery/gallery_run.h"
 #include "tests/support/test_home.h"
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
   RegisterToolsGallery(gallery);
   RegisterWinschedGallery(gallery);
   RegisterAppGallery(gallery);
+  RegisterPlanerGallery(gallery);
+  RegisterMonitorGallery(gallery);
   if (!QDir().mkpath(options.outDir)) {
     std::fprintf(stderr, "kvgallery: cannot create %s\n", qPrintable(options.outDir));
     return 1;

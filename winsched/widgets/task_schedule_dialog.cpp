@@ -39,7 +39,7 @@
 #include "winsched/task_maintenance.h"
 #include "winsched/user_task_scheduler.h"
 #include "winsched/widgets/advanced_schedule_dialog.h"
-#include "winsched/widgets/error_action_dialog.h"
+#include "ui/widgets/error_action_dialog.h"
 #include "winsched/widgets/select_sched_task_dialog.h"
 #include "winsched/widgets/window_task_prompts.h"
 

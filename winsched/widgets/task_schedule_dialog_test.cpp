@@ -35,7 +35,7 @@
 #include "winsched/testing/systemctl_stand_in.h"
 #include "winsched/testing/time_zone_scope.h"
 #include "winsched/widgets/advanced_schedule_dialog.h"
-#include "winsched/widgets/error_action_dialog.h"
+#include "ui/widgets/error_action_dialog.h"
 #include "winsched/widgets/select_sched_task_dialog.h"
 #include "winsched/widgets/testing/modal_steps.h"
 

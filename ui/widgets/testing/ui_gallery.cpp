@@ -277,4 +277,5 @@ void RegisterUiGallery(TGallery& gallery) {
   RegisterUiListGallery(gallery);
   RegisterUiScheduleGallery(gallery);
   RegisterUiFolderGallery(gallery);
+  RegisterUiShortcutGallery(gallery);
 }

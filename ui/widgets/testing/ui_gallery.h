@@ -9,3 +9,5 @@ void RegisterUiListGallery(TGallery& gallery);
 void RegisterUiScheduleGallery(TGallery& gallery);
 // The folder selection dialog; part of RegisterUiGallery.
 void RegisterUiFolderGallery(TGallery& gallery);
+// The desktop shortcut dialog and the information window; part of RegisterUiGallery.
+void RegisterUiShortcutGallery(TGallery& gallery);

@@ -1,4 +1,4 @@
-#include "winsched/widgets/error_action_dialog.h"
+#include "ui/widgets/error_action_dialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

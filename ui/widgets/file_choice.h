@@ -1,5 +1,5 @@
 #pragma once
-// The file dialogs of the main window: task files and logs to open, files to delete,
+// The file dialogs of the windows: task files and logs to open, files to delete,
 // the archive to import. One seam for them all, so that tests choose files without a
 // dialog. Main thread.
 #include <QString>
