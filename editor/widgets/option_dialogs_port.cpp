@@ -7,21 +7,11 @@
 #include "editor/widgets/confirm_delete_dialog.h"
 #include "editor/widgets/mail_dialog.h"
 #include "editor/widgets/placeholder_dialog.h"
-#include "foundation/program_state.h"
-#include "foundation/safe_format.h"
-#include "foundation/translate.h"
-#include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/time_compare_dialog.h"
 
 namespace {
 
 IOptionDialogs* g_dialogs = nullptr;
-
-bool Note(QWidget*, const QPoint& at, const QString& what) {
-  ShowMsgDialog(at, SafeFormat(Tr("This would open: %s"), what), 0, TMsgDialogType::mdtInformation,
-                TMsgDlgBtn::mbOK, TDefaultMonitor::dmActiveForm);
-  return false;
-}
 
 // The placeholder dialog's kind of text for the page names the editor uses.
 TPhType PlaceholderType(const QString& page) {
