@@ -1,17 +1,18 @@
 #include "engine/net/update_check.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
-#include "engine/net/update_download.h"
 #include "engine/net/testing/python_server.h"
+#include "engine/net/testing/test_certificate.h"
+#include "engine/net/update_download.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
-#include "engine/net/testing/test_certificate.h"
 
 namespace {
 
@@ -22,14 +23,10 @@ TEST(IsNewerVersion, ComparesPartByPart) {
     int parts;
     bool newer;
   };
-  for (const Case& c : {Case{"6.3.2", "6.3.2.1", 4, true},
-                        Case{"6.3.2.1", "6.4", 4, true},
-                        Case{"6.4", "6.3.9.9", 4, false},
-                        Case{"6.3", "6.3.0.0", 4, false},
-                        Case{"6.3.2.1", "6.3.2.9", 3, false},
-                        Case{"6.99.0", "6.100.0", 3, true},
-                        Case{"6.100", "6.99.5", 3, false},
-                        Case{"6.x.1", "6.0.2", 3, true},
+  for (const Case& c : {Case{"6.3.2", "6.3.2.1", 4, true}, Case{"6.3.2.1", "6.4", 4, true},
+                        Case{"6.4", "6.3.9.9", 4, false}, Case{"6.3", "6.3.0.0", 4, false},
+                        Case{"6.3.2.1", "6.3.2.9", 3, false}, Case{"6.99.0", "6.100.0", 3, true},
+                        Case{"6.100", "6.99.5", 3, false}, Case{"6.x.1", "6.0.2", 3, true},
                         Case{"", "0.0.1", 3, true}}) {
     EXPECT_EQ(IsNewerVersion(QLatin1String(c.current), QLatin1String(c.offered), c.parts), c.newer)
         << c.current << " vs " << c.offered << " (" << c.parts << ")";
@@ -128,8 +125,7 @@ server.serve_forever()
     SCOPED_TRACE(trusts);
     TUpdateThread check(base, QStringLiteral("kvversion.txt"), QStringLiteral("6.3"), {}, ssl, 4);
     ASSERT_TRUE(check.wait(120000));
-    EXPECT_EQ(check.UpdateStatus(),
-              trusts ? TUpdateStatus::usAvail : TUpdateStatus::usNoServer)
+    EXPECT_EQ(check.UpdateStatus(), trusts ? TUpdateStatus::usAvail : TUpdateStatus::usNoServer)
         << check.ErrorMessage().toStdString();
   }
 }
@@ -179,25 +175,31 @@ TEST_F(UpdateServerTest, DownloadIsKeptOnlyWhenItsHashMatches) {
     bool ok;
     const char* error;
   };
-  for (const Case& c : {Case{"setup.bin", kHashCheckSha256, true, ""},
-                        Case{"setup.bin", kHashCheckNone, true, ""},
-                        Case{"other.bin", kHashCheckSha256, false, "SHA256 verification failed!"},
-                        Case{"setup.bin", kHashCheckMd5, false, "MD5 hash file not found!"}}) {
+  for (const Case& c :
+       {Case{"setup.bin", kHashCheckSha256, true, ""}, Case{"setup.bin", kHashCheckNone, true, ""},
+        Case{"other.bin", kHashCheckSha256, false, "SHA256 verification failed!"},
+        Case{"setup.bin", kHashCheckMd5, false, "MD5 hash file not found!"}}) {
     SCOPED_TRACE(testing::Message() << c.file << " " << c.checkHash);
     const QString target = m_target.path() + QStringLiteral("/download.bin");
+    // An earlier file under the name is replaced only by a checked download.
+    {
+      QFile earlier(target);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      earlier.write("earlier");
+    }
     QList<int> progress;
     TDownloadEvents events;
     events.OnProgress = [&progress](int percent) { progress << percent; };
     QString error;
-    EXPECT_EQ(DownloadUpdate(m_base + QLatin1String(c.file), target, c.checkHash, {}, {}, error,
-                             events),
-              c.ok);
+    EXPECT_EQ(
+        DownloadUpdate(m_base + QLatin1String(c.file), target, c.checkHash, {}, {}, error, events),
+        c.ok);
     EXPECT_EQ(error, QLatin1String(c.error));
-    EXPECT_EQ(QFileInfo::exists(target), c.ok);
+    EXPECT_EQ(QDir(m_target.path()).entryList(QDir::Files), QStringList{"download.bin"});
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == (c.ok ? setup : QByteArray("earlier")));
     if (c.ok) {
-      QFile file(target);
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      EXPECT_TRUE(file.readAll() == setup);
       ASSERT_FALSE(progress.isEmpty());
       EXPECT_EQ(progress.last(), 100);
     }
@@ -207,7 +209,8 @@ TEST_F(UpdateServerTest, DownloadIsKeptOnlyWhenItsHashMatches) {
 TEST_F(UpdateServerTest, DownloadThreadReportsItsResult) {
   const QByteArray setup("tiny");
   Publish(QStringLiteral("tiny.bin"), setup);
-  Publish(QStringLiteral("tiny.md5"), QCryptographicHash::hash(setup, QCryptographicHash::Md5).toHex());
+  Publish(QStringLiteral("tiny.md5"),
+          QCryptographicHash::hash(setup, QCryptographicHash::Md5).toHex());
   const QString target = m_target.path() + QStringLiteral("/tiny.bin");
   TDownloadThread ok(m_base + QStringLiteral("tiny.bin"), target, kHashCheckMd5, {}, {});
   ok.start();

@@ -1,8 +1,10 @@
 #include "engine/net/update_download.h"
 
 #include <QFile>
-
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "foundation/safe_format.h"
 #include "foundation/stream_hash.h"
@@ -11,7 +13,6 @@
 namespace {
 
 constexpr qint64 kHashChunk = 32 * 1024 * 1024;
-
 
 bool Download(const QString& url, const QString& fileName, const THttpSSLParams& ssl,
               const THttpProxyParams& proxy, QString& errorMsg, const TDownloadEvents& events) {
@@ -71,9 +72,17 @@ bool DownloadUpdate(const QString& url, const QString& fileName, int checkHash,
                     const THttpSSLParams& ssl, const THttpProxyParams& proxy, QString& errorMsg,
                     const TDownloadEvents& events) {
   errorMsg.clear();
-  const bool ok = Download(url, fileName, ssl, proxy, errorMsg, events) &&
-                  (checkHash <= 0 || Verify(url, fileName, checkHash, ssl, proxy, errorMsg));
-  if (!ok) QFile::remove(fileName);
+  // The download takes its name only once its hash is checked: no one meets an
+  // unverified file under the name the user is offered to open.
+  const QString part = fileName + QStringLiteral(".part");
+  bool ok = Download(url, part, ssl, proxy, errorMsg, events) &&
+            (checkHash <= 0 || Verify(url, part, checkHash, ssl, proxy, errorMsg));
+  if (ok &&
+      ::rename(QFile::encodeName(part).constData(), QFile::encodeName(fileName).constData()) != 0) {
+    errorMsg = QString::fromLocal8Bit(std::strerror(errno));
+    ok = false;
+  }
+  if (!ok) QFile::remove(part);
   return ok;
 }
 

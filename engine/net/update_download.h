@@ -25,9 +25,11 @@ struct TDownloadEvents {
 };
 
 // GETs url into fileName (replacing an existing file) and, with checkHash > 0, checks
-// its digest against the published hash file. True on success; on failure errorMsg
-// holds the reason ("%s hash file not found!", "%s verification failed!", the HTTP
-// client's message) and fileName is deleted. Blocks the calling thread.
+// its digest against the published hash file; the data are written beside it (".part")
+// and take the name only when checked. True on success; on failure errorMsg holds the
+// reason ("%s hash file not found!", "%s verification failed!", the HTTP client's
+// message), nothing downloaded is kept and fileName is as it was. Blocks the calling
+// thread.
 bool DownloadUpdate(const QString& url, const QString& fileName, int checkHash,
                     const THttpSSLParams& ssl, const THttpProxyParams& proxy, QString& errorMsg,
                     const TDownloadEvents& events = {});
