@@ -22,7 +22,7 @@
 #include "app/folder_context_entry.h"
 #include "app/prefs_apply.h"
 #include "app/prefs_rules.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/prefs_pages.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"

@@ -28,7 +28,7 @@
 #include "app/prefs_apply.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/window_routes.h"

@@ -8,7 +8,7 @@
 #include "app/global_settings.h"
 #include "app/main_window_start.h"
 #include "app/widgets/download_window.h"
-#include "app/widgets/file_choice.h"
+#include "ui/widgets/file_choice.h"
 #include "app/widgets/update_dialog.h"
 #include "foundation/file_time.h"
 #include "foundation/program_info.h"
