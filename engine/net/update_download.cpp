@@ -1,14 +1,14 @@
 #include "engine/net/update_download.h"
 
 #include <QFile>
-#include <cerrno>
+
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "foundation/safe_format.h"
 #include "foundation/stream_hash.h"
+#include "foundation/system_error.h"
 #include "foundation/translate.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -77,10 +77,11 @@ bool DownloadUpdate(const QString& url, const QString& fileName, int checkHash,
   const QString part = fileName + QStringLiteral(".part");
   bool ok = Download(url, part, ssl, proxy, errorMsg, events) &&
             (checkHash <= 0 || Verify(url, part, checkHash, ssl, proxy, errorMsg));
-  if (ok &&
-      ::rename(QFile::encodeName(part).constData(), QFile::encodeName(fileName).constData()) != 0) {
-    errorMsg = QString::fromLocal8Bit(std::strerror(errno));
-    ok = false;
+  if (ok) {
+    if (const std::uint32_t rc = RealFileSystem().Rename(part, fileName, true)) {
+      errorMsg = SystemErrorText(rc);
+      ok = false;
+    }
   }
   if (!ok) QFile::remove(part);
   return ok;
