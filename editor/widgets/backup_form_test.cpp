@@ -158,7 +158,6 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
   auto* main = Child<QTabWidget>("pcMain");
   auto* selection = Child<QTabWidget>("pcSelection");
   auto* tools = Child<QTabWidget>("pcTools");
-  const QString later = "This would open: ";
   const struct {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
@@ -168,12 +167,7 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
       {Qt::Key_S, Qt::ControlModifier, kPageSettings, -1, -1, {""}},
       {Qt::Key_O, Qt::ControlModifier, kPageOptions, -1, -1, {""}},
       {Qt::Key_B, Qt::ControlModifier, kPageDirectories, kSelSubdirs, -1, {""}},
-      {Qt::Key_F,
-       Qt::ControlModifier,
-       kPageDirectories,
-       kSelFiles,
-       -1,
-       {"Message", later + "Files to be backed up"}},
+      {Qt::Key_F, Qt::ControlModifier, kPageDirectories, kSelFiles, -1, {""}},
       {Qt::Key_Y, Qt::ControlModifier, kPageDirectories, kSelTypes, kToolTypes, {""}},
       {Qt::Key_D,
        Qt::ControlModifier,
@@ -184,12 +178,7 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
       {Qt::Key_T, Qt::ControlModifier, kPageDirectories, -1, kToolDirs, {"Folder", {}, {}, false}},
       {Qt::Key_U, Qt::ControlModifier, kPageDirectories, kSelSubdirs, -1, {""}},
       {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, kPageDirectories, kSelSubdirs, -1, {""}},
-      {Qt::Key_B,
-       Qt::ControlModifier | Qt::ShiftModifier,
-       kPageDirectories,
-       kSelSubdirs,
-       -1,
-       {"Message", later + "Show all files to be backed up"}},
+      {Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, kPageDirectories, kSelSubdirs, -1, {""}},
       {Qt::Key_D,
        Qt::ControlModifier | Qt::ShiftModifier,
        kPageDirectories,
@@ -199,12 +188,7 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
         "Patterns for directory selection",
         {"RemDirFilterBtn", TAnchorCorner::TopRight},
         false}},
-      {Qt::Key_F,
-       Qt::ControlModifier | Qt::ShiftModifier,
-       kPageDirectories,
-       kSelFiles,
-       -1,
-       {"Message", later + "Edit filename filter"}},
+      {Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, kPageDirectories, kSelFiles, -1, {""}},
       {Qt::Key_Y,
        Qt::ControlModifier | Qt::ShiftModifier,
        kPageDirectories,
@@ -217,13 +201,17 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
     SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
     main->setCurrentIndex(kPageOptions == c.main ? kPageSettings : kPageOptions);
     if (!c.step.Call.isEmpty()) ui.Expect(c.step);
-    // The extension filter opens the filter dialog, which the test closes again.
-    if (c.key == Qt::Key_Y && c.mods == (Qt::ControlModifier | Qt::ShiftModifier))
-      QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-      });
+    // The previews and the filter dialogs open windows of their own, which the test
+    // closes again as they come.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    closer.start();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, c.key,
                     c.mods);
+    closer.stop();
     EXPECT_TRUE(ui.Exhausted());
     EXPECT_EQ(main->currentIndex(), c.main);
     if (c.selection >= 0) {
