@@ -181,25 +181,27 @@ TEST_F(UpdateServerTest, DownloadIsKeptOnlyWhenItsHashMatches) {
         Case{"setup.bin", kHashCheckMd5, false, "MD5 hash file not found!"}}) {
     SCOPED_TRACE(testing::Message() << c.file << " " << c.checkHash);
     const QString target = m_target.path() + QStringLiteral("/download.bin");
-    // An earlier file under the name is replaced only by a checked download.
-    {
-      QFile earlier(target);
-      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      earlier.write("earlier");
-    }
+    QFile::remove(target);  // the last case's download
     QList<int> progress;
+    bool namedWhileLoading = false;
     TDownloadEvents events;
-    events.OnProgress = [&progress](int percent) { progress << percent; };
+    events.OnProgress = [&](int percent) {
+      progress << percent;
+      namedWhileLoading = namedWhileLoading || QFileInfo::exists(target);
+    };
     QString error;
     EXPECT_EQ(
         DownloadUpdate(m_base + QLatin1String(c.file), target, c.checkHash, {}, {}, error, events),
         c.ok);
     EXPECT_EQ(error, QLatin1String(c.error));
-    EXPECT_EQ(QDir(m_target.path()).entryList(QDir::Files), QStringList{"download.bin"});
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll() == (c.ok ? setup : QByteArray("earlier")));
+    EXPECT_FALSE(namedWhileLoading) << "the name before the hash was checked";
+    // Only a checked download has a name; nothing is left beside it.
+    EXPECT_EQ(QDir(m_target.path()).entryList(QDir::Files),
+              c.ok ? QStringList{"download.bin"} : QStringList{});
     if (c.ok) {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(file.readAll() == setup);
       ASSERT_FALSE(progress.isEmpty());
       EXPECT_EQ(progress.last(), 100);
     }

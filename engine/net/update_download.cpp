@@ -1,7 +1,6 @@
 #include "engine/net/update_download.h"
 
 #include <QFile>
-
 #include <cmath>
 
 #include "foundation/safe_format.h"
@@ -83,7 +82,11 @@ bool DownloadUpdate(const QString& url, const QString& fileName, int checkHash,
       ok = false;
     }
   }
-  if (!ok) QFile::remove(part);
+  if (!ok) {
+    // Nothing of a failed download stays, under either name.
+    QFile::remove(part);
+    QFile::remove(fileName);
+  }
   return ok;
 }
 

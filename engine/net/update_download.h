@@ -28,7 +28,7 @@ struct TDownloadEvents {
 // its digest against the published hash file; the data are written beside it (".part")
 // and take the name only when checked. True on success; on failure errorMsg holds the
 // reason ("%s hash file not found!", "%s verification failed!", the HTTP client's
-// message), nothing downloaded is kept and fileName is as it was. Blocks the calling
+// message) and neither fileName nor the data beside it are kept. Blocks the calling
 // thread.
 bool DownloadUpdate(const QString& url, const QString& fileName, int checkHash,
                     const THttpSSLParams& ssl, const THttpProxyParams& proxy, QString& errorMsg,
