@@ -195,6 +195,13 @@ static void SetCommandFolders(TGlobalSettings& settings, const TCommandLine& cmd
   }
 }
 
+// A start that only asks for the command line's help, or a plain start without a
+// window to open.
+static bool WantsHelpText(const QStringList& args, bool hasMainWindow) {
+  return (args.isEmpty() && !hasMainWindow) || args.contains(QStringLiteral("--help")) ||
+         args.contains(QStringLiteral("-?")) || args.contains(QStringLiteral("/?"));
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -209,8 +216,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   // A plain start while the background korvane runs asks it to show itself; on a
   // desktop a plain start opens the main window.
   if (args.isEmpty() && !interfaces.mainWindow && HandOverToFirstInstance(args)) return 0;
-  if ((args.isEmpty() && !interfaces.mainWindow) || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-?")) ||
-      args.contains(QStringLiteral("/?"))) {
+  if (WantsHelpText(args, interfaces.mainWindow != nullptr)) {
     print(CommandLineHelpText());
     return 0;
   }

@@ -31,7 +31,6 @@ struct TPreviewPlan {
   bool ToBackup = false;
   bool UseArchive = false;  // the archive rule of the run applies
   TPreviewOptions Options;
-  friend bool operator==(const TPreviewPlan&, const TPreviewPlan&) = default;
 };
 // entry: the selected entry (nullptr for the task preview).
 TPreviewPlan PreviewPlan(TPreviewKind kind, const TBackupTask& task, const TExtensionList* entry);
