@@ -13,6 +13,7 @@
 #include "editor/widgets/confirm_delete_dialog.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/select_list_items_dialog.h"
+#include "editor/widgets/testing/editor_sample_parts.h"
 #include "foundation/translate.h"
 #include "task/task_services.h"
 #include "tests/support/widgets/gallery.h"
@@ -21,7 +22,7 @@ namespace {
 
 // The window with everything it edits: a task of three sources (one on a medium that
 // is not there) and a local or an FTP destination.
-class TSampleForm final : public TBackupForm {
+class TSampleForm final : private TEditorSampleParts, public TBackupForm {
  public:
   // page: the main page shown; zip: the task writes encrypted zip archives, else
   // compressed and encrypted single files; topic: the option topic shown; filesPage: the
@@ -80,16 +81,6 @@ class TSampleForm final : public TBackupForm {
     }
   }
   ~TSampleForm() override { EndSession(); }
-
- private:
-  TQuietTaskServices m_services;
-  TQuietEditorUi m_ui;
-  TBackupTask m_task{46000};
-  TEditorSession m_session{m_task, m_ui, m_services};
-  TRecordingEditorHost m_host{QStringLiteral("/home/anna/Korvane/")};
-  TTaskFileFlows m_flows{m_session, m_host};
-  TSourceEntries m_sources{m_session};
-  TEditorSettings m_settings;
 };
 
 }  // namespace

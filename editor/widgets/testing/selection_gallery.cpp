@@ -16,6 +16,7 @@
 #include "editor/widgets/backup_form.h"
 #include "editor/widgets/subdir_model.h"
 #include "editor/widgets/subdir_page.h"
+#include "editor/widgets/testing/editor_sample_parts.h"
 #include "editor/widgets/types_page.h"
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The window on a folder of the sample's own ("Documents" with some subfolders, one
 // tagged, one tagged by a pattern), its types counted and two type lists kept.
-class TSelectionSample final : public TBackupForm {
+class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
  public:
   TSelectionSample(int selection, int tool) {
     const QString root = m_dir.path() + QStringLiteral("/Documents");
@@ -90,14 +91,6 @@ class TSelectionSample final : public TBackupForm {
 
  private:
   QTemporaryDir m_dir;
-  TQuietTaskServices m_services;
-  TQuietEditorUi m_ui;
-  TBackupTask m_task{46000};
-  TEditorSession m_session{m_task, m_ui, m_services};
-  TRecordingEditorHost m_host{QStringLiteral("/home/anna/Korvane/")};
-  TTaskFileFlows m_flows{m_session, m_host};
-  TSourceEntries m_sources{m_session};
-  TEditorSettings m_settings;
 };
 
 }  // namespace
