@@ -13,12 +13,12 @@
 #include "task/task_services.h"
 
 struct TEditorSampleParts {
-  TQuietTaskServices m_services;
-  TQuietEditorUi m_ui;
-  TBackupTask m_task{46000};
-  TEditorSession m_session{m_task, m_ui, m_services};
-  TRecordingEditorHost m_host{QStringLiteral("/home/anna/Korvane/")};
-  TTaskFileFlows m_flows{m_session, m_host};
-  TSourceEntries m_sources{m_session};
-  TEditorSettings m_settings;
+  TQuietTaskServices SampleServices;
+  TQuietEditorUi SampleUi;
+  TBackupTask SampleTask{46000};
+  TEditorSession SampleSession{SampleTask, SampleUi, SampleServices};
+  TRecordingEditorHost SampleHost{QStringLiteral("/home/anna/Korvane/")};
+  TTaskFileFlows SampleFlows{SampleSession, SampleHost};
+  TSourceEntries SampleSources{SampleSession};
+  TEditorSettings SampleSettings;
 };

@@ -30,19 +30,19 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
   explicit TSampleForm(bool ftp, int page = 0, bool zip = false, int topic = 3,
                        bool filesPage = false) {
     const auto add = [this](const char* path, bool available, int files, qint64 bytes) {
-      auto entry = std::make_unique<TExtensionList>(m_task.NewPeriod, TSubDirMode::sdmNormal);
+      auto entry = std::make_unique<TExtensionList>(SampleTask.NewPeriod, TSubDirMode::sdmNormal);
       entry->VPath = entry->SPath = QString::fromUtf8(path);
       entry->IsAvailable = available;
       entry->Selected = available;
       entry->ICount = entry->TCount = files;
       entry->IBytes = bytes;
-      m_task.AddDir(std::move(entry));
+      SampleTask.AddDir(std::move(entry));
     };
     add("/home/anna/Documents", true, 1284, 734003200);
     add("/home/anna/Pictures/Holidays 2026", true, 412, 2147483648);
     add("/media/anna/STICK/Projects", false, 0, 0);
     if (filesPage) {
-      TExtensionList& first = *m_task.Dirs.front();
+      TExtensionList& first = *SampleTask.Dirs.front();
       first.SizeLimits = {TSizeMode::szBetween, 1000, 50000000};
       first.TmPeriod.Mode = TTimeMode::tmSpan;
       first.TmPeriod.Dat1 = 45500;
@@ -51,29 +51,29 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
       first.FFilter->SetMode(TFilterMode::fmExclude);
       first.FFilter->SetFilter(QStringLiteral("*.tmp|~*"));
     }
-    m_task.Destination = QStringLiteral("/media/anna/Backup/Korvane");
-    m_task.LastBackupText = QStringLiteral("12/14/2026 18:02");
-    m_task.BuFtp = ftp;
-    m_task.FtpPar.Host = QStringLiteral("backup.example.net");
-    m_task.FtpPar.Username = QStringLiteral("anna");
-    m_task.FtpPar.Directory = QStringLiteral("/korvane");
-    m_session.ActTaskName = QStringLiteral("/home/anna/Korvane/Daily.buj");
-    m_session.ACaptType = TACaptionType::ctBuTask;
-    m_settings.Destinations = {m_task.Destination, QStringLiteral("/mnt/nas/backup")};
-    m_task.Compress = true;
-    m_task.Encrypt = true;
-    m_task.FixPassword = true;
-    m_task.CryptPwd = QStringLiteral("sample");
-    m_task.DestMode = zip ? 6 : 0;
-    m_task.MaxZipSize = zip ? 650LL << 20 : 0;
-    m_task.AktNoComp = {QStringLiteral("ZIP"), QStringLiteral("JPG"), QStringLiteral("MP3")};
-    m_task.TaskLogName = QStringLiteral("%taskname%-%date%.log");
-    m_task.TaskNote = QStringLiteral("Documents and pictures,every evening");
-    m_session.Env().LogFolder = QStringLiteral("/home/anna/.local/share/Korvane6/logs/");
-    m_session.Normalize();
-    Attach(m_flows, m_host, m_settings);
-    m_session.ShowPageIndex = page;
-    BeginSession(m_session);
+    SampleTask.Destination = QStringLiteral("/media/anna/Backup/Korvane");
+    SampleTask.LastBackupText = QStringLiteral("12/14/2026 18:02");
+    SampleTask.BuFtp = ftp;
+    SampleTask.FtpPar.Host = QStringLiteral("backup.example.net");
+    SampleTask.FtpPar.Username = QStringLiteral("anna");
+    SampleTask.FtpPar.Directory = QStringLiteral("/korvane");
+    SampleSession.ActTaskName = QStringLiteral("/home/anna/Korvane/Daily.buj");
+    SampleSession.ACaptType = TACaptionType::ctBuTask;
+    SampleSettings.Destinations = {SampleTask.Destination, QStringLiteral("/mnt/nas/backup")};
+    SampleTask.Compress = true;
+    SampleTask.Encrypt = true;
+    SampleTask.FixPassword = true;
+    SampleTask.CryptPwd = QStringLiteral("sample");
+    SampleTask.DestMode = zip ? 6 : 0;
+    SampleTask.MaxZipSize = zip ? 650LL << 20 : 0;
+    SampleTask.AktNoComp = {QStringLiteral("ZIP"), QStringLiteral("JPG"), QStringLiteral("MP3")};
+    SampleTask.TaskLogName = QStringLiteral("%taskname%-%date%.log");
+    SampleTask.TaskNote = QStringLiteral("Documents and pictures,every evening");
+    SampleSession.Env().LogFolder = QStringLiteral("/home/anna/.local/share/Korvane6/logs/");
+    SampleSession.Normalize();
+    Attach(SampleFlows, SampleHost, SampleSettings);
+    SampleSession.ShowPageIndex = page;
+    BeginSession(SampleSession);
     Options()->ShowTopic(topic);
     if (filesPage) {
       SelectEntry(0);

@@ -36,7 +36,7 @@ class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
     for (const char* sub : {"Invoices", "Letters/2025", "Letters/2026", "Projects/Korvane",
                             "Taxes 2025", "tmp", "Photos"})
       QDir().mkpath(root + u'/' + QString::fromLatin1(sub));
-    auto entry = std::make_unique<TExtensionList>(m_task.NewPeriod, TSubDirMode::sdmNormal);
+    auto entry = std::make_unique<TExtensionList>(SampleTask.NewPeriod, TSubDirMode::sdmNormal);
     entry->VPath = entry->SPath = root;
     entry->IsAvailable = true;
     entry->SubDirList.Add(root + QStringLiteral("/Photos"));
@@ -60,24 +60,25 @@ class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
       (t.included ? entry->IBytes : entry->EBytes) += t.bytes;
     }
     entry->TCount = entry->ICount + entry->ECount;
-    m_task.AddDir(std::move(entry));
-    m_task.Destination = QStringLiteral("/media/anna/Backup/Korvane");
-    m_task.MaskExprs = {QStringLiteral("TMP"), QStringLiteral("*CACHE*"),
-                        QStringLiteral("#^\\.(git|svn)$")};
-    m_session.ActTaskName = QStringLiteral("/home/anna/Korvane/Daily.buj");
-    m_session.ACaptType = TACaptionType::ctBuTask;
-    m_settings.TypeLists = {{QStringLiteral("Office"),
-                             TIncludeMode::buInclude,
-                             {QStringLiteral("ODT"), QStringLiteral("ODS"), QStringLiteral("PDF"),
-                              QStringLiteral("DOCX")},
-                             {}},
-                            {QStringLiteral("No temporary files"),
-                             TIncludeMode::buExclude,
-                             {},
-                             {QStringLiteral("TMP"), QStringLiteral("BAK"), QStringLiteral("~")}}};
-    m_session.Normalize();
-    Attach(m_flows, m_host, m_settings);
-    BeginSession(m_session);
+    SampleTask.AddDir(std::move(entry));
+    SampleTask.Destination = QStringLiteral("/media/anna/Backup/Korvane");
+    SampleTask.MaskExprs = {QStringLiteral("TMP"), QStringLiteral("*CACHE*"),
+                            QStringLiteral("#^\\.(git|svn)$")};
+    SampleSession.ActTaskName = QStringLiteral("/home/anna/Korvane/Daily.buj");
+    SampleSession.ACaptType = TACaptionType::ctBuTask;
+    SampleSettings.TypeLists = {
+        {QStringLiteral("Office"),
+         TIncludeMode::buInclude,
+         {QStringLiteral("ODT"), QStringLiteral("ODS"), QStringLiteral("PDF"),
+          QStringLiteral("DOCX")},
+         {}},
+        {QStringLiteral("No temporary files"),
+         TIncludeMode::buExclude,
+         {},
+         {QStringLiteral("TMP"), QStringLiteral("BAK"), QStringLiteral("~")}}};
+    SampleSession.Normalize();
+    Attach(SampleFlows, SampleHost, SampleSettings);
+    BeginSession(SampleSession);
     auto* pages = findChild<QTabWidget*>(QStringLiteral("pcSelection"));
     pages->setCurrentIndex(selection);
     findChild<QTabWidget*>(QStringLiteral("pcTools"))->setCurrentIndex(tool);
