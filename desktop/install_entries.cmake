@@ -3,14 +3,18 @@
 # PATH, and adds them to the install manifest that scripts/uninstall reads.
 set(kv_applications "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications")
 file(MAKE_DIRECTORY "${kv_applications}")
-# The program inside the quotes of Exec: ", `, $ and \ are escaped, the value's own
-# escaping doubles every backslash, and "%" is written "%%".
-set(kv_exec "${CMAKE_INSTALL_PREFIX}/bin/korvane")
-foreach(kv_char "\\" "\"" "`" "$")
-  string(REPLACE "${kv_char}" "\\${kv_char}" kv_exec "${kv_exec}")
-endforeach()
-string(REPLACE "\\" "\\\\" kv_exec "${kv_exec}")
-string(REPLACE "%" "%%" kv_exec "${kv_exec}")
+# The installed program inside the quotes of Exec: ", `, $ and \ are escaped, the
+# value's own escaping doubles every backslash, and "%" is written "%%".
+function(kv_exec_of program out)
+  set(exec "${CMAKE_INSTALL_PREFIX}/bin/${program}")
+  foreach(kv_char "\\" "\"" "`" "$")
+    string(REPLACE "${kv_char}" "\\${kv_char}" exec "${exec}")
+  endforeach()
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "%" "%%" exec "${exec}")
+  set(${out} "${exec}" PARENT_SCOPE)
+endfunction()
+kv_exec_of(korvane kv_exec)
 
 # file name|Name|Comment|start option|MIME type
 set(kv_entries
@@ -35,12 +39,26 @@ foreach(kv_row IN LISTS kv_entries)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${kv_path}")
 endforeach()
 
-# The menu entry: korvane's main window with its task lists.
-set(kv_path "${kv_applications}/korvane-main.desktop")
-message(STATUS "Installing: ${kv_path}")
-file(WRITE "${kv_path}"
-  "[Desktop Entry]\nType=Application\nName=Korvane\n"
-  "Comment=Back up, restore, verify and clean up with task files\n"
-  "Icon=korvane\nExec=\"${kv_exec}\"\nCategories=Utility;Archiving;\nTerminal=false\n"
-  "StartupWMClass=korvane\n")
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${kv_path}")
+# The menu entries: the programs that open a window of their own when started without
+# arguments (korvane's main window with its task lists, kvrestore, kvplaner, kvmon).
+# file name|program|Name|Comment
+set(kv_menu_entries
+  "korvane-main.desktop|korvane|Korvane|Back up, restore, verify and clean up with task files"
+  "kvrestore.desktop|kvrestore|KvRestore|Restore files, folders and zip archives from backups"
+  "kvplaner.desktop|kvplaner|KvPlaner|Configure alternating backup schedules"
+  "kvmon.desktop|kvmon|KvMon|Back up watched folders when their files change")
+foreach(kv_row IN LISTS kv_menu_entries)
+  string(REPLACE "|" ";" kv_fields "${kv_row}")
+  list(GET kv_fields 0 kv_file)
+  list(GET kv_fields 1 kv_program)
+  list(GET kv_fields 2 kv_name)
+  list(GET kv_fields 3 kv_comment)
+  kv_exec_of(${kv_program} kv_program_exec)
+  set(kv_path "${kv_applications}/${kv_file}")
+  message(STATUS "Installing: ${kv_path}")
+  file(WRITE "${kv_path}"
+    "[Desktop Entry]\nType=Application\nName=${kv_name}\nComment=${kv_comment}\n"
+    "Icon=korvane\nExec=\"${kv_program_exec}\"\nCategories=Utility;Archiving;\nTerminal=false\n"
+    "StartupWMClass=${kv_program}\n")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${kv_path}")
+endforeach()
