@@ -1,8 +1,9 @@
 #pragma once
 // A companion program (kvplaner, kvmon) on a desktop of the test's own
-// (tests/e2e/x_desktop.h), in a home of its own: a copy of the program with its windows
-// module in a folder of its own, beside a stand-in korvane that records each start's
-// arguments; its settings read back by Python's configparser.
+// (tests/e2e/x_desktop.h), in the home the test main gives each test
+// (tests/support/test_home.h): a copy of the program with its windows module in a folder
+// of its own, beside a stand-in korvane that records each start's arguments; its
+// settings read back by Python's configparser.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +16,7 @@ class CompanionDesktop : public ::testing::Test, protected XDesktop {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_scratch.isValid());
-    for (const char* dir : {"bin", "home", "config", "cache", "runtime"})
-      ASSERT_TRUE(QDir().mkpath(Path(dir)));
-    QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(Path("bin")));
   }
 
   QString Path(const QString& rel) const { return m_scratch.Path(rel); }
@@ -92,17 +91,17 @@ class CompanionDesktop : public ::testing::Test, protected XDesktop {
     program.waitForFinished(250);
   }
 
-  // Starts program on display (none: without a desktop) in this test's home.
-  void StartOn(QProcess& p, const QString& program, const QString& display,
-               const QStringList& args = {}) {
+  // The settings file name in the settings folder of the test's home.
+  static QString SettingsFile(const QString& name) {
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Korvane6/") + name;
+  }
+
+  // Starts program on display (none: without a desktop) in the test's home.
+  static void StartOn(QProcess& p, const QString& program, const QString& display,
+                      const QStringList& args = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", Path("home"));
-    env.insert("XDG_CONFIG_HOME", Path("config"));
-    env.insert("XDG_CACHE_HOME", Path("cache"));
-    env.insert("XDG_RUNTIME_DIR", Path("runtime"));
-    env.insert("KORVANE_EVENT_LOG", Path("events.log"));
     env.insert("LC_ALL", "C.UTF-8");
-    env.remove("INVOCATION_ID");
+    env.remove("INVOCATION_ID");  // not a start by the service manager
     p.setProcessEnvironment(OnDisplay(env, display));
     p.start(program, args);
     ASSERT_TRUE(p.waitForStarted());

@@ -94,7 +94,7 @@ TEST_F(KvMonWindow, AFolderSetInTheWindowIsMonitoredFromTheIconAndStoppedByItsMe
   const QString program = PlaceProgram(QStringLiteral(KVMON_EXE));
   QDir().mkpath(Path("watched"));
   WriteFile(Path("tasks/docs.buj"), "[Global]\n");
-  const QString ini = Path("config/Korvane6/kvmon.ini");
+  const QString ini = SettingsFile("kvmon.ini");
 
   QProcess mon;
   StartOn(mon, program, display);

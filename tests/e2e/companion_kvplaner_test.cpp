@@ -38,7 +38,7 @@ TEST_F(KvPlanerWindow, SchedulesMadeInTheWindowAreKeptAcrossAStartAndRunByName) 
   m_program = PlaceProgram(QStringLiteral(KVPLANER_EXE));
   WriteFile(Path("tasks/docs.buj"), "[Global]\n");
   WriteFile(Path("tasks/mail.buj"), "[Global]\n");
-  const QString ini = Path("config/Korvane6/kvplaner.ini");
+  const QString ini = SettingsFile("kvplaner.ini");
 
   // A weekly schedule of three cycles, differential ("Differential" is the first mode).
   EditAndClose(display, {{"alt+n", "Weekly docs"},
