@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "foundation/companion_utils.h"
 #include "foundation/program_texts.h"
 
 QStringList ScheduleColumns(const TSchedTask& task, const QLocale& locale) {
@@ -82,4 +83,9 @@ QString ScheduleShortcutName(const QString& name) {
 QString ScheduleShortcutArgs(const QString& name, const QString& options) {
   return QLatin1Char('"') + name + QLatin1Char('"') + options +
          AddOption(QStringLiteral("interactive"));
+}
+
+QPoint PlanerWindowPlace(const QRect& stored, const QList<QRect>& workAreas, int pixelsPerInch) {
+  if (workAreas.size() != 1) return stored.topLeft();
+  return FitRectIntoWorkArea(workAreas.constFirst(), pixelsPerInch, stored);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The decisions of KvPlaner's window: the texts of a schedule's row, the editor's
 // values and the schedule they make, the weekday box, the row kept after a removal,
-// which schedules have a scheduled start, and the command lines of "Edit task" and of a
+// which schedules have a scheduled start, where the window opens, and the command lines of "Edit task" and of a
 // schedule's desktop shortcut. Pure; any thread.
+#include <QList>
 #include <QLocale>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +53,12 @@ int RowAfterRemove(int row, int count);
 QStringList ActiveScheduleNames(const QStringList& registered);
 // Sets each schedule's Active flag: a name of active (without regard to case).
 void MarkActiveSchedules(TSchedules& schedules, const QStringList& active);
+
+// Where the window opens at the stored rectangle: on a desktop of exactly one monitor
+// fitted into its work area (foundation/companion_utils.h FitRectIntoWorkArea, the
+// margin scaled to pixelsPerInch); with several monitors the stored place stands, as it
+// may lie on any of them.
+QPoint PlanerWindowPlace(const QRect& stored, const QList<QRect>& workAreas, int pixelsPerInch);
 
 // korvane's arguments for editing task: the task file, "-startapp:kvplaner", "-edit".
 QStringList EditTaskArguments(const QString& task);

@@ -62,6 +62,27 @@ TEST(PlanerWindowRulesTest, RowKeptAfterARemoval) {
   EXPECT_EQ(RowAfterRemove(0, 0), -1);
 }
 
+TEST(PlanerWindowRulesTest, TheWindowIsFittedIntoTheOnlyMonitor) {
+  const QRect work(0, 0, 1280, 984);  // a panel of 40 pixels at the bottom
+  const QRect second(1280, 0, 1920, 1080);
+  struct TCase {
+    const char* what;
+    QRect stored;
+    QList<QRect> areas;
+    int ppi;
+    QPoint expected;
+  } cases[] = {
+      {"inside", {100, 80, 760, 420}, {work}, 96, {100, 80}},
+      {"beyond the right and bottom", {900, 700, 760, 420}, {work}, 96, {470, 514}},
+      {"on the left and top edges", {0, 0, 760, 420}, {work}, 96, {50, 50}},
+      {"margin at 192 ppi", {-30, 2000, 760, 420}, {work}, 192, {100, 464}},
+      {"on the second of two monitors", {1500, 700, 760, 420}, {work, second}, 96, {1500, 700}},
+      {"no monitor known", {-500, -400, 760, 420}, {}, 96, {-500, -400}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(PlanerWindowPlace(c.stored, c.areas, c.ppi), c.expected) << c.what;
+}
+
 TEST(PlanerWindowRulesTest, ScheduledStartsMarkTheirSchedules) {
   const QStringList names =
       ActiveScheduleNames({QStringLiteral("Korvane-Schedule-documents"), QStringLiteral("Photos"),

@@ -8,6 +8,7 @@
 #include "engine/zip_read.h"
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
+#include "foundation/disk_times.h"
 #include "foundation/enum_set.h"
 #include "foundation/file_error.h"
 #include "foundation/file_time.h"
@@ -18,6 +19,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
 #include "foundation/stream_errors.h"
+#include "foundation/string_utils.h"
 #include "foundation/system_error.h"
 #include "foundation/system_services.h"
 #include "foundation/text_filter.h"
@@ -603,11 +605,10 @@ void TRestoreController::RestoreSubDirs(const TDirRules& rules, const QString& s
     const QString sub = rel.isEmpty() ? item.Name : rel + u'/' + item.Name;
     RestoreDir(rules, sourceBase, destBase, sub);
     TFileTimestamps ts;
-    std::uint32_t rc = kFeTimestamp;
-    if (ExtGetDirTimestamps(m_disk, JoinPath(sourceBase, sub), false, ts) &&
-        ExtSetDirTimestamps(m_disk, JoinPath(destBase, sub), ts, false, Controls.CreationTime) == 0)
-      rc = 0;
-    if (rc != 0) {
+    TFileDescriptor folder;
+    if (!ExtGetDirTimestamps(m_disk, JoinPath(sourceBase, sub), false, ts) ||
+        OpenRestoredFolder(JoinPath(destBase, sub), folder) != 0 ||
+        SetOpenFileTimestamps(m_disk, folder.Get(), ts, false, Controls.CreationTime) != 0) {
       const QString message = FileErrorMessage(kFeTimestamp, QString(), QString());
       m_log.Add(kFailed + message);
       ++m_failures;
@@ -753,6 +754,11 @@ void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListi
   }
 }
 
+std::uint32_t TRestoreController::OpenRestoredFolder(const QString& folder, TFileDescriptor& fd) {
+  if (const std::uint32_t rc = HoldFolder(GetParentDir(folder))) return rc;
+  return m_held.OpenSubFolder(folder, fd);
+}
+
 std::uint32_t TRestoreController::HoldFolder(const QString& folder) {
   if (!m_restoring) m_held.Release();
   // Without a target (a single file restored to a folder of its own) the folder is
@@ -874,14 +880,17 @@ void TRestoreController::RestoreZipDirFolders(const TZipPath& zip) {
   for (const TZip::TEntry& e : m_zip->Directory()) {
     if (!e.Header.IsDir() || !e.Name.startsWith(prefix, Qt::CaseInsensitive) || !IsSafeZipEntryName(e.Name))
       continue;
-    const QString folder = JoinPath(Controls.Target, e.Name);
+    const QString folder = RemoveTrailingChar(JoinPath(Controls.Target, e.Name), u'/');
+    TFileTimestamps ts;
+    ts.Valid = DosTimeToLocalFileTime(static_cast<std::int32_t>(e.Header.TimeStamp), ts.LastWriteTime);
+    ts.LastWriteTime = LocalFileTimeToFileTime(ts.LastWriteTime);
+    TFileDescriptor opened;
     std::uint32_t kind = 0;
-    if (HoldFolder(folder) != 0)
+    if (HoldFolder(folder) != 0 || OpenRestoredFolder(folder, opened) != 0)
       kind = kFeCreateDir;
-    else if (ExtSetDirAge(m_disk, folder, static_cast<std::int32_t>(e.Header.TimeStamp), false) !=
-             0)
+    else if (!ts.Valid || SetOpenFileTimestamps(m_disk, opened.Get(), ts, false, false) != 0)
       kind = kFeTimestamp;
-    else if (ExtFileSetAttr(m_disk, folder, e.Header.Attr | 0x10u, false) != 0)
+    else if (m_disk.SetAttributesInFolder(*m_held.Folder(), folder, e.Header.Attr | 0x10u) != 0)
       kind = kFeAttributes;
     if (kind == 0) continue;
     const QString message = FileErrorMessage(kind, QString(), QString());

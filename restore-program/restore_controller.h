@@ -208,6 +208,12 @@ class TRestoreController final {
   // files of a folder follow each other and share the walk; outside one, each action
   // walks again (the folders may have changed since the last). 0 or the error code.
   std::uint32_t HoldFolder(const QString& folder);
+  // The restored folder folder below the target, opened for its times by its name in its
+  // parent, which is held (HoldFolder): a folder on the way, or folder itself, that is a
+  // link is refused, so that times and attributes set there never change a folder
+  // outside. Its attributes are then set by its name in m_held's folder. 0 or the error
+  // code.
+  std::uint32_t OpenRestoredFolder(const QString& folder, TFileDescriptor& fd);
   void ClearPassword();
   // Hands a file extracted into the private temporary folder to the desktop's
   // application; errors go to the view.

@@ -1,7 +1,10 @@
 // kvrestore makes each restored file in its folder as reached from the target: a folder
 // of the target swapped for a link to an outside folder between that moment and the
-// file's creation is never followed, and nothing outside is written.
+// file's creation is never followed, and nothing outside is written. The restored
+// folders' times and attributes are set the same way: an outside folder keeps its own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -35,6 +38,17 @@ class RestoreLinks : public ZipRecordsFixture {
         QDir(Path("/outside")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
   }
 
+  // The write time of the folder rel, in seconds.
+  qint64 WriteTime(const QByteArray& rel) const {
+    struct stat st {};
+    EXPECT_EQ(::stat(Raw(rel).constData(), &st), 0);
+    return st.st_mtim.tv_sec;
+  }
+  void SetWriteTime(const QByteArray& rel, qint64 seconds) const {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Raw(rel).constData(), times, 0), 0);
+  }
+
   TFaultFileSystem m_disk;
   std::function<void(const QString&)> m_swap;
   TScriptedRestoreView m_view;
@@ -65,6 +79,59 @@ TEST_F(RestoreLinks, AWholeFolderNeverWritesThroughAFolderSwappedForALink) {
   EXPECT_EQ(Read("/aside/one.txt"), "one");
   EXPECT_EQ(Read("/aside/two.txt"), "two");
   EXPECT_EQ(Read("/out/b/three.txt"), "three");
+}
+
+TEST_F(RestoreLinks, AWholeFolderNeverGivesItsTimesToAFolderBehindALink) {
+  for (const char* folder : {"/bak", "/bak/a", "/bak/a/b", "/outside/b"}) MkDir(folder);
+  Write("/bak/a/one.txt", "one");
+  Write("/bak/a/b/two.txt", "two");
+  SetWriteTime("/bak/a/b", 1262304000);     // 2010
+  SetWriteTime("/outside/b", 978307200);    // 2001
+  m_controller.Controls.Folder = Path("/bak");
+  m_controller.Controls.SourceKind = kSourceWholeDir;
+  m_controller.Controls.SubDirs = true;
+  m_view.Answers = {true};
+  m_controller.Restore();  // /out/a becomes a link to /outside as one.txt is made
+  EXPECT_EQ(WriteTime("/outside/b"), 978307200);
+  EXPECT_FALSE(QFileInfo::exists(Path("/outside/b/two.txt")));
+  EXPECT_EQ(Read("/aside/one.txt"), "one");
+  EXPECT_GT(m_controller.Failures(), 0);  // a/b could not be reached: said, not done elsewhere
+}
+
+TEST_F(RestoreLinks, AnArchivesFolderEntriesNeverGiveTheirAttributesToAFolderBehindALink) {
+  static constexpr const char* kMakeArchive = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for name, attr in (("a/", 0x10), ("a/b/", 0x11)):
+        info = zipfile.ZipInfo(name, (2020, 6, 1, 12, 0, 0))
+        info.external_attr = attr
+        z.writestr(info, b"")
+    z.writestr(zipfile.ZipInfo("a/b/f.txt", (2020, 6, 1, 12, 0, 0)), b"f")
+)";
+  int code = -1;
+  Run("/usr/bin/python3", {"-c", kMakeArchive, Path("/folders.zip")}, &code);
+  ASSERT_EQ(code, 0);
+  MkDir("/outside/b");
+  m_disk.BeforeCreate({});
+  // The swap comes as the attributes of a/b, read-only in the archive, are to be set.
+  std::function<void(const QString&)> swap = [&](const QString& path) {
+    QString folder = path;
+    while (folder.endsWith(u'/')) folder.chop(1);
+    if (folder != Path("/out/a/b")) return m_disk.BeforeSetAttributes(swap);
+    ASSERT_EQ(::rename(Raw("/out/a").constData(), Raw("/aside").constData()), 0);
+    ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw("/out/a").constData()), 0);
+  };
+  m_disk.BeforeSetAttributes(swap);
+  m_controller.Controls.Folder = Path("/folders.zip");
+  m_controller.Controls.SourceKind = kSourceWholeDir;
+  m_controller.Controls.EmptyDirs = true;
+  m_view.Answers = {true};  // restore into the folder that is not empty
+  m_controller.Restore();
+  EXPECT_TRUE(QFileInfo(Path("/outside/b")).permissions() & QFile::WriteOwner);
+  EXPECT_EQ(Read("/aside/b/f.txt"), "f");
+  // The folder restored is the one that took the archive's read-only attribute.
+  EXPECT_FALSE(QFileInfo(Path("/aside/b")).permissions() & QFile::WriteOwner);
+  QFile::setPermissions(Path("/aside/b"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace

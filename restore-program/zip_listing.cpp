@@ -1,6 +1,7 @@
 #include "restore-program/zip_listing.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/backup_file_info.h"
 #include "foundation/long_path.h"
@@ -28,7 +29,27 @@ QString FolderPath(const QString& text) {
 bool TZipListing::LoadArchive(IFileSystem& disk, const QString& archive, bool perDir,
                               IRestoreView& view) {
   if (!PrepareArchive(disk, archive, view)) return false;
-  return ScanArchive(disk, archive, perDir, {}, [&view] { view.ProcessMessages(); });
+  while (!ScanArchive(disk, archive, perDir, {}, [&view] { view.ProcessMessages(); }))
+    if (!WrongPassword() || !AskAgain(archive, view)) return false;
+  return true;
+}
+
+bool TZipListing::AskPassword(const QString& prompt, IRestoreView& view) {
+  QString password;
+  const TPasswordAnswer answer = view.QueryPassword(prompt, false, password);
+  Password = password;
+  password.fill(u'\0');
+  if (answer == TPasswordAnswer::paOk) return true;
+  Password.fill(u'\0');
+  Password.clear();
+  return false;
+}
+
+bool TZipListing::AskAgain(const QString& archive, IRestoreView& view) {
+  m_wrongPassword = false;
+  return AskPassword(SafeFormat(Tr("The password entered for\n%s\nis invalid! Please try again!"),
+                                archive.section(u'/', -1)),
+                     view);
 }
 
 bool TZipListing::PrepareArchive(IFileSystem& disk, const QString& archive, IRestoreView& view) {
@@ -44,19 +65,12 @@ bool TZipListing::PrepareArchive(IFileSystem& disk, const QString& archive, IRes
     view.ShowError(SafeFormat(Tr("No matching zip archive found in\n%s"), folder));
     return false;
   }
-  if (IsZipEncrypted(disk, archive, KeyMode)) {
-    QString password;
-    const QString prompt = SafeFormat(
-        Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires a password to read the directory!"), name);
-    const TPasswordAnswer answer = view.QueryPassword(prompt, false, password);
-    Password = password;
-    password.fill(u'\0');
-    if (answer != TPasswordAnswer::paOk) {
-      Password.fill(u'\0');
-      Password.clear();
-      return false;
-    }
-  }
+  m_wrongPassword = false;
+  if (IsZipEncrypted(disk, archive, KeyMode))
+    return AskPassword(
+        SafeFormat(Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires a password to read the directory!"),
+                   name),
+        view);
   return true;
 }
 
@@ -67,22 +81,37 @@ bool TZipListing::ScanArchive(IFileSystem& disk, const QString& archive, bool pe
   const QString name = archive.section(u'/', -1);
   TRestoreTask task;
   task.Overwrite = kOverwriteAll;  // the overwrite rule is the restore's, not the listing's
-  task.DefPwd = Password;
   TScanCounters counters;
   TQuietTaskLogHost host(QString(), true);
   TTaskLog log(ProgramState(), host);
   log.ErrorLineSink = [this](const QString& line) { m_errors.append(line.trimmed()); };
   const TAgeSelection allAges;  // the scan keeps a reference to it
-  TZipScan scan(disk, task, allAges, List, counters, log, stopped, tick);
+  // Sealed names are read with the password asked before the scan. When they do not
+  // open with it the scan would ask again: that question goes back to the window, and
+  // the scan ends here.
+  std::atomic<bool> wrong{false};
+  bool offered = false;
+  TZipScan scan(disk, task, allAges, List, counters, log,
+                [&] { return wrong.load() || (stopped && stopped()); }, tick);
+  scan.SetPasswordAsk([&](const QString&, QString& password) {
+    if (offered) {
+      wrong = true;
+      return TPwdAnswer::paStop;
+    }
+    offered = true;
+    password = Password;
+    return TPwdAnswer::paGo;
+  });
   if (perDir) {
     scan.ScanZipFolders(folder, name, QString());
     SelectNewestVersions(List);
   } else {
     scan.ScanZipArchive(folder, name, QString());
   }
-  task.DefPwd.fill(u'\0');
-  if (stopped && stopped()) {
+  m_wrongPassword = wrong;
+  if (wrong || (stopped && stopped())) {
     List.Clear();
+    if (wrong) m_errors.clear();
     return false;
   }
   EmptyDirs = true;

@@ -57,9 +57,15 @@ class TZipListing final {
   // (any one thread; it touches nothing but the listing and the disk). stopped is asked
   // between entries, tick after each archive; when stopped answers true the listing is
   // left empty and the result is false.
+  // Names of an archive that the password asked for do not open: ScanArchive then
+  // leaves the listing empty, answers false and WrongPassword tells why; AskAgain (UI
+  // thread) asks view with "The password entered for ... is invalid! Please try
+  // again!" and is true with the new password taken, so that the scan can run again.
   bool PrepareArchive(IFileSystem& disk, const QString& archive, IRestoreView& view);
   bool ScanArchive(IFileSystem& disk, const QString& archive, bool perDir,
                    const std::function<bool()>& stopped, const std::function<void()>& tick = {});
+  bool WrongPassword() const { return m_wrongPassword; }
+  bool AskAgain(const QString& archive, IRestoreView& view);
   // Makes the tree of List (also for a List filled by hand).
   void BuildDirTree();
 
@@ -90,7 +96,11 @@ class TZipListing final {
   void UpdateNode(int node);
   void UpdateParentNodes(int node);
 
+  // Asks with prompt; true with the password taken.
+  bool AskPassword(const QString& prompt, IRestoreView& view);
+
   QList<TZipNode> m_nodes;
   bool m_showCounts = true;
+  bool m_wrongPassword = false;
   QStringList m_errors;
 };

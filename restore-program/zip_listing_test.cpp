@@ -13,6 +13,7 @@
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "engine/zip_write.h"
 #include "foundation/size_text.h"
 #include "restore-program/restore_controller.h"
 #include "restore-program/testing/scripted_restore_view.h"
@@ -217,6 +218,38 @@ TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
   EXPECT_EQ(Read("KvRest/a.txt"), "alpha");
   EXPECT_TRUE(Listing.Password.isEmpty());
   EXPECT_FALSE(viewer.ExtractForView(Listing, 0));  // the root line is no member
+}
+
+TEST_F(ZipMode, SealedNamesAskAgainAfterAWrongPasswordAndListWithTheRightOne) {
+  MakeTree();
+  {
+    TZipWrite zip(Path("sealed.zip"), Path("src"), "zip-pass", 3, 0);
+    zip.SetEncryptNames(true);
+    zip.AddFile(Path("src/a.txt"), "a.txt", true);
+    zip.AddFile(Path("src/sub/b.txt"), "sub/b.txt", true);
+    zip.WriteDirectory();
+  }
+  View.Passwords = {{TPasswordAnswer::paOk, "nope"}, {TPasswordAnswer::paOk, "zip-pass"}};
+  ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("sealed.zip"), false, View));
+  ASSERT_EQ(View.Prompts.size(), 2);
+  EXPECT_TRUE(View.Prompts[0].contains("has encrypted filenames")) << View.Prompts[0].toStdString();
+  EXPECT_TRUE(View.Prompts[1].startsWith("The password entered for\nsealed.zip\nis invalid!"))
+      << View.Prompts[1].toStdString();
+  QStringList names;
+  for (int i = 0; i < Listing.List.Count(); ++i)
+    if (Listing.List.GetFileTransferInfo(i).FromZip) names << Listing.List.GetFileTransferInfo(i).FName;
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(Listing.Password, "zip-pass");
+
+  // A second wrong one asks once more; Cancel then leaves nothing listed.
+  View.Prompts.clear();
+  View.Passwords = {{TPasswordAnswer::paOk, "nope"}, {TPasswordAnswer::paOk, "still not"},
+                    {TPasswordAnswer::paCancel, ""}};
+  EXPECT_FALSE(Listing.LoadArchive(RealFileSystem(), Path("sealed.zip"), false, View));
+  EXPECT_EQ(View.Prompts.size(), 3);
+  EXPECT_EQ(Listing.List.Count(), 0);
+  EXPECT_TRUE(Listing.Password.isEmpty());
 }
 
 // More members than the classic directory can count: the archive carries Zip64 records.

@@ -35,7 +35,9 @@
 #include "foundation/shell_folders.h"
 #include "foundation/system_error.h"
 #include "foundation/task_placeholders.h"
+#include "foundation/stream_errors.h"
 #include "foundation/translate.h"
+#include "foundation/viewer_settings.h"
 #include "monitor/monitor_window_rules.h"
 #include "monitor/widgets/clk_progress.h"
 #include "ui/msg_dialog_layout.h"
@@ -608,8 +610,21 @@ void TMonMainForm::ShowLog() {
     ErrorMsg(Tr("Log file not found: ") + log);
     return;
   }
-  // The log viewer of the suite, with its section and error jumps.
-  ShowLogInViewer(log, false);
+  // The log viewer of the suite with its section and error jumps, under KvMon's title
+  // and printing as korvane's viewer does: with the printer settings of korvane's
+  // settings file beside KvMon's.
+  TPrinterSettings printer;
+  InitPrinterSettings(printer);
+  try {
+    LoadPrinterSettings(QFileInfo(m_context.IniName).dir().filePath(QStringLiteral("Korvane.ini")),
+                        QStringLiteral("Printer"), printer);
+  } catch (const EStreamError&) {
+    // An unreadable file leaves the defaults, as a missing one does.
+  }
+  TWindowLogViewHost host([this] { return isVisible(); });
+  TShowTextArgs args = TLogViewing(host, QString(), QString(), printer).LogArgs(log, false);
+  args.Title = ProgVersName();
+  host.ShowText(args);
 }
 
 void TMonMainForm::EditFilter() {
@@ -668,10 +683,11 @@ void TMonMainForm::SetTrayIcon(bool show) {
               QStringLiteral("Korvane"), MonitorIcon(m_monitor.Monitoring()));
   if (QSystemTrayIcon* icon = FindTrayIcon(this, kTrayId)) {
     icon->setContextMenu(m_trayMenu);
-    connect(
-        icon, &QSystemTrayIcon::activated, this,
-        [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(int(reason)); },
-        Qt::UniqueConnection);
+    // The icon may be put up again: its clicks reach the window once. (A unique
+    // connection does not take a lambda: it would not be made at all.)
+    disconnect(icon, &QSystemTrayIcon::activated, this, nullptr);
+    connect(icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { TrayActivated(int(reason)); });
   }
 }
 

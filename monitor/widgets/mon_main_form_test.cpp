@@ -20,6 +20,7 @@
 #include "monitor/widgets/clk_progress.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/testing/dialog_driver.h"
 
 namespace {
@@ -151,6 +152,51 @@ TEST_F(MonMainFormTest, ARowWithoutItsTaskCannotBeCheckedAndTheLogonEntryFollows
   EXPECT_FALSE(QFile::exists(entry));
   EXPECT_EQ(ClashingAccelerators(form), QStringList());
   EXPECT_EQ(UnreachableControls(form), QStringList());
+}
+
+TEST_F(MonMainFormTest, AMovedRowTakesItsSettingsAlongAndTheRowsAreNumberedAnew) {
+  const QString other = m_dir.filePath(QStringLiteral("Mail"));
+  ASSERT_TRUE(QDir().mkpath(other));
+  TMonMainForm form(m_context, m_starter, m_messages);
+  ASSERT_TRUE(ActivateWindow(form));
+  ASSERT_TRUE(form.AddDirectory(m_watched));
+  Child<THistoryCombo>(form, "cbTask")->setCurrentText(m_task);
+  ASSERT_TRUE(form.AddDirectory(other));
+  form.MoveRow(-1);
+  auto* rows = Child<QListWidget>(form, "lbDirs");
+  ASSERT_EQ(rows->count(), 2);
+  EXPECT_EQ(rows->item(0)->text(), QStringLiteral("01: ") + other);
+  EXPECT_EQ(rows->item(1)->text(), QStringLiteral("02: ") + m_watched);
+  EXPECT_EQ(rows->currentRow(), 0);
+  EXPECT_EQ(Child<THistoryCombo>(form, "cbTask")->currentText(), QString());
+  EXPECT_EQ(form.Monitor().Rows()[1]->BuTask, m_task);
+  form.ShowSettings(1);
+  EXPECT_EQ(Child<THistoryCombo>(form, "cbTask")->currentText(), m_task);
+}
+
+TEST_F(MonMainFormTest, TheTaskLogOpensUnderKvMonsTitleWithKorvanesPrinterSettings) {
+  const QString log = m_dir.filePath(QStringLiteral("docs.log"));
+  ASSERT_TRUE(WriteFile(log, "Korvane - run\n"));
+  ASSERT_TRUE(WriteFile(m_task, ("[Global]\nLogName=" + log + "\n").toUtf8()));
+  ASSERT_TRUE(WriteFile(m_dir.filePath(QStringLiteral("Korvane.ini")),
+                        "[Printer]\r\nFontName=DejaVu Sans Mono\r\nFontSize=8\r\nTopMargin=90\r\n"
+                        "Orientation=1\r\n"));
+  TMonMainForm form(m_context, m_starter, m_messages);
+  ASSERT_TRUE(ActivateWindow(form));
+  ASSERT_TRUE(form.AddDirectory(m_watched));
+  Child<THistoryCombo>(form, "cbTask")->setCurrentText(m_task);
+  Child<QPushButton>(form, "btShowLog")->click();
+  TShowTextDialog* viewer = TextViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->windowTitle().startsWith(QStringLiteral("File change monitor for Korvane")))
+      << viewer->windowTitle().toStdString();
+  const TPrinterSettings& printer = viewer->PrinterSettings();
+  EXPECT_EQ(printer.FontName, QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(printer.FontSize, 8);
+  EXPECT_EQ(printer.Margins.top(), 90);
+  EXPECT_EQ(printer.Margins.left(), 200);  // a key not given keeps its default
+  EXPECT_EQ(printer.Orientation, TPrinterOrientation::poLandscape);
+  FreeTextViewer();
 }
 
 }  // namespace

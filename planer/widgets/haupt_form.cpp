@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeView>
@@ -192,7 +194,14 @@ THauptForm::THauptForm(THauptFormContext context, IProgramStarter& starter, QWid
   m_list->header()->resizeSection(1, 170);
   m_list->header()->resizeSection(2, 24);
   for (int column : {3, 4, 5}) m_list->header()->resizeSection(column, 64);
-  if (m_settings.Left >= 0 && m_settings.Top >= 0) move(m_settings.Left, m_settings.Top);
+  if (m_settings.Left >= 0 && m_settings.Top >= 0) {
+    QList<QRect> workAreas;
+    for (const QScreen* screen : QGuiApplication::screens())
+      workAreas.append(screen->availableGeometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const int ppi = primary ? qRound(primary->logicalDotsPerInch()) : 96;
+    move(PlanerWindowPlace(QRect(QPoint(m_settings.Left, m_settings.Top), size()), workAreas, ppi));
+  }
   finishSetup();
 }
 

@@ -6,9 +6,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +224,15 @@ TEST_F(HauptFormTest, RemoveKeepsTheRowAndTheDesktopShortcutKeepsItsNameOneArgum
   EXPECT_EQ(Child<QLineEdit>(form, "edName")->text(), QStringLiteral("a"));
   EXPECT_EQ(UnreachableControls(form), QStringList());
   EXPECT_EQ(ClashingAccelerators(form), QStringList());
+}
+
+TEST_F(HauptFormTest, AStoredPlaceBeyondTheOnlyMonitorIsFittedIntoIt) {
+  if (QGuiApplication::screens().size() != 1) GTEST_SKIP() << "the desktop has several monitors";
+  ASSERT_TRUE(WriteFile(m_context.Setup.IniName, "[Config]\r\nTop=5000\r\nLeft=6000\r\nCount=0\r\n"));
+  THauptForm form(m_context, m_starter);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(area.contains(QRect(form.pos(), form.size())))
+      << form.x() << "," << form.y() << " in " << area.width() << "x" << area.height();
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ void TMainForm::BuildDirPage(QWidget* page) {
   buttons->addStretch(1);
   m_wholeDir = new TWholeDirPanel(m_kindPages);
   m_sched = new TSchedPanel(m_kindPages);
+  m_wholeDir->FilterLine()->SetHistoryFile(m_start.Folders.IniName);
+  m_sched->FilterLine()->SetHistoryFile(m_start.Folders.IniName);
   m_kindPages->addWidget(m_fileButtons);
   m_kindPages->addWidget(m_wholeDir);
   m_kindPages->addWidget(m_sched);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "tests/e2e/korvane_run.h"
 #include "tests/e2e/restore_tree.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/testing/run_script.h"
 
 namespace {
@@ -288,6 +290,47 @@ TEST_F(MainForm, SettingsAreWrittenBackAtClose) {
   EXPECT_TRUE(s.ZipDir);
   EXPECT_EQ(s.Width, w->width());
   EXPECT_TRUE(s.Split.endsWith(QChar(0x2030))) << s.Split.toStdString();
+}
+
+TEST_F(MainForm, FilterMasksJoinTheHistoryKeptInTheSettingsFile) {
+  QDir().mkpath(Path("bk"));
+  auto w = Open(Path("bk"), kSourceWholeDir, Path("out"));
+  QPushButton* settings = nullptr;
+  for (QPushButton* b : w->findChildren<QPushButton*>(QStringLiteral("btFilter")))
+    if (b->isVisible()) settings = b;
+  ASSERT_NE(settings, nullptr);
+  {
+    const TAnswerWhen answer("FilterDialog", [](QWidget& d) {
+      d.findChild<QRadioButton*>(QStringLiteral("IncMaskBtn"))->click();
+      d.findChild<QComboBox*>(QStringLiteral("cbFilter"))->setEditText(QStringLiteral("*.odt"));
+      d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    });
+    settings->click();
+    ASSERT_TRUE(answer.answered);
+  }
+  w->close();  // the window's own settings leave the history alone
+  const TPythonResult read = RunPython(
+      "import configparser, sys\n"
+      "c = configparser.ConfigParser(interpolation=None); c.optionxform = str\n"
+      "raw = open(sys.argv[1], 'rb').read()\n"
+      "text = raw.decode('utf-16') if raw[:2] in (b'\\xff\\xfe', b'\\xfe\\xff') else raw.decode()\n"
+      "c.read_string(text.lstrip('\\ufeff'))\n"
+      "print('|'.join(c['FileFilter'].values()))\n",
+      {Path("config/KvRestore.ini")});
+  ASSERT_TRUE(read.ok()) << read.err.toStdString();
+  EXPECT_TRUE(read.out.contains("*.odt")) << read.out.toStdString();
+
+  // The next start offers it in the dialog's list.
+  auto again = Open(Path("bk"), kSourceWholeDir, Path("out"));
+  QStringList offered;
+  const TAnswerWhen answer("FilterDialog", [&offered](QWidget& d) {
+    auto* masks = d.findChild<QComboBox*>(QStringLiteral("cbFilter"));
+    for (int i = 0; i < masks->count(); ++i) offered << masks->itemText(i);
+    d.close();
+  });
+  for (QPushButton* b : again->findChildren<QPushButton*>(QStringLiteral("btFilter")))
+    if (b->isVisible()) b->click();
+  EXPECT_TRUE(offered.contains(QStringLiteral("*.odt"))) << offered.join('|').toStdString();
 }
 
 }  // namespace

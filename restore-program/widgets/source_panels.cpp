@@ -88,8 +88,13 @@ TFilterLine::TFilterLine(QWidget* parent) : QWidget(parent) {
     } catch (const EFilterError&) {
       // The dialog starts from the match-all filter.
     }
-    if (!ShowFilterDialog(Tr("Filter for filenames"), Tr("Restore files"), true, true, filter))
-      return;
+    {
+      TFilterDialog dialog(this);
+      if (!m_historyFile.isEmpty()) dialog.LoadFromIni(m_historyFile, QStringLiteral("FileFilter"));
+      if (!dialog.Execute(DefaultPos, Tr("Filter for filenames"), Tr("Restore files"), true, true,
+                          filter))
+        return;
+    }
     m_mode = static_cast<int>(filter.Mode()) | (filter.Regular() ? kFilterRegularBit : 0);
     m_filter = filter.Filter();
     ShowFilter();

@@ -17,12 +17,14 @@ class QPushButton;
 class QRadioButton;
 
 // The filter line shared by both panels: its text, "As regular expression" and
-// "Settings", which edits the filter in the filter dialog.
+// "Settings", which edits the filter in the filter dialog with its history.
 class TFilterLine final : public QWidget {
   Q_OBJECT
 
  public:
   explicit TFilterLine(QWidget* parent = nullptr);
+  // The settings file whose section "FileFilter" keeps the filter dialog's history.
+  void SetHistoryFile(const QString& iniName) { m_historyFile = iniName; }
   void Load(int filterMode, const QString& filter);
   void Store(TRestoreControls& controls) const;
 
@@ -37,6 +39,7 @@ class TFilterLine final : public QWidget {
   QLabel* m_regular;
   int m_mode = 0;
   QString m_filter;
+  QString m_historyFile;
 };
 
 class TWholeDirPanel final : public QWidget {

@@ -161,7 +161,10 @@ bool TZipPage::Reload() { return LoadArchive(m_archive->currentText(), PerDir())
 bool TZipPage::LoadArchive(const QString& archive, bool perDir) {
   m_model->ShowNode(-1);
   m_tree->clear();
-  bool listed = m_listing->PrepareArchive(m_disk, archive, m_view) && RunScan(archive, perDir);
+  bool listed = m_listing->PrepareArchive(m_disk, archive, m_view);
+  // Names that the password does not open: asked again, and listed anew.
+  while (listed && !RunScan(archive, perDir))
+    listed = m_listing->WrongPassword() && m_listing->AskAgain(archive, m_view);
   if (listed) BuildTree();
   ShowCount();
   return listed;
