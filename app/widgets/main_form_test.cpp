@@ -483,7 +483,9 @@ TEST_F(MainFormTest, SelectedTasksRunInParallelChildrenOrInOneInSequence) {
     QFile f(world.actions.ChildProgram);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\nfor task; do :; done\n"
-            "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.args\"\n"
+            // Written aside and renamed, so that the test never reads half of it.
+            "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.part\"\n"
+            "mv \"$task.part\" \"$task.args\"\n"
             "while [ -e '" + hold.toUtf8() + "' ]; do sleep 0.05; done\n");
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile(hold).open(QIODevice::WriteOnly);
