@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "platform/child_process.h"
+#include "platform/testing/private_bus.h"
 #include "platform/testing/scratch_dir.h"
 
 namespace {
@@ -27,24 +28,12 @@ print('ready', flush=True)
 GLib.MainLoop().run()
 )";
 
-// Waits until the child's output holds text or the child ends (at most a minute).
-bool WaitForOutput(TChildProcess& child, const char* text) {
-  for (int i = 0; i < 1200 && !child.output().contains(text); ++i)
-    if (child.waitFor(50)) break;
-  return child.output().contains(text);
-}
-
 class LauncherEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!m_bus.isReady()) GTEST_SKIP() << "dbus-daemon cannot run here";
     TStartStep step{};
     int error = 0;
-    TChildSpec bus;
-    bus.program = "dbus-daemon";
-    bus.args = {"--session", "--nofork", "--print-address=1", ("--address=" + Address()).toUtf8()};
-    bus.output = TChildOutput::kCaptureStdout;
-    m_bus = TChildProcess::Start(bus, step, error);
-    if (!m_bus || !WaitForOutput(*m_bus, "unix:")) GTEST_SKIP() << "dbus-daemon cannot run here";
     TChildSpec listener;
     listener.program = "/usr/bin/python3";
     listener.args = {"-c", kListener, Address().toUtf8(), Heard().toUtf8(), kLauncherEntryInterface};
@@ -55,11 +44,10 @@ class LauncherEntryTest : public ::testing::Test {
   }
   void TearDown() override {
     if (m_listener) m_listener->kill();
-    if (m_bus) m_bus->kill();
     QDBusConnection::disconnectFromBus(QStringLiteral("kv-launcher-test"));
   }
-  QString Address() const { return QStringLiteral("unix:path=") + m_dir.Path("bus"); }
-  QString Heard() const { return m_dir.Path("heard"); }
+  QString Address() const { return m_bus.address(); }
+  QString Heard() const { return m_bus.folder() + QStringLiteral("/heard"); }
   // The updates heard, once count of them have arrived (at most a minute).
   QStringList WaitForUpdates(int count) {
     QStringList lines;
@@ -71,8 +59,8 @@ class LauncherEntryTest : public ::testing::Test {
     return lines;
   }
 
-  TScratchDir m_dir;
-  std::unique_ptr<TChildProcess> m_bus, m_listener;
+  TPrivateBus m_bus;
+  std::unique_ptr<TChildProcess> m_listener;
 };
 
 TEST_F(LauncherEntryTest, AListeningTaskBarHearsTheProgressOfTheEntry) {
