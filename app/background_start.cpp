@@ -15,23 +15,27 @@
 #include "platform/shutdown_watch.h"
 #include "platform/sleep_watch.h"
 
-void WaitWithEvents(int seconds) {
+void WaitMsWithEvents(int milliseconds) {
   QEventLoop loop;
-  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+void WaitWithEvents(int seconds) { WaitMsWithEvents(seconds * 1000); }
 
 TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
                                    TGlobalSettings& settings, IRunJobs& jobs,
                                    ISystemActions& system, TTaskRuns& runs,
-                                   ISessionRequests* requests)
+                                   ISessionRequests* requests, IBackgroundUi* ui)
     : Wait(WaitWithEvents),
+      WaitMs(WaitMsWithEvents),
       m_cmd(cmd),
       m_state(state),
       m_settings(settings),
       m_system(system),
       m_runs(runs),
       m_requests(requests),
+      m_ui(ui),
       m_auto(state, settings, jobs, runs),
       m_timer(m_auto, settings),
       m_session(state, system, *this) {}
@@ -68,12 +72,28 @@ bool TBackgroundStart::Run() {
   // A delay below a second would be no delay at all.
   Wait(std::max(1, m_state.ProgramSettings.StartSettings.StartupDelay));
   if (m_state.EventSourceRegistered) m_system.WriteEvent(4, kEventAutoStart, {});
+  Balloon(Tr("is checking for pending backups!"));
   if (m_state.ProgramSettings.StartSettings.FailNotification && m_settings.LastError > 0)
     ReportLastError();
   else
     OfferCatchUps();
   const TBuResult result = m_auto.RunStartupTasks();
-  return result == TBuResult::brWait || m_cmd.StayRun;
+  const bool stay = result == TBuResult::brWait || m_cmd.StayRun;
+  if (!m_ui) return stay;
+  Wait(2);
+  Balloon(stay ? Tr("will remain active to perform scheduled backups!")
+               : Tr("is closed because there are no more pending backups this day!"));
+  if (m_cmd.UpdateCheck) m_ui->AutoCheckForUpdate();
+  if (!stay) EndUpdateCheck();
+  return stay;
+}
+
+void TBackgroundStart::EndUpdateCheck() {
+  constexpr int kStepMs = 100, kCheckSteps = 100;
+  for (int step = 0; step < kCheckSteps && m_ui->IsUpdating(); ++step) WaitMs(kStepMs);
+  if (m_ui->IsUpdating()) m_ui->StopUpdateCheck();
+  while (m_ui->UpdateWindowsVisible()) WaitMs(kStepMs);
+  Wait(5);
 }
 
 void TBackgroundStart::Stay(int stopFd) {

@@ -15,18 +15,41 @@
 #include "app/instance_channel.h"
 #include "app/session_end.h"
 
+// What the automatic start shows on a desktop beside its runs: balloons on its icon in
+// the notification area, and the weekly update check with its windows. Without one
+// the start shows nothing and checks nothing. UI thread.
+class IBackgroundUi {
+ public:
+  virtual ~IBackgroundUi() = default;
+  // The icon with a balloon of text (shown as the preference on notifications says).
+  virtual void ShowBalloon(const QString& text) = 0;
+  // Begins the weekly update check when it is due; does not wait.
+  virtual void AutoCheckForUpdate() = 0;
+  // True while a check asks the server.
+  virtual bool IsUpdating() const = 0;
+  virtual void StopUpdateCheck() = 0;
+  // True while the update offer or the download window is open.
+  virtual bool UpdateWindowsVisible() const = 0;
+};
+
 class TBackgroundStart final : private ISessionHost {
  public:
   // All must outlive this object.
-  // requests, when given, brings the session manager's requests to end the session.
+  // requests, when given, brings the session manager's requests to end the session;
+  // ui, when given, the balloons and the update check of a desktop.
   TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
                    IRunJobs& jobs, ISystemActions& system, TTaskRuns& runs,
-                   ISessionRequests* requests = nullptr);
+                   ISessionRequests* requests = nullptr, IBackgroundUi* ui = nullptr);
 
-  // Waits the given seconds while the event loop runs; tests replace it.
+  // Waits the given seconds, or milliseconds, while the event loop runs; tests
+  // replace them.
   std::function<void(int seconds)> Wait;
+  std::function<void(int milliseconds)> WaitMs;
 
   // Everything up to the decision; true when the program is to stay in the background.
+  // On a desktop balloons say what it does, and the weekly update check begins once
+  // the runs are done; a start that ends gives the check up to 10 s, waits for its
+  // windows and 5 s more, so that its last balloon is seen.
   bool Run();
   // Stays with the schedule timer running (when a task waits for its time) until
   // stopFd turns readable (the termination signals' descriptor); a run in progress
@@ -55,6 +78,10 @@ class TBackgroundStart final : private ISessionHost {
   QStringList ExitTaskNames() const override;
 
   void ReportLastError();
+  void Balloon(const QString& text) {
+    if (m_ui) m_ui->ShowBalloon(text);
+  }
+  void EndUpdateCheck();
   void OfferCatchUps();
   void OfferCatchUp(const QString& owner, TDateTime time);
 
@@ -64,11 +91,13 @@ class TBackgroundStart final : private ISessionHost {
   ISystemActions& m_system;
   TTaskRuns& m_runs;
   ISessionRequests* m_requests;
+  IBackgroundUi* m_ui;
   TAutomaticRuns m_auto;
   QEventLoop m_loop;
   TScheduleTimer m_timer;
   TSessionEnd m_session;
 };
 
-// Waits seconds while the event loop runs.
+// Waits seconds, or milliseconds, while the event loop runs.
 void WaitWithEvents(int seconds);
+void WaitMsWithEvents(int milliseconds);

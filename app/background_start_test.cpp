@@ -97,4 +97,83 @@ TEST_F(BackgroundStartTest, InterruptedRunIsOfferedAndTheQuietAnswerRunsNothing)
   EXPECT_FALSE(QFile::exists(state.SettingsFolder + "Korvane.lock"));
 }
 
+// The desktop's side of the start, recorded in one time line with the waits: its
+// balloons and its update check, which is busy for a number of looks and then shows
+// its windows for a number more.
+class TRecordingBackgroundUi final : public IBackgroundUi {
+ public:
+  explicit TRecordingBackgroundUi(QStringList& timeline) : m_timeline(timeline) {}
+  void ShowBalloon(const QString& text) override { m_timeline << "balloon " + text; }
+  void AutoCheckForUpdate() override { m_timeline << "update check"; }
+  bool IsUpdating() const override {
+    if (busyLooks <= 0) return busyLooks < 0;
+    --busyLooks;
+    return true;
+  }
+  void StopUpdateCheck() override {
+    m_timeline << "update stopped";
+    busyLooks = 0;
+  }
+  bool UpdateWindowsVisible() const override { return windowLooks-- > 0; }
+  mutable int busyLooks = 0;    // negative: busy for ever
+  mutable int windowLooks = 0;
+
+ private:
+  QStringList& m_timeline;
+};
+
+TEST_F(BackgroundStartTest, ADesktopSeesBalloonsAndTheUpdateCheckRunsUnlessForbidden) {
+  QStringList timeline;
+  TRecordingBackgroundUi ui(timeline);
+  TBackgroundStart desk{cmd, state, settings, jobs, system, runs, nullptr, &ui};
+  desk.Wait = [&](int s) { timeline << QStringLiteral("wait %1 s").arg(s); };
+  int shortWaits = 0;
+  desk.WaitMs = [&](int ms) {
+    EXPECT_EQ(ms, 100);
+    ++shortWaits;
+  };
+  state.ProgramSettings.StartSettings.StartupDelay = 3;
+  const QString checking = "balloon is checking for pending backups!";
+  struct Case {
+    bool stay, updates;
+    int busyLooks, windowLooks;
+    QStringList tail;  // after the first balloon
+    int shortWaits;
+  } const cases[] = {
+      // Staying: the check begins and the start goes on without waiting for it.
+      {true, true, -1, 0,
+       {"wait 2 s", "balloon will remain active to perform scheduled backups!", "update check"}, 0},
+      // Ending: the check's answer and its windows are waited for, then 5 s more.
+      {false, true, 3, 2,
+       {"wait 2 s", "balloon is closed because there are no more pending backups this day!",
+        "update check", "wait 5 s"},
+       5},
+      // A check that does not answer within 100 looks is stopped.
+      {false, true, -1, 0,
+       {"wait 2 s", "balloon is closed because there are no more pending backups this day!",
+        "update check", "update stopped", "wait 5 s"},
+       100},
+      // "-noupdate": no check.
+      {false, false, 0, 0,
+       {"wait 2 s", "balloon is closed because there are no more pending backups this day!",
+        "wait 5 s"},
+       0},
+  };
+  for (const Case& c : cases) {
+    timeline.clear();
+    shortWaits = 0;
+    cmd.StayRun = c.stay;
+    cmd.UpdateCheck = c.updates;
+    ui.busyLooks = c.busyLooks;
+    ui.windowLooks = c.windowLooks;
+    EXPECT_EQ(desk.Run(), c.stay);
+    EXPECT_EQ(timeline, QStringList({"wait 3 s", checking}) + c.tail);
+    EXPECT_EQ(shortWaits, c.shortWaits);
+  }
+  // Without a desktop: no balloons, no check, no waits after the runs.
+  cmd.StayRun = false;
+  EXPECT_FALSE(start.Run());
+  EXPECT_EQ(waited, QList<int>{3});
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/run_jobs.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
+#include "platform/volume_system.h"
 
 // What the main window works with; all outlive the window.
 struct TMainWindowContext {
@@ -26,6 +27,8 @@ struct TMainWindowContext {
   QString taskParam;        // the task file given on the command line, absolute; empty: none
   // Set by the window: what it does with a hand-over of a later start.
   std::function<void(const THandOver&)> onHandOver;
+  // The volumes the window measures destinations on; they outlive every worker.
+  const IVolumeSystem* volumes = &DefaultVolumeSystem();
 };
 
 class IMainWindowStart {

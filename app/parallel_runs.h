@@ -7,7 +7,10 @@
 // thread.
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/system_actions.h"
@@ -35,25 +38,45 @@ class TRunTasks final {
   // system receives the error messages and the lines that log each child's end; it
   // must outlive this object.
   TRunTasks(QString program, QStringList baseArgs, ISystemActions& system);
+  // Children still running go on alone; their ends are no longer logged.
+  ~TRunTasks();
   TRunTasks(const TRunTasks&) = delete;
   TRunTasks& operator=(const TRunTasks&) = delete;
 
-  // Adds a task file to the list; a name already in it is not added again.
+  // Adds a task file to the list; a name already in it is not added again. Once
+  // started, the supervisor starts the child of a new task at once.
   void AddTask(const QString& taskFile);
   const QStringList& Tasks() const { return m_tasks; }
 
-  // Starts one child per task, all at once, and waits for every one of them while
-  // the event loop runs. A child that cannot start is reported ("Error on starting
-  // Korvane: %s") and the others go on. Returns one exit code per task, in list
-  // order: the child's, or kExitChildFailed for one that did not start or was ended
-  // by a signal.
+  // Starts one child per task, all at once, and returns: the children are watched
+  // from the event loop, and finished runs once every one of them has ended (at once
+  // when none could start). A child that cannot start is reported ("Error on
+  // starting Korvane: %s") and the others go on.
+  void Start(std::function<void()> finished = {});
+  // True from Start until every child started has ended.
+  bool Running() const { return m_open > 0; }
+  // One exit code per task, in list order: the child's, or kExitChildFailed for one
+  // that did not start, was ended by a signal, or has not ended yet.
+  const std::vector<int>& Codes() const { return m_codes; }
+
+  // Start, then waits for every child while the event loop runs; the codes.
   std::vector<int> Execute();
 
  private:
+  struct TChild;
+  void StartChild(int index);
+  void Finish(TChild& child);
+
   QString m_program;
   QStringList m_baseArgs;
   ISystemActions& m_system;
   QStringList m_tasks;
+  std::vector<int> m_codes;
+  std::vector<std::unique_ptr<TChild>> m_children;
+  std::unique_ptr<QTimer> m_poll;  // for children without a process descriptor
+  std::function<void()> m_finished;
+  bool m_started = false;
+  int m_open = 0;
 };
 
 // The exit code of a series: the last code in the list that is not 0; 0 when all are.

@@ -87,10 +87,14 @@ namespace {
 // log-on and stays while tasks wait; a second one ends at once, silently.
 int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
                        IRunJobs& jobs, ISystemActions& system, TStartActions& actions,
-                       ISessionRequests* requests) {
+                       const TStartInterfaces& interfaces) {
   TInstanceLock instance;
   if (!instance.Acquire()) return 0;
-  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs(), requests);
+  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
+  const std::unique_ptr<IBackgroundUi> ui =
+      interfaces.backgroundUi ? interfaces.backgroundUi(context) : nullptr;
+  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs(), interfaces.sessionRequests,
+                         ui.get());
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
   if (start.Run()) start.Stay(CancelSignalDescriptor());
@@ -321,8 +325,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     return RunMainWindowStart(context, *interfaces.mainWindow);
   }
   if (cmd.StartTask && !actions.IsBatchStart())
-    return RunBackgroundStart(cmd, state, settings, jobs, system, actions,
-                              interfaces.sessionRequests);
+    return RunBackgroundStart(cmd, state, settings, jobs, system, actions, interfaces);
   actions.RunBatch();
   actions.Finish();
   return state.ProgramExitCode;

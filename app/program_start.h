@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "foundation/settings_types.h"
 
@@ -23,6 +24,7 @@ QString ResolveSettingsFolder(const QString& appDataFolder, const QString& progr
 // relative name with folders lies below currentDir.
 QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir);
 
+class IBackgroundUi;
 class IEditorUi;
 class IMainWindowStart;
 class IToolDialogs;
@@ -32,6 +34,7 @@ class IToolRunUi;
 class ISessionRequests;
 class ISystemActions;
 class TQuietTaskServices;
+struct TMainWindowContext;
 
 // The interfaces of a start on a desktop (app/widgets/); null members take the quiet
 // ones. Not owned; they must outlive the call.
@@ -52,6 +55,9 @@ struct TStartInterfaces {
   // The session manager's requests to end the session, heard by "-auto"; none: only
   // logind's announced shut-downs reach it.
   ISessionRequests* sessionRequests = nullptr;
+  // The balloons and the update check of "-auto" on a desktop, made for the start's
+  // context; none: it shows nothing and checks nothing.
+  std::function<std::unique_ptr<IBackgroundUi>(TMainWindowContext&)> backgroundUi;
   // Gives the windows their look once the settings are read: forced by "-dark", else
   // allowed by the setting "DarkMode"; none: a start without windows.
   std::function<void(bool forced, bool allowed)> applyLook;

@@ -69,7 +69,16 @@ class TRecordingSystem : public TQuietSystemActions {
   }
   void ShowError(const QString& text) override { errors << text; }
   void WriteLine(const QString& text) override { lines << text; }
-  bool Confirm(const QString&) override { return false; }
+  bool Confirm(const QString& text) override {
+    questions << text;
+    return confirms;
+  }
+  bool GetDefaultTask(const QString& taskFolder, QString& task) override {
+    choices << taskFolder + u'|' + task;
+    if (picked.isEmpty()) return false;
+    task = picked;
+    return true;
+  }
   bool ShowLog(const QString& name) override {
     shownLogs << name;
     return true;
@@ -79,7 +88,9 @@ class TRecordingSystem : public TQuietSystemActions {
 
   QList<QPair<int, quint32>> events;
   QList<QStringList> eventStrings;
-  QStringList errors, lines, shownLogs;
+  QStringList errors, lines, shownLogs, questions, choices;
+  bool confirms = false;
+  QString picked;  // the default task chosen; empty: the choice is cancelled
   QList<int> waited;
   int otherSessions = -1;
 };
@@ -527,6 +538,42 @@ TEST(ChildRunOptionsTest, PromptSpeedAndStarter) {
   for (const Case& c : cases) EXPECT_EQ(ChildRunOptions(c.priority, c.mode, c.startedBy), c.options);
   EXPECT_EQ(ChildBaseArguments("/c/K v.ini", {"-prompt:quiet"}, "/l o g"),
             QStringList({"-force", "-noaction", "-ini:/c/K v.ini", "-hide", "-prompt:quiet", "-logdir:/l o g"}));
+}
+
+// A one-click backup of a folder without a default task asks for one: the task chosen
+// becomes the default (the settings file read back) and runs, as one task even where
+// its name holds a comma; "No" or a cancelled choice runs nothing.
+TEST_F(StartActionsTest, AOneClickBackupWithoutDefaultTaskAsksForOne) {
+  const QString task = Task("a,b.buj");
+  struct Case {
+    bool confirms;
+    QString picked;
+    int choices, runs;
+  } const cases[] = {{false, task, 0, 0}, {true, QString(), 1, 0}, {true, task, 1, 1}};
+  for (const Case& c : cases) {
+    jobs.calls.clear();
+    system.choices.clear();
+    system.confirms = c.confirms;
+    system.picked = c.picked;
+    Run({"-directory:" + root});
+    EXPECT_EQ(system.choices.size(), c.choices);
+    ASSERT_EQ(jobs.calls.size(), c.runs);
+  }
+  EXPECT_EQ(system.choices.first(), state.TaskFolder + u'|');
+  EXPECT_EQ(jobs.calls.first().path, task);
+  TProgramState other;
+  TGlobalSettings again(other);
+  again.DefTaskDir = state.TaskFolder;
+  again.LoadFromIni(settings.IniName);
+  EXPECT_EQ(other.ProgramSettings.OtherSettings.DefaultTask, task);
+
+  // Known now: it runs without a question.
+  system.questions.clear();
+  jobs.calls.clear();
+  Run({"-directory:" + root});
+  EXPECT_TRUE(system.questions.isEmpty());
+  ASSERT_EQ(jobs.calls.size(), 1);
+  EXPECT_EQ(jobs.calls.first().path, task);
 }
 
 }  // namespace

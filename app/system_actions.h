@@ -20,6 +20,9 @@ class ISystemActions {
   virtual void WriteLine(const QString& text) = 0;
   // A yes/no question; false for no answer.
   virtual bool Confirm(const QString& text) = 0;
+  // Lets the user pick the default backup task file, starting at task (or in
+  // taskFolder); true and the file in task when one was chosen, false for no answer.
+  virtual bool GetDefaultTask(const QString& taskFolder, QString& task) = 0;
   // Shows a log file; an empty name lets the user pick one. False when no log could
   // be shown (the reason is told to the user).
   virtual bool ShowLog(const QString& fileName) = 0;
@@ -52,6 +55,7 @@ class TQuietSystemActions : public ISystemActions {
   void ShowError(const QString& text) override;
   void WriteLine(const QString& text) override;
   bool Confirm(const QString& text) override;
+  bool GetDefaultTask(const QString&, QString&) override { return false; }
   // Writes the log to the output: the command line's way to show it. Without a
   // name, or for a log that cannot be read, one line on standard error says so.
   bool ShowLog(const QString& fileName) override;

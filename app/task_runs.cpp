@@ -31,11 +31,18 @@ void TTaskRuns::SetExitCode(int exitCode, int taskNr) {
 TBuResult TTaskRuns::RunBackupTasks(const QString& tasks, TInteraction iaMode, TThreadPriority priority) {
   QString list = tasks;
   if (HasReplacementSource && list.isEmpty()) {
-    const QString defaultTask = m_state.ProgramSettings.OtherSettings.DefaultTask;
-    if (!defaultTask.isEmpty() && QFileInfo::exists(MakeTaskPath(defaultTask, QStringLiteral("buj"), m_state)))
-      list = defaultTask;
-    else
-      m_system.Confirm(Tr("Until now, no default task for one-click backup was specified!\nSelect a task?"));
+    QString& defaultTask = m_state.ProgramSettings.OtherSettings.DefaultTask;
+    // The one task goes into the list quoted where its name holds a comma, so that
+    // it stays one task.
+    if (!defaultTask.isEmpty() && QFileInfo::exists(MakeTaskPath(defaultTask, QStringLiteral("buj"), m_state))) {
+      list = QuoteIfContains(defaultTask, QStringLiteral(","));
+    } else if (QString chosen = defaultTask;
+               m_system.Confirm(Tr("Until now, no default task for one-click backup was specified!\nSelect a task?")) &&
+               m_system.GetDefaultTask(m_state.TaskFolder, chosen)) {
+      defaultTask = chosen;
+      m_settings.SaveDefaultTask();
+      list = QuoteIfContains(chosen, QStringLiteral(","));
+    }
   }
   SetExitCode(0, 0);
   if (list.isEmpty()) {

@@ -8,15 +8,15 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 
+#include "app/parallel_runs.h"
 #include "app/task_list_rules.h"
 #include "ui/widgets/file_choice.h"
 #include "app/widgets/task_list_model.h"
-#include "foundation/destinations.h"
 #include "foundation/korvane_starter.h"
+#include "foundation/system_error.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/safe_format.h"
@@ -47,7 +47,9 @@ QString StatusColour(int code) {
 }  // namespace
 
 TBackupTaskPage::TBackupTaskPage(TPageServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services) {
+    : QWidget(parent),
+      m_services(services),
+      m_destination(std::make_unique<TDestinationQuery>(*services.context.volumes)) {
   setObjectName(QStringLiteral("tsBackup"));
   m_model = new TTaskListModel(
       services.context.settings.BackupList, [this](const QString& entry) { return Resolve(entry); },
@@ -58,11 +60,14 @@ TBackupTaskPage::TBackupTaskPage(TPageServices& services, QWidget* parent)
   layout->addWidget(BuildInfoPanel(), 3);
 }
 
+TBackupTaskPage::~TBackupTaskPage() = default;
+
 QString TBackupTaskPage::TaskFolder() const { return m_services.context.state.TaskFolder; }
 
 QString TBackupTaskPage::Resolve(const QString& entry) const {
+  // A list entry with folders lies below the task folder, as the list names it.
   return MakeTaskPath(ExpandPathPlaceholders(entry), QStringLiteral("buj"),
-                      m_services.context.state);
+                      m_services.context.state, TaskFolder());
 }
 
 QPushButton* TBackupTaskPage::Button(const QString& text, const char* name, const QString& hint,
@@ -249,16 +254,7 @@ void TBackupTaskPage::ShowTask(const QString& path) {
   m_sync->setText(m_info.sync);
   m_log->setText(m_info.logText);
   m_last->setText(m_info.lastBackup);
-  int code = 0;
-  QString line;
-  if (m_info.ftp) {
-    line = Tr("Backup destination on FTP server");
-    code = 1;
-  } else if (shown) {
-    line = DestinationStatus(m_info.destination, code);
-  }
-  m_availability->setText(line);
-  m_availability->setStyleSheet(QStringLiteral("color: ") + StatusColour(code));
+  ShowAvailability(shown);
   m_schedules->clear();
   if (shown && m_info.schedules.isEmpty())
     m_schedules->addItem(Tr("No schedule configured for this task"));
@@ -268,6 +264,21 @@ void TBackupTaskPage::ShowTask(const QString& path) {
   for (QPushButton* b : m_taskButtons) b->setEnabled(shown);
   m_edit->setEnabled(m_info.state != TBackupTaskInfo::TState::kReadError);
   m_editSchedule->setEnabled(m_schedules->isEnabled());
+}
+
+void TBackupTaskPage::ShowAvailability(bool shown) {
+  const auto show = [this](const TDestinationLine& line) {
+    m_availability->setText(line.text);
+    m_availability->setStyleSheet(QStringLiteral("color: ") + StatusColour(line.code));
+  };
+  m_destination->Cancel();
+  if (m_info.ftp || !shown) {
+    show({m_info.ftp ? Tr("Backup destination on FTP server") : QString(), m_info.ftp ? 1 : 0});
+    return;
+  }
+  m_availability->setText(Tr("Checking the backup destination ..."));
+  m_availability->setStyleSheet(QString());
+  m_destination->Start(m_info.destination, false, show);
 }
 
 bool TBackupTaskPage::SelectCurrentTask() {
@@ -381,8 +392,11 @@ void TBackupTaskPage::StartTasks() {
     NewTask();
     return;
   }
+  // A supervisor of tasks run side by side stays while its children run.
+  const bool supervising = m_parallel && m_parallel->Running();
+  if (!supervising) m_parallel.reset();
   const QList<int> rows = SelectedRows();
-  if (rows.size() <= 1) {
+  if (rows.size() <= 1 && !supervising) {
     if (!QFileInfo(current).isFile()) {
       ErrorMsg(SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), current));
       return;
@@ -409,17 +423,27 @@ void TBackupTaskPage::StartTasks() {
 
 void TBackupTaskPage::StartChildren(const QStringList& tasks, bool parallel, bool closeAuto) {
   if (tasks.isEmpty()) return;
-  const QStringList options = {
-      QStringLiteral("-force"), QStringLiteral("-noaction"),
-      QStringLiteral("-prompt:") + (closeAuto ? QStringLiteral("delay") : QStringLiteral("wait")),
-      QStringLiteral("-ini:") + m_services.context.settings.IniName, QStringLiteral("-hide")};
-  // One child runs the tasks one after the other; side by side each task has its own.
+  const QString given = m_services.context.actions.ChildProgram;
+  const QString program = given.isEmpty() ? KorvaneExecutable() : given;
+  const QStringList options = ChildBaseArguments(
+      m_services.context.settings.IniName,
+      {QStringLiteral("-prompt:") + (closeAuto ? QStringLiteral("delay") : QStringLiteral("wait"))},
+      QString());
+  // One child runs the tasks one after the other; side by side each task has its own,
+  // numbered in the supervisor's list, which takes the tasks of later starts too.
   if (!parallel) {
-    QProcess::startDetached(KorvaneExecutable(), options + tasks);
+    QStringList args = options;
+    for (const QString& task : tasks) args << KorvaneTaskArgument(task, QString());
+    std::uint32_t error = 0;
+    if (!StartKorvane(program, args, error))
+      ErrorMsg(SafeFormat(Tr("Error on starting Korvane: %s"), SystemErrorText(error)));
     return;
   }
-  for (const QString& task : tasks)
-    QProcess::startDetached(KorvaneExecutable(), options + QStringList{task});
+  const bool running = m_parallel != nullptr;
+  if (!running)
+    m_parallel = std::make_unique<TRunTasks>(program, options, m_services.context.system);
+  for (const QString& task : tasks) m_parallel->AddTask(task);
+  if (!running) m_parallel->Start();
 }
 
 void TBackupTaskPage::ShowTaskLog() {

@@ -6,7 +6,10 @@
 // Main thread.
 #include <QWidget>
 
+#include <memory>
+
 #include "app/backup_task_info.h"
+#include "app/destination_space.h"
 #include "app/widgets/page_services.h"
 
 class QLabel;
@@ -15,12 +18,14 @@ class QListView;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class TRunTasks;
 class TTaskListModel;
 
 class TBackupTaskPage final : public QWidget {
   Q_OBJECT
  public:
   TBackupTaskPage(TPageServices& services, QWidget* parent = nullptr);
+  ~TBackupTaskPage() override;
 
   // Selects the current task (or the first task entry) and shows it; false when the
   // list holds no task.
@@ -28,6 +33,8 @@ class TBackupTaskPage final : public QWidget {
   // Puts an existing file at the top (unless listed) and makes it current.
   void SetCurrentBackupTask(const QString& file);
   const TBackupTaskInfo& Info() const { return m_info; }
+  // The supervisor of the tasks started side by side; null when none was started.
+  const TRunTasks* ParallelRuns() const { return m_parallel.get(); }
   // The task files of the selected entries (comments left out).
   QStringList SelectedTasks() const;
 
@@ -60,6 +67,8 @@ class TBackupTaskPage final : public QWidget {
   QPushButton* Button(const QString& text, const char* name, const QString& hint,
                       void (TBackupTaskPage::*slot)());
   void ShowTask(const QString& path);
+  // The availability line of the task shown: measured by a worker, "Checking ..." meanwhile.
+  void ShowAvailability(bool shown);
   void Changed(const QList<int>& select = {});
   void ClickedRow(const QModelIndex& index);
   void DoubleClickedRow(const QModelIndex& index);
@@ -78,6 +87,11 @@ class TBackupTaskPage final : public QWidget {
   QLabel* m_icons;
   QLineEdit* m_dest;
   QLabel* m_availability;
+  // Measures the availability line away from the window, which a slow mount would
+  // otherwise hold up.
+  std::unique_ptr<TDestinationQuery> m_destination;
+  // The tasks started "In parallel", one child each, while any of them runs.
+  std::unique_ptr<TRunTasks> m_parallel;
   QLabel* m_method;
   QLabel* m_sync;
   QPushButton* m_log;

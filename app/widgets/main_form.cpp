@@ -1,5 +1,6 @@
 #include "app/widgets/main_form.h"
 
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/main_form_keys.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
 #include "app/widgets/auto_schedules_page.h"
@@ -120,6 +124,7 @@ void TBuMainForm::BuildUi() {
   m_updates = std::make_unique<TUpdateChecks>(m_context);
   BuildMainMenu();
   BuildUtilitiesMenu();
+  BuildLogPanelKeys();
   ShowStatusBar();
 }
 
@@ -288,17 +293,13 @@ void TBuMainForm::BuildLanguageMenu(QMenu& menu) {
 }
 
 void TBuMainForm::BuildHelpMenu(QMenu& menu) {
-  m_helpContext = menu.addAction(QString(), this, [this] {
-    static const char* const kTopics[] = {"kv-panel.html",        "kv-auto.html",
-                                          "kv-sched.html",        "kv-panel.html#rest",
-                                          "kv-panel.html#verify", "kv-panel.html#cleanup"};
-    ShowHelp(QString::fromLatin1(kTopics[m_helpTopic >= 0 && m_helpTopic < 6 ? m_helpTopic : 0]),
-             [](const QString& text) { ErrorMsg(text); });
-  });
+  // The keys F1 and F2 are the window's (see BuildKeys); the menu only names them.
+  m_helpContext = menu.addAction(QString(), this, [this] { ShowContextHelp(); });
   m_helpContext->setShortcut(QKeySequence(Qt::Key_F1));
-  menu.addAction(Tr("&Overview"), this,
-                 [] { ShowHelp(QString(), [](const QString& t) { ErrorMsg(t); }); })
-      ->setShortcut(QKeySequence(Qt::Key_F2));
+  m_helpContext->setShortcutContext(Qt::WidgetShortcut);
+  QAction* overview = menu.addAction(Tr("&Overview"), this, [this] { ShowHelpOverview(); });
+  overview->setShortcut(QKeySequence(Qt::Key_F2));
+  overview->setShortcutContext(Qt::WidgetShortcut);
   menu.addAction(Tr("&License"), this, [] {
     ShowHelp(QStringLiteral("kv-info.html#license"), [](const QString& t) { ErrorMsg(t); });
   });
@@ -325,49 +326,120 @@ void TBuMainForm::BuildHelpMenu(QMenu& menu) {
 }
 
 void TBuMainForm::BuildKeys() {
-  const auto key = [this](const QKeySequence& sequence, std::function<void()> action) {
-    auto* shortcut = new QShortcut(sequence, this);
-    connect(shortcut, &QShortcut::activated, this, std::move(action));
-  };
-  const auto onBackup = [this] { return CurrentPage() == kBackup; };
-  const auto onTools = [this](int sub) {
-    return CurrentPage() == kTools && m_tools->SubPage() == sub;
-  };
-  key(QKeySequence(Qt::ALT | Qt::Key_Up), [this] {
-    if (CurrentPage() == kBackup) m_backup->Move(true);
-    if (CurrentPage() == kTools) m_tools->Shown().Move(true);
+  // Each key of the window's table gets a shortcut; what it does depends on the page
+  // shown when it is pressed. Enter counts only on the log panel (BuildLogPanelKeys),
+  // so that Enter keeps its meaning everywhere else. The keys with Alt are the
+  // accelerators of buttons too: they are taken before the buttons see them, where
+  // the table gives them a command (eventFilter).
+  for (const TMainKey& key : MainFormKeys())
+    if (!key.onLogPanel && !key.key.keyboardModifiers().testFlag(Qt::AltModifier))
+      AddKey(key.key, this, Qt::WindowShortcut);
+  qApp->installEventFilter(this);
+}
+
+bool TBuMainForm::eventFilter(QObject* watched, QEvent* event) {
+  const bool override = event->type() == QEvent::ShortcutOverride;
+  if (!override && event->type() != QEvent::KeyPress) return false;
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (!widget || widget->window() != this || !key->modifiers().testFlag(Qt::AltModifier)) return false;
+  const TMainKeyCommand command = MainFormKeyCommand(key->keyCombination(), KeyPlace(false));
+  if (command.action == TMainKeyAction::None) return false;
+  // Taking the override keeps the key from the accelerators; the key press that
+  // follows carries the command out.
+  event->accept();
+  if (!override) RunKeyCommand(command);
+  return true;
+}
+
+TMainKeyPlace TBuMainForm::KeyPlace(bool logPanelFocused) const {
+  TMainKeyPlace place;
+  place.page = CurrentPage();
+  place.toolPage = m_tools->SubPage();
+  place.logPanelFocused = logPanelFocused;
+  return place;
+}
+
+void TBuMainForm::BuildLogPanelKeys() {
+  QWidget* logPanel = m_backup->findChild<QWidget*>(QStringLiteral("paTaskLog"));
+  for (const TMainKey& key : MainFormKeys())
+    if (key.onLogPanel) AddKey(key.key, logPanel, Qt::WidgetShortcut);
+}
+
+void TBuMainForm::AddKey(QKeyCombination combination, QWidget* owner, Qt::ShortcutContext context) {
+  auto* shortcut = new QShortcut(QKeySequence(combination), owner, nullptr, nullptr, context);
+  connect(shortcut, &QShortcut::activated, this, [this, combination, owner] {
+    RunKeyCommand(MainFormKeyCommand(combination, KeyPlace(owner != this)));
   });
-  key(QKeySequence(Qt::ALT | Qt::Key_Down), [this] {
-    if (CurrentPage() == kBackup) m_backup->Move(false);
-    if (CurrentPage() == kTools) m_tools->Shown().Move(false);
-  });
-  key(QKeySequence(Qt::ALT | Qt::Key_L), [this, onBackup] {
-    if (onBackup()) m_backup->ShowTaskLog();
-  });
-  key(QKeySequence(Qt::ALT | Qt::Key_R), [this, onTools] {
-    if (onTools(0)) m_tools->Panel(0).StartTask();
-  });
-  key(QKeySequence(Qt::ALT | Qt::Key_V), [this, onTools] {
-    if (onTools(1)) m_tools->Panel(1).StartTask();
-  });
-  key(QKeySequence(Qt::ALT | Qt::Key_C), [this, onTools] {
-    if (onTools(2)) m_tools->Panel(2).StartTask();
-  });
-  key(QKeySequence(Qt::Key_F10), [this] { m_menuButton->showMenu(); });
-  key(QKeySequence(Qt::Key_Escape), [this] { close(); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { SelectMainPage(kBackup); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectMainPage(kSchedules); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { SelectMainPage(kScheduler); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { ShowTools(0); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_V), [this] { ShowTools(1); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { ShowTools(2); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
-    if (CurrentPage() == kBackup) m_backup->EditTask();
-    if (CurrentPage() == kTools) m_tools->Shown().EditTask();
-  });
-  for (int n = 0; n < 10; ++n)
-    key(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + n)),
-        [this, n] { ShowSchedules(n == 0 ? 9 : n - 1); });
+}
+
+void TBuMainForm::RunKeyCommand(const TMainKeyCommand& command) {
+  using A = TMainKeyAction;
+  switch (command.action) {
+    case A::None: break;
+    case A::ShowSchedule: ShowSchedules(command.arg); break;
+    case A::MoveUp:
+    case A::MoveDown: {
+      const bool up = command.action == A::MoveUp;
+      if (CurrentPage() == kBackup)
+        m_backup->Move(up);
+      else
+        m_tools->Shown().Move(up);
+      break;
+    }
+    case A::StartBackups: m_backup->StartTasks(); break;
+    case A::StartTool: m_tools->Panel(command.arg).StartTask(); break;
+    case A::ShowTaskLog: m_backup->ShowTaskLog(); break;
+    case A::RefreshScheduler: m_sched->RefreshTaskList(m_sched->SelectedIndex(), 0); break;
+    case A::MainMenu: m_menuButton->showMenu(); break;
+    case A::ShowHint: ShowFocusHint(); break;
+    case A::HelpOverview: ShowHelpOverview(); break;
+    case A::ContextHelp: ShowContextHelp(); break;
+    case A::EditLogSettings: EditLogSettings(); break;
+    case A::Close: close(); break;
+    case A::SchedulesPage: SelectMainPage(kSchedules); break;
+    case A::BackupPage: SelectMainPage(kBackup); break;
+    case A::ToolsPage: ShowTools(command.arg); break;
+    case A::EditTask:
+      if (CurrentPage() == kBackup)
+        m_backup->EditTask();
+      else
+        m_tools->Shown().EditTask();
+      break;
+    case A::SchedulerPage:
+      SelectMainPage(kScheduler);
+      if (auto* create = m_sched->findChild<QWidget*>(QStringLiteral("btnCreateSched")))
+        create->setFocus();
+      break;
+  }
+}
+
+void TBuMainForm::ShowFocusHint() {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || focused->window() != this) return;
+  TFocusHint focus;
+  focus.hint = focused->toolTip();
+  focus.windowHint = toolTip();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(focused))
+    focus.placeholder = edit->placeholderText();
+  if (const auto* list = qobject_cast<const QAbstractItemView*>(focused)) {
+    focus.isList = true;
+    focus.selectedEntry = list->currentIndex().data().toString();
+  }
+  const QString text = FocusHintText(focus);
+  if (!text.isEmpty()) MsgDialog(text, TMsgDialogType::mdtCustom);
+}
+
+void TBuMainForm::ShowContextHelp() {
+  static const char* const kTopics[] = {"kv-panel.html",        "kv-auto.html",
+                                        "kv-sched.html",        "kv-panel.html#rest",
+                                        "kv-panel.html#verify", "kv-panel.html#cleanup"};
+  ShowHelp(QString::fromLatin1(kTopics[m_helpTopic >= 0 && m_helpTopic < 6 ? m_helpTopic : 0]),
+           [](const QString& text) { ErrorMsg(text); });
+}
+
+void TBuMainForm::ShowHelpOverview() {
+  ShowHelp(QString(), [](const QString& text) { ErrorMsg(text); });
 }
 
 void TBuMainForm::ShowStatusBar() {

@@ -19,6 +19,8 @@ class TAutoSchedulesPage;
 class TBackupTaskPage;
 class TLanguageList;
 class TLogMenu;
+struct TMainKeyCommand;
+struct TMainKeyPlace;
 class TPageRoutes;
 class TSchedTasksPage;
 class TSettingsTransfer;
@@ -75,6 +77,7 @@ class TBuMainForm final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildUi();
@@ -85,6 +88,14 @@ class TBuMainForm final : public QMainWindow {
   void BuildLanguageMenu(QMenu& menu);
   void BuildHelpMenu(QMenu& menu);
   void BuildKeys();
+  void BuildLogPanelKeys();
+  void AddKey(QKeyCombination combination, QWidget* owner, Qt::ShortcutContext context);
+  TMainKeyPlace KeyPlace(bool logPanelFocused) const;
+  void RunKeyCommand(const TMainKeyCommand& command);
+  // F11: the hint of the focused control in a pop-up that closes itself.
+  void ShowFocusHint();
+  void ShowContextHelp();
+  void ShowHelpOverview();
   void ShowStatusBar();
   void SetTitle(const QString& title, int helpTopic);
   QString SelectedLog();

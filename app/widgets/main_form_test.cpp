@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +26,9 @@
 #include "app/command_line.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
+#include "app/parallel_runs.h"
+#include "app/schedule_slots.h"
+#include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
 #include "ui/widgets/file_choice.h"
 #include "app/widgets/log_menu.h"
@@ -33,6 +37,7 @@
 #include "app/widgets/tools_page.h"
 #include "foundation/task_placeholders.h"
 #include "platform/testing/scratch_dir.h"
+#include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/testing/run_script.h"
 
 namespace {
@@ -250,6 +255,8 @@ TEST_F(MainFormTest, ATaskWhoseFileIsGoneStaysGreyedWithTheReason) {
   EXPECT_EQ(model.data(gone).toString(), "gone.buj  (Task file not found)");
   EXPECT_TRUE(model.data(gone, Qt::ForegroundRole).isValid());
   EXPECT_FALSE(model.data(model.index(0, 0), Qt::ForegroundRole).isValid());
+  // An entry in a folder below the task folder is found there.
+  EXPECT_FALSE(model.data(model.index(3, 0), Qt::ForegroundRole).isValid());
   Select("lbMyBackups", {4});
   EXPECT_FALSE(Button("bbBuStart").isEnabled());
   EXPECT_TRUE(Button("bbBuEdit").isEnabled());
@@ -408,6 +415,126 @@ TEST_F(MainFormTest, HandedOverTasksLandOnTheirPages) {
   Button("bbBuStart").click();
   EXPECT_EQ(world.routes.calls.last(), "edit tool 1 " + world.Tasks() + "v.vfj");
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+}
+
+// The window's keys pressed as a user does: each reaches its action on its page and
+// does nothing elsewhere.
+TEST_F(MainFormTest, KeysReachTheirActionsOnTheirPages) {
+  TBuMainForm& form = world.Form();
+  ASSERT_TRUE(ActivateWindow(form));
+  Select("lbMyBackups", {1});
+  List("lbMyBackups").setFocus();
+  QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(world.jobs.calls, QStringList{"backup 0 0 " + world.Tasks() + "b.buj"});
+
+  // F11 on the list: its hint and the selected entry, in a pop-up.
+  List("lbMyBackups").setToolTip("My tasks");
+  QString hint;
+  TScript script;
+  script.Answer([&](QWidget& d) {
+    for (const QLabel* label : d.findChildren<QLabel*>()) hint += label->text();
+    d.close();
+  });
+  QTest::keyClick(&form, Qt::Key_F11);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_TRUE(hint.contains("My tasks b")) << hint.toStdString();
+  // The pop-up took the activation with it.
+  ASSERT_TRUE(ActivateWindow(form));
+
+  struct Case {
+    Qt::KeyboardModifiers mods;
+    Qt::Key key;
+    int slot;
+  } const slots[] = {{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_3, 12},
+                     {Qt::AltModifier | Qt::KeypadModifier, Qt::Key_6, 15},
+                     {Qt::ControlModifier, Qt::Key_0, 9},
+                     {Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_2, 1}};
+  for (const Case& c : slots) {
+    form.SelectMainPage(TBuMainForm::kBackup);
+    QTest::keyClick(&form, c.key, c.mods);
+    EXPECT_EQ(form.CurrentPage(), TBuMainForm::kSchedules) << c.slot;
+    EXPECT_EQ(form.AutoPage().Slots().AutoTaskNr(), c.slot);
+  }
+  // Alt+B away from the backup page starts nothing.
+  QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(world.jobs.calls.size(), 1);
+  QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+  QTest::keyClick(&form, Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(world.jobs.calls.last(), "restore " + world.Tasks() + "r.rsj");
+}
+
+// Runs the event loop until done, for at most 30 s; done's last answer.
+bool WaitUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(30000);
+  while (!done() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return done();
+}
+
+// Selected tasks started side by side run one child korvane each, numbered in the
+// supervisor's list, which takes the tasks started while it runs; in sequence one
+// child runs them all. The child stand-in records its arguments and stays until the
+// test lets it go.
+TEST_F(MainFormTest, SelectedTasksRunInParallelChildrenOrInOneInSequence) {
+  const QString hold = world.Root() + "hold";
+  world.actions.ChildProgram = world.Root() + "child.sh";
+  {
+    QFile f(world.actions.ChildProgram);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor task; do :; done\n"
+            // Written aside and renamed, so that the test never reads half of it.
+            "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.part\"\n"
+            "mv \"$task.part\" \"$task.args\"\n"
+            "while [ -e '" + hold.toUtf8() + "' ]; do sleep 0.05; done\n");
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile(hold).open(QIODevice::WriteOnly);
+  }
+  const auto args = [&](const QString& task) {
+    QFile f(world.Tasks() + task + ".args");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n') : QStringList();
+  };
+  TBuMainForm& form = world.Form();
+  TScript script;
+  const auto choose = [&](const char* way, bool closeAuto) {
+    script.Answer([=](QWidget& d) {
+      for (QCheckBox* box : d.findChildren<QCheckBox*>()) box->setChecked(closeAuto);
+      Press(d, way);
+    });
+  };
+  choose("In parallel", true);
+  Select("lbMyBackups", {0, 1});
+  Button("bbBuStart").click();
+  ASSERT_TRUE(WaitUntil([&] { return !args("a.buj").isEmpty() && !args("b.buj").isEmpty(); }));
+  EXPECT_TRUE(args("a.buj").contains("-xinst:1"));
+  EXPECT_TRUE(args("b.buj").contains("-xinst:2"));
+  EXPECT_TRUE(args("b.buj").contains("-prompt:delay"));
+  EXPECT_TRUE(args("b.buj").contains("-ini:" + world.settings.IniName));
+  EXPECT_TRUE(args("b.buj").contains(world.Tasks() + "b.buj"));
+
+  // While they run, one more task selected alone asks too and joins them.
+  ASSERT_TRUE(form.BackupPage().ParallelRuns()->Running());
+  choose("In parallel", false);
+  Select("lbMyBackups", {3});
+  Button("bbBuStart").click();
+  ASSERT_TRUE(WaitUntil([&] { return !args("sub/c.buj").isEmpty(); }));
+  EXPECT_TRUE(args("sub/c.buj").contains("-xinst:3"));
+  EXPECT_TRUE(world.jobs.calls.isEmpty());
+  QFile::remove(hold);
+  ASSERT_TRUE(WaitUntil([&] { return !form.BackupPage().ParallelRuns()->Running(); }));
+  EXPECT_EQ(form.BackupPage().ParallelRuns()->Codes(), std::vector<int>({0, 0, 0}));
+
+  // In sequence: one child with both tasks, its prompt mode "wait".
+  QFile::remove(world.Tasks() + "b.buj.args");
+  choose("In sequence", false);
+  Select("lbMyBackups", {0, 1});
+  Button("bbBuStart").click();
+  ASSERT_TRUE(WaitUntil([&] { return !args("b.buj").isEmpty(); }));
+  const QStringList sequence = args("b.buj");
+  EXPECT_TRUE(sequence.contains("-prompt:wait"));
+  EXPECT_FALSE(sequence.join(u' ').contains("-xinst"));
+  EXPECT_EQ(sequence.indexOf(world.Tasks() + "a.buj") + 1, sequence.indexOf(world.Tasks() + "b.buj"));
+  EXPECT_TRUE(script.AllAnswered());
 }
 
 }  // namespace

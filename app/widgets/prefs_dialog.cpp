@@ -23,6 +23,7 @@
 #include "app/prefs_apply.h"
 #include "app/prefs_rules.h"
 #include "ui/widgets/file_choice.h"
+#include "app/widgets/default_task_choice.h"
 #include "app/widgets/prefs_pages.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
@@ -554,14 +555,8 @@ void TPrefsDialog::DefaultFileTypes() {
 
 void TPrefsDialog::SelectDefaultTask() {
   auto* edit = Get<QLineEdit>("edDefaultTask");
-  TFileChoice choice;
-  choice.title = Tr("Select default backup task");
-  choice.folder = edit->text().isEmpty() ? m_env.taskFolder : FolderOf(edit->text());
-  choice.fileName = edit->text();
-  choice.filter =
-      Tr("Backup tasks") + QStringLiteral("|*.buj|") + Tr("all") + QStringLiteral("|*.*");
-  const QStringList chosen = ChooseFiles(choice);
-  if (!chosen.isEmpty()) edit->setText(chosen.first());
+  QString task = edit->text();
+  if (GetDefaultTask(m_env.taskFolder, task)) edit->setText(task);
 }
 
 // --- Confirming -------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStringEncoder>
 #include <QStyle>
 #include <QTreeWidget>
@@ -171,9 +170,6 @@ TSchedTasksPage::TSchedTasksPage(TPageServices& services, QWidget* parent)
   triggerButtons->addStretch(1);
   layout->addLayout(triggerButtons);
   BuildMenu();
-  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr,
-                           Qt::WidgetWithChildrenShortcut);
-  connect(f5, &QShortcut::activated, this, [this] { RefreshTaskList(SelectedIndex(), 0); });
   ShowTrigger();
 }
 

@@ -24,7 +24,7 @@ class TSchedTasksPage final : public QWidget {
   void SetScheduler(TWinTaskScheduler* scheduler);
   TWinTaskScheduler* Scheduler();
   // Fills the list and shows task taskIndex (folder position; the first row when not
-  // listed) with its schedule trgIndex. Also F5 and "Update view".
+  // listed) with its schedule trgIndex. Also the window's F5 and "Update view".
   void RefreshTaskList(int taskIndex, int trgIndex);
   // The number of listed tasks; -1 without a scheduler.
   int FillTaskList();

@@ -10,6 +10,8 @@ class TWindowSystemActions final : public TQuietSystemActions {
   // The message goes to standard error too, so that a start from a terminal shows it.
   void ShowError(const QString& text) override;
   bool Confirm(const QString& text) override;
+  // The file choice "Select default backup task".
+  bool GetDefaultTask(const QString& taskFolder, QString& task) override;
   // Shows the log in the viewer and returns once the viewer is closed. A missing or
   // unnamed log shows no window: its line goes to standard error, false.
   bool ShowLog(const QString& fileName) override;

@@ -5,6 +5,7 @@
 
 #include "app/program_start.h"
 #include "app/tool_dialog_start.h"
+#include "app/widgets/background_ui.h"
 #include "app/widgets/session_manager_requests.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_system_actions.h"
@@ -76,6 +77,9 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TSessionManagerRequests sessionRequests;
   interfaces.sessionRequests = &sessionRequests;
   interfaces.applyLook = ApplyDarkChoice;
+  interfaces.backgroundUi = [&tray](TMainWindowContext& context) -> std::unique_ptr<IBackgroundUi> {
+    return std::make_unique<TWindowBackgroundUi>(context, tray);
+  };
   const int exitCode = RunKorvane(args, out, interfaces);
   // The dialogs live until here and write their settings as they go.
   FreeRestoreDialog();

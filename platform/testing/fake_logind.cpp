@@ -60,27 +60,15 @@ GLib.timeout_add(20, poll)
 GLib.MainLoop().run()
 )";
 
-// Waits until the child's output holds text or the child ends (at most a minute).
-bool WaitForOutput(TChildProcess& child, const char* text) {
-  for (int i = 0; i < 1200 && !child.output().contains(text); ++i)
-    if (child.waitFor(50)) break;
-  return child.output().contains(text);
-}
-
 }  // namespace
 
 TFakeLogind::TFakeLogind() {
+  if (!m_bus.isReady()) return;
   TStartStep step{};
   int error = 0;
-  TChildSpec bus;
-  bus.program = "dbus-daemon";
-  bus.args = {"--session", "--nofork", "--print-address=1", ("--address=" + address()).toUtf8()};
-  bus.output = TChildOutput::kCaptureStdout;
-  m_bus = TChildProcess::Start(bus, step, error);
-  if (!m_bus || !WaitForOutput(*m_bus, "unix:")) return;
   TChildSpec logind;
   logind.program = "/usr/bin/python3";
-  logind.args = {"-c", kLogind, address().toUtf8(), m_dir.path().toUtf8()};
+  logind.args = {"-c", kLogind, address().toUtf8(), m_bus.folder().toUtf8()};
   logind.output = TChildOutput::kCaptureStdout;
   m_logind = TChildProcess::Start(logind, step, error);
   m_ready = m_logind && WaitForOutput(*m_logind, "ready");
@@ -88,13 +76,12 @@ TFakeLogind::TFakeLogind() {
 
 TFakeLogind::~TFakeLogind() {
   if (m_logind) m_logind->kill();
-  if (m_bus) m_bus->kill();
 }
 
 bool TFakeLogind::Emit(const char* request) {
-  const QString emitted = m_dir.path() + QStringLiteral("/emitted");
+  const QString emitted = m_bus.folder() + QStringLiteral("/emitted");
   QFile::remove(emitted);
-  QFile(m_dir.path() + QLatin1Char('/') + QLatin1String(request)).open(QIODevice::WriteOnly);
+  QFile(m_bus.folder() + QLatin1Char('/') + QLatin1String(request)).open(QIODevice::WriteOnly);
   for (int i = 0; i < 1200 && !QFile::exists(emitted); ++i) m_logind->waitFor(50);
   return QFile::exists(emitted);
 }
@@ -105,7 +92,7 @@ bool TFakeLogind::Wake() { return Emit("wake"); }
 bool TFakeLogind::AnnounceShutdown() { return Emit("shutdown"); }
 
 QStringList TFakeLogind::Calls() const {
-  QFile file(m_dir.path() + QStringLiteral("/calls"));
+  QFile file(m_bus.folder() + QStringLiteral("/calls"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

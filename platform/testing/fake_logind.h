@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/child_process.h"
-#include "platform/testing/scratch_dir.h"
+#include "platform/testing/private_bus.h"
 
 class TFakeLogind final {
  public:
@@ -22,7 +22,7 @@ class TFakeLogind final {
   // Both run and logind's name is owned.
   bool isReady() const { return m_ready; }
   // The bus address for DBUS_SYSTEM_BUS_ADDRESS.
-  QString address() const { return QStringLiteral("unix:path=") + m_dir.path() + QStringLiteral("/bus"); }
+  QString address() const { return m_bus.address(); }
   // Sends a suspend and a wake-up; true once both are sent.
   bool SuspendAndWake();
   // Sends the suspend, or the wake-up, alone; true once sent.
@@ -39,8 +39,7 @@ class TFakeLogind final {
  private:
   bool Emit(const char* request);
 
-  TScratchDir m_dir;
-  std::unique_ptr<TChildProcess> m_bus;
+  TPrivateBus m_bus;
   std::unique_ptr<TChildProcess> m_logind;
   bool m_ready = false;
 };

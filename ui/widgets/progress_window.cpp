@@ -238,6 +238,7 @@ void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, c
   m_minimize->setVisible(options.contains(TProgressOption::poMinimize));
   ResetDisplay();
   m_button->setEnabled(true);
+  SetTaskBarState(1);
   m_tmUpdate->start();
   if (wait < 0) return;
   m_autoUpdate = true;
@@ -341,6 +342,7 @@ void TZeigFortschritt::OnPause() {
   m_pauseBtn->setIcon(style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
   m_pauseBtn->setToolTip(paused ? Tr("Continue") : Tr("Pause"));
   m_button->setEnabled(!paused);
+  SetTaskBarState(paused ? 8 : 2);
   // The display stands still during a pause.
   if (paused) m_tmUpdate->stop();
   else m_tmUpdate->start();
@@ -354,6 +356,7 @@ void TZeigFortschritt::OnMinimize() {
 
 void TZeigFortschritt::OnUpdateTimer() {
   if (isVisible() && m_autoUpdate) Refresh();
+  if (m_taskBar) m_taskBar->UpdateTaskBar(m_state.Shown().Total, 100);
   // While the program is in the background the title (and so the task bar) shows the
   // progress.
   const bool active = QApplication::activeWindow() != nullptr;
@@ -394,6 +397,7 @@ void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint
 int TZeigFortschritt::ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
                                  const QString& status2, quint32 colour, int wait) {
   PresentFinalState(mode, hint, status1, status2, colour);
+  if (m_taskBar) m_taskBar->UpdateTaskBar(m_state.Shown().Total, 100);
   if (m_playSound) QApplication::beep();
   const bool chose = m_actionBox->isVisible() && SelectedAction() > 0 && m_selAction == 0;
   const TFinalWait decided = FinalWaitOf(mode, wait, chose, m_autoWaitTime);
@@ -408,6 +412,7 @@ int TZeigFortschritt::ShowStatus(TResultStatus mode, const QString& hint, const 
                                                  : ActionIndexToModalResult(SelectedAction());
   if (m_showLog) result |= kShowLogFlag;
   ResetDisplay();
+  SetTaskBarState(0);
   m_isActive = false;
   return result;
 }
@@ -445,12 +450,14 @@ int TZeigFortschritt::Terminate() {
   m_control = nullptr;
   m_tmUpdate->stop();
   ResetDisplay();
+  SetTaskBarState(0);
   return result;
 }
 
 void TZeigFortschritt::CloseProgress() {
   m_control = nullptr;
   m_tmUpdate->stop();
+  SetTaskBarState(0);
   m_isActive = false;
   if (isVisible()) close();
 }

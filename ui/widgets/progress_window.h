@@ -14,6 +14,7 @@
 
 #include "runkit/progress_state.h"
 #include "task/run_ui.h"
+#include "ui/task_bar_progress.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -58,6 +59,9 @@ class TZeigFortschritt final : public QWidget {
   void SetLockStatus(int status) { m_lockStatus = status; }
   bool IsActive() const { return m_isActive; }
   QString TaskDescription() const { return m_taskDesc; }
+  // The button in the task bar that shows the run's progress (not owned; it outlives
+  // the window); none: the task bar shows nothing.
+  void SetTaskBar(TTaskBarProgress* bar) { m_taskBar = bar; }
 
   // The final state: waits as FinalWaitOf decides (running the event loop) and returns
   // the after-run code, plus kShowLogFlag when "Log" was pressed.
@@ -111,9 +115,13 @@ class TZeigFortschritt final : public QWidget {
   int SelectedAction() const;
   void Post(std::function<void(IRunControl&)> call);
   void PlaceWindow();
+  void SetTaskBarState(int state) {
+    if (m_taskBar) m_taskBar->SetTaskBarState(state);
+  }
 
   TProgressState m_state;
   IRunControl* m_control = nullptr;
+  TTaskBarProgress* m_taskBar = nullptr;
   QString m_caption, m_taskDesc, m_iniName;
   QLabel *m_laDesc, *m_fileLabel, *m_actionLabel, *m_speedLabel, *m_filePercent;
   TElidedLabel *m_ziel, *m_hinweis;

@@ -192,4 +192,28 @@ TEST(ProgressWindowTest, PositionIsKeptInTheSettingsFileAndChildrenAreTiled) {
   EXPECT_EQ(ChildInstancePosition(2, QRect(0, 0, 1600, 200), size), QPoint(600, 10));
 }
 
+// The run's progress on the task bar button: a bar from the start, the total as the
+// window's timer reports it, standing while paused, gone after the final state.
+TEST(ProgressWindowTest, TheTaskBarButtonFollowsTheRun) {
+  QList<TTaskBarShown> heard;
+  TTaskBarProgress bar([&](const TTaskBarShown& shown) {
+    heard << shown;
+    return true;
+  });
+  TZeigFortschritt w;
+  w.SetTaskBar(&bar);
+  w.ShowProgress(nullptr, QStringLiteral("daily"), QStringLiteral("Destination"), QStringLiteral("/dest"),
+                 TProgressOptions{TProgressOption::poPause}, 0, 0, false);
+  w.State().SetTotalProgress(40);
+  ASSERT_TRUE(FireTimer(w, "tmUpdate"));
+  Child<QPushButton>(w, "PauseBtn")->click();
+  w.State().SetTotalProgress(60);
+  Child<QPushButton>(w, "PauseBtn")->click();
+  ASSERT_TRUE(FireTimer(w, "tmUpdate"));
+  w.State().SetTotalProgress(100);
+  w.ShowStatus(TResultStatus::psOK, QStringLiteral("Backup completed"), QStringLiteral("OK"), QString(), 0, -1);
+  EXPECT_EQ(heard, (QList<TTaskBarShown>{{0, true}, {0.4, true}, {0.6, true}, {1, true}, {0, false}}));
+  w.CloseProgress();
+}
+
 }  // namespace

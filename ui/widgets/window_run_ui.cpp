@@ -17,7 +17,10 @@
 #include "ui/widgets/window_log_view_host.h"
 
 TWindowRunUi::TWindowRunUi(const TProgramState& state)
-    : m_state(state), m_window(std::make_unique<TZeigFortschritt>()) {
+    : m_state(state),
+      m_taskBar([this](const TTaskBarShown& shown) { return m_launcher.Update(shown.progress, shown.visible); }),
+      m_window(std::make_unique<TZeigFortschritt>()) {
+  m_window->SetTaskBar(&m_taskBar);
   // Modal: the run (and with it a program that ends after its run) waits until the
   // log is closed.
   m_viewer = [](const QString& fileName) { ShowLogInViewer(fileName, true); };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "foundation/program_state.h"
+#include "platform/launcher_entry.h"
 #include "task/run_ui.h"
 #include "ui/widgets/progress_window.h"
 
@@ -97,6 +98,10 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   auto Locked(F dialog);
 
   const TProgramState& m_state;
+  // The run's progress on the program's button in the task bar, where the desktop
+  // listens; both outlive the window, which reports to them.
+  TLauncherEntry m_launcher{QStringLiteral("korvane.desktop")};
+  TTaskBarProgress m_taskBar;
   std::unique_ptr<TZeigFortschritt> m_window;
   IRunControl* m_control = nullptr;
   TLogViewer m_viewer;

@@ -1,0 +1,31 @@
+#include "app/widgets/background_ui.h"
+
+#include <QApplication>
+
+#include "app/widgets/download_window.h"
+#include "app/widgets/update_checks.h"
+#include "app/widgets/update_dialog.h"
+#include "foundation/program_texts.h"
+#include "ui/widgets/tray_indicator.h"
+
+TWindowBackgroundUi::TWindowBackgroundUi(TMainWindowContext& context, TTrayIndicator& tray)
+    : m_tray(tray), m_updates(std::make_unique<TUpdateChecks>(context)) {}
+
+TWindowBackgroundUi::~TWindowBackgroundUi() = default;
+
+void TWindowBackgroundUi::ShowBalloon(const QString& text) {
+  m_tray.ShowTrayMessage(ProgramTitleWithBuild(3), text, QStringLiteral("Korvane"));
+}
+
+void TWindowBackgroundUi::AutoCheckForUpdate() { m_updates->AutoCheckForUpdate(); }
+
+bool TWindowBackgroundUi::IsUpdating() const { return m_updates->IsUpdating(); }
+
+void TWindowBackgroundUi::StopUpdateCheck() { m_updates->StopUpdateCheck(); }
+
+bool TWindowBackgroundUi::UpdateWindowsVisible() const {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && (qobject_cast<const TUpdateDialog*>(w) || qobject_cast<const TDownloadWindow*>(w)))
+      return true;
+  return false;
+}
