@@ -25,6 +25,7 @@
 #include "foundation/translate.h"
 #include "task/ftp_params.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/tab_leaves_field.h"
 
 namespace {
 
@@ -299,6 +300,7 @@ QWidget* TWizardDialog::BuildSchedulePage() {
   m_time = new QTimeEdit;
   m_time->setObjectName(QStringLiteral("teTime"));
   m_time->setDisplayFormat(QStringLiteral("HH:mm"));
+  TabLeavesField(m_time);
   m_timeLabel->setBuddy(m_time);
   grid->addWidget(m_timeLabel, 1, 0);
   grid->addWidget(m_time, 1, 1);
