@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/destination_controls.h"
 #include "editor/wizard_rules.h"
-#include "foundation/drives.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/safe_format.h"
@@ -214,23 +214,9 @@ bool TNewTaskWizard::EditFtp() {
 }
 
 bool TNewTaskWizard::SelectTargetDir() {
-  const QString documents = m_session.Env().DocumentsFolder;
-  QString start = PathBeforePlaceholder(State.TargetDir);
-  QString label;
-  const TVolumeResolve resolved =
-      start.isEmpty() ? TVolumeResolve::vrNotAvailable
-                      : ResolveVolumePath(start, label, true, m_session.Volumes(), m_session.Prompts());
-  start = resolved == TVolumeResolve::vrNotAvailable ? QString() : GetExistingDir(start, documents);
-  const auto chosen =
-      m_session.Ui().ChooseFolder({Tr("Select destination directory"), QString(), start, QString()});
+  const auto chosen = ChooseDestinationFolder(m_session, State.TargetDir, QString());
   if (!chosen) return false;
-  QString dest = *chosen;
-  // A destination named by its volume stays so while the folder lies on that volume.
-  if (resolved == TVolumeResolve::vrResolved) {
-    const QString mount = FindDriveByLabel(label, m_session.Volumes());
-    if (!mount.isEmpty() && IsInDir(mount, dest)) dest = AddVolumeName(dest, label, m_session.Volumes());
-  }
-  State.TargetDir = ProposedTargetDir(dest);
+  State.TargetDir = ProposedTargetDir(*chosen);
   return true;
 }
 
