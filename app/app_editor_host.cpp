@@ -34,4 +34,5 @@ void TAppEditorHost::SetAutoTask(const TNewTaskAnswers& answers) {
   schedule.AutoDays = answers.AutoDays;
   schedule.Resume = answers.Resume;
   m_slots.SetAutoTask(schedule);
+  m_scheduleSet = true;
 }

@@ -98,14 +98,17 @@ QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TPr
   env.SnapshotRight = env.SnapshotProvider && IsAdmin();
   env.KeepsAltStreams = [](const QString& folder) { return KeepsAltStreams(folder); };
   frame.window->Attach(flows, host, editorSettings);
+  if (state.ProgramSettings.OtherSettings.UseWizard)
+    host.SetWizard([&frame](TNewTaskAnswers& answers) { return frame.window->RunWizard(answers); });
   if (frame.runs) frame.window->AttachRuns(*frame.runs);
   const qsizetype tasksBefore = settings.BackupList.size();
   const QString result =
       taskPath.isEmpty() ? NewBackupTask(session, flows, *frame.window, dir, false, TFtpParams())
                          : EditBackupTask(session, flows, *frame.window, taskPath, page);
   editorSettings.RecentTasks = history.mid(0, TEditorSettings::kMaxRecentTasks);
-  // A task saved under a new name joined the main window's list of tasks.
-  if (settings.BackupList.size() != tasksBefore) settings.SaveToIni();
+  // A task saved under a new name joined the main window's list of tasks, or the
+  // wizard filled a schedule.
+  if (settings.BackupList.size() != tasksBefore || host.ScheduleSet()) settings.SaveToIni();
   TMemIniFile ini(iniName);
   SaveEditorSettings(ini, editorSettings);
   ini.UpdateFile();

@@ -55,25 +55,33 @@ TDestinationDisplay TDestinationControls::ShowDestination() {
   return d;
 }
 
-bool TDestinationControls::BtnDirClick() {
-  TBackupTask& t = m_session.Draft();
-  const QString documents = m_session.Env().DocumentsFolder;
-  m_session.Env().Page = TEditorPage::epDirectories;
-  QString start = PathBeforePlaceholder(t.Destination);
+std::optional<QString> ChooseDestinationFolder(TEditorSession& session, const QString& current,
+                                               const QString& missingStart) {
+  const QString documents = session.Env().DocumentsFolder;
+  QString start = PathBeforePlaceholder(current);
   QString label;
   const TVolumeResolve resolved =
       start.isEmpty() ? TVolumeResolve::vrNotAvailable
-                      : ResolveVolumePath(start, label, true, m_session.Volumes(), m_session.Prompts());
-  start = resolved == TVolumeResolve::vrNotAvailable ? documents : GetExistingDir(start, documents);
+                      : ResolveVolumePath(start, label, true, session.Volumes(), session.Prompts());
+  start = resolved == TVolumeResolve::vrNotAvailable ? missingStart : GetExistingDir(start, documents);
   const auto chosen =
-      m_session.Ui().ChooseFolder({Tr("Select destination directory"), QString(), start, QString()});
-  if (!chosen) return false;
+      session.Ui().ChooseFolder({Tr("Select destination directory"), QString(), start, QString()});
+  if (!chosen) return std::nullopt;
   QString dest = *chosen;
   // A destination named by its volume stays so while the folder lies on that volume.
   if (resolved == TVolumeResolve::vrResolved) {
-    const QString mount = FindDriveByLabel(label, m_session.Volumes());
-    if (!mount.isEmpty() && IsInDir(mount, dest)) dest = AddVolumeName(dest, label, m_session.Volumes());
+    const QString mount = FindDriveByLabel(label, session.Volumes());
+    if (!mount.isEmpty() && IsInDir(mount, dest)) dest = AddVolumeName(dest, label, session.Volumes());
   }
+  return dest;
+}
+
+bool TDestinationControls::BtnDirClick() {
+  TBackupTask& t = m_session.Draft();
+  m_session.Env().Page = TEditorPage::epDirectories;
+  const auto chosen = ChooseDestinationFolder(m_session, t.Destination, m_session.Env().DocumentsFolder);
+  if (!chosen) return false;
+  const QString dest = *chosen;
   t.Destination = dest;
   m_session.AddDestinationHistory(dest);
   m_session.SetEditStatus(TEditStatus::esChanged);

@@ -6,10 +6,18 @@
 // settings, the caret where placeholders go, the placeholders of the destination and
 // of the source folder edit, and the drive identifier. UI thread only.
 #include <QString>
+#include <optional>
 
 #include "editor/editor_session.h"
 
 class TSourceEntries;
+
+// The folder dialog for a destination: it opens at the nearest existing folder of the
+// fixed part of current (a volume-label form resolved, its medium asked for), or at
+// missingStart when that volume is not there. A folder chosen on the volume of a
+// volume-label destination keeps that form. Nothing when cancelled.
+std::optional<QString> ChooseDestinationFolder(TEditorSession& session, const QString& current,
+                                               const QString& missingStart);
 
 // What the destination panel shows.
 struct TDestinationDisplay {

@@ -26,6 +26,9 @@ class IEditorWindow {
   // The program's runs of the task by hand ("Start backup", "Simulate backup ...");
   // not owned, outlives the next ShowModal. A window without them cannot start a run.
   virtual void AttachRuns(IEditorRunHost& /*runs*/) {}
+  // The new-task wizard over the window, after Attach: answers in (the proposed
+  // destination) and out. A window without a wizard answers "Configure task".
+  virtual TWizardResult RunWizard(TNewTaskAnswers& /*answers*/) { return TWizardResult::mrNo; }
 };
 
 // Opens taskName at page: the task goes to the top of the history, is loaded and

@@ -51,6 +51,8 @@ class IEditorHost {
   virtual void AddBackupTask(const QString& taskPath) = 0;
   // The schedule the wizard chose is filled from its answers.
   virtual void SetAutoTask(const TNewTaskAnswers& answers) = 0;
+  // The first unused automatic schedule slot; -1 when all are used.
+  virtual int GetFreeAutoTask() const = 0;
   // Whether a new task starts with the wizard; the wizard itself on answers.
   virtual bool UseWizard() const = 0;
   virtual TWizardResult RunWizard(TNewTaskAnswers& answers) = 0;

@@ -119,7 +119,8 @@ void TTaskFileFlows::ApplyWizardAnswers(const TNewTaskAnswers& answers) {
     t.TaskBufferSize = program.CopySettings.BufferSize;
   }
   t.DestMode = answers.TargetMode;
-  t.ZipNameText = answers.ZipName;
+  // Layouts without a name of their own keep the default name for a later zip layout.
+  if (!answers.ZipName.isEmpty()) t.ZipNameText = answers.ZipName;
   t.Compress = answers.ZipComp || answers.GzComp;
   t.CompressAsZip = answers.ZipComp;
   t.Verify = answers.Verify;

@@ -75,6 +75,9 @@ class TTaskFileFlows final {
   void ImportItemClick();
   void ExportItemClick();
 
+  // The session the commands work on.
+  TEditorSession& Session() { return m_session; }
+
   // The folder the file dialogs open in: the current task's folder when it exists,
   // else the task folder.
   QString InitialFolder() const;

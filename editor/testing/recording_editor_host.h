@@ -24,6 +24,11 @@ class TRecordingEditorHost final : public IEditorHost {
   void SetAutoTask(const TNewTaskAnswers& answers) override {
     Slots[static_cast<size_t>(answers.AutoNr)] = answers.NewTaskName;
   }
+  int GetFreeAutoTask() const override {
+    for (size_t i = 0; i < Slots.size(); ++i)
+      if (Slots[i].isEmpty()) return static_cast<int>(i);
+    return -1;
+  }
   bool UseWizard() const override { return Wizard.has_value(); }
   TWizardResult RunWizard(TNewTaskAnswers& answers) override {
     const QString target = answers.TargetDir;

@@ -14,7 +14,7 @@ QStringList ReadBack(const QString& file, const QString& keys) {
                 "c.read_string(sys.stdin.read().lstrip('\\ufeff'))\n"
                 "keys=sys.argv[1].split(',')\n"
                 "print('\\n'.join(sorted(s+'.'+k+'='+c[s][k] for s in c.sections() for k in c[s] "
-                "if k in keys)))\n",
+                "if k in keys or keys==['*'])))\n",
                 keys});
   python.write(iconv.readAllStandardOutput());
   python.closeWriteChannel();

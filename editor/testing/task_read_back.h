@@ -3,7 +3,8 @@
 // Python's configparser. Test helper.
 #include <QStringList>
 
-// "Section.key=value" lines of the keys named (comma-separated, lower case), sorted.
+// "Section.key=value" lines of the keys named (comma-separated, lower case; "*" every
+// key), sorted.
 QStringList ReadBack(const QString& file, const QString& keys);
 
 // Runs program with args as a batch run without a display; the exit code, with the

@@ -49,10 +49,12 @@
 #include "editor/widgets/type_lists_panel.h"
 #include "editor/widgets/types_page.h"
 #include "editor/widgets/window_editor_ui.h"
+#include "editor/widgets/wizard_dialog.h"
 #include "foundation/help_file.h"
 #include "foundation/program_environment.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "platform/user_folders.h"
 #include "ui/form_position.h"
 #include "ui/widgets/edit_hist_list_dialog.h"
 #include "ui/widgets/elided_label.h"
@@ -428,6 +430,17 @@ void TBackupForm::Connect() {
           [this] { RunCommand(QStringLiteral("PhPathBtn")); });
   connect(m_tree, &TFolderTreePanel::RemoveRequested, this,
           [this] { RunCommand(QStringLiteral("RemBtn")); });
+}
+
+TWizardResult TBackupForm::RunWizard(TNewTaskAnswers& answers) {
+  if (!m_flows || !m_host) return TWizardResult::mrNo;
+  static const TXdgUserFolders kDesktopFolders;
+  IEditorHost* host = m_host;
+  TTaskFileFlows* flows = m_flows;
+  return ShowWizardDialog(
+      answers, flows->Session(), m_userFolders ? *m_userFolders : kDesktopFolders,
+      [host] { return host->GetFreeAutoTask(); },
+      [flows](QString& name) { return flows->SelectSaveName(name); }, this);
 }
 
 void TBackupForm::Attach(TTaskFileFlows& flows, IEditorHost& host, TEditorSettings& settings) {

@@ -35,6 +35,7 @@ class TTypeListsPanel;
 class TTypesPage;
 class TWindowEditorUi;
 class IEditorHost;
+class IUserFolders;
 
 class TBackupForm : public QDialog, public IEditorWindow {
   Q_OBJECT
@@ -46,6 +47,10 @@ class TBackupForm : public QDialog, public IEditorWindow {
 
   void Attach(TTaskFileFlows& flows, IEditorHost& host, TEditorSettings& settings) override;
   void AttachRuns(IEditorRunHost& runs) override { m_runs = &runs; }
+  // The new-task wizard over this window, on the attached commands and host.
+  TWizardResult RunWizard(TNewTaskAnswers& answers) override;
+  // The user folders the wizard offers (the desktop's by default); not owned.
+  void SetUserFolders(const IUserFolders& folders) { m_userFolders = &folders; }
   void ShowModal(TEditorSession& session) override;
   // ShowModal in two halves, for a window shown without its own loop (tests, the
   // gallery): the session's state into the controls, and the settings back out.
@@ -121,6 +126,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TTaskFileFlows* m_flows = nullptr;
   IEditorHost* m_host = nullptr;
   IEditorRunHost* m_runs = nullptr;
+  const IUserFolders* m_userFolders = nullptr;
   TEditorSettings* m_settings = nullptr;
   std::unique_ptr<TSourceEntries> m_ownSources;
   TSourceEntries* m_sources = nullptr;

@@ -1,0 +1,97 @@
+#pragma once
+// The new-task wizard's window, "Backup wizard": a start page and four steps
+// (destination, source folders, method, schedule) over a TNewTaskWizard, which makes
+// every decision; the window shows its state, writes the user's edits back and calls
+// its steps. Main thread.
+#include <functional>
+
+#include "editor/editor_host.h"
+#include "ui/widgets/kv_dialog.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTimeEdit;
+class QWidget;
+class TEditorSession;
+class TNewTaskWizard;
+class IUserFolders;
+
+class TWizardDialog : public TKvDialog {
+  Q_OBJECT
+ public:
+  // The wizard is not owned and outlives the window.
+  explicit TWizardDialog(TNewTaskWizard& wizard, QWidget* parent = nullptr);
+
+  // Runs the window on answers: mrYes "Done" (answers filled), mrNo "Configure task"
+  // (answers unchanged), mrCancel. minutesNow is the time of day the schedule proposes.
+  TWizardResult Execute(TNewTaskAnswers& answers, int minutesNow);
+  // Shows the wizard's state in every control (after a step or a button changed it).
+  void ShowState();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* BuildStartPage();
+  QWidget* BuildDestinationPage();
+  QWidget* BuildSourcesPage();
+  QWidget* BuildMethodPage();
+  QWidget* BuildSchedulePage();
+  QWidget* BuildButtons();
+  void ConnectControls();
+  // The edits of the controls into the wizard's state.
+  void TakeEdits();
+  void Step(bool forward);
+  void ShowSchedule();
+
+  TNewTaskWizard& m_wizard;
+  bool m_showing = false;
+  QStackedWidget* m_pages = nullptr;
+  QLabel* m_stepTitle = nullptr;
+  QRadioButton* m_local = nullptr;
+  QRadioButton* m_ftp = nullptr;
+  QWidget* m_folderPart = nullptr;
+  QWidget* m_ftpPart = nullptr;
+  QLineEdit* m_target = nullptr;
+  QLineEdit* m_ftpEdit = nullptr;
+  QListWidget* m_dirs = nullptr;
+  QCheckBox* m_userFolders[12] = {};
+  QRadioButton* m_separate = nullptr;
+  QRadioButton* m_zip = nullptr;
+  QStackedWidget* m_layoutPages = nullptr;
+  QButtonGroup* m_separateModes = nullptr;
+  QButtonGroup* m_zipModes = nullptr;
+  QButtonGroup* m_processing = nullptr;
+  QLineEdit* m_zipName = nullptr;
+  QPushButton* m_zipPlaceholder = nullptr;
+  QCheckBox* m_verify = nullptr;
+  QCheckBox* m_encrypt = nullptr;
+  QRadioButton* m_noSchedule = nullptr;
+  QRadioButton* m_schedule = nullptr;
+  QWidget* m_scheduleGroup = nullptr;
+  QComboBox* m_autoStart = nullptr;
+  QLabel* m_timeLabel = nullptr;
+  QTimeEdit* m_time = nullptr;
+  QLabel* m_daysLabel = nullptr;
+  QListWidget* m_days = nullptr;
+  QCheckBox* m_resume = nullptr;
+  QPushButton* m_back = nullptr;
+  QPushButton* m_next = nullptr;
+  QPushButton* m_start = nullptr;
+  QPushButton* m_configure = nullptr;
+};
+
+// Creates the window over parent on a wizard for session, runs it and frees it. The
+// result as TWizardDialog::Execute.
+TWizardResult ShowWizardDialog(TNewTaskAnswers& answers, TEditorSession& session,
+                               const IUserFolders& folders, std::function<int()> freeSlot,
+                               std::function<bool(QString&)> selectSaveName,
+                               QWidget* parent = nullptr);
