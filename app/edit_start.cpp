@@ -99,6 +99,7 @@ QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TPr
   env.KeepsAltStreams = [](const QString& folder) { return KeepsAltStreams(folder); };
   frame.window->Attach(flows, host, editorSettings);
   if (frame.runs) frame.window->AttachRuns(*frame.runs);
+  if (frame.commands) frame.window->AttachCommands(*frame.commands);
   const qsizetype tasksBefore = settings.BackupList.size();
   const QString result =
       taskPath.isEmpty() ? NewBackupTask(session, flows, *frame.window, dir, false, TFtpParams())

@@ -10,6 +10,7 @@
 #include "editor/task_file_flows.h"
 
 struct TEditorSettings;
+class IEditorCommands;
 class IEditorRunHost;
 
 // The editor's window as the entry points need it.
@@ -26,6 +27,9 @@ class IEditorWindow {
   // The program's runs of the task by hand ("Start backup", "Simulate backup ...");
   // not owned, outlives the next ShowModal. A window without them cannot start a run.
   virtual void AttachRuns(IEditorRunHost& /*runs*/) {}
+  // The main program's schedules, scheduled tasks and verify dialog; not owned,
+  // outlives the next ShowModal. A window without them says so when they are asked for.
+  virtual void AttachCommands(IEditorCommands& /*commands*/) {}
 };
 
 // Opens taskName at page: the task goes to the top of the history, is loaded and

@@ -34,6 +34,7 @@ class TSubDirPage;
 class TTypeListsPanel;
 class TTypesPage;
 class TWindowEditorUi;
+class IEditorCommands;
 class IEditorHost;
 
 class TBackupForm : public QDialog, public IEditorWindow {
@@ -46,6 +47,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
 
   void Attach(TTaskFileFlows& flows, IEditorHost& host, TEditorSettings& settings) override;
   void AttachRuns(IEditorRunHost& runs) override { m_runs = &runs; }
+  void AttachCommands(IEditorCommands& commands) override { m_commands = &commands; }
   void ShowModal(TEditorSession& session) override;
   // ShowModal in two halves, for a window shown without its own loop (tests, the
   // gallery): the session's state into the controls, and the settings back out.
@@ -110,6 +112,8 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void NotYet(const QString& what);
   void UpdateTextContext();
   bool RunTaskCommand(const QString& command);
+  // Schedules, scheduled tasks, desktop shortcuts and verify of the task.
+  bool RunLinkCommand(const QString& command);
   bool RunDestinationCommand(const QString& command);
   bool RunSourceCommand(const QString& command);
   // The commands of the "Files" page and the previews.
@@ -121,6 +125,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TTaskFileFlows* m_flows = nullptr;
   IEditorHost* m_host = nullptr;
   IEditorRunHost* m_runs = nullptr;
+  IEditorCommands* m_commands = nullptr;
   TEditorSettings* m_settings = nullptr;
   std::unique_ptr<TSourceEntries> m_ownSources;
   TSourceEntries* m_sources = nullptr;

@@ -13,6 +13,7 @@
 #include "editor/widgets/testing/option_dialogs_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
 #include "editor/widgets/testing/selection_gallery.h"
+#include "editor/widgets/testing/start_gallery.h"
 #include "monitor/widgets/testing/monitor_gallery.h"
 #include "planer/widgets/testing/planer_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   RegisterOptionDialogsGallery(gallery);
   RegisterEditorWindowGallery(gallery);
   RegisterSelectionGallery(gallery);
+  RegisterStartGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);
   RegisterWinschedGallery(gallery);
