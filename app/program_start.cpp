@@ -210,6 +210,27 @@ static QString SettingsFolderOf(const QString& iniPathOverride, QString& appData
                                IsUsbDrive(ProgramDir), iniPathOverride, iniLoc);
 }
 
+// Opens a task file in the editor of a start on a desktop, with the start's runs and
+// the editor's way to the schedules; none without an editor window.
+static std::function<void(const QString&)> EditorOpener(const TStartInterfaces& interfaces,
+                                                       TProgramState& state, TGlobalSettings& settings,
+                                                       const QString& iniName, IEditorRunHost& runs,
+                                                       IEditorCommands* commands) {
+  if (!interfaces.editorWindow) return {};
+  return [&interfaces, &state, &settings, iniName, &runs, commands](const QString& task) {
+    RunTaskEditor(task, 0, QString(), state, settings, iniName,
+                  {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices, &runs, commands});
+  };
+}
+
+// The start screen of a start on a desktop, unless the start or the settings leave it out.
+static void ShowStartScreen(const TStartInterfaces& interfaces, const TCommandLine& cmd,
+                            std::uint8_t flags, const TProgramState& state) {
+  if (!interfaces.showStartScreen) return;
+  const QString hint = StartScreenHint(cmd, flags, state.ProgramSettings.StartSettings.NoSplashScreen);
+  if (!hint.isEmpty()) interfaces.showStartScreen(hint, StartScreenMilliseconds(cmd));
+}
+
 // A start that only asks for the command line's help, or a plain start without a
 // window to open.
 static bool WantsHelpText(const QStringList& args, bool hasMainWindow) {
@@ -307,10 +328,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.LoadFromIni(iniName);
   if (interfaces.applyLook)
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
-  if (interfaces.showStartScreen) {
-    const QString hint = StartScreenHint(cmd, flags, state.ProgramSettings.StartSettings.NoSplashScreen);
-    if (!hint.isEmpty()) interfaces.showStartScreen(hint, StartScreenMilliseconds(cmd));
-  }
+  ShowStartScreen(interfaces, cmd, flags, state);
 
   int windowExit = 0;
   if (!editStart && RunToolWindowStart(cmd, state, interfaces, system, windowExit))
@@ -345,15 +363,9 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   if (cmd.StartTask && !actions.IsBatchStart()) {
     // A task handed over for editing opens in the editor where windows can be shown.
     TEditorRuns runs(jobs, settings.AutoTasks, system, state);
-    std::function<void(const QString&)> openTask;
-    if (interfaces.editorWindow)
-      openTask = [&](const QString& task) {
-        RunTaskEditor(task, 0, QString(), state, settings, iniName,
-                      {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices, &runs,
-                       editorCommands.get()});
-      };
-    return RunBackgroundStart(cmd, state, settings, jobs, system, actions,
-                              interfaces.sessionRequests, openTask);
+    return RunBackgroundStart(
+        cmd, state, settings, jobs, system, actions, interfaces.sessionRequests,
+        EditorOpener(interfaces, state, settings, iniName, runs, editorCommands.get()));
   }
   actions.RunBatch();
   actions.Finish();

@@ -66,6 +66,8 @@ TStartDialog::TStartDialog(QWidget* parent) : TKvDialog(parent) {
   QFont bold = m_name->font();
   bold.setBold(true);
   m_name->setFont(bold);
+  // The name is shortened to the room the row leaves it, not the other way round.
+  m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   rowLayout->addWidget(m_name, 1);
   m_process = StatusImage(row, "imgMode", QString(), QStyle::SP_DriveHDIcon);
   m_security = StatusImage(row, "imgSec", Tr("Security copies"), QStyle::SP_DialogSaveButton);
@@ -154,11 +156,18 @@ void TStartDialog::Prepare(const QString& title, const QString& taskName, const 
   m_note->setFixedHeight(height - panels - static_cast<int>(5 * scale));
   setFixedHeight(height);
   resize(std::max(sizeHint().width(), static_cast<int>(420 * scale)), height);
+  layout()->activate();
   ShowTaskName();
 }
 
 void TStartDialog::resizeEvent(QResizeEvent* event) {
   TKvDialog::resizeEvent(event);
+  ShowTaskName();
+}
+
+void TStartDialog::showEvent(QShowEvent* event) {
+  TKvDialog::showEvent(event);
+  layout()->activate();
   ShowTaskName();
 }
 

@@ -27,6 +27,7 @@ class TStartDialog final : public TKvDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ShowTaskName();
