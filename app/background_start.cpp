@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "app/app_log.h"
 #include "app/start_actions.h"
@@ -146,4 +147,9 @@ void TBackgroundStart::ReceiveHandOver(const THandOver& message) {
   }
   OpenTaskName = message.taskFile;
   m_system.WriteLine(SafeFormat(Tr("A second start handed over the task %s."), message.taskFile));
+  if (message.mode != 0 || !OpenTask) return;
+  // The editor opens once the second start has its answer, not while it waits.
+  QTimer::singleShot(0, &m_loop, [this] {
+    if (!OpenTaskName.isEmpty()) OpenTask(std::exchange(OpenTaskName, QString()));
+  });
 }

@@ -64,10 +64,14 @@ class TBackgroundStart final : private ISessionHost {
   TAutomaticRuns& AutomaticRuns() { return m_auto; }
   TSessionEnd& SessionEnd() { return m_session; }
 
-  // What a second start handed over: a request to show the main window is logged, a
-  // task file is kept for the editor once the windows exist.
+  // What a second start handed over: a request to show the main window is logged; a
+  // task file to edit opens in OpenTask (after the hand-over has been taken), else it
+  // is kept in OpenTaskName.
   void ReceiveHandOver(const THandOver& message);
   QString OpenTaskName;
+  // Opens a task file in the task editor and returns when it is closed; none where no
+  // window can be shown.
+  std::function<void(const QString& task)> OpenTask;
 
  private:
   TBuResult RunExitTasks() override { return m_auto.RunExitTasks(); }

@@ -367,3 +367,12 @@ TEST(TimeSpanTest, Forms) {
 }
 
 }  // namespace
+
+TEST(StartFlagsTest, StartTitleCutsTheLastVersionPart) {
+  EXPECT_EQ(StartTitleOf("Korvane", "6.4.2.17"), "Korvane 6.4.2");
+  EXPECT_EQ(StartTitleOf("KvTest", "7.1"), "KvTest 7");
+  // Without a name or a version block the built-in name and version stand.
+  EXPECT_EQ(StartTitleOf(QString(), "6.4.2.17"), "Korvane 6.4.2");
+  EXPECT_EQ(StartTitleOf(QString(), QString()), "Korvane 6.0.0");
+  EXPECT_EQ(StartTitleOf("Korvane", QString()), "Korvane 6.0.0");
+}

@@ -101,6 +101,7 @@ QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TPr
   if (state.ProgramSettings.OtherSettings.UseWizard)
     host.SetWizard([&frame](TNewTaskAnswers& answers) { return frame.window->RunWizard(answers); });
   if (frame.runs) frame.window->AttachRuns(*frame.runs);
+  if (frame.commands) frame.window->AttachCommands(*frame.commands);
   const qsizetype tasksBefore = settings.BackupList.size();
   const QString result =
       taskPath.isEmpty() ? NewBackupTask(session, flows, *frame.window, dir, false, TFtpParams())

@@ -8,6 +8,7 @@
 
 #include "app/global_settings.h"
 
+class IEditorCommands;
 class IEditorRunHost;
 class IEditorUi;
 class IEditorWindow;
@@ -21,6 +22,7 @@ struct TEditorFrame {
   IEditorUi* ui = nullptr;
   ITaskServices* services = nullptr;
   IEditorRunHost* runs = nullptr;
+  IEditorCommands* commands = nullptr;  // schedules and verify; none: not reachable
 };
 
 // Opens the editor on taskPath at page, or on a new task (empty taskPath: with the

@@ -1,5 +1,6 @@
 #include "app/main_window_start.h"
 
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 
@@ -13,13 +14,14 @@
 Q_LOGGING_CATEGORY(lcMainStart, "korvane.app.mainwindow")
 
 THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
-                                    IMainWindowStart* window) {
+                                    IMainWindowStart* window, const QString& settingsFile) {
   {
     QLocalSocket probe;
     probe.connectToServer(socket);
     if (!probe.waitForConnected(1000)) return THandOverOutcome::kNoInstance;
   }
-  if (task.isEmpty()) {
+  // A task file that does not exist is not handed over: the first instance only shows itself.
+  if (task.isEmpty() || !QFileInfo::exists(task)) {
     SendHandOver(socket, THandOver{});
     return THandOverOutcome::kHandedOver;
   }
@@ -27,7 +29,7 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
                                               QStringLiteral("vfj")};
   int answer = 6;
   if (!kToolExtensions.contains(GetExtNoDot(task).toLower()))
-    answer = window ? window->AskHandOver(task) : 2;
+    answer = window ? window->AskHandOver(task, settingsFile) : 2;
   if (answer == 1) return THandOverOutcome::kRunHere;
   if (answer == 6 || answer == 7)
     SendHandOver(socket, {THandOver::TKind::kTask, answer == 7 ? 1 : 0, task});

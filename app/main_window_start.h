@@ -35,8 +35,9 @@ class IMainWindowStart {
  public:
   virtual ~IMainWindowStart() = default;
   // A later start was given the backup task file task while a first instance runs:
-  // 1 run it here, 6 edit it in the first instance, 7 select it there, 2 cancel.
-  virtual int AskHandOver(const QString& task) = 0;
+  // 1 run it here, 6 edit it in the first instance, 7 select it there, 2 cancel. The
+  // automatic schedules that use the task are read from settingsFile.
+  virtual int AskHandOver(const QString& task, const QString& settingsFile) = 0;
   // Shows the main window and runs until it is closed; the exit code.
   virtual int Run(TMainWindowContext& context) = 0;
 };
@@ -46,10 +47,11 @@ enum class THandOverOutcome { kNoInstance, kHandedOver, kRunHere };
 
 // A start without options (args: the parameters, the task file among them) when
 // another instance listens at socket: a tool task file goes to it for editing; a
-// backup task file as window answers (quiet: cancel); a start without a task asks it
-// to show itself. kNoInstance when none listens.
+// backup task file as window answers (quiet: cancel; settingsFile: the settings of
+// this user, for the question); a start without a task asks it to show itself.
+// kNoInstance when none listens.
 THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
-                                    IMainWindowStart* window);
+                                    IMainWindowStart* window, const QString& settingsFile);
 
 // Takes the instance lock (when no live instance holds it), listens for hand-overs,
 // deletes old logs when the settings ask for it at start, runs the window and

@@ -11,6 +11,7 @@
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
 #include "app/edit_start.h"
+#include "editor/editor_commands.h"
 #include "app/editor_runs.h"
 #include "app/global_settings.h"
 #include "app/instance_channel.h"
@@ -18,6 +19,7 @@
 #include "app/main_window_start.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
+#include "app/start_screen_rule.h"
 #include "app/system_actions.h"
 #include "app/tool_dialog_start.h"
 #include "engine/stored_password.h"
@@ -87,7 +89,8 @@ namespace {
 // log-on and stays while tasks wait; a second one ends at once, silently.
 int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
                        IRunJobs& jobs, ISystemActions& system, TStartActions& actions,
-                       const TStartInterfaces& interfaces) {
+                       const TStartInterfaces& interfaces,
+                       const std::function<void(const QString&)>& openTask) {
   TInstanceLock instance;
   if (!instance.Acquire()) return 0;
   TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
@@ -95,6 +98,7 @@ int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings&
       interfaces.backgroundUi ? interfaces.backgroundUi(context) : nullptr;
   TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs(), interfaces.sessionRequests,
                          ui.get());
+  start.OpenTask = openTask;
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
   if (start.Run()) start.Stay(CancelSignalDescriptor());
@@ -199,6 +203,38 @@ static void SetCommandFolders(TGlobalSettings& settings, const TCommandLine& cmd
   }
 }
 
+// The settings folder of a start without a named settings file, with the folders it
+// was found from: the application-data folder and the documents folder (empty when
+// unknown).
+static QString SettingsFolderOf(const QString& iniPathOverride, QString& appDataFolder,
+                                QString& documents, TIniLoc& iniLoc) {
+  QString programFiles;
+  GetSettingsFolders(appDataFolder, documents, programFiles);
+  return ResolveSettingsFolder(GetAppDataDir().isEmpty() ? QString() : appDataFolder, ProgramDir,
+                               IsUsbDrive(ProgramDir), iniPathOverride, iniLoc);
+}
+
+// Opens a task file in the editor of a start on a desktop, with the start's runs and
+// the editor's way to the schedules; none without an editor window.
+static std::function<void(const QString&)> EditorOpener(const TStartInterfaces& interfaces,
+                                                       TProgramState& state, TGlobalSettings& settings,
+                                                       const QString& iniName, IEditorRunHost& runs,
+                                                       IEditorCommands* commands) {
+  if (!interfaces.editorWindow) return {};
+  return [&interfaces, &state, &settings, iniName, &runs, commands](const QString& task) {
+    RunTaskEditor(task, 0, QString(), state, settings, iniName,
+                  {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices, &runs, commands});
+  };
+}
+
+// The start screen of a start on a desktop, unless the start or the settings leave it out.
+static void ShowStartScreen(const TStartInterfaces& interfaces, const TCommandLine& cmd,
+                            std::uint8_t flags, const TProgramState& state) {
+  if (!interfaces.showStartScreen) return;
+  const QString hint = StartScreenHint(cmd, flags, state.ProgramSettings.StartSettings.NoSplashScreen);
+  if (!hint.isEmpty()) interfaces.showStartScreen(hint, StartScreenMilliseconds(cmd));
+}
+
 // A start that only asks for the command line's help, or a plain start without a
 // window to open.
 static bool WantsHelpText(const QStringList& args, bool hasMainWindow) {
@@ -243,8 +279,11 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
   THandOverOutcome handOver = THandOverOutcome::kNoInstance;
   if (flags == 0 && interfaces.mainWindow) {
+    QString appData, documents;
+    TIniLoc loc = TIniLoc::ilNormal;
     handOver = HandOverToInstance(HandOverSocketPath(TInstanceLock().Folder()), TaskParamOf(args),
-                                  interfaces.mainWindow);
+                                  interfaces.mainWindow,
+                                  SettingsFolderOf(iniPathOverride, appData, documents, loc) + IniFileName());
     if (handOver == THandOverOutcome::kHandedOver) return 0;
   } else if (flags == 0 && HandOverToFirstInstance(args)) {
     return 0;
@@ -262,13 +301,10 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   LockFileInstance = cmd.KvInstance;
 
   // Folders and the settings file.
-  QString appDataFolder, documents, programFiles;
-  GetSettingsFolders(appDataFolder, documents, programFiles);
-  if (documents.isEmpty()) documents = ProgramDir;
+  QString appDataFolder, documents;
   TIniLoc iniLoc = TIniLoc::ilNormal;
-  const QString settingsDir =
-      ResolveSettingsFolder(GetAppDataDir().isEmpty() ? QString() : appDataFolder, ProgramDir,
-                            IsUsbDrive(ProgramDir), iniPathOverride, iniLoc);
+  const QString settingsDir = SettingsFolderOf(iniPathOverride, appDataFolder, documents, iniLoc);
+  if (documents.isEmpty()) documents = ProgramDir;
   const QString iniName = SettingsFileOf(cmd, settingsDir, appDataFolder, iniLoc);
   state.SettingsFolder = settingsDir;
   // The archive attributes of full, differential and incremental backups belong to the
@@ -296,6 +332,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.LoadFromIni(iniName);
   if (interfaces.applyLook)
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
+  ShowStartScreen(interfaces, cmd, flags, state);
 
   int windowExit = 0;
   if (!editStart && RunToolWindowStart(cmd, state, interfaces, system, windowExit))
@@ -304,13 +341,16 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,
                   interfaces.taskServices, interfaces.runUi ? interfaces.toolUi : nullptr);
+  // The editor reaches the schedules and the verify dialog where windows can be shown.
+  const std::unique_ptr<IEditorCommands> editorCommands =
+      interfaces.editorCommands ? interfaces.editorCommands(settings) : nullptr;
   if (editStart) {
     // The editor's "Start backup" runs through the same runner as every start; the
     // termination signals still end the editor as they end any window.
     TEditorRuns runs(jobs, settings.AutoTasks, system, state);
     return RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
                         {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices,
-                         interfaces.editorWindow ? &runs : nullptr});
+                         interfaces.editorWindow ? &runs : nullptr, editorCommands.get()});
   }
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
@@ -324,8 +364,13 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     TMainWindowContext context{cmd, state, settings, jobs, system, actions, firstStart, TaskParamOf(args), {}};
     return RunMainWindowStart(context, *interfaces.mainWindow);
   }
-  if (cmd.StartTask && !actions.IsBatchStart())
-    return RunBackgroundStart(cmd, state, settings, jobs, system, actions, interfaces);
+  if (cmd.StartTask && !actions.IsBatchStart()) {
+    // A task handed over for editing opens in the editor where windows can be shown.
+    TEditorRuns runs(jobs, settings.AutoTasks, system, state);
+    return RunBackgroundStart(
+        cmd, state, settings, jobs, system, actions, interfaces,
+        EditorOpener(interfaces, state, settings, iniName, runs, editorCommands.get()));
+  }
   actions.RunBatch();
   actions.Finish();
   return state.ProgramExitCode;

@@ -25,7 +25,9 @@ QString ResolveSettingsFolder(const QString& appDataFolder, const QString& progr
 QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir);
 
 class IBackgroundUi;
+class IEditorCommands;
 class IEditorUi;
+class TGlobalSettings;
 class IMainWindowStart;
 class IToolDialogs;
 class IEditorWindow;
@@ -61,6 +63,12 @@ struct TStartInterfaces {
   // Gives the windows their look once the settings are read: forced by "-dark", else
   // allowed by the setting "DarkMode"; none: a start without windows.
   std::function<void(bool forced, bool allowed)> applyLook;
+  // Shows the start screen with hint for milliseconds (app/start_screen_rule.h); none:
+  // a start without windows.
+  std::function<void(const QString& hint, int milliseconds)> showStartScreen;
+  // The editor's way to the schedules and the verify dialog over the start's settings
+  // (with editorWindow); none: the editor says they are not reachable.
+  std::function<std::unique_ptr<IEditorCommands>(TGlobalSettings&)> editorCommands;
 };
 
 // Runs korvane with the program parameters args (without the program name). Help

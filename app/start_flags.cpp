@@ -1,10 +1,13 @@
 #include "app/start_flags.h"
 
+#include <QCoreApplication>
 #include <array>
 
 #include "foundation/path_utils.h"
+#include "foundation/program_info.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
+#include "foundation/system_services.h"
 #include "foundation/translate.h"
 
 namespace {
@@ -87,4 +90,17 @@ QString GetFirstTaskParam(const QStringList& args) {
   for (const QString& arg : args)
     if (!arg.isEmpty() && !arg.startsWith(QLatin1Char('@')) && !IsOptionParam(arg)) return arg;
   return QString();
+}
+
+QString StartTitleOf(const QString& name, const QString& version) {
+  const QString shownVersion = version.isEmpty() ? QString::fromLatin1(kv::kVersionText) : version;
+  const qsizetype dot = shownVersion.lastIndexOf(u'.');
+  return (name.isEmpty() ? QString::fromLatin1(kv::kProductName) : name) + u' ' +
+         (dot < 0 ? shownVersion : shownVersion.left(dot));
+}
+
+QString GetStartTitle() {
+  TFileVersionInfo info;
+  if (!ReadFileVersionInfo(QCoreApplication::applicationFilePath(), info)) return StartTitleOf(QString(), QString());
+  return StartTitleOf(info.InternalName, info.Version);
 }

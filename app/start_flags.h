@@ -26,6 +26,13 @@ std::uint8_t ScanStartParams(const QStringList& args, TOptionFileReader& reader,
 // The first parameter that is neither an option nor an option file; empty when none.
 QString GetFirstTaskParam(const QStringList& args);
 
+// The title of the start dialog of a later start: the program's internal name, a blank
+// and its file version without the last dotted part ("Korvane 6.4.2"). Without a
+// version block of the program the name is "Korvane" and the version is the built-in one.
+QString GetStartTitle();
+// GetStartTitle for a version block of name and version (empty: not in the block).
+QString StartTitleOf(const QString& name, const QString& version);
+
 // The start that runs a task file of the given kind, by its extension (any case):
 // oiForce for ".buj", oiRestore ".rsj", oiVerify ".vfj", oiClean ".cuj"; false for any
 // other name, which the start itself resolves.

@@ -10,6 +10,7 @@
 #include "editor/task_file_flows.h"
 
 struct TEditorSettings;
+class IEditorCommands;
 class IEditorRunHost;
 
 // The editor's window as the entry points need it.
@@ -29,6 +30,9 @@ class IEditorWindow {
   // The new-task wizard over the window, after Attach: answers in (the proposed
   // destination) and out. A window without a wizard answers "Configure task".
   virtual TWizardResult RunWizard(TNewTaskAnswers& /*answers*/) { return TWizardResult::mrNo; }
+  // The main program's schedules, scheduled tasks and verify dialog; not owned,
+  // outlives the next ShowModal. A window without them says so when they are asked for.
+  virtual void AttachCommands(IEditorCommands& /*commands*/) {}
 };
 
 // Opens taskName at page: the task goes to the top of the history, is loaded and

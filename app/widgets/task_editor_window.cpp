@@ -7,10 +7,10 @@
 
 QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
                        TGlobalSettings& settings, const QString& iniName, QWidget* parent,
-                       IEditorRunHost* runs) {
+                       IEditorRunHost* runs, IEditorCommands* commands) {
   TWindowEditorUi ui;
   TBackupForm form(parent);
   TWindowTaskServices services;
   return RunTaskEditor(taskPath, page, dir, state, settings, iniName,
-                       {&form, &ui, &services, runs});
+                       {&form, &ui, &services, runs, commands});
 }

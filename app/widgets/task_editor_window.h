@@ -5,6 +5,7 @@
 
 #include "app/global_settings.h"
 
+class IEditorCommands;
 class IEditorRunHost;
 class QWidget;
 
@@ -14,4 +15,4 @@ class QWidget;
 // Returns when the window was closed: the task file when it exists then, else empty.
 QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
                        TGlobalSettings& settings, const QString& iniName, QWidget* parent = nullptr,
-                       IEditorRunHost* runs = nullptr);
+                       IEditorRunHost* runs = nullptr, IEditorCommands* commands = nullptr);

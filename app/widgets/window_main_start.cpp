@@ -7,30 +7,22 @@
 #include <memory>
 
 #include "app/main_window_routes.h"
+#include "app/start_flags.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/tray_host.h"
 #include "app/widgets/update_checks.h"
 #include "app/widgets/update_dialog.h"
 #include "app/widgets/window_routes.h"
+#include "editor/widgets/start_dialog.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "ui/widgets/msg_dialog.h"
-#include "ui/widgets/select_dialog.h"
 #include "ui/widgets/tray_indicator.h"
 
-int TWindowMainStart::AskHandOver(const QString& task) {
-  // The answers as the start dialog numbers them: 1 start, 6 edit, 7 control panel.
-  static const int kAnswers[] = {1, 6, 7};
-  const int answer = ShowSelectDialog(
-      GetCaptionWithTask(QString(), QString()),
-      SafeFormat(
-          Tr("Korvane is running already.\r\nWhat is to be done with the backup task\r\n\"%s\"?"),
-          AddExt(task, QStringLiteral("buj"), 1)),
-      TMsgDlgType::mtConfirmation, false, {Tr("&Start backup"), Tr("&Edit"), Tr("&Control Panel")},
-      QString(), 0, 0, QString());
-  return answer < 0 ? 2 : kAnswers[answer & 0xff];
+int TWindowMainStart::AskHandOver(const QString& task, const QString& settingsFile) {
+  return ShowStartDialog(GetStartTitle(), AddExt(task, QStringLiteral("buj"), 1), settingsFile);
 }
 
 int TWindowMainStart::Run(TMainWindowContext& context) {

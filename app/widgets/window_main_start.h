@@ -17,7 +17,7 @@ class TWindowMainStart final : public IMainWindowStart {
   // icon, and closing the window ends the program. Not owned.
   void SetTrayIndicator(TTrayIndicator* tray) { m_tray = tray; }
 
-  int AskHandOver(const QString& task) override;
+  int AskHandOver(const QString& task, const QString& settingsFile) override;
   int Run(TMainWindowContext& context) override;
 
  private:

@@ -8,6 +8,7 @@
 #include "app/widgets/edit_settings.h"
 #include "app/widgets/prefs_pages.h"
 #include "app/widgets/task_editor_window.h"
+#include "app/widgets/window_editor_commands.h"
 #include "tools/widgets/cleanup_dialog.h"
 #include "tools/widgets/restore_dialog.h"
 #include "tools/widgets/verify_dialog.h"
@@ -18,15 +19,17 @@ TWindowRoutes::TWindowRoutes(TMainWindowContext& context, IMainWindowRoutes& fal
 QString TWindowRoutes::EditBackupTask(const QString& taskFile, int page) {
   TEditorRuns runs(m_context.jobs, m_context.settings.AutoTasks, m_context.system, m_context.state,
                    m_guard);
+  TWindowEditorCommands commands(m_context.settings, this);
   return OpenTaskEditor(taskFile, page, QString(), m_context.state, m_context.settings,
-                        m_context.settings.IniName, QApplication::activeWindow(), &runs);
+                        m_context.settings.IniName, QApplication::activeWindow(), &runs, &commands);
 }
 
 QString TWindowRoutes::NewBackupTask(const QString& destination) {
   TEditorRuns runs(m_context.jobs, m_context.settings.AutoTasks, m_context.system, m_context.state,
                    m_guard);
+  TWindowEditorCommands commands(m_context.settings, this);
   return OpenTaskEditor(QString(), 0, destination, m_context.state, m_context.settings,
-                        m_context.settings.IniName, QApplication::activeWindow(), &runs);
+                        m_context.settings.IniName, QApplication::activeWindow(), &runs, &commands);
 }
 
 TWindowRoutes::~TWindowRoutes() {

@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
+#include <memory>
 
 #include "app/program_start.h"
 #include "app/tool_dialog_start.h"
 #include "app/widgets/background_ui.h"
 #include "app/widgets/session_manager_requests.h"
+#include "app/widgets/window_editor_commands.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_system_actions.h"
 #include "editor/widgets/backup_form.h"
+#include "editor/widgets/start_screen.h"
 #include "editor/widgets/window_editor_ui.h"
+#include "foundation/program_environment.h"
 #include "foundation/program_state.h"
+#include "foundation/program_texts.h"
 #include "platform/display_session.h"
 #include "tools/widgets/cleanup_dialog.h"
 #include "tools/widgets/restore_dialog.h"
@@ -79,6 +85,17 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.applyLook = ApplyDarkChoice;
   interfaces.backgroundUi = [&tray](TMainWindowContext& context) -> std::unique_ptr<IBackgroundUi> {
     return std::make_unique<TWindowBackgroundUi>(context, tray);
+  };
+  interfaces.editorCommands = [](TGlobalSettings& settings) -> std::unique_ptr<IEditorCommands> {
+    return std::make_unique<TWindowEditorCommands>(settings, nullptr);
+  };
+  // The start screen closes at the first tick of the start timer, after the given time,
+  // and goes with the start.
+  std::unique_ptr<TStartScreen> startScreen;
+  interfaces.showStartScreen = [&startScreen](const QString& hint, int milliseconds) {
+    startScreen = std::make_unique<TStartScreen>();
+    startScreen->ShowMsg(ProgramVersionText(3), MakerNoticeLine(), hint);
+    QTimer::singleShot(milliseconds, startScreen.get(), &QWidget::close);
   };
   const int exitCode = RunKorvane(args, out, interfaces);
   // The dialogs live until here and write their settings as they go.

@@ -40,6 +40,7 @@
 #include "editor/widgets/editor_menus.h"
 #include "editor/widgets/file_filter_page.h"
 #include "editor/widgets/folder_tree_panel.h"
+#include "editor/widgets/task_link_commands.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/run_options_groups.h"
 #include "editor/widgets/selection_preview_runner.h"
@@ -671,10 +672,32 @@ bool TBackupForm::RunCommand(const QString& command, QAction* item) {
   const bool taskCommand = RunTaskCommand(command);
   // Another task in the draft: the option page shows it.
   if (taskCommand) m_optionsPanel->ShowTopic(m_optionsPanel->Topic());
-  const bool known = taskCommand || RunDestinationCommand(command) || RunSourceCommand(command) ||
-                     RunOptionsCommand(command, item) || RunViewCommand(command, item);
+  const bool known = taskCommand || RunLinkCommand(command) || RunDestinationCommand(command) ||
+                     RunSourceCommand(command) || RunOptionsCommand(command, item) ||
+                     RunViewCommand(command, item);
   ShowSession();
   return known;
+}
+
+bool TBackupForm::RunLinkCommand(const QString& c) {
+  if (!m_flows || !m_host) return false;
+  TTaskLinkCommands links(*m_session, *m_flows, *m_host, m_commands);
+  if (c == QLatin1String("sbAuto")) {
+    if (links.AutoSchedule(BottomRightPos(*findChild<QWidget*>(c)))) done(QDialog::Accepted);
+  } else if (c == QLatin1String("sbScheduler") || c == QLatin1String("itmAddSched")) {
+    links.AddScheduledTask();
+  } else if (c == QLatin1String("itmEditSched")) {
+    links.EditScheduledTask();
+  } else if (c == QLatin1String("bbShortcut") || c == QLatin1String("DesktopItem")) {
+    links.CreateShortcut(m_session->ActTaskName);
+  } else if (c == QLatin1String("itmSeveralTasks")) {
+    links.SeveralTasks();
+  } else if (c == QLatin1String("itmVerifyBackup")) {
+    links.VerifyBackup();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool TBackupForm::RunTaskCommand(const QString& c) {
@@ -869,9 +892,7 @@ bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
              c == QLatin1String("tsTypes") || c == QLatin1String("tsFTypes") ||
              c == QLatin1String("tsSettings")) {
     // Navigation to a page alone: the pages are already shown.
-  } else if (c.startsWith(QLatin1String("later:")) || c == QLatin1String("bbShortcut") ||
-             c == QLatin1String("ProtBtn") || c == QLatin1String("sbScheduler") ||
-             c == QLatin1String("sbAuto")) {
+  } else if (c.startsWith(QLatin1String("later:")) || c == QLatin1String("ProtBtn")) {
     NotYet(item ? item->text().remove(u'&') : findChild<QPushButton*>(c)->text().remove(u'&'));
   } else {
     return false;

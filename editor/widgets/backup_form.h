@@ -34,6 +34,7 @@ class TSubDirPage;
 class TTypeListsPanel;
 class TTypesPage;
 class TWindowEditorUi;
+class IEditorCommands;
 class IEditorHost;
 class IUserFolders;
 
@@ -51,6 +52,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TWizardResult RunWizard(TNewTaskAnswers& answers) override;
   // The user folders the wizard offers (the desktop's by default); not owned.
   void SetUserFolders(const IUserFolders& folders) { m_userFolders = &folders; }
+  void AttachCommands(IEditorCommands& commands) override { m_commands = &commands; }
   void ShowModal(TEditorSession& session) override;
   // ShowModal in two halves, for a window shown without its own loop (tests, the
   // gallery): the session's state into the controls, and the settings back out.
@@ -115,6 +117,8 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void NotYet(const QString& what);
   void UpdateTextContext();
   bool RunTaskCommand(const QString& command);
+  // Schedules, scheduled tasks, desktop shortcuts and verify of the task.
+  bool RunLinkCommand(const QString& command);
   bool RunDestinationCommand(const QString& command);
   bool RunSourceCommand(const QString& command);
   // The commands of the "Files" page and the previews.
@@ -127,6 +131,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   IEditorHost* m_host = nullptr;
   IEditorRunHost* m_runs = nullptr;
   const IUserFolders* m_userFolders = nullptr;
+  IEditorCommands* m_commands = nullptr;
   TEditorSettings* m_settings = nullptr;
   std::unique_ptr<TSourceEntries> m_ownSources;
   TSourceEntries* m_sources = nullptr;

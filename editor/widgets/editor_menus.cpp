@@ -79,6 +79,14 @@ void TEditorMenus::BuildMain() {
   Item(m, Tr("Start &backup"), "itmStartBackup");
   Item(m, Tr("Si&mulate backup ..."), "itmSimBackup");
   Item(m, Tr("Show all &files to be backed up ..."), "pmiBackupInfo");
+  Item(m, Tr("Verif&y backup ..."), "itmVerifyBackup");
+  QMenu* links = m->addMenu(Tr("Shortcuts and tas&k scheduler"));
+  links->setObjectName(QStringLiteral("itmLinks"));
+  Item(links, Tr("Desktop shortcut for &current task ..."), "DesktopItem");
+  Item(links, Tr("Desktop shortcut for &several tasks ..."), "itmSeveralTasks");
+  links->addSeparator();
+  Item(links, Tr("&Add current backup task to Task Scheduler"), "itmAddSched");
+  Item(links, Tr("&Edit scheduled task"), "itmEditSched");
   m->addSeparator();
   Item(m, Tr("&Update view"), "UpdateItem", QKeySequence(Qt::Key_F5));
   Item(m, Tr("Set default &window size"), "DefaultsizeItem");

@@ -106,7 +106,7 @@ TEST_F(KorvaneWindow, APlainStartOpensTheMainWindowAndALaterStartHandsItsTaskOve
   ASSERT_FALSE(question.isEmpty()) << second.readAllStandardError().toStdString();
   Focus(second, display, question);
   while (second.state() == QProcess::Running) {
-    XdoTool(display, {"key", "alt+c"});
+    XdoTool(display, {"key", "alt+p"});
     second.waitForFinished(200);
   }
   EXPECT_EQ(Finish(second), 0);

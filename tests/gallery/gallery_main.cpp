@@ -14,6 +14,7 @@
 #include "editor/widgets/testing/sec_copy_gallery.h"
 #include "editor/widgets/testing/wizard_gallery.h"
 #include "editor/widgets/testing/selection_gallery.h"
+#include "editor/widgets/testing/start_gallery.h"
 #include "monitor/widgets/testing/monitor_gallery.h"
 #include "planer/widgets/testing/planer_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   RegisterEditorWindowGallery(gallery);
   RegisterSelectionGallery(gallery);
   RegisterWizardGallery(gallery);
+  RegisterStartGallery(gallery);
   RegisterRestoreProgramGallery(gallery);
   RegisterToolsGallery(gallery);
   RegisterWinschedGallery(gallery);

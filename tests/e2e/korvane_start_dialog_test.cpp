@@ -1,0 +1,96 @@
+// A later start with a backup task while the background korvane of the user runs: the
+// start dialog asks what to do. Start backup runs the task in the later start, Edit
+// opens it in the editor of the first one, Cancel does nothing; each ends the later
+// start with its code. Driven on a private X server with keys typed by xdotool.
+#include "tests/e2e/korvane_desktop.h"
+
+namespace {
+
+class KorvaneStartDialog : public KorvaneDesktop {
+ protected:
+  void SetUp() override {
+    KorvaneDesktop::SetUp();
+    WriteFile(Path("src/a.txt"), "alpha\n");
+    // One automatic slot that runs at log-off keeps the background korvane running.
+    const QString text = QStringLiteral("[Config]\r\nTaskCount=16\r\nStartup=1\r\n[AutoTask0]\r\nName=%1\r\n"
+                                        "Mode=4\r\nAutoEnd=2\r\n")
+                             .arg(Path("at-log-off.buj"));
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
+  }
+
+  // Waits until the background korvane holds its lock, which names its process.
+  bool WaitForLock(QProcess& p) {
+    const QByteArray pid = QByteArray::number(p.processId());
+    for (int i = 0; i < 600 && p.state() == QProcess::Running; ++i) {
+      if (ReadFile(Path("runtime/korvane/instance.lock")) == pid) return true;
+      p.waitForFinished(50);
+    }
+    return false;
+  }
+
+  // The first visible window of process p whose title matches pattern; empty when p
+  // ends first or none shows within a minute.
+  QString WindowOf(QProcess& p, const QString& display, const QString& pattern) {
+    for (int round = 0; round < 600 && p.state() == QProcess::Running; ++round) {
+      const QString id = XdoTool(display, {"search", "--onlyvisible", "--pid", QString::number(p.processId()),
+                                           "--name", pattern})
+                             .section('\n', 0, 0);
+      if (!id.isEmpty()) return id;
+      p.waitForFinished(100);
+    }
+    return QString();
+  }
+
+  // Starts korvane with task, waits for its start dialog and types key into it until
+  // the later start ends; its exit code.
+  int Answer(const QString& display, const QString& task, const QString& key) {
+    QProcess second;
+    StartKorvane(second, Desktop(display), {task});
+    const QString dialog = WindowOf(second, display, "^Korvane ");
+    EXPECT_FALSE(dialog.isEmpty()) << second.readAllStandardError().toStdString();
+    Focus(second, display, dialog);
+    while (second.state() == QProcess::Running) {
+      // After "Start backup" the run's progress window takes the focus and ends with
+      // Enter too.
+      const QString shown = WindowOf(second, display, ".");
+      if (!shown.isEmpty() && XdoTool(display, {"getwindowfocus"}) != shown)
+        XdoTool(display, {"windowfocus", shown});
+      XdoTool(display, {"key", key});
+      second.waitForFinished(200);
+    }
+    return Finish(second);
+  }
+};
+
+TEST_F(KorvaneStartDialog, LaterStartAnswersThroughTheStartDialog) {
+  const QString display = StartServer();
+  if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
+  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2"}, {Path("src")}, "t.buj");
+  QProcess first;
+  StartKorvane(first, Desktop(display), {"-auto"});
+  ASSERT_TRUE(WaitForLock(first)) << first.readAllStandardError().toStdString();
+
+  // Cancel: nothing runs, nothing opens, the later start ends with 0.
+  EXPECT_EQ(Answer(display, task, "Escape"), 0);
+  EXPECT_FALSE(QFile::exists(Path("dest/a.txt")));
+  EXPECT_FALSE(QFile::exists(Path("log.txt")));
+
+  // Start backup: the later start runs the task and ends with its code.
+  EXPECT_EQ(Answer(display, task, "Return"), 0);
+  EXPECT_EQ(ReadFile(Path("dest/a.txt")), "alpha\n");
+  EXPECT_NE(Log().find("Status: OK"), std::string::npos) << Log();
+
+  // Edit: the first korvane opens the task in its editor.
+  EXPECT_EQ(Answer(display, task, "alt+e"), 0);
+  const QString editor = WindowOf(first, display, "Configure backup task");
+  ASSERT_FALSE(editor.isEmpty()) << first.readAllStandardError().toStdString();
+  // The editor is the first korvane's: it is ended by its process id.
+  first.kill();
+  first.waitForFinished();
+  const QByteArray err = first.readAllStandardError();
+  EXPECT_TRUE(err.contains("A second start handed over the task " + task.toUtf8())) << err.constData();
+}
+
+}  // namespace
