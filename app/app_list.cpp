@@ -1,6 +1,7 @@
 #include "app/app_list.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "foundation/unicode_ini_file.h"
 
@@ -28,4 +29,29 @@ void SaveAppList(TUnicodeIniFile& ini, const QString& section, const TAppList& l
   for (std::size_t i = 0; i < list.size(); ++i)
     ini.WriteString(section, AppKey(static_cast<int>(i)),
                     list[i].caption + QLatin1Char('|') + list[i].path);
+}
+
+int RemoveApp(TAppList& list, int index) {
+  const int count = static_cast<int>(list.size());
+  if (index < 0 || index >= count) return index;
+  list.erase(list.begin() + index);
+  return std::min(index, count - 2);
+}
+
+int MoveApp(TAppList& list, int index, int delta) {
+  const int count = static_cast<int>(list.size());
+  const int other = index + delta;
+  if (index < 0 || index >= count || other < 0 || other >= count) return index;
+  std::swap(list[static_cast<size_t>(index)], list[static_cast<size_t>(other)]);
+  return other;
+}
+
+QString AppItemName(int index) { return QStringLiteral("mi") + AppKey(index); }
+
+int AppIndexOfItem(const QString& name) {
+  // The number follows "miApp".
+  if (!name.startsWith(QLatin1String("miApp"))) return -1;
+  bool ok = false;
+  const int index = name.mid(5).toInt(&ok);
+  return ok && index >= 0 ? index : -1;
 }

@@ -20,3 +20,15 @@ using TAppList = std::vector<TAppDesc>;
 TAppList LoadAppList(const TMemIniFile& ini, const QString& section);
 // Writes "Count" and each entry; keys of a former, longer list stay unread.
 void SaveAppList(TUnicodeIniFile& ini, const QString& section, const TAppList& list);
+
+// The editing steps of the list's dialog. Each returns the entry to select afterwards
+// (-1: none); an index outside the list changes nothing and keeps it.
+// Removes entry index: the entry now at its place is selected, or the new last one.
+int RemoveApp(TAppList& list, int index);
+// Swaps entry index with its neighbour above (delta -1) or below (+1); the selection
+// follows the entry.
+int MoveApp(TAppList& list, int index, int delta);
+// The name of the menu item of entry index ("miApp00", ..., "miApp100") and back; -1
+// for a name of another item.
+QString AppItemName(int index);
+int AppIndexOfItem(const QString& name);

@@ -48,5 +48,5 @@ TNameFilterView ShowNameFilter(const TTextFilter& filter) {
 }
 
 QString TypeRowCaption(const QString& storedType) {
-  return storedType == QStringView(kNoExtType) ? QStringLiteral("<none>") : storedType;
+  return storedType == QStringView(kNoExtType) ? Tr("<none>") : storedType;
 }

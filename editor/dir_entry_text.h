@@ -42,7 +42,8 @@ struct TNameFilterView {
 };
 TNameFilterView ShowNameFilter(const TTextFilter& filter);
 
-// The caption of a type row: the stored "<ohne>" (no extension) is shown as "<none>".
+// The caption of a type row: the stored "<ohne>" (no extension) is shown as "<none>" in
+// the language of the windows.
 QString TypeRowCaption(const QString& storedType);
 
 // Entries with more than this many files are rescanned only on "Update view".

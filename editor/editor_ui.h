@@ -77,9 +77,11 @@ class IEditorUi {
   // The placeholder dialog on its page (as named by the placeholder list): the chosen
   // placeholder, or nothing.
   virtual std::optional<QString> ChoosePlaceholder(const QString& page, const TUiAnchor& at) = 0;
-  // The list editor with its title, prompt and the list its "Default" button restores.
+  // The list editor with its title, prompt and the list its "Default" button restores;
+  // with upperCase every entry is turned to upper case (file types), else entries stay
+  // as typed (patterns, whose regular expressions depend on case).
   virtual bool EditList(QStringList& list, const QString& title, const QString& prompt,
-                        const QStringList& defaults, const TUiAnchor& at) = 0;
+                        const QStringList& defaults, bool upperCase, const TUiAnchor& at) = 0;
   // The confirmation of source deletion; sets which emptied folders go too (bits of
   // DelSourceDelDir).
   virtual bool ConfirmSourceDeletion(const QString& title, int& deleteDirs) = 0;
@@ -98,6 +100,10 @@ class IEditorUi {
   virtual std::optional<QString> SaveFile(const TFileDialog& dialog) = 0;
   virtual std::optional<QStringList> OpenFiles(const TFileDialog& dialog) = 0;
   virtual std::optional<QString> ChooseFolder(const TFileDialog& dialog) = 0;
+  // A source folder edited as text with placeholders and a folder browser, opened at
+  // the mouse pointer with title as its hint line: the new text, or nothing when
+  // cancelled.
+  virtual std::optional<QString> EditSourceFolder(const QString& title, const QString& dir) = 0;
   // The list-selection dialog, every item ticked at first when checked: the indexes of
   // the ticked items, or nothing when cancelled.
   virtual std::optional<QList<int>> SelectListItems(const QString& title, const QString& prompt,
@@ -134,7 +140,7 @@ class TQuietEditorUi final : public IEditorUi {
   std::optional<QString> ChoosePlaceholder(const QString&, const TUiAnchor&) override {
     return std::nullopt;
   }
-  bool EditList(QStringList&, const QString&, const QString&, const QStringList&,
+  bool EditList(QStringList&, const QString&, const QString&, const QStringList&, bool,
                 const TUiAnchor&) override {
     return false;
   }
@@ -148,6 +154,9 @@ class TQuietEditorUi final : public IEditorUi {
   std::optional<QString> SaveFile(const TFileDialog&) override { return std::nullopt; }
   std::optional<QStringList> OpenFiles(const TFileDialog&) override { return std::nullopt; }
   std::optional<QString> ChooseFolder(const TFileDialog&) override { return std::nullopt; }
+  std::optional<QString> EditSourceFolder(const QString&, const QString&) override {
+    return std::nullopt;
+  }
   std::optional<QList<int>> SelectListItems(const QString&, const QString&, const QStringList&,
                                             bool, const TUiAnchor&) override {
     return std::nullopt;

@@ -135,7 +135,8 @@ void SetCompressAsZip(TEditorSession& session, bool checked) {
 void EditNoCompTypes(TEditorSession& session, const QStringList& programDefaults) {
   QStringList list = session.Draft().AktNoComp;
   if (!session.Ui().EditList(list, Tr("File types not to be compressed"), Tr("Type"),
-                             programDefaults, {QStringLiteral("TypBtn"), TAnchorCorner::TopRight}))
+                             programDefaults, true,
+                             {QStringLiteral("TypBtn"), TAnchorCorner::TopRight}))
     return;
   if (list.removeAll(QString()) > 0) list << QString::fromUtf16(kNoExtType);
   session.Draft().AktNoComp = list;

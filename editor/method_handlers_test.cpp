@@ -131,7 +131,7 @@ TEST_F(MethodHandlersTest, CompressionAndCopySummary) {
 
 TEST_F(MethodHandlersTest, NoCompressionTypes) {
   task.AktNoComp = {"ZIP"};
-  ui.Expect({"List", "File types not to be compressed", {"TypBtn", TAnchorCorner::TopRight}, true,
+  ui.Expect({"List", "File types not to be compressed|upper", {"TypBtn", TAnchorCorner::TopRight}, true,
              "ZIP,,JPG"});
   EditNoCompTypes(session, {"ZIP", "7Z"});
   EXPECT_EQ(task.AktNoComp, QStringList({"ZIP", "JPG", "<ohne>"}));

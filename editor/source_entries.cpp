@@ -219,7 +219,7 @@ bool TSourceEntries::ReplaceDirEntry(const QString& title, int index) {
   TExtensionList& entry = *t.Dirs[static_cast<size_t>(index)];
   const QString caption =
       title.isEmpty() ? SafeFormat(Tr("Replacement for %s"), entry.VPath) : title;
-  const auto chosen = m_session.Ui().ChooseFolder({caption, QString(), entry.VPath, QString()});
+  const auto chosen = m_session.Ui().EditSourceFolder(caption, entry.VPath);
   if (!chosen) return false;
   const QString path = WithoutTrailingDelimiter(*chosen);
   const TProbe probe = Probe(path);

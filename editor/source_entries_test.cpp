@@ -129,8 +129,8 @@ TEST_F(SourceEntriesTest, DroppedFilesGoToTheFirstFilesFolderUnlessANameWouldMat
 
 TEST_F(SourceEntriesTest, ReplaceKeepsTheEntryWhenTheNewFolderFails) {
   ASSERT_EQ(sources.AddDirEntry(Path("src/a"), false), 0);
-  ui.Expect({"Folder",
-             "Replacement for " + Path("src/a") + "|" + Path("src/a") + "|",
+  ui.Expect({"SourceFolder",
+             "Replacement for " + Path("src/a") + "|" + Path("src/a"),
              {},
              true,
              Path("src/gone")});
@@ -140,7 +140,7 @@ TEST_F(SourceEntriesTest, ReplaceKeepsTheEntryWhenTheNewFolderFails) {
   EXPECT_TRUE(task.Dirs[0]->IsAvailable);
 
   EXPECT_EQ(sources.AddDirEntry("/media/usb/x", false), -1);
-  ui.Expect({"Folder", "Replacement for /media/usb/x|/media/usb/x|", {}, true, Path("src/c")});
+  ui.Expect({"SourceFolder", "Replacement for /media/usb/x|/media/usb/x", {}, true, Path("src/c")});
   sources.ReplaceUnavailableClick();
   EXPECT_EQ(task.Dirs[1]->SPath, Path("src/c"));
   EXPECT_TRUE(task.Dirs[1]->IsAvailable);

@@ -23,6 +23,8 @@
 #include "app/main_form_keys.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
+#include "app/widgets/app_list_dialog.h"
+#include "app/widgets/app_menu.h"
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
 #include "ui/widgets/file_choice.h"
@@ -44,6 +46,7 @@
 #include "foundation/translate.h"
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/screen_positions.h"
 #include "ui/widgets/select_dialog.h"
 #include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/window_routines.h"
@@ -243,7 +246,8 @@ void TBuMainForm::BuildMainMenu() {
     prefs->addAction(Tr(kPrefPages[page]), this, [this, page] { EditSettings(page); })
         ->setObjectName(QStringLiteral("pmiPrefs%1").arg(page));
   prefs->addSeparator();
-  prefs->addAction(Tr("&Utility programs ..."), this, [this] { m_routes.EditPreferences(9); });
+  prefs->addAction(Tr("&Utility programs ..."), this, [this] { EditUtilities(); })
+      ->setObjectName("pmiUtilities");
   QMenu* language = m_mainMenu->addMenu(Tr("Lan&guage"));
   language->setObjectName(QStringLiteral("pmiLanguage"));
   BuildLanguageMenu(*language);
@@ -265,18 +269,13 @@ void TBuMainForm::BuildUtilitiesMenu() {
       ->setObjectName("pmiRestoreFromZip");
   m_utilsMenu->addAction(Tr("Real time backup &monitoring"), this, [this] { StartSibling(3); })
       ->setObjectName("pmiKvMon");
-  // The user's own utility programs follow the fixed entries.
-  const TAppList& apps = m_context.settings.AppList;
-  if (!apps.empty()) m_utilsMenu->addSeparator();
-  for (std::size_t i = 0; i < apps.size(); ++i)
-    m_utilsMenu
-        ->addAction(
-            apps[i].caption, this,
-            [path = apps[i].path] {
-              if (!QProcess::startDetached(path, {}))
-                ErrorMsg(SafeFormat(Tr("Program \"%s\" not found!"), QFileInfo(path).fileName()));
-            })
-        ->setObjectName(QStringLiteral("miApp%1").arg(i, 2, 10, QLatin1Char('0')));
+  // The user's own utility programs follow the fixed entries; each starts from its path
+  // alone, without a shell.
+  m_appMenu = new TAppMenu(*m_utilsMenu, [](const QString& path) {
+    if (!QProcess::startDetached(path, {}))
+      ErrorMsg(SafeFormat(Tr("Program \"%s\" not found!"), QFileInfo(path).fileName()));
+  });
+  m_appMenu->UpdateMenu(m_context.settings.AppList);
   m_utilsButton->setMenu(m_utilsMenu);
 }
 
@@ -642,6 +641,14 @@ void TBuMainForm::EditSettings(int page) {
   // The printer and the comment colours may have changed.
   ShowStatusBar();
   m_backup->update();
+}
+
+void TBuMainForm::EditUtilities() {
+  if (!ShowAppListDialog(BottomRightPos(*m_utilsButton), Tr("Edit list of utility programs"),
+                         GetProgramFilesFolder(), m_context.settings.AppList, this))
+    return;
+  m_appMenu->UpdateMenu(m_context.settings.AppList);
+  m_context.settings.SaveToIni();
 }
 
 void TBuMainForm::EditLogSettings() { m_backup->EditLogSettings(); }

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
+class TAppMenu;
 class TAutoSchedulesPage;
 class TBackupTaskPage;
 class TLanguageList;
@@ -102,6 +103,9 @@ class TBuMainForm final : public QMainWindow {
   void EditLogSettings();
   // The preferences on a page, then the window shows what they changed.
   void EditSettings(int page);
+  // The list of utility programs, below the utilities button; after OK the menu shows it
+  // and the settings file keeps it.
+  void EditUtilities();
   void DeleteTaskFiles();
   // Deletes one chosen task file after its question and takes it off its list.
   void DeleteTaskFile(const QString& file);
@@ -125,6 +129,7 @@ class TBuMainForm final : public QMainWindow {
   QToolButton* m_utilsButton = nullptr;
   QMenu* m_mainMenu = nullptr;
   QMenu* m_utilsMenu = nullptr;
+  TAppMenu* m_appMenu = nullptr;  // the user's programs in m_utilsMenu
   TLogMenu* m_logMenu = nullptr;
   std::unique_ptr<TSettingsTransfer> m_transfer;
   std::unique_ptr<TUpdateChecks> m_updates;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include "app/command_line.h"
+#include "app/global_settings.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
 #include "app/parallel_runs.h"
@@ -535,6 +537,65 @@ TEST_F(MainFormTest, SelectedTasksRunInParallelChildrenOrInOneInSequence) {
   EXPECT_FALSE(sequence.join(u' ').contains("-xinst"));
   EXPECT_EQ(sequence.indexOf(world.Tasks() + "a.buj") + 1, sequence.indexOf(world.Tasks() + "b.buj"));
   EXPECT_TRUE(script.AllAnswered());
+}
+
+}  // namespace
+
+namespace {
+
+// The utility programs edited from the preferences menu reach the utilities menu, each
+// after the menu's own items, and the settings file; Cancel leaves both alone.
+TEST_F(MainFormTest, UtilityProgramsAreEditedIntoTheMenuAndTheSettingsFile) {
+  const QString program = world.Root() + "prog/disk check.sh";
+  QDir().mkpath(world.Root() + "prog");
+  QFile file(program);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  SetFileChooserForTests([&](const TFileChoice& choice) {
+    EXPECT_EQ(choice.title, "Select application");
+    return QStringList{program};
+  });
+  TBuMainForm& form = world.Form();
+  const qsizetype own = form.UtilitiesMenu().actions().size();
+  TScript script;
+  script.Answer([](QWidget& d) {
+    EXPECT_EQ(d.windowTitle(), "Edit list of utility programs");
+    Press(d, "Add ...");
+    Press(d, "OK");
+  });
+  script.Answer([](QWidget& d) {
+    // The file's name without its extension is proposed.
+    auto* text = d.findChild<QComboBox*>(QStringLiteral("TextFeld"));
+    EXPECT_EQ(text->currentText(), "disk check");
+    text->setEditText("Disk check");
+    Press(d, "OK");
+  });
+  Action(form.MainMenu(), "pmiUtilities").trigger();
+  EXPECT_TRUE(script.AllAnswered());
+  const QList<QAction*> items = form.UtilitiesMenu().actions();
+  ASSERT_EQ(items.size(), own + 2);
+  EXPECT_TRUE(items[own]->isSeparator());
+  EXPECT_EQ(items[own + 1]->text(), "Disk check");
+  EXPECT_EQ(items[own + 1]->objectName(), "miApp00");
+  TProgramState other;
+  TGlobalSettings again(other);
+  again.LoadFromIni(world.settings.IniName);
+  EXPECT_EQ(again.AppList, TAppList({{"Disk check", program}}));
+
+  TScript cancel;
+  cancel.Answer([](QWidget& d) {
+    EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("lbApps"))->currentRow(), 0);
+    Press(d, "Rename ...");
+    Press(d, "Cancel");
+  });
+  cancel.Answer([](QWidget& d) {
+    d.findChild<QComboBox*>(QStringLiteral("TextFeld"))->setEditText("Other");
+    Press(d, "OK");
+  });
+  Action(form.MainMenu(), "pmiUtilities").trigger();
+  EXPECT_TRUE(cancel.AllAnswered());
+  EXPECT_EQ(form.UtilitiesMenu().actions().size(), own + 2);
+  EXPECT_EQ(world.settings.AppList, TAppList({{"Disk check", program}}));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "app/power_actions.h"
 #include "app/task_list_rules.h"
 #include "app/widgets/edit_settings.h"
-#include "app/widgets/prefs_pages.h"
 #include "app/widgets/task_editor_window.h"
 #include "app/widgets/window_editor_commands.h"
 #include "tools/widgets/cleanup_dialog.h"
@@ -93,11 +92,6 @@ QString TWindowRoutes::EditToolTask(TToolKind kind, const QString& taskFile) {
 }
 
 void TWindowRoutes::EditPreferences(int page) {
-  // The list of utility programs has no window of its own yet.
-  if (page >= kPrefPageCount) {
-    m_fallback.EditPreferences(page);
-    return;
-  }
   EditSettings(m_context, page, MakePrefsEnv(m_context));
 }
 

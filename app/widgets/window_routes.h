@@ -1,9 +1,9 @@
 #pragma once
 // The windows that the main window opens on a desktop: the task editor (whose starts by
 // hand run through the main window's runner and guard), the restore, verify and
-// clean-up dialogs and the preferences. What has no window yet (the list of utility
-// programs, the schedule pages, the log settings, shortcuts) is answered by the messages
-// that say what would open. Main thread.
+// clean-up dialogs and the preferences. What has no window yet (the schedule pages,
+// the log settings, shortcuts) is answered by the messages that say what would open.
+// Main thread.
 #include <QList>
 #include <functional>
 

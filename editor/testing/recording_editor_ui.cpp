@@ -109,8 +109,9 @@ std::optional<QString> TRecordingEditorUi::ChoosePlaceholder(const QString& page
 }
 
 bool TRecordingEditorUi::EditList(QStringList& list, const QString& title, const QString&,
-                                  const QStringList&, const TUiAnchor& at) {
-  const auto step = Next(QStringLiteral("List"), title, at);
+                                  const QStringList&, bool upperCase, const TUiAnchor& at) {
+  const auto step =
+      Next(QStringLiteral("List"), upperCase ? title + QStringLiteral("|upper") : title, at);
   if (!step || !step->Ok) return false;
   list = step->Reply.split(u',');
   return true;
@@ -166,6 +167,13 @@ std::optional<QStringList> TRecordingEditorUi::OpenFiles(const TFileDialog& dial
 
 std::optional<QString> TRecordingEditorUi::ChooseFolder(const TFileDialog& dialog) {
   const auto step = NextDialog(QStringLiteral("Folder"), dialog);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply;
+}
+
+std::optional<QString> TRecordingEditorUi::EditSourceFolder(const QString& title,
+                                                            const QString& dir) {
+  const auto step = Next(QStringLiteral("SourceFolder"), title + u'|' + dir, {});
   if (!step || !step->Ok) return std::nullopt;
   return step->Reply;
 }

@@ -18,7 +18,8 @@ struct TUiStep {
   QString Call;   // Ask, Message, Password, NewPassword, ExternalPrograms, Mail, Compare,
                   // SecNaming, SyncSecNaming, Account, Placeholder, List, SourceDeletion,
                   // YesNoCancel, OkCancel, Choose, OpenFile, SaveFile, OpenFiles, Folder,
-                  // SelectList, EditText, RemoveDir, Ftp. A file dialog's text is
+                  // SelectList, EditText, RemoveDir, Ftp, SourceFolder
+                  // (text "title|dir"). A file dialog's text is
                   // "title|folder|file name"; a list's reply is the ticked indexes
                   // ("0,2"), a folder list's the paths joined by "\n".
   QString Text;   // the expected text; not checked when empty
@@ -55,7 +56,7 @@ class TRecordingEditorUi final : public IEditorUi {
   bool EditAccount(QString& user, QString& password, const QString& hint) override;
   std::optional<QString> ChoosePlaceholder(const QString& page, const TUiAnchor& at) override;
   bool EditList(QStringList& list, const QString& title, const QString& prompt,
-                const QStringList& defaults, const TUiAnchor& at) override;
+                const QStringList& defaults, bool upperCase, const TUiAnchor& at) override;
   bool ConfirmSourceDeletion(const QString& title, int& deleteDirs) override;
   TYesNoCancel AskYesNoCancel(const QString& text, const TUiAnchor& at) override;
   bool AskOkCancel(const QString& text, const TUiAnchor& at) override;
@@ -65,6 +66,7 @@ class TRecordingEditorUi final : public IEditorUi {
   std::optional<QString> SaveFile(const TFileDialog& dialog) override;
   std::optional<QStringList> OpenFiles(const TFileDialog& dialog) override;
   std::optional<QString> ChooseFolder(const TFileDialog& dialog) override;
+  std::optional<QString> EditSourceFolder(const QString& title, const QString& dir) override;
   std::optional<QList<int>> SelectListItems(const QString& title, const QString& prompt,
                                             const QStringList& items, bool checked,
                                             const TUiAnchor& at) override;

@@ -17,6 +17,7 @@
 
 #include "editor/dir_entry_text.h"
 #include "editor/widgets/control_binding.h"
+#include "editor/widgets/select_files_dialog.h"
 #include "editor/widgets/selection_preview_runner.h"
 #include "foundation/safe_format.h"
 #include "foundation/size_text.h"
@@ -295,8 +296,8 @@ void TFileFilterPage::FilterBtnClick() {
   if (!e) return;
   const bool files = e->SubDirMode == TSubDirMode::sdmFiles;
   const bool ok = files
-                      ? ShowFilterDialogAt(BottomLeftPos(*m_filterBtn), Tr("Files"),
-                                           Tr("Files of the directory"), false, true, *e->FFilter)
+                      ? ShowSelectFilesDialog(BottomLeftPos(*m_filterBtn), e->SPath, *e->FFilter,
+                                              window())
                       : ShowFilterDialogAt(BottomLeftPos(*m_filterBtn), Tr("Filter for filenames"),
                                            Tr("Backup files"), true, true, *e->FFilter);
   if (!ok) return;

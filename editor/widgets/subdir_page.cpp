@@ -19,6 +19,7 @@
 #include "editor/editor_session.h"
 #include "editor/subdir_tree.h"
 #include "editor/widgets/page_button.h"
+#include "editor/widgets/show_files_dialog.h"
 #include "editor/widgets/subdir_model.h"
 #include "foundation/file_tree.h"
 #include "foundation/safe_format.h"
@@ -100,11 +101,7 @@ void TSubDirPage::Build() {
     QAction* show = menu.addAction(Tr("Show files"));
     show->setObjectName(QStringLiteral("itmShowfiles"));
     if (menu.exec(m_tree->viewport()->mapToGlobal(at)) == show)
-      m_session->Ui().ShowMessage(
-          TMessageKind::mkInformation,
-          SafeFormat(Tr("This would open: %s"),
-                     Tr("Show files") + QStringLiteral(": ") + m_model->Tree().NodePath(node)),
-          {});
+      ShowFilesDialog(QString(), m_model->Tree().NodePath(node), window());
   });
   ShowBusy();
 }
@@ -242,7 +239,7 @@ void TSubDirPage::EditPatterns() {
   if (!m_session) return;
   QStringList patterns = m_session->Draft().MaskExprs;
   if (!m_session->Ui().EditList(patterns, Tr("Patterns for directory selection"),
-                                Tr("Text pattern:"), {},
+                                Tr("Text pattern:"), {}, false,
                                 {QStringLiteral("RemDirFilterBtn"), TAnchorCorner::TopRight}))
     return;
   patterns.removeAll(QString());

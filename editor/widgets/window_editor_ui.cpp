@@ -1,14 +1,17 @@
 #include "editor/widgets/window_editor_ui.h"
 
+#include <QCursor>
 #include <QFileDialog>
 #include <QWidget>
 
 #include "editor/widgets/confirm_del_dir_dialog.h"
 #include "editor/widgets/ftp_dialog.h"
 #include "editor/widgets/option_dialogs_port.h"
+#include "editor/widgets/ph_dir_dialog.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "editor/widgets/suffix_dialog.h"
 #include "editor/widgets/sync_suffix_dialog.h"
+#include "foundation/program_environment.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "ui/widgets/account_dialog.h"
@@ -123,10 +126,12 @@ std::optional<QString> TWindowEditorUi::ChoosePlaceholder(const QString& page,
 }
 
 bool TWindowEditorUi::EditList(QStringList& list, const QString& title, const QString& prompt,
-                               const QStringList& defaults, const TUiAnchor& at) {
+                               const QStringList& defaults, bool upperCase,
+                               const TUiAnchor& at) {
   QString current;
   return ShowSelectFromListDialog(PointOf(at), title, prompt, QString(),
-                                  soEdit | soOrder | soDelAll, 1, TTextChange::tcUpper,
+                                  soEdit | soOrder | soDelAll, 1,
+                                  upperCase ? TTextChange::tcUpper : TTextChange::tcNone,
                                   defaults.join(u','), list, current);
 }
 
@@ -179,6 +184,13 @@ std::optional<QString> TWindowEditorUi::ChooseFolder(const TFileDialog& d) {
   TShellDirDialog dialog(m_root);
   if (!dialog.Execute(d.Title, true, false, false, d.FileName, folder)) return std::nullopt;
   return folder;
+}
+
+std::optional<QString> TWindowEditorUi::EditSourceFolder(const QString& title,
+                                                         const QString& dir) {
+  QString text = dir;
+  if (!ShowPhDirDialog(QCursor::pos(), title, text, GetDocumentsDir(), m_root)) return std::nullopt;
+  return text;
 }
 
 std::optional<QList<int>> TWindowEditorUi::SelectListItems(const QString& title,

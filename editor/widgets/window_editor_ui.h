@@ -35,7 +35,7 @@ class TWindowEditorUi final : public IEditorUi {
   bool EditAccount(QString& user, QString& password, const QString& hint) override;
   std::optional<QString> ChoosePlaceholder(const QString& page, const TUiAnchor& at) override;
   bool EditList(QStringList& list, const QString& title, const QString& prompt,
-                const QStringList& defaults, const TUiAnchor& at) override;
+                const QStringList& defaults, bool upperCase, const TUiAnchor& at) override;
   bool ConfirmSourceDeletion(const QString& title, int& deleteDirs) override;
   TYesNoCancel AskYesNoCancel(const QString& text, const TUiAnchor& at) override;
   bool AskOkCancel(const QString& text, const TUiAnchor& at) override;
@@ -45,6 +45,7 @@ class TWindowEditorUi final : public IEditorUi {
   std::optional<QString> SaveFile(const TFileDialog& dialog) override;
   std::optional<QStringList> OpenFiles(const TFileDialog& dialog) override;
   std::optional<QString> ChooseFolder(const TFileDialog& dialog) override;
+  std::optional<QString> EditSourceFolder(const QString& title, const QString& dir) override;
   std::optional<QList<int>> SelectListItems(const QString& title, const QString& prompt,
                                             const QStringList& items, bool checked,
                                             const TUiAnchor& at) override;

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
+#include "app/widgets/app_list_dialog.h"
 #include "app/widgets/download_window.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/prefs_dialog.h"
@@ -176,6 +177,15 @@ void RegisterAppGallery(TGallery& gallery) {
                     QStringLiteral("https://www.korvane.org/korvane/download/kv-setup-642.run"),
                     QStringLiteral("/home/anna/Documents/Korvane/Setup/kv-setup-642.run"));
     return window;
+  });
+  gallery.add(app, QStringLiteral("app-list"), [] {
+    auto dialog = std::make_unique<TAppListDialog>();
+    dialog->Prepare(Tr("Edit list of utility programs"), QStringLiteral("/usr/bin"),
+                    {{QStringLiteral("Disk usage"), QStringLiteral("/usr/bin/baobab")},
+                     {QStringLiteral("Check backup drive"),
+                      QStringLiteral("/home/anna/bin/check-drive.sh")},
+                     {QStringLiteral("Terminal"), QStringLiteral("/usr/bin/xterm")}});
+    return dialog;
   });
   gallery.add(app, QStringLiteral("select-date"), [] {
     auto dialog = std::make_unique<TSelectDateDialog>(Tr("Delete Log files older than"));

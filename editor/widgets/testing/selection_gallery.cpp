@@ -14,10 +14,15 @@
 #include "editor/source_entries.h"
 #include "editor/testing/recording_editor_host.h"
 #include "editor/widgets/backup_form.h"
+#include "editor/widgets/folder_list_model.h"
+#include "editor/widgets/ph_dir_dialog.h"
+#include "editor/widgets/select_files_dialog.h"
+#include "editor/widgets/show_files_dialog.h"
 #include "editor/widgets/subdir_model.h"
 #include "editor/widgets/subdir_page.h"
 #include "editor/widgets/testing/editor_sample_parts.h"
 #include "editor/widgets/types_page.h"
+#include "foundation/safe_format.h"
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
 #include "task/task_services.h"
@@ -94,6 +99,29 @@ class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
   QTemporaryDir m_dir;
 };
 
+// A folder of the gallery's own with a few files and folders, kept until the program
+// ends.
+QString SampleFolder() {
+  static QTemporaryDir dir;
+  static const bool filled = [] {
+    for (const char* sub : {"Archive", "Drafts"}) QDir(dir.path()).mkpath(QLatin1String(sub));
+    for (const char* name : {"Invoice 2026-03.pdf", "Invoice 2026-04.pdf", "notes.txt",
+                             "budget.ods", ".settings", "photo-0815.jpg"}) {
+      QFile file(dir.path() + u'/' + QLatin1String(name));
+      if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, 'x'));
+    }
+    return true;
+  }();
+  Q_UNUSED(filled);
+  return dir.path();
+}
+
+void WaitForListing(const TFolderListModel& model) {
+  const QDeadlineTimer deadline(5000);
+  while (model.Busy() && !deadline.hasExpired())
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 }  // namespace
 
 void RegisterSelectionGallery(TGallery& g) {
@@ -118,6 +146,29 @@ void RegisterSelectionGallery(TGallery& g) {
     auto d = std::make_unique<TFilterDialog>();
     d->Prepare(DefaultPos, Tr("Filter for file extensions"), Tr("Backup files"), true, true,
                filter);
+    return d;
+  });
+  g.add(editor, QStringLiteral("source-folder"), [] {
+    auto d = std::make_unique<TPhDirDialog>(QStringLiteral("/home/anna/Documents"));
+    d->Prepare(SafeFormat(Tr("Replacement for %s"), QStringLiteral("/media/anna/USB/Photos")),
+               QStringLiteral("%perspath%/Photos"));
+    return d;
+  });
+  g.add(editor, QStringLiteral("select-files"), [] {
+    static TTextFilter filter(true, true);
+    filter.SetFilter(QStringLiteral("Invoice 2026-03.pdf|notes.txt"));
+    filter.SetMode(TFilterMode::fmInclude);
+    auto d = std::make_unique<TSelectFilesDialog>();
+    d->Prepare(SampleFolder(), filter);
+    WaitForListing(*d->Model());
+    d->adjustSize();
+    return d;
+  });
+  g.add(editor, QStringLiteral("show-files"), [] {
+    auto d = std::make_unique<TShowFilesDialog>();
+    d->Prepare(QString(), SampleFolder());
+    WaitForListing(*d->Model());
+    d->adjustSize();
     return d;
   });
 }
