@@ -181,7 +181,7 @@ void RegisterAppGallery(TGallery& gallery) {
   gallery.add(app, QStringLiteral("app-list"), [] {
     auto dialog = std::make_unique<TAppListDialog>();
     dialog->Prepare(Tr("Edit list of utility programs"), QStringLiteral("/usr/bin"),
-                    {{QStringLiteral("Disk usage"), QStringLiteral("/usr/bin/baobab")},
+                    {{QStringLiteral("Disk usage"), QStringLiteral("/usr/local/bin/disk-usage")},
                      {QStringLiteral("Check backup drive"),
                       QStringLiteral("/home/anna/bin/check-drive.sh")},
                      {QStringLiteral("Terminal"), QStringLiteral("/usr/bin/xterm")}});
