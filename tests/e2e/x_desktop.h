@@ -24,7 +24,15 @@ class XDesktop {
     QByteArray number;
     while (!number.endsWith('\n') && m_xvfb.waitForReadyRead(20000))
       number += m_xvfb.readAllStandardOutput();
-    return number.trimmed().isEmpty() ? QString() : ":" + QString::fromLatin1(number.trimmed());
+    if (number.trimmed().isEmpty()) return QString();
+    const QString display = ":" + QString::fromLatin1(number.trimmed());
+    // A program started at once was seen failing to connect on a busy machine: the
+    // display counts as started once a client has reached it.
+    for (int tries = 0; tries < 100 && m_xvfb.state() == QProcess::Running; ++tries) {
+      if (!XdoTool(display, {"getdisplaygeometry"}).isEmpty()) return display;
+      m_xvfb.waitForFinished(100);  // returns early only when the server ends
+    }
+    return QString();
   }
   void StopServer() {
     if (m_xvfb.state() != QProcess::NotRunning) {
