@@ -51,16 +51,6 @@ class BackgroundStart : public KorvaneRun {
     m_output = p.readAllStandardOutput() + p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
-  // Waits until the background korvane holds its lock, which names its process (or
-  // until it has ended).
-  bool WaitForLock(QProcess& p) {
-    const QByteArray pid = QByteArray::number(p.processId());
-    for (int i = 0; i < 600 && p.state() == QProcess::Running; ++i) {
-      if (ReadFile(Path("runtime/korvane/instance.lock")) == pid) return true;
-      p.waitForFinished(50);
-    }
-    return false;
-  }
   static int Terminate(QProcess& p) {
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     EXPECT_TRUE(p.waitForFinished(300000));

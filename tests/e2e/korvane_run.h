@@ -117,6 +117,17 @@ class KorvaneRun : public ::testing::Test {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
+  // Waits until the korvane of p holds the instance lock, which names its process; false
+  // when p ends first or does not take it within half a minute.
+  bool WaitForLock(QProcess& p) const {
+    const QByteArray pid = QByteArray::number(p.processId());
+    for (int i = 0; i < 600 && p.state() == QProcess::Running; ++i) {
+      if (ReadFile(Path("runtime/korvane/instance.lock")) == pid) return true;
+      p.waitForFinished(50);
+    }
+    return false;
+  }
+
   bool AsNobody = false;
 
   std::string Log() const { return QString::fromUtf8(ReadFile(Path("log.txt"))).toStdString(); }

@@ -20,15 +20,6 @@ class KorvaneStartDialog : public KorvaneDesktop {
     WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
   }
 
-  // Waits until the background korvane holds its lock, which names its process.
-  bool WaitForLock(QProcess& p) {
-    const QByteArray pid = QByteArray::number(p.processId());
-    for (int i = 0; i < 600 && p.state() == QProcess::Running; ++i) {
-      if (ReadFile(Path("runtime/korvane/instance.lock")) == pid) return true;
-      p.waitForFinished(50);
-    }
-    return false;
-  }
 
   // The first visible window of process p whose title matches pattern; empty when p
   // ends first or none shows within a minute.
