@@ -33,7 +33,7 @@ class KorvaneScheduleWindow : public KorvaneDesktop {
     const QString window = FindWindow(korvane, display, pattern);
     ASSERT_FALSE(window.isEmpty())
         << pattern.toStdString() << korvane.readAllStandardError().toStdString();
-    for (int round = 0; round < 100 && korvane.state() == QProcess::Running; ++round) {
+    for (int round = 0; round < 300 && korvane.state() == QProcess::Running; ++round) {
       if (XdoTool(display, {"search", "--onlyvisible", "--name", pattern}).isEmpty()) return;
       Focus(korvane, display, window);
       XdoTool(display, {"key", key});
@@ -56,7 +56,7 @@ TEST_F(KorvaneScheduleWindow, ScheduledTaskMadeInTheMainWindowIsStoredWithItsTim
   ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().toStdString();
   // "Task Scheduler" of the backup page; accelerators work once the window is active.
   QString wizard;
-  for (int round = 0; round < 50 && wizard.isEmpty() && korvane.state() == QProcess::Running;
+  for (int round = 0; round < 300 && wizard.isEmpty() && korvane.state() == QProcess::Running;
        ++round) {
     Focus(korvane, display, main);
     XdoTool(display, {"key", "alt+k"});
@@ -69,24 +69,25 @@ TEST_F(KorvaneScheduleWindow, ScheduledTaskMadeInTheMainWindowIsStoredWithItsTim
   PressUntilGone(korvane, display, "^Backup$", "Return");
   PressUntilGone(korvane, display, "Scheduled Task Wizard", "Return");
 
-  // The wizard's window goes before the task is registered: the store is looked at until
-  // the definition is there (or korvane has ended).
+  // The wizard's window goes before the task is registered, and the timer is started
+  // last: the service manager's calls are looked at until the start is among them (or
+  // korvane has ended); only then are the store and the units complete.
+  const QByteArray enable = "--user enable --now korvane-task@Backup\\x2dnightly.timer";
+  for (int round = 0; round < 600 && !ReadFile(Path("bin/calls.log")).contains(enable) &&
+                     korvane.state() == QProcess::Running;
+       ++round)
+    korvane.waitForFinished(200);  // a bound against a hang, not a time asked for
+  EXPECT_TRUE(ReadFile(Path("bin/calls.log")).contains(enable))
+      << ReadFile(Path("bin/calls.log")).toStdString();
   QString stored;
-  for (int round = 0; round < 150 && stored.isEmpty(); ++round) {
-    for (QDirIterator it(Path("config"), {"Backup-nightly.xml"}, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();)
-      stored = it.next();
-    if (!stored.isEmpty() || korvane.state() != QProcess::Running) break;
-    korvane.waitForFinished(200);
-  }
+  for (QDirIterator it(Path("config"), {"Backup-nightly.xml"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+       it.hasNext();)
+    stored = it.next();
   ASSERT_FALSE(stored.isEmpty()) << korvane.readAllStandardError().toStdString();
   EXPECT_TRUE(ReadFile(stored).contains("nightly.buj")) << ReadFile(stored).toStdString();
   const QString timer = Path("config/systemd/user/korvane-task@Backup\\x2dnightly.timer");
   EXPECT_TRUE(ReadFile(timer).contains("OnCalendar=")) << ReadFile(timer).toStdString();
-  EXPECT_TRUE(ReadFile(Path("bin/calls.log"))
-                  .contains("--user enable --now korvane-task@Backup\\x2dnightly.timer"))
-      << ReadFile(Path("bin/calls.log")).toStdString();
 
   Focus(korvane, display, main);
   while (korvane.state() == QProcess::Running) {

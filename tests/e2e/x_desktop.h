@@ -74,9 +74,12 @@ class XDesktop {
     return QString();
   }
 
-  // Gives window the keyboard focus (no window manager does it here).
+  // Gives window the keyboard focus (no window manager does it here). A window that
+  // closes meanwhile ends the attempts: the bound keeps them from going on forever.
   static void Focus(QProcess& program, const QString& display, const QString& window) {
-    while (program.state() == QProcess::Running && XdoTool(display, {"getwindowfocus"}) != window) {
+    for (int tries = 0; tries < 200 && program.state() == QProcess::Running &&
+                        XdoTool(display, {"getwindowfocus"}) != window;
+         ++tries) {
       XdoTool(display, {"windowfocus", "--sync", window});
       program.waitForFinished(50);
     }
