@@ -64,9 +64,11 @@ TEST(SmtpClient, AGreetingBeyondItsBoundsOrItsTimeEndsTheSession) {
     const char* mode;
     int lines;
     double pause;  // seconds between lines
+    int replyMs;   // the time a whole reply may take: the flood's is long, so that a slow
+                   // machine cannot end it by its time before its length does
     const char* error;
-  } cases[] = {{"flood", int(TSmtpReplyReader::kMaxLines) + 1, 0, "Reply too long"},
-               {"drip", 40, 0.1, "Connection timed out"}};
+  } cases[] = {{"flood", int(TSmtpReplyReader::kMaxLines) + 1, 0, 60000, "Reply too long"},
+               {"drip", 40, 0.1, 1000, "Connection timed out"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     TPythonServer server(OneConnectionServer(R"(
@@ -82,7 +84,7 @@ except OSError:
                                              {QString::number(c.lines), QString::number(c.pause)}));
     ASSERT_GT(server.Port(), 0) << server.Errors().toStdString();
     TSmtpLog log;
-    TSmtpClient client(log, 60000, 1000);
+    TSmtpClient client(log, 60000, c.replyMs);
     EXPECT_FALSE(client.Connect(QStringLiteral("127.0.0.1"), quint16(server.Port()), false, {}));
     EXPECT_EQ(client.ErrorText(), QString::fromLatin1(c.error));
     EXPECT_FALSE(client.IsConnected());

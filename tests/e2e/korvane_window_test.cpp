@@ -29,8 +29,9 @@ TEST_F(KorvaneWindow, StandbyChosenInTheProgressWindowReachesTheSessionManager) 
   Focus(korvane, display, window);
   // "Standby" by its accelerator, then Enter, which the final state takes as "Done".
   // An accelerator works only once the toolkit has made the focused window the active
-  // one, which follows the focus after a while: it is typed a few rounds first.
-  for (int round = 0; round < 8 && korvane.state() == QProcess::Running; ++round) {
+  // one, which follows the focus after a while, later on a loaded machine: it is typed
+  // for some rounds first (it picks a choice, so typing it again changes nothing).
+  for (int round = 0; round < 40 && korvane.state() == QProcess::Running; ++round) {
     XdoTool(display, {"key", "alt+t"});
     korvane.waitForFinished(200);
   }
