@@ -9,8 +9,10 @@ namespace {
 // Each column sorts both ways; equal sizes and times keep name order in either
 // direction, and names compare without case.
 TEST(PageFiles, EveryColumnSortsBothWaysWithNamesBreakingTies) {
-  const QList<TPageEntry> files = {
-      {"b.txt", false, 10, 300}, {"A.txt", false, 20, 100}, {"c.txt", false, 10, 200}, {"d.txt", false, 5, 300}};
+  const QList<TPageEntry> files = {{"b.txt", false, 10, 300},
+                                   {"A.txt", false, 20, 100},
+                                   {"c.txt", false, 10, 200},
+                                   {"d.txt", false, 5, 300}};
   struct TCase {
     TPageColumn Column;
     bool Descending;

@@ -23,7 +23,9 @@ int TPageFileModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_files.size());
 }
 
-int TPageFileModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int TPageFileModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 3;
+}
 
 QVariant TPageFileModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_files.size()) return {};
@@ -44,8 +46,9 @@ QVariant TPageFileModel::data(const QModelIndex& index, int role) const {
       return SizeToText(true, e.Size);
     case TPageColumn::pcDate:
       // Members of an archive without a time of their own show none.
-      return e.Time > 0 ? QLocale().toString(QDateTime::fromSecsSinceEpoch(e.Time), QLocale::ShortFormat)
-                        : QString();
+      return e.Time > 0
+                 ? QLocale().toString(QDateTime::fromSecsSinceEpoch(e.Time), QLocale::ShortFormat)
+                 : QString();
   }
   return {};
 }
