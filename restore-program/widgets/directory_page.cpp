@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QHeaderView>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -51,9 +53,15 @@ TDirectoryPage::TDirectoryPage(QWidget* parent) : QWidget(parent) {
   m_files->setModel(m_model);
   m_files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   m_files->header()->setStretchLastSection(false);
+  // Fixed widths from the font, not from the rows: measuring 10^5 rows would cost.
+  const QFontMetrics metrics = m_files->fontMetrics();
+  m_files->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999.9 MiB")) + 16);
+  const QString longDate = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  m_files->header()->resizeSection(2, metrics.horizontalAdvance(longDate) + 16);
   m_files->header()->setSortIndicator(0, Qt::AscendingOrder);
   m_files->setSortingEnabled(true);
   split->setStretchFactor(1, 1);
+  split->setSizes({240, 300});  // the list's three columns need more room than the tree
   layout->addWidget(label);
   layout->addWidget(m_folderBox);
   layout->addWidget(split, 1);

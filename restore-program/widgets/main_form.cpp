@@ -162,6 +162,9 @@ void TMainForm::BuildDirPage(QWidget* page) {
   m_kindPages->addWidget(m_wholeDir);
   m_kindPages->addWidget(m_sched);
   split->setStretchFactor(0, 1);
+  // The folder tree and its file list get two thirds at first, the source kind's panel
+  // the rest.
+  split->setSizes({600, 300});
   layout->addWidget(split, 1);
 
   m_openFile->setEnabled(!m_start.Folders.TempDir.isEmpty());
