@@ -9,8 +9,12 @@
 // CPU) from the Restore button to the question whether to start the restore, and says
 // No there.
 //
+// With --list the zip page's listing of one archive alone: its folders and files read
+// into the listing and its folder nodes, and the number of files printed.
+//
 //   kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST
 //   kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]
+//   kv_kvrestore_bench --list ARCHIVE
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -83,6 +87,18 @@ int ScanSchedule(const QString& base, const QString& dest, const QString& driveM
   return 0;
 }
 
+// The zip page's listing of archive, as "Single zip archive" lists it.
+int ListArchive(const QString& archive) {
+  TBenchView view(false);
+  TZipListing listing;
+  if (!listing.LoadArchive(RealFileSystem(), archive, false, view)) return 1;
+  int files = 0;
+  for (int i = 0; i < listing.List.Count(); ++i)
+    if (listing.List.GetFileTransferInfo(i).FType == TFileType::ftFile) ++files;
+  std::printf("%d files in %d folders\n", files, static_cast<int>(listing.Nodes().size()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,10 +107,12 @@ int main(int argc, char** argv) {
   const QString mode = !args.isEmpty() && args[0].startsWith(QStringLiteral("--")) ? args.takeFirst() : QString();
   if (mode == QStringLiteral("--schedule") && (args.size() == 2 || args.size() == 3))
     return ScanSchedule(args[0], args[1], args.value(2));
+  if (mode == QStringLiteral("--list") && args.size() == 1) return ListArchive(args[0]);
   if (args.size() != 2 || (!mode.isEmpty() && mode != QStringLiteral("--zip") && mode != QStringLiteral("--zip-dirs"))) {
     std::fprintf(stderr,
                  "usage: kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST\n"
-                 "       kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]\n");
+                 "       kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]\n"
+                 "       kv_kvrestore_bench --list ARCHIVE\n");
     return 2;
   }
   TBenchView view(false);

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 
 #include "engine/zip_read.h"
 #include "foundation/file_time.h"
@@ -84,4 +85,19 @@ bool ListPageFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& e
   }
   SortEntries(entries);
   return true;
+}
+
+QList<int> PageFilesOrder(const QList<TPageEntry>& files, TPageColumn column, bool descending) {
+  const auto key = [column](const TPageEntry& e) {
+    return column == TPageColumn::pcSize ? e.Size : column == TPageColumn::pcDate ? e.Time : 0;
+  };
+  QList<int> order(files.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const TPageEntry& x = files[descending ? b : a];
+    const TPageEntry& y = files[descending ? a : b];
+    if (key(x) != key(y)) return key(x) < key(y);
+    return x.Name.compare(y.Name, Qt::CaseInsensitive) < 0;
+  });
+  return order;
 }

@@ -5,6 +5,10 @@
 // restores of the page take the same paths (restore-program/zip_path.h). UI thread.
 #include <QList>
 #include <QString>
+#include <cstdint>
+
+// The columns of the page's file list, in their order there.
+enum class TPageColumn : std::uint8_t { pcName = 0, pcSize = 1, pcDate = 2 };
 
 struct TPageEntry {
   QString Name;
@@ -21,3 +25,8 @@ struct TPageEntry {
 // and its files; members whose names would leave a destination folder are left out. False
 // with error set when the folder or archive cannot be read.
 bool ListPageFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& entries, QString& error);
+
+// The order of the files of the page's list by column, as positions in files: names
+// without case, sizes and times by value, equal values by name; descending reverses the
+// whole order.
+QList<int> PageFilesOrder(const QList<TPageEntry>& files, TPageColumn column, bool descending);

@@ -271,6 +271,7 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
     TRestoreWorkerHooks hooks;
     hooks.Idle = [this] { m_view.ProcessMessages(); };
     hooks.Current = [this](TCopyThread* worker) { m_worker = worker; };
+    hooks.Progress = BarEvent();
     const std::uint32_t code =
         RunRestoreWorker(m_disk, source, target, compressed && (decrypt || !encrypted), zip,
                          decrypt ? m_decryption.get() : nullptr, options, hooks, message);
@@ -305,6 +306,38 @@ void TRestoreController::StartRun() {
   // Mounts and folders may have come or gone since the last run.
   m_stalls = {};
   m_held.Release();
+  m_planned.clear();
+  StartBar(0);
+}
+
+void TRestoreController::StartBar(qint64 total) {
+  m_bar.Start(total);
+  m_barShown = -1;
+  ShowBar();
+}
+
+void TRestoreController::BeginBarFile(qint64 bytes) {
+  m_bar.BeginFile(bytes);
+  ShowBar();
+}
+
+void TRestoreController::EndBarFile() {
+  m_bar.EndFile();
+  ShowBar();
+}
+
+void TRestoreController::ShowBar() {
+  const int percent = m_bar.Percent();
+  if (percent == m_barShown) return;
+  m_barShown = percent;
+  m_view.SetProgress(percent);
+}
+
+TFileProgressEvent TRestoreController::BarEvent() {
+  return [this](TFileAction, qint64 count, bool) {
+    m_bar.Report(count);
+    ShowBar();
+  };
 }
 
 void TRestoreController::Restore() {
@@ -393,9 +426,20 @@ void TRestoreController::RestoreFiles() {
     return;
   }
   const int total = static_cast<int>(Controls.Selected.size());
+  QList<qint64> sizes;
+  sizes.reserve(total);
+  qint64 bytes = 0;
   for (const QString& name : Controls.Selected) {
+    struct statx st {};
+    sizes << (m_disk.StatusOf(JoinPath(Controls.Folder, name), true, st) == 0 ? qint64(st.stx_size) : 0);
+    bytes += sizes.back();
+  }
+  StartBar(bytes);
+  for (int i = 0; i < total; ++i) {
     if (!m_restoring) break;
+    const QString& name = Controls.Selected[i];
     const QString source = JoinPath(Controls.Folder, name);
+    BeginBarFile(sizes[i]);
     ++m_considered;
     m_view.SetFileLabel(source);
     m_log.Add(Tr("Restore: ") + source + Tr(" to ") + Controls.Target);
@@ -404,22 +448,36 @@ void TRestoreController::RestoreFiles() {
     if (!HandleSelected(code, source, message, total)) break;
     m_view.ProcessMessages();
   }
+  EndBarFile();
   Summary();
 }
 
 void TRestoreController::RestoreFilesFromZip(const TZipPath& zip) {
   if (!OpenPageZip(zip.Archive)) return;
   const int total = static_cast<int>(Controls.Selected.size());
+  // Members come back with their folder inside the archive below the destination.
+  const auto member = [&zip](const QString& selected) {
+    return zip.Inner.isEmpty() ? selected : zip.Inner + u'/' + selected;
+  };
+  // Looked up by name once: 10^5 selected members must not each walk the directory.
+  QHash<QString, int> indexes;
+  const std::vector<TZip::TEntry>& entries = m_zip->Directory();
+  for (size_t i = entries.size(); i-- > 0;)
+    if (!entries[i].Header.IsDir()) indexes.insert(entries[i].Name, static_cast<int>(i));
+  qint64 bytes = 0;
+  for (const QString& selected : Controls.Selected)
+    if (const int index = indexes.value(member(selected), -1); index >= 0) bytes += entries[size_t(index)].Header.USize;
+  StartBar(bytes);
   for (const QString& selected : Controls.Selected) {
     if (!m_restoring) break;
-    // Members come back with their folder inside the archive below the destination.
-    const QString name = zip.Inner.isEmpty() ? selected : zip.Inner + u'/' + selected;
+    const QString name = member(selected);
+    const int index = indexes.value(name, -1);
+    BeginBarFile(index < 0 ? 0 : entries[size_t(index)].Header.USize);
     ++m_considered;
     m_view.SetFileLabel(name);
     m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + name + Tr(" to ") + Controls.Target);
     QString message;
     int code = kRestoreNotWritten;
-    const int index = FindZipEntry(name);
     const QString dest = JoinPath(Controls.Target, name);
     if (index < 0) {
       code = static_cast<int>(kFeZip | kFeError | kFeNotFound);
@@ -430,6 +488,7 @@ void TRestoreController::RestoreFilesFromZip(const TZipPath& zip) {
     }
     if (!HandleSelected(code, name, message, total)) break;
   }
+  EndBarFile();
   m_zip.reset();
 }
 
@@ -438,6 +497,7 @@ bool TRestoreController::OpenPageZip(const QString& archive) {
   m_log.Add(Tr("Restore files from zip archive") + QStringLiteral(": ") + archive);
   try {
     auto zip = std::make_unique<TZipRead>(archive, m_cryptPwd.toUtf8(), 0, kWorkerBuffer, m_disk);
+    zip->SetOnProgress(BarEvent());
     zip->ReadDirectory();
     m_zip = std::move(zip);
     return true;
@@ -525,7 +585,11 @@ void TRestoreController::RestoreDirs() {
   } else {
     TDirRules rules;
     SetupDirRules(rules);
+    m_view.SetFileLabel(Tr("Searching for files"));
+    StartBar(PlanDir(rules, Controls.Folder, QString()));
     RestoreDir(rules, Controls.Folder, Controls.Target, QString());
+    m_planned.clear();  // what a stopped run did not reach
+    EndBarFile();
   }
   if (!Controls.EmptyDirs && m_restoring && !m_cancelled) DeleteEmptyDirs(Controls.Target, QString());
   Summary();
@@ -573,8 +637,12 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
   // A folder that is a link is not followed.
   if (IsLinkOrMissing(m_disk, folder)) return;
   HoldFolder(destFolder);
-  for (const TChosen& c : ScanDir(rules, folder)) {
+  const auto planned = m_planned.find(folder);
+  const QList<TChosen> chosen = planned == m_planned.end() ? ScanDir(rules, folder) : std::move(*planned);
+  if (planned != m_planned.end()) m_planned.erase(planned);
+  for (const TChosen& c : chosen) {
     if (!m_restoring || m_cancelled) return;
+    BeginBarFile(c.SourceSize);
     const QString source = JoinPath(folder, c.Source);
     const QString dest = JoinPath(destFolder, c.Name);
     m_log.Add(Tr("Restore: ") + source + Tr(" to ") + Controls.Target);
@@ -592,6 +660,21 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
     m_view.ProcessMessages();
   }
   if (Controls.SubDirs) RestoreSubDirs(rules, sourceBase, destBase, rel);
+}
+
+qint64 TRestoreController::PlanDir(const TDirRules& rules, const QString& base, const QString& rel) {
+  const QString folder = JoinRel(base, rel);
+  if (IsLinkOrMissing(m_disk, folder) || !m_restoring) return 0;
+  QList<TChosen> chosen = ScanDir(rules, folder);
+  qint64 bytes = 0;
+  for (const TChosen& c : chosen) bytes += std::max<qint64>(0, c.SourceSize);
+  m_planned.insert(folder, std::move(chosen));
+  if (!Controls.SubDirs) return bytes;
+  QList<TFolderItem> items;
+  ListFolder(folder, items);
+  for (const TFolderItem& item : items)
+    if (item.IsDir() && !item.IsLink()) bytes += PlanDir(rules, base, rel.isEmpty() ? item.Name : rel + u'/' + item.Name);
+  return bytes;
 }
 
 void TRestoreController::RestoreSubDirs(const TDirRules& rules, const QString& sourceBase,
@@ -660,11 +743,16 @@ void TRestoreController::RestoreSched() {
     return;
   qint64 totalBytes = 0, restoredBytes = 0;
   const int total = static_cast<int>(files.size());
+  qint64 bytes = 0;
+  for (const TSchedFile& file : files) bytes += file.Size;
+  StartBar(bytes);
   for (const TSchedFile& file : files) {
     if (!m_restoring || m_cancelled) break;
+    BeginBarFile(file.Size);
     RestoreSchedFile(file, total, totalBytes, restoredBytes);
     m_view.ProcessMessages();
   }
+  EndBarFile();
   SchedSummary(total, totalBytes, restoredBytes);
 }
 
@@ -715,6 +803,13 @@ void TRestoreController::SchedSummary(int total, qint64 totalBytes, qint64 resto
 void TRestoreController::RestoreZip(TZipListing& listing) {
   StartRun();
   const TFileTransferList& list = listing.List;
+  const auto restored = [](const TFileTransferInfo& e) {
+    return e.IsSelected && e.FType == TFileType::ftFile && e.FromZip;
+  };
+  qint64 bytes = 0;
+  for (int i = 0; i < list.Count(); ++i)
+    if (restored(list.GetFileTransferInfo(i))) bytes += list.GetFileTransferInfo(i).USize;
+  StartBar(bytes);
   for (int i = 0; i < list.Count() && m_restoring && !m_cancelled; ++i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
     if (e.FType == TFileType::ftZipName) {
@@ -722,11 +817,13 @@ void TRestoreController::RestoreZip(TZipListing& listing) {
     } else if (e.IsSelected && (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
       const QString folder = JoinRel(Controls.Target, e.FDest);
       HoldFolder(folder);
-    } else if (e.IsSelected && e.FType == TFileType::ftFile && e.FromZip) {
+    } else if (restored(e)) {
+      BeginBarFile(e.USize);
       RestoreZipEntry(e, listing);
     }
     m_view.ProcessMessages();
   }
+  EndBarFile();
   m_clearings.Write();
   m_zip.reset();
   m_restoring = false;
@@ -746,6 +843,7 @@ void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListi
     auto zip = std::make_unique<TZipRead>(entry.FSource, listing.Password.toUtf8(), listing.KeyMode,
                                           0x400000, m_disk);
     zip->SetDeferredClearings(m_clearings.List());
+    zip->SetOnProgress(BarEvent());
     zip->ReadDirectory();
     m_zip = std::move(zip);
   } catch (const EZipError& e) {
@@ -849,11 +947,18 @@ void TRestoreController::RestoreZipDir(const TZipPath& zip) {
   SetupDirRules(rules);
   const QString prefix = zip.Inner.isEmpty() ? QString() : zip.Inner + u'/';
   const std::vector<TZip::TEntry>& entries = m_zip->Directory();
+  const auto taken = [&](const TZip::TEntry& e) {
+    return !e.Header.IsDir() && e.Name.startsWith(prefix, Qt::CaseInsensitive) &&
+           rules.Filter.MatchesFilter(e.Name.section(u'/', -1));
+  };
+  qint64 bytes = 0;
+  for (const TZip::TEntry& e : entries)
+    if (taken(e)) bytes += e.Header.USize;
+  StartBar(bytes);
   for (size_t i = 0; i < entries.size() && m_restoring && !m_cancelled; ++i) {
     const TZip::TEntry& e = entries[i];
-    if (e.Header.IsDir() || !e.Name.startsWith(prefix, Qt::CaseInsensitive) ||
-        !rules.Filter.MatchesFilter(e.Name.section(u'/', -1)))
-      continue;
+    if (!taken(e)) continue;
+    BeginBarFile(e.Header.USize);
     ++m_considered;
     m_view.SetFileLabel(e.Name);
     m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + e.Name + Tr(" to ") + Controls.Target);
@@ -870,6 +975,7 @@ void TRestoreController::RestoreZipDir(const TZipPath& zip) {
     HandleResult(code, zip.Archive + u':' + e.Name, message, 0);
     m_view.ProcessMessages();
   }
+  EndBarFile();
   m_clearings.Write();
   if (m_restoring && !m_cancelled) RestoreZipDirFolders(zip);
   m_zip.reset();

@@ -8,6 +8,7 @@
 // worker copies, so that Stop reaches the run.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/encryption.h"
 #include "platform/file_system.h"
 #include "platform/held_folder.h"
+#include "restore-program/byte_progress.h"
 #include "restore-program/restore_command_line.h"
 #include "restore-program/restore_log.h"
 #include "restore-program/restore_preview.h"
@@ -155,6 +157,17 @@ class TRestoreController final {
   };
   void SetupDirRules(TDirRules& rules) const;
   QList<TChosen> ScanDir(const TDirRules& rules, const QString& folder);
+  // Scans the folders a whole-folder restore of base + rel walks, as RestoreDir does,
+  // into m_planned; gives the bytes of the backup files chosen (the progress bar's
+  // total).
+  qint64 PlanDir(const TDirRules& rules, const QString& base, const QString& rel);
+  // The progress bar: a run of total bytes, a file of bytes begun, the bar shown where it
+  // moved; BarEvent feeds a worker's or reader's reports to it.
+  void StartBar(qint64 total);
+  void BeginBarFile(qint64 bytes);
+  void EndBarFile();
+  void ShowBar();
+  TFileProgressEvent BarEvent();
   int RestoreFile(const QString& source, const QString& destDir, bool force, QString& destName,
                   bool offerSkip, QString& message);
   void RestoreFiles();
@@ -238,6 +251,11 @@ class TRestoreController final {
   // The folder below the target the current files are written in (HoldFolder).
   THeldFolder m_held;
   std::unique_ptr<TZipRead> m_zip;
+  TByteProgress m_bar;
+  int m_barShown = -1;  // the percent the view shows
+  // The chosen files of the folders a whole-folder run scanned before it restores, by
+  // folder; each is taken when its folder is restored.
+  QHash<QString, QList<TChosen>> m_planned;
   bool m_restoring = false;
   std::function<bool()> m_scanStopped;  // a preview's Cancel, asked by the folder scans
   bool m_cancelled = false;  // a password query was cancelled

@@ -77,6 +77,38 @@ class RestoreController : public testing::Test {
                                 }};
 };
 
+// The bar moves by the bytes of the files passed, over every folder of the run: files
+// of equal size give equal steps whatever order they come in, and a file that is not
+// overwritten counts as passed.
+TEST_F(RestoreController, TheBarMovesByTheBytesOfTheWholeRun) {
+  struct TCase {
+    int Kind;
+    QStringList Selected;
+    QList<int> Expected;  // the bar's positions after its zeros
+  };
+  const TCase cases[] = {
+      {kSourceWholeDir, {}, {25, 50, 75, 100}},
+      {kSourceSelectedFiles, {"a.txt", "b.txt", "e.txt"}, {33, 66, 100}},
+  };
+  for (const char* file : {"bak/a.txt", "bak/b.txt", "bak/e.txt", "bak/sub/c.txt"}) Write(file, QByteArray(250, 'x'));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    QDir(Path("out")).removeRecursively();
+    Write("out/b.txt", "newer", kBase + 100);  // "Never" keeps it
+    View.Answers = {true};                     // restore into the folder that is not empty
+    View.Progress.clear();
+    Controller.Controls.SourceKind = c.Kind;
+    Controller.Controls.Selected = c.Selected;
+    Controller.Restore();
+    EXPECT_EQ(Controller.Restored(), c.Expected.size() - 1);
+    ASSERT_FALSE(View.Progress.isEmpty());
+    EXPECT_EQ(View.Progress.first(), 0);
+    QList<int> moved = View.Progress;
+    moved.removeAll(0);
+    EXPECT_EQ(moved, c.Expected);
+  }
+}
+
 TEST_F(RestoreController, OverwriteRuleAtItsLimits) {
   struct TCase {
     const char* Name;

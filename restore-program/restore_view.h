@@ -25,6 +25,9 @@ class IRestoreView {
   virtual void ShowDetails(const QString& text, const QStringList& details) = 0;
   virtual void SetFileLabel(const QString& text) = 0;
   virtual void SetCountLabel(const QString& text) = 0;
+  // The progress bar: percent (0 to 100) of the bytes of the run done. Only a view with
+  // a bar shows it.
+  virtual void SetProgress(int percent) { (void)percent; }
   // Lets the event loop run (pause, stop, painting) during long work.
   virtual void ProcessMessages() = 0;
 };

@@ -48,6 +48,7 @@ std::uint32_t RunRestoreWorker(IFileSystem& disk, const QString& source, const Q
   worker->SetCopyAltStreams(options.CopyAltStreams);
   worker->SetResetArchiveBit(options.ResetArchiveBit);
   worker->SetOverwrite(true);
+  if (hooks.Progress) worker->SetOnProgress(hooks.Progress);
   if (options.DestFolder) worker->SetFolders(nullptr, options.DestFolder);
   if (hooks.Current) hooks.Current(worker.get());
   // A small backup file is restored here: a hand-over would cost more than the copy.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/file_action.h"
 #include "platform/file_system.h"
 #include "platform/stall_answer.h"
 
@@ -42,10 +43,12 @@ struct TRestoreWorkerOptions {
 };
 
 // What the caller sees of the running worker: idle is called between waits; current
-// gets the worker when it starts and nullptr when it is done (for pause and cancel).
+// gets the worker when it starts and nullptr when it is done (for pause and cancel);
+// progress, when set, gets the worker's progress reports on the caller's thread.
 struct TRestoreWorkerHooks {
   std::function<void()> Idle;
   std::function<void(TCopyThread*)> Current;
+  TFileProgressEvent Progress;
 };
 
 // Restores source to dest: compressed with zip a single-file zip, compressed alone a

@@ -20,6 +20,7 @@ class TScriptedRestoreView final : public IRestoreView {
   QStringList Prompts, Questions, Errors, Infos;
   QString DetailText;
   QStringList Details;
+  QList<int> Progress;  // the bar's positions, as set
   // Called on every ProcessMessages, so that a test can press Stop during a run.
   std::function<void()> OnIdle;
 
@@ -43,6 +44,7 @@ class TScriptedRestoreView final : public IRestoreView {
   }
   void SetFileLabel(const QString&) override {}
   void SetCountLabel(const QString&) override {}
+  void SetProgress(int percent) override { Progress.append(percent); }
   void ProcessMessages() override {
     if (OnIdle) OnIdle();
   }

@@ -1,17 +1,22 @@
 #include "restore-program/widgets/directory_page.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSplitter>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "foundation/size_text.h"
 #include "foundation/translate.h"
 #include "restore-program/page_folder.h"
+#include "restore-program/widgets/page_file_model.h"
 
 namespace {
 
@@ -36,13 +41,27 @@ TDirectoryPage::TDirectoryPage(QWidget* parent) : QWidget(parent) {
   m_tree = new QTreeWidget(split);
   m_tree->setObjectName(QStringLiteral("tvFolders"));
   m_tree->setHeaderHidden(true);
-  m_files = new QTreeWidget(split);
+  m_files = new QTreeView(split);
   m_files->setObjectName(QStringLiteral("lvFiles"));
   m_files->setRootIsDecorated(false);
+  m_files->setUniformRowHeights(true);
+  m_files->setAllColumnsShowFocus(true);
   m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_files->setHeaderLabels({Tr("Name"), Tr("Size"), Tr("Date")});
+  m_files->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_files->setAccessibleName(Tr("Files"));
+  m_model = new TPageFileModel(m_files);
+  m_files->setModel(m_model);
   m_files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  m_files->header()->setStretchLastSection(false);
+  // Fixed widths from the font, not from the rows: measuring 10^5 rows would cost.
+  const QFontMetrics metrics = m_files->fontMetrics();
+  m_files->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999.9 MiB")) + 16);
+  const QString longDate = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  m_files->header()->resizeSection(2, metrics.horizontalAdvance(longDate) + 16);
+  m_files->header()->setSortIndicator(0, Qt::AscendingOrder);
+  m_files->setSortingEnabled(true);
   split->setStretchFactor(1, 1);
+  split->setSizes({240, 300});  // the list's three columns need more room than the tree
   layout->addWidget(label);
   layout->addWidget(m_folderBox);
   layout->addWidget(split, 1);
@@ -122,27 +141,30 @@ void TDirectoryPage::ChooseItem(QTreeWidgetItem* item) {
 }
 
 void TDirectoryPage::ListFiles(const QString& folder) {
-  m_files->clear();
   QList<TPageEntry> entries;
   QString error;
   ListPageFolder(folder, m_zipAsFolders, entries, error);
-  for (const TPageEntry& e : entries) {
-    if (e.Folder) continue;
-    const QString date = e.Time > 0 ? QLocale().toString(QDateTime::fromSecsSinceEpoch(e.Time), QLocale::ShortFormat)
-                                    : QString();
-    auto* row = new QTreeWidgetItem(m_files, QStringList{e.Name, SizeToText(true, e.Size), date});
-    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-  }
+  entries.removeIf([](const TPageEntry& e) { return e.Folder; });
+  m_model->SetFiles(std::move(entries));
 }
 
 QString TDirectoryPage::Folder() const { return m_folderBox->currentText(); }
 
 QStringList TDirectoryPage::SelectedFiles() const {
+  // The selection's ranges, not one index per row: a folder may hold 10^5 files.
+  QList<QItemSelectionRange> ranges = m_files->selectionModel()->selection();
+  std::sort(ranges.begin(), ranges.end(),
+            [](const QItemSelectionRange& a, const QItemSelectionRange& b) { return a.top() < b.top(); });
   QStringList names;
-  for (int i = 0; i < m_files->topLevelItemCount(); ++i)
-    if (m_files->topLevelItem(i)->isSelected()) names << m_files->topLevelItem(i)->text(0);
+  int next = 0;  // ranges of several columns may overlap in rows
+  for (const QItemSelectionRange& r : ranges) {
+    for (int row = std::max(r.top(), next); row <= r.bottom(); ++row) names << m_model->NameOf(row);
+    next = std::max(next, r.bottom() + 1);
+  }
   return names;
 }
+
+QString TDirectoryPage::CurrentFile() const { return m_model->NameOf(m_files->currentIndex().row()); }
 
 void TDirectoryPage::SelectAll(bool select) {
   if (select)
@@ -152,16 +174,16 @@ void TDirectoryPage::SelectAll(bool select) {
 }
 
 void TDirectoryPage::SelectFiles(const QStringList& names) {
-  QTreeWidgetItem* last = nullptr;
-  for (int i = 0; i < m_files->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = m_files->topLevelItem(i);
-    if (names.contains(item->text(0))) {
-      item->setSelected(true);
-      last = item;
-    }
+  const QSet<QString> wanted(names.cbegin(), names.cend());
+  QItemSelection selection;
+  int last = -1;
+  for (int row = 0; row < m_model->rowCount(); ++row) {
+    if (!wanted.contains(m_model->NameOf(row))) continue;
+    selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    last = row;
   }
-  if (last) {
-    m_files->setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
-    m_files->scrollToItem(last);
-  }
+  if (last < 0) return;
+  m_files->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  m_files->selectionModel()->setCurrentIndex(m_model->index(last, 0), QItemSelectionModel::NoUpdate);
+  m_files->scrollTo(m_model->index(last, 0));
 }

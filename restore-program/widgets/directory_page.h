@@ -9,8 +9,10 @@
 #include <QWidget>
 
 class QComboBox;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TPageFileModel;
 
 class TDirectoryPage final : public QWidget {
   Q_OBJECT
@@ -30,6 +32,8 @@ class TDirectoryPage final : public QWidget {
   QString Folder() const;
   // The names of the selected files, in list order.
   QStringList SelectedFiles() const;
+  // The name of the file the list's focus is on; empty when none.
+  QString CurrentFile() const;
   void SelectAll(bool select);
   // Selects the files of the list named in names (the command line's), the last one
   // scrolled into view.
@@ -38,7 +42,10 @@ class TDirectoryPage final : public QWidget {
   QComboBox* FolderBox() const { return m_folderBox; }
 
   QTreeWidget* FolderTree() const { return m_tree; }
-  QTreeWidget* FileList() const { return m_files; }
+  // The file list: a virtual list over the folder's entries, sorted by a click on a
+  // column's header.
+  QTreeView* FileList() const { return m_files; }
+  TPageFileModel* FileModel() const { return m_model; }
 
  Q_SIGNALS:
   // The chosen folder changed (by the tree or by ShowFolder).
@@ -54,7 +61,8 @@ class TDirectoryPage final : public QWidget {
 
   QComboBox* m_folderBox;
   QTreeWidget* m_tree;
-  QTreeWidget* m_files;
+  QTreeView* m_files;
+  TPageFileModel* m_model;
   QString m_root = QStringLiteral("/");
   bool m_zipAsFolders = true;
 };

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -19,10 +22,23 @@ QStringList Children(const QTreeWidgetItem* item) {
   return names;
 }
 
-QStringList Rows(const QTreeWidget* list) {
+QStringList Rows(const QTreeView* list) {
   QStringList names;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+  for (int row = 0; row < list->model()->rowCount(); ++row) names << list->model()->index(row, 0).data().toString();
   return names;
+}
+
+// A click on the header of the file list's column, as a user sorts.
+void ClickHeader(QTreeView* list, int column) {
+  QHeaderView* header = list->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+
+void WriteBytes(const QString& path, qsizetype size) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(size, 'x'));
 }
 
 class DirectoryPage : public testing::Test {
@@ -97,6 +113,56 @@ TEST_F(DirectoryPage, WithoutArchivesAsFoldersTheFileListShowsThem) {
   Page.ShowFolder(Path("bk/set.zip/gone"), true, false);
   EXPECT_EQ(Page.Folder(), Path("bk/set.zip"));
   EXPECT_EQ(Rows(Page.FileList()), QStringList{"top.txt"});
+}
+
+// A header click sorts the list, and the files picked stay picked whatever their row.
+TEST_F(DirectoryPage, SortingKeepsThePickedFilesAndTheirOrderFollowsTheList) {
+  ASSERT_TRUE(QDir().mkpath(Path("few")));
+  WriteBytes(Path("few/a.txt"), 3);
+  WriteBytes(Path("few/B.txt"), 1);
+  WriteBytes(Path("few/c.txt"), 2);
+  Page.resize(700, 400);
+  Page.show();
+  Page.ShowFolder(Path("few"), true, true);
+  EXPECT_EQ(Rows(Page.FileList()), (QStringList{"a.txt", "B.txt", "c.txt"}));
+  Page.SelectFiles({"a.txt", "c.txt"});
+  EXPECT_EQ(Page.CurrentFile(), "c.txt");
+
+  ClickHeader(Page.FileList(), 1);  // by size
+  EXPECT_EQ(Rows(Page.FileList()), (QStringList{"B.txt", "c.txt", "a.txt"}));
+  EXPECT_EQ(Page.SelectedFiles(), (QStringList{"c.txt", "a.txt"}));
+  EXPECT_EQ(Page.CurrentFile(), "c.txt");
+  ClickHeader(Page.FileList(), 1);  // again: the other way
+  EXPECT_EQ(Rows(Page.FileList()), (QStringList{"a.txt", "c.txt", "B.txt"}));
+  EXPECT_EQ(Page.SelectedFiles(), (QStringList{"a.txt", "c.txt"}));
+
+  // The keys of the list: Ctrl+A there selects every file.
+  Page.FileList()->setFocus();
+  QTest::keyClick(Page.FileList(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Page.SelectedFiles().size(), 3);
+}
+
+// A folder of 10^5 files lists, sorts and selects every one of them.
+TEST_F(DirectoryPage, AHundredThousandFilesAreListedSortedAndPicked) {
+  constexpr int kFiles = 100000;
+  ASSERT_TRUE(QDir().mkpath(Path("many")));
+  for (int i = 0; i < kFiles; ++i) {
+    QFile file(Path("many/f%1.txt").arg(i, 6, 10, QChar(u'0')));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  Page.ShowFolder(Path("many"), true, true);
+  const QAbstractItemModel* model = Page.FileList()->model();
+  ASSERT_EQ(model->rowCount(), kFiles);
+  EXPECT_EQ(model->index(kFiles - 1, 0).data().toString(), "f099999.txt");
+  Page.SelectFiles({"f000007.txt", "f099998.txt"});
+  Page.FileList()->sortByColumn(0, Qt::DescendingOrder);
+  EXPECT_EQ(model->index(0, 0).data().toString(), "f099999.txt");
+  EXPECT_EQ(Page.SelectedFiles(), (QStringList{"f099998.txt", "f000007.txt"}));
+  Page.SelectAll(true);
+  const QStringList all = Page.SelectedFiles();
+  ASSERT_EQ(all.size(), kFiles);
+  EXPECT_EQ(all.front(), "f099999.txt");
+  EXPECT_EQ(all.back(), "f000000.txt");
 }
 
 }  // namespace

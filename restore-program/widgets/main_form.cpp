@@ -24,7 +24,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "foundation/companion_program.h"
@@ -163,11 +162,14 @@ void TMainForm::BuildDirPage(QWidget* page) {
   m_kindPages->addWidget(m_wholeDir);
   m_kindPages->addWidget(m_sched);
   split->setStretchFactor(0, 1);
+  // The folder tree and its file list get two thirds at first, the source kind's panel
+  // the rest.
+  split->setSizes({600, 300});
   layout->addWidget(split, 1);
 
   m_openFile->setEnabled(!m_start.Folders.TempDir.isEmpty());
   connect(m_openFile, &QPushButton::clicked, this, [this] { OpenSelected(); });
-  connect(m_dirPage->FileList(), &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+  connect(m_dirPage->FileList(), &QTreeView::doubleClicked, this, [this] { OpenSelected(); });
   connect(all, &QPushButton::clicked, this, [this] { m_dirPage->SelectAll(true); });
   connect(none, &QPushButton::clicked, this, [this] { m_dirPage->SelectAll(false); });
   connect(m_dirPage, &TDirectoryPage::FolderChanged, this,
@@ -196,6 +198,8 @@ QWidget* TMainForm::BuildStatusArea() {
   m_progress->setObjectName(QStringLiteral("pbRestore"));
   m_progress->setTextVisible(false);
   m_progress->setMaximumWidth(220);
+  m_progress->setRange(0, 100);
+  m_view->SetProgressBar(m_progress);
   row->addWidget(m_fileLabel, 1);
   row->addWidget(m_countLabel);
   row->addWidget(m_pause);
@@ -360,13 +364,10 @@ void TMainForm::SetRestoring(bool on) {
   m_toZip->setEnabled(!on);
   m_toDir->setEnabled(!on);
   m_openFile->setEnabled(!on && !m_start.Folders.TempDir.isEmpty());
-  if (on) {
-    m_progress->setRange(0, 0);
-  } else {
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_fileLabel->clear();
-  }
+  // The bar shows the bytes of the run done (the controller's reports) and is cleared
+  // when the run is over.
+  m_progress->setValue(0);
+  if (!on) m_fileLabel->clear();
 }
 
 void TMainForm::TogglePause() {
@@ -436,10 +437,10 @@ void TMainForm::OpenSelected() {
     m_controller->ExtractForView(m_zipPage->Listing(), m_zipPage->FocusedEntry());
     return;
   }
-  QTreeWidgetItem* item = m_dirPage->FileList()->currentItem();
-  if (!item) return;
+  const QString name = m_dirPage->CurrentFile();
+  if (name.isEmpty()) return;
   m_controller->Controls.Folder = m_dirPage->Folder();
-  m_controller->OpenSelected(item->text(0));
+  m_controller->OpenSelected(name);
 }
 
 void TMainForm::ReloadPage() {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -201,6 +202,40 @@ with zipfile.ZipFile(sys.argv[1], 'w', allowZip64=True) as z:
     EXPECT_EQ(FilesBelow(out), QStringList{"sub/deep/b.bin"});
     EXPECT_TRUE(RunTool("cmp", {Path("src/sub/deep/b.bin"), out + "/sub/deep/b.bin"}).ok());
   }
+}
+
+// An archive that another program sealed with AES-256 (names readable, contents not):
+// the zip page lists it, and Restore asks once for the password and brings every file
+// back equal.
+TEST_F(MainForm, AnAes256ArchiveOfAnotherWriterComesBackWithItsPassword) {
+  QByteArray large;
+  for (unsigned i = 0; i < (3u << 20); ++i) large.append(char((i * 7919u) >> 5));
+  WriteFile(Path("src/a.txt"), "alpha");
+  WriteFile(Path("src/empty"), "");
+  WriteFile(Path("src/sub/deep/large.bin"), large);
+  ASSERT_TRUE(RunTool("sh", {"-c", "cd \"$1\" && 7zz a -tzip -mem=AES256 -p\"$3\" \"$2\" . >/dev/null", "sh",
+                             Path("src"), Path("aes.zip"), "pass word"})
+                  .ok());
+  auto w = Open(Path("src"), kSourceWholeDir, Path("out"));
+  TZipPage* page = w->ZipPage();
+  page->ArchiveBox()->setCurrentText(Path("aes.zip"));
+  w->ShowZipPage(true);
+  ASSERT_GT(page->Listing().List.Count(), 0);
+  page->SelectAll(true);
+  TScript script;
+  script.Answer(TypePassword("pass word"));
+  int barAtEnd = -1;
+  script.Answer([&](QWidget& d) {  // "3 files copied", with every byte done
+    barAtEnd = w->findChild<QProgressBar*>("pbRestore")->value();
+    PressEnter(d);
+  });
+  Click(*w, "btRestore");
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(barAtEnd, 100);
+  const QStringList files = FilesBelow(Path("src"));
+  EXPECT_EQ(FilesBelow(Path("out")), files);
+  for (const QString& file : files)
+    EXPECT_TRUE(RunTool("cmp", {Path("src/") + file, Path("out/") + file}).ok()) << file.toStdString();
 }
 
 // Many small files: a paused run restores nothing more until it goes on, and Stop

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QWidget>
 
 #include "restore-program/widgets/detail_info_dialog.h"
@@ -52,6 +53,10 @@ void TWindowRestoreView::SetFileLabel(const QString& text) {
 
 void TWindowRestoreView::SetCountLabel(const QString& text) {
   if (m_count) m_count->setText(text);
+}
+
+void TWindowRestoreView::SetProgress(int percent) {
+  if (m_bar) m_bar->setValue(percent);
 }
 
 void TWindowRestoreView::ProcessMessages() {

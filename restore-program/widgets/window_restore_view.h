@@ -1,7 +1,8 @@
 #pragma once
 // kvrestore's questions and messages in windows: the password dialog (its text wiped
 // as soon as it closes), Yes/No questions, message boxes and the detail dialog, all
-// titled with the main window's caption, and the status area's file and count labels.
+// titled with the main window's caption, and the status area's file and count labels
+// and progress bar.
 // ProcessMessages lets the event loop run and holds while the run is paused, so that
 // Pause, Continue and Stop reach a run. Main thread.
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include "restore-program/restore_view.h"
 
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 class TWindowRestoreView final : public IRestoreView {
@@ -27,7 +29,10 @@ class TWindowRestoreView final : public IRestoreView {
   void ShowDetails(const QString& text, const QStringList& details) override;
   void SetFileLabel(const QString& text) override;
   void SetCountLabel(const QString& text) override;
+  void SetProgress(int percent) override;
   void ProcessMessages() override;
+  // The status area's progress bar (0 to 100), once the window has made it; may be null.
+  void SetProgressBar(QProgressBar* bar) { m_bar = bar; }
 
  private:
   QString Caption() const;
@@ -35,5 +40,6 @@ class TWindowRestoreView final : public IRestoreView {
   QPointer<QWidget> m_owner;
   QPointer<QLabel> m_file;
   QPointer<QLabel> m_count;
+  QPointer<QProgressBar> m_bar;
   std::function<bool()> m_paused;
 };
