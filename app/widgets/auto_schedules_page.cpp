@@ -141,7 +141,7 @@ QWidget* TAutoSchedulesPage::BuildSlotGroup() {
   m_daysLabel = new QLabel(Tr("on these days of the week"), m_slotGroup);
   m_weekdays = new TCheckComboBox(m_slotGroup);
   m_weekdays->setObjectName(QStringLiteral("ccWeekdays"));
-  for (int d = 1; d <= 7; ++d) m_weekdays->AddChecked(LongDayName(d), false);
+  for (int d = 1; d <= 7; ++d) m_weekdays->AddChecked(LongDayName(d, QLocale()), false);
   connect(m_weekdays, &TCheckComboBox::CheckClick, this, [this] { TimeOrDaysChanged(); });
   for (QWidget* w : {static_cast<QWidget*>(m_timeLabel), static_cast<QWidget*>(m_time),
                      static_cast<QWidget*>(m_daysLabel), static_cast<QWidget*>(m_weekdays)})
