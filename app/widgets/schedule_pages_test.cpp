@@ -235,10 +235,7 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   page.show();
   chosen = {Tasks() + QStringLiteral("a.buj")};
   {
-    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), [](QWidget& w) {
-                         auto* next = w.findChild<QPushButton*>(QStringLiteral("btnNext"));
-                         for (int i = 0; i < 3 && w.isVisible(); ++i) next->click();
-                       }});
+    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
     Find<QPushButton>(page, "btnCreateSched")->click();
   }
   EXPECT_EQ(store.TaskNames(QStringLiteral("\\")), QStringList{QStringLiteral("Backup-a")});

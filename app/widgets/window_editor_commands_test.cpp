@@ -53,10 +53,7 @@ TEST(WindowEditorCommandsTest, ScheduledTaskFromTheEditorRunsItsTaskFile) {
   TGlobalSettings settings{state};
   TWindowEditorCommands commands(settings, nullptr);
   {
-    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), [](QWidget& w) {
-                         auto* next = w.findChild<QPushButton*>(QStringLiteral("btnNext"));
-                         for (int i = 0; i < 3 && w.isVisible(); ++i) next->click();
-                       }});
+    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
     commands.NewScheduledTask(dir.Path("tasks/Daily files.buj"));
     ASSERT_EQ(scheduler.TaskFolder()->TaskCount(), 1) << modal.seen.join(u'\n').toStdString();
   }

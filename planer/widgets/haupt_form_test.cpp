@@ -258,10 +258,7 @@ TEST_F(HauptFormTest, ScheduledTaskOfAScheduleStartsKvPlanerWithItsName) {
   Child<QPushButton>(form, "btAdd")->click();
   {
     // The wizard opens at once: the schedule names the task.
-    TModalSteps modal({[](QWidget& w) {
-      auto* next = w.findChild<QPushButton*>(QStringLiteral("btnNext"));
-      for (int i = 0; i < 3 && w.isVisible(); ++i) next->click();
-    }});
+    TModalSteps modal({TModalSteps::FinishWizard()});
     Child<QPushButton>(form, "btCreateSched")->click();
     ASSERT_EQ(scheduler.TaskFolder()->TaskCount(), 1) << modal.seen.join('\n').toStdString();
   }

@@ -567,10 +567,6 @@ TEST_F(ToolDialogs, ScheduledTasksScheduleTheSavedOrLoadedTask) {
   TVerifyTask other = DefaultVerifyTask(m_state.ProgramSettings, QDate::currentDate(), 0);
   QString error;
   ASSERT_TRUE(SaveVerifyTask(Path("tasks/other.vfj"), other, error)) << error.toStdString();
-  auto wizard = [](QWidget& w) {
-    auto* next = w.findChild<QPushButton*>(QStringLiteral("btnNext"));
-    for (int i = 0; i < 3 && w.isVisible(); ++i) next->click();
-  };
   struct Case {
     const char* answer;
     const char* chosen;    // what the file dialog gives
@@ -585,7 +581,7 @@ TEST_F(ToolDialogs, ScheduledTasksScheduleTheSavedOrLoadedTask) {
     dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) { return Path(c.chosen); };
     {
       TModalSteps modal({TModalSteps::Press(QString::fromLatin1(c.answer)),
-                         TModalSteps::Press(QStringLiteral("OK")), wizard});
+                         TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
       Find<QPushButton>(dialog, "bbSchedule")->click();
       ASSERT_FALSE(modal.seen.isEmpty()) << c.answer;
       EXPECT_TRUE(modal.seen[0].contains("Use current settings?")) << modal.seen[0].toStdString();
