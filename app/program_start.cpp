@@ -23,6 +23,7 @@
 #include "app/system_actions.h"
 #include "app/tool_dialog_start.h"
 #include "engine/stored_password.h"
+#include "foundation/date_format.h"
 #include "foundation/drives.h"
 #include "foundation/language_setup.h"
 #include "foundation/lock_file.h"
@@ -39,6 +40,7 @@
 #include "foundation/translate.h"
 #include "platform/archive_store.h"
 #include "platform/cancel_signals.h"
+#include "platform/clock.h"
 #include "task/terminal_run_ui.h"
 
 namespace {
@@ -325,6 +327,11 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.IniLoc = iniLoc;
   settings.ResetForm = cmd.ResetForm;
   settings.ReportError = [&](const QString& text) { system.ShowError(text); };
+  const IClock* clock = interfaces.clock ? interfaces.clock : &SystemClock();
+  settings.Clock = [clock] {
+    const QDateTime now = clock->Now();
+    return ToDateTime(now.date(), now.time());
+  };
   SetCommandFolders(settings, cmd, iniName, settingsDir);
   SetDefaultSettings(state.ProgramSettings, settings.DefTaskDir);
   const bool firstStart = cmd.IniName.isEmpty() && !cmd.IsPortable && !QFileInfo::exists(iniName);

@@ -35,6 +35,7 @@ class IRunUi;
 class IToolRunUi;
 class ISessionRequests;
 class ISystemActions;
+class IClock;
 class TQuietTaskServices;
 struct TMainWindowContext;
 
@@ -69,6 +70,8 @@ struct TStartInterfaces {
   // The editor's way to the schedules and the verify dialog over the start's settings
   // (with editorWindow); none: the editor says they are not reachable.
   std::function<std::unique_ptr<IEditorCommands>(TGlobalSettings&)> editorCommands;
+  // The clock that the automatic schedules take "now" from; none: the system's.
+  const IClock* clock = nullptr;
 };
 
 // Runs korvane with the program parameters args (without the program name). Help

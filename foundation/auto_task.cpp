@@ -183,13 +183,13 @@ QString TAutoTask::GetScheduleDesc() const {
       return Tr("Tomorrow on logon");
     case TAutoStart::asDailyAt:
       return today ? Tr("Today at ") + time
-                   : SafeFormat(Tr("Next %s at %s"), LongDayName(nextDay), time);
+                   : SafeFormat(Tr("Next %s at %s"), LongDayName(nextDay, QLocale()), time);
     case TAutoStart::asLogoff:
       return SafeFormat(Tr("On logoff not before %s"), time);
     case TAutoStart::asWeekly:
-      return Tr("On first logon on ") + LongDayName(nextDay);
+      return Tr("On first logon on ") + LongDayName(nextDay, QLocale());
     case TAutoStart::asWeekDay:
-      return today ? Tr("Today on next logoff") : Tr("On first logoff on ") + LongDayName(nextDay);
+      return today ? Tr("Today on next logoff") : Tr("On first logoff on ") + LongDayName(nextDay, QLocale());
     case TAutoStart::asByRequest:
       return Tr("By request");
     case TAutoStart::asNone:
@@ -208,12 +208,12 @@ QString TAutoTask::GetScheduleInfo() const {
   const QString head = Tr("Mode: ") + modeText + kCrLf;
 
   if (mode != 0 && s.StepMode == 1 && s.NumZyk > 0 && s.NumZyk % 7 == 0) {
-    QString step = ShortDayName(s.AktZyk);
+    QString step = ShortDayName(s.AktZyk, QLocale());
     if (s.NumZyk > 7) step += QStringLiteral(", ") + OrdinalStr(s.WeekZyk + 1) + Tr("week");
     int n = s.NumZyk / 7;
     if (mode > 2) n /= 2;
     const QString fullDay =
-        Tr("each") + u' ' + (n > 1 ? OrdinalStr(n) : QString()) + LongDayName(s.FullZyk + 1);
+        Tr("each") + u' ' + (n > 1 ? OrdinalStr(n) : QString()) + LongDayName(s.FullZyk + 1, QLocale());
     return head + SafeFormat(Tr("Daily - %u-week cycle\r\nFull on %s"), s.NumZyk / 7, fullDay) +
            kCrLf + SafeFormat(Tr("Current step: %s"), step);
   }

@@ -2,6 +2,7 @@
 // deletion of snapshots. The provider lists and deletes only the suite's own
 // snapshots, so nothing here can touch a snapshot that somebody else made.
 #include <QDateTime>
+#include <algorithm>
 
 #include "foundation/safe_format.h"
 #include "foundation/system_error.h"
@@ -50,6 +51,21 @@ void TVolumeShadowCopy::ListWriterStatus() {
                    static_cast<std::uint32_t>(s.FailureCode), VssErrorText(s.FailureCode)) +
         kCrLf + SafeFormat(QStringLiteral("   - Writer ID: %s"), s.WriterId) + kCrLf +
         SafeFormat(QStringLiteral("   - Instance ID: %s"), s.InstanceId));
+}
+
+void TVolumeShadowCopy::GetSnapshotProperties(const QString& snapshotId) {
+  WriteLineToLog(SafeFormat(QStringLiteral("- Properties of shadow copy \"%s\" ..."), snapshotId));
+  std::vector<TSnapshotProps> list;
+  HRESULT hr = m_provider->Query(list);
+  const auto found = std::find_if(list.begin(), list.end(), [&](const TSnapshotProps& p) {
+    return p.SnapshotId.compare(snapshotId, Qt::CaseInsensitive) == 0;
+  });
+  if (hr >= 0 && found == list.end()) hr = kHrObjectNotFound;
+  if (hr < 0) {
+    WriteLineToLog(QStringLiteral("Error while retrieving properties of shadow copy ..."));
+    Check(hr, QStringLiteral("TVolumeShadowCopy.etSnapshotProperties:VssBackupComponents.GetSnapshotProperties"));
+  }
+  PrintSnapshotProperties(*found);
 }
 
 void TVolumeShadowCopy::DeleteSnapshots(const QString& id, bool wholeSet, const QString& callName) {

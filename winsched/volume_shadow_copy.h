@@ -88,6 +88,9 @@ class TVolumeShadowCopy final {
   // Maintenance (shadow_copy_maintenance.cpp); act only on the suite's own snapshots.
   void ListWriterMetadata();
   void ListWriterStatus();
+  // Lists the properties of the snapshot snapshotId in the log. Throws EOleSysError
+  // (object not found) when the provider has no such snapshot of the suite's.
+  void GetSnapshotProperties(const QString& snapshotId);
   void DeleteAllSnapshots();
   void DeleteSnapshotSet(const QString& snapshotSetId);
   void DeleteSnapshot(const QString& snapshotId);

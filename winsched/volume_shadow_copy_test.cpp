@@ -198,6 +198,36 @@ TEST_F(VolumeShadowCopyTest, MaintenanceDeletesOnlyWhatTheProviderCallsOurs) {
   EXPECT_TRUE(LogText().contains(QStringLiteral("There are no shadow copies on the system")));
 }
 
+// The properties of one of the suite's snapshots, and the error lines for an id the
+// provider does not know.
+TEST_F(VolumeShadowCopyTest, PropertiesOfOneSnapshot) {
+  copy->Initialize(0, QString(), false);
+  copy->CreateSnapshotSet(QStringLiteral("vol-a"));
+  ASSERT_EQ(copy->LatestSnapshotIdList.size(), 1);
+  const QString id = copy->LatestSnapshotIdList[0];
+  const qsizetype before = LogText().size();
+  copy->GetSnapshotProperties(id.toUpper());
+  const QString listed = LogText().mid(before);
+  EXPECT_TRUE(listed.startsWith(QStringLiteral("- Properties of shadow copy \"") + id.toUpper() +
+                                QStringLiteral("\" ...\r\n* SNAPSHOT ID = ") + id))
+      << listed.toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("   - Original Volume name: vol-a [/a]\r\n"))) << listed.toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("   - Shadow copy device name: /snapshots/"))) << listed.toStdString();
+
+  try {
+    copy->GetSnapshotProperties(QStringLiteral("{not-ours}"));
+    ADD_FAILURE() << "no exception";
+  } catch (const EOleSysError& e) {
+    EXPECT_EQ(e.ErrorCode(), kHrObjectNotFound);
+  }
+  EXPECT_TRUE(LogText().contains(
+      QStringLiteral("Error while retrieving properties of shadow copy ...\r\nERROR : COM call "
+                     "\"TVolumeShadowCopy.etSnapshotProperties:VssBackupComponents.GetSnapshotProperties\" "
+                     "failed.")))
+      << LogText().toStdString();
+  copy->BackupComplete(true);
+}
+
 TEST_F(VolumeShadowCopyTest, ExecuteCommandRaisesOnlyForAFailedCommand) {
   EXPECT_NO_THROW(copy->ExecuteCommand(QStringLiteral("/bin/true"), {}));
   EXPECT_TRUE(LogText().contains(QStringLiteral("- Command completed.\r\n")));

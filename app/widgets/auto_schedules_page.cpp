@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/list_row_rules.h"
+#include "app/widgets/schedule_row_delegate.h"
 #include "ui/widgets/file_choice.h"
 #include "foundation/date_format.h"
 #include "foundation/program_state.h"
@@ -32,11 +34,6 @@
 #include "ui/widgets/tab_leaves_field.h"
 
 namespace {
-
-// The list's row data: slot n + 1 on the name row; on the schedule row also 128 for an
-// active slot and 256 for one whose last run failed.
-constexpr int kActiveMark = 128;
-constexpr int kErrorMark = 256;
 
 class TWindowSlotsUi final : public IScheduleSlotsUi {
  public:
@@ -144,7 +141,7 @@ QWidget* TAutoSchedulesPage::BuildSlotGroup() {
   m_daysLabel = new QLabel(Tr("on these days of the week"), m_slotGroup);
   m_weekdays = new TCheckComboBox(m_slotGroup);
   m_weekdays->setObjectName(QStringLiteral("ccWeekdays"));
-  for (int d = 1; d <= 7; ++d) m_weekdays->AddChecked(LongDayName(d), false);
+  for (int d = 1; d <= 7; ++d) m_weekdays->AddChecked(LongDayName(d, QLocale()), false);
   connect(m_weekdays, &TCheckComboBox::CheckClick, this, [this] { TimeOrDaysChanged(); });
   for (QWidget* w : {static_cast<QWidget*>(m_timeLabel), static_cast<QWidget*>(m_time),
                      static_cast<QWidget*>(m_daysLabel), static_cast<QWidget*>(m_weekdays)})
@@ -212,23 +209,23 @@ QWidget* TAutoSchedulesPage::BuildListGroup() {
   auto* layout = new QVBoxLayout(group);
   m_list = new QTreeWidget(group);
   m_list->setObjectName(QStringLiteral("lvSchedules"));
+  m_list->setItemDelegate(new TScheduleRowDelegate(m_list));
   m_list->setHeaderHidden(true);
   m_list->setRootIsDecorated(false);
   m_list->setColumnCount(2);
   m_list->setColumnWidth(0, 40);
   connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    const int data = item->data(0, Qt::UserRole).toInt();
-    if (data == 0) return;
-    const int slot = (data & 127) - 1;
+    const int slot = ScheduleRowLook(item->text(0), item->data(0, Qt::UserRole).toInt()).slot;
+    if (slot < 0) return;
     if (slot != m_slots->AutoTaskNr())
       SlotClicked(slot);
     else
       UpdateSchedules(slot);
   });
   connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    const int data = item->data(0, Qt::UserRole).toInt();
-    if (data == 0) return;
-    const QString path = m_services.context.settings.AutoTasks[(data & 127) - 1].TaskPath;
+    const int slot = ScheduleRowLook(item->text(0), item->data(0, Qt::UserRole).toInt()).slot;
+    if (slot < 0) return;
+    const QString path = m_services.context.settings.AutoTasks[slot].TaskPath;
     if (QFileInfo(path).isFile()) Q_EMIT backupTaskChosen(path);
   });
   layout->addWidget(m_list, 1);
@@ -375,18 +372,13 @@ void TAutoSchedulesPage::UpdateSchedules(int selIndex) {
     auto* name = new QTreeWidgetItem(
         m_list, {OrdinalStr(i + 1), Tr("Backup task") + QStringLiteral(": ") + slot.TaskName});
     name->setData(0, Qt::UserRole, i + 1);
-    QFont bold = name->font(1);
-    bold.setBold(true);
-    name->setFont(0, bold);
-    name->setFont(1, bold);
     QString text = slot.GetScheduleDesc();
     const QString alt = slot.GetAltSchedDesc();
     if (slot.IsActive() && !alt.isEmpty()) text += QStringLiteral(" (") + alt + u')';
     auto* when = new QTreeWidgetItem(m_list, {QString(), text});
-    when->setData(
-        0, Qt::UserRole,
-        (i + 1) + (slot.IsActive() ? kActiveMark : 0) + (slot.ErrStatus > 0 ? kErrorMark : 0));
-    when->setForeground(1, slot.IsActive() ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    when->setData(0, Qt::UserRole,
+                  (i + 1) + (slot.IsActive() ? kScheduleActiveMark : 0) +
+                      (slot.ErrStatus > 0 ? kScheduleErrorMark : 0));
     if (i == selIndex) select = name;
   }
   if (m_list->topLevelItemCount() == 0) {

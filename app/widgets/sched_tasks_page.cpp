@@ -16,11 +16,11 @@
 #include <QVBoxLayout>
 
 #include "app/scheduled_task_rules.h"
+#include "app/widgets/task_row_delegate.h"
 #include "ui/widgets/file_choice.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
-#include "foundation/system_error.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
@@ -66,6 +66,7 @@ TSchedTasksPage::TSchedTasksPage(TPageServices& services, QWidget* parent)
   layout->addWidget(heading);
   m_list = new QTreeWidget(this);
   m_list->setObjectName(QStringLiteral("lvTasks"));
+  m_list->setItemDelegate(new TTaskRowDelegate(m_list));
   m_list->setRootIsDecorated(false);
   m_list->setHeaderLabels({Tr("Name"), Tr("Last run time"), Tr("Next run time")});
   m_list->setColumnWidth(kName, 196);
@@ -250,11 +251,7 @@ int TSchedTasksPage::FillTaskList() {
     item->setData(0, Qt::UserRole + 1, i);
     item->setData(kLastRun, Qt::UserRole, task.LastRunTime());
     item->setData(kNextRun, Qt::UserRole, task.NextRunTime());
-    const int result = task.LastResult();
-    item->setIcon(kName, style()->standardIcon(result < 0 ? QStyle::SP_MessageBoxCritical
-                                                          : QStyle::SP_DialogApplyButton));
-    if (result != 0)
-      item->setToolTip(kName, SystemErrorMessage(static_cast<std::uint32_t>(result) & 0xFFFF));
+    item->setData(kName, TTaskRowDelegate::kResultRole, task.LastResult());
   }
   return m_list->topLevelItemCount();
 }

@@ -1,19 +1,29 @@
 // The main window's two schedule pages driven as a user would: a slot made on the page of
-// automatic schedules is what the settings file holds after a restart; a scheduled task
+// automatic schedules is what the settings file holds after a restart, and runs in
+// korvane's automatic start at its time (on a clock of the test's); a scheduled task
 // made on the page of scheduled tasks is in the store and has its timer, is listed with
-// its details, runs through the service manager, and is deleted with its timer.
+// its details and the picture of its last run's result, runs through the service
+// manager, and is deleted with its timer.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTimeEdit>
+#include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "app/command_line.h"
+#include "app/list_row_rules.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
 #include "app/widgets/auto_schedules_page.h"
@@ -21,6 +31,7 @@
 #include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "foundation/date_format.h"
+#include "foundation/system_error.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "winsched/task_names.h"
@@ -114,6 +125,102 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageIsWhatTheSettingsFileHolds) {
   EXPECT_EQ(slot.AutoEnd, TInteraction::iaDelay);
 }
 
+QByteArray ReadFile(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A line that each backup run writes into its log once.
+constexpr char kRunLine[] = "Elapsed time: ";
+
+// The text of a settings file (UTF-16 with its byte-order mark).
+QString IniText(const QString& file) {
+  const QByteArray bytes = ReadFile(file).mid(2);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+// korvane -auto with the settings file of the page, on a clock that starts at the
+// moment start and runs on. It ends by a termination signal once it waits in the
+// background and done() holds (or ten minutes passed); its exit code.
+int AutomaticStart(const QString& iniName, const QString& start, const std::function<bool()>& done,
+                   QByteArray& err) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  QProcess korvane;
+  korvane.setProcessEnvironment(env);
+  korvane.start(QStringLiteral(KORVANE_CLOCKED_EXE),
+                {start, QStringLiteral("-auto"), QStringLiteral("-verbose"), QStringLiteral("-ini:") + iniName});
+  if (!korvane.waitForStarted()) return -1;
+  bool waiting = false;
+  for (int round = 0; round < 6000 && korvane.state() == QProcess::Running && !(waiting && done());
+       ++round) {
+    korvane.waitForReadyRead(100);
+    err += korvane.readAllStandardError();
+    waiting = err.contains("Korvane stays active to perform scheduled backups.");
+  }
+  ::kill(static_cast<pid_t>(korvane.processId()), SIGTERM);
+  korvane.waitForFinished(300000);
+  err += korvane.readAllStandardError();
+  return korvane.exitStatus() == QProcess::NormalExit ? korvane.exitCode() : -1;
+}
+
+// A slot "daily at 09:00" made on the page: korvane started in the background shortly
+// before that moment runs it when the schedule timer finds the minute come; started
+// after days on which the computer was off, it catches up on the missed run once, and
+// a later start on the same day runs nothing.
+TEST_F(SchedulePagesTest, SlotMadeOnThePageRunsInTheAutomaticStart) {
+  const QString root = m_root.path() + u'/';
+  QDir().mkpath(root + QStringLiteral("src"));
+  {
+    QFile source(root + QStringLiteral("src/a.txt"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("a");
+    QFile task(Tasks() + QStringLiteral("a.buj"));
+    ASSERT_TRUE(task.open(QIODevice::WriteOnly));
+    task.write(QStringLiteral("[Global]\nLogFile=3\nLogName=%1a.log\nDirCount=1\nDestination=%1dest\n"
+                              "DestMode=2\nCompress=0\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%1src\n")
+                   .arg(root)
+                   .toUtf8());
+  }
+  // 2027-03-25 is a Thursday: at 10:00 the slot at 09:00 is next due on Friday.
+  const TDateTime now = ToDateTime(QDate(2027, 3, 25), QTime(10, 0));
+  TAutoSchedulesPage page(services, nullptr, [now] { return now; });
+  page.show();
+  page.ShowAutoBackups(-1);
+  chosen = {Tasks() + QStringLiteral("a.buj")};
+  Find<QPushButton>(page, "bbLoadAutoTask")->click();
+  Choose(page, "cbAutoStart", static_cast<int>(TAutoStart::asDailyAt));
+  Find<QTimeEdit>(page, "dtpAutoTime")->setTime(QTime(9, 0));
+  ASSERT_TRUE(Find<QCheckBox>(page, "cbRunIfMissed")->isChecked());
+  ASSERT_EQ(settings.AutoTasks[0].NextTime, ToDateTime(QDate(2027, 3, 26), QTime(9, 0)));
+
+  const QString log = root + QStringLiteral("a.log");
+  auto runs = [&log] { return ReadFile(log).count(kRunLine); };
+  QByteArray err;
+  // Friday, ten seconds before the slot's time.
+  // The run moves the next start to Saturday.
+  auto next = [&](const char* day) { return IniText(settings.IniName).contains(QLatin1String(day)); };
+  EXPECT_EQ(AutomaticStart(settings.IniName, QStringLiteral("2027-03-26T08:59:50"),
+                           [&] { return runs() >= 1 && next("; 2027-03-27"); }, err),
+            0)
+      << err.constData();
+  EXPECT_EQ(runs(), 1) << ReadFile(log).constData() << err.constData();
+  EXPECT_EQ(ReadFile(root + QStringLiteral("dest/a.txt")), "a");
+  EXPECT_TRUE(next("; 2027-03-27")) << IniText(settings.IniName).toStdString();
+
+  // Monday 10:00, the computer off since Friday: one run at the start.
+  err.clear();
+  EXPECT_EQ(AutomaticStart(settings.IniName, QStringLiteral("2027-03-29T10:00:00"), [] { return true; }, err), 0)
+      << err.constData();
+  EXPECT_EQ(runs(), 2) << ReadFile(log).constData() << err.constData();
+  EXPECT_TRUE(next("; 2027-03-30")) << IniText(settings.IniName).toStdString();
+  err.clear();
+  EXPECT_EQ(AutomaticStart(settings.IniName, QStringLiteral("2027-03-29T10:05:00"), [] { return true; }, err), 0)
+      << err.constData();
+  EXPECT_EQ(runs(), 2) << ReadFile(log).constData() << err.constData();
+}
+
 TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   TSystemCtlStandIn systemctl;
   TFakePasswordChecker checker;
@@ -128,10 +235,7 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   page.show();
   chosen = {Tasks() + QStringLiteral("a.buj")};
   {
-    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), [](QWidget& w) {
-                         auto* next = w.findChild<QPushButton*>(QStringLiteral("btnNext"));
-                         for (int i = 0; i < 3 && w.isVisible(); ++i) next->click();
-                       }});
+    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
     Find<QPushButton>(page, "btnCreateSched")->click();
   }
   EXPECT_EQ(store.TaskNames(QStringLiteral("\\")), QStringList{QStringLiteral("Backup-a")});
@@ -144,6 +248,31 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   EXPECT_TRUE(Find<QPushButton>(page, "btnExpSched")->isEnabled());
   EXPECT_FALSE(Find<QPushButton>(page, "btnNextTrigger")->isEnabled());
   EXPECT_EQ(page.GetSchedIndex(Tasks() + QStringLiteral("a.buj")), 0);
+
+  // The result of the last run: its picture at the right end of the name, and over that
+  // picture alone the system's message of a failure.
+  const QRect cell = list->visualItemRect(list->topLevelItem(0));
+  const QRect name(cell.left(), cell.top(), list->columnWidth(0), cell.height());
+  const QRect picture = StatusPictureRect(name, std::min(16, name.height()));
+  auto shot = [&](const QRect& r) { return list->viewport()->grab(r).toImage(); };
+  const QImage succeeded = shot(picture), text = shot(QRect(name.left(), name.top(), 20, name.height()));
+  auto hint = [&](const QPoint& at) {
+    QToolTip::hideText();  // the hint fades: wait until it has gone
+    for (int i = 0; i < 250 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(hint(picture.center()), QString());
+  store.WriteState(QStringLiteral("Backup-a"),
+                   {ToDateTime(QDate(2027, 1, 4), QTime(8, 0)), static_cast<int>(0x80070002u), 0});
+  page.RefreshTaskList(0, 0);
+  EXPECT_NE(shot(picture), succeeded);
+  EXPECT_EQ(shot(QRect(name.left(), name.top(), 20, name.height())), text);
+  EXPECT_EQ(hint(picture.center()), WrapHint(SystemErrorMessage(2)));
+  EXPECT_FALSE(hint(picture.center()).isEmpty());
+  EXPECT_EQ(hint(QPoint(name.left() + 10, name.center().y())), QString());
+
   systemctl.ClearCalls();
   Find<QPushButton>(page, "btbRunWinSched")->click();
   EXPECT_EQ(systemctl.Calls(), QStringList{QStringLiteral("--user start --no-block ") +

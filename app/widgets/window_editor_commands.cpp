@@ -31,7 +31,7 @@ class TSlotQuestions final : public IScheduleSlotsUi {
 // is refused.
 void RunScheduleDialog(int index, const QString& folder, const QString& tasks) {
   TTaskScheduleDialog& dialog = TaskScheduleDialog();
-  dialog.InitTaskScheduler(UserTaskScheduler());
+  if (!dialog.IsAvailable()) dialog.InitTaskScheduler(UserTaskScheduler());
   int result = kScheduleRetry, taskNr = -1, trgNr = 0;
   for (bool retry = false; result == kScheduleRetry; retry = true)
     result = dialog.Execute(index, 0, TKvAction::paBackup, folder, tasks, {}, taskNr, trgNr, retry);

@@ -21,6 +21,11 @@
 #include "platform/testing/python_runner.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/testing/dialog_driver.h"
+#include "winsched/task_store.h"
+#include "winsched/testing/fake_password_checker.h"
+#include "winsched/testing/systemctl_stand_in.h"
+#include "winsched/win_task_scheduler.h"
+#include "winsched/widgets/testing/modal_steps.h"
 
 namespace {
 
@@ -233,6 +238,51 @@ TEST_F(HauptFormTest, AStoredPlaceBeyondTheOnlyMonitorIsFittedIntoIt) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(area.contains(QRect(form.pos(), form.size())))
       << form.x() << "," << form.y() << " in " << area.width() << "x" << area.height();
+}
+
+// "Create scheduled task" registers a start of kvplaner with the schedule's name and
+// the default options, and the schedule shows as active; "Edit scheduled task" opens
+// the program's scheduled tasks. A name that cannot be a file name is refused first.
+TEST_F(HauptFormTest, ScheduledTaskOfAScheduleStartsKvPlanerWithItsName) {
+  TSystemCtlStandIn systemctl;
+  TFakePasswordChecker checker;
+  TTaskStore store({m_dir.filePath(QStringLiteral("store")), m_dir.filePath(QStringLiteral("units")),
+                    QStringLiteral("/bin/true")},
+                   checker);
+  TWinTaskScheduler scheduler(store);
+  ASSERT_EQ(scheduler.Init(), 0);
+  m_context.Scheduler = &scheduler;
+  THauptForm form(m_context, m_starter);
+  ASSERT_TRUE(ActivateWindow(form));
+  Edit(form, QStringLiteral("Docs weekly"), m_task, 3, 7, 5, 0);
+  Child<QPushButton>(form, "btAdd")->click();
+  {
+    // The wizard opens at once: the schedule names the task.
+    TModalSteps modal({TModalSteps::FinishWizard()});
+    Child<QPushButton>(form, "btCreateSched")->click();
+    ASSERT_EQ(scheduler.TaskFolder()->TaskCount(), 1) << modal.seen.join('\n').toStdString();
+  }
+  TWinTask& task = scheduler.TaskFolder()->Tasks(0).Definition();
+  ASSERT_EQ(task.IndexOfApp(QStringLiteral("kvplaner")), 0);
+  EXPECT_TRUE(task.Actions(0).Arguments().startsWith(QStringLiteral("\"Docs weekly\"")))
+      << task.Actions(0).Arguments().toStdString();
+  EXPECT_TRUE(task.Actions(0).Arguments().contains(QStringLiteral("-hide")))
+      << task.Actions(0).Arguments().toStdString();
+  EXPECT_TRUE(form.Schedules().at(0).Active);
+  {
+    TModalSteps modal;
+    Child<QPushButton>(form, "btEditSched")->click();
+    EXPECT_FALSE(modal.seen.isEmpty());
+  }
+  EXPECT_EQ(scheduler.TaskFolder()->TaskCount(), 1);
+
+  Child<QLineEdit>(form, "edName")->setText(QStringLiteral("a:b"));
+  {
+    const TAnswerWhen answer("ShowMsgDialog", [](QWidget& box) { box.close(); });
+    Child<QPushButton>(form, "btCreateSched")->click();
+    EXPECT_TRUE(answer.answered);
+  }
+  EXPECT_EQ(scheduler.TaskFolder()->TaskCount(), 1);
 }
 
 }  // namespace

@@ -30,6 +30,11 @@
 #include "tools/widgets/verify_dialog.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/testing/modal_answers.h"
+#include "winsched/task_store.h"
+#include "winsched/testing/fake_password_checker.h"
+#include "winsched/testing/systemctl_stand_in.h"
+#include "winsched/widgets/task_schedule_dialog.h"
+#include "winsched/widgets/testing/modal_steps.h"
 
 namespace {
 
@@ -546,6 +551,71 @@ TEST_F(ToolDialogs, TheHistoriesAndSettingsOfADialogOutliveIt) {
     verify.reject();
   }
   EXPECT_EQ(ReadSection(ini, "VSource")["History0"], Path("bk"));
+}
+
+// "Scheduled tasks", the same in the dialog wherever it was opened from: the shown
+// settings are saved first when the user keeps them (a new task through Save as), or
+// another task is loaded; the scheduled task made then runs that file. Where scheduled
+// tasks are not available the button is off and says so.
+TEST_F(ToolDialogs, ScheduledTasksScheduleTheSavedOrLoadedTask) {
+  TSystemCtlStandIn systemctl;
+  TFakePasswordChecker checker;
+  TTaskStore store({Path("store"), Path("units"), QStringLiteral("/bin/true")}, checker);
+  TWinTaskScheduler scheduler(store);
+  ASSERT_EQ(scheduler.Init(), 0);
+  TaskScheduleDialog().InitTaskScheduler(&scheduler);
+  TVerifyTask other = DefaultVerifyTask(m_state.ProgramSettings, QDate::currentDate(), 0);
+  QString error;
+  ASSERT_TRUE(SaveVerifyTask(Path("tasks/other.vfj"), other, error)) << error.toStdString();
+  struct Case {
+    const char* answer;
+    const char* chosen;    // what the file dialog gives
+    const char* scheduled; // the task file the scheduled task runs
+  } const cases[] = {{"Yes", "tasks/shown", "shown.vfj"}, {"No", "tasks/other.vfj", "other.vfj"}};
+  for (const Case& c : cases) {
+    TVerifyDialog dialog(m_state);
+    dialog.TaskFolder = Path("tasks/");
+    TVerifyTask shown = DefaultVerifyTask(m_state.ProgramSettings, QDate::currentDate(), 0);
+    shown.Source = Path("bk");
+    dialog.ShowNewTask(shown);
+    dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) { return Path(c.chosen); };
+    {
+      TModalSteps modal({TModalSteps::Press(QString::fromLatin1(c.answer)),
+                         TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
+      Find<QPushButton>(dialog, "bbSchedule")->click();
+      ASSERT_FALSE(modal.seen.isEmpty()) << c.answer;
+      EXPECT_TRUE(modal.seen[0].contains("Use current settings?")) << modal.seen[0].toStdString();
+    }
+    EXPECT_EQ(dialog.TaskFile(), Path(c.chosen).endsWith(".vfj") ? Path(c.chosen) : Path(c.chosen) + ".vfj");
+    ASSERT_EQ(scheduler.TaskFolder()->TaskCount(), 1) << c.answer;
+    const QString arguments = scheduler.TaskFolder()->Tasks(0).Definition().Actions(0).Arguments();
+    EXPECT_TRUE(arguments.contains(QStringLiteral("-verify"))) << arguments.toStdString();
+    EXPECT_TRUE(arguments.contains(QString::fromLatin1(c.scheduled))) << arguments.toStdString();
+    EXPECT_TRUE(scheduler.TaskFolder()->DeleteTask(scheduler.TaskFolder()->Tasks(0).TaskName()));
+  }
+  // The user closes the question: nothing is saved, nothing scheduled.
+  {
+    TVerifyDialog dialog(m_state);
+    dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) { return Path("tasks/never"); };
+    TModalSteps modal;
+    Find<QPushButton>(dialog, "bbSchedule")->click();
+    EXPECT_FALSE(QFile::exists(Path("tasks/never.vfj")));
+    EXPECT_EQ(scheduler.TaskFolder()->TaskCount(), 0);
+  }
+  TaskScheduleDialog().InitTaskScheduler(nullptr);
+
+  TVerifyDialog dialog(m_state);
+  dialog.SchedulingAvailable = [] { return false; };
+  bool enabled = true;
+  QString hint;
+  TModalSteps modal({[&](QWidget& w) {
+    enabled = Find<QPushButton>(w, "bbSchedule")->isEnabled();
+    hint = Find<QPushButton>(w, "bbSchedule")->toolTip();
+    w.close();
+  }});
+  dialog.VerifyTask(Path("tasks/other.vfj"));
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(hint, QStringLiteral("Scheduled tasks are not available on this computer!"));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/window_run_ui.h"
 #include "ui/widgets/window_task_services.h"
+#include "winsched/user_task_scheduler.h"
 #include "winsched/widgets/task_schedule_dialog.h"
 
 namespace {
@@ -56,13 +57,13 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
   QPushButton* load = BarButton(Tr("L&oad..."), "bbLoad", this);
   m_save = BarButton(Tr("&Save"), "bbSave", this);
   QPushButton* saveAs = BarButton(Tr("Save &as..."), "bbSaveAs", this);
-  QPushButton* schedule = BarButton(Tr("Sche&duled tasks"), "bbSchedule", this);
+  m_schedule = BarButton(Tr("Sche&duled tasks"), "bbSchedule", this);
   QPushButton* info = BarButton(Tr("&Version info"), "bbInfo", this);
   QPushButton* help = BarButton(Tr("Help"), "bbHelp", this);
   m_start = BarButton(QString(kind.StartCaption).remove(u'\r'), "bbtStart", this);
   m_start->setDefault(true);
   QPushButton* close = BarButton(Tr("Close"), "bbClose", this);
-  for (QPushButton* b : {load, m_save, saveAs, schedule, info, help}) bar->addWidget(b);
+  for (QPushButton* b : {load, m_save, saveAs, m_schedule, info, help}) bar->addWidget(b);
   bar->addStretch(1);
   bar->addWidget(m_start);
   bar->addWidget(close);
@@ -87,7 +88,8 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
   connect(load, &QPushButton::clicked, this, [this] { OpenTask(); });
   connect(m_save, &QPushButton::clicked, this, [this] { SaveTask(); });
   connect(saveAs, &QPushButton::clicked, this, [this] { SaveTaskAs(); });
-  connect(schedule, &QPushButton::clicked, this, [this] { ScheduleTask(); });
+  connect(m_schedule, &QPushButton::clicked, this, [this] { ScheduleTask(); });
+  SchedulingAvailable = [] { return TaskScheduleDialog().IsAvailable() || UserTaskScheduler() != nullptr; };
   connect(info, &QPushButton::clicked, this, [] {
     InfoDialog(QString::fromLatin1(kv::kProductName) + QLatin1Char(' ') +
                    QString::fromLatin1(kv::kVersionText),
@@ -281,6 +283,9 @@ void TToolTaskDialog::MarkNew() {
 }
 
 QString TToolTaskDialog::ExecTask() {
+  const bool scheduling = SchedulingAvailable();
+  m_schedule->setEnabled(scheduling);
+  m_schedule->setToolTip(scheduling ? QString() : Tr("Scheduled tasks are not available on this computer!"));
   exec();
   return m_taskFile;
 }
@@ -356,7 +361,13 @@ void TToolTaskDialog::TakeHistories(THistoryCombo& first, THistoryCombo& second,
 }
 
 void TToolTaskDialog::ScheduleTask() {
-  if ((m_taskFile.isEmpty() || m_status != TEditStatus::esSaved) && !SaveTask()) return;
+  const int answer =
+      MessageDialogEx(windowTitle(), Tr("Use current settings?"), TMsgDlgType::mtConfirmation,
+                      mbfYes | mbfNo, mbfYes, QPoint(-1, -1), 0, TDefaultMonitor::dmMainForm);
+  const bool ready = answer == ModalResultOf(mbfYes)  ? SaveTask()
+                     : answer == ModalResultOf(mbfNo) ? OpenTask()
+                                                      : false;
+  if (!ready || m_taskFile.isEmpty()) return;
   const QString ext = m_kind.Extension.toLower();
   const TKvAction action = ext == u"rsj"   ? TKvAction::paRestore
                            : ext == u"vfj" ? TKvAction::paVerify

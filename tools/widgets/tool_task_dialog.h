@@ -57,8 +57,9 @@ class TToolTaskDialog : public TKvDialog {
   // Save: the named task, else Save as; false when nothing was written.
   bool SaveTask();
   bool SaveTaskAs();
-  // "Scheduled tasks": the scheduled-task dialog for the task's file (saved first when
-  // it has none or was changed).
+  // "Scheduled tasks": asks whether the shown settings are to be used. Yes saves them
+  // (an unsaved task through Save as), No loads a task file; the scheduled-task dialog
+  // then opens for the task file that resulted.
   void ScheduleTask();
   // Writes the task into file and makes it the task shown; a failure says so.
   bool SaveTaskTo(const QString& file);
@@ -86,6 +87,9 @@ class TToolTaskDialog : public TKvDialog {
   // A task file the user loaded or saved joins the main window's list of tasks of this
   // kind (the main window's part).
   std::function<void(const QString&)> TaskListed;
+  // Whether scheduled tasks can be made, asked each time the window shows; without them
+  // "Scheduled tasks" is off and says why. Default: the user's scheduled tasks answer.
+  std::function<bool()> SchedulingAvailable;
 
  protected:
   // Puts the task file into the controls.
@@ -176,6 +180,7 @@ class TToolTaskDialog : public TKvDialog {
   QString m_iniName;
   QBoxLayout* m_body;
   QPushButton* m_save;
+  QPushButton* m_schedule;
   QPushButton* m_start;
   QLabel* m_password = nullptr;
   std::unique_ptr<TWindowRunUi> m_runUi;

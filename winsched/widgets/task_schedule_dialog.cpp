@@ -376,7 +376,7 @@ QWidget* TTaskScheduleDialog::BuildWeeklyPage() {
   auto* days = Named(new QGroupBox(Tr("On the following days of the week"), page), "gbWeekDays");
   auto* dayGrid = new QGridLayout(days);
   for (int d = 0; d < 7; ++d) {
-    m_weekDays[d] = new QCheckBox(LongDayName(d + 1), days);
+    m_weekDays[d] = new QCheckBox(LongDayName(d + 1, QLocale()), days);
     m_weekDays[d]->setObjectName(QStringLiteral("cbDay%1").arg(d));
     dayGrid->addWidget(m_weekDays[d], d / 4, d % 4);
     // At least one day stays ticked: clearing the last ticks Monday again.
@@ -411,7 +411,7 @@ QWidget* TTaskScheduleDialog::BuildMonthlyPage() {
   for (const char* w : {"First", "Second", "Third", "Fourth", "Last"})
     m_monthStart->AddChecked(Tr(w), false);
   m_monthWeekdays = Named(new TCheckComboBox(page), "ccWeekdays");
-  for (int d = 1; d <= 7; ++d) m_monthWeekdays->AddChecked(LongDayName(d), false);
+  for (int d = 1; d <= 7; ++d) m_monthWeekdays->AddChecked(LongDayName(d, QLocale()), false);
   grid->addWidget(m_byDays, 2, 0);
   grid->addWidget(m_monthDays, 2, 1, 1, 2);
   grid->addWidget(m_byWeekday, 3, 0);

@@ -12,15 +12,20 @@
 #include "app/widgets/app_list_dialog.h"
 #include "app/widgets/download_window.h"
 #include "app/widgets/main_form.h"
+#include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/prefs_dialog.h"
 #include "app/widgets/select_date_dialog.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/tools_page.h"
 #include "app/widgets/tray_menu.h"
 #include "app/widgets/update_dialog.h"
+#include "foundation/date_format.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "tests/support/widgets/gallery.h"
+#include "winsched/testing/memory_task_backend.h"
+#include "winsched/win_task.h"
+#include "winsched/win_task_scheduler.h"
 
 namespace {
 
@@ -68,11 +73,66 @@ class TSampleWorld final : public QObject {
   TMessageRoutes routes{[](const QString&) {}};
 };
 
+// Three automatic slots: one timed, one whose last run failed, one switched off.
+void SampleSlots(TGlobalSettings& settings) {
+  static const struct {
+    const char* name;
+    TAutoStart kind;
+    int error;
+  } kSlots[] = {{"Documents", TAutoStart::asDailyAt, 0},
+                {"Pictures", TAutoStart::asLogon, 4},
+                {"Mail archive", TAutoStart::asNone, 0}};
+  for (std::size_t i = 0; i < std::size(kSlots); ++i) {
+    TAutoTask& slot = settings.AutoTasks[i];
+    slot = TAutoTask(QStringLiteral("/home/anna/tasks/%1.buj").arg(QLatin1String(kSlots[i].name)));
+    slot.BuProcess = kSlots[i].kind;
+    slot.WeekDay = 127;
+    slot.NextTime = ToDateTime(QDate(2026, 3, 16), QTime(18, 0));
+    slot.ErrStatus = kSlots[i].error;
+  }
+}
+
+// The user's scheduled tasks in memory: one that ran, one whose last run failed.
+class TSampleScheduler final : public QObject {
+ public:
+  TSampleScheduler() {
+    static const struct {
+      const char* name;
+      int result;
+    } kTasks[] = {{"Backup-Documents", 0}, {"Backup-Pictures", static_cast<int>(0x80070005u)}};
+    for (const auto& t : kTasks) {
+      TWinTask task(std::make_shared<TDefinitionData>());
+      task.NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
+      task.Actions(0).SetArguments(QStringLiteral("\"%1.buj\" -force").arg(QLatin1String(t.name).mid(7)));
+      TWinTaskTrigger& daily = task.NewTrigger(TWinTaskTriggerType::ttDaily);
+      daily.SetStartTime(ToDateTime(QDate(2026, 3, 1), QTime(19, 30)));
+      daily.SetDaysInterval(1);
+      const QString name = QLatin1String(t.name);
+      m_backend.RegisterTask(QStringLiteral("\\"), name, task.XmlText(), TLogonType::ltToken, {}, {});
+      TTaskRuntime& runtime = m_backend.folders[QStringLiteral("\\")][name].runtime;
+      runtime.lastRun = ToDateTime(QDate(2026, 3, 15), QTime(19, 30));
+      runtime.lastResult = t.result;
+    }
+    m_scheduler.Init();
+  }
+  TWinTaskScheduler* Scheduler() { return &m_scheduler; }
+
+ private:
+  TMemoryTaskBackend m_backend;
+  TWinTaskScheduler m_scheduler{m_backend};
+};
+
 // The main window on page (the tools page on sub-page sub).
 std::unique_ptr<QWidget> MainWindowSample(TBuMainForm::TPage page, int sub) {
   auto* world = new TSampleWorld;
+  if (page == TBuMainForm::kSchedules) SampleSlots(world->settings);
   auto form = std::make_unique<TBuMainForm>(world->context, world->routes);
   world->setParent(form.get());
+  if (page == TBuMainForm::kScheduler) {
+    auto* scheduler = new TSampleScheduler;
+    scheduler->setParent(form.get());
+    form->SchedPage().SetScheduler(scheduler->Scheduler());
+  }
   if (page == TBuMainForm::kTools)
     form->ShowTools(sub);
   else

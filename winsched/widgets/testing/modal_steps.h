@@ -30,6 +30,14 @@ class TModalSteps final {
       w.close();
     };
   }
+  // A step that walks the scheduled-task wizard to its end: "Next" on every page, then
+  // "Done" (the same button).
+  static TStep FinishWizard() {
+    return [](QWidget& w) {
+      auto* next = w.findChild<QPushButton*>(QStringLiteral("btnNext"));
+      for (int i = 0; next && i < 3 && w.isVisible(); ++i) next->click();
+    };
+  }
 
  private:
   void Look() {

@@ -1,0 +1,6 @@
+#include "platform/clock.h"
+
+IClock& SystemClock() {
+  static TSystemClock clock;
+  return clock;
+}
