@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/entry_counts.h"
 #include "foundation/translate.h"
 #include "platform/private_folder.h"
-#include "task/source_scan.h"
 #include "task/task_file.h"
 
 TEditorDirectStart::TEditorDirectStart(TEditorSession& session, TTaskFileFlows& flows,
@@ -42,9 +42,7 @@ bool TEditorDirectStart::OpenTask(const QString& path) {
   return opened;
 }
 
-void TEditorDirectStart::RescanSources() {
-  TSourceScanner(m_session.Draft(), m_session.Services()).ScanDirEntries(true, true);
-}
+void TEditorDirectStart::RescanSources() { CountEntries(m_session, true); }
 
 bool TEditorDirectStart::UsedByAlternatingSchedule(const QString& path) {
   return !path.isEmpty() && m_host.UsedByAlternatingSchedule(path);

@@ -1,6 +1,7 @@
 #include "editor/editor_ui.h"
 
 #include "editor/editor_log.h"
+#include "task/source_scan.h"
 
 bool TQuietEditorUi::Ask(const QString& text, const TUiAnchor&) {
   qCInfo(lcEditor) << "unanswered question:" << text;
@@ -19,4 +20,8 @@ TYesNoCancel TQuietEditorUi::AskYesNoCancel(const QString& text, const TUiAnchor
 bool TQuietEditorUi::AskOkCancel(const QString& text, const TUiAnchor&) {
   qCInfo(lcEditor) << "unanswered question:" << text;
   return false;
+}
+
+bool IEditorUi::CountEntry(TBackupTask& task, TExtensionList& entry, ITaskServices& services) {
+  return TSourceScanner(task, services).ScanDirEntry(entry, true);
 }

@@ -11,9 +11,11 @@
 
 #include "foundation/drive_prompts.h"
 #include "foundation/settings_types.h"
+#include "task/backup_task.h"
 #include "task/external_prog.h"
 #include "task/ftp_params.h"
 #include "task/mail_data.h"
+#include "task/task_services.h"
 
 enum class TAnchorCorner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight };
 
@@ -118,6 +120,13 @@ class IEditorUi {
                                          const TUiAnchor& at) = 0;
   // The FTP settings dialog of a backup task on its first page; true for OK.
   virtual bool EditFtp(TFtpParams& params) = 0;
+
+  // Counts the entry's files into its type lists and totals with the task's scan
+  // settings, as TSourceScanner::ScanDirEntry does: false, and the entry as it was, when
+  // its folder cannot be read or the count is cancelled. This form counts in place on
+  // the calling thread; the window counts a copy on a worker while its status window
+  // names the folder read and offers Cancel, so that a slow mount never blocks it.
+  virtual bool CountEntry(TBackupTask& task, TExtensionList& entry, ITaskServices& services);
 };
 
 // The quiet answers: No, Cancel, nothing chosen; messages go to the log category.

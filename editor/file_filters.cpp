@@ -1,10 +1,10 @@
 #include "editor/file_filters.h"
 
 #include "editor/dir_entry_text.h"
+#include "editor/entry_counts.h"
 #include "foundation/date_format.h"
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
-#include "task/source_scan.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ void TFileFilterEdits::Changed(TExtensionList& entry) {
 bool TFileFilterEdits::Rescan(TExtensionList& entry) {
   if (!entry.Selected) return false;
   const TEditStatus status = m_session.EditStatus();
-  const bool ok = TSourceScanner(m_session.Draft(), m_session.Services()).ScanDirEntry(entry, true);
+  const bool ok = CountEntry(m_session, entry);
   m_session.SetEditStatus(status);
   return ok;
 }

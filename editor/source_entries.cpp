@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "editor/entry_counts.h"
 #include "editor/removed_backup.h"
 #include "editor/source_list.h"
 #include "foundation/count_texts.h"
@@ -75,7 +76,7 @@ int TSourceEntries::AddDirEntry(const QString& path, bool filesMode) {
   int index = -1;
   if (!probe.Available) {
     InsertEntry(std::move(entry));
-  } else if (TSourceScanner(t, m_session.Services()).ScanDirEntry(*entry, true)) {
+  } else if (CountEntry(m_session, *entry)) {
     index = InsertEntry(std::move(entry));
     m_session.ItemIndex = m_session.LastIndex = index;
   } else {
@@ -108,7 +109,7 @@ void TSourceEntries::SetFileFilter(TExtensionList& entry, const QStringList& mas
   entry.FFilter->SetRegular(false);
   entry.FFilter->SetMode(TFilterMode::fmInclude);
   entry.FFilter->SetFilter(masks.join(entry.FFilter->Separator()));
-  TSourceScanner(t, m_session.Services()).ScanDirEntry(entry, true);
+  CountEntry(m_session, entry);
 }
 
 bool TSourceEntries::AddFilesEntry(const QStringList& files) {
@@ -233,7 +234,7 @@ bool TSourceEntries::ReplaceDirEntry(const QString& title, int index) {
   entry.SPath = probe.Expanded;
   entry.VName = probe.Label;
   entry.IsAvailable = probe.Available;
-  if (probe.Available && TSourceScanner(t, m_session.Services()).ScanDirEntry(entry, true)) {
+  if (probe.Available && CountEntry(m_session, entry)) {
     entry.Selected = entry.DoUpdate = true;
     AfterChange();
     return true;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "editor/entry_counts.h"
 #include "editor/source_entries.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
@@ -10,7 +11,6 @@
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
-#include "task/source_scan.h"
 #include "task/task_file.h"
 
 namespace {
@@ -195,7 +195,7 @@ bool TTaskFileFlows::OpenTask(const QString& fileName, bool scan) {
   AddToTaskHistory(fileName);
   m_session.FtpPageActive = t.BuFtp;
   (t.IsZipLayout() ? m_session.ZipLayout : m_session.SeparateLayout) = t.DestMode;
-  if (scan && t.ScanDirs) TSourceScanner(t, m_session.Services()).ScanDirEntries(true, true);
+  if (scan && t.ScanDirs) CountEntries(m_session, true);
   return true;
 }
 

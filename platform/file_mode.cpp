@@ -18,17 +18,18 @@ int KeepModeOfOpenFile(int fd, mode_t sourceMode) {
 }
 
 int KeepFolderMode(const QString& source, const QString& dest) {
-  struct stat st {};
-  if (::stat(EncodeFileName(source).constData(), &st) != 0) return errno;
-  return KeepFolderModeOf(st.st_mode, dest);
-}
-
-int KeepFolderModeOf(mode_t sourceMode, const QString& dest) {
   // The folder itself, never a link put in its place; opened without read access,
   // which a folder of the restored mode may not give.
   const TFileDescriptor fd(
       ::open(EncodeFileName(dest).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) return errno;
-  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.Get());
-  return ::chmod(self.constData(), CopiedMode(sourceMode, false)) == 0 ? 0 : errno;
+  return KeepOpenFolderMode(source, fd.Get());
+}
+
+int KeepOpenFolderMode(const QString& source, int destFd) {
+  struct stat st {};
+  if (::stat(EncodeFileName(source).constData(), &st) != 0) return errno;
+  // Through the descriptor's own entry, which takes a change of mode for any open mode.
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(destFd);
+  return ::chmod(self.constData(), CopiedMode(st.st_mode, false)) == 0 ? 0 : errno;
 }

@@ -20,7 +20,6 @@ int KeepModeOfOpenFile(int fd, mode_t sourceMode);
 // called once the folder's files are written, since the folder may forbid writing.
 // Returns 0 or the errno of the failure.
 int KeepFolderMode(const QString& source, const QString& dest);
-// Gives the folder dest (not followed when it is a link) the bits of
-// CopiedMode(sourceMode, false). Returns 0 or the errno of the failure (ELOOP or
-// ENOTDIR for anything but a folder).
-int KeepFolderModeOf(mode_t sourceMode, const QString& dest);
+// The same for the folder open at destFd (any open mode, O_PATH too), not looked up
+// again by name.
+int KeepOpenFolderMode(const QString& source, int destFd);

@@ -53,15 +53,20 @@ std::uint32_t CopyAcl(const QByteArray& source, const QByteArray& dest, acl_type
 }  // namespace
 
 std::uint32_t CopyFilePermissions(const QString& source, const QString& dest) {
+  const TFileDescriptor fd(
+      ::open(EncodeFileName(dest).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return Fail();
+  return CopyPermissionsToOpen(source, fd.Get());
+}
+
+std::uint32_t CopyPermissionsToOpen(const QString& source, int destFd) {
   const QByteArray src = EncodeFileName(source);
   struct stat st {};
   if (::stat(src.constData(), &st) != 0) return Fail();
-  const TFileDescriptor fd(::open(EncodeFileName(dest).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd) return Fail();
   struct stat dst {};
-  std::uint32_t result = ::fstat(fd.Get(), &dst) == 0 ? kErrorSuccess : Fail();
+  std::uint32_t result = ::fstat(destFd, &dst) == 0 ? kErrorSuccess : Fail();
   if (result == kErrorSuccess && !S_ISLNK(dst.st_mode)) {
-    const QByteArray self = SelfPath(fd.Get());
+    const QByteArray self = SelfPath(destFd);
     // The owner only where this process may give files away; the group likewise. The
     // set-user and set-group bits follow the owner.
     const bool ownerKept = ::chown(self.constData(), st.st_uid, st.st_gid) == 0;

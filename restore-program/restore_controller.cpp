@@ -25,6 +25,7 @@
 #include "foundation/text_filter.h"
 #include "foundation/translate.h"
 #include "platform/desktop_launch.h"
+#include "platform/folder_deletions.h"
 #include "platform/win_error.h"
 #include "task/sec_naming.h"
 #include "tools/age_selection.h"
@@ -716,7 +717,9 @@ bool TRestoreController::DeleteEmptyDirs(const QString& base, const QString& sub
       content = true;
   }
   if (!m_restoring) return false;
-  return !content && ExtRemoveDir(m_disk, folder, true) == 0;
+  // Removed by its name in its folder as reached from the target, a link on the way
+  // refused: a folder swapped for a link since it was listed never leads outside.
+  return !content && TFolderDeletions(m_disk, base).RemoveFolder(folder) == 0;
 }
 
 void TRestoreController::RestoreSched() {

@@ -134,4 +134,31 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
   QFile::setPermissions(Path("/aside/b"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// Empty folders of the target are removed bottom-up by their names in their folders as
+// reached from the target: a folder swapped for a link after it was listed leads to no
+// removal outside.
+TEST_F(RestoreLinks, EmptyFoldersAreNeverRemovedThroughAFolderSwappedForALink) {
+  for (const char* folder : {"/bak", "/bak/a", "/out/x", "/out/x/y", "/outside/y"}) MkDir(folder);
+  Write("/bak/a/one.txt", "one");
+  m_disk.BeforeCreate({});
+  bool swapped = false;
+  std::function<void(const QString&)> swap = [&](const QString& path) {
+    if (QDir::cleanPath(path) != Path("/out/x/y")) return m_disk.BeforeRemoveFolder(swap);
+    swapped = true;
+    ASSERT_EQ(::rename(Raw("/out/x").constData(), Raw("/aside").constData()), 0);
+    ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw("/out/x").constData()), 0);
+  };
+  m_disk.BeforeRemoveFolder(swap);
+  m_controller.Controls.Folder = Path("/bak");
+  m_controller.Controls.SourceKind = kSourceWholeDir;
+  m_controller.Controls.SubDirs = true;
+  m_view.Answers = {true};  // restore into the folder that is not empty
+  m_controller.Restore();
+  ASSERT_TRUE(swapped);
+  EXPECT_TRUE(QFileInfo(Path("/outside/y")).isDir());
+  EXPECT_TRUE(QFileInfo(Path("/out/x")).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(Path("/aside/y"))) << "the folder listed is the one removed";
+  EXPECT_EQ(Read("/out/a/one.txt"), "one");
+}
+
 }  // namespace

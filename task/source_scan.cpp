@@ -265,28 +265,47 @@ int TSourceScanner::ListFiles(const std::vector<TFileInfo>& files, const TExtens
 
 namespace {
 
-void ApplyMasks(const std::vector<std::unique_ptr<TTextFilter>>& filters, const QStringList& masks,
-                const QString& folder, TExtensionList& entry, bool add) {
-  for (const TFileInfo& sub : ListFolder(folder).folders) {
-    if (IsLinkEntry(sub)) continue;
-    const QString path = JoinPath(folder, sub.Name);
-    bool matched = false;
-    for (size_t i = 0; i < filters.size() && !matched; ++i)
-      matched = filters[i]->MatchesFilter(
-          masks[static_cast<qsizetype>(i)].contains(u'/') ? AddPathDelimiter(path) : sub.Name);
-    if (!matched) {
-      ApplyMasks(filters, masks, path, entry, add);
-    } else if (add) {
-      entry.SubDirList.Add(path, true);
-    } else {
-      entry.SubDirList.Remove(path);
+// The folder-filter walk of SetDirFilter, which stays below folders a mask matched.
+struct TMaskWalk {
+  const std::vector<std::unique_ptr<TTextFilter>>& filters;
+  const QStringList& masks;
+  const TSubfolderLister& lister;
+  const std::atomic<bool>* cancel;
+  TExtensionList& entry;
+  bool add;
+
+  void Apply(const QString& folder) const {
+    if (cancel && *cancel) return;
+    for (const QString& name : lister(folder)) {
+      if (cancel && *cancel) return;
+      const QString path = JoinPath(folder, name);
+      bool matched = false;
+      for (size_t i = 0; i < filters.size() && !matched; ++i)
+        matched = filters[i]->MatchesFilter(
+            masks[static_cast<qsizetype>(i)].contains(u'/') ? AddPathDelimiter(path) : name);
+      if (!matched) {
+        Apply(path);
+      } else if (add) {
+        entry.SubDirList.Add(path, true);
+      } else {
+        entry.SubDirList.Remove(path);
+      }
     }
   }
+};
+
+// The subfolders of a folder that are no links.
+QStringList RealSubfolders(const QString& folder) {
+  QStringList names;
+  for (const TFileInfo& sub : ListFolder(folder).folders)
+    if (!IsLinkEntry(sub)) names << sub.Name;
+  return names;
 }
 
 }  // namespace
 
-QStringList SetDirFilter(TExtensionList& entry, bool add) {
+QStringList SetDirFilter(TExtensionList& entry, bool add, const TSubfolderLister& lister,
+                         const std::atomic<bool>* cancel) {
   std::vector<std::unique_ptr<TTextFilter>> filters;
   QStringList illegal;
   QStringList masks;
@@ -311,6 +330,7 @@ QStringList SetDirFilter(TExtensionList& entry, bool add) {
     filters.push_back(std::move(filter));
     masks << mask;
   }
-  if (!filters.empty()) ApplyMasks(filters, masks, entry.SPath, entry, add);
+  const TSubfolderLister list = lister ? lister : TSubfolderLister(RealSubfolders);
+  if (!filters.empty()) TMaskWalk{filters, masks, list, cancel, entry, add}.Apply(entry.SPath);
   return illegal;
 }

@@ -10,7 +10,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "task/backup_task.h"
@@ -82,5 +84,9 @@ class TSourceScanner final {
 // is tested against the folder's name, one with "/" against its full path with a
 // trailing "/"; "#" + text is a regular expression, "##" + text the mask "#" + text.
 // Links are not entered. Invalid masks are passed over and returned, so that the
-// caller can name them.
-QStringList SetDirFilter(TExtensionList& entry, bool add);
+// caller can name them. The subfolders come from lister (the file system's when
+// empty), which may block as long as its file system does. Once cancel is set the walk
+// ends early with the tags half applied: a caller that cancels works on a copy.
+using TSubfolderLister = std::function<QStringList(const QString& folder)>;
+QStringList SetDirFilter(TExtensionList& entry, bool add, const TSubfolderLister& lister = {},
+                         const std::atomic<bool>* cancel = nullptr);

@@ -1,5 +1,6 @@
 #include "tools/restore_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "engine/zip_read.h"
 #include "foundation/count_texts.h"
 #include "foundation/destinations.h"
+#include "foundation/disk_times.h"
 #include "foundation/file_error.h"
 #include "foundation/file_info.h"
 #include "foundation/long_path.h"
@@ -24,6 +26,7 @@
 #include "foundation/translate.h"
 #include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
+#include "platform/file_properties.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
 #include "tools/restore_end.h"
@@ -364,48 +367,69 @@ void TRestoreFiles::MakeLinks(const TFileTransferList& list) {
 }
 
 void TRestoreFiles::FinishFolders(const TFileTransferList& list) {
-  // Deepest first: setting a folder's times after its contents keeps them. A folder that
-  // is not reached from its target without a link is not touched.
+  // Deepest first: setting a folder's times after its contents keeps them. Each folder
+  // is opened once, reached from its target without following a link, and changed
+  // through that descriptor: a folder swapped for a link meanwhile is never changed
+  // outside, nor one that is not reached without a link.
   const std::vector<QString> tops = TopsOf(list);
   for (int i = list.Count() - 1; i >= 0; --i) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
-    if (!e.IsSelected || !IsDirEntry(e.FType, true) ||
-        ReachableFolder(tops[size_t(i)], e.FDest) != 0)
+    if (!e.IsSelected || !IsDirEntry(e.FType, true) || (!e.FromZip && e.FSource.isEmpty()))
       continue;
+    TFinishedFolder folder;
+    if (OpenFinishedFolder(tops[size_t(i)], e.FDest, folder) != 0) continue;
     if (e.FromZip)
-      FinishZipFolder(e);
-    else if (!e.FSource.isEmpty())
-      FinishBackupFolder(e);
+      FinishZipFolder(e, folder);
+    else
+      FinishBackupFolder(e, folder);
   }
 }
 
-void TRestoreFiles::FinishBackupFolder(const TFileTransferInfo& e) {
-  // The mode of the backup's folder always (a private folder stays private); its owner
-  // and access lists with the task's permissions.
+std::uint32_t TRestoreFiles::OpenFinishedFolder(const QString& top, const QString& path,
+                                                TFinishedFolder& folder) {
+  folder.Path = QDir::cleanPath(path);
+  // The target itself is taken as the user named it.
+  if (folder.Path == QDir::cleanPath(top))
+    return m_disk.Open(folder.Path, TOpenMode::kRead, folder.Fd);
+  if (const std::uint32_t rc =
+          m_disk.OpenFolderBelow(top, GetParentDir(folder.Path), folder.Parent))
+    return rc;
+  const QByteArray name = NameInFolder(*folder.Parent, folder.Path);
+  if (name.isEmpty()) return kErrorPathNotFound;
+  return folder.Parent->OpenFile(name, O_RDONLY | O_DIRECTORY, 0, folder.Fd);
+}
+
+void TRestoreFiles::FinishBackupFolder(const TFileTransferInfo& e, const TFinishedFolder& folder) {
   // The folder's attributes as the backup recorded them (none: as it was made).
-  if (e.FAttr != 0)
-    if (const std::uint32_t rc =
-            ExtFileSetAttr(m_disk, e.FDest, static_cast<std::uint32_t>(e.FAttr), false))
+  if (e.FAttr != 0) {
+    const auto attributes = static_cast<std::uint32_t>(e.FAttr);
+    const std::uint32_t rc =
+        folder.Parent ? m_disk.SetAttributesInFolder(*folder.Parent, folder.Path, attributes)
+                      : ExtFileSetAttr(m_disk, folder.Path, attributes, false);
+    if (rc != 0)
       m_log.WriteErrorToLog(6, kGroup,
                             SafeFormat(Tr("Error setting attributes of \"%s\""), e.FDest) +
-                                QStringLiteral(" (") +
-                                FileAttrToStr(static_cast<std::uint32_t>(e.FAttr)) + u')',
+                                QStringLiteral(" (") + FileAttrToStr(attributes) + u')',
                             static_cast<int>(rc));
+  }
+  // The mode of the backup's folder always (a private folder stays private); its owner
+  // and access lists with the task's permissions.
+  const int fd = folder.Fd.Get();
   const std::uint32_t rc = m_task.CopyPermissions
-                               ? ExtCopyFilePermissions(m_disk, e.FSource, e.FDest)
-                               : WinErrorFromErrno(KeepFolderMode(e.FSource, e.FDest));
+                               ? CopyPermissionsToOpen(e.FSource, fd)
+                               : WinErrorFromErrno(KeepOpenFolderMode(e.FSource, fd));
   if (rc != 0)
     m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
                           static_cast<int>(rc));
   TFileTimestamps ts;
-  if (ExtGetDirTimestamps(m_disk, e.FSource, true, ts)) SetFolderTimes(e.FDest, ts);
+  if (ExtGetDirTimestamps(m_disk, e.FSource, true, ts)) SetFolderTimes(e.FDest, fd, ts);
 }
 
-void TRestoreFiles::FinishZipFolder(const TFileTransferInfo& e) {
+void TRestoreFiles::FinishZipFolder(const TFileTransferInfo& e, const TFinishedFolder& folder) {
   // A folder entry of the archive: its Unix mode (upper half of the attributes) and time.
   const auto mode = static_cast<mode_t>(static_cast<std::uint32_t>(e.FAttr) >> 16);
   if ((mode & 07777) != 0)
-    if (const int error = KeepFolderModeOf(mode, e.FDest))
+    if (const int error = KeepModeOfOpenFile(folder.Fd.Get(), mode))
       m_log.WriteErrorToLog(6, kGroup,
                             SafeFormat(Tr("Error setting permissions of \"%s\""), e.FDest),
                             static_cast<int>(WinErrorFromErrno(error)));
@@ -414,11 +438,11 @@ void TRestoreFiles::FinishZipFolder(const TFileTransferInfo& e) {
   ts.Valid = true;
   ts.CreationTime = ts.LastAccessTime = ts.LastWriteTime =
       UnixTimeToFileTime(static_cast<std::uint32_t>(e.FTimeStamp));
-  SetFolderTimes(e.FDest, ts);
+  SetFolderTimes(e.FDest, folder.Fd.Get(), ts);
 }
 
-void TRestoreFiles::SetFolderTimes(const QString& folder, const TFileTimestamps& ts) {
-  if (const std::uint32_t rc = ExtSetDirTimestamps(m_disk, folder, ts, false, m_task.CreationTime))
+void TRestoreFiles::SetFolderTimes(const QString& folder, int fd, const TFileTimestamps& ts) {
+  if (const std::uint32_t rc = SetOpenFileTimestamps(m_disk, fd, ts, false, m_task.CreationTime))
     m_log.WriteErrorToLog(6, kGroup, SafeFormat(Tr("Error setting timestamps of \"%s\""), folder),
                           static_cast<int>(rc));
 }

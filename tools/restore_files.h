@@ -32,6 +32,8 @@
 #include "tools/zip_clearings.h"
 
 class IFileSystem;
+struct TFolderHandle;
+using TOpenFolder = TFolderHandle;
 
 class TCopyThread;
 class TZipRead;
@@ -99,12 +101,24 @@ class TRestoreFiles final {
   static std::vector<QString> TopsOf(const TFileTransferList& list);
   // 0 when folder is reached from top without following a link, else the error code.
   static std::uint32_t ReachableFolder(const QString& top, const QString& folder);
+  // A restored folder opened for its finish: its descriptor, and the folder it lies in
+  // (none for a target, which is opened as named).
+  struct TFinishedFolder {
+    QString Path;
+    std::shared_ptr<const TOpenFolder> Parent;
+    TFileDescriptor Fd;
+  };
+  // Opens the folder path below top for its finish, reached from top without following
+  // a link. 0 or the error code (1921 for a link).
+  std::uint32_t OpenFinishedFolder(const QString& top, const QString& path,
+                                   TFinishedFolder& folder);
   // A folder of a backup of separate files or of per-folder archives takes its backup
   // folder's mode (and owner and access lists with the task's permissions) and times.
-  void FinishBackupFolder(const TFileTransferInfo& e);
+  void FinishBackupFolder(const TFileTransferInfo& e, const TFinishedFolder& folder);
   // A folder of an archive's folder entry takes the entry's mode and time.
-  void FinishZipFolder(const TFileTransferInfo& e);
-  void SetFolderTimes(const QString& folder, const TFileTimestamps& ts);
+  void FinishZipFolder(const TFileTransferInfo& e, const TFinishedFolder& folder);
+  // Sets the times of the folder open at fd; folder names it in the error line.
+  void SetFolderTimes(const QString& folder, int fd, const TFileTimestamps& ts);
   void MakeLinks(const TFileTransferList& list);
 
   IFileSystem& m_disk;

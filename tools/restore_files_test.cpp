@@ -2,11 +2,13 @@
 // its target: a folder of the target swapped for a link to an outside folder between
 // that moment and the file's creation is never followed, and nothing outside is
 // written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <functional>
 
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
@@ -18,18 +20,18 @@ namespace {
 class RestoreFiles : public ZipRecordsFixture {
  protected:
   void RestoreThroughASwappedFolder(bool unnamed);
-  // The whole archive restored quietly into /out on disk.
-  void RestoreInto(IFileSystem& disk) {
-  Write("/r.rsj", "[Restore]\nSource=" + Raw("/set.zip") + "\nRestoreMode=2\nDestDir=" +
-                      Raw("/out") + "\nLogFile=3\nLogName=" + Raw("/log.txt") + "\n");
-  TQuietRunUi ui;
-  TRestoreServices services;
-  services.ui = &ui;
-  services.inhibit = [](bool) { return -1; };
-  services.releaseInhibit = [](int) {};
-  services.disk = &disk;
-  TRestoreRun run(services);
-  run.StartRestore(Path("/r.rsj"), 0, 0, TInteraction::iaQuiet);
+  // The whole archive (or backup folder source) restored quietly into /out on disk.
+  void RestoreInto(IFileSystem& disk, const QByteArray& source = "/set.zip") {
+    Write("/r.rsj", "[Restore]\nSource=" + Raw(source) + "\nRestoreMode=2\nDestDir=" + Raw("/out") +
+                        "\nLogFile=3\nLogName=" + Raw("/log.txt") + "\n");
+    TQuietRunUi ui;
+    TRestoreServices services;
+    services.ui = &ui;
+    services.inhibit = [](bool) { return -1; };
+    services.releaseInhibit = [](int) {};
+    services.disk = &disk;
+    TRestoreRun run(services);
+    run.StartRestore(Path("/r.rsj"), 0, 0, TInteraction::iaQuiet);
   }
 };
 
@@ -82,6 +84,41 @@ TEST_F(RestoreFiles, AMembersAttributesAreNeverSetThroughAFolderSwappedForALink)
   EXPECT_EQ(Read("/outside/ro.txt"), "mine");
   ASSERT_EQ(::stat(Raw("/aside/ro.txt").constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0222, 0u) << "the member's read-only attribute";
+}
+
+// A restored folder takes its backup folder's attributes, mode and times through the
+// descriptor it was opened as: a folder above it swapped for a link in between leaves
+// the outside folder of that name as it was.
+TEST_F(RestoreFiles, AFoldersModeAndTimesAreNeverSetThroughAFolderSwappedForALink) {
+  for (const char* folder : {"/bak", "/bak/a", "/bak/a/sub", "/out", "/outside", "/outside/sub"})
+    MkDir(folder);
+  Write("/bak/a/sub/f.txt", "f");
+  const auto setFolder = [this](const char* folder, mode_t mode, time_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Raw(folder).constData(), times, 0), 0);
+    ASSERT_EQ(::chmod(Raw(folder).constData(), mode), 0);
+  };
+  setFolder("/bak/a/sub", 0700, 1262304000);   // 2010
+  setFolder("/outside/sub", 0755, 978307200);  // 2001
+  TFaultFileSystem disk;
+  bool swapped = false;
+  std::function<void(const QString&)> swap = [&](const QString& path) {
+    if (QDir::cleanPath(path) != Path("/out/a/sub")) return disk.BeforeSetAttributes(swap);
+    swapped = true;
+    ASSERT_EQ(::rename(Raw("/out/a").constData(), Raw("/aside").constData()), 0);
+    ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw("/out/a").constData()), 0);
+  };
+  disk.BeforeSetAttributes(swap);
+  RestoreInto(disk, "/bak");
+  ASSERT_TRUE(swapped) << "the folder's attributes were never set";
+  struct stat st {};
+  ASSERT_EQ(::stat(Raw("/outside/sub").constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  EXPECT_EQ(st.st_mtim.tv_sec, 978307200);
+  ASSERT_EQ(::stat(Raw("/aside/sub").constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1262304000);
+  EXPECT_EQ(Read("/aside/sub/f.txt"), "f");
 }
 
 }  // namespace

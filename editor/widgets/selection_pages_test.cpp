@@ -13,12 +13,19 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "editor/editor_keys.h"
+#include "editor/editor_session.h"
+#include "editor/testing/recording_editor_ui.h"
 #include "editor/testing/task_read_back.h"
 #include "editor/widgets/subdir_model.h"
 #include "editor/widgets/subdir_page.h"
@@ -129,6 +136,7 @@ TEST_F(SelectionPagesTest, TaggedFoldersPatternsAndTypesAreWhatKorvaneCopies) {
   ui.Expect(
       {"Message", "\"#(open\" is not a valid pattern for directory selection and is skipped."});
   Click("ApplyDirFilterBtn");
+  QTRY_VERIFY(!page->Applying());
   EXPECT_TRUE(ui.Exhausted());
   QTRY_VERIFY(!model->Busy());
   EXPECT_EQ(Icon(Node(model->index(0, 0), "cache")), niExcluded);
@@ -271,4 +279,91 @@ TEST_F(SelectionPagesTest, TypeListsAreMadeAppliedSavedLoadedAndDeleted) {
   EXPECT_TRUE(settings.TypeLists.isEmpty());
   EXPECT_EQ(lists->Types()->count(), 0);
   EXPECT_EQ(lists->Choice()->currentIndex(), -1);
+}
+
+// A folder that answers only when the test opens it, as a mount that hangs.
+struct TFolderGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  int answered = 0;
+
+  void Pass() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return open; });
+    ++answered;
+  }
+  void Set(bool opened) {
+    {
+      const std::lock_guard lock(mutex);
+      open = opened;
+    }
+    changed.notify_all();
+  }
+  int Answered() {
+    const std::lock_guard lock(mutex);
+    return answered;
+  }
+};
+
+// The folder patterns are applied on a worker: while a folder of the walk hangs the
+// event loop runs on (a timer fires) and the page says what it reads, the tags arrive
+// once the folder answers, and a pattern that is not valid is named. A walk given up
+// leaves the entry as it was, also when its folder answers later.
+TEST(SubDirPageTest, PatternsAreAppliedOnAWorkerThatCanBeGivenUp) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString top = root.path();
+  auto gate = std::make_shared<TFolderGate>();
+  TSubDirPage page(nullptr, [top, gate](const QString& folder) {
+    std::vector<TListedFolder> listing;
+    if (folder == top) {
+      listing = {{"keep"}, {"skip1"}, {"loop", true, top}};
+    } else if (folder == top + "/keep") {
+      gate->Pass();
+      listing = {{"skip2"}};
+    }
+    return listing;
+  });
+  TBackupTask task(45000);
+  TRecordingEditorUi ui;
+  TQuietTaskServices services;
+  TEditorSession session(task, ui, services);
+  task.MaskExprs = QStringList{"skip*", "[bad"};
+  TExtensionList& entry =
+      task.AddDir(std::make_unique<TExtensionList>(task.NewPeriod, TSubDirMode::sdmNormal));
+  entry.SPath = top;
+  entry.DirMask = task.MaskExprs;
+  page.SetSession(&session);
+  const auto status = [&page] { return page.findChild<QLabel*>("laTreeStatus")->text(); };
+
+  ui.Expect({"Message", "\"[bad\" is not a valid pattern for directory selection and is skipped."});
+  page.ShowEntry(&entry);
+  ASSERT_TRUE(page.Applying());
+  bool ticked = false;
+  QTimer::singleShot(0, [&ticked] { ticked = true; });
+  QTRY_VERIFY(ticked);
+  QTRY_VERIFY2(status().endsWith(top + "/keep"), qPrintable(status()));
+  EXPECT_TRUE(entry.SubDirList.isEmpty());
+  gate->Set(true);
+  QTRY_VERIFY(!page.Applying());
+  EXPECT_EQ(entry.SubDirList.Paths(), (QStringList{top + "/keep/skip2", top + "/skip1"}));
+  EXPECT_TRUE(entry.SubDirList.at(0).ByMask);
+  EXPECT_TRUE(ui.Exhausted());
+
+  QTRY_VERIFY(!page.Model()->Busy());
+  gate->Set(false);
+  auto* patterns = page.findChild<QListWidget*>("DirFilterList");
+  patterns->clearSelection();
+  patterns->item(0)->setSelected(true);
+  page.findChild<QPushButton*>("RemDirFilterBtn")->click();
+  ASSERT_TRUE(page.Applying());
+  page.findChild<QPushButton*>("btnCancelTree")->click();
+  EXPECT_FALSE(page.Applying());
+  EXPECT_TRUE(status().isEmpty());
+  gate->Set(true);
+  QTRY_COMPARE(gate->Answered(), 2);
+  QTest::qWait(0);
+  EXPECT_EQ(entry.SubDirList.size(), 2);
+  EXPECT_EQ(entry.DirMask, (QStringList{"skip*", "[bad"}));
 }

@@ -10,13 +10,16 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "editor/dir_entry_text.h"
+#include "editor/dir_filter_job.h"
 #include "editor/editor_session.h"
+#include "editor/subdir_listing.h"
 #include "editor/subdir_tree.h"
 #include "editor/widgets/page_button.h"
 #include "editor/widgets/show_files_dialog.h"
@@ -26,10 +29,17 @@
 #include "foundation/translate.h"
 #include "task/source_scan.h"
 
-TSubDirPage::TSubDirPage(QWidget* parent) : QWidget(parent), m_model(new TSubDirModel(this)) {
+TSubDirPage::TSubDirPage(QWidget* parent, TSubDirModel::TLister lister)
+    : QWidget(parent),
+      m_lister(lister ? std::move(lister) : TSubDirModel::TLister(ListSubfolders)),
+      m_inbox(std::make_shared<TWorkerInbox>(this)),
+      m_filterTimer(new QTimer(this)),
+      m_model(new TSubDirModel(this, m_lister)) {
   setObjectName(QStringLiteral("paSubDirs"));
   Build();
 }
+
+TSubDirPage::~TSubDirPage() { m_inbox->Close(); }
 
 void TSubDirPage::Build() {
   auto* layout = new QHBoxLayout(this);
@@ -87,7 +97,11 @@ void TSubDirPage::Build() {
 
   connect(m_tree, &QTreeView::expanded, m_model, &TSubDirModel::Expand);
   connect(m_model, &TSubDirModel::BusyChanged, this, &TSubDirPage::ShowBusy);
-  connect(m_cancel, &QPushButton::clicked, m_model, &TSubDirModel::CancelListing);
+  connect(m_cancel, &QPushButton::clicked, this, [this] {
+    m_model->CancelListing();
+    CancelFilters();
+  });
+  connect(m_filterTimer, &QTimer::timeout, this, &TSubDirPage::ShowBusy);
   connect(m_exclude, &QRadioButton::clicked, this, &TSubDirPage::ModeClicked);
   connect(m_include, &QRadioButton::clicked, this, &TSubDirPage::ModeClicked);
   connect(m_edit, &QPushButton::clicked, this, &TSubDirPage::EditPatterns);
@@ -112,13 +126,18 @@ void TSubDirPage::SetSession(TEditorSession* session) {
 }
 
 void TSubDirPage::ShowBusy() {
-  const bool busy = m_model->Busy();
-  m_status->setText(busy ? SafeFormat(Tr("Reading %s ..."), m_model->BusyFolder()) : QString());
-  m_cancel->setEnabled(busy);
+  if (m_filterJob)
+    m_status->setText(Tr("Applying directory filters") + QStringLiteral(": ") +
+                      m_filterJob->Status());
+  else
+    m_status->setText(m_model->Busy() ? SafeFormat(Tr("Reading %s ..."), m_model->BusyFolder())
+                                      : QString());
+  m_cancel->setEnabled(m_filterJob || m_model->Busy());
 }
 
 void TSubDirPage::ShowEntry(TExtensionList* entry, bool rebuild) {
   const bool other = entry != m_entry;
+  if (other) CancelFilters();
   m_entry = entry;
   setEnabled(entry != nullptr);
   if (!entry || !m_session) {
@@ -139,13 +158,19 @@ void TSubDirPage::ShowEntry(TExtensionList* entry, bool rebuild) {
   if (!rebuild && !other && m_shownRoot == entry->SPath && m_shownLinks == links &&
       m_shownTaggedOnly == entry->IncludeDirs)
     return;
-  // The patterns tag their folders again (a new task, or folders that appeared).
-  ApplyPatterns(true);
   m_shownRoot = entry->SPath;
   m_shownLinks = links;
   m_shownTaggedOnly = entry->IncludeDirs;
+  BuildTree();
+  // The patterns tag their folders again (a new task, or folders that appeared).
+  StartFilters({}, false);
+}
+
+void TSubDirPage::BuildTree() {
+  TExtensionList* entry = m_entry;
   if (IsDirectory(entry->SPath)) {
-    m_model->Build(entry->SPath, &entry->SubDirList, entry->SubDirMode, entry->IncludeDirs, links);
+    m_model->Build(entry->SPath, &entry->SubDirList, entry->SubDirMode, entry->IncludeDirs,
+                   m_shownLinks);
     m_tree->expand(m_model->index(0, 0));
   } else {
     m_model->Build(QString(), nullptr, entry->SubDirMode, false, false);
@@ -172,9 +197,58 @@ void TSubDirPage::ShowPatterns() {
     m_filters->item(i)->setSelected(mask.contains(m_filters->item(i)->text()));
 }
 
-void TSubDirPage::ApplyPatterns(bool add) {
-  const QStringList illegal = SetDirFilter(*m_entry, add);
-  if (!add) return;
+void TSubDirPage::StartFilters(const QStringList& withdraw, bool changed) {
+  // A walk still running is replaced: what it was to withdraw and say goes to this one.
+  QStringList withdrawn = m_filterJob ? m_withdrawn : QStringList();
+  for (const QString& pattern : withdraw)
+    if (!withdrawn.contains(pattern)) withdrawn << pattern;
+  changed = changed || (m_filterJob && m_filterChanged);
+  DropFilters();
+  if (m_entry->DirMask.isEmpty() && withdrawn.isEmpty()) {
+    if (changed) Q_EMIT Changed(true);
+    return;
+  }
+  TExtensionList* entry = m_entry;
+  // The walk reads folders that are no links, with the tree's own reader.
+  const TSubfolderLister folders = [lister = m_lister](const QString& folder) {
+    QStringList names;
+    for (const TListedFolder& listed : lister(folder))
+      if (!listed.IsLink) names << listed.Name;
+    return names;
+  };
+  m_withdrawn = withdrawn;
+  m_filterChanged = changed;
+  m_filterJob = std::make_unique<TDirFilterJob>(
+      *entry, withdrawn, folders, m_inbox,
+      [this, entry, changed](const TSubDirList& tags, const QStringList& illegal) {
+        DropFilters();
+        const bool differ = !(entry->SubDirList == tags);
+        entry->SubDirList = tags;
+        if (differ) BuildTree();
+        ReportIllegal(illegal);
+        if (changed) Q_EMIT Changed(true);
+      });
+  m_filterTimer->start(100);
+  ShowBusy();
+}
+
+void TSubDirPage::CancelFilters() {
+  if (!m_filterJob) return;
+  // The entry keeps the patterns whose tags it still has.
+  if (!m_withdrawn.isEmpty()) {
+    m_entry->DirMask = m_withdrawn;
+    if (m_session) ShowPatterns();
+  }
+  DropFilters();
+}
+
+void TSubDirPage::DropFilters() {
+  m_filterJob.reset();
+  m_filterTimer->stop();
+  ShowBusy();
+}
+
+void TSubDirPage::ReportIllegal(const QStringList& illegal) {
   for (const QString& pattern : illegal)
     m_session->Ui().ShowMessage(
         TMessageKind::mkWarning,
@@ -205,7 +279,8 @@ bool TSubDirPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSubDirPage::ToggleAt(const QModelIndex& index) {
-  if (!m_entry || !index.isValid()) return;
+  // While the patterns are applied their result would undo a tag set now.
+  if (!m_entry || !index.isValid() || m_filterJob) return;
   m_tree->setCurrentIndex(index);
   m_tree->scrollTo(index);
   if (!m_model->Toggle(index)) return;
@@ -275,18 +350,14 @@ QStringList TSubDirPage::SelectedPatterns() const {
 
 void TSubDirPage::ApplyFilters() {
   if (!m_entry || !m_session) return;
-  const QStringList chosen = SelectedPatterns();
-  ApplyPatterns(false);
-  m_entry->DirMask = chosen;
-  ShowEntry(m_entry, true);
-  Q_EMIT Changed(true);
+  const QStringList withdraw = m_entry->DirMask;
+  m_entry->DirMask = SelectedPatterns();
+  StartFilters(withdraw, true);
 }
 
 void TSubDirPage::RemoveFilters() {
   if (!m_entry || !m_session) return;
-  const QStringList chosen = SelectedPatterns();
-  ApplyPatterns(false);
-  for (const QString& pattern : chosen) m_entry->DirMask.removeAll(pattern);
-  ShowEntry(m_entry, true);
-  Q_EMIT Changed(true);
+  const QStringList withdraw = m_entry->DirMask;
+  for (const QString& pattern : SelectedPatterns()) m_entry->DirMask.removeAll(pattern);
+  StartFilters(withdraw, true);
 }

@@ -2,24 +2,33 @@
 // The "Subdirectories" page of the editor's selection pages: the subfolder tree of the
 // selected source entry, whose node icons tag folders by click or Space (F11 tells a
 // node's state), the tag mode ("All except tagged" / "Tagged only"), and the folder
-// filters that tag folders by pattern. A level of the tree is read on a worker; while it
-// is read a status line names the folder and Cancel gives it up. The page changes the
-// entry and the task's pattern list and says so with Changed. UI thread only.
+// filters that tag folders by pattern. A level of the tree is read, and the patterns
+// are applied, on a worker; meanwhile a status line names the folder read and Cancel
+// gives it up, so that a slow mount never blocks the window. The page changes the entry
+// and the task's pattern list and says so with Changed. UI thread only.
+#include <QStringList>
 #include <QWidget>
+#include <memory>
+
+#include "editor/widgets/subdir_model.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
+class QTimer;
+class TDirFilterJob;
 class TEditorSession;
 class TExtensionList;
-class TSubDirModel;
 
 class TSubDirPage final : public QWidget {
   Q_OBJECT
  public:
-  explicit TSubDirPage(QWidget* parent = nullptr);
+  // lister reads a level of folders for the tree and the patterns (the file system's
+  // when empty); it runs on a worker and may block.
+  explicit TSubDirPage(QWidget* parent = nullptr, TSubDirModel::TLister lister = {});
+  ~TSubDirPage() override;
 
   void SetSession(TEditorSession* session);
   // Shows the entry's patterns, tag mode and tags (nullptr clears the page). The tree is
@@ -30,6 +39,8 @@ class TSubDirPage final : public QWidget {
   void ShowNodeHint();
 
   TSubDirModel* Model() const { return m_model; }
+  // The patterns are being applied.
+  bool Applying() const { return m_filterJob != nullptr; }
   QTreeView* Tree() const { return m_tree; }
 
  Q_SIGNALS:
@@ -41,10 +52,17 @@ class TSubDirPage final : public QWidget {
 
  private:
   void Build();
+  void BuildTree();
   void ShowPatterns();
-  // Applies the entry's patterns (tags added or withdrawn) and names any that are not
-  // valid patterns.
-  void ApplyPatterns(bool add);
+  // Withdraws the tags of the patterns withdraw (none when empty), then applies the
+  // entry's patterns, on the worker; the tags arrive later and rebuild the tree, patterns
+  // that are not valid are named, and with changed the page says Changed(true) then.
+  void StartFilters(const QStringList& withdraw, bool changed);
+  // Gives the running walk up; the entry keeps the patterns it had before.
+  void CancelFilters();
+  // Forgets the running walk.
+  void DropFilters();
+  void ReportIllegal(const QStringList& illegal);
   void ToggleAt(const class QModelIndex& index);
   void ModeClicked();
   void EditPatterns();
@@ -54,6 +72,12 @@ class TSubDirPage final : public QWidget {
   QStringList SelectedPatterns() const;
   void ShowBusy();
 
+  TSubDirModel::TLister m_lister;
+  TWorkerInboxPtr m_inbox;
+  std::unique_ptr<TDirFilterJob> m_filterJob;
+  QTimer* m_filterTimer;
+  QStringList m_withdrawn;       // the patterns the running walk withdraws
+  bool m_filterChanged = false;  // the running walk ends with Changed(true)
   TEditorSession* m_session = nullptr;
   TExtensionList* m_entry = nullptr;
   QString m_shownRoot;

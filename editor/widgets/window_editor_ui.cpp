@@ -4,10 +4,12 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "editor/entry_scan_job.h"
 #include "editor/widgets/confirm_del_dir_dialog.h"
 #include "editor/widgets/ftp_dialog.h"
 #include "editor/widgets/option_dialogs_port.h"
 #include "editor/widgets/ph_dir_dialog.h"
+#include "editor/widgets/scan_wait.h"
 #include "editor/widgets/select_list_items_dialog.h"
 #include "editor/widgets/suffix_dialog.h"
 #include "editor/widgets/sync_suffix_dialog.h"
@@ -226,4 +228,22 @@ TRemoveAnswer TWindowEditorUi::ConfirmRemoveDir(const QString& source, const QSt
 
 bool TWindowEditorUi::EditFtp(TFtpParams& params) {
   return ShowFtpDialog(params, true, 0);
+}
+
+bool TWindowEditorUi::CountEntry(TBackupTask& task, TExtensionList& entry,
+                                 ITaskServices& services) {
+  TScanWait wait(m_root);
+  bool counted = false;
+  TEntryScanJob job(task, entry, services.Today(), wait.Inbox(),
+                    [&](bool ok, const TExtensionList& copy) {
+                      counted = ok;
+                      if (ok) {
+                        // As a count in place, which leaves the entry's update flag alone.
+                        const bool update = entry.DoUpdate;
+                        TakeScanCounts(entry, copy);
+                        entry.DoUpdate = update;
+                      }
+                      wait.Finish();
+                    });
+  return wait.Wait([&job] { return job.Status(); }) && counted;
 }

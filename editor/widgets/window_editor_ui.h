@@ -54,6 +54,9 @@ class TWindowEditorUi final : public IEditorUi {
   TRemoveAnswer ConfirmRemoveDir(const QString& source, const QString& backupFolder,
                                  const TUiAnchor& at) override;
   bool EditFtp(TFtpParams& params) override;
+  // Counts a copy of the entry on a worker (TEntryScanJob) while the status window
+  // names the folder read and offers Cancel.
+  bool CountEntry(TBackupTask& task, TExtensionList& entry, ITaskServices& services) override;
 
   // The note of a dialog the editor does not have yet: what it would open.
   void NotYet(const QString& what, const TUiAnchor& at = {});

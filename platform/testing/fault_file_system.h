@@ -97,6 +97,13 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     std::lock_guard lock(m_mutex);
     m_beforeRemove = std::move(hook);
   }
+  // Runs hook once, before the next removal of a folder (RemoveFolder and its call in a
+  // folder held), with its path: a moment for a test to change the tree between a
+  // run's look at a folder and its removal.
+  void BeforeRemoveFolder(std::function<void(const QString&)> hook) {
+    std::lock_guard lock(m_mutex);
+    m_beforeRemoveFolder = std::move(hook);
+  }
   // Runs hook once, at the next existence check: a moment for a test to change the
   // files between a copy's look at its source and its first read.
   void BeforeExists(std::function<void()> hook) { m_beforeExists = std::move(hook); }
@@ -175,6 +182,14 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::uint32_t RemoveInFolder(const TOpenFolder& folder, const QString& path) override {
     if (const std::uint32_t refused = RunBeforeRemove(path)) return refused;
     return TFileSystemWrapper::RemoveInFolder(folder, path);
+  }
+  std::uint32_t RemoveFolder(const QString& path) override {
+    RunHook(m_beforeRemoveFolder, path);
+    return m_inner.RemoveFolder(path);
+  }
+  std::uint32_t RemoveFolderInFolder(const TOpenFolder& folder, const QString& path) override {
+    RunHook(m_beforeRemoveFolder, path);
+    return TFileSystemWrapper::RemoveFolderInFolder(folder, path);
   }
   std::uint32_t TrashInFolder(const TOpenFolder& folder, const QString& path) override {
     if (const std::uint32_t refused = RunBeforeRemove(path)) return refused;
@@ -324,6 +339,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
   std::uint32_t m_removalError = 0;
   std::function<void()> m_beforeExists;
   std::function<void(const QString&)> m_beforeRemove;
+  std::function<void(const QString&)> m_beforeRemoveFolder;
   std::function<void(const QString&)> m_beforeCreate;
   std::function<void(const QString&)> m_beforeSetAttributes;
   QString m_stalling;

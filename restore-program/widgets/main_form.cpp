@@ -6,10 +6,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +16,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -46,8 +43,10 @@
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/screen_positions.h"
 #include "ui/widgets/shell_dir_dialog.h"
 #include "ui/widgets/status_window.h"
+#include "ui/widgets/time_compare_dialog.h"
 #include "ui/widgets/window_log_view_host.h"
 
 namespace {
@@ -517,29 +516,10 @@ void TMainForm::SelectTarget() {
 }
 
 void TMainForm::EditTimeSettings() {
-  TKvDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("TimeCompareDialog"));
-  dialog.setWindowTitle(Tr("Settings for file comparison by timestamp"));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* form = new QFormLayout;
-  auto* span = new QSpinBox(&dialog);
-  span->setObjectName(QStringLiteral("edTimeSpan"));
-  span->setRange(0, 86400);
-  span->setSuffix(Tr(" s"));
-  span->setValue(m_controller->Controls.DeltaTime);
-  form->addRow(Tr("&Tolerance of time stamps:"), span);
-  auto* dst = new QCheckBox(Tr("&Ignore a difference of one hour (daylight saving time)"), &dialog);
-  dst->setObjectName(QStringLiteral("cbIgnoreDst"));
-  dst->setChecked(m_controller->Controls.DstIgnore);
-  layout->addLayout(form);
-  layout->addWidget(dst);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) return;
-  m_controller->Controls.DeltaTime = span->value();
-  m_controller->Controls.DstIgnore = dst->isChecked();
+  // The short form of the suite's comparison dialog, at the button that opened it.
+  const QWidget* button = m_options->findChild<QWidget*>(QStringLiteral("btTimeSettings"));
+  TRestoreControls& c = m_controller->Controls;
+  ShowTimeCompareDialog(button ? BottomLeftPos(*button) : QPoint(-1, -1), c.DeltaTime, c.DstIgnore);
 }
 
 void TMainForm::PlaceFromSettings() {

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -369,3 +370,39 @@ TEST_F(MainForm, FilterMasksJoinTheHistoryKeptInTheSettingsFile) {
 }
 
 }  // namespace
+
+// The time settings open the suite's comparison dialog in its short form: OK stores the
+// tolerance and the one-hour choice, Cancel leaves both as they were.
+TEST_F(MainForm, TimeSettingsUseTheShortComparisonDialog) {
+  QDir().mkpath(Path("bk"));
+  auto w = Open(Path("bk"), kSourceWholeDir, Path("out"));
+  Click(*w, "rbOverwriteOlder");  // the comparison matters only then
+  TRestoreControls& c = w->Controller().Controls;
+  c.DeltaTime = 2;
+  c.DstIgnore = false;
+  bool modeShown = true;
+  {
+    const TAnswerWhen answer("TimeCompareDialog", [&modeShown](QWidget& d) {
+      modeShown = d.findChild<QWidget*>(QStringLiteral("rgCompareMode"))->isVisible();
+      d.findChild<QSpinBox*>(QStringLiteral("edTimeDiff"))->setValue(30);
+      d.findChild<QCheckBox*>(QStringLiteral("cbDlSt"))->setChecked(true);
+      d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    });
+    Click(*w, "btTimeSettings");
+    ASSERT_TRUE(answer.answered);
+  }
+  EXPECT_FALSE(modeShown);
+  EXPECT_EQ(c.DeltaTime, 30);
+  EXPECT_TRUE(c.DstIgnore);
+  {
+    const TAnswerWhen answer("TimeCompareDialog", [](QWidget& d) {
+      d.findChild<QSpinBox*>(QStringLiteral("edTimeDiff"))->setValue(99);
+      d.findChild<QCheckBox*>(QStringLiteral("cbDlSt"))->setChecked(false);
+      d.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+    });
+    Click(*w, "btTimeSettings");
+    ASSERT_TRUE(answer.answered);
+  }
+  EXPECT_EQ(c.DeltaTime, 30);
+  EXPECT_TRUE(c.DstIgnore);
+}

@@ -87,9 +87,9 @@ class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
     auto* pages = findChild<QTabWidget*>(QStringLiteral("pcSelection"));
     pages->setCurrentIndex(selection);
     findChild<QTabWidget*>(QStringLiteral("pcTools"))->setCurrentIndex(tool);
-    // The first level is read on a worker: the picture waits for it.
+    // The first level is read, and the patterns applied, on a worker: the picture waits.
     const QDeadlineTimer deadline(5000);
-    while (SubDirs()->Model()->Busy() && !deadline.hasExpired())
+    while ((SubDirs()->Model()->Busy() || SubDirs()->Applying()) && !deadline.hasExpired())
       QApplication::processEvents(QEventLoop::AllEvents, 50);
     SubDirs()->Tree()->expand(SubDirs()->Model()->index(0, 0));
   }
