@@ -19,6 +19,7 @@
 #include "app/main_window_start.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
+#include "app/start_options.h"
 #include "app/start_screen_rule.h"
 #include "app/system_actions.h"
 #include "app/tool_dialog_start.h"
@@ -339,6 +340,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.LoadFromIni(iniName);
   if (interfaces.applyLook)
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
+  if (interfaces.applyProgressOptions) interfaces.applyProgressOptions(ProgressOnTopOf(cmd), cmd.SoundOn);
   ShowStartScreen(interfaces, cmd, flags, state);
 
   int windowExit = 0;

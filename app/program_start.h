@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/settings_types.h"
 
@@ -64,6 +65,9 @@ struct TStartInterfaces {
   // Gives the windows their look once the settings are read: forced by "-dark", else
   // allowed by the setting "DarkMode"; none: a start without windows.
   std::function<void(bool forced, bool allowed)> applyLook;
+  // Gives the progress window what the command line says of it: on top (nullopt: as
+  // the preference says) and whether it may sound; none: a start without windows.
+  std::function<void(std::optional<bool> onTop, bool soundOn)> applyProgressOptions;
   // Shows the start screen with hint for milliseconds (app/start_screen_rule.h); none:
   // a start without windows.
   std::function<void(const QString& hint, int milliseconds)> showStartScreen;

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 
+#include "app/global_settings.h"
+#include "app/instance_channel.h"
+#include "app/instance_lock.h"
+#include "app/main_window_start.h"
 #include "editor/editor_entry.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -134,6 +140,74 @@ TEST_F(KorvaneRunTest, EditShowsTheTaskInTheEditorWindowAndWithoutOneChangesNoth
 
   EXPECT_EQ(Run({"-edit", task}), 1);
   EXPECT_EQ(Read(task), before);
+}
+
+// The main window of a start on a desktop: what it was given, and whether a later
+// start could reach it while it was shown.
+class TSeenMainWindow final : public IMainWindowStart {
+ public:
+  int AskHandOver(const QString&, const QString&) override { return 2; }
+  int Run(TMainWindowContext& context) override {
+    FirstStart = context.firstStart;
+    Task = context.taskParam;
+    QLocalSocket probe;
+    probe.connectToServer(HandOverSocketPath(TInstanceLock().Folder()));
+    Listening = probe.waitForConnected(5000);
+    return 0;
+  }
+  bool FirstStart = false;
+  bool Listening = false;
+  QString Task;
+};
+
+// A start without a batch kind opens the main window as the first instance, listening
+// for later starts; before it shows, the old logs go when the preference says "at
+// program start", and the progress window gets the options of the command line.
+TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgressOptions) {
+  const QString settingsFolder = dir.path() + "/config/Korvane6/";
+  TSeenMainWindow window;
+  std::optional<bool> onTop = false;
+  bool soundOn = false;
+  TStartInterfaces interfaces;
+  interfaces.mainWindow = &window;
+  interfaces.applyProgressOptions = [&](std::optional<bool> top, bool sound) {
+    onTop = top;
+    soundOn = sound;
+  };
+  std::FILE* out = std::tmpfile();
+  EXPECT_EQ(RunKorvane({}, out, interfaces), 0);
+  EXPECT_TRUE(window.FirstStart);
+  EXPECT_TRUE(window.Listening);
+  EXPECT_EQ(onTop, std::nullopt);
+  EXPECT_TRUE(soundOn);
+
+  for (const int automatic : {1, 2}) {
+    SCOPED_TRACE(automatic);
+    {
+      TProgramState other;
+      TGlobalSettings settings(other);
+      SetDefaultSettings(other.ProgramSettings, dir.path() + "/");
+      settings.LoadFromIni(settingsFolder + "Korvane.ini");
+      other.ProgramSettings.LogSettings.LogDelSettings = {1, 3, automatic, 0};  // 3 days
+      settings.SaveToIni();
+    }
+    for (const char* name : {"old.log", "fresh.log"}) {
+      QFile f(settingsFolder + name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("Korvane - run\n");
+      f.flush();  // before the time is set, which closing would otherwise renew
+      if (QByteArray(name) == "old.log")
+        f.setFileTime(QDateTime::currentDateTime().addDays(-10), QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(RunKorvane({"-status:behind", "-nosound", dir.path() + "/t.buj"}, out, interfaces), 0);
+    EXPECT_FALSE(window.FirstStart);
+    EXPECT_EQ(window.Task, dir.path() + "/t.buj");
+    EXPECT_EQ(onTop, std::optional<bool>(false));
+    EXPECT_FALSE(soundOn);
+    EXPECT_EQ(QFile::exists(settingsFolder + "old.log"), automatic != 2);
+    EXPECT_TRUE(QFile::exists(settingsFolder + "fresh.log"));
+  }
+  std::fclose(out);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "app/widgets/task_list_model.h"
 #include "app/widgets/tools_page.h"
 #include "foundation/task_placeholders.h"
+#include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/testing/run_script.h"
@@ -211,6 +212,20 @@ class MainFormTest : public ::testing::Test {
     return names;
   }
 
+  // Exports settings and tasks of world through the menu into folder/KvSave.zip.
+  void ExportTo(const QString& folder) {
+    QDir().mkpath(folder);
+    SetFileChooserForTests([folder](const TFileChoice& c) {
+      return c.chooseFolder ? QStringList{folder} : QStringList{folder + "/KvSave.zip"};
+    });
+    TScript script;
+    script.Answer([](QWidget& d) { Press(d, "Continue"); });
+    script.Answer([](QWidget& d) { Press(d, "Close"); });  // "... tasks exported"
+    Action(world.Form().MainMenu(), "pmiExportSettings").trigger();
+    ASSERT_TRUE(QFile::exists(folder + "/KvSave.zip"));
+    EXPECT_TRUE(script.AllAnswered());
+  }
+
   TScratchDir dir;
   TWindowWorld world{dir.Path("home")};
 };
@@ -288,6 +303,121 @@ TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {
   EXPECT_EQ(world.routes.calls.last(), "edit tool 0 " + world.Tasks() + "r.rsj");
 }
 
+// The buttons of each page that lead to other windows reach them with their task; the
+// schedule buttons lead to the window's own schedule pages, whose dialogs are closed.
+TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
+  TBuMainForm& form = world.Form();
+  const QString tasks = world.Tasks();
+  const auto quoted = [](const QString& path) { return u'"' + path + u'"'; };
+  struct Case {
+    int tools;  // the sub-page of the tools page; -1 the backup page
+    const char* button;
+    QString route;  // empty: none, the page below shows
+    TBuMainForm::TPage page;
+  } const cases[] = {
+      {-1, "bbBuNew", "new /media/bk/b", TBuMainForm::kBackup},
+      {-1, "bbBuShortcut", "shortcut " + quoted(tasks + "b.buj"), TBuMainForm::kBackup},
+      {-1, "bbBuScheduler", "", TBuMainForm::kScheduler},
+      {-1, "bbBuAddSchedule", "", TBuMainForm::kSchedules},
+      {0, "bbRestNew", "new tool 0 " + tasks + "b.buj", TBuMainForm::kTools},  // from the current backup task
+      {0, "bbRestShortcut", "shortcut " + quoted(tasks + "r.rsj"), TBuMainForm::kTools},
+      {1, "bbVerifyEdit", "edit tool 1 " + tasks + "v.vfj", TBuMainForm::kTools},
+      {1, "bbVerifySchedule", "", TBuMainForm::kScheduler},
+      {2, "bbCleanEdit", "edit tool 2 " + tasks + "k.cuj", TBuMainForm::kTools},
+      {2, "bbCleanNew", "new tool 2 " + tasks + "b.buj", TBuMainForm::kTools},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    if (c.tools < 0) {
+      form.SelectMainPage(TBuMainForm::kBackup);
+      Select("lbMyBackups", {1});
+    } else {
+      form.ShowTools(c.tools);
+    }
+    world.routes.calls.clear();
+    TScript script;
+    script.Answer([](QWidget& d) { d.close(); });
+    Button(c.button).click();
+    EXPECT_EQ(world.routes.calls, c.route.isEmpty() ? QStringList() : QStringList{c.route});
+    EXPECT_EQ(form.CurrentPage(), c.page);
+  }
+  EXPECT_TRUE(world.jobs.calls.isEmpty());
+
+  // "Show log" opens the selected task's log in the viewer.
+  QFile log(tasks + "a.log");
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("Korvane - a run\n");
+  log.close();
+  form.SelectMainPage(TBuMainForm::kBackup);
+  Select("lbMyBackups", {0});
+  Button("bbBuViewLog").click();
+  QWidget* viewer = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w != &form && w->windowTitle().contains("a.log")) viewer = w;
+  ASSERT_NE(viewer, nullptr);
+  viewer->close();
+}
+
+// Tasks opened into the list and comment lines land at the focused entry, Down moves a
+// block, and each change reaches the settings file.
+TEST_F(MainFormTest, OpenedTasksCommentsAndDownMovesAreSaved) {
+  world.Write("new.buj", "[Global]\nDestination=/media/bk/n\n");
+  SetFileChooserForTests([&](const TFileChoice&) { return QStringList{world.Tasks() + "new.buj"}; });
+  world.Form();
+  Select("lbMyBackups", {1});
+  Button("bbBuOpen").click();
+  EXPECT_EQ(Names(world.SavedBackupList()),
+            QStringList({"a.buj", "new.buj", "b", "#==> weekly", "sub/c.buj", "gone.buj"}));
+  TScript script;
+  script.Answer([](QWidget& d) {
+    d.findChild<QComboBox*>("TextFeld")->setEditText("==> daily");
+    Press(d, "OK");
+  });
+  Select("lbMyBackups", {0});
+  Button("bbComment").click();
+  EXPECT_TRUE(script.AllAnswered());
+  Select("lbMyBackups", {0, 1});
+  Button("bbBuDown").click();
+  EXPECT_EQ(Names(world.SavedBackupList()),
+            QStringList({"new.buj", "#==> daily", "a.buj", "b", "#==> weekly", "sub/c.buj", "gone.buj"}));
+}
+
+// The first start offers to import an exported archive and then the preferences on
+// their page of folders; "Default" without the box does neither.
+TEST_F(MainFormTest, TheFirstStartImportsAnArchiveThenOpensThePreferences) {
+  ExportTo(dir.Path("stick"));
+  SetFileChooserForTests([&](const TFileChoice&) { return QStringList{dir.Path("stick") + "/KvSave.zip"}; });
+  struct Case {
+    const char* button;
+    bool customize;
+    bool imported;
+    QStringList routes;
+  } const cases[] = {
+      {"Import", true, true, {"prefs 3"}},
+      // Nothing imported: the empty list offers a new task.
+      {"Default", false, false, {"new "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    TWindowWorld fresh(dir.Path(QStringLiteral("fresh-") + c.button));
+    fresh.context.firstStart = true;
+    QString question;
+    TScript script;
+    script.Answer([&](QWidget& d) {
+      for (const QLabel* label : d.findChildren<QLabel*>()) question += label->text();
+      for (QCheckBox* box : d.findChildren<QCheckBox*>()) box->setChecked(c.customize);
+      Press(d, c.button);
+    });
+    // The archive's preferences come along without a further question.
+    if (c.imported) script.Answer([](QWidget& d) { Press(d, "Close"); });
+    fresh.Form();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(question.contains("started for the first time")) << question.toStdString();
+    EXPECT_EQ(QFile::exists(fresh.Tasks() + "a.buj"), c.imported);
+    EXPECT_EQ(fresh.routes.calls, c.routes);
+  }
+}
+
 // A start while a run goes on (the run lets the window's events through) is refused:
 // the runner belongs to the run in progress.
 TEST_F(MainFormTest, AStartDuringARunIsRefused) {
@@ -353,17 +483,8 @@ TEST_F(MainFormTest, TheLogMenuShowsAndDeletesLogsByAge) {
 }
 
 TEST_F(MainFormTest, ExportThenImportIntoAnEmptyHomeGivesTheSameFiles) {
-  TBuMainForm& form = world.Form();
-  const QString out = dir.Path("stick");
-  QDir().mkpath(out);
-  SetFileChooserForTests([&](const TFileChoice& c) {
-    return c.chooseFolder ? QStringList{out} : QStringList{out + "/KvSave.zip"};
-  });
+  ExportTo(dir.Path("stick"));
   TScript script;
-  script.Answer([](QWidget& d) { Press(d, "Continue"); });
-  script.Answer([](QWidget& d) { Press(d, "Close"); });  // "... tasks exported"
-  Action(form.MainMenu(), "pmiExportSettings").trigger();
-  ASSERT_TRUE(QFile::exists(out + "/KvSave.zip"));
 
   // The tasks alone first, then with the preferences.
   TWindowWorld empty(dir.Path("empty"));

@@ -22,6 +22,7 @@
 #include "app/start_actions.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/testing/recorded_jobs.h"
+#include "app/widgets/testing/tray_area.h"
 #include "app/widgets/tray_menu.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/shell_folders.h"
@@ -31,32 +32,6 @@
 #include "ui/widgets/tray_indicator.h"
 
 namespace {
-
-// A notification area on the test's X server; none offscreen or without trayer.
-class TTrayArea {
- public:
-  TTrayArea() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
-      return;
-    TStartStep step{};
-    int error = 0;
-    m_trayer =
-        TChildProcess::Start(ChildSpecOf(QStringLiteral("trayer"),
-                                         {"--edge", "top", "--align", "right", "--height", "24"},
-                                         TChildOutput::kCaptureBoth),
-                             step, error);
-    for (int i = 0; m_trayer && i < 400 && !QSystemTrayIcon::isSystemTrayAvailable(); ++i)
-      QTest::qWait(25);
-  }
-  ~TTrayArea() {
-    if (m_trayer) m_trayer->kill();
-  }
-  bool Available() const { return m_trayer && QSystemTrayIcon::isSystemTrayAvailable(); }
-
- private:
-  std::unique_ptr<TChildProcess> m_trayer;
-};
 
 class TrayHostTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/program_start.h"
+#include "app/start_options.h"
 #include "app/tool_dialog_start.h"
 #include "app/widgets/background_ui.h"
 #include "app/widgets/session_manager_requests.h"
@@ -47,7 +48,15 @@ std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv,
   windowed = false;
   if (!DisplayNamed()) return std::make_unique<QCoreApplication>(argc, argv);
   qputenv("QT_QPA_PLATFORM", PlatformsWithFallback());
+  // "-noscale": the windows keep their sizes at 96 dpi on a dense monitor too. The
+  // scaling is fixed when the application is made, so the words are looked at here.
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const bool noScale = AsksNoScale(args) && !qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING");
+  if (noScale) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   auto app = std::make_unique<QApplication>(argc, argv);
+  // The programs this one starts scale as their own options say.
+  if (noScale) qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
   windowed = QGuiApplication::platformName() != QLatin1String("offscreen");
   return app;
 }
@@ -83,6 +92,9 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TSessionManagerRequests sessionRequests;
   interfaces.sessionRequests = &sessionRequests;
   interfaces.applyLook = ApplyDarkChoice;
+  interfaces.applyProgressOptions = [&runUi](std::optional<bool> onTop, bool soundOn) {
+    runUi.SetStartOptions(onTop, soundOn);
+  };
   interfaces.backgroundUi = [&tray](TMainWindowContext& context) -> std::unique_ptr<IBackgroundUi> {
     return std::make_unique<TWindowBackgroundUi>(context, tray);
   };

@@ -151,6 +151,64 @@ TEST_F(KorvaneWindow, APlainStartOpensTheMainWindowAndALaterStartHandsItsTaskOve
   EXPECT_TRUE(saved.contains("LastFile=" + handed)) << saved.toStdString();
 }
 
+// Closing the main window while its run goes on asks first; "Yes" lets the run finish
+// and then ends the program by itself.
+TEST_F(KorvaneWindow, ClosingTheMainWindowDuringARunAsksFirstAndEndsAfterTheRun) {
+  const QString display = StartServer();
+  if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
+  const QString task = Task({"Destination=" + Path("dest")}, {Path("src")}, "listed.buj");
+  WriteFile(Path("config/Korvane6/Korvane.ini"), ("[MyBackup]\nCount=1\nTask0=" + task + "\n").toUtf8());
+  QProcess korvane;
+  StartKorvane(korvane, Desktop(display), {});
+  const QString main = FindWindow(korvane, display, "Control Panel");
+  ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().toStdString();
+  const QString pid = QString::number(korvane.processId());
+  // A window of korvane other than those given.
+  const auto other = [&](const QStringList& known) {
+    const QStringList shown =
+        XdoTool(display, {"search", "--onlyvisible", "--pid", pid}).split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : shown)
+      if (!known.contains(id)) return id;
+    return QString();
+  };
+
+  // The run stays in its final state until Enter there.
+  Focus(korvane, display, main);
+  QString progress;
+  for (int round = 0; round < 50 && progress.isEmpty() && korvane.state() == QProcess::Running; ++round) {
+    XdoTool(display, {"key", "alt+s"});
+    progress = XdoTool(display, {"search", "--onlyvisible", "--name", "=> .*listed.buj"}).section('\n', 0, 0);
+    korvane.waitForFinished(200);
+  }
+  ASSERT_FALSE(progress.isEmpty());
+
+  Focus(korvane, display, main);
+  QString question;
+  for (int round = 0; round < 50 && question.isEmpty() && korvane.state() == QProcess::Running; ++round) {
+    XdoTool(display, {"key", "Escape"});
+    korvane.waitForFinished(200);
+    question = other({main, progress});
+  }
+  ASSERT_FALSE(question.isEmpty());
+  EXPECT_FALSE(XdoTool(display, {"getwindowname", question}).contains("=>"));
+  Focus(korvane, display, question);
+  while (korvane.state() == QProcess::Running && !other({main, progress}).isEmpty()) {
+    XdoTool(display, {"key", "Return"});  // "Yes", the default
+    korvane.waitForFinished(200);
+  }
+  // Asked, not closed: the window and the run are still there.
+  EXPECT_EQ(korvane.state(), QProcess::Running);
+  EXPECT_FALSE(XdoTool(display, {"search", "--onlyvisible", "--name", "Control Panel"}).isEmpty());
+
+  Focus(korvane, display, progress);
+  for (int round = 0; round < 100 && korvane.state() == QProcess::Running; ++round) {
+    XdoTool(display, {"key", "Return"});
+    korvane.waitForFinished(200);
+  }
+  EXPECT_EQ(Finish(korvane), 0) << korvane.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(Path("dest/Drv") + Path("src/a.txt")));
+}
+
 TEST_F(KorvaneWindow, EditOnADesktopMakesARunnableTaskOfAnEmptyFileAndWithoutOneSaysSo) {
   WriteFile(Path("t.buj"), "");
   QDir().mkpath(Path("dest"));

@@ -87,6 +87,8 @@ class TZeigFortschritt final : public QWidget {
   void SetAutoWaitTime(int seconds) { m_autoWaitTime = seconds; }
   void SetPlaySound(bool on) { m_playSound = on; }
   void SetShowOnTop(bool on) { m_showOnTop = on; }
+  bool PlaysSound() const { return m_playSound; }
+  bool ShowsOnTop() const { return m_showOnTop; }
   // The number of a parallel child instance (0: the program's own), which tiles the
   // window and keeps its position out of the settings file.
   void SetInstance(int instance) { m_instance = instance; }

@@ -416,3 +416,34 @@ TEST_F(WindowRunTest, TimeSlotQuestionEndsTheRunOnCancelAndSelectsItsFilesOnOk) 
 }
 
 }  // namespace
+
+namespace {
+
+// "-status" and "-nosound" of the start override the preferences of the window for
+// every run; without them the preferences decide.
+TEST_F(WindowRunTest, TheStartsOptionsOverrideTheWindowsPreferences) {
+  TKvViewSettings& view = m_state.ProgramSettings.ViewSettings;
+  view.StatusOnTop = true;
+  view.PlaySound = true;
+  struct Case {
+    std::optional<bool> onTop;
+    bool soundOn;
+    bool expectOnTop, expectSound;
+  } const cases[] = {
+      {false, false, false, false},
+      {std::nullopt, true, true, true},
+  };
+  for (const Case& c : cases) {
+    m_ui.SetStartOptions(c.onTop, c.soundOn);
+    m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, -1, false);
+    EXPECT_EQ(m_ui.Window().ShowsOnTop(), c.expectOnTop);
+    EXPECT_EQ(m_ui.Window().PlaysSound(), c.expectSound);
+    m_ui.CloseProgress();
+  }
+  view.StatusOnTop = false;
+  m_ui.SetStartOptions(true, true);
+  m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, -1, false);
+  EXPECT_TRUE(m_ui.Window().ShowsOnTop());
+}
+
+}  // namespace

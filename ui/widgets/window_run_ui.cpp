@@ -43,8 +43,8 @@ void TWindowRunUi::ShowProgress(IRunControl* control, const QString& task, const
   m_control = control;
   const TKvViewSettings& view = m_state.ProgramSettings.ViewSettings;
   m_window->SetAutoWaitTime(view.AutoWaitTime);
-  m_window->SetPlaySound(view.PlaySound);
-  m_window->SetShowOnTop(view.StatusOnTop);
+  m_window->SetPlaySound(view.PlaySound && m_soundOn);
+  m_window->SetShowOnTop(m_onTop.value_or(view.StatusOnTop));
   m_window->ShowProgress(control, task, desc, dest, options, selectedAction, wait, swapped);
   ProcessMessages();
 }

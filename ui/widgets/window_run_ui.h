@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/program_state.h"
 #include "platform/launcher_entry.h"
@@ -35,6 +36,12 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   TZeigFortschritt& Window() { return *m_window; }
   void SetLogViewer(TLogViewer viewer) { m_viewer = std::move(viewer); }
   void SetTimeSlotAsk(TTimeSlotAsk ask) { m_timeSlot = std::move(ask); }
+  // What the start's command line says of the progress window, over the preferences:
+  // onTop given stays (nullopt: the preference decides); without soundOn it never sounds.
+  void SetStartOptions(std::optional<bool> onTop, bool soundOn) {
+    m_onTop = onTop;
+    m_soundOn = soundOn;
+  }
   // The icon in the notification area that animates during runs and shows their
   // progress in its tip; none: runs show nothing there. Not owned.
   void SetTrayIndicator(TTrayIndicator* tray) { m_tray = tray; }
@@ -107,6 +114,8 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   TLogViewer m_viewer;
   TTimeSlotAsk m_timeSlot;
   TTrayIndicator* m_tray = nullptr;
+  std::optional<bool> m_onTop;
+  bool m_soundOn = true;
   std::atomic<bool> m_cancelRequest{false};
   bool m_cancelDelivered = false;
   // ProcessMessages runs the event loop at most once per interval.
