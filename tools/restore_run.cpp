@@ -187,18 +187,21 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
   for (const TRestoreTarget& t : targets) {
     if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles)
       m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0, 0);
+    const auto folderStatus = [&status](const QString& text) { status.SetScanStatus(text); };
     if (Task.RestoreMode == kRestoreSeparateFiles) {
-      status.SetScanStatus(t.Backup);
-      TBackupScan(m_frame.Disk(), Task, age, *m_list, m_scan, stopped, tick).ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
+      TBackupScan scan(m_frame.Disk(), Task, age, *m_list, m_scan, stopped, tick);
+      scan.SetFolderHook(folderStatus);
+      scan.ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
       continue;
     }
     TZipScan scan(m_frame.Disk(), Task, age, *m_list, m_scan, m_frame.Log(), stopped, tick);
+    scan.SetFolderHook(folderStatus);
     scan.SetPasswordAsk([this](const QString& prompt, QString& password) {
       return PasswordAnswer(
           m_frame.Ui().QueryRunPassword(Tr("Restore files from backup"), prompt, false, password));
     });
-    status.SetScanStatus(Tr("File") + QStringLiteral(": ") + zipName);
     if (Task.RestoreMode == kRestoreSingleZip) {
+      status.SetScanStatus(Tr("File") + QStringLiteral(": ") + zipName);
       scan.ScanZipArchive(zipFolder, zipName, t.Dest);
       m_scannedZip = scan.TakeArchive();
     } else if (!scan.RootArchiveExists(t.Backup, zipName)) {

@@ -132,7 +132,7 @@ class ToolWindows : public testing::Test {
   std::unique_ptr<TQuietTaskLogHost> m_host;
   TWindowRunUi m_ui{m_state};
   TWindowTaskServices m_services{m_state};
-  TWindowToolRunUi m_toolUi{m_services};
+  TWindowToolRunUi m_toolUi{m_services, &m_ui.Window()};
 };
 
 TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresThem) {
@@ -222,6 +222,41 @@ TEST_F(ToolWindows, SkipLeavesOneFileOutAndStopEndsTheRun) {
   EXPECT_EQ(run.Counters.Skipped, 2);
   EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(LogOf("s.rsj").contains("Status: Canceled by user")) << LogOf("s.rsj").toStdString();
+}
+
+// The synchronisation after a restore asks with its own list while the run's progress
+// window is open: the progress window makes way for the list and is back afterwards.
+TEST_F(ToolWindows, TheProgressWindowMakesWayForTheSynchronisationList) {
+  Write("bk/a.txt", "a");
+  Write("out/extra.txt", "not in the backup");
+  const QString task = WriteTask("y.rsj", "Restore",
+                                 {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0",
+                                  "Overwrite=0", "SyncMode=1"});
+  TRestoreRun run(Services());
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  bool progressShownUnderList = true;
+  QString syncTitle;
+  script.Answer([&](QWidget& d) {
+    syncTitle = d.windowTitle();
+    progressShownUnderList = m_ui.Window().isVisible();
+    Press(d, "Yes");
+  });
+  bool progressBack = false;
+  script.onRound = [&] {
+    auto* button = m_ui.Window().findChild<QPushButton*>(QStringLiteral("Button"));
+    if (!button || !button->isVisible() || button->text() != QStringLiteral("Done")) return;
+    progressBack = m_ui.Window().isVisible();
+    button->click();
+  };
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(syncTitle, "Delete files [" + task + " ]");
+  EXPECT_FALSE(progressShownUnderList);
+  EXPECT_TRUE(progressBack);
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  EXPECT_TRUE(QFile::exists(Path("out/a.txt")));
+  EXPECT_FALSE(QFile::exists(Path("out/extra.txt")));
 }
 
 TEST_F(ToolWindows, VerifyAsksForThePasswordWithItsRetry) {
