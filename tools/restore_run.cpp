@@ -398,6 +398,8 @@ void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, 
     files.AdoptArchive(std::move(m_scannedZip));
     files.RestoreFiles(*m_list);
     m_files = nullptr;
+    // The speed belongs to the copying; the synchronisation and the final state have none.
+    m_frame.Ui().SetSpeed(QString());
   }
   if (Task.SyncMode && Task.RestoreMode == kRestoreSeparateFiles && !m_frame.Ui().Stopped())
     Synchronize(targets, prompt);
