@@ -334,10 +334,7 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   m_frame.Mail().AddToMail(Task.MailMode, from);
   TTextFilter filter(true, true);
   SetupNameFilter(Task, filter);
-  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text + u' ' + u'(' +
-                    OverwriteText(Task.Overwrite) + u')' +
-                    (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']'
-                                                         : QString()));
+  m_frame.Log().WriteToLog(SelectionLine(age, filter));
   bool failed = false;
   int code = kAfterRunNone;
   if (!goOn) {

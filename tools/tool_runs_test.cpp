@@ -122,6 +122,24 @@ TEST_F(ToolRuns, TheSpeedShowsOnlyWhileARestoreCopies) {
   EXPECT_EQ(ui.Speeds.last(), QString());
 }
 
+// The restore log names the age selection and, when one is set, the name filter.
+TEST_F(ToolRuns, TheRestoreLogsSelectionLineIsTheAgeAndTheFilter) {
+  for (const QString& filter : {QString(), QStringLiteral("FilterMode=1\nFilter=*.txt\n")}) {
+    Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nDestDir=" + Path("out") +
+                       "\nLogFile=3\nLogName=" + Path("r.log") + "\n" + filter);
+    TRestoreRun run(Services());
+    StartRestoreJob(run, Path("r.rsj"), 0, 0, TInteraction::iaQuiet);
+    QFile log(Path("r.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QRegularExpression("\r?\n")).filter("  Selection: ");
+    ASSERT_EQ(lines.size(), 1);
+    const QString line = lines.first().mid(lines.first().indexOf("  Selection: "));
+    if (filter.isEmpty()) EXPECT_EQ(line, QStringLiteral("  Selection: All files"));
+    else EXPECT_TRUE(line.startsWith("  Selection: All files [") && line.contains("*.txt")) << line.toStdString();
+    ASSERT_TRUE(log.remove());
+  }
+}
+
 // A prompting start where no window can show the confirmation list (no display)
 // writes and deletes nothing, and fails with its error line; a quiet clean-up deletes
 // as the task says without asking.
