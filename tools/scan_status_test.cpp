@@ -12,27 +12,9 @@
 #include "platform/testing/scratch_dir.h"
 #include "tools/cleanup_run.h"
 #include "tools/restore_run.h"
+#include "tools/testing/recording_tool_ui.h"
 
 namespace {
-
-// Records what a desktop's status window would show, and answers every list with No.
-class TRecordingToolUi final : public IToolRunUi {
- public:
-  TConfirmAnswer ShowConfirmFiles(const TConfirmRequest&, TFileTransferList&) override {
-    return TConfirmAnswer::caCancelled;
-  }
-  void ShowInfo(const QString&) override {}
-  void ShowScanStatus(const QString& title) override { Titles << title; }
-  void SetScanStatus(const QString& text) override { Lines << text; }
-  void SetScanInfo(const QString& text) override { Info = text; }
-  bool ScanStopped() override { return StopAtLine >= 0 && Lines.size() > StopAtLine; }
-  void CloseScanStatus() override { ++Closed; }
-
-  QStringList Titles, Lines;
-  QString Info;
-  int Closed = 0;
-  int StopAtLine = -1;  // the window's Cancel is pressed once this many lines were shown
-};
 
 class ScanStatus : public testing::Test {
  protected:
