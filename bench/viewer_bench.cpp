@@ -4,36 +4,14 @@
 // the jump reached and the peak memory of the process. Needs a display.
 //
 //   kv_viewer_bench LOG
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <cstdio>
 
+#include "bench/paint_watch.h"
 #include "runkit/log_viewing.h"
 #include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/window_log_view_host.h"
-
-namespace {
-
-// Notes the first paint of the watched text pane.
-class TPaintWatch final : public QObject {
- public:
-  bool painted = false;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted = true;
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-double PeakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -64,6 +64,7 @@ void TBackupScan::ScanBackupDir(const QString& backupBase, const QString& destBa
   const QString destRel = m_task.SecurityCopies ? RemoveSecDirNames(relPath, m_task) : relPath;
   const QString destFolder = destRel.isEmpty() ? destBase : AddPathDelimiter(destBase) + destRel;
   if (!relPath.isEmpty() && ExtIsReparsePoint(m_disk, backupFolder)) return;
+  if (m_folderHook) m_folderHook(backupFolder);
   TFileTime folderTime = 0;
   ExtGetFileWriteTime(m_disk, backupFolder, folderTime);
   const qint32 folderAttr = static_cast<qint32>(ExtFileGetAttr(m_disk, backupFolder, false));

@@ -57,6 +57,8 @@ class TBackupScan final {
   // Lists the files below destBase + relPath that backupBase + relPath holds in no form.
   void ScanSyncFiles(const QString& backupBase, const QString& destBase,
                      const QString& relPath = QString());
+  // Told the backup folder each ScanBackupDir enters (the status window's line).
+  void SetFolderHook(std::function<void(const QString&)> hook) { m_folderHook = std::move(hook); }
 
  private:
   bool Stopped() const { return m_stopped && m_stopped(); }
@@ -71,6 +73,7 @@ class TBackupScan final {
   TDestTimes m_destTimes;
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
+  std::function<void(const QString&)> m_folderHook;
   TTextFilter m_nameFilter{true, true};
   TTextFilter m_secFilter{true, true};
   TSecMasks m_masks;

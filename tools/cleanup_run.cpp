@@ -123,6 +123,7 @@ void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const
       m_frame.Disk(), Task, age, secLimit, *m_list, [&ui, &status] { return ui.Stopped() || status.ScanStopped(); },
       tick, source);
   counted = &scan;
+  scan.SetFolderHook([&status](const QString& text) { status.SetScanStatus(text); });
   status.SetScanStatus(folder);
   targets = true;
   if (Task.Subject != kCleanFiles || Task.SyncMode != kCleanSyncOrigin) {

@@ -137,6 +137,7 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
   if (Stopped()) return;
   const QString path = rel.isEmpty() ? folder : AddPathDelimiter(folder + rel);
   if (!rel.isEmpty() && !m_source.Remote && ExtIsReparsePoint(m_disk, path)) return;
+  if (m_folderHook) m_folderHook(path);
   if (rel.isEmpty()) {
     m_list.AddItem(ShortenPath(folder, 50), TFileType::ftRoot, folder, QString(), 0, 0);
     m_list.AddAndSelectItem(WithoutDelimiter(folder), TFileType::ftDir, folder, QString(), 0, 0);

@@ -50,6 +50,8 @@ class TCleanupScan final {
   // Scans folder (with a trailing "/"); counterpart: the folder whose files the
   // synchronisation looks for (empty: no synchronisation).
   void ScanFolder(const QString& folder, const QString& counterpart);
+  // Told each folder the scan enters (the status window's line).
+  void SetFolderHook(std::function<void(const QString&)> hook) { m_folderHook = std::move(hook); }
 
   int Found = 0;  // entries selected
 
@@ -76,6 +78,7 @@ class TCleanupScan final {
   TFileTransferList& m_list;
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
+  std::function<void(const QString&)> m_folderHook;
   TTextFilter m_nameFilter{true, true};
   TTextFilter m_bakFilter{true, true};
   TTextFilter m_syncFilter{true, true};

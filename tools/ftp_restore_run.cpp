@@ -46,7 +46,14 @@ TBuResult TFtpRestoreRun::DoFtpRestore(bool prompt, int wait, QString& message) 
   SetupNameFilter(m_task, m_filter);
   const QString root = AddFtpRootDelimiter(m_task.FtpPar.Directory);
   QString unmounted;
+  IToolRunUi& scanWindow = m_frame.ToolUi();
+  if (!m_quiet) scanWindow.ShowScanStatus(Tr("Scanning directories"));
   const bool targets = ScanTargets(root, unmounted);
+  if (!m_quiet) {
+    // Cancel in the status window stops the run as the progress window's would.
+    if (scanWindow.ScanStopped()) ui.SetStopped(true);
+    scanWindow.CloseScanStatus();
+  }
   // Only a run that asks before it restores lets the server wait; otherwise the
   // downloads go on on the scan's connection.
   if (prompt || !targets || ui.Stopped()) m_session.Close();
@@ -134,7 +141,8 @@ void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, con
   }
   const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + rel, TFileType::ftDir, JoinRel(base, rel),
                                                  destFolder, 0, 0);
-  if (!rel.isEmpty()) ui.SetPrompt(rel);
+  IToolRunUi& status = m_frame.ToolUi();
+  if (!rel.isEmpty()) status.SetScanStatus(rel);
   TFileList files;
   ftp.GetFileList(&files);
   for (qsizetype i = 0; i < files.Count() && !ui.Stopped(); ++i) {
@@ -142,7 +150,9 @@ void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, con
     else AddListedFile(files.Name(i), *files.Info(i), destFolder);
   }
   if (folderLine == m_list.Count() - 1) m_list.SetFileType(folderLine, TFileType::ftEmpty);
+  status.SetScanInfo(FoundText(m_scan.Selected));
   ui.ProcessMessages();
+  if (status.ScanStopped()) ui.SetStopped(true);
   const QStringList names = ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, JoinRel(base, rel)); });
   for (const QString& name : names) ScanFtpDir(destBase, JoinRel(rel, name), base);
   if (!rel.isEmpty()) {

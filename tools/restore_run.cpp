@@ -187,18 +187,21 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
   for (const TRestoreTarget& t : targets) {
     if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles)
       m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0, 0);
+    const auto folderStatus = [&status](const QString& text) { status.SetScanStatus(text); };
     if (Task.RestoreMode == kRestoreSeparateFiles) {
-      status.SetScanStatus(t.Backup);
-      TBackupScan(m_frame.Disk(), Task, age, *m_list, m_scan, stopped, tick).ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
+      TBackupScan scan(m_frame.Disk(), Task, age, *m_list, m_scan, stopped, tick);
+      scan.SetFolderHook(folderStatus);
+      scan.ScanBackupDir(t.Backup, t.Dest, m_linksAllowed);
       continue;
     }
     TZipScan scan(m_frame.Disk(), Task, age, *m_list, m_scan, m_frame.Log(), stopped, tick);
+    scan.SetFolderHook(folderStatus);
     scan.SetPasswordAsk([this](const QString& prompt, QString& password) {
       return PasswordAnswer(
           m_frame.Ui().QueryRunPassword(Tr("Restore files from backup"), prompt, false, password));
     });
-    status.SetScanStatus(Tr("File") + QStringLiteral(": ") + zipName);
     if (Task.RestoreMode == kRestoreSingleZip) {
+      status.SetScanStatus(Tr("File") + QStringLiteral(": ") + zipName);
       scan.ScanZipArchive(zipFolder, zipName, t.Dest);
       m_scannedZip = scan.TakeArchive();
     } else if (!scan.RootArchiveExists(t.Backup, zipName)) {
@@ -331,10 +334,7 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   m_frame.Mail().AddToMail(Task.MailMode, from);
   TTextFilter filter(true, true);
   SetupNameFilter(Task, filter);
-  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text + u' ' + u'(' +
-                    OverwriteText(Task.Overwrite) + u')' +
-                    (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']'
-                                                         : QString()));
+  m_frame.Log().WriteToLog(SelectionLine(age, filter));
   bool failed = false;
   int code = kAfterRunNone;
   if (!goOn) {
@@ -395,6 +395,8 @@ void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, 
     files.AdoptArchive(std::move(m_scannedZip));
     files.RestoreFiles(*m_list);
     m_files = nullptr;
+    // The speed belongs to the copying; the synchronisation and the final state have none.
+    m_frame.Ui().SetSpeed(QString());
   }
   if (Task.SyncMode && Task.RestoreMode == kRestoreSeparateFiles && !m_frame.Ui().Stopped())
     Synchronize(targets, prompt);

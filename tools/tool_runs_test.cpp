@@ -1,7 +1,7 @@
 // The verify and clean-up runs cancelled through the quiet interface's cancel flag (as a
 // terminal's Ctrl+C reaches them): the run ends as cancelled with exit code 5, and a
 // cancelled clean-up has deleted nothing; one cancelled while it deletes has logged and
-// counted every file that is gone.
+// counted every file that is gone. A restore's speed display lasts as long as its copying.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -101,6 +101,43 @@ TEST_F(ToolRuns, ACleanupCancelledWhileDeletingLogsEveryFileItRemoved) {
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("File was deleted: "))), gone);
   for (const QString& rel : missing) EXPECT_TRUE(text.contains("\"" + rel + "\"")) << rel.toStdString();
+}
+
+// A restore shows its speed while it copies and clears it when the copying is done.
+TEST_F(ToolRuns, TheSpeedShowsOnlyWhileARestoreCopies) {
+  class TSpeedRecorder final : public TQuietRunUi {
+   public:
+    void SetSpeed(const QString& text) override { Speeds << text; }
+    QStringList Speeds;
+  } ui;
+  Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nSyncMode=1\nDestDir=" +
+                     Path("out") + "\n");
+  TRestoreServices services = Services();
+  services.ui = &ui;
+  TRestoreRun run(services);
+  StartRestoreJob(run, Path("r.rsj"), 0, 0, TInteraction::iaQuiet);
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  ASSERT_GE(ui.Speeds.size(), 2);
+  EXPECT_TRUE(ui.Speeds.first().endsWith("/s")) << ui.Speeds.first().toStdString();
+  EXPECT_EQ(ui.Speeds.last(), QString());
+}
+
+// The restore log names the age selection and, when one is set, the name filter.
+TEST_F(ToolRuns, TheRestoreLogsSelectionLineIsTheAgeAndTheFilter) {
+  for (const QString& filter : {QString(), QStringLiteral("FilterMode=1\nFilter=*.txt\n")}) {
+    Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nDestDir=" + Path("out") +
+                       "\nLogFile=3\nLogName=" + Path("r.log") + "\n" + filter);
+    TRestoreRun run(Services());
+    StartRestoreJob(run, Path("r.rsj"), 0, 0, TInteraction::iaQuiet);
+    QFile log(Path("r.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QRegularExpression("\r?\n")).filter("  Selection: ");
+    ASSERT_EQ(lines.size(), 1);
+    const QString line = lines.first().mid(lines.first().indexOf("  Selection: "));
+    if (filter.isEmpty()) EXPECT_EQ(line, QStringLiteral("  Selection: All files"));
+    else EXPECT_TRUE(line.startsWith("  Selection: All files [") && line.contains("*.txt")) << line.toStdString();
+    ASSERT_TRUE(log.remove());
+  }
 }
 
 // A prompting start where no window can show the confirmation list (no display)

@@ -244,6 +244,7 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
   else if (m_counters.Selected == 0) m_list.AddItem(ShortenPath(folder, 50), TFileType::ftSubRoot, folder, destFolder, 0, 0);
   const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir,
                                                  folder, destFolder, FileTimeOf(m_disk, folder), 0);
+  if (m_folderHook) m_folderHook(Tr("Directory") + QStringLiteral(": ") + ShortenPath(folder, 75));
   QList<TFolderItem> items;
   ListFolder(folder, items);
   QStringList subfolders;

@@ -43,6 +43,8 @@ class TZipScan final {
   // such an archive is read with the task's fixed password only.
   using TPasswordAsk = std::function<TPwdAnswer(const QString& prompt, QString& password)>;
   void SetPasswordAsk(TPasswordAsk ask) { m_ask = std::move(ask); }
+  // Told the status line of each folder ScanZipFolders enters.
+  void SetFolderHook(std::function<void(const QString&)> hook) { m_folderHook = std::move(hook); }
   // The password the archives' names were read with (the fixed one or the one asked),
   // and its key mode: the restore of their members goes on with them.
   const QString& Password() const { return m_password; }
@@ -90,6 +92,7 @@ class TZipScan final {
   TTaskLog& m_log;
   std::function<bool()> m_stopped;
   std::function<void()> m_tick;
+  std::function<void(const QString&)> m_folderHook;
   TPasswordAsk m_ask;
   QString m_password;
   int m_keyMode = 0;

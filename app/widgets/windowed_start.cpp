@@ -72,7 +72,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TTrayIndicator tray([] { return ProgramState().ProgramSettings.ViewSettings.ShowNotifications; });
   runUi.SetTrayIndicator(&tray);
   TWindowTaskServices taskServices;
-  TWindowToolRunUi toolUi(taskServices);
+  TWindowToolRunUi toolUi(taskServices, &runUi.Window());
   TWindowSystemActions system(out);
   TWindowEditorUi editorUi;
   TBackupForm editor;

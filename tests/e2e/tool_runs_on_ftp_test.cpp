@@ -18,6 +18,7 @@
 #include "tests/e2e/ftp_peer.h"
 #include "tools/cleanup_run.h"
 #include "tools/restore_run.h"
+#include "tools/testing/recording_tool_ui.h"
 #include "tools/verify_run.h"
 
 namespace {
@@ -127,6 +128,29 @@ TEST_F(ToolRunsOnFtp, ACleanUpCancelledDuringItsScanOfTheServerEndsWithFiveAndLe
   EXPECT_EQ(StartCleanupJob(run, task, 0, 0, TInteraction::iaQuiet), TBuResult::brOK);
   EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
   EXPECT_FALSE(QFile::exists(Path("server/bk/a.txt")));
+}
+
+// A prompting restore shows its scan of the server in the status window, a line for
+// each folder entered; a cancel there ends the run with 5 before anything is fetched.
+TEST_F(ToolRunsOnFtp, ThePromptingRestoreShowsItsScanOfTheServer) {
+  const QString task = TaskFile("r.rsj", "Restore", {"DestDir=" + Path("out")});
+  TRecordingToolUi status;
+  TRestoreServices services = Services();
+  services.toolUi = &status;
+  TRestoreRun run(services);
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_EQ(status.Titles, QStringList{"Scanning directories"});
+  EXPECT_EQ(status.Lines, QStringList{"sub"});
+  EXPECT_EQ(status.Info, "Found: 3 files");
+  EXPECT_EQ(status.Closed, 1);
+  EXPECT_EQ(status.Lists, 1);
+
+  status = TRecordingToolUi();
+  status.StopAtLine = 0;
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_EQ(run.ExitCode(), 5);
+  EXPECT_EQ(status.Lists, 0);
+  EXPECT_EQ(m_server->CommandVerbs().filter("RETR"), QStringList());
 }
 
 TEST_F(ToolRunsOnFtp, AnExceptionDuringTheTransfersEndsTheRestoreWithFour) {

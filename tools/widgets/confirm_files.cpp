@@ -28,6 +28,7 @@
 #include "tools/widgets/confirm_list_model.h"
 #include "tools/widgets/confirm_tree_model.h"
 #include "tools/widgets/external_viewer_dialog.h"
+#include "tools/widgets/row_hint.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/password_dialog.h"
 
@@ -189,6 +190,7 @@ void TConfirmFiles::BuildPanels() {
   m_lvFiles->setSortingEnabled(true);
   m_lvFiles->header()->setSortIndicator(0, Qt::AscendingOrder);
   m_lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+  new TRowHint(m_lvFiles);
 
   m_leftPanel = new QWidget(this);
   auto* left = new QVBoxLayout(m_leftPanel);

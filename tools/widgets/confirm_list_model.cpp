@@ -7,6 +7,7 @@
 
 #include "foundation/size_text.h"
 #include "foundation/translate.h"
+#include "tools/widgets/row_hint.h"
 
 TConfirmListModel::TConfirmListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -91,7 +92,7 @@ QVariant TConfirmListModel::data(const QModelIndex& index, int role) const {
       return e.IsSelected ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole:
       return index.column() == 0 ? IconOf(EntryIcon(e, error)) : QVariant();
-    case Qt::ToolTipRole:
+    case kRowHintRole:
       // Over a file of a restore: where it goes.
       if (m_stored || m_dirMode || e.FType != TFileType::ftFile) return {};
       return Tr("Restore to: ") + e.FDest;

@@ -4,7 +4,7 @@
 // indexes, so that a list of a million entries costs no object per row. Columns
 // "Name" (with the check box and the entry's icon), "Date" and "Size"; raw values
 // (name, seconds, bytes) in Qt::UserRole; over a file of a restore, the hint
-// "Restore to: " and its destination. A check box toggles the entry through the
+// "Restore to: " and its destination in kRowHintRole. A check box toggles the entry through the
 // tree's rules (tools/confirm_tree.h). Main thread; list and tree outlive the model.
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -77,7 +77,7 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
     if (!m_runUi) {
       m_runUi = std::make_unique<TWindowRunUi>(m_state);
       m_taskServices = std::make_unique<TWindowTaskServices>(m_state);
-      m_toolUi = std::make_unique<TWindowToolRunUi>(*m_taskServices);
+      m_toolUi = std::make_unique<TWindowToolRunUi>(*m_taskServices, &m_runUi->Window());
     }
     TRestoreServices services;
     services.state = &m_state;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,8 +25,10 @@
 #include "tools/widgets/confirm_files.h"
 #include "tools/widgets/confirm_list_model.h"
 #include "tools/widgets/confirm_tree_model.h"
+#include "tools/widgets/row_hint.h"
 #include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/testing/run_script.h"
+#include "ui/widgets/tool_tip_switch.h"
 #include "ui/widgets/window_run_ui.h"
 #include "ui/widgets/window_task_services.h"
 
@@ -132,7 +135,7 @@ class ToolWindows : public testing::Test {
   std::unique_ptr<TQuietTaskLogHost> m_host;
   TWindowRunUi m_ui{m_state};
   TWindowTaskServices m_services{m_state};
-  TWindowToolRunUi m_toolUi{m_services};
+  TWindowToolRunUi m_toolUi{m_services, &m_ui.Window()};
 };
 
 TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresThem) {
@@ -152,7 +155,7 @@ TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresT
                .List()
                ->model()
                ->index(0, 0)
-               .data(Qt::ToolTipRole)
+               .data(kRowHintRole)
                .toString();
     Press(d, "Yes");
   });
@@ -222,6 +225,41 @@ TEST_F(ToolWindows, SkipLeavesOneFileOutAndStopEndsTheRun) {
   EXPECT_EQ(run.Counters.Skipped, 2);
   EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(LogOf("s.rsj").contains("Status: Canceled by user")) << LogOf("s.rsj").toStdString();
+}
+
+// The synchronisation after a restore asks with its own list while the run's progress
+// window is open: the progress window makes way for the list and is back afterwards.
+TEST_F(ToolWindows, TheProgressWindowMakesWayForTheSynchronisationList) {
+  Write("bk/a.txt", "a");
+  Write("out/extra.txt", "not in the backup");
+  const QString task = WriteTask("y.rsj", "Restore",
+                                 {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0",
+                                  "Overwrite=0", "SyncMode=1"});
+  TRestoreRun run(Services());
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, "Yes"); });
+  bool progressShownUnderList = true;
+  QString syncTitle;
+  script.Answer([&](QWidget& d) {
+    syncTitle = d.windowTitle();
+    progressShownUnderList = m_ui.Window().isVisible();
+    Press(d, "Yes");
+  });
+  bool progressBack = false;
+  script.onRound = [&] {
+    auto* button = m_ui.Window().findChild<QPushButton*>(QStringLiteral("Button"));
+    if (!button || !button->isVisible() || button->text() != QStringLiteral("Done")) return;
+    progressBack = m_ui.Window().isVisible();
+    button->click();
+  };
+  StartRestoreJob(run, task, 0, 0, TInteraction::iaPrompt);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(syncTitle, "Delete files [" + task + " ]");
+  EXPECT_FALSE(progressShownUnderList);
+  EXPECT_TRUE(progressBack);
+  EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
+  EXPECT_TRUE(QFile::exists(Path("out/a.txt")));
+  EXPECT_FALSE(QFile::exists(Path("out/extra.txt")));
 }
 
 TEST_F(ToolWindows, VerifyAsksForThePasswordWithItsRetry) {
@@ -322,6 +360,50 @@ TEST(ConfirmFilesWindow, SearchFindsANameInAHundredThousandEntries) {
   EXPECT_EQ(found.data().toString(), "Needle.txt");
   EXPECT_TRUE(window.Tree()->currentIndex().data().toString().startsWith("d73 ("));
   EXPECT_EQ(window.CountText(), "100000 files selected");
+}
+
+// Over a file of a restore the list tells at once where it goes, also with the
+// program's tool tips switched off, and the hint follows the mouse; over a folder
+// row, off the list, or in a clean-up there is none.
+TEST(ConfirmFilesWindow, TheRestoreHintFollowsTheMouseOverFileRows) {
+  InstallToolTipSwitch([] { return false; });
+  TFileTransferList list;
+  list.AddItem("/b", TFileType::ftRoot, "/b/", "/t/", 0, 0);
+  list.AddAndSelectItem("./", TFileType::ftDir, "/b", "/t", 0, 0);
+  list.AddItem("a.txt", TFileType::ftFile, "/b/a.txt", "/t/a.txt", 0, 0, 0, 1, 1, false, false, false, true);
+  list.AddItem("b.txt", TFileType::ftFile, "/b/b.txt", "/t/b.txt", 0, 0, 0, 1, 1, false, false, false, true);
+  for (const TConfMode mode : {TConfMode::cmRestore, TConfMode::cmCleanupFiles}) {
+    TConfirmFiles window;
+    TConfirmRequest request;
+    request.Mode = mode;
+    request.Count = 2;
+    window.Prepare(request, list);
+    window.show();
+    QWidget* viewport = window.List()->viewport();
+    auto* hint = window.findChild<QLabel*>(QStringLiteral("RowHint"));
+    ASSERT_NE(hint, nullptr);
+    const auto moveTo = [&](int row) {
+      const QPoint at = window.List()->visualRect(window.List()->model()->index(row, 0)).center();
+      QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(viewport, &move);
+      return viewport->mapToGlobal(at) + QPoint(10, 10);
+    };
+    const QPoint second = moveTo(1);
+    if (mode == TConfMode::cmCleanupFiles) {
+      EXPECT_FALSE(hint->isVisible());
+      continue;
+    }
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), "Restore to: /t/b.txt");
+    EXPECT_EQ(hint->pos(), second);
+    moveTo(0);
+    EXPECT_EQ(hint->text(), "Restore to: /t/a.txt");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(hint->isVisible());
+  }
+  InstallToolTipSwitch({});
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "tools/widgets/window_tool_run_ui.h"
 
+#include <QWidget>
+
 #include "foundation/program_state.h"
 #include "tools/widgets/confirm_files.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/status_window.h"
 #include "ui/widgets/window_task_services.h"
 
-TWindowToolRunUi::TWindowToolRunUi(TWindowTaskServices& taskServices) : m_services(taskServices) {}
+TWindowToolRunUi::TWindowToolRunUi(TWindowTaskServices& taskServices, QWidget* progressWindow)
+    : m_services(taskServices), m_progress(progressWindow) {}
 
 TWindowToolRunUi::~TWindowToolRunUi() = default;
 
@@ -19,7 +22,16 @@ TConfirmAnswer TWindowToolRunUi::ShowConfirmFiles(const TConfirmRequest& request
                                                   TFileTransferList& list) {
   TConfirmFiles& window = ConfirmWindow();
   window.Init(ProgramState().SettingsFileName);
-  return window.Execute(request, list) ? TConfirmAnswer::caConfirmed : TConfirmAnswer::caCancelled;
+  // The run's progress window makes way for the list and comes back where it was.
+  QWidget* const progress = m_progress && m_progress->isVisible() ? m_progress : nullptr;
+  const QPoint at = progress ? progress->pos() : QPoint();
+  if (progress) progress->hide();
+  const bool confirmed = window.Execute(request, list);
+  if (progress) {
+    progress->show();
+    progress->move(at);
+  }
+  return confirmed ? TConfirmAnswer::caConfirmed : TConfirmAnswer::caCancelled;
 }
 
 void TWindowToolRunUi::ShowInfo(const QString& text) { InfoMsg(text); }

@@ -4,19 +4,22 @@
 // information messages in the kit's message dialog, and the files found in the
 // confirmation list (TConfirmFiles), made on first use and kept with its viewer
 // settings until the object goes. Progress, final state and passwords go through the
-// backup run's progress window (TWindowRunUi), which the runs get as their IRunUi.
-// UI thread only.
+// backup run's progress window (TWindowRunUi), which the runs get as their IRunUi; a
+// list shown while that window is open (the synchronisation after a restore) has it
+// step aside until the list is answered. UI thread only.
 #include <memory>
 
 #include "tools/tool_run_ui.h"
 
+class QWidget;
 class TConfirmFiles;
 class TWindowTaskServices;
 
 class TWindowToolRunUi final : public IToolRunUi {
  public:
-  // taskServices must outlive the object.
-  explicit TWindowToolRunUi(TWindowTaskServices& taskServices);
+  // taskServices and progressWindow (the runs' progress window; may be null) must
+  // outlive the object.
+  explicit TWindowToolRunUi(TWindowTaskServices& taskServices, QWidget* progressWindow = nullptr);
   ~TWindowToolRunUi() override;
   TWindowToolRunUi(const TWindowToolRunUi&) = delete;
   TWindowToolRunUi& operator=(const TWindowToolRunUi&) = delete;
@@ -34,5 +37,6 @@ class TWindowToolRunUi final : public IToolRunUi {
 
  private:
   TWindowTaskServices& m_services;
+  QWidget* m_progress;
   std::unique_ptr<TConfirmFiles> m_confirm;
 };
