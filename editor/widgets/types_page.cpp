@@ -134,10 +134,11 @@ QTreeView* TTypesPage::BuildList(const char* name, TTypeListModel* model) {
   view->header()->setSectionsClickable(true);
   view->header()->setSortIndicatorShown(true);
   view->header()->setSortIndicator(0, Qt::AscendingOrder);
-  // The counts and sizes are as wide as their longest text; the type takes the rest.
+  // The types and sizes are as wide as their longest text; the counts, short beside
+  // their title, take what is left.
   view->header()->setStretchLastSection(false);
-  view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  view->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  view->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   view->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   return view;
 }
