@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
 
@@ -289,6 +290,29 @@ TEST_F(OpenTaskTest, TheDestinationMenuEditsTheTextAndClearsTheList) {
   EXPECT_EQ(combo->currentText(), Path("dst"));
   EXPECT_EQ(settings.Destinations, QStringList{Path("dst")});
   EXPECT_FALSE(enabled("Clear whole list"));
+}
+
+// F10 and F12 open the main and the navigation menu; F11 on the source list tells
+// whether the selected entry is backed up.
+TEST_F(OpenTaskTest, FunctionKeysOpenTheMenusAndTheEntryHint) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const struct {
+    Qt::Key key;
+    QMenu* menu;
+  } menus[] = {{Qt::Key_F10, form.Menus()->Main()}, {Qt::Key_F12, form.Menus()->Navigation()}};
+  for (const auto& m : menus) {
+    form.SourceList()->setFocus();
+    QTest::keyClick(form.SourceList(), m.key);
+    EXPECT_EQ(QApplication::activePopupWidget(), m.menu) << m.key;
+    m.menu->close();
+  }
+  form.SelectEntry(1);
+  form.SourceList()->setFocus();
+  QTest::keyClick(form.SourceList(), Qt::Key_F11);
+  EXPECT_EQ(QToolTip::text(), "Backup of directory enabled");
+  QToolTip::hideText();
 }
 
 }  // namespace
