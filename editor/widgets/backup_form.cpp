@@ -89,7 +89,7 @@ QLabel* LaterLabel(QWidget* parent, const QString& text) {
 }
 
 // A page that needs more room than the window gives scrolls, rather than squeezing
-// its controls.
+// its controls; the pages that flow into one column scroll only downwards.
 QWidget* Scrolled(QWidget* page, const char* name) {
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QString::fromLatin1(name));
@@ -244,7 +244,6 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
     } else if (name == QLatin1String("tsFiles")) {
       m_files = new TFileFilterPage;
       connect(m_files, &TFileFilterPage::Changed, this, [this] { ShowSession(); });
-      m_files->setMinimumSize(m_files->sizeHint());
       v->addWidget(Scrolled(m_files, "scFiles"), 1);
     } else {
       v->addWidget(LaterLabel(p, Tr(tab.later)), 1);
@@ -278,7 +277,6 @@ QWidget* TBackupForm::BuildDirectoriesPage() {
 QWidget* TBackupForm::BuildSettingsPage() {
   m_settingsPage = new TSettingsPage;
   connect(m_settingsPage, &TSettingsPage::Changed, this, [this] { ShowSession(); });
-  m_settingsPage->setMinimumSize(m_settingsPage->sizeHint());
   return Scrolled(m_settingsPage, "scSettings");
 }
 
@@ -334,7 +332,8 @@ void TBackupForm::Connect() {
     if (m_dest->isAncestorOf(button) || m_tree->isAncestorOf(button) ||
         m_settingsPage->isAncestorOf(button) || m_runGroups->isAncestorOf(button) ||
         m_optionsPanel->isAncestorOf(button) || m_subDirs->isAncestorOf(button) ||
-        m_types->isAncestorOf(button) || m_typeLists->isAncestorOf(button))
+        m_files->isAncestorOf(button) || m_types->isAncestorOf(button) ||
+        m_typeLists->isAncestorOf(button))
       continue;
     connect(button, &QPushButton::clicked, this, [this, name] { RunCommand(name); });
   }

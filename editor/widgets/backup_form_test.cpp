@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
 
@@ -241,6 +244,75 @@ TEST_F(OpenTaskTest, TheDestinationSwitchesToAnFtpServerAndBack) {
   EXPECT_FALSE(task.BuFtp);
   EXPECT_TRUE(Child<QWidget>("BuZiel")->isVisible());
   EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
+}
+
+// The destination field's edit menu: the text commands mark the task changed as the
+// field changes; "Clear whole list" asks first and keeps only the text in the field.
+TEST_F(OpenTaskTest, TheDestinationMenuEditsTheTextAndClearsTheList) {
+  auto* menu = form.Destination()->findChild<QMenu*>(QStringLiteral("pmComboBox"));
+  ASSERT_TRUE(menu);
+  const auto item = [menu](const char* text) {
+    for (QAction* a : menu->actions())
+      if (a->text() == QLatin1String(text)) return a;
+    ADD_FAILURE() << text;
+    return static_cast<QAction*>(nullptr);
+  };
+  const auto enabled = [&](const char* text) {
+    Q_EMIT menu->aboutToShow();
+    return item(text)->isEnabled();
+  };
+  THistoryCombo* combo = form.Destination()->Combo();
+  settings.Destinations = {Path("old1"), Path("old2")};
+  form.ShowSession();
+  QLineEdit* edit = combo->lineEdit();
+  edit->setSelection(0, 0);
+  EXPECT_FALSE(enabled("Cut selected text"));
+  EXPECT_TRUE(enabled("Clear whole list"));
+
+  // "dst" cut from the end of the field goes to the clipboard and comes back by paste.
+  edit->setSelection(static_cast<int>(Path("dst").size()) - 3, 3);
+  ASSERT_TRUE(enabled("Cut selected text"));
+  item("Cut selected text")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "dst");
+  EXPECT_EQ(task.Destination, Path("dst").chopped(3));
+  EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
+  ASSERT_TRUE(enabled("Paste from clipboard"));
+  item("Paste from clipboard")->trigger();
+  EXPECT_EQ(task.Destination, Path("dst"));
+
+  const int items = combo->count();
+  ui.Expect({"Ask", "Remove all items from list?", {"BuZiel", TAnchorCorner::BottomLeft}, false});
+  item("Clear whole list")->trigger();
+  EXPECT_EQ(combo->count(), items);
+  ui.Expect({"Ask", "Remove all items from list?", {"BuZiel", TAnchorCorner::BottomLeft}, true});
+  item("Clear whole list")->trigger();
+  EXPECT_TRUE(ui.Exhausted());
+  EXPECT_EQ(combo->currentText(), Path("dst"));
+  EXPECT_EQ(settings.Destinations, QStringList{Path("dst")});
+  EXPECT_FALSE(enabled("Clear whole list"));
+}
+
+// F10 and F12 open the main and the navigation menu; F11 on the source list tells
+// whether the selected entry is backed up.
+TEST_F(OpenTaskTest, FunctionKeysOpenTheMenusAndTheEntryHint) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const struct {
+    Qt::Key key;
+    QMenu* menu;
+  } menus[] = {{Qt::Key_F10, form.Menus()->Main()}, {Qt::Key_F12, form.Menus()->Navigation()}};
+  for (const auto& m : menus) {
+    form.SourceList()->setFocus();
+    QTest::keyClick(form.SourceList(), m.key);
+    EXPECT_EQ(QApplication::activePopupWidget(), m.menu) << m.key;
+    m.menu->close();
+  }
+  form.SelectEntry(1);
+  form.SourceList()->setFocus();
+  QTest::keyClick(form.SourceList(), Qt::Key_F11);
+  EXPECT_EQ(QToolTip::text(), "Backup of directory enabled");
+  QToolTip::hideText();
 }
 
 }  // namespace

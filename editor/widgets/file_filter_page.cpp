@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "editor/dir_entry_text.h"
+#include "editor/widgets/column_flow_layout.h"
 #include "editor/widgets/control_binding.h"
 #include "editor/widgets/select_files_dialog.h"
 #include "editor/widgets/selection_preview_runner.h"
@@ -53,15 +54,12 @@ QPushButton* Button(const QString& text, const char* name, const QString& hint =
 
 TFileFilterPage::TFileFilterPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("FileFilterPage"));
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(BuildNameFilter(), 0, 0);
-  grid->addWidget(BuildAttributes(), 1, 0);
-  grid->addWidget(BuildSize(), 0, 1);
-  grid->addWidget(BuildTimeSlot(), 1, 1);
-  grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(1, 1);
-  grid->setRowStretch(2, 1);
+  // The name and attribute filters beside the size and the time slot, or below them
+  // where the pane is too narrow for both.
+  auto* columns = new TColumnFlowLayout(this);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->addGroups({BuildNameFilter(), BuildAttributes()});
+  columns->addGroups({BuildSize(), BuildTimeSlot()});
   setEnabled(false);
 }
 

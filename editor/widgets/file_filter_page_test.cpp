@@ -11,13 +11,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "editor/editor_keys.h"
 #include "editor/testing/task_read_back.h"
+#include "editor/widgets/folder_list_model.h"
+#include "editor/widgets/select_files_dialog.h"
 #include "editor/widgets/testing/backup_form_fixture.h"
 #include "foundation/date_format.h"
 #include "platform/file_name_codec.h"
@@ -181,6 +186,66 @@ TEST_F(FileFilterPageTest, LargeEntriesWaitForUpdateView) {
   Click("btnUpdate_tsFiles");
   EXPECT_EQ(entry.ICount, 0);
   EXPECT_FALSE(Child<QPushButton>("btnUpdate_tsFiles")->isEnabled());
+}
+
+// Single files picked through the editor's file selection: Cancel after changes keeps
+// the task as it was, OK reaches the saved task, and the run copies the files picked.
+TEST_F(FileFilterPageTest, SingleFilesPickedInTheEditorAreSavedAndBackedUp) {
+  ASSERT_TRUE(dir.Write("src/a/with blank.txt", "b"));
+  ASSERT_TRUE(dir.Write("src/a/left.txt", "l"));
+  ASSERT_TRUE(dir.Write("tasks/t.buj", TaskText(Path("dst"), {{Path("src/a"), true}}) +
+                                           "BackupMode=1\nFileMode=1\nFilterMode=1\nFilter=one.txt\n"));
+  Open(Path("tasks/t.buj"));
+  form.SelectEntry(0);
+  Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelFiles);
+  ASSERT_EQ(Entry().SubDirMode, TSubDirMode::sdmFiles);
+  // Adds "with blank.txt" in the dialog the filter button opens, then presses button.
+  // The button opens one dialog: a second one is counted and closed, never left waiting.
+  const auto pick = [&](const char* button) {
+    int opened = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible() || modal->objectName() != "SelectFilesDialog") return;
+      if (++opened > 1) {
+        modal->close();
+        return;
+      }
+      poll.stop();
+      TFolderListModel& model = *static_cast<TSelectFilesDialog*>(modal)->Model();
+      // Whatever the checks find, the button is pressed.
+      if (QTest::qWaitFor([&] { return !model.Busy(); })) {
+        auto* existing = modal->findChild<QListView*>(QStringLiteral("lbExisting"));
+        for (int row = 0; row < model.rowCount(); ++row)
+          if (model.index(row, 0).data().toString() == "with blank.txt")
+            existing->selectionModel()->select(model.index(row, 0), QItemSelectionModel::Select);
+        modal->findChild<QPushButton*>(QStringLiteral("btAdd"))->click();
+        EXPECT_EQ(modal->findChild<QListWidget*>(QStringLiteral("lbSelected"))->count(), 2);
+      }
+      modal->findChild<QPushButton*>(QLatin1String(button))->click();
+      poll.start();
+    });
+    poll.start(5);
+    Click("FilterBtn");
+    EXPECT_EQ(opened, 1);
+  };
+
+  pick("btnCancel");
+  EXPECT_EQ(Entry().FFilter->Filter(), "one.txt");
+  EXPECT_EQ(session.EditStatus(), TEditStatus::esSaved);
+  EXPECT_FALSE(Child<QPushButton>("sbSaveTask")->isEnabled());
+
+  pick("btnOk");
+  EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
+  Click("sbSaveTask");
+  EXPECT_EQ(ReadBack(Path("tasks/t.buj"), "filemode,filter,filtermode"),
+            (QStringList{"Dir000.filemode=1", "Dir000.filter=one.txt|with blank.txt",
+                         "Dir000.filtermode=1"}));
+  QString errors;
+  ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/t.buj")}, &errors),
+            0)
+      << errors.toStdString();
+  EXPECT_EQ(Copied(), (QList<QByteArray>{"one.txt", "with blank.txt"}));
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -33,6 +35,7 @@
 #include "editor/widgets/type_list_model.h"
 #include "editor/widgets/type_lists_panel.h"
 #include "editor/widgets/types_page.h"
+#include "foundation/translate.h"
 #include "platform/file_name_codec.h"
 #include "platform/testing/qt_printers.h"
 
@@ -366,4 +369,43 @@ TEST(SubDirPageTest, PatternsAreAppliedOnAWorkerThatCanBeGivenUp) {
   QTest::qWait(0);
   EXPECT_EQ(entry.SubDirList.size(), 2);
   EXPECT_EQ(entry.DirMask, (QStringList{"skip*", "[bad"}));
+// Files without extension make the type "<none>", shown in German as "<ohne>" in both
+// type lists and in the preconfigured list made from them, and kept by that name.
+TEST_F(SelectionPagesTest, TheTypeWithoutExtensionShowsInGerman) {
+  ASSERT_TRUE(dir.Write("src/b/README", "read me"));
+  const QString catalogue = Path("locale/de/LC_MESSAGES");
+  ASSERT_TRUE(QDir().mkpath(catalogue));
+  ASSERT_EQ(QProcess::execute("msgfmt", {"-o", catalogue + "/korvane.mo",
+                                         QStringLiteral(KV_SOURCE_DIR "/locale/de.po")}),
+            0);
+  BindTextDomain(kv::kTextDomain, Path("locale"));
+  UseLanguage("de");
+  ASSERT_EQ(Tr("<none>"), "<ohne>");
+
+  Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelTypes);
+  form.RunCommand(QStringLiteral("btnUpdate"));
+  QTRY_VERIFY(!form.Types()->Scanning());
+  const auto captions = [](QTreeView* view) {
+    QStringList shown;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+      shown << view->model()->index(r, 0).data().toString();
+    return shown;
+  };
+  QTreeView* include = form.Types()->IncludeList();
+  const qsizetype none = captions(include).indexOf("<ohne>");
+  ASSERT_GE(none, 0) << captions(include).join(u' ').toStdString();
+  include->selectionModel()->select(include->model()->index(static_cast<int>(none), 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  Click("AusBtn");
+  EXPECT_EQ(captions(form.Types()->ExcludeList()), QStringList{"<ohne>"});
+  ui.Expect({"EditText", {}, {"NeuFilterBtn", TAnchorCorner::BottomLeft}, true, "Plain"});
+  Click("NeuFilterBtn");
+  ASSERT_EQ(form.TypeLists()->Types()->count(), 1);
+  EXPECT_EQ(form.TypeLists()->Types()->item(0)->text(), "<ohne>");
+
+  // The type keeps its stored name whatever the language shows.
+  UseLanguage("en");
+  EXPECT_EQ(captions(form.Types()->ExcludeList()), QStringList{"<none>"});
+  EXPECT_EQ(Entry().Exclude.Names(), QStringList{"<ohne>"});
+  EXPECT_EQ(settings.TypeLists[0].Exclude, QStringList{"<ohne>"});
 }

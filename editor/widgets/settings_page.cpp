@@ -17,6 +17,7 @@
 #include "editor/editor_session.h"
 #include "editor/method_handlers.h"
 #include "editor/sync_handlers.h"
+#include "editor/widgets/column_flow_layout.h"
 #include "editor/widgets/control_binding.h"
 #include "foundation/size_text.h"
 #include "foundation/text_fields.h"
@@ -54,16 +55,12 @@ QString ZipSizeText(std::int64_t size) {
 
 TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("tsSettings"));
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(4, 4, 4, 4);
-  grid->addWidget(BuildMethod(), 0, 0, 2, 1);
-  grid->addWidget(BuildMode(), 0, 1);
-  grid->addWidget(BuildMisc(), 1, 1);
-  grid->addWidget(BuildFileProcessing(), 2, 1);
-  grid->addWidget(BuildProcessing(), 2, 0);
-  grid->setRowStretch(3, 1);
-  grid->setColumnStretch(0, 3);
-  grid->setColumnStretch(1, 2);
+  // The method and its compression on the left, the mode and the file options on the
+  // right; one column below the other where the pane is too narrow for both.
+  auto* columns = new TColumnFlowLayout(this);
+  columns->setContentsMargins(4, 4, 4, 4);
+  columns->addGroups({BuildMethod(), BuildProcessing()}, 3);
+  columns->addGroups({BuildMode(), BuildMisc(), BuildFileProcessing()}, 2);
 }
 
 QWidget* TSettingsPage::BuildMethod() {
@@ -166,8 +163,10 @@ QWidget* TSettingsPage::BuildProcessing() {
   g->addLayout(noComp, 1, 0, 1, 3);
   g->addWidget(Named(new QCheckBox(Tr("Encr&ypt files")), "cbEncrypt"), 2, 0);
   auto* enc = Named(new QWidget, "paEncOptions");
-  auto* e = new QHBoxLayout(enc);
-  e->setContentsMargins(20, 0, 0, 0);
+  auto* encRows = new QVBoxLayout(enc);
+  encRows->setContentsMargins(20, 0, 0, 0);
+  auto* e = new QHBoxLayout;
+  encRows->addLayout(e);
   auto* keys = new QButtonGroup(enc);
   const struct {
     const char* name;
@@ -181,8 +180,9 @@ QWidget* TSettingsPage::BuildProcessing() {
     keys->addButton(button, static_cast<int>(l.length));
     e->addWidget(button);
   }
-  e->addWidget(Named(new QCheckBox(Tr("Encrypt filenames")), "cbEncNames"));
   e->addStretch(1);
+  // The names' box below the key lengths keeps the group narrow.
+  encRows->addWidget(Named(new QCheckBox(Tr("Encrypt filenames")), "cbEncNames"));
   g->addWidget(enc, 3, 0, 1, 3);
   g->addWidget(Named(new QCheckBox(Tr("Use fi&xed password")), "cbFixPwd"), 4, 0);
   g->addWidget(SmallButton(Tr("Pass&word ..."), "btnCryptPassword", Tr("Change password")), 4, 1);

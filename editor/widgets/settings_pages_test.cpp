@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -349,6 +351,40 @@ TEST_F(SettingsPagesTest, ClosingWithoutSavingLeavesTheTaskFileAsItWas) {
   Click("bbBack");
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(ReadBack(Path("tasks/t.buj"), "compress,destmode,verify"), before);
+}
+
+// At the window's design size the settings page and the file filter page scroll only
+// downwards, their groups in one column where two do not fit; a wide window puts the
+// groups side by side.
+TEST_F(SettingsPagesTest, PagesFitTheDesignWidthAndSpreadWhenWide) {
+  form.SelectEntry(0);
+  const struct {
+    int page, selection;
+    const char *scroll, *left, *right;
+  } pages[] = {{kPageSettings, -1, "scSettings", "gbMethod", "gbMode"},
+               {kPageDirectories, kSelFiles, "scFiles", "gbNameFilter", "gbSize"}};
+  for (const bool wide : {false, true}) {
+    form.resize(wide ? QSize(1700, 800) : QSize(876, 591));
+    for (const auto& p : pages) {
+      SCOPED_TRACE(std::string(p.scroll) + (wide ? " wide" : " narrow"));
+      ShowPage(p.page);
+      if (p.selection >= 0) Child<QTabWidget>("pcSelection")->setCurrentIndex(p.selection);
+      for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+      }
+      auto* scroll = Child<QScrollArea>(p.scroll);
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+      auto* rightGroup = Child<QWidget>(p.right);
+      const QPoint left = Child<QWidget>(p.left)->mapTo(scroll->viewport(), QPoint());
+      const QPoint right = rightGroup->mapTo(scroll->viewport(), QPoint());
+      EXPECT_LE(right.x() + rightGroup->width(), scroll->viewport()->width());
+      if (wide) {
+        EXPECT_EQ(right.y(), left.y());
+        EXPECT_GT(right.x(), left.x());
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -134,9 +134,12 @@ QTreeView* TTypesPage::BuildList(const char* name, TTypeListModel* model) {
   view->header()->setSectionsClickable(true);
   view->header()->setSortIndicatorShown(true);
   view->header()->setSortIndicator(0, Qt::AscendingOrder);
-  view->header()->setStretchLastSection(true);
-  view->setColumnWidth(0, 70);
-  view->setColumnWidth(1, 55);
+  // The types and sizes are as wide as their longest text; the counts, short beside
+  // their title, take what is left.
+  view->header()->setStretchLastSection(false);
+  view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  view->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  view->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   return view;
 }
 
