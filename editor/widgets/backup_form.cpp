@@ -1,5 +1,6 @@
 #include "editor/widgets/backup_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -54,6 +55,7 @@
 #include "foundation/help_file.h"
 #include "foundation/program_environment.h"
 #include "foundation/safe_format.h"
+#include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "platform/user_folders.h"
 #include "ui/form_position.h"
@@ -61,6 +63,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/screen_positions.h"
+#include "ui/widgets/window_log_view_host.h"
 #include "ui/widgets/window_routines.h"
 
 namespace {
@@ -891,8 +894,10 @@ bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
              c == QLatin1String("tsTypes") || c == QLatin1String("tsFTypes") ||
              c == QLatin1String("tsSettings")) {
     // Navigation to a page alone: the pages are already shown.
-  } else if (c.startsWith(QLatin1String("later:")) || c == QLatin1String("ProtBtn")) {
-    NotYet(item ? item->text().remove(u'&') : findChild<QPushButton*>(c)->text().remove(u'&'));
+  } else if (c.startsWith(QLatin1String("click:"))) {
+    ClickControl(c.mid(6));
+  } else if (c == QLatin1String("ProtBtn")) {
+    ShowTaskLog();
   } else {
     return false;
   }
@@ -917,6 +922,22 @@ bool TBackupForm::RunOptionsCommand(const QString& c, QAction* item) {
     return false;
   }
   return true;
+}
+
+void TBackupForm::ClickControl(const QString& name) {
+  // Only a control the shown page offers: a hidden or disabled one is not the user's to use.
+  auto* control = findChild<QAbstractButton*>(name);
+  if (!control || !control->isVisible() || !control->isEnabled()) return;
+  control->setFocus();
+  control->click();
+}
+
+void TBackupForm::ShowTaskLog() {
+  // The log of the task as saved; a task without a file shows the program's log.
+  const QString log = GetTaskLogName(m_session->ActTaskName);
+  if (!ShowLogInViewer(log, false))
+    m_session->Ui().ShowMessage(TMessageKind::mkError,
+                                SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), log), {});
 }
 
 void TBackupForm::FocusGroup(const QString& name) {

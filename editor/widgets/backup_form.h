@@ -115,6 +115,9 @@ class TBackupForm : public QDialog, public IEditorWindow {
   // Focuses the first control of the named group that takes the focus.
   void FocusGroup(const QString& name);
   void NotYet(const QString& what);
+  // Clicks the named button of the shown page, as the navigation menu's items do.
+  void ClickControl(const QString& name);
+  void ShowTaskLog();
   void UpdateTextContext();
   bool RunTaskCommand(const QString& command);
   // Schedules, scheduled tasks, desktop shortcuts and verify of the task.

@@ -315,4 +315,43 @@ TEST_F(OpenTaskTest, FunctionKeysOpenTheMenusAndTheEntryHint) {
   QToolTip::hideText();
 }
 
+// The navigation menu's items reach the controls they name on the page they show: the
+// subfolder mode is switched as by its radio buttons, and "Show log" opens the task's
+// log, or says that it is missing.
+TEST_F(BackupFormTest, NavigationItemsAndShowLogReachTheirControls) {
+  const QString log = Path("logs/t.log");
+  QByteArray text = TaskText(Path("dst"), {{Path("src/a"), true}});
+  text.replace("[Global]\n", "[Global]\nLogName=" + log.toUtf8() + "\n");
+  ASSERT_TRUE(dir.Write("tasks/t.buj", text));
+  Open(Path("tasks/t.buj"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.SelectEntry(0);
+  const struct {
+    const char* item;
+    bool included;
+  } modes[] = {{"Tagged only", true}, {"All except tagged", false}, {"Tagged only", true}};
+  QMenu* navigation = form.Menus()->Navigation();
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.item);
+    QAction* item = nullptr;
+    for (QAction* a : navigation->findChildren<QAction*>())
+      if (a->text() == QLatin1String(m.item)) item = a;
+    ASSERT_TRUE(item);
+    item->trigger();
+    EXPECT_EQ(Child<QRadioButton>("rbIncludeDirs")->isChecked(), m.included);
+    EXPECT_EQ(session.Draft().Dirs[0]->IncludeDirs, m.included);
+  }
+
+  ui.Expect({"Message", "File\r\n\"" + log + "\"\r\nnot found!"});
+  form.RunCommand(QStringLiteral("ProtBtn"));
+  ASSERT_TRUE(dir.Write("logs/t.log", "Korvane - run\n"));
+  const QWidgetList before = QApplication::topLevelWidgets();
+  form.RunCommand(QStringLiteral("ProtBtn"));  // no message expected: the viewer shows
+  QWidget* viewer = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!before.contains(w) && w->isVisible()) viewer = w;
+  ASSERT_TRUE(viewer);
+  viewer->close();
+}
+
 }  // namespace

@@ -129,12 +129,12 @@ void TEditorMenus::BuildNavigation() {
   QMenu* details = n->addMenu(Tr("Detailed selections"));
   QMenu* sub = details->addMenu(Tr("Subdirectories"));
   NavItem(sub, Tr("Select"), "tsSubDir", kPageDirectories, kSelSubdirs, kToolDirs);
-  NavItem(sub, Tr("All except tagged"), "later:rbExcept", kPageDirectories, kSelSubdirs, kToolDirs);
-  NavItem(sub, Tr("Tagged only"), "later:rbInclude", kPageDirectories, kSelSubdirs, kToolDirs);
+  NavItem(sub, Tr("All except tagged"), "click:rbExcludeDirs", kPageDirectories, kSelSubdirs, kToolDirs);
+  NavItem(sub, Tr("Tagged only"), "click:rbIncludeDirs", kPageDirectories, kSelSubdirs, kToolDirs);
   QMenu* filters = sub->addMenu(Tr("Directory filters"));
-  NavItem(filters, Tr("Edit"), "later:btnEditFilter", kPageDirectories, kSelSubdirs, kToolDirs);
-  NavItem(filters, Tr("Apply"), "later:btnApplyFilter", kPageDirectories, kSelSubdirs, kToolDirs);
-  NavItem(filters, Tr("Remove"), "later:btnRemoveFilter", kPageDirectories, kSelSubdirs, kToolDirs);
+  NavItem(filters, Tr("Edit"), "click:EditDirFilterBtn", kPageDirectories, kSelSubdirs, kToolDirs);
+  NavItem(filters, Tr("Apply"), "click:ApplyDirFilterBtn", kPageDirectories, kSelSubdirs, kToolDirs);
+  NavItem(filters, Tr("Remove"), "click:RemDirFilterBtn", kPageDirectories, kSelSubdirs, kToolDirs);
   NavItem(sub, Tr("Update view"), "btnUpdate", kPageDirectories, kSelSubdirs, kToolDirs);
   QMenu* files = details->addMenu(Tr("Files"));
   NavItem(files, Tr("Select"), "tsFiles", kPageDirectories, kSelFiles);
@@ -143,14 +143,22 @@ void TEditorMenus::BuildNavigation() {
   NavItem(files, Tr("Update view"), "btnUpdate", kPageDirectories, kSelFiles);
   QMenu* types = details->addMenu(Tr("Types"));
   NavItem(types, Tr("Select"), "tsTypes", kPageDirectories, kSelTypes, kToolTypes);
-  for (const char* text : {"Apply a filter for file type selection", "Include all file types",
-                           "Include selected file types", "Exclude all file types"})
-    NavItem(types, Tr(text), "later:types", kPageDirectories, kSelTypes, kToolTypes);
+  const std::pair<const char*, const char*> typeItems[] = {
+      {"Apply a filter for file type selection", "click:ExtFilterBtn"},
+      {"Include all file types", "click:AlleAnBtn"},
+      {"Include selected file types", "click:AnBtn"},
+      {"Exclude all file types", "click:AlleAusBtn"}};
+  for (const auto& [text, name] : typeItems)
+    NavItem(types, Tr(text), name, kPageDirectories, kSelTypes, kToolTypes);
   NavItem(types, Tr("Update view"), "btnUpdate", kPageDirectories, kSelTypes, kToolTypes);
   QMenu* lists = details->addMenu(Tr("Preconfigured file type lists"));
   NavItem(lists, Tr("Select"), "tsFTypes", kPageDirectories, kSelTypes, kToolTypes);
-  for (const char* text : {"New", "Update", "Apply", "Remove", "Load", "Save"})
-    NavItem(lists, Tr(text), "later:typelists", kPageDirectories, kSelTypes, kToolTypes);
+  const std::pair<const char*, const char*> listItems[] = {
+      {"New", "click:NeuFilterBtn"},     {"Update", "click:UpdateFilterBtn"},
+      {"Apply", "click:UseFilterBtn"},   {"Remove", "click:DelFilterBtn"},
+      {"Load", "click:LoadFilterBtn"},   {"Save", "click:SaveFilterBtn"}};
+  for (const auto& [text, name] : listItems)
+    NavItem(lists, Tr(text), name, kPageDirectories, kSelTypes, kToolTypes);
 
   QMenu* settings = n->addMenu(Tr("Task settings"));
   NavItem(settings, Tr("Select"), "focus:gbMethod", kPageSettings);
