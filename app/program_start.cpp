@@ -354,14 +354,27 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   }
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
-  if (handOver == THandOverOutcome::kRunHere) {
-    // The later start runs the task itself, as a second instance.
-    actions.Runs().RunBackupTasks(TaskParamOf(args), TInteraction::iaPrompt, TThreadPriority::tpNormal);
+  QString runTasks = TaskParamOf(args);
+  // The start dialog's answers: 1 run, 6 edit, 7 show the main window, 2 cancel.
+  int answer = 7;
+  if (windowStart && handOver == THandOverOutcome::kNoInstance) {
+    const TWindowTaskStart start = WindowTaskStartOf(GetFirstTaskParam(args));
+    if (start == TWindowTaskStart::kRun) runTasks = GetFirstTaskParam(args);
+    answer = start == TWindowTaskStart::kAsk   ? interfaces.mainWindow->AskHandOver(runTasks, iniName)
+             : start == TWindowTaskStart::kRun ? 1
+                                               : 7;
+    if (answer == 2) return state.ProgramExitCode;
+  }
+  if (handOver == THandOverOutcome::kRunHere || answer == 1) {
+    // The later start runs the task itself, as a second instance, and so does a
+    // window start told to.
+    actions.Runs().RunBackupTasks(runTasks, TInteraction::iaPrompt, TThreadPriority::tpNormal);
     actions.Finish();
     return state.ProgramExitCode;
   }
   if (windowStart) {
     TMainWindowContext context{cmd, state, settings, jobs, system, actions, firstStart, TaskParamOf(args), {}};
+    context.editTask = answer == 6;
     return RunMainWindowStart(context, *interfaces.mainWindow);
   }
   if (cmd.StartTask && !actions.IsBatchStart()) {
