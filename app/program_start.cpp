@@ -242,6 +242,22 @@ static bool WantsHelpText(const QStringList& args, bool hasMainWindow) {
          args.contains(QStringLiteral("-?")) || args.contains(QStringLiteral("/?"));
 }
 
+// What a window start that no first instance took does with the task of its command
+// line, as the start dialog answers: 1 run runTasks (a list of automatic slots is run
+// without asking), 6 edit it first, 7 show the main window, 2 end.
+static int AskWindowTask(const QStringList& args, IMainWindowStart& window, const QString& iniName,
+                         QString& runTasks) {
+  switch (WindowTaskStartOf(GetFirstTaskParam(args))) {
+    case TWindowTaskStart::kAsk:
+      return window.AskHandOver(runTasks, iniName);
+    case TWindowTaskStart::kRun:
+      runTasks = GetFirstTaskParam(args);
+      return 1;
+    default:
+      return 7;
+  }
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -355,16 +371,10 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   QString runTasks = TaskParamOf(args);
-  // The start dialog's answers: 1 run, 6 edit, 7 show the main window, 2 cancel.
-  int answer = 7;
-  if (windowStart && handOver == THandOverOutcome::kNoInstance) {
-    const TWindowTaskStart start = WindowTaskStartOf(GetFirstTaskParam(args));
-    if (start == TWindowTaskStart::kRun) runTasks = GetFirstTaskParam(args);
-    answer = start == TWindowTaskStart::kAsk   ? interfaces.mainWindow->AskHandOver(runTasks, iniName)
-             : start == TWindowTaskStart::kRun ? 1
-                                               : 7;
-    if (answer == 2) return state.ProgramExitCode;
-  }
+  const int answer = windowStart && handOver == THandOverOutcome::kNoInstance
+                         ? AskWindowTask(args, *interfaces.mainWindow, iniName, runTasks)
+                         : 7;
+  if (answer == 2) return state.ProgramExitCode;
   if (handOver == THandOverOutcome::kRunHere || answer == 1) {
     // The later start runs the task itself, as a second instance, and so does a
     // window start told to.
