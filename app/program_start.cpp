@@ -242,14 +242,17 @@ static bool WantsHelpText(const QStringList& args, bool hasMainWindow) {
          args.contains(QStringLiteral("-?")) || args.contains(QStringLiteral("/?"));
 }
 
-// What a window start that no first instance took does with the task of its command
-// line, as the start dialog answers: 1 run runTasks (a list of automatic slots is run
-// without asking), 6 edit it first, 7 show the main window, 2 end.
-static int AskWindowTask(const QStringList& args, IMainWindowStart& window, const QString& iniName,
-                         QString& runTasks) {
+// What this start does with the task of its command line, as the start dialog answers:
+// 1 run runTasks here (a later start told so by its dialog; a window start's list of
+// automatic slots without asking), 6 edit it first, 7 show the main window (or go on as
+// the start asks), 2 end. Only a window start that no first instance took asks here.
+static int AskWindowTask(const QStringList& args, THandOverOutcome handOver, bool windowStart,
+                         const TStartInterfaces& interfaces, const QString& iniName, QString& runTasks) {
+  if (handOver == THandOverOutcome::kRunHere) return 1;
+  if (!windowStart || handOver != THandOverOutcome::kNoInstance) return 7;
   switch (WindowTaskStartOf(GetFirstTaskParam(args))) {
     case TWindowTaskStart::kAsk:
-      return window.AskHandOver(runTasks, iniName);
+      return interfaces.mainWindow->AskHandOver(runTasks, iniName);
     case TWindowTaskStart::kRun:
       runTasks = GetFirstTaskParam(args);
       return 1;
@@ -371,11 +374,9 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   QString runTasks = TaskParamOf(args);
-  const int answer = windowStart && handOver == THandOverOutcome::kNoInstance
-                         ? AskWindowTask(args, *interfaces.mainWindow, iniName, runTasks)
-                         : 7;
+  const int answer = AskWindowTask(args, handOver, windowStart, interfaces, iniName, runTasks);
   if (answer == 2) return state.ProgramExitCode;
-  if (handOver == THandOverOutcome::kRunHere || answer == 1) {
+  if (answer == 1) {
     // The later start runs the task itself, as a second instance, and so does a
     // window start told to.
     actions.Runs().RunBackupTasks(runTasks, TInteraction::iaPrompt, TThreadPriority::tpNormal);
