@@ -13,6 +13,22 @@
 
 Q_LOGGING_CATEGORY(lcMainStart, "korvane.app.mainwindow")
 
+namespace {
+
+bool IsToolTaskFile(const QString& task) {
+  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"),
+                                              QStringLiteral("vfj")};
+  return kToolExtensions.contains(GetExtNoDot(task).toLower());
+}
+
+}  // namespace
+
+TWindowTaskStart WindowTaskStartOf(const QString& task) {
+  if (task.startsWith(QLatin1Char('#'))) return TWindowTaskStart::kRun;
+  if (task.isEmpty() || IsToolTaskFile(task)) return TWindowTaskStart::kShow;
+  return TWindowTaskStart::kAsk;
+}
+
 THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
                                     IMainWindowStart* window, const QString& settingsFile) {
   {
@@ -25,10 +41,8 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
     SendHandOver(socket, THandOver{});
     return THandOverOutcome::kHandedOver;
   }
-  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"),
-                                              QStringLiteral("vfj")};
   int answer = 6;
-  if (!kToolExtensions.contains(GetExtNoDot(task).toLower()))
+  if (!IsToolTaskFile(task))
     answer = window ? window->AskHandOver(task, settingsFile) : 2;
   if (answer == 1) return THandOverOutcome::kRunHere;
   if (answer == 6 || answer == 7)

@@ -29,18 +29,27 @@ struct TMainWindowContext {
   std::function<void(const THandOver&)> onHandOver;
   // The volumes the window measures destinations on; they outlive every worker.
   const IVolumeSystem* volumes = &DefaultVolumeSystem();
+  // The start dialog was answered "Edit": the editor opens taskParam first.
+  bool editTask = false;
 };
 
 class IMainWindowStart {
  public:
   virtual ~IMainWindowStart() = default;
-  // A later start was given the backup task file task while a first instance runs:
-  // 1 run it here, 6 edit it in the first instance, 7 select it there, 2 cancel. The
+  // The start dialog on the backup task file task, asked by a later start while a
+  // first instance runs, or by a window start given the task: 1 run it here, 6 edit
+  // it (in the first instance), 7 select it in the main window, 2 cancel. The
   // automatic schedules that use the task are read from settingsFile.
   virtual int AskHandOver(const QString& task, const QString& settingsFile) = 0;
   // Shows the main window and runs until it is closed; the exit code.
   virtual int Run(TMainWindowContext& context) = 0;
 };
+
+// What a window start does with the task of its command line before the window shows:
+// a backup task file is asked about in the start dialog, a list of automatic slots
+// ("#", "#n") runs, nothing or a restore, verify or clean-up task opens the window.
+enum class TWindowTaskStart { kShow, kAsk, kRun };
+TWindowTaskStart WindowTaskStartOf(const QString& task);
 
 // What a start without options does while a first instance listens.
 enum class THandOverOutcome { kNoInstance, kHandedOver, kRunHere };

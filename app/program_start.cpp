@@ -245,6 +245,25 @@ static bool WantsHelpText(const QStringList& args, bool hasMainWindow) {
          args.contains(QStringLiteral("-?")) || args.contains(QStringLiteral("/?"));
 }
 
+// What this start does with the task of its command line, as the start dialog answers:
+// 1 run runTasks here (a later start told so by its dialog; a window start's list of
+// automatic slots without asking), 6 edit it first, 7 show the main window (or go on as
+// the start asks), 2 end. Only a window start that no first instance took asks here.
+static int AskWindowTask(const QStringList& args, THandOverOutcome handOver, bool windowStart,
+                         const TStartInterfaces& interfaces, const QString& iniName, QString& runTasks) {
+  if (handOver == THandOverOutcome::kRunHere) return 1;
+  if (!windowStart || handOver != THandOverOutcome::kNoInstance) return 7;
+  switch (WindowTaskStartOf(GetFirstTaskParam(args))) {
+    case TWindowTaskStart::kAsk:
+      return interfaces.mainWindow->AskHandOver(runTasks, iniName);
+    case TWindowTaskStart::kRun:
+      runTasks = GetFirstTaskParam(args);
+      return 1;
+    default:
+      return 7;
+  }
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -363,14 +382,19 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   }
   WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
-  if (handOver == THandOverOutcome::kRunHere) {
-    // The later start runs the task itself, as a second instance.
-    actions.Runs().RunBackupTasks(TaskParamOf(args), TInteraction::iaPrompt, TThreadPriority::tpNormal);
+  QString runTasks = TaskParamOf(args);
+  const int answer = AskWindowTask(args, handOver, windowStart, interfaces, iniName, runTasks);
+  if (answer == 2) return state.ProgramExitCode;
+  if (answer == 1) {
+    // The later start runs the task itself, as a second instance, and so does a
+    // window start told to.
+    actions.Runs().RunBackupTasks(runTasks, TInteraction::iaPrompt, TThreadPriority::tpNormal);
     actions.Finish();
     return state.ProgramExitCode;
   }
   if (windowStart) {
     TMainWindowContext context{cmd, state, settings, jobs, system, actions, firstStart, TaskParamOf(args), {}};
+    context.editTask = answer == 6;
     return RunMainWindowStart(context, *interfaces.mainWindow);
   }
   if (cmd.StartTask && !actions.IsBatchStart()) {

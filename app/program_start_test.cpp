@@ -210,4 +210,69 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
   std::fclose(out);
 }
 
+// The main window of a window start: the question it was asked and how it was shown.
+class TAskedMainWindow final : public IMainWindowStart {
+ public:
+  explicit TAskedMainWindow(int answer) : m_answer(answer) {}
+  int AskHandOver(const QString& task, const QString&) override {
+    asked << task;
+    return m_answer;
+  }
+  int Run(TMainWindowContext& context) override {
+    shown = true;
+    editTask = context.editTask;
+    return 0;
+  }
+  QStringList asked;
+  bool shown = false;
+  bool editTask = false;
+
+ private:
+  int m_answer;
+};
+
+// A window start given a backup task asks the start dialog before the window shows:
+// "Start backup" runs the task without the window, "Cancel" ends, "Edit" has the
+// window open the editor first, "Control Panel" only shows it. A tool task is not asked
+// about.
+TEST_F(KorvaneRunTest, AWindowStartWithABackupTaskAsksTheStartDialogFirst) {
+  const QString task = dir.path() + "/daily.buj";
+  QDir().mkpath(dir.path() + "/src");
+  QFile source(dir.path() + "/src/a.txt");
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write("alpha\n");
+  source.close();
+  QFile f(task);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("[Global]\nDestination=" + dir.path() + "/dest\nDestMode=2\nCompress=0\nDirCount=1\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=" +
+           dir.path() + "/src\n")
+              .toUtf8());
+  f.close();
+  const struct {
+    const char* file;
+    int answer;
+    bool asked, backedUp, shown, editTask;
+  } cases[] = {
+      {"daily.buj", 2, true, false, false, false},
+      {"daily.buj", 7, true, false, true, false},
+      {"daily.buj", 6, true, false, true, true},
+      {"daily.buj", 1, true, true, false, false},
+      {"check.vfj", 1, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    QDir(dir.path() + "/dest").removeRecursively();
+    TAskedMainWindow window(c.answer);
+    TStartInterfaces interfaces;
+    interfaces.mainWindow = &window;
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(RunKorvane({dir.path() + "/" + c.file}, out, interfaces), 0);
+    std::fclose(out);
+    EXPECT_EQ(window.asked, c.asked ? QStringList{task} : QStringList());
+    EXPECT_EQ(QFile::exists(dir.path() + "/dest/a.txt"), c.backedUp) << QDir(dir.path() + "/dest").entryList().join(' ').toStdString();
+    EXPECT_EQ(window.shown, c.shown);
+    EXPECT_EQ(window.editTask, c.editTask);
+  }
+}
+
 }  // namespace

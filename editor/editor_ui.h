@@ -102,6 +102,14 @@ class IEditorUi {
   virtual std::optional<QString> SaveFile(const TFileDialog& dialog) = 0;
   virtual std::optional<QStringList> OpenFiles(const TFileDialog& dialog) = 0;
   virtual std::optional<QString> ChooseFolder(const TFileDialog& dialog) = 0;
+  // The folder dialog for several folders at once, its OK button "Select": the chosen
+  // folders, or nothing when cancelled. Without a dialog of its own, the one folder
+  // of ChooseFolder.
+  virtual std::optional<QStringList> ChooseFolders(const TFileDialog& dialog) {
+    const std::optional<QString> one = ChooseFolder(dialog);
+    if (!one) return std::nullopt;
+    return QStringList{*one};
+  }
   // A source folder edited as text with placeholders and a folder browser, opened at
   // the mouse pointer with title as its hint line: the new text, or nothing when
   // cancelled.

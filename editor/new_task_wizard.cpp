@@ -16,25 +16,27 @@
 
 namespace {
 
-// Each box's caption and the XDG key of its folder; an empty key has no folder on
-// this desktop, so ticking that box reports it as not found.
+// Each box's caption and where its folder is: the XDG key of a folder the desktop
+// knows, else the name of a folder in the home folder, which is offered only where it
+// exists.
 struct TUserFolderRow {
   const char* caption;
   const char* key;
+  const char* homeName;
 };
 constexpr std::array<TUserFolderRow, kUserFolderCount> kUserFolderRows = {{
-    {"Documents", "DOCUMENTS"},
-    {"Application Data", "CONFIG"},
-    {"Music", "MUSIC"},
-    {"Pictures", "PICTURES"},
-    {"Videos", "VIDEOS"},
-    {"Desktop", "DESKTOP"},
-    {"Downloads", "DOWNLOAD"},
-    {"Saved Games", ""},
-    {"Favorites", ""},
-    {"Contacts", ""},
-    {"Links", ""},
-    {"Searches", ""},
+    {"Documents", "DOCUMENTS", ""},
+    {"Application Data", "CONFIG", ""},
+    {"Music", "MUSIC", ""},
+    {"Pictures", "PICTURES", ""},
+    {"Videos", "VIDEOS", ""},
+    {"Desktop", "DESKTOP", ""},
+    {"Downloads", "DOWNLOAD", ""},
+    {"Saved Games", "", "Saved Games"},
+    {"Favorites", "", "Favorites"},
+    {"Contacts", "", "Contacts"},
+    {"Links", "", "Links"},
+    {"Searches", "", "Searches"},
 }};
 
 const QString kNextBtn = QStringLiteral("btNext");
@@ -252,26 +254,38 @@ bool TNewTaskWizard::PickDirectory() {
       GetExistingDir(State.LastPath.isEmpty() ? m_session.Env().DocumentsFolder : State.LastPath,
                      m_session.Env().DocumentsFolder);
   const auto chosen =
-      m_session.Ui().ChooseFolder({Tr("Select directory to be backed up"), QString(), start, QString()});
-  if (!chosen) return false;
-  State.LastPath = *chosen;
-  AddDirectory(*chosen);
+      m_session.Ui().ChooseFolders({Tr("Select directory to be backed up"), QString(), start, QString()});
+  if (!chosen || chosen->isEmpty()) return false;
+  State.LastPath = chosen->constFirst();
+  for (const QString& dir : *chosen) AddDirectory(dir);
   return true;
 }
 
 bool TNewTaskWizard::PickProgramData() {
-  const auto chosen = m_session.Ui().ChooseFolder(
+  const auto chosen = m_session.Ui().ChooseFolders(
       {Tr("Select directory to be backed up"), QString(), GetShellFolder(CSIDL_COMMON_APPDATA), QString()});
   if (!chosen) return false;
-  AddDirectory(*chosen);
+  for (const QString& dir : *chosen) AddDirectory(dir);
   return true;
+}
+
+QString TNewTaskWizard::UserFolder(int index) const {
+  const TUserFolderRow& row = kUserFolderRows[static_cast<size_t>(index)];
+  if (*row.key) return m_folders.UserDir(QLatin1String(row.key));
+  const QString home = m_folders.UserDir(QStringLiteral("HOME"));
+  return home.isEmpty() ? QString() : home + u'/' + QLatin1String(row.homeName);
+}
+
+bool TNewTaskWizard::UserFolderOffered(int index) const {
+  if (*kUserFolderRows[static_cast<size_t>(index)].key) return true;
+  const QString folder = UserFolder(index);
+  return !folder.isEmpty() && GetExistingDir(folder, QString()) == folder;
 }
 
 void TNewTaskWizard::AddUserFolders() {
   for (int i = 0; i < kUserFolderCount; ++i) {
-    if (!State.UserFolders[static_cast<size_t>(i)]) continue;
-    const QString key = QLatin1String(kUserFolderRows[static_cast<size_t>(i)].key);
-    const QString folder = key.isEmpty() ? QString() : m_folders.UserDir(key);
+    if (!State.UserFolders[static_cast<size_t>(i)] || !UserFolderOffered(i)) continue;
+    const QString folder = UserFolder(i);
     if (folder.isEmpty() || GetExistingDir(folder, QString()) != folder)
       Error(SafeFormat(Tr("Directory for \"%s\" not found!"), UserFolderCaption(i)),
             QStringLiteral("btUserDirs"));

@@ -93,6 +93,10 @@ class TNewTaskWizard final {
   bool PickDirectory();
   bool PickProgramData();
   void AddUserFolders();
+  // Whether the user-folder box index is offered: a folder the desktop knows always
+  // (missing, it is reported when added), one without a desktop counterpart only
+  // where a folder of its name exists in the home folder.
+  bool UserFolderOffered(int index) const;
   // "Remove" for the rows (asks first); false when nothing was removed.
   bool RemoveDirs(QList<int> rows);
 
@@ -115,6 +119,8 @@ class TNewTaskWizard final {
   bool Finish();
   void Error(const QString& text, const QString& anchor);
   QString ResolvedTarget() const;
+  // The folder of user-folder box index; empty when the desktop names none.
+  QString UserFolder(int index) const;
 
   TEditorSession& m_session;
   const IUserFolders& m_folders;

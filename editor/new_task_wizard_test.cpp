@@ -131,19 +131,26 @@ TEST_F(NewTaskWizardTest, TheDestinationStepAsksForAFolderAndAboutRoots) {
 TEST_F(NewTaskWizardTest, SourcesComeFromDialogsAndUserFoldersAndMayNotHoldTheDestination) {
   Prepare(Path("docs/backup"));
   At(TWizardStep::wsSources);
-  folders.Dirs = {{"DOCUMENTS", Path("docs")}, {"MUSIC", Path("music")}, {"PICTURES", Path("gone")}};
+  folders.Dirs = {{"DOCUMENTS", Path("docs")}, {"MUSIC", Path("music")}, {"PICTURES", Path("gone")},
+                  {"HOME", Path("home")}};
+  // Folders the desktop does not know are offered where the home folder has them.
+  QDir().mkpath(Path("home/Favorites"));
+  EXPECT_TRUE(wizard.UserFolderOffered(3));
+  EXPECT_FALSE(wizard.UserFolderOffered(7));
+  EXPECT_TRUE(wizard.UserFolderOffered(8));
   wizard.State.UserFolders.fill(false);
-  for (const int i : {0, 2, 3, 7}) wizard.State.UserFolders[static_cast<size_t>(i)] = true;
+  for (const int i : {0, 2, 3, 7, 8}) wizard.State.UserFolders[static_cast<size_t>(i)] = true;
   const TUiAnchor users{"btUserDirs", TAnchorCorner::BottomLeft};
   ui.Expect({"Message", "Directory for \"Pictures\" not found!", users});
-  ui.Expect({"Message", "Directory for \"Saved Games\" not found!", users});
   wizard.AddUserFolders();
-  EXPECT_EQ(wizard.State.Dirs, (QStringList{Path("docs"), Path("music")}));
+  EXPECT_EQ(wizard.State.Dirs, (QStringList{Path("docs"), Path("music"), Path("home/Favorites")}));
 
-  // A folder already listed is not added again.
-  ui.Expect({"Folder", "Select directory to be backed up|" + Path("docs") + "|", {}, true, Path("music")});
+  // Several folders come from one dialog; a folder already listed is not added again.
+  ui.Expect({"Folders", "Select directory to be backed up|" + Path("docs") + "|", {}, true,
+             Path("music") + "\n" + Path("video")});
   EXPECT_TRUE(wizard.PickDirectory());
-  EXPECT_EQ(wizard.State.Dirs.size(), 2);
+  EXPECT_EQ(wizard.State.Dirs.size(), 4);
+  EXPECT_EQ(wizard.State.Dirs.last(), Path("video"));
   EXPECT_EQ(wizard.State.LastPath, Path("music"));
 
   ui.Expect({"Message", "Overlapping of source and destination directories is not allowed!", kNext});
@@ -155,7 +162,7 @@ TEST_F(NewTaskWizardTest, SourcesComeFromDialogsAndUserFoldersAndMayNotHoldTheDe
   ui.Expect({"Ask", "Remove selected directories from list?", {"btRemove", TAnchorCorner::BottomLeft}, false});
   EXPECT_FALSE(wizard.RemoveDirs({0, 1}));
   ui.Expect({"Ask", "", {"btRemove", TAnchorCorner::BottomLeft}, true});
-  EXPECT_TRUE(wizard.RemoveDirs({0, 1}));
+  EXPECT_TRUE(wizard.RemoveDirs({0, 1, 2, 3}));
   ui.Expect({"Message", "You must select at least one directory for backup!", kNext});
   EXPECT_FALSE(wizard.Next());
 }

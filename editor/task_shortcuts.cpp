@@ -3,12 +3,14 @@
 #include <QFileInfo>
 
 #include "foundation/auto_task.h"
+#include "foundation/process_execution.h"
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
 
 namespace {
 
-QString Quoted(const QString& text) { return u'"' + text + u'"'; }
+// One argument of the command-line text, in double quotes with its own quotes doubled.
+QString Quoted(const QString& text) { return JoinCommandLine({text}); }
 
 }  // namespace
 

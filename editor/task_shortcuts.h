@@ -12,9 +12,9 @@ class TAutoTask;
 QString TaskShortcutName(const QStringList& taskFiles);
 // "Backup: " and the names of the task files without extension, separated by ", ".
 QString TaskShortcutDescription(const QStringList& taskFiles);
-// The arguments of a shortcut for one task: the task file in double quotes, or "#" and
-// the number of the automatic schedule when autoTask is 1 or more; then " -force" and
-// options (which start with their blanks).
+// The arguments of a shortcut for one task: the task file in double quotes (its own
+// quotes doubled), or "#" and the number of the automatic schedule when autoTask is 1
+// or more; then " -force" and options (which start with their blanks).
 QString TaskShortcutArguments(const QString& taskFile, int autoTask, const QString& options);
 // The arguments of a shortcut for several tasks: each in double quotes, separated by
 // blanks, then " -f" and options.

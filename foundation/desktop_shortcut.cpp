@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "foundation/path_utils.h"
+#include "foundation/process_execution.h"
 #include "foundation/stream_errors.h"
 #include "foundation/whole_file.h"
 #include "platform/win_error.h"
@@ -16,35 +17,14 @@ constexpr const char* kElevator = "pkexec";
 
 qint32 StatusOf(std::uint32_t code) { return static_cast<qint32>(0x80070000u | (code & 0xffffu)); }
 
-// Splits a command-line text at blanks outside double quotes; quotes are removed.
-QStringList SplitArguments(const QString& text) {
-  QStringList result;
-  QString current;
-  bool inQuotes = false;
-  bool hasArgument = false;
-  for (const QChar c : text) {
-    if (c == QLatin1Char('"')) {
-      inQuotes = !inQuotes;
-      hasArgument = true;
-    } else if (!inQuotes && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
-      if (hasArgument) result.append(current);
-      current.clear();
-      hasArgument = false;
-    } else {
-      current.append(c);
-      hasArgument = true;
-    }
-  }
-  if (hasArgument) result.append(current);
-  return result;
-}
-
-// The command-line text of arguments: those with blanks (or empty ones) quoted.
+// The command-line text of arguments, split again into the same fields: those with
+// blanks or quotes (or empty ones) in quotes, with their quotes doubled.
 QString JoinArguments(const QStringList& arguments) {
   QStringList parts;
   for (const QString& a : arguments)
-    parts.append(a.isEmpty() || a.contains(QLatin1Char(' ')) || a.contains(QLatin1Char('\t'))
-                     ? QLatin1Char('"') + a + QLatin1Char('"')
+    parts.append(a.isEmpty() || a.contains(QLatin1Char(' ')) || a.contains(QLatin1Char('\t')) ||
+                         a.contains(QLatin1Char('"'))
+                     ? JoinCommandLine({a})
                      : a);
   return parts.join(QLatin1Char(' '));
 }
@@ -175,7 +155,7 @@ qint32 CreateShortcutEx(const QString& LinkFile, const QString& Target, const QS
   QStringList exec;
   if (RunAsAdmin) exec.append(QString::fromLatin1(kElevator));
   exec.append(QuoteExecArgument(Target));
-  for (const QString& a : SplitArguments(Args)) exec.append(QuoteExecArgument(a));
+  for (const QString& a : SplitCommandLine(Args)) exec.append(QuoteExecArgument(a));
 
   QStringList lines = {
       QString::fromLatin1(kEntryGroup), QStringLiteral("Type=Application"),

@@ -6,7 +6,8 @@
 // administrator rights starts it through "pkexec".
 //
 // The arguments are one command-line text as the suite writes them (blanks
-// between arguments, double quotes around an argument with blanks); they are
+// between arguments, double quotes around an argument with blanks, a quote inside
+// them doubled: SplitCommandLine of foundation/process_execution.h); they are
 // split into single arguments and quoted as desktop entries require, so that no
 // character of a file name is taken as anything but a character.
 //

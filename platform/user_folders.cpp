@@ -60,6 +60,7 @@ QString ParseUserDirsFile(const QByteArray& text, const QString& key, const QStr
 QString TXdgUserFolders::UserDir(const QString& key) const {
   if (key == QLatin1String("CONFIG")) return ConfigHome();
   const QString home = QDir::homePath();
+  if (key == QLatin1String("HOME")) return home;
   QFile file(ConfigHome() + QStringLiteral("/user-dirs.dirs"));
   if (file.open(QIODevice::ReadOnly)) {
     const QString named = ParseUserDirsFile(file.readAll(), key, home);

@@ -8,15 +8,15 @@
 class IUserFolders {
  public:
   virtual ~IUserFolders() = default;
-  // The folder of the XDG key ("DOCUMENTS", "MUSIC", "DESKTOP", "DOWNLOAD", ...), or
-  // the user's configuration folder for "CONFIG"; no trailing "/". Empty when the
-  // desktop names no folder for it.
+  // The folder of the XDG key ("DOCUMENTS", "MUSIC", "DESKTOP", "DOWNLOAD", ...), the
+  // user's configuration folder for "CONFIG", the home folder for "HOME"; no trailing
+  // "/". Empty when the desktop names no folder for it.
   virtual QString UserDir(const QString& key) const = 0;
 };
 
 // The folders of this user: user-dirs.dirs where it names the key, else the folder
 // the desktop's default layout gives it ($HOME/Documents, ...); $XDG_CONFIG_HOME (or
-// ~/.config) for "CONFIG". The file is read at every call, so that a change made
+// ~/.config) for "CONFIG", $HOME for "HOME". The file is read at every call, so that a change made
 // meanwhile counts.
 class TXdgUserFolders final : public IUserFolders {
  public:

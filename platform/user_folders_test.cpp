@@ -40,6 +40,7 @@ TEST(UserFolders, NamedFoldersWinAndTheRestTakeTheDefaultLayout) {
   EXPECT_EQ(folders.UserDir("MUSIC"), dir.Path("home/Musik"));
   EXPECT_EQ(folders.UserDir("DOCUMENTS"), dir.Path("home/Documents"));
   EXPECT_EQ(folders.UserDir("CONFIG"), dir.Path("config"));
+  EXPECT_EQ(folders.UserDir("HOME"), dir.Path("home"));
   EXPECT_EQ(folders.UserDir("FAVORITES"), "");
 }
 

@@ -606,7 +606,9 @@ void TBuMainForm::closeEvent(QCloseEvent* event) {
 void TBuMainForm::InitProgram() {
   if (m_context.firstStart) FirstStart();
   const QString task = m_context.taskParam;
-  if (!task.isEmpty() && ToolKindOf(task) >= 0) {
+  // A tool task opens in its dialog, and so does a backup task the start dialog chose
+  // to edit.
+  if (!task.isEmpty() && (ToolKindOf(task) >= 0 || m_context.editTask)) {
     OpenTaskFile(task);
     return;
   }

@@ -37,6 +37,9 @@
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/task_list_model.h"
 #include "app/widgets/tools_page.h"
+#include "app/widgets/window_editor_commands.h"
+#include "app/widgets/window_main_start.h"
+#include "app/widgets/window_routes.h"
 #include "foundation/task_placeholders.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -538,6 +541,38 @@ TEST_F(MainFormTest, HandedOverTasksLandOnTheirPages) {
   Button("bbBuStart").click();
   EXPECT_EQ(world.routes.calls.last(), "edit tool 1 " + world.Tasks() + "v.vfj");
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+}
+
+// The task of a window start: "Edit" in its start dialog opens the editor on it before
+// anything else; otherwise it only becomes the current task.
+TEST_F(MainFormTest, TheStartDialogsEditOpensTheTaskInTheEditorFirst) {
+  world.Write("new.buj", "[Global]\nDestination=/media/bk/n\n");
+  world.context.taskParam = world.Tasks() + "new.buj";
+  world.context.editTask = true;
+  world.Form();
+  EXPECT_EQ(world.routes.calls, QStringList{"edit 0 " + world.Tasks() + "new.buj"});
+  EXPECT_EQ(world.Form().CurrentPage(), TBuMainForm::kBackup);
+
+  TWindowWorld shown(dir.Path("shown"));
+  shown.Write("new.buj", "[Global]\nDestination=/media/bk/n\n");
+  shown.context.taskParam = shown.Tasks() + "new.buj";
+  shown.Form();
+  EXPECT_TRUE(shown.routes.calls.isEmpty()) << shown.routes.calls.join('\n').toStdString();
+  EXPECT_EQ(shown.settings.CurrentTask, shown.Tasks() + "new.buj");
+}
+
+// The editor's "Edit" of a task's automatic schedule reaches the window's schedule page
+// on that slot, not a message about it.
+TEST_F(MainFormTest, TheEditorsScheduleEditShowsTheSchedulePageOnItsSlot) {
+  world.settings.AutoTasks[2] = TAutoTask(world.Tasks() + "b.buj");
+  TBuMainForm& form = world.Form();
+  TWindowRoutes windows(world.context, world.routes);
+  JoinMainWindow(windows, form);
+  TWindowEditorCommands commands(world.settings, &windows);
+  commands.ShowAutoBackups(2);
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kSchedules);
+  EXPECT_EQ(form.AutoPage().Slots().AutoTaskNr(), 2);
+  EXPECT_TRUE(world.routes.calls.isEmpty()) << world.routes.calls.join('\n').toStdString();
 }
 
 // The window's keys pressed as a user does: each reaches its action on its page and

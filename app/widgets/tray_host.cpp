@@ -10,6 +10,7 @@
 #include "app/widgets/main_form.h"
 #include "app/widgets/tray_menu.h"
 #include "app/widgets/update_checks.h"
+#include "editor/widgets/start_imm_dialog.h"
 #include "foundation/help_file.h"
 #include "foundation/program_texts.h"
 #include "foundation/shell_folders.h"
@@ -146,12 +147,21 @@ void TTrayHost::ShowTrayInfo() {
 void TTrayHost::StartBackups(int tag) {
   QString list, name;
   if (!TaskOfMenuTag(tag, m_context.settings.AutoTasks, list, name)) return;
+  // The user says first whether the computer sleeps once the backups are done.
+  const int answer = ShowStartImmDialog(QCursor::pos(), name);
+  if (answer == mrCancel) return;
+  bool ran = false;  // a run already under way refuses this one
   m_form.RunGuarded([&] {
+    ran = true;
     m_taskActive = true;
     m_context.actions.Runs().RunBackupTasks(list, TInteraction::iaDelay, m_context.cmd.BuThPr);
     m_taskActive = false;
   });
   m_menu->BuildTaskMenu(m_context.settings.AutoTasks);
+  if (ran && answer == mrYes)
+    m_session.DoStandby();
+  else if (ran && answer == mrNo)
+    m_session.DoHibernate();
 }
 
 void TTrayHost::Shutdown(TDownMode mode, bool withBackup) {

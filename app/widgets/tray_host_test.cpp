@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -28,7 +29,9 @@
 #include "foundation/shell_folders.h"
 #include "platform/child_process.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/tray_indicator.h"
 
 namespace {
@@ -50,6 +53,15 @@ class TrayHostTest : public ::testing::Test {
     settings.SaveToIni();
     form = std::make_unique<TBuMainForm>(context, routes);
     host = std::make_unique<TTrayHost>(context, *form, tray);
+  }
+  // Triggers a "Start backups" entry and answers its start-immediately dialog with the
+  // button named answer.
+  void StartFromMenu(const char* item, const char* answer) {
+    TAnswerWhen ask("StartImmDialog", [answer](QWidget& dialog) {
+      Child<QPushButton>(dialog, answer)->click();
+    });
+    Item(item)->trigger();
+    EXPECT_TRUE(ask.answered) << item;
   }
   QAction* Item(const char* name) {
     QAction* item = host->Menu().findChild<QAction*>(QString::fromLatin1(name));
@@ -91,10 +103,10 @@ TEST_F(TrayHostTest, MenuEntriesDoWhatTheySay) {
     return texts;
   }();
   EXPECT_EQ(starts, QStringList({"All \"By request\"", "1 - t1", "2 - t2", "3 - t3"}));
-  Item("itmAuto2")->trigger();
+  StartFromMenu("itmAuto2", "btnBackup");
   EXPECT_EQ(jobs.calls, QStringList{"backup 2 " + dir.path() + "/t2.buj"});
   jobs.calls.clear();
-  Item("itmAll")->trigger();
+  StartFromMenu("itmAll", "btnBackup");
   EXPECT_EQ(jobs.calls.size(), 3) << jobs.calls.join('\n').toStdString();
 
   Item("itRedIcon")->trigger();
@@ -140,6 +152,45 @@ TEST_F(TrayHostTest, MenuEntriesDoWhatTheySay) {
     EXPECT_EQ(quit.count(), 1);
     EXPECT_EQ(host->SessionEnd().DownTask, c.downTask);
     EXPECT_EQ(host->SessionEnd().LogOffMode, c.mode);
+  }
+}
+
+// A start from the menu asks first: the backup alone, then standby or hibernation, or
+// nothing at all; the dialog names the slot's task or "all".
+TEST_F(TrayHostTest, MenuStartAsksWhetherTheComputerSleepsAfterwards) {
+  const QString power = dir.path() + QStringLiteral("/power.log");
+  const TScopedEnv dryRun("KORVANE_POWER_DRYRUN", QFile::encodeName(power));
+  const struct {
+    const char* item;
+    const char* answer;
+    int runs;
+    const char* title;
+    const char* powerLine;
+  } cases[] = {
+      {"itmAuto1", "btnBackup", 1, "Backup task: t1", ""},
+      {"itmAll", "btnStandby", 3, "Backup task: all", "Suspend"},
+      {"itmAuto3", "btnHibernate", 1, "Backup task: t3", "Hibernate"},
+      {"itmAuto2", "btnCancel", 0, "Backup task: t2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    jobs.calls.clear();
+    QFile::remove(power);
+    QString title;
+    TAnswerWhen ask("StartImmDialog", [&](QWidget& dialog) {
+      title = dialog.windowTitle();
+      Child<QPushButton>(dialog, c.answer)->click();
+    });
+    Item(c.item)->trigger();
+    EXPECT_TRUE(ask.answered);
+    EXPECT_EQ(title, QString::fromUtf8(c.title));
+    EXPECT_EQ(jobs.calls.size(), c.runs) << jobs.calls.join('\n').toStdString();
+    QFile log(power);
+    const QByteArray lines = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    if (*c.powerLine)
+      EXPECT_TRUE(lines.contains(c.powerLine)) << lines.constData();
+    else
+      EXPECT_TRUE(lines.isEmpty()) << lines.constData();
   }
 }
 

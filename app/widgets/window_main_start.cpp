@@ -21,6 +21,11 @@
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/tray_indicator.h"
 
+void JoinMainWindow(TWindowRoutes& routes, TBuMainForm& form) {
+  routes.SetRunGuard([&form](const std::function<void()>& job) { form.RunGuarded(job); });
+  routes.SetSchedulePage([&form](int slot) { form.ShowSchedules(slot); });
+}
+
 int TWindowMainStart::AskHandOver(const QString& task, const QString& settingsFile) {
   return ShowStartDialog(GetStartTitle(), AddExt(task, QStringLiteral("buj"), 1), settingsFile);
 }
@@ -29,7 +34,7 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
   TMessageRoutes messages([](const QString& text) { InfoMsg(text); });
   TWindowRoutes windows(context, messages);
   TBuMainForm form(context, m_routes ? *m_routes : windows);
-  windows.SetRunGuard([&form](const std::function<void()>& job) { form.RunGuarded(job); });
+  JoinMainWindow(windows, form);
   form.setAttribute(Qt::WA_QuitOnClose, false);
   std::unique_ptr<TTrayHost> tray;
   // Where the desktop has no notification area the window goes on alone.

@@ -6,7 +6,13 @@
 #include "app/main_window_start.h"
 
 class IMainWindowRoutes;
+class TBuMainForm;
 class TTrayIndicator;
+class TWindowRoutes;
+
+// Joins the routes to the window they open from: the editor's runs go through the
+// window's guard, and its schedule's "Edit" shows the window's schedule page.
+void JoinMainWindow(TWindowRoutes& routes, TBuMainForm& form);
 
 class TWindowMainStart final : public IMainWindowStart {
  public:

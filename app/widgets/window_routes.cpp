@@ -95,7 +95,12 @@ void TWindowRoutes::EditPreferences(int page) {
   EditSettings(m_context, page, MakePrefsEnv(m_context));
 }
 
-void TWindowRoutes::ShowSchedules(int slot) { m_fallback.ShowSchedules(slot); }
+void TWindowRoutes::ShowSchedules(int slot) {
+  if (m_showSchedules)
+    m_showSchedules(slot);
+  else
+    m_fallback.ShowSchedules(slot);
+}
 
 void TWindowRoutes::ShowTaskScheduler(const QString& tasks) { m_fallback.ShowTaskScheduler(tasks); }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The windows that the main window opens on a desktop: the task editor (whose starts by
 // hand run through the main window's runner and guard), the restore, verify and
-// clean-up dialogs and the preferences. What has no window yet (the schedule pages,
-// the log settings, shortcuts) is answered by the messages that say what would open.
+// clean-up dialogs and the preferences, and the main window's page of automatic
+// schedules once the window joins. What has no window yet (the log settings,
+// shortcuts) is answered by the messages that say what would open.
 // Main thread.
 #include <QList>
 #include <functional>
@@ -21,6 +22,9 @@ class TWindowRoutes final : public IMainWindowRoutes {
   TWindowRoutes& operator=(const TWindowRoutes&) = delete;
   // The main window's guard of its runs, which the editor's starts go through too.
   void SetRunGuard(TEditorRuns::TRunGuard guard) { m_guard = std::move(guard); }
+  // The main window's page of automatic schedules on a slot, which the editor's "Edit"
+  // of a task's schedule reaches too.
+  void SetSchedulePage(std::function<void(int slot)> show) { m_showSchedules = std::move(show); }
 
   QString EditBackupTask(const QString& taskFile, int page) override;
   QString NewBackupTask(const QString& destination) override;
@@ -40,5 +44,6 @@ class TWindowRoutes final : public IMainWindowRoutes {
   TMainWindowContext& m_context;
   IMainWindowRoutes& m_fallback;
   TEditorRuns::TRunGuard m_guard;
+  std::function<void(int)> m_showSchedules;
   QList<class TToolTaskDialog*> m_joined;
 };

@@ -171,6 +171,12 @@ std::optional<QString> TRecordingEditorUi::ChooseFolder(const TFileDialog& dialo
   return step->Reply;
 }
 
+std::optional<QStringList> TRecordingEditorUi::ChooseFolders(const TFileDialog& dialog) {
+  const auto step = NextDialog(QStringLiteral("Folders"), dialog);
+  if (!step || !step->Ok) return std::nullopt;
+  return step->Reply.split(u'\n');
+}
+
 std::optional<QString> TRecordingEditorUi::EditSourceFolder(const QString& title,
                                                             const QString& dir) {
   const auto step = Next(QStringLiteral("SourceFolder"), title + u'|' + dir, {});

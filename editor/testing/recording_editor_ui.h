@@ -66,6 +66,8 @@ class TRecordingEditorUi final : public IEditorUi {
   std::optional<QString> SaveFile(const TFileDialog& dialog) override;
   std::optional<QStringList> OpenFiles(const TFileDialog& dialog) override;
   std::optional<QString> ChooseFolder(const TFileDialog& dialog) override;
+  // "Folders": the reply holds the chosen folders, one a line.
+  std::optional<QStringList> ChooseFolders(const TFileDialog& dialog) override;
   std::optional<QString> EditSourceFolder(const QString& title, const QString& dir) override;
   std::optional<QList<int>> SelectListItems(const QString& title, const QString& prompt,
                                             const QStringList& items, bool checked,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -159,6 +160,48 @@ TEST(WindowEditorUi, TheListEditorTurnsOnlyFileTypesToUpperCase) {
     ASSERT_TRUE(ui.EditList(list, "List", "Entry:", {}, upper, {}));
     // A pattern keeps its case: "\D" would mean the opposite of "\d".
     EXPECT_EQ(list, (upper ? QStringList{"#^\\D+$", "DOC"} : QStringList{"#^\\d+$", "doc"}));
+  }
+}
+
+// The folder dialog for several folders: two folders selected in its list come back
+// together, each with its trailing "/"; Cancel gives nothing.
+TEST(WindowEditorUi, SeveralFoldersArePickedInOneDialog) {
+  TScratchDir dir;
+  for (const char* name : {"a", "b", "c d"}) ASSERT_TRUE(QDir().mkpath(dir.Path(name)));
+  TWindowEditorUi ui;
+  for (const bool ok : {true, false}) {
+    QString okText;
+    TAnswerWhen pick("FoldersDialog", [&](QWidget& w) {
+      auto* list = Child<QListView>(w, "listView");
+      // The dialog reads the folder on a thread of its own.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, 10000));
+      const QModelIndex root = list->rootIndex();
+      list->selectionModel()->clearSelection();
+      for (int row = 0; row < list->model()->rowCount(root); ++row) {
+        const QModelIndex index = list->model()->index(row, 0, root);
+        if (index.data().toString() != "b")
+          list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+      for (QPushButton* button : w.findChildren<QPushButton*>()) {
+        if (ok && button->text() == "Select") {
+          okText = button->text();
+          button->click();
+          return;
+        }
+      }
+      if (!ok) QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    const auto chosen = ui.ChooseFolders({"Select directory to be backed up", QString(), dir.path(), QString()});
+    ASSERT_TRUE(pick.answered);
+    if (!ok) {
+      EXPECT_FALSE(chosen);
+      continue;
+    }
+    EXPECT_EQ(okText, "Select");
+    ASSERT_TRUE(chosen);
+    QStringList sorted = *chosen;
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({dir.Path("a") + "/", dir.Path("c d") + "/"}));
   }
 }
 

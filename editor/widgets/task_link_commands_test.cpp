@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "editor/editor_commands.h"
 #include "editor/widgets/testing/backup_form_fixture.h"
 #include "foundation/desktop_shortcut.h"
+#include "foundation/process_execution.h"
 #include "foundation/shell_folders.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
@@ -102,6 +105,39 @@ TEST_F(TaskLinkTest, ShortcutsStartTheirTasksWithTheExactArguments) {
   const QStringList several = ExecArguments(link);
   ASSERT_GE(several.size(), 4);
   EXPECT_EQ(several.mid(0, 4), QStringList({QCoreApplication::applicationFilePath(), task, other, "-f"}));
+}
+
+// A double quote in a task's name stays part of its one argument, for one task and for
+// several; the shortcut takes a name without it.
+TEST_F(TaskLinkTest, AQuoteInATaskNameStaysInItsArgument) {
+  const QString task = WriteTask("Say \"hi\" now.buj");
+  const QString other = WriteTask("plain.buj");
+  Open(task);
+  const QString link = GetShellFolder(CSIDL_DESKTOPDIRECTORY) + "/Kv-Bu-Say hi.desktop";
+  const auto renamed = [](QWidget& d) {
+    ::Child<QLineEdit>(d, "edName")->setText("Kv-Bu-Say hi");
+    ::Child<QPushButton>(d, "btOk")->click();
+  };
+  {
+    const TAnswerWhen answer("DesktopIconDialog", renamed);
+    form.RunCommand(QStringLiteral("DesktopItem"));
+    ASSERT_TRUE(answer.answered);
+  }
+  EXPECT_EQ(ExecArguments(link).mid(0, 3), QStringList({QCoreApplication::applicationFilePath(), task, "-force"}));
+  QString target, arguments, description, workDir;
+  ASSERT_TRUE(ReadShortcut(link, target, arguments, description, workDir));
+  // Read back, the arguments split into the same fields.
+  EXPECT_EQ(SplitCommandLine(arguments).mid(0, 2), QStringList({task, "-force"})) << arguments.toStdString();
+
+  ui.Expect(TUiStep("OpenFiles", {}, {}, true, other + "\n" + task));
+  ui.Expect(TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Say hi\"?", {}, true));
+  {
+    const TAnswerWhen answer("DesktopIconDialog", renamed);
+    form.RunCommand(QStringLiteral("itmSeveralTasks"));
+    ASSERT_TRUE(answer.answered);
+  }
+  EXPECT_EQ(ExecArguments(link).mid(0, 4),
+            QStringList({QCoreApplication::applicationFilePath(), other, task, "-f"}));
 }
 
 TEST_F(TaskLinkTest, SchedulesNeedTheSavedTask) {

@@ -1,5 +1,6 @@
 #include "editor/widgets/window_editor_ui.h"
 
+#include <QAbstractItemView>
 #include <QCursor>
 #include <QFileDialog>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "editor/widgets/select_list_items_dialog.h"
 #include "editor/widgets/suffix_dialog.h"
 #include "editor/widgets/sync_suffix_dialog.h"
+#include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
@@ -186,6 +188,23 @@ std::optional<QString> TWindowEditorUi::ChooseFolder(const TFileDialog& d) {
   TShellDirDialog dialog(m_root);
   if (!dialog.Execute(d.Title, true, false, false, d.FileName, folder)) return std::nullopt;
   return folder;
+}
+
+std::optional<QStringList> TWindowEditorUi::ChooseFolders(const TFileDialog& d) {
+  QFileDialog dialog(m_root, d.Title, d.Folder);
+  dialog.setObjectName(QStringLiteral("FoldersDialog"));
+  dialog.setOptions(FileDialogOptions() | QFileDialog::ShowDirsOnly);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setLabelText(QFileDialog::Accept, Tr("Select"));
+  // The dialog's own views pick one folder; several may be picked here.
+  for (auto* view : dialog.findChildren<QAbstractItemView*>())
+    if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  // In the form of the single choice: with a trailing "/".
+  QStringList folders;
+  for (const QString& folder : dialog.selectedFiles()) folders << AddPathDelimiter(folder);
+  return folders;
 }
 
 std::optional<QString> TWindowEditorUi::EditSourceFolder(const QString& title,

@@ -187,6 +187,8 @@ QWidget* TWizardDialog::BuildSourcesPage() {
     m_userFolders[i] = new QCheckBox(UserFolderCaption(i));
     m_userFolders[i]->setObjectName(QStringLiteral("cbFolder%1").arg(i));
     grid->addWidget(m_userFolders[i], i % 6, i / 6);
+    // A folder this desktop does not have is not offered.
+    if (!m_wizard.UserFolderOffered(i)) m_userFolders[i]->hide();
   }
   layout->addWidget(group, 2, 0, 2, 1);
   layout->addWidget(Button(Tr("Add selected &user directories"), "btUserDirs"), 2, 1, Qt::AlignTop);

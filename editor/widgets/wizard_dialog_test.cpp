@@ -63,10 +63,16 @@ class WizardDialogTest : public TBackupFormFixture {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
   }
   int Page() { return dialog.findChild<QStackedWidget*>("pcSteps")->currentIndex(); }
-  // On the sources page: only Documents and Music ticked, then added.
+  // On the sources page: only Documents and Music ticked, then added. The folders this
+  // desktop lacks have no box.
   void PickDocumentsAndMusic() {
     for (int i = 0; i < kUserFolderCount; ++i) {
-      auto* box = In<QCheckBox>(QStringLiteral("cbFolder%1").arg(i).toLatin1().constData());
+      const QByteArray name = QStringLiteral("cbFolder%1").arg(i).toLatin1();
+      if (!wizard.UserFolderOffered(i)) {
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>(QLatin1String(name))->isVisible()) << i;
+        continue;
+      }
+      auto* box = In<QCheckBox>(name.constData());
       if (box->isChecked() != (i == 0 || i == 2)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
     }
     Press("btUserDirs");

@@ -1,7 +1,8 @@
 // A later start with a backup task while the background korvane of the user runs: the
 // start dialog asks what to do. Start backup runs the task in the later start, Edit
 // opens it in the editor of the first one, Cancel does nothing; each ends the later
-// start with its code. Driven on a private X server with keys typed by xdotool.
+// start with its code. A start with a task while none runs asks the same. Driven on a
+// private X server with keys typed by xdotool.
 #include "tests/e2e/korvane_desktop.h"
 
 namespace {
@@ -82,6 +83,42 @@ TEST_F(KorvaneStartDialog, LaterStartAnswersThroughTheStartDialog) {
   first.waitForFinished();
   const QByteArray err = first.readAllStandardError();
   EXPECT_TRUE(err.contains("A second start handed over the task " + task.toUtf8())) << err.constData();
+}
+
+// A start with a backup task and no korvane running asks the same before any window
+// shows: Cancel ends it, Start backup runs the task and ends, Control Panel opens the
+// main window.
+TEST_F(KorvaneStartDialog, AStartWithATaskAsksBeforeTheMainWindowShows) {
+  const QString display = StartServer();
+  if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
+  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2"}, {Path("src")}, "t.buj");
+
+  EXPECT_EQ(Answer(display, task, "Escape"), 0);
+  EXPECT_FALSE(QFile::exists(Path("dest/a.txt")));
+
+  EXPECT_EQ(Answer(display, task, "Return"), 0);
+  EXPECT_EQ(ReadFile(Path("dest/a.txt")), "alpha\n");
+
+  QProcess korvane;
+  StartKorvane(korvane, Desktop(display), {task});
+  const QString dialog = WindowOf(korvane, display, "^Korvane ");
+  ASSERT_FALSE(dialog.isEmpty()) << korvane.readAllStandardError().toStdString();
+  Focus(korvane, display, dialog);
+  QString main;
+  for (int round = 0; round < 50 && main.isEmpty() && korvane.state() == QProcess::Running; ++round) {
+    XdoTool(display, {"key", "alt+p"});
+    korvane.waitForFinished(200);
+    main = XdoTool(display, {"search", "--onlyvisible", "--pid", QString::number(korvane.processId()),
+                             "--name", "Control Panel"})
+               .section('\n', 0, 0);
+  }
+  ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().toStdString();
+  while (korvane.state() == QProcess::Running) {
+    Focus(korvane, display, main);
+    XdoTool(display, {"key", "Escape"});
+    korvane.waitForFinished(200);
+  }
+  EXPECT_EQ(Finish(korvane), 0) << korvane.readAllStandardError().toStdString();
 }
 
 }  // namespace

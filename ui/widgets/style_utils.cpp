@@ -1,10 +1,13 @@
 #include "ui/widgets/style_utils.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include "platform/desktop_color_scheme.h"
 
@@ -50,6 +53,26 @@ QPalette DarkPalette() {
   return p;
 }
 
+// The dark look's style. The base style outlines the check box of a list item in a shade
+// derived from the window colour, which on the dark list background leaves an unticked
+// item without a visible box: the box gets a frame in the disabled text's grey.
+class TDarkStyle final : public QProxyStyle {
+ public:
+  TDarkStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_IndicatorItemViewItemCheck || !option) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(option->palette.color(QPalette::Disabled, QPalette::Text));
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+};
+
 }  // namespace
 
 void SetDarkStyleName(const QString& name) {
@@ -68,7 +91,7 @@ void SetDarkMode(bool dark) {
   if (dark == looks.dark) return;
   looks.dark = dark;
   if (dark) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new TDarkStyle);
     QApplication::setPalette(DarkPalette());
   } else {
     QApplication::setStyle(QStyleFactory::create(looks.lightStyle));

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -21,6 +25,30 @@ TEST(StyleUtils, TheDarkChoiceIsAppliedAtOnce) {
   ApplyDarkChoice(false, false);
   EXPECT_FALSE(IsStyleActive());
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), light);
+}
+
+// In the dark look an unticked item of a check list (the week days of a schedule) still
+// shows its box on the list's background.
+TEST(StyleUtils, AnUntickedListItemShowsItsBoxInTheDarkLook) {
+  ApplyDarkChoice(true, false);
+  const QPalette palette = QApplication::palette();
+  const QColor base = palette.color(QPalette::Base);
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(base);
+  {
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(2, 2, 16, 16);
+    option.palette = palette;
+    option.state = QStyle::State_Enabled | QStyle::State_Off;
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter);
+  }
+  int contrast = 0;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      contrast = qMax(contrast, qAbs(QColor(image.pixel(x, y)).lightness() - base.lightness()));
+  EXPECT_GE(contrast, 60);
+  ApplyDarkChoice(false, false);
 }
 
 }  // namespace
