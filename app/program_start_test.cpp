@@ -146,7 +146,8 @@ TEST_F(KorvaneRunTest, EditShowsTheTaskInTheEditorWindowAndWithoutOneChangesNoth
 // start could reach it while it was shown.
 class TSeenMainWindow final : public IMainWindowStart {
  public:
-  int AskHandOver(const QString&, const QString&) override { return 2; }
+  // "Control Panel" to the start dialog: the window shows with the task.
+  int AskHandOver(const QString&, const QString&) override { return 7; }
   int Run(TMainWindowContext& context) override {
     FirstStart = context.firstStart;
     Task = context.taskParam;
