@@ -676,7 +676,7 @@ bool TBackupForm::RunCommand(const QString& command, QAction* item) {
   if (taskCommand) m_optionsPanel->ShowTopic(m_optionsPanel->Topic());
   const bool known = taskCommand || RunLinkCommand(command) || RunDestinationCommand(command) ||
                      RunSourceCommand(command) || RunOptionsCommand(command, item) ||
-                     RunViewCommand(command, item);
+                     RunViewCommand(command);
   ShowSession();
   return known;
 }
@@ -849,7 +849,7 @@ bool TBackupForm::RunSelectionCommand(const QString& c) {
   return true;
 }
 
-bool TBackupForm::RunViewCommand(const QString& c, QAction* item) {
+bool TBackupForm::RunViewCommand(const QString& c) {
   if (c == QLatin1String("btnUpdate") || c == QLatin1String("UpdateItem")) {
     if (c == QLatin1String("UpdateItem")) ShowPages(kPageDirectories, -1, -1);
     // The selected entry is rescanned whatever its size: large entries wait for this.

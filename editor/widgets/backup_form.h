@@ -127,7 +127,7 @@ class TBackupForm : public QDialog, public IEditorWindow {
   // The commands of the "Files" page and the previews.
   bool RunSelectionCommand(const QString& command);
   bool RunOptionsCommand(const QString& command, QAction* item);
-  bool RunViewCommand(const QString& command, QAction* item);
+  bool RunViewCommand(const QString& command);
 
   TEditorSession* m_session = nullptr;
   TTaskFileFlows* m_flows = nullptr;

@@ -369,6 +369,8 @@ TEST(SubDirPageTest, PatternsAreAppliedOnAWorkerThatCanBeGivenUp) {
   QTest::qWait(0);
   EXPECT_EQ(entry.SubDirList.size(), 2);
   EXPECT_EQ(entry.DirMask, (QStringList{"skip*", "[bad"}));
+}
+
 // Files without extension make the type "<none>", shown in German as "<ohne>" in both
 // type lists and in the preconfigured list made from them, and kept by that name.
 TEST_F(SelectionPagesTest, TheTypeWithoutExtensionShowsInGerman) {
