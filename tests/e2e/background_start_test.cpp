@@ -93,7 +93,8 @@ TEST_F(BackgroundStart, LogOffSlotRunsOnTheAnnouncedShutDownAndHearsSuspends) {
   TFakeLogind logind;
   if (!logind.isReady()) GTEST_SKIP() << "dbus-daemon with python3-dbus cannot run here";
   WriteFile(Path("src/a.txt"), "a");
-  Settings({Slot(CopyTask("at-log-off", Path("src")), 4)});
+  // "Not before 00:00": due at any hour the test runs (the default, 08:00, is not at night).
+  Settings({Slot(CopyTask("at-log-off", Path("src")), 4) + "BackupTime=0\r\n"});
   QProcessEnvironment env = Environment();
   env.remove("KORVANE_POWER_DRYRUN");
   env.insert("DBUS_SYSTEM_BUS_ADDRESS", logind.address());
