@@ -264,6 +264,25 @@ static int AskWindowTask(const QStringList& args, THandOverOutcome handOver, boo
   }
 }
 
+// "Korvane.cfg": beside the program when portable, beside a named settings file, else in
+// the settings folder.
+static QString ConfigFileNameOf(const TCommandLine& cmd, const QString& iniName,
+                                const QString& settingsDir) {
+  const QString folder = cmd.IsPortable            ? ProgramDir
+                         : !cmd.IniName.isEmpty() ? FolderOf(iniName)
+                                                  : settingsDir;
+  return folder + QString::fromLatin1(kSettingsBaseName) + QStringLiteral(".cfg");
+}
+
+// The local date-time of now, from the start's clock (the system's unless a test gives one).
+static TAutoTask::TClock ClockOf(const TStartInterfaces& interfaces) {
+  const IClock* clock = interfaces.clock ? interfaces.clock : &SystemClock();
+  return [clock] {
+    const QDateTime now = clock->Now();
+    return ToDateTime(now.date(), now.time());
+  };
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -340,18 +359,11 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.ProgramDir = ProgramDir;
   settings.DefTaskDir = documents + QStringLiteral("Korvane/");
   settings.ProgramTemp = state.DefaultTempFolder;
-  settings.ConfigFileName = (cmd.IsPortable ? ProgramDir
-                             : !cmd.IniName.isEmpty() ? FolderOf(iniName)
-                                                      : settingsDir) +
-                            QString::fromLatin1(kSettingsBaseName) + QStringLiteral(".cfg");
+  settings.ConfigFileName = ConfigFileNameOf(cmd, iniName, settingsDir);
   settings.IniLoc = iniLoc;
   settings.ResetForm = cmd.ResetForm;
   settings.ReportError = [&](const QString& text) { system.ShowError(text); };
-  const IClock* clock = interfaces.clock ? interfaces.clock : &SystemClock();
-  settings.Clock = [clock] {
-    const QDateTime now = clock->Now();
-    return ToDateTime(now.date(), now.time());
-  };
+  settings.Clock = ClockOf(interfaces);
   SetCommandFolders(settings, cmd, iniName, settingsDir);
   SetDefaultSettings(state.ProgramSettings, settings.DefTaskDir);
   const bool firstStart = cmd.IniName.isEmpty() && !cmd.IsPortable && !QFileInfo::exists(iniName);
