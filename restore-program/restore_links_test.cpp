@@ -26,12 +26,16 @@ class RestoreLinks : public ZipRecordsFixture {
     // The swap comes as the first file of /out/a is made, whatever is made before.
     m_swap = [this](const QString& path) {
       if (!path.startsWith(Path("/out/a"))) return m_disk.BeforeCreate(m_swap);
-      ASSERT_EQ(::rename(Raw("/out/a").constData(), Raw("/aside").constData()), 0);
-      ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw("/out/a").constData()), 0);
+      SwapForLink("/out/a");
     };
     m_disk.BeforeCreate(m_swap);
     m_controller.Controls.Target = Path("/out");
     m_controller.Controls.Overwrite = kOverwriteAll;
+  }
+  // Moves folder to /aside and plants in its place a link to /outside.
+  void SwapForLink(const char* folder) {
+    ASSERT_EQ(::rename(Raw(folder).constData(), Raw("/aside").constData()), 0);
+    ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw(folder).constData()), 0);
   }
   void ExpectNothingOutside() {
     EXPECT_TRUE(
@@ -118,8 +122,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     QString folder = path;
     while (folder.endsWith(u'/')) folder.chop(1);
     if (folder != Path("/out/a/b")) return m_disk.BeforeSetAttributes(swap);
-    ASSERT_EQ(::rename(Raw("/out/a").constData(), Raw("/aside").constData()), 0);
-    ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw("/out/a").constData()), 0);
+    SwapForLink("/out/a");
   };
   m_disk.BeforeSetAttributes(swap);
   m_controller.Controls.Folder = Path("/folders.zip");
@@ -145,8 +148,7 @@ TEST_F(RestoreLinks, EmptyFoldersAreNeverRemovedThroughAFolderSwappedForALink) {
   std::function<void(const QString&)> swap = [&](const QString& path) {
     if (QDir::cleanPath(path) != Path("/out/x/y")) return m_disk.BeforeRemoveFolder(swap);
     swapped = true;
-    ASSERT_EQ(::rename(Raw("/out/x").constData(), Raw("/aside").constData()), 0);
-    ASSERT_EQ(::symlink(Raw("/outside").constData(), Raw("/out/x").constData()), 0);
+    SwapForLink("/out/x");
   };
   m_disk.BeforeRemoveFolder(swap);
   m_controller.Controls.Folder = Path("/bak");
