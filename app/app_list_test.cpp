@@ -8,7 +8,8 @@ namespace {
 
 TAppList Apps(const QString& captions) {
   TAppList list;
-  for (const QString& c : captions.split(u',', Qt::SkipEmptyParts)) list.push_back({c, "/bin/" + c});
+  for (const QString& c : captions.split(u',', Qt::SkipEmptyParts))
+    list.push_back({c, "/bin/" + c});
   return list;
 }
 
@@ -26,14 +27,12 @@ TEST(AppList, RemovingAndMovingSelectTheEntryTheDialogShowsNext) {
     const char* after;
     int selected;
   } cases[] = {
-      {"a,b,c", 'r', 1, "a,c", 1},   // the entry now at its place
-      {"a,b,c", 'r', 2, "a,b", 1},   // the new last one
-      {"a", 'r', 0, "", -1},         // nothing left, nothing selected
-      {"a,b", 'r', -1, "a,b", -1},   // no selection: nothing
-      {"a,b,c", 'u', 1, "b,a,c", 0},
-      {"a,b,c", 'u', 0, "a,b,c", 0},  // the first stays
-      {"a,b,c", 'd', 1, "a,c,b", 2},
-      {"a,b,c", 'd', 2, "a,b,c", 2},  // the last stays
+      {"a,b,c", 'r', 1, "a,c", 1},  // the entry now at its place
+      {"a,b,c", 'r', 2, "a,b", 1},  // the new last one
+      {"a", 'r', 0, "", -1},        // nothing left, nothing selected
+      {"a,b", 'r', -1, "a,b", -1},  // no selection: nothing
+      {"a,b,c", 'u', 1, "b,a,c", 0}, {"a,b,c", 'u', 0, "a,b,c", 0},  // the first stays
+      {"a,b,c", 'd', 1, "a,c,b", 2}, {"a,b,c", 'd', 2, "a,b,c", 2},  // the last stays
   };
   for (const Case& c : cases) {
     TAppList list = Apps(QString::fromLatin1(c.before));

@@ -16,14 +16,16 @@ TDateTime TimeOfDay(TDateTime dt) { return dt - std::floor(dt); }
 
 // Kinds whose start depends on the weekday set.
 bool UsesWeekdays(TAutoStart kind) {
-  return kind == TAutoStart::asDailyAt || kind == TAutoStart::asWeekly || kind == TAutoStart::asWeekDay;
+  return kind == TAutoStart::asDailyAt || kind == TAutoStart::asWeekly ||
+         kind == TAutoStart::asWeekDay;
 }
 
 bool IsBrokenDate(TDateTime dt) { return !std::isfinite(dt) || dt < 0; }
 
 }  // namespace
 
-TAutomaticRuns::TAutomaticRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs, TTaskRuns& runs)
+TAutomaticRuns::TAutomaticRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
+                               TTaskRuns& runs)
     : m_state(state), m_settings(settings), m_jobs(jobs), m_runs(runs) {}
 
 bool TAutomaticRuns::IsSchedulable(int i) const {
@@ -36,16 +38,20 @@ bool TAutomaticRuns::IsSchedulable(int i) const {
   else if (IsBrokenDate(task.NextTime) || IsBrokenDate(task.LastTime))
     why = "its start time is no date";
   if (!why) return true;
-  qCWarning(lcApp, "Automatic backup %d (%s) is skipped: %s", i + 1, qUtf8Printable(task.TaskPath), why);
+  qCWarning(lcApp, "Automatic backup %d (%s) is skipped: %s", i + 1, qUtf8Printable(task.TaskPath),
+            why);
   return false;
 }
 
 std::optional<TBuResult> TAutomaticRuns::RunStartupTask(int i, TDateTime now) {
   TAutoTask& task = m_settings.AutoTasks[static_cast<std::size_t>(i)];
   const TDateTime today = DayOf(now);
-  auto run = [&] { return m_runs.RunAutomaticTask(i, task.BuProcess, TInteraction::iaNone, now, false); };
+  auto run = [&] {
+    return m_runs.RunAutomaticTask(i, task.BuProcess, TInteraction::iaNone, now, false);
+  };
   switch (task.BuProcess) {
-    case TAutoStart::asLogon: return run();
+    case TAutoStart::asLogon:
+      return run();
     case TAutoStart::asDaily:
       if (DayOf(task.LastTime) < today) return run();
       return std::nullopt;
@@ -61,7 +67,8 @@ std::optional<TBuResult> TAutomaticRuns::RunStartupTask(int i, TDateTime now) {
       }
       return std::nullopt;
     case TAutoStart::asWeekly:
-      if (today + kOneSecond > task.NextTime && (task.RunIfMissed || task.WeekdayInSchedule(today))) {
+      if (today + kOneSecond > task.NextTime &&
+          (task.RunIfMissed || task.WeekdayInSchedule(today))) {
         const std::optional<TBuResult> result = run();
         if (result && *result != TBuResult::brError)
           task.NextTime = NextScheduleDay(task.WeekDay, false, today + kTenthSecond);
@@ -74,7 +81,8 @@ std::optional<TBuResult> TAutomaticRuns::RunStartupTask(int i, TDateTime now) {
         task.NextTime = NextScheduleDay(task.WeekDay, true, today + kTenthSecond);
       }
       return std::nullopt;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -89,11 +97,13 @@ TBuResult TAutomaticRuns::RunStartupTasks() {
     if (RunStartupTask(i, now) == TBuResult::brError) result = TBuResult::brError;
     // Timed and log-off tasks are waited for; a weekday log-off task only when its
     // day is near.
-    wait = wait || task.BuProcess == TAutoStart::asDailyAt || task.BuProcess == TAutoStart::asLogoff ||
+    wait = wait || task.BuProcess == TAutoStart::asDailyAt ||
+           task.BuProcess == TAutoStart::asLogoff ||
            (task.BuProcess == TAutoStart::asWeekDay && task.NextTime < DayOf(now) + 2);
     if (m_jobs.BuStatus() == TBuStatus::bsCancelAll) break;
   }
-  if (wait && (result == TBuResult::brOK || result == TBuResult::brError)) result = TBuResult::brWait;
+  if (wait && (result == TBuResult::brOK || result == TBuResult::brError))
+    result = TBuResult::brWait;
   return result;
 }
 
@@ -126,12 +136,14 @@ TBuResult TAutomaticRuns::RunExitTasks() {
   m_runs.FailedTask = 0;
   TBuResult result = TBuResult::brOK;
   for (int i = 0; i < static_cast<int>(m_settings.AutoTasks.size()); ++i) {
-    if (m_settings.AutoTasks[static_cast<std::size_t>(i)].TaskPath.isEmpty() || !IsSchedulable(i)) continue;
+    if (m_settings.AutoTasks[static_cast<std::size_t>(i)].TaskPath.isEmpty() || !IsSchedulable(i))
+      continue;
     m_jobs.SetBuStatus(TBuStatus::bsCanceled);
     const std::optional<TBuResult> run = RunExitTask(i, now);
     if (run == TBuResult::brError) result = TBuResult::brError;
     if (run && m_state.ProgramExitCode != 0) m_runs.FailedTask = i + 1;
-    if (m_state.ProgramExitCode != 0) m_settings.LastError = m_state.ProgramExitCode + 100 * m_runs.FailedTask;
+    if (m_state.ProgramExitCode != 0)
+      m_settings.LastError = m_state.ProgramExitCode + 100 * m_runs.FailedTask;
     if (m_jobs.BuStatus() == TBuStatus::bsCancelAll) break;
   }
   m_settings.SaveLastError();
@@ -156,7 +168,8 @@ void TAutomaticRuns::RunDueTimedTasks() {
   }
 }
 
-TScheduleTimer::TScheduleTimer(TAutomaticRuns& runs, TGlobalSettings& settings) : m_runs(runs), m_settings(settings) {
+TScheduleTimer::TScheduleTimer(TAutomaticRuns& runs, TGlobalSettings& settings)
+    : m_runs(runs), m_settings(settings) {
   m_timer.setInterval(kIntervalMs);
   connect(&m_timer, &QTimer::timeout, this, &TScheduleTimer::Tick);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
-
 #include <limits>
 #include <vector>
 
@@ -39,9 +38,15 @@ class TRecordingJobs : public IRunJobs {
   }
   TBuStatus BuStatus() const override { return status; }
   void SetBuStatus(TBuStatus s) override { status = s; }
-  TBuResult StartRestoreJob(const QString&, int, int, TInteraction) override { return TBuResult::brOK; }
-  TBuResult StartVerifyJob(const QString&, int, int, int, TInteraction) override { return TBuResult::brOK; }
-  TBuResult StartCleanupJob(const QString&, int, int, TInteraction) override { return TBuResult::brOK; }
+  TBuResult StartRestoreJob(const QString&, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
+  TBuResult StartVerifyJob(const QString&, int, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
+  TBuResult StartCleanupJob(const QString&, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
 
   std::vector<int> runs;
   QList<TInteraction> modes;
@@ -98,29 +103,36 @@ TEST_F(AutomaticRunsTest, StartupRunsEachKindWhenItIsDue) {
     TBuResult result;
   } const cases[] = {
       {"log-on", TAutoStart::asLogon, 0, 0, 127, true, true, 0, TBuResult::brOK},
-      {"daily, last run yesterday", TAutoStart::asDaily, 0, At(13, 9), 127, true, true, 0, TBuResult::brOK},
+      {"daily, last run yesterday", TAutoStart::asDaily, 0, At(13, 9), 127, true, true, 0,
+       TBuResult::brOK},
       {"daily, ran today", TAutoStart::asDaily, 0, At(14, 8), 127, true, false, 0, TBuResult::brOK},
       // Missed on Friday, today's time passed too: runs once now and waits for tomorrow.
-      {"timed, missed", TAutoStart::asDailyAt, At(11, 9), 0, kMonToFri, true, true, At(15, 9), TBuResult::brWait},
-      {"timed, missed, not caught up", TAutoStart::asDailyAt, At(11, 9), 0, kMonToFri, false, false, At(15, 9),
+      {"timed, missed", TAutoStart::asDailyAt, At(11, 9), 0, kMonToFri, true, true, At(15, 9),
        TBuResult::brWait},
+      {"timed, missed, not caught up", TAutoStart::asDailyAt, At(11, 9), 0, kMonToFri, false, false,
+       At(15, 9), TBuResult::brWait},
       // Today's time still ahead.
-      {"timed, today at 18:00", TAutoStart::asDailyAt, At(11, 18), 0, kMonToFri, false, false, At(14, 18),
+      {"timed, today at 18:00", TAutoStart::asDailyAt, At(11, 18), 0, kMonToFri, false, false,
+       At(14, 18), TBuResult::brWait},
+      {"timed, Saturday only", TAutoStart::asDailyAt, At(12, 9), 0, 0x20, true, true, At(19, 9),
        TBuResult::brWait},
-      {"timed, Saturday only", TAutoStart::asDailyAt, At(12, 9), 0, 0x20, true, true, At(19, 9), TBuResult::brWait},
-      {"timed, not yet", TAutoStart::asDailyAt, At(14, 13), 0, 127, true, false, 0, TBuResult::brWait},
+      {"timed, not yet", TAutoStart::asDailyAt, At(14, 13), 0, 127, true, false, 0,
+       TBuResult::brWait},
       {"log-off", TAutoStart::asLogoff, At(14, 18), 0, 127, true, false, 0, TBuResult::brWait},
-      {"first log-on of the week", TAutoStart::asWeekly, At(14, 0), 0, 0x01, false, true, At(21, 0) + 0.1 / 86400,
+      {"first log-on of the week", TAutoStart::asWeekly, At(14, 0), 0, 0x01, false, true,
+       At(21, 0) + 0.1 / 86400, TBuResult::brOK},
+      {"first log-on, missed", TAutoStart::asWeekly, At(11, 0), 0, 0x10, true, true,
+       At(18, 0) + 0.1 / 86400, TBuResult::brOK},
+      {"first log-on, not a day of the set", TAutoStart::asWeekly, At(11, 0), 0, 0x10, false, false,
+       0, TBuResult::brOK},
+      {"first log-on, next week", TAutoStart::asWeekly, At(21, 0), 0, 0x01, true, false, 0,
        TBuResult::brOK},
-      {"first log-on, missed", TAutoStart::asWeekly, At(11, 0), 0, 0x10, true, true, At(18, 0) + 0.1 / 86400,
-       TBuResult::brOK},
-      {"first log-on, not a day of the set", TAutoStart::asWeekly, At(11, 0), 0, 0x10, false, false, 0,
-       TBuResult::brOK},
-      {"first log-on, next week", TAutoStart::asWeekly, At(21, 0), 0, 0x01, true, false, 0, TBuResult::brOK},
-      {"first log-off, missed", TAutoStart::asWeekDay, At(11, 0), 0, 0x01, true, true, 0, TBuResult::brWait},
-      {"first log-off, moved on", TAutoStart::asWeekDay, At(11, 0), 0, 0x04, false, false, At(16, 0) + 0.1 / 86400,
-       TBuResult::brOK},
-      {"first log-off, tomorrow", TAutoStart::asWeekDay, At(15, 0), 0, 0x02, false, false, 0, TBuResult::brWait},
+      {"first log-off, missed", TAutoStart::asWeekDay, At(11, 0), 0, 0x01, true, true, 0,
+       TBuResult::brWait},
+      {"first log-off, moved on", TAutoStart::asWeekDay, At(11, 0), 0, 0x04, false, false,
+       At(16, 0) + 0.1 / 86400, TBuResult::brOK},
+      {"first log-off, tomorrow", TAutoStart::asWeekDay, At(15, 0), 0, 0x02, false, false, 0,
+       TBuResult::brWait},
       {"by request", TAutoStart::asByRequest, 0, 0, 127, true, false, 0, TBuResult::brOK},
       {"never", TAutoStart::asNone, 0, 0, 127, true, false, 0, TBuResult::brOK},
   };
@@ -176,8 +188,10 @@ TEST_F(AutomaticRunsTest, ExitRunsLogOffTasksOfTheirDay) {
       {"log-off, its time to come", TAutoStart::asLogoff, At(13, 18), 0, 127, false, At(13, 18)},
       {"log-off, any time", TAutoStart::asLogoff, At(13, 0), 0, 127, true, At(15, 0)},
       // A session of yesterday: its run counts for yesterday.
-      {"log-off, logged on yesterday", TAutoStart::asLogoff, At(13, 18), At(13, 8), 127, true, At(14, 18)},
-      {"first log-off, due", TAutoStart::asWeekDay, At(14, 0), 0, 0x01, true, At(21, 0) + 0.1 / 86400},
+      {"log-off, logged on yesterday", TAutoStart::asLogoff, At(13, 18), At(13, 8), 127, true,
+       At(14, 18)},
+      {"first log-off, due", TAutoStart::asWeekDay, At(14, 0), 0, 0x01, true,
+       At(21, 0) + 0.1 / 86400},
       {"first log-off, later", TAutoStart::asWeekDay, At(16, 0), 0, 0x04, false, At(16, 0)},
       {"log-on", TAutoStart::asLogon, 0, 0, 127, false, 0},
   };
@@ -239,8 +253,8 @@ TEST_F(AutomaticRunsTest, TimerTicksAcrossDaysAndGaps) {
 TEST_F(AutomaticRunsTest, TimerRunsDueSlotsInOrderAndRepeatsOnRequest) {
   Slot(7, TAutoStart::asDailyAt, At(14, 11, 59));
   Slot(2, TAutoStart::asDailyAt, At(14, 11, 59)).AutoEnd = TInteraction::iaQuiet;
-  Slot(4, TAutoStart::asDailyAt, At(14, 12, 1));  // not yet
-  Slot(5, TAutoStart::asLogon, At(14, 11));        // not a timed kind
+  Slot(4, TAutoStart::asDailyAt, At(14, 12, 1));      // not yet
+  Slot(5, TAutoStart::asLogon, At(14, 11));           // not a timed kind
   Slot(6, TAutoStart::asDailyAt, At(14, 11, 59), 0);  // no weekday
   jobs.repeats = 1;
   runs.RunDueTimedTasks();

@@ -43,8 +43,9 @@ TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
 
 void TBackgroundStart::ReportLastError() {
   const int lastError = m_settings.LastError;
-  m_system.WriteLine(Tr("There were errors during backup on last logoff/shutdown:") + QLatin1Char('\n') +
-                     SafeFormat(Tr("Automatic backup %u: "), lastError / 100) + BackupResultText(lastError % 100));
+  m_system.WriteLine(Tr("There were errors during backup on last logoff/shutdown:") +
+                     QLatin1Char('\n') + SafeFormat(Tr("Automatic backup %u: "), lastError / 100) +
+                     BackupResultText(lastError % 100));
   m_settings.LastError = 0;
   m_settings.SaveLastError();
 }
@@ -57,15 +58,18 @@ void TBackgroundStart::OfferCatchUps() {
 }
 
 void TBackgroundStart::OfferCatchUp(const QString& owner, TDateTime time) {
-  const bool automatic = std::any_of(m_settings.AutoTasks.begin(), m_settings.AutoTasks.end(),
-                                     [&](const TAutoTask& t) { return t.IsActive() && t.TaskPath == owner; });
-  const QString head = Tr("Due to a system error, the following backup could not be completed:") + QLatin1Char('\n');
+  const bool automatic =
+      std::any_of(m_settings.AutoTasks.begin(), m_settings.AutoTasks.end(),
+                  [&](const TAutoTask& t) { return t.IsActive() && t.TaskPath == owner; });
+  const QString head =
+      Tr("Due to a system error, the following backup could not be completed:") + QLatin1Char('\n');
   if (automatic) {
     if (m_state.ProgramSettings.StartSettings.FailNotification) m_system.WriteLine(head + owner);
     return;
   }
-  const QString question = head + SafeFormat(Tr("%s\nStart time: %s\nDo you want to catch up on this backup now?"),
-                                             owner, FormatDateTime(QStringLiteral("c"), time));
+  const QString question =
+      head + SafeFormat(Tr("%s\nStart time: %s\nDo you want to catch up on this backup now?"),
+                        owner, FormatDateTime(QStringLiteral("c"), time));
   if (m_system.Confirm(question)) m_runs.RunBackupTasks(owner, m_cmd.InterActiveMode, m_cmd.BuThPr);
 }
 
@@ -108,7 +112,8 @@ void TBackgroundStart::Stay(int stopFd) {
     m_session.OnSuspending();
   });
   QObject::connect(&sleep, &TSleepWatch::Resumed, [this] {
-    qCInfo(lcApp, "The computer woke up: the schedule timer starts again after the start-up delay.");
+    qCInfo(lcApp,
+           "The computer woke up: the schedule timer starts again after the start-up delay.");
     m_session.OnResumed();
   });
   sleep.Start();

@@ -22,9 +22,15 @@ class TNoJobs : public IRunJobs {
   }
   TBuStatus BuStatus() const override { return TBuStatus::bsOK; }
   void SetBuStatus(TBuStatus) override {}
-  TBuResult StartRestoreJob(const QString&, int, int, TInteraction) override { return TBuResult::brOK; }
-  TBuResult StartVerifyJob(const QString&, int, int, int, TInteraction) override { return TBuResult::brOK; }
-  TBuResult StartCleanupJob(const QString&, int, int, TInteraction) override { return TBuResult::brOK; }
+  TBuResult StartRestoreJob(const QString&, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
+  TBuResult StartVerifyJob(const QString&, int, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
+  TBuResult StartCleanupJob(const QString&, int, int, TInteraction) override {
+    return TBuResult::brOK;
+  }
   QStringList runs;
 };
 
@@ -68,8 +74,10 @@ TEST_F(BackgroundStartTest, DelayOfAtLeastASecondAndTheLastLogOffError) {
   EXPECT_FALSE(start.Run());
   EXPECT_EQ(waited, QList<int>{1});
   EXPECT_EQ(system.events, QList<quint32>{kEventAutoStart});
-  EXPECT_EQ(system.lines, QStringList{"There were errors during backup on last logoff/shutdown:\nAutomatic backup 2: " +
-                                      BackupResultText(5)});
+  EXPECT_EQ(
+      system.lines,
+      QStringList{"There were errors during backup on last logoff/shutdown:\nAutomatic backup 2: " +
+                  BackupResultText(5)});
   EXPECT_EQ(settings.LastError, 0);
   TGlobalSettings reread(state);
   reread.DefTaskDir = dir.path() + "/tasks/";
@@ -90,8 +98,9 @@ TEST_F(BackgroundStartTest, InterruptedRunIsOfferedAndTheQuietAnswerRunsNothing)
   QFile::rename(dir.path() + "/left.lock", state.SettingsFolder + "Korvane.lock");
   EXPECT_FALSE(start.Run());
   ASSERT_EQ(system.questions.size(), 1);
-  EXPECT_TRUE(system.questions[0].startsWith(
-      "Due to a system error, the following backup could not be completed:\n/t/daily.buj\nStart time: "))
+  EXPECT_TRUE(
+      system.questions[0].startsWith("Due to a system error, the following backup could not be "
+                                     "completed:\n/t/daily.buj\nStart time: "))
       << system.questions[0].toStdString();
   EXPECT_TRUE(jobs.runs.isEmpty());
   EXPECT_FALSE(QFile::exists(state.SettingsFolder + "Korvane.lock"));
@@ -115,7 +124,7 @@ class TRecordingBackgroundUi final : public IBackgroundUi {
     busyLooks = 0;
   }
   bool UpdateWindowsVisible() const override { return windowLooks-- > 0; }
-  mutable int busyLooks = 0;    // negative: busy for ever
+  mutable int busyLooks = 0;  // negative: busy for ever
   mutable int windowLooks = 0;
 
  private:
@@ -141,20 +150,33 @@ TEST_F(BackgroundStartTest, ADesktopSeesBalloonsAndTheUpdateCheckRunsUnlessForbi
     int shortWaits;
   } const cases[] = {
       // Staying: the check begins and the start goes on without waiting for it.
-      {true, true, -1, 0,
-       {"wait 2 s", "balloon will remain active to perform scheduled backups!", "update check"}, 0},
+      {true,
+       true,
+       -1,
+       0,
+       {"wait 2 s", "balloon will remain active to perform scheduled backups!", "update check"},
+       0},
       // Ending: the check's answer and its windows are waited for, then 5 s more.
-      {false, true, 3, 2,
+      {false,
+       true,
+       3,
+       2,
        {"wait 2 s", "balloon is closed because there are no more pending backups this day!",
         "update check", "wait 5 s"},
        5},
       // A check that does not answer within 100 looks is stopped.
-      {false, true, -1, 0,
+      {false,
+       true,
+       -1,
+       0,
        {"wait 2 s", "balloon is closed because there are no more pending backups this day!",
         "update check", "update stopped", "wait 5 s"},
        100},
       // "-noupdate": no check.
-      {false, false, 0, 0,
+      {false,
+       false,
+       0,
+       0,
        {"wait 2 s", "balloon is closed because there are no more pending backups this day!",
         "wait 5 s"},
        0},

@@ -16,10 +16,14 @@ namespace {
 // The session manager's action behind an after-run code of the final status.
 TPowerAction AfterRunPowerAction(int code) {
   switch (code) {
-    case 10: return TPowerAction::TerminateSession;
-    case 11: return TPowerAction::Suspend;
-    case 12: return TPowerAction::Hibernate;
-    default: return TPowerAction::PowerOff;
+    case 10:
+      return TPowerAction::TerminateSession;
+    case 11:
+      return TPowerAction::Suspend;
+    case 12:
+      return TPowerAction::Hibernate;
+    default:
+      return TPowerAction::PowerOff;
   }
 }
 
@@ -49,12 +53,14 @@ TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAu
   m_ui.SetActionCheck([](int code) { return PowerActionPossible(AfterRunPowerAction(code)); });
 }
 
-TRunServices TBatchJobs::Services(ITaskLogHost& host, IRunUi* windowUi, TQuietTaskServices* windowServices) {
+TRunServices TBatchJobs::Services(ITaskLogHost& host, IRunUi* windowUi,
+                                  TQuietTaskServices* windowServices) {
   TRunServices services;
   services.state = &m_state;
   services.ui = windowUi ? windowUi : &m_ui;
   // The scan's lines go to the run's log, as those of the run's own quiet services do.
-  if (windowServices) windowServices->LogSink = [this](const QString& line) { m_run.Log().WriteToLog(1, line); };
+  if (windowServices)
+    windowServices->LogSink = [this](const QString& line) { m_run.Log().WriteToLog(1, line); };
   services.taskServices = windowServices;
   services.logHost = &host;
   services.snapshots = &m_snapshots;
@@ -113,7 +119,8 @@ TBuResult TBatchJobs::StartRestoreJob(const QString& taskFile, int waitTime, int
   TTaskSummary summary;
   summary.Description = Tr("Restore task") + QStringLiteral(": ") + taskFile;
   summary.Status = m_restore->StatusText.isEmpty() ? Tr("OK") : m_restore->StatusText;
-  summary.Amounts = SafeFormat(Tr("%u files restored"), m_restore->Counters.Processed - m_restore->Counters.Errors);
+  summary.Amounts = SafeFormat(Tr("%u files restored"),
+                               m_restore->Counters.Processed - m_restore->Counters.Errors);
   summary.Errors = m_restore->Counters.Errors;
   summary.Warnings = m_restore->Counters.Warnings;
   summary.LogFile = m_restore->Log().LastLogFile();
@@ -140,12 +147,13 @@ int TBatchJobs::ToolExitCode(int exitCode) {
   return exitCode;
 }
 
-TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int logMode, int waitTime, int selAction,
-                                     TInteraction mode) {
+TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int logMode, int waitTime,
+                                     int selAction, TInteraction mode) {
   m_verify = std::make_unique<TVerifyRun>(ToolServices(mode));
   m_verify->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
   m_verify->Log().CmdProtMode = m_log.CmdProtMode;
-  const TBuResult result = ::StartVerifyJob(*m_verify, taskFile, logMode, waitTime, selAction, mode);
+  const TBuResult result =
+      ::StartVerifyJob(*m_verify, taskFile, logMode, waitTime, selAction, mode);
   TTaskSummary summary;
   summary.Description = Tr("Verify task") + QStringLiteral(": ") + taskFile;
   summary.Status = m_verify->StatusText.isEmpty() ? Tr("OK") : m_verify->StatusText;
@@ -158,7 +166,8 @@ TBuResult TBatchJobs::StartVerifyJob(const QString& taskFile, int logMode, int w
   return result;
 }
 
-TBuResult TBatchJobs::StartCleanupJob(const QString& taskFile, int waitTime, int selAction, TInteraction mode) {
+TBuResult TBatchJobs::StartCleanupJob(const QString& taskFile, int waitTime, int selAction,
+                                      TInteraction mode) {
   m_cleanup = std::make_unique<TCleanupRun>(ToolServices(mode));
   m_cleanup->Log().ErrorLineSink = [this](const QString& line) { m_ui.ErrorLine(line); };
   m_cleanup->Log().CmdProtMode = m_log.CmdProtMode;

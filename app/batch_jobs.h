@@ -44,7 +44,8 @@ class TBatchJobs final : public IRunJobs {
   TBuResult StartRestoreJob(const QString& taskFile, int, int, TInteraction mode) override;
   TBuResult StartVerifyJob(const QString& taskFile, int logMode, int waitTime, int selAction,
                            TInteraction mode) override;
-  TBuResult StartCleanupJob(const QString& taskFile, int waitTime, int selAction, TInteraction mode) override;
+  TBuResult StartCleanupJob(const QString& taskFile, int waitTime, int selAction,
+                            TInteraction mode) override;
 
   // Set when the process is asked to stop; the runs take it as a press of Cancel.
   std::atomic<bool>& CancelFlag() { return m_ui.CancelFlag(); }

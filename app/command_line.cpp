@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
-#include <QDate>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -81,15 +81,34 @@ constexpr std::array<const char*, 9> kEndActions = {"shutdown", "lockdown", "log
 // False when v names no end action.
 bool SetEndAction(TCommandLine& cmd, const QString& v) {
   switch (Choice(v, kEndActions)) {
-    case 0: cmd.LogOffMode = TDownMode::dmShutdown; break;
-    case 1: cmd.LogOffMode = TDownMode::dmShutdown; cmd.LockDown = true; break;
-    case 2: cmd.LogOffMode = TDownMode::dmLogOff; break;
-    case 3: cmd.LogOffMode = TDownMode::dmHybrid; break;
-    case 4: cmd.LogOffMode = TDownMode::dmRestart; break;
-    case 5: cmd.LogOffMode = TDownMode::dmPowerOff; break;
-    case 6: cmd.LogOffMode = TDownMode::dmIdleOff; break;
-    case 7: cmd.SuspendMode = TSuspendMode::smStandby; break;
-    case 8: cmd.SuspendMode = TSuspendMode::smHibernate; break;
+    case 0:
+      cmd.LogOffMode = TDownMode::dmShutdown;
+      break;
+    case 1:
+      cmd.LogOffMode = TDownMode::dmShutdown;
+      cmd.LockDown = true;
+      break;
+    case 2:
+      cmd.LogOffMode = TDownMode::dmLogOff;
+      break;
+    case 3:
+      cmd.LogOffMode = TDownMode::dmHybrid;
+      break;
+    case 4:
+      cmd.LogOffMode = TDownMode::dmRestart;
+      break;
+    case 5:
+      cmd.LogOffMode = TDownMode::dmPowerOff;
+      break;
+    case 6:
+      cmd.LogOffMode = TDownMode::dmIdleOff;
+      break;
+    case 7:
+      cmd.SuspendMode = TSuspendMode::smStandby;
+      break;
+    case 8:
+      cmd.SuspendMode = TSuspendMode::smHibernate;
+      break;
     default:
       return false;
   }
@@ -100,8 +119,8 @@ constexpr std::array<TChoice<TSuspendMode>, 2> kSuspendModes = {{
     {"standby", TSuspendMode::smStandby},
     {"hibernate", TSuspendMode::smHibernate},
 }};
-constexpr std::array<TChoice<int>, 5> kStartingPrograms = {{
-    {"scheduler", 1}, {"pellusk", 2}, {"kvstarter", 3}, {"kvplaner", 4}, {"kvmon", 5}}};
+constexpr std::array<TChoice<int>, 5> kStartingPrograms = {
+    {{"scheduler", 1}, {"pellusk", 2}, {"kvstarter", 3}, {"kvplaner", 4}, {"kvmon", 5}}};
 constexpr std::array<TChoice<TThreadPriority>, 2> kSpeeds = {{
     {"fast", TThreadPriority::tpHigher},
     {"slow", TThreadPriority::tpLowest},
@@ -111,8 +130,8 @@ constexpr std::array<TChoice<TStatusStyle>, 3> kStatusStyles = {{
     {"behind", TStatusStyle::ssBehind},
     {"ontop", TStatusStyle::ssOnTop},
 }};
-constexpr std::array<TChoice<int>, 3> kBackupModes = {{
-    {"full", 1}, {"differential", 2}, {"incremental", 3}}};
+constexpr std::array<TChoice<int>, 3> kBackupModes = {
+    {{"full", 1}, {"differential", 2}, {"incremental", 3}}};
 constexpr std::array<TChoice<TInteraction>, 4> kPromptModes = {{
     {"wait", TInteraction::iaPrompt},
     {"quiet", TInteraction::iaQuiet},
@@ -177,24 +196,41 @@ void SetUser(TCommandLine& cmd, const QString& v) {
 // The options that take a folder, a file or a name; true when id is one of them.
 bool SetNamedValue(TCommandLine& cmd, TOptionId id, const QString& v) {
   switch (id) {
-    case TOptionId::oiIni: cmd.IniName = ExpandEnvVariables(v); break;
-    case TOptionId::oiZipName: cmd.AltZip = ExpandEnvVariables(v); break;
-    case TOptionId::oiTaskDir: cmd.DirName = ExpandEnvVariables(v); break;
-    case TOptionId::oiBackupDir: cmd.SubDir = ExpandEnvVariables(v); break;
+    case TOptionId::oiIni:
+      cmd.IniName = ExpandEnvVariables(v);
+      break;
+    case TOptionId::oiZipName:
+      cmd.AltZip = ExpandEnvVariables(v);
+      break;
+    case TOptionId::oiTaskDir:
+      cmd.DirName = ExpandEnvVariables(v);
+      break;
+    case TOptionId::oiBackupDir:
+      cmd.SubDir = ExpandEnvVariables(v);
+      break;
     case TOptionId::oiDirectory:
       cmd.SDir = ExpandEnvVariables(v);
       cmd.ForceTask = true;
       break;
-    case TOptionId::oiTempDir: cmd.TDir = ExpandEnvVariables(v); break;
-    case TOptionId::oiLogDir: cmd.LDir = ExpandEnvVariables(v); break;
-    case TOptionId::oiReplDrive: cmd.ReplSDrv = v; break;
-    case TOptionId::oiUser: SetUser(cmd, v); break;
+    case TOptionId::oiTempDir:
+      cmd.TDir = ExpandEnvVariables(v);
+      break;
+    case TOptionId::oiLogDir:
+      cmd.LDir = ExpandEnvVariables(v);
+      break;
+    case TOptionId::oiReplDrive:
+      cmd.ReplSDrv = v;
+      break;
+    case TOptionId::oiUser:
+      SetUser(cmd, v);
+      break;
     case TOptionId::oiTimeSlot:
     case TOptionId::oiGap:
       cmd.TimeSlot = v;
       cmd.TimeSlotGiven = true;
       break;
-    default: return false;
+    default:
+      return false;
   }
   return true;
 }
@@ -220,13 +256,26 @@ bool SetChosenValue(TCommandLine& cmd, TOptionId id, const QString& v, const TRa
     case TOptionId::oiMode:
       NoteChoice(cmd, id, v, Choose(v, kBackupModes, cmd.BuM));
       break;
-    case TOptionId::oiPrompt: SetPromptMode(cmd, v); break;
-    case TOptionId::oiDelay: cmd.StartDelay = ParseDelay(v, random); break;
-    case TOptionId::oiWait: cmd.Wt = IntOr(v, 5); break;
-    case TOptionId::oiXInst: cmd.KvInstance = IntOr(v, 0); break;
-    case TOptionId::oiLogMode: cmd.Pm = IntOr(v, 0); break;
-    case TOptionId::oiErrActions: cmd.NoActionOnError = IntOr(v, 0); break;
-    default: return false;
+    case TOptionId::oiPrompt:
+      SetPromptMode(cmd, v);
+      break;
+    case TOptionId::oiDelay:
+      cmd.StartDelay = ParseDelay(v, random);
+      break;
+    case TOptionId::oiWait:
+      cmd.Wt = IntOr(v, 5);
+      break;
+    case TOptionId::oiXInst:
+      cmd.KvInstance = IntOr(v, 0);
+      break;
+    case TOptionId::oiLogMode:
+      cmd.Pm = IntOr(v, 0);
+      break;
+    case TOptionId::oiErrActions:
+      cmd.NoActionOnError = IntOr(v, 0);
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -234,27 +283,59 @@ bool SetChosenValue(TCommandLine& cmd, TOptionId id, const QString& v, const TRa
 // The options without a value.
 void SetSwitch(TCommandLine& cmd, TOptionId id) {
   switch (id) {
-    case TOptionId::oiPortable: SetPortable(cmd); break;
-    case TOptionId::oiSched: cmd.StartedBy = 1; break;
-    case TOptionId::oiNoAction: cmd.AllowAction = false; break;
-    case TOptionId::oiEdit: cmd.DoEdit = true; break;
-    case TOptionId::oiQuiet: cmd.InterActiveMode = TInteraction::iaQuiet; break;
-    case TOptionId::oiHide: cmd.NoSplash = true; break;
-    case TOptionId::oiNoSound: cmd.SoundOn = false; break;
-    case TOptionId::oiNoUpdate: cmd.UpdateCheck = false; break;
-    case TOptionId::oiDark: cmd.UseDarkMode = true; break;
-    case TOptionId::oiNoScale: cmd.NoScale = true; break;
-    case TOptionId::oiStay: cmd.StayRun = true; break;
-    case TOptionId::oiDisable: cmd.NoAutoMenu = true; break;
-    case TOptionId::oiParallel: cmd.BuParallel = true; break;
-    case TOptionId::oiRetain: cmd.DelTemp = false; break;
-    case TOptionId::oiReset: cmd.ResetForm = true; break;
+    case TOptionId::oiPortable:
+      SetPortable(cmd);
+      break;
+    case TOptionId::oiSched:
+      cmd.StartedBy = 1;
+      break;
+    case TOptionId::oiNoAction:
+      cmd.AllowAction = false;
+      break;
+    case TOptionId::oiEdit:
+      cmd.DoEdit = true;
+      break;
+    case TOptionId::oiQuiet:
+      cmd.InterActiveMode = TInteraction::iaQuiet;
+      break;
+    case TOptionId::oiHide:
+      cmd.NoSplash = true;
+      break;
+    case TOptionId::oiNoSound:
+      cmd.SoundOn = false;
+      break;
+    case TOptionId::oiNoUpdate:
+      cmd.UpdateCheck = false;
+      break;
+    case TOptionId::oiDark:
+      cmd.UseDarkMode = true;
+      break;
+    case TOptionId::oiNoScale:
+      cmd.NoScale = true;
+      break;
+    case TOptionId::oiStay:
+      cmd.StayRun = true;
+      break;
+    case TOptionId::oiDisable:
+      cmd.NoAutoMenu = true;
+      break;
+    case TOptionId::oiParallel:
+      cmd.BuParallel = true;
+      break;
+    case TOptionId::oiRetain:
+      cmd.DelTemp = false;
+      break;
+    case TOptionId::oiReset:
+      cmd.ResetForm = true;
+      break;
     case TOptionId::oiAuto:
     case TOptionId::oiShowLog:
     case TOptionId::oiForce:
     case TOptionId::oiClean:
     case TOptionId::oiVerify:
-    case TOptionId::oiRestore: SetStartKind(cmd, id); break;
+    case TOptionId::oiRestore:
+      SetStartKind(cmd, id);
+      break;
     default:
       break;  // "lang" is read by the language set-up, "elevate" by the pre-scan, "verbose" by
               // SetProgramLogLevel
@@ -275,8 +356,7 @@ void ParseOptionWord(TCommandLine& cmd, const QString& w, const TRandomRange& ra
 
 }  // namespace
 
-TOptionFileReader::TOptionFileReader(QString programDir,
-                                     std::function<void(const QString&)> report)
+TOptionFileReader::TOptionFileReader(QString programDir, std::function<void(const QString&)> report)
     : m_programDir(std::move(programDir)), m_report(std::move(report)) {}
 
 QString TOptionFileReader::Read(const QString& fileName) {
@@ -380,7 +460,8 @@ bool ReadSpanDate(const QString& text, qsizetype& pos, TDateTime& date) {
   pos += 8;
   if (digits.size() != 8) return false;
   bool okY = false, okM = false, okD = false;
-  const QDate d(digits.left(4).toInt(&okY), digits.mid(4, 2).toInt(&okM), digits.mid(6, 2).toInt(&okD));
+  const QDate d(digits.left(4).toInt(&okY), digits.mid(4, 2).toInt(&okM),
+                digits.mid(6, 2).toInt(&okD));
   if (!okY || !okM || !okD || !d.isValid()) return false;
   date = static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(d));
   return true;
@@ -406,9 +487,7 @@ TTimePeriod ParseTimeSpan(const QString& text, TDateTime today) {
   }
   const QChar c = s[pos];
   bool ok = true;
-  auto wholeNumber = [&](int& n) {
-    n = s.mid(pos + 1).toInt(&ok);
-  };
+  auto wholeNumber = [&](int& n) { n = s.mid(pos + 1).toInt(&ok); };
   if (c == QLatin1Char('+')) {
     ++pos;
     tp.Mode = TTimeMode::tmNewer;
@@ -512,7 +591,7 @@ QString CommandLineHelpText() {
                     "names it; values follow a colon.") +
                  QLatin1Char('\n');
   for (const Line& line : kLines)
-    text += QStringLiteral("  ") + PadRightBlanks(QString::fromLatin1(line.option), 24) + QLatin1Char(' ') +
-            Tr(line.text) + QLatin1Char('\n');
+    text += QStringLiteral("  ") + PadRightBlanks(QString::fromLatin1(line.option), 24) +
+            QLatin1Char(' ') + Tr(line.text) + QLatin1Char('\n');
   return text;
 }

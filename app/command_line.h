@@ -51,10 +51,10 @@ struct TCommandLine {
   QString TimeSlot;    // the text of "timeslot" / "gap", read by ParseTimeSpan
   bool TimeSlotGiven = false;
   TStatusStyle StatusStyle = TStatusStyle::ssDefault;
-  int Wt = -1;          // wait time of timed prompts; -1 = not given
-  int KvInstance = 0;   // number of a parallel child instance
-  int BuM = 0;          // backup mode: 1 full, 2 differential, 3 incremental, 0 as in the task
-  int Pm = -1;          // log mode; -1 = not given
+  int Wt = -1;              // wait time of timed prompts; -1 = not given
+  int KvInstance = 0;       // number of a parallel child instance
+  int BuM = 0;              // backup mode: 1 full, 2 differential, 3 incremental, 0 as in the task
+  int Pm = -1;              // log mode; -1 = not given
   bool AllowAction = true;  // after-run actions allowed
   int NoActionOnError = 0;  // exit codes that suppress after-run actions (bit mask)
   bool DoEdit = false;

@@ -40,8 +40,8 @@ TEST(CommandLineTest, DefaultsOfAStartWithoutOptions) {
   EXPECT_TRUE(cmd.SoundOn);
   EXPECT_TRUE(cmd.UpdateCheck);
   EXPECT_TRUE(cmd.DelTemp);
-  EXPECT_FALSE(cmd.ForceTask || cmd.StartTask || cmd.ProtTask || cmd.CleanTask ||
-               cmd.VerifyTask || cmd.RestTask);
+  EXPECT_FALSE(cmd.ForceTask || cmd.StartTask || cmd.ProtTask || cmd.CleanTask || cmd.VerifyTask ||
+               cmd.RestTask);
 }
 
 // One row per option of the table, with abbreviations and both option marks.
@@ -166,13 +166,23 @@ TEST(CommandLineTest, SlashStartsAnOptionOnlyWhenItNamesOne) {
     const char* param;
     bool option;
   } const cases[] = {
-      {"/f", true},           {"/force", true},          {"/ini:/home/me/k.ini", true},
-      {"/", false},           {"/home/me/task.buj", false}, {"/tmp", false},
-      {"/:x", false},         {"-", true},
-      {"/srv", false},        {"/etc/k.buj", false},     {"-anything", true},
-      {"task.buj", false},    {"/elevate", true},        {"/force/x", false},
+      {"/f", true},
+      {"/force", true},
+      {"/ini:/home/me/k.ini", true},
+      {"/", false},
+      {"/home/me/task.buj", false},
+      {"/tmp", false},
+      {"/:x", false},
+      {"-", true},
+      {"/srv", false},
+      {"/etc/k.buj", false},
+      {"-anything", true},
+      {"task.buj", false},
+      {"/elevate", true},
+      {"/force/x", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsOptionParam(QString::fromUtf8(c.param)), c.option) << c.param;
+  for (const auto& c : cases)
+    EXPECT_EQ(IsOptionParam(QString::fromUtf8(c.param)), c.option) << c.param;
 
   const TCommandLine cmd = Parse({"/force", "/home/me/a.buj", "/tmp", "/"});
   EXPECT_TRUE(cmd.ForceTask);
@@ -203,9 +213,11 @@ TEST(CommandLineTest, DelayForms) {
     int seconds;
     int randomRange;  // -1: no random delay
   } const cases[] = {
-      {"30", 30, -1}, {"5M", 300, -1}, {"5m", 300, -1}, {"10R", 10, 10},
-      {"2MR", 120, 120}, {"0R", 1, 1}, {"", 0, -1}, {"x", 0, -1}, {"7xM", 420, -1},
-      {"99999999999", 2147483647, -1},
+      {"30", 30, -1},    {"5M", 300, -1},
+      {"5m", 300, -1},   {"10R", 10, 10},
+      {"2MR", 120, 120}, {"0R", 1, 1},
+      {"", 0, -1},       {"x", 0, -1},
+      {"7xM", 420, -1},  {"99999999999", 2147483647, -1},
   };
   for (const auto& c : cases) {
     asked = -1;
@@ -217,7 +229,8 @@ TEST(CommandLineTest, DelayForms) {
 TEST(CommandLineTest, OptionFilesAndComments) {
   TScratchDir dir;
   const QString file = dir.path() + "/opts.txt";
-  WriteFile(file, "\xEF\xBB\xBF/force ; run it\r\n\r\n  ; only a comment\r\nTask1\r\n-prompt:quiet\n");
+  WriteFile(file,
+            "\xEF\xBB\xBF/force ; run it\r\n\r\n  ; only a comment\r\nTask1\r\n-prompt:quiet\n");
   QStringList messages;
   TOptionFileReader reader(dir.path() + "/", [&](const QString& m) { messages << m; });
   EXPECT_EQ(reader.Read(file), "/force|Task1|-prompt:quiet");
@@ -294,14 +307,28 @@ TEST(StartFlagsTest, PreScanClassifiesEachParameter) {
     const char* param;
     std::uint8_t flags;
   } const cases[] = {
-      {"-force", kStartBatch},        {"-c", kStartBatch},           {"-restore", kStartBatch},
-      {"-verify", kStartBatch},       {"/s", kStartBatch},           {"-showlog", kStartBatch},
-      {"/", 0},                       {"-", 0},                      {"-:x", 0},
-      {"-auto", kStartAuto},          {"-e", kStartEdit},
-      {"-ini:x", kStartIniNamed},     {"-ini", 0},                   {"-portable", kStartIniNamed},
-      {"-end:shutdown", kStartEnd},   {"-end", 0},                   {"-dir:/x", kStartBatch},
-      {"-elevate", kStartElevate},    {"-el", kStartElevate},        {"-hide", 0},
-      {"task.buj", 0},                {"/home/me/force.buj", 0},
+      {"-force", kStartBatch},
+      {"-c", kStartBatch},
+      {"-restore", kStartBatch},
+      {"-verify", kStartBatch},
+      {"/s", kStartBatch},
+      {"-showlog", kStartBatch},
+      {"/", 0},
+      {"-", 0},
+      {"-:x", 0},
+      {"-auto", kStartAuto},
+      {"-e", kStartEdit},
+      {"-ini:x", kStartIniNamed},
+      {"-ini", 0},
+      {"-portable", kStartIniNamed},
+      {"-end:shutdown", kStartEnd},
+      {"-end", 0},
+      {"-dir:/x", kStartBatch},
+      {"-elevate", kStartElevate},
+      {"-el", kStartElevate},
+      {"-hide", 0},
+      {"task.buj", 0},
+      {"/home/me/force.buj", 0},
   };
   for (const auto& c : cases) {
     std::uint8_t flags = 0;

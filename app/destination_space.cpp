@@ -12,9 +12,10 @@
 
 QString ServerSpaceLine(bool success, std::uint64_t freeBytes, std::uint64_t totalBytes) {
   const QString space =
-      success ? SafeFormat(Tr("%s free of %s"), SizeToText(false, static_cast<std::int64_t>(freeBytes)),
-                           SizeToText(false, static_cast<std::int64_t>(totalBytes)))
-              : Tr("not connected");
+      success
+          ? SafeFormat(Tr("%s free of %s"), SizeToText(false, static_cast<std::int64_t>(freeBytes)),
+                       SizeToText(false, static_cast<std::int64_t>(totalBytes)))
+          : Tr("not connected");
   return Tr("Backup destination on server") + QStringLiteral(" (") + space + u')';
 }
 
@@ -46,7 +47,9 @@ struct TDestinationQuery::TGate {
 };
 
 TDestinationQuery::TDestinationQuery(const IVolumeSystem& volumes)
-    : m_volumes(volumes), m_receiver(std::make_unique<QObject>()), m_gate(std::make_shared<TGate>()) {
+    : m_volumes(volumes),
+      m_receiver(std::make_unique<QObject>()),
+      m_gate(std::make_shared<TGate>()) {
   m_gate->receiver = m_receiver.get();
 }
 

@@ -31,7 +31,9 @@ TEST(DestinationSpaceTest, TheLineOfEachKindOfDestination) {
     bool ftp;
     TDestinationLine line;
   } const cases[] = {
-      {"/home/me/backup", false, {"Backup destination on local drive (2.00 KiB free of 4.00 KiB)", 0}},
+      {"/home/me/backup",
+       false,
+       {"Backup destination on local drive (2.00 KiB free of 4.00 KiB)", 0}},
       {"/mnt/nas/backup", false, {"Backup destination on server (3.00 KiB free of 8.00 KiB)", 1}},
       {"//srv/share/backup", false, {"Backup destination on server (not connected)", 1}},
       {"//other/share", false, {"Backup destination on server (not connected)", 1}},
@@ -89,13 +91,16 @@ TEST(DestinationSpaceTest, AMountThatDoesNotAnswerHoldsUpNothing) {
     // The query goes while its worker still waits on the mount: nothing waits for it,
     // and its answer is dropped when it comes.
     TDestinationQuery gone(volumes);
-    gone.Start("/mnt/nas/a", false, [&](const TDestinationLine& l) { answers << "gone " + l.text; });
+    gone.Start("/mnt/nas/a", false,
+               [&](const TDestinationLine& l) { answers << "gone " + l.text; });
     volumes.WaitForCaller();
   }
   TDestinationQuery query(volumes);
   // A second start replaces the first: only its answer arrives.
-  query.Start("/mnt/nas/a", false, [&](const TDestinationLine& l) { answers << "first " + l.text; });
-  query.Start("/mnt/nas/b", false, [&](const TDestinationLine& l) { answers << "second " + l.text; });
+  query.Start("/mnt/nas/a", false,
+              [&](const TDestinationLine& l) { answers << "first " + l.text; });
+  query.Start("/mnt/nas/b", false,
+              [&](const TDestinationLine& l) { answers << "second " + l.text; });
   // The event loop goes on while the workers wait.
   bool ticked = false;
   QTimer::singleShot(0, [&] { ticked = true; });
@@ -105,7 +110,8 @@ TEST(DestinationSpaceTest, AMountThatDoesNotAnswerHoldsUpNothing) {
   RunUntil([&] { return !answers.isEmpty(); });
   // The others have had their turn by the time a last round of events has run.
   QCoreApplication::processEvents();
-  EXPECT_EQ(answers, QStringList{"second Backup destination on server (3.00 KiB free of 8.00 KiB)"});
+  EXPECT_EQ(answers,
+            QStringList{"second Backup destination on server (3.00 KiB free of 8.00 KiB)"});
 }
 
 }  // namespace

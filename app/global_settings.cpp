@@ -45,20 +45,22 @@ constexpr int kAutoTaskCount = 16;
 
 // The keys of [Config] read also when the settings file is missing: the window's place,
 // the folders and the tray; the others keep the program's defaults on a first start.
-const QStringList kAlwaysReadKeys = {"PixelsPerInch", "Left",   "MultLeft",   "Top",
-                                     "MultTop",       "Width",  "Height",     "LastError",
-                                     "LastExport",    "JobDir", "ProtDir",    "TempDir",
-                                     "SysTray",       "OldIcon"};
+const QStringList kAlwaysReadKeys = {
+    "PixelsPerInch", "Left",       "MultLeft", "Top",     "MultTop", "Width",   "Height",
+    "LastError",     "LastExport", "JobDir",   "ProtDir", "TempDir", "SysTray", "OldIcon"};
 
 QString S(const char* text) { return QString::fromLatin1(text); }
 
 QString DateText(TDateTime day) {
-  return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(day))).toString(QStringLiteral("yyyy-MM-dd"));
+  return QDate(1899, 12, 30)
+      .addDays(static_cast<qint64>(std::floor(day)))
+      .toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 // "$" and at least four upper-case hexadecimal digits.
 QString HexValue(int value) {
-  return QLatin1Char('$') + QStringLiteral("%1").arg(static_cast<uint>(value), 4, 16, QLatin1Char('0')).toUpper();
+  return QLatin1Char('$') +
+         QStringLiteral("%1").arg(static_cast<uint>(value), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 // Folder with trailing "/" after creating it; empty when it cannot be created.
@@ -86,17 +88,22 @@ const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
       IniAccessorRow<G, int>(
           "", "PixelsPerInch", [](const G& g) { return g.Metrics.Dpi; },
           [](G& g, int v) { g.FormPos.dpi = v; }, [](const G& g) { return g.Metrics.Dpi; }),
-      IniRow<G>("", "Left", [](auto& g) -> auto& { return g.FormPos.xprim; }, kIniKeep),
-      IniRow<G>("", "MultLeft", [](auto& g) -> auto& { return g.FormPos.xmult; },
-                [](const G& g) { return g.FormPos.xprim; }),
-      IniRow<G>("", "Top", [](auto& g) -> auto& { return g.FormPos.yprim; }, kIniKeep),
-      IniRow<G>("", "MultTop", [](auto& g) -> auto& { return g.FormPos.ymult; },
-                [](const G& g) { return g.FormPos.yprim; }),
+      IniRow<G>(
+          "", "Left", [](auto& g) -> auto& { return g.FormPos.xprim; }, kIniKeep),
+      IniRow<G>(
+          "", "MultLeft", [](auto& g) -> auto& { return g.FormPos.xmult; },
+          [](const G& g) { return g.FormPos.xprim; }),
+      IniRow<G>(
+          "", "Top", [](auto& g) -> auto& { return g.FormPos.yprim; }, kIniKeep),
+      IniRow<G>(
+          "", "MultTop", [](auto& g) -> auto& { return g.FormPos.ymult; },
+          [](const G& g) { return g.FormPos.yprim; }),
       IniAccessorRow<G, int>(
           "", "Width", [](const G& g) { return g.FormPos.w - g.FormPos.wdiff; },
           [](G& g, int v) { g.FormPos.w = v; }, [](const G& g) { return g.Metrics.DefWidth; }),
-      IniRow<G>("", "Height", [](auto& g) -> auto& { return g.FormPos.h; },
-                [](const G& g) { return g.Metrics.DefHeight; }),
+      IniRow<G>(
+          "", "Height", [](auto& g) -> auto& { return g.FormPos.h; },
+          [](const G& g) { return g.Metrics.DefHeight; }),
       IniRow<G>("", "LastError", &G::LastError, 0),
       IniRow<G>("", "LastExport", &G::LastExpDir, kIniKeep),
 
@@ -108,36 +115,50 @@ const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
                                                DefaultNoCompressList());
           },
           QString()),
-      IniRow<G>("", "BufferSize", [copy](auto& g) -> auto& { return copy(g).BufferSize; }, 4194304),
-      IniRow<G>("", "FtpBufferSize", [copy](auto& g) -> auto& { return copy(g).FTPBufferSize; },
-                262144),
-      IniRow<G>("", "CompPref", [copy](auto& g) -> auto& { return copy(g).CompMode; }, 0),
-      IniRow<G>("", "BakPrefix", [sec](auto& g) -> auto& { return sec(g).BakPrefix; }, kIniKeep),
-      IniRow<G>("", "SyncPrefix", [sec](auto& g) -> auto& { return sec(g).SyncPrefix; }, kIniKeep),
-      IniRow<G>("", "BakSuffix", [sec](auto& g) -> auto& { return sec(g).BakSuffix; }, kIniKeep),
-      IniRow<G>("", "SyncSuffix", [sec](auto& g) -> auto& { return sec(g).SyncSuffix; }, kIniKeep),
-      IniRow<G>("", "SizeProgress", [view](auto& g) -> auto& { return view(g).SizeProgress; },
-                false),
-      IniRow<G>("", "InstantShow", [view](auto& g) -> auto& { return view(g).InstantShowTask; },
-                false),
-      IniRow<G>("", "StatusOnTop", [view](auto& g) -> auto& { return view(g).StatusOnTop; }, false),
-      IniRow<G>("", "PlaySound", [view](auto& g) -> auto& { return view(g).PlaySound; }, true),
-      IniRow<G>("", "ShowHints", [view](auto& g) -> auto& { return view(g).ShowToolTips; }, true),
-      IniRow<G>("", "ShowNotifications",
-                [view](auto& g) -> auto& { return view(g).ShowNotifications; },
-                [view](const G& g) { return view(g).ShowToolTips; }),
-      IniRow<G>("", "WaitTime", [view](auto& g) -> auto& { return view(g).AutoWaitTime; }, kIniKeep),
-      IniRow<G>("", "CommentBgColor", [view](auto& g) -> auto& { return view(g).ComBgCol; },
-                kIniKeep),
-      IniRow<G>("", "CommentFgColor", [view](auto& g) -> auto& { return view(g).ComFgCol; },
-                kIniKeep),
-      IniRow<G>("", "CustomColors", [view](auto& g) -> auto& { return view(g).CustomCols; },
-                QString()),
-      IniRow<G>("", "Startup", [start](auto& g) -> auto& { return start(g).StartupDelay; }, kIniKeep),
-      IniRow<G>("", "NoSplash", [start](auto& g) -> auto& { return start(g).NoSplashScreen; }, false),
-      IniRow<G>("", "NotifyFailure", [start](auto& g) -> auto& { return start(g).FailNotification; },
-                true),
-      IniRow<G>("", "ScanDir", [start](auto& g) -> auto& { return start(g).ScanOnStart; }, true),
+      IniRow<G>(
+          "", "BufferSize", [copy](auto& g) -> auto& { return copy(g).BufferSize; }, 4194304),
+      IniRow<G>(
+          "", "FtpBufferSize", [copy](auto& g) -> auto& { return copy(g).FTPBufferSize; }, 262144),
+      IniRow<G>(
+          "", "CompPref", [copy](auto& g) -> auto& { return copy(g).CompMode; }, 0),
+      IniRow<G>(
+          "", "BakPrefix", [sec](auto& g) -> auto& { return sec(g).BakPrefix; }, kIniKeep),
+      IniRow<G>(
+          "", "SyncPrefix", [sec](auto& g) -> auto& { return sec(g).SyncPrefix; }, kIniKeep),
+      IniRow<G>(
+          "", "BakSuffix", [sec](auto& g) -> auto& { return sec(g).BakSuffix; }, kIniKeep),
+      IniRow<G>(
+          "", "SyncSuffix", [sec](auto& g) -> auto& { return sec(g).SyncSuffix; }, kIniKeep),
+      IniRow<G>(
+          "", "SizeProgress", [view](auto& g) -> auto& { return view(g).SizeProgress; }, false),
+      IniRow<G>(
+          "", "InstantShow", [view](auto& g) -> auto& { return view(g).InstantShowTask; }, false),
+      IniRow<G>(
+          "", "StatusOnTop", [view](auto& g) -> auto& { return view(g).StatusOnTop; }, false),
+      IniRow<G>(
+          "", "PlaySound", [view](auto& g) -> auto& { return view(g).PlaySound; }, true),
+      IniRow<G>(
+          "", "ShowHints", [view](auto& g) -> auto& { return view(g).ShowToolTips; }, true),
+      IniRow<G>(
+          "", "ShowNotifications", [view](auto& g) -> auto& { return view(g).ShowNotifications; },
+          [view](const G& g) { return view(g).ShowToolTips; }),
+      IniRow<G>(
+          "", "WaitTime", [view](auto& g) -> auto& { return view(g).AutoWaitTime; }, kIniKeep),
+      IniRow<G>(
+          "", "CommentBgColor", [view](auto& g) -> auto& { return view(g).ComBgCol; }, kIniKeep),
+      IniRow<G>(
+          "", "CommentFgColor", [view](auto& g) -> auto& { return view(g).ComFgCol; }, kIniKeep),
+      IniRow<G>(
+          "", "CustomColors", [view](auto& g) -> auto& { return view(g).CustomCols; }, QString()),
+      IniRow<G>(
+          "", "Startup", [start](auto& g) -> auto& { return start(g).StartupDelay; }, kIniKeep),
+      IniRow<G>(
+          "", "NoSplash", [start](auto& g) -> auto& { return start(g).NoSplashScreen; }, false),
+      IniRow<G>(
+          "", "NotifyFailure", [start](auto& g) -> auto& { return start(g).FailNotification; },
+          true),
+      IniRow<G>(
+          "", "ScanDir", [start](auto& g) -> auto& { return start(g).ScanOnStart; }, true),
       // A plain power-off is a shutdown where the system tells them apart.
       IniAccessorRow<G, int>(
           "", "Shutdown", [down](const G& g) { return Ordinal(down(g).DownMode); },
@@ -147,10 +168,11 @@ const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
             down(g).DownMode = OrdinalToEnum<TDownMode>(v).value_or(down(g).DownMode);
           },
           kIniKeep),
-      IniRow<G>("", "ShutdownDelay", [down](auto& g) -> auto& { return down(g).ShutdownDelay; },
-                kIniKeep),
-      IniRow<G>("", "LockComputer", [down](auto& g) -> auto& { return down(g).LockComputer; },
-                kIniKeep),
+      IniRow<G>(
+          "", "ShutdownDelay", [down](auto& g) -> auto& { return down(g).ShutdownDelay; },
+          kIniKeep),
+      IniRow<G>(
+          "", "LockComputer", [down](auto& g) -> auto& { return down(g).LockComputer; }, kIniKeep),
       // Written in hexadecimal; a value that is no number keeps the mode.
       IniAccessorRow<G, QString>(
           "", "Protocol", [log](const G& g) { return HexValue(log(g).LogMode); },
@@ -158,10 +180,12 @@ const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
             log(g).LogMode = ParseIniInt32(v).value_or(log(g).LogMode);
           },
           kIniKeep),
-      IniRow<G>("", "ProtocolSize", [log](auto& g) -> auto& { return log(g).LogSize; }, kIniKeep),
-      IniRow<G>("", "DecimalSizes", [log](auto& g) -> auto& { return log(g).DecimalSizes; }, false),
-      IniRow<G>("", "MailLogPrefix", [log](auto& g) -> auto& { return log(g).MailLogPrefix; },
-                kIniKeep),
+      IniRow<G>(
+          "", "ProtocolSize", [log](auto& g) -> auto& { return log(g).LogSize; }, kIniKeep),
+      IniRow<G>(
+          "", "DecimalSizes", [log](auto& g) -> auto& { return log(g).DecimalSizes; }, false),
+      IniRow<G>(
+          "", "MailLogPrefix", [log](auto& g) -> auto& { return log(g).MailLogPrefix; }, kIniKeep),
       // The deletion of old log entries in one hexadecimal word: the count in bits 0-11,
       // the unit in bits 12-15, bit 16 for "applied at program start".
       IniAccessorRow<G, QString>(
@@ -184,24 +208,33 @@ const TIniTable<TGlobalSettings>& TGlobalSettings::ConfigRows() {
           },
           HexValue(0x3006)),
       // Folders chosen on the command line are not stored.
-      IniWrittenIf(IniRow<G>("", "JobDir", [dirs](auto& g) -> auto& { return dirs(g).TaskDir; },
-                             QString()),
-                   [dirs](const G& g) { return dirs(g).UseTaskDir; }),
-      IniWrittenIf(IniRow<G>("", "ProtDir", [dirs](auto& g) -> auto& { return dirs(g).LogDir; },
-                             QString()),
-                   [dirs](const G& g) { return dirs(g).UseLogDir; }),
-      IniWrittenIf(IniRow<G>("", "TempDir", [dirs](auto& g) -> auto& { return dirs(g).TempDir; },
-                             QString()),
-                   [dirs](const G& g) { return dirs(g).UseTempDir; }),
-      IniRow<G>("", "DefaultTask", [other](auto& g) -> auto& { return other(g).DefaultTask; },
-                QString()),
-      IniRow<G>("", "DriveId", [other](auto& g) -> auto& { return other(g).DefDriveId; },
-                [](const G&) { return DriveNameLabel(); }),
-      IniRow<G>("", "MinPwdLength", [other](auto& g) -> auto& { return other(g).MinPwdLength; }, 6),
-      IniRow<G>("", "MaxWaitTime", [other](auto& g) -> auto& { return other(g).MaxWaitTime; }, 2),
-      IniRow<G>("", "UseWizard", [other](auto& g) -> auto& { return other(g).UseWizard; }, true),
-      IniRow<G>("", "DeflateThreads", [other](auto& g) -> auto& { return other(g).DeflateThreads; }, 0),
-      IniRow<G>("", "CopyThreads", [other](auto& g) -> auto& { return other(g).CopyThreads; }, 0),
+      IniWrittenIf(
+          IniRow<G>(
+              "", "JobDir", [dirs](auto& g) -> auto& { return dirs(g).TaskDir; }, QString()),
+          [dirs](const G& g) { return dirs(g).UseTaskDir; }),
+      IniWrittenIf(
+          IniRow<G>(
+              "", "ProtDir", [dirs](auto& g) -> auto& { return dirs(g).LogDir; }, QString()),
+          [dirs](const G& g) { return dirs(g).UseLogDir; }),
+      IniWrittenIf(
+          IniRow<G>(
+              "", "TempDir", [dirs](auto& g) -> auto& { return dirs(g).TempDir; }, QString()),
+          [dirs](const G& g) { return dirs(g).UseTempDir; }),
+      IniRow<G>(
+          "", "DefaultTask", [other](auto& g) -> auto& { return other(g).DefaultTask; }, QString()),
+      IniRow<G>(
+          "", "DriveId", [other](auto& g) -> auto& { return other(g).DefDriveId; },
+          [](const G&) { return DriveNameLabel(); }),
+      IniRow<G>(
+          "", "MinPwdLength", [other](auto& g) -> auto& { return other(g).MinPwdLength; }, 6),
+      IniRow<G>(
+          "", "MaxWaitTime", [other](auto& g) -> auto& { return other(g).MaxWaitTime; }, 2),
+      IniRow<G>(
+          "", "UseWizard", [other](auto& g) -> auto& { return other(g).UseWizard; }, true),
+      IniRow<G>(
+          "", "DeflateThreads", [other](auto& g) -> auto& { return other(g).DeflateThreads; }, 0),
+      IniRow<G>(
+          "", "CopyThreads", [other](auto& g) -> auto& { return other(g).CopyThreads; }, 0),
       // Bit 0 the shadow-copy log, bit 1 the mail log.
       IniAccessorRow<G, int>(
           "", "LogFiles",
@@ -229,7 +262,8 @@ void SetDefaultSettings(TKvSettings& s, const QString& defTaskDir) {
   s.CopySettings.CompMode = 1;
   s.CopySettings.BufferSize = 4194304;
   s.CopySettings.FTPBufferSize = 262144;
-  s.SecCopySettings = {QStringLiteral("~"), QStringLiteral("_"), QStringLiteral("bak"), QStringLiteral("sync")};
+  s.SecCopySettings = {QStringLiteral("~"), QStringLiteral("_"), QStringLiteral("bak"),
+                       QStringLiteral("sync")};
   s.ViewSettings.PlaySound = true;
   s.ViewSettings.ShowToolTips = true;
   s.ViewSettings.ShowNotifications = true;
@@ -263,12 +297,13 @@ void ReadTaskList(const TMemIniFile& ini, const QString& section, TTaskList& lis
   if (!ini.SectionExists(section)) return;
   const int count = ini.ReadInteger(section, QStringLiteral("Count"), 0);
   for (int i = 0; i < count; ++i) {
-    const QString entry = ini.ReadString(section, QStringLiteral("Task") + QString::number(i), QString());
+    const QString entry =
+        ini.ReadString(section, QStringLiteral("Task") + QString::number(i), QString());
     if (entry.isEmpty()) continue;
     // A task whose file is gone stays listed: the page shows it greyed with the
     // reason, and only the user removes it.
     list.append(entry.startsWith(QLatin1Char('&')) ? TTaskListEntry{entry.mid(1), true}
-                                                    : TTaskListEntry{entry, false});
+                                                   : TTaskListEntry{entry, false});
   }
 }
 
@@ -282,9 +317,7 @@ void WriteTaskList(TMemIniFile& ini, const QString& section, const TTaskList& li
 
 TGlobalSettings::TGlobalSettings(TProgramState& state) : m_state(state) {}
 
-TDateTime TGlobalSettings::TodayDate() const {
-  return std::floor(Clock());
-}
+TDateTime TGlobalSettings::TodayDate() const { return std::floor(Clock()); }
 
 void TGlobalSettings::ReportWriteError(const QString& message) const {
   qCWarning(lcApp).noquote() << message;
@@ -409,12 +442,15 @@ void TGlobalSettings::LoadAutoTasks(const TMemIniFile& ini) {
                   kind == TAutoStart::asWeekDay || kind == TAutoStart::asByRequest;
     LogOffActive |= kind == TAutoStart::asLogoff || kind == TAutoStart::asWeekDay;
   }
-  while (AutoTasks.size() < static_cast<std::size_t>(kAutoTaskCount)) AutoTasks.emplace_back(QString(), Clock);
+  while (AutoTasks.size() < static_cast<std::size_t>(kAutoTaskCount))
+    AutoTasks.emplace_back(QString(), Clock);
   SysTray |= WaitActive;
 }
 
 void TGlobalSettings::LoadLists(TMemIniFile& ini) {
-  auto read = [&](const TListSection& sec, TTaskList& list) { ReadTaskList(ini, S(sec.section), list); };
+  auto read = [&](const TListSection& sec, TTaskList& list) {
+    ReadTaskList(ini, S(sec.section), list);
+  };
   // Lists of an earlier version: they fill an empty page list once and are removed.
   auto migrate = [&](const TListSection& sec, TTaskList& list, QStringList& history) {
     if (!ini.SectionExists(S(sec.oldSection))) return;
@@ -464,10 +500,12 @@ void TGlobalSettings::SaveToIni() {
     for (std::size_t i = 0; i < AutoTasks.size(); ++i)
       AutoTasks[i].SaveToIni(ini, QStringLiteral("AutoTask") + QString::number(i));
     // Slots beyond the sixteen that an older file held.
-    for (int n = kAutoTaskCount; ini.SectionExists(QStringLiteral("AutoTask") + QString::number(n)); ++n)
+    for (int n = kAutoTaskCount; ini.SectionExists(QStringLiteral("AutoTask") + QString::number(n));
+         ++n)
       ini.EraseSection(QStringLiteral("AutoTask") + QString::number(n));
 
-    for (const TListSection& sec : {kBackupSection, kRestoreSection, kVerifySection, kCleanupSection})
+    for (const TListSection& sec :
+         {kBackupSection, kRestoreSection, kVerifySection, kCleanupSection})
       ini.EraseSection(S(sec.oldSection));  // moved into the page lists when loaded
     ini.WriteString(QStringLiteral("Backup"), QStringLiteral("LastFile"), CurrentTask);
     WriteTaskList(ini, S(kBackupSection.section), BackupList);
@@ -505,7 +543,8 @@ void TGlobalSettings::SaveLastError() {
 void TGlobalSettings::SaveDefaultTask() {
   try {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(IniName, false);
-    ini.WriteString(kConfig, QStringLiteral("DefaultTask"), m_state.ProgramSettings.OtherSettings.DefaultTask);
+    ini.WriteString(kConfig, QStringLiteral("DefaultTask"),
+                    m_state.ProgramSettings.OtherSettings.DefaultTask);
     ini.Destroy();
   } catch (const EWriteError& e) {
     ReportWriteError(e.Message());
@@ -516,8 +555,8 @@ void TGlobalSettings::SaveScheduleState(int i, int exitCode, bool succeeded) {
   if (i < 0 || i >= static_cast<int>(AutoTasks.size())) return;
   try {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(IniName, false);
-    AutoTasks[static_cast<std::size_t>(i)].SaveScheduleToIni(ini, QStringLiteral("AutoTask") + QString::number(i),
-                                                            exitCode, succeeded);
+    AutoTasks[static_cast<std::size_t>(i)].SaveScheduleToIni(
+        ini, QStringLiteral("AutoTask") + QString::number(i), exitCode, succeeded);
     ini.Destroy();
   } catch (const EWriteError& e) {
     ReportWriteError(e.Message());
@@ -526,8 +565,9 @@ void TGlobalSettings::SaveScheduleState(int i, int exitCode, bool succeeded) {
 
 void TGlobalSettings::WriteLastCheck(TMemIniFile& cfg) {
   const TDateTime day = std::floor(LastCheck);
-  cfg.WriteString(kUpdates, QStringLiteral("LastCheck"),
-                  QString::number(static_cast<qint64>(day)) + QStringLiteral(" ; ") + DateText(day));
+  cfg.WriteString(
+      kUpdates, QStringLiteral("LastCheck"),
+      QString::number(static_cast<qint64>(day)) + QStringLiteral(" ; ") + DateText(day));
 }
 
 void TGlobalSettings::LoadUpdateSettings() {
@@ -541,8 +581,8 @@ void TGlobalSettings::LoadUpdateSettings() {
     if (CheckHash < 0) CheckHash = cfg.ReadInteger(kUpdates, QStringLiteral("UseMd5Checksum"), 2);
     UpdateDay = cfg.ReadInteger(kUpdates, QStringLiteral("WeekDay"), 0);
     if (UpdateDay > 7 || UpdateDay < 0) UpdateDay = 0;
-    const qint64 day = CopyToCharInt(cfg.ReadString(kUpdates, QStringLiteral("LastCheck"), QString()),
-                                     QLatin1Char(';'), 0);
+    const qint64 day = CopyToCharInt(
+        cfg.ReadString(kUpdates, QStringLiteral("LastCheck"), QString()), QLatin1Char(';'), 0);
     if (day < 1) {
       LastCheck = TodayDate() - 1;
       WriteLastCheck(cfg);

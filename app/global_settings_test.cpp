@@ -42,7 +42,8 @@ class GlobalSettingsTest : public ::testing::Test {
     QFile f(name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray b = f.readAll();
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2),
+                              (b.size() - 2) / 2);
   }
 
   TScratchDir dir;
@@ -85,12 +86,16 @@ TEST_F(GlobalSettingsTest, MissingKeysOfAnExistingFile) {
   EXPECT_EQ(s.LogSettings.LogDelSettings.Count, 6);
   EXPECT_EQ(s.LogSettings.LogDelSettings.Auto, 1);
   EXPECT_EQ(s.LogSettings.LogDelSettings.Date, 46370.0);  // today
-  EXPECT_TRUE(s.ViewSettings.DarkMode);                     // "Korvane.cfg" without the key
+  EXPECT_TRUE(s.ViewSettings.DarkMode);                   // "Korvane.cfg" without the key
 }
 
 TEST_F(GlobalSettingsTest, StoredValuesAndTheirSpecialReadings) {
-  WriteConfig({{"ProtocolDelete", "$13006"}, {"Shutdown", "1"}, {"NoCompress", "zip,abc"},
-               {"Protocol", "$00C6"}, {"Width", "100"}, {"LogFiles", "3"}});
+  WriteConfig({{"ProtocolDelete", "$13006"},
+               {"Shutdown", "1"},
+               {"NoCompress", "zip,abc"},
+               {"Protocol", "$00C6"},
+               {"Width", "100"},
+               {"LogFiles", "3"}});
   settings.LoadFromIni(ini);
   const TKvSettings& s = state.ProgramSettings;
   EXPECT_EQ(s.LogSettings.LogDelSettings.Mode, 3);
@@ -122,19 +127,62 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
   settings.SaveToIni();
 
   const QString text = Text(ini);
-  EXPECT_TRUE(text.startsWith("[Unicode]\r\nEncoding=UTF-16LE\r\nProgram=Korvane\r\nVersion=")) << text.left(80).toStdString();
+  EXPECT_TRUE(text.startsWith("[Unicode]\r\nEncoding=UTF-16LE\r\nProgram=Korvane\r\nVersion="))
+      << text.left(80).toStdString();
   EXPECT_TRUE(text.contains("\r\nProtocol=$0039\r\n"));
   EXPECT_TRUE(text.contains("\r\nProtocolDelete=$13006\r\n"));
-  const QStringList order = {"PixelsPerInch", "Left", "MultLeft", "Top", "MultTop", "Width", "Height",
-                             "LastError", "LastExport", "NoCompress", "BufferSize", "FtpBufferSize",
-                             "CompPref", "BakPrefix", "SyncPrefix", "BakSuffix", "SyncSuffix",
-                             "SizeProgress", "InstantShow", "StatusOnTop", "PlaySound", "ShowHints",
-                             "ShowNotifications", "WaitTime", "CommentBgColor", "CommentFgColor",
-                             "CustomColors", "Startup", "NoSplash", "NotifyFailure", "ScanDir",
-                             "Shutdown", "ShutdownDelay", "LockComputer", "Protocol", "ProtocolSize",
-                             "DecimalSizes", "MailLogPrefix", "ProtocolDelete", "JobDir", "ProtDir",
-                             "TempDir", "DefaultTask", "DriveId", "MinPwdLength", "MaxWaitTime",
-                             "UseWizard", "DeflateThreads", "CopyThreads", "LogFiles", "SysTray", "OldIcon",
+  const QStringList order = {"PixelsPerInch",
+                             "Left",
+                             "MultLeft",
+                             "Top",
+                             "MultTop",
+                             "Width",
+                             "Height",
+                             "LastError",
+                             "LastExport",
+                             "NoCompress",
+                             "BufferSize",
+                             "FtpBufferSize",
+                             "CompPref",
+                             "BakPrefix",
+                             "SyncPrefix",
+                             "BakSuffix",
+                             "SyncSuffix",
+                             "SizeProgress",
+                             "InstantShow",
+                             "StatusOnTop",
+                             "PlaySound",
+                             "ShowHints",
+                             "ShowNotifications",
+                             "WaitTime",
+                             "CommentBgColor",
+                             "CommentFgColor",
+                             "CustomColors",
+                             "Startup",
+                             "NoSplash",
+                             "NotifyFailure",
+                             "ScanDir",
+                             "Shutdown",
+                             "ShutdownDelay",
+                             "LockComputer",
+                             "Protocol",
+                             "ProtocolSize",
+                             "DecimalSizes",
+                             "MailLogPrefix",
+                             "ProtocolDelete",
+                             "JobDir",
+                             "ProtDir",
+                             "TempDir",
+                             "DefaultTask",
+                             "DriveId",
+                             "MinPwdLength",
+                             "MaxWaitTime",
+                             "UseWizard",
+                             "DeflateThreads",
+                             "CopyThreads",
+                             "LogFiles",
+                             "SysTray",
+                             "OldIcon",
                              "TaskCount"};
   TMemIniFile read(ini);
   EXPECT_EQ(read.ReadSection("Config"), order);
@@ -163,7 +211,8 @@ TEST_F(GlobalSettingsTest, SaveWritesKeysInOrderWithHexForms) {
 }
 
 TEST_F(GlobalSettingsTest, CommandLineFoldersAreNotSaved) {
-  WriteConfig({{"JobDir", root + "jobs"}, {"ProtDir", root + "plogs"}, {"TempDir", root + "ptemp"}});
+  WriteConfig(
+      {{"JobDir", root + "jobs"}, {"ProtDir", root + "plogs"}, {"TempDir", root + "ptemp"}});
   settings.CmdTaskDir = root + "cmdtasks/";
   settings.CmdLogDir = "cmdlogs";  // relative: below the task folder
   settings.CmdTempDir = root + "cmdtemp";
@@ -185,7 +234,8 @@ TEST_F(GlobalSettingsTest, AutomaticTaskSections) {
   {
     TUnicodeIniFile f = TUnicodeIniFile::CreateForWrite(ini, true);
     f.WriteInteger("Config", "TaskCount", 20);
-    for (int n = 0; n < 20; ++n) f.WriteString(QString("AutoTask%1").arg(n), "Name", QString("/x/t%1.buj").arg(n));
+    for (int n = 0; n < 20; ++n)
+      f.WriteString(QString("AutoTask%1").arg(n), "Name", QString("/x/t%1.buj").arg(n));
     f.WriteString("AutoTask2", "Name", root + "old/place/moved.buj");
     f.WriteInteger("AutoTask2", "Mode", static_cast<int>(TAutoStart::asLogoff));
     f.Destroy();
@@ -193,7 +243,8 @@ TEST_F(GlobalSettingsTest, AutomaticTaskSections) {
   settings.LoadFromIni(ini);
   ASSERT_EQ(settings.AutoTasks.size(), 16u);
   EXPECT_EQ(settings.AutoTasks[2].TaskPath, root + "Docs/Korvane/moved.buj");
-  EXPECT_TRUE(settings.AutoActive && settings.WaitActive && settings.LogOffActive && settings.SysTray);
+  EXPECT_TRUE(settings.AutoActive && settings.WaitActive && settings.LogOffActive &&
+              settings.SysTray);
   settings.SaveToIni();
   TMemIniFile read(ini);
   EXPECT_TRUE(read.SectionExists("AutoTask15"));
@@ -219,7 +270,8 @@ TEST_F(GlobalSettingsTest, TaskListsKeepEntriesWhoseFilesAreMissing) {
     f.Destroy();
   }
   settings.LoadFromIni(ini);
-  EXPECT_EQ(settings.BackupList, TTaskList({{"here", false}, {"gone.buj", false}, {"marked.buj", true}}));
+  EXPECT_EQ(settings.BackupList,
+            TTaskList({{"here", false}, {"gone.buj", false}, {"marked.buj", true}}));
   EXPECT_EQ(settings.RestoreList, TTaskList({{"r.rsj", false}}));  // from the older section
   EXPECT_EQ(settings.RestHistory, QStringList{"r.rsj"});
   settings.SaveToIni();
@@ -239,7 +291,8 @@ TEST_F(GlobalSettingsTest, UpdateSettingsOfTheConfigurationFile) {
   EXPECT_EQ(settings.CheckHash, 1);
   EXPECT_EQ(settings.UpdateDay, 0);
   EXPECT_EQ(settings.LastCheck, 46369.0);  // yesterday, written back
-  EXPECT_EQ(TMemIniFile(settings.ConfigFileName).ReadString("Updates", "LastCheck", ""), "46369 ; 2026-12-13");
+  EXPECT_EQ(TMemIniFile(settings.ConfigFileName).ReadString("Updates", "LastCheck", ""),
+            "46369 ; 2026-12-13");
   EXPECT_EQ(state.ProgramSettings.StartSettings.ProxySettings.Password, "s3cret");
   EXPECT_EQ(state.ProgramSettings.StartSettings.ProxySettings.Port, 3128);
 
@@ -249,7 +302,8 @@ TEST_F(GlobalSettingsTest, UpdateSettingsOfTheConfigurationFile) {
   EXPECT_NE(stored, "other");
   EXPECT_EQ(UnprotectPassword(stored), "other");
   settings.SetLastUpdateCheck(46370.5);
-  EXPECT_EQ(TMemIniFile(settings.ConfigFileName).ReadString("Updates", "LastCheck", ""), "46370 ; 2026-12-14");
+  EXPECT_EQ(TMemIniFile(settings.ConfigFileName).ReadString("Updates", "LastCheck", ""),
+            "46370 ; 2026-12-14");
 }
 
 TEST_F(GlobalSettingsTest, UnwritableSettingsFileIsReported) {

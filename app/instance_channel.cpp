@@ -1,11 +1,11 @@
 #include "app/instance_channel.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/app_log.h"
 
@@ -18,7 +18,8 @@ constexpr qsizetype kLengthBytes = 4;
 qint64 PeerUid(qintptr descriptor) {
   struct ucred cred {};
   socklen_t size = sizeof cred;
-  if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return -1;
+  if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+    return -1;
   return cred.uid;
 }
 
@@ -39,12 +40,14 @@ QByteArray EncodeHandOver(const THandOver& message) {
 }
 
 std::optional<THandOver> DecodeHandOver(const QByteArray& bytes) {
-  if (bytes.size() < kLengthBytes + 1 || bytes.size() > kLengthBytes + kMaxHandOver) return std::nullopt;
+  if (bytes.size() < kLengthBytes + 1 || bytes.size() > kLengthBytes + kMaxHandOver)
+    return std::nullopt;
   const quint32 length = qFromLittleEndian<quint32>(bytes.constData());
   if (length != static_cast<quint64>(bytes.size() - kLengthBytes)) return std::nullopt;
   const QByteArray payload = bytes.mid(kLengthBytes);
   if (payload == "S") return THandOver{};
-  if (payload.size() < 3 || payload[0] != 'T' || (payload[1] != '0' && payload[1] != '1')) return std::nullopt;
+  if (payload.size() < 3 || payload[0] != 'T' || (payload[1] != '0' && payload[1] != '1'))
+    return std::nullopt;
   return THandOver{THandOver::TKind::kTask, payload[1] - '0', QString::fromUtf8(payload.mid(2))};
 }
 
@@ -64,7 +67,8 @@ bool TInstanceServer::Listen(const QString& path) {
               qUtf8Printable(m_server->errorString()));
     return false;
   }
-  QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] { Accept(); });
+  QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
+                   [this] { Accept(); });
   return true;
 }
 
@@ -88,8 +92,10 @@ void TInstanceServer::Accept() {
       }
       if (buffer->size() < kLengthBytes + qsizetype(length)) return;
       const std::optional<THandOver> message = DecodeHandOver(*buffer);
-      if (message) m_onHandOver(*message);
-      else qCWarning(lcApp, "A malformed hand-over was refused.");
+      if (message)
+        m_onHandOver(*message);
+      else
+        qCWarning(lcApp, "A malformed hand-over was refused.");
       socket->disconnectFromServer();
     });
   }

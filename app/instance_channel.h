@@ -8,7 +8,6 @@
 // A peer of another user is refused as well. Main thread.
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,20 +1,19 @@
 #include "app/instance_channel.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <QtEndian>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"

@@ -12,7 +12,8 @@ constexpr int kErrorExists = 80;
 }  // namespace
 
 TInstanceLock::TInstanceLock(QString folder) : m_folder(std::move(folder)) {
-  if (m_folder.isEmpty() && !PrivateTempBase().isEmpty()) m_folder = PrivateTempBase() + QStringLiteral("korvane/");
+  if (m_folder.isEmpty() && !PrivateTempBase().isEmpty())
+    m_folder = PrivateTempBase() + QStringLiteral("korvane/");
 }
 
 bool TInstanceLock::Acquire() {

@@ -44,7 +44,8 @@ TEST(ListRowRules, RowsOfComingBackups) {
       {"1st", 1, TScheduleRowKind::kTask, 0, false, false},
       {"", 1, TScheduleRowKind::kSchedule, 0, false, false},
       {"", 16 + kScheduleActiveMark, TScheduleRowKind::kSchedule, 15, true, false},
-      {"", 3 + kScheduleActiveMark + kScheduleErrorMark, TScheduleRowKind::kSchedule, 2, true, true},
+      {"", 3 + kScheduleActiveMark + kScheduleErrorMark, TScheduleRowKind::kSchedule, 2, true,
+       true},
       {"", 3 + kScheduleErrorMark, TScheduleRowKind::kSchedule, 2, false, true},
   };
   for (const auto& c : cases) {

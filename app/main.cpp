@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   }
   QCoreApplication app(argc, argv);
   if (!windowsError.isEmpty())
-    WriteTerminalLine(stderr, SafeFormat(Tr("The windows cannot be shown (%s); korvane runs without them."),
-                                         windowsError));
+    WriteTerminalLine(stderr,
+                      SafeFormat(Tr("The windows cannot be shown (%s); korvane runs without them."),
+                                 windowsError));
   return RunKorvane(app.arguments().mid(1), stdout);
 }

@@ -109,8 +109,8 @@ std::vector<TMainKey> MainFormKeys() {
   const auto add = [&keys](Qt::KeyboardModifiers mods, Qt::Key key) {
     keys.push_back({QKeyCombination(mods, key), false});
   };
-  for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_B, Qt::Key_C, Qt::Key_L, Qt::Key_R,
-                            Qt::Key_V})
+  for (const Qt::Key key :
+       {Qt::Key_Up, Qt::Key_Down, Qt::Key_B, Qt::Key_C, Qt::Key_L, Qt::Key_R, Qt::Key_V})
     add(Qt::AltModifier, key);
   for (int n = 1; n <= 6; ++n) {
     const auto digit = static_cast<Qt::Key>(Qt::Key_0 + n);
@@ -120,11 +120,11 @@ std::vector<TMainKey> MainFormKeys() {
   // The number pad's digits with Ctrl reach these too: a key of the pad that no
   // shortcut names is matched without its pad flag.
   for (int n = 0; n <= 9; ++n) add(Qt::ControlModifier, static_cast<Qt::Key>(Qt::Key_0 + n));
-  for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_E, Qt::Key_P, Qt::Key_R,
-                            Qt::Key_V})
+  for (const Qt::Key key :
+       {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_E, Qt::Key_P, Qt::Key_R, Qt::Key_V})
     add(Qt::ControlModifier, key);
-  for (const Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F5, Qt::Key_F10, Qt::Key_F11,
-                            Qt::Key_Escape})
+  for (const Qt::Key key :
+       {Qt::Key_F1, Qt::Key_F2, Qt::Key_F5, Qt::Key_F10, Qt::Key_F11, Qt::Key_Escape})
     add(Qt::NoModifier, key);
   keys.push_back({QKeyCombination(Qt::Key_Return), true});
   keys.push_back({QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter), true});

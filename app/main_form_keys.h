@@ -9,24 +9,24 @@
 
 enum class TMainKeyAction : std::uint8_t {
   None,
-  ShowSchedule,      // the schedules page on slot arg (0-15)
-  MoveUp,            // the selected entries of the shown list
+  ShowSchedule,  // the schedules page on slot arg (0-15)
+  MoveUp,        // the selected entries of the shown list
   MoveDown,
   StartBackups,      // the selected backup tasks
   StartTool,         // the task of tool page arg (0 restore, 1 verify, 2 clean-up)
   ShowTaskLog,       // the log of the selected backup task
   RefreshScheduler,  // the list of scheduled tasks read again
   MainMenu,
-  ShowHint,          // the hint of the focused control
+  ShowHint,  // the hint of the focused control
   HelpOverview,
   ContextHelp,
   EditLogSettings,
   Close,
   SchedulesPage,
   BackupPage,
-  ToolsPage,         // on sub-page arg
-  EditTask,          // the selected task of the backup or tools page
-  SchedulerPage,     // with the focus on "New backup as scheduled task"
+  ToolsPage,      // on sub-page arg
+  EditTask,       // the selected task of the backup or tools page
+  SchedulerPage,  // with the focus on "New backup as scheduled task"
 };
 
 struct TMainKeyCommand {

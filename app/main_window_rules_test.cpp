@@ -120,8 +120,7 @@ TEST(TaskListRulesTest, OnlyBackupTasksThatASchedulesNamesAreHeldBack) {
   slots.emplace_back(QStringLiteral("/t/r.rsj"));
   const QStringList chosen = {"/t/daily.BUJ", "/t/Other.buj", "/t/r.rsj", "/t/Daily.buj",
                               "/t/Daily.buj"};
-  EXPECT_EQ(ScheduledBackupTasks(chosen, slots),
-            (QStringList{"/t/daily.BUJ", "/t/Daily.buj"}));
+  EXPECT_EQ(ScheduledBackupTasks(chosen, slots), (QStringList{"/t/daily.BUJ", "/t/Daily.buj"}));
   EXPECT_TRUE(ScheduledBackupTasks(chosen, {}).isEmpty());
 }
 

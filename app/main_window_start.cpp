@@ -42,8 +42,7 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
     return THandOverOutcome::kHandedOver;
   }
   int answer = 6;
-  if (!IsToolTaskFile(task))
-    answer = window ? window->AskHandOver(task, settingsFile) : 2;
+  if (!IsToolTaskFile(task)) answer = window ? window->AskHandOver(task, settingsFile) : 2;
   if (answer == 1) return THandOverOutcome::kRunHere;
   if (answer == 6 || answer == 7)
     SendHandOver(socket, {THandOver::TKind::kTask, answer == 7 ? 1 : 0, task});

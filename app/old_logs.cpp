@@ -24,14 +24,14 @@ TDateTime MonthsBefore(TDateTime now, int months) {
 
 // Folders of the system that hold no one's logs, refused with everything below them.
 const QStringList& SystemTrees() {
-  static const QStringList trees = {"/bin", "/boot", "/dev", "/etc",  "/lib", "/lib32", "/lib64",
-                                    "/libx32", "/proc", "/sbin", "/sys", "/usr"};
+  static const QStringList trees = {"/bin",   "/boot",   "/dev",  "/etc",  "/lib", "/lib32",
+                                    "/lib64", "/libx32", "/proc", "/sbin", "/sys", "/usr"};
   return trees;
 }
 
 // Folders refused themselves, whose subfolders may well be a log folder (/var/log/...).
 const QStringList& SharedRoots() {
-  static const QStringList roots = {"/home", "/media", "/mnt", "/opt", "/root", "/run",
+  static const QStringList roots = {"/home", "/media", "/mnt", "/opt",     "/root",   "/run",
                                     "/srv",  "/tmp",   "/var", "/var/log", "/var/tmp"};
   return roots;
 }
@@ -40,11 +40,16 @@ const QStringList& SharedRoots() {
 
 TDateTime OldLogsLimit(const TDateSelection& sel, TDateTime now) {
   switch (sel.Mode) {
-    case 1: return now - sel.Count;
-    case 2: return now - 7.0 * sel.Count;
-    case 3: return MonthsBefore(now, sel.Count);
-    case 4: return MonthsBefore(now, 12 * sel.Count);
-    default: return sel.Date;
+    case 1:
+      return now - sel.Count;
+    case 2:
+      return now - 7.0 * sel.Count;
+    case 3:
+      return MonthsBefore(now, sel.Count);
+    case 4:
+      return MonthsBefore(now, 12 * sel.Count);
+    default:
+      return sel.Date;
   }
 }
 
@@ -84,14 +89,23 @@ TDateSelection OldLogsDialogPreset(const TDateSelection& stored, TDateTime now) 
   TDateSelection sel = stored;
   const QDateTime at(DateOf(now), TimeOf(now));
   switch (stored.Mode) {
-    case 1: sel.Date = now - 7; break;
-    case 2: sel.Date = now - 28; break;
-    case 4: sel.Date = ToDateTime(at.date().addMonths(-12), at.time()); break;
-    default: sel.Date = ToDateTime(at.date().addMonths(-6), at.time()); break;
+    case 1:
+      sel.Date = now - 7;
+      break;
+    case 2:
+      sel.Date = now - 28;
+      break;
+    case 4:
+      sel.Date = ToDateTime(at.date().addMonths(-12), at.time());
+      break;
+    default:
+      sel.Date = ToDateTime(at.date().addMonths(-6), at.time());
+      break;
   }
   return sel;
 }
 
 QString DeletedLogsText(int count) {
-  return FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true, count);
+  return FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true,
+                     count);
 }

@@ -32,7 +32,8 @@ TEST(OldLogsTest, LimitByMode) {
       {5, 5, fixed},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(OldLogsLimit({c.mode, c.count, 1, fixed}, now), c.limit) << c.mode << " " << c.count;
+    EXPECT_DOUBLE_EQ(OldLogsLimit({c.mode, c.count, 1, fixed}, now), c.limit)
+        << c.mode << " " << c.count;
 }
 
 TEST(OldLogsTest, RefusedFolders) {
@@ -40,13 +41,26 @@ TEST(OldLogsTest, RefusedFolders) {
     const char* folder;
     bool refused;
   } const cases[] = {
-      {"", true},          {"/", true},          {"/home/ann", true},     {"/home", true},
-      {"/etc", true},      {"/etc/korvane", true}, {"/usr/share/x", true}, {"/proc/1", true},
-      {"/var", true},      {"/var/log", true},   {"/tmp", true},          {"/root", true},
-      {"/var/log/kv", false}, {"/home/ann/logs", false}, {"/tmp/kv", false}, {"/usrlogs", false},
+      {"", true},
+      {"/", true},
+      {"/home/ann", true},
+      {"/home", true},
+      {"/etc", true},
+      {"/etc/korvane", true},
+      {"/usr/share/x", true},
+      {"/proc/1", true},
+      {"/var", true},
+      {"/var/log", true},
+      {"/tmp", true},
+      {"/root", true},
+      {"/var/log/kv", false},
+      {"/home/ann/logs", false},
+      {"/tmp/kv", false},
+      {"/usrlogs", false},
       {"/srv/backup/logs", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsRefusedLogFolder(c.folder, "/home/ann"), c.refused) << c.folder;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsRefusedLogFolder(c.folder, "/home/ann"), c.refused) << c.folder;
 }
 
 class OldLogsFolderTest : public ::testing::Test {
@@ -66,8 +80,9 @@ class OldLogsFolderTest : public ::testing::Test {
     ASSERT_TRUE(RunTool("touch", {"-h", "-d", age, Path(name)}).ok());
   }
   QStringList Survivors() const {
-    return QDir(Path("logs")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                        QDir::Name);
+    return QDir(Path("logs"))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
   }
   TScratchDir dir;
 };
@@ -119,10 +134,9 @@ TEST_F(OldLogsFolderTest, StartDeletesOnlyWithAnAgeMarkedForStart) {
     TDateSelection sel;
     int deleted;
   } const cases[] = {
-      {{1, 7, 1, now}, 0},   // not marked for start
-      {{0, 7, 2, now}, 0},   // a fixed date (what a stored Mode outside 1..4 reads back as)
-      {{9, 7, 2, now}, 0},
-      {{1, 30, 2, now}, 0},  // marked, but the log is younger
+      {{1, 7, 1, now}, 0},  // not marked for start
+      {{0, 7, 2, now}, 0},  // a fixed date (what a stored Mode outside 1..4 reads back as)
+      {{9, 7, 2, now}, 0}, {{1, 30, 2, now}, 0},  // marked, but the log is younger
       {{1, 7, 2, now}, 1},
   };
   for (const Case& c : cases)

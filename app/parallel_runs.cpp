@@ -17,12 +17,18 @@ constexpr int kPollIntervalMs = 100;
 
 QString PromptValue(TInteraction mode) {
   switch (mode) {
-    case TInteraction::iaPrompt: return QStringLiteral("wait");
-    case TInteraction::iaDelay: return QStringLiteral("delay");
-    case TInteraction::iaQuiet: return QStringLiteral("quiet");
-    case TInteraction::iaErrorPrompt: return QStringLiteral("error");
-    case TInteraction::iaQuietError: return QStringLiteral("silent");
-    default: return {};
+    case TInteraction::iaPrompt:
+      return QStringLiteral("wait");
+    case TInteraction::iaDelay:
+      return QStringLiteral("delay");
+    case TInteraction::iaQuiet:
+      return QStringLiteral("quiet");
+    case TInteraction::iaErrorPrompt:
+      return QStringLiteral("error");
+    case TInteraction::iaQuietError:
+      return QStringLiteral("silent");
+    default:
+      return {};
   }
 }
 
@@ -39,18 +45,21 @@ int CodeOf(const TChildProcess& child) {
 
 QStringList ChildRunOptions(TThreadPriority priority, TInteraction iaMode, int startedBy) {
   QStringList options;
-  if (const QString prompt = PromptValue(iaMode); !prompt.isEmpty()) options << QStringLiteral("-prompt:") + prompt;
+  if (const QString prompt = PromptValue(iaMode); !prompt.isEmpty())
+    options << QStringLiteral("-prompt:") + prompt;
   if (priority == TThreadPriority::tpHigher)
     options << QStringLiteral("-speed:fast");
   else if (priority != TThreadPriority::tpNormal)
     options << QStringLiteral("-speed:slow");
-  if (const QString app = StartAppValue(startedBy); !app.isEmpty()) options << QStringLiteral("-startapp:") + app;
+  if (const QString app = StartAppValue(startedBy); !app.isEmpty())
+    options << QStringLiteral("-startapp:") + app;
   return options;
 }
 
-QStringList ChildBaseArguments(const QString& iniName, const QStringList& runOptions, const QString& logDir) {
-  QStringList args = {QStringLiteral("-force"), QStringLiteral("-noaction"), QStringLiteral("-ini:") + iniName,
-                      QStringLiteral("-hide")};
+QStringList ChildBaseArguments(const QString& iniName, const QStringList& runOptions,
+                               const QString& logDir) {
+  QStringList args = {QStringLiteral("-force"), QStringLiteral("-noaction"),
+                      QStringLiteral("-ini:") + iniName, QStringLiteral("-hide")};
   args << runOptions;
   if (!logDir.isEmpty()) args << QStringLiteral("-logdir:") + logDir;
   return args;
@@ -111,8 +120,8 @@ void TRunTasks::Finish(TChild& child) {
   if (!child.process || !child.process->waitFor(0)) return;
   const auto index = static_cast<std::size_t>(child.index);
   m_codes[index] = CodeOf(*child.process);
-  m_system.WriteLine(SafeFormat(Tr("Parallel task %d (%s) ended with exit code %d"), child.index + 1,
-                                m_tasks[child.index], m_codes[index]));
+  m_system.WriteLine(SafeFormat(Tr("Parallel task %d (%s) ended with exit code %d"),
+                                child.index + 1, m_tasks[child.index], m_codes[index]));
   // The watch goes later, since this call may come from its own signal; it is off
   // from now on.
   if (child.endWatch) {

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <vector>

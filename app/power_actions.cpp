@@ -7,8 +7,8 @@
 
 namespace {
 
-void ReportFailure(const char* pattern, quint32 eventId, TInteraction interaction, ISystemActions& system,
-                   TProgramState& state) {
+void ReportFailure(const char* pattern, quint32 eventId, TInteraction interaction,
+                   ISystemActions& system, TProgramState& state) {
   const QString text = SafeFormat(Tr(pattern), Tr("The session manager refused the request."));
   if (IsErrorPromptMode(interaction))
     system.ShowError(text);
@@ -34,14 +34,18 @@ TPowerAction PowerActionOf(TDownMode mode) {
   }
 }
 
-bool ShutdownSystem(TDownMode mode, TInteraction interaction, ISystemActions& system, TProgramState& state) {
+bool ShutdownSystem(TDownMode mode, TInteraction interaction, ISystemActions& system,
+                    TProgramState& state) {
   if (system.RequestPower(PowerActionOf(mode))) return true;
-  ReportFailure("Error on shutting down or logging off!\n%s", kEventShutdownFailed, interaction, system, state);
+  ReportFailure("Error on shutting down or logging off!\n%s", kEventShutdownFailed, interaction,
+                system, state);
   return false;
 }
 
-bool SuspendSystem(TSuspendMode mode, TInteraction interaction, ISystemActions& system, TProgramState& state) {
-  const TPowerAction action = mode == TSuspendMode::smHibernate ? TPowerAction::Hibernate : TPowerAction::Suspend;
+bool SuspendSystem(TSuspendMode mode, TInteraction interaction, ISystemActions& system,
+                   TProgramState& state) {
+  const TPowerAction action =
+      mode == TSuspendMode::smHibernate ? TPowerAction::Hibernate : TPowerAction::Suspend;
   if (system.RequestPower(action)) return true;
   ReportFailure("Error on suspending system!\n%s", kEventSuspendFailed, interaction, system, state);
   return false;

@@ -17,9 +17,11 @@ inline constexpr quint32 kEventSuspendFailed = 0xC0000013;
 TPowerAction PowerActionOf(TDownMode mode);
 
 // Carries out mode; false when the session manager refused (reported).
-bool ShutdownSystem(TDownMode mode, TInteraction interaction, ISystemActions& system, TProgramState& state);
+bool ShutdownSystem(TDownMode mode, TInteraction interaction, ISystemActions& system,
+                    TProgramState& state);
 // Suspends to memory, or to disk for smHibernate; false when refused (reported).
-bool SuspendSystem(TSuspendMode mode, TInteraction interaction, ISystemActions& system, TProgramState& state);
+bool SuspendSystem(TSuspendMode mode, TInteraction interaction, ISystemActions& system,
+                   TProgramState& state);
 
 // The after-run action a run by hand asked for: brShutdown shuts down, brLogOff logs
 // off, brStandby and brHibernate suspend; any other result does nothing (true). False

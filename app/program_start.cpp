@@ -11,7 +11,6 @@
 #include "app/batch_jobs.h"
 #include "app/command_line.h"
 #include "app/edit_start.h"
-#include "editor/editor_commands.h"
 #include "app/editor_runs.h"
 #include "app/global_settings.h"
 #include "app/instance_channel.h"
@@ -23,6 +22,7 @@
 #include "app/start_screen_rule.h"
 #include "app/system_actions.h"
 #include "app/tool_dialog_start.h"
+#include "editor/editor_commands.h"
 #include "engine/stored_password.h"
 #include "foundation/date_format.h"
 #include "foundation/drives.h"
@@ -58,7 +58,8 @@ QString WithIniExtension(const QString& name) {
 // blank, a tab or a double quote.
 QString ParameterString(const QStringList& params) {
   QString line;
-  for (const QString& p : params) line += QLatin1Char(' ') + QuoteIfContains(p, QStringLiteral(" \t\""));
+  for (const QString& p : params)
+    line += QLatin1Char(' ') + QuoteIfContains(p, QStringLiteral(" \t\""));
   return line;
 }
 
@@ -78,7 +79,8 @@ QString ResolveSettingsFolder(const QString& appDataFolder, const QString& progr
   return appDataFolder;
 }
 
-QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir) {
+QString ResolveNamedIniFile(const QString& given, const QString& settingsDir,
+                            const QString& currentDir) {
   if (IsAbsolutePath(given))
     return given.endsWith(QLatin1Char('/')) ? given + IniFileName() : WithIniExtension(given);
   if (!given.contains(QLatin1Char('/')))
@@ -99,8 +101,8 @@ int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings&
   TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
   const std::unique_ptr<IBackgroundUi> ui =
       interfaces.backgroundUi ? interfaces.backgroundUi(context) : nullptr;
-  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs(), interfaces.sessionRequests,
-                         ui.get());
+  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs(),
+                         interfaces.sessionRequests, ui.get());
   start.OpenTask = openTask;
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
@@ -120,9 +122,11 @@ bool HandOverToFirstInstance(const QStringList& args) {
   const QString socket = HandOverSocketPath(lock.Folder());
   const QString task = GetFirstTaskParam(args);
   if (task.isEmpty()) return SendHandOver(socket, THandOver{});
-  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"), QStringLiteral("vfj")};
+  static const QStringList kToolExtensions = {QStringLiteral("rsj"), QStringLiteral("cuj"),
+                                              QStringLiteral("vfj")};
   if (kToolExtensions.contains(GetExtNoDot(task).toLower()))
-    return SendHandOver(socket, {THandOver::TKind::kTask, 0, ExpandPath(QDir::currentPath(), task)});
+    return SendHandOver(socket,
+                        {THandOver::TKind::kTask, 0, ExpandPath(QDir::currentPath(), task)});
   QLocalSocket probe;
   probe.connectToServer(socket);
   return probe.waitForConnected(1000);
@@ -176,8 +180,8 @@ static QString SettingsFileOf(const TCommandLine& cmd, const QString& settingsDi
                               const QString& appDataFolder, TIniLoc& iniLoc) {
   QString iniName;
   if (!cmd.IniName.isEmpty()) {
-    iniName = ResolveNamedIniFile(ExpandPathPlaceholders(cmd.IniName), settingsDir,
-                                  QDir::currentPath());
+    iniName =
+        ResolveNamedIniFile(ExpandPathPlaceholders(cmd.IniName), settingsDir, QDir::currentPath());
     iniLoc = TIniLoc::ilCommand;
   } else if (QDir().mkpath(settingsDir)) {
     iniName = settingsDir + IniFileName();
@@ -219,14 +223,14 @@ static QString SettingsFolderOf(const QString& iniPathOverride, QString& appData
 
 // Opens a task file in the editor of a start on a desktop, with the start's runs and
 // the editor's way to the schedules; none without an editor window.
-static std::function<void(const QString&)> EditorOpener(const TStartInterfaces& interfaces,
-                                                       TProgramState& state, TGlobalSettings& settings,
-                                                       const QString& iniName, IEditorRunHost& runs,
-                                                       IEditorCommands* commands) {
+static std::function<void(const QString&)> EditorOpener(
+    const TStartInterfaces& interfaces, TProgramState& state, TGlobalSettings& settings,
+    const QString& iniName, IEditorRunHost& runs, IEditorCommands* commands) {
   if (!interfaces.editorWindow) return {};
   return [&interfaces, &state, &settings, iniName, &runs, commands](const QString& task) {
-    RunTaskEditor(task, 0, QString(), state, settings, iniName,
-                  {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices, &runs, commands});
+    RunTaskEditor(
+        task, 0, QString(), state, settings, iniName,
+        {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices, &runs, commands});
   };
 }
 
@@ -234,7 +238,8 @@ static std::function<void(const QString&)> EditorOpener(const TStartInterfaces& 
 static void ShowStartScreen(const TStartInterfaces& interfaces, const TCommandLine& cmd,
                             std::uint8_t flags, const TProgramState& state) {
   if (!interfaces.showStartScreen) return;
-  const QString hint = StartScreenHint(cmd, flags, state.ProgramSettings.StartSettings.NoSplashScreen);
+  const QString hint =
+      StartScreenHint(cmd, flags, state.ProgramSettings.StartSettings.NoSplashScreen);
   if (!hint.isEmpty()) interfaces.showStartScreen(hint, StartScreenMilliseconds(cmd));
 }
 
@@ -250,7 +255,8 @@ static bool WantsHelpText(const QStringList& args, bool hasMainWindow) {
 // automatic slots without asking), 6 edit it first, 7 show the main window (or go on as
 // the start asks), 2 end. Only a window start that no first instance took asks here.
 static int AskWindowTask(const QStringList& args, THandOverOutcome handOver, bool windowStart,
-                         const TStartInterfaces& interfaces, const QString& iniName, QString& runTasks) {
+                         const TStartInterfaces& interfaces, const QString& iniName,
+                         QString& runTasks) {
   if (handOver == THandOverOutcome::kRunHere) return 1;
   if (!windowStart || handOver != THandOverOutcome::kNoInstance) return 7;
   switch (WindowTaskStartOf(GetFirstTaskParam(args))) {
@@ -268,7 +274,7 @@ static int AskWindowTask(const QStringList& args, THandOverOutcome handOver, boo
 // the settings folder.
 static QString ConfigFileNameOf(const TCommandLine& cmd, const QString& iniName,
                                 const QString& settingsDir) {
-  const QString folder = cmd.IsPortable            ? ProgramDir
+  const QString folder = cmd.IsPortable           ? ProgramDir
                          : !cmd.IniName.isEmpty() ? FolderOf(iniName)
                                                   : settingsDir;
   return folder + QString::fromLatin1(kSettingsBaseName) + QStringLiteral(".cfg");
@@ -291,7 +297,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   QString iniPathOverride;
   GetIniPathOverride(QString(), iniPathOverride);
   InitLanguage(iniPathOverride.isEmpty() ? QStringLiteral("Korvane6/") : iniPathOverride,
-               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)}, args);
+               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)},
+               args);
   // The key of stored passwords may be configured in the registry stand-in.
   LoadProgramKeyMaterial();
   // A plain start while the background korvane runs asks it to show itself; on a
@@ -317,24 +324,28 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
                         [](int n) { return QRandomGenerator::global()->bounded(1, n + 1); }))
     return 1;
   if (RefusesStart(cmd)) return 1;
-  if ((flags & kStartElevate) && RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params))) return 0;
+  if ((flags & kStartElevate) &&
+      RunElevatedHere(QCoreApplication::applicationFilePath(), ParameterString(params)))
+    return 0;
   THandOverOutcome handOver = THandOverOutcome::kNoInstance;
   if (flags == 0 && interfaces.mainWindow) {
     QString appData, documents;
     TIniLoc loc = TIniLoc::ilNormal;
-    handOver = HandOverToInstance(HandOverSocketPath(TInstanceLock().Folder()), TaskParamOf(args),
-                                  interfaces.mainWindow,
-                                  SettingsFolderOf(iniPathOverride, appData, documents, loc) + IniFileName());
+    handOver = HandOverToInstance(
+        HandOverSocketPath(TInstanceLock().Folder()), TaskParamOf(args), interfaces.mainWindow,
+        SettingsFolderOf(iniPathOverride, appData, documents, loc) + IniFileName());
     if (handOver == THandOverOutcome::kHandedOver) return 0;
   } else if (flags == 0 && HandOverToFirstInstance(args)) {
     return 0;
   }
   const bool editStart = (flags & kStartEdit) && !(flags & (kStartBatch | kStartEnd | kStartAuto));
-  const bool windowStart = interfaces.mainWindow && !(flags & (kStartBatch | kStartEnd | kStartAuto)) && !editStart;
+  const bool windowStart =
+      interfaces.mainWindow && !(flags & (kStartBatch | kStartEnd | kStartAuto)) && !editStart;
   if (!(flags & (kStartBatch | kStartEnd | kStartAuto)) && !editStart && !windowStart) {
     // This program has no windows yet: a start that would open one did nothing.
-    WriteTerminalLine(stderr, Tr("This start needs the main window, which cannot be shown here; run a "
-                                 "batch start such as -force, -clean, -verify, -restore, -showlog or -end."));
+    WriteTerminalLine(
+        stderr, Tr("This start needs the main window, which cannot be shown here; run a "
+                   "batch start such as -force, -clean, -verify, -restore, -showlog or -end."));
     return 1;
   }
 
@@ -371,7 +382,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   settings.LoadFromIni(iniName);
   if (interfaces.applyLook)
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
-  if (interfaces.applyProgressOptions) interfaces.applyProgressOptions(ProgressOnTopOf(cmd), cmd.SoundOn);
+  if (interfaces.applyProgressOptions)
+    interfaces.applyProgressOptions(ProgressOnTopOf(cmd), cmd.SoundOn);
   ShowStartScreen(interfaces, cmd, flags, state);
 
   int windowExit = 0;
@@ -392,7 +404,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
                         {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices,
                          interfaces.editorWindow ? &runs : nullptr, editorCommands.get()});
   }
-  WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag : jobs.CancelFlag());
+  WatchCancelSignals(interfaces.runUi && interfaces.cancelFlag ? *interfaces.cancelFlag
+                                                               : jobs.CancelFlag());
   TStartActions actions(cmd, state, settings, jobs, system);
   QString runTasks = TaskParamOf(args);
   const int answer = AskWindowTask(args, handOver, windowStart, interfaces, iniName, runTasks);
@@ -405,7 +418,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     return state.ProgramExitCode;
   }
   if (windowStart) {
-    TMainWindowContext context{cmd, state, settings, jobs, system, actions, firstStart, TaskParamOf(args), {}};
+    TMainWindowContext context{cmd,     state,      settings,          jobs, system,
+                               actions, firstStart, TaskParamOf(args), {}};
     context.editTask = answer == 6;
     return RunMainWindowStart(context, *interfaces.mainWindow);
   }

@@ -23,7 +23,8 @@ QString ResolveSettingsFolder(const QString& appDataFolder, const QString& progr
 // folder ("/x/") gets "Korvane.ini"; another absolute name gets ".ini" unless it has
 // it; a bare name lies in the settings folder (".ini" added without extension); a
 // relative name with folders lies below currentDir.
-QString ResolveNamedIniFile(const QString& given, const QString& settingsDir, const QString& currentDir);
+QString ResolveNamedIniFile(const QString& given, const QString& settingsDir,
+                            const QString& currentDir);
 
 class IBackgroundUi;
 class IEditorCommands;
@@ -43,15 +44,15 @@ struct TMainWindowContext;
 // The interfaces of a start on a desktop (app/widgets/); null members take the quiet
 // ones. Not owned; they must outlive the call.
 struct TStartInterfaces {
-  IRunUi* runUi = nullptr;            // backup runs
+  IRunUi* runUi = nullptr;                     // backup runs
   TQuietTaskServices* taskServices = nullptr;  // the scans and messages of backup runs (with runUi)
   // The scans, messages and confirmation lists of restore, verify and clean-up runs,
   // which show their progress and ask their passwords through runUi (with runUi).
   IToolRunUi* toolUi = nullptr;
-  ISystemActions* system = nullptr;   // messages, questions, the log viewer
+  ISystemActions* system = nullptr;         // messages, questions, the log viewer
   std::atomic<bool>* cancelFlag = nullptr;  // set by the termination signals (with runUi)
-  IEditorWindow* editorWindow = nullptr;  // the task editor of -edit; none: the start is refused
-  IEditorUi* editorUi = nullptr;          // its questions and dialogs (with editorWindow)
+  IEditorWindow* editorWindow = nullptr;    // the task editor of -edit; none: the start is refused
+  IEditorUi* editorUi = nullptr;            // its questions and dialogs (with editorWindow)
   // The main window of an interactive start; none: such a start is refused.
   IMainWindowStart* mainWindow = nullptr;
   // The dialogs that a tool task opens in (app/tool_dialog_start.h); none: it runs.

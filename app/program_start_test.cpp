@@ -19,19 +19,26 @@ namespace {
 
 TEST(ProgramStartTest, SettingsFolderAndNamedSettingsFile) {
   TIniLoc loc = TIniLoc::ilCommand;
-  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/opt/kv/", false, "", loc), "/h/.config/Korvane6/");
+  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/opt/kv/", false, "", loc),
+            "/h/.config/Korvane6/");
   EXPECT_EQ(loc, TIniLoc::ilNormal);
-  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/opt/kv/", false, "/srv/kv", loc), "/srv/kv/");
+  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/opt/kv/", false, "/srv/kv", loc),
+            "/srv/kv/");
   EXPECT_EQ(loc, TIniLoc::ilRegistry);
-  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/media/usb/kv/", true, "/srv/kv", loc), "/media/usb/kv/");
+  EXPECT_EQ(ResolveSettingsFolder("/h/.config/Korvane6/", "/media/usb/kv/", true, "/srv/kv", loc),
+            "/media/usb/kv/");
   EXPECT_EQ(ResolveSettingsFolder("", "/opt/kv/", false, "", loc), "/opt/kv/");
 
   struct Case {
     const char* given;
     const char* result;
   } const cases[] = {
-      {"x", "/set/x.ini"},           {"x.cfg", "/set/x.cfg"},     {"/etc/kv/", "/etc/kv/Korvane.ini"},
-      {"/etc/kv/my", "/etc/kv/my.ini"}, {"/etc/kv/my.INI", "/etc/kv/my.INI"}, {"sub/my", "/work/sub/my.ini"},
+      {"x", "/set/x.ini"},
+      {"x.cfg", "/set/x.cfg"},
+      {"/etc/kv/", "/etc/kv/Korvane.ini"},
+      {"/etc/kv/my", "/etc/kv/my.ini"},
+      {"/etc/kv/my.INI", "/etc/kv/my.INI"},
+      {"sub/my", "/work/sub/my.ini"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ResolveNamedIniFile(c.given, "/set/", "/work"), c.result) << c.given;
@@ -41,13 +48,15 @@ class KorvaneRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "KORVANE_EVENT_LOG"}) saved[name] = qgetenv(name);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "KORVANE_EVENT_LOG"})
+      saved[name] = qgetenv(name);
     qputenv("HOME", dir.bytes());
     qputenv("XDG_CONFIG_HOME", dir.bytes() + "/config");
     qputenv("XDG_RUNTIME_DIR", dir.bytes() + "/run");
     qputenv("KORVANE_EVENT_LOG", dir.bytes() + "/events.log");
     QDir().mkpath(dir.path() + "/run");
-    QFile(dir.path() + "/run").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile(dir.path() + "/run")
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   void TearDown() override {
     for (auto it = saved.begin(); it != saved.end(); ++it) {
@@ -63,7 +72,8 @@ class KorvaneRunTest : public ::testing::Test {
     std::rewind(out);
     QByteArray bytes;
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) bytes.append(buffer, static_cast<qsizetype>(n));
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+      bytes.append(buffer, static_cast<qsizetype>(n));
     std::fclose(out);
     if (output) *output = QString::fromUtf8(bytes);
     return code;
@@ -81,9 +91,12 @@ TEST_F(KorvaneRunTest, MissingTaskFileExitsWithTaskNotFound) {
   EXPECT_EQ(Run({"-force", "missing.buj", "-quiet"}), 1);
   const QString settings = dir.path() + "/config/Korvane6/";
   const QString log = Read(settings + "Korvane.log");
-  EXPECT_TRUE(log.contains(" - File not found: " + dir.path() + "/Documents/Korvane/missing.buj\r\n")) << log.toStdString();
+  EXPECT_TRUE(
+      log.contains(" - File not found: " + dir.path() + "/Documents/Korvane/missing.buj\r\n"))
+      << log.toStdString();
   EXPECT_EQ(Read(settings + "KvErrors.log").count("\r\n"), 4);
-  EXPECT_TRUE(Read(dir.path() + "/events.log").contains("C000000E")) << Read(dir.path() + "/events.log").toStdString();
+  EXPECT_TRUE(Read(dir.path() + "/events.log").contains("C000000E"))
+      << Read(dir.path() + "/events.log").toStdString();
 }
 
 TEST_F(KorvaneRunTest, HelpAndMissingOptionFile) {
@@ -200,7 +213,8 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
       if (QByteArray(name) == "old.log")
         f.setFileTime(QDateTime::currentDateTime().addDays(-10), QFileDevice::FileModificationTime);
     }
-    EXPECT_EQ(RunKorvane({"-status:behind", "-nosound", dir.path() + "/t.buj"}, out, interfaces), 0);
+    EXPECT_EQ(RunKorvane({"-status:behind", "-nosound", dir.path() + "/t.buj"}, out, interfaces),
+              0);
     EXPECT_FALSE(window.FirstStart);
     EXPECT_EQ(window.Task, dir.path() + "/t.buj");
     EXPECT_EQ(onTop, std::optional<bool>(false));
@@ -245,7 +259,8 @@ TEST_F(KorvaneRunTest, AWindowStartWithABackupTaskAsksTheStartDialogFirst) {
   source.close();
   QFile f(task);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(("[Global]\nDestination=" + dir.path() + "/dest\nDestMode=2\nCompress=0\nDirCount=1\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=" +
+  f.write(("[Global]\nDestination=" + dir.path() +
+           "/dest\nDestMode=2\nCompress=0\nDirCount=1\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=" +
            dir.path() + "/src\n")
               .toUtf8());
   f.close();
@@ -254,10 +269,8 @@ TEST_F(KorvaneRunTest, AWindowStartWithABackupTaskAsksTheStartDialogFirst) {
     int answer;
     bool asked, backedUp, shown, editTask;
   } cases[] = {
-      {"daily.buj", 2, true, false, false, false},
-      {"daily.buj", 7, true, false, true, false},
-      {"daily.buj", 6, true, false, true, true},
-      {"daily.buj", 1, true, true, false, false},
+      {"daily.buj", 2, true, false, false, false}, {"daily.buj", 7, true, false, true, false},
+      {"daily.buj", 6, true, false, true, true},   {"daily.buj", 1, true, true, false, false},
       {"check.vfj", 1, false, false, true, false},
   };
   for (const auto& c : cases) {
@@ -270,7 +283,8 @@ TEST_F(KorvaneRunTest, AWindowStartWithABackupTaskAsksTheStartDialogFirst) {
     EXPECT_EQ(RunKorvane({dir.path() + "/" + c.file}, out, interfaces), 0);
     std::fclose(out);
     EXPECT_EQ(window.asked, c.asked ? QStringList{task} : QStringList());
-    EXPECT_EQ(QFile::exists(dir.path() + "/dest/a.txt"), c.backedUp) << QDir(dir.path() + "/dest").entryList().join(' ').toStdString();
+    EXPECT_EQ(QFile::exists(dir.path() + "/dest/a.txt"), c.backedUp)
+        << QDir(dir.path() + "/dest").entryList().join(' ').toStdString();
     EXPECT_EQ(window.shown, c.shown);
     EXPECT_EQ(window.editTask, c.editTask);
   }

@@ -28,7 +28,8 @@ TEST_F(RunSnapshotsTest, AFileChangedAfterTheSnapshotIsBackedUpAsItWas) {
   const QString dest = m_logDir.path() + "/dest";
   ASSERT_TRUE(QDir().mkpath(src));
   ASSERT_TRUE(QDir().mkpath(m_logDir.path() + "/runtime"));
-  QFile::setPermissions(m_logDir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(m_logDir.path() + "/runtime",
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   TScopedEnv runtime("XDG_RUNTIME_DIR", (m_logDir.path() + "/runtime").toUtf8());
   const auto write = [](const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -37,9 +38,10 @@ TEST_F(RunSnapshotsTest, AFileChangedAfterTheSnapshotIsBackedUpAsItWas) {
   };
   write(src + "/a.txt", "as it was");
   write(m_logDir.path() + "/task.buj",
-        QStringLiteral("[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\n"
-                       "Compress=0\r\nUseVss=1\r\nDirCount=1\r\n[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\n"
-                       "Source=%3\r\n")
+        QStringLiteral(
+            "[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\n"
+            "Compress=0\r\nUseVss=1\r\nDirCount=1\r\n[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\n"
+            "Source=%3\r\n")
             .arg(m_logDir.path() + "/task.log", dest, src)
             .toUtf8());
   m_state.SettingsFolder = m_logDir.path() + "/";
@@ -56,7 +58,8 @@ TEST_F(RunSnapshotsTest, AFileChangedAfterTheSnapshotIsBackedUpAsItWas) {
     write(src + "/new.txt", "made after the snapshot");
   };
   TBackupRun run(std::move(services));
-  run.DoBackupJob(0, TInteraction::iaQuiet, TThreadPriority::tpNormal, m_logDir.path() + "/task.buj");
+  run.DoBackupJob(0, TInteraction::iaQuiet, TThreadPriority::tpNormal,
+                  m_logDir.path() + "/task.buj");
   QFile log(m_logDir.path() + "/task.log");
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QByteArray text = log.readAll();

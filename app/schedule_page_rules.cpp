@@ -17,11 +17,12 @@ constexpr TDateTime kTenthSecond = 0.1 / 86400.0;
 constexpr quint32 kAllWeekdays = 127;
 constexpr quint32 kMonday = 1;
 
-constexpr std::array<TInteraction, 5> kStatusWindowModes = {TInteraction::iaPrompt, TInteraction::iaDelay,
-                                                            TInteraction::iaQuiet, TInteraction::iaErrorPrompt,
-                                                            TInteraction::iaQuietError};
-constexpr std::array<TThreadPriority, 4> kPriorities = {TThreadPriority::tpNormal, TThreadPriority::tpLowest,
-                                                        TThreadPriority::tpLower, TThreadPriority::tpHigher};
+constexpr std::array<TInteraction, 5> kStatusWindowModes = {
+    TInteraction::iaPrompt, TInteraction::iaDelay, TInteraction::iaQuiet,
+    TInteraction::iaErrorPrompt, TInteraction::iaQuietError};
+constexpr std::array<TThreadPriority, 4> kPriorities = {
+    TThreadPriority::tpNormal, TThreadPriority::tpLowest, TThreadPriority::tpLower,
+    TThreadPriority::tpHigher};
 
 TDateTime Today(TDateTime now) { return std::floor(now); }
 
@@ -32,7 +33,8 @@ TDateTime NextAtPicker(const QTime& picker, TDateTime now) {
 }
 
 bool RunsUnattended(TAutoStart kind) {
-  return kind == TAutoStart::asDailyAt || kind == TAutoStart::asLogoff || kind == TAutoStart::asWeekDay;
+  return kind == TAutoStart::asDailyAt || kind == TAutoStart::asLogoff ||
+         kind == TAutoStart::asWeekDay;
 }
 
 QString StartText(const TAutoTask& slot) {
@@ -61,14 +63,18 @@ QString StartText(const TAutoTask& slot) {
 
 }  // namespace
 
-bool PickerVisible(TAutoStart kind) { return kind == TAutoStart::asDailyAt || kind == TAutoStart::asLogoff; }
-
-bool WeekdaysVisible(TAutoStart kind) {
-  return kind == TAutoStart::asDailyAt || kind == TAutoStart::asWeekly || kind == TAutoStart::asWeekDay ||
-         kind == TAutoStart::asByRequest;
+bool PickerVisible(TAutoStart kind) {
+  return kind == TAutoStart::asDailyAt || kind == TAutoStart::asLogoff;
 }
 
-bool RunIfMissedVisible(TAutoStart kind) { return WeekdaysVisible(kind) && kind != TAutoStart::asByRequest; }
+bool WeekdaysVisible(TAutoStart kind) {
+  return kind == TAutoStart::asDailyAt || kind == TAutoStart::asWeekly ||
+         kind == TAutoStart::asWeekDay || kind == TAutoStart::asByRequest;
+}
+
+bool RunIfMissedVisible(TAutoStart kind) {
+  return WeekdaysVisible(kind) && kind != TAutoStart::asByRequest;
+}
 
 int StatusWindowItem(TInteraction mode) {
   for (std::size_t i = 0; i < kStatusWindowModes.size(); ++i)
@@ -101,7 +107,8 @@ bool StoreSlotPage(TAutoTask& slot, const TSlotPage& page, TDateTime now) {
     case TAutoStart::asWeekDay:
       slot.WeekDay = page.weekdays;
       slot.RunIfMissed = page.runIfMissed;
-      if (changed) slot.NextTime = NextScheduleDay(page.weekdays, page.mode == TAutoStart::asWeekDay, now);
+      if (changed)
+        slot.NextTime = NextScheduleDay(page.weekdays, page.mode == TAutoStart::asWeekDay, now);
       break;
     case TAutoStart::asDailyAt:
       slot.WeekDay = page.weekdays;
@@ -139,15 +146,18 @@ TSlotPage PageForNewKind(const TSlotPage& page, TAutoStart kind, TDateTime now) 
   } else if (kind == TAutoStart::asLogoff) {
     result.picker = QTime(8, 0);
   }
-  result.weekdays = kind == TAutoStart::asDailyAt || kind == TAutoStart::asByRequest ? kAllWeekdays : kMonday;
+  result.weekdays =
+      kind == TAutoStart::asDailyAt || kind == TAutoStart::asByRequest ? kAllWeekdays : kMonday;
   result.runIfMissed = true;
-  result.statusWindowItem = StatusWindowItem(RunsUnattended(kind) ? TInteraction::iaDelay : TInteraction::iaPrompt);
+  result.statusWindowItem =
+      StatusWindowItem(RunsUnattended(kind) ? TInteraction::iaDelay : TInteraction::iaPrompt);
   return result;
 }
 
 QString KindChangeQuestion(TAutoStart from, TAutoStart to, const QString& name) {
   if (from == to || from == TAutoStart::asNone) return QString();
-  if (to == TAutoStart::asNone) return SafeFormat(Tr("Do you really want to disable this automatic backup (%s)?"), name);
+  if (to == TAutoStart::asNone)
+    return SafeFormat(Tr("Do you really want to disable this automatic backup (%s)?"), name);
   return SafeFormat(Tr("Do you really want to change this automatic backup (%s)?"), name);
 }
 
@@ -160,14 +170,16 @@ QString SchedulesTable(const std::vector<TAutoTask>& slots, const QString& title
     QString start = StartText(slot);
     const QString alternating = slot.GetAltSchedDesc();
     if (slot.IsActive() && !alternating.isEmpty()) start = start.leftJustified(35) + alternating;
-    const QString row = QStringLiteral("%1:").arg(i + 1, 2).leftJustified(5) + slot.TaskName.leftJustified(25) + start;
+    const QString row = QStringLiteral("%1:").arg(i + 1, 2).leftJustified(5) +
+                        slot.TaskName.leftJustified(25) + start;
     longest = std::max(longest, static_cast<int>(row.size()));
     rows << row;
   }
   const QString head = title + QStringLiteral(" - ") + Tr("Automatic backups");
-  QStringList lines{head, QString(head.size(), QLatin1Char('=')),
-                    QString(5, QLatin1Char(' ')) + Tr("Backup task").leftJustified(25) + Tr("Schedule"),
-                    QString(longest, QLatin1Char('-'))};
+  QStringList lines{
+      head, QString(head.size(), QLatin1Char('=')),
+      QString(5, QLatin1Char(' ')) + Tr("Backup task").leftJustified(25) + Tr("Schedule"),
+      QString(longest, QLatin1Char('-'))};
   lines << rows;
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -15,13 +15,13 @@
 
 // What the page shows for one slot.
 struct TSlotPage {
-  QString name;                               // the task name edit
-  TAutoStart mode = TAutoStart::asNone;       // the start kind in the combo
-  quint32 weekdays = 127;                     // the weekday box (bit 0 Monday .. bit 6 Sunday)
-  bool runIfMissed = true;                    // "Run on next logon if scheduled start was missed"
-  QTime picker;                               // the time picker; invalid when it cannot be read
-  int statusWindowItem = 1;                   // index in "Status window"
-  int priorityItem = 0;                       // index in "Backup priority"
+  QString name;                          // the task name edit
+  TAutoStart mode = TAutoStart::asNone;  // the start kind in the combo
+  quint32 weekdays = 127;                // the weekday box (bit 0 Monday .. bit 6 Sunday)
+  bool runIfMissed = true;               // "Run on next logon if scheduled start was missed"
+  QTime picker;                          // the time picker; invalid when it cannot be read
+  int statusWindowItem = 1;              // index in "Status window"
+  int priorityItem = 0;                  // index in "Backup priority"
 };
 
 // The time picker is shown for these kinds ("at" for asDailyAt, "not before" for asLogoff).

@@ -51,7 +51,8 @@ TEST(SchedulePageRules, NewKindGivesItsDefaultsAndNextStart) {
     if (c.weekdays != 0) page.weekdays = c.weekdays;
     EXPECT_NEAR(NextTimeOnPageChange(page, c.now), c.next, 1e-9);
   }
-  EXPECT_EQ(PageForNewKind(TSlotPage{}, TAutoStart::asDailyAt, At(14, 14, 37, 20)).picker, QTime(14, 37));
+  EXPECT_EQ(PageForNewKind(TSlotPage{}, TAutoStart::asDailyAt, At(14, 14, 37, 20)).picker,
+            QTime(14, 37));
   EXPECT_EQ(PageForNewKind(TSlotPage{}, TAutoStart::asDailyAt, At(14, 9)).weekdays, 127u);
   EXPECT_EQ(PageForNewKind(TSlotPage{}, TAutoStart::asByRequest, At(14, 9)).weekdays, 127u);
   EXPECT_EQ(PageForNewKind(TSlotPage{}, TAutoStart::asWeekly, At(14, 9)).weekdays, kMonday);
@@ -131,14 +132,16 @@ TEST(SchedulePageRules, TableListsUsedSlotsUnderItsHeading) {
   slots[10].TaskName = QStringLiteral("Photos");
   slots[11] = Slot(TAutoStart::asWeekly, now);
   slots[11].WeekDay = kMonday | kTuesday;
-  const QStringList lines = SchedulesTable(slots, QStringLiteral("Korvane 6")).split(QLatin1Char('\n'));
+  const QStringList lines =
+      SchedulesTable(slots, QStringLiteral("Korvane 6")).split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[0], QStringLiteral("Korvane 6 - Automatic backups"));
   EXPECT_EQ(lines[1], QString(29, QLatin1Char('=')));
   EXPECT_EQ(lines[2], QStringLiteral("     Backup task              Schedule"));
   EXPECT_EQ(lines[4], QStringLiteral(" 1:  Daily                    Always on logon"));
   EXPECT_EQ(lines[5], QStringLiteral("11:  Photos                   Deactivated"));
-  EXPECT_TRUE(lines[6].startsWith(QStringLiteral("12:  Daily                    On first logon on ")));
+  EXPECT_TRUE(
+      lines[6].startsWith(QStringLiteral("12:  Daily                    On first logon on ")));
   EXPECT_EQ(lines[3].size(), lines[6].size());  // the rule is as long as the longest row
   EXPECT_TRUE(lines[7].isEmpty());
 }

@@ -7,7 +7,8 @@
 #include "foundation/program_texts.h"
 #include "foundation/translate.h"
 
-TScheduleSlots::TScheduleSlots(std::vector<TAutoTask>& slots, IScheduleSlotsUi& ui) : m_slots(slots), m_ui(ui) {}
+TScheduleSlots::TScheduleSlots(std::vector<TAutoTask>& slots, IScheduleSlotsUi& ui)
+    : m_slots(slots), m_ui(ui) {}
 
 bool TScheduleSlots::IsUsed(int index) const {
   return index >= 0 && index < static_cast<int>(m_slots.size()) &&
@@ -42,8 +43,10 @@ QString TScheduleSlots::GetSchedulesAsText() const {
   for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
     if (!IsUsed(i)) continue;
     const TAutoTask& slot = m_slots[static_cast<std::size_t>(i)];
-    lines << OrdinalStr(i + 1) + QStringLiteral(": ") + Tr("Backup task") + QStringLiteral(": ") + slot.TaskName;
-    lines << QStringLiteral("     - ") + (slot.IsActive() ? Tr("Next backup: ") : QString()) + GetSchedule(i);
+    lines << OrdinalStr(i + 1) + QStringLiteral(": ") + Tr("Backup task") + QStringLiteral(": ") +
+                 slot.TaskName;
+    lines << QStringLiteral("     - ") + (slot.IsActive() ? Tr("Next backup: ") : QString()) +
+                 GetSchedule(i);
   }
   if (lines.isEmpty()) return Tr("No automatic backups configured");
   return lines.join(QLatin1Char('\n'));
@@ -98,7 +101,8 @@ TAutoFlags TScheduleSlots::UpdateAutoFlags() const {
     if (!IsUsed(i)) continue;
     const TAutoStart kind = m_slots[static_cast<std::size_t>(i)].BuProcess;
     flags.AutoActive |= kind != TAutoStart::asNone;
-    flags.WaitActive |= kind == TAutoStart::asDailyAt || kind == TAutoStart::asLogoff || kind == TAutoStart::asWeekDay;
+    flags.WaitActive |= kind == TAutoStart::asDailyAt || kind == TAutoStart::asLogoff ||
+                        kind == TAutoStart::asWeekDay;
     flags.LogOffActive |= kind == TAutoStart::asLogoff || kind == TAutoStart::asWeekDay;
   }
   return flags;

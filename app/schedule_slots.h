@@ -41,12 +41,12 @@ struct TAutoFlags {
 
 // A schedule chosen in the new-task wizard, for SetAutoTask.
 struct TWizardSchedule {
-  int AutoNr = 0;             // slot index 0..15
-  QString NewTaskName;        // path of the new task file
+  int AutoNr = 0;       // slot index 0..15
+  QString NewTaskName;  // path of the new task file
   TAutoStart AutoMode = TAutoStart::asNone;
   TDateTime AutoTime = 0;
   quint32 AutoDays = 127;
-  bool Resume = true;         // RunIfMissed
+  bool Resume = true;  // RunIfMissed
 };
 
 class TScheduleSlots final {

@@ -70,10 +70,12 @@ TEST_F(ScheduleSlotsTest, AddScheduleAsksThenTakesTheFirstFreeSlot) {
 }
 
 TEST_F(ScheduleSlotsTest, SixteenUsedSlotsRefuseAnother) {
-  for (int i = 0; i < kScheduleSlotCount; ++i) Use(i, QStringLiteral("/t/%1.buj").arg(i), TAutoStart::asNone);
+  for (int i = 0; i < kScheduleSlotCount; ++i)
+    Use(i, QStringLiteral("/t/%1.buj").arg(i), TAutoStart::asNone);
   EXPECT_EQ(model.GetFreeAutoTask(), -1);
   EXPECT_FALSE(model.AddSchedule(QStringLiteral("/t/X.buj"), true));
-  EXPECT_EQ(ui.errors, QStringList{QStringLiteral("The maximum number of 16 backup schedules is exceeded!")});
+  EXPECT_EQ(ui.errors,
+            QStringList{QStringLiteral("The maximum number of 16 backup schedules is exceeded!")});
   EXPECT_EQ(model.AutoTaskNr(), -1);
 }
 
@@ -83,10 +85,10 @@ TEST_F(ScheduleSlotsTest, FlagsFollowTheKindsOfUsedSlots) {
     bool autoActive, waitActive, logOffActive;
   };
   const Case cases[] = {
-      {TAutoStart::asNone, false, false, false},     {TAutoStart::asLogon, true, false, false},
-      {TAutoStart::asDaily, true, false, false},     {TAutoStart::asDailyAt, true, true, false},
-      {TAutoStart::asLogoff, true, true, true},      {TAutoStart::asWeekly, true, false, false},
-      {TAutoStart::asWeekDay, true, true, true},     {TAutoStart::asByRequest, true, false, false},
+      {TAutoStart::asNone, false, false, false}, {TAutoStart::asLogon, true, false, false},
+      {TAutoStart::asDaily, true, false, false}, {TAutoStart::asDailyAt, true, true, false},
+      {TAutoStart::asLogoff, true, true, true},  {TAutoStart::asWeekly, true, false, false},
+      {TAutoStart::asWeekDay, true, true, true}, {TAutoStart::asByRequest, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));

@@ -41,7 +41,8 @@ int GetScheduleStep(TAutoTask& task, TAutoStart kind, TDateTime d) {
       if (s.LastZyk == kNoLastStep)
         return s.SchedMode == TSchedMode::smNormal || w == s.FullZyk + 1 ? kStepSet + w : -1;
       if (DayOf(d) + TimeOfDay(task.NextTime) <= task.LastTime) return -1;
-      if (s.WeekZyk * 7 + w != s.LastZyk && w < s.AktZyk) s.WeekZyk = (s.WeekZyk + 1) % (s.NumZyk / 7);
+      if (s.WeekZyk * 7 + w != s.LastZyk && w < s.AktZyk)
+        s.WeekZyk = (s.WeekZyk + 1) % (s.NumZyk / 7);
       return kStepSet + w + 7 * s.WeekZyk;
     }
     case 2:
@@ -52,7 +53,8 @@ int GetScheduleStep(TAutoTask& task, TAutoStart kind, TDateTime d) {
       if (s.LastZyk == kNoLastStep) return kStepSet + s.AktZyk;
       if (logOnOrOff || kind == TAutoStart::asDaily)
         return d + kOneSecond <= WeekStart(task.LastTime) + 7 ? -1 : kStepSet + NextStep(s);
-      return FirstWeekday(task.WeekDay) < DayOfTheWeek(d + kOneSecond) ? -1 : kStepSet + NextStep(s);
+      return FirstWeekday(task.WeekDay) < DayOfTheWeek(d + kOneSecond) ? -1
+                                                                       : kStepSet + NextStep(s);
     default:
       return 0;
   }

@@ -28,7 +28,8 @@ QString DownModeWord(TDownMode mode) {
 
 TDownMode ModeAfterEndSession(bool logOff, const TKvShutdownSettings& settings) {
   if (logOff) return TDownMode::dmLogOff;
-  if (settings.DownMode == TDownMode::dmHybrid && settings.LockComputer) return TDownMode::dmShutdown;
+  if (settings.DownMode == TDownMode::dmHybrid && settings.LockComputer)
+    return TDownMode::dmShutdown;
   return settings.DownMode;
 }
 
@@ -106,11 +107,20 @@ void TSessionEnd::RunLogoffTasks() {
 
 void TSessionEnd::PerformAction(TBuResult result) {
   switch (result) {
-    case TBuResult::brShutdown: DoEndProg(TDownMode::dmShutdown); break;
-    case TBuResult::brLogOff: DoEndProg(TDownMode::dmLogOff); break;
-    case TBuResult::brStandby: DoStandby(); break;
-    case TBuResult::brHibernate: DoHibernate(); break;
-    default: break;
+    case TBuResult::brShutdown:
+      DoEndProg(TDownMode::dmShutdown);
+      break;
+    case TBuResult::brLogOff:
+      DoEndProg(TDownMode::dmLogOff);
+      break;
+    case TBuResult::brStandby:
+      DoStandby();
+      break;
+    case TBuResult::brHibernate:
+      DoHibernate();
+      break;
+    default:
+      break;
   }
 }
 
@@ -169,7 +179,9 @@ void TSessionEnd::ShutdownSystem() {
   ::ShutdownSystem(LogOffMode, InterActiveMode, m_system, m_state);
 }
 
-void TSessionEnd::SuspendSystem() { ::SuspendSystem(SuspendMode, InterActiveMode, m_system, m_state); }
+void TSessionEnd::SuspendSystem() {
+  ::SuspendSystem(SuspendMode, InterActiveMode, m_system, m_state);
+}
 
 void TSessionEnd::Finish() {
   if (!DownTask) return;

@@ -15,7 +15,10 @@ namespace {
 class TRecordingSystem : public TQuietSystemActions {
  public:
   void WriteEvent(int type, quint32 id, const QStringList& strings) override {
-    calls << QStringLiteral("event %1 %2 %3").arg(type).arg(id, 8, 16, QLatin1Char('0')).arg(strings.join(u','));
+    calls << QStringLiteral("event %1 %2 %3")
+                 .arg(type)
+                 .arg(id, 8, 16, QLatin1Char('0'))
+                 .arg(strings.join(u','));
   }
   void ShowError(const QString& text) override { calls << QStringLiteral("error ") + text; }
   void WriteLine(const QString& text) override { calls << QStringLiteral("line ") + text; }
@@ -50,7 +53,9 @@ class TRecordingHost : public ISessionHost {
   void SaveSettings() override { m_calls << QStringLiteral("save"); }
   void CloseWindows() override { m_calls << QStringLiteral("close windows"); }
   void EndProgram() override { m_calls << QStringLiteral("end"); }
-  void SetScheduleTimer(bool on) override { m_calls << QStringLiteral("timer %1").arg(on ? "on" : "off"); }
+  void SetScheduleTimer(bool on) override {
+    m_calls << QStringLiteral("timer %1").arg(on ? "on" : "off");
+  }
   QStringList ExitTaskNames() const override { return names; }
   TBuResult exitResult = TBuResult::brOK;
   QStringList names{QStringLiteral("Documents"), QStringLiteral("Mail")};
@@ -59,7 +64,9 @@ class TRecordingHost : public ISessionHost {
   QStringList& m_calls;
 };
 
-QString Power(TPowerAction action) { return QStringLiteral("power %1").arg(static_cast<int>(action)); }
+QString Power(TPowerAction action) {
+  return QStringLiteral("power %1").arg(static_cast<int>(action));
+}
 
 class SessionEndTest : public ::testing::Test {
  protected:
@@ -221,15 +228,18 @@ TEST_F(SessionEndTest, RefusedActionsAreReportedByInteraction) {
   session.InterActiveMode = TInteraction::iaQuiet;
   session.DoHibernate();
   ASSERT_EQ(system.calls.size(), 3);
-  EXPECT_TRUE(system.calls[1].startsWith(QStringLiteral("line Error on suspending system!\n"))) << system.calls[1].toStdString();
-  EXPECT_TRUE(system.calls[2].startsWith(QStringLiteral("event 1 c0000013 Error on suspending system!")));
+  EXPECT_TRUE(system.calls[1].startsWith(QStringLiteral("line Error on suspending system!\n")))
+      << system.calls[1].toStdString();
+  EXPECT_TRUE(
+      system.calls[2].startsWith(QStringLiteral("event 1 c0000013 Error on suspending system!")));
   EXPECT_EQ(state.ProgramExitCode, 5);
 
   system.calls.clear();
   session.InterActiveMode = TInteraction::iaErrorPrompt;
   session.ShutdownWithoutBackup();
   session.Finish();
-  EXPECT_TRUE(system.calls.filter(QStringLiteral("error Error on shutting down or logging off!\n")).size() == 1)
+  EXPECT_TRUE(system.calls.filter(QStringLiteral("error Error on shutting down or logging off!\n"))
+                  .size() == 1)
       << system.calls.join(u'|').toStdString();
   EXPECT_EQ(system.calls.filter(QStringLiteral("event 1 c0000012")).size(), 1);
 }
@@ -242,7 +252,8 @@ TEST_F(SessionEndTest, IdleShutDownWaitsForOtherUsers) {
   EXPECT_TRUE(system.calls.filter(QStringLiteral("power")).isEmpty());
   system.otherSessions = 0;
   session.Finish();
-  EXPECT_EQ(system.calls.filter(QStringLiteral("power")), QStringList{Power(TPowerAction::PowerOff)});
+  EXPECT_EQ(system.calls.filter(QStringLiteral("power")),
+            QStringList{Power(TPowerAction::PowerOff)});
 }
 
 TEST_F(SessionEndTest, ScheduleTimerRestartsAfterTheStartUpDelay) {

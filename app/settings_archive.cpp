@@ -27,7 +27,8 @@ QString ErrorTextOf(const EZipError& e) {
 }
 
 [[noreturn]] void FailOnFile(const char* pattern, const QString& fileName, std::uint32_t code) {
-  throw EZipError(SafeFormat(Tr(pattern), fileName), kFeError | kFeCreate, SystemErrorMessage(code));
+  throw EZipError(SafeFormat(Tr(pattern), fileName), kFeError | kFeCreate,
+                  SystemErrorMessage(code));
 }
 
 // Writes the archive into the new file temp, which zipName's writer then replaces.
@@ -35,26 +36,30 @@ void WriteArchiveFile(const QString& temp, const QString& iniName, const QString
                       TArchiveResult& result, QStringList& failures) {
   TZipWrite zip(temp, QString(), QByteArray(), 0, 0);
   zip.AddFile(iniName, QFileInfo(iniName).fileName(), true);
-  zip.AddFiles(taskFolder, QString::fromLatin1(kExportTaskMasks), QStringLiteral("Tasks"), result.count,
-               &failures);
+  zip.AddFiles(taskFolder, QString::fromLatin1(kExportTaskMasks), QStringLiteral("Tasks"),
+               result.count, &failures);
   zip.WriteDirectory();
 }
 
-void AddExportMessages(const QString& zipName, const QString& taskFolder, const QStringList& failures,
-                       TArchiveResult& result) {
+void AddExportMessages(const QString& zipName, const QString& taskFolder,
+                       const QStringList& failures, TArchiveResult& result) {
   using TKind = TArchiveMessage::TKind;
   const QString success = SafeFormat(Tr("%d tasks exported to \"%s\""), result.count,
                                      QFileInfo(zipName).absoluteFilePath());
   if (!failures.isEmpty())
-    result.messages.append({TKind::kList, success, Tr("These tasks could not be exported:"), failures});
+    result.messages.append(
+        {TKind::kList, success, Tr("These tasks could not be exported:"), failures});
   else if (result.count > 0)
     result.messages.append({TKind::kInformation, success, {}, {}});
   else
-    result.messages.append({TKind::kError, SafeFormat(Tr("No tasks found in \"%s\"!"), taskFolder), {}, {}});
+    result.messages.append(
+        {TKind::kError, SafeFormat(Tr("No tasks found in \"%s\"!"), taskFolder), {}, {}});
   if (!result.errorText.isEmpty())
     result.messages.append(
-        {TKind::kError, SafeFormat(Tr("Error writing to zip archive") + QStringLiteral(": %s"), result.errorText),
-         {}, {}});
+        {TKind::kError,
+         SafeFormat(Tr("Error writing to zip archive") + QStringLiteral(": %s"), result.errorText),
+         {},
+         {}});
 }
 
 // Extracts entry index over dest through a new file beside dest (mode 0600, for task
@@ -80,9 +85,12 @@ void ExtractReplacing(TZipRead& zip, int index, const QString& dest) {
 // Puts the settings file of the archive in place and loads it; false (with its
 // message) when the archive's first entry is not a settings file.
 bool ImportSettingsFile(TZipRead& zip, TGlobalSettings& settings, TArchiveResult& result) {
-  if (zip.Directory().empty() || GetExtNoDot(zip.Filename(0)).compare(QLatin1String("ini"), Qt::CaseInsensitive) != 0) {
+  if (zip.Directory().empty() ||
+      GetExtNoDot(zip.Filename(0)).compare(QLatin1String("ini"), Qt::CaseInsensitive) != 0) {
     result.messages.append({TArchiveMessage::TKind::kError,
-                            Tr("Program preferences not found - Import canceled!"), {}, {}});
+                            Tr("Program preferences not found - Import canceled!"),
+                            {},
+                            {}});
     return false;
   }
   ExtractReplacing(zip, 0, settings.IniName);
@@ -95,8 +103,9 @@ bool ImportSettingsFile(TZipRead& zip, TGlobalSettings& settings, TArchiveResult
 bool IsNewerThanEntry(const QString& target, std::uint32_t dosTime) {
   const QFileInfo info(target);
   if (!info.exists()) return false;
-  const QDateTime entry = QDateTime(DateOf(FileDateToDateTimeDef(static_cast<std::int32_t>(dosTime))),
-                                    TimeOf(FileDateToDateTimeDef(static_cast<std::int32_t>(dosTime))));
+  const QDateTime entry =
+      QDateTime(DateOf(FileDateToDateTimeDef(static_cast<std::int32_t>(dosTime))),
+                TimeOf(FileDateToDateTimeDef(static_cast<std::int32_t>(dosTime))));
   return info.lastModified() > entry.addSecs(2);
 }
 
@@ -119,7 +128,8 @@ void ImportTaskFiles(TZipRead& zip, const QString& taskFolder, const TReplaceQue
 
 }  // namespace
 
-TArchiveResult WriteExportArchive(const QString& zipName, const QString& iniName, const QString& taskFolder) {
+TArchiveResult WriteExportArchive(const QString& zipName, const QString& iniName,
+                                  const QString& taskFolder) {
   TArchiveResult result;
   QStringList failures;
   TFileDescriptor fd;
@@ -140,16 +150,19 @@ TArchiveResult WriteExportArchive(const QString& zipName, const QString& iniName
 }
 
 QString ImportTaskName(const QString& entryName) {
-  if (entryName.isEmpty() || !IsSafeZipEntryName(QString(entryName).replace(QLatin1Char('\\'), QLatin1Char('/'))))
+  if (entryName.isEmpty() ||
+      !IsSafeZipEntryName(QString(entryName).replace(QLatin1Char('\\'), QLatin1Char('/'))))
     return {};
-  const qsizetype cut = std::max(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype cut =
+      std::max(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
   const QString name = entryName.mid(cut + 1);
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
   return name;
 }
 
-TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs, TGlobalSettings& settings,
-                                 TProgramState& state, const TReplaceQuestion& replaceNewer) {
+TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs,
+                                 TGlobalSettings& settings, TProgramState& state,
+                                 const TReplaceQuestion& replaceNewer) {
   TArchiveResult result;
   const QString fullName = QFileInfo(zipName).absoluteFilePath();
   bool canceled = false;
@@ -165,14 +178,18 @@ TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs, TGlob
   if (importPrefs && !canceled && result.count > 0) settings.LoadFromIni(settings.IniName);
   using TKind = TArchiveMessage::TKind;
   if (!result.errorText.isEmpty())
-    result.messages.append(
-        {TKind::kError, SafeFormat(Tr("Error reading from zip archive: %s"), result.errorText), {}, {}});
+    result.messages.append({TKind::kError,
+                            SafeFormat(Tr("Error reading from zip archive: %s"), result.errorText),
+                            {},
+                            {}});
   if (result.count > 0)
     result.messages.append({TKind::kInformation,
-                            SafeFormat(Tr("%u tasks successfully imported from \"%s\" to \"%s\""), result.count,
-                                       fullName, state.TaskFolder),
-                            {}, {}});
+                            SafeFormat(Tr("%u tasks successfully imported from \"%s\" to \"%s\""),
+                                       result.count, fullName, state.TaskFolder),
+                            {},
+                            {}});
   else
-    result.messages.append({TKind::kError, SafeFormat(Tr("No tasks imported from \"%s\"!"), fullName), {}, {}});
+    result.messages.append(
+        {TKind::kError, SafeFormat(Tr("No tasks imported from \"%s\"!"), fullName), {}, {}});
   return result;
 }

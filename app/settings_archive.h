@@ -26,8 +26,8 @@ struct TArchiveMessage {
 };
 
 struct TArchiveResult {
-  int count = 0;       // task files written into the archive or into the task folder
-  QString errorText;   // the archive error's text; empty when none occurred
+  int count = 0;      // task files written into the archive or into the task folder
+  QString errorText;  // the archive error's text; empty when none occurred
   QList<TArchiveMessage> messages;
 };
 
@@ -61,5 +61,6 @@ QString ImportTaskName(const QString& entryName);
 // whose files the import brought. An archive error ends the import; what was
 // imported before stays.
 using TReplaceQuestion = std::function<bool(const QString& taskFile)>;
-TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs, TGlobalSettings& settings,
-                                 TProgramState& state, const TReplaceQuestion& replaceNewer = {});
+TArchiveResult ReadImportArchive(const QString& zipName, bool importPrefs,
+                                 TGlobalSettings& settings, TProgramState& state,
+                                 const TReplaceQuestion& replaceNewer = {});

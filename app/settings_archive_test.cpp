@@ -1,13 +1,12 @@
 #include "app/settings_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 #include "app/global_settings.h"
 #include "foundation/program_state.h"
@@ -86,10 +85,18 @@ TEST(ImportTaskNameTest, BaseNamesOnly) {
     const char* entry;
     const char* name;
   } const cases[] = {
-      {"Tasks/daily.buj", "daily.buj"}, {"Tasks/sub/deep.buj", "deep.buj"}, {"Tasks\\win.buj", "win.buj"},
-      {"Tasks/a b;c.buj", "a b;c.buj"}, {"Tasks/", ""},                    {"Tasks/.", ""},
-      {"Tasks/..", ""},                 {"Tasks/../up.buj", ""},           {"Tasks\\..\\up.buj", ""},
-      {"/Tasks/abs.buj", ""},           {"", ""},                          {"Tasks", "Tasks"},
+      {"Tasks/daily.buj", "daily.buj"},
+      {"Tasks/sub/deep.buj", "deep.buj"},
+      {"Tasks\\win.buj", "win.buj"},
+      {"Tasks/a b;c.buj", "a b;c.buj"},
+      {"Tasks/", ""},
+      {"Tasks/.", ""},
+      {"Tasks/..", ""},
+      {"Tasks/../up.buj", ""},
+      {"Tasks\\..\\up.buj", ""},
+      {"/Tasks/abs.buj", ""},
+      {"", ""},
+      {"Tasks", "Tasks"},
   };
   for (const Case& c : cases) EXPECT_EQ(ImportTaskName(c.entry), c.name) << c.entry;
 }
@@ -109,8 +116,9 @@ TEST_F(SettingsArchiveTest, ExportIsReadByIndependentReaders) {
   const TArchiveResult r = WriteExportArchive(zip, from.settings.IniName, from.Tasks());
   EXPECT_EQ(r.count, 3);
   EXPECT_EQ(r.errorText, "");
-  EXPECT_EQ(r.messages, QList<TArchiveMessage>({{TKind::kInformation,
-                                                 "3 tasks exported to \"" + zip + "\"", {}, {}}}));
+  EXPECT_EQ(r.messages,
+            QList<TArchiveMessage>(
+                {{TKind::kInformation, "3 tasks exported to \"" + zip + "\"", {}, {}}}));
   struct stat st {};
   ASSERT_EQ(::stat(zip.toLocal8Bit().constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -135,21 +143,25 @@ TEST_F(SettingsArchiveTest, ExportIsReadByIndependentReaders) {
 TEST_F(SettingsArchiveTest, ExportWithoutTasksAndExportThatFails) {
   TSetup from(Path("from"));
   from.settings.SaveToIni();
-  const TArchiveResult empty = WriteExportArchive(Path("KvSave.zip"), from.settings.IniName, from.Tasks());
+  const TArchiveResult empty =
+      WriteExportArchive(Path("KvSave.zip"), from.settings.IniName, from.Tasks());
   EXPECT_EQ(Texts(empty), QStringList{"No tasks found in \"" + from.Tasks() + "\"!"});
   EXPECT_TRUE(RunTool("unzip", {"-tq", Path("KvSave.zip")}).ok());
 
   // A settings file that cannot be read stops the export with its error, and the
   // archive that was there stays.
   Write(from.Tasks() + "a.buj", "backup");
-  const TArchiveResult failed = WriteExportArchive(Path("KvSave.zip"), Path("missing.ini"), from.Tasks());
+  const TArchiveResult failed =
+      WriteExportArchive(Path("KvSave.zip"), Path("missing.ini"), from.Tasks());
   EXPECT_NE(failed.errorText, "");
   ASSERT_EQ(failed.messages.size(), 2);
-  EXPECT_TRUE(failed.messages[1].text.startsWith("Error writing to zip archive: ")) << failed.messages[1].text.toStdString();
+  EXPECT_TRUE(failed.messages[1].text.startsWith("Error writing to zip archive: "))
+      << failed.messages[1].text.toStdString();
   EXPECT_TRUE(RunTool("unzip", {"-tq", Path("KvSave.zip")}).ok());
   EXPECT_EQ(Files(dir.path()), QStringList{"KvSave.zip"});
 
-  const TArchiveResult noFolder = WriteExportArchive(Path("none/KvSave.zip"), from.settings.IniName, from.Tasks());
+  const TArchiveResult noFolder =
+      WriteExportArchive(Path("none/KvSave.zip"), from.settings.IniName, from.Tasks());
   EXPECT_NE(noFolder.errorText, "");
 }
 
@@ -168,8 +180,8 @@ TEST_F(SettingsArchiveTest, ImportWithPreferencesReadsTheTaskListsAgain) {
   SetWriteTime(to.Tasks() + "a.buj", QDateTime::currentDateTime().addDays(-1));
   const TArchiveResult r = ReadImportArchive(Path("KvSave.zip"), true, to.settings, to.state);
   EXPECT_EQ(r.count, 2);
-  EXPECT_EQ(Texts(r), QStringList{"2 tasks successfully imported from \"" + Path("KvSave.zip") + "\" to \"" +
-                                  to.Tasks() + "\""});
+  EXPECT_EQ(Texts(r), QStringList{"2 tasks successfully imported from \"" + Path("KvSave.zip") +
+                                  "\" to \"" + to.Tasks() + "\""});
   EXPECT_EQ(to.Tasks(), to.root + "tasks/");
   EXPECT_EQ(Read(to.Tasks() + "a.buj"), "backup a");
   EXPECT_EQ(Files(to.Tasks()), QStringList({"a.buj", "r.rsj"}));
@@ -213,8 +225,9 @@ TEST_F(SettingsArchiveTest, ImportWithoutPreferencesTakesTheTasksOnly) {
   to.state.ProgramSettings.OtherSettings.MinPwdLength = 9;
   to.settings.SaveToIni();
   const QByteArray ini = Read(to.settings.IniName);
-  MakeZip(Path("a.zip"), {"Korvane.ini", "[Config]\nMinPwdLength=3\n", "Tasks/1.buj", "1", "tasks/2.rsj", "2",
-                          "Tasks/3.vfj", "3", "TASKS/4.cuj", "4", "Tasks/5.dbj", "5", "Other/6.buj", "6"});
+  MakeZip(Path("a.zip"),
+          {"Korvane.ini", "[Config]\nMinPwdLength=3\n", "Tasks/1.buj", "1", "tasks/2.rsj", "2",
+           "Tasks/3.vfj", "3", "TASKS/4.cuj", "4", "Tasks/5.dbj", "5", "Other/6.buj", "6"});
   const TArchiveResult r = ReadImportArchive(Path("a.zip"), false, to.settings, to.state);
   EXPECT_EQ(r.count, 5);
   EXPECT_EQ(Files(to.Tasks()), QStringList({"1.buj", "2.rsj", "3.vfj", "4.cuj", "5.dbj"}));
@@ -234,10 +247,26 @@ TEST_F(SettingsArchiveTest, HostileNamesLandOnlyInTheTaskFolder) {
   TSetup to(Path("to"));
   Write(Path("outside.buj"), "outside");
   ASSERT_TRUE(QFile::link(Path("outside.buj"), to.Tasks() + "link.buj"));
-  MakeZip(Path("evil.zip"),
-          {"Korvane.ini", "", "Tasks/../../escape.buj", "x", "Tasks\\..\\win-escape.buj", "x", "Tasks/", "x",
-           "Tasks/.", "x", "Tasks/..", "x", "/Tasks/abs.buj", "x", "Tasks/sub/deep.buj", "deep",
-           "Tasks/link.buj", "through the link?", "Tasks/ok.buj", "ok"});
+  MakeZip(Path("evil.zip"), {"Korvane.ini",
+                             "",
+                             "Tasks/../../escape.buj",
+                             "x",
+                             "Tasks\\..\\win-escape.buj",
+                             "x",
+                             "Tasks/",
+                             "x",
+                             "Tasks/.",
+                             "x",
+                             "Tasks/..",
+                             "x",
+                             "/Tasks/abs.buj",
+                             "x",
+                             "Tasks/sub/deep.buj",
+                             "deep",
+                             "Tasks/link.buj",
+                             "through the link?",
+                             "Tasks/ok.buj",
+                             "ok"});
   const TArchiveResult r = ReadImportArchive(Path("evil.zip"), false, to.settings, to.state);
   EXPECT_EQ(r.errorText, "");
   EXPECT_EQ(r.count, 3);
@@ -259,7 +288,8 @@ TEST_F(SettingsArchiveTest, CorruptArchiveWritesNothing) {
     const TArchiveResult r = ReadImportArchive(Path(name), true, to.settings, to.state);
     EXPECT_EQ(r.count, 0) << name;
     ASSERT_EQ(r.messages.size(), 2) << name;
-    EXPECT_TRUE(r.messages[0].text.startsWith("Error reading from zip archive: ")) << r.messages[0].text.toStdString();
+    EXPECT_TRUE(r.messages[0].text.startsWith("Error reading from zip archive: "))
+        << r.messages[0].text.toStdString();
     EXPECT_EQ(r.messages[1].text, "No tasks imported from \"" + Path(name) + "\"!");
     EXPECT_EQ(Files(to.Tasks()), QStringList()) << name;
     EXPECT_EQ(Read(to.settings.IniName), ini) << name;

@@ -52,8 +52,8 @@ TStartActions::TStartActions(TCommandLine& cmd, TProgramState& state, TGlobalSet
 }
 
 bool TStartActions::IsBatchStart() const {
-  return m_cmd.ProtTask || m_cmd.CleanTask || m_cmd.VerifyTask || m_cmd.RestTask || m_cmd.ForceTask ||
-         DownTask;
+  return m_cmd.ProtTask || m_cmd.CleanTask || m_cmd.VerifyTask || m_cmd.RestTask ||
+         m_cmd.ForceTask || DownTask;
 }
 
 void TStartActions::RunBatch() {
@@ -67,7 +67,8 @@ void TStartActions::RunBatch() {
 }
 
 void TStartActions::ReportBatchStart() {
-  if (m_state.EventSourceRegistered && (IsQuietMode(m_cmd.InterActiveMode) || m_state.StartedBy != 0))
+  if (m_state.EventSourceRegistered &&
+      (IsQuietMode(m_cmd.InterActiveMode) || m_state.StartedBy != 0))
     m_system.WriteEvent(4, kEventBatchStart, {m_cmd.CmdTasks});
 }
 
@@ -89,7 +90,8 @@ void TStartActions::ShowLogOfTask() {
 }
 
 void TStartActions::ReportNoTask(const char* option) {
-  m_system.ShowError(SafeFormat(Tr("No task given: -%s needs a task file."), QString::fromLatin1(option)));
+  m_system.ShowError(
+      SafeFormat(Tr("No task given: -%s needs a task file."), QString::fromLatin1(option)));
   m_state.ProgramExitCode = 1;
 }
 
@@ -123,11 +125,13 @@ void TStartActions::RunBackupStart() {
     m_cmd.AllowAction = false;
   else if (m_cmd.LogOffMode == TDownMode::dmRestart || m_cmd.LogOffMode == TDownMode::dmHybrid)
     m_cmd.AllowAction = false;
-  if (m_cmd.BuParallel && !m_cmd.CmdTasks.startsWith(QLatin1Char('#')) && SplitTaskList(m_cmd.CmdTasks).size() >= 2)
+  if (m_cmd.BuParallel && !m_cmd.CmdTasks.startsWith(QLatin1Char('#')) &&
+      SplitTaskList(m_cmd.CmdTasks).size() >= 2)
     return RunParallelStart();
   m_runs.AllowAction = m_cmd.AllowAction;
   m_jobs.SetBuAction(GetEndAction());
-  const TBuResult result = m_runs.RunBackupTasks(m_cmd.CmdTasks, m_cmd.InterActiveMode, m_cmd.BuThPr);
+  const TBuResult result =
+      m_runs.RunBackupTasks(m_cmd.CmdTasks, m_cmd.InterActiveMode, m_cmd.BuThPr);
   // Without a task the automatic tasks run; when none of them is due, the start did
   // nothing and says why.
   if (m_cmd.ForceTask && noTaskNamed && m_runs.TasksRun == 0) ReportNoTask("force");
@@ -136,16 +140,18 @@ void TStartActions::RunBackupStart() {
 
 void TStartActions::RunParallelStart() {
   const QString program = ChildProgram.isEmpty() ? KorvaneExecutable() : ChildProgram;
-  TRunTasks runner(program,
-                   ChildBaseArguments(m_settings.IniName,
-                                      ChildRunOptions(m_cmd.BuThPr, m_cmd.InterActiveMode, m_cmd.StartedBy),
-                                      m_settings.CmdLogDir),
-                   m_system);
+  TRunTasks runner(
+      program,
+      ChildBaseArguments(m_settings.IniName,
+                         ChildRunOptions(m_cmd.BuThPr, m_cmd.InterActiveMode, m_cmd.StartedBy),
+                         m_settings.CmdLogDir),
+      m_system);
   // Each entry of the list: its task file, and whether it exists; a missing one is
   // reported by the runner in this process as runs one after another report it.
   QList<QPair<QString, bool>> entries;
   for (const QString& entry : SplitTaskList(m_cmd.CmdTasks)) {
-    const QString path = MakeTaskPath(ExpandPathPlaceholders(entry), QStringLiteral("buj"), m_state);
+    const QString path =
+        MakeTaskPath(ExpandPathPlaceholders(entry), QStringLiteral("buj"), m_state);
     const bool exists = QFileInfo::exists(path);
     if (exists) runner.AddTask(path);
     entries.append({path, exists});
@@ -155,7 +161,8 @@ void TStartActions::RunParallelStart() {
   const std::vector<int> childCodes = runner.Execute();
   std::vector<int> codes;
   for (const auto& [path, exists] : entries)
-    codes.push_back(exists ? childCodes[static_cast<std::size_t>(runner.Tasks().indexOf(path))] : 1);
+    codes.push_back(exists ? childCodes[static_cast<std::size_t>(runner.Tasks().indexOf(path))]
+                           : 1);
   m_state.ProgramExitCode = LastFailureCode(codes);
   if (!ActionAllowedAfterExit()) {
     DownTask = false;
@@ -180,12 +187,23 @@ bool TStartActions::ActionAllowedAfterExit() const {
   if (code == 5 || m_cmd.NoActionOnError == 0) return true;
   int bit = 0;
   switch (code) {
-    case 1: bit = 1; break;
-    case 2: bit = 2; break;
-    case 3: bit = 4; break;
-    case 6: bit = 8; break;
-    case 4: bit = 16; break;
-    default: break;
+    case 1:
+      bit = 1;
+      break;
+    case 2:
+      bit = 2;
+      break;
+    case 3:
+      bit = 4;
+      break;
+    case 6:
+      bit = 8;
+      break;
+    case 4:
+      bit = 16;
+      break;
+    default:
+      break;
   }
   return (m_cmd.NoActionOnError & bit) == 0;
 }
@@ -198,10 +216,17 @@ void TStartActions::ApplyEndAction(int action) {
       case kActionShutdown:
         m_cmd.LogOffMode = m_idleOffAsked ? TDownMode::dmIdleOff : TDownMode::dmShutdown;
         break;
-      case kActionLogOff: m_cmd.LogOffMode = TDownMode::dmLogOff; break;
-      case kActionStandby: m_cmd.SuspendMode = TSuspendMode::smStandby; break;
-      case kActionHibernate: m_cmd.SuspendMode = TSuspendMode::smHibernate; break;
-      default: break;
+      case kActionLogOff:
+        m_cmd.LogOffMode = TDownMode::dmLogOff;
+        break;
+      case kActionStandby:
+        m_cmd.SuspendMode = TSuspendMode::smStandby;
+        break;
+      case kActionHibernate:
+        m_cmd.SuspendMode = TSuspendMode::smHibernate;
+        break;
+      default:
+        break;
     }
   }
   if (m_cmd.SuspendMode != TSuspendMode::smNone) {
@@ -212,9 +237,13 @@ void TStartActions::ApplyEndAction(int action) {
   }
 }
 
-void TStartActions::SuspendSystem() { ::SuspendSystem(m_cmd.SuspendMode, m_cmd.InterActiveMode, m_system, m_state); }
+void TStartActions::SuspendSystem() {
+  ::SuspendSystem(m_cmd.SuspendMode, m_cmd.InterActiveMode, m_system, m_state);
+}
 
-void TStartActions::ShutdownSystem() { ::ShutdownSystem(m_cmd.LogOffMode, m_cmd.InterActiveMode, m_system, m_state); }
+void TStartActions::ShutdownSystem() {
+  ::ShutdownSystem(m_cmd.LogOffMode, m_cmd.InterActiveMode, m_system, m_state);
+}
 
 void TStartActions::Finish() {
   if (!DownTask) return;

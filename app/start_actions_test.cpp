@@ -31,14 +31,21 @@ class TFakeJobs : public IRunJobs {
   void SetBuAction(int action) override { buAction = action; }
   void SetSimulated(bool) override {}
   TBuResult DoBackupJob(int nr, TInteraction ia, TThreadPriority, const QString& path) override {
-    const int akt = nr > 0 ? settings.AutoTasks[static_cast<std::size_t>(nr - 1)].SchedProps.AktZyk : 0;
+    const int akt =
+        nr > 0 ? settings.AutoTasks[static_cast<std::size_t>(nr - 1)].SchedProps.AktZyk : 0;
     return Record({"backup", nr, ia, path, akt});
   }
   TBuStatus BuStatus() const override { return status; }
   void SetBuStatus(TBuStatus s) override { status = s; }
-  TBuResult StartRestoreJob(const QString& f, int, int, TInteraction ia) override { return Record({"restore", 0, ia, f}); }
-  TBuResult StartVerifyJob(const QString& f, int, int, int, TInteraction ia) override { return Record({"verify", 0, ia, f}); }
-  TBuResult StartCleanupJob(const QString& f, int, int, TInteraction ia) override { return Record({"cleanup", 0, ia, f}); }
+  TBuResult StartRestoreJob(const QString& f, int, int, TInteraction ia) override {
+    return Record({"restore", 0, ia, f});
+  }
+  TBuResult StartVerifyJob(const QString& f, int, int, int, TInteraction ia) override {
+    return Record({"verify", 0, ia, f});
+  }
+  TBuResult StartCleanupJob(const QString& f, int, int, TInteraction ia) override {
+    return Record({"cleanup", 0, ia, f});
+  }
 
   TBuResult Record(const TJobCall& call) {
     calls.append(call);
@@ -303,7 +310,13 @@ TEST_F(StartActionsTest, MissedFullBackupRunsBeforeTheDaysStep) {
   const QString t = Task("daily.buj");
   SetAuto(0, t, TAutoStart::asDaily);
   TSchedule& s = settings.AutoTasks[0].SchedProps;
-  s = {1, 5, 5, 0, 7, 0, TSchedMode::smDiff};  // daily, 7 steps, full on Monday; last run Friday step 5
+  s = {1,
+       5,
+       5,
+       0,
+       7,
+       0,
+       TSchedMode::smDiff};  // daily, 7 steps, full on Monday; last run Friday step 5
   settings.AutoTasks[0].LastTime = kMonday - 3;
   now = kMonday + 1;  // Tuesday
   Run({"-force", "#1"});
@@ -340,7 +353,9 @@ TEST_F(StartActionsTest, ToolTasks) {
     const char* option;
     const char* ext;
     quint32 event;
-  } kinds[] = {{"-restore", "rsj", 0xC000000F}, {"-verify", "vfj", 0xC0000014}, {"-clean", "cuj", 0xC0000010}};
+  } kinds[] = {{"-restore", "rsj", 0xC000000F},
+               {"-verify", "vfj", 0xC0000014},
+               {"-clean", "cuj", 0xC0000010}};
   for (const auto& k : kinds) {
     system.events.clear();
     jobs.calls.clear();
@@ -419,8 +434,7 @@ TEST(ScheduleStepsTest, MissedFullBackupAcrossTheWeekEnd) {
       {5, 5, kMonday + 1, true},   // full Saturday, passed over the week end
       {2, 1, kMonday + 1, false},  // full Wednesday still to come
       {2, 1, kMonday + 3, true},   // Thursday: Wednesday was missed
-      {0, 1000, kMonday + 1, false},
-      {0, 0, kMonday + 1, true},
+      {0, 1000, kMonday + 1, false}, {0, 0, kMonday + 1, true},
   };
   for (const Case& c : cases) {
     s = {1, c.lastStep, 2, 0, 7, c.fullDay, TSchedMode::smIncr};
@@ -431,7 +445,7 @@ TEST(ScheduleStepsTest, MissedFullBackupAcrossTheWeekEnd) {
 }
 
 TEST(ScheduleStepsTest, NextScheduleDay) {
-  const TDateTime at8 = kMonday - 0.5 + 8.0 / 24;  // Monday 08:00
+  const TDateTime at8 = kMonday - 0.5 + 8.0 / 24;                     // Monday 08:00
   EXPECT_DOUBLE_EQ(NextScheduleDay(0b0000100, true, at8), at8 + 2);   // Wednesday
   EXPECT_DOUBLE_EQ(NextScheduleDay(0b0000001, true, at8), at8);       // today
   EXPECT_DOUBLE_EQ(NextScheduleDay(0b0000001, false, at8), at8 + 7);  // next Monday
@@ -449,12 +463,13 @@ class ParallelStartTest : public StartActionsTest {
     childProgram = root + "child.sh";
     QFile f(childProgram);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n"
-            "for task; do :; done\n"
-            "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.args\"\n"
-            "code=$(cat \"$task\")\n"
-            "[ \"$code\" = kill ] && kill -9 $$\n"
-            "exit $code\n");
+    f.write(
+        "#!/bin/sh\n"
+        "for task; do :; done\n"
+        "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.args\"\n"
+        "code=$(cat \"$task\")\n"
+        "[ \"$code\" = kill ] && kill -9 $$\n"
+        "exit $code\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
@@ -478,12 +493,16 @@ TEST_F(ParallelStartTest, OneChildPerTaskEndingWithTheLastFailureInListOrder) {
   const QString b = Task("b c;d.buj", "4");
   const QString e = Task("e.buj", "kill");
   const QString ini = "-ini:" + settings.IniName;
-  EXPECT_EQ(Run({"-force", "-parallel", "-speed:fast", "-prompt:silent", "a", "b c;d.buj", "a.buj", "e"}), 5);
-  EXPECT_EQ(ChildArgs(a), QStringList({"-force", "-noaction", ini, "-hide", "-prompt:silent", "-speed:fast", "-xinst:1", a}));
+  EXPECT_EQ(
+      Run({"-force", "-parallel", "-speed:fast", "-prompt:silent", "a", "b c;d.buj", "a.buj", "e"}),
+      5);
+  EXPECT_EQ(ChildArgs(a), QStringList({"-force", "-noaction", ini, "-hide", "-prompt:silent",
+                                       "-speed:fast", "-xinst:1", a}));
   // A name with blanks and ";" is one argument.
-  EXPECT_EQ(ChildArgs(b), QStringList({"-force", "-noaction", ini, "-hide", "-prompt:silent", "-speed:fast", "-xinst:2", b}));
+  EXPECT_EQ(ChildArgs(b), QStringList({"-force", "-noaction", ini, "-hide", "-prompt:silent",
+                                       "-speed:fast", "-xinst:2", b}));
   EXPECT_EQ(ChildArgs(e).mid(6), QStringList({"-xinst:3", e}));  // a task named twice runs once
-  EXPECT_TRUE(jobs.calls.isEmpty());  // nothing runs in the parent
+  EXPECT_TRUE(jobs.calls.isEmpty());                             // nothing runs in the parent
   QStringList ends = system.lines;
   ends.sort();
   EXPECT_EQ(ends, QStringList({"Parallel task 1 (" + a + ") ended with exit code 0",
@@ -530,14 +549,25 @@ TEST(ChildRunOptionsTest, PromptSpeedAndStarter) {
     QStringList options;
   } const cases[] = {
       {TThreadPriority::tpNormal, TInteraction::iaNone, 0, {}},
-      {TThreadPriority::tpHigher, TInteraction::iaPrompt, 1, {"-prompt:wait", "-speed:fast", "-startapp:scheduler"}},
-      {TThreadPriority::tpLowest, TInteraction::iaDelay, 5, {"-prompt:delay", "-speed:slow", "-startapp:kvmon"}},
+      {TThreadPriority::tpHigher,
+       TInteraction::iaPrompt,
+       1,
+       {"-prompt:wait", "-speed:fast", "-startapp:scheduler"}},
+      {TThreadPriority::tpLowest,
+       TInteraction::iaDelay,
+       5,
+       {"-prompt:delay", "-speed:slow", "-startapp:kvmon"}},
       {TThreadPriority::tpIdle, TInteraction::iaQuiet, 6, {"-prompt:quiet", "-speed:slow"}},
-      {TThreadPriority::tpNormal, TInteraction::iaErrorPrompt, 4, {"-prompt:error", "-startapp:kvplaner"}},
+      {TThreadPriority::tpNormal,
+       TInteraction::iaErrorPrompt,
+       4,
+       {"-prompt:error", "-startapp:kvplaner"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ChildRunOptions(c.priority, c.mode, c.startedBy), c.options);
+  for (const Case& c : cases)
+    EXPECT_EQ(ChildRunOptions(c.priority, c.mode, c.startedBy), c.options);
   EXPECT_EQ(ChildBaseArguments("/c/K v.ini", {"-prompt:quiet"}, "/l o g"),
-            QStringList({"-force", "-noaction", "-ini:/c/K v.ini", "-hide", "-prompt:quiet", "-logdir:/l o g"}));
+            QStringList({"-force", "-noaction", "-ini:/c/K v.ini", "-hide", "-prompt:quiet",
+                         "-logdir:/l o g"}));
 }
 
 // A one-click backup of a folder without a default task asks for one: the task chosen

@@ -77,7 +77,8 @@ std::uint8_t ScanStartParams(const QStringList& args, TOptionFileReader& reader,
   };
   for (const QString& arg : args) {
     if (arg.startsWith(QLatin1Char('@'))) {
-      for (const QString& option : reader.Read(arg.mid(1)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+      for (const QString& option :
+           reader.Read(arg.mid(1)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
         scan(option);
     } else {
       scan(arg);
@@ -101,6 +102,7 @@ QString StartTitleOf(const QString& name, const QString& version) {
 
 QString GetStartTitle() {
   TFileVersionInfo info;
-  if (!ReadFileVersionInfo(QCoreApplication::applicationFilePath(), info)) return StartTitleOf(QString(), QString());
+  if (!ReadFileVersionInfo(QCoreApplication::applicationFilePath(), info))
+    return StartTitleOf(QString(), QString());
   return StartTitleOf(info.InternalName, info.Version);
 }

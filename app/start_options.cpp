@@ -5,10 +5,13 @@
 
 std::optional<bool> ProgressOnTopOf(const TCommandLine& cmd) {
   switch (cmd.StatusStyle) {
-    case TStatusStyle::ssOnTop: return true;
+    case TStatusStyle::ssOnTop:
+      return true;
     case TStatusStyle::ssNormal:
-    case TStatusStyle::ssBehind: return false;
-    case TStatusStyle::ssDefault: break;
+    case TStatusStyle::ssBehind:
+      return false;
+    case TStatusStyle::ssDefault:
+      break;
   }
   if (cmd.KvInstance >= 2) return false;
   return std::nullopt;

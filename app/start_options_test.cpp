@@ -12,9 +12,9 @@ TEST(StartOptionsTest, ProgressOnTopFollowsTheStatusOptionThenTheInstanceThenThe
     int instance;
     std::optional<bool> onTop;
   } const cases[] = {
-      {TStatusStyle::ssOnTop, 0, true},      {TStatusStyle::ssOnTop, 3, true},
-      {TStatusStyle::ssNormal, 0, false},    {TStatusStyle::ssBehind, 0, false},
-      {TStatusStyle::ssDefault, 2, false},   {TStatusStyle::ssDefault, 1, std::nullopt},
+      {TStatusStyle::ssOnTop, 0, true},           {TStatusStyle::ssOnTop, 3, true},
+      {TStatusStyle::ssNormal, 0, false},         {TStatusStyle::ssBehind, 0, false},
+      {TStatusStyle::ssDefault, 2, false},        {TStatusStyle::ssDefault, 1, std::nullopt},
       {TStatusStyle::ssDefault, 0, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -30,14 +30,12 @@ TEST(StartOptionsTest, NoScaleIsFoundAmongTheWordsOfTheCommandLine) {
     QStringList args;
     bool noScale;
   } const cases[] = {
-      {{"-noscale"}, true},
-      {{"/NOSCALE", "t.buj"}, true},
-      {{"t.buj", "-nosc"}, true},
-      {{"-nos"}, false},  // "nosound", the earlier option
-      {{"/home/me/noscale"}, false},
-      {{}, false},
+      {{"-noscale"}, true},          {{"/NOSCALE", "t.buj"}, true},
+      {{"t.buj", "-nosc"}, true},    {{"-nos"}, false},  // "nosound", the earlier option
+      {{"/home/me/noscale"}, false}, {{}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(AsksNoScale(c.args), c.noScale) << c.args.join(' ').toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(AsksNoScale(c.args), c.noScale) << c.args.join(' ').toStdString();
 }
 
 }  // namespace

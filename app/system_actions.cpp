@@ -12,7 +12,8 @@
 #include "task/terminal_run_ui.h"
 
 void TQuietSystemActions::WriteEvent(int type, quint32 eventId, const QStringList& strings) {
-  WriteEventLog(QString::fromLatin1(kv::kProductName), static_cast<quint16>(type), 1, eventId, strings);
+  WriteEventLog(QString::fromLatin1(kv::kProductName), static_cast<quint16>(type), 1, eventId,
+                strings);
 }
 
 void TQuietSystemActions::ShowError(const QString& text) { WriteLine(text); }

@@ -28,16 +28,19 @@ void TTaskRuns::SetExitCode(int exitCode, int taskNr) {
   FailedTask = taskNr;
 }
 
-TBuResult TTaskRuns::RunBackupTasks(const QString& tasks, TInteraction iaMode, TThreadPriority priority) {
+TBuResult TTaskRuns::RunBackupTasks(const QString& tasks, TInteraction iaMode,
+                                    TThreadPriority priority) {
   QString list = tasks;
   if (HasReplacementSource && list.isEmpty()) {
     QString& defaultTask = m_state.ProgramSettings.OtherSettings.DefaultTask;
     // The one task goes into the list quoted where its name holds a comma, so that
     // it stays one task.
-    if (!defaultTask.isEmpty() && QFileInfo::exists(MakeTaskPath(defaultTask, QStringLiteral("buj"), m_state))) {
+    if (!defaultTask.isEmpty() &&
+        QFileInfo::exists(MakeTaskPath(defaultTask, QStringLiteral("buj"), m_state))) {
       list = QuoteIfContains(defaultTask, QStringLiteral(","));
     } else if (QString chosen = defaultTask;
-               m_system.Confirm(Tr("Until now, no default task for one-click backup was specified!\nSelect a task?")) &&
+               m_system.Confirm(Tr("Until now, no default task for one-click backup was "
+                                   "specified!\nSelect a task?")) &&
                m_system.GetDefaultTask(m_state.TaskFolder, chosen)) {
       defaultTask = chosen;
       m_settings.SaveDefaultTask();
@@ -55,7 +58,8 @@ TBuResult TTaskRuns::RunBackupTasks(const QString& tasks, TInteraction iaMode, T
   return RunTaskFiles(list, iaMode, priority);
 }
 
-TBuResult TTaskRuns::RunRepeated(int nr, TInteraction iaMode, TThreadPriority priority, const QString& path) {
+TBuResult TTaskRuns::RunRepeated(int nr, TInteraction iaMode, TThreadPriority priority,
+                                 const QString& path) {
   TBuResult result;
   ++TasksRun;
   do {
@@ -64,7 +68,8 @@ TBuResult TTaskRuns::RunRepeated(int nr, TInteraction iaMode, TThreadPriority pr
   return result;
 }
 
-TBuResult TTaskRuns::RunTaskFiles(const QString& tasks, TInteraction iaMode, TThreadPriority priority) {
+TBuResult TTaskRuns::RunTaskFiles(const QString& tasks, TInteraction iaMode,
+                                  TThreadPriority priority) {
   if (iaMode == TInteraction::iaNone) iaMode = TInteraction::iaDelay;
   TBuResult result = TBuResult::brOK;
   for (const QString& entry : SplitTaskList(tasks)) {
@@ -87,7 +92,8 @@ TBuResult TTaskRuns::RunAutomaticTasks(const QString& tasks, TInteraction iaMode
   };
   if (n > kAutoTaskCount) return notFound(n);
   if (n >= 1) {
-    if (m_settings.AutoTasks[static_cast<std::size_t>(n - 1)].TaskPath.isEmpty()) return notFound(n);
+    if (m_settings.AutoTasks[static_cast<std::size_t>(n - 1)].TaskPath.isEmpty())
+      return notFound(n);
     return *RunAutomaticTask(n - 1, TAutoStart::asLogon, iaMode, m_settings.Clock(), true);
   }
   TBuResult result = TBuResult::brOK;
@@ -106,8 +112,8 @@ TBuResult TTaskRuns::RunAutomaticTasks(const QString& tasks, TInteraction iaMode
   return result;
 }
 
-std::optional<TBuResult> TTaskRuns::RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode, TDateTime d,
-                                                     bool evenWithoutStep) {
+std::optional<TBuResult> TTaskRuns::RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode,
+                                                     TDateTime d, bool evenWithoutStep) {
   TAutoTask& task = m_settings.AutoTasks[static_cast<std::size_t>(i)];
   int step = GetScheduleStep(task, kind, d);
   if (step < 0 && !evenWithoutStep) return std::nullopt;
@@ -128,7 +134,8 @@ void TTaskRuns::RunMissedFullBackup(int i, TInteraction iaMode, TDateTime d) {
   const int aktZyk = task.SchedProps.AktZyk;
   const TDateTime lastTime = task.LastTime;
   task.SchedProps.AktZyk = FullBackupStep(task, d);
-  m_jobs.DoBackupJob(i + 1, iaMode == TInteraction::iaNone ? task.AutoEnd : iaMode, task.ThPr, task.TaskPath);
+  m_jobs.DoBackupJob(i + 1, iaMode == TInteraction::iaNone ? task.AutoEnd : iaMode, task.ThPr,
+                     task.TaskPath);
   task.SchedProps.AktZyk = aktZyk;
   task.LastTime = lastTime;
 }
@@ -142,7 +149,8 @@ void TTaskRuns::ReportMissingToolTask(TToolKind kind, const QString& path, TInte
   }
 }
 
-TBuResult TTaskRuns::RunToolTasks(TToolKind kind, const QString& tasks, int selAction, TInteraction iaMode) {
+TBuResult TTaskRuns::RunToolTasks(TToolKind kind, const QString& tasks, int selAction,
+                                  TInteraction iaMode) {
   static const char* const kExt[] = {"rsj", "vfj", "cuj"};
   const QString ext = QString::fromLatin1(kExt[static_cast<int>(kind)]);
   const int waitTime = m_state.ProgramSettings.ViewSettings.AutoWaitTime;

@@ -5,7 +5,6 @@
 // task files. Each run goes to the task runner (IRunJobs). A task that does not exist
 // ends the series with exit code 1 ("Task not found"). UI thread.
 #include <QString>
-
 #include <optional>
 
 #include "app/global_settings.h"
@@ -17,7 +16,8 @@ class TTaskRuns final {
  public:
   // All must outlive this object. settings holds the automatic tasks; the clock is
   // the one of its automatic tasks.
-  TTaskRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs, ISystemActions& system);
+  TTaskRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
+            ISystemActions& system);
 
   // After-run actions of command-line tasks are allowed (they get Nr -1, else 0).
   bool AllowAction = true;
@@ -45,8 +45,8 @@ class TTaskRuns final {
   // failed, and the saved state. A step that says "no run now" runs nothing (and
   // gives no result) unless evenWithoutStep, as a start that names the task asks.
   // iaNone takes the task's own mode.
-  std::optional<TBuResult> RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode, TDateTime d,
-                                            bool evenWithoutStep);
+  std::optional<TBuResult> RunAutomaticTask(int i, TAutoStart kind, TInteraction iaMode,
+                                            TDateTime d, bool evenWithoutStep);
 
  private:
   enum class TToolKind { Restore, Verify, Cleanup };

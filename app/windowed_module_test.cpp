@@ -1,8 +1,7 @@
 #include "app/windowed_module.h"
 
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "platform/testing/scratch_dir.h"
@@ -20,7 +19,8 @@ TEST(WindowedModuleTest, ModuleLiesBesideTheProgramOnly) {
       {"korvane", ""},  // no folder: never the working folder
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(WindowedModuleBeside(c.executable), c.module) << c.executable.constData();
+  for (const auto& c : cases)
+    EXPECT_EQ(WindowedModuleBeside(c.executable), c.module) << c.executable.constData();
 }
 
 TEST(WindowedModuleTest, LoadFailuresAreReportedNotFatal) {

@@ -272,8 +272,15 @@ struct TForm {
   const char* ext;
 };
 
-enum class TFault { kNone, kDiskFullAtOnce, kDiskFullMidway, kNamingFails, kMoveFails,
-                    kSourceGone, kSourceCut };
+enum class TFault {
+  kNone,
+  kDiskFullAtOnce,
+  kDiskFullMidway,
+  kNamingFails,
+  kMoveFails,
+  kSourceGone,
+  kSourceCut
+};
 
 struct TFaultCase {
   const char* name;
@@ -331,13 +338,26 @@ TEST_F(CopyFaultTest, AFailedStepKeepsTheOlderCopyAndLeavesNothingElse) {
         disk.FailRenames(0);
         disk.Vanish(QString());
         switch (fault.fault) {
-          case TFault::kNone: break;
-          case TFault::kDiskFullAtOnce: disk.FillDiskAfter(0); break;
-          case TFault::kDiskFullMidway: disk.FillDiskAfter(size / 2); break;
-          case TFault::kNamingFails: disk.FailNaming(kErrorAccessDenied); break;
-          case TFault::kMoveFails: disk.FailRenames(kErrorAccessDenied); break;
-          case TFault::kSourceGone: disk.Vanish(Path("/src/f.txt")); break;
-          case TFault::kSourceCut: disk.Vanish(Path("/src/f.txt"), size / 2); break;
+          case TFault::kNone:
+            break;
+          case TFault::kDiskFullAtOnce:
+            disk.FillDiskAfter(0);
+            break;
+          case TFault::kDiskFullMidway:
+            disk.FillDiskAfter(size / 2);
+            break;
+          case TFault::kNamingFails:
+            disk.FailNaming(kErrorAccessDenied);
+            break;
+          case TFault::kMoveFails:
+            disk.FailRenames(kErrorAccessDenied);
+            break;
+          case TFault::kSourceGone:
+            disk.Vanish(Path("/src/f.txt"));
+            break;
+          case TFault::kSourceCut:
+            disk.Vanish(Path("/src/f.txt"), size / 2);
+            break;
         }
         ui.SetStopped(false);
         run->SetRunStatus(TBuStatus::bsOK);

@@ -41,7 +41,8 @@ QString TBackupRun::GetRunDestination() {
 QString TBackupRun::RunDescription(int Nr, const QString& ATaskPath) const {
   if (Nr > 0) {
     const TAutoTask* autoTask = AutoTaskOf(Nr);
-    return SafeFormat(Tr("Automatic backup %u: "), Nr) + (autoTask ? autoTask->TaskName : QString());
+    return SafeFormat(Tr("Automatic backup %u: "), Nr) +
+           (autoTask ? autoTask->TaskName : QString());
   }
   if (ATaskPath.isEmpty()) return Tr("New backup task");
   return Tr("Backup task") + QStringLiteral(": ") + MakeRelativePath(State().TaskFolder, ATaskPath);
@@ -85,20 +86,20 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
     Log().InitLog(Tr("Data backup"));
     Log().BeginLog(Now(), RunDescription(Nr, ATaskPath));
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
-                      QStringLiteral(": ") + ATaskPath);
-    Log().WriteToLog(QStringLiteral("      -> ") +
-                      Tr("The task file cannot be read, or the medium of a source directory was not inserted"));
+                     QStringLiteral(": ") + ATaskPath);
+    Log().WriteToLog(
+        QStringLiteral("      -> ") +
+        Tr("The task file cannot be read, or the medium of a source directory was not inserted"));
   } else {
     Task().ActTaskName = ATaskPath;
     TSourceScanner(Task(), *m_taskServices).ScanDirEntries(Task().ScanDirs, !quiet);
-    const bool mailLog = Task().MailMode != TMailMode::mmNone &&
-                         Task().MailData.LogMode != TMailMode::mmNone;
-    const QString logName =
-        Task().TaskLogName.isEmpty()
-            ? QString()
-            : m_taskServices->TaskLogFile(Task().TaskLogName, Task().LoadedTaskName,
-                                          GetRunDestination(), SourceVolumeLabel(),
-                                          Task().BackupCount);
+    const bool mailLog =
+        Task().MailMode != TMailMode::mmNone && Task().MailData.LogMode != TMailMode::mmNone;
+    const QString logName = Task().TaskLogName.isEmpty()
+                                ? QString()
+                                : m_taskServices->TaskLogFile(
+                                      Task().TaskLogName, Task().LoadedTaskName,
+                                      GetRunDestination(), SourceVolumeLabel(), Task().BackupCount);
     Log().CheckLogError(Log().OpenLogFile(Task().TaskProtMode, logName, mailLog), prompting);
     Task().ZipName =
         MakeZipName(m_command.CmdZip.isEmpty() ? Task().ZipNamePattern() : m_command.CmdZip);

@@ -12,8 +12,9 @@
 // and shared helpers), backup_job.cpp (the job), run_preparation.cpp, run_setup.cpp,
 // folder_loop.cpp, run_completion.cpp, timestamp_file.cpp; the run's side of the
 // per-folder backup (backup_dir_entry.cpp; the walk of a folder is TFolderWalk in
-// folder_walk.h, a class of its own since its state is the folder's), the end of a copy (copy_finish.cpp), worker supervision
-// (worker_supervision.cpp) and the logged file operations (run_file_ops_binding.cpp).
+// folder_walk.h, a class of its own since its state is the folder's), the end of a copy
+// (copy_finish.cpp), worker supervision (worker_supervision.cpp) and the logged file operations
+// (run_file_ops_binding.cpp).
 //
 // Everything runs on the UI thread. Workers report back through calls queued to it.
 #include <QDateTime>
@@ -64,7 +65,6 @@ class TZipRun;
 class TReportMail;
 class TRunSimulation;
 class TSendrix;
-
 
 // The timestamp file "$TimeStamp.kvu" of a backup folder: 8 bytes, the start of the
 // run as a date-time (little-endian double), the file's write time the same. Write
@@ -184,7 +184,9 @@ class TBackupRun final : public IRunControl,
   // given) receives the system error of a failure (112: no room left for it).
   bool CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub,
                         std::uint32_t* Error = nullptr) override;
-  bool CreateDirWithLog(const QString& Dir, bool IsSub) { return CreateDirWithLog(Dir, QStringLiteral("B"), IsSub); }
+  bool CreateDirWithLog(const QString& Dir, bool IsSub) {
+    return CreateDirWithLog(Dir, QStringLiteral("B"), IsSub);
+  }
   // Gives a file or folder the attributes Attr; 0, 2 when it does not exist, else the
   // error code. Failures are warning lines of group GMsg.
   int SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force,
@@ -230,8 +232,8 @@ class TBackupRun final : public IRunControl,
   void ShowElapsedTime() override;
 
  private:
-  QString m_progressNameOf;     // the task file m_progressName was made from
-  QString m_progressName;       // the task's name in the progress information
+  QString m_progressNameOf;  // the task file m_progressName was made from
+  QString m_progressName;    // the task's name in the progress information
   bool m_elapsedShown = false;
   std::uint32_t m_elapsedTick = 0;  // tick of the last elapsed time shown
 
@@ -276,16 +278,16 @@ class TBackupRun final : public IRunControl,
   QDateTime EndTime;
   std::int64_t TotalSize = 0;  // expected total: bytes with SizeProgress, else files
   bool Encrypt = false;
-  QString StepDesc;     // step description shown with the destination
-  QString FailureText;  // a failed run's message (empty: no failure)
-  QString FullDesc;     // run description with mode suffix
-  int WaitValue = 0;    // wait value of the progress window
+  QString StepDesc;        // step description shown with the destination
+  QString FailureText;     // a failed run's message (empty: no failure)
+  QString FullDesc;        // run description with mode suffix
+  int WaitValue = 0;       // wait value of the progress window
   bool Prompting = false;  // iaPrompt or iaErrorPrompt
   bool MayAsk = false;     // prompting or iaQuietError
   bool SyncFlag = false;
   bool SyncWarning = false;
   bool ExtProgFailed = false;
-  int ModeIndex = 0;    // 0 update, 1 full, 2 differential, 3 incremental
+  int ModeIndex = 0;  // 0 update, 1 full, 2 differential, 3 incremental
   QString ModeText;
   bool FullStep = false;
   bool DiffStep = false;
@@ -422,14 +424,14 @@ class TBackupRun final : public IRunControl,
   std::unique_ptr<TSendrix> m_ownMailer;
   std::unique_ptr<TReportMail> m_mail;
   std::unique_ptr<TLockFileHandle> m_taskLock;  // keeps two runs of one task apart
-  std::unique_ptr<TFtpDestination> m_ftp;  // the server of an FTP run, from set-up to release
+  std::unique_ptr<TFtpDestination> m_ftp;       // the server of an FTP run, from set-up to release
   int m_inhibitor = -1;
-  int m_exitCode = 0;       // this job's exit code
-  int m_nr = 0;             // number of the running job
+  int m_exitCode = 0;  // this job's exit code
+  int m_nr = 0;        // number of the running job
   bool m_lockCreated = false;
-  bool m_stepped = false;        // a step of a stepped schedule
-  bool m_runSucceeded = false;   // the run counts as successful
-  bool m_simulated = false;      // SetSimulated
+  bool m_stepped = false;       // a step of a stepped schedule
+  bool m_runSucceeded = false;  // the run counts as successful
+  bool m_simulated = false;     // SetSimulated
   // A simulated run's side (run_simulation.cpp): the writes left undone while the run
   // lives, false with the refusal shown for a layout that cannot be simulated, and a
   // copy logged instead of made (counted as copied).
@@ -437,11 +439,11 @@ class TBackupRun final : public IRunControl,
   bool SimulationPossible(int nr, TBuResult& result);
   void NoteSimulatedCopy(const QString& source, const QString& dest, bool replace,
                          std::int64_t size, TRunCounters& counters) override;
-  QString m_destPath;       // the destination path of the run (before a step folder)
-  QString m_lastDestRoot;   // destination root of the last folder
-  QString m_lastDestDir;    // destination folder of the last folder
+  QString m_destPath;      // the destination path of the run (before a step folder)
+  QString m_lastDestRoot;  // destination root of the last folder
+  QString m_lastDestDir;   // destination folder of the last folder
   std::unique_ptr<IRunSnapshot> m_snapshot;  // the run's snapshot while it exists
-  QString m_snapshotDrive;    // the folder whose volume it copies
-  QString m_snapshotMapping;  // "<drive>=<snapshot folder>"
-  QString m_snapshotDoc;      // its document in the run's private folder; empty: none
+  QString m_snapshotDrive;                   // the folder whose volume it copies
+  QString m_snapshotMapping;                 // "<drive>=<snapshot folder>"
+  QString m_snapshotDoc;  // its document in the run's private folder; empty: none
 };

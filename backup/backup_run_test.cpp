@@ -90,7 +90,10 @@ class BackupRunTest : public ::testing::Test {
     s.logHost = m_logHostOwner.get();
     s.programs = &m_programs;
     s.clock = [this] { return m_now; };
-    s.inhibit = [this](bool) { ++m_inhibits; return 99; };
+    s.inhibit = [this](bool) {
+      ++m_inhibits;
+      return 99;
+    };
     s.releaseInhibit = [this](int) { --m_inhibits; };
     s.folderStep = [this](const QString& source, const QString& dest, TExtensionList&,
                           TRunCounters& counters) {
@@ -187,14 +190,13 @@ TEST_F(BackupRunTest, InvalidTasksEndWithCode6AndNothingElse) {
   EXPECT_TRUE(m_steps.isEmpty());
   EXPECT_TRUE(m_ui.Titles.isEmpty());
   EXPECT_EQ(m_inhibits, 0);
-  EXPECT_THAT(LogText().toStdString(),
-              HasSubstr("The destination lies inside a source directory"));
+  EXPECT_THAT(LogText().toStdString(), HasSubstr("The destination lies inside a source directory"));
   EXPECT_FALSE(QDir(src + "/backup").exists());
 }
 
 TEST_F(BackupRunTest, QuietRunWithoutPasswordStopsWithoutAsking) {
-  const QString task = WriteTask(
-      "enc.buj", {"Destination=" + m_root + "/dest", "Encrypt=1"}, {m_root + "/src/a"});
+  const QString task =
+      WriteTask("enc.buj", {"Destination=" + m_root + "/dest", "Encrypt=1"}, {m_root + "/src/a"});
   TBackupRun run(Services());
   EXPECT_EQ(Run(run, task), TBuResult::brError);
   EXPECT_EQ(run.ExitCode(), 4);
@@ -264,9 +266,8 @@ TEST_F(BackupRunTest, StepsOfSchedulesPickModeAndFolder) {
 }
 
 TEST_F(BackupRunTest, CommandLineModeNamesTheDestination) {
-  const QString task =
-      WriteTask("mode.buj", {"Destination=" + m_root + "/dest/%MODE%", "DestMode=2"},
-                {m_root + "/src/a"});
+  const QString task = WriteTask(
+      "mode.buj", {"Destination=" + m_root + "/dest/%MODE%", "DestMode=2"}, {m_root + "/src/a"});
   TBackupRun run(Services());
   TJobCommandValues values;
   values.SpecMode = 3;
@@ -340,8 +341,9 @@ TEST_F(BackupRunTest, SynchronisationDeletionsAreCountedInTheStatus) {
     QFile f(m_root + "/" + file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  const QString task = WriteTask(
-      "sync.buj", {"Destination=" + m_root + "/dest", "DestMode=2", "SyncMode=1"}, {m_root + "/src/a"});
+  const QString task =
+      WriteTask("sync.buj", {"Destination=" + m_root + "/dest", "DestMode=2", "SyncMode=1"},
+                {m_root + "/src/a"});
   TBackupRun run(Services());
   EXPECT_EQ(Run(run, task, 0, TInteraction::iaPrompt), TBuResult::brOK);
   EXPECT_TRUE(QFile::exists(m_root + "/dest/keep.txt"));
@@ -469,8 +471,8 @@ TEST_F(BackupRunTest, ASynchronisationStoppedWhileDeletingLogsAndCountsEveryFile
     int files;
     bool nested;
   };
-  for (const TLayout& layout :
-       {TLayout{"one", 1, 1200, false}, TLayout{"many", 30, 40, false}, TLayout{"nested", 30, 40, true}}) {
+  for (const TLayout& layout : {TLayout{"one", 1, 1200, false}, TLayout{"many", 30, 40, false},
+                                TLayout{"nested", 30, 40, true}}) {
     SCOPED_TRACE(layout.name);
     const QString dest = m_root + "/dest-" + layout.name;
     for (const QString& file : {m_root + "/src/a/keep.txt", dest + "/keep.txt"}) {
@@ -480,7 +482,8 @@ TEST_F(BackupRunTest, ASynchronisationStoppedWhileDeletingLogsAndCountsEveryFile
     }
     QStringList all;
     for (int d = 0; d < layout.folders; ++d) {
-      const QString folder = QLatin1String(layout.name) + QStringLiteral("%1").arg(d, 2, 10, QChar(u'0'));
+      const QString folder =
+          QLatin1String(layout.name) + QStringLiteral("%1").arg(d, 2, 10, QChar(u'0'));
       QStringList subs{folder};
       if (layout.nested) subs << folder + "/in";
       for (const QString& sub : subs) {
@@ -494,8 +497,9 @@ TEST_F(BackupRunTest, ASynchronisationStoppedWhileDeletingLogsAndCountsEveryFile
         }
       }
     }
-    const QString task = WriteTask(QStringLiteral("sync-%1.buj").arg(layout.name),
-                                   {"Destination=" + dest, "DestMode=2", "SyncMode=1"}, {m_root + "/src/a"});
+    const QString task =
+        WriteTask(QStringLiteral("sync-%1.buj").arg(layout.name),
+                  {"Destination=" + dest, "DestMode=2", "SyncMode=1"}, {m_root + "/src/a"});
     TCancelAfterDeletions ui(20);
     TRunServices services = Services();
     services.ui = &ui;
@@ -509,11 +513,14 @@ TEST_F(BackupRunTest, ASynchronisationStoppedWhileDeletingLogsAndCountsEveryFile
     EXPECT_LT(gone.size(), all.size()) << "the synchronisation went on after the stop";
     EXPECT_EQ(run.Counters().DeletedFiles, gone.size());
     const QString log = LogText();
-    EXPECT_EQ(log.count(QStringLiteral("File was deleted: \"") + QLatin1String(layout.name)), gone.size());
+    EXPECT_EQ(log.count(QStringLiteral("File was deleted: \"") + QLatin1String(layout.name)),
+              gone.size());
     for (const QString& rel : gone)
-      EXPECT_TRUE(log.contains(QStringLiteral("File was deleted: \"%1\"").arg(rel))) << rel.toStdString();
+      EXPECT_TRUE(log.contains(QStringLiteral("File was deleted: \"%1\"").arg(rel)))
+          << rel.toStdString();
     for (int d = 0; layout.nested && d < layout.folders; ++d) {
-      const QString folder = QLatin1String(layout.name) + QStringLiteral("%1").arg(d, 2, 10, QChar(u'0'));
+      const QString folder =
+          QLatin1String(layout.name) + QStringLiteral("%1").arg(d, 2, 10, QChar(u'0'));
       if (!gone.filter(QRegularExpression(u'^' + folder + QStringLiteral("/f"))).isEmpty()) {
         EXPECT_EQ(gone.filter(folder + QStringLiteral("/in/")).size(), layout.files)
             << folder.toStdString() << ": its files went before its inner folder was done";
@@ -523,10 +530,9 @@ TEST_F(BackupRunTest, ASynchronisationStoppedWhileDeletingLogsAndCountsEveryFile
 }
 
 TEST_F(BackupRunTest, NestedSourceOfANewBackupIsNotEmptied) {
-  const QString task =
-      WriteTask("nested.buj", {"Destination=" + m_root + "/dest", "DestMode=1", "ClearDest=1",
-                               "ArchBit=1"},
-                {m_root + "/src/a", m_root + "/src/a/sub"});
+  const QString task = WriteTask(
+      "nested.buj", {"Destination=" + m_root + "/dest", "DestMode=1", "ClearDest=1", "ArchBit=1"},
+      {m_root + "/src/a", m_root + "/src/a/sub"});
   TBackupRun run(Services());
   EXPECT_EQ(Run(run, task), TBuResult::brOK);
   EXPECT_EQ(run.ExitCode(), 4);
@@ -553,7 +559,8 @@ TEST_F(BackupRunTest, CancelThroughTheRunInterfaceGives5) {
 }
 
 TEST_F(BackupRunTest, SecondRunOfTheSameTaskIsKeptOut) {
-  const QString task = WriteTask("lock.buj", {"Destination=" + m_root + "/dest"}, {m_root + "/src/b"});
+  const QString task =
+      WriteTask("lock.buj", {"Destination=" + m_root + "/dest"}, {m_root + "/src/b"});
   int innerCode = -1;
   m_onStep = [&](TRunCounters&) {
     if (innerCode >= 0) return;
@@ -576,8 +583,8 @@ TEST_F(BackupRunTest, SecondRunOfTheSameTaskIsKeptOut) {
 
 TEST_F(BackupRunTest, CleanRunKeepsAnEarlierFailureAndWritesNoErrorLog) {
   m_state.ProgramExitCode = 3;
-  const QString task = WriteTask("clean.buj", {"Destination=" + m_root + "/dest/%date%", "EmptyDirs=1"},
-                                 {m_root + "/src/b"});
+  const QString task = WriteTask(
+      "clean.buj", {"Destination=" + m_root + "/dest/%date%", "EmptyDirs=1"}, {m_root + "/src/b"});
   TBackupRun run(Services());
   EXPECT_EQ(Run(run, task), TBuResult::brOK);
   EXPECT_EQ(run.ExitCode(), 0);

@@ -137,7 +137,7 @@ void TCopiesInFlight::RemoveTemporaryCopy(const QString& tName, bool always) {
     Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), tName));
   else
     Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), tName),
-                           static_cast<int>(d));
+                          static_cast<int>(d));
 }
 
 bool TCopiesInFlight::ReplaceOldCopy(TDirCall& call, QString& finalName, std::uint32_t& r) {
@@ -165,7 +165,7 @@ bool TCopiesInFlight::ReplaceOldCopy(TDirCall& call, QString& finalName, std::ui
     // The old file stays: the new one is kept beside it.
     finalName = DuplicateName(p.EName);
     Log().WriteErrorToLog(3, kGroup,
-                           Tr("Copying to replacement file") + QStringLiteral(": ") + finalName);
+                          Tr("Copying to replacement file") + QStringLiteral(": ") + finalName);
     if (!ops.FileDelete(finalName)) {
       r = kRenameFailed;
       return false;
@@ -189,7 +189,7 @@ void TCopiesInFlight::ApplyCopyProperties(TDirCall& call, const QString& finalNa
     if (m_run.Disk().CopyAlternateStreams(p.RName, finalName) != 0) {
       r = kWarningOnly;
       Log().WriteErrorToLog(6, kGroup,
-                             FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
+                            FileErrorMessage(kFeWarning | kFeStreams, finalName, QString()));
     } else {
       options << Tr("Copy alternate data streams");
     }
@@ -201,7 +201,7 @@ void TCopiesInFlight::ApplyCopyProperties(TDirCall& call, const QString& finalNa
     if (m_run.Disk().CopyPermissions(p.RName, finalName) != 0) {
       r = kWarningOnly;
       Log().WriteErrorToLog(6, kGroup,
-                             FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
+                            FileErrorMessage(kFeWarning | kFePermissions, finalName, QString()));
     } else {
       options << Tr("Copy file permissions");
     }
@@ -220,7 +220,7 @@ void TCopiesInFlight::ApplyCopyProperties(TDirCall& call, const QString& finalNa
   if (timesError != 0) {
     r = kWarningOnly;
     Log().WriteErrorToLog(6, kGroup,
-                           FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
+                          FileErrorMessage(kFeWarning | kFeTimestamp, p.TName, QString()));
   }
 }
 
@@ -280,7 +280,7 @@ bool TCopiesInFlight::MakeSecurityCopy(TDirCall& call) {
   const QString name = GetLastDirName(p.EName);
   if (sec.DirMode == TSecDirMode::sdNone) {
     Log().WriteToLog(2, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
-                                              name, GetLastDirName(copy)));
+                                             name, GetLastDirName(copy)));
   } else {
     const bool underDest =
         sec.DirMode == TSecDirMode::sdSubDir || sec.DirMode == TSecDirMode::sdSepDir;
@@ -351,13 +351,12 @@ int TCopiesInFlight::HandleFullDestination(TDirCall& call) {
     Ui().SetLockStatus(1);
     Ui().ProcessMessages();
     while (Ui().ConfirmMsg(Tr("The destination volume is full!\r\nInsert new media and continue "
-                               "backup?\r\nNext File: ") +
-                            rel)) {
+                              "backup?\r\nNext File: ") +
+                           rel)) {
       TRunFileOps ops = m_run.FileOps();
       if (ops.CreateDirWithLog(call.ADest, kGroup, false) &&
           ops.CreateDirWithLog(p.DDir, kGroup, true)) {
-        Log().WriteToLog(Log().CurrentLogMode(),
-                          kIndent + Tr("Storage medium changed at: ") + rel);
+        Log().WriteToLog(Log().CurrentLogMode(), kIndent + Tr("Storage medium changed at: ") + rel);
         Ui().SetLockStatus(0);
         return 2;
       }
@@ -365,7 +364,7 @@ int TCopiesInFlight::HandleFullDestination(TDirCall& call) {
     Ui().SetLockStatus(0);
   }
   Log().WriteToLog(Log().CurrentLogMode(),
-                    QStringLiteral("  *** ") + Tr("Canceled because of full destination volume"));
+                   QStringLiteral("  *** ") + Tr("Canceled because of full destination volume"));
   Ui().SetStopped(true);
   m_run.StopRun(TBuStatus::bsFull);
   return 1;
@@ -383,9 +382,9 @@ QString TCopiesInFlight::ClearSourceArchiveBit(TDirCall& call) {
     return QStringLiteral("(A");
   }
   Log().WriteErrorToLog(1, kGroup,
-                         SafeFormat(Tr("Error setting attributes of \"%s\""), p.SName) +
-                             QStringLiteral(" (") + FileAttrToStr(attr) + u')',
-                         static_cast<int>(err));
+                        SafeFormat(Tr("Error setting attributes of \"%s\""), p.SName) +
+                            QStringLiteral(" (") + FileAttrToStr(attr) + u')',
+                        static_cast<int>(err));
   ++call.Counters.Errors;
   return QString();
 }
@@ -411,7 +410,7 @@ void TCopiesInFlight::BookCopiedFile(TDirCall& call) {
     if (MoveToTrash(p.SName) == 0) {
       marks += QStringLiteral(" - Source deleted");
       Log().WriteToLog(3,
-                        kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
+                       kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), p.SName));
     } else {
       Log().WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + p.SName);
       ++c.Errors;
@@ -419,8 +418,7 @@ void TCopiesInFlight::BookCopiedFile(TDirCall& call) {
   }
   // Written for every file, shown a few times a second at most: the text is made when
   // it is shown, from the counts as they are now.
-  Ui().WriteStatusWhenShown(1, [copied = c.CopiedFiles, errors = c.Errors,
-                                warnings = c.Warnings] {
+  Ui().WriteStatusWhenShown(1, [copied = c.CopiedFiles, errors = c.Errors, warnings = c.Warnings] {
     QString status = CopiedCountText(copied);
     if (errors > 0)
       status += QStringLiteral(" - ") + CountText(errors, "1 error", "%u errors");
@@ -442,13 +440,13 @@ void TCopiesInFlight::BookFailedCopy(std::uint32_t t, TDirCall& call) {
     c.BytesNotCopied += p.SInfo.Size;
     ++c.Errors;
     Ui().WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
-                             CountText(c.Errors, "1 error", "%u errors"));
+                            CountText(c.Errors, "1 error", "%u errors"));
   } else if (t & kFeWarning) {
     c.CopiedBytes += p.SInfo.Size;
     ++c.Warnings;
     ++c.CopiedFiles;
     Ui().WriteStatus(1, CopiedCountText(c.CopiedFiles) + QStringLiteral(" - ") +
-                             CountText(c.Warnings, "1 warning", "%u warnings"));
+                            CountText(c.Warnings, "1 warning", "%u warnings"));
   }
   const std::uint32_t k = t & kFeKindMask;
   if (k == kFeTimeout || k == kFeFtpTimeout) {
@@ -468,7 +466,7 @@ void TCopiesInFlight::BookFailedCopy(std::uint32_t t, TDirCall& call) {
     if (t == kWarningOnly) Log().WriteToLog(3, QStringLiteral("     -> ") + copied);
   } else if (t & kFeError) {
     Log().WriteErrorToLog(k == kFeDelete ? 2 : 1, kGroup, FileErrorMessageOf(rel, p.TName, t),
-                           p.ErrMsg);
+                          p.ErrMsg);
   } else {
     if (k != 0) Log().WriteErrorToLog(6, kGroup, FileErrorMessageOf(rel, p.TName, t), p.ErrMsg);
     if (t & kFeWarning) Log().WriteToLog(2, kIndent + copied);

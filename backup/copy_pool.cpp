@@ -65,12 +65,11 @@ int CopyWorkerCount(int setting) {
   return std::clamp(setting > 0 ? setting : cores, 1, kMaxCopyWorkers);
 }
 
-TNextCopyPlace PlaceNextCopy(const TPoolLoad& load, bool isShort, bool oldestRunning,
-                             int workers) {
+TNextCopyPlace PlaceNextCopy(const TPoolLoad& load, bool isShort, bool oldestRunning, int workers) {
   if (workers <= 1) return load.items == 0 ? TNextCopyPlace::kPool : TNextCopyPlace::kWait;
   const auto threads = static_cast<std::size_t>(workers);
-  const bool kept = load.items < 2 * threads * kShortBatch &&
-                    (isShort || load.longItems < 2 * threads);
+  const bool kept =
+      load.items < 2 * threads * kShortBatch && (isShort || load.longItems < 2 * threads);
   if (!kept) return TNextCopyPlace::kWait;
   const std::size_t shortRunning = load.shortRunning + (isShort ? 1 : 0);
   const std::size_t batches = (shortRunning + kShortBatch - 1) / kShortBatch;

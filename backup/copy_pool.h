@@ -64,8 +64,8 @@ struct TPooledCopy {
 
 struct TCopyPool {
   std::deque<std::unique_ptr<TPooledCopy>> Items;  // in the order the walk began them
-  TPooledCopy* Waited = nullptr;  // the copy whose end is being awaited
-  int WatchTicks = 0;             // watchdog ticks so far, for each copy's time-out
+  TPooledCopy* Waited = nullptr;                   // the copy whose end is being awaited
+  int WatchTicks = 0;  // watchdog ticks so far, for each copy's time-out
   std::vector<std::unique_ptr<TEncryption>> FreeEncryption;
   // The mode a new copy takes in the destination folder, asked once for the folder.
   TCreatedModeAnswer DestCreatedMode;

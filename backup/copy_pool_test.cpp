@@ -1,16 +1,17 @@
 // Copies side by side: whatever the number of copy workers, a backup writes the same
 // files, the same log and the same counts, also when a file fails, the destination
 // fills up or the run is cancelled midway; and the speed limit is one budget for all.
+#include "backup/copy_pool.h"
+
 #include <fcntl.h>
-#include <sched.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <QDirIterator>
 #include <map>
 #include <tuple>
 
-#include "backup/copy_pool.h"
 #include "backup/testing/held_files.h"
 #include "backup/testing/run_fixture.h"
 #include "engine/encryption.h"
@@ -61,8 +62,8 @@ struct TOutcome {
 
 // The counters as one comparable, printable value.
 auto Counts(const TRunCounters& c) {
-  return std::make_tuple(c.TotalFiles, c.TotalBytes, c.CopiedFiles, c.CopiedBytes,
-                         c.BytesNotCopied, c.Warnings, c.Errors);
+  return std::make_tuple(c.TotalFiles, c.TotalBytes, c.CopiedFiles, c.CopiedBytes, c.BytesNotCopied,
+                         c.Warnings, c.Errors);
 }
 
 class CopyPoolTest : public RunFixture {
@@ -88,13 +89,20 @@ class CopyPoolTest : public RunFixture {
     const struct {
       const char* rel;
       int size;
-    } files[] = {{"/src/a0.txt", 900},         {"/src/b1.bin", 150000},
-                 {"/src/c2.bin", 70000},       {"/src/d3.txt", 12},
-                 {"/src/e4.bin", 260000},      {"/src/f5.bin", 90000},
-                 {"/src/g6.txt", 3000},        {"/src/h7.bin", 130000},
-                 {"/src/i8.bin", 80000},       {"/src/j9.txt", 1},
-                 {"/src/sub/k.bin", 100000},   {"/src/sub/l.txt", 500},
-                 {"/src/sub/deep/m.bin", 300000}, {"/src/sub/deep/n.bin", 66000}};
+    } files[] = {{"/src/a0.txt", 900},
+                 {"/src/b1.bin", 150000},
+                 {"/src/c2.bin", 70000},
+                 {"/src/d3.txt", 12},
+                 {"/src/e4.bin", 260000},
+                 {"/src/f5.bin", 90000},
+                 {"/src/g6.txt", 3000},
+                 {"/src/h7.bin", 130000},
+                 {"/src/i8.bin", 80000},
+                 {"/src/j9.txt", 1},
+                 {"/src/sub/k.bin", 100000},
+                 {"/src/sub/l.txt", 500},
+                 {"/src/sub/deep/m.bin", 300000},
+                 {"/src/sub/deep/n.bin", 66000}};
     std::uint32_t seed = 1;
     for (const auto& f : files) {
       const QByteArray rel(f.rel);
@@ -360,7 +368,7 @@ TEST_F(CopyPoolTest, AFolderMadeForItsFirstFileIsAskedAboutOnceItIsThere) {
 
 TEST_F(CopyPoolTest, TheSpeedLimitIsOneBudgetForAllWorkers) {
   MkDir("/dst");
-  run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
+  run->Task().MaxRate = 100;             // kB/s: 100 bytes take 1 ms
   run->Task().TaskBufferSize = 1 << 16;  // several reports per file, from several workers
   for (const int workers : {1, 3, 8}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
@@ -412,10 +420,10 @@ TEST(PlaceNextCopy, LongCopiesTakeAThreadEachAndShortOnesABatchEach) {
            TCase{8, {16, 16, 0, 0}, false, false, P::kWait},
            TCase{8, {16, 16, 0, 0}, true, false, P::kPool},
        }) {
-    SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.load.items << " items, "
-                                    << c.load.longItems << " long, " << c.load.shortRunning
-                                    << " short running, " << c.load.longRunning
-                                    << " long running, next short " << c.isShort);
+    SCOPED_TRACE(testing::Message()
+                 << c.workers << " workers, " << c.load.items << " items, " << c.load.longItems
+                 << " long, " << c.load.shortRunning << " short running, " << c.load.longRunning
+                 << " long running, next short " << c.isShort);
     EXPECT_EQ(PlaceNextCopy(c.load, c.isShort, c.oldestRunning, c.workers), c.place);
   }
 }
@@ -452,14 +460,14 @@ TEST(CopyBufferSize, FitsTheListedSizeWithinTheTasksBuffer) {
     std::uint32_t buffer;
   };
   for (const TCase& c : {
-           TCase{0, kTask, 0x10000},             // at least 64 KiB
+           TCase{0, kTask, 0x10000},  // at least 64 KiB
            TCase{4096, kTask, 0x10000},
-           TCase{0x10000, kTask, 0x10001},       // one byte more finds the end
+           TCase{0x10000, kTask, 0x10001},  // one byte more finds the end
            TCase{1000000, kTask, 1000001},
-           TCase{kTask, kTask, kTask},           // the task's buffer is the most
+           TCase{kTask, kTask, kTask},  // the task's buffer is the most
            TCase{std::int64_t{1} << 40, kTask, kTask},
-           TCase{1000000, 0, 0x10000},           // a task buffer below 64 KiB
-           TCase{-1, kTask, kTask},              // size not known
+           TCase{1000000, 0, 0x10000},  // a task buffer below 64 KiB
+           TCase{-1, kTask, kTask},     // size not known
        })
     EXPECT_EQ(CopyBufferSize(c.listed, c.task), c.buffer) << c.listed << " " << c.task;
 }

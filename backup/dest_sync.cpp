@@ -20,8 +20,8 @@
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "platform/file_attributes.h"
-#include "platform/win_error.h"
 #include "platform/volume_system.h"
+#include "platform/win_error.h"
 #include "task/selection_rules.h"
 
 namespace {
@@ -57,8 +57,10 @@ bool FolderTrashWorks(const QString& folder) {
     case TFileSystem::fsFat:
     case TFileSystem::fsExtFat:
     case TFileSystem::fsRemote:
-    case TFileSystem::fsNotAvail: return false;
-    default: return true;
+    case TFileSystem::fsNotAvail:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -133,8 +135,7 @@ void EndFolderSync(TBackupRun& run, const TDestSyncHooks& hooks, int deleted, bo
   run.Ui().SetPauseEnabled(true);
 }
 
-bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source,
-                                const QString& dest) {
+bool TDestSync::SyncFolderLocal(TExtensionList& entry, const QString& source, const QString& dest) {
   IRunUi& ui = m_run.Ui();
   m_destRoot = dest;
   // Whatever goes is reached from the destination folder, never through a link below it.
@@ -173,20 +174,23 @@ void TDestSync::CountSyncFiles(const QString& destRoot, TExtensionList& entry,
   const TSyncCountSeams seams{
       // Counting needs names and kinds only, which the folder listing gives without a
       // status call per entry.
-      [](const QString& dir, QList<TSyncEntry>& entries) { return ReadSyncListing(dir, entries, false) == 0; },
-      [&](const QString& name) { return SelectsFile(entry, name, nullptr); }, [&ui] { return ui.Stopped(); },
+      [](const QString& dir, QList<TSyncEntry>& entries) {
+        return ReadSyncListing(dir, entries, false) == 0;
+      },
+      [&](const QString& name) { return SelectsFile(entry, name, nullptr); },
+      [&ui] { return ui.Stopped(); },
       [&ui](const QString& dir, std::uint32_t count) { ShowSyncCount(ui, dir, count); }};
-  ::CountSyncFiles(m_run.Task(), entry, destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub), seams,
-                   entry.SyncCount);
+  ::CountSyncFiles(m_run.Task(), entry, destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub),
+                   seams, entry.SyncCount);
 }
 
 bool TDestSync::SyncDirectory(const QString& srcRoot, const QString& destRoot,
                               TExtensionList& entry, int& examined, int& deleted, bool deleteAll,
                               bool selected, const QString& srcSub, const QString& destSub) {
-  TOpenedFolder folder = OpenFolder(std::make_unique<TFolderPass>(TFolderPass{
-      srcRoot, destRoot, entry, examined, deleted, deleteAll, selected, srcSub, destSub,
-      srcSub.isEmpty() ? srcRoot : JoinPath(srcRoot, srcSub),
-      destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub)}));
+  TOpenedFolder folder = OpenFolder(std::make_unique<TFolderPass>(
+      TFolderPass{srcRoot, destRoot, entry, examined, deleted, deleteAll, selected, srcSub, destSub,
+                  srcSub.isEmpty() ? srcRoot : JoinPath(srcRoot, srcSub),
+                  destSub.isEmpty() ? destRoot : JoinPath(destRoot, destSub)}));
   return SyncOpenedFolder(folder);
 }
 
@@ -219,7 +223,8 @@ TDestSync::TOpenedFolder TDestSync::OpenFolder(std::unique_ptr<TFolderPass> pass
   p.Sources = std::make_unique<TSyncSources>(sources, m_run.Task(), m_hooks.encrypted);
   bool systemNames = false;
   for (const TSyncEntry& e : p.Dest)
-    systemNames |= e.Name == QLatin1String("lost+found") || e.Name.startsWith(QLatin1String(".Trash"));
+    systemNames |=
+        e.Name == QLatin1String("lost+found") || e.Name.startsWith(QLatin1String(".Trash"));
   p.Folder = {p.SrcDir, p.DestSub.isEmpty(), p.Selected, p.DeleteAll,
               systemNames && IsMountPoint(p.DestDir)};
   return folder;
@@ -230,7 +235,9 @@ void TDestSync::BeginFilesAhead(TOpenedFolder& folder) {
   // Only a selected subfolder without subfolders of its own: its files are examined
   // whatever becomes of the folders before it.
   if (folder.SrcCode != 0 || folder.DestCode != 0 || folder.EmptySource || p.DestSub.isEmpty() ||
-      !p.Selected || std::any_of(p.Dest.begin(), p.Dest.end(), [](const TSyncEntry& e) { return e.IsDir && !e.IsLink; }))
+      !p.Selected || std::any_of(p.Dest.begin(), p.Dest.end(), [](const TSyncEntry& e) {
+        return e.IsDir && !e.IsLink;
+      }))
     return;
   auto files = std::make_unique<TSyncFileExam>(m_run, p, FileExamination(p));
   if (files->RemovesAhead()) folder.Files = std::move(files);
@@ -242,19 +249,23 @@ bool TDestSync::SyncOpenedFolder(TOpenedFolder& folder) {
   log.WriteToLog(3, kIndent + SafeFormat(Tr("Current directory: \"%s\""), pass.DestDir));
   // What the source holds is not known: nothing of this folder may go.
   if (folder.SrcCode != 0 || folder.DestCode != 0) {
-    log.WriteErrorToLog(2, kGroup, Tr("Error scanning directory: ") + (folder.SrcCode != 0 ? pass.SrcDir : pass.DestDir),
-                        static_cast<int>(folder.SrcCode != 0 ? folder.SrcCode : folder.DestCode));
+    log.WriteErrorToLog(
+        2, kGroup,
+        Tr("Error scanning directory: ") + (folder.SrcCode != 0 ? pass.SrcDir : pass.DestDir),
+        static_cast<int>(folder.SrcCode != 0 ? folder.SrcCode : folder.DestCode));
     return false;
   }
   if (folder.EmptySource) {
-    log.WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(" - ") +
-                   SafeFormat(Tr("The source folder \"%s\" is empty: nothing was deleted at the destination"),
-                              pass.SrcDir));
+    log.WriteToLog(
+        QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(" - ") +
+        SafeFormat(Tr("The source folder \"%s\" is empty: nothing was deleted at the destination"),
+                   pass.SrcDir));
     return false;
   }
   const bool subfoldersOk = SyncSubfolders(pass);
   // Files whose removal has begun are examined also after a stop, which owes their lines.
-  if (folder.Files || (subfoldersOk && !m_run.Ui().Stopped() && (pass.DestSub.isEmpty() || pass.Selected)))
+  if (folder.Files ||
+      (subfoldersOk && !m_run.Ui().Stopped() && (pass.DestSub.isEmpty() || pass.Selected)))
     SyncFiles(pass, folder.Files.get());
   // The store's records of deleted files go while their folder is there to be named.
   m_deletions.Flush();
@@ -264,12 +275,12 @@ bool TDestSync::SyncOpenedFolder(TOpenedFolder& folder) {
 }
 
 TDestSync::TOpenedFolder TDestSync::OpenSubfolder(TFolderPass& pass, const TSyncEntry& dest,
-                                                   const TSyncVerdict& v) {
+                                                  const TSyncVerdict& v) {
   const QString destSub = JoinPath(pass.DestSub, dest.Name);
   const QString srcSub = JoinPath(pass.SrcSub, v.SourceName);
   return OpenFolder(std::make_unique<TFolderPass>(TFolderPass{
-      pass.SrcRoot, pass.DestRoot, pass.Entry, pass.Examined, pass.Deleted, false, v.Selected, srcSub,
-      destSub, JoinPath(pass.SrcRoot, srcSub), JoinPath(pass.DestRoot, destSub)}));
+      pass.SrcRoot, pass.DestRoot, pass.Entry, pass.Examined, pass.Deleted, false, v.Selected,
+      srcSub, destSub, JoinPath(pass.SrcRoot, srcSub), JoinPath(pass.DestRoot, destSub)}));
 }
 
 bool TDestSync::SyncSubfolders(TFolderPass& pass) {
@@ -282,7 +293,9 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
   std::vector<std::pair<qsizetype, TSyncVerdict>> subfolders;
   for (qsizetype i = 0; i < pass.Dest.size(); ++i) {
     const TSyncEntry& d = pass.Dest[i];
-    if (d.IsDir && !d.IsLink) subfolders.emplace_back(i, DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select));
+    if (d.IsDir && !d.IsLink)
+      subfolders.emplace_back(
+          i, DecideSyncEntry(d, *pass.Sources, pass.Folder, t, pass.Entry, select));
   }
   // The next subfolder entered, opened ahead with its files' removals begun, so that
   // they go on while the one before it is synchronised: one folder at a time.
@@ -321,24 +334,29 @@ bool TDestSync::SyncSubfolders(TFolderPass& pass) {
       if (std::any_of(inside.begin(), inside.end(), [](const TSyncEntry& e) { return e.IsDir; }))
         continue;
     }
-    if (HandleOrphanFolder(pass, d)) --pass.Subfolders;
-    else ok = false;
+    if (HandleOrphanFolder(pass, d))
+      --pass.Subfolders;
+    else
+      ok = false;
   }
   return ok;
 }
 
 TSyncFileExamination TDestSync::FileExamination(TFolderPass& pass) {
   const bool keepCopies = m_run.Task().SyncFiles;
-  TSyncFileExamination how{Tr("File at destination is being examined: \"%s\""),
-                           [this, &pass](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
-                           [this, &pass, keepCopies](const TSyncEntry& d, const TSyncVerdict& v) {
-                             return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
-                           },
-                           {},
-                           {}};
+  TSyncFileExamination how{
+      Tr("File at destination is being examined: \"%s\""),
+      [this, &pass](const QString& n, const TFileInfo* i) { return SelectsFile(pass.Entry, n, i); },
+      [this, &pass, keepCopies](const TSyncEntry& d, const TSyncVerdict& v) {
+        return keepCopies ? KeepSyncCopy(pass, d, v) : RemoveFile(pass, d, v);
+      },
+      {},
+      {}};
   // A file that goes by its name alone may be removed ahead.
   if (RemovesByName()) {
-    how.Remove = [this, &pass](const TSyncEntry& d) { return m_deletions.Remove(JoinPath(pass.DestDir, d.Name)); };
+    how.Remove = [this, &pass](const TSyncEntry& d) {
+      return m_deletions.Remove(JoinPath(pass.DestDir, d.Name));
+    };
     how.Removed = [this, &pass](const TSyncEntry& d, const TSyncVerdict&, std::uint32_t code) {
       if (code == 0) m_deletions.Forget(JoinPath(pass.DestDir, d.Name));
       return FileRemoved(pass, d, code);
@@ -367,7 +385,8 @@ bool TDestSync::RemoveFile(TFolderPass& pass, const TSyncEntry& dest, const TSyn
     return false;
   }
   log.WriteToLog(log.CurrentLogMode() >= 3 ? 3 : 2,
-                 RemovalIndent(log) + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), RelToRoot(path)));
+                 RemovalIndent(log) +
+                     SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), RelToRoot(path)));
   ++pass.Deleted;
   ++m_run.Counters().DeletedFiles;
   return true;
@@ -398,8 +417,11 @@ TDestSync::TSecurityPaths TDestSync::BackupCopyFolders(const TFolderPass& pass) 
   const QString rest = slash < 0 ? QString() : rel.mid(slash + 1);
   TSecurityPaths paths;
   switch (sec.DirMode) {
-    case TSecDirMode::sdNone: break;
-    case TSecDirMode::sdSubDir: paths.Folders << JoinPath(pass.DestDir, k); break;
+    case TSecDirMode::sdNone:
+      break;
+    case TSecDirMode::sdSubDir:
+      paths.Folders << JoinPath(pass.DestDir, k);
+      break;
     case TSecDirMode::sdSepDir:
       paths.Folders << JoinPath(pass.DestRoot, k);
       paths.Inside = pass.DestSub;
@@ -418,7 +440,11 @@ TDestSync::TSecurityPaths TDestSync::BackupCopyFolders(const TFolderPass& pass) 
       QList<TSyncEntry> dated;
       ReadSyncListing(top, dated, false);
       for (const TSyncEntry& e : dated)
-        if (e.IsDir && !e.IsLink && MatchesFileMask(k + QStringLiteral("-????" "-??" "-??"), e.Name))
+        if (e.IsDir && !e.IsLink &&
+            MatchesFileMask(k + QStringLiteral("-????"
+                                               "-??"
+                                               "-??"),
+                            e.Name))
           paths.Folders << JoinPath(top, e.Name);
     }
   }
@@ -445,9 +471,12 @@ void TDestSync::RemoveEmptiedSecurityPaths(TFolderPass& pass) {
   const TSecurityPaths paths = BackupCopyFolders(pass);
   for (const QString& folder : paths.Folders) {
     const QString dir = paths.Inside.isEmpty() ? folder : JoinPath(folder, paths.Inside);
-    if (!ExtDirectoryExists(m_run.Disk(), dir, false) || ExtIsReparsePoint(m_run.Disk(), dir) || !ExtIsEmptyDir(dir)) continue;
+    if (!ExtDirectoryExists(m_run.Disk(), dir, false) || ExtIsReparsePoint(m_run.Disk(), dir) ||
+        !ExtIsEmptyDir(dir))
+      continue;
     if (const std::uint32_t code = m_securityDeletions.RemoveFolder(dir)) {
-      m_run.Log().WriteErrorToLog(2, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
+      m_run.Log().WriteErrorToLog(2, kGroup,
+                                  SafeFormat(Tr("Error deleting directory: \"%s\""), dir),
                                   static_cast<int>(code));
       pass.Ok = false;
       continue;
@@ -466,13 +495,17 @@ QString TDestSync::SyncCopyFolder(const QString& destRoot, const QString& destDi
   const QString rel = MakeRelativePath(base, destDir);
   const qsizetype slash = rel.indexOf(u'/');
   switch (t.SyncSec.DirMode) {
-    case TSecDirMode::sdNone: return destDir;
-    case TSecDirMode::sdSubDir: return JoinPath(destDir, s);
-    case TSecDirMode::sdSepDir: return JoinPath(JoinPath(destRoot, s), destSub);
+    case TSecDirMode::sdNone:
+      return destDir;
+    case TSecDirMode::sdSubDir:
+      return JoinPath(destDir, s);
+    case TSecDirMode::sdSepDir:
+      return JoinPath(JoinPath(destRoot, s), destSub);
     case TSecDirMode::sdRootDrive:
       return JoinPath(JoinPath(JoinPath(base, slash < 0 ? rel : rel.left(slash)), s),
                       slash < 0 ? QString() : rel.mid(slash + 1));
-    default: return JoinPath(JoinPath(base, s), rel);
+    default:
+      return JoinPath(JoinPath(base, s), rel);
   }
 }
 
@@ -482,24 +515,23 @@ bool TDestSync::KeepSyncCopy(TFolderPass& pass, const TSyncEntry& dest, const TS
   const QString folder = SyncCopyFolder(pass.DestRoot, pass.DestDir, pass.DestSub);
   if (!DirsEqual(folder, pass.DestDir) && !m_run.CreateDirWithLog(folder, kGroup, true))
     return false;
-  const QString base =
-      v.SourceName.isEmpty() ? dest.Name.chopped(v.Ext.size()) : v.SourceName;
-  const QString newName = JoinPath(
-      folder, MakeSyncCopyName(base, t.SyncSec.FileSuffix, dest.Info.DateTime) + v.Ext);
+  const QString base = v.SourceName.isEmpty() ? dest.Name.chopped(v.Ext.size()) : v.SourceName;
+  const QString newName =
+      JoinPath(folder, MakeSyncCopyName(base, t.SyncSec.FileSuffix, dest.Info.DateTime) + v.Ext);
   const QString oldName = JoinPath(pass.DestDir, dest.Name);
   TRunFileOps ops = m_run.FileOps();
   ops.FileDelete(newName);
   int errors = 0;
   int warnings = 0;
   if (ops.FileRename(oldName, newName, errors, warnings) > 0) {
-    log.WriteErrorToLog(2, kGroup,
-                        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"),
-                                   oldName, newName));
+    log.WriteErrorToLog(
+        2, kGroup,
+        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), oldName, newName));
     return false;
   }
-  log.WriteToLog(2, RemovalIndent(log) +
-                        SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
-                                   RelToRoot(oldName), RelToRoot(newName)));
+  log.WriteToLog(2,
+                 RemovalIndent(log) + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
+                                                 RelToRoot(oldName), RelToRoot(newName)));
   ++pass.Deleted;
   ++m_run.Counters().DeletedFiles;
   return true;
@@ -530,20 +562,20 @@ bool TDestSync::KeepOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, int 
       JoinPath(folder, t.SyncSec.DirPrefix + dest.Name +
                            ExpandSyncDirSuffix(t.SyncSec.DirSuffix, dest.Info.DateTime));
   int removed = 0;
-  if (ExtFileExists(m_run.Disk(), newName, false) || ExtDirectoryExists(m_run.Disk(), newName, false))
+  if (ExtFileExists(m_run.Disk(), newName, false) ||
+      ExtDirectoryExists(m_run.Disk(), newName, false))
     DeleteTreeBelowBase(newName, removed, kGroup);
   int errors = 0;
   int warnings = 0;
   if (m_run.FileOps().FileRename(oldName, newName, errors, warnings) > 0) {
-    log.WriteErrorToLog(2, kGroup,
-                        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("Directory"),
-                                   oldName, newName));
+    log.WriteErrorToLog(
+        2, kGroup,
+        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("Directory"), oldName, newName));
     return false;
   }
-  log.WriteToLog(2, RemovalIndent(log) +
-                        SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""),
-                                   Tr("Directory") + FileCountStr(files, true),
-                                   RelToRoot(oldName), RelToRoot(newName)));
+  log.WriteToLog(2, RemovalIndent(log) + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""),
+                                                    Tr("Directory") + FileCountStr(files, true),
+                                                    RelToRoot(oldName), RelToRoot(newName)));
   pass.Deleted += files;
   pass.Examined += files;
   m_run.Counters().DeletedFiles += files;
@@ -562,10 +594,10 @@ bool TDestSync::RemoveOrphanFolder(TFolderPass& pass, const TSyncEntry& dest, in
                           code);
       return false;
     }
-    log.WriteToLog(level, indent +
-                              SafeFormat(Tr("Directory was moved to Recycle Bin: \"%s\""),
-                                         RelToRoot(path)) +
-                              FileCountStr(files, true));
+    log.WriteToLog(
+        level, indent +
+                   SafeFormat(Tr("Directory was moved to Recycle Bin: \"%s\""), RelToRoot(path)) +
+                   FileCountStr(files, true));
   } else {
     int removed = 0;
     // Reached from the destination folder: a folder swapped for a link on the way is
@@ -598,8 +630,8 @@ void TDestSync::RemoveEmptiedFolder(TFolderPass& pass) {
     pass.Ok = false;
     return;
   }
-  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
-                                                 pass.DestDir));
+  m_run.Log().WriteToLog(
+      3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), pass.DestDir));
 }
 
 void TDestSync::DeleteOldSecurityFolders(const QString& folder) {
@@ -610,7 +642,11 @@ void TDestSync::DeleteOldSecurityFolders(const QString& folder) {
                  SafeFormat(Tr("Delete directories with security backups older than %u weeks"),
                             sec.AgeInWeeks));
   const QDate cutOff = m_run.Now().date().addDays(-7LL * sec.AgeInWeeks);
-  const QString mask = sec.DirPrefix + sec.DirSuffix + QStringLiteral("-????" "-??" "-??");
+  const QString mask = sec.DirPrefix + sec.DirSuffix +
+                       QStringLiteral(
+                           "-????"
+                           "-??"
+                           "-??");
   QList<TSyncEntry> entries;
   ReadSyncListing(folder, entries);
   int deleted = 0;
@@ -624,8 +660,8 @@ void TDestSync::DeleteOldSecurityFolders(const QString& folder) {
     int removed = 0;
     const QString path = JoinPath(folder, e.Name);
     if (DeleteTreeBelowBase(path, removed, QStringLiteral("B"))) {
-      log.WriteToLog(2, QStringLiteral("  ->  ") +
-                            SafeFormat(Tr("Directory was deleted: \"%s\""), path));
+      log.WriteToLog(
+          2, QStringLiteral("  ->  ") + SafeFormat(Tr("Directory was deleted: \"%s\""), path));
       ++deleted;
     } else {
       log.WriteErrorToLog(1, QStringLiteral("B"),
@@ -635,6 +671,7 @@ void TDestSync::DeleteOldSecurityFolders(const QString& folder) {
   if (deleted == 0)
     log.WriteToLog(QStringLiteral("  ->  ") + Tr("No matching directories found"));
   else if (log.CurrentLogMode() == 1)
-    log.WriteToLog(QStringLiteral("  ->  ") + (deleted == 1 ? Tr("1 directory deleted")
-                                               : SafeFormat(Tr("%u directories deleted"), deleted)));
+    log.WriteToLog(QStringLiteral("  ->  ") +
+                   (deleted == 1 ? Tr("1 directory deleted")
+                                 : SafeFormat(Tr("%u directories deleted"), deleted)));
 }

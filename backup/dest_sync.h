@@ -33,8 +33,8 @@ class TRunFileOps;
 // What the synchronisation takes from the run besides its shared state.
 struct TDestSyncHooks {
   std::function<void(const QString&)> addToMail;  // a line of the report mail
-  bool mayPrompt = false;                          // the run may show error messages
-  bool encrypted = false;                          // the run writes encrypted copies
+  bool mayPrompt = false;                         // the run may show error messages
+  bool encrypted = false;                         // the run writes encrypted copies
 };
 
 // The frame of one source folder's synchronisation, the same on every destination.

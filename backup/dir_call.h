@@ -31,8 +31,8 @@ struct TDirCall {
   bool DestListed = false;
   // The copy at the destination folder path whose name is base + ext: true with its
   // data (archive bit left out) when it exists on disk and is no folder.
-  bool FindDestFile(IFileSystem& disk, const QString& base, const QString& ext,
-                    const QString& path, TFileInfo& info) const;
+  bool FindDestFile(IFileSystem& disk, const QString& base, const QString& ext, const QString& path,
+                    TFileInfo& info) const;
   // False only when the listing shows that the destination folder holds no file
   // named base + ext + tail: a name that may exist is to be looked up on the disk.
   bool MayExist(const QString& base, const QString& ext, QStringView tail = {}) const;

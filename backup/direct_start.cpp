@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "backup/backup_run.h"
-#include "foundation/path_utils.h"
 #include "foundation/long_path.h"
+#include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 
@@ -41,9 +41,12 @@ bool TDirectStart::PrepareTask(QPoint pos, const QString& taskName) {
   if (!m_editor.CheckTaskSettings(pos)) return false;
   if (!m_editor.TaskPath().isEmpty()) return true;
   switch (m_editor.AskYesNoCancel(Tr("Save new backup task?"), pos)) {
-    case 1: return m_editor.SaveTaskInteractive();
-    case 0: return true;
-    default: return false;
+    case 1:
+      return m_editor.SaveTaskInteractive();
+    case 0:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -65,8 +68,8 @@ bool TDirectStart::SettleZipName(QPoint pos) {
   }
   m_zipName = m_makeZipName(field);
   if (t.BuFtp)
-    return m_editor.AskYesNo(title + QStringLiteral("\r\n") + Tr("Write to zip archive: ") + m_zipName,
-                             pos);
+    return m_editor.AskYesNo(
+        title + QStringLiteral("\r\n") + Tr("Write to zip archive: ") + m_zipName, pos);
   if (t.BakFiles || !ExtFileExists(m_disk, JoinPath(m_editor.DestinationField(), m_zipName), true))
     return true;
   return m_editor.AskYesNo(

@@ -74,7 +74,10 @@ class DirectStartTest : public ::testing::Test {
     TDirectStart start(
         e,
         [this](const QString& file, const QString& zip, bool simulate, int priority) {
-          runs << QStringLiteral("%1 zip=%2 sim=%3 prio=%4").arg(file, zip).arg(simulate).arg(priority);
+          runs << QStringLiteral("%1 zip=%2 sim=%3 prio=%4")
+                      .arg(file, zip)
+                      .arg(simulate)
+                      .arg(priority);
           return results.isEmpty() ? TBuResult::brOK : results.takeFirst();
         },
         [](const QString& pattern) { return pattern.isEmpty() ? QString() : pattern + ".zip"; });
@@ -97,11 +100,20 @@ TEST_F(DirectStartTest, RefusalsAndCancelledAnswersRunNothing) {
       {"alternating schedule", [](TFakeEditor& e) { e.alternating = true; }},
       {"task not opened", [](TFakeEditor& e) { e.openWorks = false; }},
       {"settings refused", [](TFakeEditor& e) { e.settingsOk = false; }},
-      {"new task, Cancel", [](TFakeEditor& e) { e.path_.clear(); e.saveAnswer = -1; }},
+      {"new task, Cancel",
+       [](TFakeEditor& e) {
+         e.path_.clear();
+         e.saveAnswer = -1;
+       }},
       {"new zip task, Cancel",
-       [](TFakeEditor& e) { e.path_.clear(); e.saveAnswer = -1; e.task.DestMode = 4; }},
+       [](TFakeEditor& e) {
+         e.path_.clear();
+         e.saveAnswer = -1;
+         e.task.DestMode = 4;
+       }},
       {"one zip, name dialog cancelled", [](TFakeEditor& e) { e.task.DestMode = 4; }},
-      {"FTP zip, No", [](TFakeEditor& e) {
+      {"FTP zip, No",
+       [](TFakeEditor& e) {
          e.task.DestMode = 4;
          e.task.BuFtp = true;
          e.zipField = "all";

@@ -18,14 +18,17 @@ struct TCase {
 
 TEST(EmptiedSecurityPaths, OnlyDeletionsThatTakeSecurityCopiesWithThemEmptyTheirFolders) {
   const TCase cases[] = {
-      {"copies in a folder of each folder", true, TSecDirMode::sdSubDir, false, "/b/src/sub", false, true},
-      {"copies in one folder for the run", true, TSecDirMode::sdRootDir, false, "/b/src", false, true},
+      {"copies in a folder of each folder", true, TSecDirMode::sdSubDir, false, "/b/src/sub", false,
+       true},
+      {"copies in one folder for the run", true, TSecDirMode::sdRootDir, false, "/b/src", false,
+       true},
       {"copies beside the files", true, TSecDirMode::sdNone, false, "/b/src", false, false},
       {"no security copies", false, TSecDirMode::sdSubDir, false, "/b/src", false, false},
-      {"synchronisation copies keep the security copies", true, TSecDirMode::sdSubDir, true, "/b/src",
-       false, false},
+      {"synchronisation copies keep the security copies", true, TSecDirMode::sdSubDir, true,
+       "/b/src", false, false},
       {"a security folder itself", true, TSecDirMode::sdSubDir, false, "/b/src/~bak", false, false},
-      {"its prefix in another case", true, TSecDirMode::sdSubDir, false, "/b/src/~BAK-2026", false, false},
+      {"its prefix in another case", true, TSecDirMode::sdSubDir, false, "/b/src/~BAK-2026", false,
+       false},
       {"the prefix inside a name", true, TSecDirMode::sdSubDir, false, "/b/x~bak", false, true},
       {"a stopped run", true, TSecDirMode::sdSubDir, false, "/b/src", true, false},
   };

@@ -9,8 +9,8 @@
 #include <QThread>
 
 #include "platform/file_attributes.h"
-#include "platform/win_error.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -36,12 +36,14 @@ QStringList PlainListing(const QString& folder) {
 
 TEST(SourceFilesTest, ReadsAheadInStepsAndGivesEveryFileOnceInListingOrder) {
   QTemporaryDir dir;
-  for (int i = 0; i < 8; ++i) MakeFile(dir.filePath(QStringLiteral("f%1.bin").arg(i)), QByteArray(i, 'x'));
+  for (int i = 0; i < 8; ++i)
+    MakeFile(dir.filePath(QStringLiteral("f%1.bin").arg(i)), QByteArray(i, 'x'));
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
   MakeFile(dir.filePath(QStringLiteral("Korvane.lock")), "lock");
 
   // Steps smaller than the folder, of its size and larger than it.
-  for (const std::size_t ahead : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{100}}) {
+  for (const std::size_t ahead :
+       {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{100}}) {
     TSourceFiles files(dir.path(), ahead);
     files.ReadAhead();
     QStringList names;

@@ -33,9 +33,7 @@ constexpr int kErrorSkipped = 1246;
 constexpr TFileErrorCode kWarnDirTime = 527;
 constexpr TFileErrorCode kWarnDirPermissions = 531;
 
-bool IsFatFamily(TFileSystem fs) {
-  return fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat;
-}
+bool IsFatFamily(TFileSystem fs) { return fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat; }
 
 QString CopiedText(int n) {
   if (n == 0) return Tr("No files copied");
@@ -43,9 +41,7 @@ QString CopiedText(int n) {
   return SafeFormat(Tr("%u files copied"), n);
 }
 
-QString ErrorCountText(int n) {
-  return n == 1 ? Tr("1 error") : SafeFormat(Tr("%u errors"), n);
-}
+QString ErrorCountText(int n) { return n == 1 ? Tr("1 error") : SafeFormat(Tr("%u errors"), n); }
 
 }  // namespace
 
@@ -63,7 +59,7 @@ void TBackupRun::RunFolderLoop() {
     // Synchronising archives is not built yet: say so, and keep every file.
     SyncWarning = true;
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Synchronize") + QStringLiteral(": ") +
-                      Tr("not available"));
+                     Tr("not available"));
   }
   m_lastDestDir.clear();
   for (size_t i = 0; i < t.Dirs.size(); ++i) {
@@ -73,8 +69,8 @@ void TBackupRun::RunFolderLoop() {
     const int number = static_cast<int>(i) + 1;
     if (!entry.Selected) {
       Log().WriteToLog(2, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
-                               QStringLiteral(": ") +
-                               SafeFormat(Tr("Not selected: \"%s\""), entry.SPath));
+                              QStringLiteral(": ") +
+                              SafeFormat(Tr("Not selected: \"%s\""), entry.SPath));
       continue;
     }
     Ui().SetLockStatus(1);
@@ -200,18 +196,18 @@ void TBackupRun::NoteSourceFileSystem(const QString& resolved) {
   TBackupTask& t = Task();
   t.SourceType = GetFileSystemType(resolved);
   if (t.DstIgnore & 2)
-    t.DstIgnore = (t.SourceType == t.TargetType ||
-                   (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
-                      ? 2
-                      : 3;
+    t.DstIgnore =
+        (t.SourceType == t.TargetType || (!IsFatFamily(t.SourceType) && !IsFatFamily(t.TargetType)))
+            ? 2
+            : 3;
 }
 
 void TBackupRun::LogFolderHeader(const TExtensionList& entry, int number, const QString& relPath,
                                  const QString& resolved) {
   Log().LogTime = false;
   if (Log().CurrentLogMode() >= 3) Log().WriteToLog();
-  Log().WriteToLog(1, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") +
-                           QStringLiteral(": "));
+  Log().WriteToLog(
+      1, QStringLiteral("  ") + OrdinalStr(number) + Tr("Directory") + QStringLiteral(": "));
   QString shown = resolved;
   if (!entry.VName.isEmpty())
     shown = u':' + entry.VName + u':' + u'/' + relPath + QStringLiteral(" (") + resolved + u')';
@@ -219,7 +215,8 @@ void TBackupRun::LogFolderHeader(const TExtensionList& entry, int number, const 
   AddToMail(source);
   Log().WriteToLog(1, QStringLiteral("  ") + source);
   SnapshotFolderLine(resolved);
-  Log().WriteToLog(2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry, false)));
+  Log().WriteToLog(
+      2, QStringLiteral("    ") + SafeFormat(Tr("Filter: %s"), TimePeriodText(entry, false)));
 }
 
 void TBackupRun::ReportMissingFolder(int error, bool skipped, const QString& resolved) {
@@ -251,12 +248,12 @@ void TBackupRun::RemoveEmptiedSource(const QString& resolved, std::uint32_t dirA
   const std::uint32_t removed = ExtRemoveDir(Disk(), resolved, true);
   if (removed == 0)
     Log().WriteToLog(3, QStringLiteral("      ") +
-                             SafeFormat(Tr("Empty directory was deleted: \"%s\""), resolved));
+                            SafeFormat(Tr("Empty directory was deleted: \"%s\""), resolved));
   else
     Log().WriteErrorToLog(1, QStringLiteral("B"),
-                           SafeFormat(Tr("Error deleting directory: \"%s\""), resolved) +
-                               QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
-                           static_cast<int>(removed));
+                          SafeFormat(Tr("Error deleting directory: \"%s\""), resolved) +
+                              QStringLiteral(" (") + FileAttrToStr(dirAttr) + u')',
+                          static_cast<int>(removed));
 }
 
 void TBackupRun::WarnSourceLimits() {
@@ -268,10 +265,16 @@ QString TBackupRun::DestFolderOf(const QString& relPath, const QString& root) {
   const TBackupTask& t = Task();
   QString dest;
   switch (t.DestMode) {
-    case 2: dest = BaseDir; break;
-    case 3: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, GetLastDirName(relPath)); break;
+    case 2:
+      dest = BaseDir;
+      break;
+    case 3:
+      dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, GetLastDirName(relPath));
+      break;
     case 1:
-    case 7: dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, relPath); break;
+    case 7:
+      dest = relPath.isEmpty() ? BaseDir : JoinPath(BaseDir, relPath);
+      break;
     default: {
       const QString driveFolder = JoinPath(BaseDir, VolumeRelativePath(t.DriveId, root));
       m_lastDestRoot = driveFolder;
@@ -307,8 +310,8 @@ void TBackupRun::ClearDestination(const QString& dest, const QString& resolved, 
   Counters().ClearedFiles += deleted;
   Counters().Errors += errors;
   if (deleted > 0) {
-    const QString text =
-        QStringLiteral("  ->  ") + SafeFormat(Tr("Contents of directory was deleted: \"%s\""), dest);
+    const QString text = QStringLiteral("  ->  ") +
+                         SafeFormat(Tr("Contents of directory was deleted: \"%s\""), dest);
     AddToMail(text);
     Log().WriteToLog(text + FileCountStr(deleted, true));
   }
@@ -337,11 +340,11 @@ void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
                                 QStringLiteral(" (") +
                                 FileAttrToStr(ExtFileGetAttr(Disk(), folder, false)) + u')');
         Log().WriteToLog(3, QStringLiteral("      => ") +
-                                 SafeFormat(Tr("System error: %s"), SystemErrorText(removed)));
+                                SafeFormat(Tr("System error: %s"), SystemErrorText(removed)));
         return;
       }
       Log().WriteToLog(3, QStringLiteral("      ") +
-                               SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
+                              SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
       folder = GetParentDir(folder);
     }
     return;
@@ -352,24 +355,26 @@ void TBackupRun::FinishDestFolder(const QString& dest, const QString& resolved,
   TFileTimestamps times = dirTimes;
   const bool upwards = t.DestMode == 0 || t.DestMode == 1 || t.DestMode == 6 || t.DestMode == 7;
   while (true) {
-    if (!t.CopyNoAttributes && t.DestMode != 2) SetAttrWithLog(target, attr, false, QStringLiteral("B"));
+    if (!t.CopyNoAttributes && t.DestMode != 2)
+      SetAttrWithLog(target, attr, false, QStringLiteral("B"));
     if (times.Valid) {
       const std::uint32_t error = ExtSetDirTimestamps(Disk(), target, times, false, t.CreationTime);
       if (error != 0)
         Log().WriteErrorToLog(6, QStringLiteral("B"),
-                               FileErrorMessage(kWarnDirTime, target, QString()),
-                               SystemErrorText(error));
+                              FileErrorMessage(kWarnDirTime, target, QString()),
+                              SystemErrorText(error));
       else
-        Log().WriteToLog(3, QStringLiteral("      ") +
-                                 SafeFormat(Tr("Set timestamp: \"%s\" => %s"), target,
-                                            TimeStampToStr(FileTimeToLocalDateTime(times.LastWriteTime))));
+        Log().WriteToLog(
+            3, QStringLiteral("      ") +
+                   SafeFormat(Tr("Set timestamp: \"%s\" => %s"), target,
+                              TimeStampToStr(FileTimeToLocalDateTime(times.LastWriteTime))));
     }
     if (t.CopyPermissions && !IsFatFamily(t.SourceType)) {
       const std::uint32_t error = ExtCopyFilePermissions(Disk(), source, target);
       if (error != 0)
         Log().WriteErrorToLog(6, QStringLiteral("B"),
-                               FileErrorMessage(kWarnDirPermissions, target, QString()),
-                               SystemErrorText(error));
+                              FileErrorMessage(kWarnDirPermissions, target, QString()),
+                              SystemErrorText(error));
     }
     if (!upwards) break;
     source = GetParentDir(source);

@@ -152,8 +152,7 @@ void TFolderWalk::SelectFolder() {
   }
 }
 
-bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
-                                   std::uint32_t linkKind) {
+bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget, std::uint32_t linkKind) {
   const TBackupTask& t = Task();
   TTaskLog& log = Log();
   const QString q =
@@ -184,8 +183,7 @@ bool TFolderWalk::EnterLinkedFolder(const QString& linkTarget,
   return true;
 }
 
-void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
-                                      std::uint32_t linkKind) {
+void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget, std::uint32_t linkKind) {
   // The target is backed up as the root of an entry on its own drive, in that
   // drive's folder of the backup; the link itself is recorded where it was.
   const TBackupTask& t = Task();
@@ -198,8 +196,8 @@ void TFolderWalk::FollowLinkToItsDrive(const QString& linkTarget,
   ExtGetDirTimestamps(m_run.Disk(), linkTarget, true, times);
   bool inSelected = true;
   TFolderWalk(m_run, {linkTarget, newDest, m_call.List, m_call.Counters, m_call.Prompt, inSelected,
-                      ExtFileGetAttr(m_run.Disk(), linkTarget, true), times, RealPathOf(linkTarget), QString(),
-                      m_call.FtpDir})
+                      ExtFileGetAttr(m_run.Disk(), linkTarget, true), times, RealPathOf(linkTarget),
+                      QString(), m_call.FtpDir})
       .Run();
 }
 
@@ -232,11 +230,15 @@ void TFolderWalk::OpenFolder() {
                 m_call.Prompt, {}};
   const auto nameFolder = [&] { call.Copy.DDir = m_destDir; };
   switch (MakeDestFolder(call, m_destDir, nameFolder)) {
-    case TFolderMade::kMade: m_destMade = true; break;
+    case TFolderMade::kMade:
+      m_destMade = true;
+      break;
     case TFolderMade::kFailed:
       ++m_call.Counters.Errors;
       [[fallthrough]];
-    case TFolderMade::kStopped: m_available = false; break;
+    case TFolderMade::kStopped:
+      m_available = false;
+      break;
   }
 }
 
@@ -295,7 +297,8 @@ void TFolderWalk::BackupSubfolders() {
     const QString own = std::exchange(ahead, QString());
     // Two source folders whose names differ in case only share a destination folder,
     // which the first one writes into: the second one's is listed when it is entered.
-    if (listAhead && code == 0 && !IsSnapshotFolderName(rec.Name) && destOf(rec.Name) != destOf(name)) {
+    if (listAhead && code == 0 && !IsSnapshotFolderName(rec.Name) &&
+        destOf(rec.Name) != destOf(name)) {
       ahead = rec.Name;
       TDestListing::BeginAhead(destOf(ahead));
       TSourceFiles::BeginAhead(sourceOf(ahead));
@@ -389,7 +392,7 @@ bool TFolderWalk::BackupFilesOf(TDirCall& call) {
 }
 
 bool TFolderWalk::ExamineFile(TDirCall& call, const TFileSelector& selector,
-                             const TSearchRec& rec) {
+                              const TSearchRec& rec) {
   const TBackupTask& t = Task();
   TTaskLog& log = Log();
   TFileInfo info;
@@ -476,7 +479,8 @@ bool TFolderWalk::FinishFolder(TDirCall& call) {
 void TFolderWalk::ClearFolderArchiveBit() {
   const std::uint32_t attr = ExtFileGetAttr(m_run.Disk(), m_srcDir, false);
   if (attr == kInvalidFileAttributes || !(attr & kFileAttributeArchive)) return;
-  const std::uint32_t err = ExtChangeFileAttr(m_run.Disk(), m_srcDir, kFileAttributeArchive, true, false);
+  const std::uint32_t err =
+      ExtChangeFileAttr(m_run.Disk(), m_srcDir, kFileAttributeArchive, true, false);
   if (err == 0) return;
   Log().WriteErrorToLog(1, kGroup,
                         SafeFormat(Tr("Error setting attributes of \"%s\""), m_srcDir) +
@@ -487,8 +491,9 @@ void TFolderWalk::ClearFolderArchiveBit() {
 }
 
 void TFolderWalk::RemoveEmptyDestFolder() {
-  std::uint32_t err =
-      Task().CopyNoAttributes ? 0 : ExtFileSetAttr(m_run.Disk(), m_destDir, kFileAttributeArchive, false);
+  std::uint32_t err = Task().CopyNoAttributes
+                          ? 0
+                          : ExtFileSetAttr(m_run.Disk(), m_destDir, kFileAttributeArchive, false);
   if (err == 0) err = ExtRemoveDir(m_run.Disk(), m_destDir, true);
   if (err == 0) {
     Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""),
@@ -512,7 +517,8 @@ void TFolderWalk::ApplyFolderProperties() {
   if (t.CopyPermissions && KeepsPermissions(t.SourceType) &&
       ExtCopyFilePermissions(m_run.Disk(), m_srcDir, m_destDir) != 0)
     Log().WriteErrorToLog(6, kGroup,
-                          FileErrorMessage(kFeWarning | kFePermissions, m_destDir, QString()));  else if (!t.CopyPermissions)
+                          FileErrorMessage(kFeWarning | kFePermissions, m_destDir, QString()));
+  else if (!t.CopyPermissions)
     (void)KeepFolderMode(m_srcDir, m_destDir);  // after its files: it may forbid writing
 }
 
@@ -539,8 +545,8 @@ struct TFolderWalk::TFileWork {
 };
 
 bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileTimestamps& times,
-                            const QString& name, const QString& type, const QString& rel,
-                            const QString& sName, const QString& destDir, bool archive) {
+                             const QString& name, const QString& type, const QString& rel,
+                             const QString& sName, const QString& destDir, bool archive) {
   if (m_run.FtpDestination()) {
     m_returnAtOnce =
         !m_run.FtpDestination()->BackupFile(call, info, times, name, type, rel, sName, archive);
@@ -591,7 +597,7 @@ bool TFolderWalk::BackupFile(TDirCall& call, const TFileInfo& info, const TFileT
 void TFolderWalk::LocateCopy(const TDirCall& call, TFileWork& f) const {
   const bool compressed = f.Form.Compressed;
   const bool encrypted = f.Form.Encrypted;
-  f.Ext = Task().CompressAsZip     ? QStringLiteral(".zip")
+  f.Ext = Task().CompressAsZip      ? QStringLiteral(".zip")
           : compressed && encrypted ? QStringLiteral(".gze")
           : compressed              ? QStringLiteral(".gz")
           : encrypted               ? QStringLiteral(".enc")
@@ -634,9 +640,14 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   ClearOtherForms(call, f);
   if (!IsSameDir(f.DestDir, m_run.CurrentDestFolder())) {
     switch (MakeDestFolder(call, f.DestDir, [&] { SetUpCopy(call.Copy, f, tName); })) {
-      case TFolderMade::kMade: break;
-      case TFolderMade::kFailed: ++counters.Errors; return false;
-      case TFolderMade::kStopped: m_returnAtOnce = true; return false;
+      case TFolderMade::kMade:
+        break;
+      case TFolderMade::kFailed:
+        ++counters.Errors;
+        return false;
+      case TFolderMade::kStopped:
+        m_returnAtOnce = true;
+        return false;
     }
     SetFolderTimes(f.DestDir, JoinPath(call.ASource, call.ASubDir), call);
     m_run.SetCurrentDestFolder(f.DestDir);
@@ -644,7 +655,8 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
   m_destMade = true;
   // A temporary name that the listing does not hold is not looked up on the disk: a
   // file that appeared there since still fails the copy rather than being replaced.
-  if (f.DExist && (tempMayExist || !call.DestListed)) ExtDeleteExistingFile(m_run.Disk(), tName, true);
+  if (f.DExist && (tempMayExist || !call.DestListed))
+    ExtDeleteExistingFile(m_run.Disk(), tName, true);
 
   if (!f.Form.Compressed && f.Info.Size > kFatFileLimit &&
       GetFreeDiskSpace(f.DestDir) <= static_cast<std::uint64_t>(f.Info.Size)) {
@@ -699,7 +711,8 @@ void TFolderWalk::ClearOtherForms(TDirCall& call, const TFileWork& f) {
   static const QString kForms[] = {QString(), QStringLiteral(".zip"), QStringLiteral(".gz"),
                                    QStringLiteral(".gze"), QStringLiteral(".enc")};
   for (const QString& form : kForms)
-    if (form != f.Ext && call.MayExist(f.Name, form)) ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
+    if (form != f.Ext && call.MayExist(f.Name, form))
+      ExtDeleteExistingFile(m_run.Disk(), f.DName + form, true);
   // The names this copy writes or deletes in the folder are looked up on the disk
   // from now on; with security copies, which may be kept beside them, every name.
   for (const QString& form : kForms) call.DestTouched.Insert(f.Name, form);
@@ -821,11 +834,12 @@ void TFolderWalk::SetFolderTimes(const QString& destDir, const QString& srcDir, 
 }
 
 void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir,
-                                         const QString& name, const QString& ext) {
+                                          const QString& name, const QString& ext) {
   const TSecSettings& sec = Task().BakSec;
   TRunFileOps ops = m_run.FileOps();
   const QString folder = m_run.Copies().SecurityFolder(destDir, call.ADest);
-  const TDateTime limit = QtToDateTime(QDateTime(m_run.Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
+  const TDateTime limit =
+      QtToDateTime(QDateTime(m_run.Now().date(), QTime())) - 7.0 * sec.AgeInWeeks;
   if (sec.MaxHist < 2) {
     if (!ExtDirectoryExists(m_run.Disk(), folder, true)) return;
     const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
@@ -837,7 +851,10 @@ void TFolderWalk::DeleteOldSecurityCopies(TDirCall& call, const QString& destDir
   const int width = HistoryWidth(sec.MaxHist);
   for (int n = sec.MaxHist; n >= sec.MinHist && n >= 1; --n) {
     QString copy = HistoryName(folder, name, s, ext, n, width);
-    if (n < 10 && !ExtFileExists(m_run.Disk(), copy, false)) copy = HistoryName(folder, name, s, ext, n, 1);
-    if (ExtFileExists(m_run.Disk(), copy, false) && ExtGetFileAge(m_run.Disk(), copy, false) <= limit) ops.FileDelete(copy);
+    if (n < 10 && !ExtFileExists(m_run.Disk(), copy, false))
+      copy = HistoryName(folder, name, s, ext, n, 1);
+    if (ExtFileExists(m_run.Disk(), copy, false) &&
+        ExtGetFileAge(m_run.Disk(), copy, false) <= limit)
+      ops.FileDelete(copy);
   }
 }

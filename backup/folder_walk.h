@@ -100,14 +100,14 @@ class TFolderWalk final {
   QString m_destDir;   // folder names from the source take the task's name case
   QString m_attrText;  // " (attributes)" of the folder for its log lines
   bool m_selected = false;
-  bool m_available = false;   // selected, and its destination folder could be made
+  bool m_available = false;  // selected, and its destination folder could be made
   // The destination folder exists: made on entry, or for a file copied into it.
   // Until then the disk is not asked whether it may stall: a folder that is not there
   // is answered "may stall", and the answer is kept for the folder.
   bool m_destMade = false;
-  QString m_realPath;         // the folder's real path after following links
-  QString m_ftpBack;          // an FTP destination's folder to return to after this one
-  bool m_ftpEntered = false;  // a subfolder's remote folder was entered
+  QString m_realPath;            // the folder's real path after following links
+  QString m_ftpBack;             // an FTP destination's folder to return to after this one
+  bool m_ftpEntered = false;     // a subfolder's remote folder was entered
   bool m_hadSubfolders = false;  // a subfolder was walked
-  bool m_returnAtOnce = false;  // a file's end stopped the run: the folder returns at once
+  bool m_returnAtOnce = false;   // a file's end stopped the run: the folder returns at once
 };

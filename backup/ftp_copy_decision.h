@@ -13,12 +13,12 @@ struct TFtpCopyFacts {
   bool UseArch = false;
   bool OnlyArch = false;
   bool ClearDest = false;
-  int CompareMode = 0;       // 0 newer source, 1 and 2 any difference, 3 sizes only
-  bool Archive = false;      // the source's archive bit
-  bool Exists = false;       // the server lists the remote name
-  bool Compressed = false;   // the copy is gzip-compressed
+  int CompareMode = 0;      // 0 newer source, 1 and 2 any difference, 3 sizes only
+  bool Archive = false;     // the source's archive bit
+  bool Exists = false;      // the server lists the remote name
+  bool Compressed = false;  // the copy is gzip-compressed
   bool Encrypted = false;
-  bool AsZip = false;        // the copy is a single-file zip
+  bool AsZip = false;  // the copy is a single-file zip
 };
 
 // The outcome and why. Reason: crMissing for a missing file (and for a server copy

@@ -92,8 +92,8 @@ bool TFtpDestination::EnterFolder(bool isSub, const QString& subDir, TRunCounter
   const QString target = JoinPath(m_entryDir, ChangeTextCase(subDir, m_run.Task().FnMode));
   const int entered = c.ChangeToNewDir(target);
   if (entered == 1)
-    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""),
-                                                   GetLastDirName(target)));
+    m_run.Log().WriteToLog(
+        3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), GetLastDirName(target)));
   if (entered < 0) {
     // A parent that is not on the server yet: level by level from the run's folder,
     // wherever the attempt left the client.
@@ -127,8 +127,8 @@ bool TFtpDestination::EnterLevels(const QString& runDir, const QString& target) 
 
 void TFtpDestination::LeaveFolder(const QString& backTo) {
   m_pendingDir = backTo == m_client->CurrentDir() ? QString() : backTo;
-  m_run.Log().WriteToLog(3, QStringLiteral("      <- ") +
-                                SafeFormat(Tr("Current FTP directory: \"%s\""), backTo));
+  m_run.Log().WriteToLog(
+      3, QStringLiteral("      <- ") + SafeFormat(Tr("Current FTP directory: \"%s\""), backTo));
 }
 
 bool TFtpDestination::Settle(TRunCounters& counters) {
@@ -141,8 +141,8 @@ bool TFtpDestination::Settle(TRunCounters& counters) {
     return true;
   }
   // The run's folder stays pending: nothing goes on in another folder.
-  m_run.Log().WriteErrorToLog(1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + m_pendingDir,
-                              Detail());
+  m_run.Log().WriteErrorToLog(
+      1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + m_pendingDir, Detail());
   ++counters.Errors;
   m_run.Ui().SetStopped(true);
   m_run.StopRun(TBuStatus::bsBroken);
@@ -164,7 +164,8 @@ bool TFtpDestination::ListFolder(TRunCounters& counters) {
       return false;
     }
   }
-  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Current FTP directory: \"%s\""), CurrentFolder()));
+  m_run.Log().WriteToLog(
+      3, kIndent + SafeFormat(Tr("Current FTP directory: \"%s\""), CurrentFolder()));
   return true;
 }
 
@@ -188,8 +189,8 @@ bool TFtpDestination::BackupFile(TDirCall& call, const TFileInfo& info,
   f.Remote = name + f.Ext;
   f.FtpDir = CurrentFolder();
   f.Exists = m_listing.Has(c.ListedName(f.Remote));
-  TFtpCopyFacts facts{t.UseArch, t.OnlyArch, t.ClearDest, t.CompareMode, archive, f.Exists,
-                      f.Compressed, f.Encrypted, t.CompressAsZip};
+  TFtpCopyFacts facts{t.UseArch, t.OnlyArch,   t.ClearDest, t.CompareMode,  archive,
+                      f.Exists,  f.Compressed, f.Encrypted, t.CompressAsZip};
   f.Decision = DecideFtpCopy(
       facts,
       [&] {
@@ -197,8 +198,9 @@ bool TFtpDestination::BackupFile(TDirCall& call, const TFileInfo& info,
                                 f.ServerTime, false);
       },
       [&] { return c.GetSize(m_listing.Files(), f.Remote) != info.Size; });
-  m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("File at FTP destination is being examined: \"%s\""),
-                                                JoinPath(f.FtpDir, f.Remote)));
+  m_run.Log().WriteToLog(
+      3, kIndent + SafeFormat(Tr("File at FTP destination is being examined: \"%s\""),
+                              JoinPath(f.FtpDir, f.Remote)));
   f.Target = f.Exists ? f.Remote + QStringLiteral(".tmp") : f.Remote;
   f.Upload = f.Exists ? f.Target : f.Remote + QStringLiteral(".kvpart");
 
@@ -246,9 +248,9 @@ bool TFtpDestination::BackupFile(TDirCall& call, const TFileInfo& info,
 void TFtpDestination::DiscardFailedUpload(const TFileJob& f, std::uint32_t code) {
   // The verbose log names the failure here; the shorter levels get it with the
   // booking of the file.
-  m_run.Log().WriteErrorToLog(3, kGroup,
-                              FileErrorMessageOf(JoinPath(f.Call.ASubDir, f.Info.Name), f.Target, code),
-                              f.Call.Copy.ErrMsg, Detail());
+  m_run.Log().WriteErrorToLog(
+      3, kGroup, FileErrorMessageOf(JoinPath(f.Call.ASubDir, f.Info.Name), f.Target, code),
+      f.Call.Copy.ErrMsg, Detail());
   if (m_client->Connected() && m_client->FtpFileExists(f.Upload) &&
       !m_client->DeleteFile(f.Upload, true))
     m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), f.Upload),
@@ -277,12 +279,18 @@ void TFtpDestination::LogFileStart(const TFileJob& f) {
   const QString facts = u' ' + FileAttrToStr(f.Info.Attr) + u' ' + TimeStampToStr(f.Info.DateTime) +
                         QStringLiteral(" -> ");
   switch (f.Decision.Reason) {
-    case TCopyReason::crMissing: log.WriteToLog(3, kTen + facts + Tr("not present")); break;
-    case TCopyReason::crArchive: log.WriteToLog(3, kTen + facts + Tr("Archive bit is set")); break;
+    case TCopyReason::crMissing:
+      log.WriteToLog(3, kTen + facts + Tr("not present"));
+      break;
+    case TCopyReason::crArchive:
+      log.WriteToLog(3, kTen + facts + Tr("Archive bit is set"));
+      break;
     case TCopyReason::crSizes:
       log.WriteToLog(3, QString(9, u' ') + facts + u'(' + SizeToText(true, f.Info.Size) + u')');
       break;
-    case TCopyReason::crTime: log.WriteToLog(3, kTen + facts + TimeStampToStr(f.ServerTime)); break;
+    case TCopyReason::crTime:
+      log.WriteToLog(3, kTen + facts + TimeStampToStr(f.ServerTime));
+      break;
   }
 }
 
@@ -296,12 +304,14 @@ void TFtpDestination::LogUpToDate(const TFileJob& f) {
   }
   if (log.CurrentLogMode() < 3) return;
   if (f.Decision.Reason == TCopyReason::crArchive) {
-    log.WriteToLog(3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), f.Rel));
+    log.WriteToLog(
+        3, kIndent + SafeFormat(Tr("Skipped - archive bit not set at source: \"%s\""), f.Rel));
     return;
   }
   log.WriteToLog(3, kIndent + upToDate);
-  log.WriteToLog(3, kTen + u' ' + FileAttrToStr(f.Info.Attr) + u' ' + TimeStampToStr(f.Info.DateTime) +
-                        QStringLiteral(" <-> ") + TimeStampToStr(f.ServerTime));
+  log.WriteToLog(3, kTen + u' ' + FileAttrToStr(f.Info.Attr) + u' ' +
+                        TimeStampToStr(f.Info.DateTime) + QStringLiteral(" <-> ") +
+                        TimeStampToStr(f.ServerTime));
 }
 
 void TFtpDestination::ClearOtherForms(TFileJob& f) {
@@ -326,12 +336,13 @@ std::uint32_t TFtpDestination::UploadFile(TFileJob& f) {
   if (!IsConnectionLoss(code)) return code;
   // One more attempt on a new connection.
   m_run.Ui().Sleep(kRetryPauseMs);
-  m_run.Log().WriteToLog(3, QStringLiteral("   => ") + Tr("FTP connection broken - try to reconnect") +
+  m_run.Log().WriteToLog(3, QStringLiteral("   => ") +
+                                Tr("FTP connection broken - try to reconnect") +
                                 QStringLiteral(" (") + m_run.DateTimeText(m_run.Now()) + u')');
   if (!m_client->ReConnect(f.FtpDir, true, true)) return code;
   if (f.Exists && m_client->FtpFileExists(f.Upload)) m_client->DeleteFile(f.Upload, false);
-  m_run.Log().WriteToLog(3, QStringLiteral("   => ") +
-                                SafeFormat(Tr("Current FTP directory: \"%s\""), f.FtpDir));
+  m_run.Log().WriteToLog(
+      3, QStringLiteral("   => ") + SafeFormat(Tr("Current FTP directory: \"%s\""), f.FtpDir));
   return RunUploadWorker(f);
 }
 
@@ -388,8 +399,9 @@ void TFtpDestination::PutInPlace(TFileJob& f, std::uint32_t& result) {
     return;
   }
   bool timeSet = false;
-  const std::uint32_t code = c.PlaceUpload(
-      f.Upload, f.Remote, c.UploadTime(f.Call.Copy.SName, !t.UseArch && t.CompareMode == 0), timeSet);
+  const std::uint32_t code =
+      c.PlaceUpload(f.Upload, f.Remote,
+                    c.UploadTime(f.Call.Copy.SName, !t.UseArch && t.CompareMode == 0), timeSet);
   if (code != 0) {
     if (!f.Exists) {
       // A new file that cannot take its name is a failed upload, with nothing left.
@@ -399,21 +411,22 @@ void TFtpDestination::PutInPlace(TFileJob& f, std::uint32_t& result) {
       return;
     }
     m_listing.Added(c.ListedName(f.Upload));
-    m_run.Log().WriteErrorToLog(3, kGroup,
-                                SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"),
-                                           f.Target, f.Remote),
-                                Detail());
+    m_run.Log().WriteErrorToLog(
+        3, kGroup,
+        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), f.Target, f.Remote),
+        Detail());
     result = kNotReplaced;
     return;
   }
   m_listing.Added(c.ListedName(f.Remote));
   if (f.Exists)
-    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
-                                                  f.Target, f.Remote));
+    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""),
+                                                   Tr("File"), f.Target, f.Remote));
   if (!timeSet) {
     m_run.Log().WriteErrorToLog(
         6, kGroup,
-        QStringLiteral("   => ") + FileErrorMessage(kFeCopy | kFeWarning | kFeTimestamp, f.Remote, QString()),
+        QStringLiteral("   => ") +
+            FileErrorMessage(kFeCopy | kFeWarning | kFeTimestamp, f.Remote, QString()),
         Detail());
     // The copy stays and counts with a warning, as a local one whose time could not
     // be set: its source keeps its archive bit, so that the next run tries again.
@@ -428,7 +441,8 @@ bool TFtpDestination::DeleteRemote(const QString& name, const QString& shown) {
     m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was deleted: \"%s\""), shown));
     return true;
   }
-  m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), shown), Detail());
+  m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), shown),
+                              Detail());
   return false;
 }
 
@@ -438,8 +452,8 @@ bool TFtpDestination::RenameRemote(const QString& from, const QString& to, const
   if (c.RenameFile(from, to, false)) {
     m_active->Removed(c.ListedName(from));
     m_active->Added(c.ListedName(to));
-    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""), Tr("File"),
-                                                  shownFrom, shownTo));
+    m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("%s was renamed: \"%s\" to \"%s\""),
+                                                   Tr("File"), shownFrom, shownTo));
     return true;
   }
   const QString text =
@@ -457,14 +471,15 @@ bool TFtpDestination::MoveOldCopyAside(TFileJob& f) {
   TExtFtp& c = *m_client;
   c.InvalidateListing();
   const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
-  const QString s = plainFolder ? QString() : u'.' + ExpandDirSuffix(sec.FileSuffix, QtToDateTime(m_run.Now()));
+  const QString s =
+      plainFolder ? QString() : u'.' + ExpandDirSuffix(sec.FileSuffix, QtToDateTime(m_run.Now()));
   QString folder;  // the security folder below the file's folder, empty: none
   if (sec.DirMode != TSecDirMode::sdNone) {
     const QString name = sec.DirPrefix + sec.DirSuffix;
     const int entered = c.ChangeToNewDir(name);
     if (entered < 0) {
-      m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not create directory: \"%s\""), name),
-                                  Detail());
+      m_run.Log().WriteErrorToLog(
+          1, kGroup, SafeFormat(Tr("Could not create directory: \"%s\""), name), Detail());
     } else {
       if (entered == 1)
         m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Creating subdirectory: \"%s\""), name));
@@ -497,9 +512,11 @@ bool TFtpDestination::MoveOldCopyAside(TFileJob& f) {
 
 QString TFtpDestination::ShiftFtpHistory(TFileJob& f, const QSet<QString>& listed) {
   const TSecSettings& sec = m_run.Task().BakSec;
-  const QString m = sec.DirMode != TSecDirMode::sdNone ? sec.DirPrefix + sec.DirSuffix + u'/' : QString();
+  const QString m =
+      sec.DirMode != TSecDirMode::sdNone ? sec.DirPrefix + sec.DirSuffix + u'/' : QString();
   const bool plainFolder = sec.DirMode != TSecDirMode::sdNone && sec.FileSuffix.isEmpty();
-  const QString s = plainFolder ? QString() : u'.' + ExpandDirSuffix(sec.FileSuffix, QtToDateTime(m_run.Now()));
+  const QString s =
+      plainFolder ? QString() : u'.' + ExpandDirSuffix(sec.FileSuffix, QtToDateTime(m_run.Now()));
   const TFtpHistoryPlan plan = PlanFtpHistoryShift(listed, f.Name, s, f.Ext, sec.MaxHist);
   for (const TFtpHistoryStep& step : plan.Steps) {
     if (!step.Delete.isEmpty()) DeleteRemote(step.Delete, m + step.Delete);

@@ -91,8 +91,10 @@ bool TFtpDestination::SecureModeAvailable(TExtFtp& client) {
     m_run.Log().WriteToLog(2, kArrow + Tr("Using secure connection (TLS)"));
     return true;
   }
-  const QString pattern = Tr("Requested secure connection is not available%son connection with \"%s\"!");
-  m_run.Log().WriteToLog(QStringLiteral("  *** ") + SafeFormat(pattern, QStringLiteral(" "), p.Host));
+  const QString pattern =
+      Tr("Requested secure connection is not available%son connection with \"%s\"!");
+  m_run.Log().WriteToLog(QStringLiteral("  *** ") +
+                         SafeFormat(pattern, QStringLiteral(" "), p.Host));
   m_run.AddToMail(QStringLiteral("  *** ") + SafeFormat(pattern, QStringLiteral("\r\n"), p.Host));
   return false;
 }
@@ -101,8 +103,9 @@ void TFtpDestination::NotAvailable(int Nr, const QString& failure, const QString
   m_run.SetExitCode(2, Nr);
   m_run.Ui().SetPrompt(failure);
   m_run.AddToMail(QStringLiteral("  *** ") + failure);
-  m_run.Log().WriteToLog(QStringLiteral("  *** ") + failure +
-                         (logDetail.isEmpty() ? QString() : QStringLiteral(" (") + logDetail + u')'));
+  m_run.Log().WriteToLog(
+      QStringLiteral("  *** ") + failure +
+      (logDetail.isEmpty() ? QString() : QStringLiteral(" (") + logDetail + u')'));
   if (!m_run.HasFailureText()) m_run.SetFailureText(failure);
   m_client.reset();
 }
@@ -161,9 +164,11 @@ bool TFtpDestination::EnterTaskFolder(QString& base) {
     return false;
   }
   if (buDir.isEmpty()) {
-    m_run.Log().WriteToLog(3, QStringLiteral("      => ") + Tr("Directory") + QStringLiteral(": ") + folder);
+    m_run.Log().WriteToLog(
+        3, QStringLiteral("      => ") + Tr("Directory") + QStringLiteral(": ") + folder);
   } else if (IsAbsolutePath(buDir)) {
-    m_run.Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid FTP destination directory: ") + buDir);
+    m_run.Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid FTP destination directory: ") +
+                           buDir);
   } else {
     folder = JoinPath(c.CurrentDir(), buDir);
     if (!c.ForceDir(folder)) {
@@ -249,20 +254,22 @@ TDateTime TFtpDestination::ReadFtpTimestampFile() {
 void TFtpDestination::FinishBaseFolder(bool write, TDateTime start) {
   if (m_run.RunStatus() == TBuStatus::bsBroken) return;
   if (write && !WriteFtpTimestampFile(start))
-    m_run.Log().WriteErrorToLog(6, kGroup,
-                                FileErrorMessage(kFeWarning | kFeFtpWrite,
-                                                 JoinPath(m_baseDir, kTimestampName), QString()),
-                                Detail());
+    m_run.Log().WriteErrorToLog(
+        6, kGroup,
+        FileErrorMessage(kFeWarning | kFeFtpWrite, JoinPath(m_baseDir, kTimestampName), QString()),
+        Detail());
 }
 
 void TFtpDestination::StoreDocument(const QString& local, const QString& dir, const QString& name) {
   if (!m_client || m_run.RunStatus() == TBuStatus::bsBroken) return;
   QFile file(local);
   const std::uint32_t code =
-      !m_client->ReConnect(m_baseDir, true, false) || !m_client->ForceDir(dir) ? kFeError | kFeFtpConnect
-      : !file.open(QIODevice::ReadOnly)                                        ? kFeError | kFeRead
-                                                                               : m_client->Flush(file, name, false);
-  if (code != 0) m_run.Log().WriteErrorToLog(1, kGroup, FileErrorMessage(code, name, QString()), Detail());
+      !m_client->ReConnect(m_baseDir, true, false) || !m_client->ForceDir(dir)
+          ? kFeError | kFeFtpConnect
+      : !file.open(QIODevice::ReadOnly) ? kFeError | kFeRead
+                                        : m_client->Flush(file, name, false);
+  if (code != 0)
+    m_run.Log().WriteErrorToLog(1, kGroup, FileErrorMessage(code, name, QString()), Detail());
 }
 
 void TFtpDestination::Release() {
@@ -279,13 +286,13 @@ void TFtpDestination::ClearDestFolder(const QString& dest) {
   int deleted = 0;
   const bool ok = c.DeleteTree(QString(), false, deleted);
   m_run.Counters().ClearedFiles += deleted;
-  m_run.Ui().WriteStatus(1, deleted == 0   ? Tr("No files deleted")
-                            : deleted == 1 ? Tr("1 file deleted")
-                                           : SafeFormat(Tr("%u files deleted"),
-                                                        static_cast<unsigned>(deleted)));
+  m_run.Ui().WriteStatus(
+      1, deleted == 0   ? Tr("No files deleted")
+         : deleted == 1 ? Tr("1 file deleted")
+                        : SafeFormat(Tr("%u files deleted"), static_cast<unsigned>(deleted)));
   if (deleted > 0) {
-    const QString text =
-        QStringLiteral("  ->  ") + SafeFormat(Tr("Contents of directory was deleted: \"%s\""), dest);
+    const QString text = QStringLiteral("  ->  ") +
+                         SafeFormat(Tr("Contents of directory was deleted: \"%s\""), dest);
     m_run.AddToMail(text);
     m_run.Log().WriteToLog(text + FileCountStr(deleted, true));
   }
@@ -302,14 +309,14 @@ bool TFtpDestination::EnterDestFolder(const QString& dest) {
   TExtFtp& c = *m_client;
   m_pendingDir.clear();
   if (!c.ReConnect(m_baseDir, true, false) || !c.ForceDir(dest)) {
-    m_run.Log().WriteErrorToLog(1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + dest,
-                                Detail());
+    m_run.Log().WriteErrorToLog(
+        1, kGroup, Tr("Error changing to subdirectory on FTP server: ") + dest, Detail());
     ++m_run.Counters().Errors;
     return false;
   }
   m_entryDir = c.CurrentDir();
-  m_run.Log().WriteToLog(3, QStringLiteral("      ") +
-                                SafeFormat(Tr("Current FTP directory: \"%s\""), m_entryDir));
+  m_run.Log().WriteToLog(
+      3, QStringLiteral("      ") + SafeFormat(Tr("Current FTP directory: \"%s\""), m_entryDir));
   return true;
 }
 

@@ -41,7 +41,8 @@ QString TFtpDestination::CurrentFolder() const {
 }
 
 std::uint32_t TFtpDestination::UploadZipSegments(const QString& local, const QString& dir,
-                                                 std::int64_t& size, int& count, const QString& name) {
+                                                 std::int64_t& size, int& count,
+                                                 const QString& name) {
   const std::vector<TZipUploadPart> parts =
       ZipUploadParts(local, SegmentsOf(m_run.Disk(), local), name);
   size = GetZipTotalSize(m_run.Disk(), local);
@@ -61,8 +62,8 @@ std::uint32_t TFtpDestination::UploadZipSegments(const QString& local, const QSt
   return PutZipInPlace(name, parts, listing);
 }
 
-std::uint32_t TFtpDestination::UploadZipPart(const QString& local, const QString& dir, const QString& temp,
-                                             TFtpFolderListing& listing) {
+std::uint32_t TFtpDestination::UploadZipPart(const QString& local, const QString& dir,
+                                             const QString& temp, TFtpFolderListing& listing) {
   const TBackupTask& t = m_run.Task();
   const auto bufSize = static_cast<std::uint32_t>(std::max(t.TaskBufferSize, 0x10000));
   const auto priority = static_cast<QThread::Priority>(m_run.CopyThreadPriority());
@@ -74,19 +75,21 @@ std::uint32_t TFtpDestination::UploadZipPart(const QString& local, const QString
       if (!m_client->DeleteFile(temp, false)) return kNotDeleted;
       listing.Removed(m_client->ListedName(temp));
     }
-    auto upload = std::make_unique<TWriteFtpThread>(m_client.get(), local, dir, temp, nullptr, TCopyOptions{},
-                                                    bufSize, priority, &m_run.Disk());
+    auto upload =
+        std::make_unique<TWriteFtpThread>(m_client.get(), local, dir, temp, nullptr, TCopyOptions{},
+                                          bufSize, priority, &m_run.Disk());
     upload->SetStoreDirect(true);
     code = WaitForFtpWorker(std::move(upload), message);
     if (code == 0) listing.Added(m_client->ListedName(temp));
     if (code == 0 && t.Verify) {
-      auto compare = std::make_unique<TCompareFtpThread>(m_client.get(), temp, local, QFileInfo(local).size(),
-                                                         nullptr, false, false, bufSize, priority,
-                                                         &m_run.Disk());
+      auto compare = std::make_unique<TCompareFtpThread>(m_client.get(), temp, local,
+                                                         QFileInfo(local).size(), nullptr, false,
+                                                         false, bufSize, priority, &m_run.Disk());
       code = WaitForFtpWorker(std::move(compare), message);
     }
     if (!IsConnectionLoss(code) || attempt > 0) break;
-    m_run.Log().WriteToLog(3, QStringLiteral("   => ") + Tr("FTP connection broken - try to reconnect") +
+    m_run.Log().WriteToLog(3, QStringLiteral("   => ") +
+                                  Tr("FTP connection broken - try to reconnect") +
                                   QStringLiteral(" (") + m_run.DateTimeText(m_run.Now()) + u')');
     if (!m_client->ReConnect(dir, true, true) || !m_client->ChangeToDir(dir)) break;
     listing.Read(*m_client);
@@ -94,20 +97,23 @@ std::uint32_t TFtpDestination::UploadZipPart(const QString& local, const QString
   return code;
 }
 
-void TFtpDestination::DropZipParts(const std::vector<TZipUploadPart>& parts, TFtpFolderListing& listing) {
+void TFtpDestination::DropZipParts(const std::vector<TZipUploadPart>& parts,
+                                   TFtpFolderListing& listing) {
   if (!m_client || !m_client->Connected()) return;
   for (const TZipUploadPart& part : parts)
     if (listing.Has(m_client->ListedName(part.Temp)) && m_client->DeleteFile(part.Temp, false))
       listing.Removed(m_client->ListedName(part.Temp));
 }
 
-std::uint32_t TFtpDestination::PutZipInPlace(const QString& name, const std::vector<TZipUploadPart>& parts,
+std::uint32_t TFtpDestination::PutZipInPlace(const QString& name,
+                                             const std::vector<TZipUploadPart>& parts,
                                              TFtpFolderListing& listing) {
   const TBackupTask& t = m_run.Task();
   const TSecSettings& sec = t.BakSec;
   TExtFtp& c = *m_client;
   // Versions of the previous archive live in the security folder when the task has one.
-  const QString secFolder = sec.DirMode != TSecDirMode::sdNone ? sec.DirPrefix + sec.DirSuffix : QString();
+  const QString secFolder =
+      sec.DirMode != TSecDirMode::sdNone ? sec.DirPrefix + sec.DirSuffix : QString();
   const bool versions = t.BakFiles && sec.MaxHist >= 2;
   QSet<QString> listed = listing.Names();
   TFtpFolderListing secListing;
@@ -115,8 +121,8 @@ std::uint32_t TFtpDestination::PutZipInPlace(const QString& name, const std::vec
     const QString dir = c.CurrentDir();
     const int entered = c.ChangeToNewDir(secFolder);
     if (entered < 0) {
-      m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not create directory: \"%s\""), secFolder),
-                                  Detail());
+      m_run.Log().WriteErrorToLog(
+          1, kGroup, SafeFormat(Tr("Could not create directory: \"%s\""), secFolder), Detail());
       return kNotReplaced;
     }
     secListing.Read(c);
@@ -133,16 +139,18 @@ std::uint32_t TFtpDestination::PutZipInPlace(const QString& name, const std::vec
                    },
                    [&](const QString& older, int number) {
                      if (sec.AgeInWeeks <= 0 || number <= sec.MinHist) return true;
-                     const TFtpFileInfo* info = secFolder.isEmpty()
-                                                    ? listing.Files().Find(c.ListedName(older))
-                                                    : secListing.Files().Find(c.ListedName(older.mid(prefix.size())));
+                     const TFtpFileInfo* info =
+                         secFolder.isEmpty()
+                             ? listing.Files().Find(c.ListedName(older))
+                             : secListing.Files().Find(c.ListedName(older.mid(prefix.size())));
                      return info && info->FModifiedDate > limit;
                    }};
   c.InvalidateListing();
-  for (const TRemoteZipStep& step :
-       PlanZipReplacement(listed, name, parts, v, [&](const QString& n) { return c.ListedName(n); })) {
-    const bool done = step.To.isEmpty() ? DeleteRemote(step.From, step.From)
-                                        : RenameRemote(step.From, step.To, step.From, step.To, 1, true);
+  for (const TRemoteZipStep& step : PlanZipReplacement(
+           listed, name, parts, v, [&](const QString& n) { return c.ListedName(n); })) {
+    const bool done = step.To.isEmpty()
+                          ? DeleteRemote(step.From, step.From)
+                          : RenameRemote(step.From, step.To, step.From, step.To, 1, true);
     if (!done && step.Replaces) return kNotReplaced;
     if (!done) ++m_run.Counters().Errors;
   }

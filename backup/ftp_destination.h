@@ -153,10 +153,10 @@ class TFtpDestination final {
   std::unique_ptr<TExtFtp> m_client;
   TFtpFolderListing m_listing;
   TFtpFolderListing* m_active = &m_listing;  // the listing that deletions and renames keep
-  QString m_password;       // in memory for the run only, never written
+  QString m_password;                        // in memory for the run only, never written
   QString m_proxyPassword;
-  QString m_baseDir;        // the FTP base folder
-  QString m_entryDir;       // the remote folder of the source folder in work (EnterDestFolder)
+  QString m_baseDir;   // the FTP base folder
+  QString m_entryDir;  // the remote folder of the source folder in work (EnterDestFolder)
   // The run's folder while the client is still in a folder the walk has left (see
   // LeaveFolder); empty when the client is where the run is.
   QString m_pendingDir;

@@ -111,14 +111,16 @@ TEST_F(FullDestinationTest, NoInodeLeftEndsTheRunAsNoByteLeftDoes) {
   } cases[] = {
       // A folder with two small files is copied, then the large file at the top finds
       // no room (its new file or its data).
-      {"plain", [](TBackupTask&) {},
+      {"plain",
+       [](TBackupTask&) {},
        [&] {
          MkDir("/src/sub");
          File("/src/sub/c", "cc");
          File("/src/sub/d", "ddd");
          File("/src/a", Noise(kLarge, 1));
        },
-       4, {{"/sub/c", "cc"}, {"/sub/d", "ddd"}}},
+       4,
+       {{"/sub/c", "cc"}, {"/sub/d", "ddd"}}},
       {"gz", [](TBackupTask& t) { t.Compress = true; }, nullptr, 4, {}},
       {"zip", [](TBackupTask& t) { t.Compress = t.CompressAsZip = true; }, nullptr, 4, {}},
       // No room for a new folder: made when it is entered, or for its first file.
@@ -130,9 +132,9 @@ TEST_F(FullDestinationTest, NoInodeLeftEndsTheRunAsNoByteLeftDoes) {
          File("/src/sub/deep/x", Noise(kLarge, 2));
          File("/src/sub/c", "c");
        },
-       2, {}},
-      {"new folder for its first file", [](TBackupTask& t) { t.EmptyDirs = true; }, nullptr, 2,
+       2,
        {}},
+      {"new folder for its first file", [](TBackupTask& t) { t.EmptyDirs = true; }, nullptr, 2, {}},
       // No room for the folder of the old copy's security copy: the old copy stays and
       // the new one goes.
       {"security copy",
@@ -145,7 +147,8 @@ TEST_F(FullDestinationTest, NoInodeLeftEndsTheRunAsNoByteLeftDoes) {
          File("/src/a", Noise(kLarge, 3));
          File("/dst/a", "old copy", 1600000000);
        },
-       3, {{"/a", "old copy"}}},
+       3,
+       {{"/a", "old copy"}}},
   };
   std::function<void()> tree;
   for (const TCase& c : cases) {
@@ -166,11 +169,12 @@ TEST_F(FullDestinationTest, NoInodeLeftEndsTheRunAsNoByteLeftDoes) {
         if (!Prepare(options, c.form)) GTEST_SKIP() << "may not mount a tmpfs";
         tree();
         // The source folders' times show in the log where their copies get them.
-        FileFixture::Run("find", {Path("/src"), "-type", "d", "-exec", "touch", "-d", "@1690000000",
-                                  "{}", "+"});
+        FileFixture::Run(
+            "find", {Path("/src"), "-type", "d", "-exec", "touch", "-d", "@1690000000", "{}", "+"});
         const TOutcome o = Backup(workers);
         EXPECT_EQ(o.status, TBuStatus::bsFull);
-        EXPECT_TRUE(o.log.contains("Canceled because of full destination volume")) << qPrintable(o.log);
+        EXPECT_TRUE(o.log.contains("Canceled because of full destination volume"))
+            << qPrintable(o.log);
         ASSERT_EQ(o.files.size(), expected.size()) << qPrintable(o.log);
         for (const auto& [rel, bytes] : expected) {
           ASSERT_TRUE(o.files.contains(rel)) << qPrintable(rel);

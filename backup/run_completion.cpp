@@ -48,7 +48,8 @@ QString Headline(TResultStatus mode) {
 
 int TBackupRun::RunState() const {
   if (BuStatus != TBuStatus::bsOK) return 5;
-  if (Counters().Warnings > 0 || Counters().Errors > 0 || (m_exitCode == 0 && !FailureText.isEmpty()))
+  if (Counters().Warnings > 0 || Counters().Errors > 0 ||
+      (m_exitCode == 0 && !FailureText.isEmpty()))
     return 4;
   return m_exitCode;
 }
@@ -99,10 +100,10 @@ void TBackupRun::FinishBaseFolder() {
     const std::uint32_t error = ExtSetLocalWriteTime(
         Disk(), BaseDir, LocalDateTimeToFileTime(QtToDateTime(StartTime)), true);
     if (error != 0)
-      Log().WriteErrorToLog(6, QStringLiteral("B"),
-                             FileErrorMessage(kWarnDirTime, BaseDir,
-                                              TimeStampToStr(QtToDateTime(StartTime))),
-                             SystemErrorText(error));
+      Log().WriteErrorToLog(
+          6, QStringLiteral("B"),
+          FileErrorMessage(kWarnDirTime, BaseDir, TimeStampToStr(QtToDateTime(StartTime))),
+          SystemErrorText(error));
   }
 }
 
@@ -111,18 +112,21 @@ void TBackupRun::ExternalProgramAfter(int runState) {
   if (!(prog.Wait & TExternalProg::kProgActive)) return;
   const int conditions = prog.ErrorLevel;
   bool run;
-  if (runState == 0) run = !(Counters().CopiedFiles == 0 && (conditions & 4));
-  else if (runState == 2 || runState == 5) run = !(conditions & 1);
-  else run = !(conditions & 2);
+  if (runState == 0)
+    run = !(Counters().CopiedFiles == 0 && (conditions & 4));
+  else if (runState == 2 || runState == 5)
+    run = !(conditions & 1);
+  else
+    run = !(conditions & 2);
   if (!run) {
     Log().WriteToLog(QStringLiteral("  ### ") + Tr("External program after backup") +
-                      QStringLiteral(" ") + Tr("was skipped") + QStringLiteral(" [") +
-                      QString::number(runState) + u']');
+                     QStringLiteral(" ") + Tr("was skipped") + QStringLiteral(" [") +
+                     QString::number(runState) + u']');
     return;
   }
   Ui().SetDestination(BaseDest);
   Ui().UpdatePrompt(TSourceSelection::ssNoSrc, Tr("External program after backup"),
-                     CommandLogText(prog.Command, -1), 0);
+                    CommandLogText(prog.Command, -1), 0);
   Ui().SetLockStatus(2);
   const TProgramOutcome outcome = m_programs->RunExternalProgram(prog, IaMode, runState);
   Ui().SetLockStatus(0);
@@ -163,31 +167,32 @@ TBuResult TBackupRun::CompleteRun(int Nr, bool available) {
   if (!m_runSucceeded) {
     t.RestoreDirCounts();
   } else if (TAutoTask* autoTask = AutoTaskOf(Nr)) {
-    if (autoTask->SchedProps.StepMode > 0) autoTask->SchedProps.LastZyk = autoTask->SchedProps.AktZyk;
+    if (autoTask->SchedProps.StepMode > 0)
+      autoTask->SchedProps.LastZyk = autoTask->SchedProps.AktZyk;
     autoTask->LastTime = QtToDateTime(StartTime);
   }
   if (ExtProgFailed) StatusText += QStringLiteral(" (") + Tr("External program failed") + u')';
   try {
-    m_mail->SendMail(t.MailMode, t.MailData, StartTime, EndTime, t.LoadedTaskName,
-                     Tr("Backup on "), report.join(QStringLiteral("\r\n")),
-                     statusLabel + StatusText, Counters().Errors > 0 || !m_runSucceeded, IaMode);
+    m_mail->SendMail(t.MailMode, t.MailData, StartTime, EndTime, t.LoadedTaskName, Tr("Backup on "),
+                     report.join(QStringLiteral("\r\n")), statusLabel + StatusText,
+                     Counters().Errors > 0 || !m_runSucceeded, IaMode);
   } catch (const std::exception& e) {
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Sending mail") + QStringLiteral(" (") +
-                      QString::fromLocal8Bit(e.what()) + u')');
+                     QString::fromLocal8Bit(e.what()) + u')');
   }
   return ModalResultToActionIndex(code);
 }
 
 int TBackupRun::ShowRunOutcome(int Nr) {
   int code = ActionIndexToModalResult(m_command.BuAction);
-  const QString status2 = SyncWarning ? Tr("Warning: There were errors during synchronization!")
-                                      : QStringLiteral(" ");
+  const QString status2 =
+      SyncWarning ? Tr("Warning: There were errors during synchronization!") : QStringLiteral(" ");
   if (BuStatus != TBuStatus::bsOK) {
     Ui().CloseProgress();
     const QString text = BuStatus == TBuStatus::bsFull
                              ? Tr("Canceled because of full destination volume")
-                             : BuStatus == TBuStatus::bsBroken ? Tr("FTP connection lost!")
-                                                               : Tr("Canceled by user");
+                         : BuStatus == TBuStatus::bsBroken ? Tr("FTP connection lost!")
+                                                           : Tr("Canceled by user");
     StatusText = text;
     AddToMail(QStringLiteral("  *** ") + text);
     SetExitCode(5, Nr);
@@ -207,7 +212,8 @@ int TBackupRun::ShowRunOutcome(int Nr) {
     code = ShowProblemsOutcome(Nr, code, status2);
   } else {
     if (m_exitCode == 0) SetExitCode(4, Nr);
-    if (WaitValue == -1) ReportFailedRunEvent(FailureText);
+    if (WaitValue == -1)
+      ReportFailedRunEvent(FailureText);
     else
       code = ShowRunStatus(TResultStatus::psError, Tr("Backup failed"), kColourFailed, false,
                            status2, FailureText);
@@ -244,12 +250,14 @@ void TBackupRun::EndNetConnection() {
   QString share, user;
   const int cancelled = NetShares().CancelNetConnection(share, user);
   if (cancelled == 0)
-    Log().WriteToLog(QStringLiteral("  ==> ") +
-                      SafeFormat(Tr("Connection as \"%1:s\" to \"%0:s\" was terminated"), share, user));
+    Log().WriteToLog(
+        QStringLiteral("  ==> ") +
+        SafeFormat(Tr("Connection as \"%1:s\" to \"%0:s\" was terminated"), share, user));
   else if (cancelled > 0)
-    Log().WriteToLog(QStringLiteral("  *** ") +
-                      SafeFormat(Tr("Error on terminating the connection as \"%1:s\" to \"%0:s\": %2:s"),
-                                 share, user, SystemErrorText(static_cast<std::uint32_t>(cancelled))));
+    Log().WriteToLog(
+        QStringLiteral("  *** ") +
+        SafeFormat(Tr("Error on terminating the connection as \"%1:s\" to \"%0:s\": %2:s"), share,
+                   user, SystemErrorText(static_cast<std::uint32_t>(cancelled))));
 }
 
 QStringList TBackupRun::StatusReport(const QString& statusLabel) {
@@ -277,9 +285,9 @@ void TBackupRun::AnnounceAfterRunAction(int code) {
       Ui().ErrorMsg(Tr("No log available!"), 0);
     }
   }
-  static const char* const kNotices[] = {"The system will be shut down!", "The user will be logged off!",
-                                         "The system will enter the standby state!",
-                                         "The system will enter the hibernate state!"};
+  static const char* const kNotices[] = {
+      "The system will be shut down!", "The user will be logged off!",
+      "The system will enter the standby state!", "The system will enter the hibernate state!"};
   const int action = code & ~kShowLogFlag;
   if (action >= 9 && action <= 12) {
     const QString notice = QStringLiteral("  ==> ") + Tr(kNotices[action - 9]);

@@ -8,8 +8,8 @@ TRunContext::TRunContext(TProgramState& state, ITaskLogHost& logHost, IRunUi* ui
       m_log(std::make_unique<TTaskLog>(state, logHost)),
       m_ui(ui) {
   if (!m_ui) {
-    m_ownUi = std::make_unique<TQuietRunUi>(
-        [this](const QString& line) { m_log->WriteToLog(1, line); });
+    m_ownUi =
+        std::make_unique<TQuietRunUi>([this](const QString& line) { m_log->WriteToLog(1, line); });
     m_ui = m_ownUi.get();
   }
   m_task = std::make_unique<TBackupTask>(NowDateTime());

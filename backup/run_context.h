@@ -30,7 +30,8 @@ struct TRunCounters {
 
 // Adds to to what changed from before to after: work booked while the walk had gone on
 // also counts where the walk is set back to.
-inline void AddCounterChange(TRunCounters& to, const TRunCounters& after, const TRunCounters& before) {
+inline void AddCounterChange(TRunCounters& to, const TRunCounters& after,
+                             const TRunCounters& before) {
   to.TotalFiles += after.TotalFiles - before.TotalFiles;
   to.TotalBytes += after.TotalBytes - before.TotalBytes;
   to.CopiedFiles += after.CopiedFiles - before.CopiedFiles;

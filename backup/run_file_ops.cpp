@@ -98,9 +98,8 @@ int TRunFileOps::ReplaceWithLog(const QString& baseDir, const QString& oldName,
   return MoveWithLog(baseDir, oldName, newName, errText, mode, -1, true);
 }
 
-int TRunFileOps::MoveWithLog(const QString& baseDir, const QString& oldName,
-                             const QString& newName, QString& errText, int mode, int flags,
-                             bool replace) {
+int TRunFileOps::MoveWithLog(const QString& baseDir, const QString& oldName, const QString& newName,
+                             QString& errText, int mode, int flags, bool replace) {
   int r = 0;
   int attempts = 0;
   while (attempts < kRenameAttempts) {
@@ -177,12 +176,12 @@ bool TRunFileOps::CreateDirBelowWithLog(const QString& base, const QString& dir,
                                         const QString& gMsg, std::uint32_t* errorOut) {
   if (errorOut) *errorOut = 0;
   const QString relative = MakeRelativePath(base, dir);
-  if (!IsInDir(base, dir) || relative.isEmpty())
-    return CreateDirWithLog(dir, gMsg, true, errorOut);
+  if (!IsInDir(base, dir) || relative.isEmpty()) return CreateDirWithLog(dir, gMsg, true, errorOut);
   QString path = base;
   for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
     path = JoinPath(path, part);
-    const std::uint32_t attr = m_fs.GetAttributes(path, false);  // a link's own, with its target's kind
+    const std::uint32_t attr =
+        m_fs.GetAttributes(path, false);  // a link's own, with its target's kind
     // Missing, or an entry that is no folder even through a link: left to the creation.
     if (attr == kInvalidFileAttributes || !(attr & kFileAttributeDirectory)) break;
     if (!(attr & kFileAttributeReparsePoint)) continue;  // a folder itself
@@ -215,8 +214,8 @@ std::uint32_t TRunFileOps::UpdateAttrWithLog(const QString& fileName, std::uint3
   return WriteAttrWithLog(fileName, attr, false, gMsg);
 }
 
-std::uint32_t TRunFileOps::WriteAttrWithLog(const QString& fileName, std::uint32_t attr,
-                                            bool force, const QString& gMsg) {
+std::uint32_t TRunFileOps::WriteAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
+                                            const QString& gMsg) {
   std::uint32_t error = 0;
   int attempts = 0;
   while (attempts < kAttrAttempts) {

@@ -182,9 +182,7 @@ class TRunFileOps final {
   // A move, or with replace a replacing rename, of a file (see the constructor for top).
   std::uint32_t Move(const QString& from, const QString& to, bool replace);
   bool FileExists(const QString& path) { return m_fs.Exists(path, TEntryKind::kFile, false); }
-  bool DirectoryExists(const QString& path) {
-    return m_fs.Exists(path, TEntryKind::kFolder, true);
-  }
+  bool DirectoryExists(const QString& path) { return m_fs.Exists(path, TEntryKind::kFolder, true); }
   // The writing and logging part of SetAttrWithLog.
   std::uint32_t WriteAttrWithLog(const QString& fileName, std::uint32_t attr, bool force,
                                  const QString& gMsg);

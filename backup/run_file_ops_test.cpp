@@ -306,7 +306,8 @@ TEST_F(RunFileOpsTest, MovesAndDeletionsBelowTheBaseNeverFollowAFolderSwappedFor
   EXPECT_GT(ops.ReplaceWithLog(Path("/t"), Path("/t/a/g"), Path("/t/a/h"), errText, 2), 0);
   EXPECT_GT(ops.RenameWithLog(Path("/t"), Path("/t/b/x"), Path("/t/a/x"), errText, 2, -1), 0);
   ops.DeleteOldFiles(Path("/t/a"), "*", 1e6);
-  for (const char* f : {"/outside/f", "/outside/g", "/outside/h"}) EXPECT_EQ(Read(f), "outside") << f;
+  for (const char* f : {"/outside/f", "/outside/g", "/outside/h"})
+    EXPECT_EQ(Read(f), "outside") << f;
   EXPECT_FALSE(Exists("/outside/g2"));
   EXPECT_FALSE(Exists("/outside/x"));
   EXPECT_EQ(Read("/t/b/x"), "own");

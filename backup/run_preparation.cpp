@@ -51,8 +51,8 @@ TBuResult TBackupRun::RunBackup(int Nr, const QString& ATaskPath, TInteraction m
                       Tr("Unexpected error during backup"), QStringLiteral(" "), kColourFailed,
                       WaitValue);
       Log().WriteToLog(QStringLiteral("  *** ") + Tr("Unexpected error during backup") +
-                        QStringLiteral(" (") + QString::fromLocal8Bit(e.what()) +
-                        QStringLiteral(")"));
+                       QStringLiteral(" (") + QString::fromLocal8Bit(e.what()) +
+                       QStringLiteral(")"));
       SetExitCode(4, Nr);
       if (!m_runSucceeded) result = TBuResult::brError;
     }
@@ -111,11 +111,16 @@ bool TBackupRun::DestinationInsideSource() const {
 
 int TBackupRun::WaitValueOf(TInteraction mode, int autoWait) {
   switch (mode) {
-    case TInteraction::iaDelay: return autoWait;
-    case TInteraction::iaQuiet: return -1;
-    case TInteraction::iaErrorPrompt: return autoWait + 0x1000;
-    case TInteraction::iaQuietError: return -2;
-    default: return 0;
+    case TInteraction::iaDelay:
+      return autoWait;
+    case TInteraction::iaQuiet:
+      return -1;
+    case TInteraction::iaErrorPrompt:
+      return autoWait + 0x1000;
+    case TInteraction::iaQuietError:
+      return -2;
+    default:
+      return 0;
   }
 }
 
@@ -147,7 +152,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   if (!TakeTaskLock(ATaskPath)) {
     Log().BeginLog(StartTime, description);
     Log().WriteToLog(QStringLiteral("  *** ") +
-                      SafeFormat(Tr("The task is already running: %s"), ATaskPath));
+                     SafeFormat(Tr("The task is already running: %s"), ATaskPath));
     SetExitCode(4, Nr);
     return false;
   }
@@ -161,8 +166,7 @@ bool TBackupRun::PrepareRun(int Nr, const QString& ATaskPath, TBuResult& result)
   MayAsk = Prompting || IaMode == TInteraction::iaQuietError;
   WaitValue = WaitValueOf(IaMode, State().ProgramSettings.ViewSettings.AutoWaitTime);
   Heute = std::floor(QtToDateTime(Now()));
-  SyncFlag = t.SyncMode >= 1 && !t.IsZipLayout() &&
-             (t.DestMode != 2 || t.Dirs.size() < 2);
+  SyncFlag = t.SyncMode >= 1 && !t.IsZipLayout() && (t.DestMode != 2 || t.Dirs.size() < 2);
 
   QString suffix = DecideMode(Nr);
   if (!t.ActPwd.isEmpty())
@@ -203,7 +207,7 @@ bool TBackupRun::RefuseInvalidTask(int Nr, const QString& ATaskPath, const QStri
   if (checked && rules.Ok) return false;
   Log().BeginLog(StartTime, description);
   Log().WriteToLog(QStringLiteral("  *** ") + Tr("Invalid task configuration") +
-                    QStringLiteral(": ") + ATaskPath);
+                   QStringLiteral(": ") + ATaskPath);
   const QString rule =
       !rules.Ok ? QString(rules.Message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) +
                       QStringLiteral(" (") + rules.Rule + u')'
@@ -227,14 +231,12 @@ bool TBackupRun::OpenProgress(int Nr) {
   const QString code = StartedByCode(State().StartedBy);
   const QString titleSuffix = code.isEmpty() ? QString() : QStringLiteral(" - ") + code;
   Ui().ShowProgress(this, FullDesc + titleSuffix, Tr("Destination"), QString(), options,
-                     m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
+                    m_command.BuAction, WaitValue, t.ClearDest || (SyncFlag && t.SyncBefore));
   Ui().ProcessMessages();
   if (!Ui().EditorVisible() && WaitValue >= 0 && !Host.DownTask) Ui().LastAppToFront();
-  BaseDest = ReplaceVolumePlaceholders(ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory
-                                                                        : t.Destination,
-                                                              ModeIndex),
-                                       SourceVolumeLabel(), t.BackupCount,
-                                       TNameContext{&State()});
+  BaseDest = ReplaceVolumePlaceholders(
+      ReplaceModePlaceholder(t.BuFtp ? t.FtpPar.Directory : t.Destination, ModeIndex),
+      SourceVolumeLabel(), t.BackupCount, TNameContext{&State()});
   if (!(t.BuPreCmd.Wait & TExternalProg::kProgActive) || ExternalProgramBefore()) return true;
   Ui().CloseProgress();
   return false;
@@ -275,8 +277,8 @@ bool TBackupRun::ObtainPassword(const QString& description, int Nr) {
         Tr("File encryption"), description + QStringLiteral("\r\n") + Tr("uses file encryption!"),
         password, minLength);
   if (confirmed && password.isEmpty())
-    confirmed =
-        Ui().ConfirmMsg(Tr("No encryption password specified!\r\nContinue backup without encryption?"));
+    confirmed = Ui().ConfirmMsg(
+        Tr("No encryption password specified!\r\nContinue backup without encryption?"));
   if (!confirmed) {
     Log().BeginLog(StartTime, description);
     Log().WriteToLog(QStringLiteral("  *** ") + Tr("Canceled by user"));
@@ -334,26 +336,29 @@ QString TBackupRun::DecideMode(int Nr) {
 void TBackupRun::WriteHeaderLines(int Nr, const QString& ATaskPath) {
   const TBackupTask& t = Task();
   if (Nr >= 1) {
-    const QString file = QStringLiteral("      ") + Tr("Filename:") + QStringLiteral(" ") +
-                         t.LoadedTaskName;
+    const QString file =
+        QStringLiteral("      ") + Tr("Filename:") + QStringLiteral(" ") + t.LoadedTaskName;
     Log().WriteToLog(2, file);
     AddToMail(file);
     if (const TAutoTask* autoTask = AutoTaskOf(Nr))
       Log().WriteToLog(2, QStringLiteral("      ") + Tr("Time schedule") + QStringLiteral(": ") +
-                               ScheduleText(*autoTask));
+                              ScheduleText(*autoTask));
   } else {
     Log().WriteToLog(3, QStringLiteral("  ") + Tr("Filename:") + QStringLiteral(" ") + ATaskPath);
-    static const char* const kStarters[] = {
-        nullptr, "Started by Windows Task Scheduler", "Started by Pellusk", "Started by KvStarter",
-        "Started by KvPlaner", "Started by KvMon"};
+    static const char* const kStarters[] = {nullptr,
+                                            "Started by Windows Task Scheduler",
+                                            "Started by Pellusk",
+                                            "Started by KvStarter",
+                                            "Started by KvPlaner",
+                                            "Started by KvMon"};
     if (State().StartedBy >= 1 && State().StartedBy <= 5)
       Log().WriteToLog(1, QStringLiteral("  ->  ") + Tr(kStarters[State().StartedBy]));
   }
   const QString computer = QStringLiteral("  ") + Tr("Computer: ") + GetLocalComputerName();
   Log().WriteToLog(2, computer);
   AddToMail(computer);
-  Log().WriteToLog(1, QStringLiteral("  ") + Tr("Method: ") +
-                           DestinationModeText(t.DestMode, t.MaxZipSize));
+  Log().WriteToLog(
+      1, QStringLiteral("  ") + Tr("Method: ") + DestinationModeText(t.DestMode, t.MaxZipSize));
   if (Log().CurrentLogMode() < 2) return;
 
   WriteListLines(Tr("Settings: "), SettingsLines());
@@ -422,14 +427,22 @@ QString TBackupRun::ScheduleText(const TAutoTask& autoTask) const {
   const QString time = FormatDateTime(State().LocShortTimeFormat, autoTask.NextTime);
   const QString days = WeekdaysToStr(autoTask.WeekDay);
   switch (autoTask.BuProcess) {
-    case TAutoStart::asLogon: return Tr("Always on logon");
-    case TAutoStart::asDaily: return Tr("Once per day on logon");
-    case TAutoStart::asDailyAt: return SafeFormat(Tr("At %s on %s"), time, days);
-    case TAutoStart::asLogoff: return SafeFormat(Tr("On logoff not before %s"), time);
-    case TAutoStart::asWeekly: return Tr("On first logon on ") + days;
-    case TAutoStart::asWeekDay: return Tr("On first logoff on ") + days;
-    case TAutoStart::asByRequest: return Tr("By request");
-    default: return Tr("Deactivated");
+    case TAutoStart::asLogon:
+      return Tr("Always on logon");
+    case TAutoStart::asDaily:
+      return Tr("Once per day on logon");
+    case TAutoStart::asDailyAt:
+      return SafeFormat(Tr("At %s on %s"), time, days);
+    case TAutoStart::asLogoff:
+      return SafeFormat(Tr("On logoff not before %s"), time);
+    case TAutoStart::asWeekly:
+      return Tr("On first logon on ") + days;
+    case TAutoStart::asWeekDay:
+      return Tr("On first logoff on ") + days;
+    case TAutoStart::asByRequest:
+      return Tr("By request");
+    default:
+      return Tr("Deactivated");
   }
 }
 
@@ -444,7 +457,7 @@ bool TBackupRun::ExternalProgramBefore() {
   const TExternalProg& prog = Task().BuPreCmd;
   Ui().SetDestination(BaseDest);
   Ui().UpdatePrompt(TSourceSelection::ssNoSrc, Tr("External program before backup"),
-                     CommandLogText(prog.Command, -1), 0);
+                    CommandLogText(prog.Command, -1), 0);
   Ui().SetLockStatus(2);
   const TProgramOutcome outcome = m_programs->RunExternalProgram(prog, IaMode, -1);
   Ui().SetLockStatus(0);
@@ -455,9 +468,11 @@ bool TBackupRun::ExternalProgramBefore() {
 
 void TBackupRun::MailProgramOutcome(const TProgramOutcome& outcome, const QString& command) {
   switch (outcome.Status) {
-    case 0: return;
+    case 0:
+      return;
     case 1:
-      AddToMail(QStringLiteral("  ### ") + SafeFormat(Tr("External program was successful: %s"), command));
+      AddToMail(QStringLiteral("  ### ") +
+                SafeFormat(Tr("External program was successful: %s"), command));
       return;
     case 3:
       AddToMail(QStringLiteral("  ### ") +

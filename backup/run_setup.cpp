@@ -79,8 +79,11 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
   QString failure;
   bool available = false;
   switch (ResolveVolumePath(x, label, MayAsk)) {
-    case TVolumeResolve::vrResolved: available = true; break;
-    case TVolumeResolve::vrNotAvailable: break;
+    case TVolumeResolve::vrResolved:
+      available = true;
+      break;
+    case TVolumeResolve::vrNotAvailable:
+      break;
     case TVolumeResolve::vrNoVolumePath: {
       TPathType type = GetPathType(x);
       if (type == TPathType::ptNotAvailable && NetShares().ReconnectNetPath(x) == 0)
@@ -98,8 +101,10 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
           SetUserAccount(t.UserAccount, password, account);
           const std::uint32_t error =
               NetShares().ConnectToShare(x, State().LoginName, account, false, WaitValue == 0);
-          if (error == 0) available = true;
-          else failure = Tr("Error connecting to network resource: ") + SystemErrorText(error);
+          if (error == 0)
+            available = true;
+          else
+            failure = Tr("Error connecting to network resource: ") + SystemErrorText(error);
           break;
         }
         case TPathType::ptNoDrive:
@@ -119,7 +124,9 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
         case TPathType::ptNotAvailable:
           failure = SafeFormat(Tr("Drive \"%s\" not ready!"), x);
           break;
-        default: available = true; break;
+        default:
+          available = true;
+          break;
       }
       break;
     }
@@ -139,15 +146,18 @@ bool TBackupRun::SetUpLocalDestination(QString& x) {
   QString volume;
   QString user;
   const bool connected = NetShares().GetConnectedUser(user);
-  if (GetPathType(x) == TPathType::ptNetwork && connected) volume = NetShares().GetConnectedShare();
-  else volume = GetVolumeName(x);
+  if (GetPathType(x) == TPathType::ptNetwork && connected)
+    volume = NetShares().GetConnectedShare();
+  else
+    volume = GetVolumeName(x);
   if (!volume.isEmpty()) volume += QStringLiteral(" - ");
   volume += SizeToText(true, static_cast<std::int64_t>(GetFreeDiskSpace(x))) + Tr(" free of ") +
             SizeToText(true, static_cast<std::int64_t>(GetTotalDiskSpace(x)));
   const QString line = QStringLiteral("  ") + Tr("Destination volume: ") + volume;
   Log().WriteToLog(line);
   AddToMail(line);
-  Log().WriteToLog(2, QStringLiteral("  ") + Tr("File system: ") + FileSystemTypeName(t.TargetType));
+  Log().WriteToLog(2,
+                   QStringLiteral("  ") + Tr("File system: ") + FileSystemTypeName(t.TargetType));
   if (connected && !user.isEmpty())
     Log().WriteToLog(QStringLiteral("  ==> ") + SafeFormat(Tr("Connected as \"%s\""), user));
   else
@@ -162,7 +172,9 @@ bool TBackupRun::CheckFirstDestFolder(const QString& x) const {
     const QString source = t.Dirs.front()->SPath;
     const bool root = IsRootDir(source);
     switch (t.DestMode) {
-      case 3: folder = JoinPath(x, GetLastDirName(source)); break;
+      case 3:
+        folder = JoinPath(x, GetLastDirName(source));
+        break;
       case 1:
       case 7:
         if (!root) folder = JoinPath(x, PathWithoutDrive(source));
@@ -171,7 +183,8 @@ bool TBackupRun::CheckFirstDestFolder(const QString& x) const {
       case 6:
         folder = x + QStringLiteral("/") + VolumeRelativePath(t.DriveId, GetPathRoot(source));
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return CheckWriteAccess(folder);
@@ -195,7 +208,8 @@ bool TBackupRun::SetUpBaseFolder(int Nr, const QString& x) {
 
   if (t.ClearDest)
     LastTimestamp = m_ftp ? m_ftp->ReadFtpTimestampFile() : ReadTimestampFile(Disk(), BaseDir);
-  else LastTimestamp = 0;
+  else
+    LastTimestamp = 0;
   LogBackupMode();
   Ui().SetLockStatus(0);
   if (stepOk) return true;
@@ -226,7 +240,8 @@ bool TBackupRun::EnterStepFolder(const TSchedule& s) {
     }
   }
   BaseDir = JoinPath(BaseDir, name);
-  const bool made = m_ftp ? m_ftp->EnterStepFolder(BaseDir) : CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
+  const bool made = m_ftp ? m_ftp->EnterStepFolder(BaseDir)
+                          : CreateDirWithLog(BaseDir, QStringLiteral("B"), false);
   StepDesc = QStringLiteral(" (") + StepDescription(s) + QStringLiteral(")");
   return made;
 }
@@ -248,7 +263,8 @@ void TBackupRun::LogBackupMode() {
   } else if (!t.IsZipLayout()) {
     detail = Tr("Compare timestamps");
     if (t.ArchBit)
-      detail += QStringLiteral(" (") + Tr("Archive bit:") + QStringLiteral(" ") + Tr("Reset") + u')';
+      detail +=
+          QStringLiteral(" (") + Tr("Archive bit:") + QStringLiteral(" ") + Tr("Reset") + u')';
   }
   if (!detail.isEmpty()) Log().WriteToLog(3, indent + detail);
 }

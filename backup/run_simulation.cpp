@@ -29,8 +29,7 @@ QString TSimulatedPrograms::ExpandProgramPlaceholders(const QString& command,
   return m_real.ExpandProgramPlaceholders(command, status);
 }
 
-TRunSimulation::TRunSimulation(std::function<void(const QString&)> note,
-                               std::function<void()> end)
+TRunSimulation::TRunSimulation(std::function<void(const QString&)> note, std::function<void()> end)
     : m_end(std::move(end)),
       m_store(ArchiveStore()),
       m_storeWasReadOnly(m_store->ReadOnly()),

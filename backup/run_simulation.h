@@ -4,7 +4,6 @@
 // store keeps its records, and external programs are logged instead of started. Each
 // change left undone becomes a line of the task log. UI thread only.
 #include <QString>
-
 #include <functional>
 #include <memory>
 

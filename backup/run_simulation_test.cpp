@@ -40,7 +40,8 @@ class RunSimulationTest : public FileFixture {
   void SetUp() override {
     FileFixture::SetUp();
     m_root = Path("");
-    for (const char* dir : {"/settings", "/tasks", "/logs", "/src", "/src/sub", "/dest", "/dest/sub"})
+    for (const char* dir :
+         {"/settings", "/tasks", "/logs", "/src", "/src/sub", "/dest", "/dest/sub"})
       MkDir(dir);
     m_state.SettingsFolder = m_root + "/settings/";
     m_state.TaskFolder = m_root + "/tasks/";
@@ -185,8 +186,8 @@ TEST_F(RunSimulationTest, LogsEveryChangeAndMakesNoneWhereTheRealRunMakesThem) {
 TEST_F(RunSimulationTest, ZipAndFtpLayoutsAreRefusedWithoutWriting) {
   for (const QString& layout : {QStringLiteral("DestMode=4"), QStringLiteral("FtpBackup=1")}) {
     SCOPED_TRACE(layout.toStdString());
-    const QString task = WriteTask({"Destination=" + m_root + "/dest", layout,
-                                    "ZipName=all.zip", "[Ftp]", "Host=127.0.0.1"});
+    const QString task = WriteTask(
+        {"Destination=" + m_root + "/dest", layout, "ZipName=all.zip", "[Ftp]", "Host=127.0.0.1"});
     const QStringList before = Snapshot();
     int exitCode = 0;
     EXPECT_EQ(Run(task, true, &exitCode), TBuResult::brError);

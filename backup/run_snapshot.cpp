@@ -50,16 +50,18 @@ void TBackupRun::StartSnapshot() {
     AddToMail(line);
     return;
   }
-  const QString creating = QStringLiteral("  ### ") +
+  const QString creating =
+      QStringLiteral("  ### ") +
       SafeFormat(Tr("Creating a Volume Shadow Copy for drive %s"), m_snapshotDrive);
   Log().WriteToLog(creating);
   AddToMail(creating);
   Ui().SetDestination(BaseDest);
   Ui().SetActionHint(creating.mid(6));
   Ui().SetStepStyle(2);
-  std::unique_ptr<IRunSnapshot> snapshot = snapshots->Create(
-      m_snapshotDrive, GetLogFolder(State()) + QStringLiteral("KvVss.log"),
-      State().ProgramSettings.OtherSettings.VssLog, [this](const QString& text) { Ui().SetPrompt(text); });
+  std::unique_ptr<IRunSnapshot> snapshot =
+      snapshots->Create(m_snapshotDrive, GetLogFolder(State()) + QStringLiteral("KvVss.log"),
+                        State().ProgramSettings.OtherSettings.VssLog,
+                        [this](const QString& text) { Ui().SetPrompt(text); });
   snapshot->WriteLineToLog(Tr("Korvane is creating a Volume Shadow Copy: ") + DateTimeText(Now()));
   snapshot->Start();
   // The wait lets the window work; it ends at the latest after the copy time-out.
@@ -73,7 +75,8 @@ void TBackupRun::StartSnapshot() {
   Ui().SetStepStyle(0);
   if (done && snapshot->Success()) {
     m_snapshotMapping = m_snapshotDrive + u'=' + snapshot->SnapshotPath();
-    const QString created = QStringLiteral("  ### ") +
+    const QString created =
+        QStringLiteral("  ### ") +
         SafeFormat(Tr("Volume Shadow Copy was created: %s"), snapshot->SnapshotPath());
     Log().WriteToLog(created);
     AddToMail(created);
@@ -92,8 +95,10 @@ void TBackupRun::StartSnapshot() {
   }
   snapshot->WriteLineToLog(QStringLiteral("\r\nSnapshot creation failed"));
   QString line = failed;
-  if (!done) line += QStringLiteral(" (") + Tr("Timeout") + u')';
-  else if (!snapshot->ErrorText().isEmpty()) line += QStringLiteral(" (") + snapshot->ErrorText() + u')';
+  if (!done)
+    line += QStringLiteral(" (") + Tr("Timeout") + u')';
+  else if (!snapshot->ErrorText().isEmpty())
+    line += QStringLiteral(" (") + snapshot->ErrorText() + u')';
   Log().WriteToLog(line);
   AddToMail(line);
   if (!done) snapshots->Abandon(std::move(snapshot));
@@ -103,17 +108,20 @@ void TBackupRun::SnapshotFolderLine(const QString& resolved) {
   if (!m_snapshot) return;
   if (m_snapshot->OnVolume(resolved)) {
     m_command.ReplSourceDrv = m_snapshotMapping;
-    Log().WriteToLog(1, QStringLiteral("    [") + ReplaceDriveByMapping(resolved, m_snapshotMapping) + u']');
+    Log().WriteToLog(
+        1, QStringLiteral("    [") + ReplaceDriveByMapping(resolved, m_snapshotMapping) + u']');
     return;
   }
   // A folder on another volume is not in the snapshot: it is read live, and said so.
   m_command.ReplSourceDrv.clear();
-  Log().WriteToLog(1, QStringLiteral("    ") +
-                          SafeFormat(Tr("Not on the volume of the snapshot, read live: %s"), resolved));
+  Log().WriteToLog(
+      1, QStringLiteral("    ") +
+             SafeFormat(Tr("Not on the volume of the snapshot, read live: %s"), resolved));
 }
 
 void TBackupRun::StoreSnapshotDocument() {
-  if (!m_snapshot || m_snapshotDoc.isEmpty() || Task().DestMode == 4 || m_lastDestRoot.isEmpty()) return;
+  if (!m_snapshot || m_snapshotDoc.isEmpty() || Task().DestMode == 4 || m_lastDestRoot.isEmpty())
+    return;
   if (m_ftp) {
     m_ftp->StoreDocument(m_snapshotDoc, m_lastDestRoot, kDocumentName);
     return;

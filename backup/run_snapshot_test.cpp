@@ -3,12 +3,12 @@
 // kept with the backup and the release on every way out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 #include "backup/testing/run_fixture.h"
 #include "platform/testing/scoped_env.h"
@@ -93,7 +93,8 @@ class RunSnapshotTest : public RunFixture {
     RunFixture::SetUp();
     for (const char* dir : {"settings", "vol/a", "snap/a", "other/b", "dest", "runtime"})
       ASSERT_TRUE(QDir().mkpath(Root() + dir));
-    QFile::setPermissions(Root() + "runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(Root() + "runtime",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_runtime = std::make_unique<TScopedEnv>("XDG_RUNTIME_DIR", (Root() + "runtime").toUtf8());
     m_state.SettingsFolder = Root() + "settings/";
     m_state.ProgramSettings.LogSettings.LogMode = 3;
@@ -126,17 +127,21 @@ class RunSnapshotTest : public RunFixture {
     services.snapshotTaken = snapshotTaken;
     run = std::make_unique<TBackupRun>(std::move(services));
     run->SetTicks(ticks);
-    QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\n"
-                                  "Compress=0\r\nUseVss=1\r\nDirCount=2\r\n")
+    QString text = QStringLiteral(
+                       "[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\n"
+                       "Compress=0\r\nUseVss=1\r\nDirCount=2\r\n")
                        .arg(Root() + "task.log", Root() + "dest");
     for (const QString& line : extra) text += line + "\r\n";
-    text += QStringLiteral("[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1\r\n").arg(Root() + "vol/a");
-    text += QStringLiteral("[Dir001]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1\r\n").arg(Root() + "other/b");
+    text += QStringLiteral("[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1\r\n")
+                .arg(Root() + "vol/a");
+    text += QStringLiteral("[Dir001]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1\r\n")
+                .arg(Root() + "other/b");
     QFile f(Root() + "task.buj");
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text.toUtf8());
     f.close();
-    return run->DoBackupJob(0, TInteraction::iaQuiet, TThreadPriority::tpNormal, Root() + "task.buj");
+    return run->DoBackupJob(0, TInteraction::iaQuiet, TThreadPriority::tpNormal,
+                            Root() + "task.buj");
   }
   std::string TaskLog() { return QString::fromUtf8(Read("task.log")).toStdString(); }
 
@@ -150,8 +155,10 @@ TEST_F(RunSnapshotTest, FilesOfTheVolumeComeFromTheSnapshotOthersAreReadLiveAndS
   EXPECT_EQ(Read("dest/file.txt"), "as it was") << TaskLog();
   EXPECT_EQ(Read("dest/live.txt"), "live");
   const std::string log = TaskLog();
-  EXPECT_THAT(log, HasSubstr("Creating a Volume Shadow Copy for drive " + snapshots.drive.toStdString()));
-  EXPECT_THAT(log, HasSubstr("Volume Shadow Copy was created: " + snapshots.snapshot.toStdString()));
+  EXPECT_THAT(
+      log, HasSubstr("Creating a Volume Shadow Copy for drive " + snapshots.drive.toStdString()));
+  EXPECT_THAT(log,
+              HasSubstr("Volume Shadow Copy was created: " + snapshots.snapshot.toStdString()));
   EXPECT_THAT(log, HasSubstr("    [" + (Root() + "snap/a/").toStdString() + "]"));
   EXPECT_THAT(log, HasSubstr("read live: " + (Root() + "other/b").toStdString()));
   EXPECT_THAT(log, HasSubstr("Deleting Volume Shadow Copy for drive"));
@@ -173,7 +180,8 @@ TEST_F(RunSnapshotTest, AFailedSnapshotNamesItsReasonAndTheLiveFilesAreRead) {
   snapshots.success = false;
   snapshots.error = QStringLiteral("Access is denied.");
   // A snapshot folder of a parallel run in a live source is no part of the backup.
-  ASSERT_TRUE(QDir().mkpath(Root() + "vol/a/.korvane-snapshot-{01234567-89ab-cdef-0123-456789abcdef}"));
+  ASSERT_TRUE(
+      QDir().mkpath(Root() + "vol/a/.korvane-snapshot-{01234567-89ab-cdef-0123-456789abcdef}"));
   Write("vol/a/.korvane-snapshot-{01234567-89ab-cdef-0123-456789abcdef}/x.txt", "x");
   EXPECT_EQ(RunTask(), TBuResult::brOK);
   EXPECT_EQ(Read("dest/file.txt"), "changed after the snapshot");
@@ -181,7 +189,8 @@ TEST_F(RunSnapshotTest, AFailedSnapshotNamesItsReasonAndTheLiveFilesAreRead) {
                                    snapshots.drive.toStdString() + " failed! (Access is denied.)"));
   EXPECT_TRUE(snapshots.events.contains("log \r\nSnapshot creation failed"));
   EXPECT_FALSE(snapshots.events.contains("release"));
-  EXPECT_FALSE(QFileInfo::exists(Root() + "dest/.korvane-snapshot-{01234567-89ab-cdef-0123-456789abcdef}"));
+  EXPECT_FALSE(
+      QFileInfo::exists(Root() + "dest/.korvane-snapshot-{01234567-89ab-cdef-0123-456789abcdef}"));
   EXPECT_FALSE(QFileInfo::exists(Root() + "dest/VssBackupDoc.xml"));
 }
 
@@ -213,8 +222,9 @@ TEST_F(RunSnapshotTest, WithoutASnapshotServiceTheRunSaysItIsNotAvailable) {
   // Same task through the plain run.
   QFile f(Root() + "task.buj");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QStringLiteral("[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\nUseVss=1\r\n"
-                         "DirCount=1\r\n[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%3\r\n")
+  f.write(QStringLiteral(
+              "[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\nUseVss=1\r\n"
+              "DirCount=1\r\n[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%3\r\n")
               .arg(Root() + "task.log", Root() + "dest", Root() + "vol/a")
               .toUtf8());
   f.close();

@@ -18,7 +18,8 @@ QString RealPathOnDisk(const QString& path) {
   QString rest;
   while (!existing.isEmpty()) {
     const QByteArray key = ArchiveKey(existing, true);
-    if (!key.isEmpty()) return rest.isEmpty() ? DecodeFileName(key) : JoinPath(DecodeFileName(key), rest);
+    if (!key.isEmpty())
+      return rest.isEmpty() ? DecodeFileName(key) : JoinPath(DecodeFileName(key), rest);
     const QString parent = GetParentDir(existing);
     if (parent == existing) break;
     const QString last = GetLastDirName(existing);
@@ -57,9 +58,10 @@ TRuleVerdict TBackupRun::CheckRunRules() {
     names << t.ZipName;
   }
   const QString destText =
-      t.BuFtp ? QString()
-              : ReplaceModePlaceholder(ReplaceVolumePlaceholders(t.Destination, SourceVolumeLabel(),
-                                                                 t.BackupCount, TNameContext{&State()}),
-                                       t.BackupModeIndex());
+      t.BuFtp
+          ? QString()
+          : ReplaceModePlaceholder(ReplaceVolumePlaceholders(t.Destination, SourceVolumeLabel(),
+                                                             t.BackupCount, TNameContext{&State()}),
+                                   t.BackupModeIndex());
   return RunTaskRules(t, destText, ResolveVolumePathStr(destText, false), names, RealPathOnDisk);
 }

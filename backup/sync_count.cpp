@@ -21,7 +21,8 @@ void CountSyncFiles(const TBackupTask& task, const TExtensionList& entry, const 
   }
   for (const TSyncEntry& e : entries) {
     if ((e.IsDir && !e.IsLink) || IsSkippedFile(true, e.Name)) continue;
-    if (task.SyncMode < 2 || seams.selects(e.Name.chopped(SyncBackupExt(e.Name, task).size()))) ++count;
+    if (task.SyncMode < 2 || seams.selects(e.Name.chopped(SyncBackupExt(e.Name, task).size())))
+      ++count;
   }
   seams.shown(folder, count);
 }

@@ -24,7 +24,8 @@ TSyncEntry File(const QString& name) {
 // /d holds two files, the timestamp file and the subfolders "in" (listed in the
 // task's folder list) with one file and "out" with three; "bad" cannot be read.
 const QMap<QString, QList<TSyncEntry>> kTree = {
-    {"/d", {File("a.txt"), File("b.log"), File("$TimeStamp.kvu"), Dir("in"), Dir("out"), Dir("bad")}},
+    {"/d",
+     {File("a.txt"), File("b.log"), File("$TimeStamp.kvu"), Dir("in"), Dir("out"), Dir("bad")}},
     {"/d/in", {File("c.txt")}},
     {"/d/out", {File("d.txt"), File("e.log"), File("f.txt")}},
 };
@@ -52,13 +53,14 @@ TEST(SyncCount, CountsTheFilesTheSynchronisationWillExamine) {
     entry.IncludeDirs = c.includeDirs;
     entry.SubDirList.Add("/d/in");
     QStringList shown;
-    const TSyncCountSeams seams{[](const QString& dir, QList<TSyncEntry>& entries) {
-                                  if (!kTree.contains(dir)) return false;
-                                  entries = kTree[dir];
-                                  return true;
-                                },
-                                [](const QString& name) { return name.endsWith(".txt"); }, [] { return false; },
-                                [&](const QString& dir, std::uint32_t n) { shown << dir + ':' + QString::number(n); }};
+    const TSyncCountSeams seams{
+        [](const QString& dir, QList<TSyncEntry>& entries) {
+          if (!kTree.contains(dir)) return false;
+          entries = kTree[dir];
+          return true;
+        },
+        [](const QString& name) { return name.endsWith(".txt"); }, [] { return false; },
+        [&](const QString& dir, std::uint32_t n) { shown << dir + ':' + QString::number(n); }};
     std::uint32_t count = 0;
     CountSyncFiles(task, entry, "/d", seams, count);
     EXPECT_EQ(count, c.count) << c.name;

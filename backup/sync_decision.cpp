@@ -80,8 +80,8 @@ TSyncVerdict DecideFile(const TSyncEntry& dest, const TSyncSources& sources,
   const TSyncEntry* src = source >= 0 ? &sources.Entries()[source] : nullptr;
   if (src) v.SourceName = src->Name;
   if (task.SyncMode >= 2) {
-    const bool selected = src ? select(src->Name, &src->Info)
-                              : select(SelectionNameOf(name, ext), nullptr);
+    const bool selected =
+        src ? select(src->Name, &src->Info) : select(SelectionNameOf(name, ext), nullptr);
     v = ApplySelection(v, selected, goes, folder, task, entry);
   }
   if (v.Action == TSyncAction::saGoes && task.SyncFiles &&
@@ -110,8 +110,8 @@ TSyncVerdict DecideFolder(const TSyncEntry& dest, const TSyncSources& sources,
   const TSyncEntry* src = index >= 0 ? &sources.Entries()[index] : nullptr;
   const bool exists = src && (!src->IsLink || task.UseJunctions);
   const QString sourcePath = JoinPath(folder.SourceDir, src ? src->Name : name);
-  TSyncVerdict v = Verdict(TSyncAction::saGoes, TSyncReason::srSourceMissing,
-                           src ? src->Name : QString());
+  TSyncVerdict v =
+      Verdict(TSyncAction::saGoes, TSyncReason::srSourceMissing, src ? src->Name : QString());
   if (exists) {
     v.Action = TSyncAction::saEnters;
     v.Reason = TSyncReason::srSourceExists;
@@ -206,8 +206,7 @@ TSyncVerdict DecideSyncEntry(const TSyncEntry& dest, const TSyncSources& sources
                              const TSyncFolder& folder, const TBackupTask& task,
                              const TExtensionList& entry, const TSyncSelect& select,
                              const TKvSecCopySettings& defaults) {
-  if (dest.IsDir && !dest.IsLink)
-    return DecideFolder(dest, sources, folder, task, entry, defaults);
+  if (dest.IsDir && !dest.IsLink) return DecideFolder(dest, sources, folder, task, entry, defaults);
   return DecideFile(dest, sources, folder, task, entry, select, defaults);
 }
 

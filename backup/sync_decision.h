@@ -57,8 +57,8 @@ enum class TSyncReason : std::uint8_t {
 struct TSyncVerdict {
   TSyncAction Action = TSyncAction::saStays;
   TSyncReason Reason = TSyncReason::srSourceExists;
-  QString SourceName;  // the source entry's name, where one was found
-  QString Ext;         // the method's extension of a destination file ("" or ".gz" ...)
+  QString SourceName;         // the source entry's name, where one was found
+  QString Ext;                // the method's extension of a destination file ("" or ".gz" ...)
   bool Selected = false;      // saEnters: the folder counts as selected
   bool OrphanIfLeaf = false;  // saEnters: handled as orphaned afterwards when it holds
                               // no folders (mode 3, not selected)

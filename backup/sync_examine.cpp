@@ -22,14 +22,16 @@ constexpr int kAheadWindow = 512;
 
 // Level-3 lines of a file that stays.
 QString StaysLine(const TSyncFolderPass& pass, const TSyncVerdict& v, const QString& path) {
-  return QStringLiteral("        ") +
-         (v.SourceName.isEmpty() ? SafeFormat(Tr("Excluded file: \"%s\""), path)
-                                 : SafeFormat(Tr("Existing source file: \"%s\""), JoinPath(pass.SrcDir, v.SourceName)));
+  return QStringLiteral("        ") + (v.SourceName.isEmpty()
+                                           ? SafeFormat(Tr("Excluded file: \"%s\""), path)
+                                           : SafeFormat(Tr("Existing source file: \"%s\""),
+                                                        JoinPath(pass.SrcDir, v.SourceName)));
 }
 
 // The files of the folder that are examined, decided all at once: a decision reads no
 // disk, so none depends on what went before it.
-std::vector<TExaminedSyncFile> DecideFiles(const TBackupTask& t, const TSyncFolderPass& pass, const TSyncSelect& select) {
+std::vector<TExaminedSyncFile> DecideFiles(const TBackupTask& t, const TSyncFolderPass& pass,
+                                           const TSyncSelect& select) {
   std::vector<TExaminedSyncFile> files;
   for (qsizetype i = 0; i < pass.Dest.size(); ++i) {
     const TSyncEntry& d = pass.Dest[i];
@@ -41,7 +43,8 @@ std::vector<TExaminedSyncFile> DecideFiles(const TBackupTask& t, const TSyncFold
 }
 
 // The positions in files of the files removed ahead: none where too few go.
-std::vector<int> RemovedAhead(const std::vector<TExaminedSyncFile>& files, const TSyncFileExamination& how) {
+std::vector<int> RemovedAhead(const std::vector<TExaminedSyncFile>& files,
+                              const TSyncFileExamination& how) {
   std::vector<int> ahead;
   // A simulated run notes its changes on its own thread only.
   if (!how.Remove || !how.Removed || TSimulatedWrites::Active()) return ahead;
@@ -53,8 +56,8 @@ std::vector<int> RemovedAhead(const std::vector<TExaminedSyncFile>& files, const
 
 // The lines, removal and counts of one file; removed: the result of its removal when
 // it was removed ahead.
-void ExamineFile(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how, const TExaminedSyncFile& file,
-                 std::optional<std::uint32_t> removed) {
+void ExamineFile(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExamination& how,
+                 const TExaminedSyncFile& file, std::optional<std::uint32_t> removed) {
   TTaskLog& log = run.Log();
   const TSyncEntry& d = pass.Dest[file.Index];
   const TSyncVerdict& v = file.Verdict;
@@ -73,7 +76,8 @@ void ExamineFile(TBackupRun& run, TSyncFolderPass& pass, const TSyncFileExaminat
   IRunUi& ui = run.Ui();
   ui.WriteStatus(2, SyncDeletedText(run.Counters().DeletedFiles));
   if (pass.Entry.SyncCount > 0)
-    ui.SetStepProgress(static_cast<int>(std::min<std::int64_t>(100, pass.Examined * 100LL / pass.Entry.SyncCount)));
+    ui.SetStepProgress(static_cast<int>(
+        std::min<std::int64_t>(100, pass.Examined * 100LL / pass.Entry.SyncCount)));
 }
 
 }  // namespace
@@ -85,9 +89,10 @@ TSyncFileExam::TSyncFileExam(TBackupRun& run, TSyncFolderPass& pass, TSyncFileEx
   if (m_ahead.empty()) return;
   // Read-only for the removing threads, which run several at once.
   const QList<TSyncEntry>& dest = pass.Dest;
-  m_removals = std::make_unique<TSyncRemovals>(static_cast<int>(m_ahead.size()), kAheadWindow, [this, &dest](int n) {
-    return m_how.Remove(dest[m_files[std::size_t(m_ahead[std::size_t(n)])].Index]);
-  });
+  m_removals = std::make_unique<TSyncRemovals>(
+      static_cast<int>(m_ahead.size()), kAheadWindow, [this, &dest](int n) {
+        return m_how.Remove(dest[m_files[std::size_t(m_ahead[std::size_t(n)])].Index]);
+      });
 }
 
 TSyncFileExam::~TSyncFileExam() = default;

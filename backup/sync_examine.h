@@ -36,7 +36,8 @@ struct TSyncFileExamination {
   // error code), and Removed does the rest of Take for it with that result, on the
   // run's thread.
   std::function<std::uint32_t(const TSyncEntry& dest)> Remove;
-  std::function<bool(const TSyncEntry& dest, const TSyncVerdict& verdict, std::uint32_t code)> Removed;
+  std::function<bool(const TSyncEntry& dest, const TSyncVerdict& verdict, std::uint32_t code)>
+      Removed;
 };
 
 class TSyncRemovals;

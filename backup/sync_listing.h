@@ -14,4 +14,5 @@
 // are certain (Info holds the name alone): each
 // entry is looked at only where the listing does not tell its kind, or to follow a
 // link, which saves a system call for each entry of a large folder.
-std::uint32_t ReadSyncListing(const QString& folder, QList<TSyncEntry>& entries, bool details = true);
+std::uint32_t ReadSyncListing(const QString& folder, QList<TSyncEntry>& entries,
+                              bool details = true);

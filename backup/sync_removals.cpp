@@ -22,8 +22,11 @@ constexpr int kChunk = 16;
 
 struct TSyncRemovals::TState {
   TState(int count, int window, std::function<std::uint32_t(int)> remove)
-      : Count(count), Window(std::max(window, 1)), Remove(std::move(remove)),
-        Results(std::size_t(std::max(count, 0))), Done(std::size_t(std::max(count, 0))) {}
+      : Count(count),
+        Window(std::max(window, 1)),
+        Remove(std::move(remove)),
+        Results(std::size_t(std::max(count, 0))),
+        Done(std::size_t(std::max(count, 0))) {}
 
   // One thread's part: the next index not yet begun, as long as the window allows.
   void Work() {
@@ -50,8 +53,9 @@ struct TSyncRemovals::TState {
   std::vector<std::uint32_t> Results;
   std::vector<char> Done;
   std::mutex Mutex;
-  std::condition_variable Room;      // the caller took an index, or stops
-  std::condition_variable Progress;  // the results the caller waits for are in, or the last removal ended
+  std::condition_variable Room;  // the caller took an index, or stops
+  std::condition_variable
+      Progress;      // the results the caller waits for are in, or the last removal ended
   int Next = 0;      // the next index to begin
   int Taken = 0;     // indexes the caller has taken (or is waiting for)
   int Ready = 0;     // indexes below this have their results

@@ -19,7 +19,8 @@ TEST(SyncRemovals, ResultsComeInOrderFromSeveralThreadsAtOnce) {
   TSyncRemovals removals(kCount, 64, [&](int i) {
     if (std::this_thread::get_id() == caller) ++onCaller;
     const int now = ++atOnce;
-    for (int seen = mostAtOnce; now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {}
+    for (int seen = mostAtOnce; now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {
+    }
     // A removal that waits for the disk, as most do.
     std::this_thread::sleep_for(std::chrono::microseconds(200));
     --atOnce;
@@ -39,7 +40,8 @@ TEST(SyncRemovals, NoRemovalBeginsBeyondTheWindow) {
   std::atomic<int> furthest{0};
   TSyncRemovals removals(kCount, kWindow, [&](int i) {
     ++begun;
-    for (int seen = furthest; i > seen && !furthest.compare_exchange_weak(seen, i);) {}
+    for (int seen = furthest; i > seen && !furthest.compare_exchange_weak(seen, i);) {
+    }
     return 0u;
   });
   for (int i = 0; i < kCount; ++i) {

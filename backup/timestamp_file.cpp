@@ -62,7 +62,8 @@ TDateTime ReadTimestampFile(IFileSystem& disk, const QString& folder) {
 
 bool IsBackupDirEmpty(const QString& folder) {
   TSearchRec rec;
-  if (FindFirst(AddPathDelimiter(folder) + QStringLiteral("*.*"), kFaAnyFile, rec) != 0) return true;
+  if (FindFirst(AddPathDelimiter(folder) + QStringLiteral("*.*"), kFaAnyFile, rec) != 0)
+    return true;
   bool empty = true;
   do {
     if (rec.Name != QLatin1String(".") && rec.Name != QLatin1String("..") &&

@@ -15,16 +15,17 @@ TEST(TouchedNames, NameCountsTouchedHoweverItIsSplit) {
     const char16_t* tail;
     bool touched;
   } const cases[] = {
-      {u"a.gz", u"", u"", true},          {u"a", u".gz", u"", true},
-      {u"a.", u"gz", u"", true},          {u"report.zip.tmp", u"", u"", true},
+      {u"a.gz", u"", u"", true},           {u"a", u".gz", u"", true},
+      {u"a.", u"gz", u"", true},           {u"report.zip.tmp", u"", u"", true},
       {u"report", u".zip", u".tmp", true}, {u"a", u"", u"", false},
-      {u"a", u".gze", u"", false},        {u"report", u".zip", u"", false},
-      {u"A", u".gz", u"", false},         {u"report", u".zip", u".~tmp", false},
+      {u"a", u".gze", u"", false},         {u"report", u".zip", u"", false},
+      {u"A", u".gz", u"", false},          {u"report", u".zip", u".~tmp", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(touched.Contains(c.base, c.ext, c.tail), c.touched)
-        << QString::fromUtf16(c.base).toStdString() << "|" << QString::fromUtf16(c.ext).toStdString()
-        << "|" << QString::fromUtf16(c.tail).toStdString();
+        << QString::fromUtf16(c.base).toStdString() << "|"
+        << QString::fromUtf16(c.ext).toStdString() << "|"
+        << QString::fromUtf16(c.tail).toStdString();
 }
 
 TEST(TouchedNames, KeepsEveryNameAsItGrows) {

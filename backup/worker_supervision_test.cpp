@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <mutex>
 
 #include "backup/testing/run_fixture.h"

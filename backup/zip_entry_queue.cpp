@@ -51,8 +51,9 @@ bool TZipRun::QueueFile(TDirCall& call, const TCopyProps& props, bool compress) 
   m_run.Copies().SwitchWatchdog(true);
   {
     const TWriterCall inWriter(m_inWriter);
-    a->writer->QueueFileFrom(props.RName, props.SName, data, compress,
-                             [this, id](int ratio, const EZipError* error) { OnEntryDone(id, ratio, error); });
+    a->writer->QueueFileFrom(
+        props.RName, props.SName, data, compress,
+        [this, id](int ratio, const EZipError* error) { OnEntryDone(id, ratio, error); });
   }
   m_run.Copies().SwitchWatchdog(false);
   AfterWriterCall();
@@ -101,7 +102,8 @@ void TZipRun::OnEntryDone(std::uint64_t id, int ratio, const EZipError* error) {
   const std::uint32_t result = EntryResult(error, p.ErrMsg);
   if (result == kEntryAdded) {
     ++m_folderEntries;
-    if (TArchive* a = Current()) a->sources.push_back({p.SName, m_sourceRoot, std::move(e->snapshot)});
+    if (TArchive* a = Current())
+      a->sources.push_back({p.SName, m_sourceRoot, std::move(e->snapshot)});
   }
   const int answer = m_run.Copies().HandleCopyResult(result, call);
   call.Copy = std::move(walking);

@@ -32,11 +32,14 @@ constexpr std::uint32_t kDestFull = 3;
 // The file error code of a zip failure: its kind as a zip error.
 std::uint32_t ZipFileError(const EZipError& e) {
   const std::uint32_t code = e.ZipError();
-  return (code & kFeOperationMask ? code & kFeOperationMask : kFeZip) | kFeError | (code & kFeKindMask);
+  return (code & kFeOperationMask ? code & kFeOperationMask : kFeZip) | kFeError |
+         (code & kFeKindMask);
 }
 
 // The name of an archive file with ".tmp" before its extension.
-QString TempNameOf(const QString& finalName) { return InsertSuffix(finalName, QStringLiteral(".tmp")); }
+QString TempNameOf(const QString& finalName) {
+  return InsertSuffix(finalName, QStringLiteral(".tmp"));
+}
 
 bool ArchiveExists(IFileSystem& disk, const QString& name) {
   return ExtFileExists(disk, name, false);
@@ -46,7 +49,8 @@ bool ArchiveExists(IFileSystem& disk, const QString& name) {
 // else a private folder in the cache folder, since the runtime folder is a small
 // memory file system that a large entry would fill.
 QString StagingFolder(const TProgramState& state) {
-  if (!state.TempFolder.isEmpty() && state.TempFolder != state.DefaultTempFolder) return state.TempFolder;
+  if (!state.TempFolder.isEmpty() && state.TempFolder != state.DefaultTempFolder)
+    return state.TempFolder;
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   const QString folder = JoinPath(cache, QStringLiteral("korvane/staging"));
   return !cache.isEmpty() && MakePrivateFolder(folder) ? folder : state.TempFolder;
@@ -156,7 +160,8 @@ QString TZipRun::FinishRunArchive() {
   return Finish(m_runArchive, m_runArchive->finalName, true);
 }
 
-bool TZipRun::BeginFolderFiles(const QString& destDir, const QString& srcDir, const QString& subDir) {
+bool TZipRun::BeginFolderFiles(const QString& destDir, const QString& srcDir,
+                               const QString& subDir) {
   m_folderEntries = 0;
   const TBackupTask& t = m_run.Task();
   if (t.DestMode < 6) return true;
@@ -202,7 +207,8 @@ void TZipRun::EndFolderFiles(bool isSub, const QString& subDir) {
     try {
       const QString name = m_runArchive->writer->RemLastDir();
       if (!name.isEmpty())
-        m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), name));
+        m_run.Log().WriteToLog(
+            3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), name));
     } catch (const EZipError& e) {
       m_run.Log().WriteErrorToLog(1, kGroup, Tr("Error writing to zip archive"), e.SysErrorMsg());
     }
@@ -264,11 +270,13 @@ bool TZipRun::Seal(TArchive& a, const QString& shownName, QString& failure) {
       m_run.Ui().SetAction(TFileAction::acZipVerify);
       m_run.Ui().ProcessMessages();
       a.writer->Verify();
-      m_run.Log().WriteToLog(2, kIndent + SafeFormat(Tr("Zip archive \"%s\" was verified"), shownName));
+      m_run.Log().WriteToLog(
+          2, kIndent + SafeFormat(Tr("Zip archive \"%s\" was verified"), shownName));
     }
     return true;
   } catch (const EZipError& e) {
-    const QString text = e.Message() + QStringLiteral(" (") + RemoveExt(GetLastDirName(a.tempName)) + u')';
+    const QString text =
+        e.Message() + QStringLiteral(" (") + RemoveExt(GetLastDirName(a.tempName)) + u')';
     m_run.AddToMail(QStringLiteral("  *** ") + text);
     m_run.Log().WriteErrorToLog(1, kGroup, text, e.SysErrorMsg());
     failure = (e.ZipError() & kFeKindMask) == kFeVerification ? Tr("Error verifying zip archive!")
@@ -311,12 +319,14 @@ QString TZipRun::Finish(std::unique_ptr<TArchive>& a, const QString& shownName, 
 
 void TZipRun::AddSnapshotDocument(TArchive& a) {
   const QString& document = m_run.SnapshotDocument();
-  if (&a != m_runArchive.get() || m_run.Task().DestMode != kFirstZipDestMode || document.isEmpty()) return;
+  if (&a != m_runArchive.get() || m_run.Task().DestMode != kFirstZipDestMode || document.isEmpty())
+    return;
   const QString name = GetLastDirName(document);
   try {
     a.writer->AddFile(document, name, true);
   } catch (const EZipError& e) {
-    m_run.Log().WriteErrorToLog(1, kGroup, FileErrorMessage(ZipFileError(e), name, QString()), e.SysErrorMsg());
+    m_run.Log().WriteErrorToLog(1, kGroup, FileErrorMessage(ZipFileError(e), name, QString()),
+                                e.SysErrorMsg());
   }
 }
 
@@ -325,7 +335,8 @@ void TZipRun::Discard(std::unique_ptr<TArchive>& a, bool logNotCreated) {
   a->writer.reset();
   const std::uint32_t code = DeleteSplitZip(m_run.Disk(), ArchiveTop(), a->tempName);
   if (logNotCreated)
-    m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Zip archive \"%s\" was not created!"), a->finalName),
+    m_run.Log().WriteErrorToLog(1, kGroup,
+                                SafeFormat(Tr("Zip archive \"%s\" was not created!"), a->finalName),
                                 static_cast<int>(code));
   a.reset();
 }
@@ -347,7 +358,8 @@ bool TZipRun::PutInPlace(TArchive& a) {
       const std::uint32_t code =
           RenameSplitZip(m_run.Disk(), ArchiveTop(), a.finalName, aside, seconds);
       if (code != 0) {
-        m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), a.finalName),
+        m_run.Log().WriteErrorToLog(1, kGroup,
+                                    SafeFormat(Tr("Error deleting file: \"%s\""), a.finalName),
                                     static_cast<int>(code));
         ++m_run.Counters().Errors;
         return false;
@@ -359,7 +371,8 @@ bool TZipRun::PutInPlace(TArchive& a) {
       RenameSplitZip(m_run.Disk(), ArchiveTop(), a.tempName, a.finalName, seconds);
   if (code != 0) {
     m_run.Log().WriteErrorToLog(
-        1, kGroup, SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), a.tempName, a.finalName),
+        1, kGroup,
+        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), a.tempName, a.finalName),
         static_cast<int>(code));
     ++m_run.Counters().Errors;
     if (setAside) RenameSplitZip(m_run.Disk(), ArchiveTop(), aside, a.finalName, seconds);
@@ -406,7 +419,8 @@ void TZipRun::RotateZipVersions(const QString& path) {
     const std::uint32_t code = RenameSplitZip(m_run.Disk(), ArchiveTop(), path, version(1), 0);
     if (code != 0) {
       m_run.Log().WriteErrorToLog(
-          1, kGroup, SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), path, version(1)),
+          1, kGroup,
+          SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), path, version(1)),
           static_cast<int>(code));
       ++c.Errors;
     }
@@ -420,14 +434,16 @@ void TZipRun::ApplySourceActions(const TArchive& a) {
     if (t.ArchBit && s.snapshot) {
       const int err = ClearArchiveAttribute(*s.snapshot);
       if (err != 0) {
-        m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error setting attributes of \"%s\""), s.path),
+        m_run.Log().WriteErrorToLog(1, kGroup,
+                                    SafeFormat(Tr("Error setting attributes of \"%s\""), s.path),
                                     SystemErrorText(static_cast<std::uint32_t>(err)));
         ++c.Errors;
       }
     }
     if (!t.DeleteFile) continue;
     if (MoveToTrash(s.path) == 0) {
-      m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), s.path));
+      m_run.Log().WriteToLog(
+          3, kIndent + SafeFormat(Tr("File was moved to Recycle Bin: \"%s\""), s.path));
     } else {
       m_run.Log().WriteErrorToLog(1, kGroup, Tr("Could not delete source file: ") + s.path);
       ++c.Errors;
@@ -451,11 +467,12 @@ void TZipRun::RemoveEmptiedSourceFolders(const TArchive& a) {
     const std::uint32_t attr = ExtFileGetAttr(m_run.Disk(), folder, false);
     const std::uint32_t err = ExtRemoveDir(m_run.Disk(), folder, true);
     if (err == 0)
-      m_run.Log().WriteToLog(3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
+      m_run.Log().WriteToLog(
+          3, kIndent + SafeFormat(Tr("Empty directory was deleted: \"%s\""), folder));
     else
       m_run.Log().WriteErrorToLog(1, kGroup,
-                                  SafeFormat(Tr("Error deleting directory: \"%s\""), folder) + QStringLiteral(" (") +
-                                      FileAttrToStr(attr) + u')',
+                                  SafeFormat(Tr("Error deleting directory: \"%s\""), folder) +
+                                      QStringLiteral(" (") + FileAttrToStr(attr) + u')',
                                   static_cast<int>(err));
   }
 }

@@ -162,12 +162,12 @@ class TZipRun final {
   void DropLocalFolder();
 
   IRunForZip& m_run;
-  std::unique_ptr<TArchive> m_runArchive;     // layouts 4 and 5
-  std::unique_ptr<TArchive> m_folderArchive;  // layouts 6 and 7
-  bool m_runArchiveFailed = false;            // layout 4: could not be created
-  int m_folderEntries = 0;                    // files added for the folder in work
-  QString m_localFolder;                      // FTP: where the archives are built
-  QString m_sourceRoot;                       // the source folder in work
+  std::unique_ptr<TArchive> m_runArchive;               // layouts 4 and 5
+  std::unique_ptr<TArchive> m_folderArchive;            // layouts 6 and 7
+  bool m_runArchiveFailed = false;                      // layout 4: could not be created
+  int m_folderEntries = 0;                              // files added for the folder in work
+  QString m_localFolder;                                // FTP: where the archives are built
+  QString m_sourceRoot;                                 // the source folder in work
   std::deque<std::unique_ptr<TQueuedEntry>> m_entries;  // queued, oldest first
   std::uint64_t m_nextEntryId = 0;
   bool m_inWriter = false;        // a call into the writer is under way

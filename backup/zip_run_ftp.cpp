@@ -51,7 +51,8 @@ bool TZipRun::BuildLocally(TArchive& a) {
     }
     QTemporaryDir folder(JoinPath(base, QStringLiteral("ftp-zip-XXXXXX")));
     if (!folder.isValid()) {
-      m_run.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not create directory: \"%s\""), base),
+      m_run.Log().WriteErrorToLog(1, kGroup,
+                                  SafeFormat(Tr("Could not create directory: \"%s\""), base),
                                   folder.errorString());
       ++m_run.Counters().Errors;
       return false;
@@ -75,9 +76,10 @@ QString TZipRun::UploadToFtp(TArchive& a) {
   const std::uint32_t code =
       m_run.FtpDestination()->UploadZipSegments(a.tempName, a.remoteDir, size, count, a.remoteName);
   if (code == 0) {
-    log.WriteToLog(2, QStringLiteral("   => ") +
-                          SafeFormat(Tr("Zip archive \"%s\" was copied to FTP server"), a.remoteName) +
-                          (t.Verify ? Tr(" and verified") : QString()) + ZipSizeText(count, size));
+    log.WriteToLog(2,
+                   QStringLiteral("   => ") +
+                       SafeFormat(Tr("Zip archive \"%s\" was copied to FTP server"), a.remoteName) +
+                       (t.Verify ? Tr(" and verified") : QString()) + ZipSizeText(count, size));
     DeleteSplitZip(m_run.Disk(), m_localFolder, a.tempName);
     return QString();
   }
@@ -91,7 +93,8 @@ QString TZipRun::UploadToFtp(TArchive& a) {
   } else {
     failure = Tr("Error writing to FTP server: ") + a.remoteName;
     m_run.AddToMail(QStringLiteral("  *** ") + FileErrorMessage(code, a.remoteName, QString()));
-    log.WriteToLog(log.CurrentLogMode(), QStringLiteral("  *** ") + failure + ZipSizeText(count, size));
+    log.WriteToLog(log.CurrentLogMode(),
+                   QStringLiteral("  *** ") + failure + ZipSizeText(count, size));
   }
   KeepLocalArchive(a, count);
   return failure;
@@ -115,11 +118,13 @@ void TZipRun::KeepLocalArchive(const TArchive& a, int count) {
   }
   if (code != 0) {
     m_run.Log().WriteErrorToLog(
-        1, kGroup, SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), a.tempName, target),
+        1, kGroup,
+        SafeFormat(Tr("Error renaming %s: \"%s\" to \"%s\""), Tr("File"), a.tempName, target),
         static_cast<int>(code));
     return;
   }
-  QString line = QStringLiteral("  *** ") + SafeFormat(Tr("Temporary zip archive saved as \"%s\""), target);
+  QString line =
+      QStringLiteral("  *** ") + SafeFormat(Tr("Temporary zip archive saved as \"%s\""), target);
   if (count >= 2) line += QStringLiteral(" (") + QString::number(count) + QStringLiteral(" S)");
   m_run.Log().WriteToLog(line);
   m_run.AddToMail(line);

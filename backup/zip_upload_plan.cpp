@@ -36,15 +36,18 @@ class TPlannedFolder {
     }
   }
   // Every file of from's set takes the matching name of to's.
-  void Move(const QString& from, const QString& to, bool replaces, std::vector<TRemoteZipStep>& steps) {
+  void Move(const QString& from, const QString& to, bool replaces,
+            std::vector<TRemoteZipStep>& steps) {
     for (int i = 0; i < kMaxSegments; ++i)
-      if (Has(SegmentName(from, i))) Rename(SegmentName(from, i), SegmentName(to, i), replaces, steps);
+      if (Has(SegmentName(from, i)))
+        Rename(SegmentName(from, i), SegmentName(to, i), replaces, steps);
     if (Has(from)) Rename(from, to, replaces, steps);
   }
 
  private:
   QString Form(const QString& name) const { return m_form ? m_form(name) : name; }
-  void Rename(const QString& from, const QString& to, bool replaces, std::vector<TRemoteZipStep>& steps) {
+  void Rename(const QString& from, const QString& to, bool replaces,
+              std::vector<TRemoteZipStep>& steps) {
     steps.push_back({from, to, replaces});
     m_listed.remove(Form(from));
     m_listed.insert(Form(to));
@@ -55,7 +58,8 @@ class TPlannedFolder {
 
 }  // namespace
 
-std::vector<TZipUploadPart> ZipUploadParts(const QString& local, int segments, const QString& remoteName) {
+std::vector<TZipUploadPart> ZipUploadParts(const QString& local, int segments,
+                                           const QString& remoteName) {
   const QString temp = InsertSuffix(remoteName, QStringLiteral(".tmp"));
   std::vector<TZipUploadPart> parts;
   for (int i = 0; i < segments; ++i)
@@ -70,10 +74,9 @@ QString ZipSizeText(int count, std::int64_t size) {
   return text + u')';
 }
 
-std::vector<TRemoteZipStep> PlanZipReplacement(const QSet<QString>& listed, const QString& finalName,
-                                               const std::vector<TZipUploadPart>& parts,
-                                               const TZipVersioning& versions,
-                                               const std::function<QString(const QString&)>& listedForm) {
+std::vector<TRemoteZipStep> PlanZipReplacement(
+    const QSet<QString>& listed, const QString& finalName, const std::vector<TZipUploadPart>& parts,
+    const TZipVersioning& versions, const std::function<QString(const QString&)>& listedForm) {
   TPlannedFolder folder(listed, listedForm);
   std::vector<TRemoteZipStep> steps;
   if (versions.Keep && versions.MaxHist >= 2 && folder.Has(finalName)) {
@@ -88,7 +91,8 @@ std::vector<TRemoteZipStep> PlanZipReplacement(const QSet<QString>& listed, cons
         folder.Delete(older, false, steps);
       }
     }
-    for (int n = versions.MaxHist + 1; n <= kMaxVersions; ++n) folder.Delete(version(n), false, steps);
+    for (int n = versions.MaxHist + 1; n <= kMaxVersions; ++n)
+      folder.Delete(version(n), false, steps);
     folder.Delete(version(1), true, steps);
     folder.Move(finalName, version(1), true, steps);
   }

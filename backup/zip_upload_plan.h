@@ -10,7 +10,6 @@
 // carries them out (backup/ftp_dest_zip.cpp).
 #include <QSet>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -63,7 +62,6 @@ struct TZipVersioning {
 // the previous archive's whole set becomes version 1 after the versions have moved up
 // (or is deleted), then each part takes its final name. listedForm gives the form a
 // name has in the listing (the server's case and character rules).
-std::vector<TRemoteZipStep> PlanZipReplacement(const QSet<QString>& listed, const QString& finalName,
-                                               const std::vector<TZipUploadPart>& parts,
-                                               const TZipVersioning& versions,
-                                               const std::function<QString(const QString&)>& listedForm);
+std::vector<TRemoteZipStep> PlanZipReplacement(
+    const QSet<QString>& listed, const QString& finalName, const std::vector<TZipUploadPart>& parts,
+    const TZipVersioning& versions, const std::function<QString(const QString&)>& listedForm);

@@ -11,7 +11,8 @@ using S = TRemoteZipStep;
 TZipVersioning Versions(int maxHist, std::function<bool(const QString&, int)> movesUp = {}) {
   return {true, maxHist,
           [](const QString& name, int n) {
-            return u"old/"_qs + InsertSuffix(name, QStringLiteral(".%1").arg(n, 2, 10, QChar(u'0')));
+            return u"old/"_qs +
+                   InsertSuffix(name, QStringLiteral(".%1").arg(n, 2, 10, QChar(u'0')));
           },
           std::move(movesUp)};
 }
@@ -34,7 +35,8 @@ TEST(ZipSizeText, NamesTheSegmentsOnlyOfASplitArchive) {
 TEST(PlanZipReplacement, ANewArchiveOnlyTakesItsNames) {
   const auto parts = ZipUploadParts("/t/K.zip", 1, "b.zip");
   const std::vector<S> expected{{"b.tmp.z01", "b.z01"}, {"b.tmp.zip", "b.zip"}};
-  EXPECT_EQ(PlanZipReplacement({"b.tmp.z01", "b.tmp.zip", "other.zip"}, "b.zip", parts, {}, {}), expected);
+  EXPECT_EQ(PlanZipReplacement({"b.tmp.z01", "b.tmp.zip", "other.zip"}, "b.zip", parts, {}, {}),
+            expected);
 }
 
 TEST(PlanZipReplacement, ALongerOldSetGoesWholeBeforeTheNewFilesAreRenamed) {
@@ -48,8 +50,8 @@ TEST(PlanZipReplacement, ALongerOldSetGoesWholeBeforeTheNewFilesAreRenamed) {
 TEST(PlanZipReplacement, VersionsMoveUpFromTheOldestWithAllTheirSegments) {
   // Two versions kept; version 1 is split, a version 3 of a longer history is there.
   const auto parts = ZipUploadParts("/t/K.zip", 0, "b.zip");
-  const QSet<QString> listed{"b.zip", "b.z01", "old/b.01.z01", "old/b.01.zip", "old/b.02.zip",
-                             "old/b.03.zip", "b.tmp.zip"};
+  const QSet<QString> listed{"b.zip",        "b.z01",        "old/b.01.z01", "old/b.01.zip",
+                             "old/b.02.zip", "old/b.03.zip", "b.tmp.zip"};
   const std::vector<S> expected{
       {"old/b.02.zip", "", false},
       {"old/b.01.z01", "old/b.02.z01", false},
@@ -70,15 +72,16 @@ TEST(PlanZipReplacement, AVersionTooOldIsDeletedInsteadOfMovingUp) {
       {"b.zip", "old/b.01.zip"},
       {"b.tmp.zip", "b.zip"},
   };
-  EXPECT_EQ(PlanZipReplacement(listed, "b.zip", parts, Versions(3, [](const QString&, int) { return false; }),
-                               {}),
+  EXPECT_EQ(PlanZipReplacement(listed, "b.zip", parts,
+                               Versions(3, [](const QString&, int) { return false; }), {}),
             expected);
 }
 
 TEST(PlanZipReplacement, NamesAreLookedUpInTheFormTheServerListsThem) {
   const auto parts = ZipUploadParts("/t/K.zip", 0, "B.zip");
   const std::vector<S> expected{{"B.zip", ""}, {"B.tmp.zip", "B.zip"}};
-  EXPECT_EQ(PlanZipReplacement({"b.zip"}, "B.zip", parts, {}, [](const QString& n) { return n.toLower(); }),
+  EXPECT_EQ(PlanZipReplacement({"b.zip"}, "B.zip", parts, {},
+                               [](const QString& n) { return n.toLower(); }),
             expected);
 }
 

@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
   window.show();
   while (!watch.painted) app.processEvents(QEventLoop::WaitForMoreEvents);
   const double painted = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  std::printf("%d files in %d entries, scan %.3f s, first paint %.3f s (%.3f s after the scan), peak %.0f MiB\n",
-              counters.Selected, list.Count(), scanned, painted, painted - scanned, PeakMiB());
+  std::printf(
+      "%d files in %d entries, scan %.3f s, first paint %.3f s (%.3f s after the scan), peak %.0f "
+      "MiB\n",
+      counters.Selected, list.Count(), scanned, painted, painted - scanned, PeakMiB());
   return counters.Selected > 0 ? 0 : 1;
 }

@@ -3,14 +3,13 @@
 // running, progress reported to this thread.
 //
 //   kv_copy_bench SOURCE DEST [--verify] [--buffer BYTES]
-#include "engine/copy_thread.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-
 #include <cstdio>
+
+#include "engine/copy_thread.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -29,7 +28,9 @@ int main(int argc, char** argv) {
   const QString dest = args[1];
   TCopyOptions options{TCopyOption::coOverwrite, TCopyOption::coAttributes,
                        TCopyOption::coTimeStamp, TCopyOption::coCheckTime};
-  if (verify) options = TCopyOptions::FromWord(options.ToWord() | TCopyOptions{TCopyOption::coVerify}.ToWord());
+  if (verify)
+    options =
+        TCopyOptions::FromWord(options.ToWord() | TCopyOptions{TCopyOption::coVerify}.ToWord());
 
   qint64 files = 0, failures = 0, reported = 0;
   QDirIterator it(source.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,

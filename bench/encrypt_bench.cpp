@@ -2,12 +2,11 @@
 // encrypted single files are written.
 //
 //   kv_encrypt_bench SOURCE DEST
+#include <QCoreApplication>
+#include <cstdio>
+
 #include "engine/encryption.h"
 #include "engine/file_stream.h"
-
-#include <QCoreApplication>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -3,13 +3,12 @@
 // it beside curl.
 //   kv_ftp_bench up|down <port> <local folder> <remote folder>
 // The server is 127.0.0.1 with the user "user" and the password "secret".
-#include "engine/net/ext_ftp.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
 #include <cstdio>
+
+#include "engine/net/ext_ftp.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -47,7 +46,8 @@ int main(int argc, char** argv) {
         ++failures;
     }
   }
-  if (failures) std::fprintf(stderr, "%d transfers failed: %s\n", failures, qPrintable(ftp.IndyError()));
+  if (failures)
+    std::fprintf(stderr, "%d transfers failed: %s\n", failures, qPrintable(ftp.IndyError()));
   ftp.Disconnect();
   return failures ? 1 : 0;
 }

@@ -3,14 +3,13 @@
 // deflate threads (KV_DEFLATE_THREADS sets their count, else the default).
 // bench/gzip_compare and bench/every_core time it against the standard gzip tools.
 // Exit code 1 when a file could not be compressed.
-#include "engine/copy_thread.h"
-#include "engine/deflate_pool.h"
-
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/copy_thread.h"
+#include "engine/deflate_pool.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -32,7 +32,9 @@ class TBenchView final : public IRestoreView {
  public:
   explicit TBenchView(bool scanOnly) : m_scanOnly(scanOnly) {}
   bool CanAsk() const override { return true; }
-  TPasswordAnswer QueryPassword(const QString&, bool, QString&) override { return TPasswordAnswer::paCancel; }
+  TPasswordAnswer QueryPassword(const QString&, bool, QString&) override {
+    return TPasswordAnswer::paCancel;
+  }
   bool Confirm(const QString& text) override {
     if (!m_scanOnly) return true;
     Question = text;
@@ -83,7 +85,8 @@ int ScanSchedule(const QString& base, const QString& dest, const QString& driveM
     return 1;
   }
   const QString count = found.captured(1).remove(QRegularExpression(QStringLiteral("\\D")));
-  std::printf("%s files found in %.6f s, cpu %.6f s\n", qPrintable(count), view.ScanNs / 1e9, view.ScanCpu);
+  std::printf("%s files found in %.6f s, cpu %.6f s\n", qPrintable(count), view.ScanNs / 1e9,
+              view.ScanCpu);
   return 0;
 }
 
@@ -104,11 +107,13 @@ int ListArchive(const QString& archive) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
-  const QString mode = !args.isEmpty() && args[0].startsWith(QStringLiteral("--")) ? args.takeFirst() : QString();
+  const QString mode =
+      !args.isEmpty() && args[0].startsWith(QStringLiteral("--")) ? args.takeFirst() : QString();
   if (mode == QStringLiteral("--schedule") && (args.size() == 2 || args.size() == 3))
     return ScanSchedule(args[0], args[1], args.value(2));
   if (mode == QStringLiteral("--list") && args.size() == 1) return ListArchive(args[0]);
-  if (args.size() != 2 || (!mode.isEmpty() && mode != QStringLiteral("--zip") && mode != QStringLiteral("--zip-dirs"))) {
+  if (args.size() != 2 || (!mode.isEmpty() && mode != QStringLiteral("--zip") &&
+                           mode != QStringLiteral("--zip-dirs"))) {
     std::fprintf(stderr,
                  "usage: kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST\n"
                  "       kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]\n"
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
       return 1;
     controller.RestoreZip(listing);
   }
-  std::printf("%d of %d files restored, %d errors\n", controller.Restored(), controller.Considered(),
-              controller.Failures());
+  std::printf("%d of %d files restored, %d errors\n", controller.Restored(),
+              controller.Considered(), controller.Failures());
   return controller.Failures() == 0 ? 0 : 1;
 }

@@ -14,14 +14,17 @@ int main(int argc, char** argv) {
   }
   TDirectoryWatch watch(1);
   watch.SetDirectory(QString::fromLocal8Bit(argv[1]));
-  watch.SetWatchOptions({TWatchOption::woFileName, TWatchOption::woDirName, TWatchOption::woLastWrite});
-  QObject::connect(&watch, &TDirectoryWatch::OnNotify, [](TDirectoryWatch*, int, TWatchAction action, const QString& name) {
-    std::printf("%d %s\n", int(action) + 1, name.toUtf8().constData());
-    std::fflush(stdout);
-  });
-  QObject::connect(&watch, &TDirectoryWatch::OnError, [](TDirectoryWatch*, int code, const QString& text) {
-    std::fprintf(stderr, "error %d: %s\n", code, text.toUtf8().constData());
-  });
+  watch.SetWatchOptions(
+      {TWatchOption::woFileName, TWatchOption::woDirName, TWatchOption::woLastWrite});
+  QObject::connect(&watch, &TDirectoryWatch::OnNotify,
+                   [](TDirectoryWatch*, int, TWatchAction action, const QString& name) {
+                     std::printf("%d %s\n", int(action) + 1, name.toUtf8().constData());
+                     std::fflush(stdout);
+                   });
+  QObject::connect(&watch, &TDirectoryWatch::OnError,
+                   [](TDirectoryWatch*, int code, const QString& text) {
+                     std::fprintf(stderr, "error %d: %s\n", code, text.toUtf8().constData());
+                   });
   try {
     watch.Start();
   } catch (const EDirectoryWatchError& e) {

@@ -5,15 +5,14 @@
 // against the standard zip tools.
 //   kv_zip_bench FOLDER ARCHIVE [PASSWORD]
 // Exit code 1 when the archive could not be made.
-#include "engine/deflate_pool.h"
-#include "engine/zip_write.h"
-
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QStringList>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/deflate_pool.h"
+#include "engine/zip_write.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -30,14 +29,16 @@ int main(int argc, char** argv) {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
-      if (it.fileInfo().isDir()) zip.AddDir(path);
+      if (it.fileInfo().isDir())
+        zip.AddDir(path);
       else {
         TFileData data;
         if (!GetFileData(path, data)) continue;
         zip.QueueFile(path, QDir(args[1]).relativeFilePath(path), data, true,
                       [&rc, path](int, const EZipError* e) {
                         if (!e) return;
-                        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(e->SysErrorMsg()));
+                        std::fprintf(stderr, "%s: %s\n", qPrintable(path),
+                                     qPrintable(e->SysErrorMsg()));
                         rc = 1;
                       });
       }

@@ -24,8 +24,10 @@ bool TDestinationControls::SelectDestPage(bool ftp, bool forceDialog) {
     t.BuFtp = true;
     if (!complete || forceDialog) {
       result = m_session.Ui().EditFtp(t.FtpPar);
-      if (result) m_session.SetEditStatus(TEditStatus::esChanged);
-      else t.BuFtp = false;
+      if (result)
+        m_session.SetEditStatus(TEditStatus::esChanged);
+      else
+        t.BuFtp = false;
     }
     if (t.BuFtp && t.TaskBufferSize == copy.BufferSize) t.TaskBufferSize = copy.FTPBufferSize;
   }
@@ -43,9 +45,9 @@ TDestinationDisplay TDestinationControls::ShowDestination() {
   d.FtpItemVisible = t.BuFtp;
   if (t.BuFtp) return d;
   if (t.TargetType != TFileSystem::fsRemote) {
-    const QString label = GetVolumeName(ResolveVolumePathStr(t.Destination, false, m_session.Volumes(),
-                                                             m_session.Prompts()),
-                                        m_session.Volumes());
+    const QString label = GetVolumeName(
+        ResolveVolumePathStr(t.Destination, false, m_session.Volumes(), m_session.Prompts()),
+        m_session.Volumes());
     if (!label.isEmpty()) d.Hint = Tr("Destination volume: ") + label + QStringLiteral("\r\n");
   }
   TDestinationServices services;
@@ -63,7 +65,8 @@ std::optional<QString> ChooseDestinationFolder(TEditorSession& session, const QS
   const TVolumeResolve resolved =
       start.isEmpty() ? TVolumeResolve::vrNotAvailable
                       : ResolveVolumePath(start, label, true, session.Volumes(), session.Prompts());
-  start = resolved == TVolumeResolve::vrNotAvailable ? missingStart : GetExistingDir(start, documents);
+  start =
+      resolved == TVolumeResolve::vrNotAvailable ? missingStart : GetExistingDir(start, documents);
   const auto chosen =
       session.Ui().ChooseFolder({Tr("Select destination directory"), QString(), start, QString()});
   if (!chosen) return std::nullopt;
@@ -71,7 +74,8 @@ std::optional<QString> ChooseDestinationFolder(TEditorSession& session, const QS
   // A destination named by its volume stays so while the folder lies on that volume.
   if (resolved == TVolumeResolve::vrResolved) {
     const QString mount = FindDriveByLabel(label, session.Volumes());
-    if (!mount.isEmpty() && IsInDir(mount, dest)) dest = AddVolumeName(dest, label, session.Volumes());
+    if (!mount.isEmpty() && IsInDir(mount, dest))
+      dest = AddVolumeName(dest, label, session.Volumes());
   }
   return dest;
 }
@@ -79,15 +83,16 @@ std::optional<QString> ChooseDestinationFolder(TEditorSession& session, const QS
 bool TDestinationControls::BtnDirClick() {
   TBackupTask& t = m_session.Draft();
   m_session.Env().Page = TEditorPage::epDirectories;
-  const auto chosen = ChooseDestinationFolder(m_session, t.Destination, m_session.Env().DocumentsFolder);
+  const auto chosen =
+      ChooseDestinationFolder(m_session, t.Destination, m_session.Env().DocumentsFolder);
   if (!chosen) return false;
   const QString dest = *chosen;
   t.Destination = dest;
   m_session.AddDestinationHistory(dest);
   m_session.SetEditStatus(TEditStatus::esChanged);
   t.BuFtp = false;
-  t.TargetType = m_session.Services().GetFileSystemType(ResolveVolumePathStr(dest, false, m_session.Volumes(),
-                                                                              m_session.Prompts()));
+  t.TargetType = m_session.Services().GetFileSystemType(
+      ResolveVolumePathStr(dest, false, m_session.Volumes(), m_session.Prompts()));
   ShowDestination();
   return true;
 }
@@ -112,13 +117,14 @@ bool TDestinationControls::BtnFtpClick() {
 
 bool TDestinationControls::PhDirBtnClick() {
   TBackupTask& t = m_session.Draft();
-  auto placeholder =
-      m_session.Ui().ChoosePlaceholder(QStringLiteral("ptTime"), {QStringLiteral("PhDirBtn"), TAnchorCorner::BottomRight});
+  auto placeholder = m_session.Ui().ChoosePlaceholder(
+      QStringLiteral("ptTime"), {QStringLiteral("PhDirBtn"), TAnchorCorner::BottomRight});
   if (placeholder && placeholder->compare(QStringLiteral("%volume%"), Qt::CaseInsensitive) == 0 &&
       m_sources.GetCommonSourceVolume().isEmpty()) {
     m_session.Ui().ShowMessage(
         TMessageKind::mkError,
-        Tr("Placeholder for volume name is only available for source directories on same drive!"), {});
+        Tr("Placeholder for volume name is only available for source directories on same drive!"),
+        {});
     placeholder.reset();
   }
   if (!placeholder || placeholder->isEmpty()) return false;
@@ -130,9 +136,10 @@ bool TDestinationControls::PhDirBtnClick() {
   return true;
 }
 
-bool TDestinationControls::PhPathBtnClick(QString& text, int selStart, int selLength, int treeSelection) {
-  const auto placeholder =
-      m_session.Ui().ChoosePlaceholder(QStringLiteral("ptPath"), {QStringLiteral("PhPathBtn"), TAnchorCorner::BottomRight});
+bool TDestinationControls::PhPathBtnClick(QString& text, int selStart, int selLength,
+                                          int treeSelection) {
+  const auto placeholder = m_session.Ui().ChoosePlaceholder(
+      QStringLiteral("ptPath"), {QStringLiteral("PhPathBtn"), TAnchorCorner::BottomRight});
   if (!placeholder || placeholder->isEmpty()) return false;
   if (treeSelection >= 2) {
     text = *placeholder;
@@ -148,13 +155,15 @@ QString TDestinationControls::DriveIdCaption() const {
 }
 
 QString TDestinationControls::DriveIdHint(const QString& groupHint) const {
-  return groupHint + QStringLiteral("\r\n") + SafeFormat(Tr("Drive identifier = %s"), m_session.Draft().DriveId);
+  return groupHint + QStringLiteral("\r\n") +
+         SafeFormat(Tr("Drive identifier = %s"), m_session.Draft().DriveId);
 }
 
 bool TDestinationControls::DriveIdClick() {
   TBackupTask& t = m_session.Draft();
-  const auto text = m_session.Ui().EditText(Tr("Drive identifier"), Tr("Use ? as placeholder for drive letter"),
-                                            t.DriveId, {QStringLiteral("paDriveId"), TAnchorCorner::BottomRight});
+  const auto text =
+      m_session.Ui().EditText(Tr("Drive identifier"), Tr("Use ? as placeholder for drive letter"),
+                              t.DriveId, {QStringLiteral("paDriveId"), TAnchorCorner::BottomRight});
   if (!text) return false;
   t.DriveId = text->contains(u'?') ? *text : *text + u'?';
   m_session.SetEditStatus(TEditStatus::esChanged);

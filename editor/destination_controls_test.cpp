@@ -13,7 +13,9 @@ namespace {
 class DestinationControlsTest : public TEditorFixture {
  protected:
   DestinationControlsTest() {
-    volumes.Mount("/", "ext4", "/dev/sda1").Mount("/mnt/stick", "ext4", "/dev/sdb1").Label("STICK", "sdb1");
+    volumes.Mount("/", "ext4", "/dev/sda1")
+        .Mount("/mnt/stick", "ext4", "/dev/sdb1")
+        .Label("STICK", "sdb1");
     session.Env().Volumes = &volumes;
     session.Env().DocumentsFolder = dir.path() + "/";
     ProgramState().ProgramSettings.CopySettings.BufferSize = 4 << 20;
@@ -73,7 +75,9 @@ TEST_F(DestinationControlsTest, PlaceholdersGoToTheCaretAndVolumeNeedsOneLabelle
   EXPECT_EQ(task.Destination, "/%n%backup%date%/x%time%");
 
   ui.Expect({"Placeholder", {}, {}, true, "%Volume%"});
-  ui.Expect({"Message", "Placeholder for volume name is only available for source directories on same drive!"});
+  ui.Expect(
+      {"Message",
+       "Placeholder for volume name is only available for source directories on same drive!"});
   EXPECT_FALSE(dest.PhDirBtnClick());
   auto e = std::make_unique<TExtensionList>(task.NewPeriod, TSubDirMode::sdmNormal);
   e->VPath = e->SPath = ":STICK:/photos";
@@ -115,7 +119,8 @@ TEST_F(DestinationControlsTest, VolumeFormToggleAndFolderDialogKeepTheVolumeName
 TEST_F(DestinationControlsTest, DriveIdentifierGetsItsQuestionMark) {
   task.DriveId = "Drv?";
   const TUiAnchor at{"paDriveId", TAnchorCorner::BottomRight};
-  ui.Expect({"EditText", "Drive identifier|Use ? as placeholder for drive letter|Drv?", at, true, "Disk"});
+  ui.Expect({"EditText", "Drive identifier|Use ? as placeholder for drive letter|Drv?", at, true,
+             "Disk"});
   EXPECT_TRUE(dest.DriveIdClick());
   EXPECT_EQ(task.DriveId, "Disk?");
   ui.Expect({"EditText", {}, at, true, "D?sk"});

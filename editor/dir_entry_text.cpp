@@ -14,9 +14,8 @@ QString CountText(std::int64_t count, std::int64_t bytes) {
 
 QString DirEntryText(const TExtensionList& entry, bool shortForm, bool withCounts,
                      const TDirTextContext& context) {
-  const QString suffix = entry.IsAvailable
-                             ? TimePeriodText(entry, shortForm)
-                             : QStringLiteral(" (") + Tr("not available") + u')';
+  const QString suffix = entry.IsAvailable ? TimePeriodText(entry, shortForm)
+                                           : QStringLiteral(" (") + Tr("not available") + u')';
   QString path = entry.VPath;
   if (!context.NoVolCheck && context.VolumeForm) path = context.VolumeForm(path);
   if (shortForm && context.TextWidth) {
@@ -39,9 +38,15 @@ TNameFilterView ShowNameFilter(const TTextFilter& filter) {
   TNameFilterView view;
   view.RegexLabel = filter.Regular();
   switch (filter.Mode()) {
-    case TFilterMode::fmInclude: view.Text = SafeFormat(Tr("only %s"), filter.Filter()); break;
-    case TFilterMode::fmExclude: view.Text = SafeFormat(Tr("all except %s"), filter.Filter()); break;
-    default: view.Text = Tr("All files"); break;
+    case TFilterMode::fmInclude:
+      view.Text = SafeFormat(Tr("only %s"), filter.Filter());
+      break;
+    case TFilterMode::fmExclude:
+      view.Text = SafeFormat(Tr("all except %s"), filter.Filter());
+      break;
+    default:
+      view.Text = Tr("All files");
+      break;
   }
   view.Hint = QString(filter.Filter()).replace(u'|', u'\n');
   return view;

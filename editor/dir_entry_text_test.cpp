@@ -60,8 +60,8 @@ TEST(DirEntryTextTest, ShortFormFitsTheWidthTwoCharactersAtATime) {
       {40, "/home/user/projects/.../sources [all]"},
       {20, "/.../sources [all]"},  // the path gives way until the text fits
       {12, "...ces [all]"},
-      {6, " [all]"},        // nothing of the path is left
-      {3, " [all]"},        // the summary itself is never cut
+      {6, " [all]"},  // nothing of the path is left
+      {3, " [all]"},  // the summary itself is never cut
   };
   for (const auto& w : widths) {
     c.Width = w.chars * 7;
@@ -86,7 +86,8 @@ TEST(DirEntryTextTest, CountTextsInEnglishAndGerman) {
   };
   for (const auto& c : cases) {
     TLocaleScope scope(c.locale);
-    EXPECT_EQ(CountText(c.count, c.bytes), c.text) << c.count << " " << c.locale.name().toStdString();
+    EXPECT_EQ(CountText(c.count, c.bytes), c.text)
+        << c.count << " " << c.locale.name().toStdString();
   }
 }
 

@@ -14,7 +14,7 @@ struct TVerifyRequest {
   bool ftp = false;
   TFtpParams ftpParams;  // ftp: the server
   QString taskFile;
-  QString backup;        // local: the folder or archive to verify
+  QString backup;  // local: the folder or archive to verify
   QString base;
   QString source;
   QString driveId;

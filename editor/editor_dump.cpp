@@ -44,12 +44,10 @@ bool DumpTaskAsJson(const QString& taskFile, ITaskServices& services, const TEdi
     items.append(QJsonObject{{"short", DirEntryText(*entry, true, false, context)},
                              {"long", DirEntryText(*entry, false, true, context)},
                              {"available", entry->IsAvailable}});
-  const QJsonObject root{{"caption", caption.Label},
-                         {"targetFileSystem", FileSystemTypeName(task.TargetType)},
-                         {"hint", caption.Hint},
-                         {"items", items},
-                         {"total", DirSummaryText(task)},
-                         {"controls", ControlsJson(session.Controls())}};
+  const QJsonObject root{
+      {"caption", caption.Label},      {"targetFileSystem", FileSystemTypeName(task.TargetType)},
+      {"hint", caption.Hint},          {"items", items},
+      {"total", DirSummaryText(task)}, {"controls", ControlsJson(session.Controls())}};
   json = QJsonDocument(root).toJson(QJsonDocument::Indented);
   return true;
 }

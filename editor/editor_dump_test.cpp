@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QProcess>
 
-
 // The dump program on each task of the golden folder gives the JSON stored beside it.
 // KV_UPDATE_GOLDEN=1 writes the files anew (for a deliberate change of the editor).
 TEST(EditorDumpTest, GoldenFiles) {
@@ -30,14 +29,15 @@ TEST(EditorDumpTest, GoldenFiles) {
       expected.write(json);
       continue;
     }
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "no golden file; run with KV_UPDATE_GOLDEN=1";
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly))
+        << "no golden file; run with KV_UPDATE_GOLDEN=1";
     EXPECT_EQ(json.toStdString(), expected.readAll().toStdString());
   }
 }
 
 TEST(EditorDumpTest, MissingTaskIsAnError) {
-  for (const QStringList& args : {QStringList{"/nonexistent/task.buj"}, QStringList{},
-                                   QStringList{"task.buj", "NoSuchFs"}}) {
+  for (const QStringList& args :
+       {QStringList{"/nonexistent/task.buj"}, QStringList{}, QStringList{"task.buj", "NoSuchFs"}}) {
     QProcess p;
     p.start(QStringLiteral(KV_EDITOR_DUMP), args);
     ASSERT_TRUE(p.waitForFinished(60000));

@@ -23,7 +23,8 @@ class IEditorWindow {
   // the settings its placement, destination history and recent tasks are read from
   // and written back to. None is owned; all outlive the next ShowModal. A window
   // without such controls ignores them.
-  virtual void Attach(TTaskFileFlows& /*flows*/, IEditorHost& /*host*/, TEditorSettings& /*settings*/) {}
+  virtual void Attach(TTaskFileFlows& /*flows*/, IEditorHost& /*host*/,
+                      TEditorSettings& /*settings*/) {}
   // The program's runs of the task by hand ("Start backup", "Simulate backup ...");
   // not owned, outlives the next ShowModal. A window without them cannot start a run.
   virtual void AttachRuns(IEditorRunHost& /*runs*/) {}

@@ -19,19 +19,19 @@ struct TEditorEnv {
   bool SnapshotProvider = false;  // a snapshot provider is available
   bool SnapshotRight = false;     // the user may take snapshots of the sources
   bool PrintingAvailable = false;
-  bool AltStreamsKept = false;    // the destination keeps user.* extended attributes
+  bool AltStreamsKept = false;  // the destination keeps user.* extended attributes
   // Asks whether a local destination folder keeps them; when given, AltStreamsKept
   // follows the task's destination whenever the draft is normalised.
   std::function<bool(const QString&)> KeepsAltStreams;
   TEditorPage Page = TEditorPage::epDirectories;
-  bool Shown = true;              // the editor window is visible
-  int ProgramLogMode = 2;         // the program's default log mode
+  bool Shown = true;       // the editor window is visible
+  int ProgramLogMode = 2;  // the program's default log mode
   int MinPasswordLength = 0;
-  int CopyBufferKiB = 4096;       // the program's default buffer sizes
+  int CopyBufferKiB = 4096;  // the program's default buffer sizes
   int FtpBufferKiB = 1024;
-  QString LogFolder;              // the program's log folder
-  QString DocumentsFolder;        // the user's documents folder, start of folder dialogs
-  QString HomeFolder;             // the user's home folder
+  QString LogFolder;        // the program's log folder
+  QString DocumentsFolder;  // the user's documents folder, start of folder dialogs
+  QString HomeFolder;       // the user's home folder
   // The volumes of the machine and the medium prompts; the real ones when not given.
   const IVolumeSystem* Volumes = nullptr;
   IDrivePrompts* Prompts = nullptr;

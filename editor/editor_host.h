@@ -12,23 +12,23 @@
 // What the new-task wizard answers: the destination, the layout and processing, the
 // source folders, the new task file and the automatic schedule it chose.
 struct TNewTaskAnswers {
-  QString TargetDir;           // local destination
-  bool FtpTarget = false;      // the destination is FtpSettings
+  QString TargetDir;       // local destination
+  bool FtpTarget = false;  // the destination is FtpSettings
   TFtpParams FtpSettings;
-  int TargetMode = 0;          // destination layout 0..7
+  int TargetMode = 0;  // destination layout 0..7
   QString ZipName;
-  bool ZipComp = false;        // compress as zip
-  bool GzComp = false;         // compress as gzip
+  bool ZipComp = false;  // compress as zip
+  bool GzComp = false;   // compress as gzip
   bool Verify = false;
   bool Encrypt = false;
-  QString EncPwd;              // fixed encryption password; empty none
-  QString DirList;             // the source folders as comma text (fields may be quoted)
-  QString NewTaskName;         // path of the task file to write
-  int AutoNr = -1;             // schedule slot to fill, -1 none
-  int AutoMode = 0;            // the schedule's start kind (TAutoStart ordinal)
-  double AutoTime = 0;         // its time of day
-  quint32 AutoDays = 127;      // its weekdays
-  bool Resume = true;          // start a missed run later
+  QString EncPwd;          // fixed encryption password; empty none
+  QString DirList;         // the source folders as comma text (fields may be quoted)
+  QString NewTaskName;     // path of the task file to write
+  int AutoNr = -1;         // schedule slot to fill, -1 none
+  int AutoMode = 0;        // the schedule's start kind (TAutoStart ordinal)
+  double AutoTime = 0;     // its time of day
+  quint32 AutoDays = 127;  // its weekdays
+  bool Resume = true;      // start a missed run later
 };
 
 // The result of the wizard: mrYes "Done", mrNo "Configure task", mrCancel.

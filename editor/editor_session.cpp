@@ -68,7 +68,8 @@ TTaskCaption TEditorSession::TaskCaption() const {
       c.Label = Tr("Backup task") + QStringLiteral(": ") + name;
       c.Hint = Tr("Backup task") + QStringLiteral(": ") + ActTaskName;
       if (!m_task.TaskNote.isEmpty())
-        c.Hint += QStringLiteral("\r\n") + SplitCommaText(m_task.TaskNote).join(QStringLiteral("\r\n"));
+        c.Hint +=
+            QStringLiteral("\r\n") + SplitCommaText(m_task.TaskNote).join(QStringLiteral("\r\n"));
       break;
   }
   if (m_task.SyncMode > 0) c.Label += QStringLiteral(" (S)");

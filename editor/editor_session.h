@@ -89,12 +89,12 @@ class TEditorSession final {
 
   QString ActTaskName;  // the task file being edited; empty for a task without file
   TACaptionType ACaptType = TACaptionType::ctNew;
-  int ShowPageIndex = 0;  // page of the main pages at the next showing
-  int LastIndex = -1;     // source entry shown last; -1 none
-  int ItemIndex = -1;     // the selected entry of the source list; -1 none
+  int ShowPageIndex = 0;       // page of the main pages at the next showing
+  int LastIndex = -1;          // source entry shown last; -1 none
+  int ItemIndex = -1;          // the selected entry of the source list; -1 none
   bool FtpPageActive = false;  // the destination panel shows the FTP page
-  int DestCaret = 0;      // where a placeholder goes into the destination; 0 at the end
-  bool Shown = false;     // the window is visible
+  int DestCaret = 0;           // where a placeholder goes into the destination; 0 at the end
+  bool Shown = false;          // the window is visible
   // The layout last chosen on each method page, which a page button selects again.
   int SeparateLayout = 0;
   int ZipLayout = kFirstZipDestMode;

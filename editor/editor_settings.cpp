@@ -34,23 +34,28 @@ const TIniTable<T>& Rows() {
       IniRow<T>("Backup", "LastDest", &T::LastDest, QString()),
       IniRow<T>("Backup", "LastLog", &T::LastLog, QString()),
       IniRow<T>("Backup", "FilterCount", &T::FilterCount, 0),
-      IniRow<T>("MainWindow", "WindowState", [](auto& t) -> auto& { return t.UForm.ws; }, 0),
+      IniRow<T>(
+          "MainWindow", "WindowState", [](auto& t) -> auto& { return t.UForm.ws; }, 0),
       IniRow<T>("MainWindow", "PixelsPerInch", &T::PixelsPerInch, kIniKeep),
-      IniRow<T>("MainWindow", "Left", [](auto& t) -> auto& { return PosOf<&TFormPos::xprim>(t); },
-                kIniKeep),
-      IniRow<T>("MainWindow", "MultLeft",
-                [](auto& t) -> auto& { return PosOf<&TFormPos::xmult>(t); }, kIniKeep),
-      IniRow<T>("MainWindow", "Top", [](auto& t) -> auto& { return PosOf<&TFormPos::yprim>(t); },
-                kIniKeep),
-      IniRow<T>("MainWindow", "MultTop",
-                [](auto& t) -> auto& { return PosOf<&TFormPos::ymult>(t); },
-                [](const T& t) { return t.UForm.FormPos.yprim; }),
+      IniRow<T>(
+          "MainWindow", "Left", [](auto& t) -> auto& { return PosOf<&TFormPos::xprim>(t); },
+          kIniKeep),
+      IniRow<T>(
+          "MainWindow", "MultLeft", [](auto& t) -> auto& { return PosOf<&TFormPos::xmult>(t); },
+          kIniKeep),
+      IniRow<T>(
+          "MainWindow", "Top", [](auto& t) -> auto& { return PosOf<&TFormPos::yprim>(t); },
+          kIniKeep),
+      IniRow<T>(
+          "MainWindow", "MultTop", [](auto& t) -> auto& { return PosOf<&TFormPos::ymult>(t); },
+          [](const T& t) { return t.UForm.FormPos.yprim; }),
       IniAccessorRow<T, int>(
           "MainWindow", "Width",
           [](const T& t) { return t.UForm.FormPos.w - t.UForm.FormPos.wdiff; },
           [](T& t, int v) { t.UForm.FormPos.w = v; }, kIniKeep),
-      IniRow<T>("MainWindow", "Height", [](auto& t) -> auto& { return PosOf<&TFormPos::h>(t); },
-                kIniKeep),
+      IniRow<T>(
+          "MainWindow", "Height", [](auto& t) -> auto& { return PosOf<&TFormPos::h>(t); },
+          kIniKeep),
       PerMilleRow("AutoWidth", &TFormProps::CWidth),
       PerMilleRow("SelectionsHeight", &TFormProps::SHeight),
   };
@@ -68,7 +73,7 @@ void ReadTypeLists(const TMemIniFile& ini, T& s) {
     list.Name = ini.ReadString(section, QStringLiteral("Name"), QString());
     if (list.Name.isEmpty()) continue;
     list.Mode = ini.ReadInteger(section, QStringLiteral("Mode"), 1) == 0 ? TIncludeMode::buInclude
-                                                                          : TIncludeMode::buExclude;
+                                                                         : TIncludeMode::buExclude;
     list.Include = SplitCommaText(ini.ReadString(section, QStringLiteral("Include"), QString()));
     list.Exclude = SplitCommaText(ini.ReadString(section, QStringLiteral("Exclude"), QString()));
     s.TypeLists << list;
@@ -130,11 +135,13 @@ void LoadEditorSettings(const TMemIniFile& ini, TEditorSettings& settings) {
 void SaveEditorSettings(TMemIniFile& ini, const TEditorSettings& settings) {
   try {
     TEditorSettings written = settings;
-    written.FilterCount = static_cast<int>(std::min<qsizetype>(settings.TypeLists.size(), T::kMaxTypeLists));
+    written.FilterCount =
+        static_cast<int>(std::min<qsizetype>(settings.TypeLists.size(), T::kMaxTypeLists));
     WriteIniRows(ini, kBackup, Rows(), written);
     ini.DeleteKey(kMainWindow, QStringLiteral("DualMonPos"));
     WriteTypeLists(ini, written);
-    SaveHistoryDef(ini, QStringLiteral("BDestination"), QString(), false, settings.Destinations, true);
+    SaveHistoryDef(ini, QStringLiteral("BDestination"), QString(), false, settings.Destinations,
+                   true);
     SaveHistory(ini, QStringLiteral("RecentBuTasks"), QString(), false, T::kMaxRecentTasks,
                 settings.RecentTasks, true);
   } catch (const std::exception& e) {

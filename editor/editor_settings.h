@@ -23,9 +23,9 @@ struct TTypeListSetting {
 // The placement of the window.
 struct TFormProps {
   TFormPos FormPos{50, 50, 50, 50, 0, 0, 0, 0};
-  int CWidth = 0;   // right pane width in per mille of the client width; 0 none
-  int SHeight = 0;  // selection panel height in per mille of the main pages' height; 0 none
-  int ws = 0;       // window state: 0 normal, 1 minimised, 2 maximised
+  int CWidth = 0;          // right pane width in per mille of the client width; 0 none
+  int SHeight = 0;         // selection panel height in per mille of the main pages' height; 0 none
+  int ws = 0;              // window state: 0 normal, 1 minimised, 2 maximised
   bool UseDefault = true;  // no placement stored yet
   friend bool operator==(const TFormProps&, const TFormProps&) = default;
 };
@@ -42,7 +42,7 @@ struct TEditorSettings {
   static constexpr int kMaxTypeLists = 100;
   static constexpr int kMaxRecentTasks = 25;
 
-  QString LastDir;   // written only while it names an existing folder
+  QString LastDir;  // written only while it names an existing folder
   QString LastDest;
   QString LastLog;
   int FilterCount = 0;  // number of type lists the file holds, at most 100

@@ -99,8 +99,10 @@ TEST(EditorSettingsTest, UnreadableValuesGiveDefaults) {
     QString text;
     std::function<bool(const TEditorSettings&)> check;
   } cases[] = {
-      {"no per-mille sign", "[MainWindow]\nAutoWidth=625\n", [](auto& s) { return s.UForm.CWidth == 0; }},
-      {"not an integer", "[MainWindow]\nAutoWidth=6x5\u2030\n", [](auto& s) { return s.UForm.CWidth == 0; }},
+      {"no per-mille sign", "[MainWindow]\nAutoWidth=625\n",
+       [](auto& s) { return s.UForm.CWidth == 0; }},
+      {"not an integer", "[MainWindow]\nAutoWidth=6x5\u2030\n",
+       [](auto& s) { return s.UForm.CWidth == 0; }},
       {"blanks trimmed", "[MainWindow]\nSelectionsHeight= 450 \u2030\n",
        [](auto& s) { return s.UForm.SHeight == 450; }},
       {"width below 90 % of the design", "[MainWindow]\nWidth=788\nHeight=590\n",
@@ -108,7 +110,9 @@ TEST(EditorSettingsTest, UnreadableValuesGiveDefaults) {
       {"width at 90 % of the design", "[MainWindow]\nWidth=789\nHeight=591\n",
        [](auto& s) { return s.UForm.FormPos.w == 789 && s.UForm.FormPos.h == 591; }},
       {"non-numbers keep the defaults", "[MainWindow]\nWidth=wide\nLeft=x\nPixelsPerInch=?\n",
-       [](auto& s) { return s.UForm.FormPos.w == 1000 && s.UForm.FormPos.xprim == 50 && s.PixelsPerInch == 120; }},
+       [](auto& s) {
+         return s.UForm.FormPos.w == 1000 && s.UForm.FormPos.xprim == 50 && s.PixelsPerInch == 120;
+       }},
       {"old placement key", "[MainWindow]\nDualMonPos=-1200\n",
        [](auto& s) { return s.UForm.FormPos.xmult == -1200; }},
       {"new placement key wins", "[MainWindow]\nDualMonPos=-1200\nMultLeft=300\n",
@@ -117,16 +121,20 @@ TEST(EditorSettingsTest, UnreadableValuesGiveDefaults) {
        [](auto& s) { return s.UForm.FormPos.ymult == 123; }},
       {"negative list count", "[Backup]\nFilterCount=-4\n[Filter0]\nName=A\n",
        [](auto& s) { return s.FilterCount == 0 && s.TypeLists.isEmpty(); }},
-      {"list without name is skipped", "[Backup]\nFilterCount=2\n[Filter0]\nMode=0\n[Filter1]\nName=B\n",
-       [](auto& s) { return s.TypeLists.size() == 1 && s.TypeLists[0].Name == "B" &&
-                            s.TypeLists[0].Mode == TIncludeMode::buExclude; }},
+      {"list without name is skipped",
+       "[Backup]\nFilterCount=2\n[Filter0]\nMode=0\n[Filter1]\nName=B\n",
+       [](auto& s) {
+         return s.TypeLists.size() == 1 && s.TypeLists[0].Name == "B" &&
+                s.TypeLists[0].Mode == TIncludeMode::buExclude;
+       }},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.check(Read(c.text))) << c.name;
 }
 
 TEST(EditorSettingsTest, AtMostOneHundredTypeLists) {
   QString text = "[Backup]\nFilterCount=150\n";
-  for (int i = 0; i < 150; ++i) text += QString("[Filter%1]\nName=L%1\nMode=0\nInclude=A,B\n").arg(i);
+  for (int i = 0; i < 150; ++i)
+    text += QString("[Filter%1]\nName=L%1\nMode=0\nInclude=A,B\n").arg(i);
   const TEditorSettings s = Read(text);
   ASSERT_EQ(s.TypeLists.size(), 100);
   EXPECT_EQ(s.TypeLists[99].Name, "L99");

@@ -30,10 +30,10 @@ enum class TMessageKind : std::uint8_t { mkInformation, mkWarning, mkError };
 
 // The values the comparison dialog edits.
 struct TCompareSettings {
-  int CompareMode = 0;   // 0 newer, 1 differing times, 2 times or sizes, 3 sizes
-  int DeltaTime = 2;     // tolerance in seconds
-  int IgnoreHour = 0;    // 1: ignore the one-hour summer/winter time difference
-  bool AllowSize = true; // false: the modes that compare sizes are not offered
+  int CompareMode = 0;    // 0 newer, 1 differing times, 2 times or sizes, 3 sizes
+  int DeltaTime = 2;      // tolerance in seconds
+  int IgnoreHour = 0;     // 1: ignore the one-hour summer/winter time difference
+  bool AllowSize = true;  // false: the modes that compare sizes are not offered
 };
 
 // A file or folder picker: its title, the filter ("Backup tasks|*.buj|all|*.*"), the
@@ -194,7 +194,9 @@ class TEditorDrivePrompts final : public IDrivePrompts {
  public:
   explicit TEditorDrivePrompts(IEditorUi& ui) : m_ui(ui) {}
   bool ConfirmRetry(const QString& text) override { return m_ui.Ask(text, {}); }
-  void ShowError(const QString& text) override { m_ui.ShowMessage(TMessageKind::mkError, text, {}); }
+  void ShowError(const QString& text) override {
+    m_ui.ShowMessage(TMessageKind::mkError, text, {});
+  }
   bool QueryPassword(const QString& title, const QString& prompt, QString& password) override {
     const auto typed = m_ui.AskPassword(title, prompt, {});
     if (typed) password = *typed;

@@ -9,7 +9,6 @@ QStringList SelectedFilesOf(const QString& filterText);
 // selected with the exact-name mask of each of picked appended that it does not hold
 // yet (compared without regard to case). A name no mask can stand for (it holds "|" or
 // begins with "!") is left out and put into refused.
-QStringList AddSelectedFiles(QStringList selected, const QStringList& picked,
-                             QStringList& refused);
+QStringList AddSelectedFiles(QStringList selected, const QStringList& picked, QStringList& refused);
 // The filter text of the masks: joined with "|", nothing quoted.
 QString FilterTextOf(const QStringList& selected);

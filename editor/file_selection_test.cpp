@@ -22,7 +22,8 @@ TEST(FileSelection, AddingKeepsOneMaskPerNameAndRefusesWhatNoMaskCanName) {
   };
   for (const Case& c : cases) {
     QStringList refused;
-    EXPECT_EQ(AddSelectedFiles(c.selected, c.picked, refused), c.after) << c.picked.join(',').toStdString();
+    EXPECT_EQ(AddSelectedFiles(c.selected, c.picked, refused), c.after)
+        << c.picked.join(',').toStdString();
     EXPECT_EQ(refused, c.refused);
   }
   EXPECT_EQ(SelectedFilesOf(QString()), QStringList());

@@ -24,4 +24,3 @@ std::vector<TListedEntry> ListFolder(const QString& folder, bool withFolders,
   });
   return listed;
 }
-

@@ -23,4 +23,3 @@ struct TListedEntry {
 // lists nothing. Stops early, with what it has, once cancel is set.
 std::vector<TListedEntry> ListFolder(const QString& folder, bool withFolders,
                                      const std::atomic<bool>& cancel);
-

@@ -16,9 +16,7 @@ void Finish(TEditorSession& session) {
   session.SetChanged();
 }
 
-bool IsFatFamily(TFileSystem fs) {
-  return fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat;
-}
+bool IsFatFamily(TFileSystem fs) { return fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat; }
 
 // The key a session keeps per method page: the layout last chosen on it.
 int& PageChoice(TEditorSession& session, bool zip) {
@@ -55,8 +53,12 @@ void SetArchiveBox(TEditorSession& session, TArchiveBox box, bool checked) {
       t.UseArch = checked;
       if (!checked) t.ArchBit = t.OnlyArch = false;
       break;
-    case TArchiveBox::abReset: t.ArchBit = checked; break;
-    case TArchiveBox::abOnlyArchive: t.OnlyArch = checked; break;
+    case TArchiveBox::abReset:
+      t.ArchBit = checked;
+      break;
+    case TArchiveBox::abOnlyArchive:
+      t.OnlyArch = checked;
+      break;
   }
   Finish(session);
 }
@@ -211,7 +213,8 @@ void EditCompareSettings(TEditorSession& session) {
   TBackupTask& t = session.Draft();
   const bool automatic = (t.DstIgnore & 2) != 0;
   const bool fat = IsFatFamily(t.SourceType) || IsFatFamily(t.TargetType);
-  const int ignoreHour = automatic ? (t.SourceType != t.TargetType && fat ? 1 : 0) : (t.DstIgnore & 1);
+  const int ignoreHour =
+      automatic ? (t.SourceType != t.TargetType && fat ? 1 : 0) : (t.DstIgnore & 1);
   TCompareSettings settings{t.CompareMode, t.DeltaTime, ignoreHour,
                             !(t.BuFtp && (t.Compress || t.Encrypt))};
   if (!session.Ui().EditCompare(settings, {QStringLiteral("btnCompare"), TAnchorCorner::TopLeft}))

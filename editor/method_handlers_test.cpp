@@ -99,9 +99,9 @@ TEST_F(MethodHandlersTest, ZipVolumeSizes) {
     bool taken;
     std::int64_t size;
   } cases[] = {
-      {"unlimited", true, 0},  {"UNLIMITED", true, 0},        {"64 KiB", true, 65536},
-      {"64 KB", false, 0},     {"65535", false, 0},          {"4 GiB", true, std::int64_t{4} << 30},
-      {"650 MiB", true, 650 << 20}, {"-1 MiB", false, 0},    {"huge", false, 0},
+      {"unlimited", true, 0},       {"UNLIMITED", true, 0}, {"64 KiB", true, 65536},
+      {"64 KB", false, 0},          {"65535", false, 0},    {"4 GiB", true, std::int64_t{4} << 30},
+      {"650 MiB", true, 650 << 20}, {"-1 MiB", false, 0},   {"huge", false, 0},
   };
   for (const auto& c : cases) {
     task.MaxZipSize = 123456;
@@ -131,7 +131,10 @@ TEST_F(MethodHandlersTest, CompressionAndCopySummary) {
 
 TEST_F(MethodHandlersTest, NoCompressionTypes) {
   task.AktNoComp = {"ZIP"};
-  ui.Expect({"List", "File types not to be compressed|upper", {"TypBtn", TAnchorCorner::TopRight}, true,
+  ui.Expect({"List",
+             "File types not to be compressed|upper",
+             {"TypBtn", TAnchorCorner::TopRight},
+             true,
              "ZIP,,JPG"});
   EditNoCompTypes(session, {"ZIP", "7Z"});
   EXPECT_EQ(task.AktNoComp, QStringList({"ZIP", "JPG", "<ohne>"}));
@@ -181,7 +184,8 @@ TEST_F(MethodHandlersTest, ChangingTheFixedPassword) {
   ui.Expect({"NewPassword", "File encryption|8", kPwdButton, true, "better-secret"});
   EXPECT_TRUE(ChangeFixedPassword(session));
   EXPECT_EQ(task.CryptPwd, "better-secret");
-  for (const QString& line : ui.Transcript) EXPECT_FALSE(line.contains("secret")) << line.toStdString();
+  for (const QString& line : ui.Transcript)
+    EXPECT_FALSE(line.contains("secret")) << line.toStdString();
 }
 
 TEST_F(MethodHandlersTest, FixedPasswordBox) {

@@ -112,10 +112,14 @@ bool TNewTaskWizard::Next() {
       State.Step = TWizardStep::wsDestination;
       if (!State.Ftp && State.TargetDir.isEmpty()) SelectTargetDir();
       return true;
-    case TWizardStep::wsDestination: return NextFromDestination();
-    case TWizardStep::wsSources: return NextFromSources();
-    case TWizardStep::wsMethod: return NextFromMethod();
-    case TWizardStep::wsSchedule: return Finish();
+    case TWizardStep::wsDestination:
+      return NextFromDestination();
+    case TWizardStep::wsSources:
+      return NextFromSources();
+    case TWizardStep::wsMethod:
+      return NextFromMethod();
+    case TWizardStep::wsSchedule:
+      return Finish();
   }
   return false;
 }
@@ -132,10 +136,11 @@ bool TNewTaskWizard::NextFromDestination() {
     return false;
   }
   if (IsRootDestination(s.Ftp, s.TargetDir, s.FtpPar.Directory) &&
-      !m_session.Ui().Ask(Tr("Root folder selected as backup destination!\r\nThis can result in loss "
-                             "of data in certain circumstances.\r\nA new, empty folder is "
-                             "recommended for the backup.\r\nContinue anyway?"),
-                          {kNextBtn, TAnchorCorner::BottomLeft}))
+      !m_session.Ui().Ask(
+          Tr("Root folder selected as backup destination!\r\nThis can result in loss "
+             "of data in certain circumstances.\r\nA new, empty folder is "
+             "recommended for the backup.\r\nContinue anyway?"),
+          {kNextBtn, TAnchorCorner::BottomLeft}))
     return false;
   s.Step = TWizardStep::wsSources;
   return true;
@@ -239,7 +244,8 @@ bool TNewTaskWizard::ToggleVolume() {
     Error(NoDestination(), QStringLiteral("btVolume"));
     if (!SelectTargetDir()) return false;
   }
-  const QString other = GetVolumePathName(State.TargetDir, m_session.Volumes(), m_session.Prompts());
+  const QString other =
+      GetVolumePathName(State.TargetDir, m_session.Volumes(), m_session.Prompts());
   if (other.isEmpty()) return false;
   State.TargetDir = other;
   return true;
@@ -253,8 +259,8 @@ bool TNewTaskWizard::PickDirectory() {
   const QString start =
       GetExistingDir(State.LastPath.isEmpty() ? m_session.Env().DocumentsFolder : State.LastPath,
                      m_session.Env().DocumentsFolder);
-  const auto chosen =
-      m_session.Ui().ChooseFolders({Tr("Select directory to be backed up"), QString(), start, QString()});
+  const auto chosen = m_session.Ui().ChooseFolders(
+      {Tr("Select directory to be backed up"), QString(), start, QString()});
   if (!chosen || chosen->isEmpty()) return false;
   State.LastPath = chosen->constFirst();
   for (const QString& dir : *chosen) AddDirectory(dir);
@@ -262,8 +268,9 @@ bool TNewTaskWizard::PickDirectory() {
 }
 
 bool TNewTaskWizard::PickProgramData() {
-  const auto chosen = m_session.Ui().ChooseFolders(
-      {Tr("Select directory to be backed up"), QString(), GetShellFolder(CSIDL_COMMON_APPDATA), QString()});
+  const auto chosen =
+      m_session.Ui().ChooseFolders({Tr("Select directory to be backed up"), QString(),
+                                    GetShellFolder(CSIDL_COMMON_APPDATA), QString()});
   if (!chosen) return false;
   for (const QString& dir : *chosen) AddDirectory(dir);
   return true;
@@ -328,7 +335,8 @@ bool TNewTaskWizard::SetScheduled(bool scheduled) {
   if (!scheduled) return true;
   const int slot = m_freeSlot ? m_freeSlot() : -1;
   if (slot < 0) {
-    Error(Tr("The maximum number of 16 backup schedules is exceeded!"), QStringLiteral("rbSchedule"));
+    Error(Tr("The maximum number of 16 backup schedules is exceeded!"),
+          QStringLiteral("rbSchedule"));
     return false;
   }
   State.Scheduled = true;

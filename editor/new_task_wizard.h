@@ -17,7 +17,13 @@
 class IUserFolders;
 
 // The steps, in their order.
-enum class TWizardStep : std::uint8_t { wsStart = 0, wsDestination, wsSources, wsMethod, wsSchedule };
+enum class TWizardStep : std::uint8_t {
+  wsStart = 0,
+  wsDestination,
+  wsSources,
+  wsMethod,
+  wsSchedule
+};
 
 // File processing on the method step.
 enum class TWizardProcessing : std::uint8_t { wpCopy = 0, wpGzip = 1, wpZip = 2 };
@@ -30,27 +36,27 @@ QString UserFolderCaption(int index);
 // What the controls hold. The window shows it and writes the user's edits back.
 struct TWizardState {
   TWizardStep Step = TWizardStep::wsStart;
-  bool Ftp = false;             // "FTP server"; else "Local drive or Windows network"
-  QString TargetDir;            // the folder edit
-  TFtpParams FtpPar;            // the FTP destination
-  QStringList Dirs;             // the source list
+  bool Ftp = false;   // "FTP server"; else "Local drive or Windows network"
+  QString TargetDir;  // the folder edit
+  TFtpParams FtpPar;  // the FTP destination
+  QStringList Dirs;   // the source list
   std::array<bool, kUserFolderCount> UserFolders{};
-  bool Zip = false;             // "Into zip archive(s)"; else "As separate files"
-  int SeparateMode = 0;         // layout on the separate-files page (0..3)
-  int ZipMode = 4;              // layout on the zip page (4..7)
+  bool Zip = false;      // "Into zip archive(s)"; else "As separate files"
+  int SeparateMode = 0;  // layout on the separate-files page (0..3)
+  int ZipMode = 4;       // layout on the zip page (4..7)
   TWizardProcessing Processing = TWizardProcessing::wpCopy;
   bool Verify = false;
   bool Encrypt = false;
   QString ZipName;
-  bool Scheduled = false;       // "Using following time schedule"
-  int AutoNr = -1;              // the slot taken, -1 none
-  int AutoMode = 0;             // TAutoStart ordinal
-  int AutoMinutes = 0;          // start time, minutes after midnight
+  bool Scheduled = false;  // "Using following time schedule"
+  int AutoNr = -1;         // the slot taken, -1 none
+  int AutoMode = 0;        // TAutoStart ordinal
+  int AutoMinutes = 0;     // start time, minutes after midnight
   std::uint32_t AutoDays = 0x7f;
   bool Resume = false;
-  QString LastPath;             // last folder picked for the source list
-  QString Pwd;                  // the fixed encryption password, empty none
-  QString FName;                // the task file chosen at the end
+  QString LastPath;  // last folder picked for the source list
+  QString Pwd;       // the fixed encryption password, empty none
+  QString FName;     // the task file chosen at the end
 
   int TargetMode() const { return Zip ? ZipMode : SeparateMode; }
 };
@@ -60,8 +66,8 @@ class TNewTaskWizard final {
   // freeSlot gives the first free schedule slot (-1 when all are used); selectSaveName
   // is the editor's save dialog (false when cancelled). Nothing is owned; session and
   // folders outlive the wizard.
-  TNewTaskWizard(TEditorSession& session, const IUserFolders& folders, std::function<int()> freeSlot,
-                 std::function<bool(QString&)> selectSaveName);
+  TNewTaskWizard(TEditorSession& session, const IUserFolders& folders,
+                 std::function<int()> freeSlot, std::function<bool(QString&)> selectSaveName);
 
   // The controls as a new wizard shows them, with the proposed destination of in and
   // the time of day now (minutes after midnight) as the start time.

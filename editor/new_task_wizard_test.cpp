@@ -40,7 +40,8 @@ class NewTaskWizardTest : public TEditorFixture {
   TFakeUserFolders folders;
   int freeSlot = 4;
   std::optional<QString> saveName;
-  TNewTaskWizard wizard{own, folders, [this] { return freeSlot; }, [this](QString& name) {
+  TNewTaskWizard wizard{own, folders, [this] { return freeSlot; },
+                        [this](QString& name) {
                           if (!saveName) return false;
                           name = *saveName;
                           return true;
@@ -74,8 +75,9 @@ TEST_F(NewTaskWizardTest, ThePreparedChoicesComeBackAsTheEditorsAnswers) {
     EXPECT_EQ(a.AutoDays, 0x7fU);
   }
   Prepare("/mnt/b");
-  EXPECT_EQ(QList<bool>(wizard.State.UserFolders.begin(), wizard.State.UserFolders.end()),
-            (QList<bool>{true, true, true, true, true, false, false, false, false, false, false, false}));
+  EXPECT_EQ(
+      QList<bool>(wizard.State.UserFolders.begin(), wizard.State.UserFolders.end()),
+      (QList<bool>{true, true, true, true, true, false, false, false, false, false, false, false}));
   TWizardState& s = wizard.State;
   s.Dirs = {"/a b", "/c,d", "/e"};
   s.Zip = true;
@@ -131,7 +133,9 @@ TEST_F(NewTaskWizardTest, TheDestinationStepAsksForAFolderAndAboutRoots) {
 TEST_F(NewTaskWizardTest, SourcesComeFromDialogsAndUserFoldersAndMayNotHoldTheDestination) {
   Prepare(Path("docs/backup"));
   At(TWizardStep::wsSources);
-  folders.Dirs = {{"DOCUMENTS", Path("docs")}, {"MUSIC", Path("music")}, {"PICTURES", Path("gone")},
+  folders.Dirs = {{"DOCUMENTS", Path("docs")},
+                  {"MUSIC", Path("music")},
+                  {"PICTURES", Path("gone")},
                   {"HOME", Path("home")}};
   // Folders the desktop does not know are offered where the home folder has them.
   QDir().mkpath(Path("home/Favorites"));
@@ -146,20 +150,27 @@ TEST_F(NewTaskWizardTest, SourcesComeFromDialogsAndUserFoldersAndMayNotHoldTheDe
   EXPECT_EQ(wizard.State.Dirs, (QStringList{Path("docs"), Path("music"), Path("home/Favorites")}));
 
   // Several folders come from one dialog; a folder already listed is not added again.
-  ui.Expect({"Folders", "Select directory to be backed up|" + Path("docs") + "|", {}, true,
+  ui.Expect({"Folders",
+             "Select directory to be backed up|" + Path("docs") + "|",
+             {},
+             true,
              Path("music") + "\n" + Path("video")});
   EXPECT_TRUE(wizard.PickDirectory());
   EXPECT_EQ(wizard.State.Dirs.size(), 4);
   EXPECT_EQ(wizard.State.Dirs.last(), Path("video"));
   EXPECT_EQ(wizard.State.LastPath, Path("music"));
 
-  ui.Expect({"Message", "Overlapping of source and destination directories is not allowed!", kNext});
+  ui.Expect(
+      {"Message", "Overlapping of source and destination directories is not allowed!", kNext});
   EXPECT_FALSE(wizard.Next());
   wizard.State.TargetDir = Path("docs2/backup");  // beside, not inside
   EXPECT_TRUE(wizard.Next());
 
   At(TWizardStep::wsSources);
-  ui.Expect({"Ask", "Remove selected directories from list?", {"btRemove", TAnchorCorner::BottomLeft}, false});
+  ui.Expect({"Ask",
+             "Remove selected directories from list?",
+             {"btRemove", TAnchorCorner::BottomLeft},
+             false});
   EXPECT_FALSE(wizard.RemoveDirs({0, 1}));
   ui.Expect({"Ask", "", {"btRemove", TAnchorCorner::BottomLeft}, true});
   EXPECT_TRUE(wizard.RemoveDirs({0, 1, 2, 3}));
@@ -180,10 +191,11 @@ TEST_F(NewTaskWizardTest, TheMethodStepChecksFallsBackAndAsksForThePassword) {
   // A destination directly on the sources' drive needs separate drive folders.
   wizard.State.Dirs = {"/home/u/docs"};
   wizard.State.SeparateMode = 1;
-  ui.Expect({"Message",
-             "Your destination is the root directory of the source drive!\r\nSelect another destination "
-             "path or the backup method \"Separate directories for drives\"!",
-             kNext});
+  ui.Expect(
+      {"Message",
+       "Your destination is the root directory of the source drive!\r\nSelect another destination "
+       "path or the backup method \"Separate directories for drives\"!",
+       kNext});
   EXPECT_FALSE(wizard.Next());
 
   wizard.State.TargetDir = "/mnt/usb/Backup";
@@ -227,7 +239,8 @@ TEST_F(NewTaskWizardTest, TheScheduleTakesAFreeSlotAndDoneNeedsAFileName) {
   EXPECT_EQ(wizard.State.AutoMode, 0);
 
   freeSlot = -1;
-  ui.Expect({"Message", "The maximum number of 16 backup schedules is exceeded!",
+  ui.Expect({"Message",
+             "The maximum number of 16 backup schedules is exceeded!",
              {"rbSchedule", TAnchorCorner::BottomLeft}});
   EXPECT_FALSE(wizard.SetScheduled(true));
   EXPECT_FALSE(wizard.State.Scheduled);

@@ -2,7 +2,9 @@
 
 namespace {
 
-int Share(int perMille, int whole) { return static_cast<int>(static_cast<long long>(perMille) * whole / 1000); }
+int Share(int perMille, int whole) {
+  return static_cast<int>(static_cast<long long>(perMille) * whole / 1000);
+}
 
 }  // namespace
 

@@ -20,7 +20,8 @@ TEST(PanelSizesTest, StoredProportionsWithinTheirBounds) {
     int sheight;
     int height;
   } panels[] = {{250, 250}, {249, 400}, {750, 750}, {751, 400}, {500, 500}};
-  for (const auto& p : panels) EXPECT_EQ(SelectionPanelHeight(p.sheight, 1000, 400), p.height) << p.sheight;
+  for (const auto& p : panels)
+    EXPECT_EQ(SelectionPanelHeight(p.sheight, 1000, 400), p.height) << p.sheight;
 }
 
 TEST(PanelSizesTest, PerMille) {

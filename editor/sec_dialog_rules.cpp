@@ -6,19 +6,27 @@ namespace {
 
 TSecLocation LocationOf(TSecDirMode mode) {
   switch (mode) {
-    case TSecDirMode::sdNone: return TSecLocation::slOriginal;
-    case TSecDirMode::sdSubDir: return TSecLocation::slSubDir;
-    case TSecDirMode::sdSepDir: return TSecLocation::slSepDir;
-    default: return TSecLocation::slRoot;
+    case TSecDirMode::sdNone:
+      return TSecLocation::slOriginal;
+    case TSecDirMode::sdSubDir:
+      return TSecLocation::slSubDir;
+    case TSecDirMode::sdSepDir:
+      return TSecLocation::slSepDir;
+    default:
+      return TSecLocation::slRoot;
   }
 }
 
 TSecDirMode ModeOf(TSecLocation location, bool byDrive) {
   switch (location) {
-    case TSecLocation::slOriginal: return TSecDirMode::sdNone;
-    case TSecLocation::slSubDir: return TSecDirMode::sdSubDir;
-    case TSecLocation::slSepDir: return TSecDirMode::sdSepDir;
-    default: return byDrive ? TSecDirMode::sdRootDrive : TSecDirMode::sdRootDir;
+    case TSecLocation::slOriginal:
+      return TSecDirMode::sdNone;
+    case TSecLocation::slSubDir:
+      return TSecDirMode::sdSubDir;
+    case TSecLocation::slSepDir:
+      return TSecDirMode::sdSepDir;
+    default:
+      return byDrive ? TSecDirMode::sdRootDrive : TSecDirMode::sdRootDir;
   }
 }
 
@@ -116,7 +124,9 @@ void BakSecFromForm(const TBakSecForm& f, TSecSettings& bak, const TKvSecCopySet
     bak.DirPrefix = program.BakPrefix;
 }
 
-void AdjustSyncSecOnOpen(TSecSettings& sync, bool isFtp, bool sepDrives) { AdjustOnOpen(sync, isFtp, sepDrives); }
+void AdjustSyncSecOnOpen(TSecSettings& sync, bool isFtp, bool sepDrives) {
+  AdjustOnOpen(sync, isFtp, sepDrives);
+}
 
 TSyncSecForm SyncSecToForm(const TSecSettings& sync) {
   return {sync.DirPrefix, sync.DirSuffix, sync.FileSuffix, LocationOf(sync.DirMode),
@@ -125,13 +135,15 @@ TSyncSecForm SyncSecToForm(const TSecSettings& sync) {
 
 void ChooseSyncLocation(TSyncSecForm& f, TSecLocation location, const TKvSecCopySettings& program) {
   f.location = location;
-  if (location == TSecLocation::slOriginal && f.fileSuffix.isEmpty()) f.fileSuffix = program.SyncSuffix;
+  if (location == TSecLocation::slOriginal && f.fileSuffix.isEmpty())
+    f.fileSuffix = program.SyncSuffix;
 }
 
 void SyncSecFromForm(const TSyncSecForm& f, TSecSettings& sync, const TKvSecCopySettings& program) {
   sync.DirMode = ModeOf(f.location, f.byDrive);
   sync.FileSuffix = WithoutLeadingDot(f.fileSuffix);
-  if (sync.DirMode == TSecDirMode::sdNone && sync.FileSuffix.isEmpty()) sync.FileSuffix = program.SyncSuffix;
+  if (sync.DirMode == TSecDirMode::sdNone && sync.FileSuffix.isEmpty())
+    sync.FileSuffix = program.SyncSuffix;
   sync.DirPrefix = f.dirPrefix.isEmpty() ? program.SyncPrefix : f.dirPrefix;
   sync.DirSuffix = f.dirSuffix;
 }
@@ -149,7 +161,8 @@ TRestBakForm RestBakToForm(const TSecSettings& bak, const TSecSettings& sync) {
   return f;
 }
 
-void ImportRestBakForm(TRestBakForm& f, const QString& taskFile, const TKvSecCopySettings& program) {
+void ImportRestBakForm(TRestBakForm& f, const QString& taskFile,
+                       const TKvSecCopySettings& program) {
   TSecSettings bak, sync;
   ReadTaskSecSettings(taskFile, bak, sync, program);
   f.bakPrefix = bak.DirPrefix;

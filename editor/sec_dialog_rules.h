@@ -30,15 +30,15 @@ struct TBakSecForm {
 
 // What the backup dialog offers for its fields.
 struct TBakSecView {
-  bool prefixShown = false;        // any location but the original folder
-  bool sepDirOffered = false;      // "Move to separate directory" and the root: not FTP, not zip
-  bool ageShown = false;           // not FTP
-  bool byDateShown = false;        // location root
-  bool byDriveShown = false;       // location root, destination by drives
-  bool byDriveEnabled = false;     // not while separated by date
-  bool fileGroupsShown = false;    // suffix and history groups: not while separated by date
-  bool historyEnabled = false;     // the suffix holds no placeholder
-  bool placeholdersShown = false;  // not for a zip archive
+  bool prefixShown = false;          // any location but the original folder
+  bool sepDirOffered = false;        // "Move to separate directory" and the root: not FTP, not zip
+  bool ageShown = false;             // not FTP
+  bool byDateShown = false;          // location root
+  bool byDriveShown = false;         // location root, destination by drives
+  bool byDriveEnabled = false;       // not while separated by date
+  bool fileGroupsShown = false;      // suffix and history groups: not while separated by date
+  bool historyEnabled = false;       // the suffix holds no placeholder
+  bool placeholdersShown = false;    // not for a zip archive
   bool placeholdersEnabled = false;  // one version only
   bool fileDateEnabled = false;      // also only where a separate directory is offered
   bool minEnabled = false;           // history and an age above 0
@@ -84,9 +84,11 @@ void AdjustSyncSecOnOpen(TSecSettings& sync, bool isFtp, bool sepDrives);
 TSyncSecForm SyncSecToForm(const TSecSettings& sync);
 // A location chosen: the original folder refills an empty file suffix with the
 // program's synchronisation suffix.
-void ChooseSyncLocation(TSyncSecForm& form, TSecLocation location, const TKvSecCopySettings& program);
+void ChooseSyncLocation(TSyncSecForm& form, TSecLocation location,
+                        const TKvSecCopySettings& program);
 // The fields into the record as OK does.
-void SyncSecFromForm(const TSyncSecForm& form, TSecSettings& sync, const TKvSecCopySettings& program);
+void SyncSecFromForm(const TSyncSecForm& form, TSecSettings& sync,
+                     const TKvSecCopySettings& program);
 
 // The fields of the dialog that tells restore, verify and clean-up how to recognise
 // security copies.
@@ -98,5 +100,6 @@ struct TRestBakForm {
 
 TRestBakForm RestBakToForm(const TSecSettings& bak, const TSecSettings& sync);
 // The fields of a backup task file's settings (ReadTaskSecSettings), choices kept.
-void ImportRestBakForm(TRestBakForm& form, const QString& taskFile, const TKvSecCopySettings& program);
+void ImportRestBakForm(TRestBakForm& form, const QString& taskFile,
+                       const TKvSecCopySettings& program);
 void RestBakFromForm(const TRestBakForm& form, TSecSettings& bak, TSecSettings& sync);

@@ -7,8 +7,8 @@
 
 namespace {
 
-const TKvSecCopySettings kProgram{QStringLiteral("$Bak"), QStringLiteral("$Sync"), QStringLiteral("bak"),
-                                  QStringLiteral("del")};
+const TKvSecCopySettings kProgram{QStringLiteral("$Bak"), QStringLiteral("$Sync"),
+                                  QStringLiteral("bak"), QStringLiteral("del")};
 
 TSecSettings Bak(TSecDirMode mode, const char* suffix = "bak", int maxHist = 1) {
   TSecSettings s;
@@ -56,12 +56,17 @@ TEST(SecDialogRules, BackupSuffixAndModeRoundTrip) {
     const char* stored;
     TSecDirMode mode;
   } cases[] = {
-      {Bak(TSecDirMode::sdNone, "bak-#", 3), "bak", TSecLocation::slOriginal, "bak-#", TSecDirMode::sdNone},
-      {Bak(TSecDirMode::sdNone, "bak", 1), "bak", TSecLocation::slOriginal, "bak", TSecDirMode::sdNone},
+      {Bak(TSecDirMode::sdNone, "bak-#", 3), "bak", TSecLocation::slOriginal, "bak-#",
+       TSecDirMode::sdNone},
+      {Bak(TSecDirMode::sdNone, "bak", 1), "bak", TSecLocation::slOriginal, "bak",
+       TSecDirMode::sdNone},
       {Bak(TSecDirMode::sdSubDir, "#", 5), "", TSecLocation::slSubDir, "#", TSecDirMode::sdSubDir},
-      {Bak(TSecDirMode::sdSepDir, "%bdate%", 1), "%bdate%", TSecLocation::slSepDir, "%bdate%", TSecDirMode::sdSepDir},
-      {Bak(TSecDirMode::sdRootDrive, "bak", 1), "bak", TSecLocation::slRoot, "bak", TSecDirMode::sdRootDrive},
-      {Bak(TSecDirMode::sdRootDir, "bak", 1), "bak", TSecLocation::slRoot, "bak", TSecDirMode::sdRootDir},
+      {Bak(TSecDirMode::sdSepDir, "%bdate%", 1), "%bdate%", TSecLocation::slSepDir, "%bdate%",
+       TSecDirMode::sdSepDir},
+      {Bak(TSecDirMode::sdRootDrive, "bak", 1), "bak", TSecLocation::slRoot, "bak",
+       TSecDirMode::sdRootDrive},
+      {Bak(TSecDirMode::sdRootDir, "bak", 1), "bak", TSecLocation::slRoot, "bak",
+       TSecDirMode::sdRootDir},
       {Bak(TSecDirMode::sdRootDate, "", 1), "", TSecLocation::slRoot, "", TSecDirMode::sdRootDate},
   };
   for (const auto& c : cases) {
@@ -117,10 +122,30 @@ TEST(SecDialogRules, BackupViewFollowsTargetAndFields) {
     const char* suffix;
     TBakSecView view;
   } cases[] = {
-      {TSecTarget::stLocal, true, 1, 0, "bak", {true, true, true, true, true, true, true, true, true, true, true, false, false}},
-      {TSecTarget::stFtp, false, 1, 0, "bak", {true, false, false, true, false, true, true, true, true, true, false, false, false}},
-      {TSecTarget::stZip, true, 3, 2, "bak", {true, false, true, true, true, true, true, true, false, false, false, true, false}},
-      {TSecTarget::stLocal, true, 3, 0, "b%bdate%", {true, true, true, true, true, true, true, false, true, false, false, false, false}},
+      {TSecTarget::stLocal,
+       true,
+       1,
+       0,
+       "bak",
+       {true, true, true, true, true, true, true, true, true, true, true, false, false}},
+      {TSecTarget::stFtp,
+       false,
+       1,
+       0,
+       "bak",
+       {true, false, false, true, false, true, true, true, true, true, false, false, false}},
+      {TSecTarget::stZip,
+       true,
+       3,
+       2,
+       "bak",
+       {true, false, true, true, true, true, true, true, false, false, false, true, false}},
+      {TSecTarget::stLocal,
+       true,
+       3,
+       0,
+       "b%bdate%",
+       {true, true, true, true, true, true, true, false, true, false, false, false, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.target));
@@ -144,11 +169,11 @@ TEST(SecDialogRules, InvalidBackupSuffixes) {
     const char* suffix;
     bool valid;
   } cases[] = {
-      {TSecLocation::slOriginal, "", false}, {TSecLocation::slSubDir, "", true},
-      {TSecLocation::slOriginal, "bak", true}, {TSecLocation::slOriginal, "%fdate%-x", true},
-      {TSecLocation::slSubDir, "a\tb", false}, {TSecLocation::slSubDir, "a/b", false},
-      {TSecLocation::slSubDir, "a\\b", false}, {TSecLocation::slSubDir, "a:b", false},
-      {TSecLocation::slSubDir, "a*", false},   {TSecLocation::slSubDir, "a?", false},
+      {TSecLocation::slOriginal, "", false},    {TSecLocation::slSubDir, "", true},
+      {TSecLocation::slOriginal, "bak", true},  {TSecLocation::slOriginal, "%fdate%-x", true},
+      {TSecLocation::slSubDir, "a\tb", false},  {TSecLocation::slSubDir, "a/b", false},
+      {TSecLocation::slSubDir, "a\\b", false},  {TSecLocation::slSubDir, "a:b", false},
+      {TSecLocation::slSubDir, "a*", false},    {TSecLocation::slSubDir, "a?", false},
       {TSecLocation::slSubDir, "\"a\"", false}, {TSecLocation::slSubDir, "<a>", false},
       {TSecLocation::slSubDir, "a|b", false},
   };
@@ -199,8 +224,9 @@ TEST(SecDialogRules, RestoreSelectionAndImport) {
 
   TScratchDir dir;
   const QString task = dir.path() + QStringLiteral("/daily.buj");
-  ASSERT_TRUE(WriteTestFile(task, "[Global]\nBakPrefix=Older\nBakSuffix=old-#3\nSyncPrefix=Gone\n"
-                                  "SyncSuffix=rm\n"));
+  ASSERT_TRUE(WriteTestFile(task,
+                            "[Global]\nBakPrefix=Older\nBakSuffix=old-#3\nSyncPrefix=Gone\n"
+                            "SyncSuffix=rm\n"));
   ImportRestBakForm(form, task, kProgram);
   EXPECT_EQ(form.bakPrefix, QStringLiteral("Olderbak"));
   EXPECT_EQ(form.bakSuffix, QStringLiteral("old-#"));

@@ -37,7 +37,7 @@ constexpr TBoxField kBoxes[] = {
     {"cbArchFile", &TBackupTask::OnlyArch},
 };
 
-const char* const kMethodButtons[] = {"rbDrives", "rbOrigin", "rbOneDir", "rbRoot",
+const char* const kMethodButtons[] = {"rbDrives", "rbOrigin",  "rbOneDir", "rbRoot",
                                       "rbOneZip", "rbZipRoot", "rbZipDir", "rbZipOrg"};
 
 // The rules read and untick through one context, so that a later rule sees what an
@@ -179,7 +179,8 @@ void ArchiveControls(TRuleContext& c) {
 // The boxes of the external programs show their switch bit and their command as hint;
 // the mail box shows whether a report is sent.
 void RunOptionControls(TRuleContext& c) {
-  for (const auto& [name, prog] : {std::pair{"cbPreC", &c.t.BuPreCmd}, std::pair{"cbPostC", &c.t.BuPostCmd}}) {
+  for (const auto& [name, prog] :
+       {std::pair{"cbPreC", &c.t.BuPreCmd}, std::pair{"cbPostC", &c.t.BuPostCmd}}) {
     TControlState& box = c.s[QString::fromLatin1(name)];
     box.Checked = (prog->Wait & TExternalProg::kProgActive) != 0;
     box.Value = prog->Command;
@@ -206,13 +207,14 @@ bool IsStructured(const TBackupTask& task) {
 }
 
 bool TrashAllowed(TFileSystem fs) {
-  return fs != TFileSystem::fsNotAvail && fs != TFileSystem::fsRemote &&
-         fs != TFileSystem::fsFat && fs != TFileSystem::fsExtFat;
+  return fs != TFileSystem::fsNotAvail && fs != TFileSystem::fsRemote && fs != TFileSystem::fsFat &&
+         fs != TFileSystem::fsExtFat;
 }
 
 TControlStates DeriveControls(const TBackupTask& task, const TEditorEnv& env) {
   TRuleContext c{task, env, {}};
-  for (const TBoxField& box : kBoxes) c.s[QString::fromLatin1(box.Control)].Checked = task.*box.Field;
+  for (const TBoxField& box : kBoxes)
+    c.s[QString::fromLatin1(box.Control)].Checked = task.*box.Field;
   MethodControls(c);
   ShadowAndEncryption(c);
   ZipNameControls(c);

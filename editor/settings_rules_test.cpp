@@ -54,46 +54,114 @@ void FsOptionsOn(TBackupTask& t, TEditorEnv& env) {
 
 TEST(SettingsRulesTest, ModeListAndArchiveBoxes) {
   RunCases({
-      {"update", 0, 1, 0, false, kExt4, false, false, {},
-       TS{{"BuModeCB", "+e =0"}, {"UseArchivCB", "+e -c"}, {"ResArchivCB", "+e -v"},
-          {"cbArchFile", "+v"}, {"btnCompare", "+v"}, {"miPreview", "-v"}}},
-      {"incremental", 0, 1, 3, false, kExt4, false, false, {},
-       TS{{"BuModeCB", "+e =3"}, {"UseArchivCB", "-e +c"}, {"ResArchivCB", "-e +v +c"},
-          {"cbArchFile", "-v"}, {"btnCompare", "-v"}, {"miPreview", "+v"}}},
+      {"update",
+       0,
+       1,
+       0,
+       false,
+       kExt4,
+       false,
+       false,
+       {},
+       TS{{"BuModeCB", "+e =0"},
+          {"UseArchivCB", "+e -c"},
+          {"ResArchivCB", "+e -v"},
+          {"cbArchFile", "+v"},
+          {"btnCompare", "+v"},
+          {"miPreview", "-v"}}},
+      {"incremental",
+       0,
+       1,
+       3,
+       false,
+       kExt4,
+       false,
+       false,
+       {},
+       TS{{"BuModeCB", "+e =3"},
+          {"UseArchivCB", "-e +c"},
+          {"ResArchivCB", "-e +v +c"},
+          {"cbArchFile", "-v"},
+          {"btnCompare", "-v"},
+          {"miPreview", "+v"}}},
       {"update using the archive bit", 1, 1, 0, false, kExt4, false, false,
        [](auto& t, auto&) { t.UseArch = true; },
        TS{{"ResArchivCB", "+e +v"}, {"btnCompare", "-v"}, {"miPreview", "-v"}}},
       {"only archive-bit files", 1, 1, 0, false, kExt4, false, false,
        [](auto& t, auto&) { t.UseArch = t.OnlyArch = true; }, TS{{"miPreview", "+v"}}},
-      {"zip layout locks full", 4, 1, 0, false, kExt4, false, false, {},
-       TS{{"BuModeCB", "-e =1"}, {"UseArchivCB", "+e"}, {"ResArchivCB", "+v"}, {"cbArchFile", "-v"},
-          {"btnCompare", "-v"}, {"miPreview", "+v"}, {"cbSync", "-e"}, {"pcMethod", "=1"},
-          {"rbOneZip", "+c"}, {"rbDrives", "-c"}}},
-      {"one folder, two sources locks update", 2, 2, 2, false, kExt4, false, false, {},
+      {"zip layout locks full",
+       4,
+       1,
+       0,
+       false,
+       kExt4,
+       false,
+       false,
+       {},
+       TS{{"BuModeCB", "-e =1"},
+          {"UseArchivCB", "+e"},
+          {"ResArchivCB", "+v"},
+          {"cbArchFile", "-v"},
+          {"btnCompare", "-v"},
+          {"miPreview", "+v"},
+          {"cbSync", "-e"},
+          {"pcMethod", "=1"},
+          {"rbOneZip", "+c"},
+          {"rbDrives", "-c"}}},
+      {"one folder, two sources locks update",
+       2,
+       2,
+       2,
+       false,
+       kExt4,
+       false,
+       false,
+       {},
        TS{{"BuModeCB", "-e =0"}, {"cbSync", "-e"}, {"KeepBakCB", "-e"}}},
-      {"one folder, one source", 2, 1, 0, false, kExt4, false, false, {},
+      {"one folder, one source",
+       2,
+       1,
+       0,
+       false,
+       kExt4,
+       false,
+       false,
+       {},
        TS{{"BuModeCB", "+e =0"}, {"cbSync", "+e"}, {"KeepBakCB", "+e"}}},
       {"stored full without archive boxes reads update", 0, 1, 0, false, kExt4, false, false,
-       [](auto& t, auto&) { t.ClearDest = true; t.SyncMode = 1; },
+       [](auto& t, auto&) {
+         t.ClearDest = true;
+         t.SyncMode = 1;
+       },
        TS{{"BuModeCB", "+e =0"}, {"cbSync", "+e =1"}}},
   });
 }
 
 TEST(SettingsRulesTest, FileSystemOptionsByDestination) {
   RunCases({
-      {"ext4 keeps permissions and user attributes", 0, 1, 0, false, kExt4, false, false, FsOptionsOn,
-       TS{{"cbCopySummary", "-e -c"}, {"cbCopyAltStreams", "+e +c"}, {"cbCopyPermissions", "+e +c"}}},
+      {"ext4 keeps permissions and user attributes", 0, 1, 0, false, kExt4, false, false,
+       FsOptionsOn,
+       TS{{"cbCopySummary", "-e -c"},
+          {"cbCopyAltStreams", "+e +c"},
+          {"cbCopyPermissions", "+e +c"}}},
       {"NTFS takes the document summary", 0, 1, 0, false, TFileSystem::fsNtfs, false, false,
        FsOptionsOn, TS{{"cbCopySummary", "+e +c"}}},
       {"FAT keeps none", 0, 1, 0, false, TFileSystem::fsFat, false, false,
-       [](auto& t, auto& env) { FsOptionsOn(t, env); env.AltStreamsKept = false; },
-       TS{{"cbCopySummary", "-e -c"}, {"cbCopyAltStreams", "-e -c"}, {"cbCopyPermissions", "-e -c"}}},
+       [](auto& t, auto& env) {
+         FsOptionsOn(t, env);
+         env.AltStreamsKept = false;
+       },
+       TS{{"cbCopySummary", "-e -c"},
+          {"cbCopyAltStreams", "-e -c"},
+          {"cbCopyPermissions", "-e -c"}}},
       {"network share keeps only permissions", 0, 1, 0, false, TFileSystem::fsRemote, false, false,
-       [](auto& t, auto& env) { FsOptionsOn(t, env); env.AltStreamsKept = false; },
+       [](auto& t, auto& env) {
+         FsOptionsOn(t, env);
+         env.AltStreamsKept = false;
+       },
        TS{{"cbCopyAltStreams", "-e -c"}, {"cbCopyPermissions", "+e +c"}}},
-      {"medium absent keeps the stored options, disabled", 0, 1, 0, false,
-       TFileSystem::fsNotAvail, false, false, FsOptionsOn,
-       TS{{"cbCopySummary", "-e +c"}, {"cbCopyPermissions", "-e +c"}}},
+      {"medium absent keeps the stored options, disabled", 0, 1, 0, false, TFileSystem::fsNotAvail,
+       false, false, FsOptionsOn, TS{{"cbCopySummary", "-e +c"}, {"cbCopyPermissions", "-e +c"}}},
       {"compression excludes user attributes", 0, 1, 0, false, kExt4, true, false, FsOptionsOn,
        TS{{"cbCopyAltStreams", "-e -c"}, {"cbCopyPermissions", "+e +c"}}},
       {"zip layouts keep none and no creation time", 4, 1, 0, false, kExt4, false, false,
@@ -109,28 +177,62 @@ TEST(SettingsRulesTest, FtpDestination) {
                t.SyncMode = 1;
                t.UseRecycler = true;
              },
-             TS{{"gbIllegalChars", "-v"}, {"cbVerify", "+e +c"}, {"cbSourceDelete", "+e +c"},
-                {"cbEmptyDirs", "-e +c"}, {"cbCreationTime", "-e -c"}, {"cbSyncRecycle", "-e"},
-                {"cbFollowJunction", "-e -c"}, {"paDriveId", "+e +v"}}}});
+             TS{{"gbIllegalChars", "-v"},
+                {"cbVerify", "+e +c"},
+                {"cbSourceDelete", "+e +c"},
+                {"cbEmptyDirs", "-e +c"},
+                {"cbCreationTime", "-e -c"},
+                {"cbSyncRecycle", "-e"},
+                {"cbFollowJunction", "-e -c"},
+                {"paDriveId", "+e +v"}}}});
 }
 
 TEST(SettingsRulesTest, CompressionAndEncryption) {
   RunCases({
-      {"zip with encryption forces compression", 5, 1, 0, false, kExt4, false, true, {},
-       TS{{"cbCompress", "-e +c"}, {"paEncOptions", "+v"}, {"cbEncNames", "+e"},
-          {"paZipOptions", "+v"}, {"cbZipCompress", "-v -c"}, {"NoCompList", "-v"}}},
-      {"zip without encryption", 6, 1, 0, false, kExt4, true, false, {},
+      {"zip with encryption forces compression",
+       5,
+       1,
+       0,
+       false,
+       kExt4,
+       false,
+       true,
+       {},
+       TS{{"cbCompress", "-e +c"},
+          {"paEncOptions", "+v"},
+          {"cbEncNames", "+e"},
+          {"paZipOptions", "+v"},
+          {"cbZipCompress", "-v -c"},
+          {"NoCompList", "-v"}}},
+      {"zip without encryption",
+       6,
+       1,
+       0,
+       false,
+       kExt4,
+       true,
+       false,
+       {},
        TS{{"cbCompress", "+e +c"}, {"NoCompList", "+v"}, {"paEncOptions", "-v"}}},
       {"separate files as zip with encryption", 0, 1, 0, false, kExt4, true, true,
        [](auto& t, auto&) { t.CompressAsZip = true; },
-       TS{{"cbCompress", "-e +c"}, {"cbZipCompress", "+v +c"}, {"cbEncNames", "-e"},
-          {"NoCompList", "-v"}, {"paZipOptions", "-v"}}},
+       TS{{"cbCompress", "-e +c"},
+          {"cbZipCompress", "+v +c"},
+          {"cbEncNames", "-e"},
+          {"NoCompList", "-v"},
+          {"paZipOptions", "-v"}}},
       {"no fixed password without encryption", 0, 1, 0, false, kExt4, false, false,
        [](auto& t, auto&) { t.FixPassword = true; },
        TS{{"cbFixPwd", "-e -c"}, {"btnCryptPassword", "-e"}}},
       {"fixed password", 0, 1, 0, false, kExt4, false, true,
-       [](auto& t, auto&) { t.FixPassword = true; t.EncKeyLength = TEncKeyLength::ek256; },
-       TS{{"cbFixPwd", "+e +c"}, {"btnCryptPassword", "+e"}, {"rbEnc256", "+c"}, {"rbEncAuto", "-c"}}},
+       [](auto& t, auto&) {
+         t.FixPassword = true;
+         t.EncKeyLength = TEncKeyLength::ek256;
+       },
+       TS{{"cbFixPwd", "+e +c"},
+          {"btnCryptPassword", "+e"},
+          {"rbEnc256", "+c"},
+          {"rbEncAuto", "-c"}}},
       {"document summary locks the encryption panel", 0, 1, 0, false, TFileSystem::fsNtfs, false,
        false, [](auto& t, auto&) { t.CopySummary = true; },
        TS{{"cbEncrypt", "-e"}, {"rbEnc128", "-e"}, {"cbCopySummary", "+e +c"}}},
@@ -143,15 +245,31 @@ TEST(SettingsRulesTest, ZipNames) {
        [](auto& t, auto&) { t.ZipNameText = "Mine-%date%"; },
        TS{{"ZipNameEdit", "+v -e =<root directory>"}, {"PhZipBtn", "+v -e"}}},
       {"one archive", 4, 1, 0, false, kExt4, false, false,
-       [](auto& t, auto&) { t.ZipNameText = "<root directory>"; t.UserZipName = "Mine"; },
+       [](auto& t, auto&) {
+         t.ZipNameText = "<root directory>";
+         t.UserZipName = "Mine";
+       },
        TS{{"ZipNameEdit", "+v +e =Mine"}, {"PhZipBtn", "+e"}}},
-      {"separate files", 0, 1, 0, false, kExt4, false, false, {},
+      {"separate files",
+       0,
+       1,
+       0,
+       false,
+       kExt4,
+       false,
+       false,
+       {},
        TS{{"ZipNameEdit", "-v"}, {"PhZipBtn", "-v"}}},
   });
 }
 
 TEST(SettingsRulesTest, SynchronisationAndSecurityCopies) {
-  const auto sync = [](int mode) { return [mode](TBackupTask& t, TEditorEnv&) { t.SyncMode = mode; t.UseRecycler = true; }; };
+  const auto sync = [](int mode) {
+    return [mode](TBackupTask& t, TEditorEnv&) {
+      t.SyncMode = mode;
+      t.UseRecycler = true;
+    };
+  };
   RunCases({
       {"recycle bin on ext4", 0, 1, 0, false, kExt4, false, false, sync(1),
        TS{{"cbSyncRecycle", "+e +c"}, {"rbSyncBefore", "+e"}, {"KeepSyncCB", "+e"}}},
@@ -160,18 +278,35 @@ TEST(SettingsRulesTest, SynchronisationAndSecurityCopies) {
       {"no recycle bin on a share", 0, 1, 0, false, TFileSystem::fsRemote, false, false, sync(2),
        TS{{"cbSyncRecycle", "-e -c"}}},
       {"sync security copies exclude the recycle bin", 0, 1, 0, false, kExt4, false, false,
-       [](auto& t, auto&) { t.SyncMode = 3; t.UseRecycler = t.SyncFiles = true; },
+       [](auto& t, auto&) {
+         t.SyncMode = 3;
+         t.UseRecycler = t.SyncFiles = true;
+       },
        TS{{"cbSyncRecycle", "-e -c"}, {"KeepSyncCB", "+e +c"}, {"SyncNameBtn", "+e"}}},
       {"synchronisation off", 0, 1, 0, false, kExt4, false, false,
-       [](auto& t, auto&) { t.SyncFiles = true; t.BakFiles = true; },
-       TS{{"KeepSyncCB", "-e -c"}, {"rbSyncBefore", "-e"}, {"rbSyncAfter", "-e +c"},
-          {"KeepBakCB", "+e +c"}, {"BakNameBtn", "+e"}}},
+       [](auto& t, auto&) {
+         t.SyncFiles = true;
+         t.BakFiles = true;
+       },
+       TS{{"KeepSyncCB", "-e -c"},
+          {"rbSyncBefore", "-e"},
+          {"rbSyncAfter", "-e +c"},
+          {"KeepBakCB", "+e +c"},
+          {"BakNameBtn", "+e"}}},
       {"one unsplit zip keeps security copies", 4, 1, 0, false, kExt4, false, false,
        [](auto& t, auto&) { t.BakFiles = true; }, TS{{"KeepBakCB", "+e +c"}}},
       {"a split zip keeps none", 4, 1, 0, false, kExt4, false, false,
-       [](auto& t, auto&) { t.BakFiles = true; t.MaxZipSize = 65536; }, TS{{"KeepBakCB", "-e -c"}}},
+       [](auto& t, auto&) {
+         t.BakFiles = true;
+         t.MaxZipSize = 65536;
+       },
+       TS{{"KeepBakCB", "-e -c"}}},
       {"a full backup keeps none", 0, 1, 1, false, kExt4, false, false,
-       [](auto& t, auto&) { t.BakFiles = true; t.ArchBit = true; }, TS{{"KeepBakCB", "-e -c"}}},
+       [](auto& t, auto&) {
+         t.BakFiles = true;
+         t.ArchBit = true;
+       },
+       TS{{"KeepBakCB", "-e -c"}}},
   });
 }
 

@@ -21,8 +21,9 @@ class TSourceEntries final {
   int AddDirEntry(const QString& path, bool filesMode);
   // Adds the files: one entry of single files for the first file's folder, whose filter
   // takes exactly those names; when a file of another folder has a namesake in that
-  // folder, the user is told and each folder gets an entry with its own names. A name the filter cannot hold (one with "|", or beginning with "!")
-  // is refused with a message and nothing is added. False when nothing was added.
+  // folder, the user is told and each folder gets an entry with its own names. A name the filter
+  // cannot hold (one with "|", or beginning with "!") is refused with a message and nothing is
+  // added. False when nothing was added.
   bool AddFilesEntry(const QStringList& files);
   // "Select and add directory ..." and "Select and add files ...": the dialogs, then
   // the additions. folderText is the folder edit's text.

@@ -21,10 +21,9 @@ int MoveDirEntry(TBackupTask& task, int selected, bool up, int& lastIndex) {
 int ToggleSortDirs(TBackupTask& task, int selected,
                    const std::function<QString(const TExtensionList&)>& textOf) {
   task.SortDirs = !task.SortDirs;
-  const TExtensionList* kept =
-      selected >= 0 && selected < static_cast<int>(task.Dirs.size())
-          ? task.Dirs[static_cast<size_t>(selected)].get()
-          : nullptr;
+  const TExtensionList* kept = selected >= 0 && selected < static_cast<int>(task.Dirs.size())
+                                   ? task.Dirs[static_cast<size_t>(selected)].get()
+                                   : nullptr;
   if (task.SortDirs)
     std::stable_sort(task.Dirs.begin(), task.Dirs.end(), [&textOf](const auto& a, const auto& b) {
       return textOf(*a).compare(textOf(*b), Qt::CaseInsensitive) < 0;
@@ -61,7 +60,8 @@ bool CheckDirsAvailable(TBackupTask& task, ITaskServices& services) {
   bool changed = false;
   for (const auto& entry : task.Dirs) {
     const bool was = entry->IsAvailable;
-    entry->IsAvailable = services.LocateVolume(*entry, false) == 0 && services.CanReadDir(entry->SPath);
+    entry->IsAvailable =
+        services.LocateVolume(*entry, false) == 0 && services.CanReadDir(entry->SPath);
     changed = was != entry->IsAvailable;
   }
   return task.Dirs.size() == 1 && changed;

@@ -34,17 +34,17 @@ TEST(SourceListTest, MovesFollowTheEntryAndItsLastIndex) {
     int newLastIndex;
     const char* order;
   } cases[] = {
-      {1, true, 1, 0, 0, "b,a,c"},    // the last shown entry moves up with it
-      {1, true, 0, 0, 1, "b,a,c"},    // the neighbour's index takes the old place
+      {1, true, 1, 0, 0, "b,a,c"},  // the last shown entry moves up with it
+      {1, true, 0, 0, 1, "b,a,c"},  // the neighbour's index takes the old place
       {1, false, 2, 2, 1, "a,c,b"},
-      {1, false, 0, 2, 0, "a,c,b"},   // another entry keeps its index
-      {0, true, 0, 0, 0, "a,b,c"},    // the first cannot go up
-      {2, false, 2, 2, 2, "a,b,c"},   // the last cannot go down
+      {1, false, 0, 2, 0, "a,c,b"},  // another entry keeps its index
+      {0, true, 0, 0, 0, "a,b,c"},   // the first cannot go up
+      {2, false, 2, 2, 2, "a,b,c"},  // the last cannot go down
       {-1, true, -1, -1, -1, "a,b,c"},
   };
   for (const auto& c : cases) {
     const auto tOwner = Task({"a", "b", "c"});
-  TBackupTask& t = *tOwner;
+    TBackupTask& t = *tOwner;
     t.SortDirs = true;
     int last = c.lastIndex;
     EXPECT_EQ(MoveDirEntry(t, c.selected, c.up, last), c.newSelection);

@@ -14,5 +14,6 @@ TEST(StartImmPosition, BottomRightCornerLiesBesideThePointInsideTheWorkArea) {
       {{430, 90}, {10, 40}},       // exactly at the edges' limits
       {{1000, 60}, {580, 40}},
   };
-  for (const auto& c : cases) EXPECT_EQ(StartImmPosition(c.pos, size, area), c.expected) << c.pos.x();
+  for (const auto& c : cases)
+    EXPECT_EQ(StartImmPosition(c.pos, size, area), c.expected) << c.pos.x();
 }

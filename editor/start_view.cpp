@@ -43,7 +43,8 @@ void ShowSchedule(const QString& settingsFile, const QString& taskFile, TStartVi
   TAutoTask task(ini.ReadString(section, QStringLiteral("Name"), QString()));
   task.LoadFromIni(ini, section);
   view.schedule = task.IsActive() ? TStartImage::kScheduleActive : TStartImage::kScheduleInactive;
-  view.scheduleHint = Tr("Time schedule for backup") + QStringLiteral(": ") + task.GetScheduleDesc();
+  view.scheduleHint =
+      Tr("Time schedule for backup") + QStringLiteral(": ") + task.GetScheduleDesc();
 }
 
 void ShowDestination(const QString& taskFile, const TMemIniFile& ini, TStartView& view) {
@@ -59,7 +60,8 @@ void ShowDestination(const QString& taskFile, const TMemIniFile& ini, TStartView
     view.destination = ini.ReadString(kGlobal, QStringLiteral("Destination"), QString());
     if (!zip.isEmpty()) view.destination = JoinPath(view.destination, zip);
   }
-  view.destinationTip = Tr("Directories to be backed up") + QStringLiteral(":\r\n") + TaskSummary(ini);
+  view.destinationTip =
+      Tr("Directories to be backed up") + QStringLiteral(":\r\n") + TaskSummary(ini);
 }
 
 }  // namespace
@@ -67,10 +69,11 @@ void ShowDestination(const QString& taskFile, const TMemIniFile& ini, TStartView
 int FindAutoTaskInIni(const QString& settingsFile, const QString& taskFile) {
   if (!QFileInfo::exists(settingsFile)) return -1;
   const TMemIniFile ini(settingsFile);
-  const int count = std::min(ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("TaskCount"), 0), kAutoSlots);
+  const int count = std::min(
+      ini.ReadInteger(QStringLiteral("Config"), QStringLiteral("TaskCount"), 0), kAutoSlots);
   for (int slot = 0; slot < count; ++slot) {
-    const QString name =
-        ini.ReadString(QStringLiteral("AutoTask") + QString::number(slot), QStringLiteral("Name"), QString());
+    const QString name = ini.ReadString(QStringLiteral("AutoTask") + QString::number(slot),
+                                        QStringLiteral("Name"), QString());
     if (!name.isEmpty() && name.compare(taskFile, Qt::CaseInsensitive) == 0) return slot;
   }
   return -1;
@@ -91,8 +94,9 @@ TStartView ReadStartView(const QString& taskFile, const QString& settingsFile) {
                   ini.ReadBool(kGlobal, QStringLiteral("BakFiles"), false);
   ShowDestination(taskFile, ini, view);
   view.method = Tr("Method: ") +
-                DestinationModeText(ini.ReadInteger(kGlobal, QStringLiteral("DestMode"), 0),
-                                    ini.ReadString(kGlobal, QStringLiteral("ZipSize"), QString()).toLongLong());
+                DestinationModeText(
+                    ini.ReadInteger(kGlobal, QStringLiteral("DestMode"), 0),
+                    ini.ReadString(kGlobal, QStringLiteral("ZipSize"), QString()).toLongLong());
   view.mode = TaskModeSummary(ini);
   const QString last = ini.ReadString(kGlobal, QStringLiteral("LastBackup"), QString());
   if (!last.isEmpty()) view.lastBackup = Tr("Last backed up:") + u' ' + last;

@@ -77,9 +77,9 @@ TEST_F(StartViewTest, AutomaticScheduleIsFoundInTheSettingsFileAlone) {
   const QString task = Write("Daily.buj", "[Global]\nDestination=/b\n");
   QByteArray settings = "[Config]\nTaskCount=16\n";
   for (int slot = 0; slot < 16; ++slot)
-    settings += "[AutoTask" + QByteArray::number(slot) + "]\nName=" +
-                (slot == 3 ? task.toUpper().toUtf8() : QByteArray("/other.buj")) + "\nMode=" +
-                (slot == 3 ? "1" : "0") + "\n";
+    settings += "[AutoTask" + QByteArray::number(slot) +
+                "]\nName=" + (slot == 3 ? task.toUpper().toUtf8() : QByteArray("/other.buj")) +
+                "\nMode=" + (slot == 3 ? "1" : "0") + "\n";
   const QString ini = Write("Korvane.ini", settings);
   EXPECT_EQ(FindAutoTaskInIni(ini, task), 3);
   const TStartView view = ReadStartView(task, ini);
@@ -87,10 +87,11 @@ TEST_F(StartViewTest, AutomaticScheduleIsFoundInTheSettingsFileAlone) {
   EXPECT_EQ(view.scheduleHint, "Time schedule for backup: On next logon");
 
   // Beyond the counted slots, or without the file, there is no schedule.
-  EXPECT_EQ(FindAutoTaskInIni(Write("two.ini", "[Config]\nTaskCount=2\n[AutoTask3]\nName=" +
-                                                    task.toUtf8() + "\n"),
-                              task),
-            -1);
+  EXPECT_EQ(
+      FindAutoTaskInIni(
+          Write("two.ini", "[Config]\nTaskCount=2\n[AutoTask3]\nName=" + task.toUtf8() + "\n"),
+          task),
+      -1);
   EXPECT_EQ(ReadStartView(task, dir.filePath("missing.ini")).schedule, TStartImage::kNone);
 }
 

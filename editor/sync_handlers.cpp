@@ -152,9 +152,9 @@ void EditAccount(TEditorSession& session) {
   TBackupTask& t = session.Draft();
   QString user = t.UserAccount;
   QString password = t.UserPwd;
-  if (!session.Ui().EditAccount(user, password,
-                                Tr("User account for connection to") + QStringLiteral("\r\n") +
-                                    t.Destination))
+  if (!session.Ui().EditAccount(
+          user, password,
+          Tr("User account for connection to") + QStringLiteral("\r\n") + t.Destination))
     return;
   t.UserAccount = user;
   t.UserPwd = password;

@@ -117,7 +117,7 @@ TEST_F(SyncHandlersTest, ExternalPrograms) {
   EXPECT_TRUE(StateIs(session.Controls(), "cbPreC", "+c =/usr/bin/true"));
   EXPECT_TRUE(StateIs(session.Controls(), "cbPostC", "-c"));
   SetExternalProgram(session, true, false);
-  EXPECT_EQ(task.BuPreCmd.Wait, 0x4001u);  // only the switch goes
+  EXPECT_EQ(task.BuPreCmd.Wait, 0x4001u);   // only the switch goes
   SetExternalProgram(session, true, true);  // a command exists: no dialog
   EXPECT_EQ(task.BuPreCmd.Wait, 0x6001u);
 }

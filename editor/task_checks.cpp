@@ -16,7 +16,8 @@ bool TTaskChecks::CheckTaskSettings(const QString& question) {
     return false;
   }
   if (DestIsSourceDriveRoot(t, m_session.ExpandedDestination())) {
-    ShowError(SafeFormat(Tr("Your destination is the root directory of the source drive!\r\nSelect another destination path or the backup method \"%s\"!"),
+    ShowError(SafeFormat(Tr("Your destination is the root directory of the source drive!\r\nSelect "
+                            "another destination path or the backup method \"%s\"!"),
                          DestModeCaption(0)));
     return false;
   }
@@ -31,9 +32,12 @@ bool TTaskChecks::CheckDestination() {
     ShowError(::CheckDestination(t, QString()).Message);
     return false;
   }
-  if (t.BuFtp) return (!t.FtpPar.Host.isEmpty() && !t.FtpPar.Username.isEmpty()) || AskForFtpServer();
-  if (!t.Destination.isEmpty()) t.Destination = NormalizeDestPath(t.Destination);
-  else if (!AskForDestination()) return false;
+  if (t.BuFtp)
+    return (!t.FtpPar.Host.isEmpty() && !t.FtpPar.Username.isEmpty()) || AskForFtpServer();
+  if (!t.Destination.isEmpty())
+    t.Destination = NormalizeDestPath(t.Destination);
+  else if (!AskForDestination())
+    return false;
   const TRuleVerdict overlap = CheckOverlap(t, m_session.ExpandedDestination());
   if (!overlap.Ok) ShowError(overlap.Message);
   return overlap.Ok;
@@ -41,7 +45,8 @@ bool TTaskChecks::CheckDestination() {
 
 bool TTaskChecks::AskForFtpServer() {
   TBackupTask& t = m_session.Draft();
-  if (!m_session.Ui().Ask(Tr("Please specify FTP server and username"), ProcessAnchor())) return false;
+  if (!m_session.Ui().Ask(Tr("Please specify FTP server and username"), ProcessAnchor()))
+    return false;
   if (!m_session.Ui().EditFtp(t.FtpPar)) return false;
   m_session.SetEditStatus(TEditStatus::esChanged);
   return true;
@@ -53,8 +58,8 @@ bool TTaskChecks::AskForDestination() {
                                   ProcessAnchor()))
     return false;
   const QString documents = m_session.Env().DocumentsFolder;
-  const auto folder =
-      m_session.Ui().ChooseFolder({Tr("Select destination directory"), QString(), documents, QString()});
+  const auto folder = m_session.Ui().ChooseFolder(
+      {Tr("Select destination directory"), QString(), documents, QString()});
   if (!folder || folder->isEmpty()) return false;
   t.Destination = *folder;
   m_session.AddDestinationHistory(*folder);

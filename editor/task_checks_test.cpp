@@ -28,9 +28,12 @@ TEST_F(TaskChecksTest, EachBrokenRuleShowsItsMessageAndStopsTheSave) {
   const Row rows[] = {
       {"control character", "/back\x01up", 1, "Illegal character in destination directory!"},
       {"root of the source drive", "/", 1,
-       "Your destination is the root directory of the source drive!\r\nSelect another destination path or the backup method \"Separate directories for drives\"!"},
-      {"destination in a source", "/src/a/backup", 0, "Overlapping of source and destination directories is not allowed!"},
-      {"source in the destination", "/src", 1, "Overlapping of source and destination directories is not allowed!"},
+       "Your destination is the root directory of the source drive!\r\nSelect another destination "
+       "path or the backup method \"Separate directories for drives\"!"},
+      {"destination in a source", "/src/a/backup", 0,
+       "Overlapping of source and destination directories is not allowed!"},
+      {"source in the destination", "/src", 1,
+       "Overlapping of source and destination directories is not allowed!"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -50,11 +53,13 @@ TEST_F(TaskChecksTest, EachBrokenRuleShowsItsMessageAndStopsTheSave) {
 
 TEST_F(TaskChecksTest, MissingDestinationOrServerIsAskedFor) {
   task.Destination.clear();
-  ui.Expect({"OkCancel", "Please select a destination directory for your backup!", kProcess, false});
+  ui.Expect(
+      {"OkCancel", "Please select a destination directory for your backup!", kProcess, false});
   EXPECT_FALSE(checks.CheckDestination());
   session.Env().DocumentsFolder = "/home/u/Documents/";
   ui.Expect({"OkCancel", {}, kProcess, true});
-  ui.Expect({"Folder", "Select destination directory|/home/u/Documents/|", {}, true, "/backup/new"});
+  ui.Expect(
+      {"Folder", "Select destination directory|/home/u/Documents/|", {}, true, "/backup/new"});
   EXPECT_TRUE(checks.CheckDestination());
   EXPECT_EQ(task.Destination, "/backup/new");
   EXPECT_EQ(services.History.value(0), "/backup/new");
@@ -81,8 +86,14 @@ TEST_F(TaskChecksTest, MissingDestinationOrServerIsAskedFor) {
 TEST_F(TaskChecksTest, CriticalOptionsAreConfirmedInTurn) {
   task.DeleteFile = true;
   task.SetBackupModeIndex(1);
-  const QString del = "You selected the option \"Delete source files after backup\"!\r\nAfter a successful backup, the files will be deleted at source!\r\n" + kQ;
-  const QString full = "You selected one of the backup modes \"Full\", \"Differential\" or \"Incremental\"!\r\nThis will delete the destination directory before backup!\r\n" + kQ;
+  const QString del =
+      "You selected the option \"Delete source files after backup\"!\r\nAfter a successful backup, "
+      "the files will be deleted at source!\r\n" +
+      kQ;
+  const QString full =
+      "You selected one of the backup modes \"Full\", \"Differential\" or \"Incremental\"!\r\nThis "
+      "will delete the destination directory before backup!\r\n" +
+      kQ;
   ui.Expect({"Ask", del, kProcess, false});
   EXPECT_FALSE(checks.ConfirmCriticalOptions(kProcess, kQ));
   ui.Expect({"Ask", del, kProcess, true});

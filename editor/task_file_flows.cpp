@@ -47,7 +47,8 @@ QString TTaskFileFlows::FileFilter() const {
 
 QString TTaskFileFlows::InitialFolder() const {
   const QString folder = QFileInfo(m_session.ActTaskName).absolutePath();
-  if (!m_session.ActTaskName.isEmpty() && QFileInfo(folder).isDir()) return AddPathDelimiter(folder);
+  if (!m_session.ActTaskName.isEmpty() && QFileInfo(folder).isDir())
+    return AddPathDelimiter(folder);
   return m_host.TaskFolder();
 }
 
@@ -64,16 +65,18 @@ int TTaskFileFlows::QuerySaveChanges() {
   if (!m_session.Shown || m_session.EditStatus() != TEditStatus::esChanged) return 0;
   m_session.Env().Page = TEditorPage::epDirectories;
   const QString& name = m_session.ActTaskName;
-  const QString text = name.isEmpty() ? Tr("Save new backup task?")
-                                      : SafeFormat(Tr("Save changed task to \"%s\"?"),
-                                                   QFileInfo(name).fileName());
+  const QString text =
+      name.isEmpty() ? Tr("Save new backup task?")
+                     : SafeFormat(Tr("Save changed task to \"%s\"?"), QFileInfo(name).fileName());
   switch (m_session.Ui().AskYesNoCancel(text, TTaskChecks::ProcessAnchor())) {
-    case TYesNoCancel::Cancel: return 2;
+    case TYesNoCancel::Cancel:
+      return 2;
     case TYesNoCancel::No:
       if (name.isEmpty()) return 1;
       m_session.SetEditStatus(TEditStatus::esSaved);
       return 0;
-    case TYesNoCancel::Yes: break;
+    case TYesNoCancel::Yes:
+      break;
   }
   // A task without a file runs the whole check once on its way to the save dialog.
   if (name.isEmpty()) return SaveTaskInteractive(false, false) ? 0 : 2;
@@ -175,7 +178,8 @@ bool TTaskFileFlows::NewTbTask(QString& taskName) {
     start = env.DocumentsFolder;
   else
     start = GetExistingDir(start, env.DocumentsFolder);
-  const auto dest = m_session.Ui().ChooseFolder({Tr("Select destination directory"), QString(), start, QString()});
+  const auto dest = m_session.Ui().ChooseFolder(
+      {Tr("Select destination directory"), QString(), start, QString()});
   if (!dest) return false;
   if (!SelectSaveName(taskName)) return false;
   if (!WriteTbTaskFile(taskName, *profile, *dest, m_session.Draft().DriveId, m_session.Services()))
@@ -189,7 +193,8 @@ bool TTaskFileFlows::OpenTask(const QString& fileName, bool scan) {
   t.ClearDirList();
   m_session.ItemIndex = m_session.LastIndex = -1;
   m_session.ACaptType = TACaptionType::ctBuTask;
-  if (!TTaskFile(t, m_session.Services(), m_session.State()).LoadTask(fileName, true, TInteraction::iaNone))
+  if (!TTaskFile(t, m_session.Services(), m_session.State())
+           .LoadTask(fileName, true, TInteraction::iaNone))
     return false;
   m_session.ActTaskName = t.ActTaskName = fileName;
   AddToTaskHistory(fileName);
@@ -201,7 +206,8 @@ bool TTaskFileFlows::OpenTask(const QString& fileName, bool scan) {
 
 void TTaskFileFlows::OpenTaskDialog(const QString& folder) {
   if (QuerySaveChanges() == 2) return;
-  const auto file = m_session.Ui().OpenFile({Tr("Select backup task"), FileFilter(), folder, QString()});
+  const auto file =
+      m_session.Ui().OpenFile({Tr("Select backup task"), FileFilter(), folder, QString()});
   if (file) OpenTask(*file, false);
 }
 
@@ -227,8 +233,9 @@ bool TTaskFileFlows::SaveTaskItemClick() {
   const QString& name = m_session.ActTaskName;
   if (name.isEmpty()) return SaveTaskInteractive(false, true);
   if (QFileInfo(name).exists() && !IsWritableTaskTarget(name)) {
-    m_session.Ui().ShowMessage(TMessageKind::mkInformation,
-                               Tr("The loaded task file is read only, save task using another name!"), {});
+    m_session.Ui().ShowMessage(
+        TMessageKind::mkInformation,
+        Tr("The loaded task file is read only, save task using another name!"), {});
     return SaveTaskInteractive(true, true);
   }
   return StoreTask();
@@ -237,7 +244,8 @@ bool TTaskFileFlows::SaveTaskItemClick() {
 bool TTaskFileFlows::CheckWritableTarget(const QString& fileName) {
   if (IsWritableTaskTarget(fileName)) return true;
   m_session.Ui().ShowMessage(TMessageKind::mkError,
-                             Tr("The loaded task file is read only, save task using another name!"), {});
+                             Tr("The loaded task file is read only, save task using another name!"),
+                             {});
   return false;
 }
 
@@ -245,10 +253,12 @@ bool TTaskFileFlows::StoreTask() {
   TBackupTask& t = m_session.Draft();
   if (!CheckWritableTarget(m_session.ActTaskName)) return false;
   if (!CheckTaskPassword()) {
-    m_session.Ui().ShowMessage(TMessageKind::mkError, Tr("Unauthorized attempt to overwrite the taskfile!"), {});
+    m_session.Ui().ShowMessage(TMessageKind::mkError,
+                               Tr("Unauthorized attempt to overwrite the taskfile!"), {});
     return false;
   }
-  if (!TTaskFile(t, m_session.Services(), m_session.State()).SaveTask(m_session.ActTaskName)) return false;
+  if (!TTaskFile(t, m_session.Services(), m_session.State()).SaveTask(m_session.ActTaskName))
+    return false;
   t.LoadedTaskName = m_session.ActTaskName;
   m_session.SetEditStatus(TEditStatus::esSaved);
   return true;
@@ -259,7 +269,9 @@ bool TTaskFileFlows::CheckTaskPassword() {
   if (t.TaskPwd.isEmpty()) return true;
   const auto typed = m_session.Ui().AskPassword(
       Tr("Save current task"),
-      SafeFormat(Tr("To overwrite the task file:\r\n%s\r\nrequires a password!"), m_session.ActTaskName), {});
+      SafeFormat(Tr("To overwrite the task file:\r\n%s\r\nrequires a password!"),
+                 m_session.ActTaskName),
+      {});
   return typed && *typed == t.TaskPwd;
 }
 
@@ -268,7 +280,8 @@ bool TTaskFileFlows::SelectSaveName(QString& name) {
   const QString folder = !name.isEmpty() && QFileInfo(info.absolutePath()).isDir()
                              ? AddPathDelimiter(info.absolutePath())
                              : m_host.TaskFolder();
-  const auto chosen = m_session.Ui().SaveFile({Tr("Save current task"), FileFilter(), folder, info.fileName()});
+  const auto chosen =
+      m_session.Ui().SaveFile({Tr("Save current task"), FileFilter(), folder, info.fileName()});
   if (!chosen || chosen->isEmpty()) {
     name.clear();
     return false;
@@ -282,15 +295,17 @@ int TTaskFileFlows::AskFixedPassword() {
   if (!t.FixPassword || t.CryptPwd.isEmpty()) return 0;
   return m_session.Ui().Choose(
       Tr("Backup task") + QStringLiteral(": ") + QFileInfo(m_session.ActTaskName).fileName(),
-      Tr("This task is using a fixed password for encryption!\r\nHow should the password be processed?"),
-      {Tr("Retain"), Tr("Edit"), Tr("Clear")}, {QStringLiteral("sbSaveTaskAs"), TAnchorCorner::BottomRight});
+      Tr("This task is using a fixed password for encryption!\r\nHow should the password be "
+         "processed?"),
+      {Tr("Retain"), Tr("Edit"), Tr("Clear")},
+      {QStringLiteral("sbSaveTaskAs"), TAnchorCorner::BottomRight});
 }
 
 void TTaskFileFlows::ApplyFixedPasswordChoice(int choice) {
   TBackupTask& t = m_session.Draft();
   if (choice == 1) {
-    const auto password = m_session.Ui().AskNewPassword(Tr("File encryption"),
-                                                        m_session.Env().MinPasswordLength, {});
+    const auto password =
+        m_session.Ui().AskNewPassword(Tr("File encryption"), m_session.Env().MinPasswordLength, {});
     if (password) t.CryptPwd = *password;
   } else if (choice == 2) {
     t.CryptPwd.clear();
@@ -318,7 +333,8 @@ bool TTaskFileFlows::SaveTaskInteractive(bool askPwd, bool checked) {
     QStringList numbers;
     for (int slot : slots) numbers << QString::number(slot + 1);
     moveSlots = m_session.Ui().Ask(
-        SafeFormat(Tr("The task \"%s\" is used for automatic backup %s.\r\nDo you want to replace it by the new task \"%s\"?"),
+        SafeFormat(Tr("The task \"%s\" is used for automatic backup %s.\r\nDo you want to replace "
+                      "it by the new task \"%s\"?"),
                    HistoryName(m_session.ActTaskName), numbers.join(u','), HistoryName(name)),
         {});
   }

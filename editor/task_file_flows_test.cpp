@@ -1,11 +1,11 @@
 #include "editor/task_file_flows.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "editor/source_entries.h"
 #include "editor/testing/editor_fixture.h"
@@ -84,29 +84,90 @@ TEST_F(TaskFileFlowsTest, SaveQuestionGoesOnOnlyWhenTheTaskWasWritten) {
   };
   const QString changedQ = "Save changed task to \"daily.buj\"?";
   const std::vector<Row> rows = {
-      {"saved: nothing asked", TEditStatus::esSaved, true, false, false, {}, 0, false, TEditStatus::esSaved},
-      {"cancel", TEditStatus::esChanged, true, false, false,
-       {{"YesNoCancel", changedQ, kProcess, true, {}, 2}}, 2, false, TEditStatus::esChanged},
-      {"no, named", TEditStatus::esChanged, true, false, false,
-       {{"YesNoCancel", changedQ, kProcess, true, {}, 1}}, 0, false, TEditStatus::esSaved},
-      {"no, new", TEditStatus::esChanged, false, false, false,
-       {{"YesNoCancel", "Save new backup task?", kProcess, true, {}, 1}}, 1, false, TEditStatus::esChanged},
-      {"yes, named", TEditStatus::esChanged, true, false, false,
-       {{"YesNoCancel", changedQ, kProcess, true, {}, 0}}, 0, true, TEditStatus::esSaved},
-      {"yes, check fails", TEditStatus::esChanged, true, false, true,
+      {"saved: nothing asked",
+       TEditStatus::esSaved,
+       true,
+       false,
+       false,
+       {},
+       0,
+       false,
+       TEditStatus::esSaved},
+      {"cancel",
+       TEditStatus::esChanged,
+       true,
+       false,
+       false,
+       {{"YesNoCancel", changedQ, kProcess, true, {}, 2}},
+       2,
+       false,
+       TEditStatus::esChanged},
+      {"no, named",
+       TEditStatus::esChanged,
+       true,
+       false,
+       false,
+       {{"YesNoCancel", changedQ, kProcess, true, {}, 1}},
+       0,
+       false,
+       TEditStatus::esSaved},
+      {"no, new",
+       TEditStatus::esChanged,
+       false,
+       false,
+       false,
+       {{"YesNoCancel", "Save new backup task?", kProcess, true, {}, 1}},
+       1,
+       false,
+       TEditStatus::esChanged},
+      {"yes, named",
+       TEditStatus::esChanged,
+       true,
+       false,
+       false,
+       {{"YesNoCancel", changedQ, kProcess, true, {}, 0}},
+       0,
+       true,
+       TEditStatus::esSaved},
+      {"yes, check fails",
+       TEditStatus::esChanged,
+       true,
+       false,
+       true,
        {{"YesNoCancel", changedQ, kProcess, true, {}, 0},
         {"Message", "You must select at least one directory for backup!", kProcess}},
-       2, false, TEditStatus::esChanged},
-      {"yes, read-only file", TEditStatus::esChanged, true, true, false,
-       {{"YesNoCancel", changedQ, kProcess, true, {}, 0}, {"Message", kReadOnly}}, 2, false,
+       2,
+       false,
        TEditStatus::esChanged},
-      {"yes, new, dialog cancelled", TEditStatus::esChanged, false, false, false,
-       {{"YesNoCancel", "Save new backup task?", kProcess, true, {}, 0}, {"SaveFile", {}, {}, false}},
-       2, false, TEditStatus::esChanged},
-      {"yes, new, saved", TEditStatus::esChanged, false, false, false,
+      {"yes, read-only file",
+       TEditStatus::esChanged,
+       true,
+       true,
+       false,
+       {{"YesNoCancel", changedQ, kProcess, true, {}, 0}, {"Message", kReadOnly}},
+       2,
+       false,
+       TEditStatus::esChanged},
+      {"yes, new, dialog cancelled",
+       TEditStatus::esChanged,
+       false,
+       false,
+       false,
+       {{"YesNoCancel", "Save new backup task?", kProcess, true, {}, 0},
+        {"SaveFile", {}, {}, false}},
+       2,
+       false,
+       TEditStatus::esChanged},
+      {"yes, new, saved",
+       TEditStatus::esChanged,
+       false,
+       false,
+       false,
        {{"YesNoCancel", "Save new backup task?", kProcess, true, {}, 0},
         {"SaveFile", "Save current task|" + Path("tasks") + "/|", {}, true, Path("tasks/new")}},
-       0, true, TEditStatus::esSaved},
+       0,
+       true,
+       TEditStatus::esSaved},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -131,9 +192,17 @@ TEST_F(TaskFileFlowsTest, SaveQuestionGoesOnOnlyWhenTheTaskWasWritten) {
 TEST_F(TaskFileFlowsTest, WrongTaskPasswordWritesNothingAndKeepsTheChange) {
   task.TaskPwd = "Secret";
   const QString file = NamedTask("old");
-  const QByteArray before = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-  ui.Expect({"Password", "Save current task|To overwrite the task file:\r\n" + file + "\r\nrequires a password!",
-             {}, true, "secret"});
+  const QByteArray before = [&] {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  ui.Expect(
+      {"Password",
+       "Save current task|To overwrite the task file:\r\n" + file + "\r\nrequires a password!",
+       {},
+       true,
+       "secret"});
   ui.Expect({"Message", "Unauthorized attempt to overwrite the taskfile!"});
   EXPECT_FALSE(flows.SaveTaskItemClick());
   QFile f(file);
@@ -182,8 +251,8 @@ TEST_F(TaskFileFlowsTest, WritableTargetsAsAnUnprivilegedUser) {
   ::chmod(QFile::encodeName(Path("open/readonly.buj")).constData(), 0444);
   EXPECT_TRUE(IsWritableTaskTarget(Path("closed/task.buj")));
   EXPECT_FALSE(IsWritableTaskTarget(Path("open/readonly.buj")));
-  const QStringList refused = {Path("closed/task.buj"), Path("closed/new.buj"), Path("open/rootfile.buj"),
-                               Path("open/readonly.buj")};
+  const QStringList refused = {Path("closed/task.buj"), Path("closed/new.buj"),
+                               Path("open/rootfile.buj"), Path("open/readonly.buj")};
   TForkedChild nobody([&] {
     if (setgid(65534) != 0 || setuid(65534) != 0) return false;
     for (const QString& file : refused)
@@ -204,8 +273,11 @@ TEST_F(TaskFileFlowsTest, SaveAsNewNameMovesTheSchedulesOnlyWhenAsked) {
     host.Slots[2] = file + "x";
     const QString copy = Path("tasks/copy.buj");
     ui.Expect({"SaveFile", {}, {}, true, copy});
-    ui.Expect({"Ask", "The task \"daily.buj\" is used for automatic backup 2,5.\r\nDo you want to replace it by the new task \"copy.buj\"?",
-               {}, yes});
+    ui.Expect({"Ask",
+               "The task \"daily.buj\" is used for automatic backup 2,5.\r\nDo you want to replace "
+               "it by the new task \"copy.buj\"?",
+               {},
+               yes});
     EXPECT_TRUE(flows.SaveTaskAsItemClick());
     EXPECT_EQ(host.Slots[1], yes ? copy : file);
     EXPECT_EQ(host.Slots[4], yes ? copy : file);
@@ -220,7 +292,10 @@ TEST_F(TaskFileFlowsTest, ChecksRunOncePerCommandAndNamesCompareExactly) {
   // A new task with a critical option: "Save" asks its question once, not again on the
   // way through the save dialog.
   task.DeleteFile = true;
-  ui.Expect({"Ask", "You selected the option \"Delete source files after backup\"!\r\nAfter a successful backup, the files will be deleted at source!\r\n" + kSaveQ,
+  ui.Expect({"Ask",
+             "You selected the option \"Delete source files after backup\"!\r\nAfter a successful "
+             "backup, the files will be deleted at source!\r\n" +
+                 kSaveQ,
              kProcess, true});
   ui.Expect({"SaveFile", {}, {}, true, Path("tasks/daily.buj")});
   EXPECT_TRUE(flows.SaveTaskItemClick());
@@ -261,8 +336,12 @@ TEST_F(TaskFileFlowsTest, FixedPasswordChoicesOnSaveAs) {
     NamedTask("old");
     const QString copy = Path(QString("tasks/copy%1.buj").arg(row.choice + 1));
     ui.Expect({"Choose",
-               "Backup task: daily.buj|This task is using a fixed password for encryption!\r\nHow should the password be processed?|Retain,Edit,Clear",
-               {"sbSaveTaskAs", TAnchorCorner::BottomRight}, row.choice >= 0, {}, row.choice});
+               "Backup task: daily.buj|This task is using a fixed password for encryption!\r\nHow "
+               "should the password be processed?|Retain,Edit,Clear",
+               {"sbSaveTaskAs", TAnchorCorner::BottomRight},
+               row.choice >= 0,
+               {},
+               row.choice});
     if (row.written) ui.Expect({"SaveFile", {}, {}, true, copy});
     if (row.choice == 1) ui.Expect({"NewPassword", "File encryption|0", {}, true, "new-password"});
     EXPECT_EQ(flows.SaveTaskAsItemClick(), row.written);
@@ -279,7 +358,9 @@ TEST_F(TaskFileFlowsTest, ExportWritesTheTickedEntriesAndLeavesTheTaskAsItWas) {
   const QString file = NamedTask("old");
   const QString out = Path("tasks/export.buj");
   const TUiAnchor start{"StartBtn", TAnchorCorner::BottomLeft};
-  ui.Expect({"SelectList", "Select directories to be exported|A new backup task containing all selected directories will be created|/src/a;/src/b|checked",
+  ui.Expect({"SelectList",
+             "Select directories to be exported|A new backup task containing all selected "
+             "directories will be created|/src/a;/src/b|checked",
              start, true, ""});
   ui.Expect({"Message", "No directories selected!"});
   flows.ExportItemClick();
@@ -288,7 +369,11 @@ TEST_F(TaskFileFlowsTest, ExportWritesTheTickedEntriesAndLeavesTheTaskAsItWas) {
   const QString loaded = task.LoadedTaskName;
   ui.Expect({"SelectList", {}, start, true, "1"});
   ui.Expect({"Choose", {}, {}, false});  // Cancel keeps the fixed password
-  ui.Expect({"SaveFile", "Save as new task for selected directories|" + Path("tasks") + "/|", {}, true, out});
+  ui.Expect({"SaveFile",
+             "Save as new task for selected directories|" + Path("tasks") + "/|",
+             {},
+             true,
+             out});
   flows.ExportItemClick();
   TBackupTask back(45000);
   ASSERT_TRUE(TTaskFile(back, services).LoadTask(out, true, TInteraction::iaNone));
@@ -309,7 +394,8 @@ TEST_F(TaskFileFlowsTest, ImportResetCountAndHistory) {
   task.ClearDirList();
   session.ActTaskName.clear();
   session.SetEditStatus(TEditStatus::esSaved);
-  ui.Expect({"OpenFile", "Import directories from other task|" + Path("tasks") + "/|", {}, true, other});
+  ui.Expect(
+      {"OpenFile", "Import directories from other task|" + Path("tasks") + "/|", {}, true, other});
   flows.ImportItemClick();
   EXPECT_EQ(task.Dirs.size(), 1u);
   EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
@@ -374,9 +460,14 @@ TEST_F(TaskFileFlowsTest, ThunderbirdTaskStartsInTheProfileFolder) {
   session.Env().DocumentsFolder = Path("docs/");
   task.Destination.clear();
   const QString file = Path("tasks/mail.buj");
-  ui.Expect({"Folder", "Select Thunderbird profile folder to be backed up|" + Path("home") + "/.thunderbird/|",
-             {}, true, Path("home/.thunderbird/abc.default")});
-  ui.Expect({"Folder", "Select destination directory|" + Path("docs/") + "|", {}, true, Path("dest")});
+  ui.Expect(
+      {"Folder",
+       "Select Thunderbird profile folder to be backed up|" + Path("home") + "/.thunderbird/|",
+       {},
+       true,
+       Path("home/.thunderbird/abc.default")});
+  ui.Expect(
+      {"Folder", "Select destination directory|" + Path("docs/") + "|", {}, true, Path("dest")});
   ui.Expect({"SaveFile", {}, {}, true, file});
   flows.TbTaskItemClick();
   EXPECT_EQ(session.ActTaskName, file);

@@ -15,8 +15,9 @@ QString Quoted(const QString& text) { return JoinCommandLine({text}); }
 }  // namespace
 
 QString TaskShortcutName(const QStringList& taskFiles) {
-  return taskFiles.isEmpty() ? QString()
-                             : QStringLiteral("Kv-Bu-") + QFileInfo(taskFiles.first()).completeBaseName();
+  return taskFiles.isEmpty()
+             ? QString()
+             : QStringLiteral("Kv-Bu-") + QFileInfo(taskFiles.first()).completeBaseName();
 }
 
 QString TaskShortcutDescription(const QStringList& taskFiles) {

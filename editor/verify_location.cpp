@@ -13,7 +13,8 @@ QString RootArchiveName(const TVerifyInputs& in) {
   QString name = GetLastDirName(in.firstSource);
   if (dash >= 0)
     name += ReplaceVolumePlaceholders(in.zipPattern.mid(dash), in.volumeLabel, in.backupCount);
-  if (GetExtNoDot(name).compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0) name += QStringLiteral(".zip");
+  if (GetExtNoDot(name).compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0)
+    name += QStringLiteral(".zip");
   return name;
 }
 

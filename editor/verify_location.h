@@ -7,15 +7,15 @@
 #include <cstdint>
 
 struct TVerifyInputs {
-  int destMode = 0;         // destination layout 0..7
-  QString firstSource;      // the path of the first source entry; empty without entries
-  QString destination;      // the destination field
-  QString zipPattern;       // the zip-name field
-  QString runZipName;       // the zip name a run makes of zipPattern
-  QString volumeLabel;      // the label of the first entry's volume; empty when unreadable
+  int destMode = 0;     // destination layout 0..7
+  QString firstSource;  // the path of the first source entry; empty without entries
+  QString destination;  // the destination field
+  QString zipPattern;   // the zip-name field
+  QString runZipName;   // the zip name a run makes of zipPattern
+  QString volumeLabel;  // the label of the first entry's volume; empty when unreadable
   std::int64_t backupCount = 0;
-  QString driveId;          // drive folder prefix such as "Drv?"
-  QString documents;        // the user's documents folder
+  QString driveId;    // drive folder prefix such as "Drv?"
+  QString documents;  // the user's documents folder
 };
 
 struct TVerifyPlace {

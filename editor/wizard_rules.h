@@ -43,11 +43,11 @@ inline bool ZipNameEnabled(int targetMode) { return targetMode != 5; }
 // What the schedule step shows for a start mode (TAutoStart ordinal).
 struct TScheduleView {
   bool TimeVisible = false;
-  bool TimeIsStart = true;      // label "Start backup at"; else "Start backup not before"
-  bool FixedTime = false;       // the time is 08:00 rather than now
+  bool TimeIsStart = true;  // label "Start backup at"; else "Start backup not before"
+  bool FixedTime = false;   // the time is 08:00 rather than now
   bool DaysVisible = false;
-  bool DaysAtDesign = false;    // the weekday list stands at its own place (below the time)
-  std::uint32_t Days = 0;       // weekday mask the list is set to, bit 0 Monday
-  bool ResumeVisible = false;   // also its tick
+  bool DaysAtDesign = false;   // the weekday list stands at its own place (below the time)
+  std::uint32_t Days = 0;      // weekday mask the list is set to, bit 0 Monday
+  bool ResumeVisible = false;  // also its tick
 };
 TScheduleView ScheduleViewOf(int autoMode);

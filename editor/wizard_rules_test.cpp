@@ -14,7 +14,7 @@ TEST(WizardRules, CheckMethodNamesTheRuleAndFallsBackOnItsPage) {
     int fallback;
     const char* starts;
   } cases[] = {
-      {{"/a/docs"}, 3, true, -1, ""},                        // one folder passes every layout
+      {{"/a/docs"}, 3, true, -1, ""},  // one folder passes every layout
       {{"/a/docs"}, 1, true, -1, ""},
       {twoDrives, 3, false, 0, "The selected method \"Separated by root directory\" requires"},
       {twoDrives, 1, false, 0, "If a task contains more than one source drive"},
@@ -53,7 +53,7 @@ TEST(WizardRules, DestinationsOnARootOrInsideASource) {
   EXPECT_TRUE(DestInsideSource("/home/u/backup", sources));
   EXPECT_FALSE(DestInsideSource("/data2/backup", sources));  // a prefix, not a parent
   EXPECT_FALSE(DestInsideSource("/Data/backup", sources));
-  EXPECT_FALSE(DestInsideSource("/home", sources));          // the source lies in it: allowed
+  EXPECT_FALSE(DestInsideSource("/home", sources));  // the source lies in it: allowed
 }
 
 TEST(WizardRules, RootDestinationsAndTheProposedFolder) {
@@ -75,10 +75,14 @@ TEST(WizardRules, EachStartModeShowsItsControls) {
     unsigned mask;
     bool resume;
   } cases[] = {
-      {0, false, true, false, false, false, 0x01, false}, {1, false, true, false, false, false, 0x01, false},
-      {2, false, true, false, false, false, 0x01, false}, {3, true, true, false, true, true, 0x7f, true},
-      {4, true, false, true, false, false, 0x01, false},  {5, false, true, false, true, false, 0x01, true},
-      {6, false, true, false, true, false, 0x01, true},   {7, false, true, false, true, false, 0x7f, false},
+      {0, false, true, false, false, false, 0x01, false},
+      {1, false, true, false, false, false, 0x01, false},
+      {2, false, true, false, false, false, 0x01, false},
+      {3, true, true, false, true, true, 0x7f, true},
+      {4, true, false, true, false, false, 0x01, false},
+      {5, false, true, false, true, false, 0x01, true},
+      {6, false, true, false, true, false, 0x01, true},
+      {7, false, true, false, true, false, 0x7f, false},
   };
   for (const auto& c : cases) {
     const TScheduleView v = ScheduleViewOf(c.mode);

@@ -1,5 +1,8 @@
 #include "engine/backup_file_info.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include "engine/enc_format.h"
 #include "engine/file_stream.h"
 #include "engine/header_name.h"
@@ -10,9 +13,6 @@
 #include "foundation/handle_stream.h"
 #include "foundation/long_path.h"
 #include "platform/win_error.h"
-
-#include <QDateTime>
-#include <QFileInfo>
 
 namespace {
 
@@ -52,7 +52,8 @@ int GetZipFileInfo(IFileSystem& disk, const QString& fileName, TGzFileInfo& info
   if (info.Count <= 0 || !ReadZipLocalHeader(stream, entry)) return 2;
   const bool single = info.Count == 1 && (entry.Flag & kZipFlagSingleFile) != 0;
   info.Filename = single ? HeaderFileName(entry.Filename) : entry.Filename;
-  info.UnixTime = static_cast<std::uint32_t>(DosTimeToUnixTime(static_cast<std::int32_t>(entry.TimeStamp)));
+  info.UnixTime =
+      static_cast<std::uint32_t>(DosTimeToUnixTime(static_cast<std::int32_t>(entry.TimeStamp)));
   info.Encrypted = (entry.Flag & kZipFlagEncrypted) != 0;
   info.CSize = entry.CSize;
   info.USize = entry.USize;
@@ -69,8 +70,10 @@ bool IsSingleFileZip(IFileSystem& disk, const QString& nameWithoutExtension) {
 QString GetZipSegmentName(const QString& archiveName, int index) {
   const QFileInfo fi(archiveName);
   const QString suffix = fi.suffix();
-  const QString base = suffix.isEmpty() ? archiveName : archiveName.left(archiveName.size() - suffix.size() - 1);
-  return base + QStringLiteral(".z") + QString::number(index + 1).rightJustified(2, QLatin1Char('0'));
+  const QString base =
+      suffix.isEmpty() ? archiveName : archiveName.left(archiveName.size() - suffix.size() - 1);
+  return base + QStringLiteral(".z") +
+         QString::number(index + 1).rightJustified(2, QLatin1Char('0'));
 }
 
 int GetZipSegmentCount(IFileSystem& disk, const QString& archiveName) {

@@ -9,9 +9,9 @@
 // EExtFileStreamError (foundation/handle_stream.h) with the system's code; every
 // other failure gives the neutral result named. Each routine reads on the disk it is
 // given. Thread-safe.
-#include "engine/gz_format.h"
-
 #include <QString>
+
+#include "engine/gz_format.h"
 
 class IFileSystem;
 

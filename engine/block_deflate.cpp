@@ -1,9 +1,5 @@
 #include "engine/block_deflate.h"
 
-#include "engine/deflate_pool.h"
-#include "engine/file_stream.h"
-#include "foundation/handle_stream.h"
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,6 +8,10 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "engine/deflate_pool.h"
+#include "engine/file_stream.h"
+#include "foundation/handle_stream.h"
 
 // One block and what becomes of it. Blocks are used again once written, so that a
 // large file costs no fresh buffers (and no fresh pages) for every block.
@@ -35,11 +35,12 @@ struct TBlockDeflate::TBlock {
   qsizetype DataSize() const { return input.size() - dictionarySize; }
 
   void Deflate() {
-    crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(Data()), size_t(DataSize())));
+    crc = static_cast<std::uint32_t>(
+        crc32_z(0, reinterpret_cast<const Bytef*>(Data()), size_t(DataSize())));
     output.truncate(0);  // keeps its room
     try {
-      AppendDeflatedBlock(Data(), DataSize(), QByteArrayView(input.constData(), dictionarySize), last, level,
-                          output);
+      AppendDeflatedBlock(Data(), DataSize(), QByteArrayView(input.constData(), dictionarySize),
+                          last, level, output);
     } catch (const EStreamError& e) {
       error = e.Message();
       failed = true;
@@ -88,7 +89,8 @@ qint64 TBlockDeflate::BlockSizeAt(qint64 expectedSize, qint64 offset) {
   return std::clamp(block, kMinBlockSize, kBlockSize);
 }
 
-TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads, qint64 expectedSize)
+TBlockDeflate::TBlockDeflate(QIODevice& dest, TZCompressionLevel level, int threads,
+                             qint64 expectedSize)
     : m_dest(dest), m_level(level), m_threads(std::max(threads, 1)), m_expectedSize(expectedSize) {}
 
 TBlockDeflate::~TBlockDeflate() {
@@ -97,7 +99,8 @@ TBlockDeflate::~TBlockDeflate() {
   TShared& shared = Shared();
   std::lock_guard lock(shared.mutex);
   shared.inWork -= static_cast<int>(m_inWork.size());
-  if (m_current && shared.spare.size() < kMaxSpareBlocks) shared.spare.push_back(std::move(m_current));
+  if (m_current && shared.spare.size() < kMaxSpareBlocks)
+    shared.spare.push_back(std::move(m_current));
 }
 
 TBlockDeflate::TBlock& TBlockDeflate::Current() {
@@ -168,7 +171,8 @@ void TBlockDeflate::Submit(bool last) {
   // work beside the rest), so that files deflated side by side hold no more memory
   // than one.
   const auto tooMany = [&](int all) {
-    return std::cmp_greater_equal(m_inWork.size(), 2 * m_threads) || (m_inWork.size() > 1 && all >= 2 * m_threads);
+    return std::cmp_greater_equal(m_inWork.size(), 2 * m_threads) ||
+           (m_inWork.size() > 1 && all >= 2 * m_threads);
   };
   for (int all = inWork; tooMany(all);) all = WriteOldest();
 }

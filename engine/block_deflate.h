@@ -15,14 +15,13 @@
 // twice the thread count of blocks are in work at once, in all streams of the program
 // together (and one more for each stream, so that none waits for the others); a block
 // that is done waits until every block before it has been written.
-#include "engine/compression_stream.h"
-
 #include <QByteArray>
 #include <QIODevice>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
+
+#include "engine/compression_stream.h"
 
 class TBlockDeflate final {
  public:
@@ -85,7 +84,7 @@ class TBlockDeflate final {
   TZCompressionLevel m_level;
   int m_threads;
   qint64 m_expectedSize;
-  qint64 m_blockSize = 0;  // of the block being gathered
+  qint64 m_blockSize = 0;             // of the block being gathered
   std::shared_ptr<TBlock> m_current;  // being gathered
   QByteArray m_dictionary;            // the last 32 KiB before it
   std::deque<std::shared_ptr<TBlock>> m_inWork;

@@ -1,20 +1,19 @@
 #include "engine/block_deflate.h"
 
-#include "engine/copy_thread.h"
-#include "engine/deflate_pool.h"
-#include "engine/encryption.h"
-#include "engine/gz_format.h"
-#include "engine/zip_write.h"
-#include "platform/testing/peer_tool.h"
+#include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <zlib.h>
+#include "engine/copy_thread.h"
+#include "engine/deflate_pool.h"
+#include "engine/encryption.h"
+#include "engine/gz_format.h"
+#include "engine/zip_write.h"
+#include "platform/testing/peer_tool.h"
 
 namespace {
 
@@ -72,7 +71,8 @@ QByteArray Deflated(const QByteArray& data, int threads, std::uint32_t& crc, qin
                     qint64 expected = -1) {
   QBuffer out;
   out.open(QIODevice::WriteOnly);
-  TBlockDeflate z(out, TZCompressionLevel::zcDefault, threads, expected < 0 ? data.size() : expected);
+  TBlockDeflate z(out, TZCompressionLevel::zcDefault, threads,
+                  expected < 0 ? data.size() : expected);
   for (qint64 at = 0; at < data.size(); at += piece)
     z.Write(data.constData() + at, std::min<qint64>(piece, data.size() - at));
   z.Finish();
@@ -100,12 +100,15 @@ TEST(BlockDeflate, BlocksEndOnAByteBoundaryAtLessThanAFlushMarker) {
     }
     const QByteArray dictionary = data.right(TBlockDeflate::kDictionarySize);
     const bool last = i == 119;
-    AppendDeflatedBlock(block.constData(), size, dictionary, last, TZCompressionLevel::zcDefault, joined);
+    AppendDeflatedBlock(block.constData(), size, dictionary, last, TZCompressionLevel::zcDefault,
+                        joined);
     // The same block ended with a flush marker, as zlib's sync flush writes it.
     z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
+              Z_OK);
     if (!dictionary.isEmpty())
-      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                           uInt(dictionary.size()));
     QByteArray out(size * 2 + 64, Qt::Uninitialized);
     z.next_in = reinterpret_cast<Bytef*>(block.data());
     z.avail_in = uInt(size);
@@ -126,11 +129,14 @@ TEST(BlockDeflate, BlocksEndOnAByteBoundaryAtLessThanAFlushMarker) {
   for (char& c : noise) c = char(random.bounded(256));
   for (const bool last : {false, true}) {
     QByteArray stored;
-    AppendDeflatedBlock(noise.constData(), noise.size(), {}, last, TZCompressionLevel::zcDefault, stored);
+    AppendDeflatedBlock(noise.constData(), noise.size(), {}, last, TZCompressionLevel::zcDefault,
+                        stored);
     EXPECT_EQ(stored.size(), noise.size() + 4 * 5) << last;
-    if (!last) AppendDeflatedBlock("tail", 4, noise.right(TBlockDeflate::kDictionarySize), true,
-                                   TZCompressionLevel::zcDefault, stored);
-    EXPECT_TRUE(Inflate(stored, noise.size() + (last ? 0 : 4)) == noise + (last ? "" : "tail")) << last;
+    if (!last)
+      AppendDeflatedBlock("tail", 4, noise.right(TBlockDeflate::kDictionarySize), true,
+                          TZCompressionLevel::zcDefault, stored);
+    EXPECT_TRUE(Inflate(stored, noise.size() + (last ? 0 : 4)) == noise + (last ? "" : "tail"))
+        << last;
   }
 }
 
@@ -164,12 +170,13 @@ TEST(BlockDeflate, BlockSizeFollowsTheExpectedSizeAndShrinksTowardsTheEnd) {
   const qint64 k = 1024, m = 1024 * k;
   const struct {
     qint64 expected, offset, block;
-  } cases[] = {{0, 0, 128 * k},          {-5, 0, 128 * k},         {4 * m, 0, 128 * k},
-               {10 * m, 0, 192 * k},     {10 * m, 8 * m, 128 * k}, {64 * m, 0, m},
-               {64 * m, 48 * m, m},      {64 * m, 56 * m, 512 * k}, {64 * m, 60 * m + 1, 256 * k},
+  } cases[] = {{0, 0, 128 * k},           {-5, 0, 128 * k},          {4 * m, 0, 128 * k},
+               {10 * m, 0, 192 * k},      {10 * m, 8 * m, 128 * k},  {64 * m, 0, m},
+               {64 * m, 48 * m, m},       {64 * m, 56 * m, 512 * k}, {64 * m, 60 * m + 1, 256 * k},
                {64 * m, 64 * m, 128 * k}, {64 * m, 80 * m, 128 * k}, {qint64(1) << 40, 0, m}};
   for (const auto& c : cases)
-    EXPECT_EQ(TBlockDeflate::BlockSizeAt(c.expected, c.offset), c.block) << c.expected << " " << c.offset;
+    EXPECT_EQ(TBlockDeflate::BlockSizeAt(c.expected, c.offset), c.block)
+        << c.expected << " " << c.offset;
 }
 
 // The stream is the blocks of those sizes, each deflated alone with the 32 KiB before
@@ -183,8 +190,8 @@ TEST(BlockDeflate, BlocksFollowTheSizesForTheirOffsets) {
     const qint64 n = std::min(TBlockDeflate::BlockSizeAt(size, at), size - at);
     last = at + n == size;
     const qint64 window = std::min(at, TBlockDeflate::kDictionarySize);
-    AppendDeflatedBlock(data.constData() + at, n, QByteArrayView(data).sliced(at - window, window), last,
-                        TZCompressionLevel::zcDefault, reference);
+    AppendDeflatedBlock(data.constData() + at, n, QByteArrayView(data).sliced(at - window, window),
+                        last, TZCompressionLevel::zcDefault, reference);
     at += n;
   }
   std::uint32_t crc = 0;
@@ -201,7 +208,8 @@ TEST(BlockDeflate, DataOfAnotherLengthThanExpected) {
     std::uint32_t crc1 = 0, crc8 = 0;
     const QByteArray one = Deflated(data, 1, crc1, 70000, expected);
     EXPECT_TRUE(Inflate(one, data.size()) == data);
-    EXPECT_EQ(crc1, crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
+    EXPECT_EQ(crc1,
+              crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
     EXPECT_TRUE(Deflated(data, 8, crc8, 70000, expected) == one);
     EXPECT_EQ(crc8, crc1);
   }
@@ -281,8 +289,8 @@ TEST_F(BlockDeflateFiles, LargeEncryptedGzipFile) {
   const auto deflatedWith = [&](int threads, const QString& name) {
     TThreadCount count(threads);
     TEncryption crypt("block pw", 3, 65536);
-    TWinCopyThread w(src, Path(name), &crypt, TCopyOptions{TCopyOption::coCompress, TCopyOption::coVerify},
-                     65536);
+    TWinCopyThread w(src, Path(name), &crypt,
+                     TCopyOptions{TCopyOption::coCompress, TCopyOption::coVerify}, 65536);
     w.Start();
     EXPECT_TRUE(w.WaitFor(kForever));
     EXPECT_EQ(w.ErrorCode(), 0u) << w.SysErrorMsg().toStdString();

@@ -1,12 +1,12 @@
 #include "engine/compression_stream.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/deflate_gain.h"
 #include "engine/file_stream.h"
 #include "engine/zip_deflate_level.h"
 #include "foundation/translate.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -191,7 +191,8 @@ qint64 TZCompressionStream::Seek(qint64 offset, TSeekOrigin origin) {
 
 double TZCompressionStream::CompressionRate() const {
   if (m_zStream.total_in == 0) return 0;
-  return (1.0 - static_cast<double>(m_zStream.total_out) / static_cast<double>(m_zStream.total_in)) *
+  return (1.0 -
+          static_cast<double>(m_zStream.total_out) / static_cast<double>(m_zStream.total_in)) *
          100.0;
 }
 
@@ -220,8 +221,7 @@ class TThreadDeflater final {
     } else {
       rc = deflateReset(&m_zStream);
       // Right after a reset no data are pending: the new level takes effect at once.
-      if (rc == Z_OK && level != m_level)
-        rc = deflateParams(&m_zStream, level, Z_DEFAULT_STRATEGY);
+      if (rc == Z_OK && level != m_level) rc = deflateParams(&m_zStream, level, Z_DEFAULT_STRATEGY);
     }
     // The default level's search is set every time: the piece before may have had the
     // other one at the same level.
@@ -290,9 +290,10 @@ void AppendStored(const char* data, qint64 size, bool last, QByteArray& out) {
     const qint64 n = std::min(size - at, kMaxStoredBlock);
     const bool final = last && at + n == size;
     const auto length = static_cast<quint16>(n);
-    const char header[kStoredHeader] = {static_cast<char>(final ? 1 : 0), static_cast<char>(length & 0xFF),
-                                        static_cast<char>(length >> 8), static_cast<char>(~length & 0xFF),
-                                        static_cast<char>((~length >> 8) & 0xFF)};
+    const char header[kStoredHeader] = {
+        static_cast<char>(final ? 1 : 0), static_cast<char>(length & 0xFF),
+        static_cast<char>(length >> 8), static_cast<char>(~length & 0xFF),
+        static_cast<char>((~length >> 8) & 0xFF)};
     out.append(header, kStoredHeader);
     out.append(data + at, static_cast<qsizetype>(n));
     at += n;

@@ -5,20 +5,24 @@
 //
 // A compression or decompression stream is used by one thread at a time; the
 // stream below it is not owned and must outlive it.
-#include "foundation/stream_errors.h"
+#include <zlib.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
-
-#include <zlib.h>
-
 #include <cstdint>
 #include <functional>
 
+#include "foundation/stream_errors.h"
+
 // Deflate level: zcNone stores, zcFastest is level 1, zcDefault zlib's default,
 // zcMax level 9.
-enum class TZCompressionLevel : std::uint8_t { zcNone = 0, zcFastest = 1, zcDefault = 2, zcMax = 3 };
+enum class TZCompressionLevel : std::uint8_t {
+  zcNone = 0,
+  zcFastest = 1,
+  zcDefault = 2,
+  zcMax = 3
+};
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
@@ -159,7 +163,7 @@ class TZDecompressionStream final : public TCustomZStream {
  private:
   void Skip(qint64 count);
 
-  qint64 m_limit;   // compressed bytes allowed in all
-  qint64 m_sLength; // compressed bytes still allowed
+  qint64 m_limit;    // compressed bytes allowed in all
+  qint64 m_sLength;  // compressed bytes still allowed
   bool m_streamEnd = false;
 };

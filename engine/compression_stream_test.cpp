@@ -1,15 +1,14 @@
 #include "engine/compression_stream.h"
 
-#include "engine/zip_deflate_level.h"
-#include "platform/testing/python_runner.h"
-#include "platform/testing/qt_printers.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QRandomGenerator>
-
-#include <gtest/gtest.h>
-
 #include <iterator>
+
+#include "engine/zip_deflate_level.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -25,8 +24,9 @@ QByteArray Sample(qsizetype size) {
 // Lines of words from a small vocabulary: every hash chain is long, so how far the
 // search follows it shows in the size.
 QByteArray Words(qsizetype size) {
-  static const char* const kWords[] = {"backup", "archive", "folder", "file", "copy", "restore",
-                                       "verify", "segment", "the", "a", "of", "to", "and", "in"};
+  static const char* const kWords[] = {"backup",  "archive", "folder",  "file", "copy",
+                                       "restore", "verify",  "segment", "the",  "a",
+                                       "of",      "to",      "and",     "in"};
   QRandomGenerator gen(static_cast<quint32>(size));
   QByteArray data;
   while (data.size() < size) {
@@ -125,9 +125,10 @@ TEST(CompressionStream, WholePiecesMatchAFreshStreamWhateverCameBefore) {
     L level;
     qsizetype size;
     bool words;
-  } pieces[] = {{L::zcMax, 300000, false},    {L::zcFastest, 70000, false}, {L::zcNone, 100000, false},
-                {L::zcDefault, 0, false},     {L::zcMax, 1, false},         {L::zcDefault, 150000, false},
-                {kZipEntryLevel, 200000, true}, {L::zcDefault, 200000, true}, {kZipEntryLevel, 0, false}};
+  } pieces[] = {
+      {L::zcMax, 300000, false},      {L::zcFastest, 70000, false}, {L::zcNone, 100000, false},
+      {L::zcDefault, 0, false},       {L::zcMax, 1, false},         {L::zcDefault, 150000, false},
+      {kZipEntryLevel, 200000, true}, {L::zcDefault, 200000, true}, {kZipEntryLevel, 0, false}};
   for (const auto& p : pieces) {
     SCOPED_TRACE(testing::Message() << "level " << int(p.level) << " size " << p.size);
     const QByteArray data = p.words ? Words(p.size) : Sample(p.size);

@@ -11,10 +11,14 @@ ICopyFormat& CopyFormat(TFormatKind kind) {
   static TEncCopyFormat encrypted;
   static TZipEntryCopyFormat zipEntry;
   switch (kind) {
-    case TFormatKind::kGzip: return gzip;
-    case TFormatKind::kEncrypted: return encrypted;
-    case TFormatKind::kZipEntry: return zipEntry;
-    case TFormatKind::kPlain: break;
+    case TFormatKind::kGzip:
+      return gzip;
+    case TFormatKind::kEncrypted:
+      return encrypted;
+    case TFormatKind::kZipEntry:
+      return zipEntry;
+    case TFormatKind::kPlain:
+      break;
   }
   return plain;
 }

@@ -11,7 +11,6 @@
 // Format objects keep no state: one of each form serves every worker, on any thread.
 #include <QIODevice>
 #include <QString>
-
 #include <cstdint>
 
 class TCopyThread;

@@ -1,10 +1,10 @@
 #include "engine/copy_stream_thread.h"
 
+#include <algorithm>
+
 #include "foundation/file_error.h"
 #include "foundation/stream_errors.h"
 #include "platform/win_error.h"
-
-#include <algorithm>
 
 namespace {
 constexpr std::uint32_t kStreamReadFailed = kFeRead;

@@ -4,13 +4,12 @@
 // outlive the worker and are used only by it while it runs. It can be paused but has
 // no cancel; the result code is 0, or 0x1000 or-ed with 4 (read failed), 5 (write
 // failed) or 7 (short write).
-#include "engine/worker_thread.h"
-
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
 #include <cstdint>
+
+#include "engine/worker_thread.h"
 
 class TCopyStreamThread final : public TWorkerThread {
   Q_OBJECT

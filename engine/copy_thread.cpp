@@ -1,5 +1,15 @@
 #include "engine/copy_thread.h"
 
+#include <zlib.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
 #include "engine/block_deflate.h"
 #include "engine/copy_format.h"
 #include "engine/copy_times.h"
@@ -10,28 +20,17 @@
 #include "engine/staging_stream.h"
 #include "engine/zip_format.h"
 #include "foundation/copy_loop.h"
-#include "foundation/file_copy.h"
 #include "foundation/disk_times.h"
+#include "foundation/file_copy.h"
 #include "foundation/file_info.h"
-#include "foundation/settings_folder.h"
 #include "foundation/program_state.h"
+#include "foundation/settings_folder.h"
 #include "foundation/system_error.h"
 #include "platform/file_attributes.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_mode.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <zlib.h>
-
-#include <algorithm>
-#include <cfenv>
-#include <cmath>
-#include <cstring>
-#include <thread>
 
 namespace {
 
@@ -102,8 +101,8 @@ bool IsZipFile(const QString& name) { return HasExtension(name, ".zip"); }
 
 // ---------------------------------------------------------------- TCopyThread
 
-TCopyThread::TCopyThread(const QString& sourceName, const QString& destName,
-                         std::uint32_t bufSize, QThread::Priority priority, IFileSystem* disk)
+TCopyThread::TCopyThread(const QString& sourceName, const QString& destName, std::uint32_t bufSize,
+                         QThread::Priority priority, IFileSystem* disk)
     : TWorkerThread(priority),
       SourceName(sourceName),
       DestName(destName),
@@ -142,15 +141,15 @@ void TCopyThread::SetOnProgress(TFileProgressEvent onProgress) {
   TWorkerThread::SetOnProgress(std::move(onProgress));
   // The encryption runs on this worker's thread: its reports take the same way.
   if (m_crypting)
-    m_crypting->SetOnProgress(any ? TFileProgressEvent([this](TFileAction a, qint64 c, bool s) {
-      DoProgress(a, s, c);
-    })
-                                  : TFileProgressEvent());
+    m_crypting->SetOnProgress(
+        any ? TFileProgressEvent([this](TFileAction a, qint64 c, bool s) { DoProgress(a, s, c); })
+            : TFileProgressEvent());
 }
 
 bool TCopyThread::StartOrRunHere(qint64 sourceSize) {
   // The disk is asked only about a file small enough to be copied here at all.
-  const bool small = sourceSize >= 0 && sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit);
+  const bool small =
+      sourceSize >= 0 && sourceSize <= std::min<qint64>(m_buffer.size(), kInPlaceCopyLimit);
   return StartOrRunHere(
       sourceSize,
       small && !m_disk.MayStall(SourceNameXL) &&
@@ -282,8 +281,8 @@ std::uint32_t TCopyThread::OpenSource(std::unique_ptr<THandleStream>& source) {
   if (m_sourceFolder) {
     TFileDescriptor fd;
     if (m_disk.OpenInFolder(*m_sourceFolder, SourceNameXL, TOpenMode::kRead, fd) == 0) {
-      source = std::make_unique<THandleStream>(SourceNameXL, std::move(fd), QIODevice::ReadOnly,
-                                               m_disk);
+      source =
+          std::make_unique<THandleStream>(SourceNameXL, std::move(fd), QIODevice::ReadOnly, m_disk);
       return 0;
     }
   }
@@ -333,7 +332,8 @@ std::uint32_t TCopyThread::OpenFiles() {
   // have the bits the umask gives): one system call less per file.
   const mode_t wanted = CopiedMode(sourceStatus.stx_mode, false);
   const bool createdRight = m_unnamedDest && m_createdMode != 0 && m_createdMode == wanted;
-  m_newFileMode = createdRight || KeepModeOfOpenFile(destFd, sourceStatus.stx_mode) == 0 ? wanted : 0;
+  m_newFileMode =
+      createdRight || KeepModeOfOpenFile(destFd, sourceStatus.stx_mode) == 0 ? wanted : 0;
   ReadSourceData(sourceFd, sourceStatus, destFd);
   return 0;
 }
@@ -345,10 +345,10 @@ std::uint32_t TCopyThread::CreateDestFile() {
   try {
     std::unique_ptr<TWriteFileStream> dest;
     try {
-      dest = m_destFolder ? TWriteFileStream::CreateUnnamed(*m_destFolder, DestNameXL,
-                                                            m_writeMode, m_disk)
-                          : TWriteFileStream::CreateUnnamed(QFileInfo(DestNameXL).path(),
-                                                            DestNameXL, m_writeMode, m_disk);
+      dest = m_destFolder
+                 ? TWriteFileStream::CreateUnnamed(*m_destFolder, DestNameXL, m_writeMode, m_disk)
+                 : TWriteFileStream::CreateUnnamed(QFileInfo(DestNameXL).path(), DestNameXL,
+                                                   m_writeMode, m_disk);
       m_unnamedDest = true;
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
@@ -448,20 +448,25 @@ std::uint32_t TCopyThread::CopyData(QIODevice& source, QIODevice* dest, bool spe
       m_worker.UTotal += count;
       m_worker.DoProgress(TFileAction::acCopy, m_speedLimit, m_worker.UTotal);
       if (data && m_worker.m_needCrc)
-        m_worker.m_crc = crc32_z(m_worker.m_crc, reinterpret_cast<const Bytef*>(data), size_t(count));
+        m_worker.m_crc =
+            crc32_z(m_worker.m_crc, reinterpret_cast<const Bytef*>(data), size_t(count));
     }
     bool Cancelled() override { return m_worker.IsCancelled(); }
 
     std::uint32_t Result(TCopyLoopEnd end) const {
       switch (end) {
-        case TCopyLoopEnd::kComplete: return 0;
-        case TCopyLoopEnd::kCancelled: return kCopyTerminated;
-        case TCopyLoopEnd::kWriteFailed: return m_writeCode;
+        case TCopyLoopEnd::kComplete:
+          return 0;
+        case TCopyLoopEnd::kCancelled:
+          return kCopyTerminated;
+        case TCopyLoopEnd::kWriteFailed:
+          return m_writeCode;
         case TCopyLoopEnd::kKernelFailed:
           m_worker.m_sysError = m_fileDest->LastError();
           return m_worker.m_sysError == kErrorDiskFull ? kCopyLowDiskSpace : kCopyReadFailed;
         case TCopyLoopEnd::kReadFailed:
-        case TCopyLoopEnd::kShortSource: break;
+        case TCopyLoopEnd::kShortSource:
+          break;
       }
       // A source that ended early: in the kernel nothing tells why; a read may.
       m_worker.m_sysError = m_kernelEnded ? 0 : LastStreamError(m_source);
@@ -584,8 +589,8 @@ std::uint32_t TCopyThread::CompressData(QIODevice& source, QIODevice& dest, bool
 std::uint32_t TCopyThread::CompressEncrypted(QIODevice& source, QIODevice& dest) {
   TEncryption& crypt = *m_crypting;
   if (!crypt.WriteHeader(dest)) return kFeError | kFeEncryption;
-  const std::uint32_t code =
-      CompressData(source, dest, true, [&crypt](char* data, qint64 count) { crypt.EncryptBlock(data, count); });
+  const std::uint32_t code = CompressData(
+      source, dest, true, [&crypt](char* data, qint64 count) { crypt.EncryptBlock(data, count); });
   if (code == 0 && !crypt.WriteTrailer(dest)) return kFeError | kFeEncryption;
   return code;
 }
@@ -629,9 +634,8 @@ std::uint32_t TCopyThread::UncompressData(QIODevice& source, QIODevice* dest, bo
     WaitIfPaused();
     // With a limit, ask for one byte beyond it at most: data that do not end there are
     // refused before they fill memory or disk.
-    want = m_inflateLimit < 0
-                            ? m_buffer.size()
-                            : std::min<qint64>(m_buffer.size(), m_inflateLimit - done + 1);
+    want = m_inflateLimit < 0 ? m_buffer.size()
+                              : std::min<qint64>(m_buffer.size(), m_inflateLimit - done + 1);
     try {
       got = z.Read(m_buffer.data(), want);
     } catch (const EStreamError& e) {
@@ -675,9 +679,9 @@ std::uint32_t TCopyThread::PlaceDest(int fd) {
     if (rc == 0) m_unnamedDest = false;
   } else if (!m_tempName.isEmpty()) {
     // The file made beside the destination takes its name in the folder it was made in.
-    rc = m_destFolder
-             ? m_disk.MoveInFolder(*m_destFolder, m_tempName, *m_destFolder, DestNameXL, m_overwrite)
-             : m_disk.Rename(m_tempName, DestNameXL, m_overwrite);
+    rc = m_destFolder ? m_disk.MoveInFolder(*m_destFolder, m_tempName, *m_destFolder, DestNameXL,
+                                            m_overwrite)
+                      : m_disk.Rename(m_tempName, DestNameXL, m_overwrite);
     if (rc == kErrorAlreadyExists) rc = kErrorFileExists;  // a move's word for the same
     if (rc == 0) m_tempName.clear();
   }
@@ -726,8 +730,9 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
     std::uint32_t wanted = attributes & 0xFFFF;
     if (m_resetArchive) wanted &= ~kArchive;
     std::uint32_t current = 0;
-    const bool known = KnownDestAttributes(current, placedOwnFile) ||
-                       (current = m_disk.GetAttributes(DestNameXL, false)) != kInvalidFileAttributes;
+    const bool known =
+        KnownDestAttributes(current, placedOwnFile) ||
+        (current = m_disk.GetAttributes(DestNameXL, false)) != kInvalidFileAttributes;
     // A record left of the name goes when the copy carries the bit (writing it drops it).
     const bool staleRecord = (wanted & kArchive) && m_destRecord;
     if (!known || current != wanted || staleRecord) {
@@ -741,8 +746,8 @@ std::uint32_t TCopyThread::FinishSteps(bool summary, bool altStreams, std::uint3
 std::uint32_t TCopyThread::SetTimesOnOpenFile(int fd, const TFileTimestamps& timeStamps) {
   if (CopyTimesWhen(true, fd >= 0, m_destCannotStall) != TCopyTimesWhen::kOnOpenFile) return 0;
   if (m_ownerTimes)
-    m_ownerTimesResult = SetOpenFileTimestamps(m_disk, fd, m_ownerTimes->times,
-                                               m_ownerTimes->check, m_ownerTimes->allTimes);
+    m_ownerTimesResult = SetOpenFileTimestamps(m_disk, fd, m_ownerTimes->times, m_ownerTimes->check,
+                                               m_ownerTimes->allTimes);
   return m_copyTimeStamp ? SetOpenFileTimestamps(m_disk, fd, timeStamps, m_checkTime, m_copyCrTm)
                          : 0;
 }
@@ -757,8 +762,8 @@ bool TCopyThread::KnownDestAttributes(std::uint32_t& attributes, bool placedOwnF
   } else if (ReadFileStatus(DestNameXL, st) != 0 || !S_ISREG(st.stx_mode)) {
     return false;
   }
-  attributes =
-      AttributesFromRecord(st, NameBytes(DestNameXL), m_destRecord ? &*m_destRecord : nullptr, false);
+  attributes = AttributesFromRecord(st, NameBytes(DestNameXL),
+                                    m_destRecord ? &*m_destRecord : nullptr, false);
   return true;
 }
 
@@ -786,14 +791,16 @@ std::uint32_t TCopyThread::OpenForVerify(const QString& fileName) {
   return kCopyOpenVerifyFailed;
 }
 
-
 // The steps shared by the forms of the worker and the zip archive workers.
 
 std::uint32_t TCopyThread::CheckDecryption(TOpResult result, std::uint32_t failure) const {
   switch (result) {
-    case TOpResult::orOk: return 0;
-    case TOpResult::orUserBreak: return kCopyTerminated;
-    case TOpResult::orError: break;
+    case TOpResult::orOk:
+      return 0;
+    case TOpResult::orUserBreak:
+      return kCopyTerminated;
+    case TOpResult::orError:
+      break;
   }
   return failure;
 }
@@ -842,7 +849,8 @@ std::uint32_t TCopyThread::RestoreZipEntry(QIODevice& zip, QIODevice& dest) {
   return RestoreZipData(zip, dest, info);
 }
 
-std::uint32_t TCopyThread::RestoreZipData(QIODevice& zip, QIODevice& dest, const TZipFileInfo& info) {
+std::uint32_t TCopyThread::RestoreZipData(QIODevice& zip, QIODevice& dest,
+                                          const TZipFileInfo& info) {
   m_needCrc = true;
   m_crc = 0;
   UTotal = 0;
@@ -864,7 +872,8 @@ std::uint32_t TCopyThread::RestoreZipData(QIODevice& zip, QIODevice& dest, const
       DoProgress(TFileAction::acUnCompress, false, -plain.Stream().size());
       plain.Stream().seek(0);
       code = info.AesMethod == kZipMethodStored
-                 ? CopyData(plain.Stream(), &dest, false, std::min(plain.Stream().size(), info.USize + 1))
+                 ? CopyData(plain.Stream(), &dest, false,
+                            std::min(plain.Stream().size(), info.USize + 1))
                  : UncompressData(plain.Stream(), &dest, false, plain.Stream().size());
     }
     // The authentication code covers the data; CRC (not kept by vendor version 2) and
@@ -874,8 +883,9 @@ std::uint32_t TCopyThread::RestoreZipData(QIODevice& zip, QIODevice& dest, const
     return code;
   }
   DoProgress(TFileAction::acUnCompress, false, -info.USize);
-  code = info.Method == kZipMethodDeflated ? UncompressData(zip, &dest, true, info.CSize)
-                                           : CopyData(zip, &dest, true, std::min(info.CSize, info.USize + 1));
+  code = info.Method == kZipMethodDeflated
+             ? UncompressData(zip, &dest, true, info.CSize)
+             : CopyData(zip, &dest, true, std::min(info.CSize, info.USize + 1));
   if (code == 0 && (m_crc != info.Crc || UTotal != info.USize)) code = kCopyReadFailed;
   return code;
 }

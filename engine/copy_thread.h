@@ -16,6 +16,16 @@
 // and renamed over the existing file (also where the file system has no files without
 // names). A failed copy never spoils an existing file, and a cancelled one puts
 // nothing in place.
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 #include "engine/compression_stream.h"
 #include "engine/copy_format.h"
 #include "engine/encryption.h"
@@ -25,36 +35,25 @@
 #include "platform/archive_store.h"
 #include "platform/file_system.h"
 
-#include <QByteArray>
-#include <QIODevice>
-#include <QString>
-
-#include <atomic>
-#include <cstdint>
-#include <initializer_list>
-#include <memory>
-#include <mutex>
-#include <optional>
-
 struct TZipFileInfo;
 class THandleStream;
 struct statx;
 
 // The options of a backup's copy worker; bit n of the stored 16-bit word is value n.
 enum class TCopyOption : std::uint8_t {
-  coCompress = 0,      // write gzip (with coZipCompress: deflate the zip entry)
-  coZipCompress = 1,   // write a single-file zip
-  coVerify = 2,        // read the written file back and check it
-  coOverwrite = 3,     // replace an existing destination
-  coStorage = 4,       // copy the document summary
-  coAltStreams = 5,    // copy the extended attributes
-  coPermissions = 6,   // copy owner, group, mode and access-control list
-  coAttributes = 7,    // copy the attributes
-  coTimeStamp = 8,     // copy the time stamps
-  coCreationTime = 9,  // include the creation (and access) time
-  coCheckTime = 10,    // correct time stamps in the future
-  coNoCache = 11,      // write through the cache
-  coResetArchive = 12, // clear the archive attribute on the copy
+  coCompress = 0,       // write gzip (with coZipCompress: deflate the zip entry)
+  coZipCompress = 1,    // write a single-file zip
+  coVerify = 2,         // read the written file back and check it
+  coOverwrite = 3,      // replace an existing destination
+  coStorage = 4,        // copy the document summary
+  coAltStreams = 5,     // copy the extended attributes
+  coPermissions = 6,    // copy owner, group, mode and access-control list
+  coAttributes = 7,     // copy the attributes
+  coTimeStamp = 8,      // copy the time stamps
+  coCreationTime = 9,   // include the creation (and access) time
+  coCheckTime = 10,     // correct time stamps in the future
+  coNoCache = 11,       // write through the cache
+  coResetArchive = 12,  // clear the archive attribute on the copy
 };
 
 class TCopyOptions final {
@@ -113,19 +112,19 @@ bool IsEncFile(const QString& name);  // ".enc"
 bool IsZipFile(const QString& name);  // ".zip"
 
 // Result codes of the steps (the owner sees them or-ed with the operation nibble).
-inline constexpr std::uint32_t kCopyTerminated = kFeTerminated;                 // 128
-inline constexpr std::uint32_t kCopyCreateFailed = kFeError | kFeCreate;        // 257
-inline constexpr std::uint32_t kCopyOpenFailed = kFeError | kFeOpen;            // 258
-inline constexpr std::uint32_t kCopyReadFailed = kFeError | kFeRead;            // 260
-inline constexpr std::uint32_t kCopyWriteFailed = kFeError | kFeWrite;          // 261
-inline constexpr std::uint32_t kCopyAttrResetFailed = kFeError | kFeAttributes; // 262
-inline constexpr std::uint32_t kCopyLowDiskSpace = kFeError | kFeLowDiskSpace;  // 263
-inline constexpr std::uint32_t kCopyVerifyFailed = kFeError | kFeVerification;  // 268
-inline constexpr std::uint32_t kCopyNotFound = kFeError | kFeNotFound;          // 270
-inline constexpr std::uint32_t kCopySizeMismatch = kFeError | kFeSizeMismatch;  // 277
-inline constexpr std::uint32_t kCopyOpenVerifyFailed = kFeError | kFeOpenVerify;// 278
-inline constexpr std::uint32_t kCopyDifferent = kFeError | kFeDifferent;        // 286
-inline constexpr std::uint32_t kCopyRenameFailed = kFeError | kFeRenameTemp;    // 291
+inline constexpr std::uint32_t kCopyTerminated = kFeTerminated;                   // 128
+inline constexpr std::uint32_t kCopyCreateFailed = kFeError | kFeCreate;          // 257
+inline constexpr std::uint32_t kCopyOpenFailed = kFeError | kFeOpen;              // 258
+inline constexpr std::uint32_t kCopyReadFailed = kFeError | kFeRead;              // 260
+inline constexpr std::uint32_t kCopyWriteFailed = kFeError | kFeWrite;            // 261
+inline constexpr std::uint32_t kCopyAttrResetFailed = kFeError | kFeAttributes;   // 262
+inline constexpr std::uint32_t kCopyLowDiskSpace = kFeError | kFeLowDiskSpace;    // 263
+inline constexpr std::uint32_t kCopyVerifyFailed = kFeError | kFeVerification;    // 268
+inline constexpr std::uint32_t kCopyNotFound = kFeError | kFeNotFound;            // 270
+inline constexpr std::uint32_t kCopySizeMismatch = kFeError | kFeSizeMismatch;    // 277
+inline constexpr std::uint32_t kCopyOpenVerifyFailed = kFeError | kFeOpenVerify;  // 278
+inline constexpr std::uint32_t kCopyDifferent = kFeError | kFeDifferent;          // 286
+inline constexpr std::uint32_t kCopyRenameFailed = kFeError | kFeRenameTemp;      // 291
 
 // The plain copy worker (also when a copy through the file manager is asked for) and
 // the base of the other workers. Operation nibble 0x1000; no verification.
@@ -138,8 +137,7 @@ class TCopyThread : public TWorkerThread {
   // the job opens, creates, writes and names, and the finishing steps on the copy) is
   // not owned, outlives the worker and defaults to the real file system.
   TCopyThread(const QString& sourceName, const QString& destName, std::uint32_t bufSize,
-              QThread::Priority priority = QThread::NormalPriority,
-              IFileSystem* disk = nullptr);
+              QThread::Priority priority = QThread::NormalPriority, IFileSystem* disk = nullptr);
   ~TCopyThread() override;
 
   // Copies a source of sourceSize bytes (as its folder's listing gave it) on the
@@ -400,20 +398,20 @@ class TCopyThread : public TWorkerThread {
   TShellCopyModes m_shellCopy;
   std::uint32_t m_maxWait = 5;
   std::uint32_t m_writeMode = 0x08000000;
-  QString m_tmpWanted;        // the folder SetTempDir asked for
-  mutable QString m_tmpDir;   // empty: not yet looked up
+  QString m_tmpWanted;       // the folder SetTempDir asked for
+  mutable QString m_tmpDir;  // empty: not yet looked up
   bool m_destKnownMissing = false;
-  QString m_replaceTarget;  // SetReplaceTarget()
-  bool m_replaced = false;   // Replaced()
-  mode_t m_createdMode = 0;  // SetCreatedMode()
-  bool m_destCannotStall = false;  // SetDestCannotStall()
+  QString m_replaceTarget;                                          // SetReplaceTarget()
+  bool m_replaced = false;                                          // Replaced()
+  mode_t m_createdMode = 0;                                         // SetCreatedMode()
+  bool m_destCannotStall = false;                                   // SetDestCannotStall()
   std::shared_ptr<const TOpenFolder> m_sourceFolder, m_destFolder;  // SetFolders()
   struct TOwnerTimes {
     TFileTimestamps times;
     bool check;
     bool allTimes;
   };
-  std::optional<TOwnerTimes> m_ownerTimes;         // SetOwnerTimes()
+  std::optional<TOwnerTimes> m_ownerTimes;          // SetOwnerTimes()
   std::optional<std::uint32_t> m_ownerTimesResult;  // OwnerTimesResult()
   std::atomic<bool> m_userBreak{false};
 
@@ -421,7 +419,7 @@ class TCopyThread : public TWorkerThread {
   std::mutex m_streamMutex;  // stream pointers against AbortStreams()
   std::unique_ptr<QIODevice> m_source;
   std::unique_ptr<QIODevice> m_dest;
-  QString m_tempName;  // the destination's data while they are written, when named
+  QString m_tempName;          // the destination's data while they are written, when named
   bool m_unnamedDest = false;  // the destination's new file has no name yet
   const THandleStream* m_newFile = nullptr;  // that file's stream, while OpenFiles' Dest()
   // The archive store's record of the destination's name, read by OpenFiles when
@@ -461,8 +459,7 @@ class TWinCopyThread final : public TGZipThread {
  public:
   TWinCopyThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
                  TCopyOptions options, std::uint32_t bufSize,
-                 QThread::Priority priority = QThread::NormalPriority,
-                 IFileSystem* disk = nullptr);
+                 QThread::Priority priority = QThread::NormalPriority, IFileSystem* disk = nullptr);
 
  protected:
   std::uint32_t Execute() override;

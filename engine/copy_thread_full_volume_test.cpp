@@ -1,12 +1,11 @@
 // A copy worker that finds no room for its new file (no inode left, while bytes are)
 // reports a full volume, as when a write finds no room, in every form it writes; any
 // other failure to create the file stays a failure to create it.
-#include "engine/copy_thread.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 
+#include "engine/copy_thread.h"
 #include "platform/testing/file_fixture.h"
 
 namespace {

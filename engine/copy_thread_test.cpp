@@ -1,15 +1,9 @@
 #include "engine/copy_thread.h"
 
-#include "engine/copy_stream_thread.h"
-#include "engine/copy_times.h"
-#include "engine/file_stream.h"
-#include "foundation/file_info.h"
-#include "platform/created_file_mode.h"
-#include "platform/file_attributes.h"
-#include "platform/testing/fault_file_system.h"
-#include "platform/testing/file_system_wrapper.h"
-#include "platform/win_error.h"
-#include "platform/testing/qt_printers.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,19 +15,22 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
+#include "engine/copy_stream_thread.h"
+#include "engine/copy_times.h"
+#include "engine/file_stream.h"
+#include "foundation/file_info.h"
+#include "platform/created_file_mode.h"
+#include "platform/file_attributes.h"
+#include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_wrapper.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -200,7 +197,13 @@ TEST_F(CopyThread, AWorkerReplacesTheOldCopyOnlyAfterASuccessfulJob) {
       {"rename refused", TTurn::kRenameRefused, false, 0, false, "old", {"dst", "dst.tmp", "src"}},
       {"source gone", TTurn::kSourceGone, false, 0x1000u | kCopyNotFound, false, "old", {"dst"}},
       // The owner removes what a failed job left at the temporary name.
-      {"cancelled", TTurn::kCancelled, true, 0x1000u | kCopyTerminated, false, "old", {"dst", "dst.tmp", "src"}},
+      {"cancelled",
+       TTurn::kCancelled,
+       true,
+       0x1000u | kCopyTerminated,
+       false,
+       "old",
+       {"dst", "dst.tmp", "src"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,7 +257,8 @@ TEST_F(CopyThread, AWorkerGivenItsFoldersOpenReadsAndNamesThroughThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* folder : {"in", "in2", "out", "out2", "other"}) QDir(Path(folder)).removeRecursively();
+    for (const char* folder : {"in", "in2", "out", "out2", "other"})
+      QDir(Path(folder)).removeRecursively();
     for (const char* folder : {"in", "out", "other"}) ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
     WriteFile(Path("in/f"), data);
     const bool other = c.turn == TTurn::kOtherFolders;
@@ -295,9 +299,11 @@ TEST_F(CopyThread, AReplacedCopyNeverLandsBehindAFolderSwappedForALink) {
   const QByteArray data = Data(1000);
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed file" : "file beside");
-    for (const char* folder : {"in", "out", "out-aside", "outside"}) QDir(Path(folder)).removeRecursively();
+    for (const char* folder : {"in", "out", "out-aside", "outside"})
+      QDir(Path(folder)).removeRecursively();
     QFile::remove(Path("out"));
-    for (const char* folder : {"in", "out", "outside"}) ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
+    for (const char* folder : {"in", "out", "outside"})
+      ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
     WriteFile(Path("in/f"), data);
     WriteFile(Path("out/f"), "old copy");
     WriteFile(Path("outside/f"), "outside");
@@ -367,7 +373,14 @@ const TForm kForms[] = {
     {"encrypted zip", {TCopyOption::coZipCompress}, true},
 };
 
-enum class TFault { kNone, kDiskFullAtOnce, kDiskFullMidway, kNamingFails, kSourceGone, kSourceCut };
+enum class TFault {
+  kNone,
+  kDiskFullAtOnce,
+  kDiskFullMidway,
+  kNamingFails,
+  kSourceGone,
+  kSourceCut
+};
 
 struct TFaultCase {
   const char* name;
@@ -385,12 +398,23 @@ const TFaultCase kFaults[] = {
 
 void Inject(TFaultFileSystem& disk, TFault fault, const QString& source, qint64 size) {
   switch (fault) {
-    case TFault::kNone: break;
-    case TFault::kDiskFullAtOnce: disk.FillDiskAfter(0); break;
-    case TFault::kDiskFullMidway: disk.FillDiskAfter(size / 2); break;
-    case TFault::kNamingFails: disk.FailNaming(kErrorAccessDenied); break;
-    case TFault::kSourceGone: disk.Vanish(source); break;
-    case TFault::kSourceCut: disk.Vanish(source, size / 2); break;
+    case TFault::kNone:
+      break;
+    case TFault::kDiskFullAtOnce:
+      disk.FillDiskAfter(0);
+      break;
+    case TFault::kDiskFullMidway:
+      disk.FillDiskAfter(size / 2);
+      break;
+    case TFault::kNamingFails:
+      disk.FailNaming(kErrorAccessDenied);
+      break;
+    case TFault::kSourceGone:
+      disk.Vanish(source);
+      break;
+    case TFault::kSourceCut:
+      disk.Vanish(source, size / 2);
+      break;
   }
 }
 
@@ -403,16 +427,18 @@ struct TFaultRun {
   bool hadCopy;
 };
 
-void CheckFaultRun(const TFaultRun& run, const QString& source, const QString& dest,
-                   qint64 size, const std::function<QStringList()>& files) {
+void CheckFaultRun(const TFaultRun& run, const QString& source, const QString& dest, qint64 size,
+                   const std::function<QStringList()>& files) {
   const QByteArray previous("the previous copy");
   QFile::remove(dest);
   if (run.hadCopy) WriteFile(dest, previous);
   TFaultFileSystem disk;
   disk.RefuseUnnamed(!run.unnamed);
   Inject(disk, run.fault.fault, source, size);
-  const auto encryption = run.form.encrypted ? std::make_unique<TEncryption>("pw", 3, kBuf) : nullptr;
-  TCopyOptions options{TCopyOption::coOverwrite, TCopyOption::coTimeStamp, TCopyOption::coAttributes};
+  const auto encryption =
+      run.form.encrypted ? std::make_unique<TEncryption>("pw", 3, kBuf) : nullptr;
+  TCopyOptions options{TCopyOption::coOverwrite, TCopyOption::coTimeStamp,
+                       TCopyOption::coAttributes};
   for (const TCopyOption o : run.form.options)
     options = TCopyOptions::FromWord(options.ToWord() | TCopyOptions{o}.ToWord());
   TWinCopyThread copy(source, dest, encryption.get(), options, kBuf, QThread::NormalPriority,
@@ -441,8 +467,9 @@ TEST_F(CopyThread, AFailedStepLeavesThePreviousCopyAndNothingElse) {
     WriteFile(Path("src"), Data(size));
     for (const TForm& form : kForms) {
       for (const TFaultCase& fault : kFaults) {
-        for (const TFaultRun run : {TFaultRun{form, fault, true, false}, TFaultRun{form, fault, true, true},
-                                    TFaultRun{form, fault, false, false}, TFaultRun{form, fault, false, true}}) {
+        for (const TFaultRun run :
+             {TFaultRun{form, fault, true, false}, TFaultRun{form, fault, true, true},
+              TFaultRun{form, fault, false, false}, TFaultRun{form, fault, false, true}}) {
           SCOPED_TRACE(testing::Message() << size << " " << form.name << ", " << fault.name
                                           << (run.unnamed ? ", unnamed" : ", named")
                                           << (run.hadCopy ? ", over a copy" : ", new"));
@@ -812,7 +839,8 @@ TEST_F(CopyThread, TheCopyTakesTheSourcesModeWhateverTheUmaskAndIsNotRewritten) 
   for (const auto& c : cases) {
     for (const bool told : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (told ? ", told the created mode" : ""));
-      const QString src = Path(c.name), dst = src + (told ? QStringLiteral(".told") : QStringLiteral(".copy"));
+      const QString src = Path(c.name),
+                    dst = src + (told ? QStringLiteral(".told") : QStringLiteral(".copy"));
       WriteFile(src, Data(100));
       ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), c.mode), 0);
       ::umask(c.umask);
@@ -827,7 +855,8 @@ TEST_F(CopyThread, TheCopyTakesTheSourcesModeWhateverTheUmaskAndIsNotRewritten) 
       ASSERT_EQ(::stat(QFile::encodeName(dst).constData(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, c.mode);
       EXPECT_EQ(ops.attributeWrites, c.attributeWrites);
-      const std::uint32_t archive = c.extra == TCopyOption::coResetArchive ? kFileAttributeArchive : 0;
+      const std::uint32_t archive =
+          c.extra == TCopyOption::coResetArchive ? kFileAttributeArchive : 0;
       EXPECT_EQ(FileGetAttr(RealFileSystem(), dst, false) | archive,
                 FileGetAttr(RealFileSystem(), src, false) | archive);
     }
@@ -841,7 +870,8 @@ TEST_F(CopyThread, AFolderWithADefaultAccessListStillGivesTheCopyItsSourcesMode)
   const QString folder = Path("listed");
   ASSERT_TRUE(QDir().mkpath(folder));
   if (QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
-                                                    QStringLiteral("u::rw,g::rw,o::rw"), folder}) != 0)
+                                                    QStringLiteral("u::rw,g::rw,o::rw"), folder}) !=
+      0)
     GTEST_SKIP() << "no access lists on the test's file system";
   const mode_t before = ::umask(022);
   WriteFile(Path("src"), Data(100));
@@ -870,8 +900,8 @@ TEST_F(CopyThread, AbandonedWorkerThatHangsFreesItself) {
     cv.wait(lock, [&] { return release; });
     return 0u;
   };
-  auto worker = std::make_unique<TCopyThread>(Path("src"), Path("dst"), kBuf,
-                                              QThread::NormalPriority, &ops);
+  auto worker =
+      std::make_unique<TCopyThread>(Path("src"), Path("dst"), kBuf, QThread::NormalPriority, &ops);
   QPointer<TCopyThread> watch = worker.get();
   worker->Start();
   {
@@ -1014,9 +1044,8 @@ TEST_F(CopyThread, AFileSystemWithoutUnnamedFilesGetsANamedFileRenamedIntoPlace)
     bool overwrite;
     std::uint32_t code;
     QByteArray left;
-  } cases[] = {{"new", false, 0, data},
-               {"old", false, 0x1000u | 257, "old"},
-               {"old", true, 0, data}};
+  } cases[] = {
+      {"new", false, 0, data}, {"old", false, 0x1000u | 257, "old"}, {"old", true, 0, data}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TWinCopyThread copy(Path("src"), Path("mirror/") + c.name, nullptr,
@@ -1106,4 +1135,3 @@ TEST(CopyFileKinds, ByLastExtension) {
 }
 
 }  // namespace
-

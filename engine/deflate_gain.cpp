@@ -1,7 +1,6 @@
 #include "engine/deflate_gain.h"
 
 #include <QByteArray>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -48,7 +47,9 @@ bool RepeatsEnough(QByteArrayView bytes, qsizetype from, qsizetype enough) {
     std::memcpy(&w, p + i, sizeof w);
     return w;
   };
-  const auto hash = [](std::uint32_t w) { return std::size_t((w * kHashFactor) >> (32 - kHashBits)); };
+  const auto hash = [](std::uint32_t w) {
+    return std::size_t((w * kHashFactor) >> (32 - kHashBits));
+  };
   // Kept by the thread: fresh pages for every call would cost more than the search.
   // Unused slots point at position 0: whatever matches there is a real repeat of the
   // first bytes, so the search needs no test for them, nor a branch that noise would
@@ -95,7 +96,8 @@ bool WorthDeflating(QByteArrayView history, QByteArrayView data) {
   const qsizetype enough = data.size() / kRepeatShare;
   // History that lies right before the data is searched where it is.
   if (history.isEmpty() || history.end() == data.begin())
-    return RepeatsEnough(QByteArrayView(data.begin() - history.size(), data.end()), history.size(), enough);
+    return RepeatsEnough(QByteArrayView(data.begin() - history.size(), data.end()), history.size(),
+                         enough);
   QByteArray joined = history.toByteArray();
   joined.append(data.data(), data.size());
   return RepeatsEnough(joined, history.size(), enough);

@@ -1,19 +1,18 @@
 #include "engine/deflate_gain.h"
 
-#include <QByteArray>
-#include <QRandomGenerator>
-
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
+#include <QByteArray>
+#include <QRandomGenerator>
 #include <functional>
 
 namespace {
 
 constexpr qsizetype kMiB = 1 << 20;
 
-QByteArray Bytes(qsizetype size, std::uint32_t seed, const std::function<char(QRandomGenerator&, qsizetype)>& byte) {
+QByteArray Bytes(qsizetype size, std::uint32_t seed,
+                 const std::function<char(QRandomGenerator&, qsizetype)>& byte) {
   QRandomGenerator random(seed);
   QByteArray data(size, Qt::Uninitialized);
   for (qsizetype i = 0; i < size; ++i) data[i] = byte(random, i);
@@ -62,15 +61,21 @@ TEST(DeflateGain, OnlyNoiseThatDeflateCannotShrinkIsNotWorthIt) {
       {"noise", Noise(kMiB), false},
       {"noise of 20 KiB", Noise(20000), false},
       {"noise shorter than a piece", Noise(10000), true},
-      {"text", Bytes(kMiB, 3, [](QRandomGenerator& r, qsizetype) { return char('a' + r.bounded(26)); }), true},
+      {"text",
+       Bytes(kMiB, 3, [](QRandomGenerator& r, qsizetype) { return char('a' + r.bounded(26)); }),
+       true},
       // Every byte value equally often over the whole, half of them in each 16 KiB.
       {"noise of 7 bits, the high bit changing every 16 KiB",
-       Bytes(kMiB, 4, [](QRandomGenerator& r, qsizetype i) { return char(r.bounded(128) | ((i >> 14) & 1) << 7); }),
+       Bytes(kMiB, 4,
+             [](QRandomGenerator& r, qsizetype i) {
+               return char(r.bounded(128) | ((i >> 14) & 1) << 7);
+             }),
        true},
       {"noise repeated within the window", RepeatedNoise(20000, kMiB), true},
       {"noise repeated beyond the window", RepeatedNoise(40000, kMiB), false},
       // 16 KiB twice: deflate saves 1.5 %.
-      {"noise with one repeat", Noise(kMiB).replace(500000, 16384, Noise(16384, 9)).replace(520000, 16384, Noise(16384, 9)),
+      {"noise with one repeat",
+       Noise(kMiB).replace(500000, 16384, Noise(16384, 9)).replace(520000, 16384, Noise(16384, 9)),
        true},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,6 @@
 #include "engine/deflate_pool.h"
 
 #include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>

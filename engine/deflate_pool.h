@@ -5,8 +5,8 @@
 // program, so that a run of many entries does not pay for a thread per entry.
 //
 // How many jobs run at once is the deflate thread count: by default the number of
-// cores the program may run on, at most 8; a program sets it from its settings, and to 1 for a run at low
-// speed. With one thread nothing is handed to the pool: the callers then do the work on
+// cores the program may run on, at most 8; a program sets it from its settings, and to 1 for a run
+// at low speed. With one thread nothing is handed to the pool: the callers then do the work on
 // their own thread, in the same pieces, so that what they write does not depend on the
 // count.
 #include <functional>

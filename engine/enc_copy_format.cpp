@@ -35,8 +35,9 @@ std::uint32_t TEncCopyFormat::Write(TCopyThread& w, const QString& /*storedName*
   QIODevice& dest = *w.Dest();
   w.DoProgress(TFileAction::acEncrypt, false, -w.SourceFileData.FileSize);
   QString message;
-  code = WriteRecord(dest, EncHeaderBytes(w.m_crypting->KeyMode(), w.SourceUnixTime(),
-                                          static_cast<std::uint16_t>(w.SourceFileData.FileAttr)),
+  code = WriteRecord(dest,
+                     EncHeaderBytes(w.m_crypting->KeyMode(), w.SourceUnixTime(),
+                                    static_cast<std::uint16_t>(w.SourceFileData.FileAttr)),
                      message);
   if (code != 0) w.SetMessage(message);
   if (code == 0 && !w.m_crypting->WriteHeader(dest)) code = kEncryptionFailed;
@@ -73,9 +74,10 @@ std::uint32_t TEncCopyFormat::Verify(TCopyThread& w) {
   TEncHeader header;
   code = ReadEncMode(*w.m_crypting, written, header);
   if (code == 0)
-    code = w.CheckDecryption(w.m_crypting->DecryptStreamEx(written, nullptr, written.size() - written.pos(),
-                                                       true, w.CancelTest()),
-                           kCopyVerifyFailed);
+    code = w.CheckDecryption(
+        w.m_crypting->DecryptStreamEx(written, nullptr, written.size() - written.pos(), true,
+                                      w.CancelTest()),
+        kCopyVerifyFailed);
   w.ReleaseStreams();
   return code;
 }
@@ -88,9 +90,9 @@ std::uint32_t TEncCopyFormat::Restore(TCopyThread& w) {
     w.DoProgress(TFileAction::acDecrypt, false, -enc.size());
     code = ReadEncMode(*w.m_crypting, enc, header);
     if (code == 0)
-      code = w.CheckDecryption(
-          w.m_crypting->DecryptStreamEx(enc, w.Dest(), enc.size() - enc.pos(), true, w.CancelTest()),
-          kDecryptionFailed);
+      code = w.CheckDecryption(w.m_crypting->DecryptStreamEx(enc, w.Dest(), enc.size() - enc.pos(),
+                                                             true, w.CancelTest()),
+                               kDecryptionFailed);
   }
   if (code != 0) {
     w.ReleaseStreams();
@@ -105,7 +107,8 @@ std::uint32_t TEncCopyFormat::Restore(TCopyThread& w) {
 std::uint32_t TEncCopyFormat::Compare(TCopyThread& w, QIODevice& original, QIODevice& backup) {
   TStagingStream restored;
   QString message;
-  std::uint32_t code = restored.Open(original.size(), kStageInMemory, w.TempDir(), kEncryptTmp, message);
+  std::uint32_t code =
+      restored.Open(original.size(), kStageInMemory, w.TempDir(), kEncryptTmp, message);
   if (code != 0) {
     w.SetMessage(message);
     return code;
@@ -114,9 +117,10 @@ std::uint32_t TEncCopyFormat::Compare(TCopyThread& w, QIODevice& original, QIODe
   TEncHeader header;
   code = ReadEncMode(*w.m_crypting, backup, header);
   if (code == 0)
-    code = w.CheckDecryption(w.m_crypting->DecryptStreamEx(backup, &restored.Stream(),
-                                                       backup.size() - backup.pos(), true, w.CancelTest()),
-                           kDecryptionFailed);
+    code = w.CheckDecryption(
+        w.m_crypting->DecryptStreamEx(backup, &restored.Stream(), backup.size() - backup.pos(),
+                                      true, w.CancelTest()),
+        kDecryptionFailed);
   if (code == 0) {
     w.DoProgress(TFileAction::acVerify, false, -restored.Stream().size());
     code = w.CompareStreams(original, restored.Stream(), false);

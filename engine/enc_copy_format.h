@@ -1,5 +1,6 @@
 #pragma once
-// The encrypted form of the copy workers (".enc"): the data encrypted as they are, with the source's time and attributes in the header.
+// The encrypted form of the copy workers (".enc"): the data encrypted as they are, with the
+// source's time and attributes in the header.
 #include "engine/copy_format.h"
 
 class TEncCopyFormat final : public ICopyFormat {

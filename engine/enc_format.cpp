@@ -1,9 +1,9 @@
 #include "engine/enc_format.h"
 
+#include <exception>
+
 #include "engine/gz_format.h"
 #include "engine/record_io.h"
-
-#include <exception>
 
 namespace {
 

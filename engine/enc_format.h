@@ -18,17 +18,16 @@
 // Every routine is used by one thread at a time on its stream and never throws.
 #include <QByteArray>
 #include <QIODevice>
-
 #include <cstdint>
 
 struct TGzFileInfo;
 
 // The header as read.
 struct TEncHeader {
-  std::uint32_t Magic = 0;     // the four magic-and-flag bytes, little-endian; 0: none
-  std::uint32_t Time = 0;      // 0 when not stored
-  std::uint16_t Attr = 0xFFFF; // 0xFFFF when not stored
-  int Size = 0;                // bytes of header before the encrypted stream: 0, 4 or 10
+  std::uint32_t Magic = 0;      // the four magic-and-flag bytes, little-endian; 0: none
+  std::uint32_t Time = 0;       // 0 when not stored
+  std::uint16_t Attr = 0xFFFF;  // 0xFFFF when not stored
+  int Size = 0;                 // bytes of header before the encrypted stream: 0, 4 or 10
 };
 
 inline constexpr int kEncHeaderSize = 10;

@@ -1,12 +1,12 @@
 #include "engine/enc_format.h"
 
-#include "engine/encryption.h"
-#include "engine/gz_format.h"
-#include "platform/testing/qt_printers.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 
-#include <gtest/gtest.h>
+#include "engine/encryption.h"
+#include "engine/gz_format.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -36,13 +36,26 @@ TEST(EncFormat, ReadsLongShortAndMissingHeaders) {
     TEncHeader header;
     qint64 bodyStart;
   } cases[] = {
-      {"long", Encrypted(EncHeaderBytes(2, 1234, 0x21), data, 2), true, 2,
-       {0x53455851, 1234, 0x21, 10}, 10},
-      {"short", Encrypted(QByteArray("QXE\x52", 4), data, 2), true, 2,
-       {0x52455851, 0, 0xFFFF, 4}, 4},
+      {"long",
+       Encrypted(EncHeaderBytes(2, 1234, 0x21), data, 2),
+       true,
+       2,
+       {0x53455851, 1234, 0x21, 10},
+       10},
+      {"short",
+       Encrypted(QByteArray("QXE\x52", 4), data, 2),
+       true,
+       2,
+       {0x52455851, 0, 0xFFFF, 4},
+       4},
       {"bare stream", Encrypted({}, data, 3), true, 0, {0, 0, 0xFFFF, 0}, 0},
       // Bit 2 set: not our header, read as a bare stream.
-      {"foreign flags", QByteArray("QXE\x47", 4) + QByteArray(30, 'x'), true, 0, {0, 0, 0xFFFF, 0}, 0},
+      {"foreign flags",
+       QByteArray("QXE\x47", 4) + QByteArray(30, 'x'),
+       true,
+       0,
+       {0, 0, 0xFFFF, 0},
+       0},
       {"cut", QByteArray("QX", 2), false, 0, {}, -1},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,6 @@
 #pragma once
 // The steps a worker reports progress for, and the callbacks it reports through.
 #include <QtGlobal>
-
 #include <cstdint>
 #include <functional>
 
@@ -27,8 +26,7 @@ enum class TFileAction : std::uint8_t {
 // unknown size); a count of 0 or more is the number of bytes done in the current
 // step. speedLimit tells the receiver whether it may throttle this report (it does so
 // by taking its time before it returns).
-using TFileProgressEvent =
-    std::function<void(TFileAction action, qint64 count, bool speedLimit)>;
+using TFileProgressEvent = std::function<void(TFileAction action, qint64 count, bool speedLimit)>;
 
 // Cancel test: true when the running operation is to stop.
 using TStatusEvent = std::function<bool()>;

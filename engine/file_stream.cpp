@@ -15,8 +15,8 @@ TFileDescriptor CreatedFile(const QString& fileName, bool overwrite, IFileSystem
 
 }  // namespace
 
-TWriteFileStream::TWriteFileStream(const QString& fileName, bool overwrite,
-                                   std::uint32_t writeMode, std::uint32_t, IFileSystem& disk)
+TWriteFileStream::TWriteFileStream(const QString& fileName, bool overwrite, std::uint32_t writeMode,
+                                   std::uint32_t, IFileSystem& disk)
     : TWriteFileStream(CreatedFile(fileName, overwrite, disk), fileName, writeMode, disk) {}
 
 TWriteFileStream::TWriteFileStream(TFileDescriptor fd, const QString& fileName,
@@ -40,7 +40,8 @@ std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateBesideIn(const TOpenFo
   QString name;
   if (const std::uint32_t rc = disk.CreateBesideInFolder(folder, target, fd, name))
     throw EWriteFileStreamError(rc);
-  return std::unique_ptr<TWriteFileStream>(new TWriteFileStream(std::move(fd), name, writeMode, disk));
+  return std::unique_ptr<TWriteFileStream>(
+      new TWriteFileStream(std::move(fd), name, writeMode, disk));
 }
 
 std::unique_ptr<TWriteFileStream> TWriteFileStream::CreateUnnamed(const QString& folder,

@@ -4,14 +4,13 @@
 // place; and the error code behind a failed stream.
 //
 // A stream is used by one thread at a time; only Abort() may come from another.
-#include "foundation/handle_stream.h"
-#include "foundation/stream_errors.h"
-
 #include <QIODevice>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
+
+#include "foundation/handle_stream.h"
+#include "foundation/stream_errors.h"
 
 // The system error code of a stream that failed: its last error for a file, else 0.
 std::uint32_t LastStreamError(const QIODevice& stream);

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QUuid>
 #include <QVariant>
-
 #include <cstdint>
 
 struct TFileProperty {

@@ -2,11 +2,11 @@
 // engine/copy_format.h that choose the form and the operation. TCopyThread's own
 // choice of format and encryption (SetFormat, AttachEncryption) is here too, beside
 // the workers that make it, so that copy_thread.cpp stays with the steps.
+#include <QFileInfo>
+
 #include "engine/copy_format.h"
 #include "engine/copy_thread.h"
 #include "engine/file_stream.h"
-
-#include <QFileInfo>
 
 void TCopyThread::AttachEncryption(TEncryption* encryption) {
   m_crypting = encryption;
@@ -16,8 +16,8 @@ void TCopyThread::AttachEncryption(TEncryption* encryption) {
 void TCopyThread::SetFormat(TFormatKind kind) { m_format = &CopyFormat(kind); }
 
 TGZipThread::TGZipThread(const QString& sourceName, const QString& destName,
-                         TEncryption* encryption, std::uint32_t bufSize,
-                         QThread::Priority priority, IFileSystem* disk)
+                         TEncryption* encryption, std::uint32_t bufSize, QThread::Priority priority,
+                         IFileSystem* disk)
     : TCopyThread(sourceName, destName, bufSize, priority, disk) {
   AttachEncryption(encryption);
   SetFormat(TFormatKind::kGzip);
@@ -62,9 +62,8 @@ std::uint32_t TDecryptThread::Execute() { return m_format->Restore(*this); }
 // ------------------------------------------------------------- TWinCopyThread
 
 TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destName,
-                               TEncryption* encryption, TCopyOptions options,
-                               std::uint32_t bufSize, QThread::Priority priority,
-                               IFileSystem* disk)
+                               TEncryption* encryption, TCopyOptions options, std::uint32_t bufSize,
+                               QThread::Priority priority, IFileSystem* disk)
     : TGZipThread(sourceName, destName, encryption, bufSize, priority, disk) {
   using O = TCopyOption;
   m_compress = options.contains(O::coCompress);
@@ -82,9 +81,9 @@ TWinCopyThread::TWinCopyThread(const QString& sourceName, const QString& destNam
   SetResetArchiveBit(options.contains(O::coResetArchive));
   m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : m_crypting ? kFeEncrypt : kFeCopy;
   SetFormat(m_zipCompress ? TFormatKind::kZipEntry
-          : m_compress  ? TFormatKind::kGzip
-          : m_crypting  ? TFormatKind::kEncrypted
-                        : TFormatKind::kPlain);
+            : m_compress  ? TFormatKind::kGzip
+            : m_crypting  ? TFormatKind::kEncrypted
+                          : TFormatKind::kPlain);
   m_needCrc = m_verify || m_zipCompress;
 }
 
@@ -100,14 +99,13 @@ std::uint32_t TWinCopyThread::Execute() {
 
 TCompareThread::TCompareThread(const QString& backupName, const QString& originalName,
                                TEncryption* encryption, bool compress, bool zipCompress,
-                               std::uint32_t bufSize, QThread::Priority priority,
-                               IFileSystem* disk)
+                               std::uint32_t bufSize, QThread::Priority priority, IFileSystem* disk)
     : TGUnZipThread(backupName, originalName, encryption, bufSize, priority, disk) {
   m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : encryption ? kFeDecrypt : 0;
-  SetFormat(zipCompress ? TFormatKind::kZipEntry
-          : compress  ? TFormatKind::kGzip
-          : encryption ? TFormatKind::kEncrypted
-                       : TFormatKind::kPlain);
+  SetFormat(zipCompress  ? TFormatKind::kZipEntry
+            : compress   ? TFormatKind::kGzip
+            : encryption ? TFormatKind::kEncrypted
+                         : TFormatKind::kPlain);
 }
 
 std::uint32_t TCompareThread::Execute() {

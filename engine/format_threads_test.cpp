@@ -1,7 +1,17 @@
-#include "engine/copy_thread.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <functional>
+#include <utility>
 
 #include "engine/backup_file_info.h"
-
+#include "engine/copy_thread.h"
 #include "engine/enc_format.h"
 #include "engine/gz_format.h"
 #include "engine/zip_format.h"
@@ -10,20 +20,6 @@
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,9 +46,9 @@ std::uint32_t RunWorker(TCopyThread& w) {
 }
 
 TCopyOptions Options(std::initializer_list<TCopyOption> extra) {
-  std::uint16_t bits = TCopyOptions{TCopyOption::coTimeStamp, TCopyOption::coAttributes,
-                                    TCopyOption::coOverwrite}
-                           .ToWord();
+  std::uint16_t bits =
+      TCopyOptions{TCopyOption::coTimeStamp, TCopyOption::coAttributes, TCopyOption::coOverwrite}
+          .ToWord();
   for (TCopyOption x : extra) bits |= TCopyOptions{x}.ToWord();
   return TCopyOptions::FromWord(bits);
 }
@@ -99,10 +95,16 @@ TEST_F(FormatThreads, GzipFileOfAFixedSourceByteForByte) {
   const QString src = Source("hello.txt", "hello\n");
   TGZipThread gz(src, Path("hello.txt.gz"), nullptr, kBuf);
   ASSERT_EQ(RunWorker(gz), 0u) << gz.SysErrorMsg().toStdString();
-  EXPECT_EQ(ReadFile(Path("hello.txt.gz")).toHex(),
-            QByteArray("1f8b080c00f153650000" "1400" "0100" "1000" "0800000000000000"
-                       "0600000000000000" "68656c6c6f2e74787400" "cb48cdc9c9e70200"
-                       "20303a36" "06000000"));
+  EXPECT_EQ(ReadFile(Path("hello.txt.gz")).toHex(), QByteArray("1f8b080c00f153650000"
+                                                               "1400"
+                                                               "0100"
+                                                               "1000"
+                                                               "0800000000000000"
+                                                               "0600000000000000"
+                                                               "68656c6c6f2e74787400"
+                                                               "cb48cdc9c9e70200"
+                                                               "20303a36"
+                                                               "06000000"));
   EXPECT_EQ(gz.Crc(), 0x363a3020u);
   EXPECT_EQ(gz.Ratio(), 1333);  // 8 of 6 bytes
 }
@@ -253,7 +255,10 @@ TEST_F(FormatThreads, EncryptedGzipRoundTripsAndReadsIndependently) {
                         Options({TCopyOption::coCompress, TCopyOption::coVerify}), buffer);
     ASSERT_EQ(RunWorker(copy), 0u) << copy.SysErrorMsg().toStdString();
     const QByteArray file = ReadFile(Path("data.gze"));
-    EXPECT_EQ(file.left(16).toHex(), QByteArray("1f8b082c00f153650000" "1a00" "0100" "1000"));
+    EXPECT_EQ(file.left(16).toHex(), QByteArray("1f8b082c00f153650000"
+                                                "1a00"
+                                                "0100"
+                                                "1000"));
     EXPECT_EQ(file.mid(32, 6).toHex(), QByteArray("515802000300"));
     EXPECT_EQ(file.right(8).left(4).toHex(), QByteArray("00000000"));
 
@@ -261,8 +266,7 @@ TEST_F(FormatThreads, EncryptedGzipRoundTripsAndReadsIndependently) {
                                              {"gze", PasswordHex("gz password")}, file);
     ASSERT_TRUE(peer.ok()) << peer.err.constData();
     EXPECT_TRUE(peer.out == data);
-    EXPECT_TRUE(
-        peer.err.startsWith(QString::fromUtf8("D\xc3\xa4ten.txt|1700000000|3|").toUtf8()));
+    EXPECT_TRUE(peer.err.startsWith(QString::fromUtf8("D\xc3\xa4ten.txt|1700000000|3|").toUtf8()));
 
     TGzFileInfo info;
     ASSERT_TRUE(GetGzFileInfo(RealFileSystem(), Path("data.gze"), info));
@@ -322,7 +326,8 @@ TEST_F(FormatThreads, EncryptedGzipStagesLargeBodiesInTheTempFolderAndCleansUp) 
   bool staged = false;
   restore.SetOnProgress([&](TFileAction action, qint64 count, bool) {
     // Reports during the decryption arrive while the worker holds the staging file.
-    if (action == TFileAction::acDecrypt && count > 0) staged = QFile::exists(Path("tmp/encrypt.tmp"));
+    if (action == TFileAction::acDecrypt && count > 0)
+      staged = QFile::exists(Path("tmp/encrypt.tmp"));
   });
   ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();
   EXPECT_TRUE(staged);
@@ -420,11 +425,43 @@ TEST_F(FormatThreads, SingleZipOfAFixedSourceByteForByte) {
   for (int i = 0; i < 4; ++i) dos[i] = char(t >> (8 * i));
   const QByteArray d = dos.toHex();
   EXPECT_EQ(ReadFile(Path("a.zip")).toHex(),
-            "504b0304" "1400" "8000" "0000" + d + "20303a36" "06000000" "06000000" "0500" "0000"
-            "612e747874" "68656c6c6f0a"
-            "504b0102" "1400" "1400" "8000" "0000" + d + "20303a36" "06000000" "06000000" "0500"
-            "0000" "0000" "0000" "0000" "20000000" "00000000" "612e747874"
-            "504b0506" "0000" "0000" "0100" "0100" "33000000" "29000000" "0000");
+            "504b0304"
+            "1400"
+            "8000"
+            "0000" +
+                d +
+                "20303a36"
+                "06000000"
+                "06000000"
+                "0500"
+                "0000"
+                "612e747874"
+                "68656c6c6f0a"
+                "504b0102"
+                "1400"
+                "1400"
+                "8000"
+                "0000" +
+                d +
+                "20303a36"
+                "06000000"
+                "06000000"
+                "0500"
+                "0000"
+                "0000"
+                "0000"
+                "0000"
+                "20000000"
+                "00000000"
+                "612e747874"
+                "504b0506"
+                "0000"
+                "0000"
+                "0100"
+                "0100"
+                "33000000"
+                "29000000"
+                "0000");
 
   // The restored file takes the zip file's own time, which a backup sets from the source.
   const TFileTime zipTime = kFileTime + 10'000'000ull * 7200;
@@ -443,11 +480,15 @@ TEST_F(FormatThreads, SingleZipsPassStandardReadersRestoreAndCompare) {
       for (int mode : {0, 1, 3}) {
         SCOPED_TRACE(testing::Message() << size << " " << compress << " " << mode);
         const QByteArray data = Data(size);
-        const QString src = Source(QString::fromUtf8("\xc3\x9c" "bung"), data);
+        const QString src = Source(QString::fromUtf8("\xc3\x9c"
+                                                     "bung"),
+                                   data);
         TEncryption crypt("zip pw", mode ? mode : 1, kBuf);
         TEncryption* e = mode ? &crypt : nullptr;
         auto options = Options({TCopyOption::coZipCompress, TCopyOption::coVerify});
-        if (compress) options = TCopyOptions::FromWord(options.ToWord() | TCopyOptions{TCopyOption::coCompress}.ToWord());
+        if (compress)
+          options = TCopyOptions::FromWord(options.ToWord() |
+                                           TCopyOptions{TCopyOption::coCompress}.ToWord());
         TWinCopyThread copy(src, Path("u.zip"), e, options, kBuf);
         ASSERT_EQ(RunWorker(copy), 0u) << copy.SysErrorMsg().toStdString();
         if (e) {
@@ -458,11 +499,15 @@ TEST_F(FormatThreads, SingleZipsPassStandardReadersRestoreAndCompare) {
           const TPythonResult py =
               RunPythonFile(KV_SOURCE_DIR "/engine/testdata/single_zip_reader.py", {Path("u.zip")});
           ASSERT_TRUE(py.ok()) << py.err.constData();
-          EXPECT_TRUE(py.out == QString::fromUtf8("\xc3\x9c" "bung|").toUtf8() + data);
+          EXPECT_TRUE(py.out == QString::fromUtf8("\xc3\x9c"
+                                                  "bung|")
+                                        .toUtf8() +
+                                    data);
         }
         TGzFileInfo info;
         EXPECT_EQ(GetZipFileInfo(RealFileSystem(), Path("u.zip"), info), 0);
-        EXPECT_EQ(info.Filename, QString::fromUtf8("\xc3\x9c" "bung"));
+        EXPECT_EQ(info.Filename, QString::fromUtf8("\xc3\x9c"
+                                                   "bung"));
         EXPECT_EQ(info.Encrypted, e != nullptr);
         EXPECT_TRUE(IsSingleFileZip(RealFileSystem(), Path("u")));
 
@@ -517,7 +562,8 @@ TEST_F(FormatThreads, SparseFileAboveFourGiBKeepsItsSize) {
   ASSERT_TRUE(GetGzFileInfo(RealFileSystem(), Path("sparse.gz"), info));
   EXPECT_EQ(info.USize, kSize);
   EXPECT_EQ(info.CSize, QFileInfo(Path("sparse.gz")).size() - 39 - 8);  // header of 32 + "sparse\0"
-  EXPECT_EQ(ReadFile(Path("sparse.gz")).right(4).toHex(), QByteArray("03100000"));  // ISIZE mod 2^32
+  EXPECT_EQ(ReadFile(Path("sparse.gz")).right(4).toHex(),
+            QByteArray("03100000"));  // ISIZE mod 2^32
 
   TGUnZipThread restore(Path("sparse.gz"), Path("restored"), nullptr, 1 << 20);
   ASSERT_EQ(RunWorker(restore), 0u) << restore.SysErrorMsg().toStdString();

@@ -2,17 +2,16 @@
 // after writing, restoring and comparing them (engine/gz_format.h).
 #include "engine/gz_copy_format.h"
 
+#include <QBuffer>
+#include <QtEndian>
+#include <algorithm>
+#include <memory>
+
 #include "engine/copy_thread.h"
 #include "engine/file_stream.h"
 #include "engine/gz_format.h"
 #include "engine/record_io.h"
 #include "engine/staging_stream.h"
-
-#include <QBuffer>
-#include <QtEndian>
-
-#include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -68,8 +67,9 @@ std::uint32_t TGzCopyFormat::Write(TCopyThread& w, const QString& storedName) {
     const qint64 bodyStart = dest.pos();
     w.DoProgress(TFileAction::acEncrypt, false, -deflated.size());
     deflated.seek(0);
-    const std::uint32_t rc = w.CheckDecryption(
-        w.m_crypting->EncryptStreamEx(deflated, dest, true, w.CancelTest()), kFeError | kFeEncryption);
+    const std::uint32_t rc =
+        w.CheckDecryption(w.m_crypting->EncryptStreamEx(deflated, dest, true, w.CancelTest()),
+                          kFeError | kFeEncryption);
     return rc != 0 ? rc : end(bodyStart);
   };
 
@@ -100,7 +100,8 @@ std::uint32_t TGzCopyFormat::Write(TCopyThread& w, const QString& storedName) {
     const qint64 bodyStart = dest.pos();
     if (rc == 0) {
       w.DoProgress(TFileAction::acCompress, false, -w.SourceFileData.FileSize);
-      rc = w.m_crypting ? w.CompressEncrypted(*w.Source(), dest) : w.CompressData(*w.Source(), dest, true);
+      rc = w.m_crypting ? w.CompressEncrypted(*w.Source(), dest)
+                        : w.CompressData(*w.Source(), dest, true);
     }
     if (rc == 0 && w.SourceFileData.FileSize != w.UTotal) {
       w.m_sysError = LastStreamError(*w.Source());
@@ -137,8 +138,9 @@ std::uint32_t TGzCopyFormat::Verify(TCopyThread& w) {
     if (code == 0 && w.m_crc != expected) code = kCopyVerifyFailed;
   } else if (code == 0) {
     w.DoProgress(TFileAction::acVerify, false, -cSize);
-    code = w.CheckDecryption(w.m_crypting->DecryptStreamEx(written, nullptr, cSize, true, w.CancelTest()),
-                           kCopyVerifyFailed);
+    code = w.CheckDecryption(
+        w.m_crypting->DecryptStreamEx(written, nullptr, cSize, true, w.CancelTest()),
+        kCopyVerifyFailed);
   }
   w.ReleaseStreams();
   return code;
@@ -167,7 +169,8 @@ std::uint32_t TGzCopyFormat::Restore(TCopyThread& w) {
     w.CTotal = gz.pos() - bodyStart;
     if (code == 0) {
       QByteArray trailer(kGzTrailerSize, Qt::Uninitialized);
-      if (!gz.seek(gz.size() - kGzTrailerSize) || gz.read(trailer.data(), kGzTrailerSize) != kGzTrailerSize) {
+      if (!gz.seek(gz.size() - kGzTrailerSize) ||
+          gz.read(trailer.data(), kGzTrailerSize) != kGzTrailerSize) {
         w.m_sysError = LastStreamError(gz);
         code = kCopyReadFailed;
       } else {
@@ -231,7 +234,8 @@ std::uint32_t TGzCopyFormat::Compare(TCopyThread& w, QIODevice& original, QIODev
     if (code == 0) {
       w.DoProgress(TFileAction::acUnCompress, false, -length);
       deflated.Stream().seek(0);
-      code = w.UncompressData(deflated.Stream(), &restored.Stream(), false, deflated.Stream().size());
+      code =
+          w.UncompressData(deflated.Stream(), &restored.Stream(), false, deflated.Stream().size());
     }
   } else if (code == 0) {
     w.DoProgress(TFileAction::acUnCompress, false, -uSize);

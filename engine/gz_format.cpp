@@ -1,14 +1,13 @@
 #include "engine/gz_format.h"
 
+#include <QDateTime>
+#include <algorithm>
+#include <exception>
+
 #include "engine/header_name.h"
 #include "engine/record_io.h"
 #include "foundation/file_error.h"
 #include "platform/file_name_codec.h"
-
-#include <QDateTime>
-
-#include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -52,8 +51,8 @@ QByteArray SizesBytes(qint64 cTotal, qint64 uTotal) {
 }  // namespace
 
 QByteArray GzHeaderBytes(const QString& name, int keyMode, std::uint32_t unixTime) {
-  const bool latin1 = std::all_of(name.begin(), name.end(),
-                                  [](QChar c) { return c.unicode() < 0x100; });
+  const bool latin1 =
+      std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x100; });
   const QByteArray stored = latin1 ? name.toLatin1() : EncodeFileName(name);
   const bool encrypted = IsKeyMode(keyMode);
 
@@ -144,8 +143,8 @@ std::uint32_t ReadExtraField(QIODevice& source, qint64& cSize, qint64& uSize, in
 
 }  // namespace
 
-std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unixTime,
-                           qint64& uSize, qint64& cSize, int& keyMode) {
+std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unixTime, qint64& uSize,
+                           qint64& cSize, int& keyMode) {
   constexpr std::uint32_t kReadFailed = kFeRead;
   constexpr std::uint32_t kIllegal = kFeHeader;
   name.clear();
@@ -172,7 +171,7 @@ std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unix
       name = HeaderFileName(os != kGzOsLatin1 ? DecodeFileName(field) : QString::fromLatin1(field));
     }
     if ((flags & 0x10) && !ReadZeroTerminated(source, field)) return kReadFailed;  // comment
-    if ((flags & 0x02) && !SkipBytes(source, 2)) return kReadFailed;             // header CRC
+    if ((flags & 0x02) && !SkipBytes(source, 2)) return kReadFailed;               // header CRC
     if (flags & kGzFlagEncrypted) keyMode = storedKeyMode;
 
     const qint64 bodyStart = source.pos();

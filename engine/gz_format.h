@@ -29,7 +29,6 @@
 // except where it says so.
 #include <QIODevice>
 #include <QString>
-
 #include <cstdint>
 
 // Header summary of a backup file for restore lists (gzip, encrypted and zip files).
@@ -82,8 +81,8 @@ void CompleteGzFile(QByteArray& file, std::uint32_t crc, qint64 uTotal, qint64 c
 // that sub-field is missing), else -1.
 // Returns 0; 8 ("Illegal file header") when the signature or the extra field is wrong;
 // 4 ("Could not read from file") when the stream cannot be read.
-std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unixTime,
-                           qint64& uSize, qint64& cSize, int& keyMode);
+std::uint32_t ReadGzHeader(QIODevice& source, QString& name, std::uint32_t& unixTime, qint64& uSize,
+                           qint64& cSize, int& keyMode);
 
 // Fills info from the header at the stream's position: Count 1, Attr 0xFFFF, the time
 // of the header (the current time when the header has none). False when the header

@@ -1,15 +1,15 @@
 #include "engine/gz_format.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QBuffer>
+
 #include "engine/compression_stream.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/test_files.h"
-
-#include <QBuffer>
-
-#include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
 
@@ -72,24 +72,49 @@ TEST(GzFormat, HeaderBytesForAFixedNameAndTime) {
     QByteArray bytes;
   } cases[] = {
       {"hello.txt", -1,
-       Hex("1f8b080c00f153650000" "1400" "0100" "1000" "00000000000000000000000000000000"
+       Hex("1f8b080c00f153650000"
+           "1400"
+           "0100"
+           "1000"
+           "00000000000000000000000000000000"
            "68656c6c6f2e74787400")},
       {"hello.txt", 3,
-       Hex("1f8b082c00f153650000" "1a00" "0100" "1000" "00000000000000000000000000000000"
-           "5158" "0200" "0300" "68656c6c6f2e74787400")},
+       Hex("1f8b082c00f153650000"
+           "1a00"
+           "0100"
+           "1000"
+           "00000000000000000000000000000000"
+           "5158"
+           "0200"
+           "0300"
+           "68656c6c6f2e74787400")},
       // No name: no FNAME flag and no terminating zero.
       {"", -1,
-       Hex("1f8b080400f153650000" "1400" "0100" "1000" "00000000000000000000000000000000")},
+       Hex("1f8b080400f153650000"
+           "1400"
+           "0100"
+           "1000"
+           "00000000000000000000000000000000")},
       // Every character fits Latin-1: stored so, OS 0.
       {QString::fromUtf8("M\xc3\xbc.c"), -1,
-       Hex("1f8b080c00f153650000" "1400" "0100" "1000" "00000000000000000000000000000000"
+       Hex("1f8b080c00f153650000"
+           "1400"
+           "0100"
+           "1000"
+           "00000000000000000000000000000000"
            "4dfc2e6300")},
       // Cyrillic: UTF-8 with OS 11.
       {QString::fromUtf8("\xd0\xaf.c"), -1,
-       Hex("1f8b080c00f15365000b" "1400" "0100" "1000" "00000000000000000000000000000000"
+       Hex("1f8b080c00f15365000b"
+           "1400"
+           "0100"
+           "1000"
+           "00000000000000000000000000000000"
            "d0af2e6300")},
   };
-  for (const auto& c : cases) EXPECT_EQ(GzHeaderBytes(c.name, c.keyMode, kTime).toHex(), c.bytes.toHex()) << c.name.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(GzHeaderBytes(c.name, c.keyMode, kTime).toHex(), c.bytes.toHex())
+        << c.name.toStdString();
 }
 
 TEST(GzFormat, TrailerPatchesBothSizesIntoTheHeader) {
@@ -118,8 +143,8 @@ TEST(GzFormat, ReadsAForeignGzipFile) {
   EXPECT_EQ(h.name, "report.txt");
   EXPECT_EQ(h.time, 1600000000u);
   EXPECT_EQ(h.keyMode, -1);
-  EXPECT_EQ(h.uSize, data.size());                            // from ISIZE
-  EXPECT_EQ(h.cSize, gz.out.size() - h.bodyStart - 8);         // from the file's length
+  EXPECT_EQ(h.uSize, data.size());                      // from ISIZE
+  EXPECT_EQ(h.cSize, gz.out.size() - h.bodyStart - 8);  // from the file's length
   // The position is back at the body after ISIZE was read.
   EXPECT_EQ(h.bodyStart, 10 + QByteArray("report.txt").size() + 1);
 

@@ -1,10 +1,10 @@
 // The plain form of the copy workers: a copy of the data as they are.
 #include "engine/plain_copy_format.h"
 
+#include <zlib.h>
+
 #include "engine/copy_thread.h"
 #include "engine/file_stream.h"
-
-#include <zlib.h>
 
 std::uint32_t TPlainCopyFormat::Write(TCopyThread& w, const QString& /*storedName*/) {
   std::uint32_t code = w.OpenFiles();

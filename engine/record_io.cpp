@@ -1,12 +1,11 @@
 #include "engine/record_io.h"
 
+#include <QtEndian>
+#include <exception>
+
 #include "engine/file_stream.h"
 #include "foundation/file_error.h"
 #include "platform/win_error.h"
-
-#include <QtEndian>
-
-#include <exception>
 
 void PutLe16(QByteArray& record, std::uint16_t value) {
   char b[2];

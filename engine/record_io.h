@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
 #include <cstdint>
 
 // Appends a little-endian number of N bytes to record.

@@ -1,10 +1,10 @@
 #include "engine/spill_stream.h"
 
-#include "foundation/stream_errors.h"
-#include "platform/file_descriptor.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "foundation/stream_errors.h"
+#include "platform/file_descriptor.h"
 
 TSpillStream::TSpillStream(qint64 limit, const QString& filePath)
     : m_limit(limit), m_filePath(filePath) {

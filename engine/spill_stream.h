@@ -6,13 +6,12 @@
 // announced beforehand, so no input can make the memory part grow past the limit.
 // The file is created anew when needed and removed when the stream is freed.
 // Used by one thread at a time.
-#include "engine/file_stream.h"
-
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
 #include <memory>
+
+#include "engine/file_stream.h"
 
 class TSpillStream final : public QIODevice {
  public:

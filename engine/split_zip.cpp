@@ -81,8 +81,10 @@ std::uint32_t RenameSplitZip(IFileSystem& disk, const QString& top, const QStrin
     std::uint32_t rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to, false);
     ++attempts;
     while (rc != 0 && seconds > 0 && attempts < kMaxAttempts) {
-      if (pause) pause(waitMs);
-      else QThread::msleep(static_cast<unsigned long>(waitMs));
+      if (pause)
+        pause(waitMs);
+      else
+        QThread::msleep(static_cast<unsigned long>(waitMs));
       rc = disk.MoveInFolder(*fromFolder, from, *toFolder, to, false);
       ++attempts;
     }

@@ -5,7 +5,6 @@
 // last part's end records. Thread-safe; each call works on the files it names, on the
 // disk it is given.
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 

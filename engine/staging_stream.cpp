@@ -1,10 +1,10 @@
 #include "engine/staging_stream.h"
 
+#include <QBuffer>
+
 #include "engine/file_stream.h"
 #include "foundation/file_error.h"
 #include "platform/file_descriptor.h"
-
-#include <QBuffer>
 
 TStagingStream::~TStagingStream() {
   m_stream.reset();

@@ -6,12 +6,11 @@
 // Used by the worker's thread only.
 #include <QIODevice>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 
 // The memory limits of the format steps.
-inline constexpr qint64 kStageInMemory = 52428800;     // 50 MiB of source data
+inline constexpr qint64 kStageInMemory = 52428800;        // 50 MiB of source data
 inline constexpr qint64 kStageDecryptInMemory = 1048576;  // 1 MiB of encrypted data
 
 class TStagingStream final {

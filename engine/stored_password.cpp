@@ -1,16 +1,15 @@
 #include "engine/stored_password.h"
 
-#include "engine/encryption.h"
-#include "engine/engine_log.h"
-#include "foundation/settings_folder.h"
-
-#include <QBuffer>
-#include <QRegularExpression>
-
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <QBuffer>
+#include <QRegularExpression>
 #include <mutex>
+
+#include "engine/encryption.h"
+#include "engine/engine_log.h"
+#include "foundation/settings_folder.h"
 
 namespace {
 
@@ -117,8 +116,8 @@ bool LoadProgramKeyMaterial(const TRegistryStandIn& registry) {
   static const QRegularExpression valid(QStringLiteral("^[0-9A-Fa-f]{48}$"));
   for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
     QString value;
-    if (!registry.readString(root, QString::fromLatin1(kRegistryKey),
-                             QStringLiteral("KeyMaterial"), value))
+    if (!registry.readString(root, QString::fromLatin1(kRegistryKey), QStringLiteral("KeyMaterial"),
+                             value))
       continue;
     value = value.trimmed();
     if (valid.match(value).hasMatch()) {

@@ -9,9 +9,9 @@
 //
 // All texts are bytes: callers convert to and from UTF-8 themselves. All functions
 // may be called from any thread.
-#include "foundation/registry.h"
-
 #include <QByteArray>
+
+#include "foundation/registry.h"
 
 // The key material that the program key is built from: 48 hexadecimal digits. It is
 // a setting rather than a constant of the program, so that an installation can choose

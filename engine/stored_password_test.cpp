@@ -1,13 +1,13 @@
 #include "engine/stored_password.h"
 
-#include "foundation/settings_folder.h"
-#include "platform/testing/python_runner.h"
-#include "platform/testing/qt_printers.h"
+#include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "foundation/settings_folder.h"
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -71,13 +71,13 @@ TEST(StoredPassword, InteroperatesWithAnIndependentImplementation) {
   const QByteArray key = UnscrambleKey(kDefaultKeyMaterial);
   const QString material = QString::fromLatin1(kDefaultKeyMaterial);
   const TCase cases[] = {
-      {1, 64, false, 0},    {10, 64, true, 168},  {63, 64, false, 0},  {64, 64, true, 170},
-      {70, 64, false, 0},   {5, 0, true, 106},    {31, 0, false, 0},   {32, 0, true, 106},
-      {223, 0, false, 0},   {300, 0, true, 0},
+      {1, 64, false, 0},  {10, 64, true, 168}, {63, 64, false, 0}, {64, 64, true, 170},
+      {70, 64, false, 0}, {5, 0, true, 106},   {31, 0, false, 0},  {32, 0, true, 106},
+      {223, 0, false, 0}, {300, 0, true, 0},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "size " << c.size << " length " << c.length << " hex "
-                                    << c.hex);
+    SCOPED_TRACE(testing::Message()
+                 << "size " << c.size << " length " << c.length << " hex " << c.hex);
     const QByteArray text = Text(c.size);
     const QByteArray expected = c.length ? text.left(c.length) : text;
     const QString form = c.hex ? "hex" : "a85";
@@ -121,12 +121,13 @@ TEST(StoredPassword, Ascii85MatchesTheStandardForm) {
   // Without a key the bytes are prefix + text, so every final group size and an
   // all-zero group can be chosen.
   const QByteArray zeroGroup("abc\0\0\0\0xyz", 10);
-  for (const QByteArray& text : {QByteArray("a"), QByteArray("ab"), QByteArray("abc"),
-                                 QByteArray("abcdefg"), zeroGroup}) {
+  for (const QByteArray& text :
+       {QByteArray("a"), QByteArray("ab"), QByteArray("abc"), QByteArray("abcdefg"), zeroGroup}) {
     const QByteArray ours = EncodeCryptText(QByteArray(), text, int(text.size()), false);
-    const auto peer = RunPython("import base64,sys; "
-                                "sys.stdout.buffer.write(base64.a85encode(sys.stdin.buffer.read()))",
-                                {}, char(text.size() + 33) + text);
+    const auto peer = RunPython(
+        "import base64,sys; "
+        "sys.stdout.buffer.write(base64.a85encode(sys.stdin.buffer.read()))",
+        {}, char(text.size() + 33) + text);
     ASSERT_TRUE(peer.ok());
     EXPECT_EQ(ours, peer.out);
     EXPECT_EQ(DecodeCryptText(QByteArray(), ours, false), text);

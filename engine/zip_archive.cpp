@@ -1,5 +1,10 @@
 #include "engine/zip_archive.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+
 #include "engine/backup_file_info.h"
 #include "engine/copy_stream_thread.h"
 #include "engine/copy_thread.h"
@@ -7,12 +12,6 @@
 #include "engine/zip_format.h"
 #include "foundation/file_error.h"
 #include "foundation/handle_stream.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QtEndian>
-
-#include <algorithm>
 
 namespace {
 
@@ -156,9 +155,7 @@ void TZip::SetEncryptNames(bool v) {
   m_encrypt = v || m_encryption != nullptr;
 }
 
-void TZip::SetTempDir(const QString& dir) {
-  m_tmpDir = WorkerTempDir(dir);
-}
+void TZip::SetTempDir(const QString& dir) { m_tmpDir = WorkerTempDir(dir); }
 
 QString TZip::SegmentName(int index) const { return GetZipSegmentName(m_zipName, index); }
 

@@ -23,19 +23,18 @@
 // An archive object is used on the thread that created it (the UI thread); its
 // entries' data are moved by one worker thread at a time (engine/zip_threads.h) while
 // that thread waits with its event loop running.
-#include "engine/encryption.h"
-#include "engine/file_action.h"
-#include "engine/file_stream.h"
-#include "foundation/stream_errors.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QThread>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/encryption.h"
+#include "engine/file_action.h"
+#include "engine/file_stream.h"
+#include "foundation/stream_errors.h"
 
 class TWorkerThread;
 
@@ -58,7 +57,7 @@ struct TPkHeader {
   std::uint32_t CRC = 0;
   std::uint16_t PkVersion = 20;  // version needed
   std::uint16_t GpFlag = 0;
-  std::uint16_t Attr = 0;  // attribute bits (low 16 bits of the external attributes)
+  std::uint16_t Attr = 0;      // attribute bits (low 16 bits of the external attributes)
   std::uint16_t UnixMode = 0;  // high 16 bits of the external attributes
   std::uint16_t CompMethod = 0;
   std::uint16_t Tag = 0;

@@ -155,7 +155,9 @@ TEST_F(ZipArchive, WrittenArchivePassesIndependentReadersAndReadsBack) {
   Put("src/a.txt", text);
   Put("src/empty", {});
   Put("src/sub/b.bin", random);
-  Put("src/sub/\xc3\x9c" "bung \xe2\x82\xac.txt", "euro");
+  Put("src/sub/\xc3\x9c"
+      "bung \xe2\x82\xac.txt",
+      "euro");
   Put("src/sub/caf\xc3\xa9.txt", "latin");
   QDir().mkpath(Path("src/emptydir"));
   ASSERT_EQ(chmod(QFile::encodeName(Path("src/a.txt")).constData(), 0600), 0);
@@ -170,7 +172,9 @@ TEST_F(ZipArchive, WrittenArchivePassesIndependentReadersAndReadsBack) {
     zip.AddDir(Path("src/sub"));
     zip.AddFile(Path("src/sub/b.bin"), ratio, false);
     EXPECT_EQ(ratio, -1);
-    zip.AddFile(Path("src/sub/\xc3\x9c" "bung \xe2\x82\xac.txt"), true);
+    zip.AddFile(Path("src/sub/\xc3\x9c"
+                     "bung \xe2\x82\xac.txt"),
+                true);
     zip.AddFile(Path("src/sub/caf\xc3\xa9.txt"), true);
     zip.AddDir(Path("src/emptydir"));
     auto log = std::make_unique<QBuffer>();
@@ -190,10 +194,13 @@ TEST_F(ZipArchive, WrittenArchivePassesIndependentReadersAndReadsBack) {
 
   const QStringList lines = Inspect(a);
   ASSERT_EQ(lines.size(), 9);
-  EXPECT_TRUE(lines[0].startsWith("a.txt|0|20000|100600|") && lines[0].endsWith("||")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].startsWith("a.txt|0|20000|100600|") && lines[0].endsWith("||"))
+      << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith("empty|0|0|100644|00000000||"));  // an empty file stays a file
   EXPECT_TRUE(lines[2].startsWith("sub/|1|0|40"));
-  EXPECT_TRUE(lines[4].startsWith(QString::fromUtf8("sub/\xc3\x9c" "bung \xe2\x82\xac.txt|0|4|")));
+  EXPECT_TRUE(
+      lines[4].startsWith(QString::fromUtf8("sub/\xc3\x9c"
+                                            "bung \xe2\x82\xac.txt|0|4|")));
   EXPECT_TRUE(lines[5].startsWith(QString::fromUtf8("sub/caf\xc3\xa9.txt|0|5|")));
   EXPECT_TRUE(lines[6].startsWith("emptydir/|1|0|"));
   EXPECT_TRUE(lines[7].endsWith("|" + QString::fromLatin1(QByteArray("stream data").toHex())));
@@ -288,8 +295,10 @@ TEST_F(ZipArchive, LocalHeadersAgreeWithTheDirectory) {
       zip.Verify();
     }
     ExpectLocalHeadersAgree(a, *password ? 5 : 6);
-    if (*password) EXPECT_TRUE(RunTool(SevenZip(), {"t", QString("-p") + password, a}).ok());
-    else EXPECT_TRUE(RunTool("unzip", {"-tq", a}).ok());
+    if (*password)
+      EXPECT_TRUE(RunTool(SevenZip(), {"t", QString("-p") + password, a}).ok());
+    else
+      EXPECT_TRUE(RunTool("unzip", {"-tq", a}).ok());
     ExpectSameFiles(a, Path("src"), password, 5);
   }
 }
@@ -300,7 +309,8 @@ TEST_F(ZipArchive, ADirectorySpanningSegmentsJoinsAndReadsBack) {
   const QString a = Path("d.zip");
   {
     TZipWrite zip(a, Path("src"), 65536, {}, 0, kBuf);
-    for (int i = 0; i < 2000; ++i) zip.AddFile(Path("src/e"), QString("e%1").arg(i, 4, 10, QChar('0')), true);
+    for (int i = 0; i < 2000; ++i)
+      zip.AddFile(Path("src/e"), QString("e%1").arg(i, 4, 10, QChar('0')), true);
     zip.WriteDirectory();
   }
   EXPECT_GE(GetZipSegmentCount(RealFileSystem(), a), 2);
@@ -366,7 +376,8 @@ TEST_F(ZipArchive, EncryptedNamesReadBackOnlyWithThePassword) {
   }
   const QStringList lines = Inspect(a);
   ASSERT_EQ(lines.size(), 4);
-  EXPECT_TRUE(lines[0].startsWith("00000001|0|0|40")) << lines[0].toStdString();  // folder: bits kept
+  EXPECT_TRUE(lines[0].startsWith("00000001|0|0|40"))
+      << lines[0].toStdString();  // folder: bits kept
   EXPECT_TRUE(lines[0].contains("|9909|"));
   EXPECT_TRUE(lines[1].startsWith("00000002|"));
   EXPECT_TRUE(lines[2].contains("|9901,9909|"));
@@ -547,7 +558,8 @@ TEST_F(ZipArchive, Zip64EndRecordsFromTheEntryCountOn) {
     }
     const QStringList lines = Inspect(a);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.last(), QString("entries=%1 zip64end=%2").arg(count).arg(count == 65535 ? 1 : 0));
+    EXPECT_EQ(lines.last(),
+              QString("entries=%1 zip64end=%2").arg(count).arg(count == 65535 ? 1 : 0));
     TZipRead zip(a, {}, 0, 0);
     zip.ReadDirectory();
     EXPECT_EQ(int(zip.Directory().size()), count);
@@ -613,7 +625,8 @@ TEST_F(ZipArchive, ArchivesOfOtherProgramsAreReadAndExtracted) {
       "import sys,zipfile\n"
       "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
       "  z.write(sys.argv[2]+'/a.txt','a.txt',zipfile.ZIP_DEFLATED)\n"
-      "  with z.open('sub/b.bin','w',force_zip64=True) as w: w.write(open(sys.argv[2]+'/sub/b.bin','rb').read())\n"
+      "  with z.open('sub/b.bin','w',force_zip64=True) as w: "
+      "w.write(open(sys.argv[2]+'/sub/b.bin','rb').read())\n"
       "  z.writestr('sub\\\\empty','')\n",
       {Path("py.zip"), Path("src")});
   ASSERT_TRUE(py.ok()) << py.err.constData();
@@ -688,7 +701,8 @@ TEST_F(ZipArchive, DamagedAndHostileArchivesFailCleanly) {
   zip.ReadDirectory();
   ASSERT_EQ(zip.Directory().size(), 4u);
   EXPECT_EQ(zip.Filename(2), "/drive");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(i, Path("x"), false); }), 0x4121u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(i, Path("x"), false); }), 0x4121u);
   EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(3, Path("bomb"), false); }), 0x4104u);
   EXPECT_LE(QFileInfo(Path("bomb")).size(), 101);
 }
@@ -698,13 +712,14 @@ TEST(ZipEntryNames, OnlyNamesBelowTheDestinationAreSafe) {
     const char* name;
     bool safe;
   } cases[] = {
-      {"a/b.txt", true},     {"a..b", true},        {"...", true},        {"a/..b/c", true},
-      {"a/b../c", true},     {".a/.b", true},       {"a/./b", true},      {"", false},
-      {"..", false},         {"../a", false},       {"a/..", false},      {"a/../b", false},
-      {"a\\..\\b", false}, {"..\\a", false},      {"a\\..", false},    {"a/..\\b", false},
-      {"/a", false},         {"\\a", false},       {"C:a", false},       {"z:/a", false},
+      {"a/b.txt", true},   {"a..b", true},   {"...", true},    {"a/..b/c", true},
+      {"a/b../c", true},   {".a/.b", true},  {"a/./b", true},  {"", false},
+      {"..", false},       {"../a", false},  {"a/..", false},  {"a/../b", false},
+      {"a\\..\\b", false}, {"..\\a", false}, {"a\\..", false}, {"a/..\\b", false},
+      {"/a", false},       {"\\a", false},   {"C:a", false},   {"z:/a", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsSafeZipEntryName(QString::fromLatin1(c.name)), c.safe) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(IsSafeZipEntryName(QString::fromLatin1(c.name)), c.safe) << c.name;
 }
 
 TEST_F(ZipArchive, ExtractionReplacesAReadOnlyFileAndSetsTimeAndAttributes) {
@@ -818,7 +833,9 @@ TEST_F(ZipArchive, SmallMembersLeaveNothingOnFailureAndReplaceLinks) {
   const struct {
     const char* name;
     THeld held;
-  } cases[] = {{"none", THeld::kNothing}, {"file", THeld::kFile}, {"link", THeld::kLink},
+  } cases[] = {{"none", THeld::kNothing},
+               {"file", THeld::kFile},
+               {"link", THeld::kLink},
                {"dangling", THeld::kDanglingLink}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -827,14 +844,16 @@ TEST_F(ZipArchive, SmallMembersLeaveNothingOnFailureAndReplaceLinks) {
     const QString target = Put(QString("outside-%1/target").arg(c.name), "outside");
     for (const char* member : {"bad", "good"}) {
       const QByteArray d = QFile::encodeName(folder + '/' + member);
-      const QByteArray linked = c.held == THeld::kLink ? QFile::encodeName(target) : QByteArray("nowhere");
+      const QByteArray linked =
+          c.held == THeld::kLink ? QFile::encodeName(target) : QByteArray("nowhere");
       if (c.held == THeld::kFile) {
         Put(QString("out-%1/%2").arg(c.name, member), "old");
       } else if (c.held != THeld::kNothing) {
         ASSERT_EQ(symlink(linked.constData(), d.constData()), 0);
       }
     }
-    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    const QStringList before =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
     EXPECT_EQ(ZipCode([&] { zip.ExtractToFile(1, folder + "/bad", false); }), 0x4104u);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
     const QFileInfo bad(folder + "/bad");
@@ -871,12 +890,15 @@ TEST_F(ZipArchive, ExtractedFilesCarryTheArchiveBitOfTheirMembers) {
   const auto extract = [this](int index, const char* name, bool reset) {
     TZipRead zip(Path("t.zip"), {}, 0, 0);
     zip.ReadDirectory();
-    ASSERT_EQ(zip.Directory()[size_t(index)].Header.Attr & kFileAttributeArchive, kFileAttributeArchive);
+    ASSERT_EQ(zip.Directory()[size_t(index)].Header.Attr & kFileAttributeArchive,
+              kFileAttributeArchive);
     ASSERT_EQ(ZipCode([&] { zip.ExtractToFile(index, Path(name), reset); }), 0u);
   };
   extract(0, "out/a.txt", false);
   EXPECT_TRUE(archiveBit("out/a.txt"));
-  ASSERT_EQ(ExtChangeFileAttr(RealFileSystem(), Path("out/a.txt"), kFileAttributeArchive, true, false), 0u);
+  ASSERT_EQ(
+      ExtChangeFileAttr(RealFileSystem(), Path("out/a.txt"), kFileAttributeArchive, true, false),
+      0u);
   ASSERT_FALSE(archiveBit("out/a.txt"));
   extract(0, "out/a.txt", false);
   EXPECT_TRUE(archiveBit("out/a.txt"));

@@ -16,11 +16,12 @@ const QString kUnzipTmp = QStringLiteral("unzip.tmp");
 // A header or directory record that could not be written fails the copy like any
 // other write: without the error bit the run would take it for a copied file.
 constexpr std::uint32_t kRecordWriteFailed = kFeError | kFeWrite;  // 261
-constexpr std::uint32_t kDosTime1980 = 0x00210000;       // 1980-01-01 00:00
+constexpr std::uint32_t kDosTime1980 = 0x00210000;                 // 1980-01-01 00:00
 
 }  // namespace
 
-std::uint32_t TZipEntryCopyFormat::WriteEntry(TCopyThread& w, bool compress, const QString& storedName) {
+std::uint32_t TZipEntryCopyFormat::WriteEntry(TCopyThread& w, bool compress,
+                                              const QString& storedName) {
   QIODevice& dest = *w.Dest();
   TSingleZipEntry entry;
   entry.Name = EncodeZipName(storedName, entry.Utf8);
@@ -72,8 +73,9 @@ std::uint32_t TZipEntryCopyFormat::Verify(TCopyThread& w) {
   if (code == 0 && w.m_crypting) {
     w.DoProgress(TFileAction::acVerify, false, -info.CSize);
     w.m_crypting->SetKeyMode(info.KeyMode);
-    code = w.CheckDecryption(w.m_crypting->DecryptStreamEx(written, nullptr, info.CSize, true, w.CancelTest()),
-                           kCopyVerifyFailed);
+    code = w.CheckDecryption(
+        w.m_crypting->DecryptStreamEx(written, nullptr, info.CSize, true, w.CancelTest()),
+        kCopyVerifyFailed);
   } else if (code == 0) {
     w.UTotal = 0;
     w.DoProgress(TFileAction::acVerify, false, -info.USize);
@@ -98,7 +100,8 @@ std::uint32_t TZipEntryCopyFormat::Restore(TCopyThread& w) {
 std::uint32_t TZipEntryCopyFormat::Compare(TCopyThread& w, QIODevice& original, QIODevice& backup) {
   TStagingStream restored;
   QString message;
-  std::uint32_t code = restored.Open(original.size(), kStageInMemory, w.TempDir(), kUnzipTmp, message);
+  std::uint32_t code =
+      restored.Open(original.size(), kStageInMemory, w.TempDir(), kUnzipTmp, message);
   if (code != 0) {
     w.SetMessage(message);
     return code;

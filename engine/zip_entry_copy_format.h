@@ -1,5 +1,6 @@
 #pragma once
-// The single-file zip form of the copy workers: one entry, deflated or stored, encrypted with an encryption object.
+// The single-file zip form of the copy workers: one entry, deflated or stored, encrypted with an
+// encryption object.
 #include "engine/copy_format.h"
 
 class TZipEntryCopyFormat final : public ICopyFormat {

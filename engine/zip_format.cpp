@@ -1,10 +1,10 @@
 #include "engine/zip_format.h"
 
+#include <exception>
+
 #include "engine/record_io.h"
 #include "engine/zip_names.h"
 #include "foundation/file_error.h"
-
-#include <exception>
 
 namespace {
 
@@ -35,7 +35,9 @@ struct TEndRecord {
   std::uint16_t total = 0;
   std::uint32_t dirSize = 0;
   std::uint32_t dirOffset = 0;
-  bool hasZip64Marker() const { return dirOffset == kMax32 || dirSize == kMax32 || total == kMax16; }
+  bool hasZip64Marker() const {
+    return dirOffset == kMax32 || dirSize == kMax32 || total == kMax16;
+  }
 };
 
 TEndRecord ReadEndRecord(QIODevice& s) {
@@ -64,8 +66,9 @@ QByteArray ReadLocator(QIODevice& s) {
 
 }  // namespace
 
-void ForEachZipExtra(const QByteArray& extra,
-                     const std::function<void(std::uint16_t tag, qsizetype data, qsizetype size)>& field) {
+void ForEachZipExtra(
+    const QByteArray& extra,
+    const std::function<void(std::uint16_t tag, qsizetype data, qsizetype size)>& field) {
   for (qsizetype at = 0; at + 4 <= extra.size();) {
     const std::uint16_t tag = GetLe16(extra, at);
     const qsizetype size = GetLe16(extra, at + 2);
@@ -160,8 +163,10 @@ std::uint16_t TSingleZipEntry::VersionNeeded() const {
 std::uint16_t TSingleZipEntry::Flags() const {
   std::uint16_t flags = kZipFlagSingleFile;
   if (Utf8) flags |= kZipFlagUtf8;
-  if (Encrypted()) flags |= kZipFlagEncrypted;
-  else if (Deflated) flags |= kZipFlagDeflated;
+  if (Encrypted())
+    flags |= kZipFlagEncrypted;
+  else if (Deflated)
+    flags |= kZipFlagDeflated;
   return flags;
 }
 
@@ -198,8 +203,10 @@ std::uint32_t PatchZipLocalHeader(QIODevice& dest, const TSingleZipEntry& e, QSt
     const qint64 end = dest.size();
     QByteArray patch;
     qint64 at = 14;
-    if (!e.IsAe2()) PutLe32(patch, e.Crc);
-    else at = 18;
+    if (!e.IsAe2())
+      PutLe32(patch, e.Crc);
+    else
+      at = 18;
     if (e.Large) {
       if (!patch.isEmpty()) {
         if (!dest.seek(at)) return kFeError | kFeWrite;

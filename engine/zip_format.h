@@ -15,7 +15,6 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -52,15 +51,16 @@ struct TZipFileInfo {
   std::uint32_t Crc = 0;
   qint64 CSize = 0;
   qint64 USize = 0;
-  int KeyMode = 0;  // AES strength 1-3; 0 when not encrypted
+  int KeyMode = 0;               // AES strength 1-3; 0 when not encrypted
   std::uint16_t AesVersion = 0;  // AES vendor version (2: no CRC kept), 0 without AES
   std::uint16_t AesMethod = 0;   // method of the data inside the encryption
 };
 
 // Calls field(tag, offset of its data, size of its data) for each extra field that lies
 // wholly inside extra, in order.
-void ForEachZipExtra(const QByteArray& extra,
-                     const std::function<void(std::uint16_t tag, qsizetype data, qsizetype size)>& field);
+void ForEachZipExtra(
+    const QByteArray& extra,
+    const std::function<void(std::uint16_t tag, qsizetype data, qsizetype size)>& field);
 
 // Reads the Zip64 values that follow one another in the field at data: each of values
 // whose 32-bit field (in fields) holds 0xFFFFFFFF, in order, while data is left.
@@ -82,13 +82,13 @@ int GetZipSegmentCount(QIODevice& lastPart);
 
 // The single entry of a copy, as its writer knows it.
 struct TSingleZipEntry {
-  QByteArray Name;          // stored bytes (engine/zip_names.h)
-  bool Utf8 = false;        // Name is UTF-8 (flag bit 11)
+  QByteArray Name;    // stored bytes (engine/zip_names.h)
+  bool Utf8 = false;  // Name is UTF-8 (flag bit 11)
   std::uint32_t DosTime = 0;
-  std::uint16_t Attr = 0;   // the source's attributes
-  int KeyMode = 0;          // 1-3 when encrypted
-  bool Deflated = false;    // the data (inside the encryption) are deflated
-  bool Large = false;       // more than kZipLargeFileSize bytes
+  std::uint16_t Attr = 0;  // the source's attributes
+  int KeyMode = 0;         // 1-3 when encrypted
+  bool Deflated = false;   // the data (inside the encryption) are deflated
+  bool Large = false;      // more than kZipLargeFileSize bytes
   std::uint32_t Crc = 0;
   qint64 CSize = 0;
   qint64 USize = 0;
@@ -107,8 +107,7 @@ QByteArray ZipLocalHeaderBytes(const TSingleZipEntry& entry);
 
 // Patches CRC and sizes of the local header at offset 0 and moves to the end of the
 // stream. 0; 263 for a short write; 261 (with message) for another failure.
-std::uint32_t PatchZipLocalHeader(QIODevice& dest, const TSingleZipEntry& entry,
-                                  QString& message);
+std::uint32_t PatchZipLocalHeader(QIODevice& dest, const TSingleZipEntry& entry, QString& message);
 
 // The central directory header and the end records, for a directory that begins at
 // directoryOffset.

@@ -1,12 +1,12 @@
 #include "engine/zip_format.h"
 
-#include "engine/zip_names.h"
-#include "platform/file_name_codec.h"
-#include "platform/testing/qt_printers.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 
-#include <gtest/gtest.h>
+#include "engine/zip_names.h"
+#include "platform/file_name_codec.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -19,13 +19,15 @@ TEST(ZipNames, CodePageRuleAndTables) {
     QByteArray stored;
   } cases[] = {
       {"plain.txt", false, "plain.txt"},
-      {QString::fromUtf8("\xc3\x9c" "bung.txt"), false, Hex("9a62756e672e747874")},  // U-umlaut
-      {QString::fromUtf8("\xc3\x9f"), false, Hex("e1")},                                // sharp s
-      {QString::fromUtf8("\xc3\xa1.txt"), true, Hex("c3a12e747874")},                   // a-acute
-      {QString::fromUtf8("\xc2\xa7 1"), true, Hex("c2a72031")},                         // section sign
-      {QString::fromUtf8("\xe2\x82\xac"), true, Hex("e282ac")},                         // euro sign
-      {QString::fromUtf8("\xc2\x80"), true, Hex("c280")},                               // C1 control
-      {QString::fromUtf8("a\x14"), true, Hex("6114")},                                  // pilcrow code
+      {QString::fromUtf8("\xc3\x9c"
+                         "bung.txt"),
+       false, Hex("9a62756e672e747874")},                              // U-umlaut
+      {QString::fromUtf8("\xc3\x9f"), false, Hex("e1")},               // sharp s
+      {QString::fromUtf8("\xc3\xa1.txt"), true, Hex("c3a12e747874")},  // a-acute
+      {QString::fromUtf8("\xc2\xa7 1"), true, Hex("c2a72031")},        // section sign
+      {QString::fromUtf8("\xe2\x82\xac"), true, Hex("e282ac")},        // euro sign
+      {QString::fromUtf8("\xc2\x80"), true, Hex("c280")},              // C1 control
+      {QString::fromUtf8("a\x14"), true, Hex("6114")},                 // pilcrow code
   };
   for (const auto& c : cases) {
     bool utf8 = !c.utf8;
@@ -40,7 +42,8 @@ TEST(ZipNames, CodePageRuleAndTables) {
   EXPECT_EQ(DecodeZipName(Hex("615c62"), 0), "a/b");
   // A file name that is not UTF-8 keeps its bytes and goes without the UTF-8 flag.
   bool utf8 = true;
-  EXPECT_EQ(EncodeZipName(DecodeFileName("caf\xe9 \xff.txt"), utf8), QByteArray("caf\xe9 \xff.txt"));
+  EXPECT_EQ(EncodeZipName(DecodeFileName("caf\xe9 \xff.txt"), utf8),
+            QByteArray("caf\xe9 \xff.txt"));
   EXPECT_FALSE(utf8);
 }
 
@@ -82,9 +85,22 @@ TEST(ZipFormat, LargeAndEncryptedRecords) {
   e.Large = true;
   e.Deflated = true;
   e.USize = 0xFF000001LL;
-  EXPECT_EQ(ZipLocalHeaderBytes(e).toHex(),
-            Hex("504b0304" "2d00" "8200" "0800" "00000000" "00000000" "ffffffff" "ffffffff" "0300"
-                "1400" "626967" "0100" "1000" "0000000000000000" "0000000000000000").toHex());
+  EXPECT_EQ(ZipLocalHeaderBytes(e).toHex(), Hex("504b0304"
+                                                "2d00"
+                                                "8200"
+                                                "0800"
+                                                "00000000"
+                                                "00000000"
+                                                "ffffffff"
+                                                "ffffffff"
+                                                "0300"
+                                                "1400"
+                                                "626967"
+                                                "0100"
+                                                "1000"
+                                                "0000000000000000"
+                                                "0000000000000000")
+                                                .toHex());
   // Central header: only sizes of 4 GiB or more move to the Zip64 field; a directory
   // that ends beyond 4 GiB brings the Zip64 end record and locator.
   e.USize = 0x100000005LL;
@@ -111,7 +127,8 @@ TEST(ZipFormat, RefusesWhatIsNoZip) {
   TSingleZipEntry e;
   e.Name = "a";
   const QByteArray zip = ZipLocalHeaderBytes(e) + ZipDirectoryBytes(e, 31);
-  for (const QByteArray& bad : {QByteArray(), QByteArray("PK\x03"), QByteArray(40, 'x'), zip.left(30)}) {
+  for (const QByteArray& bad :
+       {QByteArray(), QByteArray("PK\x03"), QByteArray(40, 'x'), zip.left(30)}) {
     QBuffer in;
     in.setData(bad);
     in.open(QIODevice::ReadOnly);

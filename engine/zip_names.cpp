@@ -1,9 +1,9 @@
 #include "engine/zip_names.h"
 
-#include "platform/file_name_codec.h"
-
 #include <algorithm>
 #include <array>
+
+#include "platform/file_name_codec.h"
 
 namespace {
 

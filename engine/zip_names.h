@@ -2,14 +2,14 @@
 // The code-page rule of zip entry names. A name whose characters all lie below U+0100
 // and whose characters from U+0080 up all have a printable counterpart in the old DOS
 // code page (437) is stored in that code page; every other name is stored as its
-// file-name bytes, with flag bit 11 when those are valid UTF-8. The two 128-entry tables convert between the Western Windows code
-// page (1252, whose upper half equals Latin-1 from 0xA0 up) and code page 437.
+// file-name bytes, with flag bit 11 when those are valid UTF-8. The two 128-entry tables convert
+// between the Western Windows code page (1252, whose upper half equals Latin-1 from 0xA0 up) and
+// code page 437.
 //
 // The single-file zips of the copy workers and the zip archives share these routines.
 // All functions are pure and thread-safe.
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 
 // General-purpose flag bit of a name stored as UTF-8.

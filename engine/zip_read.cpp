@@ -60,7 +60,8 @@ QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return name;
   }
-  const bool ascii = std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; });
+  const bool ascii =
+      std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; });
   byFlags = (madeBy >> 8) != kHostUnix || (flags & kUtf8Flag) || ascii || !IsUtf8FileName(stored);
   return DecodeZipName(stored, byFlags ? flags : kUtf8Flag);
 }
@@ -291,7 +292,9 @@ std::uint32_t ReadCentralRecord(QIODevice& in, QByteArray& r, QByteArray& name, 
 
 void TZipRead::ReadDirectory(const TDirStat& callback) {
   const QString failText = SafeFormat(Tr("Error reading from \"%s\""), m_zipName);
-  const auto fail = [&](std::uint32_t kind) { throw EZipError(failText, kFeError | kind, QString()); };
+  const auto fail = [&](std::uint32_t kind) {
+    throw EZipError(failText, kFeError | kind, QString());
+  };
   QIODevice& last = *m_stream;
   TDirectoryEnd dirEnd;
   if (!ReadDirectoryEnd(last, dirEnd)) fail(kFeZipSignature);
@@ -306,8 +309,10 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
   if (dirDisk != thisDisk) {
     index = static_cast<int>(dirDisk);
     segment = std::make_unique<THandleStream>();
-    if (index > m_curSeg || segment->OpenRead(SegmentName(index)) != 0) kind = kFeNextSegment;
-    else current = segment.get();
+    if (index > m_curSeg || segment->OpenRead(SegmentName(index)) != 0)
+      kind = kFeNextSegment;
+    else
+      current = segment.get();
   }
   if (kind == 0 && !current->seek(dirOffset)) kind = kFeRead;
   // A directory that lies in the last segment is read in one go: record by record it
@@ -328,7 +333,7 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
     m_fileList.reserve(size_t(std::min<qint64>(qint64(total), directory.size() / kCentralSize)));
   bool nameFailed = false;
   std::uint64_t read = 0;  // the bytes of the records read
-  QByteArray r, extra;  // refilled for each entry; the name is the entry's own
+  QByteArray r, extra;     // refilled for each entry; the name is the entry's own
   for (qint64 i = 0; kind == 0 && i < qint64(total); ++i) {
     if ((i & 0xFF) == 0) QCoreApplication::processEvents();
     if (current->pos() >= current->size() && !NextSegment(++index, segment, current)) {
@@ -359,9 +364,11 @@ void TZipRead::ReadDirectory(const TDirStat& callback) {
 }
 
 bool LocalHeaderAgrees(const TPkHeader& central, const TZipFileInfo& local) {
-  if (local.Method != central.CompMethod || ((local.Flag ^ central.GpFlag) & kZipFlagEncrypted) != 0)
+  if (local.Method != central.CompMethod ||
+      ((local.Flag ^ central.GpFlag) & kZipFlagEncrypted) != 0)
     return false;
-  return (local.Flag & kZipFlagDescriptor) != 0 || (local.CSize == central.CSize && local.USize == central.USize);
+  return (local.Flag & kZipFlagDescriptor) != 0 ||
+         (local.CSize == central.CSize && local.USize == central.USize);
 }
 
 std::uint32_t TZipRead::AcceptLocal(const TPkHeader& h, TZipFileInfo& info) {
@@ -385,7 +392,8 @@ std::uint32_t TZipRead::ReadSmallEntry(const TPkHeader& h, QBuffer& data, TZipFi
   // stamps there); a longer one costs a second read.
   constexpr qint64 kExtraMargin = 64;
   QByteArray& bytes = m_entryBytes;
-  const qint64 guess = kLocalSize + std::max<qint64>(0, h.DirLength - kCentralSize) + kExtraMargin + h.CSize;
+  const qint64 guess =
+      kLocalSize + std::max<qint64>(0, h.DirLength - kCentralSize) + kExtraMargin + h.CSize;
   bytes.resize(guess);
   const int fd = m_stream->Handle();
   const qint64 got = m_readAhead.Read(fd, bytes.data(), guess, h.Offset);
@@ -397,7 +405,8 @@ std::uint32_t TZipRead::ReadSmallEntry(const TPkHeader& h, QBuffer& data, TZipFi
     // Fewer bytes than asked for: the archive ends inside the entry.
     if (got < guess) return kFeRead;
     bytes.resize(need);
-    if (m_readAhead.Read(fd, bytes.data() + got, need - got, h.Offset + got) != need - got) return kFeRead;
+    if (m_readAhead.Read(fd, bytes.data() + got, need - got, h.Offset + got) != need - got)
+      return kFeRead;
   }
   bytes.truncate(need);
   data.setBuffer(&bytes);
@@ -419,7 +428,8 @@ bool TZipRead::ReadFolderRecords(const QString& destFilename, qsizetype& slash) 
 }
 
 bool TZipRead::AttributesAsCreated(const QString& destFilename, std::uint32_t attr) {
-  if ((attr & kReadOnlyOnly) != 0 || (attr & kArchiveOnly) == 0 || !CreatedFilesWritable()) return false;
+  if ((attr & kReadOnlyOnly) != 0 || (attr & kArchiveOnly) == 0 || !CreatedFilesWritable())
+    return false;
   qsizetype slash = 0;
   return ReadFolderRecords(destFilename, slash) &&
          !m_records.contains(EncodeFileName(destFilename.mid(slash + 1)));
@@ -429,12 +439,16 @@ bool TZipRead::MayDeferClearing(std::uint32_t attr) const {
   return m_deferred && (attr & (kReadOnlyOnly | kArchiveOnly)) == 0 && CreatedFilesWritable();
 }
 
-bool TZipRead::DeferClearing(const QString& destFilename, std::uint32_t attr, const TFileFinish& finish) {
+bool TZipRead::DeferClearing(const QString& destFilename, std::uint32_t attr,
+                             const TFileFinish& finish) {
   qsizetype slash = 0;
-  if (!MayDeferClearing(attr) || !finish.statusRead || !ReadFolderRecords(destFilename, slash)) return false;
+  if (!MayDeferClearing(attr) || !finish.statusRead || !ReadFolderRecords(destFilename, slash))
+    return false;
   const QByteArray name = EncodeFileName(destFilename.mid(slash + 1));
-  const QByteArray key = m_recordsKey.endsWith('/') ? m_recordsKey + name : m_recordsKey + '/' + name;
-  m_deferred->append({key, static_cast<std::int64_t>(finish.size), static_cast<std::int64_t>(finish.mtimeNs)});
+  const QByteArray key =
+      m_recordsKey.endsWith('/') ? m_recordsKey + name : m_recordsKey + '/' + name;
+  m_deferred->append(
+      {key, static_cast<std::int64_t>(finish.size), static_cast<std::int64_t>(finish.mtimeNs)});
   return true;
 }
 
@@ -462,7 +476,8 @@ std::uint32_t TZipRead::RunWorker(TZipReadThread& worker, bool shortJob, QString
   return inTime ? worker.ErrorCode() & kFeKindMask : kFeTimeout;
 }
 
-std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool compare, QString& message) {
+std::uint32_t TZipRead::MoveEntry(const TPkHeader& h, QIODevice& dest, bool compare,
+                                  QString& message) {
   // A small entry gets a buffer of its size: the full one costs more to set up than
   // the entry takes to move.
   constexpr qint64 kSmallestBuffer = 0x10000;
@@ -578,8 +593,8 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
                                                       kWriteModeSequential, disk);
     } catch (const EWriteFileStreamError& e) {
       if (e.ErrorCode() != kErrorNotSupported) throw;
-      dest = folder ? TWriteFileStream::CreateBesideIn(*folder, destFilename,
-                                                       kWriteModeSequential, disk)
+      dest = folder ? TWriteFileStream::CreateBesideIn(*folder, destFilename, kWriteModeSequential,
+                                                       disk)
                     : TWriteFileStream::CreateBeside(destFilename, kWriteModeSequential, disk);
       tempName = dest->FileName();
     }
@@ -623,7 +638,8 @@ std::uint32_t TZipRead::WriteEntryFile(const QString& destFilename, const TFill&
 
 bool TZipRead::InMemoryEntry(const TPkHeader& h, const QString& destFilename) {
   const bool lastPart = m_numSeg == 0 || h.Segment >= m_curSeg;
-  if (!lastPart || h.CSize < 0 || std::max(h.CSize, h.USize) > TCopyThread::kInPlaceCopyLimit) return false;
+  if (!lastPart || h.CSize < 0 || std::max(h.CSize, h.USize) > TCopyThread::kInPlaceCopyLimit)
+    return false;
   IFileSystem& disk = m_disk;
   return !m_zipStall.MayStall(disk, m_zipName) &&
          !m_destStall.MayStall(disk, GetParentDir(destFilename));
@@ -687,7 +703,8 @@ std::uint32_t TZipRead::PlaceEntryFile(const TPkHeader& h, const QString& destFi
 void TZipRead::ExtractToFile(const TPkHeader& h, const QString& destFilename, bool resetArchiveBit,
                              const TOpenFolder* folder) {
   if (!IsSafeZipEntryName(DecodeZipName(h.FName, h.GpFlag)))
-    throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeExtract, QString());
+    throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeExtract,
+                    QString());
   ExtractSafeName(h, destFilename, resetArchiveBit, folder);
 }
 
@@ -752,7 +769,8 @@ bool TZipRead::ExtractToStream(const QString& fileName, QIODevice& dest) {
   }
   dest.seek(0);
   if (kind != 0)
-    throw EZipError(SafeFormat(Tr("Error extracting from \"%s\""), m_zipName), kFeError | kind, message);
+    throw EZipError(SafeFormat(Tr("Error extracting from \"%s\""), m_zipName), kFeError | kind,
+                    message);
   return true;
 }
 
@@ -780,8 +798,8 @@ void TZipRead::CompareToFile(const TPkHeader& h, const QString& refFilename) {
 void TZipRead::CompareToFile(int index, const QString& refFilename) {
   if (index < 0 || index >= int(m_fileList.size())) return;
   if (IsEncrypted(index) && !m_encryption)
-    throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeDecryption,
-                    QString());
+    throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName),
+                    kFeError | kFeDecryption, QString());
   CompareToFile(m_fileList[size_t(index)].Header, refFilename);
 }
 

@@ -12,15 +12,14 @@
 //
 // Calls come from one thread (the UI thread), which waits for each worker with its
 // event loop running; Cancel may be called from its event handlers meanwhile.
-#include "engine/zip_archive.h"
-#include "engine/zip_format.h"
-#include "platform/stall_answer.h"
-
 #include <QHash>
 #include <ctime>
 #include <functional>
 
+#include "engine/zip_archive.h"
+#include "engine/zip_format.h"
 #include "platform/archive_store.h"
+#include "platform/stall_answer.h"
 
 class QBuffer;
 class IFileSystem;

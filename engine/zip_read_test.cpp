@@ -1,16 +1,15 @@
 #include "engine/zip_read.h"
 
-#include "platform/testing/python_runner.h"
-#include "platform/testing/qt_printers.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
+#include "platform/testing/python_runner.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -49,15 +48,16 @@ TEST(ZipRead, LocalHeaderMustAgreeWithTheDirectoryAndHoldItsData) {
   } cases[] = {
       {"agrees", R"({})", 0},
       {"agrees, large", R"({"repeat": 7000})", 0},
-      {"sizes after the data", R"({"local": {"flag": 8, "crc": 0, "csize": 0, "usize": 0}, "central": {"flag": 8}})", 0},
+      {"sizes after the data",
+       R"({"local": {"flag": 8, "crc": 0, "csize": 0, "usize": 0}, "central": {"flag": 8}})", 0},
       {"local extra field longer than the read margin", R"({"local": {"extra": 300}})", 0},
       {"compressed size", R"({"local": {"csize": 9}})", 0x4108},
       {"size", R"({"local": {"usize": 11}})", 0x4108},
       {"method", R"({"local": {"method": 8}})", 0x4108},
       {"encryption", R"({"local": {"flag": 1}})", 0x4108},
       {"compressed size, large", R"({"repeat": 7000, "local": {"csize": 69999}})", 0x4108},
-      {"data beyond the end", R"({"local": {"flag": 8}, "central": {"flag": 8, "csize": 60000, "usize": 60000}})",
-       0x4104},
+      {"data beyond the end",
+       R"({"local": {"flag": 8}, "central": {"flag": 8, "csize": 60000, "usize": 60000}})", 0x4104},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,7 +151,8 @@ TEST(ZipRead, SmallEntriesExtractInAnyOrder) {
       "os.makedirs(src)\n"
       "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
       "  for i in range(600):\n"
-      "    data = rnd.randbytes(rnd.randint(1000, 3000)) if i % 2 else b'text %d ' % i * rnd.randint(1, 300)\n"
+      "    data = rnd.randbytes(rnd.randint(1000, 3000)) if i % 2 else b'text %d ' % i * "
+      "rnd.randint(1, 300)\n"
       "    open(os.path.join(src, 'f%03d' % i), 'wb').write(data)\n"
       "    info = zipfile.ZipInfo('d/f%03d' % i, (2020, 1, 1, 0, 0, 0))\n"
       "    info.compress_type = zipfile.ZIP_DEFLATED if i % 3 else zipfile.ZIP_STORED\n"
@@ -170,7 +171,8 @@ TEST(ZipRead, SmallEntriesExtractInAnyOrder) {
     QFile::remove(out);
     zip.ExtractToFile(index, out, false);
     QFile written(out), source(dir.filePath(QStringLiteral("src/") + name));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly)) << name.toStdString();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly))
+        << name.toStdString();
     EXPECT_TRUE(written.readAll() == source.readAll()) << name.toStdString();
   };
   for (int i = 0; i < count; ++i) expectSame(i);

@@ -1,5 +1,8 @@
 #include "engine/zip_threads.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+
 #include "engine/compression_stream.h"
 #include "engine/file_stream.h"
 #include "engine/record_io.h"
@@ -9,9 +12,6 @@
 #include "engine/zip_deflate_level.h"
 #include "platform/file_attributes.h"
 
-#include <QBuffer>
-#include <QFileInfo>
-
 namespace {
 
 const QString kCompareTmp = QStringLiteral("gzip.tmp");
@@ -20,9 +20,9 @@ constexpr std::uint32_t kArchiveOnly = 0x20;
 
 }  // namespace
 
-TZipThread::TZipThread(const QString& sourceName, const QString& destName,
-                       TEncryption* encryption, bool speedLimit, std::uint32_t bufSize,
-                       QThread::Priority priority, TFileProgressEvent onProgress)
+TZipThread::TZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
+                       bool speedLimit, std::uint32_t bufSize, QThread::Priority priority,
+                       TFileProgressEvent onProgress)
     : TGZipThread(sourceName, destName, encryption, bufSize, priority), m_speedLimit(speedLimit) {
   m_errFlag = kFeZip;
   m_compress = false;
@@ -35,7 +35,8 @@ TZipWriteThread::TZipWriteThread(const QString& fileName, TEncryption* encryptio
                                  QIODevice& zStream, bool compress, bool speedLimit,
                                  std::uint32_t bufSize, QThread::Priority priority,
                                  TFileProgressEvent onProgress)
-    : TZipThread(fileName, QString(), encryption, speedLimit, bufSize, priority, std::move(onProgress)),
+    : TZipThread(fileName, QString(), encryption, speedLimit, bufSize, priority,
+                 std::move(onProgress)),
       m_zStream(zStream),
       m_fromStream(false) {
   m_compress = compress;
@@ -46,7 +47,8 @@ TZipWriteThread::TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption*
                                  QIODevice& zStream, bool compress, bool speedLimit,
                                  std::uint32_t bufSize, QThread::Priority priority,
                                  TFileProgressEvent onProgress)
-    : TZipThread(QString(), QString(), encryption, speedLimit, bufSize, priority, std::move(onProgress)),
+    : TZipThread(QString(), QString(), encryption, speedLimit, bufSize, priority,
+                 std::move(onProgress)),
       m_zStream(zStream),
       m_givenSource(std::move(source)),
       m_fromStream(true) {
@@ -54,7 +56,8 @@ TZipWriteThread::TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption*
   SetCompressionLevel(kZipEntryLevel);
 }
 
-void TZipWriteThread::SetEntry(const QByteArray& header, bool crcInHeader, TZipEntryPacker* packer) {
+void TZipWriteThread::SetEntry(const QByteArray& header, bool crcInHeader,
+                               TZipEntryPacker* packer) {
   m_header = header;
   m_crcInHeader = crcInHeader;
   m_packer = packer;
@@ -157,7 +160,8 @@ TZipVerifyThread::TZipVerifyThread(TEncryption* encryption, std::uint32_t crc, Q
                                    qint64 length, qint64 uSize, bool compress, bool speedLimit,
                                    std::uint32_t bufSize, QThread::Priority priority,
                                    TFileProgressEvent onProgress)
-    : TZipThread(QString(), QString(), encryption, speedLimit, bufSize, priority, std::move(onProgress)),
+    : TZipThread(QString(), QString(), encryption, speedLimit, bufSize, priority,
+                 std::move(onProgress)),
       m_zStream(zStream),
       m_expectedCrc(crc),
       FLength(length),
@@ -192,7 +196,8 @@ std::uint32_t TZipVerifyThread::Execute() {
 TZipReadThread::TZipReadThread(QIODevice& zStream, const QString& fileName, TEncryption* encryption,
                                const TZipFileInfo& zipInfo, bool speedLimit, std::uint32_t bufSize,
                                QThread::Priority priority, TFileProgressEvent onProgress)
-    : TZipThread(QString(), fileName, encryption, speedLimit, bufSize, priority, std::move(onProgress)),
+    : TZipThread(QString(), fileName, encryption, speedLimit, bufSize, priority,
+                 std::move(onProgress)),
       m_zStream(zStream),
       m_destStream(nullptr),
       FZipInfo(zipInfo) {}
@@ -200,7 +205,8 @@ TZipReadThread::TZipReadThread(QIODevice& zStream, const QString& fileName, TEnc
 TZipReadThread::TZipReadThread(QIODevice& zStream, QIODevice* dest, TEncryption* encryption,
                                const TZipFileInfo& zipInfo, bool speedLimit, std::uint32_t bufSize,
                                QThread::Priority priority, TFileProgressEvent onProgress)
-    : TZipThread(QString(), QString(), encryption, speedLimit, bufSize, priority, std::move(onProgress)),
+    : TZipThread(QString(), QString(), encryption, speedLimit, bufSize, priority,
+                 std::move(onProgress)),
       m_zStream(zStream),
       m_destStream(dest),
       FZipInfo(zipInfo) {}
@@ -208,7 +214,8 @@ TZipReadThread::TZipReadThread(QIODevice& zStream, QIODevice* dest, TEncryption*
 TZipReadThread::TZipReadThread(QIODevice& zStream, QIODevice* dest, bool speedLimit,
                                std::uint32_t bufSize, QThread::Priority priority,
                                TFileProgressEvent onProgress)
-    : TZipThread(QString(), QString(), nullptr, speedLimit, bufSize, priority, std::move(onProgress)),
+    : TZipThread(QString(), QString(), nullptr, speedLimit, bufSize, priority,
+                 std::move(onProgress)),
       m_zStream(zStream),
       m_destStream(dest),
       RdLocalHeader(true) {}

@@ -8,14 +8,13 @@
 // The archive stream handed to a worker is not owned by it; the owner does not touch
 // it until the worker is done. A file the worker opens itself is closed by it; a
 // source stream handed to the write worker is freed by the worker.
-#include "engine/copy_thread.h"
-#include "engine/zip_format.h"
-
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
 #include <memory>
+
+#include "engine/copy_thread.h"
+#include "engine/zip_format.h"
 
 class TZipThread : public TGZipThread {
   Q_OBJECT
@@ -26,17 +25,17 @@ class TZipThread : public TGZipThread {
 
  protected:
   TZipThread(const QString& sourceName, const QString& destName, TEncryption* encryption,
-             bool speedLimit,
-             std::uint32_t bufSize, QThread::Priority priority, TFileProgressEvent onProgress);
+             bool speedLimit, std::uint32_t bufSize, QThread::Priority priority,
+             TFileProgressEvent onProgress);
 
   bool m_speedLimit;
 };
 
 // What the write workers of one archive keep from one entry to the next, so that a
 // small entry costs no fresh buffers: the source's data, its deflated form before it is
-// encrypted, and the buffer in which the entry is put together (deflating keeps its own state per thread,
-// engine/compression_stream.h AppendDeflated). The archive owns it; one worker uses it
-// at a time.
+// encrypted, and the buffer in which the entry is put together (deflating keeps its own state per
+// thread, engine/compression_stream.h AppendDeflated). The archive owns it; one worker uses it at a
+// time.
 class TZipEntryPacker {
  public:
   // Entries of files up to this size are put together in memory and written at once.
@@ -59,13 +58,13 @@ class TZipWriteThread final : public TZipThread {
   Q_OBJECT
  public:
   TZipWriteThread(const QString& fileName, TEncryption* encryption, QIODevice& zStream,
-                  bool compress, bool speedLimit, std::uint32_t bufSize,
-                  QThread::Priority priority, TFileProgressEvent onProgress);
+                  bool compress, bool speedLimit, std::uint32_t bufSize, QThread::Priority priority,
+                  TFileProgressEvent onProgress);
   // The stream's data from its position on; the worker frees source (may be nullptr:
   // the result is then 274, "Undefined stream").
   TZipWriteThread(std::unique_ptr<QIODevice> source, TEncryption* encryption, QIODevice& zStream,
-                  bool compress, bool speedLimit, std::uint32_t bufSize,
-                  QThread::Priority priority, TFileProgressEvent onProgress);
+                  bool compress, bool speedLimit, std::uint32_t bufSize, QThread::Priority priority,
+                  TFileProgressEvent onProgress);
 
   // A file's entry: the worker writes header (the local header, CRC and sizes 0)
   // before the data. With a packer, an entry whose file holds at most

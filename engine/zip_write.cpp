@@ -1,5 +1,15 @@
 #include "engine/zip_write.h"
 
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/backup_file_info.h"
 #include "engine/deflate_pool.h"
 #include "engine/entry_ratio.h"
@@ -19,17 +29,6 @@
 #include "platform/dir_reader.h"
 #include "platform/folder_handle.h"
 #include "platform/win_error.h"
-
-#include <QBuffer>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QStorageInfo>
-
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cmath>
-#include <utility>
 
 namespace {
 
@@ -92,12 +91,12 @@ struct TZipWrite::TQueued {
 
 TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
                      const QByteArray& password, int keyMode, int bufSize,
-                     std::shared_ptr<const TOpenFolder> folder, IFileSystem& disk)
-    try : TZip(zipName, password, keyMode, bufSize, true, disk, folder.get()),
-          m_maxSize(std::max<qint64>(maxSize, 0)),
-          m_folder(std::move(folder)),
-          m_password(password),
-          m_keyMode(keyMode) {
+                     std::shared_ptr<const TOpenFolder> folder, IFileSystem& disk) try
+    : TZip(zipName, password, keyMode, bufSize, true, disk, folder.get()),
+      m_maxSize(std::max<qint64>(maxSize, 0)),
+      m_folder(std::move(folder)),
+      m_password(password),
+      m_keyMode(keyMode) {
   m_baseDir = basicDirectory.isEmpty() || basicDirectory.endsWith('/') ? basicDirectory
                                                                        : basicDirectory + '/';
   if (m_maxSize > 0) {
@@ -105,7 +104,8 @@ TZipWrite::TZipWrite(const QString& zipName, const QString& basicDirectory, qint
     PutLe32(signature, kZipSplitSignature);
     QString message;
     if (WriteRecord(*m_stream, signature, message) != 0)
-      throw EZipError(SafeFormat(Tr("Error creating \"%s\""), zipName), kFeError | kFeCreate, message);
+      throw EZipError(SafeFormat(Tr("Error creating \"%s\""), zipName), kFeError | kFeCreate,
+                      message);
   }
 } catch (const EZipError&) {
   throw;
@@ -209,8 +209,8 @@ QByteArray TZipWrite::LocalHeaderBytes(const TPkHeader& h, bool zip64, bool aesF
   return r;
 }
 
-std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesField, bool segmentCheck,
-                                          QString& message) {
+std::uint32_t TZipWrite::WriteLocalHeader(TPkHeader& h, bool zip64, bool aesField,
+                                          bool segmentCheck, QString& message) {
   return WriteLocalHeader(h, LocalHeaderBytes(h, zip64, aesField), segmentCheck, message);
 }
 
@@ -238,7 +238,8 @@ std::uint32_t TZipWrite::PatchLocalHeader(const TPkHeader& h, bool zip64, bool a
 std::uint32_t TZipWrite::WriteStagedEntry(TPkHeader& h, bool zip64, TSpillStream& stage,
                                           QString& message) {
   QByteArray entry = LocalHeaderBytes(h, zip64, m_encryption != nullptr);
-  PutZipLocalValues(entry.data(), !(h.EncMode != 0 && h.EncVers == 2), h.CRC, h.CSize, h.USize, zip64);
+  PutZipLocalValues(entry.data(), !(h.EncMode != 0 && h.EncVers == 2), h.CRC, h.CSize, h.USize,
+                    zip64);
   if (stage.InFile() || CheckSegment(entry.size() + stage.size())) {
     std::uint32_t kind = WriteLocalHeader(h, entry, true, message);
     if (kind == 0) kind = CopyStagedEntry(stage, message);
@@ -367,7 +368,8 @@ void TZipWrite::AddFile(const QString& sourceName, const QString& fileName, bool
   AddFile(sourceName, fileName, ratio, compress);
 }
 
-void TZipWrite::AddFile(const QString& sourceName, const QString& fileName, int& ratio, bool compress) {
+void TZipWrite::AddFile(const QString& sourceName, const QString& fileName, int& ratio,
+                        bool compress) {
   TFileData data;
   if (!GetFileData(sourceName, data)) {
     m_errorFlag = false;
@@ -539,12 +541,14 @@ void TZipWrite::QueueFile(const QString& sourceName, const QString& fileName,
   q->done = std::move(done);
   q->crcInHeader = !(q->header.EncMode != 0 && q->header.EncVers == 2);
   if (m_encryption)
-    q->encryption = std::make_unique<TEncryption>(m_password, m_keyMode, BufferFor(fileData.FileSize, m_bufferSize));
+    q->encryption = std::make_unique<TEncryption>(m_password, m_keyMode,
+                                                  BufferFor(fileData.FileSize, m_bufferSize));
   q->out.open(QIODevice::WriteOnly);
-  q->worker = std::make_unique<TZipWriteThread>(sourceName, q->encryption.get(), q->out, q->compress, true,
-                                                BufferFor(fileData.FileSize, m_bufferSize), m_priority,
-                                                m_onProgress);
-  q->worker->SetEntry(LocalHeaderBytes(q->header, false, m_encryption != nullptr), q->crcInHeader, &q->packer);
+  q->worker = std::make_unique<TZipWriteThread>(
+      sourceName, q->encryption.get(), q->out, q->compress, true,
+      BufferFor(fileData.FileSize, m_bufferSize), m_priority, m_onProgress);
+  q->worker->SetEntry(LocalHeaderBytes(q->header, false, m_encryption != nullptr), q->crcInHeader,
+                      &q->packer);
   q->worker->SetTempDir(m_tmpDir);
   q->worker->Start();
   m_queue.push_back(std::move(q));
@@ -681,8 +685,9 @@ void TZipWrite::WriteDirectory() {
   QByteArray block;
   qsizetype blockFirst = 0;
   const auto fail = [this](qsizetype i, const QString& message) {
-    throw EZipError(SafeFormat(Tr("Error writing directory entry: \"%s\""), m_fileList[size_t(i)].Name),
-                    kFeError | kFeWrite, message);
+    throw EZipError(
+        SafeFormat(Tr("Error writing directory entry: \"%s\""), m_fileList[size_t(i)].Name),
+        kFeError | kFeWrite, message);
   };
   const auto flush = [&] {
     QString message;
@@ -756,7 +761,8 @@ std::uint32_t TZipWrite::VerifyEntry(const TPkHeader& h, QString& message) {
   if (m_maxSize <= 0 || h.Segment == m_curSeg) {
     const qint64 end = m_stream->pos();
     std::uint32_t code = kFeError | kFeRead;
-    if (m_stream->seek(h.Offset) && SkipLocalHeader(*m_stream)) code = RunVerify(h, *m_stream, message);
+    if (m_stream->seek(h.Offset) && SkipLocalHeader(*m_stream))
+      code = RunVerify(h, *m_stream, message);
     m_stream->seek(end);
     return code;
   }
@@ -780,7 +786,9 @@ void TZipWrite::Verify() {
   const qint64 count = qint64(m_fileList.size());
   if (m_onVerifyProgress) m_onVerifyProgress(TFileAction::acZipVerify, -count, !m_isTemp);
   m_onProgress = {};
-  if (!m_stream) throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeRead, QString());
+  if (!m_stream)
+    throw EZipError(SafeFormat(Tr("Error reading from \"%s\""), m_zipName), kFeError | kFeRead,
+                    QString());
   for (qint64 i = 0; i < count; ++i) {
     const TEntry& e = m_fileList[size_t(i)];
     if (m_onVerifyProgress) m_onVerifyProgress(TFileAction::acZipVerify, i, !m_isTemp);
@@ -797,7 +805,8 @@ void TZipWrite::DeleteZipFile() {
   for (int i = 0; i <= m_curSeg; ++i) {
     const QString name = i < m_curSeg ? SegmentName(i) : m_zipName;
     if (const std::uint32_t rc = ExtDeleteFile(m_disk, name, true))
-      throw EZipError(Tr("Error deleting file") + ": " + name, kFeError | kFeDelete, SysErrorText(rc));
+      throw EZipError(Tr("Error deleting file") + ": " + name, kFeError | kFeDelete,
+                      SysErrorText(rc));
   }
 }
 

@@ -9,13 +9,12 @@
 // Calls come from one thread (the UI thread); the entry data are produced by a worker
 // (engine/zip_threads.h) while that thread waits with its event loop running, so
 // Cancel, Suspend and Resume may be called from its event handlers meanwhile.
-#include "engine/copy_thread.h"
-#include "engine/zip_archive.h"
-
 #include <QStringList>
-
 #include <deque>
 #include <functional>
+
+#include "engine/copy_thread.h"
+#include "engine/zip_archive.h"
 
 class TSpillStream;
 class TZipEntryPacker;
@@ -43,8 +42,7 @@ class TZipWrite final : public TZip {
   // The archive is written and its files read on disk, which must outlive the object.
   TZipWrite(const QString& zipName, const QString& basicDirectory, qint64 maxSize,
             const QByteArray& password, int keyMode, int bufSize,
-            std::shared_ptr<const TOpenFolder> folder = {},
-            IFileSystem& disk = RealFileSystem());
+            std::shared_ptr<const TOpenFolder> folder = {}, IFileSystem& disk = RealFileSystem());
   TZipWrite(const QString& zipName, const QString& basicDirectory, const QByteArray& password,
             int keyMode, int bufSize, IFileSystem& disk = RealFileSystem());
   ~TZipWrite() override;
@@ -148,7 +146,8 @@ class TZipWrite final : public TZip {
   std::uint32_t WriteLocalHeader(TPkHeader& header, const QByteArray& bytes, bool segmentCheck,
                                  QString& message);
   // Writes the header again at the entry's offset, now with CRC and sizes.
-  std::uint32_t PatchLocalHeader(const TPkHeader& header, bool zip64, bool aesField, QString& message);
+  std::uint32_t PatchLocalHeader(const TPkHeader& header, bool zip64, bool aesField,
+                                 QString& message);
   // Writes the header, with CRC and sizes, and the data of a split archive's entry
   // from its stage: in one write when it all fits into the current segment, else with
   // the data cut into segments.

@@ -1,16 +1,16 @@
-#include "engine/deflate_pool.h"
-#include "engine/zip_read.h"
-#include "engine/zip_threads.h"
-#include "engine/zip_write.h"
-#include "platform/testing/peer_tool.h"
-#include "platform/testing/qt_printers.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "engine/deflate_pool.h"
+#include "engine/zip_read.h"
+#include "engine/zip_threads.h"
+#include "engine/zip_write.h"
+#include "platform/testing/peer_tool.h"
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ class ZipWriteQueue : public testing::Test {
       Put(QString("src/f%1.txt").arg(i, 2, 10, QChar('0')), data);
     }
     QByteArray big;
-    while (big.size() <= TZipEntryPacker::kLimit) big += "big row " + QByteArray::number(big.size()) + '\n';
+    while (big.size() <= TZipEntryPacker::kLimit)
+      big += "big row " + QByteArray::number(big.size()) + '\n';
     Put("src/big.txt", big);
     QDir().mkpath(m_dir.filePath("src/sub"));
     Put("src/sub/g.txt", "in the subfolder");
@@ -69,15 +70,17 @@ class ZipWriteQueue : public testing::Test {
       if (i == 10) {
         TFileData gone;
         gone.FileSize = 100;
-        zip.QueueFile(path + ".gone", "gone.txt", gone, true,
-                      [&](int ratio, const EZipError* e) { reports.append({"gone.txt", ratio, e != nullptr}); });
+        zip.QueueFile(path + ".gone", "gone.txt", gone, true, [&](int ratio, const EZipError* e) {
+          reports.append({"gone.txt", ratio, e != nullptr});
+        });
       }
       if (m_files[i] == "src/sub/g.txt") zip.AddDir(m_dir.filePath("src/sub"));
       TFileData data;
       EXPECT_TRUE(GetFileData(path, data));
       const QString name = m_files[i].mid(4);
-      zip.QueueFile(path, name, data, i % 7 != 3,
-                    [&, name](int ratio, const EZipError* e) { reports.append({name, ratio, e != nullptr}); });
+      zip.QueueFile(path, name, data, i % 7 != 3, [&, name](int ratio, const EZipError* e) {
+        reports.append({name, ratio, e != nullptr});
+      });
     }
     zip.AddDir(m_dir.filePath("src/sub2"));
     zip.WriteDirectory();

@@ -44,7 +44,8 @@ const TIniTable<A>& AutoTaskRows() {
       IniRow<A>("", "AutoEnd", &A::AutoEnd, TInteraction::iaDelay),
       IniRow<A>("", "Priority", &A::ThPr, TThreadPriority::tpNormal),
       IniRow<A>("", "ErrorStatus", &A::ErrStatus, 0),
-      IniRow<A>("", "StepMode", [](auto& a) -> auto& { return a.SchedProps.StepMode; }, 0),
+      IniRow<A>(
+          "", "StepMode", [](auto& a) -> auto& { return a.SchedProps.StepMode; }, 0),
       IniAccessorRow<A, int>(
           "", "Cycles",
           [](const A& a) { return PackedCycle(a.SchedProps.FullZyk, a.SchedProps.NumZyk); },
@@ -58,9 +59,11 @@ const TIniTable<A>& AutoTaskRows() {
           "", "ActCycle",
           [](const A& a) { return PackedCycle(a.SchedProps.WeekZyk, a.SchedProps.AktZyk); },
           [](A& a, int v) { UnpackCycle(v, a.SchedProps.WeekZyk, a.SchedProps.AktZyk); }, 1),
-      IniRow<A>("", "SchedMode", [](auto& a) -> auto& { return a.SchedProps.SchedMode; },
-                TSchedMode::smNormal),
-      IniRow<A>("", "LastCycle", [](auto& a) -> auto& { return a.SchedProps.LastZyk; }, 1000),
+      IniRow<A>(
+          "", "SchedMode", [](auto& a) -> auto& { return a.SchedProps.SchedMode; },
+          TSchedMode::smNormal),
+      IniRow<A>(
+          "", "LastCycle", [](auto& a) -> auto& { return a.SchedProps.LastZyk; }, 1000),
       // The weekdays in bits 0-6, bit 8 for "run if missed", bit 9 for a file that knows
       // the weekdays of daily tasks.
       IniAccessorRow<A, qint32>(
@@ -189,7 +192,8 @@ QString TAutoTask::GetScheduleDesc() const {
     case TAutoStart::asWeekly:
       return Tr("On first logon on ") + LongDayName(nextDay, QLocale());
     case TAutoStart::asWeekDay:
-      return today ? Tr("Today on next logoff") : Tr("On first logoff on ") + LongDayName(nextDay, QLocale());
+      return today ? Tr("Today on next logoff")
+                   : Tr("On first logoff on ") + LongDayName(nextDay, QLocale());
     case TAutoStart::asByRequest:
       return Tr("By request");
     case TAutoStart::asNone:
@@ -212,8 +216,8 @@ QString TAutoTask::GetScheduleInfo() const {
     if (s.NumZyk > 7) step += QStringLiteral(", ") + OrdinalStr(s.WeekZyk + 1) + Tr("week");
     int n = s.NumZyk / 7;
     if (mode > 2) n /= 2;
-    const QString fullDay =
-        Tr("each") + u' ' + (n > 1 ? OrdinalStr(n) : QString()) + LongDayName(s.FullZyk + 1, QLocale());
+    const QString fullDay = Tr("each") + u' ' + (n > 1 ? OrdinalStr(n) : QString()) +
+                            LongDayName(s.FullZyk + 1, QLocale());
     return head + SafeFormat(Tr("Daily - %u-week cycle\r\nFull on %s"), s.NumZyk / 7, fullDay) +
            kCrLf + SafeFormat(Tr("Current step: %s"), step);
   }

@@ -1,9 +1,10 @@
 #include "foundation/code_pages.h"
 
+#include <iconv.h>
+
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <QStringDecoder>
-#include <iconv.h>
 
 namespace {
 
@@ -83,8 +84,9 @@ constexpr TCodePageInfo kCodePages[] = {
 };
 
 const TCodePageInfo* Find(int codePage) {
-  const auto* it = std::find_if(std::begin(kCodePages), std::end(kCodePages),
-                                [codePage](const TCodePageInfo& c) { return c.number == codePage; });
+  const auto* it =
+      std::find_if(std::begin(kCodePages), std::end(kCodePages),
+                   [codePage](const TCodePageInfo& c) { return c.number == codePage; });
   return it == std::end(kCodePages) ? nullptr : it;
 }
 
@@ -115,11 +117,13 @@ QList<TCodePageEntry> GetCodePageList(const QString& firstEntry) {
   QList<TCodePageEntry> list;
   for (const TCodePageInfo& c : kCodePages) {
     if (TConverter(c.converter).valid())
-      list.append({QStringLiteral("%1 - (%2)").arg(QString::fromLatin1(c.name)).arg(c.number), c.number});
+      list.append(
+          {QStringLiteral("%1 - (%2)").arg(QString::fromLatin1(c.name)).arg(c.number), c.number});
   }
   if (list.isEmpty()) return list;
   if (!firstEntry.isEmpty()) list.append({QLatin1Char(' ') + firstEntry, 0});
-  std::sort(list.begin(), list.end(), [](const TCodePageEntry& a, const TCodePageEntry& b) { return a.text < b.text; });
+  std::sort(list.begin(), list.end(),
+            [](const TCodePageEntry& a, const TCodePageEntry& b) { return a.text < b.text; });
   return list;
 }
 
@@ -137,9 +141,11 @@ std::optional<QString> DecodeCodePage(const QByteArray& bytes, int codePage) {
   size_t inLeft = static_cast<size_t>(in.size());
   char* outPtr = out.data();
   size_t outLeft = static_cast<size_t>(out.size());
-  if (iconv(converter.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+  if (iconv(converter.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+    return std::nullopt;
   // Flushes a stateful code page's shift state (ISO 2022, UTF-7).
-  if (iconv(converter.get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+  if (iconv(converter.get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+    return std::nullopt;
   out.truncate(outPtr - out.data());
   return QString::fromUtf8(out);
 }
@@ -161,10 +167,10 @@ std::optional<QString> DecodeByByteOrderMark(const QByteArray& bytes) {
 
 QString DecodeWindows1252(const QByteArray& bytes) {
   // Where 1252 differs from Latin-1 (0x80..0x9F); 0 where it defines no character.
-  static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   QString text(bytes.size(), Qt::Uninitialized);
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);

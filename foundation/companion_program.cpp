@@ -37,9 +37,11 @@ QString LocateMainProgram(const QString& programDir, const TRegistryStandIn& Reg
 QString LocateMainProgram() { return LocateMainProgram(ProgramDir); }
 
 bool CopySettingsFromAppData(const QString& SettingsFile) {
-  const QString source = AddPathDelimiter(GetAppDataSubDir(QString::fromLatin1(kSettingsSubFolder), false)) +
-                         QFileInfo(SettingsFile).fileName();
-  if (QFileInfo(source).absoluteFilePath() == QFileInfo(SettingsFile).absoluteFilePath()) return true;
+  const QString source =
+      AddPathDelimiter(GetAppDataSubDir(QString::fromLatin1(kSettingsSubFolder), false)) +
+      QFileInfo(SettingsFile).fileName();
+  if (QFileInfo(source).absoluteFilePath() == QFileInfo(SettingsFile).absoluteFilePath())
+    return true;
   if (QFileInfo::exists(SettingsFile) || !QFileInfo(source).isFile()) return false;
   try {
     CopyFileExt(RealFileSystem(), source, SettingsFile, -1, kCopyBuffer);
@@ -51,14 +53,15 @@ bool CopySettingsFromAppData(const QString& SettingsFile) {
   return true;
 }
 
-QString CompanionSettingsFile(const QString& appPath, const QString& fileName, const QString& ownFolder) {
+QString CompanionSettingsFile(const QString& appPath, const QString& fileName,
+                              const QString& ownFolder) {
   QString folder = ownFolder;
   if (folder.isEmpty()) {
     GetIniPathOverride(appPath, folder);
     ForceFolder(folder, appPath, folder);
   }
-  const QString iniName =
-      AddPathDelimiter(folder) + (fileName.isEmpty() ? ProgramName + QStringLiteral(".ini") : fileName);
+  const QString iniName = AddPathDelimiter(folder) +
+                          (fileName.isEmpty() ? ProgramName + QStringLiteral(".ini") : fileName);
   if (!QFileInfo::exists(iniName) && !CopySettingsFromAppData(iniName))
     MigrateSettingsFile(GetAppDataDir(), iniName);
   return iniName;

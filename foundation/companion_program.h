@@ -26,8 +26,8 @@ QString LocateMainProgram(const QString& programDir,
 QString LocateMainProgram();
 
 // The settings file of the running companion program: fileName (empty: the
-// program's name + ".ini") in the settings folder (the user's "IniPath" value, else appPath; created when missing,
-// appPath when it cannot be). A missing file is taken over first from appPath
+// program's name + ".ini") in the settings folder (the user's "IniPath" value, else appPath;
+// created when missing, appPath when it cannot be). A missing file is taken over first from appPath
 // (CopySettingsFromAppData), else from the previous major version. A non-empty
 // ownFolder is the settings folder instead: a program that carries its settings with it.
 QString CompanionSettingsFile(const QString& appPath, const QString& fileName = QString(),

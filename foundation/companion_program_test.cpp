@@ -35,15 +35,19 @@ TEST(LocateMainProgram, ProgramFolderThenMachineValueNeverTheCurrentFolder) {
   ASSERT_TRUE(registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Program"),
                                    dir.filePath(QStringLiteral("gone/korvane"))));
   EXPECT_EQ(LocateMainProgram(programDir, registry), QString());
-  ASSERT_TRUE(registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Program"), other));
+  ASSERT_TRUE(
+      registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Program"), other));
   EXPECT_EQ(LocateMainProgram(programDir, registry), other);
   // The user's file cannot redirect the program.
-  ASSERT_TRUE(registry.writeString(TRegistryRoot::CurrentUser, key, QStringLiteral("Program"), cwdProgram));
-  ASSERT_TRUE(registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Program"), QString()));
+  ASSERT_TRUE(
+      registry.writeString(TRegistryRoot::CurrentUser, key, QStringLiteral("Program"), cwdProgram));
+  ASSERT_TRUE(
+      registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Program"), QString()));
   EXPECT_EQ(LocateMainProgram(programDir, registry), QString());
 
   // The program's own folder comes first.
-  ASSERT_TRUE(registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Program"), other));
+  ASSERT_TRUE(
+      registry.writeString(TRegistryRoot::LocalMachine, key, QStringLiteral("Program"), other));
   ASSERT_TRUE(WriteTestFile(programDir + QStringLiteral("/korvane"), "#!/bin/sh\n"));
   EXPECT_EQ(LocateMainProgram(programDir, registry), programDir + QStringLiteral("/korvane"));
   QDir::setCurrent(before);

@@ -11,13 +11,16 @@
 
 namespace {
 
-QString Bitness() { return Is64BitProcess() ? QStringLiteral(" - 64-bit") : QStringLiteral(" - 32-bit"); }
+QString Bitness() {
+  return Is64BitProcess() ? QStringLiteral(" - 64-bit") : QStringLiteral(" - 32-bit");
+}
 
 }  // namespace
 
 QString GetAboutText(const QString& mainProgram, const QString& date, int digits) {
-  const QString version =
-      ProgramVersionInfo.Version.isEmpty() ? QString::fromLatin1(kv::kVersionText) : ProgramVersionInfo.Version;
+  const QString version = ProgramVersionInfo.Version.isEmpty()
+                              ? QString::fromLatin1(kv::kVersionText)
+                              : ProgramVersionInfo.Version;
   QString text = ProgramName + Bitness() + QStringLiteral(" (") + Tr("Version") + u' ' + version +
                  QStringLiteral(") - ") + date + u'\n' +
                  Tr("Korvane, a backup suite for Linux desktops, by its developers");
@@ -74,7 +77,8 @@ int ExtSetTimeAttrFromSearchRec(IFileSystem& disk, const QString& path, const TS
 
 bool HasMatchingEntry(const QString& folder, const QString& ext) {
   TSearchRec rec;
-  if (FindFirst(BuildFileName(folder, QStringLiteral("*"), ext), kFaAnyFile, rec) != 0) return false;
+  if (FindFirst(BuildFileName(folder, QStringLiteral("*"), ext), kFaAnyFile, rec) != 0)
+    return false;
   FindClose(rec);
   return true;
 }

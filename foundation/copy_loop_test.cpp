@@ -24,7 +24,8 @@ struct TScriptedEnds final : ICopyLoopEnds {
   bool ReadChunk(char* buffer, std::int64_t count, std::int64_t& got) override {
     log += 'r';
     if (reads++ == failRead) return false;
-    got = std::min({count, delivery, std::min<std::int64_t>(stock, std::int64_t(source.size())) - pos});
+    got = std::min(
+        {count, delivery, std::min<std::int64_t>(stock, std::int64_t(source.size())) - pos});
     std::copy_n(source.data() + pos, got, buffer);
     pos += got;
     return true;
@@ -68,16 +69,16 @@ TEST(CopyLoop, EndsWhereTheSourceAndTheEndsSay) {
       {"length beyond a shrunk source", 5, [](TScriptedEnds& e) { e.stock = 3; },
        TCopyLoopEnd::kShortSource, "", "pr"},
       {"nothing to copy", 0, [](TScriptedEnds&) {}, TCopyLoopEnd::kComplete, "", ""},
-      {"second read fails", -1, [](TScriptedEnds& e) { e.failRead = 1; },
-       TCopyLoopEnd::kReadFailed, "abcd", "prwcpr"},
-      {"write fails", 5, [](TScriptedEnds& e) { e.failWrite = 0; }, TCopyLoopEnd::kWriteFailed,
-       "", "prwc"},
+      {"second read fails", -1, [](TScriptedEnds& e) { e.failRead = 1; }, TCopyLoopEnd::kReadFailed,
+       "abcd", "prwcpr"},
+      {"write fails", 5, [](TScriptedEnds& e) { e.failWrite = 0; }, TCopyLoopEnd::kWriteFailed, "",
+       "prwc"},
       {"a cancel wins over the write failure", 5,
        [](TScriptedEnds& e) {
          e.failWrite = 0;
          e.cancelAfter = 0;
-       }, TCopyLoopEnd::kCancelled, "",
-       "prwc"},
+       },
+       TCopyLoopEnd::kCancelled, "", "prwc"},
       {"cancel after the first buffer", -1, [](TScriptedEnds& e) { e.cancelAfter = 0; },
        TCopyLoopEnd::kCancelled, "abcd", "prwc"},
       {"kernel copies all", 5, [](TScriptedEnds& e) { e.kernelCopies = 9; },

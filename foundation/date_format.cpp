@@ -102,7 +102,9 @@ struct TFieldValues {
   const QLocale& locale;
 };
 
-QString Digits(int value, qsizetype n) { return n == 1 ? QString::number(value) : TwoDigits(value); }
+QString Digits(int value, qsizetype n) {
+  return n == 1 ? QString::number(value) : TwoDigits(value);
+}
 
 QString DayText(const TFieldValues& v, qsizetype n) {
   if (n <= 2) return Digits(v.date.day(), n);
@@ -118,18 +120,24 @@ QString MonthText(const TFieldValues& v, qsizetype n) {
 // "m" right after an hour means minutes, else the month.
 QString FieldText(char16_t letter, qsizetype n, const TFieldValues& v, bool afterHour) {
   switch (letter) {
-    case u'd': return DayText(v, n);
-    case u'm': return afterHour && n <= 2 ? Digits(v.time.minute(), n) : MonthText(v, n);
+    case u'd':
+      return DayText(v, n);
+    case u'm':
+      return afterHour && n <= 2 ? Digits(v.time.minute(), n) : MonthText(v, n);
     case u'y':
       return n <= 2 ? TwoDigits(v.date.year() % 100)
                     : QString::number(v.date.year()).rightJustified(4, u'0');
-    case u'h': return Digits(v.hour, n);
-    case u'n': return Digits(v.time.minute(), n);
-    case u's': return Digits(v.time.second(), n);
+    case u'h':
+      return Digits(v.hour, n);
+    case u'n':
+      return Digits(v.time.minute(), n);
+    case u's':
+      return Digits(v.time.second(), n);
     case u'z':
       return n < 3 ? QString::number(v.time.msec())
                    : QString::number(v.time.msec()).rightJustified(3, u'0');
-    default: return QString();
+    default:
+      return QString();
   }
 }
 

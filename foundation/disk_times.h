@@ -2,11 +2,10 @@
 // The times of a file set and read through a disk seam (platform/file_system.h), as
 // SetFileTimestamps and GetFileAge (file_info.h) do on the real disk: for the copy
 // workers and runs, whose disk a test may make fail. Any thread.
-#include "foundation/file_time.h"
-
 #include <QString>
-
 #include <cstdint>
+
+#include "foundation/file_time.h"
 
 class IFileSystem;
 

@@ -97,7 +97,8 @@ bool AwaitsAbsentMount(const QString& path, const IVolumeSystem& volumes) {
   };
   // Where desktops mount media by name: /media/<user>/<name>, /run/media/<user>/<name>;
   // a system that mounts media straight below /media has its mount at the user level.
-  static const QRegularExpression kMediaPoint(QStringLiteral("^((/run)?/media/[^/]+)/[^/]+(?=/|$)"));
+  static const QRegularExpression kMediaPoint(
+      QStringLiteral("^((/run)?/media/[^/]+)/[^/]+(?=/|$)"));
   const QRegularExpressionMatch media = kMediaPoint.match(path);
   if (media.hasMatch() && above(media.captured(1)) && above(media.captured(0))) return true;
   for (const QString& listed : volumes.TableMountPoints())

@@ -89,8 +89,8 @@ TEST(Drives, PathsOfMountsThatAreNotThereAreNotAvailable) {
       {"/media/me/STICK/b", false},
       {"/media/me/GONE/b", true},
       {"/run/media/me/GONE", true},
-      {"/media/me", false},      // the user's folder itself holds no medium
-      {"/media/OLD/x", false},   // a medium mounted straight below /media
+      {"/media/me", false},     // the user's folder itself holds no medium
+      {"/media/OLD/x", false},  // a medium mounted straight below /media
       {"/home/me/backup", false},
   };
   for (const TCase& c : cases) {

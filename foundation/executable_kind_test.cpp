@@ -55,7 +55,8 @@ TEST(ExecutableKind, ReadsTheInterpreterOfAScript) {
     EXPECT_EQ(argument, c.argument) << c.text.constData();
   }
   QString interpreter, argument;
-  EXPECT_FALSE(GetScriptInterpreter(dir.filePath(QStringLiteral("missing")), interpreter, argument));
+  EXPECT_FALSE(
+      GetScriptInterpreter(dir.filePath(QStringLiteral("missing")), interpreter, argument));
 }
 
 }  // namespace

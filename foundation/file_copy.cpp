@@ -43,7 +43,8 @@ struct TFinish {
 };
 
 bool SameFile(const QString& a, const QString& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(EncodeFileName(a).constData(), &sa) == 0 &&
          ::stat(EncodeFileName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
@@ -99,7 +100,8 @@ TCopyResult CopyContents(IFileSystem& disk, const QString& source, const QString
 
   TFileDescriptor fd;
   QString temp;
-  if (const std::uint32_t code = CreateFileBeside(dest, 0600, fd, temp)) return {TStep::kCreate, code};
+  if (const std::uint32_t code = CreateFileBeside(dest, 0600, fd, temp))
+    return {TStep::kCreate, code};
   TTempFile guard(temp);
   struct stat sourceStatus {};
   if (::fstat(in.Handle(), &sourceStatus) == 0) ::fchmod(fd.Get(), sourceStatus.st_mode & 0777);
@@ -108,13 +110,16 @@ TCopyResult CopyContents(IFileSystem& disk, const QString& source, const QString
   TFileEnds ends(in, out);
   QByteArray buffer(chunkSize > 0 ? chunkSize : kDefaultChunk, Qt::Uninitialized);
   switch (RunCopyLoop(ends, buffer.data(), buffer.size(), -1)) {
-    case TCopyLoopEnd::kComplete: break;
-    case TCopyLoopEnd::kWriteFailed: return {TStep::kWrite, ends.Code()};
+    case TCopyLoopEnd::kComplete:
+      break;
+    case TCopyLoopEnd::kWriteFailed:
+      return {TStep::kWrite, ends.Code()};
     // These ends neither copy in the kernel nor cancel, and their length is open.
     case TCopyLoopEnd::kReadFailed:
     case TCopyLoopEnd::kShortSource:
     case TCopyLoopEnd::kKernelFailed:
-    case TCopyLoopEnd::kCancelled: return {TStep::kRead, ends.Code()};
+    case TCopyLoopEnd::kCancelled:
+      return {TStep::kRead, ends.Code()};
   }
   const std::int64_t total = ends.Total();
   if (out.size() != total) return {TStep::kWrite, kErrorDiskFull};
@@ -146,13 +151,28 @@ void CopyFileExt(IFileSystem& disk, const QString& source, const QString& dest,
   const char* pattern = nullptr;
   QString name = dest;
   switch (r.step) {
-    case TStep::kNone: return;
-    case TStep::kOpenSource: pattern = "Error opening \"%s\""; name = source; break;
-    case TStep::kCreate: pattern = "Error creating \"%s\""; break;
-    case TStep::kRead: pattern = "Error reading from \"%s\""; name = source; break;
-    case TStep::kWrite: pattern = "Error writing to \"%s\""; break;
-    case TStep::kTimes: pattern = "Error setting timestamps of \"%s\""; break;
-    case TStep::kAttributes: pattern = "Error setting attributes of \"%s\""; break;
+    case TStep::kNone:
+      return;
+    case TStep::kOpenSource:
+      pattern = "Error opening \"%s\"";
+      name = source;
+      break;
+    case TStep::kCreate:
+      pattern = "Error creating \"%s\"";
+      break;
+    case TStep::kRead:
+      pattern = "Error reading from \"%s\"";
+      name = source;
+      break;
+    case TStep::kWrite:
+      pattern = "Error writing to \"%s\"";
+      break;
+    case TStep::kTimes:
+      pattern = "Error setting timestamps of \"%s\"";
+      break;
+    case TStep::kAttributes:
+      pattern = "Error setting attributes of \"%s\"";
+      break;
   }
   const auto code = static_cast<std::int32_t>(r.code);
   throw ECopyError(SafeFormat(Tr(pattern), name), code);

@@ -7,11 +7,10 @@
 // so that a failed copy leaves the old file as it was and no partial file behind. A
 // destination that is a symbolic link is replaced, never written through. "The same
 // file" means the same device and inode. Thread-safe.
-#include "platform/file_properties.h"
-
 #include <QString>
-
 #include <cstdint>
+
+#include "platform/file_properties.h"
 
 class IFileSystem;
 

@@ -16,13 +16,15 @@ class FileCopy : public FileFixture {
  protected:
   // The entries of a folder other than the given names (leftover temporary files).
   QStringList Leftovers(const QByteArray& rel, const QStringList& expected) const {
-    QStringList names = QDir(Path(rel)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(Path(rel)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& e : expected) names.removeAll(e);
     return names;
   }
   // getfacl's or getfattr's view of a file, without the line naming it.
   QString Listing(const QString& tool, const QStringList& args, const QByteArray& rel) const {
-    QStringList lines = Run(tool, args + QStringList{m_tmp.path() + QString::fromLatin1(rel)}).split(u'\n');
+    QStringList lines =
+        Run(tool, args + QStringList{m_tmp.path() + QString::fromLatin1(rel)}).split(u'\n');
     lines.removeIf([](const QString& l) { return l.startsWith(u"# file:"); });
     return lines.join(u'\n');
   }

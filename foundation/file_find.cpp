@@ -1,15 +1,16 @@
 #include "foundation/file_find.h"
 
+#include <errno.h>
+#include <stdlib.h>
+
+#include <optional>
+
 #include "foundation/file_mask.h"
 #include "platform/archive_store.h"
 #include "platform/dir_reader.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/win_error.h"
-
-#include <errno.h>
-#include <optional>
-#include <stdlib.h>
 
 class TFindState {
  public:
@@ -21,12 +22,12 @@ class TFindState {
   bool listing = false;  // a listing, not the lookup of one exact name
   bool foldersOnly = false;
   bool keyKnown = false;
-  QByteArray folderKey;  // canonical path of the folder, for the archive store
+  QByteArray folderKey;      // canonical path of the folder, for the archive store
   bool recordsRead = false;  // the store's records of the folder are in records
   QHash<QByteArray, TArchiveStore::TRecord> records;
-  QSet<QByteArray> recordedFolders;  // subfolders with records below them
-  int recordsMet = 0;                // regular files listed that have a record
-  bool ended = false;                // the listing has come to its end
+  QSet<QByteArray> recordedFolders;    // subfolders with records below them
+  int recordsMet = 0;                  // regular files listed that have a record
+  bool ended = false;                  // the listing has come to its end
   std::optional<std::uint64_t> mount;  // the folder's mount id, asked at its first file
   std::uint32_t exclude = 0;
 };
@@ -36,9 +37,7 @@ namespace {
 constexpr std::uint32_t kSpecialAttributes =
     kFileAttributeHidden | kFileAttributeSystem | kFileAttributeDirectory;
 
-bool HasWildcards(const QString& mask) {
-  return mask.contains(u'*') || mask.contains(u'?');
-}
+bool HasWildcards(const QString& mask) { return mask.contains(u'*') || mask.contains(u'?'); }
 
 // Whether st, an entry of the listing, is a regular file on the folder's own mount.
 bool IsPlainFile(TFindState& s, const struct statx& st) {
@@ -117,8 +116,8 @@ bool FillEntry(TFindState& s, const QByteArray& rawName, const QString& name, TS
       if (s.records.contains(rawName)) ++s.recordsMet;
       attr = AttributesFromRecords(st, rawName, s.records, linkToFolder);
     } else {
-      const QByteArray key = s.folderKey.endsWith('/') ? s.folderKey + rawName
-                                                       : s.folderKey + '/' + rawName;
+      const QByteArray key =
+          s.folderKey.endsWith('/') ? s.folderKey + rawName : s.folderKey + '/' + rawName;
       attr = AttributesFromStatus(st, rawName, key, linkToFolder);
     }
   } else {
@@ -144,11 +143,13 @@ bool MayBeFolder(unsigned char type) {
   return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
 }
 
-std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive,
-                           bool foldersOnly, TSearchRec& rec) {
+std::uint32_t StartListing(const QString& path, std::uint32_t attr, bool archive, bool foldersOnly,
+                           TSearchRec& rec) {
   FindClose(rec);
   const qsizetype slash = path.lastIndexOf(u'/');
-  const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+  const QString folder = slash < 0    ? QStringLiteral(".")
+                         : slash == 0 ? QStringLiteral("/")
+                                      : path.left(slash);
   auto state = std::make_shared<TFindState>();
   state->mask = path.mid(slash + 1);
   state->folder = folder;

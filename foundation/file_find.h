@@ -8,14 +8,13 @@
 // folder bit when it points to a folder) and the reparse tag of a symbolic link.
 //
 // A TSearchRec belongs to one thread at a time.
-#include "foundation/file_time.h"
-
-#include <QString>
-
 #include <sys/stat.h>
 
+#include <QString>
 #include <cstdint>
 #include <memory>
+
+#include "foundation/file_time.h"
 
 // The symbolic-link reparse tag (Linux has no other kind of reparse point).
 inline constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
@@ -24,7 +23,7 @@ inline constexpr std::uint32_t kErrorNoMoreFiles = 18;
 
 // Attribute sets for FindFirst: normal entries are always listed; hidden, system and
 // folder entries only when their bit is asked for.
-inline constexpr std::uint32_t kFaFiles = 0x27;    // read-only, hidden, system, archive
+inline constexpr std::uint32_t kFaFiles = 0x27;  // read-only, hidden, system, archive
 inline constexpr std::uint32_t kFaAnyFile = 0x1FF;
 
 // The system's attribute record of a file system object.

@@ -1,16 +1,16 @@
 #include "foundation/file_find.h"
 
-#include "platform/file_attributes.h"
-#include "platform/win_error.h"
-#include "platform/testing/file_fixture.h"
-#include "platform/testing/qt_printers.h"
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
 
-#include <sys/stat.h>
+#include "platform/file_attributes.h"
+#include "platform/testing/file_fixture.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -103,14 +103,14 @@ TEST_F(FileFind, AListingForgetsTheRecordsOfWhatIsGone) {
   MkDir("/d/kept");
   MkDir("/d/gone");
   MkDir("/d/gone/deep");
-  for (const QByteArray f : {"/d/a", "/d/b", "/d/c", "/d/kept/k", "/d/gone/g", "/d/gone/deep/x",
-                             "/d/only"})
+  for (const QByteArray f :
+       {"/d/a", "/d/b", "/d/c", "/d/kept/k", "/d/gone/g", "/d/gone/deep/x", "/d/only"})
     Write(f, "x");
   MkDir("/e");
   MkDir("/e/sub");
   Write("/e/sub/f", "x");
-  for (const QByteArray f : {"/d/a", "/d/b", "/d/c", "/d/kept/k", "/d/gone/g", "/d/gone/deep/x",
-                             "/d/only", "/e/sub/f"})
+  for (const QByteArray f :
+       {"/d/a", "/d/b", "/d/c", "/d/kept/k", "/d/gone/g", "/d/gone/deep/x", "/d/only", "/e/sub/f"})
     ASSERT_EQ(WriteFileAttributes(Path(f), kFileAttributeNormal, false), 0);
   const QByteArray d = ArchiveKey(Path("/d"), true);
   const auto records = [&](const QByteArray& folder) {

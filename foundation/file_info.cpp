@@ -1,15 +1,15 @@
 #include "foundation/file_info.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "foundation/disk_times.h"
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
-
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -45,7 +45,8 @@ std::uint32_t GetFileAttrData(const QString& path, TFileAttributeData& data, boo
   data = TFileAttributeData();
   std::uint32_t attr = 0;
   struct statx st {};
-  if (const int err = ReadFileAttributes(path, followLink, attr, &st)) return WinErrorFromErrno(err);
+  if (const int err = ReadFileAttributes(path, followLink, attr, &st))
+    return WinErrorFromErrno(err);
   StatusToAttrData(st, attr, data);
   return kErrorSuccess;
 }
@@ -124,13 +125,15 @@ bool GetFileInfo(const QString& path, TFileInfo& info, bool includeFolders) {
 bool ReadFolderFiles(const QString& folder, QHash<QString, TFileInfo>& files) {
   files.clear();
   TSearchRec rec;
-  std::uint32_t result = FindFirstWithoutArchive(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
+  std::uint32_t result =
+      FindFirstWithoutArchive(JoinPath(folder, QStringLiteral("*")), kFaAnyFile, rec);
   for (; result == kErrorSuccess; result = FindNext(rec)) {
     if (rec.Attr & kFileAttributeDirectory) continue;
     SearchRecToFileInfo(rec, files[rec.Name]);
   }
   FindClose(rec);
-  return result == kErrorNoMoreFiles || result == kErrorFileNotFound || result == kErrorPathNotFound;
+  return result == kErrorNoMoreFiles || result == kErrorFileNotFound ||
+         result == kErrorPathNotFound;
 }
 
 bool GetFileInfoValues(const QString& path, std::int64_t& size, TFileTime& fileTime,

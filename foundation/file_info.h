@@ -6,26 +6,25 @@
 // birth time where it keeps one (else the last-write time); Linux cannot set it, so
 // the setters leave it alone. Setters never follow a link unless asked to.
 // All routines are thread-safe.
-#include "foundation/file_find.h"
-#include "foundation/file_time.h"
-
 #include <QHash>
 #include <QString>
-
 #include <cstdint>
+
+#include "foundation/file_find.h"
+#include "foundation/file_time.h"
 
 class IFileSystem;
 
 // One directory entry.
 struct TFileInfo {
-  QString Name;                   // no folder
-  TDateTime CreationTime = 0;     // local; 1980-01-01 when it cannot be converted
-  TDateTime DateTime = 0;         // last write, local
-  TFileTime FileTime = 0;         // last write, UTC
+  QString Name;                // no folder
+  TDateTime CreationTime = 0;  // local; 1980-01-01 when it cannot be converted
+  TDateTime DateTime = 0;      // last write, local
+  TFileTime FileTime = 0;      // last write, UTC
   std::int64_t Size = 0;
-  std::uint32_t Attr = 0;         // all bits set when the path was not found
-  std::uint32_t Res = 0;          // reparse tag of a link
-  bool PlainFile = false;         // as TSearchRec::PlainFile (false when not listed)
+  std::uint32_t Attr = 0;  // all bits set when the path was not found
+  std::uint32_t Res = 0;   // reparse tag of a link
+  bool PlainFile = false;  // as TSearchRec::PlainFile (false when not listed)
 };
 
 // Attribute data of path; with followLink a link gives its target's data. 0 or the

@@ -16,12 +16,11 @@ class FileInfo : public FileFixture {
  protected:
   // Write and access time in nanoseconds as Python reads them (by the name's bytes).
   QStringList StatTimes(const QByteArray& rel) const {
-    return Run("/usr/bin/python3",
-               {"-c",
-                "import os,sys\n"
-                "s=os.lstat(bytes.fromhex(sys.argv[1]))\n"
-                "print(s.st_mtime_ns, s.st_atime_ns)",
-                QString::fromLatin1(Raw(rel).toHex())})
+    return Run("/usr/bin/python3", {"-c",
+                                    "import os,sys\n"
+                                    "s=os.lstat(bytes.fromhex(sys.argv[1]))\n"
+                                    "print(s.st_mtime_ns, s.st_atime_ns)",
+                                    QString::fromLatin1(Raw(rel).toHex())})
         .split(u' ');
   }
   static QString Nanos(TFileTime ft) {
@@ -88,8 +87,10 @@ TEST_F(FileInfo, TimesMoreThanADayAheadBecomeNow) {
     TFileTime wanted;
     bool replaced;
   };
-  const Case cases[] = {
-      {now + 48 * kHour, true}, {now + 12 * kHour, false}, {~0ULL, true}, {now - 1000 * kHour, false}};
+  const Case cases[] = {{now + 48 * kHour, true},
+                        {now + 12 * kHour, false},
+                        {~0ULL, true},
+                        {now - 1000 * kHour, false}};
   for (const Case& c : cases) {
     ASSERT_EQ(SetFileWriteTime(RealFileSystem(), Path("/f"), c.wanted, true), kErrorSuccess);
     TFileTime got = 0;
@@ -237,8 +238,8 @@ TEST_F(FileInfo, FolderFilesMatchTheSingleLookupsWithoutArchiveBits) {
   EXPECT_EQ(files.size(), 4);
   EXPECT_FALSE(files.contains("sub"));
   EXPECT_FALSE(files.contains("to-sub"));
-  for (const QByteArray& name : {QByteArray("a.TXT"), QByteArray(".hidden"),
-                                 QByteArray("caf\xe9"), QByteArray("link")})
+  for (const QByteArray& name :
+       {QByteArray("a.TXT"), QByteArray(".hidden"), QByteArray("caf\xe9"), QByteArray("link")})
     ExpectListedAsLookedUp(files, Path("/dir/" + name), name);
   EXPECT_EQ(files.value("a.TXT").Attr, kFileAttributeReadOnly);
 }

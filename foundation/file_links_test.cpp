@@ -38,10 +38,12 @@ TEST_F(FileLinks, KindsAndFinalTargets) {
     QByteArray entry = c.path;
     if (entry.endsWith('/')) entry.chop(1);
     const std::uint32_t attr = FileGetAttr(RealFileSystem(), Path(entry), false);
-    EXPECT_EQ(IsReparsePoint(Path(c.path)), c.reparse && !c.path.endsWith('/')) << c.path.constData();
+    EXPECT_EQ(IsReparsePoint(Path(c.path)), c.reparse && !c.path.endsWith('/'))
+        << c.path.constData();
     QString target = "x";
     std::uint32_t kind = 9;
-    EXPECT_EQ(GetLinkInfo(Path(c.path), attr, target, kind), c.kind != kLinkKindNone) << c.path.constData();
+    EXPECT_EQ(GetLinkInfo(Path(c.path), attr, target, kind), c.kind != kLinkKindNone)
+        << c.path.constData();
     EXPECT_EQ(kind, c.kind) << c.path.constData();
     EXPECT_EQ(target, c.target) << c.path.constData();
   }

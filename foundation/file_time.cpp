@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -24,8 +23,8 @@ std::int64_t FileTimeToMs(TFileTime ft) {
 }
 
 TFileTime MsToFileTime(std::int64_t ms) {
-  const std::int64_t ticks = ms * static_cast<std::int64_t>(kTicksPerMs) +
-                             static_cast<std::int64_t>(kUnixEpochFileTime);
+  const std::int64_t ticks =
+      ms * static_cast<std::int64_t>(kTicksPerMs) + static_cast<std::int64_t>(kUnixEpochFileTime);
   return ticks < 0 ? 0 : static_cast<TFileTime>(ticks);
 }
 
@@ -133,7 +132,8 @@ std::int32_t MsToDos(std::int64_t ms) {
   if (year < 1980 || year > 2107) return -1;
   const auto seconds = static_cast<std::uint32_t>(msOfDay / 1000);
   const std::uint32_t date = (static_cast<std::uint32_t>(year - 1980) << 9) | (month << 5) | day;
-  const std::uint32_t time = ((seconds / 3600) << 11) | ((seconds / 60 % 60) << 5) | (seconds % 60 / 2);
+  const std::uint32_t time =
+      ((seconds / 3600) << 11) | ((seconds / 60 % 60) << 5) | (seconds % 60 / 2);
   return static_cast<std::int32_t>((date << 16) | time);
 }
 
@@ -264,7 +264,8 @@ TFileTime UnixNanosToFileTime(std::int64_t seconds, std::uint32_t nanos) {
 }
 
 void FileTimeToUnixNanos(TFileTime ft, std::int64_t& seconds, std::uint32_t& nanos) {
-  const auto sinceEpoch = static_cast<std::int64_t>(ft) - static_cast<std::int64_t>(kUnixEpochFileTime);
+  const auto sinceEpoch =
+      static_cast<std::int64_t>(ft) - static_cast<std::int64_t>(kUnixEpochFileTime);
   seconds = sinceEpoch / static_cast<std::int64_t>(kTicksPerSecond);
   std::int64_t rest = sinceEpoch % static_cast<std::int64_t>(kTicksPerSecond);
   if (rest < 0) {

@@ -12,11 +12,10 @@
 // Local time is the local time zone of the instant in question, so that a local value
 // names the same instant in every season. All routines are pure apart from reading
 // the clock and the time-zone rules, never throw and are thread-safe.
-#include "foundation/date_time.h"
-
 #include <QString>
-
 #include <cstdint>
+
+#include "foundation/date_time.h"
 
 using TFileTime = std::uint64_t;
 

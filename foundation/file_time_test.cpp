@@ -1,13 +1,13 @@
 #include "foundation/file_time.h"
 
-#include "platform/testing/qt_printers.h"
-#include "platform/testing/scoped_zone.h"
-
-#include <QDateTime>
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
+
+#include <QDateTime>
+
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_zone.h"
 
 namespace {
 
@@ -50,11 +50,12 @@ TEST(FileTime, ConversionsWithoutZone) {
 
   // DOS date-times: two-second steps, the years 1980..2107 only.
   const std::int32_t dos = FileTimeToDosTime(Ft(2020, 6, 15, 10, 20, 31));
-  EXPECT_EQ(static_cast<std::uint32_t>(dos), (40u << 25 | 6u << 21 | 15u << 16 | 10u << 11 | 20u << 5 | 15u));
+  EXPECT_EQ(static_cast<std::uint32_t>(dos),
+            (40u << 25 | 6u << 21 | 15u << 16 | 10u << 11 | 20u << 5 | 15u));
   EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(dos), Dt(2020, 6, 15, 10, 20, 30));
   EXPECT_EQ(FileTimeToDosTime(Ft(1979, 12, 31)), 0);
   EXPECT_EQ(FileTimeToDosTime(Ft(2108, 1, 1)), 0);
-  EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(0), kDosEpochDateTime);           // month 0
+  EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(0), kDosEpochDateTime);                      // month 0
   EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(0x00210000 | 24 << 11), kDosEpochDateTime);  // hour 24
 }
 
@@ -69,7 +70,8 @@ TEST(FileTime, DosDateTimesFollowTheCalendar) {
       QDateTime(QDate(2107, 12, 31), QTime(23, 59, 59), Qt::UTC),
   };
   for (const QDateTime& c : cases) {
-    const TFileTime ft = 116444736000000000ULL + static_cast<TFileTime>(c.toMSecsSinceEpoch()) * 10000;
+    const TFileTime ft =
+        116444736000000000ULL + static_cast<TFileTime>(c.toMSecsSinceEpoch()) * 10000;
     EXPECT_DOUBLE_EQ(FileDateToDateTimeDef(FileTimeToDosTime(ft)),
                      Dt(c.date().year(), c.date().month(), c.date().day(), c.time().hour(),
                         c.time().minute(), c.time().second() / 2 * 2))

@@ -1,5 +1,12 @@
 #include "foundation/file_tree.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QList>
+
 #include "foundation/file_find.h"
 #include "foundation/file_info.h"
 #include "foundation/file_mask.h"
@@ -10,13 +17,6 @@
 #include "platform/file_name_codec.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
-
-#include <QList>
-
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ int OpenSubFolder(TDirReader& reader, int parentFd, const QByteArray& name) {
   int err = reader.OpenAt(parentFd, name);
   if (err == EACCES) {
     struct stat st {};
-    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) &&
         ::fchmodat(parentFd, name.constData(), (st.st_mode & 07777) | S_IRWXU, 0) == 0) {
       err = reader.OpenAt(parentFd, name);
     }
@@ -70,7 +71,8 @@ bool EmptyFolder(TDirReader& folder, TDeleteCounts& counts, dev_t device = 0) {
   if (folder.Error()) ++counts.failures;
   for (const QByteArray& name : subFolders) {
     TDirReader sub;
-    if (OpenSubFolder(sub, folder.Fd(), name) != 0 || (device != 0 && DeviceOf(sub.Fd()) != device)) {
+    if (OpenSubFolder(sub, folder.Fd(), name) != 0 ||
+        (device != 0 && DeviceOf(sub.Fd()) != device)) {
       ++counts.failures;
       continue;
     }
@@ -204,7 +206,8 @@ TTreeDeletion DeleteFolderTree(const QString& folder) {
   const QByteArray name = EncodeFileName(GetLastDirName(folder));
   TDirReader parent;
   struct stat st {};
-  if (name.isEmpty() || !folder.startsWith(u'/') || IsRootDir(folder) || parent.Open(GetParentDir(folder)) != 0 ||
+  if (name.isEmpty() || !folder.startsWith(u'/') || IsRootDir(folder) ||
+      parent.Open(GetParentDir(folder)) != 0 ||
       ::fstatat(parent.Fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     result.failures = 1;
     return result;
@@ -221,7 +224,8 @@ TTreeDeletion DeleteFolderTree(const QString& folder) {
   if (OpenSubFolder(top, parent.Fd(), name) != 0)
     ++counts.failures;
   else if (EmptyFolder(top, counts, st.st_dev))
-    ++(::unlinkat(parent.Fd(), name.constData(), AT_REMOVEDIR) == 0 ? counts.folders : counts.failures);
+    ++(::unlinkat(parent.Fd(), name.constData(), AT_REMOVEDIR) == 0 ? counts.folders
+                                                                    : counts.failures);
   result.folders = counts.folders;
   result.files = counts.files;
   result.failures = counts.failures;

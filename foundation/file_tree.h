@@ -3,11 +3,10 @@
 // Walks of trees go through folder descriptors and never follow a symbolic link: a
 // link met in a tree is removed (or counted) as a link, so that nothing outside the
 // tree is touched and no link can make a walk run without end. Thread-safe.
-#include "foundation/file_time.h"
-
 #include <QString>
-
 #include <cstdint>
+
+#include "foundation/file_time.h"
 
 class IFileSystem;
 

@@ -60,9 +60,9 @@ TEST_F(FileTree, AnEntryThatCannotGoKeepsItsFoldersAndNothingElse) {
   Write("/tree/busy/mnt/inside", "x");
 
   EXPECT_FALSE(DeleteDirectory(Path("/tree"), true));
-  EXPECT_TRUE(Exists("/tree/busy/mnt"));   // a mount point cannot be removed
+  EXPECT_TRUE(Exists("/tree/busy/mnt"));  // a mount point cannot be removed
   EXPECT_FALSE(Exists("/tree/busy/mnt/inside"));
-  EXPECT_FALSE(Exists("/tree/free"));      // its sibling went
+  EXPECT_FALSE(Exists("/tree/free"));  // its sibling went
   EXPECT_FALSE(Exists("/tree/f"));
   EXPECT_TRUE(Exists("/tree"));
 }
@@ -106,7 +106,7 @@ TEST_F(FileTree, DeleteFolderTreeStaysOnItsFileSystem) {
 
 TEST_F(FileTree, CountingFiles) {
   BuildTree();
-  EXPECT_EQ(CountFiles(Path("/tree"), true, "buj"), 5);   // the link to a file counts
+  EXPECT_EQ(CountFiles(Path("/tree"), true, "buj"), 5);  // the link to a file counts
   EXPECT_EQ(CountFiles(Path("/tree"), false, "buj"), 1);
   EXPECT_EQ(CountFiles(Path("/tree"), true, ""), 6);
   EXPECT_EQ(CountFiles(Path("/missing"), true, ""), 0);

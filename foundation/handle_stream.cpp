@@ -1,15 +1,15 @@
 #include "foundation/handle_stream.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+
 #include "foundation/path_utils.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
 #include "platform/win_error.h"
-
-#include <QDir>
-
-#include <errno.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 EExtFileStreamError::EExtFileStreamError(const QString& message, std::int32_t errorCode)
     : EStreamError(message), m_errorCode(errorCode) {}
@@ -24,20 +24,26 @@ namespace {
 TOpenMode OpenModeOf(std::uint16_t mode) {
   if ((mode & fmCreate) == fmCreate) return TOpenMode::kCreate;
   switch (mode & 3) {
-    case fmOpenWrite: return TOpenMode::kWrite;
-    case fmOpenReadWrite: return TOpenMode::kReadWrite;
-    default: return TOpenMode::kRead;
+    case fmOpenWrite:
+      return TOpenMode::kWrite;
+    case fmOpenReadWrite:
+      return TOpenMode::kReadWrite;
+    default:
+      return TOpenMode::kRead;
   }
 }
 
 QIODevice::OpenMode DeviceModeOf(TOpenMode mode) {
   switch (mode) {
-    case TOpenMode::kRead: return QIODevice::ReadOnly;
+    case TOpenMode::kRead:
+      return QIODevice::ReadOnly;
     case TOpenMode::kWrite:
     case TOpenMode::kCreateWrite:
-    case TOpenMode::kCreateNew: return QIODevice::WriteOnly;
+    case TOpenMode::kCreateNew:
+      return QIODevice::WriteOnly;
     case TOpenMode::kReadWrite:
-    case TOpenMode::kCreate: break;
+    case TOpenMode::kCreate:
+      break;
   }
   return QIODevice::ReadWrite;
 }
@@ -77,10 +83,10 @@ std::uint32_t THandleStream::Open(const QString& fileName, std::uint16_t mode, I
   const bool create = (mode & fmCreate) == fmCreate;
   TFileDescriptor fd;
   // Creating in a missing folder is "path not found", opening a missing file "file not found".
-  const std::uint32_t code = fileName.isEmpty()
-                                 ? WinErrorFromErrno(ENOENT, create ? TErrnoSite::kFolder
-                                                                    : TErrnoSite::kFile)
-                                 : disk.Open(fileName, OpenModeOf(mode), fd);
+  const std::uint32_t code =
+      fileName.isEmpty()
+          ? WinErrorFromErrno(ENOENT, create ? TErrnoSite::kFolder : TErrnoSite::kFile)
+          : disk.Open(fileName, OpenModeOf(mode), fd);
   if (code == 0) {
     Adopt(std::move(fd), fileName, DeviceModeOf(OpenModeOf(mode)), disk);
     return 0;
@@ -107,8 +113,9 @@ std::uint32_t THandleStream::Failed(const QString& fileName, bool create, std::u
   m_fileName = fileName;
   m_lastError = code;
   const QString fullName = MakeAbsolutePath(QDir::currentPath(), fileName);
-  setErrorString(SafeFormat(Tr(create ? "Cannot create file \"%s\". %s" : "Cannot open file \"%s\". %s"),
-                            {fullName, SystemErrorMessage(code)}));
+  setErrorString(
+      SafeFormat(Tr(create ? "Cannot create file \"%s\". %s" : "Cannot open file \"%s\". %s"),
+                 {fullName, SystemErrorMessage(code)}));
   return code;
 }
 

@@ -12,15 +12,14 @@
 // (platform/file_system.h; the real one unless another is given, not owned, outliving
 // the stream). A stream is used by one thread at a time; only Abort() may come from
 // another. Copying is not allowed.
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <mutex>
+
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
 #include "platform/file_system.h"
-
-#include <QIODevice>
-#include <QString>
-
-#include <cstdint>
-#include <mutex>
 
 // Open modes (16 bits). fmCreate creates the file or truncates an existing one, for
 // reading and writing; the other modes open an existing file.

@@ -1,13 +1,12 @@
 #include "foundation/handle_stream.h"
 
+#include <QDir>
+#include <thread>
+
 #include "foundation/system_error.h"
-#include "platform/win_error.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
-
-#include <QDir>
-
-#include <thread>
+#include "platform/win_error.h"
 
 using HandleStream = FileFixture;
 
@@ -21,7 +20,8 @@ TEST_F(HandleStream, ConstructorFailuresCarryTheCodeAndTheFullName) {
   const QString oldCurrent = QDir::currentPath();
   QDir::setCurrent(m_tmp.path());
   const Case cases[] = {
-      {"missing.txt", fmOpenRead | fmShareDenyNone, "Cannot open file \"%1\". %2", kErrorFileNotFound},
+      {"missing.txt", fmOpenRead | fmShareDenyNone, "Cannot open file \"%1\". %2",
+       kErrorFileNotFound},
       {"no/dir/new.txt", fmCreate, "Cannot create file \"%1\". %2", kErrorPathNotFound},
       {"", fmOpenRead, "Cannot open file \"%1\". %2", kErrorFileNotFound},
   };
@@ -55,7 +55,7 @@ TEST_F(HandleStream, ReadsAndWritesReportCodes) {
   EXPECT_EQ(in.Read(buf, 8, n), kErrorSuccess);
   EXPECT_EQ(n, 5);
   EXPECT_EQ(in.Read(buf, 8, n), kErrorSuccess);
-  EXPECT_EQ(n, 0);  // end of file
+  EXPECT_EQ(n, 0);                                // end of file
   EXPECT_NE(in.Write("x", 1, n), kErrorSuccess);  // opened for reading only
   EXPECT_EQ(n, -1);
   EXPECT_TRUE(in.seek(1));
@@ -98,7 +98,7 @@ TEST_F(HandleStream, CodedReadsAndDeviceReadsShareOnePosition) {
 
   THandleStream missing;
   EXPECT_EQ(missing.OpenRead(Path("/none")), kErrorFileNotFound);
-  EXPECT_EQ(missing.errorString(),
-            QStringLiteral("Cannot open file \"%1\". %2").arg(Path("/none"), SystemErrorMessage(kErrorFileNotFound)));
+  EXPECT_EQ(missing.errorString(), QStringLiteral("Cannot open file \"%1\". %2")
+                                       .arg(Path("/none"), SystemErrorMessage(kErrorFileNotFound)));
   EXPECT_EQ(missing.size(), 0);
 }

@@ -23,7 +23,8 @@ TLanguageList::TLanguageList(const QString& APath, const QString& Filename, QObj
   ReadList();
 }
 
-QList<TLanguageList::TEntry> TLanguageList::ReadEntries(const QString& fileName, bool& exists) const {
+QList<TLanguageList::TEntry> TLanguageList::ReadEntries(const QString& fileName,
+                                                        bool& exists) const {
   QList<TEntry> entries;
   QByteArray bytes;
   try {
@@ -51,10 +52,12 @@ void TLanguageList::SetEntries(QList<TEntry> entries) {
   entries.prepend({Tr("&System default"), QString()});
   m_entries.clear();
   for (const TEntry& e : entries) {
-    auto at = std::lower_bound(m_entries.begin(), m_entries.end(), e, [](const TEntry& a, const TEntry& b) {
-      return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
-    });
-    if (at != m_entries.end() && QString::compare(at->name, e.name, Qt::CaseInsensitive) == 0) continue;
+    auto at = std::lower_bound(m_entries.begin(), m_entries.end(), e,
+                               [](const TEntry& a, const TEntry& b) {
+                                 return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+                               });
+    if (at != m_entries.end() && QString::compare(at->name, e.name, Qt::CaseInsensitive) == 0)
+      continue;
     m_entries.insert(at, e);
   }
   Q_EMIT listChanged();
@@ -77,9 +80,11 @@ bool TLanguageList::LoadLanguageNames(const TLangCodeString& LangCode) {
   }
   bool translated = false;
   const QList<TEntry> names = ReadEntries(
-      m_path + QStringLiteral("locale/") + LangCode + QStringLiteral("/LC_MESSAGES/") + m_fileName, translated);
+      m_path + QStringLiteral("locale/") + LangCode + QStringLiteral("/LC_MESSAGES/") + m_fileName,
+      translated);
   for (TEntry& e : entries) {
-    const auto it = std::find_if(names.begin(), names.end(), [&](const TEntry& n) { return n.code == e.code; });
+    const auto it =
+        std::find_if(names.begin(), names.end(), [&](const TEntry& n) { return n.code == e.code; });
     if (it != names.end()) e.name = it->name;
   }
   SetEntries(std::move(entries));

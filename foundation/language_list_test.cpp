@@ -43,8 +43,8 @@ TEST(LanguageList, ReadsTheListFileAndTranslatedNames) {
   int selected = -2;
   QObject::connect(&list, &TLanguageList::listChanged, [&] { ++listChanges; });
   QObject::connect(&list, &TLanguageList::selectionChanged, [&](int i) { selected = i; });
-  EXPECT_EQ(Entries(list),
-            QStringList({"&System default=", "Deutsch=de", "English=en", QString::fromUtf8("Español=es")}));
+  EXPECT_EQ(Entries(list), QStringList({"&System default=", "Deutsch=de", "English=en",
+                                        QString::fromUtf8("Español=es")}));
   EXPECT_EQ(list.IndexOfCode("es"), 3);
   EXPECT_EQ(list.IndexOfCode("fr"), -1);
 
@@ -61,8 +61,8 @@ TEST(LanguageList, ReadsTheListFileAndTranslatedNames) {
   WriteFile(dir + "/locale/de/LC_MESSAGES/Language.cfg",
             utf16.encode(QString::fromUtf8("de=Deutsch\nen=Englisch # English\n")));
   EXPECT_TRUE(list.LoadLanguageNames("de"));
-  EXPECT_EQ(Entries(list),
-            QStringList({"&System default=", "Deutsch=de", "Englisch=en", QString::fromUtf8("Español=es")}));
+  EXPECT_EQ(Entries(list), QStringList({"&System default=", "Deutsch=de", "Englisch=en",
+                                        QString::fromUtf8("Español=es")}));
   EXPECT_EQ(list.SelectedLanguageCode(), "de");
   EXPECT_EQ(list.CurrentLanguage(), "Deutsch");
   EXPECT_EQ(selected, 1);

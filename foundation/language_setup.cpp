@@ -24,12 +24,12 @@ const QString kLangIdKey = QStringLiteral("LangID");
 // The languages with a code of their own, as the language table of the suite
 // lists them.
 constexpr const char* kLanguageCodes[] = {
-    "ar", "bg", "ca", "zh", "cs", "da", "de", "el", "en", "es", "fi", "fr", "hu", "is", "it",
-    "ja", "ko", "nl", "no", "pl", "pt", "rm", "ro", "ru", "hr", "sk", "sq", "sv", "th", "tr",
-    "ur", "id", "uk", "be", "sl", "et", "lv", "lt", "fa", "vi", "hy", "mk", "st", "ve", "xh",
-    "zu", "af", "ka", "fo", "hi", "mt", "se", "ga", "kk", "ky", "sw", "tk", "uz", "tt", "pa",
-    "or", "ta", "sa", "mn", "bo", "cy", "lo", "gl", "ne", "fy", "ps", "yo", "lb", "om", "so",
-    "ii", "ug", "mi", "co", "wo", "gd", "ku"};
+    "ar", "bg", "ca", "zh", "cs", "da", "de", "el", "en", "es", "fi", "fr", "hu", "is",
+    "it", "ja", "ko", "nl", "no", "pl", "pt", "rm", "ro", "ru", "hr", "sk", "sq", "sv",
+    "th", "tr", "ur", "id", "uk", "be", "sl", "et", "lv", "lt", "fa", "vi", "hy", "mk",
+    "st", "ve", "xh", "zu", "af", "ka", "fo", "hi", "mt", "se", "ga", "kk", "ky", "sw",
+    "tk", "uz", "tt", "pa", "or", "ta", "sa", "mn", "bo", "cy", "lo", "gl", "ne", "fy",
+    "ps", "yo", "lb", "om", "so", "ii", "ug", "mi", "co", "wo", "gd", "ku"};
 
 // Languages that the table counts under another one's code.
 constexpr struct {
@@ -97,7 +97,8 @@ TLangCodeString ReadLanguageOption(const QStringList& Params) {
     else if (portable)
       folder = bare ? ProgramDir : FolderOf(ExpandPath(ProgramDir, settingsPath));
     else
-      folder = bare ? FolderOf(ConfigFileName) : FolderOf(ExpandPath(QDir::currentPath(), settingsPath));
+      folder =
+          bare ? FolderOf(ConfigFileName) : FolderOf(ExpandPath(QDir::currentPath(), settingsPath));
     ConfigFileName = AddPathDelimiter(folder) + name;
   }
 

@@ -50,8 +50,8 @@ class LanguageTest : public ::testing::Test {
   void BuildGermanCatalogue(const QString& programDir) {
     const QString dir = programDir + "locale/de/LC_MESSAGES";
     ASSERT_TRUE(QDir().mkpath(dir));
-    ASSERT_EQ(QProcess::execute("msgfmt", {"--check", "-o", dir + "/korvane.mo",
-                                           KV_SOURCE_DIR "/locale/de.po"}),
+    ASSERT_EQ(QProcess::execute(
+                  "msgfmt", {"--check", "-o", dir + "/korvane.mo", KV_SOURCE_DIR "/locale/de.po"}),
               0);
   }
 
@@ -186,9 +186,10 @@ TEST(LangIdToCode, LanguagesOfTheTableAndOthers) {
     const char* locale;
     const char* code;
   } cases[] = {
-      {"de_DE.UTF-8", "de"}, {"pt_BR", "pt"}, {"fr", "fr"},      {"nb_NO.UTF-8", "no"},
-      {"sr_RS@latin", "hr"}, {"he_IL.UTF-8", "en"}, {"C", "en"}, {"POSIX", "en"},
-      {"", "en"},            {"EN_gb", "en"},
+      {"de_DE.UTF-8", "de"}, {"pt_BR", "pt"},       {"fr", "fr"},
+      {"nb_NO.UTF-8", "no"}, {"sr_RS@latin", "hr"}, {"he_IL.UTF-8", "en"},
+      {"C", "en"},           {"POSIX", "en"},       {"", "en"},
+      {"EN_gb", "en"},
   };
   for (const auto& c : cases) EXPECT_EQ(LangIdToCode(c.locale), c.code) << c.locale;
 

@@ -30,8 +30,9 @@ QString LockPathIn(const QString& folder) {
 // side by side.
 QStringList LockPathsIn(const QString& folder) {
   QStringList paths = {folder + QString::fromLatin1(kLockFileName)};
-  for (const QString& name : QDir(folder).entryList({QStringLiteral("Korvane-*.lock")},
-                                                    QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+  for (const QString& name :
+       QDir(folder).entryList({QStringLiteral("Korvane-*.lock")},
+                              QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
     paths << folder + name;
   return paths;
 }
@@ -63,7 +64,8 @@ bool ReadLockFile(const QString& Folder, QString& Owner, TDateTime& Time) {
     LockFilePath = path;
     QByteArray content;
     QDateTime modified;
-    if (TakeStaleLockFile(LockFilePath, kLockedBytes, content, modified) != TLockFileState::Taken) continue;
+    if (TakeStaleLockFile(LockFilePath, kLockedBytes, content, modified) != TLockFileState::Taken)
+      continue;
     Owner = FromUtf16Le(content);
     Time = FileTimeToLocalDateTime(
         UnixTimeToFileTime(static_cast<std::uint32_t>(modified.toSecsSinceEpoch())));

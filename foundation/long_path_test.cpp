@@ -52,8 +52,8 @@ TEST_F(LongPath, ExistenceOfFilesFoldersAndLinks) {
     bool fileNoFollow, fileFollow, dirNoFollow, dirFollow;
   };
   const Case cases[] = {
-      {"/file", true, true, false, false},     {"/dir", false, false, true, true},
-      {"/filelink", true, true, false, false}, {"/dirlink", false, false, true, true},
+      {"/file", true, true, false, false},      {"/dir", false, false, true, true},
+      {"/filelink", true, true, false, false},  {"/dirlink", false, false, true, true},
       {"/dangling", true, false, false, false}, {"/missing", false, false, false, false},
   };
   for (const Case& c : cases) {

@@ -27,7 +27,7 @@ constexpr int kConnectAttempts = 3;
 bool IsSharePath(const QString& path) { return path.startsWith(QLatin1String("//")); }
 
 bool IsExistingFolder(const QString& path, bool followLink) {
-  struct statx st{};
+  struct statx st {};
   return StatPath(path, followLink, st) == 0 && S_ISDIR(st.stx_mode);
 }
 
@@ -88,17 +88,21 @@ bool CheckWriteAccess(const QString& folder, const IVolumeSystem& volumes) {
 }
 
 TNetShares::TNetShares(IShareMounter& mounter, const IVolumeSystem& volumes, QString mountBase)
-    : m_mounter(mounter), m_volumes(volumes), m_mounted(volumes), m_mountBase(std::move(mountBase)) {}
+    : m_mounter(mounter),
+      m_volumes(volumes),
+      m_mounted(volumes),
+      m_mountBase(std::move(mountBase)) {}
 
 std::uint32_t TNetShares::MountShare(const QString& share, const QString& user,
                                      const QString& password) {
   if (!m_mounter.CanMount()) return kErrorNotSupported;
   // One folder per share, named by a hash so that no server or share name can
   // reach outside the mount base.
-  const QString mountPoint =
-      m_mountBase + u'/' +
-      QString::fromLatin1(
-          QCryptographicHash::hash(share.toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+  const QString mountPoint = m_mountBase + u'/' +
+                             QString::fromLatin1(QCryptographicHash::hash(share.toLower().toUtf8(),
+                                                                          QCryptographicHash::Sha1)
+                                                     .toHex()
+                                                     .left(16));
   QStringList created;
   if (!CreateMissingFolders(mountPoint, created)) return kErrorAccessDenied;
   std::uint32_t result = kErrorNetNameDeleted;
@@ -222,8 +226,8 @@ TNetGetVolThread::~TNetGetVolThread() {
 void TNetGetVolThread::Execute(QString netPath) {
   // A share that was just connected may need a moment before it answers.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const QString local = IsSharePath(netPath) ? TMountedShareConnector(m_volumes).MountedPath(netPath)
-                                             : netPath;
+  const QString local =
+      IsSharePath(netPath) ? TMountedShareConnector(m_volumes).MountedPath(netPath) : netPath;
   if (!local.isEmpty()) {
     if (const auto stats = m_volumes.StatFs(local)) {
       m_freeSpace = stats->bytesAvailable;
@@ -234,5 +238,9 @@ void TNetGetVolThread::Execute(QString netPath) {
   // Queued to the context object, which lives on the main thread: when the owner
   // deletes this thread object first, the call is dropped with the context.
   QMetaObject::invokeMethod(
-      m_context.get(), [this] { if (m_onTerminate) m_onTerminate(*this); }, Qt::QueuedConnection);
+      m_context.get(),
+      [this] {
+        if (m_onTerminate) m_onTerminate(*this);
+      },
+      Qt::QueuedConnection);
 }

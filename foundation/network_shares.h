@@ -7,9 +7,9 @@
 // (platform/win_error.h): 0 when the share is reachable.
 //
 // All routines run on the UI thread, except TNetGetVolThread's work.
+#include <QObject>
 #include <QString>
 #include <cstdint>
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <thread>

@@ -1,5 +1,6 @@
 #include "foundation/network_shares.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +12,11 @@
 #include <QList>
 #include <QThread>
 
-#include "platform/win_error.h"
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
-
-#include <gtest/gtest.h>
+#include "platform/win_error.h"
 
 namespace {
 
@@ -30,7 +29,8 @@ class TFakeMounter final : public IShareMounter {
   std::uint32_t Mount(const TShareMountRequest& request) override {
     requests.append(request);
     const std::uint32_t code = answers.isEmpty() ? kErrorSuccess : answers.takeFirst();
-    if (code == kErrorSuccess) m_volumes.Mount(request.mountPoint, QStringLiteral("cifs"), request.share);
+    if (code == kErrorSuccess)
+      m_volumes.Mount(request.mountPoint, QStringLiteral("cifs"), request.share);
     return code;
   }
   std::uint32_t Unmount(const QString& mountPoint) override {
@@ -177,20 +177,26 @@ TEST(NetGetVolThread, ReportsSpaceOnTheMainThread) {
   TFakeVolumeSystem volumes;
   volumes.Mount("/mnt/data", "cifs", "//server/data", TFsStats{0, 111, 999, 1, 255});
   bool done = false;
-  TNetGetVolThread thread("//server/data/x", [&](TNetGetVolThread& t) {
-    done = true;
-    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-    EXPECT_TRUE(t.Success());
-    EXPECT_EQ(t.FreeSpace(), 111u);
-    EXPECT_EQ(t.TotalSpace(), 999u);
-  }, volumes);
+  TNetGetVolThread thread(
+      "//server/data/x",
+      [&](TNetGetVolThread& t) {
+        done = true;
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        EXPECT_TRUE(t.Success());
+        EXPECT_EQ(t.FreeSpace(), 111u);
+        EXPECT_EQ(t.TotalSpace(), 999u);
+      },
+      volumes);
   while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 TEST(NetGetVolThread, DeletedOwnerIsNotCalledBack) {
   TFakeVolumeSystem volumes;
   bool called = false;
-  { TNetGetVolThread thread("//server/none", [&](TNetGetVolThread&) { called = true; }, volumes); }
+  {
+    TNetGetVolThread thread(
+        "//server/none", [&](TNetGetVolThread&) { called = true; }, volumes);
+  }
   QCoreApplication::processEvents();
   EXPECT_FALSE(called);
 }
@@ -206,12 +212,20 @@ TEST(CifsShareMounter, PassesThePasswordOnlyInAPrivateCredentialsFile) {
   QFile script(bin + "/mount.cifs");
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
   script.write(QString("#!/bin/sh\n"
-                       "printf '%s\\n' \"$@\" > '" + record + ".args'\n"
+                       "printf '%s\\n' \"$@\" > '" +
+                       record +
+                       ".args'\n"
                        "cred=${4#credentials=}\n"
-                       "stat -c %a \"$cred\" > '" + record + ".mode'\n"
-                       "cat \"$cred\" > '" + record + ".cred'\n"
-                       "[ \"$1\" = //server/refuse ] && { echo 'mount error(13): Permission denied' >&2; exit 32; }\n"
-                       "exit 0\n").toUtf8());
+                       "stat -c %a \"$cred\" > '" +
+                       record +
+                       ".mode'\n"
+                       "cat \"$cred\" > '" +
+                       record +
+                       ".cred'\n"
+                       "[ \"$1\" = //server/refuse ] && { echo 'mount error(13): Permission "
+                       "denied' >&2; exit 32; }\n"
+                       "exit 0\n")
+                   .toUtf8());
   script.close();
   ::chmod(QFile::encodeName(script.fileName()).constData(), 0755);
   TScopedEnv path("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toUtf8());
@@ -234,7 +248,8 @@ TEST(CifsShareMounter, PassesThePasswordOnlyInAPrivateCredentialsFile) {
   EXPECT_FALSE(QFileInfo::exists(credPath));
 
   EXPECT_EQ(mounter.Mount({"//server/refuse", "/mnt/x", "bob", "pw"}), kErrorLogonFailure);
-  EXPECT_EQ(mounter.Mount({"//server/share", "/mnt/x", "bob", "line\nbreak"}), kErrorInvalidParameter);
+  EXPECT_EQ(mounter.Mount({"//server/share", "/mnt/x", "bob", "line\nbreak"}),
+            kErrorInvalidParameter);
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ void LetEventsRun() {
 // Waits like a console run: |timeout| ms, or until the end in steps that let the
 // event loop run (and, with cancellable, end the wait once CancelExecute was called).
 bool WaitLikeConsole(TChildProcess& child, int timeout, bool cancellable) {
-  if (timeout != 0) return child.waitFor(static_cast<int>(std::abs(static_cast<long long>(timeout))));
+  if (timeout != 0)
+    return child.waitFor(static_cast<int>(std::abs(static_cast<long long>(timeout))));
   for (;;) {
     if (child.waitFor(kWaitStepMs)) return true;
     LetEventsRun();
@@ -90,7 +91,8 @@ bool WaitLikeConsole(TChildProcess& child, int timeout, bool cancellable) {
 // and a line break at the end gives no further empty line.
 QStringList TextLines(const QString& text) {
   QString normal = text;
-  normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  normal.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   if (normal.endsWith(QLatin1Char('\n'))) normal.chop(1);
   return normal.isEmpty() && text.isEmpty() ? QStringList() : normal.split(QLatin1Char('\n'));
 }
@@ -117,8 +119,9 @@ TFileKind KindOfFile(const QString& file, const QString& workDir) {
     return TFileKind::kProgram;
   const QFileInfo info(QDir(workDir.isEmpty() ? QDir::currentPath() : workDir), file);
   if (!info.exists()) return TFileKind::kMissing;
-  return file.contains(QLatin1Char('/')) && info.isFile() && info.isExecutable() ? TFileKind::kProgram
-                                                                                 : TFileKind::kDocument;
+  return file.contains(QLatin1Char('/')) && info.isFile() && info.isExecutable()
+             ? TFileKind::kProgram
+             : TFileKind::kDocument;
 }
 
 // Starts File with Params, elevated through pkexec when asked and needed, and
@@ -145,7 +148,8 @@ std::unique_ptr<TChildProcess> StartThroughShell(const QString& file, const QStr
   int errnoValue = 0;
   std::unique_ptr<TChildProcess> child = TChildProcess::Start(
       SpecOf(program, args, workDir, TChildOutput::kInherit, true), step, errnoValue);
-  if (!child) error = step == TStartStep::kPipe ? kErrorPipeCreation : WinErrorFromErrno(errnoValue);
+  if (!child)
+    error = step == TStartStep::kPipe ? kErrorPipeCreation : WinErrorFromErrno(errnoValue);
   return child;
 }
 
@@ -155,7 +159,9 @@ void SetProcessMessages(IProcessMessages* messages) {
   g_messages = messages ? messages : &g_quietMessages;
 }
 
-IProcessMessages* InstalledProcessMessages() { return g_messages == &g_quietMessages ? nullptr : g_messages; }
+IProcessMessages* InstalledProcessMessages() {
+  return g_messages == &g_quietMessages ? nullptr : g_messages;
+}
 
 QStringList SplitCommandLine(const QString& CmdLine) {
   QStringList fields;
@@ -202,7 +208,8 @@ std::uint32_t ExecuteConsoleProcess(const QString& AppName, const QString& CmdLi
   const bool ownConsole = captureBit && (Flags & kExecOwnConsole) != 0;
   TChildOutput output = TChildOutput::kInherit;
   if (captureBit && !ownConsole)
-    output = (Flags & kExecCaptureErrors) ? TChildOutput::kCaptureBoth : TChildOutput::kCaptureStdout;
+    output =
+        (Flags & kExecCaptureErrors) ? TChildOutput::kCaptureBoth : TChildOutput::kCaptureStdout;
 
   TStartStep step;
   int error = 0;
@@ -252,7 +259,8 @@ TProcessHandle StartProcessAsUser(const QString& User, const QString& /*Domain*/
     if (!IsElevated()) throw EProcessError(QString(), kErrorNotSupported);
     QStringList args{QStringLiteral("-u"), User, QStringLiteral("--")};
     args += SplitCommandLine(CmdLine);
-    return StartOrThrow(SpecOf(QStringLiteral("runuser"), args, WorkDir, TChildOutput::kInherit, false));
+    return StartOrThrow(
+        SpecOf(QStringLiteral("runuser"), args, WorkDir, TChildOutput::kInherit, false));
   } catch (const EProcessError& e) {
     throw EProcessError(SystemErrorMessage(e.Code()), e.Code());
   }
@@ -276,7 +284,8 @@ std::uint32_t WaitForProcess(TProcessHandle& Handle, int Timeout, bool ExitCodeA
 std::uint32_t ShellExecuteWait(const QString& File, const QString& Params, const QString& WorkDir,
                                bool Elevated, int Timeout, bool ExitCodeAlways) {
   std::uint32_t error = 0;
-  const std::unique_ptr<TChildProcess> child = StartThroughShell(File, Params, WorkDir, Elevated, error);
+  const std::unique_ptr<TChildProcess> child =
+      StartThroughShell(File, Params, WorkDir, Elevated, error);
   if (!child) return error;
   const bool ended = WaitLikeConsole(*child, Timeout, false);
   if (!ended && !ExitCodeAlways) return kWaitTimeout;

@@ -38,11 +38,11 @@ inline constexpr std::uint32_t kExitCodeFlag = 0x20000000;
 inline constexpr std::uint32_t kErrorPipeCreation = 535;
 
 // Flags of a console run.
-inline constexpr std::uint8_t kExecCaptureOutput = 0x01;  // output into the pipe, no window
-inline constexpr std::uint8_t kExecCaptureErrors = 0x02;  // with 0x01: the error output too
-inline constexpr std::uint8_t kExecOwnConsole = 0x04;     // with 0x01: nothing captured, and
-                                                          // the program is ended after the wait
-inline constexpr std::uint8_t kExecShowOutput = 0x08;     // with 0x01 and no receiver: show it
+inline constexpr std::uint8_t kExecCaptureOutput = 0x01;     // output into the pipe, no window
+inline constexpr std::uint8_t kExecCaptureErrors = 0x02;     // with 0x01: the error output too
+inline constexpr std::uint8_t kExecOwnConsole = 0x04;        // with 0x01: nothing captured, and
+                                                             // the program is ended after the wait
+inline constexpr std::uint8_t kExecShowOutput = 0x08;        // with 0x01 and no receiver: show it
 inline constexpr std::uint8_t kExecPipeErrorMessage = 0x10;  // report pipe failures in a box
 
 // Raised by StartProcess and StartProcessAsUser; the message is the system's text.

@@ -11,11 +11,11 @@
 #include <QThread>
 #include <QTimer>
 
-#include "platform/win_error.h"
 #include "platform/testing/forked_child.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST(JoinCommandLine, SplitGivesBackEveryField) {
       {"/opt/my app/run", "", "a\tb", R"(say "hi")", "\"", "\"\"", "x\"", "a;touch x", "$(id)"},
   };
   for (const QStringList& fields : cases)
-    EXPECT_EQ(SplitCommandLine(JoinCommandLine(fields)), fields) << JoinCommandLine(fields).toStdString();
+    EXPECT_EQ(SplitCommandLine(JoinCommandLine(fields)), fields)
+        << JoinCommandLine(fields).toStdString();
 }
 
 TEST(ExecuteConsole, ResultOfTheProgramsEnd) {
@@ -93,7 +94,8 @@ TEST(ExecuteConsole, ResultOfTheProgramsEnd) {
       {"", kErrorFileNotFound},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ExecuteConsole(c.cmd, QString(), kExecCaptureOutput, 60000, false, nullptr), c.result) << c.cmd;
+    EXPECT_EQ(ExecuteConsole(c.cmd, QString(), kExecCaptureOutput, 60000, false, nullptr), c.result)
+        << c.cmd;
 }
 
 TEST(ExecuteConsole, CapturesTheOutputOfAMegabyteWhileTheProgramRuns) {
@@ -113,7 +115,9 @@ TEST(ExecuteConsole, OutputFlagsWorkFolderAndArguments) {
   const QString both = "sh -c \"echo out; echo err >&2; printf 'a\\000b\\n'\"";
   EXPECT_EQ(ExecuteConsole(both, QString(), kExecCaptureOutput, 60000, false, &lines), 0u);
   EXPECT_EQ(lines, QStringList({"out", QString::fromUtf8("a\0b", 3)}));  // zero byte kept
-  EXPECT_EQ(ExecuteConsole(both, QString(), kExecCaptureOutput | kExecCaptureErrors, 60000, false, &lines), 0u);
+  EXPECT_EQ(ExecuteConsole(both, QString(), kExecCaptureOutput | kExecCaptureErrors, 60000, false,
+                           &lines),
+            0u);
   EXPECT_EQ(lines.mid(0, 2), QStringList({"out", "err"}));
 
   // The work folder, and an argument with shell characters that stays one argument.
@@ -123,8 +127,8 @@ TEST(ExecuteConsole, OutputFlagsWorkFolderAndArguments) {
   EXPECT_EQ(lines, QStringList({scratch.path(), "a; rm -rf x|$HOME|"}));
 
   // The output of a failed program is read too; AppName names the program.
-  EXPECT_EQ(ExecuteConsoleProcess("/bin/sh", "sh -c \"echo x; exit 2\"", QString(), kExecCaptureOutput,
-                                  60000, false, &lines, 850),
+  EXPECT_EQ(ExecuteConsoleProcess("/bin/sh", "sh -c \"echo x; exit 2\"", QString(),
+                                  kExecCaptureOutput, 60000, false, &lines, 850),
             2 | kExitCodeFlag);
   EXPECT_EQ(lines, QStringList{"x"});
 
@@ -132,7 +136,8 @@ TEST(ExecuteConsole, OutputFlagsWorkFolderAndArguments) {
   TRecordingMessages messages;
   ExecuteConsoleProcess("/bin/echo", "echo shown", QString(), kExecCaptureOutput | kExecShowOutput,
                         60000, false, nullptr, 850);
-  ExecuteConsoleProcess("/bin/echo", "echo quiet", QString(), kExecCaptureOutput, 60000, false, nullptr, 850);
+  ExecuteConsoleProcess("/bin/echo", "echo quiet", QString(), kExecCaptureOutput, 60000, false,
+                        nullptr, 850);
   EXPECT_EQ(messages.shown, QStringList({"/bin/echo", "shown\n"}));
 }
 
@@ -179,7 +184,8 @@ TEST(ExecuteConsole, CancelEndsTheWaitWithoutTimeOut) {
   EXPECT_TRUE(lines.isEmpty());
   KillByPidFile(pidFile);
   // The next run clears the flag.
-  EXPECT_EQ(ExecuteConsole("sh -c \"exit 0\"", QString(), kExecCaptureOutput, 0, false, nullptr), 0u);
+  EXPECT_EQ(ExecuteConsole("sh -c \"exit 0\"", QString(), kExecCaptureOutput, 0, false, nullptr),
+            0u);
 }
 
 TEST(StartProcess, HandleIsWaitedForUntilTheProgramEnds) {
@@ -221,8 +227,8 @@ TEST(StartProcessAsUser, RunsUnderTheOtherAccount) {
   if (nobody == nullptr) GTEST_SKIP() << "no account 'nobody'";
   ::chmod(scratch.bytes().constData(), 0777);
   const QString out = scratch.path() + "/id";
-  TProcessHandle handle =
-      StartProcessAsUser("nobody", "DOMAIN", "secret", "sh -c \"id -u > " + out + "\"", scratch.path());
+  TProcessHandle handle = StartProcessAsUser("nobody", "DOMAIN", "secret",
+                                             "sh -c \"id -u > " + out + "\"", scratch.path());
   EXPECT_EQ(WaitForProcess(handle, -1, false), 0u);
   EXPECT_EQ(ReadFile(out).trimmed().toUInt(), nobody->pw_uid);
 }
@@ -233,8 +239,9 @@ class ShellExecuteTest : public ::testing::Test {
   void SetUp() override {
     ::chmod(m_scratch.bytes().constData(), 0777);
     for (const char* tool : {"pkexec", "xdg-open"})
-      WriteScript(bin(tool), "printf '%s|' \"$0\" \"$@\" >> '" + record().toUtf8() + "'\n"
-                             "[ \"$1\" = sh ] && shift && exec sh \"$@\"\nexit 0\n");
+      WriteScript(bin(tool), "printf '%s|' \"$0\" \"$@\" >> '" + record().toUtf8() +
+                                 "'\n"
+                                 "[ \"$1\" = sh ] && shift && exec sh \"$@\"\nexit 0\n");
   }
   QString bin(const char* tool) const { return m_scratch.path() + "/" + tool; }
   QString record() const { return m_scratch.path() + "/record"; }
@@ -247,9 +254,12 @@ class ShellExecuteTest : public ::testing::Test {
 };
 
 TEST_F(ShellExecuteTest, StartsProgramsAndOpensDocuments) {
-  EXPECT_EQ(ShellExecuteWait("sh", "-c \"exit 5\"", QString(), false, 60000, false), 5 | kExitCodeFlag);
-  EXPECT_EQ(ShellExecuteWait("/nonexistent/program", "", QString(), false, 60000, false), kErrorFileNotFound);
-  EXPECT_EQ(ShellExecuteWait("notes.txt", "", m_scratch.path(), false, 60000, false), kErrorFileNotFound);
+  EXPECT_EQ(ShellExecuteWait("sh", "-c \"exit 5\"", QString(), false, 60000, false),
+            5 | kExitCodeFlag);
+  EXPECT_EQ(ShellExecuteWait("/nonexistent/program", "", QString(), false, 60000, false),
+            kErrorFileNotFound);
+  EXPECT_EQ(ShellExecuteWait("notes.txt", "", m_scratch.path(), false, 60000, false),
+            kErrorFileNotFound);
   // A document is handed to the desktop's opener.
   WriteScript(m_scratch.path() + "/notes.txt", "");
   ::chmod(QFile::encodeName(m_scratch.path() + "/notes.txt").constData(), 0644);
@@ -260,7 +270,8 @@ TEST_F(ShellExecuteTest, StartsProgramsAndOpensDocuments) {
 TEST_F(ShellExecuteTest, ElevatesThroughPkexecUnlessElevated) {
   if (::geteuid() == 0) {
     // Already elevated: the program runs as it is, and RunElevated starts nothing.
-    EXPECT_EQ(ShellExecuteWait("sh", "-c \"exit 6\"", QString(), true, 60000, false), 6 | kExitCodeFlag);
+    EXPECT_EQ(ShellExecuteWait("sh", "-c \"exit 6\"", QString(), true, 60000, false),
+              6 | kExitCodeFlag);
     EXPECT_FALSE(RunElevatedHere("sh", "-c true"));
     EXPECT_EQ(recorded(), "");
     // As another user the same call goes through pkexec.
@@ -268,11 +279,13 @@ TEST_F(ShellExecuteTest, ElevatesThroughPkexecUnlessElevated) {
     if (nobody == nullptr) GTEST_SKIP() << "no account 'nobody'";
     TForkedChild child([&] {
       return ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 &&
-             ShellExecuteWait("sh", "-c \"exit 6\"", QString(), true, 60000, false) == (6 | kExitCodeFlag);
+             ShellExecuteWait("sh", "-c \"exit 6\"", QString(), true, 60000, false) ==
+                 (6 | kExitCodeFlag);
     });
     EXPECT_TRUE(child.succeeded());
   } else {
-    EXPECT_EQ(ShellExecuteWait("sh", "-c \"exit 6\"", QString(), true, 60000, false), 6 | kExitCodeFlag);
+    EXPECT_EQ(ShellExecuteWait("sh", "-c \"exit 6\"", QString(), true, 60000, false),
+              6 | kExitCodeFlag);
   }
   EXPECT_EQ(recorded(), "pkexec|sh|-c|exit 6|");
 }

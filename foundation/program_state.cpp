@@ -6,9 +6,12 @@
 
 int FtpLogCodePage(int encoding) {
   switch (encoding) {
-    case 1: return 850;
-    case 2: return 65001;
-    default: return 20127;
+    case 1:
+      return 850;
+    case 2:
+      return 65001;
+    default:
+      return 20127;
   }
 }
 

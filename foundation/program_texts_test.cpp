@@ -111,12 +111,14 @@ TEST(ProgramTexts, ProgramIdentity) {
   EXPECT_EQ(BitnessSuffix(), " - 64-bit");
   EXPECT_EQ(ProgramTitleWithBuild(0), "Korvane - 64-bit");
   // The log header names four parts of the version, the mail's User-Agent three.
-  EXPECT_EQ(ProgramTitleWithBuild(4), "Korvane - 64-bit (Version " + QString(kv::kVersionText) + ")");
+  EXPECT_EQ(ProgramTitleWithBuild(4),
+            "Korvane - 64-bit (Version " + QString(kv::kVersionText) + ")");
   EXPECT_EQ(QString(kv::kVersionText).count('.'), 3);
   EXPECT_EQ(ProgramTitleWithBuild(3),
             "Korvane - 64-bit (Version " + QString(kv::kVersionText).section('.', 0, 2) + ")");
   EXPECT_EQ(UserNameLine(), "User name: " + GetLoginName());
-  EXPECT_TRUE(MakerNoticeLine().contains(ProgramState().ProductYears)) << MakerNoticeLine().toStdString();
+  EXPECT_TRUE(MakerNoticeLine().contains(ProgramState().ProductYears))
+      << MakerNoticeLine().toStdString();
   EXPECT_TRUE(MakerNoticeAddress().startsWith(MakerNoticeLine() + "\r\n"));
 }
 

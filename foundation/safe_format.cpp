@@ -1,11 +1,10 @@
 #include "foundation/safe_format.h"
 
-#include "foundation/translate.h"
-
 #include <QLocale>
-
 #include <cmath>
 #include <optional>
+
+#include "foundation/translate.h"
 
 namespace {
 
@@ -41,7 +40,8 @@ std::uint64_t UnsignedBits(const TFormatArg::Value& v) {
 QString ZeroPadded(QString digits, int precision) {
   bool negative = digits.startsWith(QLatin1Char('-'));
   if (negative) digits.remove(0, 1);
-  if (precision > digits.size()) digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
+  if (precision > digits.size())
+    digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
   return negative ? QLatin1Char('-') + digits : digits;
 }
 
@@ -61,7 +61,10 @@ std::optional<QString> Convert(const TSpec& spec, const TFormatArg::Value& v) {
     case 'x':
       if (!AsInteger(v)) return std::nullopt;
       return ZeroPadded(QString::number(UnsignedBits(v), 16).toUpper(), spec.precision);
-    case 'f': case 'e': case 'g': case 'n': {
+    case 'f':
+    case 'e':
+    case 'g':
+    case 'n': {
       auto f = AsFloat(v);
       if (!f) return std::nullopt;
       const QChar t = spec.type.toLower();

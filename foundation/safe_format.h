@@ -14,7 +14,6 @@
 // pattern whose arguments do not fit never crashes or throws.
 #include <QList>
 #include <QString>
-
 #include <cstdint>
 #include <type_traits>
 #include <variant>

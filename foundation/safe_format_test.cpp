@@ -1,8 +1,8 @@
 #include "foundation/safe_format.h"
 
-#include "platform/testing/qt_printers.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/testing/qt_printers.h"
 
 namespace {
 

@@ -97,15 +97,18 @@ QStringList ItemsToConfirm(const QList<TItem>& items, int operation) {
 
 // Performs the items in order with the windows the flags ask for; stops at the first
 // failure. 0, kErrorCancelled, or the failure's Windows error code.
-std::uint32_t RunItems(const QList<TItem>& items, std::uint32_t flags, int operation, const QString& title) {
+std::uint32_t RunItems(const QList<TItem>& items, std::uint32_t flags, int operation,
+                       const QString& title) {
   IShellOperationUi* ui = ShellOperationUi();
   if (ui != nullptr && !(flags & FOF_NOCONFIRMATION)) {
     const QStringList confirm = ItemsToConfirm(items, operation);
-    if (!confirm.isEmpty() && !ui->ConfirmOperation(operation, confirm, (flags & FOF_ALLOWUNDO) != 0))
+    if (!confirm.isEmpty() &&
+        !ui->ConfirmOperation(operation, confirm, (flags & FOF_ALLOWUNDO) != 0))
       return kErrorCancelled;
   }
   IShellOperationUi* progress = ui != nullptr && !(flags & FOF_SILENT) ? ui : nullptr;
-  if (progress != nullptr) progress->ProgressStart(operation, title, static_cast<int>(items.size()));
+  if (progress != nullptr)
+    progress->ProgressStart(operation, title, static_cast<int>(items.size()));
   std::uint32_t error = 0;
   QString failed;
   for (qsizetype i = 0; i < items.size() && error == 0; ++i) {

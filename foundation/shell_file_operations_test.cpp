@@ -118,16 +118,20 @@ TEST_F(ShellOperationWindowsTest, QuestionsProgressAndErrorsFollowTheFlags) {
   ASSERT_TRUE(WriteTestFile(path("b"), "x"));
   // Declined: nothing is deleted.
   m_ui.confirmAnswer = false;
-  EXPECT_EQ(ShellDeleteFiles(0, {path("a"), path("b")}, QStringLiteral("Removing"), false, false), 1223);
+  EXPECT_EQ(ShellDeleteFiles(0, {path("a"), path("b")}, QStringLiteral("Removing"), false, false),
+            1223);
   EXPECT_TRUE(QFileInfo::exists(path("a")));
   EXPECT_EQ(m_ui.calls, QStringList({QStringLiteral("confirm 3 2 0")}));
   // Cancelled at the second item: the first is gone, the second stays.
   m_ui.calls.clear();
   m_ui.confirmAnswer = true;
   m_ui.cancelAtStep = 1;
-  EXPECT_EQ(ShellDeleteFiles(0, {path("a"), path("b")}, QStringLiteral("Removing"), false, false), 1223);
-  EXPECT_EQ(m_ui.calls, QStringList({QStringLiteral("confirm 3 2 0"), QStringLiteral("start 3 Removing 2"),
-                                     QStringLiteral("step 0 a"), QStringLiteral("step 1 b"), QStringLiteral("end")}));
+  EXPECT_EQ(ShellDeleteFiles(0, {path("a"), path("b")}, QStringLiteral("Removing"), false, false),
+            1223);
+  EXPECT_EQ(
+      m_ui.calls,
+      QStringList({QStringLiteral("confirm 3 2 0"), QStringLiteral("start 3 Removing 2"),
+                   QStringLiteral("step 0 a"), QStringLiteral("step 1 b"), QStringLiteral("end")}));
   EXPECT_FALSE(QFileInfo::exists(path("a")));
   EXPECT_TRUE(QFileInfo::exists(path("b")));
   // Silent: no window at all.
@@ -140,11 +144,14 @@ TEST_F(ShellOperationWindowsTest, ACopyAsksOnlyToReplaceAndShowsItsError) {
   ASSERT_TRUE(WriteTestFile(path("s"), "new"));
   ASSERT_TRUE(WriteTestFile(path("d"), "old"));
   m_ui.confirmAnswer = false;
-  EXPECT_EQ(ShellFileOperation(0, {path("s")}, {path("d")}, FOF_MULTIDESTFILES | FOF_SILENT, FO_COPY, QString()),
+  EXPECT_EQ(ShellFileOperation(0, {path("s")}, {path("d")}, FOF_MULTIDESTFILES | FOF_SILENT,
+                               FO_COPY, QString()),
             1223);
   EXPECT_EQ(ReadAll(path("d")), QByteArray("old"));
   m_ui.calls.clear();
-  EXPECT_EQ(ShellFileOperation(0, {path("s")}, {path("e")}, FOF_MULTIDESTFILES | FOF_SILENT, FO_COPY, QString()), 0);
+  EXPECT_EQ(ShellFileOperation(0, {path("s")}, {path("e")}, FOF_MULTIDESTFILES | FOF_SILENT,
+                               FO_COPY, QString()),
+            0);
   EXPECT_TRUE(m_ui.calls.isEmpty());  // a new file: nothing to ask
   EXPECT_EQ(ShellItemCopy(0, path("missing"), path("x"), false), static_cast<qint32>(0x80070002));
   EXPECT_EQ(m_ui.calls.last(), QStringLiteral("error missing 2"));

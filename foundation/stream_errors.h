@@ -3,7 +3,6 @@
 // layer. Each carries the complete, translated message that the user sees.
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <exception>
 

@@ -89,7 +89,8 @@ bool IsLineControl(char16_t c) {
 }  // namespace
 
 QString EscapeLineControls(const QString& s) {
-  const auto first = std::find_if(s.begin(), s.end(), [](QChar c) { return IsLineControl(c.unicode()); });
+  const auto first =
+      std::find_if(s.begin(), s.end(), [](QChar c) { return IsLineControl(c.unicode()); });
   if (first == s.end()) return s;
   QString out = s.first(first - s.begin());
   out.reserve(s.size() + 8);

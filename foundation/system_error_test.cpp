@@ -1,11 +1,11 @@
 #include "foundation/system_error.h"
 
-#include "platform/win_error.h"
-#include "platform/testing/qt_printers.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(SystemErrorMessage, TextWithTheCodeInHex) {
       {112, "There is not enough space on the disk. (0x00000070)"},
       {0x80070005, "Access is denied. (0x80070005)"},
       {kErrnoCodeBase + EPROTO, "Protocol error (0x20EE0047)"},
-      {0x12345, "Error code = 0x00012345"},        // no text
+      {0x12345, "Error code = 0x00012345"},  // no text
       {0xDEADBEEF, "Error code = 0xDEADBEEF"},
   };
   for (const auto& c : cases)

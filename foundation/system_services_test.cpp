@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include "foundation/program_info.h"
-#include "platform/win_error.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_files.h"
+#include "platform/win_error.h"
 
 namespace {
 

@@ -57,20 +57,25 @@ QString InLogFolder(const QString& name, const TProgramState& state) {
 
 constexpr std::array<TTaskPlaceholder, 10> TaskPlaceholders = {{
     {u"%date%",
-     [](const QString&, const TNameContext& c) { return c.now.date().toString(QStringLiteral("yyyy-MM-dd")); }},
+     [](const QString&, const TNameContext& c) {
+       return c.now.date().toString(QStringLiteral("yyyy-MM-dd"));
+     }},
     {u"%time%",
-     [](const QString&, const TNameContext& c) { return c.now.time().toString(QStringLiteral("HHmmss")); }},
+     [](const QString&, const TNameContext& c) {
+       return c.now.time().toString(QStringLiteral("HHmmss"));
+     }},
     {u"%yaw%", [](const QString&, const TNameContext& c) { return YearAndWeek(c.now.date()); }},
     {u"%yam%",
-     [](const QString&, const TNameContext& c) { return c.now.date().toString(QStringLiteral("yyyy-MM")); }},
-    {u"%year%", [](const QString&, const TNameContext& c) { return ZeroPadInt(4, c.now.date().year()); }},
+     [](const QString&, const TNameContext& c) {
+       return c.now.date().toString(QStringLiteral("yyyy-MM"));
+     }},
+    {u"%year%",
+     [](const QString&, const TNameContext& c) { return ZeroPadInt(4, c.now.date().year()); }},
     {u"%username%", [](const QString&, const TNameContext&) { return GetLoginName(); }},
     {u"%computername%", [](const QString&, const TNameContext&) { return GetLocalComputerName(); }},
     {u"%dest%", [](const QString& destination, const TNameContext&) { return destination; }},
-    {u"%drive%",
-     [](const QString& destination, const TNameContext& c) {
-       return DriveOfDestination(destination, *c.volumes);
-     }},
+    {u"%drive%", [](const QString& destination,
+                    const TNameContext& c) { return DriveOfDestination(destination, *c.volumes); }},
     {u"%volume%",
      [](const QString& destination, const TNameContext& c) {
        return VolumeOfDestination(destination, *c.volumes);

@@ -19,7 +19,8 @@ void InitPrinterSettings(TPrinterSettings& settings) {
   settings.Orientation = TPrinterOrientation::poPortrait;
 }
 
-void LoadPrinterSettings(const QString& iniName, const QString& section, TPrinterSettings& settings) {
+void LoadPrinterSettings(const QString& iniName, const QString& section,
+                         TPrinterSettings& settings) {
   if (iniName.isEmpty() || section.isEmpty()) return;
   const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(iniName);
   settings.PrinterName = ini.ReadString(section, QStringLiteral("Printer"), QString());
@@ -27,15 +28,18 @@ void LoadPrinterSettings(const QString& iniName, const QString& section, TPrinte
   settings.Margins.setBottom(ini.ReadInteger(section, QStringLiteral("BottomMargin"), 150));
   settings.Margins.setLeft(ini.ReadInteger(section, QStringLiteral("LeftMargin"), 200));
   settings.Margins.setRight(ini.ReadInteger(section, QStringLiteral("RightMargin"), 100));
-  settings.FontName = ini.ReadString(section, QStringLiteral("FontName"), QStringLiteral("Courier New"));
+  settings.FontName =
+      ini.ReadString(section, QStringLiteral("FontName"), QStringLiteral("Courier New"));
   settings.FontSize = ini.ReadInteger(section, QStringLiteral("FontSize"), 10);
-  settings.FontStyle = TFontStyles::FromByte(static_cast<std::uint8_t>(ini.ReadInteger(section, QStringLiteral("FontStyle"), 0)));
+  settings.FontStyle = TFontStyles::FromByte(
+      static_cast<std::uint8_t>(ini.ReadInteger(section, QStringLiteral("FontStyle"), 0)));
   settings.Orientation = ini.ReadInteger(section, QStringLiteral("Orientation"), 0) == 1
                              ? TPrinterOrientation::poLandscape
                              : TPrinterOrientation::poPortrait;
 }
 
-void SavePrinterSettings(const QString& iniName, const QString& section, const TPrinterSettings& settings) {
+void SavePrinterSettings(const QString& iniName, const QString& section,
+                         const TPrinterSettings& settings) {
   if (iniName.isEmpty() || section.isEmpty()) return;
   TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(iniName, false);
   ini.WriteString(section, QStringLiteral("Printer"), settings.PrinterName);
@@ -59,7 +63,8 @@ bool LoadViewSettings(const QString& iniName, TViewSettings& view) {
   view.Width = ini.ReadInteger(kView, QStringLiteral("Width"), view.Width);
   view.FontName = ini.ReadString(kView, QStringLiteral("FontName"), view.FontName);
   view.FontSize = ini.ReadInteger(kView, QStringLiteral("FontSize"), view.FontSize);
-  view.FontStyle = TFontStyles::FromByte(static_cast<std::uint8_t>(ini.ReadInteger(kView, QStringLiteral("FontStyle"), 0)));
+  view.FontStyle = TFontStyles::FromByte(
+      static_cast<std::uint8_t>(ini.ReadInteger(kView, QStringLiteral("FontStyle"), 0)));
   return true;
 }
 

@@ -14,12 +14,14 @@ void InitPrinterSettings(TPrinterSettings& settings);
 // Reads settings from section of iniName; a missing key (or file) gives its default, an
 // orientation other than 0 or 1 gives portrait. With an empty iniName or section the
 // settings are left unchanged. Throws EFOpenError when the file cannot be read.
-void LoadPrinterSettings(const QString& iniName, const QString& section, TPrinterSettings& settings);
+void LoadPrinterSettings(const QString& iniName, const QString& section,
+                         TPrinterSettings& settings);
 // Writes the keys Printer, TopMargin, BottomMargin, LeftMargin, RightMargin, FontName,
 // FontSize, FontStyle and Orientation into section of iniName and writes the file out;
 // nothing with an empty iniName or section. Throws EWriteError when the file cannot be
 // written (the old file then stays as it was).
-void SavePrinterSettings(const QString& iniName, const QString& section, const TPrinterSettings& settings);
+void SavePrinterSettings(const QString& iniName, const QString& section,
+                         const TPrinterSettings& settings);
 
 // The viewer's window (its frame's place and size) and its text font.
 struct TViewSettings {

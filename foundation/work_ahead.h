@@ -22,7 +22,10 @@ class TWorkAhead final {
  public:
   // Starts the helper at once. count >= 0, window >= 1.
   TWorkAhead(int count, int window, std::function<R(int)> work)
-      : m_count(count), m_window(std::max(window, 1)), m_work(std::move(work)), m_results(size_t(std::max(count, 0))) {
+      : m_count(count),
+        m_window(std::max(window, 1)),
+        m_work(std::move(work)),
+        m_results(size_t(std::max(count, 0))) {
     m_thread = std::thread([this] { Run(); });
   }
   ~TWorkAhead() { Stop(); }
@@ -84,9 +87,9 @@ class TWorkAhead final {
   std::mutex m_mutex;
   std::condition_variable m_room;      // the caller took an index, or stops
   std::condition_variable m_progress;  // the helper reached the count the caller waits for
-  int m_taken = 0;   // indexes the caller has taken (or is waiting for)
-  int m_done = 0;    // indexes whose results are in
-  int m_wanted = 0;  // the done count the waiting caller waits for; 0: none waits
+  int m_taken = 0;                     // indexes the caller has taken (or is waiting for)
+  int m_done = 0;                      // indexes whose results are in
+  int m_wanted = 0;                    // the done count the waiting caller waits for; 0: none waits
   bool m_stopping = false;
   std::thread m_thread;
 };

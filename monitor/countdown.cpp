@@ -4,7 +4,8 @@
 
 TIntervalField IntervalFieldFromSeconds(std::uint32_t seconds) {
   if (seconds > 299) seconds = seconds / 60 * 60;
-  if (seconds % 60 != 0) return {TIntervalUnit::Seconds, int(std::clamp<std::uint32_t>(seconds, 5, 295))};
+  if (seconds % 60 != 0)
+    return {TIntervalUnit::Seconds, int(std::clamp<std::uint32_t>(seconds, 5, 295))};
   return {TIntervalUnit::Minutes, int(std::clamp<std::uint32_t>(seconds / 60, 1, 360))};
 }
 

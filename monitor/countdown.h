@@ -11,7 +11,9 @@ struct TIntervalField {
   TIntervalUnit unit = TIntervalUnit::Seconds;
   int value = 30;
   // The interval in seconds.
-  std::uint32_t Seconds() const { return unit == TIntervalUnit::Minutes ? std::uint32_t(value) * 60 : std::uint32_t(value); }
+  std::uint32_t Seconds() const {
+    return unit == TIntervalUnit::Minutes ? std::uint32_t(value) * 60 : std::uint32_t(value);
+  }
 };
 
 // The field for an interval read from the settings: above 299 seconds it is cut to

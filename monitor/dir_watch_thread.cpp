@@ -29,7 +29,8 @@ bool IsBelow(const QString& path, const QString& folder) {
 
 }  // namespace
 
-TDirWatchThread::TDirWatchThread(const QString& directory, std::uint32_t filter, bool subTree, TDirWatchSink sink)
+TDirWatchThread::TDirWatchThread(const QString& directory, std::uint32_t filter, bool subTree,
+                                 TDirWatchSink sink)
     : m_directory(directory),
       m_filter(filter),
       m_mask(FilterToInotifyMask(filter)),
@@ -38,8 +39,9 @@ TDirWatchThread::TDirWatchThread(const QString& directory, std::uint32_t filter,
   int error = m_queue.OpenError();
   if (error == 0) m_rootWd = AddWatch(QString(), error);
   if (m_rootWd < 0)
-    throw EDirectoryWatchError(SafeFormat(Tr("Error trying to create file handle for \"%s\". Error code: %d"),
-                                          directory, WinErrorFromErrno(error, TErrnoSite::kFolder)));
+    throw EDirectoryWatchError(
+        SafeFormat(Tr("Error trying to create file handle for \"%s\". Error code: %d"), directory,
+                   WinErrorFromErrno(error, TErrnoSite::kFolder)));
   if (m_subTree) WatchTree(QString(), false);
   m_thread = std::thread([this] { Execute(); });
 }
@@ -64,7 +66,9 @@ void TDirWatchThread::WatchTree(const QString& rel, bool report) {
     int error = 0;
     if (!folder.isEmpty() && AddWatch(folder, error) < 0) continue;  // gone again, or not a folder
     TDirReader reader;
-    if (reader.Open(folder.isEmpty() ? m_directory : m_directory + QLatin1Char('/') + folder, false) != 0) continue;
+    if (reader.Open(folder.isEmpty() ? m_directory : m_directory + QLatin1Char('/') + folder,
+                    false) != 0)
+      continue;
     TDirEntry entry;
     while (reader.Next(entry)) {
       bool isDir = entry.type == DT_DIR;
@@ -130,7 +134,8 @@ bool TDirWatchThread::Handle(const TInotifyEvent& event) {
 
 void TDirWatchThread::HandleNamed(const TInotifyEvent& event, const QString& name) {
   const bool isDir = event.mask & IN_ISDIR;
-  const bool secondHalf = (event.mask & IN_MOVED_TO) && m_move.pending && m_move.cookie == event.cookie;
+  const bool secondHalf =
+      (event.mask & IN_MOVED_TO) && m_move.pending && m_move.cookie == event.cookie;
   if (m_move.pending && !secondHalf) FlushPendingMove();
   if (event.mask & IN_CREATE) {
     Added(name, isDir);
@@ -187,7 +192,8 @@ void TDirWatchThread::DropWatchesBelow(const QString& rel) {
 }
 
 void TDirWatchThread::Report(std::uint32_t action, const QString& name, bool isDir) {
-  if ((m_filter & (isDir ? kNotifyDirName : kNotifyFileName)) && m_sink.notify) m_sink.notify(action, name);
+  if ((m_filter & (isDir ? kNotifyDirName : kNotifyFileName)) && m_sink.notify)
+    m_sink.notify(action, name);
 }
 
 void TDirWatchThread::PostError(std::uint32_t code) {

@@ -20,7 +20,10 @@ void TDirectoryWatch::Start() {
   TDirWatchSink sink;
   sink.notify = [this, generation](std::uint32_t action, const QString& name) {
     QMetaObject::invokeMethod(
-        this, [this, generation, action, name] { if (generation == m_generation) DoNotify(action, name); },
+        this,
+        [this, generation, action, name] {
+          if (generation == m_generation) DoNotify(action, name);
+        },
         Qt::QueuedConnection);
   };
   sink.error = [this, generation](std::uint32_t code, const QString& text) {
@@ -32,8 +35,8 @@ void TDirectoryWatch::Start() {
         Qt::QueuedConnection);
   };
   sink.beforeRead = m_readHook;
-  m_thread = std::make_unique<TDirWatchThread>(m_directory, OptionsToFilter(m_watchOptions), m_watchSubTree,
-                                               std::move(sink));
+  m_thread = std::make_unique<TDirWatchThread>(m_directory, OptionsToFilter(m_watchOptions),
+                                               m_watchSubTree, std::move(sink));
   Q_EMIT OnChange(this);
 }
 

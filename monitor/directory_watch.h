@@ -55,7 +55,8 @@ class TDirectoryWatch final : public QObject {
 
  Q_SIGNALS:
   // One change of an action in WatchActions: fileName relative to Directory.
-  void OnNotify(TDirectoryWatch* sender, int chgNotId, TWatchAction action, const QString& fileName);
+  void OnNotify(TDirectoryWatch* sender, int chgNotId, TWatchAction action,
+                const QString& fileName);
   // An error of the worker (error 1022: changes were lost).
   void OnError(TDirectoryWatch* sender, int errorCode, const QString& errorMessage);
   // The watch started, stopped or changed a setting.

@@ -1,8 +1,7 @@
 #include "monitor/directory_watch.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -31,19 +30,23 @@ class DirectoryWatch : public ::testing::Test {
     Outside = m_scratch.path() + QStringLiteral("/outside");
     ASSERT_TRUE(QDir().mkpath(Root) && QDir().mkpath(Outside));
     Watch.SetDirectory(Root);
-    QObject::connect(&Watch, &TDirectoryWatch::OnNotify, [this](TDirectoryWatch*, int id, TWatchAction a, const QString& n) {
-      EXPECT_EQ(id, 7);
-      Seen.append(QString(QLatin1Char(kLetters[int(a)])) + QLatin1Char(' ') + n);
-    });
+    QObject::connect(&Watch, &TDirectoryWatch::OnNotify,
+                     [this](TDirectoryWatch*, int id, TWatchAction a, const QString& n) {
+                       EXPECT_EQ(id, 7);
+                       Seen.append(QString(QLatin1Char(kLetters[int(a)])) + QLatin1Char(' ') + n);
+                     });
     QObject::connect(&Watch, &TDirectoryWatch::OnError,
-                     [this](TDirectoryWatch*, int code, const QString& text) { Errors.append({code, text}); });
+                     [this](TDirectoryWatch*, int code, const QString& text) {
+                       Errors.append({code, text});
+                     });
   }
 
   static void Sh(const QByteArray& program, const QStringList& args) {
     QList<QByteArray> bytes;
     for (const QString& a : args) bytes.append(QFile::encodeName(a));
     const TChildResult r = RunChildProcess(program, bytes);
-    ASSERT_TRUE(r.started && r.exitCode == 0) << program.constData() << ": " << r.output.constData();
+    ASSERT_TRUE(r.started && r.exitCode == 0)
+        << program.constData() << ": " << r.output.constData();
   }
   QString At(const QString& rel) const { return Root + QLatin1Char('/') + rel; }
 
@@ -57,8 +60,12 @@ class DirectoryWatch : public ::testing::Test {
     const QString next = QStringLiteral(".marker%1").arg(++m_markers);
     QString seenMarker = QStringLiteral("A ") + next;
     switch (kind) {
-      case TMarker::kNewFile: Sh("touch", {At(next)}); break;
-      case TMarker::kNewFolder: Sh("mkdir", {At(next)}); break;
+      case TMarker::kNewFile:
+        Sh("touch", {At(next)});
+        break;
+      case TMarker::kNewFolder:
+        Sh("mkdir", {At(next)});
+        break;
       case TMarker::kWrite:
         Sh("sh", {"-c", "echo x >> \"$1\"", "sh", At(QStringLiteral(".marker"))});
         seenMarker = QStringLiteral("M .marker");
@@ -101,7 +108,8 @@ class DirectoryWatch : public ::testing::Test {
 };
 
 TEST_F(DirectoryWatch, ReportsChangesWithTheirSubfolderParts) {
-  Watch.SetWatchOptions({TWatchOption::woFileName, TWatchOption::woDirName, TWatchOption::woLastWrite});
+  Watch.SetWatchOptions(
+      {TWatchOption::woFileName, TWatchOption::woDirName, TWatchOption::woLastWrite});
   Watch.Start();
   Sh("mkdir", {"-p", At("a/b")});
   EXPECT_EQ(TakeSet(), (QSet<QString>{"A a", "A a/b"}));
@@ -166,13 +174,42 @@ TEST_F(DirectoryWatch, OptionsAndActionsFilterWhatIsReported) {
     TMarker marker;
     QSet<QString> expected;
   } cases[] = {
-      {"folders only", {O::woDirName}, {A::waAdded, A::waModified}, true, TMarker::kNewFolder, {"A d", "A d/e"}},
-      {"file names only", {O::woFileName}, {A::waAdded, A::waModified}, true, TMarker::kNewFile, {"A f", "A d/e/g"}},
-      {"writes without additions", {O::woFileName, O::woLastWrite}, {A::waModified}, true, TMarker::kWrite,
+      {"folders only",
+       {O::woDirName},
+       {A::waAdded, A::waModified},
+       true,
+       TMarker::kNewFolder,
+       {"A d", "A d/e"}},
+      {"file names only",
+       {O::woFileName},
+       {A::waAdded, A::waModified},
+       true,
+       TMarker::kNewFile,
+       {"A f", "A d/e/g"}},
+      {"writes without additions",
+       {O::woFileName, O::woLastWrite},
+       {A::waModified},
+       true,
+       TMarker::kWrite,
        {"M f", "M d/e/g", "M old"}},
-      {"attributes", {O::woAttributes}, {A::waModified}, true, TMarker::kChmod, {"M f", "M d/e/g", "M old"}},
-      {"only the new name of a rename", {O::woFileName}, {A::waRenamedNew}, true, TMarker::kRename, {"N new"}},
-      {"without the subtree", {O::woFileName, O::woDirName}, {A::waAdded}, false, TMarker::kNewFile, {"A f", "A d"}},
+      {"attributes",
+       {O::woAttributes},
+       {A::waModified},
+       true,
+       TMarker::kChmod,
+       {"M f", "M d/e/g", "M old"}},
+      {"only the new name of a rename",
+       {O::woFileName},
+       {A::waRenamedNew},
+       true,
+       TMarker::kRename,
+       {"N new"}},
+      {"without the subtree",
+       {O::woFileName, O::woDirName},
+       {A::waAdded},
+       false,
+       TMarker::kNewFile,
+       {"A f", "A d"}},
   };
   for (const TCase& c : cases) {
     Watch.Stop();
@@ -218,7 +255,8 @@ TEST_F(DirectoryWatch, AnOverflowOfTheKernelsQueueGivesOneErrorAndNoInventedName
   QSet<QString> made;
   for (int i = 0; i < limit + 100; ++i) {
     const QString name = QStringLiteral("f%1").arg(i);
-    const int fd = ::open(QFile::encodeName(At(name)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(At(name)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ::close(fd);
     made.insert(QStringLiteral("A ") + name);
@@ -259,7 +297,9 @@ TEST_F(DirectoryWatch, StartAndStop) {
     empty.Start();
     ADD_FAILURE() << "a missing folder was watched";
   } catch (const EDirectoryWatchError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Error trying to create file handle for \"%1/missing\". Error code: 3").arg(Root));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Error trying to create file handle for \"%1/missing\". Error code: 3")
+                  .arg(Root));
   }
   EXPECT_FALSE(empty.Running());
 

@@ -20,7 +20,8 @@ namespace {
 constexpr int kSignalPollMs = 200;
 
 int WindowNotAvailable(IMonitorMessages& messages) {
-  messages.ShowError(Tr("The window for editing the monitored folders is not available; start kvmon with -force."));
+  messages.ShowError(Tr(
+      "The window for editing the monitored folders is not available; start kvmon with -force."));
   return 1;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 struct TKvMonOptions {
-  bool Hide = false;   // keep running in the background
+  bool Hide = false;  // keep running in the background
   bool Dark = false;
   bool Force = false;  // start monitoring at once
 };

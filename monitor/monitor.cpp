@@ -37,8 +37,8 @@ QStringList KorvaneArguments(const TMonTask& task, const QString& jobDir) {
   return args;
 }
 
-TMonitor::TMonitor(QString kvPath, QString jobDir, IKvStarter& starter, IMonitorMessages& messages, bool ownTimer,
-                   QObject* parent)
+TMonitor::TMonitor(QString kvPath, QString jobDir, IKvStarter& starter, IMonitorMessages& messages,
+                   bool ownTimer, QObject* parent)
     : QObject(parent),
       m_kvPath(std::move(kvPath)),
       m_jobDir(std::move(jobDir)),
@@ -53,7 +53,8 @@ TMonitor::~TMonitor() { StopMonitoring(); }
 
 TMonTask* TMonitor::AddDirectory(const QString& dir) {
   if (int(m_rows.size()) >= kMaxMonitoredFolders) {
-    m_messages.ShowError(SafeFormat(Tr("The maximum number of watched directories is %d!"), kMaxMonitoredFolders));
+    m_messages.ShowError(
+        SafeFormat(Tr("The maximum number of watched directories is %d!"), kMaxMonitoredFolders));
     return nullptr;
   }
   m_rows.push_back(std::make_unique<TMonTask>());
@@ -85,8 +86,8 @@ void TMonitor::StartWatch(int row, TMonTask& task) {
   auto watch = std::make_unique<TDirectoryWatch>(row + 1);
   watch->SetDirectory(task.Dir);
   watch->SetWatchSubTree(true);
-  watch->SetWatchActions(
-      {TWatchAction::waAdded, TWatchAction::waRemoved, TWatchAction::waModified, TWatchAction::waRenamedNew});
+  watch->SetWatchActions({TWatchAction::waAdded, TWatchAction::waRemoved, TWatchAction::waModified,
+                          TWatchAction::waRenamedNew});
   watch->SetWatchOptions(task.Watches);
   // Bound to the row itself: moving or removing rows cannot send changes elsewhere.
   TMonTask* bound = &task;
@@ -95,7 +96,9 @@ void TMonitor::StartWatch(int row, TMonTask& task) {
             DirWatchNotify(*bound, name, action);
           });
   connect(watch.get(), &TDirectoryWatch::OnError, this,
-          [this, bound](TDirectoryWatch*, int code, const QString& text) { DirWatchError(*bound, code, text); });
+          [this, bound](TDirectoryWatch*, int code, const QString& text) {
+            DirWatchError(*bound, code, text);
+          });
   try {
     watch->Start();
     task.DirWatch = std::move(watch);
@@ -167,7 +170,8 @@ void TMonitor::TimerTimer() {
   m_clockFore = kClockFore;
   if (m_timeCount > 0) --m_timeCount;
   m_countdownLabel = CountdownText(m_timeCount);
-  m_clock.SetPosition(int((std::uint64_t(m_buInterval - m_timeCount) * 100 + m_buInterval / 2) / m_buInterval));
+  m_clock.SetPosition(
+      int((std::uint64_t(m_buInterval - m_timeCount) * 100 + m_buInterval / 2) / m_buInterval));
   if (m_timeCount != 0) return;
   m_timeCount = m_buInterval;
   m_clock.Reset();
@@ -175,7 +179,9 @@ void TMonitor::TimerTimer() {
     if (task->Enabled) HandleDueRow(*task);
 }
 
-bool TMonitor::ProcessFinished(IKvProcess* handle) { return handle == nullptr || handle->Finished(kFinishedWaitMs); }
+bool TMonitor::ProcessFinished(IKvProcess* handle) {
+  return handle == nullptr || handle->Finished(kFinishedWaitMs);
+}
 
 void TMonitor::HandleDueRow(TMonTask& task) {
   if (task.KvHandle && ProcessFinished(task.KvHandle.get())) {

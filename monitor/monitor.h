@@ -33,8 +33,8 @@ class TMonitor final : public QObject {
   // kvPath: the main program. The seams are not owned and must outlive the object.
   // With ownTimer the tick runs every second while monitoring; without, the caller
   // calls TimerTimer (tests).
-  TMonitor(QString kvPath, QString jobDir, IKvStarter& starter, IMonitorMessages& messages, bool ownTimer = true,
-           QObject* parent = nullptr);
+  TMonitor(QString kvPath, QString jobDir, IKvStarter& starter, IMonitorMessages& messages,
+           bool ownTimer = true, QObject* parent = nullptr);
   ~TMonitor() override;
 
   TMonTasks& Rows() { return m_rows; }

@@ -19,7 +19,8 @@ class IKvStarter {
   virtual ~IKvStarter() = default;
   // Starts program with the argument vector args (no shell). Null with error set to
   // the reason when it cannot be started.
-  virtual std::unique_ptr<IKvProcess> Start(const QString& program, const QStringList& args, QString& error) = 0;
+  virtual std::unique_ptr<IKvProcess> Start(const QString& program, const QStringList& args,
+                                            QString& error) = 0;
 };
 
 class IMonitorMessages {

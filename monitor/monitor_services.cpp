@@ -23,7 +23,8 @@ void WriteLines(std::FILE* out, const QString& text) {
 
 }  // namespace
 
-std::unique_ptr<IKvProcess> TChildKvStarter::Start(const QString& program, const QStringList& args, QString& error) {
+std::unique_ptr<IKvProcess> TChildKvStarter::Start(const QString& program, const QStringList& args,
+                                                   QString& error) {
   std::uint32_t code = 0;
   auto child = StartKorvane(program, args, code);
   if (!child) {

@@ -9,7 +9,8 @@
 class TChildKvStarter final : public IKvStarter {
  public:
   // Standard input from /dev/null, both outputs KvMon's; no working folder of its own.
-  std::unique_ptr<IKvProcess> Start(const QString& program, const QStringList& args, QString& error) override;
+  std::unique_ptr<IKvProcess> Start(const QString& program, const QStringList& args,
+                                    QString& error) override;
 };
 
 class TTerminalMonitorMessages final : public IMonitorMessages {

@@ -1,8 +1,8 @@
 #include "monitor/monitor_settings.h"
 
-#include "foundation/ini_table.h"
-
 #include <algorithm>
+
+#include "foundation/ini_table.h"
 
 namespace {
 const QString kConfig = QStringLiteral("Config");
@@ -27,7 +27,9 @@ const TIniTable<TMonitorSettings>& ConfigRows() {
 }
 
 TFilterMode FilterModeOf(qint32 stored) {
-  return stored == 1 ? TFilterMode::fmInclude : stored == 2 ? TFilterMode::fmExclude : TFilterMode::fmOff;
+  return stored == 1   ? TFilterMode::fmInclude
+         : stored == 2 ? TFilterMode::fmExclude
+                       : TFilterMode::fmOff;
 }
 
 // The keys of a [MonitorNN] section, in the order they are written; the filter mode
@@ -68,13 +70,17 @@ std::unique_ptr<TMonTask> ReadRow(const TMemIniFile& ini, const QString& section
 }
 }  // namespace
 
-QString MonitorSection(int index) { return QStringLiteral("Monitor%1").arg(index, 2, 10, QLatin1Char('0')); }
+QString MonitorSection(int index) {
+  return QStringLiteral("Monitor%1").arg(index, 2, 10, QLatin1Char('0'));
+}
 
-TMonitorSettings ReadMonitorSettings(const TMemIniFile& ini, const QString& defaultJobDir, TMonTasks& rows) {
+TMonitorSettings ReadMonitorSettings(const TMemIniFile& ini, const QString& defaultJobDir,
+                                     TMonTasks& rows) {
   TMonitorSettings settings;
   settings.JobDir = defaultJobDir;
   ReadIniRows(ini, kConfig, ConfigRows(), settings);
-  const int count = std::min(ini.ReadInteger(kConfig, QStringLiteral("Count"), 0), kMaxMonitorSections);
+  const int count =
+      std::min(ini.ReadInteger(kConfig, QStringLiteral("Count"), 0), kMaxMonitorSections);
   for (int i = 0; i < count && int(rows.size()) < kMaxMonitoredFolders; ++i) {
     auto task = ReadRow(ini, MonitorSection(i));
     if (task->Dir.isEmpty()) continue;
@@ -84,7 +90,8 @@ TMonitorSettings ReadMonitorSettings(const TMemIniFile& ini, const QString& defa
   return settings;
 }
 
-void WriteMonitorSettings(TMemIniFile& ini, const TMonitorSettings& settings, const TMonTasks& rows) {
+void WriteMonitorSettings(TMemIniFile& ini, const TMonitorSettings& settings,
+                          const TMonTasks& rows) {
   ini.EraseSection(QStringLiteral("Global"));
   WriteIniRows(ini, kConfig, ConfigRows(), settings);
   ini.WriteInteger(kConfig, QStringLiteral("Count"), qint32(rows.size()));

@@ -31,8 +31,10 @@ QString MonitorSection(int index);
 
 // Reads the settings and appends a row for each of the first 100 sections that
 // names a folder, up to 32 rows. A filter text that the filter refuses is ignored.
-TMonitorSettings ReadMonitorSettings(const TMemIniFile& ini, const QString& defaultJobDir, TMonTasks& rows);
+TMonitorSettings ReadMonitorSettings(const TMemIniFile& ini, const QString& defaultJobDir,
+                                     TMonTasks& rows);
 
 // Writes the settings and the rows into ini: section Global is erased, the old
 // Monitor sections are erased and the rows written anew.
-void WriteMonitorSettings(TMemIniFile& ini, const TMonitorSettings& settings, const TMonTasks& rows);
+void WriteMonitorSettings(TMemIniFile& ini, const TMonitorSettings& settings,
+                          const TMonTasks& rows);

@@ -13,16 +13,21 @@ namespace {
 TEST(KvMonSettings, RowsWithTheirDefaultsAndAWriteThatReadsBack) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("kvmon.ini"));
-  QByteArray text = "[Config]\nInterval=120\nSysTray=1\nCount=40\n"
-                    "[Monitor00]\nDirectory=/data/a\nBackupTask=/t/a.buj\n"
-                    "[Monitor01]\nBackupTask=/t/skipped.buj\n"
-                    "[Monitor02]\nDirectory=/data/c\nEnabled=0\nQuiet=1\nErrorPrompt=1\nWatches=6\n"
-                    "FilterMode=1\nFilter=[abc\n";
-  for (int i = 3; i < 40; ++i) text += QStringLiteral("[Monitor%1]\nDirectory=/data/n%1\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
+  QByteArray text =
+      "[Config]\nInterval=120\nSysTray=1\nCount=40\n"
+      "[Monitor00]\nDirectory=/data/a\nBackupTask=/t/a.buj\n"
+      "[Monitor01]\nBackupTask=/t/skipped.buj\n"
+      "[Monitor02]\nDirectory=/data/c\nEnabled=0\nQuiet=1\nErrorPrompt=1\nWatches=6\n"
+      "FilterMode=1\nFilter=[abc\n";
+  for (int i = 3; i < 40; ++i)
+    text += QStringLiteral("[Monitor%1]\nDirectory=/data/n%1\n")
+                .arg(i, 2, 10, QLatin1Char('0'))
+                .toUtf8();
   ASSERT_TRUE(WriteTestFile(file, text));
   TMonTasks rows;
   const auto ini = TUnicodeIniFile::CreateForRead(file);
-  const TMonitorSettings settings = ReadMonitorSettings(ini, QStringLiteral("/docs/Korvane/"), rows);
+  const TMonitorSettings settings =
+      ReadMonitorSettings(ini, QStringLiteral("/docs/Korvane/"), rows);
   EXPECT_EQ(settings.Interval, 120u);
   EXPECT_TRUE(settings.SysTray);
   EXPECT_EQ(settings.JobDir, QStringLiteral("/docs/Korvane/"));
@@ -39,7 +44,8 @@ TEST(KvMonSettings, RowsWithTheirDefaultsAndAWriteThatReadsBack) {
   EXPECT_FALSE(c.Enabled);
   EXPECT_TRUE(c.Quiet && c.ErrorPrompt);
   EXPECT_EQ(c.Watches, (TWatchOptions{TWatchOption::woDirName, TWatchOption::woAttributes}));
-  EXPECT_EQ(c.FileFilter.Mode(), TFilterMode::fmInclude);  // a refused mask leaves the filter usable
+  EXPECT_EQ(c.FileFilter.Mode(),
+            TFilterMode::fmInclude);  // a refused mask leaves the filter usable
   EXPECT_TRUE(c.FileFilter.MatchesFilter(QStringLiteral("x.doc")));
 
   auto out = TUnicodeIniFile::CreateForWrite(file, false);

@@ -27,7 +27,8 @@ class TFakeProcess final : public IKvProcess {
 // until the test sets its flag.
 class TFakeStarter final : public IKvStarter {
  public:
-  std::unique_ptr<IKvProcess> Start(const QString& program, const QStringList& args, QString& error) override {
+  std::unique_ptr<IKvProcess> Start(const QString& program, const QStringList& args,
+                                    QString& error) override {
     EXPECT_EQ(program, QStringLiteral("/opt/kv/korvane"));
     if (fail) {
       error = QStringLiteral("Access denied");
@@ -54,8 +55,10 @@ TEST(KvMonCountdown, TextsAndIntervalUnits) {
   struct {
     std::uint32_t seconds;
     const char* text;
-  } texts[] = {{0, "0s"}, {59, "59s"}, {60, "1m 0s"}, {125, "2m 5s"}, {599, "9m 59s"}, {600, "10m"}, {659, "10m"}};
-  for (const auto& t : texts) EXPECT_EQ(CountdownText(t.seconds), QLatin1String(t.text)) << t.seconds;
+  } texts[] = {{0, "0s"},       {59, "59s"},  {60, "1m 0s"}, {125, "2m 5s"},
+               {599, "9m 59s"}, {600, "10m"}, {659, "10m"}};
+  for (const auto& t : texts)
+    EXPECT_EQ(CountdownText(t.seconds), QLatin1String(t.text)) << t.seconds;
 
   struct {
     std::uint32_t seconds;
@@ -63,11 +66,11 @@ TEST(KvMonCountdown, TextsAndIntervalUnits) {
     int value;
     std::uint32_t back;
   } fields[] = {
-      {30, TIntervalUnit::Seconds, 30, 30},     {60, TIntervalUnit::Minutes, 1, 60},
-      {120, TIntervalUnit::Minutes, 2, 120},    {240, TIntervalUnit::Minutes, 4, 240},
-      {90, TIntervalUnit::Seconds, 90, 90},     {295, TIntervalUnit::Seconds, 295, 295},
-      {299, TIntervalUnit::Seconds, 295, 295},  {300, TIntervalUnit::Minutes, 5, 300},
-      {359, TIntervalUnit::Minutes, 5, 300},    {3, TIntervalUnit::Seconds, 5, 5},
+      {30, TIntervalUnit::Seconds, 30, 30},         {60, TIntervalUnit::Minutes, 1, 60},
+      {120, TIntervalUnit::Minutes, 2, 120},        {240, TIntervalUnit::Minutes, 4, 240},
+      {90, TIntervalUnit::Seconds, 90, 90},         {295, TIntervalUnit::Seconds, 295, 295},
+      {299, TIntervalUnit::Seconds, 295, 295},      {300, TIntervalUnit::Minutes, 5, 300},
+      {359, TIntervalUnit::Minutes, 5, 300},        {3, TIntervalUnit::Seconds, 5, 5},
       {100000, TIntervalUnit::Minutes, 360, 21600},
   };
   for (const auto& f : fields) {
@@ -131,8 +134,8 @@ TEST(KvMonCommand, KorvaneArgumentsOfAFolder) {
     task.Quiet = c.quiet;
     task.ErrorPrompt = c.prompt;
     EXPECT_EQ(KorvaneArguments(task, QStringLiteral("/home/ann/Korvane")),
-              QStringList({"/home/ann/Korvane/docs.buj", "-startapp:kvmon", "-force", "-hide", "-status:behind",
-                           "-nosound", "-wait:2"}) +
+              QStringList({"/home/ann/Korvane/docs.buj", "-startapp:kvmon", "-force", "-hide",
+                           "-status:behind", "-nosound", "-wait:2"}) +
                   c.tail);
   }
 }
@@ -142,7 +145,8 @@ class KvMonTick : public ::testing::Test {
  protected:
   void SetUp() override {
     Monitor.SetInterval({TIntervalUnit::Seconds, 5});
-    for (const char* name : {"a.buj", "b.buj"}) ASSERT_TRUE(WriteTestFile(Dir.filePath(QLatin1String(name)), "[Global]\n"));
+    for (const char* name : {"a.buj", "b.buj"})
+      ASSERT_TRUE(WriteTestFile(Dir.filePath(QLatin1String(name)), "[Global]\n"));
   }
   TMonTask& Row(const char* folder, const char* task) {
     TMonTask* row = Monitor.AddDirectory(Dir.filePath(QLatin1String(folder)));
@@ -158,7 +162,8 @@ class KvMonTick : public ::testing::Test {
   QTemporaryDir Dir;
   TFakeStarter Starter;
   TRecordingMessages Messages;
-  TMonitor Monitor{QStringLiteral("/opt/kv/korvane"), QStringLiteral("/home/ann/Korvane"), Starter, Messages, false};
+  TMonitor Monitor{QStringLiteral("/opt/kv/korvane"), QStringLiteral("/home/ann/Korvane"), Starter,
+                   Messages, false};
 };
 
 TEST_F(KvMonTick, AChangeIsBackedUpOnceAtTheEndOfItsInterval) {
@@ -219,7 +224,8 @@ TEST_F(KvMonTick, TwoFoldersOfOneTaskStartItOnce) {
   TMonTask& second = Row("src2", "a.buj");
   TMonTask& other = Row("src3", "b.buj");
   Start();
-  for (TMonTask* row : {&first, &second, &other}) Monitor.DirWatchNotify(*row, QStringLiteral("f"), TWatchAction::waAdded);
+  for (TMonTask* row : {&first, &second, &other})
+    Monitor.DirWatchNotify(*row, QStringLiteral("f"), TWatchAction::waAdded);
   Ticks(5);
   EXPECT_EQ(Starter.starts, (QStringList{Dir.filePath("a.buj"), Dir.filePath("b.buj")}));
   // The second folder's changes wait until the task is free.
@@ -238,11 +244,13 @@ TEST_F(KvMonTick, AFailingStartAffectsOnlyItsRow) {
   TMonTask& missing = Row("src2", "gone.buj");
   TMonTask& fine = Row("src3", "b.buj");
   Start();
-  for (TMonTask* row : {&failing, &missing, &fine}) Monitor.DirWatchNotify(*row, QStringLiteral("f"), TWatchAction::waAdded);
+  for (TMonTask* row : {&failing, &missing, &fine})
+    Monitor.DirWatchNotify(*row, QStringLiteral("f"), TWatchAction::waAdded);
   Starter.fail = true;
   Ticks(5);
   EXPECT_EQ(Messages.log.size(), 2);
-  EXPECT_TRUE(Messages.log.value(0).startsWith(QStringLiteral("Error Access denied on starting"))) << Messages.log.value(0).toStdString();
+  EXPECT_TRUE(Messages.log.value(0).startsWith(QStringLiteral("Error Access denied on starting")))
+      << Messages.log.value(0).toStdString();
   EXPECT_EQ(failing.FileList.size(), 1);
   EXPECT_TRUE(missing.FileList.isEmpty());  // a task that is gone drops its changes
   EXPECT_EQ(fine.FileList.size(), 1);
@@ -276,7 +284,8 @@ TEST_F(KvMonTick, FilterSeesTheLastPartDisabledRowsWaitAndTheRowsAreLimited) {
   Ticks(5);
   EXPECT_EQ(Starter.starts, QStringList{Dir.filePath("a.buj")});
 
-  for (int i = 2; i < kMaxMonitoredFolders; ++i) ASSERT_NE(Monitor.AddDirectory(QStringLiteral("/d%1").arg(i)), nullptr);
+  for (int i = 2; i < kMaxMonitoredFolders; ++i)
+    ASSERT_NE(Monitor.AddDirectory(QStringLiteral("/d%1").arg(i)), nullptr);
   EXPECT_EQ(Monitor.AddDirectory(QStringLiteral("/d33")), nullptr);
   EXPECT_EQ(Messages.errors, QStringList{"The maximum number of watched directories is 32!"});
   EXPECT_EQ(Monitor.Rows().size(), size_t(kMaxMonitoredFolders));
@@ -306,11 +315,13 @@ TEST_F(KvMonTick, WatchesOfTheRowsAndTheirErrors) {
   // only this row is left without one.
   ASSERT_TRUE(QDir(Dir.filePath("two")).removeRecursively());
   deadline = QDeadlineTimer(60000);
-  while (two.IsRunning() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (two.IsRunning() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_FALSE(two.IsRunning());
   EXPECT_TRUE(one.IsRunning());
   ASSERT_EQ(Messages.log.size(), 2);
-  EXPECT_TRUE(Messages.log[0].startsWith(QStringLiteral("Error 3 watching"))) << Messages.log[0].toStdString();
+  EXPECT_TRUE(Messages.log[0].startsWith(QStringLiteral("Error 3 watching")))
+      << Messages.log[0].toStdString();
   EXPECT_TRUE(TMonitor::FolderMissing(two));
   // It comes back: the next second watches it again, and its changes count again.
   Ticks(1);
@@ -338,7 +349,8 @@ TEST_F(KvMonTick, WatchesOfTheRowsAndTheirErrors) {
   EXPECT_EQ(one.FileList[0].first, QStringLiteral("after.txt"));
   Monitor.StopMonitoring();
   EXPECT_FALSE(one.IsRunning());
-  EXPECT_EQ(Monitor.MonitoredFoldersText(), QStringLiteral("Directories to be monitored\r\nThe monitoring is not active!"));
+  EXPECT_EQ(Monitor.MonitoredFoldersText(),
+            QStringLiteral("Directories to be monitored\r\nThe monitoring is not active!"));
 }
 
 }  // namespace

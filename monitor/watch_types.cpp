@@ -7,10 +7,14 @@ std::uint32_t OptionsToFilter(TWatchOptions options) {
     TWatchOption option;
     std::uint32_t flag;
   } kFlags[] = {
-      {TWatchOption::woFileName, kNotifyFileName},     {TWatchOption::woDirName, kNotifyDirName},
-      {TWatchOption::woAttributes, kNotifyAttributes}, {TWatchOption::woSize, kNotifySize},
-      {TWatchOption::woLastWrite, kNotifyLastWrite},   {TWatchOption::woLastAccess, kNotifyLastAccess},
-      {TWatchOption::woCreation, kNotifyCreation},     {TWatchOption::woSecurity, kNotifySecurity},
+      {TWatchOption::woFileName, kNotifyFileName},
+      {TWatchOption::woDirName, kNotifyDirName},
+      {TWatchOption::woAttributes, kNotifyAttributes},
+      {TWatchOption::woSize, kNotifySize},
+      {TWatchOption::woLastWrite, kNotifyLastWrite},
+      {TWatchOption::woLastAccess, kNotifyLastAccess},
+      {TWatchOption::woCreation, kNotifyCreation},
+      {TWatchOption::woSecurity, kNotifySecurity},
   };
   std::uint32_t filter = 0;
   for (const auto& f : kFlags)
@@ -19,7 +23,8 @@ std::uint32_t OptionsToFilter(TWatchOptions options) {
 }
 
 std::uint32_t FilterToInotifyMask(std::uint32_t filter) {
-  std::uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+  std::uint32_t mask =
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
   if (filter & (kNotifySize | kNotifyLastWrite)) mask |= IN_MODIFY;
   if (filter & kNotifyLastWrite) mask |= IN_CLOSE_WRITE;
   if (filter & (kNotifyAttributes | kNotifySecurity)) mask |= IN_ATTRIB;

@@ -91,7 +91,8 @@ void TPlaner::ReportError(bool quiet, TEventType type, std::uint32_t id, const Q
 bool TPlaner::ConfirmRunAgain(const TSchedTask& task, bool& runAgain) {
   runAgain = false;
   const QString text =
-      SafeFormat(Tr("Backup already done for this day!\r\nSchedule: %s\r\nBackup task: %s"), task.SName, task.Task);
+      SafeFormat(Tr("Backup already done for this day!\r\nSchedule: %s\r\nBackup task: %s"),
+                 task.SName, task.Task);
   if (Quiet(task))
     m_events.WriteEvent(TEventType::Information, kEventAlreadyDone, {task.SName, task.Task});
   else if (m_setup.IntAct)
@@ -117,9 +118,10 @@ void TPlaner::RunSchedule(int index, const QStringList& options) {
       m_events.WriteEvent(TEventType::Information, kEventWaitsForFirstDay,
                           {LongDayName(task.FirstDay), task.SName, task.Task});
     else
-      m_messages.ShowInfo(SafeFormat(Tr("First full backup on next \"%s\"!\r\nSchedule: %s\r\nBackup task: %s"),
-                                     LongDayName(task.FirstDay), task.SName, task.Task),
-                          m_setup.Wait);
+      m_messages.ShowInfo(
+          SafeFormat(Tr("First full backup on next \"%s\"!\r\nSchedule: %s\r\nBackup task: %s"),
+                     LongDayName(task.FirstDay), task.SName, task.Task),
+          m_setup.Wait);
     return;
   }
   const qint64 total = task.TotalSteps();
@@ -156,15 +158,17 @@ void TPlaner::RunSchedule(int index, const QStringList& options) {
   StoreCounters(index);
 }
 
-void TPlaner::CatchUpFullBackup(const TSchedTask& task, int week, int step, const QStringList& options) {
+void TPlaner::CatchUpFullBackup(const TSchedTask& task, int week, int step,
+                                const QStringList& options) {
   const QString folder = WeeklyStepFolder(task.FirstDay, week, TStepMode::Full);
-  ReportStart(task, TStepMode::Full, step, StartKorvane(task, TStepMode::Full, folder, options, true));
+  ReportStart(task, TStepMode::Full, step,
+              StartKorvane(task, TStepMode::Full, folder, options, true));
 }
 
 std::uint32_t TPlaner::StartKorvane(const TSchedTask& task, TStepMode mode, const QString& folder,
                                     const QStringList& options, bool wait) {
-  return m_starter.StartAndWait(m_setup.KvPath, StepArguments(task.Task, m_setup.JobDir, mode, folder, options),
-                                wait);
+  return m_starter.StartAndWait(
+      m_setup.KvPath, StepArguments(task.Task, m_setup.JobDir, mode, folder, options), wait);
 }
 
 void TPlaner::ReportStart(const TSchedTask& task, TStepMode mode, int step, std::uint32_t code) {
@@ -175,9 +179,11 @@ void TPlaner::ReportStart(const TSchedTask& task, TStepMode mode, int step, std:
       m_events.WriteEvent(TEventType::Information, kEventStepStarted,
                           {task.SName, task.Task, modeText, QString::number(step)});
     else
-      m_messages.ShowInfo(SafeFormat(Tr("Backup started for schedule: %s\r\nBackup task: %s\r\nMode: %s / Step: %s"),
-                                     task.SName, task.Task, modeText, QString::number(step)),
-                          m_setup.Wait);
+      m_messages.ShowInfo(
+          SafeFormat(
+              Tr("Backup started for schedule: %s\r\nBackup task: %s\r\nMode: %s / Step: %s"),
+              task.SName, task.Task, modeText, QString::number(step)),
+          m_setup.Wait);
     return;
   }
   if (code & kExitCodeFlag) {

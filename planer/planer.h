@@ -18,15 +18,15 @@ inline constexpr std::uint32_t kEventMainProgramMissing = 0xC0000016;
 inline constexpr std::uint32_t kEventScheduleNotFound = 0xC000001A;
 
 struct TPlanerSetup {
-  QString KvPath;             // the main program, empty when not found
-  QString IniName;            // the settings file
-  QString SchedName;          // from the command line; empty for none
-  QString JobDir;             // a task file named without folder lies here
-  QStringList OtherOptions;   // options handed on to korvane, one argument each
-  QStringList DefOptions;     // used when there are no OtherOptions
-  bool IsBatch = false;       // nobody can see a message
-  bool IntAct = false;        // a second run on the same day may be confirmed
-  int Wait = 5;               // seconds an information message stays
+  QString KvPath;            // the main program, empty when not found
+  QString IniName;           // the settings file
+  QString SchedName;         // from the command line; empty for none
+  QString JobDir;            // a task file named without folder lies here
+  QStringList OtherOptions;  // options handed on to korvane, one argument each
+  QStringList DefOptions;    // used when there are no OtherOptions
+  bool IsBatch = false;      // nobody can see a message
+  bool IntAct = false;       // a second run on the same day may be confirmed
+  int Wait = 5;              // seconds an information message stays
 };
 
 // The default options for korvane: "-hide", "-logmode:1", and "-ini:" with

@@ -6,11 +6,11 @@
 
 struct TPlanerCommandLine {
   QString SchedName;
-  QString IniName;           // the settings file named by "ini:", else empty
+  QString IniName;  // the settings file named by "ini:", else empty
   bool UseAltIni = false;
-  int Wait = 5;              // seconds after which information messages close
-  bool IntAct = false;       // "interactive"
-  bool Dark = false;         // "dark"
+  int Wait = 5;         // seconds after which information messages close
+  bool IntAct = false;  // "interactive"
+  bool Dark = false;    // "dark"
   // The options KvPlaner does not know, each one argument as given (with its "/"
   // or "-"); they are handed on to korvane in place of the default options.
   QStringList OtherOptions;

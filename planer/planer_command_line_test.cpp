@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "foundation/unicode_ini_file.h"
 #include "planer/check_input.h"
 #include "planer/planer_settings.h"
 #include "planer/planer_start.h"
-#include "foundation/unicode_ini_file.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/test_files.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -32,7 +32,12 @@ TEST(PlanerCommandLine, OptionsInTheirOrderAndTheRestHandedOn) {
       {{"-delay:12", "-DELAY:x"}, "", "", 5, false, false, {}},
       {{"-delay:12"}, "", "", 12, false, false, {}},
       // Unknown options are handed on whole, one argument each, with their "/" or "-".
-      {{"Daily", "/quiet", "-logdir:/a b", "-interactivex"}, "Daily", "", 5, false, false,
+      {{"Daily", "/quiet", "-logdir:/a b", "-interactivex"},
+       "Daily",
+       "",
+       5,
+       false,
+       false,
        {"/quiet", "-logdir:/a b", "-interactivex"}},
   };
   for (const TCase& c : cases) {
@@ -64,7 +69,8 @@ void WriteSchedules(const QString& file, int count) {
 TEST(PlanerSettings, DefaultsOnReading) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("kvplaner.ini"));
-  ASSERT_TRUE(WriteTestFile(file, "[Config]\nCount=2\n[Sched01]\nName=Two\nSteps=0\nNextCycle=3\n"));
+  ASSERT_TRUE(
+      WriteTestFile(file, "[Config]\nCount=2\n[Sched01]\nName=Two\nSteps=0\nNextCycle=3\n"));
   {
     const auto ini = TUnicodeIniFile::CreateForRead(file);
     const TPlanerSettings read = ReadPlanerSettings(ini, QStringLiteral("/docs/Korvane/"));
@@ -130,7 +136,8 @@ TEST(PlanerCheckInput, NameTaskAndTotalSteps) {
       {-1, "", task, 7, 2, 1, "Please specify a name for this schedule!"},
       {-1, "DAILY", task, 7, 2, 1, "Please select a unique name for this schedule!"},
       {0, "daily", task, 7, 2, 0, ""},
-      {-1, "New", dir.filePath(QStringLiteral("missing.buj")), 7, 2, 2, "Please select a valid backup task!"},
+      {-1, "New", dir.filePath(QStringLiteral("missing.buj")), 7, 2, 2,
+       "Please select a valid backup task!"},
       {-1, "New", dir.path(), 7, 2, 2, "Please select a valid backup task!"},
       {-1, "New", task, 7, 99, 0, ""},
       {-1, "New", task, 7, 100, 3, "The total number of steps exceeds the maximum of 693!"},
@@ -160,10 +167,8 @@ TEST(PlanerBatchSession, NobodySeesAMessageWithoutADesktopOrUnderAServiceManager
     const char* invocation;
     bool batch;
   } cases[] = {
-      {nullptr, nullptr, nullptr, true},
-      {":0", nullptr, nullptr, false},
-      {nullptr, "wayland-0", nullptr, false},
-      {"", "", nullptr, true},
+      {nullptr, nullptr, nullptr, true},      {":0", nullptr, nullptr, false},
+      {nullptr, "wayland-0", nullptr, false}, {"", "", nullptr, true},
       {":0", nullptr, "4f1c", true},
   };
   for (const TCase& c : cases) {
@@ -171,7 +176,8 @@ TEST(PlanerBatchSession, NobodySeesAMessageWithoutADesktopOrUnderAServiceManager
     if (c.display) env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
     if (c.wayland) env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(c.wayland));
     if (c.invocation) env.insert(QStringLiteral("INVOCATION_ID"), QLatin1String(c.invocation));
-    EXPECT_EQ(IsBatchSession(env), c.batch) << (c.display ? c.display : "-") << " " << (c.invocation ? c.invocation : "-");
+    EXPECT_EQ(IsBatchSession(env), c.batch)
+        << (c.display ? c.display : "-") << " " << (c.invocation ? c.invocation : "-");
   }
 }
 

@@ -21,7 +21,8 @@ class IProgramStarter {
   // started. With wait: waits for the end; 0 for exit code 0, else the exit code
   // with kExitCodeFlag set. A start that fails gives its Windows error code
   // (platform/win_error.h), never with kExitCodeFlag.
-  virtual std::uint32_t StartAndWait(const QString& program, const QStringList& args, bool wait) = 0;
+  virtual std::uint32_t StartAndWait(const QString& program, const QStringList& args,
+                                     bool wait) = 0;
 };
 
 class IPlanerMessages {

@@ -17,7 +17,8 @@ void WriteLines(std::FILE* out, const QString& text) {
 }
 }  // namespace
 
-std::uint32_t TChildProgramStarter::StartAndWait(const QString& program, const QStringList& args, bool wait) {
+std::uint32_t TChildProgramStarter::StartAndWait(const QString& program, const QStringList& args,
+                                                 bool wait) {
   std::uint32_t error = 0;
   auto child = StartKorvane(program, args, error);
   if (!child) return error;

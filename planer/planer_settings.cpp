@@ -26,16 +26,11 @@ const TIniTable<TPlanerSettings>& ConfigRows() {
 const TIniTable<TSchedTask>& ScheduleRows() {
   using T = TSchedTask;
   static const TIniTable<T> rows = {
-      IniRow<T>("", "Name", &T::SName, kIniKeep),
-      IniRow<T>("", "Task", &T::Task, QString()),
-      IniRow<T>("", "Cycles", &T::Cycles, 2),
-      IniRow<T>("", "Steps", &T::Steps, 7),
-      IniRow<T>("", "FirstDay", &T::FirstDay, 1),
-      IniRow<T>("", "Differential", &T::Diff, true),
-      IniRow<T>("", "NextCycle", &T::NextCyc, 0),
-      IniRow<T>("", "LastFull", &T::LastFull, 0),
-      IniRow<T>("", "LastDay", &T::LastDay, 0),
-      IniRow<T>("", "Silent", &T::Silent, false),
+      IniRow<T>("", "Name", &T::SName, kIniKeep), IniRow<T>("", "Task", &T::Task, QString()),
+      IniRow<T>("", "Cycles", &T::Cycles, 2),     IniRow<T>("", "Steps", &T::Steps, 7),
+      IniRow<T>("", "FirstDay", &T::FirstDay, 1), IniRow<T>("", "Differential", &T::Diff, true),
+      IniRow<T>("", "NextCycle", &T::NextCyc, 0), IniRow<T>("", "LastFull", &T::LastFull, 0),
+      IniRow<T>("", "LastDay", &T::LastDay, 0),   IniRow<T>("", "Silent", &T::Silent, false),
   };
   return rows;
 }

@@ -10,9 +10,9 @@
 inline constexpr int kMaxWrittenSchedules = 99;
 
 struct TPlanerSettings {
-  qint32 Top = -1;   // -1: the window's own position
+  qint32 Top = -1;  // -1: the window's own position
   qint32 Left = -1;
-  QString JobDir;    // folder proposed for task files
+  QString JobDir;  // folder proposed for task files
   TSchedules Schedules;
 };
 

@@ -38,9 +38,13 @@ struct TEvent {
 
 class TRecordingSinks final : public IPlanerMessages, public IPlanerEvents {
  public:
-  void ShowError(const QString& text) override { messages.append(QStringLiteral("error: ") + text); }
+  void ShowError(const QString& text) override {
+    messages.append(QStringLiteral("error: ") + text);
+  }
   void ErrorLine(const QString& text) override { messages.append(QStringLiteral("line: ") + text); }
-  void ShowInfo(const QString& text, int) override { messages.append(QStringLiteral("info: ") + text); }
+  void ShowInfo(const QString& text, int) override {
+    messages.append(QStringLiteral("info: ") + text);
+  }
   bool AskYesNo(const QString& question) override {
     messages.append(QStringLiteral("ask: ") + question);
     return answer;
@@ -133,39 +137,48 @@ TEST(StepFolders, NamesOfWeeklyAndNumberedSteps) {
     TStepMode mode;
     const char* folder;
   } cases[] = {
-      {1, 15, TStepMode::Full, "Bu01F"},       {2, 15, TStepMode::Incremental, "Bu02I"},
-      {99, 99, TStepMode::Differential, "Bu99D"}, {1, 100, TStepMode::Full, "Bu001F"},
-      {14, 100, TStepMode::Differential, "Bu014D"}, {100, 100, TStepMode::Full, "Bu100F"},
+      {1, 15, TStepMode::Full, "Bu01F"},
+      {2, 15, TStepMode::Incremental, "Bu02I"},
+      {99, 99, TStepMode::Differential, "Bu99D"},
+      {1, 100, TStepMode::Full, "Bu001F"},
+      {14, 100, TStepMode::Differential, "Bu014D"},
+      {100, 100, TStepMode::Full, "Bu100F"},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(NumberedStepFolder(c.step, c.total, c.mode), QLatin1String(c.folder)) << c.step << " of " << c.total;
+    EXPECT_EQ(NumberedStepFolder(c.step, c.total, c.mode), QLatin1String(c.folder))
+        << c.step << " of " << c.total;
   EXPECT_EQ(DayNumber(QDate(1899, 12, 30)), 0);
   EXPECT_EQ(DayNumber(QDate(2000, 1, 1)), 36526);
 }
 
 TEST(StepArguments, TaskFilesAreAbsoluteSoNoNameCanPassForAnOption) {
   const QStringList tail{QStringLiteral("-startapp:kvplaner"), QStringLiteral("-mode:incremental"),
-                         QStringLiteral("-backupdir:Bu02I"), QStringLiteral("-force"), QStringLiteral("-hide")};
-  EXPECT_EQ(StepArguments(QStringLiteral("-end.buj"), QStringLiteral("/home/ann/Korvane/"), TStepMode::Incremental,
-                          QStringLiteral("Bu02I"), {QStringLiteral("-hide")}),
-            QStringList{QStringLiteral("/home/ann/Korvane/-end.buj")} + tail);
-  EXPECT_EQ(StepArguments(QStringLiteral("/t/a b.buj"), QStringLiteral("/x"), TStepMode::Incremental,
-                          QStringLiteral("Bu02I"), {QStringLiteral("-hide")}),
-            QStringList{QStringLiteral("/t/a b.buj")} + tail);
+                         QStringLiteral("-backupdir:Bu02I"), QStringLiteral("-force"),
+                         QStringLiteral("-hide")};
+  EXPECT_EQ(
+      StepArguments(QStringLiteral("-end.buj"), QStringLiteral("/home/ann/Korvane/"),
+                    TStepMode::Incremental, QStringLiteral("Bu02I"), {QStringLiteral("-hide")}),
+      QStringList{QStringLiteral("/home/ann/Korvane/-end.buj")} + tail);
+  EXPECT_EQ(
+      StepArguments(QStringLiteral("/t/a b.buj"), QStringLiteral("/x"), TStepMode::Incremental,
+                    QStringLiteral("Bu02I"), {QStringLiteral("-hide")}),
+      QStringList{QStringLiteral("/t/a b.buj")} + tail);
 }
 
 TEST_F(PlanerRun, WeeklyScheduleOverTwoWeeksAndBackToItsStart) {
   Make(Weekly());
-  const char* const expected[] = {"BuMo1F", "BuTu1D", "BuWe1D", "BuTh1D", "BuFr1D", "BuSa1D", "BuSu1D",
-                                  "BuMo2F", "BuTu2D", "BuWe2D", "BuTh2D", "BuFr2D", "BuSa2D", "BuSu2D",
-                                  "BuMo1F", "BuTu1D"};
+  const char* const expected[] = {"BuMo1F", "BuTu1D", "BuWe1D", "BuTh1D", "BuFr1D", "BuSa1D",
+                                  "BuSu1D", "BuMo2F", "BuTu2D", "BuWe2D", "BuTh2D", "BuFr2D",
+                                  "BuSa2D", "BuSu2D", "BuMo1F", "BuTu1D"};
   for (int day = 0; day < 16; ++day)
-    EXPECT_EQ(RunOn(kMonday.addDays(day)), QStringList{QLatin1String(expected[day])}) << "day " << day;
+    EXPECT_EQ(RunOn(kMonday.addDays(day)), QStringList{QLatin1String(expected[day])})
+        << "day " << day;
   // The korvane command of a step, and the counters of the last run in the file.
   EXPECT_EQ(starter.starts[0].args,
-            (QStringList{QStringLiteral("/home/ann/Korvane/docs.buj"), QStringLiteral("-startapp:kvplaner"),
-                         QStringLiteral("-mode:differential"), QStringLiteral("-backupdir:BuTu1D"),
-                         QStringLiteral("-force"), QStringLiteral("-hide"), QStringLiteral("-logmode:1")}));
+            (QStringList{QStringLiteral("/home/ann/Korvane/docs.buj"),
+                         QStringLiteral("-startapp:kvplaner"), QStringLiteral("-mode:differential"),
+                         QStringLiteral("-backupdir:BuTu1D"), QStringLiteral("-force"),
+                         QStringLiteral("-hide"), QStringLiteral("-logmode:1")}));
   const TSchedTask stored = Stored();
   EXPECT_EQ(stored.NextCyc, 3);
   EXPECT_EQ(stored.LastFull, 1);
@@ -181,7 +194,8 @@ TEST_F(PlanerRun, MissedFirstDayMakesTheCatchUpFullBackupAndWaitsForIt) {
   for (int day = 0; day < 7; ++day) RunOn(kMonday.addDays(day));
   // The second Monday has no run: Tuesday is step 8, whose week has no full backup.
   starter.results = {kExitCodeFlag | 0x104, 0};
-  EXPECT_EQ(RunOn(kMonday.addDays(8)), (QStringList{QStringLiteral("wait:BuMo2F"), QStringLiteral("BuTu2D")}));
+  EXPECT_EQ(RunOn(kMonday.addDays(8)),
+            (QStringList{QStringLiteral("wait:BuMo2F"), QStringLiteral("BuTu2D")}));
   EXPECT_EQ(starter.starts[0].args[2], QStringLiteral("-mode:full"));
   // Its exit code is reported (lowest eight bits); the run goes on and stores.
   ASSERT_GE(sinks.events.size(), 2);
@@ -202,7 +216,8 @@ TEST_F(PlanerRun, WeeklyScheduleWaitsForItsFirstDay) {
   Make(task);
   for (int day = 0; day < 4; ++day) {
     EXPECT_TRUE(RunOn(kMonday.addDays(day)).isEmpty());
-    EXPECT_TRUE(sinks.messages.last().startsWith(QStringLiteral("info: First full backup on next \"")));
+    EXPECT_TRUE(
+        sinks.messages.last().startsWith(QStringLiteral("info: First full backup on next \"")));
     EXPECT_TRUE(sinks.messages.last().contains(QLocale::system().dayName(5)));
   }
   EXPECT_EQ(Stored().NextCyc, 0);
@@ -215,8 +230,9 @@ TEST_F(PlanerRun, NumberedScheduleWrapsAfterItsLastStep) {
   Make(Numbered(5, 3, false));
   QStringList folders;
   for (int day = 0; day < 16; ++day) folders += RunOn(kMonday.addDays(day));
-  EXPECT_EQ(folders, (QStringList{"Bu01F", "Bu02I", "Bu03I", "Bu04I", "Bu05I", "Bu06F", "Bu07I", "Bu08I",
-                                  "Bu09I", "Bu10I", "Bu11F", "Bu12I", "Bu13I", "Bu14I", "Bu15I", "Bu01F"}));
+  EXPECT_EQ(folders,
+            (QStringList{"Bu01F", "Bu02I", "Bu03I", "Bu04I", "Bu05I", "Bu06F", "Bu07I", "Bu08I",
+                         "Bu09I", "Bu10I", "Bu11F", "Bu12I", "Bu13I", "Bu14I", "Bu15I", "Bu01F"}));
   // Steps count runs, not days: a skipped day leaves the step where it was.
   EXPECT_EQ(RunOn(kMonday.addDays(20)), QStringList{QStringLiteral("Bu02I")});
 }
@@ -240,7 +256,8 @@ TEST_F(PlanerRun, SameDayRunsOnlyWhenConfirmed) {
     EXPECT_EQ(RunOn(kMonday.addDays(1)), QStringList{QStringLiteral("Bu02D")});
     const TSchedTask before = Stored();
     EXPECT_EQ(RunOn(kMonday.addDays(1)), c.secondRun);
-    EXPECT_TRUE(sinks.messages.join(QLatin1Char('|')).contains(QLatin1String(c.report))) << c.report;
+    EXPECT_TRUE(sinks.messages.join(QLatin1Char('|')).contains(QLatin1String(c.report)))
+        << c.report;
     // A repeated step ends with the same counters as the first run of the day.
     EXPECT_EQ(Stored().NextCyc, before.NextCyc);
     EXPECT_EQ(Stored().LastDay, before.LastDay);
@@ -277,8 +294,10 @@ TEST_F(PlanerRun, FailedStartStoresNothing) {
   Make(shown);
   starter.results = {13};
   RunOn(kMonday);
-  EXPECT_TRUE(sinks.messages.last().startsWith(QStringLiteral("error: Error "))) << sinks.messages.last().toStdString();
-  EXPECT_TRUE(sinks.messages.last().contains(QStringLiteral("on starting \"korvane\"!\r\nSchedule: Num")));
+  EXPECT_TRUE(sinks.messages.last().startsWith(QStringLiteral("error: Error ")))
+      << sinks.messages.last().toStdString();
+  EXPECT_TRUE(
+      sinks.messages.last().contains(QStringLiteral("on starting \"korvane\"!\r\nSchedule: Num")));
   EXPECT_EQ(Stored().NextCyc, 0);
 }
 
@@ -301,7 +320,8 @@ TEST_F(PlanerRun, CheckScheduleFindsTheNameAndHandsOnUnknownOptions) {
   TPlaner withDefaults(setup, {task}, sinks, sinks, starter, [] { return kMonday.addDays(1); });
   EXPECT_EQ(withDefaults.CheckSchedule(), TPlanerOutcome::poDone);
   EXPECT_EQ(starter.starts[1].args.mid(5),
-            (QStringList{QStringLiteral("-hide"), QStringLiteral("-logmode:1"), QStringLiteral("-ini:") + IniName()}));
+            (QStringList{QStringLiteral("-hide"), QStringLiteral("-logmode:1"),
+                         QStringLiteral("-ini:") + IniName()}));
 }
 
 // Every error ends the start as failed; where nobody sees a message it goes to the

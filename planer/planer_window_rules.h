@@ -1,8 +1,8 @@
 #pragma once
 // The decisions of KvPlaner's window: the texts of a schedule's row, the editor's
 // values and the schedule they make, the weekday box, the row kept after a removal,
-// which schedules have a scheduled start, where the window opens, and the command lines of "Edit task" and of a
-// schedule's desktop shortcut. Pure; any thread.
+// which schedules have a scheduled start, where the window opens, and the command lines of "Edit
+// task" and of a schedule's desktop shortcut. Pure; any thread.
 #include <QList>
 #include <QLocale>
 #include <QPoint>

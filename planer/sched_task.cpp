@@ -4,27 +4,36 @@
 
 QChar StepModeLetter(TStepMode mode) {
   switch (mode) {
-    case TStepMode::Full: return QLatin1Char('F');
-    case TStepMode::Differential: return QLatin1Char('D');
-    case TStepMode::Incremental: return QLatin1Char('I');
+    case TStepMode::Full:
+      return QLatin1Char('F');
+    case TStepMode::Differential:
+      return QLatin1Char('D');
+    case TStepMode::Incremental:
+      return QLatin1Char('I');
   }
   return QLatin1Char('F');
 }
 
 QString StepModeOption(TStepMode mode) {
   switch (mode) {
-    case TStepMode::Full: return QStringLiteral("full");
-    case TStepMode::Differential: return QStringLiteral("differential");
-    case TStepMode::Incremental: return QStringLiteral("incremental");
+    case TStepMode::Full:
+      return QStringLiteral("full");
+    case TStepMode::Differential:
+      return QStringLiteral("differential");
+    case TStepMode::Incremental:
+      return QStringLiteral("incremental");
   }
   return QStringLiteral("full");
 }
 
 QString StepModeText(TStepMode mode) {
   switch (mode) {
-    case TStepMode::Full: return Tr("Full");
-    case TStepMode::Differential: return Tr("Differential");
-    case TStepMode::Incremental: return Tr("Incremental");
+    case TStepMode::Full:
+      return Tr("Full");
+    case TStepMode::Differential:
+      return Tr("Differential");
+    case TStepMode::Incremental:
+      return Tr("Incremental");
   }
   return Tr("Full");
 }
@@ -42,6 +51,4 @@ QString NumberedStepFolder(int step, qint64 totalSteps, TStepMode mode) {
          StepModeLetter(mode);
 }
 
-qint32 DayNumber(const QDate& date) {
-  return qint32(QDate(1899, 12, 30).daysTo(date));
-}
+qint32 DayNumber(const QDate& date) { return qint32(QDate(1899, 12, 30).daysTo(date)); }

@@ -7,10 +7,10 @@
 #include <QString>
 
 struct TSchedTask {
-  QString SName;      // unique in the list, compared without regard to case
-  QString Task;       // full path of the backup task file
-  qint32 Cycles = 2;  // cycles kept before the step numbers start again
-  qint32 Steps = 7;   // steps per cycle; 7 makes the schedule weekly
+  QString SName;        // unique in the list, compared without regard to case
+  QString Task;         // full path of the backup task file
+  qint32 Cycles = 2;    // cycles kept before the step numbers start again
+  qint32 Steps = 7;     // steps per cycle; 7 makes the schedule weekly
   qint32 FirstDay = 1;  // weekly: day of the full backup, 1 = Monday .. 7 = Sunday; else 0
   qint32 NextCyc = 0;   // the next step, 1 .. Cycles * Steps; 0 = not started yet
   qint32 LastFull = 0;  // weekly: step of the last full backup; 0 = none

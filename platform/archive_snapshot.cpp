@@ -1,11 +1,11 @@
 #include "platform/archive_snapshot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/archive_store.h"
 #include "platform/file_attributes.h"
 #include "platform/file_name_codec.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 std::optional<TArchiveSnapshot> TakeArchiveSnapshot(const QString& path) {
   struct statx st {};

@@ -6,7 +6,6 @@
 // Any thread.
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 

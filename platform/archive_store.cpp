@@ -134,7 +134,8 @@ bool PrepareAll(TArchiveConnection::TOpen& c) {
                  "SELECT path, size, mtime FROM archive_cleared WHERE path >= ? AND path < ?"
                  " ORDER BY path",
                  c.selectRange) &&
-         Prepare(c.db, "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)",
+         Prepare(c.db,
+                 "INSERT OR REPLACE INTO archive_cleared (path, size, mtime) VALUES (?, ?, ?)",
                  c.upsert) &&
          Prepare(c.db, "DELETE FROM archive_cleared WHERE path = ?", c.remove) &&
          Prepare(c.db, "DELETE FROM archive_cleared WHERE path > ? AND path < ?", c.removeRange);
@@ -251,16 +252,14 @@ std::optional<TArchiveLease> TArchiveStore::Connection(bool create, bool& absent
   // The connection is used by one thread at a time (under `use`), so SQLite's own
   // locking of it is not needed.
   constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  const bool ok =
-      sqlite3_open_v2(m_fileBytes.constData(), &db, kOpenFlags, nullptr) == SQLITE_OK &&
-      SetLockWait(db, c->open->busySince) &&
-      SetWriteAheadLog(db, c->open->busySince) &&
-      Exec(db, "PRAGMA synchronous=NORMAL") &&
-      Exec(db,
-           "CREATE TABLE IF NOT EXISTS archive_cleared ("
-           " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"
-           ") WITHOUT ROWID") &&
-      PrepareAll(*c->open);
+  const bool ok = sqlite3_open_v2(m_fileBytes.constData(), &db, kOpenFlags, nullptr) == SQLITE_OK &&
+                  SetLockWait(db, c->open->busySince) && SetWriteAheadLog(db, c->open->busySince) &&
+                  Exec(db, "PRAGMA synchronous=NORMAL") &&
+                  Exec(db,
+                       "CREATE TABLE IF NOT EXISTS archive_cleared ("
+                       " path BLOB PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL"
+                       ") WITHOUT ROWID") &&
+                  PrepareAll(*c->open);
   if (!ok) {
     qCWarning(lcPlatform) << "archive attribute store" << m_file
                           << "cannot be opened:" << (db ? sqlite3_errmsg(db) : "out of memory");
@@ -310,9 +309,9 @@ bool TArchiveStore::ReadFolder(const QByteArray& folder, QHash<QByteArray, TReco
     sqlite3_bind_blob(q, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(q, 2, end.constData(), int(end.size()), SQLITE_STATIC);
     while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-      const QByteArray name =
-          QByteArray(static_cast<const char*>(sqlite3_column_blob(q, 0)), sqlite3_column_bytes(q, 0))
-              .mid(prefix.size());
+      const QByteArray name = QByteArray(static_cast<const char*>(sqlite3_column_blob(q, 0)),
+                                         sqlite3_column_bytes(q, 0))
+                                  .mid(prefix.size());
       const qsizetype slash = name.indexOf('/');
       if (slash < 0) {
         records.insert(name, TRecord{sqlite3_column_int64(q, 1), sqlite3_column_int64(q, 2)});

@@ -24,7 +24,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -60,8 +59,8 @@ class TArchiveStore final {
                   QSet<QByteArray>* subfolders = nullptr) const;
   // The records of two files (a copy's source and its destination) read in one query:
   // each optional is empty when its file has none. False when the store cannot be read.
-  bool ReadPair(const QByteArray& first, const QByteArray& second, std::optional<TRecord>& firstRecord,
-                std::optional<TRecord>& secondRecord) const;
+  bool ReadPair(const QByteArray& first, const QByteArray& second,
+                std::optional<TRecord>& firstRecord, std::optional<TRecord>& secondRecord) const;
   // IsSet for a file whose record (nullptr: none) was read with ReadFolder or ReadPair.
   static bool IsSet(const TRecord* record, std::int64_t size, std::int64_t mtimeNs);
   // Clears the attribute. Returns 0, or EIO when the store cannot be written.

@@ -1,18 +1,18 @@
 #include "platform/archive_store.h"
 
-#include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
-
-#include <QProcess>
-#include <QFileInfo>
-#include <QThread>
-
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ TEST(ArchiveStore, ClearedUntilSizeOrTimeChangeAndSetAgainByDeletion) {
   EXPECT_TRUE(a.IsSet(file, 10, 1000));
   ASSERT_EQ(a.Clear(file, 10, 1000), 0);
   EXPECT_FALSE(b.IsSet(file, 10, 1000));
-  EXPECT_TRUE(b.IsSet(file, 11, 1000));   // size changed
-  EXPECT_TRUE(b.IsSet(file, 10, 1001));   // modification time changed
+  EXPECT_TRUE(b.IsSet(file, 11, 1000));                     // size changed
+  EXPECT_TRUE(b.IsSet(file, 10, 1001));                     // modification time changed
   EXPECT_TRUE(b.IsSet("/data/caf\xc3\xa9.txt", 10, 1000));  // other bytes, other file
 
   ASSERT_EQ(b.Set(file), 0);
@@ -92,14 +92,15 @@ TEST(ArchiveStore, SharedWithAnotherProcessUnderThePathBytes) {
   TArchiveStore store(db);
   ASSERT_EQ(store.Clear("/x/caf\xe9", 3, 123456789012345678), 0);
 
-  EXPECT_EQ(Python(QStringLiteral(
-                       "import sqlite3,sys\n"
-                       "c=sqlite3.connect(sys.argv[1])\n"
-                       "print(c.execute('select hex(path),size,mtime from archive_cleared').fetchall())\n"
-                       "c.execute('insert into archive_cleared values (?,?,?)', (b'/y/\\xff', 4, 9))\n"
-                       "c.commit()\n"),
-                   db),
-            QStringLiteral("[('2F782F636166E9', 3, 123456789012345678)]"));
+  EXPECT_EQ(
+      Python(QStringLiteral(
+                 "import sqlite3,sys\n"
+                 "c=sqlite3.connect(sys.argv[1])\n"
+                 "print(c.execute('select hex(path),size,mtime from archive_cleared').fetchall())\n"
+                 "c.execute('insert into archive_cleared values (?,?,?)', (b'/y/\\xff', 4, 9))\n"
+                 "c.commit()\n"),
+             db),
+      QStringLiteral("[('2F782F636166E9', 3, 123456789012345678)]"));
   EXPECT_FALSE(store.IsSet("/y/\xff", 4, 9));
 }
 
@@ -229,9 +230,10 @@ TEST(ArchiveStore, CloseEndsTheConnectionsOfEveryThreadAndLeavesNoLog) {
   store.Close();
   EXPECT_FALSE(QFileInfo::exists(db + "-wal"));
   EXPECT_FALSE(QFileInfo::exists(db + "-shm"));
-  EXPECT_EQ(Python(QStringLiteral("import sqlite3,sys\n"
-                                  "c=sqlite3.connect(sys.argv[1])\n"
-                                  "print(c.execute('select count(*) from archive_cleared').fetchone()[0])\n"),
+  EXPECT_EQ(Python(QStringLiteral(
+                       "import sqlite3,sys\n"
+                       "c=sqlite3.connect(sys.argv[1])\n"
+                       "print(c.execute('select count(*) from archive_cleared').fetchone()[0])\n"),
                    db),
             QStringLiteral("2"));
   {
@@ -252,8 +254,8 @@ TEST(ArchiveStore, CloseEndsTheConnectionsOfEveryThreadAndLeavesNoLog) {
 TEST(ArchiveStore, ForgettingRemovesTheNamedFilesAndTreesOnly) {
   TScratchDir tmp;
   TArchiveStore store(tmp.path() + "/store.db");
-  const QList<QByteArray> all{"/d/a", "/d/b", "/d/s/x", "/d/s/t/y", "/d/s2/z", "/d/s.txt",
-                              "/d-x/q", "/dd/r"};
+  const QList<QByteArray> all{"/d/a",    "/d/b",     "/d/s/x", "/d/s/t/y",
+                              "/d/s2/z", "/d/s.txt", "/d-x/q", "/dd/r"};
   for (const QByteArray& key : all) ASSERT_EQ(store.Clear(key, 1, 1), 0);
   QHash<QByteArray, TArchiveStore::TRecord> records;
   QSet<QByteArray> subfolders;

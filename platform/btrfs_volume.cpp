@@ -78,8 +78,8 @@ QByteArray SuperOptionsOf(const QString& path) {
     const qsizetype dash = fields.indexOf("-");
     if (fields.size() < 5 || dash < 0 || fields.size() < dash + 4 || fields[2] != device) continue;
     const QByteArray& mountPoint = fields[4];
-    const bool inside = target == mountPoint || mountPoint == "/" ||
-                        target.startsWith(mountPoint + '/');
+    const bool inside =
+        target == mountPoint || mountPoint == "/" || target.startsWith(mountPoint + '/');
     if (inside && mountPoint.size() > bestLength) {
       bestLength = mountPoint.size();
       best = fields[dash + 3];
@@ -125,8 +125,7 @@ std::optional<TBtrfsSubvolume> BtrfsSubvolumeOf(const QString& path) {
 int BtrfsCreateReadOnlySnapshot(const QString& subvolumeRoot, const QString& parent,
                                 const QString& name) {
   const QByteArray bytes = EncodeFileName(name);
-  if (bytes.isEmpty() || bytes.size() > BTRFS_SUBVOL_NAME_MAX || bytes.contains('/'))
-    return EINVAL;
+  if (bytes.isEmpty() || bytes.size() > BTRFS_SUBVOL_NAME_MAX || bytes.contains('/')) return EINVAL;
   TFileDescriptor source(OpenFolder(subvolumeRoot));
   if (source.Get() < 0) return errno;
   TFileDescriptor target(OpenFolder(parent));

@@ -1,8 +1,5 @@
 #include "platform/child_process.h"
 
-#include "platform/file_descriptor.h"
-#include "platform/file_name_codec.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +12,9 @@
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include "platform/file_descriptor.h"
+#include "platform/file_name_codec.h"
 
 extern char** environ;
 
@@ -163,7 +163,8 @@ bool TChildProcess::waitFor(int timeoutMs) {
     if (reap(false)) return true;
     int waitMs = -1;
     if (timeoutMs >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
     if (!m_pidFd.Valid() && (waitMs < 0 || waitMs > kReapIntervalMs)) waitMs = kReapIntervalMs;
@@ -173,7 +174,8 @@ bool TChildProcess::waitFor(int timeoutMs) {
     if (m_pidFd.Valid()) fds[count++] = {m_pidFd.Get(), POLLIN, 0};
     if (m_outFd.Valid()) fds[count++] = {m_outFd.Get(), POLLIN, 0};
     const int rc = ::poll(fds, count, waitMs);
-    if (rc < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(kReapIntervalMs));
+    if (rc < 0 && errno != EINTR)
+      std::this_thread::sleep_for(std::chrono::milliseconds(kReapIntervalMs));
     if (m_outFd.Valid()) drainPipe();
     if (reap(false)) return true;
     if (timeoutMs >= 0 && Clock::now() >= deadline) return false;

@@ -13,26 +13,26 @@
 // never stays behind as a zombie.
 #include <sys/types.h>
 
-#include "platform/file_descriptor.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <memory>
 
+#include "platform/file_descriptor.h"
+
 // Where the child's standard output and standard error go.
 enum class TChildOutput {
-  kInherit,          // both are ours
-  kCaptureStdout,    // standard output into the pipe, standard error discarded
-  kCaptureBoth,      // both into the pipe, interleaved as written
+  kInherit,        // both are ours
+  kCaptureStdout,  // standard output into the pipe, standard error discarded
+  kCaptureBoth,    // both into the pipe, interleaved as written
 };
 
 struct TChildSpec {
-  QByteArray program;       // a path, or a name looked up on PATH
-  QList<QByteArray> args;   // argv[1..]; argv[0] is program
-  QByteArray workDir;       // empty: our current folder
+  QByteArray program;      // a path, or a name looked up on PATH
+  QList<QByteArray> args;  // argv[1..]; argv[0] is program
+  QByteArray workDir;      // empty: our current folder
   TChildOutput output = TChildOutput::kCaptureBoth;
-  bool nullInput = true;    // standard input from /dev/null; false: ours
+  bool nullInput = true;  // standard input from /dev/null; false: ours
 };
 
 // The spec of program (a path or a name on PATH) with the argument vector args, both

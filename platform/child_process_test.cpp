@@ -43,9 +43,9 @@ TEST(ChildProcess, StartsInTheWorkFolderAndTellsSignalsFromExits) {
   TScratchDir scratch;
   TStartStep step;
   int error = 0;
-  auto child = TChildProcess::Start({"sh", {"-c", "pwd; kill -TERM $$"}, scratch.bytes(),
-                                     TChildOutput::kCaptureStdout, true},
-                                    step, error);
+  auto child = TChildProcess::Start(
+      {"sh", {"-c", "pwd; kill -TERM $$"}, scratch.bytes(), TChildOutput::kCaptureStdout, true},
+      step, error);
   ASSERT_TRUE(child);
   EXPECT_TRUE(child->waitFor(-1));
   EXPECT_EQ(child->output(), scratch.bytes() + "\n");
@@ -56,8 +56,8 @@ TEST(ChildProcess, StartsInTheWorkFolderAndTellsSignalsFromExits) {
 TEST(ChildProcess, ReportsAProgramThatCannotStart) {
   TStartStep step = TStartStep::kPipe;
   int error = 0;
-  EXPECT_FALSE(TChildProcess::Start({"/nonexistent/program", {}, {}, TChildOutput::kCaptureBoth, true},
-                                    step, error));
+  EXPECT_FALSE(TChildProcess::Start(
+      {"/nonexistent/program", {}, {}, TChildOutput::kCaptureBoth, true}, step, error));
   EXPECT_EQ(step, TStartStep::kSpawn);
   EXPECT_EQ(error, ENOENT);
   EXPECT_FALSE(RunChildProcess("no-such-program-korvane", {}).started);

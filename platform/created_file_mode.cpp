@@ -22,7 +22,8 @@ int ReadProcessUmask() {
 bool FolderTakesUmask(const QString& folder) {
   // No data: the file system keeps access lists and the folder has no default one. A
   // file system without them (ENOTSUP) may have no permission bits either.
-  return ::getxattr(EncodeFileName(folder).constData(), "system.posix_acl_default", nullptr, 0) < 0 &&
+  return ::getxattr(EncodeFileName(folder).constData(), "system.posix_acl_default", nullptr, 0) <
+             0 &&
          errno == ENODATA;
 }
 

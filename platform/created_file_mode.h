@@ -6,8 +6,9 @@
 //
 // TCreatedModeAnswer asks the disk once per folder (the folder of each file of a
 // listing is asked about again and again) and the process's umask once. It belongs to one thread.
-#include <QString>
 #include <sys/types.h>
+
+#include <QString>
 
 // The umask of the process, read from the kernel's status of the process without
 // changing it (the usual way, setting it and setting it back, would let a file that

@@ -17,8 +17,8 @@ TEST(CreatedFileMode, KnownOnlyWithAReadUmaskInAFolderThatTakesIt) {
     bool takes;
     mode_t mode;
   } cases[] = {
-      {022, true, 0644}, {077, true, 0600}, {0, true, 0666}, {0777, true, 0},
-      {022, false, 0},   {-1, true, 0},
+      {022, true, 0644}, {077, true, 0600}, {0, true, 0666},
+      {0777, true, 0},   {022, false, 0},   {-1, true, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CreatedFileMode(c.umask, c.takes), c.mode) << std::oct << c.umask << " " << c.takes;

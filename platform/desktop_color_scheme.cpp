@@ -9,7 +9,8 @@ int ReadDesktopColorScheme() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return -1;
   QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+      QStringLiteral("org.freedesktop.portal.Desktop"),
+      QStringLiteral("/org/freedesktop/portal/desktop"),
       QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
   call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
   const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);

@@ -9,7 +9,8 @@ TEST(DesktopColorSchemeTest, OnlyADarkPreferenceIsDark) {
     int reading;
     bool dark;
   } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {7, false}};
-  for (const auto& c : cases) EXPECT_EQ(DesktopPrefersDark([&] { return c.reading; }), c.dark) << c.reading;
+  for (const auto& c : cases)
+    EXPECT_EQ(DesktopPrefersDark([&] { return c.reading; }), c.dark) << c.reading;
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 #include "platform/dir_reader.h"
 
-#include "platform/file_descriptor.h"
-#include "platform/file_name_codec.h"
-
 #include <dirent.h>
 #include <errno.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/file_descriptor.h"
+#include "platform/file_name_codec.h"
+
 namespace {
 // The mount is asked along (it costs nothing more) so that a listing can tell an entry
 // that lies on its folder's mount from one mounted onto the name.
 constexpr unsigned kStatMask = STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID;
-}
+}  // namespace
 
 TDirReader::~TDirReader() { Close(); }
 
@@ -28,7 +28,7 @@ int TDirReader::Adopt(int opened) {
   if (!fd) return errno;
   m_dir = fdopendir(fd.Get());
   if (!m_dir) return errno;  // the descriptor is closed with fd, errno kept
-  fd.Release();               // the folder stream owns it now
+  fd.Release();              // the folder stream owns it now
   return 0;
 }
 
@@ -38,7 +38,8 @@ int TDirReader::Open(const QString& path, bool followLink) {
 }
 
 int TDirReader::OpenAt(int dirFd, const QByteArray& rawName) {
-  return Adopt(::openat(dirFd, rawName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+  return Adopt(
+      ::openat(dirFd, rawName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
 }
 
 bool TDirReader::Next(TDirEntry& entry) {

@@ -6,16 +6,16 @@
 // lossless codec (platform/file_name_codec.h).
 //
 // A TDirReader belongs to one thread at a time. Copying is not allowed.
-#include <QByteArray>
-#include <QString>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QByteArray>
+#include <QString>
+
 struct TDirEntry {
-  QString name;        // the entry's name as text
-  QByteArray rawName;  // the entry's name as the file system holds it
+  QString name;                     // the entry's name as text
+  QByteArray rawName;               // the entry's name as the file system holds it
   unsigned char type = DT_UNKNOWN;  // the kind readdir reports (DT_UNKNOWN: look it up)
 };
 

@@ -1,13 +1,13 @@
 #include "platform/dir_reader.h"
 
-#include "platform/file_name_codec.h"
-#include "platform/testing/qt_printers.h"
-
-#include <QSet>
-#include "platform/testing/scratch_dir.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <QSet>
+
+#include "platform/file_name_codec.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 

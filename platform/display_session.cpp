@@ -1,7 +1,8 @@
 #include "platform/display_session.h"
 
 bool DisplayNamed(const QProcessEnvironment& env) {
-  return !env.value(QStringLiteral("DISPLAY")).isEmpty() || !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+  return !env.value(QStringLiteral("DISPLAY")).isEmpty() ||
+         !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
 }
 
 QByteArray PlatformsWithFallback(const QProcessEnvironment& env) {

@@ -12,7 +12,8 @@ bool DisplayNamed(const QProcessEnvironment& env = QProcessEnvironment::systemEn
 
 // The value for QT_QPA_PLATFORM: the platforms of the named displays (or the value the
 // user set), followed by "offscreen" unless it is in the list already.
-QByteArray PlatformsWithFallback(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+QByteArray PlatformsWithFallback(
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 // True when a start may show windows: a display is named and the first platform Qt
 // would try is not offscreen. When false a program needs no window library at all.

@@ -20,7 +20,8 @@ TEST(DisplaySessionTest, DisplaysPlatformListAndWhetherWindowsMayOpen) {
       {":1", nullptr, "xcb", true, "xcb;offscreen", true},
       {":1", nullptr, "offscreen;xcb", true, "offscreen;xcb", false},
       {":1", nullptr, "offscreen", true, "offscreen", false},
-      {":1", nullptr, "offscreen:enable_fontconfig", true, "offscreen:enable_fontconfig;offscreen", false},
+      {":1", nullptr, "offscreen:enable_fontconfig", true, "offscreen:enable_fontconfig;offscreen",
+       false},
       {":1", nullptr, "xcb;offscreen", true, "xcb;offscreen", true},
   };
   for (const auto& c : cases) {

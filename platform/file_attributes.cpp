@@ -1,15 +1,16 @@
 #include "platform/file_attributes.h"
 
-#include "platform/archive_store.h"
-#include "platform/file_descriptor.h"
-#include "platform/file_name_codec.h"
-
-#include <cstdio>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/archive_store.h"
+#include "platform/file_descriptor.h"
+#include "platform/file_name_codec.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ bool SameObject(const struct statx& a, const struct statx& b) {
 // many files in the same folder, one after the other, and the kernel's name of an
 // open file costs more than a check that the remembered name still holds.
 struct TFolderMemo {
-  QByteArray text;       // the folder as it was given
-  QByteArray canonical;  // its canonical name with a trailing "/"
+  QByteArray text;         // the folder as it was given
+  QByteArray canonical;    // its canonical name with a trailing "/"
   struct statx status {};  // the folder itself, where the check needs it
 };
 thread_local TFolderMemo t_sourceFolder;
@@ -245,8 +246,7 @@ int ReadAttributes(const QString& path, bool followLink, bool copy, std::uint32_
   bool linkToFolder = false;
   if (isLink) {
     struct statx target {};
-    const int err =
-        statx(AT_FDCWD, bytes.constData(), 0, kStatMask, &target) == 0 ? 0 : errno;
+    const int err = statx(AT_FDCWD, bytes.constData(), 0, kStatMask, &target) == 0 ? 0 : errno;
     if (followLink) {
       if (err) return err;
       st = target;
@@ -256,7 +256,8 @@ int ReadAttributes(const QString& path, bool followLink, bool copy, std::uint32_
   }
   if (copy) {
     attributes = AttributesWithoutArchive(st, LastComponent(bytes), linkToFolder);
-    if (S_ISREG(st.stx_mode)) attributes = (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
+    if (S_ISREG(st.stx_mode))
+      attributes = (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
   } else {
     QByteArray key;
     if (S_ISREG(st.stx_mode)) {
@@ -283,7 +284,8 @@ int ReadCopyAttributes(const QString& path, std::uint32_t& attributes) {
 std::uint32_t CopyAttributesOfMode(const QString& path, mode_t mode) {
   struct statx st {};
   st.stx_mode = static_cast<std::uint16_t>(S_IFREG | (mode & 07777));
-  const std::uint32_t attributes = AttributesWithoutArchive(st, LastComponent(EncodeFileName(path)), false);
+  const std::uint32_t attributes =
+      AttributesWithoutArchive(st, LastComponent(EncodeFileName(path)), false);
   return (attributes & ~kFileAttributeNormal) | kFileAttributeArchive;
 }
 
@@ -316,15 +318,16 @@ int WriteHeldAttributes(int fd, std::uint32_t attributes, KeyOf keyOf) {
 }  // namespace
 
 int WriteFileAttributes(const QString& path, std::uint32_t attributes, bool followLink) {
-  const TFileDescriptor opened(::open(EncodeFileName(path).constData(),
-                                     O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+  const TFileDescriptor opened(
+      ::open(EncodeFileName(path).constData(), O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
   if (!opened) return errno;
   return WriteHeldAttributes(opened.Get(), attributes,
                              [&] { return ArchiveKey(path, followLink); });
 }
 
 int WriteFileAttributesAt(int folderFd, const QByteArray& name, std::uint32_t attributes) {
-  const TFileDescriptor opened(::openat(folderFd, name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
+  const TFileDescriptor opened(
+      ::openat(folderFd, name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
   if (!opened) return errno;
   return WriteHeldAttributes(opened.Get(), attributes, [] { return QByteArray(); });
 }

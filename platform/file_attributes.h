@@ -9,15 +9,14 @@
 //                  regular files carry it
 //   normal         a regular file with none of the bits above
 // Links are followed only when asked. Calls are thread-safe; errors are errno values.
-#include "platform/archive_store.h"
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 
-#include <sys/types.h>
-#include <sys/stat.h>
+#include "platform/archive_store.h"
 
 inline constexpr std::uint32_t kFileAttributeReadOnly = 0x01;
 inline constexpr std::uint32_t kFileAttributeHidden = 0x02;

@@ -1,12 +1,12 @@
 #include "platform/file_attributes.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/archive_store.h"
 #include "platform/file_name_codec.h"
-#include "platform/testing/qt_printers.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/python_runner.h"
-
-#include <gtest/gtest.h>
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -102,9 +102,14 @@ TEST_F(FileAttributes, KeysAreTheCanonicalPathsPythonFindsToo) {
   MkDir("/tree/gone");
 
   const QList<QByteArray> paths = {
-      "/tree/real/sub/f\xff", "/tree/dirlink/sub/f\xff", "/tree/dirlink/sub/../sub/f\xff",
-      "/tree/rellink",        "/tree/dirlink/",          "/tree/real/sub/missing",
-      "/tree/filelink",       "/tree/gone/x",
+      "/tree/real/sub/f\xff",
+      "/tree/dirlink/sub/f\xff",
+      "/tree/dirlink/sub/../sub/f\xff",
+      "/tree/rellink",
+      "/tree/dirlink/",
+      "/tree/real/sub/missing",
+      "/tree/filelink",
+      "/tree/gone/x",
   };
   ASSERT_EQ(::rmdir(Raw("/tree/gone").constData()), 0);
   // Followed: the canonical path of the whole; not followed: the canonical folder and

@@ -1,16 +1,16 @@
 #include "platform/file_descriptor.h"
 
-#include "platform/file_name_codec.h"
-#include "platform/win_error.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QRandomGenerator>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "platform/file_name_codec.h"
+#include "platform/win_error.h"
 
 void TFileDescriptor::Reset(int fd) noexcept {
   if (m_fd >= 0 && m_fd != fd) {
@@ -187,8 +187,7 @@ std::uint32_t ReadDescriptor(int fd, void* buffer, std::int64_t count, std::int6
   return kErrorSuccess;
 }
 
-std::uint32_t WriteDescriptor(int fd, const void* buffer, std::int64_t count,
-                              std::int64_t& done) {
+std::uint32_t WriteDescriptor(int fd, const void* buffer, std::int64_t count, std::int64_t& done) {
   const auto* p = static_cast<const char*>(buffer);
   done = 0;
   while (done < count) {
@@ -207,8 +206,8 @@ std::uint32_t WriteDescriptor(int fd, const void* buffer, std::int64_t count,
 std::int64_t CopyFileRange(int fdIn, int fdOut, std::int64_t count, std::uint32_t& error) {
   std::int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::copy_file_range(fdIn, nullptr, fdOut, nullptr,
-                                        static_cast<size_t>(count - done), 0);
+    const ssize_t n =
+        ::copy_file_range(fdIn, nullptr, fdOut, nullptr, static_cast<size_t>(count - done), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;

@@ -6,7 +6,6 @@
 // copy in place. Errors are Windows error codes (platform/win_error.h). Thread-safe.
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <utility>
 
@@ -62,8 +61,7 @@ std::uint32_t OpenFileDescriptorAt(int folderFd, const QByteArray& name, int fla
 // ending in "/" names the folder itself), with mode less the umask, for data that are
 // to replace target or be renamed to it. Returns 0 with the descriptor and the name,
 // or the error code (folder site).
-std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor& fd,
-                               QString& name);
+std::uint32_t CreateFileBeside(const QString& target, int mode, TFileDescriptor& fd, QString& name);
 // The name part of such a file (".kv-copy-" and a random part), for a maker of files
 // beside a target in a folder held open (platform/folder_handle.h).
 QByteArray BesideFileName();
@@ -95,8 +93,7 @@ std::uint32_t LinkOpenFileReplacingAt(int fd, int folderFd, const QByteArray& na
 std::uint32_t ReadDescriptor(int fd, void* buffer, std::int64_t count, std::int64_t& done);
 // Writes count bytes at the position of fd. Returns 0 or the error code (112 when the
 // disk is full); done is what reached the file (-1 when the first write failed).
-std::uint32_t WriteDescriptor(int fd, const void* buffer, std::int64_t count,
-                              std::int64_t& done);
+std::uint32_t WriteDescriptor(int fd, const void* buffer, std::int64_t count, std::int64_t& done);
 
 // Writes the file's data to the disk. 0 or the error code.
 std::uint32_t SyncFileData(int fd);

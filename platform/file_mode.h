@@ -3,8 +3,9 @@
 // executable by more people than its source, an executable stays executable, and the
 // set-user and set-group bits stay only where the owner stays too (a normal user's
 // copy of a set-user file must not run with the rights of that user). Any thread.
-#include <QString>
 #include <sys/types.h>
+
+#include <QString>
 
 // The bits a copy of a file or folder with sourceMode gets: read, write and execute of
 // owner, group and others as the source has them and the sticky bit; set-user and

@@ -114,7 +114,8 @@ QByteArray EncodeFileName(const QString& name) {
   out.reserve(size + (size - ascii) * 2);
   for (qsizetype i = ascii; i < size; ++i) {
     const char16_t u = name.at(i).unicode();
-    if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(name.at(i + 1).unicode())) {
+    if (QChar::isHighSurrogate(u) && i + 1 < size &&
+        QChar::isLowSurrogate(name.at(i + 1).unicode())) {
       AppendUtf8(out, QChar::surrogateToUcs4(u, name.at(i + 1).unicode()));
       ++i;
     } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {

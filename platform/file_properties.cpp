@@ -1,13 +1,5 @@
 #include "platform/file_properties.h"
 
-#include "platform/file_descriptor.h"
-#include "platform/file_mode.h"
-#include "platform/file_name_codec.h"
-#include "platform/win_error.h"
-
-#include <QByteArray>
-#include <QList>
-
 #include <acl/libacl.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -15,6 +7,14 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include "platform/file_descriptor.h"
+#include "platform/file_mode.h"
+#include "platform/file_name_codec.h"
+#include "platform/win_error.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ std::uint32_t CopyAcl(const QByteArray& source, const QByteArray& dest, acl_type
     return errno == ENOTSUP ? kErrorSuccess : Fail();
   }
   std::uint32_t result = kErrorSuccess;
-  const bool basic = type == ACL_TYPE_ACCESS ? acl_equiv_mode(acl, nullptr) == 0
-                                             : acl_entries(acl) <= 0;
+  const bool basic =
+      type == ACL_TYPE_ACCESS ? acl_equiv_mode(acl, nullptr) == 0 : acl_entries(acl) <= 0;
   if (type == ACL_TYPE_DEFAULT && acl_entries(acl) <= 0) {
     if (acl_delete_def_file(dest.constData()) != 0 && errno != ENOTSUP) result = Fail();
   } else if (acl_set_file(dest.constData(), type, acl) != 0) {

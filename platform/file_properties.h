@@ -3,7 +3,6 @@
 // permission bits and access-control lists, and the "user." extended attributes that
 // stand for alternate data streams. Paths are used unchanged. Thread-safe.
 #include <QString>
-
 #include <cstdint>
 
 // Copies owner and group (where this process may), the permission bits and the POSIX

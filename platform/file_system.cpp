@@ -1,15 +1,5 @@
 #include "platform/file_system.h"
 
-#include "platform/archive_store.h"
-#include "platform/dir_reader.h"
-#include "platform/file_attributes.h"
-#include "platform/file_name_codec.h"
-#include "platform/stall_free_reads.h"
-#include "platform/trash.h"
-#include "platform/file_properties.h"
-#include "platform/simulated_writes.h"
-#include "platform/win_error.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -20,6 +10,16 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/archive_store.h"
+#include "platform/dir_reader.h"
+#include "platform/file_attributes.h"
+#include "platform/file_name_codec.h"
+#include "platform/file_properties.h"
+#include "platform/simulated_writes.h"
+#include "platform/stall_free_reads.h"
+#include "platform/trash.h"
+#include "platform/win_error.h"
+
 namespace {
 
 struct TOpenFlags {
@@ -29,12 +29,18 @@ struct TOpenFlags {
 
 TOpenFlags FlagsOf(TOpenMode mode) {
   switch (mode) {
-    case TOpenMode::kRead: return {O_RDONLY, TErrnoSite::kFile};
-    case TOpenMode::kWrite: return {O_WRONLY, TErrnoSite::kFile};
-    case TOpenMode::kReadWrite: return {O_RDWR, TErrnoSite::kFile};
-    case TOpenMode::kCreate: return {O_RDWR | O_CREAT | O_TRUNC, TErrnoSite::kFolder};
-    case TOpenMode::kCreateWrite: return {O_WRONLY | O_CREAT | O_TRUNC, TErrnoSite::kFile};
-    case TOpenMode::kCreateNew: return {O_WRONLY | O_CREAT | O_EXCL, TErrnoSite::kFile};
+    case TOpenMode::kRead:
+      return {O_RDONLY, TErrnoSite::kFile};
+    case TOpenMode::kWrite:
+      return {O_WRONLY, TErrnoSite::kFile};
+    case TOpenMode::kReadWrite:
+      return {O_RDWR, TErrnoSite::kFile};
+    case TOpenMode::kCreate:
+      return {O_RDWR | O_CREAT | O_TRUNC, TErrnoSite::kFolder};
+    case TOpenMode::kCreateWrite:
+      return {O_WRONLY | O_CREAT | O_TRUNC, TErrnoSite::kFile};
+    case TOpenMode::kCreateNew:
+      return {O_WRONLY | O_CREAT | O_EXCL, TErrnoSite::kFile};
   }
   return {O_RDONLY, TErrnoSite::kFile};
 }
@@ -155,7 +161,8 @@ class TRealFileSystem final : public IFileSystem {
     bool folder = S_ISDIR(st.stx_mode);
     // A link to a folder counts as a folder, as its attributes say (file_attributes.h).
     struct statx target {};
-    if (S_ISLNK(st.stx_mode)) folder = StatPath(path, true, target) == 0 && S_ISDIR(target.stx_mode);
+    if (S_ISLNK(st.stx_mode))
+      folder = StatPath(path, true, target) == 0 && S_ISDIR(target.stx_mode);
     return folder == (kind == TEntryKind::kFolder);
   }
   int Status(int fd, struct statx& st) override { return ReadOpenFileStatus(fd, st); }
@@ -165,8 +172,7 @@ class TRealFileSystem final : public IFileSystem {
   std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
     return ReadDescriptor(fd, buffer, count, done);
   }
-  std::uint32_t Write(int fd, const void* buffer, std::int64_t count,
-                      std::int64_t& done) override {
+  std::uint32_t Write(int fd, const void* buffer, std::int64_t count, std::int64_t& done) override {
     return WriteDescriptor(fd, buffer, count, done);
   }
   std::int64_t CopyRange(int in, int out, std::int64_t count, std::uint32_t& error) override {
@@ -274,7 +280,7 @@ class TRealFileSystem final : public IFileSystem {
 };
 
 std::uint32_t TRealFileSystem::CreateFolders(const QString& path) {
-    if (TSimulatedWrites::Skip(QStringLiteral("Create folder"), path)) return kErrorSuccess;
+  if (TSimulatedWrites::Skip(QStringLiteral("Create folder"), path)) return kErrorSuccess;
   const QByteArray bytes = EncodeFileName(path);
   if (bytes.isEmpty()) return kErrorPathNotFound;
   // Create each component in turn; one that exists must be a folder (or lead to one).

@@ -11,13 +11,12 @@
 // Results are Windows error codes (platform/win_error.h), 0 for success, unless said
 // otherwise. Descriptors handed out belong to the caller (TFileDescriptor).
 // Implementations are thread-safe: workers of several threads share one.
-#include "platform/file_descriptor.h"
-#include "platform/folder_handle.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <memory>
+
+#include "platform/file_descriptor.h"
+#include "platform/folder_handle.h"
 
 struct statx;
 struct timespec;
@@ -114,8 +113,7 @@ class IFileSystem {
   virtual std::uint32_t CreateUnnamedIn(const QString& folder, TFileDescriptor& fd) = 0;
   // A new file for writing with a name of its own (name) beside target, for data that
   // are to be renamed to target. The caller removes it when that does not happen.
-  virtual std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd,
-                                     QString& name) = 0;
+  virtual std::uint32_t CreateBeside(const QString& target, TFileDescriptor& fd, QString& name) = 0;
   // CreateBeside for target, a name directly in folder (else by path): the new file is
   // made in the folder held, and name is its path by folder's path.
   virtual std::uint32_t CreateBesideInFolder(const TOpenFolder& /*folder*/, const QString& target,

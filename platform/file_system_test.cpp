@@ -1,14 +1,13 @@
 #include "platform/file_system.h"
 
-#include "platform/win_error.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
+#include "platform/win_error.h"
 
 TEST(OpenFolder, ANameLiesDirectlyInAFolderOnlyAsItsLastComponent) {
   const struct {
@@ -16,14 +15,14 @@ TEST(OpenFolder, ANameLiesDirectlyInAFolderOnlyAsItsLastComponent) {
     const char* path;
     bool in;
   } cases[] = {
-      {"/a/b", "/a/b/c", true},  {"/a/b", "/a/bc", false},  {"/a/b", "/a/b/c/d", false},
-      {"/a/b", "/a/b/", false},  {"/a/b", "/a/b", false},   {"/a/b", "/x/b/c", false},
-      {"/", "/c", false},        {"a", "a/c", true},
+      {"/a/b", "/a/b/c", true}, {"/a/b", "/a/bc", false}, {"/a/b", "/a/b/c/d", false},
+      {"/a/b", "/a/b/", false}, {"/a/b", "/a/b", false},  {"/a/b", "/x/b/c", false},
+      {"/", "/c", false},       {"a", "a/c", true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(LiesDirectlyIn(TOpenFolder{QString::fromLatin1(c.folder), {}},
-                             QString::fromLatin1(c.path)),
-              c.in)
+    EXPECT_EQ(
+        LiesDirectlyIn(TOpenFolder{QString::fromLatin1(c.folder), {}}, QString::fromLatin1(c.path)),
+        c.in)
         << c.folder << " " << c.path;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/folder_deletions.h"
 
 #include "platform/file_attributes.h"
-#include "platform/win_error.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/win_error.h"
 
 namespace {
 

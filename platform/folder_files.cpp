@@ -13,13 +13,15 @@
 
 int TFolderFiles::Open(const QString& folder) {
   m_folder = folder;
-  m_dir.Reset(::open(EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  m_dir.Reset(
+      ::open(EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   return m_dir.Valid() ? 0 : static_cast<int>(LastWinError(TErrnoSite::kFolder));
 }
 
 int TFolderFiles::Read(const QString& name, QByteArray& bytes) const {
   bytes.clear();
-  TFileDescriptor fd(::openat(m_dir.Get(), EncodeFileName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  TFileDescriptor fd(
+      ::openat(m_dir.Get(), EncodeFileName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) return static_cast<int>(LastWinError());
   char buffer[16384];
   for (;;) {
@@ -33,17 +35,22 @@ int TFolderFiles::Read(const QString& name, QByteArray& bytes) const {
 
 int TFolderFiles::Write(const QString& name, const QByteArray& bytes, unsigned mode) const {
   const QByteArray target = EncodeFileName(name);
-  const QByteArray temp = "." + target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-  TFileDescriptor fd(::openat(m_dir.Get(), temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+  const QByteArray temp =
+      "." + target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+  TFileDescriptor fd(::openat(m_dir.Get(), temp.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(mode)));
   if (!fd.Valid()) return static_cast<int>(LastWinError());
   qsizetype done = 0;
   int error = 0;
   while (done < bytes.size() && error == 0) {
-    const ssize_t n = ::write(fd.Get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    const ssize_t n =
+        ::write(fd.Get(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = static_cast<int>(LastWinError());
-    else done += n;
+    if (n < 0)
+      error = static_cast<int>(LastWinError());
+    else
+      done += n;
   }
   if (error == 0 && (::fchmod(fd.Get(), static_cast<mode_t>(mode)) != 0 || ::fsync(fd.Get()) != 0))
     error = static_cast<int>(LastWinError());
@@ -71,7 +78,9 @@ QStringList TFolderFiles::List(const QString& suffix) const {
   ::rewinddir(dir);
   while (const dirent* entry = ::readdir(dir)) {
     struct stat st {};
-    if (::fstatat(m_dir.Get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::fstatat(m_dir.Get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+      continue;
     const QString name = DecodeFileName(QByteArray(entry->d_name));
     if (name.endsWith(suffix) && !name.startsWith(u'.')) names << name;
   }

@@ -16,12 +16,11 @@
 // Results are Windows error codes (platform/win_error.h); a link met where a folder or
 // a new file was to be is kErrorCantResolveFileName (1921), which no caller takes for a
 // missing name. A handle is used by one thread at a time; the descriptor is its own.
-#include "platform/file_descriptor.h"
-
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
+
+#include "platform/file_descriptor.h"
 
 struct statx;
 

@@ -1,10 +1,11 @@
 #include "platform/inotify_queue.h"
 
-#include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 // Room for many events at once; one event with the longest name takes
@@ -13,12 +14,14 @@ constexpr size_t kReadBuffer = 64 * 1024;
 }  // namespace
 
 TInotifyQueue::TInotifyQueue()
-    : m_inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_abort(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    : m_inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+      m_abort(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   if (!m_inotify || !m_abort) m_openError = errno;
 }
 
 int TInotifyQueue::AddWatch(const QByteArray& path, std::uint32_t mask, int& error) {
-  const int wd = inotify_add_watch(m_inotify.Get(), path.constData(), mask | IN_ONLYDIR | IN_DONT_FOLLOW);
+  const int wd =
+      inotify_add_watch(m_inotify.Get(), path.constData(), mask | IN_ONLYDIR | IN_DONT_FOLLOW);
   error = wd < 0 ? errno : 0;
   return wd;
 }

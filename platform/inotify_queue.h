@@ -15,7 +15,7 @@ struct TInotifyEvent {
   int wd = -1;             // the watch, -1 for an overflow of the queue
   std::uint32_t mask = 0;  // IN_* bits
   std::uint32_t cookie = 0;
-  QByteArray name;         // the entry's name in the watched folder, empty for the folder itself
+  QByteArray name;  // the entry's name in the watched folder, empty for the folder itself
 };
 
 enum class TInotifyWait { kEvents, kAborted, kTimedOut, kFailed };

@@ -12,9 +12,9 @@ TLauncherEntry::TLauncherEntry(QString desktopEntry, QDBusConnection bus)
 bool TLauncherEntry::Update(double progress, bool visible) {
   if (!m_bus) m_bus = QDBusConnection::sessionBus();
   if (!m_bus->isConnected()) return false;
-  QDBusMessage signal =
-      QDBusMessage::createSignal(QString::fromLatin1(kLauncherEntryPath), QString::fromLatin1(kLauncherEntryInterface),
-                                 QString::fromLatin1(kLauncherEntryMember));
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kLauncherEntryPath),
+                                                   QString::fromLatin1(kLauncherEntryInterface),
+                                                   QString::fromLatin1(kLauncherEntryMember));
   QVariantMap properties;
   properties.insert(QStringLiteral("progress"), progress);
   properties.insert(QStringLiteral("progress-visible"), visible);

@@ -36,7 +36,8 @@ class LauncherEntryTest : public ::testing::Test {
     int error = 0;
     TChildSpec listener;
     listener.program = "/usr/bin/python3";
-    listener.args = {"-c", kListener, Address().toUtf8(), Heard().toUtf8(), kLauncherEntryInterface};
+    listener.args = {"-c", kListener, Address().toUtf8(), Heard().toUtf8(),
+                     kLauncherEntryInterface};
     listener.output = TChildOutput::kCaptureStdout;
     m_listener = TChildProcess::Start(listener, step, error);
     if (!m_listener || !WaitForOutput(*m_listener, "ready"))
@@ -54,7 +55,8 @@ class LauncherEntryTest : public ::testing::Test {
     for (int i = 0; i < 1200 && lines.size() < count; ++i) {
       m_listener->waitFor(50);
       QFile f(Heard());
-      if (f.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+      if (f.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
     return lines;
   }
@@ -64,8 +66,9 @@ class LauncherEntryTest : public ::testing::Test {
 };
 
 TEST_F(LauncherEntryTest, AListeningTaskBarHearsTheProgressOfTheEntry) {
-  TLauncherEntry entry(QStringLiteral("korvane.desktop"),
-                       QDBusConnection::connectToBus(Address(), QStringLiteral("kv-launcher-test")));
+  TLauncherEntry entry(
+      QStringLiteral("korvane.desktop"),
+      QDBusConnection::connectToBus(Address(), QStringLiteral("kv-launcher-test")));
   EXPECT_TRUE(entry.Update(0, true));
   EXPECT_TRUE(entry.Update(0.25, true));
   EXPECT_TRUE(entry.Update(0, false));
@@ -78,7 +81,8 @@ TEST(LauncherEntryWithoutBusTest, NothingIsSentWhereNoBusAnswers) {
   TScratchDir dir;
   TLauncherEntry entry(
       QStringLiteral("korvane.desktop"),
-      QDBusConnection::connectToBus(QStringLiteral("unix:path=") + dir.Path("none"), QStringLiteral("kv-none")));
+      QDBusConnection::connectToBus(QStringLiteral("unix:path=") + dir.Path("none"),
+                                    QStringLiteral("kv-none")));
   EXPECT_FALSE(entry.Update(0.5, true));
   QDBusConnection::disconnectFromBus(QStringLiteral("kv-none"));
 }

@@ -34,7 +34,8 @@ int TLockFileHandle::create(const QString& path, const QByteArray& content, qint
   TFileDescriptor fd(::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!fd) return WindowsCodeOf(errno);
   int error = 0;
-  const ssize_t written = ::write(fd.Get(), content.constData(), static_cast<size_t>(content.size()));
+  const ssize_t written =
+      ::write(fd.Get(), content.constData(), static_cast<size_t>(content.size()));
   if (written != content.size()) {
     error = written < 0 ? WindowsCodeOf(errno) : static_cast<int>(kErrorDiskFull);
   } else {
@@ -71,7 +72,8 @@ TLockFileState TakeStaleLockFile(const QString& path, qint64 lockBytes, QByteArr
   }
   // When the lock cannot be asked about, the owner may live: the file stays.
   struct flock probe = LockRange(F_RDLCK, lockBytes);
-  if (::fcntl(fd.Get(), F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK) return TLockFileState::Held;
+  if (::fcntl(fd.Get(), F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK)
+    return TLockFileState::Held;
   char buffer[4096];
   ssize_t n;
   while ((n = ::read(fd.Get(), buffer, sizeof buffer)) > 0) content.append(buffer, n);

@@ -4,11 +4,11 @@
 // lives (an open-file-description lock, so that the kernel drops it when the owner
 // ends in any way, and other descriptors of the same process see it too). A file
 // whose lock nobody holds was left by an owner that is gone: it is stale.
-#include "platform/file_descriptor.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include "platform/file_descriptor.h"
 
 class TLockFileHandle final {
  public:

@@ -8,10 +8,10 @@
 //
 // Writes go straight to the file (no buffer of ours), so every line written is in
 // the file even when the program is killed. One object per thread.
-#include "platform/file_descriptor.h"
-
 #include <QByteArray>
 #include <QString>
+
+#include "platform/file_descriptor.h"
 
 class TLockedAppendFile final {
  public:

@@ -195,10 +195,10 @@ int DelayShutdown(const QString& who, const QString& why) {
 }
 
 int InhibitSleep(const QString& who, const QString& why, bool display) {
-  return TakeInhibitor(display ? QStringLiteral("sleep:idle") : QStringLiteral("sleep"), who, why,
-                       (display ? QStringLiteral("Inhibit sleep and idle: ")
-                                : QStringLiteral("Inhibit sleep: ")) +
-                           why);
+  return TakeInhibitor(
+      display ? QStringLiteral("sleep:idle") : QStringLiteral("sleep"), who, why,
+      (display ? QStringLiteral("Inhibit sleep and idle: ") : QStringLiteral("Inhibit sleep: ")) +
+          why);
 }
 
 void ReleaseSleepInhibitor(int descriptor) {

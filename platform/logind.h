@@ -40,7 +40,15 @@ QString CurrentLogindSessionId();
 // read are skipped. Returns 0, or a Windows error code when /proc cannot be listed.
 int ProcessAuditSessionIds(pid_t exclude, QList<quint32>& ids);
 
-enum class TPowerAction { PowerOff, Reboot, Suspend, Hibernate, HybridSleep, TerminateSession, LockSession };
+enum class TPowerAction {
+  PowerOff,
+  Reboot,
+  Suspend,
+  Hibernate,
+  HybridSleep,
+  TerminateSession,
+  LockSession
+};
 
 // True when logind would carry out the action without interactive authorisation
 // (its "Can..." answer is "yes"; for the session actions: there is a session).

@@ -32,7 +32,8 @@ QByteArray WriteCredentialsFile(const TShareMountRequest& request) {
     domain = user.left(slash);
     user = user.mid(slash + 1);
   }
-  QByteArray content = "username=" + user.toUtf8() + "\npassword=" + request.password.toUtf8() + "\n";
+  QByteArray content =
+      "username=" + user.toUtf8() + "\npassword=" + request.password.toUtf8() + "\n";
   if (!domain.isEmpty()) content += "domain=" + domain.toUtf8() + "\n";
   bool ok = true;
   for (qsizetype done = 0; ok && done < content.size();) {
@@ -70,9 +71,9 @@ std::uint32_t TCifsShareMounter::Mount(const TShareMountRequest& request) {
 
   const QByteArray credentials = WriteCredentialsFile(request);
   if (credentials.isEmpty()) return kErrorAccessDenied;
-  const TChildResult result =
-      RunChildProcess("mount.cifs", {EncodeFileName(request.share), EncodeFileName(request.mountPoint),
-                                     "-o", "credentials=" + credentials});
+  const TChildResult result = RunChildProcess(
+      "mount.cifs", {EncodeFileName(request.share), EncodeFileName(request.mountPoint), "-o",
+                     "credentials=" + credentials});
   ::unlink(credentials.constData());
 
   if (!result.started) {

@@ -6,7 +6,6 @@
 // disk. Reading is never affected, so that the run decides as it would for real.
 // Other threads (copy workers, which a simulated run does not start) write as usual.
 #include <QString>
-
 #include <functional>
 
 class TSimulatedWrites final {

@@ -1,8 +1,8 @@
 #include "platform/stall_free_reads.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -58,7 +58,8 @@ TEST(StallFreeReads, TheRealDiskLooksAtTheEntryAndItsFileSystem) {
   ASSERT_EQ(::mkdir(real.toLocal8Bit().constData(), 0700), 0);
   ASSERT_EQ(::mkdir(mirror.toLocal8Bit().constData(), 0700), 0);
   ASSERT_EQ(::close(::creat((real + "/file").toLocal8Bit().constData(), 0600)), 0);
-  if (QProcess::execute("bindfs", {real, mirror}) != 0) GTEST_SKIP() << "cannot mount through FUSE here";
+  if (QProcess::execute("bindfs", {real, mirror}) != 0)
+    GTEST_SKIP() << "cannot mount through FUSE here";
   EXPECT_TRUE(disk.MayStall(mirror + "/file"));
   EXPECT_TRUE(disk.MayStall(mirror));
   QProcess::execute("fusermount", {"-u", mirror});

@@ -1,7 +1,5 @@
 #include "platform/system_log.h"
 
-#include "platform/file_descriptor.h"
-
 #include <fcntl.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <QFile>
 #include <mutex>
 
+#include "platform/file_descriptor.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -21,7 +20,8 @@ std::mutex& SyslogMutex() {
 
 // One append of the whole line, so that lines of parallel writers never mix.
 int AppendLine(const QByteArray& path, const QByteArray& line) {
-  const TFileDescriptor fd(::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  const TFileDescriptor fd(
+      ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
   if (!fd) return static_cast<int>(LastWinError());
   const ssize_t written = ::write(fd.Get(), line.constData(), static_cast<size_t>(line.size()));
   return written < 0              ? static_cast<int>(LastWinError())

@@ -72,8 +72,8 @@ TTcpSocket::TStatus TTcpSocket::Connect(const QString& host, std::uint16_t port,
   }
   TStatus status = TStatus::Failed;
   for (addrinfo* ai = list; ai; ai = ai->ai_next) {
-    TFileDescriptor candidate(::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                                       ai->ai_protocol));
+    TFileDescriptor candidate(
+        ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol));
     const int fd = candidate.Get();
     if (!candidate) {
       error = ErrnoText(errno);
@@ -197,7 +197,8 @@ bool TTcpSocket::WaitReadable(int timeoutMs) const {
   if (!m_fd.Valid()) return false;
   pollfd p{m_fd.Get(), POLLIN, 0};
   int n;
-  do n = ::poll(&p, 1, timeoutMs); while (n < 0 && errno == EINTR);
+  do n = ::poll(&p, 1, timeoutMs);
+  while (n < 0 && errno == EINTR);
   return n > 0;
 }
 
@@ -222,14 +223,16 @@ void TTcpSocket::Close() { m_fd.Close(); }
 QString TTcpSocket::LocalAddress() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    return {};
   return AddressText(sa);
 }
 
 std::uint16_t TTcpSocket::LocalPort() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    return 0;
   return ntohs(sa.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(sa).sin6_port
                                         : reinterpret_cast<sockaddr_in&>(sa).sin_port);
 }
@@ -237,13 +240,15 @@ std::uint16_t TTcpSocket::LocalPort() const {
 QString TTcpSocket::PeerAddress() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (!m_fd.Valid() || ::getpeername(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+  if (!m_fd.Valid() || ::getpeername(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    return {};
   return AddressText(sa);
 }
 
 int TTcpSocket::IpVersion() const {
   sockaddr_storage sa{};
   socklen_t len = sizeof sa;
-  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 4;
+  if (!m_fd.Valid() || ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    return 4;
   return sa.ss_family == AF_INET6 ? 6 : 4;
 }

@@ -6,11 +6,10 @@
 // A socket belongs to one thread at a time; it may be handed to another thread
 // between calls (the FTP client's transfers run on a copy thread). Shutdown() alone
 // may be called from another thread while a call blocks: it makes that call end.
-#include "platform/file_descriptor.h"
-
 #include <QString>
-
 #include <cstdint>
+
+#include "platform/file_descriptor.h"
 
 class TTcpSocket final {
  public:

@@ -1,9 +1,9 @@
 #include "platform/thread_park.h"
 
-#include <mutex>
-
 #include <signal.h>
 #include <unistd.h>
+
+#include <mutex>
 
 namespace {
 

@@ -1,8 +1,5 @@
 #include "platform/trash.h"
 
-#include "platform/folder_handle.h"
-#include "platform/simulated_writes.h"
-
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -17,6 +14,8 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/file_name_codec.h"
+#include "platform/folder_handle.h"
+#include "platform/simulated_writes.h"
 #include "platform/volume_system.h"
 
 namespace {
@@ -102,7 +101,8 @@ std::optional<TTrashFolders> HomeTrash(const QByteArray& trashPath) {
 TFileDescriptor SharedTrashRoot(int top) {
   TFileDescriptor shared(OpenFolderAt(top, ".Trash"));
   struct stat st {};
-  if (!shared || ::fstat(shared.Get(), &st) != 0 || (st.st_mode & S_ISVTX) == 0) return TFileDescriptor();
+  if (!shared || ::fstat(shared.Get(), &st) != 0 || (st.st_mode & S_ISVTX) == 0)
+    return TFileDescriptor();
   return OwnFolderAt(shared.Get(), QByteArray::number(::geteuid()));
 }
 
@@ -205,10 +205,14 @@ int TrashItemIn(int folder, const QByteArray& realFolder, const QByteArray& base
       TrashInfoText(KeyOf(absolute, trash->keyBase), QDateTime::currentDateTime());
   for (int n = 1; n <= kMaxNameTries; ++n) {
     switch (TryName(*trash, folder, base, TrashName(base, n), info)) {
-      case TStep::Done: return 0;
-      case TStep::Gone: return kNotFound;
-      case TStep::Failed: return kRefused;
-      case TStep::NameTaken: break;
+      case TStep::Done:
+        return 0;
+      case TStep::Gone:
+        return kNotFound;
+      case TStep::Failed:
+        return kRefused;
+      case TStep::NameTaken:
+        break;
     }
   }
   return kRefused;

@@ -14,8 +14,8 @@ QString ConfigHome() {
 // The folder a desktop gives the key when user-dirs.dirs does not name it.
 QString DefaultDir(const QString& key, const QString& home) {
   static const QList<std::pair<const char*, const char*>> kDefaults = {
-      {"DESKTOP", "Desktop"},   {"DOCUMENTS", "Documents"}, {"DOWNLOAD", "Downloads"},
-      {"MUSIC", "Music"},       {"PICTURES", "Pictures"},   {"VIDEOS", "Videos"},
+      {"DESKTOP", "Desktop"},     {"DOCUMENTS", "Documents"}, {"DOWNLOAD", "Downloads"},
+      {"MUSIC", "Music"},         {"PICTURES", "Pictures"},   {"VIDEOS", "Videos"},
       {"TEMPLATES", "Templates"}, {"PUBLICSHARE", "Public"}};
   for (const auto& [name, folder] : kDefaults)
     if (key == QLatin1String(name)) return home + u'/' + QLatin1String(folder);
@@ -46,8 +46,7 @@ QString ParseUserDirsFile(const QByteArray& text, const QString& key, const QStr
     const qsizetype eq = line.indexOf(u'=');
     if (eq <= 0 || line.left(eq) != name) continue;
     QString value = Unquote(line.mid(eq + 1));
-    if (value.startsWith(QLatin1String("$HOME")) &&
-        (value.size() == 5 || value[5] == u'/'))
+    if (value.startsWith(QLatin1String("$HOME")) && (value.size() == 5 || value[5] == u'/'))
       value = home + value.mid(5);
     else if (!value.startsWith(u'/'))
       value.clear();

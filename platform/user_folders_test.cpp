@@ -21,10 +21,14 @@ TEST(UserFolders, TheFileIsReadAsTheDesktopWritesIt) {
   const struct {
     const char* key;
     const char* want;
-  } cases[] = {{"DESKTOP", "/h/Schreibtisch"}, {"MUSIC", "/srv/music"},
-               {"PICTURES", "/h/My \"Pics\""}, {"VIDEOS", ""},
-               {"TEMPLATES", ""},              {"DOCUMENTS", "/h/Dokumente"},
-               {"DOWNLOAD", ""},               {"PUBLICSHARE", ""}};
+  } cases[] = {{"DESKTOP", "/h/Schreibtisch"},
+               {"MUSIC", "/srv/music"},
+               {"PICTURES", "/h/My \"Pics\""},
+               {"VIDEOS", ""},
+               {"TEMPLATES", ""},
+               {"DOCUMENTS", "/h/Dokumente"},
+               {"DOWNLOAD", ""},
+               {"PUBLICSHARE", ""}};
   for (const auto& c : cases)
     EXPECT_EQ(ParseUserDirsFile(text, QLatin1String(c.key), QStringLiteral("/h")),
               QLatin1String(c.want))

@@ -1,14 +1,13 @@
 #include "platform/volume_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"

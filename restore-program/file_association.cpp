@@ -17,7 +17,8 @@ QString DataHome() { return QStandardPaths::writableLocation(QStandardPaths::Gen
 QString EntryPath() { return DataHome() + QStringLiteral("/applications/") + kEntryName; }
 QString PackagePath() { return DataHome() + QStringLiteral("/mime/packages/korvane.xml"); }
 QString MimeAppsPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/mimeapps.list");
 }
 
 // The ".gze" type by its name, the ".enc" type by its name and by the header that
@@ -54,9 +55,12 @@ bool UpdateMimeDatabase(QString& error) {
   QDir().mkpath(folder + QStringLiteral("/packages"));
   QProcess p;
   p.start(QStringLiteral("update-mime-database"), {folder});
-  if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+  if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+    return true;
   error = QStringLiteral("update-mime-database: ") +
-          (p.error() == QProcess::FailedToStart ? p.errorString() : QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+          (p.error() == QProcess::FailedToStart
+               ? p.errorString()
+               : QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
   return false;
 }
 
@@ -91,7 +95,8 @@ QString DesktopExecValue(const QString& program) {
   return u'"' + quoted + QStringLiteral("\" %f");
 }
 
-QString EditMimeAppsList(const QString& text, const QStringList& types, const QString& entry, bool set) {
+QString EditMimeAppsList(const QString& text, const QStringList& types, const QString& entry,
+                         bool set) {
   QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   qsizetype start = lines.indexOf(kDefaults);
@@ -121,15 +126,18 @@ bool SetFileAssociation(const QString& program, QString& error) {
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\nType=Application\nName=KvRestore\n"
                             "Comment=Restore files from Korvane backups\nExec=") +
-                        DesktopExecValue(program) + QStringLiteral("\nMimeType=") + RestoreMimeTypes().join(u';') +
+                        DesktopExecValue(program) + QStringLiteral("\nMimeType=") +
+                        RestoreMimeTypes().join(u';') +
                         QStringLiteral(";\nNoDisplay=true\nTerminal=false\n");
   if (!WriteText(EntryPath(), entry, error)) return false;
   if (!WriteText(PackagePath(), QString::fromUtf8(kPackage), error)) return false;
   if (!UpdateMimeDatabase(error)) return false;
   QFile list(MimeAppsPath());
-  const QString old = list.open(QIODevice::ReadOnly) ? QString::fromUtf8(list.readAll()) : QString();
+  const QString old =
+      list.open(QIODevice::ReadOnly) ? QString::fromUtf8(list.readAll()) : QString();
   list.close();
-  return WriteText(MimeAppsPath(), EditMimeAppsList(old, RestoreMimeTypes(), kEntryName, true), error);
+  return WriteText(MimeAppsPath(), EditMimeAppsList(old, RestoreMimeTypes(), kEntryName, true),
+                   error);
 }
 
 bool RemoveFileAssociation(QString& error) {

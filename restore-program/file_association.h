@@ -26,4 +26,5 @@ bool RemoveFileAssociation(QString& error);
 
 // mimeapps.list's text with each type's default set to (set) or cleared of (!set)
 // entry, everything else kept. Pure.
-QString EditMimeAppsList(const QString& text, const QStringList& types, const QString& entry, bool set);
+QString EditMimeAppsList(const QString& text, const QStringList& types, const QString& entry,
+                         bool set);

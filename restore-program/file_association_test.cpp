@@ -22,17 +22,28 @@ TEST(MimeAppsList, OnlyOurDefaultsChange) {
   };
   const TCase cases[] = {
       {"a new file", "", true,
-       "[Default Applications]\napplication/x-korvane-enc=kvrestore.desktop;\napplication/gzip=kvrestore.desktop;\n"},
-      {"another program's types stay, ours go first", "[Added Associations]\ntext/plain=ed.desktop;\n[Default Applications]\ntext/plain=ed.desktop;\napplication/gzip=ark.desktop;\n", true,
-       "[Added Associations]\ntext/plain=ed.desktop;\n[Default Applications]\napplication/x-korvane-enc=kvrestore.desktop;\ntext/plain=ed.desktop;\napplication/gzip=kvrestore.desktop;ark.desktop;\n"},
-      {"removing keeps the others' defaults", "[Default Applications]\ntext/plain=ed.desktop;\napplication/gzip=kvrestore.desktop;ark.desktop;\napplication/x-korvane-enc=kvrestore.desktop;\n", false,
-       "[Default Applications]\ntext/plain=ed.desktop;\napplication/gzip=ark.desktop;\n"},
+       "[Default "
+       "Applications]\napplication/x-korvane-enc=kvrestore.desktop;\napplication/"
+       "gzip=kvrestore.desktop;\n"},
+      {"another program's types stay, ours go first",
+       "[Added Associations]\ntext/plain=ed.desktop;\n[Default "
+       "Applications]\ntext/plain=ed.desktop;\napplication/gzip=ark.desktop;\n",
+       true,
+       "[Added Associations]\ntext/plain=ed.desktop;\n[Default "
+       "Applications]\napplication/x-korvane-enc=kvrestore.desktop;\ntext/"
+       "plain=ed.desktop;\napplication/gzip=kvrestore.desktop;ark.desktop;\n"},
+      {"removing keeps the others' defaults",
+       "[Default "
+       "Applications]\ntext/plain=ed.desktop;\napplication/"
+       "gzip=kvrestore.desktop;ark.desktop;\napplication/x-korvane-enc=kvrestore.desktop;\n",
+       false, "[Default Applications]\ntext/plain=ed.desktop;\napplication/gzip=ark.desktop;\n"},
       {"nothing of ours: unchanged", "[Default Applications]\ntext/plain=ed.desktop;\n", false,
        "[Default Applications]\ntext/plain=ed.desktop;\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(EditMimeAppsList(c.Before, types, "kvrestore.desktop", c.Set).toStdString(), c.After.toStdString());
+    EXPECT_EQ(EditMimeAppsList(c.Before, types, "kvrestore.desktop", c.Set).toStdString(),
+              c.After.toStdString());
   }
 }
 
@@ -49,7 +60,8 @@ class Association : public testing::Test {
     f.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args\"\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Entry = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/kvrestore.desktop";
+    Entry = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            "/applications/kvrestore.desktop";
     // The test main gives each test data and config folders of its own: never the user's.
     const QString data = qEnvironmentVariable("XDG_DATA_HOME");
     ASSERT_FALSE(data.isEmpty());
@@ -69,8 +81,10 @@ class Association : public testing::Test {
 TEST_F(Association, YesRegistersTheEntryTheTypesAndTheDefaults) {
   QString error;
   ASSERT_TRUE(SetFileAssociation(Program, error)) << error.toStdString();
-  EXPECT_TRUE(RunTool("desktop-file-validate", {Entry}).ok()) << Tool("desktop-file-validate", {Entry});
-  for (const char* type : {"application/gzip", "application/x-korvane-gze", "application/x-korvane-enc"})
+  EXPECT_TRUE(RunTool("desktop-file-validate", {Entry}).ok())
+      << Tool("desktop-file-validate", {Entry});
+  for (const char* type :
+       {"application/gzip", "application/x-korvane-gze", "application/x-korvane-enc"})
     EXPECT_EQ(Tool("xdg-mime", {"query", "default", type}), "kvrestore.desktop") << type;
 
   // The types are known by name, and ".enc" also by its header.
@@ -82,8 +96,12 @@ TEST_F(Association, YesRegistersTheEntryTheTypesAndTheDefaults) {
   ASSERT_TRUE(enc.open(QIODevice::WriteOnly));
   enc.write(QByteArray("QXE\x4b", 4) + QByteArray(40, '\x11'));
   enc.close();
-  EXPECT_NE(Tool("gio", {"info", "-a", "standard::content-type", gze.fileName()}).find("application/x-korvane-gze"), std::string::npos);
-  EXPECT_NE(Tool("gio", {"info", "-a", "standard::content-type", enc.fileName()}).find("application/x-korvane-enc"), std::string::npos);
+  EXPECT_NE(Tool("gio", {"info", "-a", "standard::content-type", gze.fileName()})
+                .find("application/x-korvane-gze"),
+            std::string::npos);
+  EXPECT_NE(Tool("gio", {"info", "-a", "standard::content-type", enc.fileName()})
+                .find("application/x-korvane-enc"),
+            std::string::npos);
 
   // A name with blanks and "$(...)" reaches the program as one argument, unchanged.
   const QString file = m_dir.path() + "/x $(touch pwned) y.gz";
@@ -98,7 +116,8 @@ TEST_F(Association, YesRegistersTheEntryTheTypesAndTheDefaults) {
 }
 
 TEST_F(Association, NoRemovesOnlyWhatNamesOurEntry) {
-  const QString list = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
+  const QString list =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
   QDir().mkpath(QFileInfo(list).path());
   QFile f(list);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -110,7 +129,8 @@ TEST_F(Association, NoRemovesOnlyWhatNamesOurEntry) {
   EXPECT_FALSE(QFile::exists(Entry));
   EXPECT_NE(Tool("xdg-mime", {"query", "default", "application/gzip"}), "kvrestore.desktop");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), "[Default Applications]\ntext/plain=ed.desktop;\napplication/gzip=ark.desktop;\n");
+  EXPECT_EQ(f.readAll(),
+            "[Default Applications]\ntext/plain=ed.desktop;\napplication/gzip=ark.desktop;\n");
 }
 
 }  // namespace

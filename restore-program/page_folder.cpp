@@ -13,7 +13,9 @@
 
 namespace {
 
-bool IsZipName(const QString& name) { return name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive); }
+bool IsZipName(const QString& name) {
+  return name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+}
 
 void SortEntries(QList<TPageEntry>& entries) {
   std::stable_sort(entries.begin(), entries.end(), [](const TPageEntry& a, const TPageEntry& b) {
@@ -22,14 +24,16 @@ void SortEntries(QList<TPageEntry>& entries) {
   });
 }
 
-bool ListDiskFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& entries, QString& error) {
+bool ListDiskFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& entries,
+                    QString& error) {
   QList<TFolderItem> items;
   if (!ListFolder(path, items)) {
     error = SafeFormat(Tr("Directory \"%s\" not found!"), path);
     return false;
   }
   for (const TFolderItem& item : items) {
-    const bool folder = (item.IsDir() && !item.IsLink()) || (zipAsFolders && !item.IsDir() && IsZipName(item.Name));
+    const bool folder =
+        (item.IsDir() && !item.IsLink()) || (zipAsFolders && !item.IsDir() && IsZipName(item.Name));
     entries.append({item.Name, folder, folder && item.IsDir() ? 0 : item.Size, item.Time});
   }
   return true;
@@ -51,17 +55,20 @@ void AddMembers(const TZipRead& zip, const QString& inner, QList<TPageEntry>& en
       const QString name = rest.left(slash < 0 ? rest.size() : slash);
       if (folders.contains(name.toLower())) continue;
       folders.insert(name.toLower());
-      const qint64 time = slash < 0 ? DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp)) : 0;
+      const qint64 time =
+          slash < 0 ? DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp)) : 0;
       entries.append({name, true, 0, time});
       continue;
     }
-    entries.append({rest, false, e.Header.USize, DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp))});
+    entries.append({rest, false, e.Header.USize,
+                    DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp))});
   }
 }
 
 }  // namespace
 
-bool ListPageFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& entries, QString& error) {
+bool ListPageFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& entries,
+                    QString& error) {
   entries.clear();
   error.clear();
   const TZipPath zip = SplitZipPath(path);

@@ -24,7 +24,8 @@ struct TPageEntry {
 // without a password: its subfolders (also those only implied by deeper member names)
 // and its files; members whose names would leave a destination folder are left out. False
 // with error set when the folder or archive cannot be read.
-bool ListPageFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& entries, QString& error);
+bool ListPageFolder(const QString& path, bool zipAsFolders, QList<TPageEntry>& entries,
+                    QString& error);
 
 // The order of the files of the page's list by column, as positions in files: names
 // without case, sizes and times by value, equal values by name; descending reverses the

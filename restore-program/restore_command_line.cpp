@@ -42,22 +42,32 @@ bool IsRestoreOption(const QString& param) {
   if (param.startsWith(QLatin1Char('-'))) return true;
   if (!param.startsWith(QLatin1Char('/')) || param.size() == 1) return false;
   const QString word = param.mid(1).section(QLatin1Char(':'), 0, 0);
-  return !word.contains(QLatin1Char('/')) && FindRestoreOption(param.mid(1)) != TRestoreOption::roNone;
+  return !word.contains(QLatin1Char('/')) &&
+         FindRestoreOption(param.mid(1)) != TRestoreOption::roNone;
 }
 
 void ApplyOption(const QString& word, TRestoreCommandLine& cmd) {
   switch (FindRestoreOption(word)) {
-    case TRestoreOption::roDir: cmd.RMode = kSourceWholeDir; break;
-    case TRestoreOption::roSched: cmd.RMode = kSourceSchedule; break;
-    case TRestoreOption::roZip: cmd.ZipMode = true; break;
+    case TRestoreOption::roDir:
+      cmd.RMode = kSourceWholeDir;
+      break;
+    case TRestoreOption::roSched:
+      cmd.RMode = kSourceSchedule;
+      break;
+    case TRestoreOption::roZip:
+      cmd.ZipMode = true;
+      break;
     case TRestoreOption::roPath: {
       const qsizetype colon = word.indexOf(QLatin1Char(':'));
       // "path" without a folder is ignored.
       if (colon >= 0) cmd.PathDir = word.mid(colon + 1);
       break;
     }
-    case TRestoreOption::roDark: cmd.Dark = true; break;
-    case TRestoreOption::roNone: break;
+    case TRestoreOption::roDark:
+      cmd.Dark = true;
+      break;
+    case TRestoreOption::roNone:
+      break;
   }
 }
 

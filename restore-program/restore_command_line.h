@@ -23,10 +23,10 @@ struct TRestoreCommandLine {
   bool ZipMode = false;         // start on the zip page
   bool SingleZip = false;       // "Single zip archive" is to be chosen
   bool Dark = false;
-  QString PathDir;              // the folder of "path:", as given
-  QString ZipArchive;           // the archive box's text, empty when not set
-  QString Source;               // the start folder, empty when not set
-  QStringList FileList;         // file names to select in the file list
+  QString PathDir;       // the folder of "path:", as given
+  QString ZipArchive;    // the archive box's text, empty when not set
+  QString Source;        // the start folder, empty when not set
+  QStringList FileList;  // file names to select in the file list
 };
 
 // Reads args (without the program name). settingsMode is the source kind of the

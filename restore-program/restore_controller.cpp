@@ -129,7 +129,8 @@ bool TRestoreController::OpenSelected(const QString& name) {
   if (!zip.Archive.isEmpty()) return OpenZipMember(zip, name);
   if (name.isEmpty()) return false;
   QString dest, message;
-  const int code = RestoreFile(JoinPath(Controls.Folder, name), m_tempDir, true, dest, false, message);
+  const int code =
+      RestoreFile(JoinPath(Controls.Folder, name), m_tempDir, true, dest, false, message);
   ClearPassword();
   if (code > 0) m_view.ShowError(message);
   if (code != 0) return false;
@@ -152,19 +153,21 @@ bool TRestoreController::ExtractForView(TZipListing& listing, int entry) {
   if (m_tempDir.isEmpty() || entry < 0 || entry >= listing.List.Count()) return false;
   const TFileTransferInfo& member = listing.List.GetFileTransferInfo(entry);
   int archive = entry;
-  while (archive >= 0 && listing.List.GetFileTransferInfo(archive).FType != TFileType::ftZipName) --archive;
+  while (archive >= 0 && listing.List.GetFileTransferInfo(archive).FType != TFileType::ftZipName)
+    --archive;
   // The name is one plain component, so the file lands in the temporary folder itself.
-  if (archive < 0 || !member.FromZip || member.FName.isEmpty() || member.FName == QStringLiteral(".") ||
-      member.FName == QStringLiteral(".."))
+  if (archive < 0 || !member.FromZip || member.FName.isEmpty() ||
+      member.FName == QStringLiteral(".") || member.FName == QStringLiteral(".."))
     return false;
   if (!member.Encrypted) {
     listing.Password.fill(u'\0');
     listing.Password.clear();
   } else if (listing.Password.isEmpty()) {
     QString password;
-    const TPasswordAnswer answer = m_view.QueryPassword(
-        SafeFormat(Tr("To view encrypted file:\n%s\nrequires a password!"), ShortenPath(member.FSource, 50)), false,
-        password);
+    const TPasswordAnswer answer =
+        m_view.QueryPassword(SafeFormat(Tr("To view encrypted file:\n%s\nrequires a password!"),
+                                        ShortenPath(member.FSource, 50)),
+                             false, password);
     if (answer != TPasswordAnswer::paOk || password.isEmpty()) return false;
     listing.Password = password;
     password.fill(u'\0');
@@ -177,7 +180,8 @@ bool TRestoreController::ExtractForView(TZipListing& listing, int entry) {
     zip.ExtractToFile(member.DirIndex, dest, false);
   } catch (const EZipError& e) {
     if ((e.ZipError() & kFeKindMask) == kFeDecryption) {
-      m_view.ShowError(SafeFormat(Tr("The password entered for file:\n%s\nis invalid!"), member.FSource));
+      m_view.ShowError(
+          SafeFormat(Tr("The password entered for file:\n%s\nis invalid!"), member.FSource));
       listing.Password.fill(u'\0');
       listing.Password.clear();
       return false;
@@ -199,8 +203,8 @@ void TRestoreController::ClearPassword() {
 void TRestoreController::NewDecryption() {
   const QByteArray bytes = m_cryptPwd.toUtf8();
   m_decryption = bytes.isEmpty() ? nullptr
-                                 : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes),
-                                                                 kWorkerBuffer);
+                                 : std::make_unique<TEncryption>(
+                                       bytes, CryptModeFromPassword(bytes), kWorkerBuffer);
 }
 
 bool TRestoreController::CanOverwrite(const QString& dest, qint64 sourceTime) const {
@@ -260,8 +264,9 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
     }
     // An empty password keeps the file as it is stored, under its stored name.
     const bool decrypt = encrypted && !m_cryptPwd.isEmpty();
-    if (encrypted && !decrypt) target += compressed ? (zip ? QStringLiteral(".zip") : QStringLiteral(".gze"))
-                                                    : QStringLiteral(".enc");
+    if (encrypted && !decrypt)
+      target += compressed ? (zip ? QStringLiteral(".zip") : QStringLiteral(".gze"))
+                           : QStringLiteral(".enc");
     TRestoreWorkerOptions options;
     options.CreationTime = Controls.CreationTime;
     options.ResetArchiveBit = Controls.ResetArchive;
@@ -281,7 +286,8 @@ int TRestoreController::RestoreWithPassword(const QString& source, const QString
       prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
       continue;
     }
-    if (message.isEmpty() && code != 0) message = FileErrorMessage(code & 0xFFF, QString(), QString());
+    if (message.isEmpty() && code != 0)
+      message = FileErrorMessage(code & 0xFFF, QString(), QString());
     return static_cast<int>(code);
   }
 }
@@ -297,9 +303,11 @@ void TRestoreController::Pause(bool paused) {
 }
 
 void TRestoreController::StartRun() {
-  m_log.Start(QStringLiteral("KvRestore") + (Is64BitProcess() ? QStringLiteral(" - 64-bit (") : QStringLiteral(" - 32-bit (")) +
-                  VersionText(QString::fromLatin1(kv::kVersionText), 4) + u')',
-              m_clock());
+  m_log.Start(
+      QStringLiteral("KvRestore") +
+          (Is64BitProcess() ? QStringLiteral(" - 64-bit (") : QStringLiteral(" - 32-bit (")) +
+          VersionText(QString::fromLatin1(kv::kVersionText), 4) + u')',
+      m_clock());
   m_errors.clear();
   m_restored = m_considered = m_failures = 0;
   m_cancelled = false;
@@ -401,7 +409,8 @@ bool TRestoreController::CheckSource(const TZipPath& zip) {
   return false;
 }
 
-bool TRestoreController::HandleSelected(int code, const QString& name, const QString& message, int total) {
+bool TRestoreController::HandleSelected(int code, const QString& name, const QString& message,
+                                        int total) {
   if (code == kRestoreCancelled) return false;
   // A single file's failure is shown at once rather than in the list at the end.
   if (code > 0 && total < 2) {
@@ -432,7 +441,8 @@ void TRestoreController::RestoreFiles() {
   qint64 bytes = 0;
   for (const QString& name : Controls.Selected) {
     struct statx st {};
-    sizes << (m_disk.StatusOf(JoinPath(Controls.Folder, name), true, st) == 0 ? qint64(st.stx_size) : 0);
+    sizes << (m_disk.StatusOf(JoinPath(Controls.Folder, name), true, st) == 0 ? qint64(st.stx_size)
+                                                                              : 0);
     bytes += sizes.back();
   }
   StartBar(bytes);
@@ -467,7 +477,8 @@ void TRestoreController::RestoreFilesFromZip(const TZipPath& zip) {
     if (!entries[i].Header.IsDir()) indexes.insert(entries[i].Name, static_cast<int>(i));
   qint64 bytes = 0;
   for (const QString& selected : Controls.Selected)
-    if (const int index = indexes.value(member(selected), -1); index >= 0) bytes += entries[size_t(index)].Header.USize;
+    if (const int index = indexes.value(member(selected), -1); index >= 0)
+      bytes += entries[size_t(index)].Header.USize;
   StartBar(bytes);
   for (const QString& selected : Controls.Selected) {
     if (!m_restoring) break;
@@ -503,7 +514,8 @@ bool TRestoreController::OpenPageZip(const QString& archive) {
     m_zip = std::move(zip);
     return true;
   } catch (const EZipError& e) {
-    const QString text = e.SysErrorMsg().isEmpty() ? e.Message() : e.Message() + u'\n' + e.SysErrorMsg();
+    const QString text =
+        e.SysErrorMsg().isEmpty() ? e.Message() : e.Message() + u'\n' + e.SysErrorMsg();
     m_log.Add(kFailed + text);
     m_view.ShowError(text);
   }
@@ -526,8 +538,9 @@ bool TRestoreController::OpenZipMember(const TZipPath& zip, const QString& name)
     for (size_t i = 0; i < m_zip->Directory().size(); ++i)
       if (!m_zip->Directory()[i].Header.IsDir()) files.push_back(static_cast<int>(i));
     if (files.size() != 1) {
-      m_view.ShowInfo(zip.Archive + QStringLiteral(": ") +
-                      FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, qint64(files.size())));
+      m_view.ShowInfo(
+          zip.Archive + QStringLiteral(": ") +
+          FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, qint64(files.size())));
       m_zip.reset();
       return false;
     }
@@ -535,11 +548,13 @@ bool TRestoreController::OpenZipMember(const TZipPath& zip, const QString& name)
   } else {
     index = FindZipEntry(zip.Inner.isEmpty() ? name : zip.Inner + u'/' + name);
   }
-  const QString member = index < 0 ? QString() : m_zip->Directory()[size_t(index)].Name.section(u'/', -1);
+  const QString member =
+      index < 0 ? QString() : m_zip->Directory()[size_t(index)].Name.section(u'/', -1);
   QString message;
-  const int code = member.isEmpty() || member == QStringLiteral("..")
-                       ? kRestoreNotWritten
-                       : ExtractZipEntry(index, member, m_tempDir + member, false, m_cryptPwd, 0, message);
+  const int code =
+      member.isEmpty() || member == QStringLiteral("..")
+          ? kRestoreNotWritten
+          : ExtractZipEntry(index, member, m_tempDir + member, false, m_cryptPwd, 0, message);
   m_zip.reset();
   ClearPassword();
   if (code > 0) m_view.ShowError(message);
@@ -567,7 +582,8 @@ struct TRestoreController::TDirRules {
 
 void TRestoreController::SetupDirRules(TDirRules& rules) const {
   rules.Filter.SetRegular((Controls.FilterMode & kFilterRegularBit) != 0);
-  rules.Filter.SetMode(OrdinalToEnum<TFilterMode>(Controls.FilterMode & 7).value_or(TFilterMode::fmOff));
+  rules.Filter.SetMode(
+      OrdinalToEnum<TFilterMode>(Controls.FilterMode & 7).value_or(TFilterMode::fmOff));
   try {
     const QString text = Controls.Filter;
     rules.Filter.SetFilter(text == QStringLiteral("*.*") ? QString() : text);
@@ -592,12 +608,13 @@ void TRestoreController::RestoreDirs() {
     m_planned.clear();  // what a stopped run did not reach
     EndBarFile();
   }
-  if (!Controls.EmptyDirs && m_restoring && !m_cancelled) DeleteEmptyDirs(Controls.Target, QString());
+  if (!Controls.EmptyDirs && m_restoring && !m_cancelled)
+    DeleteEmptyDirs(Controls.Target, QString());
   Summary();
 }
 
 QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& rules,
-                                                              const QString& folder) {
+                                                               const QString& folder) {
   QList<TChosen> chosen;
   QList<TFolderItem> items;
   ListFolder(folder, items);
@@ -619,7 +636,8 @@ QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& 
     if (Controls.BakMode == kBakInclude) {
       if (c.Form.Time >= rules.DayLimit) continue;
       if (!copySuffix.isEmpty()) c.Name = RemoveSecSuffix(c.Name, copySuffix);
-      auto same = std::find_if(chosen.begin(), chosen.end(), [&](const TChosen& o) { return o.Name == c.Name; });
+      auto same = std::find_if(chosen.begin(), chosen.end(),
+                               [&](const TChosen& o) { return o.Name == c.Name; });
       if (same != chosen.end()) {
         if (c.Form.Time > same->Form.Time) *same = c;
         continue;
@@ -639,7 +657,8 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
   if (IsLinkOrMissing(m_disk, folder)) return;
   HoldFolder(destFolder);
   const auto planned = m_planned.find(folder);
-  const QList<TChosen> chosen = planned == m_planned.end() ? ScanDir(rules, folder) : std::move(*planned);
+  const QList<TChosen> chosen =
+      planned == m_planned.end() ? ScanDir(rules, folder) : std::move(*planned);
   if (planned != m_planned.end()) m_planned.erase(planned);
   for (const TChosen& c : chosen) {
     if (!m_restoring || m_cancelled) return;
@@ -663,7 +682,8 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
   if (Controls.SubDirs) RestoreSubDirs(rules, sourceBase, destBase, rel);
 }
 
-qint64 TRestoreController::PlanDir(const TDirRules& rules, const QString& base, const QString& rel) {
+qint64 TRestoreController::PlanDir(const TDirRules& rules, const QString& base,
+                                   const QString& rel) {
   const QString folder = JoinRel(base, rel);
   if (IsLinkOrMissing(m_disk, folder) || !m_restoring) return 0;
   QList<TChosen> chosen = ScanDir(rules, folder);
@@ -674,7 +694,8 @@ qint64 TRestoreController::PlanDir(const TDirRules& rules, const QString& base, 
   QList<TFolderItem> items;
   ListFolder(folder, items);
   for (const TFolderItem& item : items)
-    if (item.IsDir() && !item.IsLink()) bytes += PlanDir(rules, base, rel.isEmpty() ? item.Name : rel + u'/' + item.Name);
+    if (item.IsDir() && !item.IsLink())
+      bytes += PlanDir(rules, base, rel.isEmpty() ? item.Name : rel + u'/' + item.Name);
   return bytes;
 }
 
@@ -712,7 +733,8 @@ bool TRestoreController::DeleteEmptyDirs(const QString& base, const QString& sub
   for (const TFolderItem& item : items) {
     if (!m_restoring) return false;
     if (item.IsDir() && !item.IsLink())
-      content = !DeleteEmptyDirs(base, sub.isEmpty() ? item.Name : sub + u'/' + item.Name) || content;
+      content =
+          !DeleteEmptyDirs(base, sub.isEmpty() ? item.Name : sub + u'/' + item.Name) || content;
     else
       content = true;
   }
@@ -730,9 +752,11 @@ void TRestoreController::RestoreSched() {
   TDirRules rules;
   SetupDirRules(rules);
   m_view.SetFileLabel(Tr("Searching for files"));
-  TScheduleScan scan(rules.Filter, LocalDayStart(Controls.RestoreDate.addDays(1)),
-                     [this] { return !m_restoring; }, [this] { m_view.ProcessMessages(); });
-  scan.ScanSteps(Controls.Folder, Controls.StepMask.isEmpty() ? QStringLiteral("*.*") : Controls.StepMask,
+  TScheduleScan scan(
+      rules.Filter, LocalDayStart(Controls.RestoreDate.addDays(1)), [this] { return !m_restoring; },
+      [this] { m_view.ProcessMessages(); });
+  scan.ScanSteps(Controls.Folder,
+                 Controls.StepMask.isEmpty() ? QStringLiteral("*.*") : Controls.StepMask,
                  Controls.DriveMask);
   const QList<TSchedFile>& files = scan.Files();
   if (!m_restoring) return;
@@ -741,8 +765,10 @@ void TRestoreController::RestoreSched() {
     return;
   }
   if (!CheckTarget(true)) return;
-  const QString found = FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, files.size());
-  if (!m_view.Confirm(Tr("Restore files") + u'\n' + SafeFormat(Tr("%s found - start restore?"), found)))
+  const QString found =
+      FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, files.size());
+  if (!m_view.Confirm(Tr("Restore files") + u'\n' +
+                      SafeFormat(Tr("%s found - start restore?"), found)))
     return;
   qint64 totalBytes = 0, restoredBytes = 0;
   const int total = static_cast<int>(files.size());
@@ -770,11 +796,14 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
   ++m_considered;
   m_view.SetFileLabel(file.Rel);
   m_log.Add(Tr("Restore: ") + file.Rel + Tr(" to ") + Controls.Target);
-  const qint64 size = form.Compressed ? form.USize : form.Encrypted ? std::max<qint64>(0, file.Size - 30) : file.Size;
+  const qint64 size = form.Compressed  ? form.USize
+                      : form.Encrypted ? std::max<qint64>(0, file.Size - 30)
+                                       : file.Size;
   totalBytes += size;
   // A gzip file whose header cannot be read is one failure of its own.
   const QString ext = GetExtNoDot(fileName).toLower();
-  if (Controls.UnpackGz && (ext == QStringLiteral("gz") || ext == QStringLiteral("gze")) && !form.Compressed) {
+  if (Controls.UnpackGz && (ext == QStringLiteral("gz") || ext == QStringLiteral("gze")) &&
+      !form.Compressed) {
     m_errors.append(Tr("Error reading gz-header: ") + source);
     HandleResult(static_cast<int>(kFeGunzip | kFeError | kFeHeader), source,
                  FileErrorMessage(kFeHeader, QString(), QString()), total);
@@ -797,8 +826,8 @@ void TRestoreController::SchedSummary(int total, qint64 totalBytes, qint64 resto
     m_view.ShowInfo(SafeFormat(Tr("%u of %u files restored (%s of %s)"), m_restored, total,
                                SizeToText(true, restoredBytes), SizeToText(true, totalBytes)));
   else
-    m_view.ShowDetails(SafeFormat(Tr("%u of %u files restored"), m_restored, total) + QStringLiteral(" - ") +
-                           SafeFormat(Tr("%u errors"), m_failures),
+    m_view.ShowDetails(SafeFormat(Tr("%u of %u files restored"), m_restored, total) +
+                           QStringLiteral(" - ") + SafeFormat(Tr("%u errors"), m_failures),
                        m_errors);
   ClearPassword();
 }
@@ -817,7 +846,8 @@ void TRestoreController::RestoreZip(TZipListing& listing) {
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
     if (e.FType == TFileType::ftZipName) {
       OpenZip(e, listing);
-    } else if (e.IsSelected && (e.FType == TFileType::ftDir || (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
+    } else if (e.IsSelected && (e.FType == TFileType::ftDir ||
+                                (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
       const QString folder = JoinRel(Controls.Target, e.FDest);
       HoldFolder(folder);
     } else if (restored(e)) {
@@ -831,12 +861,14 @@ void TRestoreController::RestoreZip(TZipListing& listing) {
   m_zip.reset();
   m_restoring = false;
   if (m_failures == 0)
-    m_view.ShowInfo(FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"), true, m_restored));
+    m_view.ShowInfo(FormatCount(Tr("No files copied"), Tr("1 file copied"), Tr("%u files copied"),
+                                true, m_restored));
   else
     m_view.ShowDetails(SafeFormat(Tr("%u files copied"), m_restored) + QStringLiteral(" - ") +
                            SafeFormat(Tr("%u errors"), m_failures),
                        m_errors);
-  if (!m_log.Write(m_logName)) m_view.ShowError(SafeFormat(Tr("Error writing to \"%s\""), m_logName));
+  if (!m_log.Write(m_logName))
+    m_view.ShowError(SafeFormat(Tr("Error writing to \"%s\""), m_logName));
 }
 
 void TRestoreController::OpenZip(const TFileTransferInfo& entry, const TZipListing& listing) {
@@ -883,8 +915,9 @@ int TRestoreController::ExtractIndex(int index, const QString& dest, QString& me
   return 0;
 }
 
-int TRestoreController::ExtractZipEntry(int index, const QString& name, const QString& dest, bool offerSkip,
-                                        QString& password, int keyMode, QString& message) {
+int TRestoreController::ExtractZipEntry(int index, const QString& name, const QString& dest,
+                                        bool offerSkip, QString& password, int keyMode,
+                                        QString& message) {
   if (!Controls.Protected && IsWriteProtected(m_disk, dest)) {
     message = SystemErrorText(kAccessDenied);
     return static_cast<int>(kFeZip | kFeError | kFeCreate);
@@ -899,7 +932,8 @@ int TRestoreController::ExtractZipEntry(int index, const QString& name, const QS
   for (;;) {
     if (encrypted && password.isEmpty()) {
       QString answer;
-      const TPasswordAnswer reply = m_view.QueryPassword(SafeFormat(prompt, ShortenPath(name, 50)), offerSkip, answer);
+      const TPasswordAnswer reply =
+          m_view.QueryPassword(SafeFormat(prompt, ShortenPath(name, 50)), offerSkip, answer);
       if (reply == TPasswordAnswer::paCancel) return kRestoreCancelled;
       if (reply == TPasswordAnswer::paSkip || answer.isEmpty()) return kRestoreSkipped;
       password = answer;
@@ -917,7 +951,8 @@ int TRestoreController::ExtractZipEntry(int index, const QString& name, const QS
       prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
       continue;
     }
-    if (code > 0 && message.isEmpty()) message = FileErrorMessage(code & 0xFFF, QString(), QString());
+    if (code > 0 && message.isEmpty())
+      message = FileErrorMessage(code & 0xFFF, QString(), QString());
     return code;
   }
 }
@@ -926,14 +961,15 @@ void TRestoreController::RestoreZipEntry(const TFileTransferInfo& entry, TZipLis
   const QString dest = JoinRel(Controls.Target, entry.FDest);
   ++m_considered;
   m_view.SetFileLabel(entry.FSource);
-  m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + entry.FSource + Tr(" to ") + Controls.Target);
+  m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + entry.FSource + Tr(" to ") +
+            Controls.Target);
   if (!CanOverwrite(dest, entry.FTimeStamp)) {
     HandleResult(kRestoreNotWritten, entry.FName, QString(), 0);
     return;
   }
   QString message;
-  const int code = m_zip ? ExtractZipEntry(entry.DirIndex, entry.FSource, dest, true, listing.Password,
-                                           listing.KeyMode, message)
+  const int code = m_zip ? ExtractZipEntry(entry.DirIndex, entry.FSource, dest, true,
+                                           listing.Password, listing.KeyMode, message)
                          : ExtractIndex(entry.DirIndex, dest, message);
   if (code == kRestoreSkipped) return;
   if (code == kRestoreCancelled) {
@@ -971,8 +1007,10 @@ void TRestoreController::RestoreZipDir(const TZipPath& zip) {
     if (!IsSafeZipEntryName(e.Name)) {
       message = SafeFormat(Tr("Name leaves the destination folder: \"%s\""), e.Name);
       code = static_cast<int>(kFeZip | kFeError | kFeExtract);
-    } else if (CanOverwrite(dest, DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp)))) {
-      code = ExtractZipEntry(static_cast<int>(i), e.Name, dest, true, m_cryptPwd, e.Header.EncMode, message);
+    } else if (CanOverwrite(dest,
+                            DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp)))) {
+      code = ExtractZipEntry(static_cast<int>(i), e.Name, dest, true, m_cryptPwd, e.Header.EncMode,
+                             message);
     }
     if (code == kRestoreCancelled) m_cancelled = true;
     HandleResult(code, zip.Archive + u':' + e.Name, message, 0);
@@ -987,11 +1025,13 @@ void TRestoreController::RestoreZipDir(const TZipPath& zip) {
 void TRestoreController::RestoreZipDirFolders(const TZipPath& zip) {
   const QString prefix = zip.Inner.isEmpty() ? QString() : zip.Inner + u'/';
   for (const TZip::TEntry& e : m_zip->Directory()) {
-    if (!e.Header.IsDir() || !e.Name.startsWith(prefix, Qt::CaseInsensitive) || !IsSafeZipEntryName(e.Name))
+    if (!e.Header.IsDir() || !e.Name.startsWith(prefix, Qt::CaseInsensitive) ||
+        !IsSafeZipEntryName(e.Name))
       continue;
     const QString folder = RemoveTrailingChar(JoinPath(Controls.Target, e.Name), u'/');
     TFileTimestamps ts;
-    ts.Valid = DosTimeToLocalFileTime(static_cast<std::int32_t>(e.Header.TimeStamp), ts.LastWriteTime);
+    ts.Valid =
+        DosTimeToLocalFileTime(static_cast<std::int32_t>(e.Header.TimeStamp), ts.LastWriteTime);
     ts.LastWriteTime = LocalFileTimeToFileTime(ts.LastWriteTime);
     TFileDescriptor opened;
     std::uint32_t kind = 0;

@@ -42,9 +42,10 @@ struct TPreviewHooks {
 };
 
 // Results of RestoreFile beside 0 (restored) and a file error code (> 0).
-inline constexpr int kRestoreCancelled = -2;   // the password query was cancelled
-inline constexpr int kRestoreNotWritten = -3;  // the destination may not be overwritten, or no source
-inline constexpr int kRestoreSkipped = -4;     // the user chose "Skip" in the password query
+inline constexpr int kRestoreCancelled = -2;  // the password query was cancelled
+inline constexpr int kRestoreNotWritten =
+    -3;                                     // the destination may not be overwritten, or no source
+inline constexpr int kRestoreSkipped = -4;  // the user chose "Skip" in the password query
 
 // The window's controls as values.
 struct TRestoreControls {
@@ -74,7 +75,8 @@ struct TRestoreControls {
 };
 
 // The controls as a start finds them: the settings, then the command line.
-TRestoreControls ControlsFromStart(const TRestoreSettings& settings, const TRestoreCommandLine& cmd);
+TRestoreControls ControlsFromStart(const TRestoreSettings& settings,
+                                   const TRestoreCommandLine& cmd);
 // The controls written back into the settings at close (the reverse of
 // ControlsFromStart; the window's place, split and histories are the window's).
 void StoreControls(const TRestoreControls& controls, TRestoreSettings& settings);
@@ -188,8 +190,8 @@ class TRestoreController final {
   // member is encrypted and password is empty; a wrong one is cleared and asked again.
   // name: the member's path for the question. 0, a file error code, or kRestoreSkipped
   // (also for an empty answer) / kRestoreCancelled.
-  int ExtractZipEntry(int index, const QString& name, const QString& dest, bool offerSkip, QString& password,
-                      int keyMode, QString& message);
+  int ExtractZipEntry(int index, const QString& name, const QString& dest, bool offerSkip,
+                      QString& password, int keyMode, QString& message);
   int FindZipEntry(const QString& name) const;
   bool OpenZipMember(const TZipPath& zip, const QString& name);
   bool CheckTarget(bool askWhenNotEmpty);
@@ -200,7 +202,8 @@ class TRestoreController final {
                   TRestorePreview& preview, const TPreviewHooks& hooks);
   void PreviewZipDir(const TDirRules& rules, const TZipPath& zip, TRestorePreview& preview);
   void PreviewSched(TRestorePreview& preview, const TPreviewHooks& hooks);
-  void RestoreSchedFile(const TSchedFile& file, int total, qint64& totalBytes, qint64& restoredBytes);
+  void RestoreSchedFile(const TSchedFile& file, int total, qint64& totalBytes,
+                        qint64& restoredBytes);
   void SchedSummary(int total, qint64 totalBytes, qint64 restoredBytes);
   void RestoreSubDirs(const TDirRules& rules, const QString& sourceBase, const QString& destBase,
                       const QString& rel);
@@ -258,7 +261,7 @@ class TRestoreController final {
   QHash<QString, QList<TChosen>> m_planned;
   bool m_restoring = false;
   std::function<bool()> m_scanStopped;  // a preview's Cancel, asked by the folder scans
-  bool m_cancelled = false;  // a password query was cancelled
+  bool m_cancelled = false;             // a password query was cancelled
   int m_restored = 0;
   int m_considered = 0;
   int m_failures = 0;

@@ -1,12 +1,12 @@
 #include "restore-program/restore_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 #include "engine/copy_thread.h"
 #include "platform/testing/peer_tool.h"
@@ -41,7 +41,8 @@ class RestoreController : public testing::Test {
   void SetTime(const QString& rel, qint64 time) {
     QFile f(Path(rel));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(time), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::fromSecsSinceEpoch(time), QFileDevice::FileModificationTime));
   }
   QByteArray Read(const QString& rel) const {
     QFile f(Path(rel));
@@ -51,10 +52,11 @@ class RestoreController : public testing::Test {
   void WriteEncrypted(const QString& rel, const QByteArray& password) {
     Write(QStringLiteral("plain/") + QFileInfo(rel).completeBaseName(), kText);
     TEncryption crypt(password, 3, 4096);
-    TCopyOptions options = rel.endsWith(QStringLiteral(".gze")) ? TCopyOptions{TCopyOption::coCompress}
-                                                                : TCopyOptions{};
-    TWinCopyThread copy(Path(QStringLiteral("plain/") + QFileInfo(rel).completeBaseName()), Path(rel),
-                        &crypt, options, 4096);
+    TCopyOptions options = rel.endsWith(QStringLiteral(".gze"))
+                               ? TCopyOptions{TCopyOption::coCompress}
+                               : TCopyOptions{};
+    TWinCopyThread copy(Path(QStringLiteral("plain/") + QFileInfo(rel).completeBaseName()),
+                        Path(rel), &crypt, options, 4096);
     copy.Start();
     ASSERT_TRUE(copy.WaitFor(600000));
     ASSERT_EQ(copy.ErrorCode(), 0u);
@@ -90,7 +92,8 @@ TEST_F(RestoreController, TheBarMovesByTheBytesOfTheWholeRun) {
       {kSourceWholeDir, {}, {25, 50, 75, 100}},
       {kSourceSelectedFiles, {"a.txt", "b.txt", "e.txt"}, {33, 66, 100}},
   };
-  for (const char* file : {"bak/a.txt", "bak/b.txt", "bak/e.txt", "bak/sub/c.txt"}) Write(file, QByteArray(250, 'x'));
+  for (const char* file : {"bak/a.txt", "bak/b.txt", "bak/e.txt", "bak/sub/c.txt"})
+    Write(file, QByteArray(250, 'x'));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Kind);
     QDir(Path("out")).removeRecursively();
@@ -151,7 +154,8 @@ TEST_F(RestoreController, SelectedFilesOfEveryFormComeBack) {
   View.Passwords = {{TPasswordAnswer::paOk, "wrong"}, {TPasswordAnswer::paOk, "secret"}};
   RestoreSelected({"a.txt.gz", "b.txt.gze", "c.txt.enc", "d.txt"});
   EXPECT_EQ(Controller.Restored(), 4) << Controller.ErrorList().join('\n').toStdString();
-  for (const char* name : {"out/a.txt", "out/b.txt", "out/c.txt", "out/d.txt"}) EXPECT_EQ(Read(name), kText) << name;
+  for (const char* name : {"out/a.txt", "out/b.txt", "out/c.txt", "out/d.txt"})
+    EXPECT_EQ(Read(name), kText) << name;
   ASSERT_EQ(View.Prompts.size(), 2);
   EXPECT_TRUE(View.Prompts[1].contains("invalid"));
   EXPECT_EQ(View.Infos, QStringList{"4 of 4 files restored"});
@@ -185,7 +189,9 @@ TEST_F(RestoreController, FailingFilesLeaveExistingDestinationsUnchanged) {
   for (int i = 0; i < 20000; ++i) big += QByteArray::number(i * 7919) + ' ';
   for (const char* name : {"b.txt", "c.txt"}) {
     Write(QStringLiteral("plain/") + name, big);
-    ASSERT_TRUE(RunTool(QStringLiteral("gzip"), {QStringLiteral("-kN"), Path(QStringLiteral("plain/") + name)}).ok());
+    ASSERT_TRUE(RunTool(QStringLiteral("gzip"),
+                        {QStringLiteral("-kN"), Path(QStringLiteral("plain/") + name)})
+                    .ok());
   }
   QByteArray flipped = Read("plain/b.txt.gz");
   flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x55);
@@ -205,7 +211,8 @@ TEST_F(RestoreController, FailingFilesLeaveExistingDestinationsUnchanged) {
   EXPECT_EQ(View.Details[0], "Error restoring file: " + Path("bak/b.txt.gz"));
   EXPECT_TRUE(Read("KvRestore.log").contains("1 of 3 files restored (2 errors)"));
   // Nothing half-written is left beside them.
-  EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), (QStringList{"b.txt", "c.txt", "d.txt"}));
+  EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"b.txt", "c.txt", "d.txt"}));
 }
 
 TEST_F(RestoreController, AWrongPasswordThenCancelLeavesTheDestination) {
@@ -228,7 +235,8 @@ TEST_F(RestoreController, AWriteProtectedDestinationIsReplacedOnlyWhenAllowed) {
   RestoreSelected({"d.txt"});
   EXPECT_EQ(Read("out/d.txt"), "old");
   ASSERT_EQ(View.Errors.size(), 1);
-  EXPECT_TRUE(View.Errors[0].contains("denied", Qt::CaseInsensitive)) << View.Errors[0].toStdString();
+  EXPECT_TRUE(View.Errors[0].contains("denied", Qt::CaseInsensitive))
+      << View.Errors[0].toStdString();
   Controller.Controls.Protected = true;
   RestoreSelected({"d.txt"});
   EXPECT_EQ(Read("out/d.txt"), kText);
@@ -276,14 +284,16 @@ class WholeFolder : public RestoreController {
     Controller.Controls.SourceKind = kSourceWholeDir;
     Controller.Controls.BakDate = QDate(2024, 6, 10);
     const qint64 before = QDateTime(QDate(2024, 6, 5), QTime(12, 0)).toSecsSinceEpoch();
-    Write("bak/docs/a.txt", "current", QDateTime(QDate(2024, 6, 12), QTime(9, 0)).toSecsSinceEpoch());
+    Write("bak/docs/a.txt", "current",
+          QDateTime(QDate(2024, 6, 12), QTime(9, 0)).toSecsSinceEpoch());
     Write("bak/docs/a.bak-1.txt", "oldest", before - 86400);
     Write("bak/docs/a.bak-2.txt", "day before", before);
   }
   QStringList Restored() const {
     QStringList names;
     QDir dir(Path("out/docs"));
-    for (const QString& n : dir.entryList(QDir::Files)) names << n + u'=' + QString::fromUtf8(Read("out/docs/" + n));
+    for (const QString& n : dir.entryList(QDir::Files))
+      names << n + u'=' + QString::fromUtf8(Read("out/docs/" + n));
     return names;
   }
 };
@@ -331,7 +341,8 @@ TEST_F(WholeFolder, IncludeLeavesOutFilesAfterTheChosenDay) {
   Controller.Controls.BakMode = kBakInclude;
   Controller.Controls.BakDate = QDate(2024, 6, 4);
   Write("bak/docs/new.txt", "n", QDateTime(QDate(2024, 6, 5), QTime(0, 0, 1)).toSecsSinceEpoch());
-  Write("bak/docs/edge.txt", "e", QDateTime(QDate(2024, 6, 4), QTime(23, 59, 59)).toSecsSinceEpoch());
+  Write("bak/docs/edge.txt", "e",
+        QDateTime(QDate(2024, 6, 4), QTime(23, 59, 59)).toSecsSinceEpoch());
   Write("bak/docs/midnight.txt", "m", QDateTime(QDate(2024, 6, 5), QTime(0, 0)).toSecsSinceEpoch());
   Controller.Restore();
   EXPECT_EQ(Restored(), (QStringList{"a.txt=oldest", "edge.txt=e"}));
@@ -396,7 +407,8 @@ TEST_F(Schedule, NewestFilesOfTheStepsComeBackAndDamagedHeadersFailOnce) {
   EXPECT_EQ(Controller.Failures(), 1);
   EXPECT_EQ(View.Questions.last(), "Restore files\n2 files found - start restore?");
   EXPECT_EQ(View.DetailText, "1 of 2 files restored - 1 errors");
-  EXPECT_EQ(View.Details.value(0), "Error reading gz-header: " + Path("bak/Bu02I/docs/broken.txt.gze"));
+  EXPECT_EQ(View.Details.value(0),
+            "Error reading gz-header: " + Path("bak/Bu02I/docs/broken.txt.gze"));
   EXPECT_FALSE(QFileInfo::exists(Path("out/docs/broken.txt")));
 }
 

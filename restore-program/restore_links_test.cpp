@@ -2,8 +2,8 @@
 // of the target swapped for a link to an outside folder between that moment and the
 // file's creation is never followed, and nothing outside is written. The restored
 // folders' times and attributes are set the same way: an outside folder keeps its own.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,8 +89,8 @@ TEST_F(RestoreLinks, AWholeFolderNeverGivesItsTimesToAFolderBehindALink) {
   for (const char* folder : {"/bak", "/bak/a", "/bak/a/b", "/outside/b"}) MkDir(folder);
   Write("/bak/a/one.txt", "one");
   Write("/bak/a/b/two.txt", "two");
-  SetWriteTime("/bak/a/b", 1262304000);     // 2010
-  SetWriteTime("/outside/b", 978307200);    // 2001
+  SetWriteTime("/bak/a/b", 1262304000);   // 2010
+  SetWriteTime("/outside/b", 978307200);  // 2001
   m_controller.Controls.Folder = Path("/bak");
   m_controller.Controls.SourceKind = kSourceWholeDir;
   m_controller.Controls.SubDirs = true;

@@ -94,7 +94,8 @@ TRestoreSettings ReadRestoreSettingsFile(const QString& iniName, const QString& 
     s = ReadRestoreSettings(TMemIniFile(QString()), defaultTarget, today);
   }
   try {
-    s.DarkMode = TUnicodeIniFile::CreateForRead(cfgName).ReadBool(kConfig, QStringLiteral("DarkMode"), false);
+    s.DarkMode = TUnicodeIniFile::CreateForRead(cfgName).ReadBool(
+        kConfig, QStringLiteral("DarkMode"), false);
   } catch (const EStreamError&) {
     s.DarkMode = false;
   }

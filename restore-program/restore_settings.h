@@ -23,15 +23,15 @@ inline constexpr int kBakInclude = 2;
 inline constexpr int kFilterRegularBit = 8;
 
 struct TRestoreSettings {
-  qint32 Top = -1;   // -1: the window's own place and size
+  qint32 Top = -1;  // -1: the window's own place and size
   qint32 Left = -1;
   qint32 Height = -1;
   qint32 Width = -1;
   qint32 PixelsPerInch = -1;
-  QString Split;     // the zip list's width: "<n>‰", pixels, or empty
+  QString Split;  // the zip list's width: "<n>‰", pixels, or empty
   QString Source;
-  QString Target;    // default: the documents folder
-  qint32 Mode = 1;   // kSource* of restore_command_line.h
+  QString Target;   // default: the documents folder
+  qint32 Mode = 1;  // kSource* of restore_command_line.h
   bool ReadProtected = true;
   bool ArchiveBit = false;
   qint32 Unpack = 0;
@@ -46,7 +46,7 @@ struct TRestoreSettings {
   QString SubDirMask = QStringLiteral("*.*");
   QString DriveID;
   qint32 FilterMode = 0;
-  QString Filter;     // empty: the match-all filter
+  QString Filter;  // empty: the match-all filter
   bool ZipDir = false;
   QString LastZipArchive;
   QStringList SourceHistory;

@@ -14,7 +14,8 @@ const QDate kToday(2026, 3, 29);
 
 TEST(RestoreSettings, MissingKeysGiveTheirDefaults) {
   const TMemIniFile empty{QString()};
-  const TRestoreSettings s = ReadRestoreSettings(empty, QStringLiteral("/home/u/Documents/"), kToday);
+  const TRestoreSettings s =
+      ReadRestoreSettings(empty, QStringLiteral("/home/u/Documents/"), kToday);
   EXPECT_EQ(s.Target, QStringLiteral("/home/u/Documents/"));
   EXPECT_EQ(s.Mode, 1);
   EXPECT_TRUE(s.ReadProtected);
@@ -57,19 +58,21 @@ TEST(RestoreSettings, FileRoundTripAsOthersReadIt) {
   p.setWorkingDirectory(dir.path());
   p.start(QStringLiteral("/bin/sh"),
           {QStringLiteral("-c"),
-           QStringLiteral("iconv -f UTF-16 -t UTF-8 KvRestore.ini > u8.ini && /usr/bin/python3 -c '"
-                          "import configparser; c = configparser.ConfigParser(interpolation=None); "
-                          "c.optionxform = str; c.read(\"u8.ini\", encoding=\"utf-8\"); g = c[\"Config\"]; "
-                          "print(g[\"Source\"], g[\"Target\"], g[\"Mode\"], g[\"Unpack\"], g[\"BakCopies\"], "
-                          "g[\"BakDate\"], g[\"RestoreDate\"], g[\"FilterMode\"], g[\"Filter\"], "
-                          "c[\"Destination\"][\"History1\"], sep=\"|\")'")});
+           QStringLiteral(
+               "iconv -f UTF-16 -t UTF-8 KvRestore.ini > u8.ini && /usr/bin/python3 -c '"
+               "import configparser; c = configparser.ConfigParser(interpolation=None); "
+               "c.optionxform = str; c.read(\"u8.ini\", encoding=\"utf-8\"); g = c[\"Config\"]; "
+               "print(g[\"Source\"], g[\"Target\"], g[\"Mode\"], g[\"Unpack\"], g[\"BakCopies\"], "
+               "g[\"BakDate\"], g[\"RestoreDate\"], g[\"FilterMode\"], g[\"Filter\"], "
+               "c[\"Destination\"][\"History1\"], sep=\"|\")'")});
   ASSERT_TRUE(p.waitForFinished(60000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
   // 2024-03-31 is day 45382 of the date-time count, 1999-12-31 day 36525.
   EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
             QStringLiteral("/bak/Fotos äöü|/home/u/zurück|2|5|2|45382|36525|9|\\.jpe?g$|/b"));
 
-  const TRestoreSettings back = ReadRestoreSettingsFile(ini, dir.filePath(QStringLiteral("none.cfg")), QString(), kToday);
+  const TRestoreSettings back =
+      ReadRestoreSettingsFile(ini, dir.filePath(QStringLiteral("none.cfg")), QString(), kToday);
   EXPECT_EQ(back.Source, s.Source);
   EXPECT_EQ(back.BakDate, s.BakDate);
   EXPECT_EQ(back.RestoreDate, s.RestoreDate);
@@ -84,7 +87,9 @@ TEST(RestoreSettings, DarkModeComesFromTheProgramConfiguration) {
   auto ini = TUnicodeIniFile::CreateForWrite(cfg, true);
   ini.WriteBool(QStringLiteral("Config"), QStringLiteral("DarkMode"), true);
   ini.Destroy();
-  EXPECT_TRUE(ReadRestoreSettingsFile(dir.filePath(QStringLiteral("KvRestore.ini")), cfg, QString(), kToday).DarkMode);
+  EXPECT_TRUE(
+      ReadRestoreSettingsFile(dir.filePath(QStringLiteral("KvRestore.ini")), cfg, QString(), kToday)
+          .DarkMode);
 }
 
 // The zip list's width: thousandths of the centre, pixels, or the default, and a

@@ -21,8 +21,10 @@ const QString kFileStem = QStringLiteral("KvRestore");
 TRestoreFolders FindRestoreFolders(const IVolumeSystem& volumes) {
   TRestoreFolders f;
   GetSettingsFolders(f.AppPath, f.UserPath);
-  const bool travels = f.AppPath.isEmpty() || (!ProgramDir.isEmpty() && IsUsbDrive(ProgramDir, volumes));
-  f.IniName = CompanionSettingsFile(f.AppPath, kFileStem + QStringLiteral(".ini"), travels ? ProgramDir : QString());
+  const bool travels =
+      f.AppPath.isEmpty() || (!ProgramDir.isEmpty() && IsUsbDrive(ProgramDir, volumes));
+  f.IniName = CompanionSettingsFile(f.AppPath, kFileStem + QStringLiteral(".ini"),
+                                    travels ? ProgramDir : QString());
   const QString folder = AddPathDelimiter(QFileInfo(f.IniName).path());
   f.CfgName = folder + QStringLiteral("Korvane.cfg");
   f.LogName = folder + kFileStem + QStringLiteral(".log");
@@ -43,8 +45,9 @@ TRestoreStart PrepareRestoreStart(const QStringList& args, const QDate& today) {
   start.Folders = FindRestoreFolders();
   start.Settings = ReadRestoreSettingsFile(start.Folders.IniName, start.Folders.CfgName,
                                            start.Folders.UserPath, today);
-  start.CommandLine = ParseRestoreCommandLine(args, start.Settings.Mode, QDir::currentPath(),
-                                              [](const QString& d) { return QFileInfo(d).isDir(); });
+  start.CommandLine =
+      ParseRestoreCommandLine(args, start.Settings.Mode, QDir::currentPath(),
+                              [](const QString& d) { return QFileInfo(d).isDir(); });
   return start;
 }
 

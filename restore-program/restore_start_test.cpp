@@ -26,8 +26,10 @@ TEST(RestoreStart, SettingsLieBesideAProgramOnAUsbDriveOnly) {
     flags.removable = usb;
     volumes.Flags(QStringLiteral("sdz1"), flags);
     const TRestoreFolders folders = FindRestoreFolders(volumes);
-    const QString expected = (usb ? stick.path() + u'/' : folders.AppPath) + QStringLiteral("KvRestore.ini");
-    EXPECT_EQ(QFileInfo(folders.IniName).absoluteFilePath(), QFileInfo(expected).absoluteFilePath()) << usb;
+    const QString expected =
+        (usb ? stick.path() + u'/' : folders.AppPath) + QStringLiteral("KvRestore.ini");
+    EXPECT_EQ(QFileInfo(folders.IniName).absoluteFilePath(), QFileInfo(expected).absoluteFilePath())
+        << usb;
     EXPECT_EQ(QFileInfo(folders.LogName).absolutePath(), QFileInfo(expected).absolutePath()) << usb;
     EXPECT_FALSE(folders.AppPath.startsWith(stick.path()));
   }

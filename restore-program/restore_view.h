@@ -16,7 +16,8 @@ class IRestoreView {
   // True when a person can answer; false where every question gets "no" at once.
   virtual bool CanAsk() const = 0;
   // Asks for a password with prompt; offerSkip adds a "Skip" button.
-  virtual TPasswordAnswer QueryPassword(const QString& prompt, bool offerSkip, QString& password) = 0;
+  virtual TPasswordAnswer QueryPassword(const QString& prompt, bool offerSkip,
+                                        QString& password) = 0;
   // A Yes/No question; true on Yes.
   virtual bool Confirm(const QString& question) = 0;
   virtual void ShowError(const QString& text) = 0;
@@ -36,7 +37,9 @@ class TQuietRestoreView final : public IRestoreView {
  public:
   explicit TQuietRestoreView(std::FILE* out) : m_out(out) {}
   bool CanAsk() const override { return false; }
-  TPasswordAnswer QueryPassword(const QString&, bool, QString&) override { return TPasswordAnswer::paCancel; }
+  TPasswordAnswer QueryPassword(const QString&, bool, QString&) override {
+    return TPasswordAnswer::paCancel;
+  }
   bool Confirm(const QString&) override { return false; }
   void ShowError(const QString& text) override { Print(text); }
   void ShowInfo(const QString& text) override { Print(text); }

@@ -13,7 +13,8 @@ QStringList MatchingFolders(const QString& folder, const QString& mask) {
   QList<TFolderItem> items;
   ListFolder(folder, items);
   for (const TFolderItem& item : items)
-    if (item.IsDir() && !item.IsLink() && !item.Name.startsWith(u'.') && MatchesFileMask(mask, item.Name))
+    if (item.IsDir() && !item.IsLink() && !item.Name.startsWith(u'.') &&
+        MatchesFileMask(mask, item.Name))
       names.append(item.Name);
   return names;
 }
@@ -24,9 +25,13 @@ QString TSchedFile::Source() const { return JoinPath(Root, Rel); }
 
 TScheduleScan::TScheduleScan(const TTextFilter& filter, qint64 dayLimit,
                              std::function<bool()> stopped, std::function<void()> tick)
-    : m_filter(filter), m_dayLimit(dayLimit), m_stopped(std::move(stopped)), m_tick(std::move(tick)) {}
+    : m_filter(filter),
+      m_dayLimit(dayLimit),
+      m_stopped(std::move(stopped)),
+      m_tick(std::move(tick)) {}
 
-void TScheduleScan::ScanSteps(const QString& base, const QString& stepMask, const QString& driveMask) {
+void TScheduleScan::ScanSteps(const QString& base, const QString& stepMask,
+                              const QString& driveMask) {
   for (const QString& step : MatchingFolders(base, stepMask)) {
     if (Stopped()) return;
     if (driveMask.isEmpty())
@@ -66,5 +71,6 @@ void TScheduleScan::ScanSchedDir(const QString& folder, const QString& rel) {
     }
   }
   if (m_tick) m_tick();
-  for (const QString& sub : subs) ScanSchedDir(folder, rel.isEmpty() ? sub : QString(rel % u'/' % sub));
+  for (const QString& sub : subs)
+    ScanSchedDir(folder, rel.isEmpty() ? sub : QString(rel % u'/' % sub));
 }

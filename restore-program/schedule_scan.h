@@ -13,8 +13,8 @@
 #include "foundation/text_filter.h"
 
 struct TSchedFile {
-  QString Rel;   // the path relative to the step or drive folder
-  QString Root;  // the step or drive folder of the chosen version, one string for all its files
+  QString Rel;      // the path relative to the step or drive folder
+  QString Root;     // the step or drive folder of the chosen version, one string for all its files
   qint64 Time = 0;  // last write, seconds UTC
   qint64 Size = 0;
 

@@ -15,7 +15,8 @@
 namespace {
 
 qint64 Utc(int month, int day, int hour, int minute) {
-  return QDateTime(QDate(2024, month, day), QTime(hour, minute), QTimeZone::utc()).toSecsSinceEpoch();
+  return QDateTime(QDate(2024, month, day), QTime(hour, minute), QTimeZone::utc())
+      .toSecsSinceEpoch();
 }
 
 class ScheduleScan : public testing::Test {
@@ -28,7 +29,8 @@ class ScheduleScan : public testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(rel.toUtf8());
     ASSERT_TRUE(f.flush());
-    ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(time), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::fromSecsSinceEpoch(time), QFileDevice::FileModificationTime));
   }
   // rel=source (relative to the base) of every file the scan keeps, sorted (the scan
   // keeps the folders' listing order).
@@ -36,7 +38,8 @@ class ScheduleScan : public testing::Test {
     TScheduleScan scan(m_filter, LocalDayStart(date.addDays(1)));
     scan.ScanSteps(m_dir.path(), QStringLiteral("*.*"), driveMask);
     QStringList out;
-    for (const TSchedFile& f : scan.Files()) out << f.Rel + u'=' + f.Source().mid(m_dir.path().size() + 1);
+    for (const TSchedFile& f : scan.Files())
+      out << f.Rel + u'=' + f.Source().mid(m_dir.path().size() + 1);
     out.sort();
     return out;
   }
@@ -67,9 +70,11 @@ TEST_F(ScheduleScan, ADriveMaskJoinsTheDriveFolders) {
   Write("Bu02I/DrvD/x.txt", Utc(3, 2, 0, 0));
   Write("Bu01F/DrvC/y.txt", Utc(3, 4, 0, 0));
   Write("Bu02I/DrvD/y.txt", Utc(3, 3, 0, 0));
-  EXPECT_EQ(Scan(QDate(2024, 3, 5), "Drv*"), (QStringList{"x.txt=Bu02I/DrvD/x.txt", "y.txt=Bu01F/DrvC/y.txt"}));
-  EXPECT_EQ(Scan(QDate(2024, 3, 5)), (QStringList{"DrvC/x.txt=Bu01F/DrvC/x.txt", "DrvC/y.txt=Bu01F/DrvC/y.txt",
-                                                  "DrvD/x.txt=Bu02I/DrvD/x.txt", "DrvD/y.txt=Bu02I/DrvD/y.txt"}));
+  EXPECT_EQ(Scan(QDate(2024, 3, 5), "Drv*"),
+            (QStringList{"x.txt=Bu02I/DrvD/x.txt", "y.txt=Bu01F/DrvC/y.txt"}));
+  EXPECT_EQ(Scan(QDate(2024, 3, 5)),
+            (QStringList{"DrvC/x.txt=Bu01F/DrvC/x.txt", "DrvC/y.txt=Bu01F/DrvC/y.txt",
+                         "DrvD/x.txt=Bu02I/DrvD/x.txt", "DrvD/y.txt=Bu02I/DrvD/y.txt"}));
 }
 
 }  // namespace

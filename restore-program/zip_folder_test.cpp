@@ -73,12 +73,14 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     QString error;
     if (!ListPageFolder(Path(rel), zipAsFolders, entries, error)) return {"error: " + error};
     QStringList names;
-    for (const TPageEntry& e : entries) names << e.Name + (e.Folder ? "/" : QStringLiteral(" %1").arg(e.Size));
+    for (const TPageEntry& e : entries)
+      names << e.Name + (e.Folder ? "/" : QStringLiteral(" %1").arg(e.Size));
     return names;
   }
   QStringList Tree(const QString& rel) const {
     QStringList names;
-    QDirIterator it(Path(rel), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(Path(rel), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) names << QDir(Path(rel)).relativeFilePath(it.next());
     names.sort();
     return names;
@@ -96,7 +98,8 @@ TEST_F(ZipFolder, ThePageListsAnArchiveAsAFolderAndWhatLiesInsideIt) {
   EXPECT_EQ(Listed("bk/set.zip"), (QStringList{"docs/", "top.txt 3"}));
   EXPECT_EQ(Listed("bk/set.zip/docs/"), (QStringList{"deep/", "a.txt 5", "empty 0"}));
   EXPECT_EQ(Listed("bk/set.zip/docs/deep"), (QStringList{"b.txt 400"}));
-  EXPECT_TRUE(Listed("bk/gone.zip").value(0).startsWith("error: ")) << Listed("bk/gone.zip").join('|').toStdString();
+  EXPECT_TRUE(Listed("bk/gone.zip").value(0).startsWith("error: "))
+      << Listed("bk/gone.zip").join('|').toStdString();
 }
 
 TEST_F(ZipFolder, SelectedMembersComeBackWithTheirFolderInsideTheArchive) {
@@ -106,11 +109,13 @@ TEST_F(ZipFolder, SelectedMembersComeBackWithTheirFolderInsideTheArchive) {
   Controller.Restore();
   EXPECT_EQ(Read("out/docs/a.txt"), "alpha");
   EXPECT_TRUE(QFileInfo(Path("out/docs/empty")).isFile());
-  EXPECT_EQ(QFileInfo(Path("out/docs/a.txt")).lastModified(), QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+  EXPECT_EQ(QFileInfo(Path("out/docs/a.txt")).lastModified(),
+            QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
   EXPECT_EQ(Controller.Restored(), 2);
   EXPECT_EQ(View.DetailText, "2 files copied - 1 errors");
   EXPECT_EQ(View.Details.value(0), "Error restoring file: docs/missing.txt");
-  EXPECT_TRUE(Controller.Log().Lines().contains("Restore files from zip archive: " + Path("bk/set.zip")))
+  EXPECT_TRUE(
+      Controller.Log().Lines().contains("Restore files from zip archive: " + Path("bk/set.zip")))
       << Controller.Log().Lines().join(u'\n').toStdString();
 
   View.Errors.clear();
@@ -124,9 +129,11 @@ TEST_F(ZipFolder, AWholeFolderOfAnArchiveRestoresOnlyWhatLiesBelowIt) {
   Controller.Controls.Folder = Path("bk/set.zip/docs");
   Controller.Controls.EmptyDirs = true;
   Controller.Restore();
-  EXPECT_EQ(Tree("out"), (QStringList{"docs", "docs/a.txt", "docs/deep", "docs/deep/b.txt", "docs/empty"}));
+  EXPECT_EQ(Tree("out"),
+            (QStringList{"docs", "docs/a.txt", "docs/deep", "docs/deep/b.txt", "docs/empty"}));
   EXPECT_EQ(Read("out/docs/deep/b.txt"), QByteArray("beta").repeated(100));
-  EXPECT_EQ(QFileInfo(Path("out/docs")).lastModified(), QDateTime(QDate(2023, 3, 4), QTime(10, 20, 30)));
+  EXPECT_EQ(QFileInfo(Path("out/docs")).lastModified(),
+            QDateTime(QDate(2023, 3, 4), QTime(10, 20, 30)));
   EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
   EXPECT_EQ(View.Infos.last(), "3 of 3 files restored");
 
@@ -135,9 +142,11 @@ TEST_F(ZipFolder, AWholeFolderOfAnArchiveRestoresOnlyWhatLiesBelowIt) {
   QDir().mkpath(Path("out"));
   Controller.Controls.Folder = Path("bk/set.zip");
   Controller.Restore();
-  EXPECT_EQ(Tree("out"), (QStringList{"docs", "docs/a.txt", "docs/deep", "docs/deep/b.txt", "docs/empty", "top.txt"}));
+  EXPECT_EQ(Tree("out"), (QStringList{"docs", "docs/a.txt", "docs/deep", "docs/deep/b.txt",
+                                      "docs/empty", "top.txt"}));
   EXPECT_EQ(Controller.Failures(), 1);
-  EXPECT_TRUE(View.Details.value(1).contains("Name leaves the destination folder")) << View.Details.join('\n').toStdString();
+  EXPECT_TRUE(View.Details.value(1).contains("Name leaves the destination folder"))
+      << View.Details.join('\n').toStdString();
   EXPECT_FALSE(QFileInfo::exists(Path("escaped.txt")));
   EXPECT_FALSE(QFileInfo::exists(Path("bk/escaped.txt")));
 }
@@ -151,8 +160,9 @@ TEST_F(ZipFolder, EncryptedMembersAskOnceAndTraditionalEncryptionFailsWithoutAsk
   QFile::copy(Path("src/sec/a.txt"), Path("src/sec/b.txt"));
   const QString old = QDir::currentPath();
   QDir::setCurrent(Path("src"));
-  const bool made = RunTool("7zz", {"a", "-tzip", "-pright", "-mem=AES256", Path("bk/aes.zip"), "sec"}).ok() &&
-                    RunTool("zip", {"-qr", "-P", "old", Path("bk/trad.zip"), "sec"}).ok();
+  const bool made =
+      RunTool("7zz", {"a", "-tzip", "-pright", "-mem=AES256", Path("bk/aes.zip"), "sec"}).ok() &&
+      RunTool("zip", {"-qr", "-P", "old", Path("bk/trad.zip"), "sec"}).ok();
   QDir::setCurrent(old);
   ASSERT_TRUE(made);
 
@@ -163,7 +173,8 @@ TEST_F(ZipFolder, EncryptedMembersAskOnceAndTraditionalEncryptionFailsWithoutAsk
   EXPECT_EQ(Read("out/sec/a.txt"), "secret a");
   EXPECT_EQ(Read("out/sec/b.txt"), "secret a");
   ASSERT_EQ(View.Prompts.size(), 2) << View.Prompts.join('\n').toStdString();
-  EXPECT_TRUE(View.Prompts[1].startsWith("The password entered for")) << View.Prompts[1].toStdString();
+  EXPECT_TRUE(View.Prompts[1].startsWith("The password entered for"))
+      << View.Prompts[1].toStdString();
   EXPECT_TRUE(View.Prompts[1].endsWith("[skip]"));
 
   View.Prompts.clear();
@@ -173,24 +184,28 @@ TEST_F(ZipFolder, EncryptedMembersAskOnceAndTraditionalEncryptionFailsWithoutAsk
   Controller.Restore();
   EXPECT_TRUE(View.Prompts.isEmpty()) << View.Prompts.join('\n').toStdString();
   EXPECT_EQ(Controller.Failures(), 2);
-  EXPECT_TRUE(View.Details.value(1).contains("not supported")) << View.Details.join('\n').toStdString();
+  EXPECT_TRUE(View.Details.value(1).contains("not supported"))
+      << View.Details.join('\n').toStdString();
   EXPECT_FALSE(QFileInfo::exists(Path("out/sec/a.txt")));
 }
 
 TEST_F(ZipFolder, OpeningFromAnArchiveExtractsIntoThePrivateFolder) {
   ASSERT_TRUE(QDir().mkpath(Path("KvRest")));
   QStringList opened;
-  const std::unique_ptr<TRestoreController> made = RecordingViewer(View, Path("KvRestore.log"), Path("KvRest/"), opened);
+  const std::unique_ptr<TRestoreController> made =
+      RecordingViewer(View, Path("KvRestore.log"), Path("KvRest/"), opened);
   TRestoreController& viewer = *made;
   viewer.Controls.Folder = Path("bk/set.zip/docs/deep");
   EXPECT_TRUE(viewer.OpenSelected("b.txt"));
   EXPECT_EQ(opened, QStringList{Path("KvRest/b.txt")});
-  EXPECT_EQ(QFileInfo(Path("KvRest/b.txt")).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+  EXPECT_EQ(QFileInfo(Path("KvRest/b.txt")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+            QFile::Permissions());
   EXPECT_FALSE(viewer.OpenSelected("none.txt"));
   EXPECT_TRUE(View.Errors.isEmpty()) << View.Errors.join('\n').toStdString();
 
   // The archive itself: its one member, or how many it holds.
-  const char* one = "import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('only.txt', b'one')\n";
+  const char* one =
+      "import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('only.txt', b'one')\n";
   ASSERT_TRUE(RunPython(one, {Path("bk/one.zip")}).ok());
   viewer.Controls.Folder = Path("bk/one.zip");
   EXPECT_TRUE(viewer.OpenSelected(QString()));

@@ -67,10 +67,10 @@ bool TZipListing::PrepareArchive(IFileSystem& disk, const QString& archive, IRes
   }
   m_wrongPassword = false;
   if (IsZipEncrypted(disk, archive, KeyMode))
-    return AskPassword(
-        SafeFormat(Tr("The zip archive \"%s\" \nhas encrypted filenames and\nrequires a password to read the directory!"),
-                   name),
-        view);
+    return AskPassword(SafeFormat(Tr("The zip archive \"%s\" \nhas encrypted filenames "
+                                     "and\nrequires a password to read the directory!"),
+                                  name),
+                       view);
   return true;
 }
 
@@ -91,8 +91,9 @@ bool TZipListing::ScanArchive(IFileSystem& disk, const QString& archive, bool pe
   // the scan ends here.
   std::atomic<bool> wrong{false};
   bool offered = false;
-  TZipScan scan(disk, task, allAges, List, counters, log,
-                [&] { return wrong.load() || (stopped && stopped()); }, tick);
+  TZipScan scan(
+      disk, task, allAges, List, counters, log,
+      [&] { return wrong.load() || (stopped && stopped()); }, tick);
   scan.SetPasswordAsk([&](const QString&, QString& password) {
     if (offered) {
       wrong = true;
@@ -158,7 +159,8 @@ int TZipListing::NodeOfFolder(int entry, int& previous) {
   const QString path = FolderPath(List.Text(entry));
   for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) node = ChildNamed(node, part);
   // An archive line that a per-folder scan marked empty shares its folder's node.
-  if (m_nodes[node].Entry < 0 || List.GetFileType(entry) == TFileType::ftDir) m_nodes[node].Entry = entry;
+  if (m_nodes[node].Entry < 0 || List.GetFileType(entry) == TFileType::ftDir)
+    m_nodes[node].Entry = entry;
   m_nodes[node].Lines.append(entry);
   previous = node;
   return node;
@@ -205,7 +207,8 @@ TIndexArray TZipListing::SortedFiles(int node, TZipColumn column, bool reverse) 
 void TZipListing::UpdateNode(int node) {
   TZipNode& n = m_nodes[node];
   const TIndexArray files = NodeFiles(node);
-  const auto selected = std::count_if(files.begin(), files.end(), [this](int i) { return List.GetSelected(i); });
+  const auto selected =
+      std::count_if(files.begin(), files.end(), [this](int i) { return List.GetSelected(i); });
   bool allChildren = true, anyChild = false;
   for (int child : n.Children) {
     allChildren = allChildren && m_nodes[child].State == TNodeState::nsAll;
@@ -252,7 +255,8 @@ bool TZipListing::ToggleDirNode(int node) {
 
 void TZipListing::SelectAll(bool select) {
   for (int i = 0; i < List.Count(); ++i)
-    if (IsFileEntry(List.GetFileType(i)) || IsFolderLine(List.GetFileType(i))) List.SetSelected(i, select);
+    if (IsFileEntry(List.GetFileType(i)) || IsFolderLine(List.GetFileType(i)))
+      List.SetSelected(i, select);
   for (TZipNode& n : m_nodes) n.State = select ? TNodeState::nsAll : TNodeState::nsNone;
 }
 
@@ -265,6 +269,7 @@ QString TZipListing::SelectCountText() const {
     size += List.GetFileTransferInfo(i).USize;
   }
   if (count == 0) return Tr("No files selected!");
-  const QString text = count == 1 ? Tr("1 file selected") : SafeFormat(QStringLiteral("%u "), count) + Tr("files selected");
+  const QString text = count == 1 ? Tr("1 file selected")
+                                  : SafeFormat(QStringLiteral("%u "), count) + Tr("files selected");
   return text + QStringLiteral(" (") + SizeToText(true, size) + u')';
 }

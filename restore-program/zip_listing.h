@@ -28,14 +28,14 @@ enum class TZipColumn : std::uint8_t { zcName = 0, zcDate = 1, zcSize = 2 };
 
 struct TZipNode {
   QString Name;
-  int Entry = -1;   // the listing's folder entry, -1 for a node made for a path part
+  int Entry = -1;  // the listing's folder entry, -1 for a node made for a path part
   // Every folder line of the listing that names this folder: an archive whose members
   // of a folder are not stored together lists the folder again after each subfolder.
   QList<int> Lines;
   int Parent = -1;  // -1 for the root
   QList<int> Children;
-  int Own = 0;      // file entries of this folder
-  int Total = 0;    // file entries of this folder and every folder below it
+  int Own = 0;    // file entries of this folder
+  int Total = 0;  // file entries of this folder and every folder below it
   TNodeState State = TNodeState::nsAll;
 };
 

@@ -9,12 +9,12 @@
 #include <QHash>
 #include <cstdlib>
 
+#include "engine/zip_write.h"
+#include "foundation/size_text.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
-#include "engine/zip_write.h"
-#include "foundation/size_text.h"
 #include "restore-program/restore_controller.h"
 #include "restore-program/testing/scripted_restore_view.h"
 
@@ -76,8 +76,14 @@ TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
   };
   const TCase cases[] = {
       {"zip -r", "zip", {"-qr", Path("plain.zip"), "."}, ""},
-      {"7zz AES-128", "7zz", {"a", "-tzip", "-pPass 1", "-mem=AES128", Path("aes128.zip"), "."}, "Pass 1"},
-      {"7zz AES-256", "7zz", {"a", "-tzip", "-pPass 2", "-mem=AES256", Path("aes256.zip"), "."}, "Pass 2"},
+      {"7zz AES-128",
+       "7zz",
+       {"a", "-tzip", "-pPass 1", "-mem=AES128", Path("aes128.zip"), "."},
+       "Pass 1"},
+      {"7zz AES-256",
+       "7zz",
+       {"a", "-tzip", "-pPass 2", "-mem=AES256", Path("aes256.zip"), "."},
+       "Pass 2"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -102,7 +108,10 @@ TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
 // choosing it must take the files of both.
 TEST_F(ZipMode, RestoresMatchWhatSevenZipExtracts) {
   MakeTree();
-  Write("src/sub/\xc3\x9c" "bersicht \xc3\xa4.txt", "umlaut");
+  Write(
+      "src/sub/\xc3\x9c"
+      "bersicht \xc3\xa4.txt",
+      "umlaut");
   ASSERT_TRUE(QDir().mkpath(Path("src/void")));
   const char* python = R"(
 import os, sys, zipfile
@@ -129,13 +138,14 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
     QString Folder;  // the one folder restored; empty: the whole archive
   };
   const TCase cases[] = {
-      {"plain.zip", "", ""},        {"aes128.zip", "Pass 1", ""}, {"aes256.zip", "Pass 2", ""},
-      {"py64.zip", "", ""},         {"plain.zip", "", "sub"},     {"aes256.zip", "Pass 2", "sub"},
+      {"plain.zip", "", ""}, {"aes128.zip", "Pass 1", ""}, {"aes256.zip", "Pass 2", ""},
+      {"py64.zip", "", ""},  {"plain.zip", "", "sub"},     {"aes256.zip", "Pass 2", "sub"},
   };
   // "path kind size" of every entry below root, and the files' times by path.
   const auto tree = [](const QString& root, QHash<QString, qint64>* times) {
     QStringList lines;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QFileInfo fi(it.next());
       const QString rel = QDir(root).relativeFilePath(fi.filePath());
@@ -183,11 +193,14 @@ TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
   ASSERT_TRUE(InSrc("zip", {"-qr", Path("plain.zip"), "."}));
   ASSERT_TRUE(QDir().mkpath(Path("KvRest")));
   QStringList opened;
-  const std::unique_ptr<TRestoreController> made = RecordingViewer(View, Path("KvRestore.log"), Path("KvRest/"), opened);
+  const std::unique_ptr<TRestoreController> made =
+      RecordingViewer(View, Path("KvRestore.log"), Path("KvRest/"), opened);
   TRestoreController& viewer = *made;
   const auto memberNamed = [&](const QString& name) {
     for (int i = 0; i < Listing.List.Count(); ++i)
-      if (Listing.List.GetFileTransferInfo(i).FromZip && Listing.List.GetFileTransferInfo(i).FName == name) return i;
+      if (Listing.List.GetFileTransferInfo(i).FromZip &&
+          Listing.List.GetFileTransferInfo(i).FName == name)
+        return i;
     return -1;
   };
 
@@ -203,12 +216,14 @@ TEST_F(ZipMode, AMemberOpensFromThePrivateFolderWithItsPassword) {
 
   View.Passwords = {{TPasswordAnswer::paCancel, ""}};
   EXPECT_FALSE(viewer.ExtractForView(Listing, b));
-  EXPECT_TRUE(View.Prompts.last().startsWith("To view encrypted file:")) << View.Prompts.last().toStdString();
+  EXPECT_TRUE(View.Prompts.last().startsWith("To view encrypted file:"))
+      << View.Prompts.last().toStdString();
   View.Passwords = {{TPasswordAnswer::paOk, "Pass 2"}};
   EXPECT_TRUE(viewer.ExtractForView(Listing, b));
   EXPECT_EQ(opened, QStringList{Path("KvRest/b.txt")});
   EXPECT_EQ(Read("KvRest/b.txt"), "beta");
-  EXPECT_EQ(QFile(Path("KvRest/b.txt")).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+  EXPECT_EQ(QFile(Path("KvRest/b.txt")).permissions() &
+                ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
             QFile::Permissions());
 
   // A member that is not encrypted clears the password of the listing.
@@ -237,14 +252,16 @@ TEST_F(ZipMode, SealedNamesAskAgainAfterAWrongPasswordAndListWithTheRightOne) {
       << View.Prompts[1].toStdString();
   QStringList names;
   for (int i = 0; i < Listing.List.Count(); ++i)
-    if (Listing.List.GetFileTransferInfo(i).FromZip) names << Listing.List.GetFileTransferInfo(i).FName;
+    if (Listing.List.GetFileTransferInfo(i).FromZip)
+      names << Listing.List.GetFileTransferInfo(i).FName;
   names.sort();
   EXPECT_EQ(names, (QStringList{"a.txt", "b.txt"}));
   EXPECT_EQ(Listing.Password, "zip-pass");
 
   // A second wrong one asks once more; Cancel then leaves nothing listed.
   View.Prompts.clear();
-  View.Passwords = {{TPasswordAnswer::paOk, "nope"}, {TPasswordAnswer::paOk, "still not"},
+  View.Passwords = {{TPasswordAnswer::paOk, "nope"},
+                    {TPasswordAnswer::paOk, "still not"},
                     {TPasswordAnswer::paCancel, ""}};
   EXPECT_FALSE(Listing.LoadArchive(RealFileSystem(), Path("sealed.zip"), false, View));
   EXPECT_EQ(View.Prompts.size(), 3);
@@ -265,7 +282,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
   ASSERT_TRUE(RunPython(script, {Path("many.zip")}).ok());
   ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("many.zip"), false, View));
   int members = 0;
-  for (int i = 0; i < Listing.List.Count(); ++i) members += Listing.List.GetFileTransferInfo(i).FromZip ? 1 : 0;
+  for (int i = 0; i < Listing.List.Count(); ++i)
+    members += Listing.List.GetFileTransferInfo(i).FromZip ? 1 : 0;
   EXPECT_EQ(members, 65600);
   Listing.SelectAll(false);
   int picked = -1;
@@ -275,7 +293,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
   ASSERT_TRUE(Listing.ToggleDirNode(picked));
   Controller.RestoreZip(Listing);
   EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
-  EXPECT_EQ(QDir(Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"picked"});
+  EXPECT_EQ(QDir(Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"picked"});
   for (int i = 0; i < 10; ++i) {
     const QString name = QStringLiteral("picked/p%1.txt").arg(i);
     const TToolResult unzipped = RunTool("unzip", {"-p", Path("many.zip"), name});
@@ -289,7 +308,8 @@ TEST_F(ZipMode, RefusedMembersAreNamedAndNothingLeavesTheDestination) {
   ASSERT_TRUE(InSrc("zip", {"-q", "-P", "old", Path("trad.zip"), "a.txt"}));
   ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("trad.zip"), false, View));
   EXPECT_EQ(Listing.Errors().size(), 1);
-  EXPECT_TRUE(Listing.Errors().value(0).contains("not supported")) << Listing.Errors().join('\n').toStdString();
+  EXPECT_TRUE(Listing.Errors().value(0).contains("not supported"))
+      << Listing.Errors().join('\n').toStdString();
 
   const char* script = R"(
 import sys, zipfile
@@ -303,8 +323,10 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
   EXPECT_EQ(Listing.Errors().size(), 3);
   Controller.Controls.Target = Path("box/out");
   Controller.RestoreZip(Listing);
-  EXPECT_EQ(QDir(Path("box")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"hostile.zip", "out"}));
-  EXPECT_EQ(QDir(Path("box/out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"fine.txt"});
+  EXPECT_EQ(QDir(Path("box")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            (QStringList{"hostile.zip", "out"}));
+  EXPECT_EQ(QDir(Path("box/out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"fine.txt"});
   EXPECT_FALSE(QFileInfo::exists(Path("escaped.txt")));
 }
 
@@ -321,7 +343,8 @@ TEST_F(ZipMode, ADamagedMemberLeavesTheExistingFile) {
   EXPECT_EQ(Read("out/sub/deep/big.txt"), "old");
   EXPECT_EQ(Read("out/sub/b.txt"), "beta");
   EXPECT_EQ(Controller.Failures(), 1);
-  EXPECT_EQ(QDir(Path("out/sub/deep")).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
+  EXPECT_EQ(QDir(Path("out/sub/deep")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"big.txt"});
 }
 
 // A backup tree with a zip per folder: a full and a later incremental archive in the
@@ -362,7 +385,8 @@ TEST_F(ZipTree, OnlyTheNewestVersionStartsSelected) {
   EXPECT_EQ(Names(Listing.NodeFiles(0)), (QStringList{"a.txt-", "b.txt+", "big.txt+", "a.txt+"}));
   EXPECT_EQ(Listing.NodeText(0).section(u'/', -1).toStdString(), "bk (4+5)");
   EXPECT_EQ(Listing.NodeText(Node("docs")).toStdString(), "docs (1)");
-  EXPECT_EQ(Listing.SelectCountText(), "4 files selected (" + SizeToText(true, 7 + 6 + 500 + 1) + ")");
+  EXPECT_EQ(Listing.SelectCountText(),
+            "4 files selected (" + SizeToText(true, 7 + 6 + 500 + 1) + ")");
   Controller.RestoreZip(Listing);
   EXPECT_EQ(Read("out/a.txt"), "newer a");
   EXPECT_EQ(Read("out/docs/c.txt"), "c");
@@ -390,7 +414,8 @@ TEST_F(ZipTree, SelectionStatesFollowTheFiles) {
 TEST_F(ZipTree, SortingTwiceReversesAndEveryColumnSorts) {
   const auto names = [this](TZipColumn col, bool reverse) {
     QStringList out;
-    for (int i : Listing.SortedFiles(0, col, reverse)) out << QString::number(Listing.List.GetFileTransferInfo(i).USize);
+    for (int i : Listing.SortedFiles(0, col, reverse))
+      out << QString::number(Listing.List.GetFileTransferInfo(i).USize);
     return out;
   };
   EXPECT_EQ(names(TZipColumn::zcSize, false), (QStringList{"6", "6", "7", "500"}));
@@ -404,8 +429,10 @@ TEST(ZipListingTree, ManyFoldersShowNoCountsAndToggleOnlyTheLowestBranches) {
   listing.List.AddItem("root", TFileType::ftRoot, "/bk", "", 0, 0);
   listing.List.AddAndSelectItem("./top", TFileType::ftDir, "", "top", 0, 0);
   for (int i = 0; i < kMaxCountedFolders; ++i) {
-    listing.List.AddAndSelectItem(QStringLiteral("./top/d%1").arg(i), TFileType::ftDir, "", "", 0, 0);
-    listing.List.AddItem("f", TFileType::ftZipFile, "f", "f", 0, 0, i, 1, 1, false, false, false, true);
+    listing.List.AddAndSelectItem(QStringLiteral("./top/d%1").arg(i), TFileType::ftDir, "", "", 0,
+                                  0);
+    listing.List.AddItem("f", TFileType::ftZipFile, "f", "f", 0, 0, i, 1, 1, false, false, false,
+                         true);
   }
   listing.BuildDirTree();
   EXPECT_FALSE(listing.ShowCounts());

@@ -6,7 +6,8 @@
 
 struct TZipPath {
   QString Archive;  // the archive's path; empty when the path runs through none
-  QString Inner;    // the folder inside the archive, without leading or trailing "/"; empty for the archive itself
+  QString Inner;    // the folder inside the archive, without leading or trailing "/"; empty for the
+                    // archive itself
 };
 
 // Splits path (a trailing "/" removed) at its first component that ends with ".zip"

@@ -9,8 +9,8 @@
 QByteArray FtpKeyPassword(const TRegistryStandIn& registry) {
   for (TRegistryRoot root : {TRegistryRoot::CurrentUser, TRegistryRoot::LocalMachine}) {
     QString value;
-    if (registry.readString(root, QString::fromLatin1(kRegistryKey), QStringLiteral("FtpKeyPassword"),
-                            value) &&
+    if (registry.readString(root, QString::fromLatin1(kRegistryKey),
+                            QStringLiteral("FtpKeyPassword"), value) &&
         !value.isEmpty())
       return value.toUtf8();
   }

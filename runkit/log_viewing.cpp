@@ -13,7 +13,8 @@ QString LogFilter() { return Tr("Log files|*.%1|all|*.*").arg(QStringLiteral("lo
 
 }  // namespace
 
-TLogViewing::TLogViewing(ILogViewHost& host, QString programLogName, QString logFolder, TPrinterSettings printer)
+TLogViewing::TLogViewing(ILogViewHost& host, QString programLogName, QString logFolder,
+                         TPrinterSettings printer)
     : m_host(host),
       m_programLogName(std::move(programLogName)),
       m_logFolder(std::move(logFolder)),
@@ -33,9 +34,9 @@ TShowTextArgs TLogViewing::LogArgs(const QString& fileName, bool allowEdit) cons
   args.Filter = LogFilter();
   args.Line = 0;  // the end: the latest run
   args.DlgType = m_host.OwnerVisible() ? TShowDlgType::stShow : TShowDlgType::stModal;
-  args.Buttons = TShowDlgButtons{TShowDlgBtn::sbOpen,    TShowDlgBtn::sbPrint, TShowDlgBtn::sbSearch,
-                                 TShowDlgBtn::sbSection, TShowDlgBtn::sbError, TShowDlgBtn::sbFont,
-                                 TShowDlgBtn::sbCodepage};
+  args.Buttons = TShowDlgButtons{
+      TShowDlgBtn::sbOpen,  TShowDlgBtn::sbPrint, TShowDlgBtn::sbSearch,  TShowDlgBtn::sbSection,
+      TShowDlgBtn::sbError, TShowDlgBtn::sbFont,  TShowDlgBtn::sbCodepage};
   if (allowEdit) args.Buttons.insert(TShowDlgBtn::sbErase);
   args.PrtSettings = m_printer;
   return args;

@@ -39,7 +39,8 @@ class TLogViewing final {
  public:
   // programLogName is the default log; logFolder where "Show other" starts; printer
   // the program's printer settings. host must outlive this object.
-  TLogViewing(ILogViewHost& host, QString programLogName, QString logFolder, TPrinterSettings printer);
+  TLogViewing(ILogViewHost& host, QString programLogName, QString logFolder,
+              TPrinterSettings printer);
 
   // The log in use; empty: none.
   QString LastLogFile;

@@ -100,7 +100,12 @@ TEST_F(LogViewingTest, AMissingLogOffersAnotherOne) {
   } cases[] = {
       {"closed", TMissingLogChoice::mlClosed, true, {}, 0, {}},
       {"default", TMissingLogChoice::mlDefault, true, {}, 1, {}},
-      {"default missing too", TMissingLogChoice::mlDefault, false, {}, 0, {"info: No log available!"}},
+      {"default missing too",
+       TMissingLogChoice::mlDefault,
+       false,
+       {},
+       0,
+       {"info: No log available!"}},
       {"select cancelled", TMissingLogChoice::mlSelect, true, {}, 0, {}},
       {"select", TMissingLogChoice::mlSelect, false, "other.log", 1, {}},
   };

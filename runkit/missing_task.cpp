@@ -11,7 +11,8 @@ TBuResult ReportMissingTask(TTaskLog& log, ITaskLogHost& host, TProgramState& st
                             const QString& autoTaskName, TInteraction interAct,
                             const QString& taskPath) {
   state.ProgramExitCode = 1;
-  const bool prompting = interAct == TInteraction::iaPrompt || interAct == TInteraction::iaErrorPrompt;
+  const bool prompting =
+      interAct == TInteraction::iaPrompt || interAct == TInteraction::iaErrorPrompt;
   log.CheckLogError(log.OpenLogFile(1, QString(), false), prompting);
   log.InitLog(Tr("Data backup"));
   const QString prefix = nr > 0 ? SafeFormat(Tr("Automatic backup %u: "), nr) : QString();

@@ -12,32 +12,50 @@ namespace {
 QString ActionText(TFileAction action, const QString& current) {
   switch (action) {
     case TFileAction::acCopy:
-    case TFileAction::acSegmentCopy: return Tr("is being copied");
-    case TFileAction::acCompress: return Tr("is being compressed");
-    case TFileAction::acUnCompress: return Tr("is being decompressed");
-    case TFileAction::acEncrypt: return Tr("is being encrypted");
-    case TFileAction::acDecrypt: return Tr("is being decrypted");
+    case TFileAction::acSegmentCopy:
+      return Tr("is being copied");
+    case TFileAction::acCompress:
+      return Tr("is being compressed");
+    case TFileAction::acUnCompress:
+      return Tr("is being decompressed");
+    case TFileAction::acEncrypt:
+      return Tr("is being encrypted");
+    case TFileAction::acDecrypt:
+      return Tr("is being decrypted");
     case TFileAction::acVerify:
-    case TFileAction::acZipVerify: return Tr("is being verified");
-    case TFileAction::acAddVerify: return current + Tr(" and verified");
-    case TFileAction::acFtpWrite: return Tr("is being written via FTP");
-    case TFileAction::acFtpRead: return Tr("is being read via FTP");
-    case TFileAction::acScan: return Tr("is being scanned");
-    default: return QString();
+    case TFileAction::acZipVerify:
+      return Tr("is being verified");
+    case TFileAction::acAddVerify:
+      return current + Tr(" and verified");
+    case TFileAction::acFtpWrite:
+      return Tr("is being written via FTP");
+    case TFileAction::acFtpRead:
+      return Tr("is being read via FTP");
+    case TFileAction::acScan:
+      return Tr("is being scanned");
+    default:
+      return QString();
   }
 }
 
 QString SourceText(TSourceSelection source) {
   switch (source) {
-    case TSourceSelection::ssFile: return Tr("File") + u' ';
-    case TSourceSelection::ssDir: return Tr("Directory") + u' ';
-    case TSourceSelection::ssZip: return Tr("Zip archive") + u' ';
-    case TSourceSelection::ssTempZip: return Tr("Temporary zip archive") + u' ';
-    default: return QString();
+    case TSourceSelection::ssFile:
+      return Tr("File") + u' ';
+    case TSourceSelection::ssDir:
+      return Tr("Directory") + u' ';
+    case TSourceSelection::ssZip:
+      return Tr("Zip archive") + u' ';
+    case TSourceSelection::ssTempZip:
+      return Tr("Temporary zip archive") + u' ';
+    default:
+      return QString();
   }
 }
 
-bool FailedMode(TResultStatus mode) { return mode == TResultStatus::psCancel || mode == TResultStatus::psError; }
+bool FailedMode(TResultStatus mode) {
+  return mode == TResultStatus::psCancel || mode == TResultStatus::psError;
+}
 
 }  // namespace
 
@@ -98,8 +116,8 @@ void TProgressState::WriteStatus(int index, const QString& text) {
   }
 }
 
-void TProgressState::UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
-                                  qint64 size) {
+void TProgressState::UpdatePrompt(TSourceSelection source, const QString& hint,
+                                  const QString& prompt, qint64 size) {
   SetSourceType(source);
   SetActionHint(hint);
   m_status.FSize = size;
@@ -123,8 +141,9 @@ QString TProgressState::SpeedText() const {
   const qint64 seconds = m_status.ElapsedSeconds;
   if (seconds < 0) return m_status.Speed;
   const QString elapsed =
-      IntToZeroStr(2, seconds / 3600) +
-      QStringLiteral(":%1:%2").arg((seconds / 60) % 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
+      IntToZeroStr(2, seconds / 3600) + QStringLiteral(":%1:%2")
+                                            .arg((seconds / 60) % 60, 2, 10, QChar(u'0'))
+                                            .arg(seconds % 60, 2, 10, QChar(u'0'));
   if (m_status.Speed.isEmpty()) return elapsed;
   return m_status.Speed + QStringLiteral(" - ") + elapsed;
 }

@@ -9,17 +9,17 @@
 
 // The values of the next refresh.
 struct TUpdateStatus {
-  QString Subject;      // kind of the current source ("File " ...)
-  QString Action;       // what happens to it ("is being copied" ...)
-  QString Hinweis;      // the current item
-  QString Status1;      // first status line
-  QString Status2;      // second status line
-  QString Speed;        // transfer speed
+  QString Subject;             // kind of the current source ("File " ...)
+  QString Action;              // what happens to it ("is being copied" ...)
+  QString Hinweis;             // the current item
+  QString Status1;             // first status line
+  QString Status2;             // second status line
+  QString Speed;               // transfer speed
   qint64 ElapsedSeconds = -1;  // -1: none shown; formatted only when painted
-  QString TotAmount;    // the total amount shown after the total percentage
-  qint64 FSize = 0;     // size of the current item, or a file count while a zip is verified
-  int Single = 0;       // file bar position (0..100)
-  int Total = 0;        // total bar position (0..100)
+  QString TotAmount;           // the total amount shown after the total percentage
+  qint64 FSize = 0;            // size of the current item, or a file count while a zip is verified
+  int Single = 0;              // file bar position (0..100)
+  int Total = 0;               // total bar position (0..100)
 };
 
 class TProgressState final {
@@ -51,11 +51,13 @@ class TProgressState final {
   // Writes status line index (1 or 2); the secondary text takes the first line until
   // the primary one has been written.
   void WriteStatus(int index, const QString& text);
-  void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt, qint64 size);
+  void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
+                    qint64 size);
   // The final state: the total at 100 unless cancelled, the hint as action text, the
   // status lines (an empty second line keeps the last one). The primary line is free
   // again afterwards.
-  void FinalState(TResultStatus mode, const QString& hint, const QString& status1, const QString& status2);
+  void FinalState(TResultStatus mode, const QString& hint, const QString& status1,
+                  const QString& status2);
 
   const TUpdateStatus& Shown() const { return m_status; }
   TFileAction Action() const { return m_action; }

@@ -77,13 +77,18 @@ TEST(ProgressStateTest, FinalWaitFollowsModeWaitAndTheUsersChoice) {
     bool chose;
     TFinalWait expected;
   } cases[] = {
-      {M::psOK, -1, false, {false, 0}},       {M::psError, -1, false, {false, 0}},
-      {M::psError, -2, false, {true, 0}},     {M::psCancel, -2, false, {true, 0}},
-      {M::psOK, -2, false, {false, 0}},       {M::psOK, 0, false, {true, 0}},
-      {M::psOK, 10, false, {true, 10}},       {M::psError, 0x1000 + 10, false, {true, 0}},
+      {M::psOK, -1, false, {false, 0}},
+      {M::psError, -1, false, {false, 0}},
+      {M::psError, -2, false, {true, 0}},
+      {M::psCancel, -2, false, {true, 0}},
+      {M::psOK, -2, false, {false, 0}},
+      {M::psOK, 0, false, {true, 0}},
+      {M::psOK, 10, false, {true, 10}},
+      {M::psError, 0x1000 + 10, false, {true, 0}},
       {M::psWarning, 0x1000 + 10, false, {true, 10}},
       // An action chosen during the run gets the preference's countdown, even after 0.
-      {M::psOK, 0, true, {true, 30}},         {M::psOK, -1, true, {false, 0}},
+      {M::psOK, 0, true, {true, 30}},
+      {M::psOK, -1, true, {false, 0}},
       {M::psCancel, 0, true, {true, 0}},
   };
   for (const auto& c : cases)

@@ -61,10 +61,10 @@ bool TSingleZipLogZipper::ZipLog(const QString& logFile, const QString& zipName,
   std::unique_ptr<TEncryption> encryption;
   if (!password.isEmpty())
     encryption = std::make_unique<TEncryption>(password.toUtf8(), 0, kZipBufferSize);
-  TWinCopyThread worker(logFile, zipName, encryption.get(),
-                        {TCopyOption::coZipCompress, TCopyOption::coCompress,
-                         TCopyOption::coOverwrite},
-                        kZipBufferSize);
+  TWinCopyThread worker(
+      logFile, zipName, encryption.get(),
+      {TCopyOption::coZipCompress, TCopyOption::coCompress, TCopyOption::coOverwrite},
+      kZipBufferSize);
   worker.SetTempDir(m_state.TempFolder);
   worker.Start();
   if (!worker.WaitFor(kZipWaitMs)) {
@@ -116,9 +116,8 @@ void TReportMail::SendMail(TMailMode mm, const TMailData& mailData, const QDateT
   if (mm != TMailMode::mmAlways && !(mm == TMailMode::mmError && error)) return;
 
   const QString tempLog = m_log.TempLogName();
-  const bool attachLog =
-      !tempLog.isEmpty() && (mailData.LogMode == TMailMode::mmAlways ||
-                             (mailData.LogMode == TMailMode::mmError && error));
+  const bool attachLog = !tempLog.isEmpty() && (mailData.LogMode == TMailMode::mmAlways ||
+                                                (mailData.LogMode == TMailMode::mmError && error));
   LogMailPreparation(mm, mailData, error, attachLog);
 
   const QString recipients = ReportRecipients(mailData.Recipients, error, m_state.LoginName);
@@ -136,10 +135,10 @@ void TReportMail::SendMail(TMailMode mm, const TMailData& mailData, const QDateT
   m_mailer.OnEndSend = [this] { MailEnd(); };
   m_mailer.ContinueOnFailedRecipient = true;
 
-  m_mailer.Subject = mailData.Subject.isEmpty()
-                         ? QStringLiteral("Korvane: ") + aSubj + StartText(aTime)
-                         : ExpandMailPlaceholders(mailData.Subject, aTask, m_state.LoginName,
-                                                  aTime, eTime, aStat);
+  m_mailer.Subject =
+      mailData.Subject.isEmpty()
+          ? QStringLiteral("Korvane: ") + aSubj + StartText(aTime)
+          : ExpandMailPlaceholders(mailData.Subject, aTask, m_state.LoginName, aTime, eTime, aStat);
   if (!aText.isEmpty()) m_mailer.AddToBody(MailText(aText));
   AddressMailer(mailData, recipients, error);
   const QString zipName = AttachFiles(mailData, attachLog ? tempLog : QString());
@@ -170,8 +169,8 @@ void TReportMail::LogMailPreparation(TMailMode mm, const TMailData& mailData, bo
   if (m_log.CurrentLogMode() < 3) return;
   QString line = QStringLiteral("  ==> ") +
                  SafeFormat(Tr("Preparing mail delivery (Mode: %u - SMTP: %s:%u - Security: %s)"),
-                            static_cast<int>(mm) + (error ? 4 : 0), mailData.SMTP,
-                            mailData.Port, MailSecurityName(mailData.SecureMode));
+                            static_cast<int>(mm) + (error ? 4 : 0), mailData.SMTP, mailData.Port,
+                            MailSecurityName(mailData.SecureMode));
   if (attachLog) {
     line += QLatin1Char(' ') + Tr("with attached log");
     if (mailData.ZipMode != TZipMode::zmNo)
@@ -180,8 +179,7 @@ void TReportMail::LogMailPreparation(TMailMode mm, const TMailData& mailData, bo
   m_log.WriteToLog(3, line);
 }
 
-void TReportMail::AddressMailer(const TMailData& mailData, const QString& recipients,
-                                bool error) {
+void TReportMail::AddressMailer(const TMailData& mailData, const QString& recipients, bool error) {
   m_mailer.Recipients = recipients;
   m_mailer.Host = mailData.SMTP;
   m_mailer.Port = mailData.Port;
@@ -207,9 +205,11 @@ QString TReportMail::AttachFiles(const TMailData& mailData, const QString& logTo
   if (!logToAttach.isEmpty()) {
     if (mailData.ZipMode != TZipMode::zmNo) {
       zipName = ZipAttachment(mailData, logToAttach);
-      if (!zipName.isEmpty()) m_mailer.Attachments.AttachedFiles << zipName + QStringLiteral("|zip");
+      if (!zipName.isEmpty())
+        m_mailer.Attachments.AttachedFiles << zipName + QStringLiteral("|zip");
     } else {
-      m_mailer.Attachments.AttachedFiles << logToAttach + QStringLiteral("|text/plain; charset=utf-8");
+      m_mailer.Attachments.AttachedFiles
+          << logToAttach + QStringLiteral("|text/plain; charset=utf-8");
     }
   }
   for (QString item : SplitQuotedCommaText(mailData.Attachments)) {
@@ -239,8 +239,7 @@ void TReportMail::ReportMailFailure(const TMailData& mailData, TInteraction iaMo
 
 QString TReportMail::ZipAttachment(const TMailData& mailData, const QString& tempLog) {
   const QString zipName = RemoveExt(tempLog) + QStringLiteral(".zip");
-  const QString password =
-      mailData.ZipMode == TZipMode::zmEncrypt ? mailData.CryptKey : QString();
+  const QString password = mailData.ZipMode == TZipMode::zmEncrypt ? mailData.CryptKey : QString();
   QString reason;
   if (m_zipper.ZipLog(tempLog, zipName, password, reason) && QFileInfo::exists(zipName))
     return zipName;
@@ -256,8 +255,8 @@ void TReportMail::MailStart(qint64 total) { m_total = total; }
 void TReportMail::MailProgress(qint64 count) {
   if (!m_ui.MailStatusVisible()) return;
   if (m_total > 0)
-    m_ui.SetMailProgress(static_cast<int>(std::lround(100.0 * static_cast<double>(count) /
-                                                      static_cast<double>(m_total))));
+    m_ui.SetMailProgress(static_cast<int>(
+        std::lround(100.0 * static_cast<double>(count) / static_cast<double>(m_total))));
   m_ui.ProcessMessages();
 }
 

@@ -38,7 +38,8 @@ QString TimeOfDayText(const QTime& t) {
   if (!t.isValid()) return QString();
   char16_t text[12];
   const auto put = [&text](int at, int value, int width) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+      text[at + i] = static_cast<char16_t>(u'0' + value % 10);
   };
   put(0, t.hour(), 2);
   text[2] = u':';
@@ -201,7 +202,7 @@ bool TTaskLog::Accepts(int fileMode, int lineMode) {
 void TTaskLog::WriteLine(TLockedAppendFile& file, const QString& line) {
   // A name with a line break must not read as a line of its own.
   const QByteArray bytes = EscapeLineControls(line).toUtf8() + "\r\n";
-  QByteArray* const pending = !m_batch         ? nullptr
+  QByteArray* const pending = !m_batch           ? nullptr
                               : &file == &m_prot ? &m_protPending
                               : &file == &m_mail ? &m_mailPending
                                                  : nullptr;
@@ -340,8 +341,7 @@ void TTaskLog::WriteErrorLog(int exitCode) {
   }
   if (!file.isOpen()) return;
   for (const QString& line :
-       {m_logHeader, m_logBegin,
-        QStringLiteral("  *** ") + BackupResultText(exitCode), QString()})
+       {m_logHeader, m_logBegin, QStringLiteral("  *** ") + BackupResultText(exitCode), QString()})
     WriteLine(file, line);
 }
 

@@ -365,7 +365,8 @@ TEST_F(TaskLogTest, MissingTaskFileIsLoggedAndReported) {
   TTaskLog log(state, host);
   const QString task = state.TaskFolder + "Daily.buj";
 
-  EXPECT_EQ(ReportMissingTask(log, host, state, -1, QString(), TInteraction::iaQuiet, task), TBuResult::brError);
+  EXPECT_EQ(ReportMissingTask(log, host, state, -1, QString(), TInteraction::iaQuiet, task),
+            TBuResult::brError);
   EXPECT_EQ(state.ProgramExitCode, 1);
   EXPECT_TRUE(host.errors.isEmpty());
   EXPECT_EQ(host.events, (QList<quint32>{0xC000000E}));
@@ -374,7 +375,8 @@ TEST_F(TaskLogTest, MissingTaskFileIsLoggedAndReported) {
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[0].endsWith("[01] - Data backup"));
   EXPECT_TRUE(lines[1].endsWith(" - Backup task: Daily.buj")) << lines[1].toStdString();
-  EXPECT_TRUE(lines[2].startsWith("  *** ") && lines[2].endsWith(" - File not found: " + task)) << lines[2].toStdString();
+  EXPECT_TRUE(lines[2].startsWith("  *** ") && lines[2].endsWith(" - File not found: " + task))
+      << lines[2].toStdString();
   EXPECT_EQ(Lines(folder + "KvErrors.log")[2], "  *** Task not found!");
 
   ReportMissingTask(log, host, state, 3, "Photos", TInteraction::iaQuietError, task);
@@ -397,7 +399,8 @@ TEST_F(TaskLogTest, BatchedLinesKeepTheirBytesAndOrder) {
   UseHost();
   const auto size = [&](const QString& name) { return QFileInfo(folder + name).size(); };
   const auto write = [](TTaskLog& log, int from, int to) {
-    for (int i = from; i < to; ++i) log.WriteToLog(2, QString("      File was deleted: \"d/f%1\"").arg(i));
+    for (int i = from; i < to; ++i)
+      log.WriteToLog(2, QString("      File was deleted: \"d/f%1\"").arg(i));
     log.WriteErrorToLog(1, "C", "Error deleting file", 5);
   };
   const auto run = [&](const QString& name, bool batched) {

@@ -75,9 +75,12 @@ QString TBackupTask::ZipNamePattern() const {
 
 int TBackupTask::AesKeyMode() const {
   switch (EncKeyLength) {
-    case TEncKeyLength::ek128: return 1;
-    case TEncKeyLength::ek256: return 3;
-    default: return ActPwd.size() < 16 ? 1 : 3;
+    case TEncKeyLength::ek128:
+      return 1;
+    case TEncKeyLength::ek256:
+      return 3;
+    default:
+      return ActPwd.size() < 16 ? 1 : 3;
   }
 }
 

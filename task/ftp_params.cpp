@@ -81,15 +81,18 @@ const TIniTable<P>& FtpRows() {
           [](P& p, const QString& v) { p.InvalidChars = Unquote(v); }, QString()),
       IniRow<P>("", "Quotes", &P::Quotes, false),
 
-      IniRow<P>("Proxy", "Server", [](auto& p) -> auto& { return p.Proxy.Server; }, QString()),
-      IniRow<P>("Proxy", "Port", [](auto& p) -> auto& { return p.Proxy.Port; }, 2121),
-      IniRow<P>("Proxy", "Username", [](auto& p) -> auto& { return p.Proxy.Username; },
-                QString()),
+      IniRow<P>(
+          "Proxy", "Server", [](auto& p) -> auto& { return p.Proxy.Server; }, QString()),
+      IniRow<P>(
+          "Proxy", "Port", [](auto& p) -> auto& { return p.Proxy.Port; }, 2121),
+      IniRow<P>(
+          "Proxy", "Username", [](auto& p) -> auto& { return p.Proxy.Username; }, QString()),
       IniAccessorRow<P, QString>(
           "Proxy", "Password", [](const P& p) { return ProtectPassword(p.Proxy.Password); },
           [](P& p, const QString& v) { p.Proxy.Password = UnprotectPassword(v); }, QString()),
-      IniRow<P>("Proxy", "ProxyType", [](auto& p) -> auto& { return p.Proxy.Mode; },
-                TFtpProxyType::fpcmNone),
+      IniRow<P>(
+          "Proxy", "ProxyType", [](auto& p) -> auto& { return p.Proxy.Mode; },
+          TFtpProxyType::fpcmNone),
   };
   return rows;
 }

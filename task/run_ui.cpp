@@ -7,35 +7,49 @@
 
 int ActionIndexToModalResult(int index) {
   switch (index) {
-    case 1: return 9;
-    case 2: return 10;
-    case 3: return 11;
-    case 4: return 12;
-    default: return kAfterRunNone;
+    case 1:
+      return 9;
+    case 2:
+      return 10;
+    case 3:
+      return 11;
+    case 4:
+      return 12;
+    default:
+      return kAfterRunNone;
   }
 }
 
 TBuResult ModalResultToActionIndex(int code) {
   switch (code & ~kShowLogFlag) {
-    case kAfterRunCancelled: return TBuResult::brError;
-    case 9: return TBuResult::brShutdown;
-    case 10: return TBuResult::brLogOff;
-    case 11: return TBuResult::brStandby;
-    case 12: return TBuResult::brHibernate;
-    case kAfterRunRepeat: return TBuResult::brRepeat;
-    default: return TBuResult::brOK;
+    case kAfterRunCancelled:
+      return TBuResult::brError;
+    case 9:
+      return TBuResult::brShutdown;
+    case 10:
+      return TBuResult::brLogOff;
+    case 11:
+      return TBuResult::brStandby;
+    case 12:
+      return TBuResult::brHibernate;
+    case kAfterRunRepeat:
+      return TBuResult::brRepeat;
+    default:
+      return TBuResult::brOK;
   }
 }
 
 TQuietRunUi::TQuietRunUi(TLineSink lines) : m_lines(std::move(lines)) {}
 
 void TQuietRunUi::Line(const QString& text) {
-  if (m_lines) m_lines(text);
-  else qCInfo(lcBackup).noquote() << text;
+  if (m_lines)
+    m_lines(text);
+  else
+    qCInfo(lcBackup).noquote() << text;
 }
 
-void TQuietRunUi::ShowProgress(IRunControl* control, const QString&, const QString&,
-                               const QString&, TProgressOptions, int selectedAction, int, bool) {
+void TQuietRunUi::ShowProgress(IRunControl* control, const QString&, const QString&, const QString&,
+                               TProgressOptions, int selectedAction, int, bool) {
   m_control = control;
   m_selectedAction = selectedAction;
   m_stopped = false;
@@ -59,9 +73,10 @@ int TQuietRunUi::PreselectedAction() {
   const int code = ActionIndexToModalResult(m_selectedAction);
   if (code == kAfterRunNone || !m_actionCheck || m_actionCheck(code)) return code;
   const bool suspend = code == 11 || code == 12;
-  Line(QStringLiteral("  *** ") +
-       (suspend ? Tr("Error on suspending system!") : Tr("Error on shutting down or logging off!")) +
-       u' ' + Tr("The session manager refused the request."));
+  Line(
+      QStringLiteral("  *** ") +
+      (suspend ? Tr("Error on suspending system!") : Tr("Error on shutting down or logging off!")) +
+      u' ' + Tr("The session manager refused the request."));
   m_actionRefused = true;
   return kAfterRunNone;
 }

@@ -16,7 +16,13 @@
 #include "task/time_period.h"
 
 // What the progress window shows as the kind of the current item.
-enum class TSourceSelection : std::uint8_t { ssNoSrc = 0, ssFile = 1, ssDir = 2, ssZip = 3, ssTempZip = 4 };
+enum class TSourceSelection : std::uint8_t {
+  ssNoSrc = 0,
+  ssFile = 1,
+  ssDir = 2,
+  ssZip = 3,
+  ssTempZip = 4
+};
 
 // The final state of a run in the progress window.
 enum class TResultStatus : std::uint8_t { psOK = 0, psCancel = 1, psError = 2, psWarning = 3 };

@@ -28,9 +28,9 @@ TEST(QuietRunUi, PromptsGetTheirNoAnswerAndBecomeLines) {
   EXPECT_EQ(ui.ShowSelectDialog(QStringLiteral("t"), QStringLiteral("Insert medium"), {}), -1);
   ui.ErrorMsg(QStringLiteral("Broken"), 0);
   EXPECT_EQ(password, QStringLiteral("kept"));
-  EXPECT_THAT(lines, testing::ElementsAre(QStringLiteral("  ?  Continue?"), QStringLiteral("  ?  Retry?"),
-                                          QStringLiteral("  ?  Insert medium"),
-                                          QStringLiteral("  !  Broken")));
+  EXPECT_THAT(lines, testing::ElementsAre(
+                         QStringLiteral("  ?  Continue?"), QStringLiteral("  ?  Retry?"),
+                         QStringLiteral("  ?  Insert medium"), QStringLiteral("  !  Broken")));
 }
 
 TEST(QuietRunUi, CancelRequestReachesTheRunOnceItsWindowIsOpen) {
@@ -55,10 +55,12 @@ TEST(QuietRunUi, FinalStatusAnswersWithThePreselectedAction) {
 
 TEST(AfterRunCodes, MapToResults) {
   const std::pair<int, TBuResult> cases[] = {
-      {1, TBuResult::brOK},         {7, TBuResult::brError},        {9, TBuResult::brShutdown},
-      {10 | kShowLogFlag, TBuResult::brLogOff}, {11, TBuResult::brStandby},
-      {12, TBuResult::brHibernate}, {13, TBuResult::brRepeat},      {42, TBuResult::brOK}};
-  for (const auto& [code, result] : cases) EXPECT_EQ(ModalResultToActionIndex(code), result) << code;
+      {1, TBuResult::brOK},       {7, TBuResult::brError},
+      {9, TBuResult::brShutdown}, {10 | kShowLogFlag, TBuResult::brLogOff},
+      {11, TBuResult::brStandby}, {12, TBuResult::brHibernate},
+      {13, TBuResult::brRepeat},  {42, TBuResult::brOK}};
+  for (const auto& [code, result] : cases)
+    EXPECT_EQ(ModalResultToActionIndex(code), result) << code;
   EXPECT_EQ(ActionIndexToModalResult(0), 1);
   EXPECT_EQ(ActionIndexToModalResult(4), 12);
 }

@@ -15,15 +15,22 @@ constexpr qsizetype kFilesListCut = 75;  // single-files entries name long lists
 QString TimeSlotText(const TTimePeriod& p) {
   const auto days = [&p] { return CountWithUnit(Tr("day"), Tr("days"), p.Days, true); };
   switch (p.Mode) {
-    case TTimeMode::tmNewer: return SafeFormat(Tr("from %s"), DateToText(p.Dat1));
-    case TTimeMode::tmOlder: return SafeFormat(Tr("to %s"), DateToText(p.Dat2));
+    case TTimeMode::tmNewer:
+      return SafeFormat(Tr("from %s"), DateToText(p.Dat1));
+    case TTimeMode::tmOlder:
+      return SafeFormat(Tr("to %s"), DateToText(p.Dat2));
     case TTimeMode::tmSpan:
       return SafeFormat(Tr("from %s to %s"), DateToText(p.Dat1), DateToText(p.Dat2));
-    case TTimeMode::tmToday: return SafeFormat(Tr("today from %s"), TimeToText(p.DayTime));
-    case TTimeMode::tmLastDays: return SafeFormat(Tr("not older than %s"), days());
-    case TTimeMode::tmPrevDays: return SafeFormat(Tr("older than %s"), days());
-    case TTimeMode::tmUpdate: return QStringLiteral("U");
-    default: return {};
+    case TTimeMode::tmToday:
+      return SafeFormat(Tr("today from %s"), TimeToText(p.DayTime));
+    case TTimeMode::tmLastDays:
+      return SafeFormat(Tr("not older than %s"), days());
+    case TTimeMode::tmPrevDays:
+      return SafeFormat(Tr("older than %s"), days());
+    case TTimeMode::tmUpdate:
+      return QStringLiteral("U");
+    default:
+      return {};
   }
 }
 
@@ -45,8 +52,7 @@ QString NameFilterPart(const TExtensionList& entry, bool shortForm) {
     text = text.left(kFilesListCut) + QStringLiteral("..");
   }
   if (f.Regular()) text = QStringLiteral("R:") + text;
-  return SafeFormat(f.Mode() == TFilterMode::fmInclude ? Tr("only %s") : Tr("all except %s"),
-                    text);
+  return SafeFormat(f.Mode() == TFilterMode::fmInclude ? Tr("only %s") : Tr("all except %s"), text);
 }
 
 QString AttrMark(TAttrMode mode, QChar letter) {
@@ -63,12 +69,17 @@ QString AttributeAndSizePart(const TExtensionList& entry) {
            AttrMark(a.Hidden, u'h') + AttrMark(a.System, u's') + QStringLiteral("] ");
   const TSizeLimits& s = entry.SizeLimits;
   switch (s.Mode) {
-    case TSizeMode::szSmaller: text += u'<' + SizeToText(true, s.MaxSize); break;
-    case TSizeMode::szLarger: text += u'>' + SizeToText(true, s.MinSize); break;
+    case TSizeMode::szSmaller:
+      text += u'<' + SizeToText(true, s.MaxSize);
+      break;
+    case TSizeMode::szLarger:
+      text += u'>' + SizeToText(true, s.MinSize);
+      break;
     case TSizeMode::szBetween:
       text += SizeToText(true, s.MinSize) + QStringLiteral("..") + SizeToText(true, s.MaxSize);
       break;
-    default: break;
+    default:
+      break;
   }
   while (text.endsWith(u' ')) text.chop(1);
   return text;

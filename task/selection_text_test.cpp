@@ -31,7 +31,7 @@ struct TCase {
   QString longText;  // empty: as the short text
 };
 
-const QString kThirty = QStringLiteral("aa.txt|b.txt|c.txt|d.txt|e.txt");  // 30 characters
+const QString kThirty = QStringLiteral("aa.txt|b.txt|c.txt|d.txt|e.txt");    // 30 characters
 const QString kTwentySeven = QStringLiteral("a1.txt|b2.txt|c3.txt|d4.txt");  // 27
 
 }  // namespace
@@ -42,9 +42,17 @@ TEST(SelectionTextTest, SummaryOfEveryRule) {
   const QString noon = TimeToText(0.5);
   const std::vector<TCase> cases = {
       {"no rule", [](auto&) {}, " [all]", ""},
-      {"newer", [](auto& e) { e.TmPeriod.Mode = TTimeMode::tmNewer; e.TmPeriod.Dat1 = kDay1; },
+      {"newer",
+       [](auto& e) {
+         e.TmPeriod.Mode = TTimeMode::tmNewer;
+         e.TmPeriod.Dat1 = kDay1;
+       },
        " [from " + d1 + "]", ""},
-      {"older", [](auto& e) { e.TmPeriod.Mode = TTimeMode::tmOlder; e.TmPeriod.Dat2 = kDay2; },
+      {"older",
+       [](auto& e) {
+         e.TmPeriod.Mode = TTimeMode::tmOlder;
+         e.TmPeriod.Dat2 = kDay2;
+       },
        " [to " + d2 + "]", ""},
       {"span",
        [](auto& e) {
@@ -53,7 +61,11 @@ TEST(SelectionTextTest, SummaryOfEveryRule) {
          e.TmPeriod.Dat2 = kDay2;
        },
        " [from " + d1 + " to " + d2 + "]", ""},
-      {"today", [](auto& e) { e.TmPeriod.Mode = TTimeMode::tmToday; e.TmPeriod.DayTime = 0.5; },
+      {"today",
+       [](auto& e) {
+         e.TmPeriod.Mode = TTimeMode::tmToday;
+         e.TmPeriod.DayTime = 0.5;
+       },
        " [today from " + noon + "]", ""},
       {"last day on creation time",
        [](auto& e) {
@@ -70,7 +82,10 @@ TEST(SelectionTextTest, SummaryOfEveryRule) {
        },
        " [older than 9999 days[B]]", ""},
       {"days grouped above 9999",
-       [](auto& e) { e.TmPeriod.Mode = TTimeMode::tmLastDays; e.TmPeriod.Days = 10000; },
+       [](auto& e) {
+         e.TmPeriod.Mode = TTimeMode::tmLastDays;
+         e.TmPeriod.Days = 10000;
+       },
        " [not older than 10,000 days]", ""},
       {"since the last backup", [](auto& e) { e.TmPeriod.Mode = TTimeMode::tmUpdate; }, " [U]", ""},
       {"name filter alone", [](auto& e) { Filter(e, TFilterMode::fmInclude, "*.doc"); },
@@ -86,8 +101,7 @@ TEST(SelectionTextTest, SummaryOfEveryRule) {
       {"30 characters are cut in the short form",
        [](auto& e) { Filter(e, TFilterMode::fmInclude, kThirty); },
        " [only " + kThirty.left(25) + "..]", " [only " + kThirty + "]"},
-      {"regular expression",
-       [](auto& e) { Filter(e, TFilterMode::fmExclude, "^a.*z$", true); },
+      {"regular expression", [](auto& e) { Filter(e, TFilterMode::fmExclude, "^a.*z$", true); },
        " [all except R:^a.*z$]", ""},
       {"attributes and a lower size limit after the time slot",
        [](auto& e) {
@@ -111,7 +125,11 @@ TEST(SelectionTextTest, SummaryOfEveryRule) {
          e.SizeLimits.MaxSize = 3 * 1048576;
        },
        " [all 1 KiB..3 MiB]", ""},
-      {"smaller than", [](auto& e) { e.SizeLimits.Mode = TSizeMode::szSmaller; e.SizeLimits.MaxSize = 1024; },
+      {"smaller than",
+       [](auto& e) {
+         e.SizeLimits.Mode = TSizeMode::szSmaller;
+         e.SizeLimits.MaxSize = 1024;
+       },
        " [all <1 KiB]", ""},
       {"three included subfolders, a slot and included types",
        [](auto& e) {
@@ -129,7 +147,8 @@ TEST(SelectionTextTest, SummaryOfEveryRule) {
        },
        " [-1] [all] [E]", ""},
       {"include mode without marks", [](auto& e) { e.IncludeDirs = true; }, " [+0] [all]", ""},
-      {"portable entry", [](auto& e) { e.SubDirMode = TSubDirMode::sdmPortable; }, " [P] [all]", ""},
+      {"portable entry", [](auto& e) { e.SubDirMode = TSubDirMode::sdmPortable; }, " [P] [all]",
+       ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -196,10 +196,10 @@ TIniTable<T> GlobalRows(const TKvSettings& program) {
       IniRow<T>("", "SyncBefore", &T::SyncBefore, false),
       IniRow<T>("", "UseRecycler", &T::UseRecycler, false),
       IniRow<T>("", "BakFiles", &T::BakFiles, false),
-      IniRow<T>("", "BakSecMode", [](auto& t) -> auto& { return t.BakSec.DirMode; },
-                TSecDirMode::sdNone),
-      IniRow<T>("", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; },
-                sec.BakPrefix),
+      IniRow<T>(
+          "", "BakSecMode", [](auto& t) -> auto& { return t.BakSec.DirMode; }, TSecDirMode::sdNone),
+      IniRow<T>(
+          "", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; }, sec.BakPrefix),
       // The suffix carries the history counters of the security copies.
       IniAccessorRow<T, QString>(
           "", "BakSuffix",
@@ -214,14 +214,15 @@ TIniTable<T> GlobalRows(const TKvSettings& program) {
           },
           sec.BakSuffix),
       IniRow<T>("", "SyncFiles", &T::SyncFiles, false),
-      IniRow<T>("", "SyncSecMode", [](auto& t) -> auto& { return t.SyncSec.DirMode; },
-                TSecDirMode::sdNone),
-      IniRow<T>("", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; },
-                sec.SyncPrefix),
-      IniRow<T>("", "DirSuffix", [](auto& t) -> auto& { return t.SyncSec.DirSuffix; },
-                sec.SyncPrefix),
-      IniRow<T>("", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; },
-                sec.SyncSuffix),
+      IniRow<T>(
+          "", "SyncSecMode", [](auto& t) -> auto& { return t.SyncSec.DirMode; },
+          TSecDirMode::sdNone),
+      IniRow<T>(
+          "", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; }, sec.SyncPrefix),
+      IniRow<T>(
+          "", "DirSuffix", [](auto& t) -> auto& { return t.SyncSec.DirSuffix; }, sec.SyncPrefix),
+      IniRow<T>(
+          "", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
       IniRow<T>("", "CopySummary", &T::CopySummary, false),
       IniRow<T>("", "CopyAltStreams", &T::CopyAltStreams, false),
       IniRow<T>("", "CopyPermissions", &T::CopyPermissions, false),
@@ -232,15 +233,17 @@ TIniTable<T> GlobalRows(const TKvSettings& program) {
       IniAccessorRow<T, QString>(
           "", "PreCommand", [](const T& t) { return StoredCommand(t, t.BuPreCmd.Command); },
           [](T& t, const QString& v) { t.BuPreCmd.Command = CommandOfStored(t, v); }, QString()),
-      IniRow<T>("", "PreWait", [](auto& t) -> auto& { return t.BuPreCmd.Wait; }, 0u),
-      IniRow<T>("", "PreErrorLevel", [](auto& t) -> auto& { return t.BuPreCmd.ErrorLevel; }, 1),
+      IniRow<T>(
+          "", "PreWait", [](auto& t) -> auto& { return t.BuPreCmd.Wait; }, 0u),
+      IniRow<T>(
+          "", "PreErrorLevel", [](auto& t) -> auto& { return t.BuPreCmd.ErrorLevel; }, 1),
       IniAccessorRow<T, QString>(
           "", "PostCommand", [](const T& t) { return StoredCommand(t, t.BuPostCmd.Command); },
-          [](T& t, const QString& v) { t.BuPostCmd.Command = CommandOfStored(t, v); },
-          QString()),
-      IniRow<T>("", "PostWait", [](auto& t) -> auto& { return t.BuPostCmd.Wait; }, 0u),
-      IniRow<T>("", "PostConditions", [](auto& t) -> auto& { return t.BuPostCmd.ErrorLevel; },
-                1),
+          [](T& t, const QString& v) { t.BuPostCmd.Command = CommandOfStored(t, v); }, QString()),
+      IniRow<T>(
+          "", "PostWait", [](auto& t) -> auto& { return t.BuPostCmd.Wait; }, 0u),
+      IniRow<T>(
+          "", "PostConditions", [](auto& t) -> auto& { return t.BuPostCmd.ErrorLevel; }, 1),
       IniRow<T>("", "ClearDest", &T::ClearDest, false),
       IniRow<T>("", "ArchBit", &T::ArchBit, false),
       IniRow<T>("", "UseArch", &T::UseArch, false),
@@ -251,17 +254,16 @@ TIniTable<T> GlobalRows(const TKvSettings& program) {
 }
 
 // The keys that a task without source folders keeps.
-const QStringList kReducedGlobalKeys = {"Destination", "Compress",   "CompressAsZip",
-                                        "NoCompTypes", "DestMode",   "ZipDefault",
-                                        "ZipName",     "LastBackup"};
+const QStringList kReducedGlobalKeys = {"Destination", "Compress",   "CompressAsZip", "NoCompTypes",
+                                        "DestMode",    "ZipDefault", "ZipName",       "LastBackup"};
 
 // The name and extension filters of a source folder.
 void ReadDirFilters(const TUnicodeIniFile& ini, const QString& section, TExtensionList& e) {
   e.FFilter->SetRegular(ini.ReadBool(section, QStringLiteral("Regular"), false));
   const int filterMode = ini.ReadInteger(section, QStringLiteral("FilterMode"), -1);
-  e.FFilter->SetMode(
-      filterMode < 0 ? TFilterMode::fmInclude
-                     : OrdinalToEnum<TFilterMode>(filterMode).value_or(TFilterMode::fmInclude));
+  e.FFilter->SetMode(filterMode < 0
+                         ? TFilterMode::fmInclude
+                         : OrdinalToEnum<TFilterMode>(filterMode).value_or(TFilterMode::fmInclude));
   QString filterText = ini.ReadString(section, QStringLiteral("Filter"), e.FFilter->MatchAll());
   if (filterText == QStringLiteral("*.*")) filterText = e.FFilter->MatchAll();
   try {
@@ -308,18 +310,15 @@ void ReadDirSelection(const TUnicodeIniFile& ini, const QString& section, TExten
           .value_or(TSizeMode::szAll);
   ReadSizeText(ini.ReadString(section, QStringLiteral("MinSize"), QStringLiteral("0")),
                e.SizeLimits.MinSize);
-  ReadSizeText(
-      ini.ReadString(section, QStringLiteral("MaxSize"), QString::number(kDefaultMaxSize)),
-      e.SizeLimits.MaxSize);
+  ReadSizeText(ini.ReadString(section, QStringLiteral("MaxSize"), QString::number(kDefaultMaxSize)),
+               e.SizeLimits.MaxSize);
   e.Attributes = AttributesFromInt(ini.ReadInteger(section, QStringLiteral("Attributes"), 0));
 
   e.InclMode = (ini.ReadInteger(section, QStringLiteral("BackupMode"), 0) & 1) != 0
                    ? TIncludeMode::buExclude
                    : TIncludeMode::buInclude;
-  e.Include.SetNames(
-      SplitCommaText(ini.ReadString(section, QStringLiteral("Include"), QString())));
-  e.Exclude.SetNames(
-      SplitCommaText(ini.ReadString(section, QStringLiteral("Exclude"), QString())));
+  e.Include.SetNames(SplitCommaText(ini.ReadString(section, QStringLiteral("Include"), QString())));
+  e.Exclude.SetNames(SplitCommaText(ini.ReadString(section, QStringLiteral("Exclude"), QString())));
 }
 
 }  // namespace

@@ -9,5 +9,6 @@ QString BackupTaskLogFile(const QString& taskPath, const TProgramState& state) {
   TBackupTask task(services.Today());
   if (!TTaskFile(task, services, state).LoadTask(taskPath, true, TInteraction::iaQuiet))
     return state.ProgramLogName;
-  return services.TaskLogFile(task.TaskLogName, taskPath, task.Destination, QString(), task.BackupCount);
+  return services.TaskLogFile(task.TaskLogName, taskPath, task.Destination, QString(),
+                              task.BackupCount);
 }

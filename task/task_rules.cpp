@@ -19,7 +19,8 @@ QString RealOf(const TRealPathOf& realPath, const QString& path) {
 }
 
 bool HasControlChar(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 // The two drive parts name one drive; labels compare without regard to case.
@@ -32,17 +33,19 @@ QString LabelOfDrive(const QString& drive) {
 }
 
 TRuleVerdict UniqueNamesBroken() {
-  return TRuleVerdict::Broken(
-      QStringLiteral("HasDuplicateLastDirNames"),
-      SafeFormat(Tr("The selected method \"%s\" requires\r\nunique names of the last subdirectory of each selected path!"),
-                 DestModeCaption(3)));
+  return TRuleVerdict::Broken(QStringLiteral("HasDuplicateLastDirNames"),
+                              SafeFormat(Tr("The selected method \"%s\" requires\r\nunique names "
+                                            "of the last subdirectory of each selected path!"),
+                                         DestModeCaption(3)));
 }
 
 TRuleVerdict OneDriveBroken() {
   return TRuleVerdict::Broken(
       QStringLiteral("CheckMethodRules"),
-      SafeFormat(Tr("If a task contains more than one source drive, you must use\r\neither the method \"%s\" and \"%s\"\r\nor \"%s\" and \"%s\"!"),
-                 Tr("Separate files"), DestModeCaption(0), Tr("Zip archive(s)"), DestModeCaption(6)));
+      SafeFormat(Tr("If a task contains more than one source drive, you must use\r\neither the "
+                    "method \"%s\" and \"%s\"\r\nor \"%s\" and \"%s\"!"),
+                 Tr("Separate files"), DestModeCaption(0), Tr("Zip archive(s)"),
+                 DestModeCaption(6)));
 }
 
 // The rule of unique last folder names for a folder path about to be added.
@@ -65,14 +68,22 @@ bool FitsDrive(const TExtensionList& entry, const QString& drive, const QString&
 
 QString DestModeCaption(int destMode) {
   switch (destMode) {
-    case 0: return Tr("Separate directories for drives");
-    case 1: return Tr("Full original directory structure");
-    case 2: return Tr("One directory without full path");
-    case 3: return Tr("Separated by root directory");
-    case 4: return Tr("All files into one zip archive");
-    case 5: return Tr("Separated by root directory");
-    case 6: return Tr("Separated by drive and subdirectory");
-    default: return Tr("Separated by subdirectory");
+    case 0:
+      return Tr("Separate directories for drives");
+    case 1:
+      return Tr("Full original directory structure");
+    case 2:
+      return Tr("One directory without full path");
+    case 3:
+      return Tr("Separated by root directory");
+    case 4:
+      return Tr("All files into one zip archive");
+    case 5:
+      return Tr("Separated by root directory");
+    case 6:
+      return Tr("Separated by drive and subdirectory");
+    default:
+      return Tr("Separated by subdirectory");
   }
 }
 
@@ -127,7 +138,8 @@ TRuleVerdict CheckMethodRules(const TBackupTask& task, const QString& path, cons
                               int skipIndex) {
   if (task.Dirs.empty()) return {};
   if (task.DestMode == 3 || task.DestMode == kZipPerRootDestMode) {
-    const bool taken = path.isEmpty() ? HasDuplicateLastDirNames(task) : LastNameTaken(task, path, skipIndex);
+    const bool taken =
+        path.isEmpty() ? HasDuplicateLastDirNames(task) : LastNameTaken(task, path, skipIndex);
     if (taken) return UniqueNamesBroken();
   }
   if (task.DestMode == 0 || task.DestMode == 6) return {};
@@ -148,7 +160,8 @@ bool DestIsSourceDriveRoot(const TBackupTask& task, const QString& destText) {
   if (drive.isEmpty() || bare != drive) return false;
   const QString label = LabelOfDrive(drive);
   return std::any_of(task.Dirs.begin(), task.Dirs.end(), [&](const auto& entry) {
-    return SameDrive(DrivePartOf(entry->SPath), drive) || (!label.isEmpty() && SameName(label, entry->VName));
+    return SameDrive(DrivePartOf(entry->SPath), drive) ||
+           (!label.isEmpty() && SameName(label, entry->VName));
   });
 }
 
@@ -159,7 +172,8 @@ TRuleVerdict CheckDestination(const TBackupTask& task, const QString& resolvedDe
                                 Tr("You must select at least one directory for backup!"));
   if (task.BuFtp) {
     if (task.FtpPar.Host.isEmpty() || task.FtpPar.Username.isEmpty())
-      return TRuleVerdict::Broken(QStringLiteral("CheckDestination"), Tr("Please specify FTP server and username"));
+      return TRuleVerdict::Broken(QStringLiteral("CheckDestination"),
+                                  Tr("Please specify FTP server and username"));
     return {};
   }
   if (resolvedDest.isEmpty())
@@ -178,8 +192,9 @@ TRuleVerdict CheckOverlap(const TBackupTask& task, const QString& resolvedDest,
     const bool sourceInDest = sourceBelowBreaks && IsInDir(dest, source);
     const bool destInSource = entry->SubDirMode != TSubDirMode::sdmFiles && IsInDir(source, dest);
     if (sourceInDest || destInSource)
-      return TRuleVerdict::Broken(QStringLiteral("CheckDestination"),
-                                  Tr("Overlapping of source and destination directories is not allowed!"));
+      return TRuleVerdict::Broken(
+          QStringLiteral("CheckDestination"),
+          Tr("Overlapping of source and destination directories is not allowed!"));
   }
   return {};
 }
@@ -188,7 +203,8 @@ int FindOverlappingDir(const TBackupTask& task, const QString& path, bool both, 
   const int count = static_cast<int>(task.Dirs.size());
   for (int i = 0; i < count; ++i) {
     const TExtensionList& entry = *task.Dirs[static_cast<size_t>(i)];
-    if (i != skipIndex && entry.SubDirMode == TSubDirMode::sdmNormal && IsInDir(entry.SPath, path)) return i;
+    if (i != skipIndex && entry.SubDirMode == TSubDirMode::sdmNormal && IsInDir(entry.SPath, path))
+      return i;
   }
   if (!both) return -1;
   for (int i = 0; i < count; ++i)
@@ -209,11 +225,14 @@ bool SourcesOnOneDrive(const TBackupTask& task) {
 QStringList CriticalOptionQuestions(const TBackupTask& task, const QString& question) {
   QStringList questions;
   if (task.DeleteFile)
-    questions << Tr("You selected the option \"Delete source files after backup\"!\r\nAfter a successful backup, the files will be deleted at source!\r\n") +
+    questions << Tr("You selected the option \"Delete source files after backup\"!\r\nAfter a "
+                    "successful backup, the files will be deleted at source!\r\n") +
                      question;
   if (task.BackupModeIndex() > 0 && !task.IsZipLayout())
-    questions << Tr("You selected one of the backup modes \"Full\", \"Differential\" or \"Incremental\"!\r\nThis will delete the destination directory before backup!\r\n") +
-                     question;
+    questions
+        << Tr("You selected one of the backup modes \"Full\", \"Differential\" or "
+              "\"Incremental\"!\r\nThis will delete the destination directory before backup!\r\n") +
+               question;
   return questions;
 }
 
@@ -223,8 +242,9 @@ TRuleVerdict CheckZipName(const QString& name) {
   if (stem.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) stem.chop(4);
   if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String("..") ||
       name.contains(kDelimiter) || name.contains(QChar(0)))
-    return TRuleVerdict::Broken(QStringLiteral("ZipName"),
-                                SafeFormat(Tr("The zip archive name \"%s\" names no file in the destination"), name));
+    return TRuleVerdict::Broken(
+        QStringLiteral("ZipName"),
+        SafeFormat(Tr("The zip archive name \"%s\" names no file in the destination"), name));
   return {};
 }
 
@@ -232,11 +252,13 @@ TRuleVerdict RunTaskRules(const TBackupTask& task, const QString& destText,
                           const QString& resolvedDest, const QStringList& zipNames,
                           const TRealPathOf& realPath) {
   if (!task.BuFtp && !IsLegalDestPath(destText))
-    return TRuleVerdict::Broken(QStringLiteral("IsLegalDestPath"), Tr("Illegal character in destination directory!"));
+    return TRuleVerdict::Broken(QStringLiteral("IsLegalDestPath"),
+                                Tr("Illegal character in destination directory!"));
   if (DestIsSourceDriveRoot(task, destText))
     return TRuleVerdict::Broken(
         QStringLiteral("DestIsSourceDriveRoot"),
-        SafeFormat(Tr("Your destination is the root directory of the source drive!\r\nSelect another destination path or the backup method \"%s\"!"),
+        SafeFormat(Tr("Your destination is the root directory of the source drive!\r\nSelect "
+                      "another destination path or the backup method \"%s\"!"),
                    DestModeCaption(0)));
   if (TRuleVerdict v = CheckOverlap(task, resolvedDest, realPath); !v.Ok) return v;
   if (TRuleVerdict v = CheckMethodRules(task); !v.Ok) return v;

@@ -69,18 +69,22 @@ TEST(TaskRules, DestinationOnTheRootOfASourceDrive) {
     TSource source;
     bool root;
   } cases[] = {
-      {1, "/", {"/home/u"}, true},     {1, "//", {"/home/u"}, true},
-      {4, "/", {"/home/u"}, true},     {7, "/", {"/home/u"}, true},
-      {0, "/", {"/home/u"}, false},    {6, "/", {"/home/u"}, false},
+      {1, "/", {"/home/u"}, true},
+      {1, "//", {"/home/u"}, true},
+      {4, "/", {"/home/u"}, true},
+      {7, "/", {"/home/u"}, true},
+      {0, "/", {"/home/u"}, false},
+      {6, "/", {"/home/u"}, false},
       {1, "/backup", {"/home/u"}, false},
-      {1, ":USB:/", {":usb:/docs"}, true},          // labels compare without regard to case
+      {1, ":USB:/", {":usb:/docs"}, true},  // labels compare without regard to case
       {1, ":USB:", {"/media/u/USB/docs", "USB"}, true},
       {1, ":USB:/", {"/home/u"}, false},
       {1, ":USB:/x", {":USB:/docs"}, false},
   };
   for (const auto& c : cases) {
     auto task = MakeTask(c.layout, {c.source});
-    EXPECT_EQ(DestIsSourceDriveRoot(*task, c.dest), c.root) << c.layout << ' ' << c.dest.toStdString();
+    EXPECT_EQ(DestIsSourceDriveRoot(*task, c.dest), c.root)
+        << c.layout << ' ' << c.dest.toStdString();
   }
   auto ftp = MakeTask(1, {{"/home/u"}});
   ftp->BuFtp = true;
@@ -102,7 +106,7 @@ TEST(TaskRules, SourceAndDestinationOverlap) {
       {4, "/d/Data/Backup", {"/d/Data"}, true},
       {0, "/d/Data/Backup", {"/d/Data"}, true},
       {0, "/d/Data/Backup", {"/d/Data", "", TSubDirMode::sdmFiles}, false},
-      {1, "/d/Data2", {"/d/Data"}, false},  // a common prefix is no folder
+      {1, "/d/Data2", {"/d/Data"}, false},          // a common prefix is no folder
       {1, "/d/Backup", {"/d/backup/Docs"}, false},  // names are exact
   };
   for (const auto& c : cases) {
@@ -163,7 +167,8 @@ TEST(TaskRules, SourcesFitTheLayout) {
       e.VName = s.volume;
     }
     const TRuleVerdict v = CheckMethodRules(*task);
-    EXPECT_EQ(v.Ok ? QString() : v.Rule, c.rule) << c.layout << ' ' << c.sources.begin()->path.toStdString();
+    EXPECT_EQ(v.Ok ? QString() : v.Rule, c.rule)
+        << c.layout << ' ' << c.sources.begin()->path.toStdString();
     if (!v.Ok) {
       EXPECT_FALSE(v.Message.isEmpty());
     }
@@ -209,8 +214,8 @@ TEST(TaskRules, CriticalOptionsToConfirm) {
 }
 
 TEST(TaskRules, ZipNamesThatNameOneFile) {
-  for (const QString& bad : {QString(), QString("."), QString(".."), QString("a/b.zip"), QString(".zip"),
-                             QString("...ZIP")})
+  for (const QString& bad : {QString(), QString("."), QString(".."), QString("a/b.zip"),
+                             QString(".zip"), QString("...ZIP")})
     EXPECT_FALSE(CheckZipName(bad).Ok) << bad.toStdString();
   EXPECT_TRUE(CheckZipName("KV-Zip-2024-03-05.zip").Ok);
   EXPECT_TRUE(CheckZipName("..x.zip").Ok);

@@ -17,8 +17,10 @@
 void TQuietTaskServices::ShowError(const QString& text) { WriteTerminalLine(stderr, text); }
 
 void TQuietTaskServices::LogLine(const QString& line) {
-  if (LogSink) LogSink(line);
-  else qCInfo(lcBackup).noquote() << line;
+  if (LogSink)
+    LogSink(line);
+  else
+    qCInfo(lcBackup).noquote() << line;
 }
 
 int TQuietTaskServices::LocateVolume(TExtensionList& entry, bool) {

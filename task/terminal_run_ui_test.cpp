@@ -38,14 +38,16 @@ TEST(TerminalRunUi, ProgressLineIsRedrawnAtMostFourTimesASecondByTheRunsClock) {
   TMemoryStream out;
   qint64 now = 1000;
   TTerminalRunUi ui({}, out.File(), 80, [&] { return now; });
-  ui.UpdatePrompt(TSourceSelection::ssDir, QStringLiteral("is being scanned:"), QStringLiteral("/src/a"), 0);
+  ui.UpdatePrompt(TSourceSelection::ssDir, QStringLiteral("is being scanned:"),
+                  QStringLiteral("/src/a"), 0);
   ui.WriteStatus(1, QStringLiteral("1 of 2 files copied"));  // same instant: not drawn
   now += TTerminalRunUi::kRedrawMilliseconds - 1;
   ui.SetSpeed(QStringLiteral("5 MB/s"));  // still too early
   EXPECT_EQ(out.Text(), std::string(kClear) + "/src/a");
   now += 1;
   ui.WriteStatus(1, QStringLiteral("2 of 2 files copied"));
-  EXPECT_EQ(out.Text(), std::string(kClear) + "/src/a" + kClear + "/src/a - 2 of 2 files copied - 5 MB/s");
+  EXPECT_EQ(out.Text(),
+            std::string(kClear) + "/src/a" + kClear + "/src/a - 2 of 2 files copied - 5 MB/s");
 }
 
 TEST(TerminalRunUi, ACountWrittenForEveryFileIsMadeOnlyWhenTheLineIsDrawn) {
@@ -59,7 +61,7 @@ TEST(TerminalRunUi, ACountWrittenForEveryFileIsMadeOnlyWhenTheLineIsDrawn) {
       return QStringLiteral("%1 files copied").arg(n);
     };
   };
-  ui.WriteStatusWhenShown(1, copied(1));  // drawn at once
+  ui.WriteStatusWhenShown(1, copied(1));                               // drawn at once
   for (int n = 2; n <= 5; ++n) ui.WriteStatusWhenShown(1, copied(n));  // too early to draw
   now += TTerminalRunUi::kRedrawMilliseconds;
   ui.SetSpeed(QStringLiteral("5 MB/s"));  // draws the last count written
@@ -80,14 +82,19 @@ TEST(TerminalRunUi, ErrorLinesAndTheSummaryClearTheProgressLine) {
   TTerminalRunUi ui({}, out.File(), 80, [] { return 0; });
   ui.WriteStatus(1, QStringLiteral("0 of 1 files copied"));
   ui.ErrorLine(QStringLiteral("  *** Could not copy\r\nthe file"));
-  TTaskSummary summary{QStringLiteral("Backup task: t.buj"), QStringLiteral("1 error during backup"),
-                       QStringLiteral("0 of 1 files copied (0 B of 3 B)"), 1, 0,
-                       QStringLiteral("/logs/t.log"), 4};
+  TTaskSummary summary{QStringLiteral("Backup task: t.buj"),
+                       QStringLiteral("1 error during backup"),
+                       QStringLiteral("0 of 1 files copied (0 B of 3 B)"),
+                       1,
+                       0,
+                       QStringLiteral("/logs/t.log"),
+                       4};
   ui.TaskSummary(summary);
-  EXPECT_EQ(out.Text(), std::string(kClear) + "0 of 1 files copied" + kClear +
-                            "*** Could not copy the file\n"
-                            "Backup task: t.buj: 1 error during backup - 0 of 1 files copied (0 B of 3 B)"
-                            " - 1 errors, 0 warnings - log: /logs/t.log - exit code 4\n");
+  EXPECT_EQ(out.Text(),
+            std::string(kClear) + "0 of 1 files copied" + kClear +
+                "*** Could not copy the file\n"
+                "Backup task: t.buj: 1 error during backup - 0 of 1 files copied (0 B of 3 B)"
+                " - 1 errors, 0 warnings - log: /logs/t.log - exit code 4\n");
 }
 
 TEST(TerminalRunUi, WithoutATerminalOnlyWholeLinesAreWritten) {
@@ -98,9 +105,11 @@ TEST(TerminalRunUi, WithoutATerminalOnlyWholeLinesAreWritten) {
   ui.WriteStatus(1, QStringLiteral("0 of 1 files copied"));
   ui.SetSpeed(QStringLiteral("1 MB/s"));
   ui.ErrorMsg(QStringLiteral("Password\nmissing"), 0);
-  ui.TaskSummary({QStringLiteral("Backup task: t.buj"), QStringLiteral("OK"), QString(), 0, 0, QString(), 0});
-  EXPECT_EQ(out.Text(), "Password missing\n"
-                        "Backup task: t.buj: OK - 0 errors, 0 warnings - no log - exit code 0\n");
+  ui.TaskSummary(
+      {QStringLiteral("Backup task: t.buj"), QStringLiteral("OK"), QString(), 0, 0, QString(), 0});
+  EXPECT_EQ(out.Text(),
+            "Password missing\n"
+            "Backup task: t.buj: OK - 0 errors, 0 warnings - no log - exit code 0\n");
   EXPECT_EQ(logged, QStringList{QStringLiteral("  !  Password\nmissing")});
 }
 

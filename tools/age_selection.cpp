@@ -16,19 +16,27 @@ QString ShortDate(const QDate& date) {
 // The unit of modes 3-10 by its index (days, weeks, months, years).
 QString UnitText(int unit, int count) {
   switch (unit) {
-    case 0: return CountWithUnit(Tr("day"), Tr("days"), count, true);
-    case 1: return CountWithUnit(Tr("week"), Tr("weeks"), count, true);
-    case 2: return CountWithUnit(Tr("month"), Tr("months"), count, true);
-    default: return CountWithUnit(Tr("year"), Tr("years"), count, true);
+    case 0:
+      return CountWithUnit(Tr("day"), Tr("days"), count, true);
+    case 1:
+      return CountWithUnit(Tr("week"), Tr("weeks"), count, true);
+    case 2:
+      return CountWithUnit(Tr("month"), Tr("months"), count, true);
+    default:
+      return CountWithUnit(Tr("year"), Tr("years"), count, true);
   }
 }
 
 QDate UnitsBack(const QDate& today, int unit, int count) {
   switch (unit) {
-    case 0: return today.addDays(-count);
-    case 1: return today.addDays(-7LL * count);
-    case 2: return today.addMonths(-count);
-    default: return today.addMonths(-12 * count);
+    case 0:
+      return today.addDays(-count);
+    case 1:
+      return today.addDays(-7LL * count);
+    case 2:
+      return today.addMonths(-count);
+    default:
+      return today.addMonths(-12 * count);
   }
 }
 
@@ -54,7 +62,9 @@ TAgeSelection GetAgeSelection(int mode, int count, const QDate& date, const QDat
     const int unit = (mode - 3) / 2;
     s.Kind = older ? TAgeKind::akBefore : TAgeKind::akSince;
     s.Reference = LocalDayStart(UnitsBack(today, unit, count));
-    s.Text = only + QString(older ? Tr("older than %1") : Tr("not older than %1")).arg(UnitText(unit, count));
+    s.Text =
+        only +
+        QString(older ? Tr("older than %1") : Tr("not older than %1")).arg(UnitText(unit, count));
   } else if (mode == 11) {
     s.Kind = TAgeKind::akOnDay;
     s.Reference = LocalDayStart(date);
@@ -68,10 +78,14 @@ TAgeSelection GetAgeSelection(int mode, int count, const QDate& date, const QDat
 
 bool MatchesAgeFilter(const TAgeSelection& selection, qint64 t) {
   switch (selection.Kind) {
-    case TAgeKind::akAll: return true;
-    case TAgeKind::akBefore: return t < selection.Reference;
-    case TAgeKind::akSince: return t >= selection.Reference;
-    case TAgeKind::akOnDay: return t >= selection.Reference && t < selection.DayEnd;
+    case TAgeKind::akAll:
+      return true;
+    case TAgeKind::akBefore:
+      return t < selection.Reference;
+    case TAgeKind::akSince:
+      return t >= selection.Reference;
+    case TAgeKind::akOnDay:
+      return t >= selection.Reference && t < selection.DayEnd;
   }
   return false;
 }

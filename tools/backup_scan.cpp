@@ -1,5 +1,4 @@
 #include "tools/backup_scan.h"
-#include "tools/task_file_rules.h"
 
 #include "engine/backup_file_info.h"
 #include "foundation/destinations.h"
@@ -7,6 +6,7 @@
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "platform/file_attributes.h"
+#include "tools/task_file_rules.h"
 
 bool TFolderItem::IsDir() const { return (Attr & kFileAttributeDirectory) != 0; }
 bool TFolderItem::IsLink() const { return (Attr & kFileAttributeReparsePoint) != 0; }
@@ -70,12 +70,15 @@ void TBackupScan::ScanBackupDir(const QString& backupBase, const QString& destBa
   const qint32 folderAttr = static_cast<qint32>(ExtFileGetAttr(m_disk, backupFolder, false));
   int folderLine = -1;
   if (relPath.isEmpty()) {
-    m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftRoot, backupFolder, destFolder, 0, 0);
+    m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftRoot, backupFolder, destFolder, 0,
+                   0);
   } else if (m_counters.Selected == 0) {
-    m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftSubRoot, backupFolder, destFolder, 0, 0);
+    m_list.AddItem(ShortenPath(backupFolder, 50), TFileType::ftSubRoot, backupFolder, destFolder, 0,
+                   0);
   }
-  folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, backupFolder,
-                                       destFolder, FileTimeToUnixTime(folderTime), folderAttr);
+  folderLine =
+      m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, backupFolder,
+                              destFolder, FileTimeToUnixTime(folderTime), folderAttr);
   QList<TFolderItem> items;
   ListFolder(backupFolder, items);
   QStringList folders;
@@ -113,7 +116,8 @@ void TBackupScan::AddFile(const QString& backupFolder, const QString& destFolder
   ++m_counters.Matched;
   const QString dest = AddPathDelimiter(destFolder) + form.Name;
   const QString present = link ? RemoveExt(dest) : dest;
-  if (!m_destTimes.Allows(m_task.Overwrite, form.Time, present, m_task.DeltaTime, m_task.DstIgnore)) {
+  if (!m_destTimes.Allows(m_task.Overwrite, form.Time, present, m_task.DeltaTime,
+                          m_task.DstIgnore)) {
     ++m_counters.Skipped;
     return;
   }
@@ -155,7 +159,8 @@ void TBackupScan::ScanSyncFiles(const QString& backupBase, const QString& destBa
     m_list.AddItem(ShortenPath(destFolder, 50), TFileType::ftRoot, destFolder, QString(), 0, 0);
     m_list.AddAndSelectItem(destFolder, TFileType::ftDir, destFolder, QString(), 0, 0);
   } else {
-    m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, destFolder, QString(), 0, 0);
+    m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir, destFolder, QString(),
+                            0, 0);
   }
   QList<TFolderItem> items;
   ListFolder(destFolder, items);
@@ -168,8 +173,9 @@ void TBackupScan::ScanSyncFiles(const QString& backupBase, const QString& destBa
     if (IsLinkMarker(item.Name) || !m_nameFilter.MatchesFilter(item.Name)) continue;
     if (BackupHolds(backupFolder, item.Name)) continue;
     m_list.AddItem(item.Name, TFileType::ftFile, AddPathDelimiter(backupFolder) + item.Name,
-                   AddPathDelimiter(destFolder) + item.Name, item.Time, static_cast<qint32>(item.Attr),
-                   0, item.Size, item.Size, false, false, false, true);
+                   AddPathDelimiter(destFolder) + item.Name, item.Time,
+                   static_cast<qint32>(item.Attr), 0, item.Size, item.Size, false, false, false,
+                   true);
   }
   if (m_tick) m_tick();
   for (const QString& name : folders) ScanSyncFiles(backupBase, destBase, JoinRel(relPath, name));

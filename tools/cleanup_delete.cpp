@@ -23,7 +23,9 @@ constexpr size_t kAheadFrom = 64;
 // still removes (each logged).
 constexpr int kAheadWindow = 512;
 
-QString FilesText(int n) { return FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, n); }
+QString FilesText(int n) {
+  return FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, n);
+}
 
 // The files of a tree, links counted as files and not entered.
 int CountTreeFiles(const QString& folder) {
@@ -37,8 +39,8 @@ int CountTreeFiles(const QString& folder) {
 
 }  // namespace
 
-TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui, TTaskLog& log,
-                               TCleanupCounters& counters, IFileSystem& disk)
+TCleanupDelete::TCleanupDelete(const TCleanupTask& task, const QString& folder, IRunUi& ui,
+                               TTaskLog& log, TCleanupCounters& counters, IFileSystem& disk)
     : m_task(task),
       m_folder(AddPathDelimiter(folder)),
       m_ui(ui),
@@ -78,7 +80,8 @@ bool TCleanupDelete::Report(const QString& rel, std::uint32_t rc, int level, int
   }
   ++files;
   const QString& message = m_task.UseRecycler ? m_texts.Trashed : m_texts.Deleted;
-  if (m_log.Takes(level)) m_log.WriteToLog(level, QStringLiteral("      ") + SafeFormat(message, rel));
+  if (m_log.Takes(level))
+    m_log.WriteToLog(level, QStringLiteral("      ") + SafeFormat(message, rel));
   return true;
 }
 
@@ -96,15 +99,18 @@ void TCleanupDelete::DeleteFiles(const TFileTransferList& list) {
   int taken = 0;
   m_steps.ForEachFile(list, [&](const TFileTransferInfo& e) {
     const std::uint32_t rc = ahead ? ahead->Take(taken++) : kLeftToWalk;
-    if (rc == kLeftToWalk) DeleteOne(e.FSource, 2, m_counters.Files);
-    else ReportRemoved(e.FSource, rc);
+    if (rc == kLeftToWalk)
+      DeleteOne(e.FSource, 2, m_counters.Files);
+    else
+      ReportRemoved(e.FSource, rc);
   });
   // A stopped walk still owes the lines of what the helper removed beyond it.
   if (ahead) {
     const int done = ahead->Stop();
     for (; taken < done; ++taken) {
       const std::uint32_t rc = ahead->Take(taken);
-      if (rc != kLeftToWalk) ReportRemoved(list.GetFileTransferInfo(files[size_t(taken)]).FSource, rc);
+      if (rc != kLeftToWalk)
+        ReportRemoved(list.GetFileTransferInfo(files[size_t(taken)]).FSource, rc);
     }
   }
   // The store's records go while their folders are still there to be named.
@@ -126,17 +132,20 @@ bool TCleanupDelete::RemoveEmptyDirs(const QString& folder, bool removable) {
   }
   const QString rel = Rel(folder);
   if (kept > 0) {
-    m_log.WriteToLog(3, QStringLiteral("      ") + SafeFormat(Tr("Directory is not empty: \"%s\""), rel) +
+    m_log.WriteToLog(3, QStringLiteral("      ") +
+                            SafeFormat(Tr("Directory is not empty: \"%s\""), rel) +
                             SafeFormat(QStringLiteral(" (%s)"), FilesText(kept)));
     return false;
   }
   if (!removable) return true;
   if (const std::uint32_t rc = m_deletions.RemoveFolder(folder)) {
     ++m_counters.Errors;
-    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel), static_cast<int>(rc));
+    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel),
+                          static_cast<int>(rc));
     return false;
   }
-  m_log.WriteToLog(3, QStringLiteral("      ") + SafeFormat(Tr("Empty directory was deleted: \"%s\""), rel));
+  m_log.WriteToLog(
+      3, QStringLiteral("      ") + SafeFormat(Tr("Empty directory was deleted: \"%s\""), rel));
   return true;
 }
 
@@ -148,18 +157,22 @@ bool TCleanupDelete::DeleteTree(const QString& folder, bool keepTop, int& files)
   for (const TFolderItem& item : items) {
     if (m_ui.Stopped()) return false;
     const QString path = AddPathDelimiter(folder) + item.Name;
-    if (item.IsDir() && !item.IsLink()) ok = DeleteTree(path, false, files) && ok;
-    else ok = DeleteOne(path, 3, files) && ok;
+    if (item.IsDir() && !item.IsLink())
+      ok = DeleteTree(path, false, files) && ok;
+    else
+      ok = DeleteOne(path, 3, files) && ok;
   }
   m_deletions.Flush();
   if (keepTop) return ok;
   const QString rel = Rel(folder);
   const std::uint32_t rc = m_deletions.RemoveFolder(folder);
   if (rc == kDirNotEmpty) {
-    m_log.WriteToLog(3, QStringLiteral("      ") + SafeFormat(Tr("Directory is not empty: \"%s\""), rel));
+    m_log.WriteToLog(
+        3, QStringLiteral("      ") + SafeFormat(Tr("Directory is not empty: \"%s\""), rel));
   } else if (rc != 0) {
     ++m_counters.Errors;
-    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel), static_cast<int>(rc));
+    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), rel),
+                          static_cast<int>(rc));
     return false;
   }
   return ok;

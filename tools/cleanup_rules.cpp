@@ -4,7 +4,8 @@
 #include "foundation/translate.h"
 #include "task/sec_naming.h"
 
-TAgeSelection CleanupAgeSelection(int mode, int count, const QDate& date, const QDateTime& now, bool rootDirs) {
+TAgeSelection CleanupAgeSelection(int mode, int count, const QDate& date, const QDateTime& now,
+                                  bool rootDirs) {
   // The age modes of a restore or verify that mean the same: older than N days
   // (3), weeks (5), months (7), years (9); before (1) and since (2) a date.
   static constexpr int kAgeModes[] = {0, 3, 5, 7, 9, 1, 2};
@@ -16,9 +17,12 @@ TAgeSelection CleanupAgeSelection(int mode, int count, const QDate& date, const 
 
 QDate SecAgeLimit(const TSecAge& age, const QDate& today) {
   switch (age.Unit) {
-    case 0: return today.addDays(-7LL * age.Count);
-    case 1: return today.addMonths(-age.Count);
-    default: return today.addMonths(-12 * age.Count);
+    case 0:
+      return today.addDays(-7LL * age.Count);
+    case 1:
+      return today.addMonths(-age.Count);
+    default:
+      return today.addMonths(-12 * age.Count);
   }
 }
 
@@ -53,8 +57,10 @@ bool FileOldBy(const QString& name, const TSecSettings& sec, const QDate& limit)
   const QString date = DateMarks();
   const QChar sep = sec.BDateSeparator.isNull() ? u'-' : sec.BDateSeparator;
   qsizetype pos = marks.indexOf(date + u'.', from);
-  if (pos < 0 && marks.endsWith(date) && marks.size() - date.size() >= from) pos = marks.size() - date.size();
-  if (pos < 0) pos = marks.indexOf(date + sep + DateMarks().mid(5) + u'-' + QString(2, u'?') + u'.', from);
+  if (pos < 0 && marks.endsWith(date) && marks.size() - date.size() >= from)
+    pos = marks.size() - date.size();
+  if (pos < 0)
+    pos = marks.indexOf(date + sep + DateMarks().mid(5) + u'-' + QString(2, u'?') + u'.', from);
   return OldAt(name, pos, limit);
 }
 
@@ -64,7 +70,8 @@ bool DatedFolderIsOld(const QString& name, const QDate& limit) {
   return OldAt(name, DigitsAsMarks(name, 0).indexOf(DateMarks()), limit);
 }
 
-bool DatedFileIsOld(const QString& name, const TSecSettings& bak, const TSecSettings& sync, const QDate& limit) {
+bool DatedFileIsOld(const QString& name, const TSecSettings& bak, const TSecSettings& sync,
+                    const QDate& limit) {
   return FileOldBy(name, bak, limit) || FileOldBy(name, sync, limit);
 }
 

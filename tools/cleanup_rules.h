@@ -19,7 +19,8 @@
 // The selection of clean-up age mode (0 all, 1-4 older than count days, weeks,
 // months, years, 5 before date, 6 since date); its text names root folders when
 // rootDirs is set.
-TAgeSelection CleanupAgeSelection(int mode, int count, const QDate& date, const QDateTime& now, bool rootDirs);
+TAgeSelection CleanupAgeSelection(int mode, int count, const QDate& date, const QDateTime& now,
+                                  bool rootDirs);
 
 // The day before which dated security copies are old: today less count weeks,
 // months or years.
@@ -31,7 +32,8 @@ bool DatedFolderIsOld(const QString& name, const QDate& limit);
 
 // True when a security copy's file name carries a backup date ("%bdate%" in the
 // FileSuffix of bak, else of sync, each only with ssFiles) that lies before limit.
-bool DatedFileIsOld(const QString& name, const TSecSettings& bak, const TSecSettings& sync, const QDate& limit);
+bool DatedFileIsOld(const QString& name, const TSecSettings& bak, const TSecSettings& sync,
+                    const QDate& limit);
 
 // Types mode 0 takes every name; 1 only names whose extension is in types, 2 only
 // names whose extension is not (extensions without dots, any case).

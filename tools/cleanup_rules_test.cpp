@@ -44,9 +44,11 @@ TEST_F(CleanupRules, AgeModesAreOlderThanLocalMidnights) {
       {7, 1, {}, Utc(2000, 1, 1, 0, 0, 0), false},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(MatchesAgeFilter(CleanupAgeSelection(c.mode, c.count, c.date, now, false), c.t), c.selected)
+    EXPECT_EQ(MatchesAgeFilter(CleanupAgeSelection(c.mode, c.count, c.date, now, false), c.t),
+              c.selected)
         << "mode " << c.mode << " at " << c.t;
-  EXPECT_EQ(CleanupAgeSelection(2, 3, {}, now, true).Text, "Only root directories older than 3 weeks");
+  EXPECT_EQ(CleanupAgeSelection(2, 3, {}, now, true).Text,
+            "Only root directories older than 3 weeks");
   EXPECT_EQ(CleanupAgeSelection(2, 1, {}, now, false).Text, "Only files older than 1 week");
 }
 
@@ -60,7 +62,7 @@ TEST_F(CleanupRules, DatedSecurityCopiesAtTheirLimit) {
     const char* name;
     bool old;
   } folders[] = {
-      {"bak~2024-03-16", true}, {"bak~2024-03-17", false}, {"x2024-03-16-12-00", true},
+      {"bak~2024-03-16", true},  {"bak~2024-03-17", false}, {"x2024-03-16-12-00", true},
       {"bak~2024-02-30", false}, {"bak~no-date", false},
   };
   for (const TCase& c : folders) EXPECT_EQ(DatedFolderIsOld(c.name, limit), c.old) << c.name;

@@ -28,24 +28,30 @@ QString FilesDeletedText(int n) {
 }
 
 QString DirsDeletedText(int n) {
-  return FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"), Tr("%u directories deleted"), true, n);
+  return FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"),
+                     Tr("%u directories deleted"), true, n);
 }
 
-QString ErrorsText(int n) { return FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, n); }
+QString ErrorsText(int n) {
+  return FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, n);
+}
 
 }  // namespace
 
-TBuResult StartCleanupJob(TCleanupRun& run, const QString& taskFile, int wait, int selAction, TInteraction mode) {
+TBuResult StartCleanupJob(TCleanupRun& run, const QString& taskFile, int wait, int selAction,
+                          TInteraction mode) {
   return run.StartClean(taskFile, wait, selAction, mode);
 }
 
-TCleanupRun::TCleanupRun(TRestoreServices services) : m_frame(std::move(services), Tr("Cleanup in progress")) {}
+TCleanupRun::TCleanupRun(TRestoreServices services)
+    : m_frame(std::move(services), Tr("Cleanup in progress")) {}
 
 TCleanupRun::~TCleanupRun() = default;
 
 void TCleanupRun::CancelRun(bool) { m_frame.Ui().SetStopped(true); }
 
-TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, TInteraction iaMode) {
+TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction,
+                                  TInteraction iaMode) {
   m_quiet = IsQuietMode(iaMode);
   m_selAction = selAction;
   m_frame.SetExitCode(0);
@@ -56,7 +62,8 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
   m_frame.Inhibit();
   Task = CleanupTask(tn, m_frame.State().ProgramSettings, m_frame.Now().date());
   TTaskLog& log = m_frame.Log();
-  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Clean up backup directory"));
+  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet,
+                      Tr("Clean up backup directory"));
   TBuResult result = TBuResult::brError;
   QString message;
   // The folder cleaned, and the one compared with, as the run reads them: a relative
@@ -67,7 +74,8 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
                                        ? Task.SyncDir
                                        : QString()}});
   if (Task.Directory.isEmpty() && !Task.FtpBackup) {
-    message = Tr("Invalid task configuration") + QStringLiteral(": ") + Tr("No directory specified!");
+    message =
+        Tr("Invalid task configuration") + QStringLiteral(": ") + Tr("No directory specified!");
     m_frame.SetExitCode(6);
   } else if (!unusableKey.isEmpty()) {
     message =
@@ -79,8 +87,8 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
       if (m_frame.ExitCode() == 5) {
         message = Tr("Canceled by user");
       } else if (m_frame.ExitCode() == 6) {
-        message = Tr("Invalid task configuration") + QStringLiteral(": ") + Tr("Invalid size value!") +
-                  QStringLiteral(" (SpaceSize)");
+        message = Tr("Invalid task configuration") + QStringLiteral(": ") +
+                  Tr("Invalid size value!") + QStringLiteral(" (SpaceSize)");
       } else if (Task.FtpBackup) {
         message = TToolRunFrame::FtpConnectionFailed(Task.FtpPar);
         m_frame.SetExitCode(3);
@@ -94,8 +102,9 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
   if (result == TBuResult::brError) {
     StatusText = message;
     if (iaMode == TInteraction::iaPrompt) m_frame.Ui().ErrorMsg(message, 0);
-    m_frame.LeaveTrace(Tr("Cleanup task") + QStringLiteral(": ") + tn, message, Task.MailMode, Task.MailData,
-                       Tr("Clean up backup directory"), Tr("Cleanup on "), tn, iaMode);
+    m_frame.LeaveTrace(Tr("Cleanup task") + QStringLiteral(": ") + tn, message, Task.MailMode,
+                       Task.MailData, Tr("Clean up backup directory"), Tr("Cleanup on "), tn,
+                       iaMode);
   }
   log.CloseLogFile(false, m_frame.ExitCode());
   m_frame.Release();
@@ -104,9 +113,12 @@ TBuResult TCleanupRun::StartClean(const QString& tn, int wtDel, int selAction, T
 
 QString TCleanupRun::TypeText() const {
   switch (Task.TypesMode) {
-    case kTypesOnly: return SafeFormat(Tr("of type \"%s\""), Task.TypeList);
-    case kTypesExcept: return SafeFormat(Tr("except for types \"%s\""), Task.TypeList);
-    default: return Tr("all");
+    case kTypesOnly:
+      return SafeFormat(Tr("of type \"%s\""), Task.TypeList);
+    case kTypesExcept:
+      return SafeFormat(Tr("except for types \"%s\""), Task.TypeList);
+    default:
+      return Tr("all");
   }
 }
 
@@ -120,14 +132,16 @@ void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const
     ui.ProcessMessages();
   };
   TCleanupScan scan(
-      m_frame.Disk(), Task, age, secLimit, *m_list, [&ui, &status] { return ui.Stopped() || status.ScanStopped(); },
-      tick, source);
+      m_frame.Disk(), Task, age, secLimit, *m_list,
+      [&ui, &status] { return ui.Stopped() || status.ScanStopped(); }, tick, source);
   counted = &scan;
   scan.SetFolderHook([&status](const QString& text) { status.SetScanStatus(text); });
   status.SetScanStatus(folder);
   targets = true;
   if (Task.Subject != kCleanFiles || Task.SyncMode != kCleanSyncOrigin) {
-    scan.ScanFolder(folder, Task.Subject == kCleanFiles && Task.SyncMode == kCleanSyncFolder ? Task.SyncDir : QString());
+    scan.ScanFolder(folder, Task.Subject == kCleanFiles && Task.SyncMode == kCleanSyncFolder
+                                ? Task.SyncDir
+                                : QString());
     m_found = scan.Found;
     return;
   }
@@ -150,7 +164,8 @@ void TCleanupRun::ScanAll(const QString& folder, const TAgeSelection& age, const
   targets = !pairs.isEmpty();
   for (const auto& [backup, origin] : pairs) {
     if (ui.Stopped()) break;
-    m_list->AddItem(origin + QStringLiteral(" <=>"), TFileType::ftTarget, QString(), QString(), 0, 0);
+    m_list->AddItem(origin + QStringLiteral(" <=>"), TFileType::ftTarget, QString(), QString(), 0,
+                    0);
     scan.ScanFolder(backup, origin);
   }
   m_found = scan.Found;
@@ -161,7 +176,9 @@ void TCleanupRun::KeepOldestForSpace() {
   for (int i = 0; i < m_list->Count(); ++i)
     if (m_list->GetFileType(i) == TFileType::ftFile) files << &m_list->GetFileTransferInfo(i);
   std::stable_sort(files.begin(), files.end(),
-                   [](const TFileTransferInfo* a, const TFileTransferInfo* b) { return a->FTimeStamp < b->FTimeStamp; });
+                   [](const TFileTransferInfo* a, const TFileTransferInfo* b) {
+                     return a->FTimeStamp < b->FTimeStamp;
+                   });
   QSet<QString> taken;
   qint64 sum = 0;
   for (const TFileTransferInfo* f : files) {
@@ -170,7 +187,9 @@ void TCleanupRun::KeepOldestForSpace() {
     taken.insert(f->FSource);
   }
   for (int i = m_list->Count() - 1; i >= 0; --i) {
-    if (m_list->GetFileType(i) != TFileType::ftFile || taken.contains(m_list->GetFileTransferInfo(i).FSource)) continue;
+    if (m_list->GetFileType(i) != TFileType::ftFile ||
+        taken.contains(m_list->GetFileTransferInfo(i).FSource))
+      continue;
     m_list->RemoveEntry(i);
     --m_found;
   }
@@ -183,7 +202,8 @@ bool TCleanupRun::Confirm(bool prompt, bool targets, const TAgeSelection& age, Q
     return false;
   }
   if (m_found == 0) {
-    stopText = dirs ? Tr("No matching directories found!") : Tr("No matching files for Cleanup found!");
+    stopText =
+        dirs ? Tr("No matching directories found!") : Tr("No matching files for Cleanup found!");
     if (prompt) m_frame.ToolUi().ShowInfo(stopText);
     return false;
   }
@@ -209,28 +229,32 @@ bool TCleanupRun::Confirm(bool prompt, bool targets, const TAgeSelection& age, Q
 
 void TCleanupRun::LogStart(const QString& folder, const TAgeSelection& age) {
   m_startTime = m_frame.Now();
-  m_description = CJobName.isEmpty() ? Tr("Cleanup") : Tr("Cleanup task") + QStringLiteral(": ") + CJobName;
+  m_description =
+      CJobName.isEmpty() ? Tr("Cleanup") : Tr("Cleanup task") + QStringLiteral(": ") + CJobName;
   TTaskLog& log = m_frame.Log();
   log.BeginLog(m_startTime, m_description);
-  m_frame.Mail().InitMail(Task.MailMode, m_startTime, Tr("Clean up backup directory"), m_description);
+  m_frame.Mail().InitMail(Task.MailMode, m_startTime, Tr("Clean up backup directory"),
+                          m_description);
   const QString dirLine = QStringLiteral("  ") + Tr("Directory") + QStringLiteral(": ") + folder;
   m_frame.Mail().AddToMail(Task.MailMode, dirLine);
-  const QString mode = Task.Subject == kCleanRootDirs       ? Tr("Delete root directories")
+  const QString mode = Task.Subject == kCleanRootDirs         ? Tr("Delete root directories")
                        : Task.Subject == kCleanSecurityCopies ? Tr("Delete security backups")
                                                               : Tr("Delete files");
   log.WriteToLog(QStringLiteral("  ") + SafeFormat(Tr("Mode: %s"), mode));
   TTextFilter filter(true, true);
   SetupTaskFilter(filter, Task.Regular, Task.FilterMode, Task.Filter);
   log.WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text +
-                 (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']'
-                                                      : QString()) +
+                 (filter.Mode() != TFilterMode::fmOff
+                      ? QStringLiteral(" [") + FilterDescription(filter) + u']'
+                      : QString()) +
                  (Task.TypesMode != kTypesAll ? u' ' + TypeText() : QString()));
   log.WriteToLog(dirLine);
   if (Task.Subject == kCleanFiles && Task.SyncMode != kCleanSyncOff)
-    log.WriteToLog(QStringLiteral("    ") + (Task.SyncMode == kCleanSyncOrigin
-                                               ? Tr("will be synchronized with source directory")
-                                               : SafeFormat(Tr("will be synchronized with \"%s\""),
-                                                            ShortenPath(Task.SyncDir, 40))));
+    log.WriteToLog(
+        QStringLiteral("    ") +
+        (Task.SyncMode == kCleanSyncOrigin
+             ? Tr("will be synchronized with source directory")
+             : SafeFormat(Tr("will be synchronized with \"%s\""), ShortenPath(Task.SyncDir, 40))));
 }
 
 void TCleanupRun::ScanShown(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
@@ -245,7 +269,8 @@ void TCleanupRun::ScanShown(const QString& folder, const TAgeSelection& age, con
 }
 
 TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
-  const bool freeSpace = Task.FreeSpace && (Task.Subject != kCleanFiles || Task.SyncMode == kCleanSyncOff);
+  const bool freeSpace =
+      Task.FreeSpace && (Task.Subject != kCleanFiles || Task.SyncMode == kCleanSyncOff);
   if (freeSpace && !Task.SpaceSizeValid) {
     m_frame.SetExitCode(6);
     return TBuResult::brError;
@@ -311,22 +336,26 @@ TBuResult TCleanupRun::DoClean(bool prompt, bool quiet, int wait) {
     ui.ShowProgress(this, m_description, ftp ? FtpUrl(Task.FtpPar) : folder, Tr("Directory"),
                     TProgressOptions{TProgressOption::poAction}, m_selAction, shownWait, false);
     QString failure;
-    if (ftp) DeleteOnServer(*ftp, failure);
-    else DeleteLocally(folder);
+    if (ftp)
+      DeleteOnServer(*ftp, failure);
+    else
+      DeleteLocally(folder);
     code = Finish(shownWait, failure);
     error = m_frame.ExitCode() != 0;
   }
   const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText;
-  m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), CJobName, Tr("Cleanup on "),
-                          status, status, error, prompt);
+  m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), CJobName,
+                          Tr("Cleanup on "), status, status, error, prompt);
   m_list.reset();
   return goOn ? ModalResultToActionIndex(code) : TBuResult::brOK;
 }
 
 void TCleanupRun::DeleteLocally(const QString& folder) {
   TCleanupDelete deletion(Task, folder, m_frame.Ui(), m_frame.Log(), Counters, m_frame.Disk());
-  if (Task.Subject == kCleanRootDirs) deletion.DeleteRootDirs(*m_list);
-  else deletion.DeleteFiles(*m_list);
+  if (Task.Subject == kCleanRootDirs)
+    deletion.DeleteRootDirs(*m_list);
+  else
+    deletion.DeleteFiles(*m_list);
 }
 
 void TCleanupRun::DeleteOnServer(TFtpCleanup& ftp, QString& failure) {
@@ -336,8 +365,10 @@ void TCleanupRun::DeleteOnServer(TFtpCleanup& ftp, QString& failure) {
     m_frame.SetExitCode(3);
     return;
   }
-  if (Task.Subject == kCleanRootDirs) ftp.DeleteRootDirs(*m_list);
-  else ftp.DeleteFiles(*m_list);
+  if (Task.Subject == kCleanRootDirs)
+    ftp.DeleteRootDirs(*m_list);
+  else
+    ftp.DeleteFiles(*m_list);
   ftp.Close();
 }
 
@@ -345,14 +376,17 @@ int TCleanupRun::Finish(int wait, const QString& failure) {
   IRunUi& ui = m_frame.Ui();
   const bool dirs = Task.Subject == kCleanRootDirs;
   const QString files = FilesDeletedText(Counters.Files);
-  const QString counts = dirs ? DirsDeletedText(Counters.Dirs) + QStringLiteral(" (") + files + u')' : files;
+  const QString counts =
+      dirs ? DirsDeletedText(Counters.Dirs) + QStringLiteral(" (") + files + u')' : files;
   int code = 0;
   if (!failure.isEmpty()) {
-    code = ui.ShowStatus(TResultStatus::psError, Tr("Cleanup completed"), failure, QString(), kRed, wait);
+    code = ui.ShowStatus(TResultStatus::psError, Tr("Cleanup completed"), failure, QString(), kRed,
+                         wait);
     StatusText = failure;
   } else if (Counters.Errors > 0) {
     code = ui.ShowStatus(TResultStatus::psError, Tr("Cleanup completed"),
-                         dirs ? DirsDeletedText(Counters.Dirs) : files, ErrorsText(Counters.Errors), kRed, wait);
+                         dirs ? DirsDeletedText(Counters.Dirs) : files, ErrorsText(Counters.Errors),
+                         kRed, wait);
     StatusText = SafeFormat(Tr("%u error(s) on deleting"), Counters.Errors);
     m_frame.SetExitCode(4);
   } else if (ui.Stopped()) {
@@ -360,7 +394,8 @@ int TCleanupRun::Finish(int wait, const QString& failure) {
     StatusText = Tr("Canceled by user");
     m_frame.SetExitCode(5);
   } else {
-    code = ui.ShowStatus(TResultStatus::psOK, Tr("Cleanup completed"), counts, QString(), kOkColour, wait);
+    code = ui.ShowStatus(TResultStatus::psOK, Tr("Cleanup completed"), counts, QString(), kOkColour,
+                         wait);
     StatusText = Tr("OK");
   }
   TTaskLog& log = m_frame.Log();
@@ -370,7 +405,8 @@ int TCleanupRun::Finish(int wait, const QString& failure) {
   m_frame.Mail().AddToMail(Task.MailMode, end);
   log.WriteToLog(end);
   log.WriteToLog(QStringLiteral("  ") + Tr("Status: ") + StatusText + QStringLiteral(" (") +
-                 (dirs ? DirsDeletedText(Counters.Dirs) + QStringLiteral(" - ") + files : files) + u')');
+                 (dirs ? DirsDeletedText(Counters.Dirs) + QStringLiteral(" - ") + files : files) +
+                 u')');
   return code;
 }
 

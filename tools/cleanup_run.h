@@ -28,7 +28,8 @@ class TCleanupRun;
 class TFtpCleanup;
 
 // Runs the clean-up task file taskFile without windows on run and returns its result.
-TBuResult StartCleanupJob(TCleanupRun& run, const QString& taskFile, int wait, int selAction, TInteraction mode);
+TBuResult StartCleanupJob(TCleanupRun& run, const QString& taskFile, int wait, int selAction,
+                          TInteraction mode);
 
 class TCleanupRun final : public IRunControl {
  public:
@@ -60,8 +61,8 @@ class TCleanupRun final : public IRunControl {
   void CancelProgram() override {}
 
  private:
-  void ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit, const TCleanupSource& source,
-               bool& targets);
+  void ScanAll(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
+               const TCleanupSource& source, bool& targets);
   // ScanAll with the status window shown while it runs, unless the run is quiet.
   void ScanShown(const QString& folder, const TAgeSelection& age, const QDate& secLimit,
                  const TCleanupSource& source, bool quiet, bool& targets);

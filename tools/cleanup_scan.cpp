@@ -31,7 +31,9 @@ constexpr qsizetype kListAheadFrom = 4;
 // How many subfolder listings may wait ahead of the scan.
 constexpr int kListAheadWindow = 8;
 
-QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
+QString JoinRel(const QString& rel, const QString& name) {
+  return rel.isEmpty() ? name : rel + u'/' + name;
+}
 
 QString WithoutDelimiter(const QString& folder) {
   return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
@@ -39,7 +41,11 @@ QString WithoutDelimiter(const QString& folder) {
 
 }  // namespace
 
-TCleanupSource LocalCleanupSource() { return {[](const QString& folder, QList<TFolderItem>& items) { return ListFolder(folder, items); }, false}; }
+TCleanupSource LocalCleanupSource() {
+  return {
+      [](const QString& folder, QList<TFolderItem>& items) { return ListFolder(folder, items); },
+      false};
+}
 
 TCleanupScan::TCleanupScan(IFileSystem& disk, const TCleanupTask& task, const TAgeSelection& age,
                            const QDate& secLimit, TFileTransferList& list,
@@ -64,12 +70,15 @@ TCleanupScan::TCleanupScan(IFileSystem& disk, const TCleanupTask& task, const TA
     m_bakDirMask = SecDirMask(task.BakSec);
     m_syncDirMask = SecDirMask(task.SyncSec);
   }
-  for (const QString& type : task.TypeList.split(u',', Qt::SkipEmptyParts)) m_types << type.trimmed();
+  for (const QString& type : task.TypeList.split(u',', Qt::SkipEmptyParts))
+    m_types << type.trimmed();
 }
 
 void TCleanupScan::ScanFolder(const QString& folder, const QString& counterpart) {
-  if (m_task.Subject == kCleanRootDirs) ScanRootDirs(folder);
-  else Scan(folder, counterpart, QString(), kOrdinary);
+  if (m_task.Subject == kCleanRootDirs)
+    ScanRootDirs(folder);
+  else
+    Scan(folder, counterpart, QString(), kOrdinary);
 }
 
 void TCleanupScan::ScanRootDirs(const QString& folder) {
@@ -78,7 +87,8 @@ void TCleanupScan::ScanRootDirs(const QString& folder) {
   for (const TFolderItem& item : items) {
     if (Stopped()) return;
     // A linked folder is no backup of this folder: it and its target stay.
-    if (!item.IsDir() || item.IsLink() || !MatchesAgeFilter(m_age, item.Time) || !m_nameFilter.MatchesFilter(RemoveExt(item.Name)))
+    if (!item.IsDir() || item.IsLink() || !MatchesAgeFilter(m_age, item.Time) ||
+        !m_nameFilter.MatchesFilter(RemoveExt(item.Name)))
       continue;
     ++Found;
     m_list.AddAndSelectItem(item.Name, TFileType::ftDir, folder + item.Name, QString(), item.Time,
@@ -96,7 +106,8 @@ QString TCleanupScan::DisplayName(const QString& path, const QString& name) cons
     const TStoredForm form = ReadStoredForm(m_disk, path, name, 0, 0, kUnpackGzip | kUnpackZip);
     if (form.Compressed) return secCopies ? RemoveExt(name) : form.Name;
   }
-  if (m_task.IgnoreEnc && GetExtNoDot(name).compare(QStringLiteral("enc"), Qt::CaseInsensitive) == 0)
+  if (m_task.IgnoreEnc &&
+      GetExtNoDot(name).compare(QStringLiteral("enc"), Qt::CaseInsensitive) == 0)
     return RemoveExt(name);
   return name;
 }
@@ -111,11 +122,11 @@ bool TCleanupScan::IsSecurityCopy(const QString& name, int kind) const {
   return sec;
 }
 
-bool TCleanupScan::Selects(const QString& name, const QString& display, qint64 time, const QString& counterpart,
-                           const QString& rel, int kind) const {
+bool TCleanupScan::Selects(const QString& name, const QString& display, qint64 time,
+                           const QString& counterpart, const QString& rel, int kind) const {
   if (kind == kOldFolder) return true;
-  if (!IsSecurityCopy(name, kind) || !m_nameFilter.MatchesFilter(display) || !MatchesAgeFilter(m_age, time) ||
-      !TypeMatches(m_task.TypesMode, m_types, display))
+  if (!IsSecurityCopy(name, kind) || !m_nameFilter.MatchesFilter(display) ||
+      !MatchesAgeFilter(m_age, time) || !TypeMatches(m_task.TypesMode, m_types, display))
     return false;
   if (m_secAgeOn) return DatedFileIsOld(display, m_task.BakSec, m_task.SyncSec, m_secLimit);
   if (counterpart.isEmpty()) return true;
@@ -125,15 +136,18 @@ bool TCleanupScan::Selects(const QString& name, const QString& display, qint64 t
 int TCleanupScan::SubKind(const QString& name, int kind) const {
   if (kind == kOldFolder) return kOldFolder;
   const bool old = m_secAgeOn && DatedFolderIsOld(name, m_secLimit);
-  if (kind == kSyncFolder || kind == kBakFolder) return old && kind == kSyncFolder ? kOldFolder : kind;
+  if (kind == kSyncFolder || kind == kBakFolder)
+    return old && kind == kSyncFolder ? kOldFolder : kind;
   int sub = kOrdinary;
-  if (!m_bakDirMask.isEmpty() && MatchesFileMask(m_bakDirMask, name)) sub = kBakFolder;
-  else if (!m_syncDirMask.isEmpty() && MatchesFileMask(m_syncDirMask, name)) sub = kSyncFolder;
+  if (!m_bakDirMask.isEmpty() && MatchesFileMask(m_bakDirMask, name))
+    sub = kBakFolder;
+  else if (!m_syncDirMask.isEmpty() && MatchesFileMask(m_syncDirMask, name))
+    sub = kSyncFolder;
   return sub != kOrdinary && old ? kOldFolder : sub;
 }
 
-void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind,
-                        std::optional<QList<TFolderItem>> listed) {
+void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const QString& rel,
+                        int kind, std::optional<QList<TFolderItem>> listed) {
   if (Stopped()) return;
   const QString path = rel.isEmpty() ? folder : AddPathDelimiter(folder + rel);
   if (!rel.isEmpty() && !m_source.Remote && ExtIsReparsePoint(m_disk, path)) return;
@@ -146,8 +160,10 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
   }
   const int folderLine = m_list.Count() - 1;
   QList<TFolderItem> items;
-  if (listed) items = std::move(*listed);
-  else m_source.List(path, items);
+  if (listed)
+    items = std::move(*listed);
+  else
+    m_source.List(path, items);
   QStringList folders;
   for (const TFolderItem& item : items) {
     if (Stopped()) return;
@@ -160,19 +176,23 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
     const QString display = DisplayName(path + item.Name, item.Name);
     if (!Selects(item.Name, display, item.Time, counterpart, rel, kind)) continue;
     ++Found;
-    m_list.AddItem(display, TFileType::ftFile, path + item.Name, QString(), item.Time, static_cast<qint32>(item.Attr),
-                   0, item.Size, item.Size, false, false, false, true);
+    m_list.AddItem(display, TFileType::ftFile, path + item.Name, QString(), item.Time,
+                   static_cast<qint32>(item.Attr), 0, item.Size, item.Size, false, false, false,
+                   true);
     if (m_tick) m_tick();
   }
   if (folderLine == m_list.Count() - 1) {
-    if (m_source.Remote) m_list.SetFileType(folderLine, TFileType::ftEmpty);
-    else m_list.RemoveEntry(folderLine);
+    if (m_source.Remote)
+      m_list.SetFileType(folderLine, TFileType::ftEmpty);
+    else
+      m_list.RemoveEntry(folderLine);
   }
   QList<QPair<QString, int>> subfolders;
   for (const QString& name : folders) {
     const int sub = SubKind(name, kind);
     // Security-copy folders hold nothing a "Files" clean-up may take.
-    if (sub == kOrdinary || m_task.Subject == kCleanSecurityCopies) subfolders.append({JoinRel(rel, name), sub});
+    if (sub == kOrdinary || m_task.Subject == kCleanSecurityCopies)
+      subfolders.append({JoinRel(rel, name), sub});
   }
   ScanSubfolders(folder, counterpart, subfolders);
 }
@@ -184,11 +204,12 @@ void TCleanupScan::ScanSubfolders(const QString& folder, const QString& counterp
   // listing only reads; whether a subfolder has become a link is asked again here.)
   std::optional<TWorkAhead<QList<TFolderItem>>> ahead;
   if (!m_source.Remote && subfolders.size() >= kListAheadFrom) {
-    ahead.emplace(static_cast<int>(subfolders.size()), kListAheadWindow, [this, &folder, &subfolders](int k) {
-      QList<TFolderItem> items;
-      m_source.List(AddPathDelimiter(folder + subfolders[k].first), items);
-      return items;
-    });
+    ahead.emplace(static_cast<int>(subfolders.size()), kListAheadWindow,
+                  [this, &folder, &subfolders](int k) {
+                    QList<TFolderItem> items;
+                    m_source.List(AddPathDelimiter(folder + subfolders[k].first), items);
+                    return items;
+                  });
   }
   for (int k = 0; k < subfolders.size() && !Stopped(); ++k) {
     const auto& [rel, kind] = subfolders[k];

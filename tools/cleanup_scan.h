@@ -13,9 +13,9 @@
 // scan stops between entries once stopped answers true. UI thread (tick lets the event
 // loop run); on a disk, a helper thread lists subfolders ahead of it.
 #include <QDate>
+#include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QPair>
 #include <functional>
 #include <optional>
 
@@ -63,7 +63,8 @@ class TCleanupScan final {
   void Scan(const QString& folder, const QString& counterpart, const QString& rel, int kind,
             std::optional<QList<TFolderItem>> listed = std::nullopt);
   // Scans each subfolder (relative path and kind) in order.
-  void ScanSubfolders(const QString& folder, const QString& counterpart, const QList<QPair<QString, int>>& subfolders);
+  void ScanSubfolders(const QString& folder, const QString& counterpart,
+                      const QList<QPair<QString, int>>& subfolders);
   QString DisplayName(const QString& path, const QString& name) const;
   bool IsSecurityCopy(const QString& name, int kind) const;
   bool Selects(const QString& name, const QString& display, qint64 time, const QString& counterpart,

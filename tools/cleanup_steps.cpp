@@ -44,7 +44,8 @@ void TCleanupSteps::ForEachFile(const TFileTransferList& list,
   }
 }
 
-void TCleanupSteps::ForEachRootDir(const TFileTransferList& list, const std::function<QString(const QString&)>& rel,
+void TCleanupSteps::ForEachRootDir(const TFileTransferList& list,
+                                   const std::function<QString(const QString&)>& rel,
                                    const std::function<TTreeDeletion(const QString&)>& deleteTree) {
   const TLogBatch batch(m_log);
   for (int i = 0; i < list.Count() && !m_ui.Stopped(); ++i) {
@@ -52,21 +53,24 @@ void TCleanupSteps::ForEachRootDir(const TFileTransferList& list, const std::fun
     if (e.FType != TFileType::ftDir || !e.IsSelected) continue;
     const QString shown = rel(e.FSource);
     m_ui.UpdatePrompt(TSourceSelection::ssDir, QString(), shown + u' ' + Tr("is being deleted"), 0);
-    m_log.WriteToLog(3, QStringLiteral("   => ") + Tr("Subdirectory") + QStringLiteral(": ") + shown);
+    m_log.WriteToLog(3,
+                     QStringLiteral("   => ") + Tr("Subdirectory") + QStringLiteral(": ") + shown);
     ++m_counters.Dirs;
     const TTreeDeletion done = deleteTree(e.FSource);
     m_counters.Files += done.Files;
     if (!done.Ok) {
       ++m_counters.Errors;
-      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), shown), done.ErrorDetail);
+      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting directory: \"%s\""), shown),
+                            done.ErrorDetail);
     } else {
-      m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(done.DoneText, shown) + QStringLiteral(" (") +
-                              FormatCount(Tr("No files deleted"), Tr("1 file deleted"), Tr("%u files deleted"), true,
-                                          done.Files) +
+      m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(done.DoneText, shown) +
+                              QStringLiteral(" (") +
+                              FormatCount(Tr("No files deleted"), Tr("1 file deleted"),
+                                          Tr("%u files deleted"), true, done.Files) +
                               u')');
     }
     Progress(i + 1, list.Count(),
-             FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"), Tr("%u directories deleted"), true,
-                         m_counters.Dirs));
+             FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"),
+                         Tr("%u directories deleted"), true, m_counters.Dirs));
   }
 }

@@ -21,9 +21,9 @@ struct TCleanupCounters {
 // What the deletion of one root folder came to.
 struct TTreeDeletion {
   bool Ok = true;
-  int Files = 0;             // files deleted
-  QString DoneText;          // the log line's pattern when it went ("%s": the folder)
-  QString ErrorDetail;       // the detail of the error line when it did not
+  int Files = 0;        // files deleted
+  QString DoneText;     // the log line's pattern when it went ("%s": the folder)
+  QString ErrorDetail;  // the detail of the error line when it did not
 };
 
 class TCleanupSteps final {
@@ -41,7 +41,8 @@ class TCleanupSteps final {
   // deleted by deleteTree, logged (the folder and its files deleted, or an error line
   // of group "C" that counts one error), with the count of folders after each; stops
   // once the run is stopped.
-  void ForEachRootDir(const TFileTransferList& list, const std::function<QString(const QString&)>& rel,
+  void ForEachRootDir(const TFileTransferList& list,
+                      const std::function<QString(const QString&)>& rel,
                       const std::function<TTreeDeletion(const QString&)>& deleteTree);
 
  private:

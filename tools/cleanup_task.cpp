@@ -34,8 +34,10 @@ TIniRow<T> SelectionRow(const char* key, TSecSettings T::*sec, TSecSelection kin
   return IniAccessorRow<T, bool>(
       "", key, [sec, kind](const T& t) { return (t.*sec).Selection.contains(kind); },
       [sec, kind](T& t, bool on) {
-        if (on) (t.*sec).Selection.insert(kind);
-        else (t.*sec).Selection.remove(kind);
+        if (on)
+          (t.*sec).Selection.insert(kind);
+        else
+          (t.*sec).Selection.remove(kind);
       },
       false);
 }
@@ -50,8 +52,10 @@ void ReadSpaceSize(const TMemIniFile& ini, T& t) {
     return;
   }
   std::int64_t size = 0;
-  if (const auto number = ParseIniInt64(text)) size = *number;
-  else if (!StrToSize(text, size, u'.')) size = -1;
+  if (const auto number = ParseIniInt64(text))
+    size = *number;
+  else if (!StrToSize(text, size, u'.'))
+    size = -1;
   t.SpaceSizeValid = size >= 0;
   t.SpaceSize = t.SpaceSizeValid ? size : kDefaultSpaceSize;
 }
@@ -79,19 +83,23 @@ TIniTable<T> CleanupRows(const TKvSettings& program, const QDate& today) {
       IniRow<T>("", "EmptyRoot", &T::EmptyRoot, true),
       SelectionRow("BakDirs", &T::BakSec, TSecSelection::ssDirs),
       SelectionRow("BakFiles", &T::BakSec, TSecSelection::ssFiles),
-      IniRow<T>("", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; }, sec.BakPrefix),
-      IniRow<T>("", "BakSuffix", [](auto& t) -> auto& { return t.BakSec.FileSuffix; }, sec.BakSuffix),
+      IniRow<T>(
+          "", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; }, sec.BakPrefix),
+      IniRow<T>(
+          "", "BakSuffix", [](auto& t) -> auto& { return t.BakSec.FileSuffix; }, sec.BakSuffix),
       SelectionRow("SyncDirs", &T::SyncSec, TSecSelection::ssDirs),
       SelectionRow("SyncFiles", &T::SyncSec, TSecSelection::ssFiles),
-      IniRow<T>("", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; }, sec.SyncPrefix),
-      IniRow<T>("", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
+      IniRow<T>(
+          "", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; }, sec.SyncPrefix),
+      IniRow<T>(
+          "", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
       IniRow<T>("", "SecOptions", &T::SecOptions, kDefaultSecOptions),
       IniRow<T>("", "Regular", &T::Regular, false),
       IniRow<T>("", "FilterMode", &T::FilterMode, TFilterMode::fmOff),
       TaskFilterRow<T>(&T::Filter, &T::Regular),
       IniAccessorRow<T, qint32>(
-          "", "LogFile", [](const T& t) { return t.LogMode; }, [](T& t, qint32 v) { t.LogMode = v; },
-          [](const T& t) { return t.LogMode & 0x07; }),
+          "", "LogFile", [](const T& t) { return t.LogMode; },
+          [](T& t, qint32 v) { t.LogMode = v; }, [](const T& t) { return t.LogMode & 0x07; }),
       IniRow<T>("", "LogName", &T::LogName, QString()),
       IniRow<T>("", "FtpBackup", &T::FtpBackup, false),
   };
@@ -101,10 +109,19 @@ TIniTable<T> CleanupRows(const TKvSettings& program, const QDate& today) {
 void ConvertLegacyAge(T& t) {
   if (t.TimeCount != 0) return;
   switch (t.AgeMode) {
-    case 1: t.AgeMode = 2; t.TimeCount = 1; break;
-    case 2: t.TimeCount = 4; break;
-    case 3: t.TimeCount = 6; break;
-    default: t.TimeCount = 1; break;
+    case 1:
+      t.AgeMode = 2;
+      t.TimeCount = 1;
+      break;
+    case 2:
+      t.TimeCount = 4;
+      break;
+    case 3:
+      t.TimeCount = 6;
+      break;
+    default:
+      t.TimeCount = 1;
+      break;
   }
 }
 
@@ -143,8 +160,12 @@ void LoadCleanupTask(const QString& fileName, TCleanupTask& task, const TKvSetti
 
 bool SaveCleanupTask(const QString& fileName, TCleanupTask& task, QString& error) {
   return WriteToolTaskFile(
-      fileName, kCleanup, [&](TUnicodeIniFile& ini) { WriteIniRows(ini, kCleanup, CleanupRows(TKvSettings(), task.Date), task); },
-      {task.FtpPar, task.MailMode, task.MailData, task.UserAccount, task.UserPwd}, task.EditStatus, error);
+      fileName, kCleanup,
+      [&](TUnicodeIniFile& ini) {
+        WriteIniRows(ini, kCleanup, CleanupRows(TKvSettings(), task.Date), task);
+      },
+      {task.FtpPar, task.MailMode, task.MailData, task.UserAccount, task.UserPwd}, task.EditStatus,
+      error);
 }
 
 TDOptions KeepOptions(const TCleanupTask& t) {

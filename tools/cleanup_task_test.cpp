@@ -63,12 +63,18 @@ TEST_F(CleanupTaskFile, SpaceSizeInDecimalHexOrUnits) {
     qint64 size;
     bool valid;
   } cases[] = {
-      {"1000", 1000, true},          {"0x100000", 1048576, true}, {"0X10", 16, true},
-      {"2 MiB", 2097152, true},      {"0", 0, true},              {"-5", kDefaultSpaceSize, false},
-      {"lots", kDefaultSpaceSize, false}, {"0xZZ", kDefaultSpaceSize, false},
+      {"1000", 1000, true},
+      {"0x100000", 1048576, true},
+      {"0X10", 16, true},
+      {"2 MiB", 2097152, true},
+      {"0", 0, true},
+      {"-5", kDefaultSpaceSize, false},
+      {"lots", kDefaultSpaceSize, false},
+      {"0xZZ", kDefaultSpaceSize, false},
   };
   for (const TCase& c : cases) {
-    const TCleanupTask t = Load(QStringLiteral("TimeCount=1\nSpaceSize=%1").arg(QString::fromLatin1(c.text)));
+    const TCleanupTask t =
+        Load(QStringLiteral("TimeCount=1\nSpaceSize=%1").arg(QString::fromLatin1(c.text)));
     EXPECT_EQ(t.SpaceSize, c.size) << c.text;
     EXPECT_EQ(t.SpaceSizeValid, c.valid) << c.text;
   }
@@ -89,7 +95,8 @@ TEST_F(CleanupTaskFile, SecOptionsBits) {
 
 TEST_F(CleanupTaskFile, ReadingRules) {
   EXPECT_EQ(Load("TimeCount=1\nSendMail=1").MailMode, TMailMode::mmNone);
-  EXPECT_EQ(Load("TimeCount=1\nSendMail=2", "[Mail]\nSMTP=mx\nRecipients=a@b\n").MailMode, TMailMode::mmError);
+  EXPECT_EQ(Load("TimeCount=1\nSendMail=2", "[Mail]\nSMTP=mx\nRecipients=a@b\n").MailMode,
+            TMailMode::mmError);
   EXPECT_EQ(Load("TimeCount=1\nDriveId=Disk").DriveIdent, "Disk?");
   EXPECT_EQ(Load("TimeCount=1\nDate=garbage").Date, kToday);
   const TCleanupTask sec = Load("TimeCount=1\nBakFiles=1\nBakSuffix=%bdate%_x\nSyncDirs=1");
@@ -136,13 +143,16 @@ TEST_F(CleanupTaskFile, RoundTripReadableByOtherReaders) {
 
   const TToolResult text = RunTool("iconv", {"-f", "UTF-16LE", "-t", "UTF-8", path});
   ASSERT_TRUE(text.ok()) << text.err.toStdString();
-  EXPECT_TRUE(text.out.contains("Directory=/b/\xc3\x9c" "bung"));
+  EXPECT_TRUE(
+      text.out.contains("Directory=/b/\xc3\x9c"
+                        "bung"));
   EXPECT_FALSE(text.out.contains("[Global]"));
   const TToolResult py = RunPython(
       "import configparser,sys\n"
       "c=configparser.ConfigParser(interpolation=None)\nc.optionxform=str\n"
       "c.read(sys.argv[1],encoding='utf-16')\n"
-      "s=c['Cleanup']\nprint(c['Unicode']['Program'],s['Mode'],s['TimeCount'],s['Subject'],s['SpaceSize'],"
+      "s=c['Cleanup']\nprint(c['Unicode']['Program'],s['Mode'],s['TimeCount'],s['Subject'],s['"
+      "SpaceSize'],"
       "s['SecOptions'],s['BakDirs'],s['BakFiles'],s['EmptyRoot'],s['UseRecycler'])\n",
       {path});
   ASSERT_TRUE(py.ok()) << py.err.toStdString();
@@ -154,8 +164,9 @@ TEST_F(CleanupTaskFile, RoundTripReadableByOtherReaders) {
 }
 
 TEST_F(CleanupTaskFile, DerivedFromABackupTask) {
-  const QString buj = Write("b.buj", "[Global]\nDestination=/bk/%date%/x\nDriveId=Disk\n"
-                                     "[User]\nUsername=me\n");
+  const QString buj = Write("b.buj",
+                            "[Global]\nDestination=/bk/%date%/x\nDriveId=Disk\n"
+                            "[User]\nUsername=me\n");
   const TCleanupTask t = CleanUpNew(RealFileSystem(), buj, m_program, kToday);
   EXPECT_EQ(t.Directory, "/bk/");
   EXPECT_EQ(t.DriveIdent, "Disk?");

@@ -34,9 +34,7 @@ TFileTransferInfo::TFileTransferInfo(TFileType type, const QString& source, cons
       USize(uSize),
       FSize(fSize) {}
 
-TFileTransferList::TFileTransferList() {
-  m_noItem.FTimeStamp = QDateTime::currentSecsSinceEpoch();
-}
+TFileTransferList::TFileTransferList() { m_noItem.FTimeStamp = QDateTime::currentSecsSinceEpoch(); }
 
 QString TFileTransferList::Text(int index) const {
   return Valid(index) ? m_lines[size_t(index)].text : QString();

@@ -52,7 +52,7 @@ struct TFileTransferInfo {
   bool Compressed = false;     // gzip, single-file zip, or a deflated zip member
   bool ZipCompressed = false;  // with Compressed: a single-file zip, not gzip
   bool Encrypted = false;
-  bool FromZip = false;        // a zip member; DirIndex is its index in the directory
+  bool FromZip = false;  // a zip member; DirIndex is its index in the directory
   QString FName;
   QString FSource;
   QString FDest;

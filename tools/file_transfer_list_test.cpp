@@ -62,8 +62,8 @@ TEST(FileTransferList, UpdateItemOnlyForALaterTime) {
   } cases[] = {{9, false}, {10, false}, {11, true}};
   for (const TCase& c : cases) {
     TFileTransferList list;
-    const int i = list.AddItem("a", TFileType::ftFile, "/old/a", "/d/a", 10, 1, 0, 5, 5, false, false,
-                               false, true);
+    const int i = list.AddItem("a", TFileType::ftFile, "/old/a", "/d/a", 10, 1, 0, 5, 5, false,
+                               false, false, true);
     list.UpdateItem(i, "/new/a", c.time, 2, 3, 8, 4, true, true, true);
     const TFileTransferInfo& e = list.GetFileTransferInfo(i);
     EXPECT_EQ(e.FSource, c.replaced ? "/new/a" : "/old/a") << c.time;
@@ -89,7 +89,8 @@ TEST(FileTransferList, SearchesFindTheLowestExactMatch) {
     int maxCount;
     int found;
   } cases[] = {{-1, 2}, {0, -1}, {2, -1}, {3, 2}};
-  for (const TCase& c : cases) EXPECT_EQ(list.IndexOfSourceFile("/s/A", c.maxCount), c.found) << c.maxCount;
+  for (const TCase& c : cases)
+    EXPECT_EQ(list.IndexOfSourceFile("/s/A", c.maxCount), c.found) << c.maxCount;
   // Appends after a search, removal and destination changes keep the answers right.
   list.AddItem("a3", TFileType::ftFile, "/s3/a", "/d/a", 0, 0);
   EXPECT_EQ(list.IndexOfDestFile("/d/a"), 1);

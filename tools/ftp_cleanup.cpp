@@ -17,8 +17,14 @@ QString WithoutDelimiter(const QString& folder) {
 
 }  // namespace
 
-TFtpCleanup::TFtpCleanup(const TCleanupTask& task, IRunUi& ui, TTaskLog& log, TCleanupCounters& counters)
-    : m_task(task), m_ui(ui), m_log(log), m_counters(counters), m_session(task.FtpPar), m_steps(ui, log, counters) {}
+TFtpCleanup::TFtpCleanup(const TCleanupTask& task, IRunUi& ui, TTaskLog& log,
+                         TCleanupCounters& counters)
+    : m_task(task),
+      m_ui(ui),
+      m_log(log),
+      m_counters(counters),
+      m_session(task.FtpPar),
+      m_steps(ui, log, counters) {}
 
 bool TFtpCleanup::Open() {
   if (!m_session.Open()) return false;
@@ -27,7 +33,8 @@ bool TFtpCleanup::Open() {
 }
 
 TCleanupSource TFtpCleanup::Source() {
-  return {[this](const QString& folder, QList<TFolderItem>& items) { return List(folder, items); }, true};
+  return {[this](const QString& folder, QList<TFolderItem>& items) { return List(folder, items); },
+          true};
 }
 
 bool TFtpCleanup::List(const QString& folder, QList<TFolderItem>& items) {
@@ -41,7 +48,8 @@ bool TFtpCleanup::List(const QString& folder, QList<TFolderItem>& items) {
     for (qsizetype i = 0; i < list.Count(); ++i) {
       const QString& name = list.Name(i);
       if (!IsPlainListedName(name)) {
-        m_refused << SafeFormat(Tr("Name leaves the destination folder: \"%s\""), Rel(folder) + name);
+        m_refused << SafeFormat(Tr("Name leaves the destination folder: \"%s\""),
+                                Rel(folder) + name);
         continue;
       }
       items.append({name, attr, ListedUnixTime(*list.Info(i)), list.Info(i)->FSize});
@@ -66,7 +74,8 @@ QString TFtpCleanup::Rel(const QString& path) const {
 
 void TFtpCleanup::DeleteFiles(const TFileTransferList& list) {
   TExtFtp& ftp = m_session.Client();
-  m_log.WriteToLog(3, QStringLiteral("   => ") + SafeFormat(Tr("FTP root directory: \"%s\""), m_root));
+  m_log.WriteToLog(3,
+                   QStringLiteral("   => ") + SafeFormat(Tr("FTP root directory: \"%s\""), m_root));
   m_steps.ForEachFile(list, [&](const TFileTransferInfo& e) {
     const QString rel = Rel(e.FSource);
     // The verbose mode without further bits names the file alone.
@@ -74,18 +83,22 @@ void TFtpCleanup::DeleteFiles(const TFileTransferList& list) {
     m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel + u' ' + Tr("is being deleted"), 0);
     if (!ftp.DeleteFile(e.FSource, true)) {
       ++m_counters.Errors;
-      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), shown), ftp.IndyError());
+      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), shown),
+                            ftp.IndyError());
     } else {
       ++m_counters.Files;
-      m_log.WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), shown));
+      m_log.WriteToLog(
+          2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), shown));
     }
   });
   if (m_ui.Stopped() || !m_task.EmptyDirs) return;
   m_log.WriteToLog(2, QStringLiteral("   => ") + Tr("Delete empty directories"));
   int dirs = 0;
-  ftp.DeleteEmptyDirs(WithoutDelimiter(m_root), m_task.EmptyRoot, dirs, [this] { return m_ui.Stopped(); });
-  m_log.WriteToLog(3, QStringLiteral("      ") + FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"),
-                                                             Tr("%u directories deleted"), true, dirs));
+  ftp.DeleteEmptyDirs(WithoutDelimiter(m_root), m_task.EmptyRoot, dirs,
+                      [this] { return m_ui.Stopped(); });
+  m_log.WriteToLog(3, QStringLiteral("      ") +
+                          FormatCount(Tr("No directory deleted"), Tr("1 directory deleted"),
+                                      Tr("%u directories deleted"), true, dirs));
 }
 
 void TFtpCleanup::DeleteRootDirs(const TFileTransferList& list) {

@@ -36,7 +36,9 @@ class TFtpCleanup final {
   // The connection for the deletions: the scan's where it still stands, else a new
   // one; false when that fails.
   bool Resume() { return m_session.Resume(); }
-  void LogSecureMode(TReportMail& mail, TMailMode mailMode) { m_session.LogSecureMode(m_log, mail, mailMode); }
+  void LogSecureMode(TReportMail& mail, TMailMode mailMode) {
+    m_session.LogSecureMode(m_log, mail, mailMode);
+  }
   // The error lines of the names the listings refused; each counts one error.
   void WriteRefused();
 

@@ -21,13 +21,19 @@ namespace {
 
 const QString kGroup = QStringLiteral("R");
 
-QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
+QString JoinRel(const QString& rel, const QString& name) {
+  return rel.isEmpty() ? name : rel + u'/' + name;
+}
 
 }  // namespace
 
-TFtpRestoreRun::TFtpRestoreRun(const TRestoreTask& task, const QString& jobName, TToolRunFrame& frame,
-                               int selAction, bool quiet)
-    : TFtpToolRun(frame, task.FtpPar), m_task(task), m_job(jobName), m_selAction(selAction), m_quiet(quiet) {
+TFtpRestoreRun::TFtpRestoreRun(const TRestoreTask& task, const QString& jobName,
+                               TToolRunFrame& frame, int selAction, bool quiet)
+    : TFtpToolRun(frame, task.FtpPar),
+      m_task(task),
+      m_job(jobName),
+      m_selAction(selAction),
+      m_quiet(quiet) {
   m_prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
 }
 
@@ -37,7 +43,8 @@ TBuResult TFtpRestoreRun::DoFtpRestore(bool prompt, int wait, QString& message) 
   IRunUi& ui = m_frame.Ui();
   if (!m_task.Origin && m_task.DestDir.isEmpty()) {
     ui.SetStopped(false);
-    message = SafeFormat(Tr("Could not find directory: \"%s\""), m_task.DestDir) + QStringLiteral(" (D)");
+    message =
+        SafeFormat(Tr("Could not find directory: \"%s\""), m_task.DestDir) + QStringLiteral(" (D)");
     m_frame.SetExitCode(3);
     return TBuResult::brError;
   }
@@ -90,8 +97,8 @@ TBuResult TFtpRestoreRun::DoFtpRestore(bool prompt, int wait, QString& message) 
     code = ShowRestoreEnd(m_frame, Counters, end, StatusText);
   }
   const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText;
-  m_frame.Mail().SendMail(m_task.MailMode, m_task.MailData, m_startTime, m_frame.Now(), m_job, Tr("Restore on "),
-                          status, status, m_frame.ExitCode() != 0, prompt);
+  m_frame.Mail().SendMail(m_task.MailMode, m_task.MailData, m_startTime, m_frame.Now(), m_job,
+                          Tr("Restore on "), status, status, m_frame.ExitCode() != 0, prompt);
   return goOn ? ModalResultToActionIndex(code) : TBuResult::brOK;
 }
 
@@ -139,21 +146,24 @@ void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, con
   } else if (!ftp.ChangeToDir(rel.section(u'/', -1))) {
     return;
   }
-  const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + rel, TFileType::ftDir, JoinRel(base, rel),
-                                                 destFolder, 0, 0);
+  const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + rel, TFileType::ftDir,
+                                                 JoinRel(base, rel), destFolder, 0, 0);
   IToolRunUi& status = m_frame.ToolUi();
   if (!rel.isEmpty()) status.SetScanStatus(rel);
   TFileList files;
   ftp.GetFileList(&files);
   for (qsizetype i = 0; i < files.Count() && !ui.Stopped(); ++i) {
-    if (!IsPlainListedName(files.Name(i))) Refuse(files.Name(i), JoinRel(base, rel));
-    else AddListedFile(files.Name(i), *files.Info(i), destFolder);
+    if (!IsPlainListedName(files.Name(i)))
+      Refuse(files.Name(i), JoinRel(base, rel));
+    else
+      AddListedFile(files.Name(i), *files.Info(i), destFolder);
   }
   if (folderLine == m_list.Count() - 1) m_list.SetFileType(folderLine, TFileType::ftEmpty);
   status.SetScanInfo(FoundText(m_scan.Selected));
   ui.ProcessMessages();
   if (status.ScanStopped()) ui.SetStopped(true);
-  const QStringList names = ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, JoinRel(base, rel)); });
+  const QStringList names =
+      ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, JoinRel(base, rel)); });
   for (const QString& name : names) ScanFtpDir(destBase, JoinRel(rel, name), base);
   if (!rel.isEmpty()) {
     ftp.ChangeOneDirUp();
@@ -166,7 +176,8 @@ void TFtpRestoreRun::Refuse(const QString& name, const QString& folder) {
   m_refused << SafeFormat(Tr("Name leaves the destination folder: \"%s\""), JoinRel(folder, name));
 }
 
-void TFtpRestoreRun::AddListedFile(const QString& name, const TFtpFileInfo& info, const QString& destFolder) {
+void TFtpRestoreRun::AddListedFile(const QString& name, const TFtpFileInfo& info,
+                                   const QString& destFolder) {
   const bool link = IsLinkMarker(name);
   if ((link && !m_task.AllowJunctions) || IsSkippedFile(true, name)) return;
   const bool gzip = (m_task.UnCompress & kUnpackGzip) != 0;
@@ -182,8 +193,8 @@ void TFtpRestoreRun::AddListedFile(const QString& name, const TFtpFileInfo& info
     ++m_scan.Skipped;
     return;
   }
-  m_list.AddItem(form.Name, link ? TFileType::ftLink : TFileType::ftFile, name, dest, t, 0, 0, info.FSize,
-                 info.FSize, form.Compressed, form.ZipCompressed, form.Encrypted, true);
+  m_list.AddItem(form.Name, link ? TFileType::ftLink : TFileType::ftFile, name, dest, t, 0, 0,
+                 info.FSize, info.FSize, form.Compressed, form.ZipCompressed, form.Encrypted, true);
   ++m_scan.Selected;
 }
 
@@ -224,14 +235,17 @@ bool TFtpRestoreRun::Decide(bool prompt, QString& message) {
 
 void TFtpRestoreRun::WriteHeader(const QString& root) {
   m_startTime = m_frame.Now();
-  m_description = m_job.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + m_job;
+  m_description =
+      m_job.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + m_job;
   const QString target = m_task.Origin ? Tr("to source directory") + QStringLiteral(" (") +
                                              m_targets.join(QStringLiteral(", ")) + u')'
                                        : Tr("to: ") + m_task.DestDir;
-  const QString from = QStringLiteral("  ") + Tr("From: ") + FtpParamsToUrl(m_task.FtpPar, root) + u' ' + target;
-  m_session.WriteRunHeader(m_frame, m_task.MailMode, m_startTime, m_description, Tr("Restore files from backup"),
-                           from, SelectionLine(m_age, m_filter));
-  for (const QString& line : m_refused) m_frame.Log().WriteErrorToLog(1, kGroup, line, FtpUrl(m_task.FtpPar));
+  const QString from =
+      QStringLiteral("  ") + Tr("From: ") + FtpParamsToUrl(m_task.FtpPar, root) + u' ' + target;
+  m_session.WriteRunHeader(m_frame, m_task.MailMode, m_startTime, m_description,
+                           Tr("Restore files from backup"), from, SelectionLine(m_age, m_filter));
+  for (const QString& line : m_refused)
+    m_frame.Log().WriteErrorToLog(1, kGroup, line, FtpUrl(m_task.FtpPar));
 }
 
 bool TFtpRestoreRun::Execute(bool prompt) {
@@ -245,7 +259,8 @@ bool TFtpRestoreRun::Execute(bool prompt) {
     return false;
   }
   ui.ShowProgress(this, m_description, m_task.Origin ? Tr("to source directory") : m_task.DestDir,
-                  Tr("Destination"), TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
+                  Tr("Destination"),
+                  TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
                   m_selAction, 0, false);
   if (!m_session.Resume()) {
     StatusText = TFtpToolSession::ConnectionFailedText();
@@ -275,10 +290,12 @@ void TFtpRestoreRun::RestoreFtpFiles() {
   for (int i = 0; i < m_list.Count(); ++i)
     if (m_list.GetFileType(i) == TFileType::ftFile && m_list.GetSelected(i)) ++total;
   const QString root = AddFtpPathDelimiter(m_session.Client().CurrentDir());
-  m_frame.Log().WriteToLog(3, QStringLiteral("   => ") + SafeFormat(Tr("FTP root directory: \"%s\""), root));
+  m_frame.Log().WriteToLog(
+      3, QStringLiteral("   => ") + SafeFormat(Tr("FTP root directory: \"%s\""), root));
   for (int i = 0; i < m_list.Count() && !ui.Stopped() && !m_lost; ++i) {
     const TFileTransferInfo& e = m_list.GetFileTransferInfo(i);
-    const bool folder = e.FType == TFileType::ftTarget || (e.IsSelected && e.FType == TFileType::ftDir) ||
+    const bool folder = e.FType == TFileType::ftTarget ||
+                        (e.IsSelected && e.FType == TFileType::ftDir) ||
                         (e.IsSelected && e.FType == TFileType::ftEmpty && m_task.EmptyDirs);
     if (folder) {
       if (e.FType != TFileType::ftTarget && !ExtDirectoryExists(m_frame.Disk(), e.FDest, true))
@@ -306,12 +323,14 @@ bool TFtpRestoreRun::EnterFolder(const QString& root, const TFileTransferInfo& e
   QString folder = root + entry.FSource;
   if (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
   if (!m_session.Client().ChangeToDir(folder)) {
-    m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not find directory: \"%s\""), folder),
+    m_frame.Log().WriteErrorToLog(1, kGroup,
+                                  SafeFormat(Tr("Could not find directory: \"%s\""), folder),
                                   m_session.Client().IndyError());
     ++Counters.Errors;
     return false;
   }
-  m_frame.Log().WriteToLog(3, QStringLiteral("   => ") + SafeFormat(Tr("Current FTP directory: \"%s\""), folder));
+  m_frame.Log().WriteToLog(
+      3, QStringLiteral("   => ") + SafeFormat(Tr("Current FTP directory: \"%s\""), folder));
   return true;
 }
 
@@ -391,11 +410,12 @@ void TFtpRestoreRun::RestoreOne(const TFileTransferInfo& entry, int total) {
   if (!m_session.KeepAlive()) ConnectionLost();
 }
 
-std::uint32_t TFtpRestoreRun::RunFtpThread(const TFileTransferInfo& entry, TEncryption* crypt, QString& error,
-                                           std::uint32_t& modTime) {
-  TReadFtpThread worker(&m_session.Client(), entry.FSource, entry.FDest, entry.FSize, crypt, entry.Compressed,
-                        entry.ZipCompressed, static_cast<std::uint32_t>(RestoreBufferSize()),
-                        QThread::NormalPriority, &m_frame.Disk());
+std::uint32_t TFtpRestoreRun::RunFtpThread(const TFileTransferInfo& entry, TEncryption* crypt,
+                                           QString& error, std::uint32_t& modTime) {
+  TReadFtpThread worker(&m_session.Client(), entry.FSource, entry.FDest, entry.FSize, crypt,
+                        entry.Compressed, entry.ZipCompressed,
+                        static_cast<std::uint32_t>(RestoreBufferSize()), QThread::NormalPriority,
+                        &m_frame.Disk());
   const std::uint32_t code = m_session.RunWorker(worker, m_frame.Ui(), error);
   modTime = worker.ModTime();
   return code;
@@ -406,10 +426,12 @@ std::uint32_t TFtpRestoreRun::FinishFile(const QString& dest, qint64 seconds) co
   ts.Valid = true;
   ts.CreationTime = ts.LastAccessTime = ts.LastWriteTime = UnixNanosToFileTime(seconds, 0);
   IFileSystem& disk = m_frame.Disk();
-  if (SetFileTimestamps(disk, dest, ts, false, false, m_task.CreationTime) != 0) return kFeWarning | kFeTimestamp;
+  if (SetFileTimestamps(disk, dest, ts, false, false, m_task.CreationTime) != 0)
+    return kFeWarning | kFeTimestamp;
   if (m_task.ArchBit) {
     const std::uint32_t attr = disk.GetAttributes(dest, false);
-    if (disk.SetAttributes(dest, attr & ~kFileAttributeArchive, false) != 0) return kFeWarning | kFeAttributes;
+    if (disk.SetAttributes(dest, attr & ~kFileAttributeArchive, false) != 0)
+      return kFeWarning | kFeAttributes;
   }
   return 0;
 }
@@ -430,11 +452,14 @@ void TFtpRestoreRun::Report(std::uint32_t code, const QString& source, const QSt
   // A cancelled file leaves the destination as it was; the run ends as cancelled.
   if ((code & 0xFF) == kFeTerminated) return;
   ++Counters.Processed;
-  if ((code & kFeSeverityMask) == kFeWarning) ++Counters.Warnings;
-  else ++Counters.Errors;
+  if ((code & kFeSeverityMask) == kFeWarning)
+    ++Counters.Warnings;
+  else
+    ++Counters.Errors;
   m_frame.Log().WriteErrorToLog(1, kGroup,
-                                FileErrorMessage(code & 0xFFF, QString(), QString()) + QStringLiteral(": ") +
-                                    Tr("Restoring") + u' ' + source + QStringLiteral(" to ") + dest,
+                                FileErrorMessage(code & 0xFFF, QString(), QString()) +
+                                    QStringLiteral(": ") + Tr("Restoring") + u' ' + source +
+                                    QStringLiteral(" to ") + dest,
                                 message);
 }
 

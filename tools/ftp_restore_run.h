@@ -40,8 +40,8 @@
 class TFtpRestoreRun final : public TFtpToolRun {
  public:
   // task, frame: the caller's, outliving the run. jobName: the task file.
-  TFtpRestoreRun(const TRestoreTask& task, const QString& jobName, TToolRunFrame& frame, int selAction,
-                 bool quiet);
+  TFtpRestoreRun(const TRestoreTask& task, const QString& jobName, TToolRunFrame& frame,
+                 int selAction, bool quiet);
   ~TFtpRestoreRun() override;
   TFtpRestoreRun(const TFtpRestoreRun&) = delete;
   TFtpRestoreRun& operator=(const TFtpRestoreRun&) = delete;
@@ -82,7 +82,8 @@ class TFtpRestoreRun final : public TFtpToolRun {
   std::uint32_t RunFtpThread(const TFileTransferInfo& entry, TEncryption* crypt, QString& error,
                              std::uint32_t& modTime);
   std::uint32_t FinishFile(const QString& dest, qint64 seconds) const;
-  void Report(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  void Report(std::uint32_t code, const QString& source, const QString& dest,
+              const QString& message);
   void ReadFtpLink(const TFileTransferInfo& entry);
   void ConnectionLost();
 

@@ -15,12 +15,15 @@ qint64 ListedUnixTime(const TFtpFileInfo& info) {
   // Below a tenth of a day a time counts as not given.
   constexpr double kNoTime = 0.1;
   if (info.FModifiedDateGMT >= kNoTime) return DateTimeToUnixTime(info.FModifiedDateGMT);
-  if (info.FModifiedDate >= kNoTime) return FileTimeToUnixTime(LocalDateTimeToFileTime(info.FModifiedDate));
+  if (info.FModifiedDate >= kNoTime)
+    return FileTimeToUnixTime(LocalDateTimeToFileTime(info.FModifiedDate));
   return 0;
 }
 
 TFtpListedForm FtpListedForm(const QString& name, bool gzip, bool zip, bool enc) {
-  const auto endsWith = [&](const char* ext) { return name.endsWith(QLatin1String(ext), Qt::CaseInsensitive); };
+  const auto endsWith = [&](const char* ext) {
+    return name.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
+  };
   const auto without = [&](qsizetype n) { return name.left(name.size() - n); };
   TFtpListedForm form{name};
   if (gzip && endsWith(".gze")) {
@@ -42,24 +45,32 @@ QStringList ListPlainFolders(TExtFtp& ftp, const std::function<void(const QStrin
   ftp.GetDirList(&folders);
   QStringList names;
   for (qsizetype i = 0; i < folders.Count(); ++i) {
-    if (IsPlainListedName(folders.Name(i))) names << folders.Name(i);
-    else if (refuse) refuse(folders.Name(i));
+    if (IsPlainListedName(folders.Name(i)))
+      names << folders.Name(i);
+    else if (refuse)
+      refuse(folders.Name(i));
   }
   return names;
 }
 
-bool ForEachOriginFolder(TExtFtp& ftp, const TOriginFolders& origins, const std::function<bool()>& stop,
-                         const std::function<void(const QString& name, const QString& origin)>& work,
-                         QStringList& unmounted) {
+bool ForEachOriginFolder(
+    TExtFtp& ftp, const TOriginFolders& origins, const std::function<bool()>& stop,
+    const std::function<void(const QString& name, const QString& origin)>& work,
+    QStringList& unmounted) {
   TDirectoryList folders;
   ftp.GetDirList(&folders);
   QList<TBackupOrigin> found;
   for (qsizetype i = 0; i < folders.Count(); ++i) {
     TBackupOrigin origin;
     switch (origins.OfServerFolder(folders.Name(i), origin)) {
-      case TOriginFolders::TFound::fYes: found << TBackupOrigin{folders.Name(i), origin.Origin}; break;
-      case TOriginFolders::TFound::fUnmounted: unmounted << folders.Name(i); break;
-      case TOriginFolders::TFound::fNo: break;
+      case TOriginFolders::TFound::fYes:
+        found << TBackupOrigin{folders.Name(i), origin.Origin};
+        break;
+      case TOriginFolders::TFound::fUnmounted:
+        unmounted << folders.Name(i);
+        break;
+      case TOriginFolders::TFound::fNo:
+        break;
     }
   }
   bool entered = false;
@@ -74,7 +85,9 @@ bool ForEachOriginFolder(TExtFtp& ftp, const TOriginFolders& origins, const std:
 
 QString SelectionLine(const TAgeSelection& age, const TTextFilter& filter) {
   return QStringLiteral("  ") + Tr("Selection: ") + age.Text +
-         (filter.Mode() != TFilterMode::fmOff ? QStringLiteral(" [") + FilterDescription(filter) + u']' : QString());
+         (filter.Mode() != TFilterMode::fmOff
+              ? QStringLiteral(" [") + FilterDescription(filter) + u']'
+              : QString());
 }
 
 TFtpToolSession::TFtpToolSession(const TFtpParams& params) : m_params(params) {}
@@ -99,14 +112,16 @@ bool TFtpToolSession::Open() {
 bool TFtpToolSession::Reopen() {
   if (!m_client) return Open();
   m_client->Disconnect();
-  if (!m_client->DoConnect(std::max(m_params.ConnAttempts, 1), false) || !m_client->SetRemoteDir(m_params.Directory))
+  if (!m_client->DoConnect(std::max(m_params.ConnAttempts, 1), false) ||
+      !m_client->SetRemoteDir(m_params.Directory))
     return false;
   m_taskDir = m_client->CurrentDir();
   return true;
 }
 
 bool TFtpToolSession::Resume() {
-  if (m_client && m_client->Connected() && !m_taskDir.isEmpty() && m_client->ChangeToDir(m_taskDir)) return true;
+  if (m_client && m_client->Connected() && !m_taskDir.isEmpty() && m_client->ChangeToDir(m_taskDir))
+    return true;
   return Reopen();
 }
 
@@ -130,7 +145,9 @@ std::uint32_t TFtpToolSession::RunWorker(TReadFtpThread& worker, IRunUi& ui, QSt
   while (!worker.WaitFor(kWaitStepMs)) ui.ProcessMessages();
   m_worker = nullptr;
   const std::uint32_t code = worker.ErrorCode();
-  error = code == 0 ? QString() : !worker.SysErrorMsg().isEmpty() ? worker.SysErrorMsg() : m_client->IndyError();
+  error = code == 0                         ? QString()
+          : !worker.SysErrorMsg().isEmpty() ? worker.SysErrorMsg()
+                                            : m_client->IndyError();
   return code;
 }
 
@@ -151,13 +168,17 @@ void TFtpToolSession::LogSecureMode(TTaskLog& log, TReportMail& mail, TMailMode 
     log.WriteToLog(2, QStringLiteral("      => ") + Tr("Using secure connection (TLS)"));
     return;
   }
-  const QString pattern = Tr("Requested secure connection is not available%son connection with \"%s\"!");
-  log.WriteToLog(QStringLiteral("  *** ") + SafeFormat(pattern, QStringLiteral(" "), m_params.Host));
-  mail.AddToMail(mailMode, QStringLiteral("  *** ") + SafeFormat(pattern, QStringLiteral("\r\n"), m_params.Host));
+  const QString pattern =
+      Tr("Requested secure connection is not available%son connection with \"%s\"!");
+  log.WriteToLog(QStringLiteral("  *** ") +
+                 SafeFormat(pattern, QStringLiteral(" "), m_params.Host));
+  mail.AddToMail(mailMode, QStringLiteral("  *** ") +
+                               SafeFormat(pattern, QStringLiteral("\r\n"), m_params.Host));
 }
 
-void TFtpToolSession::WriteRunHeader(TToolRunFrame& frame, TMailMode mailMode, const QDateTime& start,
-                                     const QString& desc, const QString& subject, const QString& place,
+void TFtpToolSession::WriteRunHeader(TToolRunFrame& frame, TMailMode mailMode,
+                                     const QDateTime& start, const QString& desc,
+                                     const QString& subject, const QString& place,
                                      const QString& selection) {
   TTaskLog& log = frame.Log();
   log.BeginLog(start, desc);

@@ -1,9 +1,9 @@
 #pragma once
 // What the restore, verify and clean-up runs on a server share: the connection to the
 // server of the task (opened, closed after the scan when the run asks before the work,
-// then opened again or kept for the work, and repaired between files), the lines that say whether the TLS asked for is in use, and
-// the rules that read a listing: which names may become local paths, the time of an
-// item, and the name a stored file stands for.
+// then opened again or kept for the work, and repaired between files), the lines that say whether
+// the TLS asked for is in use, and the rules that read a listing: which names may become local
+// paths, the time of an item, and the name a stored file stands for.
 //
 // The connection verifies the server before the login (CA store and host name, or the
 // task's pinned fingerprint); a run that nobody can answer is never asked, so an
@@ -52,9 +52,10 @@ QStringList ListPlainFolders(TExtFtp& ftp, const std::function<void(const QStrin
 // work with its name and origin there and comes back; none is entered once stop() is
 // true. The label of a volume that is not mounted now goes to unmounted instead, in
 // listing order. True when one was entered.
-bool ForEachOriginFolder(TExtFtp& ftp, const TOriginFolders& origins, const std::function<bool()>& stop,
-                         const std::function<void(const QString& name, const QString& origin)>& work,
-                         QStringList& unmounted);
+bool ForEachOriginFolder(
+    TExtFtp& ftp, const TOriginFolders& origins, const std::function<bool()>& stop,
+    const std::function<void(const QString& name, const QString& origin)>& work,
+    QStringList& unmounted);
 
 // The head of a restore or verify run's log and mail: what the run takes by age and
 // name, as the "Selection" line says it.
@@ -108,8 +109,9 @@ class TFtpToolSession final {
   void LogSecureMode(TTaskLog& log, TReportMail& mail, TMailMode mailMode);
   // The head of a run's log and mail: the start line desc at start (and the mail's
   // subject), the TLS lines, place in log and mail, and the selection line in the log.
-  void WriteRunHeader(TToolRunFrame& frame, TMailMode mailMode, const QDateTime& start, const QString& desc,
-                      const QString& subject, const QString& place, const QString& selection);
+  void WriteRunHeader(TToolRunFrame& frame, TMailMode mailMode, const QDateTime& start,
+                      const QString& desc, const QString& subject, const QString& place,
+                      const QString& selection);
   // A connection lost for good: the status line and an error line of group in the
   // log; the caller counts the error.
   static void ReportConnectionLost(TToolRunFrame& frame, const QString& group);

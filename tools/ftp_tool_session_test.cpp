@@ -12,8 +12,16 @@ TEST(FtpListing, OnlyPlainComponentsMayBecomeLocalNames) {
     QString name;
     bool plain;
   } cases[] = {
-      {"a.txt", true},     {".hidden", true},  {"...", true},  {"", false},        {".", false},
-      {"..", false},       {"a/b", false},     {"/abs", false}, {"..\\evil", false}, {"a\\b", false},
+      {"a.txt", true},
+      {".hidden", true},
+      {"...", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a/b", false},
+      {"/abs", false},
+      {"..\\evil", false},
+      {"a\\b", false},
       {QString("a") + QChar(0) + "b", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPlainListedName(c.name), c.plain) << c.name.toStdString();

@@ -23,13 +23,19 @@ constexpr int kMissing = -1;
 constexpr int kSkipped = -2;
 constexpr int kNoAnswer = -3;
 
-QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
+QString JoinRel(const QString& rel, const QString& name) {
+  return rel.isEmpty() ? name : rel + u'/' + name;
+}
 
 }  // namespace
 
-TFtpVerifyRun::TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame, int selAction,
-                             bool quiet)
-    : TFtpToolRun(frame, task.FtpPar), m_task(task), m_job(jobName), m_selAction(selAction), m_quiet(quiet) {
+TFtpVerifyRun::TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame,
+                             int selAction, bool quiet)
+    : TFtpToolRun(frame, task.FtpPar),
+      m_task(task),
+      m_job(jobName),
+      m_selAction(selAction),
+      m_quiet(quiet) {
   m_prompt = Tr("To verify encrypted file:\n%s\nrequires a password!");
 }
 
@@ -45,12 +51,15 @@ TBuResult TFtpVerifyRun::RunFtpVerify(bool interactive, int wait, QString& messa
   Counters = {};
   TVerifyEnd end;
   end.StartTime = m_frame.Now();
-  const QString desc = m_job.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + m_job;
-  const QString dirLine = QStringLiteral("  ") + Tr("Directory") + QStringLiteral(": ") + FtpUrl(m_task.FtpPar);
-  m_session.WriteRunHeader(m_frame, m_task.MailMode, end.StartTime, desc, Tr("Verify backed-up files"), dirLine,
-                           SelectionLine(m_age, m_filter));
+  const QString desc =
+      m_job.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + m_job;
+  const QString dirLine =
+      QStringLiteral("  ") + Tr("Directory") + QStringLiteral(": ") + FtpUrl(m_task.FtpPar);
+  m_session.WriteRunHeader(m_frame, m_task.MailMode, end.StartTime, desc,
+                           Tr("Verify backed-up files"), dirLine, SelectionLine(m_age, m_filter));
   ui.ShowProgress(this, desc, Tr("Compare to"), Tr("Destination"),
-                  TProgressOptions{TProgressOption::poAction, TProgressOption::poPause}, m_selAction, shownWait, false);
+                  TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
+                  m_selAction, shownWait, false);
   m_zipEnc = false;
   m_decryption.reset();
   end.Paired = Pair(root);
@@ -97,8 +106,9 @@ bool TFtpVerifyRun::Pair(const QString& root) {
 }
 
 void TFtpVerifyRun::ReferenceMissing(const QString& label) {
-  m_frame.Log().WriteToLog(2, QStringLiteral("      => ") +
-                                  SafeFormat(Tr("Directory \"%s\" not found!"), UnmountedOriginName(label)));
+  m_frame.Log().WriteToLog(
+      2, QStringLiteral("      => ") +
+             SafeFormat(Tr("Directory \"%s\" not found!"), UnmountedOriginName(label)));
   ++Counters.Errors;
 }
 
@@ -137,9 +147,10 @@ int TFtpVerifyRun::CountFtpFiles() {
 
 void TFtpVerifyRun::Refuse(const QString& name, const QString& folder) {
   ++Counters.Errors;
-  m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Name leaves the destination folder: \"%s\""),
-                                                      JoinRel(folder, name)),
-                                FtpUrl(m_task.FtpPar));
+  m_frame.Log().WriteErrorToLog(
+      1, kGroup,
+      SafeFormat(Tr("Name leaves the destination folder: \"%s\""), JoinRel(folder, name)),
+      FtpUrl(m_task.FtpPar));
 }
 
 void TFtpVerifyRun::VerifyFtpFolder(const QString& local, const QString& rel, const QString& q) {
@@ -160,8 +171,8 @@ void TFtpVerifyRun::VerifyFtpFolder(const QString& local, const QString& rel, co
     if (!Selected(name, *files.Info(i))) continue;
     const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
     VerifyFile(name, *files.Info(i), AddPathDelimiter(refFolder) + form.Name, JoinRel(q, name));
-    ui.WriteStatus(1, FormatCount(Tr("No files verified"), Tr("1 file verified"), Tr("%u files verified"), true,
-                                  Counters.Verified));
+    ui.WriteStatus(1, FormatCount(Tr("No files verified"), Tr("1 file verified"),
+                                  Tr("%u files verified"), true, Counters.Verified));
     ui.UpdateTotalProgress(m_total > 0 ? qRound(100.0 * Counters.Verified / m_total) : 0);
     ui.ProcessMessages();
     if (!m_lost && !m_session.KeepAlive()) ConnectionLost();
@@ -189,7 +200,8 @@ TFtpVerifyRun::TPwd TFtpVerifyRun::NeedPassword(const QString& shown) {
     m_password = password;
   }
   const QByteArray bytes = m_password.toUtf8();
-  m_decryption = std::make_unique<TEncryption>(bytes, 0, static_cast<std::uint32_t>(RestoreBufferSize()));
+  m_decryption =
+      std::make_unique<TEncryption>(bytes, 0, static_cast<std::uint32_t>(RestoreBufferSize()));
   return TPwd::paGo;
 }
 
@@ -198,13 +210,15 @@ void TFtpVerifyRun::VerifyFile(const QString& name, const TFtpFileInfo& info, co
   const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
   ++Counters.Verified;
   QString error;
-  const int result = m_frame.Disk().Exists(ref, TEntryKind::kFile, false) ? Compare(name, info, ref, shown, error) : kMissing;
+  const int result = m_frame.Disk().Exists(ref, TEntryKind::kFile, false)
+                         ? Compare(name, info, ref, shown, error)
+                         : kMissing;
   if (m_lost) return;
   Report(result, shown, ref, info.FSize, form.Compressed, form.Encrypted, error);
 }
 
-int TFtpVerifyRun::Compare(const QString& name, const TFtpFileInfo& info, const QString& ref, const QString& shown,
-                           QString& error) {
+int TFtpVerifyRun::Compare(const QString& name, const TFtpFileInfo& info, const QString& ref,
+                           const QString& shown, QString& error) {
   const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
   bool tried = false;
   for (;;) {
@@ -221,13 +235,14 @@ int TFtpVerifyRun::Compare(const QString& name, const TFtpFileInfo& info, const 
     m_frame.Ui().UpdatePrompt(TSourceSelection::ssFile, QString(), name, info.FSize);
     TEncryption* context = crypt ? m_decryption.get() : nullptr;
     const auto run = [&](TEncryption* c) {
-      TCompareFtpThread worker(&m_session.Client(), name, ref, info.FSize, c, form.Compressed, form.ZipCompressed,
-                               static_cast<std::uint32_t>(RestoreBufferSize()), QThread::NormalPriority,
-                               &m_frame.Disk());
+      TCompareFtpThread worker(&m_session.Client(), name, ref, info.FSize, c, form.Compressed,
+                               form.ZipCompressed, static_cast<std::uint32_t>(RestoreBufferSize()),
+                               QThread::NormalPriority, &m_frame.Disk());
       return m_session.RunWorker(worker, m_frame.Ui(), error);
     };
     std::uint32_t code = run(context);
-    if (context && m_zipEnc && !form.Encrypted && (code & 0xFF) == kFeDecryption) code = run(nullptr);
+    if (context && m_zipEnc && !form.Encrypted && (code & 0xFF) == kFeDecryption)
+      code = run(nullptr);
     if ((code & 0xFF) != kFeDecryption) return static_cast<int>(code);
     const bool firstFind = !context && !tried;
     tried = true;
@@ -246,8 +261,8 @@ int TFtpVerifyRun::Compare(const QString& name, const TFtpFileInfo& info, const 
   }
 }
 
-void TFtpVerifyRun::Report(int result, const QString& shown, const QString& ref, qint64 size, bool compressed,
-                           bool encrypted, const QString& error) {
+void TFtpVerifyRun::Report(int result, const QString& shown, const QString& ref, qint64 size,
+                           bool compressed, bool encrypted, const QString& error) {
   TTaskLog& log = m_frame.Log();
   IRunUi& ui = m_frame.Ui();
   if (result == 0) {
@@ -268,10 +283,12 @@ void TFtpVerifyRun::Report(int result, const QString& shown, const QString& ref,
   } else if ((result & 0xFF) != kFeTerminated) {
     ++Counters.Errors;
     ui.WriteStatus(0, Tr("verification failed"));
-    const TFileErrorCode code = result == kNoAnswer ? (kFeDecrypt | kFeError | kFeDecryption) : TFileErrorCode(result);
+    const TFileErrorCode code =
+        result == kNoAnswer ? (kFeDecrypt | kFeError | kFeDecryption) : TFileErrorCode(result);
     log.WriteErrorToLog(1, kGroup, FileErrorMessage(code, shown, QStringLiteral("D")),
                         result == kNoAnswer ? Tr("No password given") : error);
-    log.WriteToLog(2, QStringLiteral("      => ") + Tr("Verification failed") + QStringLiteral(": ") + ref);
+    log.WriteToLog(
+        2, QStringLiteral("      => ") + Tr("Verification failed") + QStringLiteral(": ") + ref);
   }
 }
 

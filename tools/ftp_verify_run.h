@@ -29,7 +29,8 @@
 class TFtpVerifyRun final : public TFtpToolRun {
  public:
   // task, frame: the caller's, outliving the run. jobName: the task file.
-  TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame, int selAction, bool quiet);
+  TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame,
+                int selAction, bool quiet);
   ~TFtpVerifyRun() override;
   TFtpVerifyRun(const TFtpVerifyRun&) = delete;
   TFtpVerifyRun& operator=(const TFtpVerifyRun&) = delete;
@@ -51,11 +52,13 @@ class TFtpVerifyRun final : public TFtpToolRun {
   bool Selected(const QString& name, const TFtpFileInfo& info) const;
   // Verifies the server folder q (below where the pairing started) against local + "/" + rel.
   void VerifyFtpFolder(const QString& local, const QString& rel, const QString& q);
-  void VerifyFile(const QString& name, const TFtpFileInfo& info, const QString& ref, const QString& shown);
-  int Compare(const QString& name, const TFtpFileInfo& info, const QString& ref, const QString& shown, QString& error);
+  void VerifyFile(const QString& name, const TFtpFileInfo& info, const QString& ref,
+                  const QString& shown);
+  int Compare(const QString& name, const TFtpFileInfo& info, const QString& ref,
+              const QString& shown, QString& error);
   TPwd NeedPassword(const QString& shown);
-  void Report(int result, const QString& shown, const QString& ref, qint64 size, bool compressed, bool encrypted,
-              const QString& error);
+  void Report(int result, const QString& shown, const QString& ref, qint64 size, bool compressed,
+              bool encrypted, const QString& error);
   void Refuse(const QString& name, const QString& folder);
   void ConnectionLost();
 
@@ -66,7 +69,7 @@ class TFtpVerifyRun final : public TFtpToolRun {
   TAgeSelection m_age;
   TTextFilter m_filter{true, true};
   int m_total = 0;
-  QString m_password;  // the password in use; the context is made again per folder
+  QString m_password;     // the password in use; the context is made again per folder
   bool m_zipEnc = false;  // a compare failed to decrypt: compressed files may be encrypted
   QString m_prompt;
   std::unique_ptr<TEncryption> m_decryption;

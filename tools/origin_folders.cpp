@@ -25,7 +25,8 @@ TOriginFolders::TOriginFolders(const QString& driveIdent, const IVolumeSystem& v
       m_shares(volumes.TableShares()) {
   m_driveFolder.chop(1);
   for (const TMountEntry& mount : volumes.Mounts())
-    if (IsNetworkMount(mount) && !ShareOfPath(mount.source).isEmpty()) m_shares << ShareOfPath(mount.source);
+    if (IsNetworkMount(mount) && !ShareOfPath(mount.source).isEmpty())
+      m_shares << ShareOfPath(mount.source);
 }
 
 bool TOriginFolders::IsShareServer(const QString& server) const {
@@ -34,9 +35,9 @@ bool TOriginFolders::IsShareServer(const QString& server) const {
                      [&](const QString& s) { return s.startsWith(prefix, Qt::CaseInsensitive); });
 }
 
-TOriginFolders::TFound TOriginFolders::OfShare(const QString& server, const QString& share, const QString& rest,
-                                               const QString& folder, const QString& base,
-                                               TBackupOrigin& origin) const {
+TOriginFolders::TFound TOriginFolders::OfShare(const QString& server, const QString& share,
+                                               const QString& rest, const QString& folder,
+                                               const QString& base, TBackupOrigin& origin) const {
   // Server and share names compare without regard to case, as the share layer does.
   const QString name = QStringLiteral("//") + server + u'/' + share;
   if (!m_shares.contains(name, Qt::CaseInsensitive)) return TFound::fNo;
@@ -47,8 +48,9 @@ TOriginFolders::TFound TOriginFolders::OfShare(const QString& server, const QStr
   return TFound::fYes;
 }
 
-TOriginFolders::TFound TOriginFolders::OfComponent(const QString& name, const QString& rest, const QString& folder,
-                                                   const QString& base, TBackupOrigin& origin) const {
+TOriginFolders::TFound TOriginFolders::OfComponent(const QString& name, const QString& rest,
+                                                   const QString& folder, const QString& base,
+                                                   TBackupOrigin& origin) const {
   if (name == m_driveFolder) {
     origin = {base, QStringLiteral("/") + rest};
     return TFound::fYes;
@@ -59,7 +61,8 @@ TOriginFolders::TFound TOriginFolders::OfComponent(const QString& name, const QS
   if (!isLabel) return TFound::fNo;
   QString mount = u':' + QString(name).replace(u':', QStringLiteral("::")) + QStringLiteral(":/");
   QString label;
-  if (ResolveVolumePath(mount, label, false, m_volumes) != TVolumeResolve::vrResolved) return TFound::fUnmounted;
+  if (ResolveVolumePath(mount, label, false, m_volumes) != TVolumeResolve::vrResolved)
+    return TFound::fUnmounted;
   if (IsOwnMedium(mount, folder)) return TFound::fNo;
   origin = {base, AddPathDelimiter(mount) + rest};
   return TFound::fYes;
@@ -69,11 +72,13 @@ bool TOriginFolders::OfPath(const QString& base, TBackupOrigin& origin, QString&
   return OfFolderPath(base, true, origin, unmounted);
 }
 
-bool TOriginFolders::OfServerPath(const QString& base, TBackupOrigin& origin, QString& unmounted) const {
+bool TOriginFolders::OfServerPath(const QString& base, TBackupOrigin& origin,
+                                  QString& unmounted) const {
   return OfFolderPath(base, false, origin, unmounted);
 }
 
-TOriginFolders::TFound TOriginFolders::OfServerFolder(const QString& name, TBackupOrigin& origin) const {
+TOriginFolders::TFound TOriginFolders::OfServerFolder(const QString& name,
+                                                      TBackupOrigin& origin) const {
   return OfComponent(name, QString(), QString(), name + u'/', origin);
 }
 
@@ -84,14 +89,17 @@ bool TOriginFolders::OfFolderPath(const QString& base, bool local, TBackupOrigin
     return local ? QStringLiteral("/") + parts.mid(0, i + 1).join(u'/') : QString();
   };
   const auto component = [&](qsizetype i) {
-    const TFound found = OfComponent(parts[i], parts.mid(i + 1).join(u'/'), folderTo(i), base, origin);
+    const TFound found =
+        OfComponent(parts[i], parts.mid(i + 1).join(u'/'), folderTo(i), base, origin);
     if (found == TFound::fUnmounted) unmounted = parts[i];
     return found;
   };
   const auto share = [&](qsizetype i) {
     if (i < 1) return TFound::fNo;
-    const TFound found = OfShare(parts[i - 1], parts[i], parts.mid(i + 1).join(u'/'), folderTo(i), base, origin);
-    if (found == TFound::fUnmounted) unmounted = QStringLiteral("//") + parts[i - 1] + u'/' + parts[i];
+    const TFound found =
+        OfShare(parts[i - 1], parts[i], parts.mid(i + 1).join(u'/'), folderTo(i), base, origin);
+    if (found == TFound::fUnmounted)
+      unmounted = QStringLiteral("//") + parts[i - 1] + u'/' + parts[i];
     return found;
   };
   const qsizetype drive = parts.indexOf(m_driveFolder);
@@ -115,24 +123,30 @@ QList<TBackupOrigin> TOriginFolders::OfRoot(const QString& base, QStringList& un
     const QString folder = base + item.Name;
     TBackupOrigin origin;
     const TFound found = OfComponent(item.Name, QString(), folder, folder + u'/', origin);
-    if (found == TFound::fYes) origins << origin;
-    else if (found == TFound::fUnmounted) unmounted << item.Name;
-    else if (IsShareServer(item.Name)) OfServerFolder(item.Name, folder + u'/', origins, unmounted);
+    if (found == TFound::fYes)
+      origins << origin;
+    else if (found == TFound::fUnmounted)
+      unmounted << item.Name;
+    else if (IsShareServer(item.Name))
+      OfServerFolder(item.Name, folder + u'/', origins, unmounted);
   }
   return origins;
 }
 
-void TOriginFolders::OfServerFolder(const QString& server, const QString& folder, QList<TBackupOrigin>& origins,
-                                    QStringList& unmounted) const {
+void TOriginFolders::OfServerFolder(const QString& server, const QString& folder,
+                                    QList<TBackupOrigin>& origins, QStringList& unmounted) const {
   QList<TFolderItem> items;
   ListFolder(folder, items);
   for (const TFolderItem& item : items) {
     if (!item.IsDir() || item.IsLink()) continue;
     TBackupOrigin origin;
     const QString shareFolder = folder + item.Name;
-    const TFound found = OfShare(server, item.Name, QString(), shareFolder, shareFolder + u'/', origin);
-    if (found == TFound::fYes) origins << origin;
-    else if (found == TFound::fUnmounted) unmounted << QStringLiteral("//") + server + u'/' + item.Name;
+    const TFound found =
+        OfShare(server, item.Name, QString(), shareFolder, shareFolder + u'/', origin);
+    if (found == TFound::fYes)
+      origins << origin;
+    else if (found == TFound::fUnmounted)
+      unmounted << QStringLiteral("//") + server + u'/' + item.Name;
   }
 }
 

@@ -45,15 +45,16 @@ class TOriginFolders {
 
  private:
   // OfPath and OfServerPath; local: the backup lies in the local folder base.
-  bool OfFolderPath(const QString& base, bool local, TBackupOrigin& origin, QString& unmounted) const;
+  bool OfFolderPath(const QString& base, bool local, TBackupOrigin& origin,
+                    QString& unmounted) const;
   // The folder name with the path rest behind it; its backup folder is `folder`, empty
   // when that is no local folder.
-  TFound OfComponent(const QString& name, const QString& rest, const QString& folder, const QString& base,
-                     TBackupOrigin& origin) const;
+  TFound OfComponent(const QString& name, const QString& rest, const QString& folder,
+                     const QString& base, TBackupOrigin& origin) const;
   // The share "//server/share" named by the folders server and share; its backup
   // folder is `folder`, as for OfComponent.
-  TFound OfShare(const QString& server, const QString& share, const QString& rest, const QString& folder,
-                 const QString& base, TBackupOrigin& origin) const;
+  TFound OfShare(const QString& server, const QString& share, const QString& rest,
+                 const QString& folder, const QString& base, TBackupOrigin& origin) const;
   // Whether a known share lies on server.
   bool IsShareServer(const QString& server) const;
   // The share folders in folder, the backup folder of server: as OfRoot.

@@ -29,13 +29,13 @@ TEST_F(ServerOrigins, APathGoesBackThroughItsDriveOrVolumeFolder) {
   } cases[] = {
       {"/backup/Drv/home/u/docs/", "/home/u/docs", ""},
       {"/backup/Drv/", "/", ""},
-      {"/Drv/x/Drv/y/", "/x/Drv/y", ""},         // the first drive folder counts
-      {"/backup/DrvC/home/", "", ""},            // the drive folder is a whole name
-      {"/backup/drv/home/", "", ""},             // with its case
+      {"/Drv/x/Drv/y/", "/x/Drv/y", ""},  // the first drive folder counts
+      {"/backup/DrvC/home/", "", ""},     // the drive folder is a whole name
+      {"/backup/drv/home/", "", ""},      // with its case
       {"/backup/STICK/docs/", "/media/s/docs", ""},
-      {"/backup/stick/", "/media/s/", ""},       // labels go without case
-      {"/backup/OTHER/docs/", "", "OTHER"},      // not mounted now
-      {"/srv/bk/", "/srv/bk/", ""},              // no own medium on a server
+      {"/backup/stick/", "/media/s/", ""},   // labels go without case
+      {"/backup/OTHER/docs/", "", "OTHER"},  // not mounted now
+      {"/srv/bk/", "/srv/bk/", ""},          // no own medium on a server
       {"/backup/", "", ""},
   };
   for (const auto& c : cases) {
@@ -60,10 +60,8 @@ TEST_F(ServerOrigins, AFolderOfTheRootIsADriveOrVolumeFolderOrNothing) {
     F found;
     QString origin;
   } cases[] = {
-      {"Drv", F::fYes, "/"},
-      {"STICK", F::fYes, "/media/s/"},
-      {"OTHER", F::fUnmounted, ""},
-      {"docs", F::fNo, ""},
+      {"Drv", F::fYes, "/"},        {"STICK", F::fYes, "/media/s/"},
+      {"OTHER", F::fUnmounted, ""}, {"docs", F::fNo, ""},
       {"Drv?", F::fNo, ""},
   };
   for (const auto& c : cases) {

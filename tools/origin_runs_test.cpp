@@ -1,9 +1,6 @@
 // Restore and verify runs that go back to the origin of a backup made from a volume
 // found by its label or from a network share: the folder named after the label, or the
 // share's folders, go with where that volume or share is mounted now.
-#include "tools/restore_run.h"
-#include "tools/verify_run.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +9,8 @@
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "tools/restore_run.h"
+#include "tools/verify_run.h"
 
 namespace {
 
@@ -22,10 +21,13 @@ class RestoreRun : public testing::Test {
     Write("bk/STICK/docs/a.txt", "a");
     Write("bk/STICK/docs/sub/b.txt", "b");
     QDir().mkpath(Path("mnt"));
-    Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=1\nLogFile=3\nLogName=" + Path("log.txt") + "\n");
+    Write("r.rsj", "[Restore]\nSource=" + Path("bk") +
+                       "\nOrigin=1\nLogFile=3\nLogName=" + Path("log.txt") + "\n");
   }
   QString Path(const QString& rel) const { return m_dir.Path(rel); }
-  void Write(const QString& rel, const QString& text) { ASSERT_TRUE(m_dir.Write(rel, text.toUtf8())); }
+  void Write(const QString& rel, const QString& text) {
+    ASSERT_TRUE(m_dir.Write(rel, text.toUtf8()));
+  }
   TRestoreServices Services() {
     TRestoreServices services;
     services.ui = &m_ui;
@@ -71,13 +73,14 @@ TEST_F(RestoreRun, ShareFoldersGoBackToWhereTheShareIsMountedNow) {
     const char* source;  // below the scratch folder
     const char* restored;
   } const cases[] = {
-      {"bk", "mnt/x/c.txt"},              // the backup's root: its share folders
+      {"bk", "mnt/x/c.txt"},             // the backup's root: its share folders
       {"bk/NAS/Docs/x", "mnt/x/c.txt"},  // a folder inside the share's
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.source);
     QFile::remove(Path(c.restored));
-    Write("r.rsj", "[Restore]\nSource=" + Path(c.source) + "\nOrigin=1\nLogFile=3\nLogName=" + Path("log.txt") + "\n");
+    Write("r.rsj", "[Restore]\nSource=" + Path(c.source) +
+                       "\nOrigin=1\nLogFile=3\nLogName=" + Path("log.txt") + "\n");
     Run();
     EXPECT_EQ(m_run->ExitCode(), 0) << m_run->StatusText.toStdString();
     QFile restored(Path(c.restored));
@@ -112,7 +115,8 @@ class VerifyRun : public RestoreRun {
     RestoreRun::SetUp();
     Write("mnt/docs/a.txt", "a");
     Write("mnt/docs/sub/b.txt", "changed");
-    Write("v.vfj", "[Verify]\nSource=" + Path("bk") + "\nOrigin=1\nLogFile=3\nLogName=" + Path("log.txt") + "\n");
+    Write("v.vfj", "[Verify]\nSource=" + Path("bk") +
+                       "\nOrigin=1\nLogFile=3\nLogName=" + Path("log.txt") + "\n");
   }
   QString Log() const {
     QFile f(Path("log.txt"));

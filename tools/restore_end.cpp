@@ -17,7 +17,8 @@ QString DeletedText(int n) {
 }  // namespace
 
 QString RestoredText(int n) {
-  return FormatCount(Tr("No files restored"), Tr("1 file restored"), Tr("%u files restored"), true, n);
+  return FormatCount(Tr("No files restored"), Tr("1 file restored"), Tr("%u files restored"), true,
+                     n);
 }
 
 int ShowRestoreEnd(TToolRunFrame& frame, const TRestoreCounters& counters, const TRestoreEnd& end,
@@ -43,8 +44,8 @@ int ShowRestoreEnd(TToolRunFrame& frame, const TRestoreCounters& counters, const
     statusText = Tr("OK");
     frame.Ui().UpdateTotalProgress(100);
   } else if (counters.Errors == 0) {
-    first = SafeFormat(Tr("%u warning(s) during restore"), counters.Warnings) + QStringLiteral(" - ") +
-            SafeFormat(Tr("%u files restored"), restored);
+    first = SafeFormat(Tr("%u warning(s) during restore"), counters.Warnings) +
+            QStringLiteral(" - ") + SafeFormat(Tr("%u files restored"), restored);
     statusText = SafeFormat(Tr("%u warning(s) during restore"), counters.Warnings);
     frame.SetExitCode(4);
   } else {
@@ -60,9 +61,10 @@ int ShowRestoreEnd(TToolRunFrame& frame, const TRestoreCounters& counters, const
                           DateTimeToText(QtToDateTime(frame.Now()));
   frame.Log().WriteToLog(endLine);
   frame.Mail().AddToMail(end.MailMode, endLine);
-  const QString statusLine = QStringLiteral("  ") + Tr("Status: ") + statusText + QStringLiteral(" (") +
-                             RestoredText(restored) +
-                             (deleted.isEmpty() ? QString() : QStringLiteral(" - ") + deleted) + u')';
+  const QString statusLine = QStringLiteral("  ") + Tr("Status: ") + statusText +
+                             QStringLiteral(" (") + RestoredText(restored) +
+                             (deleted.isEmpty() ? QString() : QStringLiteral(" - ") + deleted) +
+                             u')';
   frame.Log().WriteToLog(statusLine);
   frame.Mail().AddToMail(end.MailMode, statusLine);
   return code;

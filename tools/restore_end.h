@@ -12,9 +12,9 @@
 struct TRestoreEnd {
   bool Failed = false;  // the run could not do its work; StatusText says why
   bool SyncMode = false;
-  int Deleted = 0;      // files a synchronisation deleted
+  int Deleted = 0;  // files a synchronisation deleted
   bool Quiet = false;
-  int Wait = 0;         // seconds the final state stays
+  int Wait = 0;  // seconds the final state stays
   TMailMode MailMode = TMailMode::mmNone;
 };
 

@@ -60,7 +60,8 @@ bool MakeRecordedLink(IFileSystem& disk, const QByteArray& record, const QString
       target.isEmpty() ? kErrorSuccess : disk.CreateLink(QString::fromUtf8(target), linkPath);
   if (target.isEmpty() || code != kErrorSuccess) {
     const QString reason = target.isEmpty() ? Tr("no target") : SysErrorText(code);
-    log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), reason, linkPath));
+    log.WriteErrorToLog(
+        1, kGroup, SafeFormat(Tr("Error creating symbolic link: \"%s\" (%s)"), reason, linkPath));
     return false;
   }
   return true;
@@ -75,7 +76,8 @@ TRestoreFiles::TRestoreFiles(IFileSystem& disk, const TRestoreTask& task, IRunUi
       m_counters(counters),
       m_linksAllowed(linksAllowed),
       m_clearings([this](const QString& source, const QString& dest, int error) {
-        LogFailure(kFeZip | kFeWarning | kFeAttributes, source, dest, SysErrorText(WinErrorFromErrno(error)));
+        LogFailure(kFeZip | kFeWarning | kFeAttributes, source, dest,
+                   SysErrorText(WinErrorFromErrno(error)));
       }) {
   m_prompt = Tr("To restore encrypted file:\n%s\nrequires a password!");
   m_restoredLine = QStringLiteral("      ") + Tr("Restored: ");
@@ -130,7 +132,9 @@ void TRestoreFiles::RestoreFiles(TFileTransferList& list) {
   FinishFolders(list);
 }
 
-std::uint32_t TRestoreFiles::HoldFolder(const QString& folder) { return m_held.Hold(m_top, folder); }
+std::uint32_t TRestoreFiles::HoldFolder(const QString& folder) {
+  return m_held.Hold(m_top, folder);
+}
 
 void TRestoreFiles::AdoptArchive(std::unique_ptr<TZipRead> zip) { m_adopted = std::move(zip); }
 
@@ -175,9 +179,9 @@ TPwdAnswer TRestoreFiles::NeedPassword(const QString& source, bool zip) {
   m_havePassword = true;
   const QByteArray bytes = m_password.toUtf8();
   if (zip && m_zip) m_zip->InitEncryption(bytes, m_keyMode);
-  m_decryption = bytes.isEmpty() ? nullptr
-                                 : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes),
-                                                                 Buffer());
+  m_decryption = bytes.isEmpty()
+                     ? nullptr
+                     : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes), Buffer());
   return TPwdAnswer::paGo;
 }
 
@@ -245,7 +249,7 @@ void TRestoreFiles::RestoreOne(const TFileTransferInfo& entry, int total) {
     const bool decrypt = encrypted && !m_password.isEmpty();
     QString target = dest;
     if (encrypted && !decrypt && !entry.FromZip) {
-      target += !compressed ? QStringLiteral(".enc")
+      target += !compressed           ? QStringLiteral(".enc")
                 : entry.ZipCompressed ? QStringLiteral(".zip")
                                       : QStringLiteral(".gze");
       compressed = false;
@@ -314,11 +318,14 @@ void TRestoreFiles::Report(std::uint32_t code, const QString& source, const QStr
 
 void TRestoreFiles::LogFailure(std::uint32_t code, const QString& source, const QString& dest,
                                const QString& message) {
-  if ((code & kFeSeverityMask) == kFeWarning) ++m_counters.Warnings;
-  else ++m_counters.Errors;
+  if ((code & kFeSeverityMask) == kFeWarning)
+    ++m_counters.Warnings;
+  else
+    ++m_counters.Errors;
   m_log.WriteErrorToLog(1, kGroup,
-                        FileErrorMessage(code & 0xFFF, QString(), QString()) + QStringLiteral(": ") +
-                            Tr("Restoring") + u' ' + source + QStringLiteral(" to ") + dest,
+                        FileErrorMessage(code & 0xFFF, QString(), QString()) +
+                            QStringLiteral(": ") + Tr("Restoring") + u' ' + source +
+                            QStringLiteral(" to ") + dest,
                         message);
 }
 

@@ -83,15 +83,18 @@ class TRestoreFiles final {
   void RestoreOne(const TFileTransferInfo& entry, int total);
   std::uint32_t RunWorker(const TFileTransferInfo& entry, const QString& target, bool compressed,
                           TEncryption* crypt, QString& message);
-  std::uint32_t ExtractMember(const TFileTransferInfo& entry, const QString& dest, QString& message);
+  std::uint32_t ExtractMember(const TFileTransferInfo& entry, const QString& dest,
+                              QString& message);
   TPwdAnswer NeedPassword(const QString& source, bool zip);
   void OpenArchive(const QString& archive);
-  void Report(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  void Report(std::uint32_t code, const QString& source, const QString& dest,
+              const QString& message);
   // The progress window's texts after a file: its outcome, the count restored, the
   // time taken and the speed so far.
   void ShowFileOutcome(std::uint32_t code, qint64 size);
   // The error or warning line of a file that failed; counts it.
-  void LogFailure(std::uint32_t code, const QString& source, const QString& dest, const QString& message);
+  void LogFailure(std::uint32_t code, const QString& source, const QString& dest,
+                  const QString& message);
   void FinishFolders(const TFileTransferList& list);
   // The folder below the current target (m_top), reached without following a link on
   // the way and made where it is missing; held for the files that follow. 0 or the

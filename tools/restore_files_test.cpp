@@ -58,7 +58,8 @@ void RestoreFiles::RestoreThroughASwappedFolder(bool unnamed) {
   };
   disk.BeforeCreate(swap);
   RestoreInto(disk);
-  EXPECT_TRUE(QDir(Path("/outside")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+  EXPECT_TRUE(
+      QDir(Path("/outside")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
   EXPECT_EQ(Read("/aside/new.txt"), "a/new.txta/new.txta/new.txt");
   EXPECT_EQ(Read("/aside/old.txt"), "a/old.txta/old.txta/old.txt");
   EXPECT_EQ(Read("/out/b/kept.txt"), "b/kept.txtb/kept.txtb/kept.txt");

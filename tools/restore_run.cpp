@@ -31,17 +31,23 @@ const QString kGroup = QStringLiteral("R");
 
 QString RestoreModeCaption(int mode) {
   switch (mode) {
-    case kRestoreZipPerFolder: return Tr("Zip archives per directory");
-    case kRestoreSingleZip: return Tr("Single zip archive");
-    default: return Tr("Separated files");
+    case kRestoreZipPerFolder:
+      return Tr("Zip archives per directory");
+    case kRestoreSingleZip:
+      return Tr("Single zip archive");
+    default:
+      return Tr("Separated files");
   }
 }
 
 QString OverwriteText(int mode) {
   switch (mode) {
-    case kOverwriteAll: return Tr("overwrite all files");
-    case kOverwriteOlder: return Tr("overwrite older files");
-    default: return Tr("overwrite no files");
+    case kOverwriteAll:
+      return Tr("overwrite all files");
+    case kOverwriteOlder:
+      return Tr("overwrite older files");
+    default:
+      return Tr("overwrite no files");
   }
 }
 
@@ -52,7 +58,8 @@ TBuResult StartRestoreJob(TRestoreRun& run, const QString& taskFile, int wait, i
   return run.StartRestore(taskFile, wait, selAction, mode);
 }
 
-TRestoreRun::TRestoreRun(TRestoreServices services) : m_frame(std::move(services), Tr("Restore in progress")) {}
+TRestoreRun::TRestoreRun(TRestoreServices services)
+    : m_frame(std::move(services), Tr("Restore in progress")) {}
 
 TRestoreRun::~TRestoreRun() = default;
 
@@ -78,9 +85,11 @@ TBuResult TRestoreRun::StartRestore(const QString& taskFile, int wait, int selAc
   const QDate today = m_frame.Now().date();
   Task = DefaultRestoreTask(m_frame.State().ProgramSettings, today);
   LoadRestoreTask(taskFile, Task, m_frame.State().ProgramSettings, today);
-  const bool mailLog = Task.MailMode != TMailMode::mmNone && Task.MailData.LogMode != TMailMode::mmNone;
-  m_frame.Log().CheckLogError(m_frame.Log().OpenLogFile(Task.LogMode, ExpandLogName1(Task.LogName, taskFile), mailLog),
-                       !m_quiet);
+  const bool mailLog =
+      Task.MailMode != TMailMode::mmNone && Task.MailData.LogMode != TMailMode::mmNone;
+  m_frame.Log().CheckLogError(
+      m_frame.Log().OpenLogFile(Task.LogMode, ExpandLogName1(Task.LogName, taskFile), mailLog),
+      !m_quiet);
   m_frame.Log().InitLog(Tr("Restore files from backup"));
   if (m_quiet) m_frame.Ui().StartIconAnimate(u'R');
   TBuResult result = TBuResult::brError;
@@ -111,7 +120,8 @@ TBuResult TRestoreRun::StartRestore(const QString& taskFile, int wait, int selAc
       message = Tr("Canceled by user");
     } else if (result == TBuResult::brError && message.isEmpty()) {
       message = StatusText.isEmpty()
-                    ? SafeFormat(Tr("Could not find directory: \"%s\""), kind == 1 ? Task.Source : Task.DestDir) +
+                    ? SafeFormat(Tr("Could not find directory: \"%s\""),
+                                 kind == 1 ? Task.Source : Task.DestDir) +
                           (kind == 1 ? QStringLiteral(" (S)") : QStringLiteral(" (D)"))
                     : StatusText;
       m_frame.SetExitCode(3);
@@ -121,8 +131,9 @@ TBuResult TRestoreRun::StartRestore(const QString& taskFile, int wait, int selAc
   if (result == TBuResult::brError) {
     StatusText = message;
     if (iaMode == TInteraction::iaPrompt) m_frame.Ui().ErrorMsg(message, 0);
-    m_frame.LeaveTrace(Tr("Restore task") + QStringLiteral(": ") + RJobName, message, Task.MailMode, Task.MailData,
-                       Tr("Restore files from backup"), Tr("Restore on "), RJobName, iaMode);
+    m_frame.LeaveTrace(Tr("Restore task") + QStringLiteral(": ") + RJobName, message, Task.MailMode,
+                       Task.MailData, Tr("Restore files from backup"), Tr("Restore on "), RJobName,
+                       iaMode);
   }
   m_frame.Log().CloseLogFile(false, m_frame.ExitCode());
   m_frame.Release();
@@ -136,7 +147,8 @@ bool TRestoreRun::CheckSource(bool quiet, QString& base, QString& zipName) {
     base = AddPathDelimiter(GetParentDir(Task.Source));
     zipName = QFileInfo(Task.Source).fileName();
   }
-  if (!CheckDestination(Tr("Restore files"), Task.UserAccount, Task.UserPwd, base, quiet)) return false;
+  if (!CheckDestination(Tr("Restore files"), Task.UserAccount, Task.UserPwd, base, quiet))
+    return false;
   base = AddPathDelimiter(base);
   if (Task.RestoreMode == kRestoreSingleZip)
     return ExtFileExists(m_frame.Disk(), base + zipName, true) &&
@@ -144,7 +156,8 @@ bool TRestoreRun::CheckSource(bool quiet, QString& base, QString& zipName) {
   return ExtDirectoryExists(m_frame.Disk(), base, true);
 }
 
-bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targets, QString& error) {
+bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targets,
+                                QString& error) {
   const TOriginFolders origins(Task.DriveIdent, m_frame.Volumes());
   TBackupOrigin origin;
   QStringList unmounted;
@@ -155,13 +168,15 @@ bool TRestoreRun::OriginTargets(const QString& base, QList<TRestoreTarget>& targ
   }
   if (label.isEmpty() && Task.RestoreMode == kRestoreSeparateFiles) {
     // The backup's root: each drive or volume folder in it goes back to its origin.
-    for (const TBackupOrigin& o : origins.OfRoot(base, unmounted)) targets << TRestoreTarget{o.Backup, o.Origin};
+    for (const TBackupOrigin& o : origins.OfRoot(base, unmounted))
+      targets << TRestoreTarget{o.Backup, o.Origin};
     if (!unmounted.isEmpty()) label = unmounted.first();
   }
   if (label.isEmpty()) return true;
   // Nothing is written while one of the origins is not there.
   targets.clear();
-  error = SafeFormat(Tr("Could not find directory: \"%s\""), UnmountedOriginName(label)) + QStringLiteral(" (D)");
+  error = SafeFormat(Tr("Could not find directory: \"%s\""), UnmountedOriginName(label)) +
+          QStringLiteral(" (D)");
   return false;
 }
 
@@ -186,7 +201,8 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
   };
   for (const TRestoreTarget& t : targets) {
     if (!Task.Origin || Task.RestoreMode == kRestoreSeparateFiles)
-      m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0, 0);
+      m_list->AddItem(QStringLiteral("=> ") + t.Dest, TFileType::ftTarget, QString(), QString(), 0,
+                      0);
     const auto folderStatus = [&status](const QString& text) { status.SetScanStatus(text); };
     if (Task.RestoreMode == kRestoreSeparateFiles) {
       TBackupScan scan(m_frame.Disk(), Task, age, *m_list, m_scan, stopped, tick);
@@ -219,12 +235,16 @@ void TRestoreRun::ScanTargets(const QList<TRestoreTarget>& targets, const QStrin
 
 void TRestoreRun::WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, bool prompt) {
   for (const TRestoreTarget& t : targets) {
-    const TFileSystem fs = GetFileSystemType(GetExistingDir(t.Dest, QStringLiteral("/")), m_frame.Volumes());
+    const TFileSystem fs =
+        GetFileSystemType(GetExistingDir(t.Dest, QStringLiteral("/")), m_frame.Volumes());
     const bool fat = fs == TFileSystem::fsFat || fs == TFileSystem::fsExtFat;
     QStringList texts;
-    if (Task.CopyPermissions && fat) texts << Tr("The file system at the %s does not support file permissions!");
-    if (Task.AllowJunctions && fat) texts << Tr("The file system at the %s does not support creating of symbolic links!");
-    if (Task.CopySummary) texts << Tr("The file system at the %s does not support document summaries!");
+    if (Task.CopyPermissions && fat)
+      texts << Tr("The file system at the %s does not support file permissions!");
+    if (Task.AllowJunctions && fat)
+      texts << Tr("The file system at the %s does not support creating of symbolic links!");
+    if (Task.CopySummary)
+      texts << Tr("The file system at the %s does not support document summaries!");
     for (const QString& text : texts) {
       const QString line = SafeFormat(text, Tr("destination"));
       if (prompt) m_frame.Ui().ErrorMsg(line, 0);
@@ -236,8 +256,9 @@ void TRestoreRun::WriteFileSystemWarnings(const QList<TRestoreTarget>& targets, 
 bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets,
                          const TAgeSelection& age, QString& message) {
   if (targets.isEmpty() || m_targetCount < 0) {
-    message = m_targetCount < 0 ? Tr(" - Error on restore!")
-                                : Tr("No information found to which source the files are to be restored!");
+    message = m_targetCount < 0
+                  ? Tr(" - Error on restore!")
+                  : Tr("No information found to which source the files are to be restored!");
     if (prompt) m_frame.ToolUi().ShowInfo(message);
     return false;
   }
@@ -248,7 +269,8 @@ bool TRestoreRun::Decide(bool prompt, const QList<TRestoreTarget>& targets,
   }
   if (!prompt) return true;
   TConfirmRequest request;
-  request.Mode = Task.RestoreMode == kRestoreSingleZip ? TConfMode::cmRestoreZip : TConfMode::cmRestore;
+  request.Mode =
+      Task.RestoreMode == kRestoreSingleZip ? TConfMode::cmRestoreZip : TConfMode::cmRestore;
   request.Context = TContextMode::cmAll;
   request.Task = RJobName;
   request.Source = Task.RestoreMode == kRestoreSeparateFiles ? m_sourceBase : Task.Source;
@@ -282,8 +304,10 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   kind = 0;
   m_targetCount = 0;
   m_frame.Ui().SetStopped(false);
-  if (Task.Source.isEmpty()) kind = 1;
-  else if (!Task.Origin && Task.DestDir.isEmpty()) kind = 2;
+  if (Task.Source.isEmpty())
+    kind = 1;
+  else if (!Task.Origin && Task.DestDir.isEmpty())
+    kind = 2;
   QString base, zipName;
   if (kind == 0 && !CheckSource(quiet, base, zipName)) kind = 1;
   if (kind != 0) return TBuResult::brError;
@@ -325,10 +349,13 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   QString message;
   const bool goOn = Decide(prompt, targets, age, message);
   m_startTime = m_frame.Now();
-  m_description = RJobName.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + RJobName;
+  m_description =
+      RJobName.isEmpty() ? Tr("Restoring") : Tr("Restore task") + QStringLiteral(": ") + RJobName;
   m_frame.Log().BeginLog(m_startTime, m_description);
-  m_frame.Mail().InitMail(Task.MailMode, m_startTime, Tr("Restore files from backup"), m_description);
-  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Restore from") + u' ' + RestoreModeCaption(Task.RestoreMode));
+  m_frame.Mail().InitMail(Task.MailMode, m_startTime, Tr("Restore files from backup"),
+                          m_description);
+  m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Restore from") + u' ' +
+                           RestoreModeCaption(Task.RestoreMode));
   const QString from = QStringLiteral("  ") + Tr("From: ") + base + u' ' + TargetText(targets);
   m_frame.Log().WriteToLog(from);
   m_frame.Mail().AddToMail(Task.MailMode, from);
@@ -355,14 +382,15 @@ TBuResult TRestoreRun::DoRestore(bool prompt, bool quiet, int& kind, int wait) {
   }
   const bool failedRun = m_frame.ExitCode() != 0;
   const QString status = QStringLiteral("  ") + Tr("Status: ") + StatusText;
-  m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), RJobName, Tr("Restore on "),
-                   status, status, failedRun, prompt);
+  m_frame.Mail().SendMail(Task.MailMode, Task.MailData, m_startTime, m_frame.Now(), RJobName,
+                          Tr("Restore on "), status, status, failedRun, prompt);
   m_list.reset();
   m_scannedZip.reset();
   return goOn ? ModalResultToActionIndex(code) : TBuResult::brOK;
 }
 
-void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait, bool& failed) {
+void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, int wait,
+                             bool& failed) {
   if (!Task.Origin && !ExtDirectoryExists(m_frame.Disk(), Task.DestDir, true) &&
       !ExtForceDirectories(m_frame.Disk(), Task.DestDir)) {
     const QString text = SafeFormat(Tr("Could not create directory: \"%s\""), Task.DestDir);
@@ -373,19 +401,22 @@ void TRestoreRun::RunRestore(const QList<TRestoreTarget>& targets, bool prompt, 
     failed = true;
     return;
   }
-  m_frame.Ui().ShowProgress(this, m_description, Task.Origin ? Tr("to source directory") : Task.DestDir,
-                     Tr("Destination"), TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
-                     m_selAction, prompt ? 0 : (m_quiet ? -wait : wait), false);
+  m_frame.Ui().ShowProgress(
+      this, m_description, Task.Origin ? Tr("to source directory") : Task.DestDir,
+      Tr("Destination"), TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
+      m_selAction, prompt ? 0 : (m_quiet ? -wait : wait), false);
   if (Task.ClearDest && !Task.Origin) {
     if (ExtRemoveDir(m_frame.Disk(), Task.DestDir, true) != 0 &&
         !ExtForceDirectories(m_frame.Disk(), Task.DestDir)) {
-      m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Could not empty directory: \"%s\""), Task.DestDir));
+      m_frame.Log().WriteErrorToLog(
+          1, kGroup, SafeFormat(Tr("Could not empty directory: \"%s\""), Task.DestDir));
       failed = true;
       return;
     }
     ExtForceDirectories(m_frame.Disk(), Task.DestDir);
-    m_frame.Log().WriteToLog(2, QStringLiteral("      ") +
-                             SafeFormat(Tr("Contents of directory was deleted: \"%s\""), Task.DestDir));
+    m_frame.Log().WriteToLog(
+        2, QStringLiteral("      ") +
+               SafeFormat(Tr("Contents of directory was deleted: \"%s\""), Task.DestDir));
   }
   if (m_scan.Selected > 0) {
     TRestoreFiles files(m_frame.Disk(), Task, m_frame.Ui(), m_frame.Log(), Counters,
@@ -428,12 +459,15 @@ void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets, bool prompt)
   const TAgeSelection all = GetAgeSelection(0, 0, QDate(), m_frame.Now());
   IRunUi& ui = m_frame.Ui();
   for (const TRestoreTarget& t : targets) {
-    m_frame.Log().WriteToLog(QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") + t.Dest);
+    m_frame.Log().WriteToLog(QStringLiteral("  ->  ") + Tr("Synchronize") + QStringLiteral(": ") +
+                             t.Dest);
     m_list->Clear();
     TScanCounters counters;
     ui.SetActionHint(Tr("Scanning directories for synchronizing"));
     ui.SetStepStyle(2);
-    TBackupScan(m_frame.Disk(), Task, all, *m_list, counters, [this] { return m_frame.Ui().Stopped(); }).ScanSyncFiles(t.Backup, t.Dest);
+    TBackupScan(m_frame.Disk(), Task, all, *m_list, counters, [this] {
+      return m_frame.Ui().Stopped();
+    }).ScanSyncFiles(t.Backup, t.Dest);
     ui.SetStepStyle(0);
     int found = 0;
     for (int i = 0; i < m_list->Count(); ++i)
@@ -447,10 +481,12 @@ void TRestoreRun::Synchronize(const QList<TRestoreTarget>& targets, bool prompt)
       ui.UpdatePrompt(TSourceSelection::ssFile, Tr("is being deleted"), rel, 0);
       if (const std::uint32_t rc = ExtDeleteFile(m_frame.Disk(), e.FDest, true)) {
         ++Counters.Errors;
-        m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel), static_cast<int>(rc));
+        m_frame.Log().WriteErrorToLog(1, kGroup, SafeFormat(Tr("Error deleting file: \"%s\""), rel),
+                                      static_cast<int>(rc));
       } else {
         ++Deleted;
-        m_frame.Log().WriteToLog(2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), rel));
+        m_frame.Log().WriteToLog(
+            2, QStringLiteral("      ") + SafeFormat(Tr("File was deleted: \"%s\""), rel));
       }
     }
   }

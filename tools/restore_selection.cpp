@@ -128,12 +128,20 @@ TStoredForm ReadStoredForm(IFileSystem& disk, const QString& path, const QString
   try {
     if ((unpackMask & kUnpackGzip) && (HasExt(fileName, "gz") || HasExt(fileName, "gze")) &&
         ReadGzForm(disk, path, size, info)) {
-      return {NameOrBase(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, false,
+      return {NameOrBase(info.Filename, fileName),
+              qint64(info.UnixTime),
+              info.USize,
+              true,
+              false,
               HasExt(fileName, "gze")};
     }
     if ((unpackMask & kUnpackZip) && HasExt(fileName, "zip") &&
         GetZipFileInfo(disk, path, info) == 0)
-      return {ZipEntryName(info.Filename, fileName), qint64(info.UnixTime), info.USize, true, true,
+      return {ZipEntryName(info.Filename, fileName),
+              qint64(info.UnixTime),
+              info.USize,
+              true,
+              true,
               info.Encrypted};
     if (HasExt(fileName, "enc")) {
       f = {RemoveExt(fileName), t, size, false, false, true};

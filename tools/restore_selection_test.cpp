@@ -37,7 +37,8 @@ TEST(RestoreSelection, OverwriteDecisionAtTheToleranceLimits) {
   };
   for (const TCase& c : cases)
     EXPECT_EQ(OverwriteAllows(c.mode, c.t, c.dest, c.delta, c.dstIgnore), c.restore)
-        << "mode " << c.mode << " delta " << (c.dest ? c.t - *c.dest : -1) << " dst " << c.dstIgnore;
+        << "mode " << c.mode << " delta " << (c.dest ? c.t - *c.dest : -1) << " dst "
+        << c.dstIgnore;
 }
 
 TEST(RestoreSelection, SecurityCopyMasks) {
@@ -58,7 +59,8 @@ TEST(RestoreSelection, SecurityCopyMasks) {
   m = BuildSecMasks(t);
   EXPECT_TRUE(m.BakDirMask.isEmpty());
   EXPECT_EQ(m.FileMasks, "/");
-  EXPECT_EQ(RemoveSecDirNames("a/Bak~x/b", t), "a/b") << "included backup folders fold into their parent";
+  EXPECT_EQ(RemoveSecDirNames("a/Bak~x/b", t), "a/b")
+      << "included backup folders fold into their parent";
 }
 
 TEST(RestoreSelection, GzipFormIsReadWhateverSizeTheListingGave) {
@@ -80,7 +82,8 @@ TEST(RestoreSelection, GzipFormIsReadWhateverSizeTheListingGave) {
     const QString gz = source + QStringLiteral(".gz");
     const qint64 size = QFile(gz).size();
     for (const qint64 listed : {size, size - 10, size + 10, qint64(0)}) {
-      SCOPED_TRACE(testing::Message() << "plain " << plain << " listed " << listed << " of " << size);
+      SCOPED_TRACE(testing::Message()
+                   << "plain " << plain << " listed " << listed << " of " << size);
       const TStoredForm f =
           ReadStoredForm(RealFileSystem(), gz, QStringLiteral("b.gz"), 5, listed, kUnpackGzip);
       EXPECT_TRUE(f.Compressed);

@@ -29,8 +29,10 @@ TIniRow<T> IgnoredRow(const char* key, TSecSettings T::*sec, TSecSelection kind)
   return IniAccessorRow<T, bool>(
       "", key, [sec, kind](const T& t) { return !(t.*sec).Selection.contains(kind); },
       [sec, kind](T& t, bool ignored) {
-        if (ignored) (t.*sec).Selection.remove(kind);
-        else (t.*sec).Selection.insert(kind);
+        if (ignored)
+          (t.*sec).Selection.remove(kind);
+        else
+          (t.*sec).Selection.insert(kind);
       },
       true);
 }
@@ -47,7 +49,8 @@ TIniTable<T> RestoreRows(const TKvSettings& program, const QDate& today) {
       IniRow<T>("", "TimeCount", &T::TimeCount, 0),
       TaskDateRow<T>(&T::Date, today),
       IniRow<T>("", "RestoreMode", &T::RestoreMode, kRestoreSeparateFiles),
-      IniWrittenIf(IniRow<T>("", "ClearDest", &T::ClearDest, false), [](const T&) { return false; }),
+      IniWrittenIf(IniRow<T>("", "ClearDest", &T::ClearDest, false),
+                   [](const T&) { return false; }),
       IniRow<T>("", "LogFile", &T::LogMode, GetLogModeBits(16) & 0x07),
       IniRow<T>("", "LogName", &T::LogName, QString()),
       IniRow<T>("", "CreationTime", &T::CreationTime, true),
@@ -67,12 +70,16 @@ TIniTable<T> RestoreRows(const TKvSettings& program, const QDate& today) {
       IniRow<T>("", "SecurityCopies", &T::SecurityCopies, false),
       IgnoredRow("BakDirs", &T::BakSec, TSecSelection::ssDirs),
       IgnoredRow("BakFiles", &T::BakSec, TSecSelection::ssFiles),
-      IniRow<T>("", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; }, sec.BakPrefix),
-      IniRow<T>("", "BakSuffix", [](auto& t) -> auto& { return t.BakSec.FileSuffix; }, sec.BakSuffix),
+      IniRow<T>(
+          "", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; }, sec.BakPrefix),
+      IniRow<T>(
+          "", "BakSuffix", [](auto& t) -> auto& { return t.BakSec.FileSuffix; }, sec.BakSuffix),
       IgnoredRow("SyncDirs", &T::SyncSec, TSecSelection::ssDirs),
       IgnoredRow("SyncFiles", &T::SyncSec, TSecSelection::ssFiles),
-      IniRow<T>("", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; }, sec.SyncPrefix),
-      IniRow<T>("", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
+      IniRow<T>(
+          "", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; }, sec.SyncPrefix),
+      IniRow<T>(
+          "", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
       IniRow<T>("", "Regular", &T::Regular, false),
       IniRow<T>("", "FilterMode", &T::FilterMode, TFilterMode::fmOff),
       TaskFilterRow<T>(&T::Filter, &T::Regular),
@@ -93,8 +100,8 @@ TRestoreTask DefaultRestoreTask(const TKvSettings& program, const QDate& today) 
   InitSyncSecSettings(t.SyncSec, program.SecCopySettings);
   t.BakSec.Selection = t.SyncSec.Selection = {TSecSelection::ssDirs, TSecSelection::ssFiles};
   t.DriveIdent = DriveIdWithPlaceholder(program.OtherSettings.DefDriveId.isEmpty()
-                                     ? DriveNameLabel()
-                                     : program.OtherSettings.DefDriveId);
+                                            ? DriveNameLabel()
+                                            : program.OtherSettings.DefDriveId);
   t.LogMode = GetLogModeBits(16);
   t.Date = today;
   t.Filter = QStringLiteral("*");
@@ -109,7 +116,8 @@ void LoadRestoreTask(const QString& fileName, TRestoreTask& task, const TKvSetti
   ReadIniRows(ini, kRestore, RestoreRows(program, today), task);
   // Older task files named the source SourceDir; without a source no destination is read.
   // A backup on a server is named by the FTP settings instead.
-  if (task.Source.isEmpty()) task.Source = ini.ReadString(kRestore, QStringLiteral("SourceDir"), QString());
+  if (task.Source.isEmpty())
+    task.Source = ini.ReadString(kRestore, QStringLiteral("SourceDir"), QString());
   if (task.Source.isEmpty() && !task.FtpBackup) task.DestDir.clear();
   if (GetExtNoDot(task.Source).compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0)
     task.RestoreMode = kRestoreSeparateFiles;
@@ -252,17 +260,19 @@ TRestoreTask DeriveRestoreTask(IFileSystem& disk, const QString& buj, const TKvS
   t.FtpBackup = ini.ReadBool(global, QStringLiteral("FtpBackup"), false);
   if (t.FtpBackup) LoadFtpParams(buj, t.FtpPar);
   const QString backupDest = ini.ReadString(global, QStringLiteral("Destination"), QString());
-  const QString firstSource =
-      ini.ReadString(QStringLiteral("Dir000"), QStringLiteral("Source"), GetShellFolder(CSIDL_PERSONAL));
-  const bool compress = ini.ReadBool(global, QStringLiteral("Compress"), program.CopySettings.CompMode != 0);
+  const QString firstSource = ini.ReadString(QStringLiteral("Dir000"), QStringLiteral("Source"),
+                                             GetShellFolder(CSIDL_PERSONAL));
+  const bool compress =
+      ini.ReadBool(global, QStringLiteral("Compress"), program.CopySettings.CompMode != 0);
   const bool asZip = compress && ini.ReadBool(global, QStringLiteral("CompressAsZip"), false);
   t.UnCompress = !compress ? 0 : asZip ? kUnpackZip : kUnpackGzip;
   const int destMode = ini.ReadInteger(global, QStringLiteral("DestMode"), 0);
   const QString driveId =
       ini.ReadString(global, QStringLiteral("DriveId"), program.OtherSettings.DefDriveId);
   t.DriveIdent = DriveIdWithPlaceholder(driveId.isEmpty() ? DriveNameLabel() : driveId);
-  const QString zipName = destMode > 3 ? ini.ReadString(global, QStringLiteral("ZipName"), QStringLiteral("KV-Zip"))
-                                       : QString();
+  const QString zipName =
+      destMode > 3 ? ini.ReadString(global, QStringLiteral("ZipName"), QStringLiteral("KV-Zip"))
+                   : QString();
   DeriveLayout(t, destMode, t.DriveIdent, backupDest, firstSource, zipName);
   t.Source = PathBeforePlaceholder(t.Source);
   ReadTaskSecSettings(buj, t.BakSec, t.SyncSec, program.SecCopySettings);

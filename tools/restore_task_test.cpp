@@ -15,7 +15,8 @@ class RestoreTask : public TToolTaskFileTest {
  protected:
   TRestoreTask Load(const QString& restoreSection, const QString& more = QString()) {
     TRestoreTask t = DefaultRestoreTask(m_program, kToday);
-    LoadRestoreTask(Write("t.rsj", "[Restore]\n" + restoreSection + "\n" + more), t, m_program, kToday);
+    LoadRestoreTask(Write("t.rsj", "[Restore]\n" + restoreSection + "\n" + more), t, m_program,
+                    kToday);
     return t;
   }
 };
@@ -42,16 +43,24 @@ TEST_F(RestoreTask, LegacyAndCorrectionRules) {
     std::function<bool(const TRestoreTask&)> holds;
     const char* what;
   } cases[] = {
-      {"SourceDir=/b\nDestDir=/d", [](auto& t) { return t.Source == "/b" && t.DestDir == "/d"; }, "SourceDir"},
-      {"DestDir=/d", [](auto& t) { return t.Source.isEmpty() && t.DestDir.isEmpty(); }, "no source"},
-      {"Source=/b/dir\nRestoreMode=2", [](auto& t) { return t.RestoreMode == 0; }, "folder in zip mode"},
+      {"SourceDir=/b\nDestDir=/d", [](auto& t) { return t.Source == "/b" && t.DestDir == "/d"; },
+       "SourceDir"},
+      {"DestDir=/d", [](auto& t) { return t.Source.isEmpty() && t.DestDir.isEmpty(); },
+       "no source"},
+      {"Source=/b/dir\nRestoreMode=2", [](auto& t) { return t.RestoreMode == 0; },
+       "folder in zip mode"},
       {"Source=/b/a.ZIP\nRestoreMode=1", [](auto& t) { return t.RestoreMode == 1; }, "zip kept"},
       {"Timespan=0", [](auto& t) { return t.DeltaTime == 2; }, "zero tolerance"},
       {"Timespan=-5", [](auto& t) { return t.DeltaTime == 2; }, "negative tolerance"},
       {"Timespan=1", [](auto& t) { return t.DeltaTime == 1; }, "tolerance 1"},
-      {"BakDirs=0\nBakFiles=1", [](auto& t) { return t.BakSec.Selection.contains(TSecSelection::ssDirs) &&
-                                                      !t.BakSec.Selection.contains(TSecSelection::ssFiles); }, "bak dirs"},
-      {"SendMail=1", [](auto& t) { return t.MailMode == TMailMode::mmNone; }, "mail without server"},
+      {"BakDirs=0\nBakFiles=1",
+       [](auto& t) {
+         return t.BakSec.Selection.contains(TSecSelection::ssDirs) &&
+                !t.BakSec.Selection.contains(TSecSelection::ssFiles);
+       },
+       "bak dirs"},
+      {"SendMail=1", [](auto& t) { return t.MailMode == TMailMode::mmNone; },
+       "mail without server"},
       {"Date=nonsense", [](auto& t) { return t.Date == kToday; }, "bad date"},
       {"Regular=1\nFilter=(", [](auto& t) { return t.Filter == "."; }, "bad expression"},
       {"Filter=[a", [](auto& t) { return t.Filter == "*"; }, "bad mask"},
@@ -106,7 +115,8 @@ TEST_F(RestoreTask, RoundTripReadableByOtherReaders) {
       "import configparser,sys\n"
       "c=configparser.ConfigParser(interpolation=None)\nc.optionxform=str\n"
       "c.read(sys.argv[1],encoding='utf-16')\n"
-      "r=c['Restore']\nprint(c['Unicode']['Program'],r['Overwrite'],r['Mode'],r['BakDirs'],r['BakFiles'],"
+      "r=c['Restore']\nprint(c['Unicode']['Program'],r['Overwrite'],r['Mode'],r['BakDirs'],r['"
+      "BakFiles'],"
       "'Password' in r,r['Filter'])\n",
       {path});
   ASSERT_TRUE(py.ok()) << py.err.toStdString();
@@ -151,7 +161,8 @@ TEST_F(RestoreTask, DerivedFromEachBackupLayout) {
     EXPECT_EQ(t.BuJobName, buj);
   }
   // A zip name with a placeholder is cut before it; gzip copies unpack as gzip.
-  const QString buj = Write("p.buj", "[Global]\nDestination=/bk/%date%\nCompress=1\n[Dir000]\nSource=/s\n");
+  const QString buj =
+      Write("p.buj", "[Global]\nDestination=/bk/%date%\nCompress=1\n[Dir000]\nSource=/s\n");
   const TRestoreTask t = DeriveRestoreTask(RealFileSystem(), buj, m_program, kToday);
   EXPECT_EQ(t.Source, "/bk/");
   EXPECT_EQ(t.UnCompress, kUnpackGzip);

@@ -23,7 +23,9 @@ class ScanStatus : public testing::Test {
     for (const char* f : {"bk/a.txt", "bk/sub/b.txt", "bk/sub/deep/c.txt"}) Write(f, f);
   }
   QString Path(const QString& rel) const { return m_dir.Path(rel); }
-  void Write(const QString& rel, const QString& text) { ASSERT_TRUE(m_dir.Write(rel, text.toUtf8())); }
+  void Write(const QString& rel, const QString& text) {
+    ASSERT_TRUE(m_dir.Write(rel, text.toUtf8()));
+  }
   void Zip(const QString& rel, const QString& member) {
     Write("plain/" + member, member);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(Path(rel)).absolutePath()));
@@ -65,7 +67,8 @@ TEST_F(ScanStatus, ArchivesPerFolderNameTheDirectoryASingleArchiveItsFile) {
   Zip("zips/sub/set.zip", "two.txt");
   Restore("Source=" + Path("zips/set.zip") + "\nRestoreMode=1\n");
   EXPECT_EQ(m_toolUi.Titles, QStringList{"Scanning directories"});
-  EXPECT_EQ(m_toolUi.Lines, (QStringList{"Directory: " + Path("zips/"), "Directory: " + Path("zips/sub")}))
+  EXPECT_EQ(m_toolUi.Lines,
+            (QStringList{"Directory: " + Path("zips/"), "Directory: " + Path("zips/sub")}))
       << m_toolUi.Lines.join('\n').toStdString();
   EXPECT_EQ(m_toolUi.Info, "Found: 2 files");
 
@@ -82,7 +85,8 @@ TEST_F(ScanStatus, EachFolderOfACleanupGetsItsLine) {
   StartCleanupJob(run, Path("c.cuj"), 0, 0, TInteraction::iaPrompt);
   EXPECT_EQ(m_toolUi.Titles, QStringList{"Scanning directories"});
   EXPECT_TRUE(m_toolUi.Lines.contains(Path("bk/sub/"))) << m_toolUi.Lines.join('\n').toStdString();
-  EXPECT_TRUE(m_toolUi.Lines.contains(Path("bk/sub/deep/"))) << m_toolUi.Lines.join('\n').toStdString();
+  EXPECT_TRUE(m_toolUi.Lines.contains(Path("bk/sub/deep/")))
+      << m_toolUi.Lines.join('\n').toStdString();
   EXPECT_EQ(m_toolUi.Info, "Found: 3 files");
   EXPECT_TRUE(QFile::exists(Path("bk/a.txt")));
 }

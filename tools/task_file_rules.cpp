@@ -26,7 +26,8 @@ bool ResolveLabelledFolder(const QString& title, QString& folder, bool quiet) {
   return !IsVolumeLabelPath(folder) || CheckDestinationPath(title, folder, quiet);
 }
 
-void ReadTaskMail(const TUnicodeIniFile& ini, const QString& section, TMailData& data, TMailMode& mode) {
+void ReadTaskMail(const TUnicodeIniFile& ini, const QString& section, TMailData& data,
+                  TMailMode& mode) {
   ReadMailData(ini, QStringLiteral("Mail"), data);
   const auto mail = ini.ReadInteger(section, QStringLiteral("SendMail"), 0);
   mode = TMailMode::mmNone;
@@ -59,8 +60,8 @@ void SetupTaskFilter(TTextFilter& filter, bool regular, TFilterMode mode, const 
 }
 
 bool WriteToolTaskFile(const QString& fileName, const QString& section,
-                       const std::function<void(TUnicodeIniFile&)>& writeSection, const TToolTaskParts& parts,
-                       TEditStatus& status, QString& error) {
+                       const std::function<void(TUnicodeIniFile&)>& writeSection,
+                       const TToolTaskParts& parts, TEditStatus& status, QString& error) {
   try {
     auto ini = TUnicodeIniFile::CreateForWrite(fileName, false);
     ini.EraseSection(QStringLiteral("Global"));

@@ -33,7 +33,8 @@ QString UsableFilter(bool regular, const QString& text);
 
 // The mail mode of key SendMail of section, read only when data name a server and a
 // recipient (else mmNone); data are read from section Mail first.
-void ReadTaskMail(const TUnicodeIniFile& ini, const QString& section, TMailData& data, TMailMode& mode);
+void ReadTaskMail(const TUnicodeIniFile& ini, const QString& section, TMailData& data,
+                  TMailMode& mode);
 
 // User/Username and User/Password (unprotected; read only with a user name).
 void ReadTaskAccount(const TUnicodeIniFile& ini, QString& account, QString& password);
@@ -63,8 +64,8 @@ struct TToolTaskParts {
 // status esSaved on success; false with status esChanged and the reason in error when
 // the file cannot be written.
 bool WriteToolTaskFile(const QString& fileName, const QString& section,
-                       const std::function<void(TUnicodeIniFile&)>& writeSection, const TToolTaskParts& parts,
-                       TEditStatus& status, QString& error);
+                       const std::function<void(TUnicodeIniFile&)>& writeSection,
+                       const TToolTaskParts& parts, TEditStatus& status, QString& error);
 
 // The row of key Date: a date that does not convert reads as today.
 template <class R>

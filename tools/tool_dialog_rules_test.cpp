@@ -19,7 +19,8 @@ TEST(ToolDialogRules, RestoreControlsFollowModeSourceKindAndFileSystem) {
     bool ftp;
     TFileSystem fs;
     int overwrite;
-    // zip modes, ftp, origin, unpack, sync, sec group, permissions, summaries, junctions, time button
+    // zip modes, ftp, origin, unpack, sync, sec group, permissions, summaries, junctions, time
+    // button
     std::array<bool, 10> expected;
   } cases[] = {
       {0, false, TFileSystem::fsExt4, 1, {1, 1, 1, 1, 1, 1, 1, 0, 1, 1}},
@@ -31,9 +32,9 @@ TEST(ToolDialogRules, RestoreControlsFollowModeSourceKindAndFileSystem) {
   };
   for (const auto& c : cases) {
     const TRestoreDialogControls r = RestoreControlStates(c.mode, c.ftp, c.fs, c.overwrite);
-    const std::array<bool, 10> got = {r.ZipModesEnabled, r.FtpEnabled,     r.OriginChoices, r.UnpackVisible,
-                                      r.SyncVisible,     r.SecGroupVisible, r.Permissions,   r.Summaries,
-                                      r.Junctions,       r.TimeCompare};
+    const std::array<bool, 10> got = {
+        r.ZipModesEnabled, r.FtpEnabled,  r.OriginChoices, r.UnpackVisible, r.SyncVisible,
+        r.SecGroupVisible, r.Permissions, r.Summaries,     r.Junctions,     r.TimeCompare};
     EXPECT_EQ(got, c.expected) << c.mode << " ftp " << c.ftp << " fs " << static_cast<int>(c.fs);
   }
 }
@@ -62,7 +63,8 @@ TEST(ToolDialogRules, CleanupControlsFollowTheSubject) {
   EXPECT_EQ(roots.AgeTitle, "Age of root directories");
   EXPECT_EQ(roots.FilterTitle, "Filter for directories");
   EXPECT_EQ(roots.StartCaption, "Show and delete\r\nselected directories");
-  EXPECT_FALSE(roots.TypesVisible || roots.OptionsVisible || roots.SecGroupVisible || roots.SyncPage);
+  EXPECT_FALSE(roots.TypesVisible || roots.OptionsVisible || roots.SecGroupVisible ||
+               roots.SyncPage);
 
   const TCleanupDialogControls files = CleanupControlStates(kCleanFiles, false, true, false);
   EXPECT_EQ(files.StartCaption, "Show and delete\r\nselected files");
@@ -92,8 +94,10 @@ TEST(ToolDialogRules, TheStartIsRefusedWithTheMessageOfWhatIsMissing) {
   EXPECT_EQ(RestoreStartRefusal(false, "/bk", false, ""), noDest);
   EXPECT_EQ(RestoreStartRefusal(false, "/bk", true, ""), "");
   EXPECT_EQ(RestoreStartRefusal(true, "", false, ""), "");
-  EXPECT_EQ(VerifyStartRefusal(false, "", true, ""), "Please specify the directory to be verified!");
-  EXPECT_EQ(VerifyStartRefusal(false, "/bk", false, ""), "Please specify the directory used for verification!");
+  EXPECT_EQ(VerifyStartRefusal(false, "", true, ""),
+            "Please specify the directory to be verified!");
+  EXPECT_EQ(VerifyStartRefusal(false, "/bk", false, ""),
+            "Please specify the directory used for verification!");
   EXPECT_EQ(VerifyStartRefusal(false, "/bk", false, "/src"), "");
   EXPECT_EQ(CleanupStartRefusal(false, ""), "No directory specified!");
   EXPECT_EQ(CleanupStartRefusal(true, ""), "");
@@ -103,9 +107,11 @@ TEST(ToolDialogRules, TheUnitListKeepsTheDirectionOfTheAgeMode) {
   struct {
     int mode, unit, expected;
   } cases[] = {{4, 1, 6}, {3, 1, 5}, {5, 0, 3}, {10, 2, 8}, {9, 3, 9}};
-  for (const auto& c : cases) EXPECT_EQ(AgeModeForUnit(c.mode, c.unit), c.expected) << c.mode << " " << c.unit;
+  for (const auto& c : cases)
+    EXPECT_EQ(AgeModeForUnit(c.mode, c.unit), c.expected) << c.mode << " " << c.unit;
   // Every mode comes back from what the controls show.
-  for (int mode = 0; mode <= 11; ++mode) EXPECT_EQ(AgeModeOf(AgeChoiceOf(mode, false), false), mode);
+  for (int mode = 0; mode <= 11; ++mode)
+    EXPECT_EQ(AgeModeOf(AgeChoiceOf(mode, false), false), mode);
   for (int mode = 0; mode <= 6; ++mode) EXPECT_EQ(AgeModeOf(AgeChoiceOf(mode, true), true), mode);
   EXPECT_EQ(AgeChoiceOf(6, false).Kind, TAgeKindChoice::Newer);
   EXPECT_EQ(AgeChoiceOf(3, true).Unit, 2);
@@ -121,8 +127,10 @@ TEST(ToolDialogRules, SecurityCopyTextsAndTheQuestionAboutAChangedTask) {
   sec.FileSuffix = "bak";
   EXPECT_EQ(SecSelectionText(sec, "none"), "none");
   sec.Selection = {TSecSelection::ssDirs, TSecSelection::ssFiles};
-  EXPECT_EQ(SecSelectionText(sec, "none"), "Directories with prefix \"$Bak\"\r\nFiles with suffix \"bak\"");
-  EXPECT_EQ(SaveChangesQuestion("/t/a.rsj", "Save restore task"), "Save changed task to \"/t/a.rsj\"?");
+  EXPECT_EQ(SecSelectionText(sec, "none"),
+            "Directories with prefix \"$Bak\"\r\nFiles with suffix \"bak\"");
+  EXPECT_EQ(SaveChangesQuestion("/t/a.rsj", "Save restore task"),
+            "Save changed task to \"/t/a.rsj\"?");
   EXPECT_EQ(SaveChangesQuestion("", "Save restore task"), "Save restore task?");
 
   struct {

@@ -23,7 +23,8 @@ TToolRunFrame::TToolRunFrame(TRestoreServices services, QString inhibitReason)
   m_mail = std::make_unique<TReportMail>(*mailer, *m_log, *m_state);
   m_ui = m_services.ui;
   if (!m_ui) {
-    m_ownUi = std::make_unique<TQuietRunUi>([this](const QString& line) { m_log->WriteToLog(1, line); });
+    m_ownUi =
+        std::make_unique<TQuietRunUi>([this](const QString& line) { m_log->WriteToLog(1, line); });
     m_ui = m_ownUi.get();
   }
   m_toolUi = m_services.toolUi ? m_services.toolUi : &m_quietToolUi;
@@ -72,8 +73,9 @@ void TToolRunFrame::Release() {
 }
 
 void TToolRunFrame::LeaveTrace(const QString& desc, const QString& message, TMailMode mailMode,
-                               const TMailData& mailData, const QString& action, const QString& subject,
-                               const QString& taskFile, TInteraction iaMode) {
+                               const TMailData& mailData, const QString& action,
+                               const QString& subject, const QString& taskFile,
+                               TInteraction iaMode) {
   const QDateTime now = Now();
   const QString line = QStringLiteral("  *** ") + message;
   m_log->BeginLog(now, desc);
@@ -84,10 +86,12 @@ void TToolRunFrame::LeaveTrace(const QString& desc, const QString& message, TMai
                    QStringLiteral("  ") + Tr("Status: ") + message, true, iaMode);
 }
 
-void TToolRunFrame::OpenTaskLog(int logMode, const QString& logName, const QString& taskFile, TMailMode mailMode,
-                                const TMailData& mailData, bool quiet, const QString& action) {
+void TToolRunFrame::OpenTaskLog(int logMode, const QString& logName, const QString& taskFile,
+                                TMailMode mailMode, const TMailData& mailData, bool quiet,
+                                const QString& action) {
   const bool mailLog = mailMode != TMailMode::mmNone && mailData.LogMode != TMailMode::mmNone;
-  m_log->CheckLogError(m_log->OpenLogFile(logMode, ExpandLogName1(logName, taskFile), mailLog), !quiet);
+  m_log->CheckLogError(m_log->OpenLogFile(logMode, ExpandLogName1(logName, taskFile), mailLog),
+                       !quiet);
   m_log->InitLog(action);
 }
 

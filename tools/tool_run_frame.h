@@ -22,11 +22,11 @@
 class TSendrix;
 
 struct TRestoreServices {
-  TProgramState* state = nullptr;  // default ProgramState()
-  IRunUi* ui = nullptr;            // default: a quiet interface writing to the log
-  IToolRunUi* toolUi = nullptr;    // default: the quiet confirmation list
-  ITaskLogHost* logHost = nullptr;  // default: the quiet log host on the log folder
-  TSendrix* mailer = nullptr;      // default: one of the run's own
+  TProgramState* state = nullptr;          // default ProgramState()
+  IRunUi* ui = nullptr;                    // default: a quiet interface writing to the log
+  IToolRunUi* toolUi = nullptr;            // default: the quiet confirmation list
+  ITaskLogHost* logHost = nullptr;         // default: the quiet log host on the log folder
+  TSendrix* mailer = nullptr;              // default: one of the run's own
   const IVolumeSystem* volumes = nullptr;  // default DefaultVolumeSystem()
   std::function<QDateTime()> clock;        // default: the current local time
   // The keep-awake inhibitor: take and release.
@@ -77,9 +77,9 @@ class TToolRunFrame final {
 
   // The trace of a run that did not take place: the start line desc, the line
   // "  *** " + message, and the report mail (action, subject) flagged as failed.
-  void LeaveTrace(const QString& desc, const QString& message, TMailMode mailMode, const TMailData& mailData,
-                  const QString& action, const QString& subject, const QString& taskFile,
-                  TInteraction iaMode);
+  void LeaveTrace(const QString& desc, const QString& message, TMailMode mailMode,
+                  const TMailData& mailData, const QString& action, const QString& subject,
+                  const QString& taskFile, TInteraction iaMode);
 
  private:
   TRestoreServices m_services;

@@ -10,7 +10,12 @@
 
 #include "tools/file_transfer_list.h"
 
-enum class TConfMode : std::uint8_t { cmRestore = 0, cmRestoreZip = 1, cmCleanupFiles = 2, cmCleanUpDirs = 3 };
+enum class TConfMode : std::uint8_t {
+  cmRestore = 0,
+  cmRestoreZip = 1,
+  cmCleanupFiles = 2,
+  cmCleanUpDirs = 3
+};
 
 // What the context menu of the list's rows offers: nothing, "Show file", or "Show file"
 // and "Compare file".
@@ -50,7 +55,8 @@ class IToolRunUi {
  public:
   virtual ~IToolRunUi() = default;
   // The confirmation list on the caller's list; only the entries' selection changes.
-  virtual TConfirmAnswer ShowConfirmFiles(const TConfirmRequest& request, TFileTransferList& list) = 0;
+  virtual TConfirmAnswer ShowConfirmFiles(const TConfirmRequest& request,
+                                          TFileTransferList& list) = 0;
   // An information message of a prompting run.
   virtual void ShowInfo(const QString& text) = 0;
   // The status window of a scan: its title ("Scanning directories"), its status line

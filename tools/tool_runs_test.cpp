@@ -26,7 +26,9 @@ class ToolRuns : public testing::Test {
     Write("ref/sub/b.txt", "b");
   }
   QString Path(const QString& rel) const { return m_dir.Path(rel); }
-  void Write(const QString& rel, const QString& text) { ASSERT_TRUE(m_dir.Write(rel, text.toUtf8())); }
+  void Write(const QString& rel, const QString& text) {
+    ASSERT_TRUE(m_dir.Write(rel, text.toUtf8()));
+  }
   TRestoreServices Services() {
     TRestoreServices services;
     services.ui = &m_ui;
@@ -77,8 +79,8 @@ TEST_F(ToolRuns, ACleanupCancelledWhileDeletingLogsEveryFileItRemoved) {
   // Enough files that removals run ahead of the walk that logs them.
   constexpr int kFiles = 1500;
   for (int i = 0; i < kFiles; ++i) Write(QStringLiteral("many/d%1/f%2").arg(i / 300).arg(i), "x");
-  Write("c.cuj", "[Cleanup]\nDirectory=" + Path("many") + "\nMode=0\nEmptyDirs=0\nLogFile=3\nLogName=" +
-                     Path("c.log") + "\n");
+  Write("c.cuj", "[Cleanup]\nDirectory=" + Path("many") +
+                     "\nMode=0\nEmptyDirs=0\nLogFile=3\nLogName=" + Path("c.log") + "\n");
   TCancelAfterFiles ui(20);
   TRestoreServices services = Services();
   services.ui = &ui;
@@ -100,7 +102,8 @@ TEST_F(ToolRuns, ACleanupCancelledWhileDeletingLogsEveryFileItRemoved) {
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("File was deleted: "))), gone);
-  for (const QString& rel : missing) EXPECT_TRUE(text.contains("\"" + rel + "\"")) << rel.toStdString();
+  for (const QString& rel : missing)
+    EXPECT_TRUE(text.contains("\"" + rel + "\"")) << rel.toStdString();
 }
 
 // A restore shows its speed while it copies and clears it when the copying is done.
@@ -110,8 +113,8 @@ TEST_F(ToolRuns, TheSpeedShowsOnlyWhileARestoreCopies) {
     void SetSpeed(const QString& text) override { Speeds << text; }
     QStringList Speeds;
   } ui;
-  Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nSyncMode=1\nDestDir=" +
-                     Path("out") + "\n");
+  Write("r.rsj", "[Restore]\nSource=" + Path("bk") +
+                     "\nOrigin=0\nOverwrite=0\nSyncMode=1\nDestDir=" + Path("out") + "\n");
   TRestoreServices services = Services();
   services.ui = &ui;
   TRestoreRun run(services);
@@ -125,17 +128,21 @@ TEST_F(ToolRuns, TheSpeedShowsOnlyWhileARestoreCopies) {
 // The restore log names the age selection and, when one is set, the name filter.
 TEST_F(ToolRuns, TheRestoreLogsSelectionLineIsTheAgeAndTheFilter) {
   for (const QString& filter : {QString(), QStringLiteral("FilterMode=1\nFilter=*.txt\n")}) {
-    Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nDestDir=" + Path("out") +
-                       "\nLogFile=3\nLogName=" + Path("r.log") + "\n" + filter);
+    Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nDestDir=" +
+                       Path("out") + "\nLogFile=3\nLogName=" + Path("r.log") + "\n" + filter);
     TRestoreRun run(Services());
     StartRestoreJob(run, Path("r.rsj"), 0, 0, TInteraction::iaQuiet);
     QFile log(Path("r.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QRegularExpression("\r?\n")).filter("  Selection: ");
+    const QStringList lines =
+        QString::fromUtf8(log.readAll()).split(QRegularExpression("\r?\n")).filter("  Selection: ");
     ASSERT_EQ(lines.size(), 1);
     const QString line = lines.first().mid(lines.first().indexOf("  Selection: "));
-    if (filter.isEmpty()) EXPECT_EQ(line, QStringLiteral("  Selection: All files"));
-    else EXPECT_TRUE(line.startsWith("  Selection: All files [") && line.contains("*.txt")) << line.toStdString();
+    if (filter.isEmpty())
+      EXPECT_EQ(line, QStringLiteral("  Selection: All files"));
+    else
+      EXPECT_TRUE(line.startsWith("  Selection: All files [") && line.contains("*.txt"))
+          << line.toStdString();
     ASSERT_TRUE(log.remove());
   }
 }

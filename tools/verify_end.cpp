@@ -11,18 +11,21 @@ constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kOkColour = 0xA07000;
 
 QString VerifiedText(int n) {
-  return FormatCount(Tr("No files verified"), Tr("1 file verified"), Tr("%u files verified"), true, n);
+  return FormatCount(Tr("No files verified"), Tr("1 file verified"), Tr("%u files verified"), true,
+                     n);
 }
 
 QString ErrorCountText(int notFound, int errors) {
-  const QString a = FormatCount(QString(), Tr("1 file not found"), Tr("%u files not found"), true, notFound);
+  const QString a =
+      FormatCount(QString(), Tr("1 file not found"), Tr("%u files not found"), true, notFound);
   const QString b = FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, errors);
   return a.isEmpty() || b.isEmpty() ? a + b : a + QStringLiteral(" - ") + b;
 }
 
 }  // namespace
 
-int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const TVerifyEnd& end, QString& statusText) {
+int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const TVerifyEnd& end,
+                  QString& statusText) {
   const bool paired = end.Paired;
   const int wait = end.Wait;
   IRunUi& ui = frame.Ui();
@@ -31,12 +34,15 @@ int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const T
   bool error = true;
   int code = 0;
   if (!paired) {
-    const QString text = Tr("No information found concerning with which source the files are to be compared!");
+    const QString text =
+        Tr("No information found concerning with which source the files are to be compared!");
     statusText = Tr("Verification failed") + QStringLiteral(" - ") + text;
-    code = ui.ShowStatus(TResultStatus::psOK, Tr("Verification completed"), text, QString(), kOkColour, wait);
+    code = ui.ShowStatus(TResultStatus::psOK, Tr("Verification completed"), text, QString(),
+                         kOkColour, wait);
     frame.SetExitCode(3);
   } else if (problems > 0) {
-    code = ui.ShowStatus(TResultStatus::psError, Tr("Verification completed"), VerifiedText(counters.Verified),
+    code = ui.ShowStatus(TResultStatus::psError, Tr("Verification completed"),
+                         VerifiedText(counters.Verified),
                          ErrorCountText(counters.NotFound, counters.Errors), kRed, wait);
     statusText = SafeFormat(Tr("%s during verification"),
                             FormatCount(QString(), Tr("1 error"), Tr("%u errors"), true, problems));
@@ -46,9 +52,10 @@ int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const T
     statusText = Tr("Canceled by user");
     frame.SetExitCode(5);
   } else {
-    code = ui.ShowStatus(TResultStatus::psOK, Tr("Verification completed"),
-                         counters.Verified > 0 ? VerifiedText(counters.Verified) : Tr("No files found"),
-                         counters.Verified > 0 ? Tr("No errors") : QString(), kOkColour, wait);
+    code = ui.ShowStatus(
+        TResultStatus::psOK, Tr("Verification completed"),
+        counters.Verified > 0 ? VerifiedText(counters.Verified) : Tr("No files found"),
+        counters.Verified > 0 ? Tr("No errors") : QString(), kOkColour, wait);
     statusText = Tr("OK");
     error = false;
   }
@@ -61,7 +68,8 @@ int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const T
   const QString status = QStringLiteral("  ") + Tr("Status: ") + statusText + QStringLiteral(" (") +
                          VerifiedText(counters.Verified) + u')';
   log.WriteToLog(status);
-  frame.Mail().SendMail(end.MailMode, end.MailData, end.StartTime, frame.Now(), end.Job, Tr("Verified on "),
-                        status, QStringLiteral("  ") + Tr("Status: ") + statusText, error, end.Interactive);
+  frame.Mail().SendMail(end.MailMode, end.MailData, end.StartTime, frame.Now(), end.Job,
+                        Tr("Verified on "), status,
+                        QStringLiteral("  ") + Tr("Status: ") + statusText, error, end.Interactive);
   return code;
 }

@@ -13,13 +13,14 @@
 struct TVerifyEnd {
   bool Paired = true;  // a backup folder was paired with its reference
   bool Interactive = false;
-  int Wait = 0;        // seconds the final state stays (negative: quiet)
+  int Wait = 0;  // seconds the final state stays (negative: quiet)
   TMailMode MailMode = TMailMode::mmNone;
   TMailData MailData;
   QDateTime StartTime;
-  QString Job;         // the task file
+  QString Job;  // the task file
 };
 
 // Shows and writes the end of the run with counters; statusText gets the run's status.
 // Returns the progress window's answer.
-int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const TVerifyEnd& end, QString& statusText);
+int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const TVerifyEnd& end,
+                  QString& statusText);

@@ -20,8 +20,8 @@
 #include "tools/task_file_rules.h"
 #include "tools/verify_end.h"
 
-TBuResult StartVerifyJob(TVerifyRun& run, const QString& taskFile, int logMode, int wait, int selAction,
-                         TInteraction mode) {
+TBuResult StartVerifyJob(TVerifyRun& run, const QString& taskFile, int logMode, int wait,
+                         int selAction, TInteraction mode) {
   return run.StartVerify(taskFile, logMode, wait, selAction, mode);
 }
 
@@ -39,7 +39,8 @@ void TVerifyRun::CancelRun(bool) {
   if (m_walks) m_walks->Cancel();
 }
 
-TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int selAction, TInteraction iaMode) {
+TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int selAction,
+                                  TInteraction iaMode) {
   m_quiet = IsQuietMode(iaMode);
   m_selAction = selAction;
   m_frame.SetExitCode(0);
@@ -51,7 +52,8 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
   const QDate today = m_frame.Now().date();
   Task = VerifyTask(tn, m_frame.State().ProgramSettings, today, pMode);
   TTaskLog& log = m_frame.Log();
-  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet, Tr("Verify backed-up files"));
+  m_frame.OpenTaskLog(Task.LogMode, Task.LogName, tn, Task.MailMode, Task.MailData, m_quiet,
+                      Tr("Verify backed-up files"));
   TBuResult result = TBuResult::brError;
   QString message;
   // The backup and the reference folder as the run reads them: a relative one would lie
@@ -75,7 +77,8 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
     m_frame.SetExitCode(6);
   } else if (Task.FtpBackup && !Task.Origin &&
              !ExtDirectoryExists(m_frame.Disk(), Task.DestDir, true)) {
-    message = SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)");
+    message =
+        SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)");
     m_frame.SetExitCode(3);
   } else if (Task.FtpBackup) {
     TFtpVerifyRun ftp(Task, tn, m_frame, m_selAction, m_quiet);
@@ -96,9 +99,11 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
       message = Tr("Canceled by user");
     } else if (result == TBuResult::brError) {
       const bool zip = Task.VerifyMode != kVerifySeparateFiles;
-      message = problem == 2 ? SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) + QStringLiteral(" (D)")
-                : zip        ? SafeFormat(Tr("File \"%s\" not found!"), Task.Source)
-                             : SafeFormat(Tr("Could not find directory: \"%s\""), Task.Source) + QStringLiteral(" (S)");
+      message = problem == 2 ? SafeFormat(Tr("Could not find directory: \"%s\""), Task.DestDir) +
+                                   QStringLiteral(" (D)")
+                : zip ? SafeFormat(Tr("File \"%s\" not found!"), Task.Source)
+                      : SafeFormat(Tr("Could not find directory: \"%s\""), Task.Source) +
+                            QStringLiteral(" (S)");
       m_frame.SetExitCode(3);
     }
   }
@@ -106,8 +111,8 @@ TBuResult TVerifyRun::StartVerify(const QString& tn, int pMode, int wtDel, int s
   if (result == TBuResult::brError) {
     StatusText = message;
     if (iaMode == TInteraction::iaPrompt) m_frame.Ui().ErrorMsg(message, 0);
-    m_frame.LeaveTrace(Tr("Verify task") + QStringLiteral(": ") + tn, message, Task.MailMode, Task.MailData,
-                       Tr("Verify backed-up files"), Tr("Verified on "), tn, iaMode);
+    m_frame.LeaveTrace(Tr("Verify task") + QStringLiteral(": ") + tn, message, Task.MailMode,
+                       Task.MailData, Tr("Verify backed-up files"), Tr("Verified on "), tn, iaMode);
   }
   log.CloseLogFile(false, m_frame.ExitCode());
   m_frame.Release();
@@ -121,7 +126,8 @@ bool TVerifyRun::CheckLocation(bool quiet, QString& folder, QString& zipName) {
     folder = AddPathDelimiter(GetParentDir(Task.Source));
     zipName = QFileInfo(Task.Source).fileName();
   }
-  if (!CheckDestination(Tr("Verify files"), Task.UserAccount, Task.UserPwd, folder, quiet)) return false;
+  if (!CheckDestination(Tr("Verify files"), Task.UserAccount, Task.UserPwd, folder, quiet))
+    return false;
   folder = AddPathDelimiter(folder);
   if (!ExtDirectoryExists(m_frame.Disk(), folder, true)) return false;
   if (Task.VerifyMode == kVerifySeparateFiles) return true;
@@ -145,19 +151,23 @@ TBuResult TVerifyRun::RunLocalVerify(bool interactive, bool quiet, int& problem,
   const TAgeSelection age = GetAgeSelection(Task.AgeMode, Task.TimeCount, Task.Date, m_frame.Now());
   const int shownWait = m_quiet ? -wait : interactive ? 0 : wait;
   Counters = {};
-  m_walks = std::make_unique<TVerifyWalks>(Task, age, m_frame.Ui(), m_frame.Log(), Counters, m_frame.Disk());
+  m_walks = std::make_unique<TVerifyWalks>(Task, age, m_frame.Ui(), m_frame.Log(), Counters,
+                                           m_frame.Disk());
   m_startTime = m_frame.Now();
-  const QString desc = VJobName.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + VJobName;
+  const QString desc =
+      VJobName.isEmpty() ? Tr("Verifying") : Tr("Verify task") + QStringLiteral(": ") + VJobName;
   m_frame.Log().BeginLog(m_startTime, desc);
   m_frame.Mail().InitMail(Task.MailMode, m_startTime, Tr("Verify backed-up files"), desc);
   m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Directory") + QStringLiteral(": ") + folder);
   m_frame.Log().WriteToLog(QStringLiteral("  ") + Tr("Selection: ") + age.Text);
   m_frame.Ui().ShowProgress(this, desc, Tr("Compare to"), Tr("Destination"),
-                            TProgressOptions{TProgressOption::poAction, TProgressOption::poPause}, m_selAction,
-                            shownWait, false);
+                            TProgressOptions{TProgressOption::poAction, TProgressOption::poPause},
+                            m_selAction, shownWait, false);
   bool paired = true;
-  if (chosen) PairWithFolder(folder, zipName, quiet);
-  else paired = PairWithOrigin(folder, zipName, quiet);
+  if (chosen)
+    PairWithFolder(folder, zipName, quiet);
+  else
+    paired = PairWithOrigin(folder, zipName, quiet);
   const int code = EndOfRun(paired, interactive, shownWait);
   m_walks.reset();
   return ModalResultToActionIndex(code);
@@ -181,10 +191,12 @@ void TVerifyRun::VerifyFolder(const QString& backup, const QString& reference, b
     m_walks->VerifyFolderFiles(backup, ref);
 }
 
-void TVerifyRun::VerifyZipTree(const QString& folder, const QString& zipName, const QString& reference, bool quiet) {
+void TVerifyRun::VerifyZipTree(const QString& folder, const QString& zipName,
+                               const QString& reference, bool quiet) {
   LogCompareHeader(Task.Source, reference, false);
   m_walks->TotalFiles = 0;
-  if (m_walks->QueryZipPassword(folder, zipName) == 1) m_walks->TotalFiles = m_walks->CountFolderZipEntries(folder, zipName);
+  if (m_walks->QueryZipPassword(folder, zipName) == 1)
+    m_walks->TotalFiles = m_walks->CountFolderZipEntries(folder, zipName);
   QString ref = reference;
   if (m_walks->TotalFiles > 0 && m_walks->CheckReferenceFolder(ref, quiet))
     m_walks->VerifyFolderZips(folder, zipName, ref);
@@ -195,8 +207,10 @@ bool TVerifyRun::PairWithOrigin(const QString& folder, const QString& zipName, b
   TBackupOrigin origin;
   QString unmounted;
   if (origins.OfPath(folder, origin, unmounted)) {
-    if (Task.VerifyMode == kVerifyZipPerFolder) VerifyZipTree(folder, zipName, origin.Origin, quiet);
-    else VerifyFolder(folder, origin.Origin, quiet);
+    if (Task.VerifyMode == kVerifyZipPerFolder)
+      VerifyZipTree(folder, zipName, origin.Origin, quiet);
+    else
+      VerifyFolder(folder, origin.Origin, quiet);
     return true;
   }
   if (!unmounted.isEmpty()) {
@@ -211,7 +225,8 @@ bool TVerifyRun::PairWithOrigin(const QString& folder, const QString& zipName, b
     if (m_frame.Ui().Stopped()) break;
     VerifyFolder(o.Backup, o.Origin, quiet);
   }
-  for (const QString& label : unmountedLabels) m_walks->ReferenceMissing(UnmountedOriginName(label));
+  for (const QString& label : unmountedLabels)
+    m_walks->ReferenceMissing(UnmountedOriginName(label));
   return !found.isEmpty() || !unmountedLabels.isEmpty();
 }
 

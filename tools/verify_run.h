@@ -27,8 +27,8 @@ class TVerifyRun;
 
 // Runs the verify task file taskFile without windows on run and returns its result;
 // logMode: the log mode of a task that names none.
-TBuResult StartVerifyJob(TVerifyRun& run, const QString& taskFile, int logMode, int wait, int selAction,
-                         TInteraction mode);
+TBuResult StartVerifyJob(TVerifyRun& run, const QString& taskFile, int logMode, int wait,
+                         int selAction, TInteraction mode);
 
 class TVerifyRun final : public IRunControl {
  public:
@@ -40,7 +40,8 @@ class TVerifyRun final : public IRunControl {
   // Runs the task file tn: pMode the log mode of a task that names none, wtDel seconds
   // of timed prompts, selAction the after-run action preselected. brError when no
   // verify took place; else the after-run action of the final status.
-  TBuResult StartVerify(const QString& tn, int pMode, int wtDel, int selAction, TInteraction iaMode);
+  TBuResult StartVerify(const QString& tn, int pMode, int wtDel, int selAction,
+                        TInteraction iaMode);
   // The run on Task. problem comes back 1 when the location (or its archive) is
   // missing, 2 when the chosen reference folder is missing, else 0.
   TBuResult RunLocalVerify(bool interactive, bool quiet, int& problem, int wait);
@@ -67,7 +68,8 @@ class TVerifyRun final : public IRunControl {
   bool PairWithOrigin(const QString& folder, const QString& zipName, bool quiet);
   void PairWithFolder(const QString& folder, const QString& zipName, bool quiet);
   void VerifyFolder(const QString& backup, const QString& reference, bool quiet);
-  void VerifyZipTree(const QString& folder, const QString& zipName, const QString& reference, bool quiet);
+  void VerifyZipTree(const QString& folder, const QString& zipName, const QString& reference,
+                     bool quiet);
   int EndOfRun(bool paired, bool interactive, int wait);
 
   TToolRunFrame m_frame;

@@ -38,8 +38,8 @@ TIniTable<T> VerifyRows(const TKvSettings& program, const QDate& today) {
       IniRow<T>("", "TimeCount", &T::TimeCount, 0),
       TaskDateRow<T>(&T::Date, today),
       IniAccessorRow<T, qint32>(
-          "", "LogFile", [](const T& t) { return t.LogMode; }, [](T& t, qint32 v) { t.LogMode = v; },
-          [](const T& t) { return t.LogMode & 0x07; }),
+          "", "LogFile", [](const T& t) { return t.LogMode; },
+          [](T& t, qint32 v) { t.LogMode = v; }, [](const T& t) { return t.LogMode & 0x07; }),
       IniRow<T>("", "LogName", &T::LogName, QString()),
       IniRow<T>("", "UnCompress", &T::UnCompress, true),
       IniRow<T>("", "NoDecrypt", &T::NoDecrypt, false),
@@ -47,10 +47,14 @@ TIniTable<T> VerifyRows(const TKvSettings& program, const QDate& today) {
                        "", "Password", [](const T& t) { return ProtectPassword(t.DefPwd); },
                        [](T& t, const QString& v) { t.DefPwd = UnprotectPassword(v); }, QString()),
                    [](const T& t) { return !t.DefPwd.isEmpty(); }),
-      IniRow<T>("", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; }, sec.BakPrefix),
-      IniRow<T>("", "BakSuffix", [](auto& t) -> auto& { return t.BakSec.FileSuffix; }, sec.BakSuffix),
-      IniRow<T>("", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; }, sec.SyncPrefix),
-      IniRow<T>("", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
+      IniRow<T>(
+          "", "BakPrefix", [](auto& t) -> auto& { return t.BakSec.DirPrefix; }, sec.BakPrefix),
+      IniRow<T>(
+          "", "BakSuffix", [](auto& t) -> auto& { return t.BakSec.FileSuffix; }, sec.BakSuffix),
+      IniRow<T>(
+          "", "SyncPrefix", [](auto& t) -> auto& { return t.SyncSec.DirPrefix; }, sec.SyncPrefix),
+      IniRow<T>(
+          "", "SyncSuffix", [](auto& t) -> auto& { return t.SyncSec.FileSuffix; }, sec.SyncSuffix),
       IniRow<T>("", "Regular", &T::Regular, false),
       IniRow<T>("", "FilterMode", &T::FilterMode, TFilterMode::fmOff),
       TaskFilterRow<T>(&T::Filter, &T::Regular),
@@ -98,8 +102,12 @@ bool SaveVerifyTask(const QString& fileName, TVerifyTask& task, QString& error) 
   TVerifyTask written = task;
   if (written.VerifyMode != kVerifyZipPerFolder) written.ZipBase.clear();
   return WriteToolTaskFile(
-      fileName, kVerify, [&](TUnicodeIniFile& ini) { WriteIniRows(ini, kVerify, VerifyRows(TKvSettings(), task.Date), written); },
-      {task.FtpPar, task.MailMode, task.MailData, task.UserAccount, task.UserPwd}, task.EditStatus, error);
+      fileName, kVerify,
+      [&](TUnicodeIniFile& ini) {
+        WriteIniRows(ini, kVerify, VerifyRows(TKvSettings(), task.Date), written);
+      },
+      {task.FtpPar, task.MailMode, task.MailData, task.UserAccount, task.UserPwd}, task.EditStatus,
+      error);
 }
 
 TVOptions KeepOptions(const TVerifyTask& t) {
@@ -158,7 +166,8 @@ QString VerifyZipName(const QString& zipName) {
 
 namespace {
 
-void ResetForRun(TVerifyTask& t, const QString& buTask, const QString& driveId, const QString& aDest) {
+void ResetForRun(TVerifyTask& t, const QString& buTask, const QString& driveId,
+                 const QString& aDest) {
   t.BuJobName = buTask;
   t.DriveIdent = DriveIdWithPlaceholder(driveId);
   t.LogMode = GetLogModeBits(8);
@@ -176,27 +185,34 @@ void ResetForRun(TVerifyTask& t, const QString& buTask, const QString& driveId, 
 struct TVerifyLayout {
   QString Location, Reference, ZipBase;
 };
-TVerifyLayout LayoutOf(int destMode, const QString& driveId, const QString& dest, const QString& source,
-                       const QString& z, const QString& volume, qint64 count) {
+TVerifyLayout LayoutOf(int destMode, const QString& driveId, const QString& dest,
+                       const QString& source, const QString& z, const QString& volume,
+                       qint64 count) {
   const QString base = AddPathDelimiter(dest);
   switch (destMode) {
-    case 1: return {MakeDestinationPath(1, driveId, dest, source), source, {}};
-    case 2: return {dest, source, {}};
-    case 3: return {dest, GetParentDir(source), {}};
-    case 4: return {base + z, GetPathRoot(source), {}};
+    case 1:
+      return {MakeDestinationPath(1, driveId, dest, source), source, {}};
+    case 2:
+      return {dest, source, {}};
+    case 3:
+      return {dest, GetParentDir(source), {}};
+    case 4:
+      return {base + z, GetPathRoot(source), {}};
     case 5: {
       const QString stem = RemoveExt(z);
       const qsizetype dash = stem.indexOf(u'-');
       const QString tail = dash >= 0 ? stem.mid(dash) : QString();
       return {base + GetLastDirName(source) + ReplaceVolumePlaceholders(tail, volume, count) +
                   QStringLiteral(".zip"),
-              source, {}};
+              source,
+              {}};
     }
     case 6:
       return {AddPathDelimiter(MakeDestinationPath(6, driveId, dest, source)) + z, QString(), dest};
     case 7:
       return {AddPathDelimiter(MakeDestinationPath(7, driveId, dest, source)) + z, source, dest};
-    default: return {dest, QString(), {}};
+    default:
+      return {dest, QString(), {}};
   }
 }
 
@@ -209,14 +225,16 @@ void VerifyDir(TVerifyTask& t, const QString& buTask, const QString& aSource, co
   t.FtpBackup = false;
   if (!aSource.isEmpty()) t.Source = PathBeforePlaceholder(aSource);
   t.ZipBase = aBase;
-  t.VerifyMode = destMode <= 3 ? kVerifySeparateFiles : destMode <= 5 ? kVerifySingleZip : kVerifyZipPerFolder;
+  t.VerifyMode = destMode <= 3   ? kVerifySeparateFiles
+                 : destMode <= 5 ? kVerifySingleZip
+                                 : kVerifyZipPerFolder;
   // The zip modes compare with a chosen folder only.
   if (t.VerifyMode == kVerifySingleZip) t.Origin = false;
   t.UnCompress = unComp;
 }
 
-void VerifyFTP(TVerifyTask& t, const TFtpParams& aFtpPar, const QString& buTask, const QString& aDest,
-               const QString& driveId) {
+void VerifyFTP(TVerifyTask& t, const TFtpParams& aFtpPar, const QString& buTask,
+               const QString& aDest, const QString& driveId) {
   ResetForRun(t, buTask, driveId, aDest);
   t.FtpPar = aFtpPar;
   t.FtpPar.CaseMode = TTextChange::tcNone;
@@ -239,13 +257,15 @@ TVerifyTask VerifyNew(IFileSystem& disk, const QString& buj, const TKvSettings& 
   const bool ftp = ini.ReadBool(global, QStringLiteral("FtpBackup"), false);
   TFtpParams ftpPar;
   if (ftp) LoadFtpParams(buj, ftpPar);
-  const QString dest = ftp ? QString() : ini.ReadString(global, QStringLiteral("Destination"), QString());
+  const QString dest =
+      ftp ? QString() : ini.ReadString(global, QStringLiteral("Destination"), QString());
   const int destMode = ini.ReadInteger(global, QStringLiteral("DestMode"), 0);
-  const QString driveId = DriveIdWithPlaceholder(
-      ini.ReadString(global, QStringLiteral("DriveId"), t.DriveIdent.isEmpty() ? DriveNameLabel() : t.DriveIdent));
+  const QString driveId = DriveIdWithPlaceholder(ini.ReadString(
+      global, QStringLiteral("DriveId"), t.DriveIdent.isEmpty() ? DriveNameLabel() : t.DriveIdent));
   const bool compress = ini.ReadBool(global, QStringLiteral("Compress"), false);
   const qint64 count = ini.ReadInteger(global, QStringLiteral("BackupCount"), 1);
-  const QString z = VerifyZipName(ini.ReadString(global, QStringLiteral("ZipName"), QStringLiteral("KV-Zip")));
+  const QString z =
+      VerifyZipName(ini.ReadString(global, QStringLiteral("ZipName"), QStringLiteral("KV-Zip")));
   const QString dir0 = QStringLiteral("Dir000");
   const QString source = ini.ReadString(dir0, QStringLiteral("Source"), documents);
   const QString volume = ini.ReadString(dir0, QStringLiteral("Volume"), QString());
@@ -253,8 +273,11 @@ TVerifyTask VerifyNew(IFileSystem& disk, const QString& buj, const TKvSettings& 
   ReadTaskSecSettings(buj, t.BakSec, t.SyncSec, program.SecCopySettings);
   t.BakSec.Selection = t.SyncSec.Selection = {TSecSelection::ssDirs, TSecSelection::ssFiles};
   ReadTaskAccount(ini, t.UserAccount, t.UserPwd);
-  if (ftp) VerifyFTP(t, ftpPar, buj, layout.Reference, driveId);
-  else VerifyDir(t, buj, layout.Location, layout.ZipBase, layout.Reference, driveId, destMode, compress);
+  if (ftp)
+    VerifyFTP(t, ftpPar, buj, layout.Reference, driveId);
+  else
+    VerifyDir(t, buj, layout.Location, layout.ZipBase, layout.Reference, driveId, destMode,
+              compress);
   t.EditStatus = TEditStatus::esNew;
   return t;
 }
@@ -276,7 +299,8 @@ TVerifyTask VerifyFtpTask(const TKvSettings& program, const QDate& today, const 
   return t;
 }
 
-TVerifyTask VerifyTask(const QString& verFile, const TKvSettings& program, const QDate& today, int logMode) {
+TVerifyTask VerifyTask(const QString& verFile, const TKvSettings& program, const QDate& today,
+                       int logMode) {
   TVerifyTask t = DefaultVerifyTask(program, today, logMode);
   LoadVerifyTask(verFile, t, program, today);
   return t;

@@ -15,7 +15,8 @@ namespace {
 class VerifyTaskFile : public TToolTaskFileTest {
  protected:
   TVerifyTask Load(const QString& section, const QString& more = QString()) {
-    return VerifyTask(Write("t.vfj", "[Verify]\n" + section + "\n" + more), m_program, kToday, 0x45);
+    return VerifyTask(Write("t.vfj", "[Verify]\n" + section + "\n" + more), m_program, kToday,
+                      0x45);
   }
 };
 
@@ -42,13 +43,16 @@ TEST_F(VerifyTaskFile, ReadingRules) {
     std::function<bool(const TVerifyTask&)> holds;
     const char* what;
   } cases[] = {
-      {"Source=/b/dir\nVerifyMode=1", [](auto& t) { return t.VerifyMode == 0; }, "folder in a zip mode"},
+      {"Source=/b/dir\nVerifyMode=1", [](auto& t) { return t.VerifyMode == 0; },
+       "folder in a zip mode"},
       {"Source=/b/KV-*.ZIP\nVerifyMode=2", [](auto& t) { return t.VerifyMode == 2; }, "zip kept"},
-      {"SendMail=1", [](auto& t) { return t.MailMode == TMailMode::mmNone; }, "mail without recipients"},
+      {"SendMail=1", [](auto& t) { return t.MailMode == TMailMode::mmNone; },
+       "mail without recipients"},
       {"Date=nonsense", [](auto& t) { return t.Date == kToday; }, "bad date"},
       {"Regular=1\nFilter=(", [](auto& t) { return t.Filter == "."; }, "bad expression"},
       {"DriveId=Disk", [](auto& t) { return t.DriveIdent == "Disk?"; }, "drive id completed"},
-      {"Origin=0\nDestDir=/ref", [](auto& t) { return !t.Origin && t.DestDir == "/ref"; }, "chosen folder"},
+      {"Origin=0\nDestDir=/ref", [](auto& t) { return !t.Origin && t.DestDir == "/ref"; },
+       "chosen folder"},
       {"LogFile=2", [](auto& t) { return t.LogMode == 2; }, "log mode"},
   };
   for (const TCase& c : cases) EXPECT_TRUE(c.holds(Load(QString::fromLatin1(c.keys)))) << c.what;
@@ -98,7 +102,8 @@ TEST_F(VerifyTaskFile, RoundTripReadableByOtherReaders) {
       "import configparser,sys\n"
       "c=configparser.ConfigParser(interpolation=None)\nc.optionxform=str\n"
       "c.read(sys.argv[1],encoding='utf-16')\n"
-      "v=c['Verify']\nprint(c['Unicode']['Program'],v['VerifyMode'],v['Directory'],v['Origin'],v['Mode'],"
+      "v=c['Verify']\nprint(c['Unicode']['Program'],v['VerifyMode'],v['Directory'],v['Origin'],v['"
+      "Mode'],"
       "v['UnCompress'],v['NoDecrypt'],'Password' in v,v['Filter'])\n",
       {path});
   ASSERT_TRUE(py.ok()) << py.err.toStdString();
@@ -133,10 +138,11 @@ TEST_F(VerifyTaskFile, DerivedFromEveryDestinationLayout) {
       {7, "KV-Zip", "/bk/home/u/Data/KV-Zip.zip", "/home/u/Data", kVerifyZipPerFolder, "/bk"},
   };
   for (const TCase& c : cases) {
-    const QString buj = Write("b.buj", QStringLiteral("[Global]\nDestination=/bk\nDestMode=%1\nCompress=1\n"
-                                                      "ZipName=%2\n[Dir000]\nSource=/home/u/Data\n")
-                                           .arg(c.destMode)
-                                           .arg(QString::fromLatin1(c.zipName)));
+    const QString buj =
+        Write("b.buj", QStringLiteral("[Global]\nDestination=/bk\nDestMode=%1\nCompress=1\n"
+                                      "ZipName=%2\n[Dir000]\nSource=/home/u/Data\n")
+                           .arg(c.destMode)
+                           .arg(QString::fromLatin1(c.zipName)));
     const TVerifyTask t = VerifyNew(RealFileSystem(), buj, m_program, kToday);
     EXPECT_EQ(t.Source, c.location) << c.destMode;
     EXPECT_EQ(t.Origin, QString(c.reference).isEmpty()) << c.destMode;

@@ -26,7 +26,9 @@ constexpr int kMissing = -1;
 constexpr int kSkipped = -2;
 constexpr int kNoPassword = kFeError | kFeDecryption;
 
-QString JoinRel(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
+QString JoinRel(const QString& rel, const QString& name) {
+  return rel.isEmpty() ? name : rel + u'/' + name;
+}
 
 QString FolderOf(const QString& base, const QString& rel) {
   return rel.isEmpty() ? AddPathDelimiter(base) : AddPathDelimiter(AddPathDelimiter(base) + rel);
@@ -39,7 +41,8 @@ QStringList ArchivesIn(const QList<TFolderItem>& items, const QString& name) {
   const QString mask = RemoveExt(name) + QStringLiteral(".zip");
   QStringList archives;
   for (const TFolderItem& item : items)
-    if (!item.IsDir() && !item.IsLink() && !IsSkippedFile(true, item.Name) && MatchesFileMask(mask, item.Name))
+    if (!item.IsDir() && !item.IsLink() && !IsSkippedFile(true, item.Name) &&
+        MatchesFileMask(mask, item.Name))
       archives << item.Name;
   return archives;
 }
@@ -48,8 +51,8 @@ QString EntryFileName(const QString& name) { return name.mid(name.lastIndexOf(u'
 
 }  // namespace
 
-TVerifyWalks::TVerifyWalks(const TVerifyTask& task, const TAgeSelection& age, IRunUi& ui, TTaskLog& log,
-                           TVerifyCounters& counters, IFileSystem& disk)
+TVerifyWalks::TVerifyWalks(const TVerifyTask& task, const TAgeSelection& age, IRunUi& ui,
+                           TTaskLog& log, TVerifyCounters& counters, IFileSystem& disk)
     : m_task(task), m_age(age), m_ui(ui), m_log(log), m_counters(counters), m_disk(disk) {
   SetupTaskFilter(m_nameFilter, task.Regular, task.FilterMode, task.Filter);
   QStringList masks;
@@ -110,7 +113,8 @@ bool TVerifyWalks::CheckReferenceFolder(QString& folder, bool quiet) {
 }
 
 void TVerifyWalks::ReferenceMissing(const QString& folder) {
-  m_log.WriteToLog(2, QStringLiteral("      => ") + SafeFormat(Tr("Directory \"%s\" not found!"), folder));
+  m_log.WriteToLog(
+      2, QStringLiteral("      => ") + SafeFormat(Tr("Directory \"%s\" not found!"), folder));
   ++m_counters.Errors;
 }
 
@@ -129,17 +133,20 @@ TVerifyWalks::TPwd TVerifyWalks::NeedPassword(const QString& shown, TZipRead* zi
   m_havePassword = true;
   const QByteArray bytes = m_password.toUtf8();
   if (zip) zip->InitEncryption(bytes, m_keyMode);
-  m_decryption = bytes.isEmpty() ? nullptr
-                                 : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes), Buffer());
+  m_decryption = bytes.isEmpty()
+                     ? nullptr
+                     : std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes), Buffer());
   return TPwd::paGo;
 }
 
 bool TVerifyWalks::ComparesHere(const QString& backup, qint64 size, const QString& ref) const {
-  return size <= TCopyThread::kInPlaceCopyLimit && !m_disk.MayStall(backup) && !m_disk.MayStall(ref);
+  return size <= TCopyThread::kInPlaceCopyLimit && !m_disk.MayStall(backup) &&
+         !m_disk.MayStall(ref);
 }
 
-TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const QString& ref, bool encrypted,
-                                                     bool compressed, bool zip, bool here) {
+TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const QString& ref,
+                                                    bool encrypted, bool compressed, bool zip,
+                                                    bool here) {
   for (;;) {
     if (encrypted && !m_havePassword) {
       const TPwd answer = NeedPassword(backup, nullptr);
@@ -147,9 +154,11 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const
       if (answer == TPwd::paNoAnswer) return {kNoPassword, Tr("No password given")};
     }
     m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), backup, 0);
-    auto worker = std::make_unique<TCompareThread>(backup, ref, encrypted ? m_decryption.get() : nullptr,
-                                                   compressed, zip, Buffer(), QThread::NormalPriority, &m_disk);
-    worker->SetOnProgress([this](TFileAction action, qint64 count, bool) { CompareProgress(action, count); });
+    auto worker = std::make_unique<TCompareThread>(
+        backup, ref, encrypted ? m_decryption.get() : nullptr, compressed, zip, Buffer(),
+        QThread::NormalPriority, &m_disk);
+    worker->SetOnProgress(
+        [this](TFileAction action, qint64 count, bool) { CompareProgress(action, count); });
     m_worker = worker.get();
     // RunHere starts a paused worker on its thread instead.
     const bool ranHere = here && worker->RunHere();
@@ -158,7 +167,8 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareFile(const QString& backup, const
       while (!worker->WaitFor(kWaitStepMs)) m_ui.ProcessMessages();
     m_worker = nullptr;
     const std::uint32_t code = worker->ErrorCode();
-    if (encrypted && (code & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
+    if (encrypted && (code & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() &&
+        m_ui.CanAsk()) {
       m_havePassword = false;
       m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
       continue;
@@ -175,17 +185,19 @@ void TVerifyWalks::CompareProgress(TFileAction action, qint64 count) {
     m_ui.SetStepProgress(0);
     return;
   }
-  m_ui.SetStepProgress(m_fileSize > 0 ? static_cast<int>(qRound64(100.0 * double(count) / double(m_fileSize))) : 0);
+  m_ui.SetStepProgress(
+      m_fileSize > 0 ? static_cast<int>(qRound64(100.0 * double(count) / double(m_fileSize))) : 0);
 }
 
 void TVerifyWalks::Progress() {
-  m_ui.WriteStatus(1, FormatCount(Tr("No files verified"), Tr("1 file verified"), Tr("%u files verified"), true,
-                                  m_counters.Verified));
+  m_ui.WriteStatus(1, FormatCount(Tr("No files verified"), Tr("1 file verified"),
+                                  Tr("%u files verified"), true, m_counters.Verified));
   m_ui.UpdateTotalProgress(TotalFiles > 0 ? qRound(100.0 * m_counters.Verified / TotalFiles) : 0);
   m_ui.ProcessMessages();
 }
 
-void TVerifyWalks::Report(const TFileResult& r, const QString& rel, const QString& ref, qint64 size) {
+void TVerifyWalks::Report(const TFileResult& r, const QString& rel, const QString& ref,
+                          qint64 size) {
   if (r.Result == 0) {
     m_log.WriteToLog(2, QStringLiteral("      ") + Tr("Verified: ") + rel + QStringLiteral(" (") +
                             SizeToText(false, size) + u')');
@@ -207,21 +219,25 @@ void TVerifyWalks::ReportFileFailure(const TFileResult& r, const QString& rel, c
   const TFileErrorCode code = compressed ? 0x310C : !encrypted ? 0x10C : 0x610C;
   m_log.WriteErrorToLog(1, kGroup, FileErrorMessage(code, rel, QStringLiteral("D")));
   const auto kind = static_cast<TFileErrorCode>(r.Result) & kFeKindMask;
-  m_log.WriteToLog(2, QStringLiteral("      => ") + FileErrorMessage(kind, QString(), QString()) +
-                          (r.Message.isEmpty() ? QString() : QStringLiteral(" (") + r.Message + u')') +
-                          QStringLiteral(" - ") + Tr("Reference file: ") + ref);
+  m_log.WriteToLog(2,
+                   QStringLiteral("      => ") + FileErrorMessage(kind, QString(), QString()) +
+                       (r.Message.isEmpty() ? QString() : QStringLiteral(" (") + r.Message + u')') +
+                       QStringLiteral(" - ") + Tr("Reference file: ") + ref);
 }
 
-void TVerifyWalks::ReportEntryFailure(const TFileResult& r, const QString& rel, const QString& ref, int lineMode) {
+void TVerifyWalks::ReportEntryFailure(const TFileResult& r, const QString& rel, const QString& ref,
+                                      int lineMode) {
   if (r.Result == kMissing) {
     m_log.WriteErrorToLog(lineMode, kGroup, FileErrorMessage(0x420C, rel, QStringLiteral("N")));
     m_log.WriteToLog(2, QStringLiteral("      => ") + Tr("Reference file not found: ") + ref);
     return;
   }
   ++m_counters.Errors;
-  m_log.WriteErrorToLog(lineMode, kGroup, FileErrorMessage(static_cast<TFileErrorCode>(r.Result), rel, QString()),
+  m_log.WriteErrorToLog(lineMode, kGroup,
+                        FileErrorMessage(static_cast<TFileErrorCode>(r.Result), rel, QString()),
                         r.Message);
-  m_log.WriteToLog(2, QStringLiteral("      => ") + Tr("Difference to reference file: ") + ref + QStringLiteral(" (D)"));
+  m_log.WriteToLog(2, QStringLiteral("      => ") + Tr("Difference to reference file: ") + ref +
+                          QStringLiteral(" (D)"));
 }
 
 int TVerifyWalks::CountFolderFiles(const QString& b, const QString& rel) {
@@ -231,11 +247,14 @@ int TVerifyWalks::CountFolderFiles(const QString& b, const QString& rel) {
   ListFolder(folder, items);
   int count = 0;
   for (const TFolderItem& item : items) {
-    if (item.IsDir() || item.IsLink() || IsSkippedFile(true, item.Name) || IsLinkMarker(item.Name)) continue;
+    if (item.IsDir() || item.IsLink() || IsSkippedFile(true, item.Name) || IsLinkMarker(item.Name))
+      continue;
     QString name = item.Name;
-    const bool unpacked = m_task.UnCompress && (IsGzFile(name) || IsGzeFile(name) || IsZipFile(name));
+    const bool unpacked =
+        m_task.UnCompress && (IsGzFile(name) || IsGzeFile(name) || IsZipFile(name));
     if (unpacked || (IsEncFile(name) && !m_task.NoDecrypt)) name = RemoveExt(name);
-    if (MatchesAgeFilter(m_age, item.Time) && m_nameFilter.MatchesFilter(name) && m_secFilter.MatchesFilter(item.Name))
+    if (MatchesAgeFilter(m_age, item.Time) && m_nameFilter.MatchesFilter(name) &&
+        m_secFilter.MatchesFilter(item.Name))
       ++count;
   }
   for (const QString& sub : SubFolders(folder)) count += CountFolderFiles(b, JoinRel(rel, sub));
@@ -251,11 +270,13 @@ void TVerifyWalks::VerifyFolderFiles(const QString& b, const QString& r, const Q
   ListFolder(folder, items);
   for (const TFolderItem& item : items) {
     if (Stopped()) return;
-    if (item.IsDir() || item.IsLink() || IsSkippedFile(true, item.Name) || IsLinkMarker(item.Name)) continue;
+    if (item.IsDir() || item.IsLink() || IsSkippedFile(true, item.Name) || IsLinkMarker(item.Name))
+      continue;
     const int unpack = m_task.UnCompress ? 3 : 0;
     TStoredForm form =
         ReadStoredForm(m_disk, folder + item.Name, item.Name, item.Time, item.Size, unpack);
-    if (IsEncFile(item.Name) && !form.Compressed && m_task.NoDecrypt) form = {item.Name, item.Time, item.Size};
+    if (IsEncFile(item.Name) && !form.Compressed && m_task.NoDecrypt)
+      form = {item.Name, item.Time, item.Size};
     if (!form.Compressed && !form.Encrypted) form.Time = item.Time;
     if (!MatchesAgeFilter(m_age, form.Time) || !m_nameFilter.MatchesFilter(form.Name) ||
         !m_secFilter.MatchesFilter(item.Name))
@@ -272,12 +293,14 @@ void TVerifyWalks::VerifyFolderFiles(const QString& b, const QString& r, const Q
     const QString backup = folder + item.Name;
     TFileResult result{kMissing, {}};
     if (refExists)
-      result = CompareFile(backup, ref, form.Encrypted, form.Compressed && !form.ZipCompressed, form.ZipCompressed,
-                           ComparesHere(backup, item.Size, ref));
+      result = CompareFile(backup, ref, form.Encrypted, form.Compressed && !form.ZipCompressed,
+                           form.ZipCompressed, ComparesHere(backup, item.Size, ref));
     if (result.Result == kMissing || result.Result == kSkipped) ++m_counters.NotFound;
     if ((result.Result & kFeKindMask) == kFeTerminated && result.Result > 0) return;
-    if (result.Result == 0 || result.Result == kSkipped) Report(result, relName, ref, form.USize);
-    else ReportFileFailure(result, relName, ref, form.Compressed, form.Encrypted);
+    if (result.Result == 0 || result.Result == kSkipped)
+      Report(result, relName, ref, form.USize);
+    else
+      ReportFileFailure(result, relName, ref, form.Compressed, form.Encrypted);
     Progress();
   }
   for (const QString& sub : SubFolders(folder)) VerifyFolderFiles(b, r, JoinRel(rel, sub));
@@ -296,7 +319,8 @@ std::unique_ptr<TZipRead> TVerifyWalks::OpenArchive(const QString& path, bool re
     } catch (const EZipError& e) {
       m_zip = nullptr;
       // Names that do not open with the password in use: ask again unless it is fixed.
-      if ((e.ZipError() & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
+      if ((e.ZipError() & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() &&
+          m_ui.CanAsk()) {
         m_havePassword = false;
         m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
         if (NeedPassword(path, nullptr, false) == TPwd::paGo) continue;
@@ -336,7 +360,8 @@ int TVerifyWalks::QueryZipPassword(const QString& folder, const QString& name) {
       break;
   }
   ++m_counters.Errors;
-  m_log.WriteErrorToLog(1, kGroup, FileErrorMessage(kFeZip | kNoPassword, path, QString()), Tr("No password given"));
+  m_log.WriteErrorToLog(1, kGroup, FileErrorMessage(kFeZip | kNoPassword, path, QString()),
+                        Tr("No password given"));
   return 0;
 }
 
@@ -354,12 +379,13 @@ int TVerifyWalks::CountFolderZipEntries(const QString& b, const QString& name, c
           MatchesAgeFilter(m_age, DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp))))
         ++count;
   }
-  for (const QString& sub : SubFolders(folder)) count += CountFolderZipEntries(b, name, JoinRel(rel, sub));
+  for (const QString& sub : SubFolders(folder))
+    count += CountFolderZipEntries(b, name, JoinRel(rel, sub));
   return count;
 }
 
 TVerifyWalks::TFileResult TVerifyWalks::CompareEntry(TZipRead& zip, int index, const QString& rel,
-                                                      const QString& ref, bool encrypted) {
+                                                     const QString& ref, bool encrypted) {
   if (!ExtFileExists(m_disk, ref, false)) return {kMissing, {}};
   for (;;) {
     if (encrypted && !m_havePassword) {
@@ -368,7 +394,8 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareEntry(TZipRead& zip, int index, c
       if (answer == TPwd::paNoAnswer)
         return {static_cast<int>(kFeZip | kNoPassword), Tr("No password given")};
     }
-    m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel, zip.Directory()[size_t(index)].Header.USize);
+    m_ui.UpdatePrompt(TSourceSelection::ssFile, QString(), rel,
+                      zip.Directory()[size_t(index)].Header.USize);
     try {
       m_zip = &zip;
       zip.CompareToFile(index, ref);
@@ -376,7 +403,8 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareEntry(TZipRead& zip, int index, c
       return {0, {}};
     } catch (const EZipError& e) {
       m_zip = nullptr;
-      if ((e.ZipError() & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() && m_ui.CanAsk()) {
+      if ((e.ZipError() & kFeKindMask) == kFeDecryption && m_task.DefPwd.isEmpty() &&
+          m_ui.CanAsk()) {
         m_havePassword = false;
         m_prompt = Tr("The password entered for\n%s\nis invalid! Please try again!");
         continue;
@@ -386,7 +414,8 @@ TVerifyWalks::TFileResult TVerifyWalks::CompareEntry(TZipRead& zip, int index, c
   }
 }
 
-void TVerifyWalks::VerifyArchive(const QString& archive, const QString& refFolder, const QString& rel) {
+void TVerifyWalks::VerifyArchive(const QString& archive, const QString& refFolder,
+                                 const QString& rel) {
   const std::unique_ptr<TZipRead> zip = OpenArchive(archive, true);
   if (!zip) return;
   if (m_havePassword) zip->InitEncryption(m_password.toUtf8(), m_keyMode);
@@ -403,13 +432,16 @@ void TVerifyWalks::VerifyArchive(const QString& archive, const QString& refFolde
     const TFileResult result = CompareEntry(*zip, i, relName, ref, (e.Header.GpFlag & 1) != 0);
     if (result.Result == kMissing || result.Result == kSkipped) ++m_counters.NotFound;
     if (result.Result > 0 && (result.Result & kFeKindMask) == kFeTerminated) return;
-    if (result.Result == 0 || result.Result == kSkipped) Report(result, relName, ref, e.Header.USize);
-    else ReportEntryFailure(result, relName, ref, 6);
+    if (result.Result == 0 || result.Result == kSkipped)
+      Report(result, relName, ref, e.Header.USize);
+    else
+      ReportEntryFailure(result, relName, ref, 6);
     Progress();
   }
 }
 
-void TVerifyWalks::VerifyFolderZips(const QString& b, const QString& name, const QString& r, const QString& rel) {
+void TVerifyWalks::VerifyFolderZips(const QString& b, const QString& name, const QString& r,
+                                    const QString& rel) {
   const QString folder = FolderOf(b, rel);
   if (!EnterFolder(folder, rel)) return;
   m_ui.SetSourceType(TSourceSelection::ssDir);
@@ -430,7 +462,8 @@ void TVerifyWalks::VerifyZipArchive(const QString& folder, const QString& name, 
   if (!zip) return;
   if (m_havePassword) zip->InitEncryption(m_password.toUtf8(), m_keyMode);
   const auto& dir = zip->Directory();
-  TotalFiles = static_cast<int>(std::count_if(dir.begin(), dir.end(), [](const TZip::TEntry& e) { return !e.Header.IsDir(); }));
+  TotalFiles = static_cast<int>(std::count_if(
+      dir.begin(), dir.end(), [](const TZip::TEntry& e) { return !e.Header.IsDir(); }));
   m_counters = {};
   for (int i = 0; i < int(dir.size()) && !Stopped(); ++i) {
     const TZip::TEntry& e = dir[size_t(i)];
@@ -440,15 +473,18 @@ void TVerifyWalks::VerifyZipArchive(const QString& folder, const QString& name, 
     ++m_counters.Verified;
     if (!IsSafeZipEntryName(e.Name)) {
       ++m_counters.Errors;
-      m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Invalid file name in zip archive: \"%s\""), e.Name));
+      m_log.WriteErrorToLog(1, kGroup,
+                            SafeFormat(Tr("Invalid file name in zip archive: \"%s\""), e.Name));
       continue;
     }
     const QString ref = AddPathDelimiter(r) + e.Name;
     const TFileResult result = CompareEntry(*zip, i, e.Name, ref, (e.Header.GpFlag & 1) != 0);
     if (result.Result == kMissing || result.Result == kSkipped) ++m_counters.NotFound;
     if (result.Result > 0 && (result.Result & kFeKindMask) == kFeTerminated) return;
-    if (result.Result == 0 || result.Result == kSkipped) Report(result, e.Name, ref, e.Header.USize);
-    else ReportEntryFailure(result, e.Name, ref, 1);
+    if (result.Result == 0 || result.Result == kSkipped)
+      Report(result, e.Name, ref, e.Header.USize);
+    else
+      ReportEntryFailure(result, e.Name, ref, 1);
     Progress();
   }
 }

@@ -88,18 +88,21 @@ class TVerifyWalks final {
   // skip: the question offers "Skip" (a file; not an archive's names).
   TPwd NeedPassword(const QString& shown, TZipRead* zip, bool skip = true);
   // here: the compare may run on this thread (see ComparesHere).
-  TFileResult CompareFile(const QString& backup, const QString& ref, bool encrypted, bool compressed, bool zip,
-                          bool here);
+  TFileResult CompareFile(const QString& backup, const QString& ref, bool encrypted,
+                          bool compressed, bool zip, bool here);
   // A backup file of size bytes is compared on the run's own thread when a hand-over to
   // a worker would cost more than the compare: it is small, and neither it nor its
   // reference may stall (a network mount, a pipe).
   bool ComparesHere(const QString& backup, qint64 size, const QString& ref) const;
-  TFileResult CompareEntry(TZipRead& zip, int index, const QString& rel, const QString& ref, bool encrypted);
+  TFileResult CompareEntry(TZipRead& zip, int index, const QString& rel, const QString& ref,
+                           bool encrypted);
   std::unique_ptr<TZipRead> OpenArchive(const QString& path, bool report);
   void VerifyArchive(const QString& archive, const QString& refFolder, const QString& rel);
   void Report(const TFileResult& r, const QString& rel, const QString& ref, qint64 size);
-  void ReportFileFailure(const TFileResult& r, const QString& rel, const QString& ref, bool compressed, bool encrypted);
-  void ReportEntryFailure(const TFileResult& r, const QString& rel, const QString& ref, int lineMode);
+  void ReportFileFailure(const TFileResult& r, const QString& rel, const QString& ref,
+                         bool compressed, bool encrypted);
+  void ReportEntryFailure(const TFileResult& r, const QString& rel, const QString& ref,
+                          int lineMode);
   void Progress();
   // The compare worker's progress: the file bar of the progress window.
   void CompareProgress(TFileAction action, qint64 count);

@@ -21,8 +21,9 @@ QString ArchiveOf(const TFileTransferList& list, int index) {
   return QString();
 }
 
-TViewCopyResult ExtractMember(IFileSystem& disk, const TFileTransferList& list, int index, const QString& password,
-                              int keyMode, const QString& target, QString& error) {
+TViewCopyResult ExtractMember(IFileSystem& disk, const TFileTransferList& list, int index,
+                              const QString& password, int keyMode, const QString& target,
+                              QString& error) {
   const TFileTransferInfo& e = list.GetFileTransferInfo(index);
   const QString archive = ArchiveOf(list, index);
   if (archive.isEmpty()) return TViewCopyResult::vcNoArchive;
@@ -45,8 +46,9 @@ bool ViewNeedsPassword(const TFileTransferInfo& entry, const QString& password) 
   return entry.Encrypted && password.isEmpty();
 }
 
-TViewCopyResult MakeViewCopy(IFileSystem& disk, const TFileTransferList& list, int index, const QString& password,
-                             int keyMode, const QString& folder, QString& path, QString& error) {
+TViewCopyResult MakeViewCopy(IFileSystem& disk, const TFileTransferList& list, int index,
+                             const QString& password, int keyMode, const QString& folder,
+                             QString& path, QString& error) {
   const TFileTransferInfo& e = list.GetFileTransferInfo(index);
   const QString name = QFileInfo(e.FDest.isEmpty() ? e.FSource : e.FDest).fileName();
   path = AddPathDelimiter(folder) + (name.isEmpty() ? QStringLiteral("file") : name);
@@ -60,8 +62,8 @@ TViewCopyResult MakeViewCopy(IFileSystem& disk, const TFileTransferList& list, i
       crypt = std::make_unique<TEncryption>(bytes, CryptModeFromPassword(bytes), kViewBuffer);
     TRestoreWorkerOptions options;
     options.Buffer = kViewBuffer;
-    const std::uint32_t code = RunRestoreWorker(disk, e.FSource, path, e.Compressed, e.ZipCompressed,
-                                                crypt.get(), options, {}, error);
+    const std::uint32_t code = RunRestoreWorker(disk, e.FSource, path, e.Compressed,
+                                                e.ZipCompressed, crypt.get(), options, {}, error);
     if ((code & kFeKindMask) == kFeDecryption)
       result = TViewCopyResult::vcWrongPassword;
     else if (code != 0)

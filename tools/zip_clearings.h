@@ -30,8 +30,8 @@ class TZipClearings final {
  private:
   TFailure m_onFailure;
   QList<TArchiveStore::TClearing> m_clearings;
-  QString m_folder;          // where the waiting records' files lie
-  qsizetype m_before = 0;    // records waiting before the member now extracted
+  QString m_folder;        // where the waiting records' files lie
+  qsizetype m_before = 0;  // records waiting before the member now extracted
   // The source and destination of each waiting record's file, in the same order.
   QList<std::pair<QString, QString>> m_files;
 };

@@ -17,8 +17,9 @@ class ZipRestoreRecords : public ZipRecordsFixture {
  protected:
   // The batched way: a restore run of the whole archive into dest.
   TRestoreRun& RestoreRun(const QByteArray& dest) {
-    Write("/r.rsj", "[Restore]\nSource=" + Raw("/set.zip") + "\nRestoreMode=2\nOverwrite=0\nDestDir=" +
-                        Raw(dest) + "\nLogFile=3\nLogName=" + Raw("/log.txt") + "\n");
+    Write("/r.rsj", "[Restore]\nSource=" + Raw("/set.zip") +
+                        "\nRestoreMode=2\nOverwrite=0\nDestDir=" + Raw(dest) +
+                        "\nLogFile=3\nLogName=" + Raw("/log.txt") + "\n");
     TRestoreServices services;
     services.ui = &m_ui;
     services.inhibit = [](bool) { return -1; };

@@ -86,9 +86,8 @@ std::unique_ptr<TZipRead> TZipScan::ReadArchive(const QString& path, QString& er
   }
   for (;;) {
     try {
-      auto zip =
-          std::make_unique<TZipRead>(path, m_password.toUtf8(), m_keyMode, RestoreBufferSize(),
-                                              m_disk);
+      auto zip = std::make_unique<TZipRead>(path, m_password.toUtf8(), m_keyMode,
+                                            RestoreBufferSize(), m_disk);
       zip->ReadDirectory();
       return zip;
     } catch (const EZipError& e) {
@@ -119,7 +118,8 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPref
   if (flat && !folder.isEmpty()) return false;
   if (!IsSafeZipEntryName(e.Name)) {
     ++m_counters.Refused;
-    m_log.WriteErrorToLog(1, kGroup, SafeFormat(Tr("Name leaves the destination folder: \"%s\""), e.Name),
+    m_log.WriteErrorToLog(1, kGroup,
+                          SafeFormat(Tr("Name leaves the destination folder: \"%s\""), e.Name),
                           zip.ZipName());
     return false;
   }
@@ -163,8 +163,8 @@ bool TZipScan::AddMember(const TZipRead& zip, int index, const QString& destPref
     m_folderEntryLine = -1;
   }
   ++m_counters.Selected;
-  m_list.AddItem(fileName, TFileType::ftZipFile, e.Name, target, t, e.Header.Attr, index, e.Header.USize,
-                 e.Header.CSize, e.Header.CompMethod != 0, false, encrypted, true);
+  m_list.AddItem(fileName, TFileType::ftZipFile, e.Name, target, t, e.Header.Attr, index,
+                 e.Header.USize, e.Header.CSize, e.Header.CompMethod != 0, false, encrypted, true);
   return true;
 }
 
@@ -240,8 +240,10 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
   const QString folder = AddPathDelimiter(backupBase) + relPath;
   const QString destFolder = relPath.isEmpty() ? dest : AddPathDelimiter(dest) + relPath;
   if (!relPath.isEmpty() && ExtIsReparsePoint(m_disk, folder)) return;
-  if (relPath.isEmpty()) m_list.AddItem(ShortenPath(folder, 50), TFileType::ftRoot, folder, destFolder, 0, 0);
-  else if (m_counters.Selected == 0) m_list.AddItem(ShortenPath(folder, 50), TFileType::ftSubRoot, folder, destFolder, 0, 0);
+  if (relPath.isEmpty())
+    m_list.AddItem(ShortenPath(folder, 50), TFileType::ftRoot, folder, destFolder, 0, 0);
+  else if (m_counters.Selected == 0)
+    m_list.AddItem(ShortenPath(folder, 50), TFileType::ftSubRoot, folder, destFolder, 0, 0);
   const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + relPath, TFileType::ftDir,
                                                  folder, destFolder, FileTimeOf(m_disk, folder), 0);
   if (m_folderHook) m_folderHook(Tr("Directory") + QStringLiteral(": ") + ShortenPath(folder, 75));
@@ -275,7 +277,8 @@ void TZipScan::ScanZipFolders(const QString& backupBase, const QString& name, co
     if (!any) m_list.SetFileType(line, TFileType::ftEmpty);
   }
   const int last = m_list.Count() - 1;
-  if (folderLine == last || (m_list.GetFileType(last) == TFileType::ftEmpty && folderLine == last - 1))
+  if (folderLine == last ||
+      (m_list.GetFileType(last) == TFileType::ftEmpty && folderLine == last - 1))
     m_list.SetFileType(folderLine, TFileType::ftEmpty);
   if (m_tick) m_tick();
   for (const QString& sub : subfolders)

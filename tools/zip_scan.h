@@ -73,7 +73,8 @@ class TZipScan final {
   bool AskPassword(const QString& prompt);
   // Lists member index of the archive into destPrefix (the destination folder with its
   // "/"); flat: only members without a folder part.
-  bool AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat, QString& lastFolder);
+  bool AddMember(const TZipRead& zip, int index, const QString& destPrefix, bool flat,
+                 QString& lastFolder);
   // Lists the folder entry index of a whole-backup archive: a selected folder line from
   // the archive (its time, and its Unix mode in the upper half of the attributes), which
   // stays ftEmpty unless members inside it follow it.
@@ -102,7 +103,7 @@ class TZipScan final {
   QSet<QString> m_memberNames;
   int m_folderEntryLine = -1;  // the line of the folder entry listed last, until a member follows
   std::unique_ptr<TZipRead> m_archive;  // TakeArchive's
-  std::uint32_t m_lastDosTime = 0;        // UnixTimeOf's last stamp and its time
+  std::uint32_t m_lastDosTime = 0;      // UnixTimeOf's last stamp and its time
   qint64 m_lastUnixTime = 0;
   bool m_lastTimeKnown = false;
 };

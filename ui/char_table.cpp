@@ -13,4 +13,6 @@ bool CharCodeOfHex(const QString& text, int& code) {
   return true;
 }
 
-QString CharHeading(int index) { return QStringLiteral("%1").arg(index, 2, 16, QLatin1Char('0')).toUpper(); }
+QString CharHeading(int index) {
+  return QStringLiteral("%1").arg(index, 2, 16, QLatin1Char('0')).toUpper();
+}

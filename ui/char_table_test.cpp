@@ -10,8 +10,9 @@ TEST(CharTableTest, HexTextsPickACell) {
     bool ok;
     int code;
   } cases[] = {
-      {"1A", true, 0x1A}, {"1a", true, 0x1A}, {" ff ", true, 255}, {"0", true, 0},
-      {"100", false, -1}, {"G1", false, -1}, {"", false, -1},      {"-1", false, -1}, {"+1", false, -1},
+      {"1A", true, 0x1A}, {"1a", true, 0x1A}, {" ff ", true, 255},
+      {"0", true, 0},     {"100", false, -1}, {"G1", false, -1},
+      {"", false, -1},    {"-1", false, -1},  {"+1", false, -1},
   };
   for (const auto& c : cases) {
     int code = -1;

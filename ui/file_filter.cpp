@@ -34,7 +34,8 @@ QStringList FileTypeFilters(const QString& text) {
     QStringList patterns;
     for (const QString& mask : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
       if (!mask.trimmed().isEmpty()) patterns << CaselessPattern(mask.trimmed());
-    if (!patterns.isEmpty()) filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+    if (!patterns.isEmpty())
+      filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
   }
   return filters;
 }

@@ -32,12 +32,14 @@ QString ChosenDir(const QString& text) { return AddPathDelimiter(text); }
 
 QString FreeSpaceText(std::optional<std::uint64_t> freeBytes, std::uint64_t totalBytes) {
   if (!freeBytes) return QString();
-  return SizeToStr(false, false, QChar(), static_cast<std::int64_t>(*freeBytes)) + DlgTr(" free of ") +
+  return SizeToStr(false, false, QChar(), static_cast<std::int64_t>(*freeBytes)) +
+         DlgTr(" free of ") +
          SizeToStr(false, false, QChar(), static_cast<std::int64_t>(totalBytes));
 }
 
 std::array<int, 4> FileColumnWidths(int listWidth, int charWidth) {
-  return {std::max(listWidth - 48 * charWidth, 16 * charWidth), 12 * charWidth, 15 * charWidth, 17 * charWidth};
+  return {std::max(listWidth - 48 * charWidth, 16 * charWidth), 12 * charWidth, 15 * charWidth,
+          17 * charWidth};
 }
 
 QString FileTypeText(const QString& fileName) {

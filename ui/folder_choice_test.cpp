@@ -1,7 +1,8 @@
 #include "ui/folder_choice.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 namespace {
 
@@ -28,7 +29,8 @@ TEST(FolderChoice, StartOfDir) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dir);
-    EXPECT_EQ(StartOfDir(QString::fromLatin1(c.dir), QString::fromLatin1(c.home), Facts(QString::fromLatin1(c.documents))),
+    EXPECT_EQ(StartOfDir(QString::fromLatin1(c.dir), QString::fromLatin1(c.home),
+                         Facts(QString::fromLatin1(c.documents))),
               (TDirTarget{c.root, QString::fromLatin1(c.select)}));
   }
 }
@@ -49,10 +51,10 @@ TEST(FolderChoice, OneFolderUp) {
       {TDirRoot::drDesktop, "/home/anna/Desktop", "/home/anna/Desktop", TDirRoot::drComputer,
        "/home/anna/Desktop"},
       {TDirRoot::drDesktop, "/home/anna/Desktop", "", TDirRoot::drComputer, ""},
-      {TDirRoot::drDocuments, "/home/anna/Documents", "/home/anna/Documents/a", TDirRoot::drComputer,
-       "/home/anna/Documents"},
-      {TDirRoot::drDocuments, "/home/anna/Documents", "/home/anna/Documents/a/b", TDirRoot::drComputer,
-       "/home/anna/Documents/a"},
+      {TDirRoot::drDocuments, "/home/anna/Documents", "/home/anna/Documents/a",
+       TDirRoot::drComputer, "/home/anna/Documents"},
+      {TDirRoot::drDocuments, "/home/anna/Documents", "/home/anna/Documents/a/b",
+       TDirRoot::drComputer, "/home/anna/Documents/a"},
       {TDirRoot::drNetwork, "/", "/mnt/nas/photos", TDirRoot::drNetwork, "/mnt/nas"},
   };
   for (const auto& c : cases) {
@@ -85,11 +87,12 @@ TEST(FolderChoice, FileTypeText) {
   const struct {
     const char *name, *type;
   } cases[] = {
-      {"report.txt", "TXT file"}, {"b.Zip", "ZIP file"},  {"archive.tar.gz", "GZ file"},
-      {"README", "File"},         {".bashrc", "File"},    {"name.", "File"},
+      {"report.txt", "TXT file"}, {"b.Zip", "ZIP file"}, {"archive.tar.gz", "GZ file"},
+      {"README", "File"},         {".bashrc", "File"},   {"name.", "File"},
       {"..x", "X file"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FileTypeText(QString::fromLatin1(c.name)), QString::fromLatin1(c.type)) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(FileTypeText(QString::fromLatin1(c.name)), QString::fromLatin1(c.type)) << c.name;
 }
 
 TEST(FolderChoice, FolderLinkTarget) {

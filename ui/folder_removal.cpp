@@ -17,7 +17,9 @@ TFolderRemoval RemoveFolder(const QString& folder, TFolderRemovalMode mode) {
   } else {
     const TTreeDeletion d = DeleteFolderTree(shown);
     result.ok = d.failures == 0;
-    if (result.ok) result.message = SafeFormat(DlgTr("%u directories with %u files deleted!"), d.folders, d.files);
+    if (result.ok)
+      result.message =
+          SafeFormat(DlgTr("%u directories with %u files deleted!"), d.folders, d.files);
   }
   if (!result.ok) result.message = SafeFormat(DlgTr("Error deleting directory:\n%s!"), shown);
   return result;

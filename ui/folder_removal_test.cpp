@@ -58,7 +58,8 @@ TEST_F(FolderRemoval, ToTheTrashUnderItsPath) {
 }
 
 TEST_F(FolderRemoval, AFailureNamesTheFolderAndKeepsWhatCouldNotGo) {
-  for (const TFolderRemovalMode mode : {TFolderRemovalMode::frDefinitely, TFolderRemovalMode::frToTrash}) {
+  for (const TFolderRemovalMode mode :
+       {TFolderRemovalMode::frDefinitely, TFolderRemovalMode::frToTrash}) {
     const TFolderRemoval r = RemoveFolder(Path("/missing"), mode);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QStringLiteral("Error deleting directory:\n") + Path("/missing/") + u'!');

@@ -21,8 +21,8 @@ struct TMonitorArea {
 
 // Where a stored position puts a window.
 struct TFormPlace {
-  QPoint TopLeft;    // of the window's frame
-  bool StoredSize;   // true: the client size becomes pos.w x pos.h; false: it is kept
+  QPoint TopLeft;   // of the window's frame
+  bool StoredSize;  // true: the client size becomes pos.w x pos.h; false: it is kept
 };
 
 // Places a window by pos on monitors (the first is the primary one): with one monitor

@@ -6,9 +6,9 @@
 #include <QList>
 
 struct TListMove {
-  QList<int> order;       // order[i]: the old index of the entry now at i
-  QList<bool> selected;   // the selection in the new order
-  int current = -1;       // the entry to make current; -1: none moved, keep it
+  QList<int> order;      // order[i]: the old index of the entry now at i
+  QList<bool> selected;  // the selection in the new order
+  int current = -1;      // the entry to make current; -1: none moved, keep it
 };
 
 // Each selected entry, taken from the top, moves one place up, except a selected block

@@ -7,12 +7,19 @@
 #include <QSize>
 
 // The corner (or the centre) where the message list stands.
-enum class TStatusListPos { spCenter = 0, spTopLeft = 1, spTopRight = 2, spBottomLeft = 3, spBottomRight = 4 };
+enum class TStatusListPos {
+  spCenter = 0,
+  spTopLeft = 1,
+  spTopRight = 2,
+  spBottomLeft = 3,
+  spBottomRight = 4
+};
 
 // The client size of the pop-up list: minWidth when it exceeds the widest entry + 11,
 // else the widest entry + 22; requestedHeight when it is not 0 and smaller than the
 // entries' height (the list then scrolls), else all entries + 6.
-QSize PopupListSize(int minWidth, int widestEntry, int entryCount, int requestedHeight, int itemHeight);
+QSize PopupListSize(int minWidth, int widestEntry, int entryCount, int requestedHeight,
+                    int itemHeight);
 
 // The top-left corner of a window of size at pos in workArea, 5 pixels from the
 // corner's edges, or centred.

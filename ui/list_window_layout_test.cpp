@@ -9,13 +9,13 @@ TEST(ListWindowLayoutTest, PopupListSize) {
     int minWidth, widest, count, requested;
     QSize size;
   } cases[] = {
-      {0, 100, 3, 0, {122, 57}},     // all three entries + 6
-      {0, 100, 40, 200, {122, 200}}, // shorter than the entries: scrolls
-      {0, 100, 3, 200, {122, 57}},   // taller than the entries: fits them
-      {0, 100, 3, 51, {122, 57}},    // exactly the entries: fits them + 6
+      {0, 100, 3, 0, {122, 57}},      // all three entries + 6
+      {0, 100, 40, 200, {122, 200}},  // shorter than the entries: scrolls
+      {0, 100, 3, 200, {122, 57}},    // taller than the entries: fits them
+      {0, 100, 3, 51, {122, 57}},     // exactly the entries: fits them + 6
       {0, 100, 3, 50, {122, 50}},
-      {112, 100, 1, 0, {112, 23}},   // the minimum width wins above widest + 11
-      {111, 100, 1, 0, {122, 23}},   // not at widest + 11
+      {112, 100, 1, 0, {112, 23}},  // the minimum width wins above widest + 11
+      {111, 100, 1, 0, {122, 23}},  // not at widest + 11
   };
   for (const auto& c : cases)
     EXPECT_EQ(PopupListSize(c.minWidth, c.widest, c.count, c.requested, 17), c.size)

@@ -25,24 +25,34 @@ TMsgDialogSpec MsgDialogSpec(TMsgDialogType type, TMsgDlgBtn d) {
   const bool yes = d == TMsgDlgBtn::mbYes;
   const bool no = d == TMsgDlgBtn::mbNo;
   switch (type) {
-    case TMsgDialogType::mdtInformation: return {TMsgIcon::Information, kInformation, {CloseButton()}};
-    case TMsgDialogType::mdtWarning: return {TMsgIcon::Warning, kWarning, {CloseButton()}};
-    case TMsgDialogType::mdtError: return {TMsgIcon::Error, kError, {CloseButton()}};
+    case TMsgDialogType::mdtInformation:
+      return {TMsgIcon::Information, kInformation, {CloseButton()}};
+    case TMsgDialogType::mdtWarning:
+      return {TMsgIcon::Warning, kWarning, {CloseButton()}};
+    case TMsgDialogType::mdtError:
+      return {TMsgIcon::Error, kError, {CloseButton()}};
     case TMsgDialogType::mdtConfirm:
-      return {TMsgIcon::Question, kConfirm,
+      return {TMsgIcon::Question,
+              kConfirm,
               {{kYes, mrYes, TButtonGlyph::Yes, yes}, {kNo, mrNo, TButtonGlyph::No, no}}};
     case TMsgDialogType::mdtConfirmError:
       // Its "Yes" confirms going on: the caller reads OK.
       return {TMsgIcon::Error, kError, {{kYes, mrOk, TButtonGlyph::Yes, yes}, CancelButton()}};
     case TMsgDialogType::mdtConfirmRetry:
-      return {TMsgIcon::Error, kError,
+      return {TMsgIcon::Error,
+              kError,
               {{kRetry, mrRetry, TButtonGlyph::Retry, d == TMsgDlgBtn::mbRetry}, CancelButton()}};
     case TMsgDialogType::mdtConfirmCancel:
-      return {TMsgIcon::Question, kConfirm, {{kYes, mrYes, TButtonGlyph::Yes, yes}, CancelButton()}};
+      return {
+          TMsgIcon::Question, kConfirm, {{kYes, mrYes, TButtonGlyph::Yes, yes}, CancelButton()}};
     case TMsgDialogType::mdtConfirmYesNo:
-      return {TMsgIcon::Question, kConfirm,
-              {{kYes, mrYes, TButtonGlyph::Yes, yes}, {kNo, mrNo, TButtonGlyph::No, no}, CancelButton()}};
-    case TMsgDialogType::mdtCustom: break;
+      return {TMsgIcon::Question,
+              kConfirm,
+              {{kYes, mrYes, TButtonGlyph::Yes, yes},
+               {kNo, mrNo, TButtonGlyph::No, no},
+               CancelButton()}};
+    case TMsgDialogType::mdtCustom:
+      break;
   }
   return {TMsgIcon::None, kInformation, {}};
 }
@@ -55,7 +65,8 @@ int MsgDialogInterval(TMsgDialogType type, int delaySeconds, qsizetype textLengt
 
 QSize MsgDialogClientSize(const QSize& textSize, int buttonRowWidth, bool custom,
                           const TMsgDialogMetrics& m) {
-  const int textHeight = std::max(textSize.height(), custom ? 2 * m.textTop : m.textTop + m.iconHeight);
+  const int textHeight =
+      std::max(textSize.height(), custom ? 2 * m.textTop : m.textTop + m.iconHeight);
   const int textWidth = std::max(textSize.width(), buttonRowWidth);
   return {2 * m.textTop + m.textLeft + textWidth, textHeight + 3 * m.gap + m.buttonHeight};
 }

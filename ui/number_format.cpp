@@ -15,28 +15,39 @@ namespace {
 
 int BaseOf(TNumMode mode) {
   switch (mode) {
-    case TNumMode::nmHex: return 16;
-    case TNumMode::nmOctal: return 8;
-    case TNumMode::nmBin: return 2;
-    default: return 10;
+    case TNumMode::nmHex:
+      return 16;
+    case TNumMode::nmOctal:
+      return 8;
+    case TNumMode::nmBin:
+      return 2;
+    default:
+      return 10;
   }
 }
 
 QString PrefixOf(TNumMode mode) {
   switch (mode) {
-    case TNumMode::nmHex: return QStringLiteral("$");
-    case TNumMode::nmOctal: return QStringLiteral("%");
-    case TNumMode::nmBin: return QStringLiteral("!");
-    default: return QString();
+    case TNumMode::nmHex:
+      return QStringLiteral("$");
+    case TNumMode::nmOctal:
+      return QStringLiteral("%");
+    case TNumMode::nmBin:
+      return QStringLiteral("!");
+    default:
+      return QString();
   }
 }
 
 // The digits of one byte shown in its own piece.
 int ByteDigits(TNumMode mode) {
   switch (mode) {
-    case TNumMode::nmHex: return 2;
-    case TNumMode::nmBin: return 8;
-    default: return 3;
+    case TNumMode::nmHex:
+      return 2;
+    case TNumMode::nmBin:
+      return 8;
+    default:
+      return 3;
   }
 }
 
@@ -55,11 +66,19 @@ QString Piece(std::int64_t value, TNumMode mode, int digits, const TNumberFormat
   const std::uint64_t shown = ShownBits(value, Bits(format));
   QString text;
   switch (mode) {
-    case TNumMode::nmHex: text = IntToHexGroups(shown, digits, format.groupDigits); break;
-    case TNumMode::nmOctal: text = IntToOctStr(shown, digits, format.groupDigits); break;
-    case TNumMode::nmBin: text = IntToBinStr(shown, digits, format.groupDigits); break;
-    case TNumMode::nmDecimal: return IntToDecGroups(digits, format.groupDigits, false, value);
-    case TNumMode::nmZeroDec: return IntToDecGroups(digits, format.groupDigits, true, value);
+    case TNumMode::nmHex:
+      text = IntToHexGroups(shown, digits, format.groupDigits);
+      break;
+    case TNumMode::nmOctal:
+      text = IntToOctStr(shown, digits, format.groupDigits);
+      break;
+    case TNumMode::nmBin:
+      text = IntToBinStr(shown, digits, format.groupDigits);
+      break;
+    case TNumMode::nmDecimal:
+      return IntToDecGroups(digits, format.groupDigits, false, value);
+    case TNumMode::nmZeroDec:
+      return IntToDecGroups(digits, format.groupDigits, true, value);
   }
   return format.prefix ? PrefixOf(mode) + text : text;
 }
@@ -67,9 +86,12 @@ QString Piece(std::int64_t value, TNumMode mode, int digits, const TNumberFormat
 // A decimal piece is read as a 32-bit number in fields up to 32 bits, else as 64-bit.
 bool ReadPiece(const QString& piece, TNumMode mode, int bits, std::int64_t& value) {
   switch (mode) {
-    case TNumMode::nmHex: return TryHexToInt64(piece, value);
-    case TNumMode::nmOctal: return TryOctToInt64(piece, value);
-    case TNumMode::nmBin: return TryBinToInt64(piece, value);
+    case TNumMode::nmHex:
+      return TryHexToInt64(piece, value);
+    case TNumMode::nmOctal:
+      return TryOctToInt64(piece, value);
+    case TNumMode::nmBin:
+      return TryBinToInt64(piece, value);
     default: {
       bool ok = false;
       const QString digits = RemoveBlanks(piece);
@@ -131,7 +153,8 @@ std::int64_t TextToNumber(const QString& text, const TNumberFormat& format, bool
       convertError = true;
       value = 0;
     }
-    result = static_cast<std::int64_t>(static_cast<std::uint64_t>(result) * 256u + static_cast<std::uint64_t>(value));
+    result = static_cast<std::int64_t>(static_cast<std::uint64_t>(result) * 256u +
+                                       static_cast<std::uint64_t>(value));
   }
   return result;
 }
@@ -142,10 +165,14 @@ bool IsValidNumberChar(QChar c, TNumMode inputMode) {
   if (u > 255) return false;
   const bool digit = u >= u'0' && u <= u'9';
   switch (inputMode) {
-    case TNumMode::nmHex: return u == u'$' || digit || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
-    case TNumMode::nmOctal: return u == u'%' || (u >= u'0' && u <= u'7');
-    case TNumMode::nmBin: return u == u'!' || u == u'0' || u == u'1';
-    default: return u == u' ' || u == u'+' || u == u'-' || digit;
+    case TNumMode::nmHex:
+      return u == u'$' || digit || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+    case TNumMode::nmOctal:
+      return u == u'%' || (u >= u'0' && u <= u'7');
+    case TNumMode::nmBin:
+      return u == u'!' || u == u'0' || u == u'1';
+    default:
+      return u == u' ' || u == u'+' || u == u'-' || digit;
   }
 }
 
@@ -164,7 +191,8 @@ QString RangeErrorText(std::int64_t min, std::int64_t max, TNumMode mode, int bi
   QString range;
   if (mode == TNumMode::nmHex || mode == TNumMode::nmOctal || mode == TNumMode::nmBin) {
     const QString prefix = PrefixOf(mode);
-    range = prefix + UnsignedIn(mode, min, bits) + QStringLiteral(" .. ") + prefix + UnsignedIn(mode, max, bits);
+    range = prefix + UnsignedIn(mode, min, bits) + QStringLiteral(" .. ") + prefix +
+            UnsignedIn(mode, max, bits);
   } else if (bits > 32) {
     range = QString::number(min) + QStringLiteral(" .. ") + QString::number(max);
   } else {
@@ -177,13 +205,17 @@ QString RangeErrorText(std::int64_t min, std::int64_t max, TNumMode mode, int bi
 QString NumFloatToStr(TNumFloatFormat format, int precision, int digits, double value) {
   QLocale locale;
   switch (format) {
-    case TNumFloatFormat::ffNormalized: return FloatToEngStr(precision, QChar(), value);
-    case TNumFloatFormat::ffPrefix: return FloatToPrefixStr(precision, QStringLiteral(" "), QChar(), value);
-    case TNumFloatFormat::ffCurrency: return locale.toCurrencyString(value, QString(), digits);
+    case TNumFloatFormat::ffNormalized:
+      return FloatToEngStr(precision, QChar(), value);
+    case TNumFloatFormat::ffPrefix:
+      return FloatToPrefixStr(precision, QStringLiteral(" "), QChar(), value);
+    case TNumFloatFormat::ffCurrency:
+      return locale.toCurrencyString(value, QString(), digits);
     case TNumFloatFormat::ffNumber:
       locale.setNumberOptions(QLocale::DefaultNumberOptions);
       return locale.toString(value, 'f', digits);
-    case TNumFloatFormat::ffExponent: break;
+    case TNumFloatFormat::ffExponent:
+      break;
     case TNumFloatFormat::ffGeneral:
       locale.setNumberOptions(QLocale::OmitGroupSeparator);
       return locale.toString(value, 'g', precision);

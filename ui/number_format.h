@@ -8,7 +8,13 @@
 #include <QString>
 #include <cstdint>
 
-enum class TNumMode : std::uint8_t { nmDecimal = 0, nmHex = 1, nmOctal = 2, nmBin = 3, nmZeroDec = 4 };
+enum class TNumMode : std::uint8_t {
+  nmDecimal = 0,
+  nmHex = 1,
+  nmOctal = 2,
+  nmBin = 3,
+  nmZeroDec = 4
+};
 // The first five are the usual kinds of real-number text (general, exponent, fixed,
 // grouped, currency); ffNormalized is engineering notation, ffPrefix a metric prefix.
 enum class TNumFloatFormat : std::uint8_t {
@@ -23,11 +29,11 @@ enum class TNumFloatFormat : std::uint8_t {
 
 struct TNumberFormat {
   TNumMode mode = TNumMode::nmDecimal;
-  int bits = 32;         // 0 counts as 32
-  int digits = 0;        // 0: automatic (decimal: no width)
-  int groupDigits = 0;   // a blank every n characters from the right; 0 none
-  bool prefix = true;    // "$" hex, "%" octal, "!" binary
-  bool bytes = false;    // byte by byte, joined by "_"
+  int bits = 32;        // 0 counts as 32
+  int digits = 0;       // 0: automatic (decimal: no width)
+  int groupDigits = 0;  // a blank every n characters from the right; 0 none
+  bool prefix = true;   // "$" hex, "%" octal, "!" binary
+  bool bytes = false;   // byte by byte, joined by "_"
 };
 
 // The digits shown: Digits in decimal; otherwise Digits, or as many as 2^bits needs

@@ -8,8 +8,8 @@
 
 namespace {
 
-TNumberFormat Format(TNumMode mode, int bits = 32, int digits = 0, int group = 0, bool prefix = true,
-                     bool bytes = false) {
+TNumberFormat Format(TNumMode mode, int bits = 32, int digits = 0, int group = 0,
+                     bool prefix = true, bool bytes = false) {
   return {mode, bits, digits, group, prefix, bytes};
 }
 
@@ -70,7 +70,8 @@ TEST(NumberFormat, ReadingOddTexts) {
   EXPECT_TRUE(error);  // the bad piece counts as 0, the others still count
   EXPECT_EQ(TextToNumber(QStringLiteral("4294967296"), decimal, error), 0);
   EXPECT_TRUE(error);  // decimal pieces are 32-bit
-  EXPECT_EQ(TextToNumber(QStringLiteral("ff"), Format(TNumMode::nmHex, 32, 0, 0, false), error), 255);
+  EXPECT_EQ(TextToNumber(QStringLiteral("ff"), Format(TNumMode::nmHex, 32, 0, 0, false), error),
+            255);
   EXPECT_FALSE(error);
 }
 
@@ -81,10 +82,12 @@ TEST(NumberFormat, TypedCharactersByInputMode) {
     bool hex, octal, bin, decimal;
   };
   const Case cases[] = {
-      {u'$', true, false, false, false}, {u'%', false, true, false, false}, {u'!', false, false, true, false},
-      {u'F', true, false, false, false}, {u'f', true, false, false, false}, {u'G', false, false, false, false},
-      {u'8', true, false, false, true},  {u'7', true, true, false, true},   {u'1', true, true, true, true},
-      {u'-', false, false, false, true}, {u' ', true, true, true, true},    {u'\b', true, true, true, true},
+      {u'$', true, false, false, false},       {u'%', false, true, false, false},
+      {u'!', false, false, true, false},       {u'F', true, false, false, false},
+      {u'f', true, false, false, false},       {u'G', false, false, false, false},
+      {u'8', true, false, false, true},        {u'7', true, true, false, true},
+      {u'1', true, true, true, true},          {u'-', false, false, false, true},
+      {u' ', true, true, true, true},          {u'\b', true, true, true, true},
       {u'\u0101', false, false, false, false},
   };
   for (const Case& c : cases) {
@@ -118,14 +121,18 @@ TEST(NumberFormat, FieldsWiderThan32Bits) {
   bool error = true;
   EXPECT_EQ(TextToNumber(QStringLiteral("$123456789A"), Format(M::nmHex, 40), error), 0x123456789A);
   EXPECT_FALSE(error);
-  EXPECT_EQ(TextToNumber(QStringLiteral("5 000 000 000"), Format(M::nmDecimal, 33), error), 5000000000);
+  EXPECT_EQ(TextToNumber(QStringLiteral("5 000 000 000"), Format(M::nmDecimal, 33), error),
+            5000000000);
   EXPECT_FALSE(error);
   EXPECT_EQ(TextToNumber(QStringLiteral("5000000000"), Format(M::nmDecimal, 32), error), 0);
   EXPECT_TRUE(error);
-  EXPECT_EQ(TextToNumber(QStringLiteral("99999999999999999999"), Format(M::nmDecimal, 64), error), 0);
+  EXPECT_EQ(TextToNumber(QStringLiteral("99999999999999999999"), Format(M::nmDecimal, 64), error),
+            0);
   EXPECT_TRUE(error);
-  EXPECT_EQ(RangeErrorText(0, 0x10000000000, M::nmHex, 48), QStringLiteral("Range check error ($0 .. $10000000000)"));
-  EXPECT_EQ(RangeErrorText(0, 0x10000000000, M::nmHex), QStringLiteral("Range check error ($0 .. $0)"));
+  EXPECT_EQ(RangeErrorText(0, 0x10000000000, M::nmHex, 48),
+            QStringLiteral("Range check error ($0 .. $10000000000)"));
+  EXPECT_EQ(RangeErrorText(0, 0x10000000000, M::nmHex),
+            QStringLiteral("Range check error ($0 .. $0)"));
   EXPECT_EQ(RangeErrorText(-5000000000, 5000000000, M::nmDecimal, 64),
             QStringLiteral("Range check error (-5000000000 .. 5000000000)"));
 }
@@ -138,9 +145,12 @@ TEST(NumberFormat, RangeClampAndErrorText) {
   EXPECT_TRUE(IsInRange(1, 1, 100));
   EXPECT_FALSE(IsInRange(0, 1, 100));
   EXPECT_TRUE(IsInRange(1000, 3, 3));
-  EXPECT_EQ(RangeErrorText(1, 100, TNumMode::nmDecimal), QStringLiteral("Range check error (1 .. 100)"));
-  EXPECT_EQ(RangeErrorText(0, 255, TNumMode::nmHex), QStringLiteral("Range check error ($0 .. $FF)"));
-  EXPECT_EQ(RangeErrorText(1, 8, TNumMode::nmOctal), QStringLiteral("Range check error (%1 .. %10)"));
+  EXPECT_EQ(RangeErrorText(1, 100, TNumMode::nmDecimal),
+            QStringLiteral("Range check error (1 .. 100)"));
+  EXPECT_EQ(RangeErrorText(0, 255, TNumMode::nmHex),
+            QStringLiteral("Range check error ($0 .. $FF)"));
+  EXPECT_EQ(RangeErrorText(1, 8, TNumMode::nmOctal),
+            QStringLiteral("Range check error (%1 .. %10)"));
   EXPECT_EQ(RangeErrorText(0, 3, TNumMode::nmBin), QStringLiteral("Range check error (!0 .. !11)"));
 }
 
@@ -158,7 +168,8 @@ TEST(NumberFormat, RealNumbers) {
   EXPECT_TRUE(TextToFloat(QStringLiteral("5 k"), TNumFloatFormat::ffPrefix, 0, v));
   EXPECT_EQ(v, 5000.0);
   EXPECT_FALSE(TextToFloat(QStringLiteral("12,5x"), TNumFloatFormat::ffFixed, 0, v));
-  EXPECT_EQ(FloatErrorText(QStringLiteral("x")), QStringLiteral("'x' is not a valid floating point value"));
+  EXPECT_EQ(FloatErrorText(QStringLiteral("x")),
+            QStringLiteral("'x' is not a valid floating point value"));
   EXPECT_TRUE(IsValidFloatChar(QChar(u'.'), QChar(u'.')));
   EXPECT_FALSE(IsValidFloatChar(QChar(u','), QChar(u'.')));
   EXPECT_TRUE(IsValidFloatChar(QChar(u'e'), QChar(u'.')));

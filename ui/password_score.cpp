@@ -21,10 +21,21 @@ void CountClasses(const QString& p, TPasswordStats& s) {
     const TCharClass c = ClassOf(p[i]);
     const bool same = i > 0 && ClassOf(p[i - 1]) == c;
     switch (c) {
-      case TCharClass::Upper: ++s.upper; s.consecutiveUpper += same; break;
-      case TCharClass::Lower: ++s.lower; s.consecutiveLower += same; break;
-      case TCharClass::Digit: ++s.digits; s.consecutiveDigits += same; break;
-      case TCharClass::Other: ++s.others; break;
+      case TCharClass::Upper:
+        ++s.upper;
+        s.consecutiveUpper += same;
+        break;
+      case TCharClass::Lower:
+        ++s.lower;
+        s.consecutiveLower += same;
+        break;
+      case TCharClass::Digit:
+        ++s.digits;
+        s.consecutiveDigits += same;
+        break;
+      case TCharClass::Other:
+        ++s.others;
+        break;
     }
     if ((c == TCharClass::Digit || c == TCharClass::Other) && i > 0 && i < n - 1) ++s.middle;
   }
@@ -45,7 +56,8 @@ int RepeatPenalty(const QString& p) {
     }
     if (!twin) continue;
     ++repeats;
-    penalty = repeats == n ? std::ceil(penalty) : std::ceil(penalty / static_cast<double>(n - repeats));
+    penalty =
+        repeats == n ? std::ceil(penalty) : std::ceil(penalty / static_cast<double>(n - repeats));
   }
   return static_cast<int>(penalty);
 }
@@ -83,7 +95,8 @@ int RatePasswordStats(const TPasswordStats& s) {
   const int letters = s.upper + s.lower;
   const bool lettersOnly = letters > 0 && s.digits == 0 && s.others == 0;
   const bool digitsOnly = n > 0 && s.digits == n;
-  const int requirements = (n >= 8) + (s.upper > 0) + (s.lower > 0) + (s.digits > 0) + (s.others > 0);
+  const int requirements =
+      (n >= 8) + (s.upper > 0) + (s.lower > 0) + (s.digits > 0) + (s.others > 0);
   int raw = 4 * n;
   if (s.upper > 0 && s.upper < n) raw += 2 * (n - s.upper);
   if (s.lower > 0 && s.lower < n) raw += 2 * (n - s.lower);
@@ -102,4 +115,6 @@ int ScoreOfRawPoints(int raw) {
   return static_cast<int>(std::nearbyint(100.0 * (1.0 - std::exp(-raw / 100.0)) / 0.993));
 }
 
-int PasswordScore(const QString& pwd) { return ScoreOfRawPoints(RatePasswordStats(AnalysePassword(pwd))); }
+int PasswordScore(const QString& pwd) {
+  return ScoreOfRawPoints(RatePasswordStats(AnalysePassword(pwd)));
+}

@@ -11,16 +11,16 @@ struct TScoreCase {
 
 TEST(PasswordScoreTest, ScoresFollowTheRating) {
   const TScoreCase cases[] = {
-      {"", 0},
-      {"    ", 0},      // blanks do not count
-      {"a", 3},         // raw 4 - 1 for letters only
+      {"", 0},         {"    ", 0},  // blanks do not count
+      {"a", 3},                      // raw 4 - 1 for letters only
       {"Aa1!", 38},     // raw 48: every class, middle digit and sign, four requirements
       {"aaaa", 0},      // repeats
       {"abcd", 0},      // a sequence
       {"dcba", 0},      // a sequence backwards
       {"A a 1 !", 38},  // the same as without blanks
   };
-  for (const TScoreCase& c : cases) EXPECT_EQ(PasswordScore(QString::fromUtf8(c.pwd)), c.score) << c.pwd;
+  for (const TScoreCase& c : cases)
+    EXPECT_EQ(PasswordScore(QString::fromUtf8(c.pwd)), c.score) << c.pwd;
 }
 
 TEST(PasswordScoreTest, RawPointsMapOntoTheScoreCurve) {

@@ -14,10 +14,14 @@ TEST(PrintLinesTest, LinesAreCutAtWordsOrElseAtTheCharacterThatWouldOverflow) {
       {"fits", "abc def", {"abc def"}},
       {"as wide as the page", "abcdefghij", {"abcdefghi", "* j"}},
       {"words", "abc def ghi jkl", {"abc def ", "* ghi jkl"}},
-      {"path breaks after backslash", "C:\\Users\\anna\\x.txt", {"C:\\Users\\", "* anna\\", "* x.txt"}},
+      {"path breaks after backslash",
+       "C:\\Users\\anna\\x.txt",
+       {"C:\\Users\\", "* anna\\", "* x.txt"}},
       {"closing brace", "{a}{bcdefgh}", {"{a}", "* {bcdefg", "* h}"}},
       {"first word too wide", "abcdefghijkl mn", {"abcdefghi", "* jkl mn"}},
-      {"no break at all", noBreak, {QString(9, u'x'), "* " + QString(7, u'x'), "* " + QString(7, u'x'), "* xx"}},
+      {"no break at all",
+       noBreak,
+       {QString(9, u'x'), "* " + QString(7, u'x'), "* " + QString(7, u'x'), "* xx"}},
       {"empty", "", {""}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitPrintLine(c.line, width, 10), c.pieces) << c.what;

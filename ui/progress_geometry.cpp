@@ -12,7 +12,8 @@ int ProgressInset(int height, int border) {
 QRect NormalFill(int width, int height, int inset, int position, int min, int max) {
   if (max == min) return {};
   const std::int64_t share = static_cast<std::int64_t>(position - min) * (width - 2 * inset);
-  const auto right = inset + static_cast<int>(std::lround(static_cast<double>(share) / (max - min)));
+  const auto right =
+      inset + static_cast<int>(std::lround(static_cast<double>(share) / (max - min)));
   return QRect(QPoint(inset, inset), QPoint(right, height - inset)).adjusted(0, 0, -1, -1);
 }
 

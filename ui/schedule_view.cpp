@@ -9,7 +9,8 @@ constexpr int kWeeklyMax = 52;
 
 // The modes that run two backups as the task defines per cycle store twice the steps.
 bool PairedMode(int mode) {
-  return mode == static_cast<int>(TSchedMode::smDiff2) || mode == static_cast<int>(TSchedMode::smIncr2);
+  return mode == static_cast<int>(TSchedMode::smDiff2) ||
+         mode == static_cast<int>(TSchedMode::smIncr2);
 }
 
 bool WholeWeeks(int steps) { return steps % 7 == 0; }
@@ -29,9 +30,12 @@ TScheduleView ScheduleView(const TSchedule& schedule, int weekday) {
   if (view.stepsEnabled) view.stepsMax = view.recurrence == kRecurDaily ? kDailyMax : kWeeklyMax;
   const int shown = PairedMode(view.mode) ? schedule.NumZyk / 2 : schedule.NumZyk;
   view.steps = std::clamp(shown, 1, view.stepsMax);
-  view.currentEnabled = view.stepsEnabled && (schedule.StepMode > 1 || !WholeWeeks(schedule.NumZyk));
-  if (view.currentEnabled) view.current = std::clamp(schedule.AktZyk, 1, view.steps);
-  else if (view.stepsEnabled) view.current = weekday;
+  view.currentEnabled =
+      view.stepsEnabled && (schedule.StepMode > 1 || !WholeWeeks(schedule.NumZyk));
+  if (view.currentEnabled)
+    view.current = std::clamp(schedule.AktZyk, 1, view.steps);
+  else if (view.stepsEnabled)
+    view.current = weekday;
   view.fullDay = std::clamp(schedule.FullZyk, 0, 6);
   view.fullVisible = view.mode != 0 && WholeWeeks(schedule.NumZyk);
   view.lastZyk = schedule.LastZyk;
@@ -82,7 +86,8 @@ TScheduleView ModeChanged(TScheduleView view, int mode, int weekday) {
   return view;
 }
 
-TSchedule ApplyScheduleView(const TScheduleView& view, bool immediately, int weekday, TSchedule schedule) {
+TSchedule ApplyScheduleView(const TScheduleView& view, bool immediately, int weekday,
+                            TSchedule schedule) {
   schedule.StepMode = view.recurrence;
   schedule.SchedMode = static_cast<TSchedMode>(view.mode);
   schedule.NumZyk = PairedMode(view.mode) ? 2 * view.steps : view.steps;

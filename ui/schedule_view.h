@@ -47,4 +47,5 @@ TScheduleView ModeChanged(TScheduleView view, int mode, int weekday);
 // is enabled (else the weekday); the full-backup weekday only for daily recurrence;
 // with the full backup shown and "Immediately" chosen the cycle starts now (LastZyk
 // and WeekZyk 0).
-TSchedule ApplyScheduleView(const TScheduleView& view, bool immediately, int weekday, TSchedule schedule);
+TSchedule ApplyScheduleView(const TScheduleView& view, bool immediately, int weekday,
+                            TSchedule schedule);

@@ -6,8 +6,8 @@ int SelectClientWidth(int questionWidth, int buttonWidth, const TSelectMetrics& 
   return m.leftColumn + questionWidth + m.gap;
 }
 
-QList<QPoint> SelectButtonPositions(int count, int clientWidth, int buttonWidth, int top, int rowStep,
-                                    const TSelectMetrics& m) {
+QList<QPoint> SelectButtonPositions(int count, int clientWidth, int buttonWidth, int top,
+                                    int rowStep, const TSelectMetrics& m) {
   QList<QPoint> positions;
   const int step = buttonWidth + m.spacing;
   const int x0 = clientWidth - 3 * step - m.spacing;
@@ -28,4 +28,6 @@ int SelectFocusIndex(int preSelection, int answers) {
   return index < answers ? index : answers;
 }
 
-bool SelectStartsTicked(int preSelection) { return preSelection > 0 && (preSelection & 0x100) != 0; }
+bool SelectStartsTicked(int preSelection) {
+  return preSelection > 0 && (preSelection & 0x100) != 0;
+}

@@ -27,7 +27,7 @@ TEST(SelectLayoutTest, PreSelection) {
     int pre, answers, focus;
     bool ticked;
   } cases[] = {
-      {0, 2, 0, false}, {1, 2, 1, false}, {2, 2, 2, false}, {9, 2, 2, false},
+      {0, 2, 0, false},      {1, 2, 1, false},  {2, 2, 2, false},  {9, 2, 2, false},
       {256 + 1, 2, 1, true}, {256, 2, 0, true}, {-1, 2, 2, false}, {-256, 2, 2, false},
   };
   for (const auto& c : cases) {

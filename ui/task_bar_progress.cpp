@@ -33,6 +33,7 @@ void TTaskBarProgress::SetTaskBarState(int state) {
 void TTaskBarProgress::UpdateTaskBar(qint64 position, qint64 maxValue) {
   if (m_state == kNone || m_state == kPaused || maxValue <= 0) return;
   m_state = kNormal;
-  const double fraction = std::clamp(static_cast<double>(position) / static_cast<double>(maxValue), 0.0, 1.0);
+  const double fraction =
+      std::clamp(static_cast<double>(position) / static_cast<double>(maxValue), 0.0, 1.0);
   Show({fraction, true});
 }

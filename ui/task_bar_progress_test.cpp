@@ -19,17 +19,17 @@ TEST(TaskBarProgressTest, TheButtonFollowsTheRunAndHearsOnlyChanges) {
     qint64 position;
     QList<TTaskBarShown> heard;
   } const steps[] = {
-      {-1, 50, {}},                // nothing shown before a run begins
-      {1, 0, {{0, true}}},         // the run begins: a bar at 0
-      {-1, 50, {{0.25, true}}},    // the first figure makes it a normal bar
-      {-1, 50, {}},                // the same figure again: nothing sent
-      {-1, 300, {{1, true}}},      // beyond the end: full
-      {8, 0, {}},                  // paused: the bar stands (it looks the same)
-      {-1, 100, {}},               // no figures while paused
-      {2, 0, {}},                  // going on: as it was
+      {-1, 50, {}},              // nothing shown before a run begins
+      {1, 0, {{0, true}}},       // the run begins: a bar at 0
+      {-1, 50, {{0.25, true}}},  // the first figure makes it a normal bar
+      {-1, 50, {}},              // the same figure again: nothing sent
+      {-1, 300, {{1, true}}},    // beyond the end: full
+      {8, 0, {}},                // paused: the bar stands (it looks the same)
+      {-1, 100, {}},             // no figures while paused
+      {2, 0, {}},                // going on: as it was
       {-1, 100, {{0.5, true}}},
-      {0, 0, {{0, false}}},        // the run ends: no bar
-      {7, 0, {}},                  // an unknown state counts as none
+      {0, 0, {{0, false}}},  // the run ends: no bar
+      {7, 0, {}},            // an unknown state counts as none
   };
   for (const Step& step : steps) {
     sent.clear();

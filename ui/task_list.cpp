@@ -7,7 +7,8 @@
 int AddTaskToList(THistEntries& list, const QString& taskFolder, const QString& fileName, int index,
                   const QVariant& object) {
   const QString name = MakeRelativePath(taskFolder, fileName);
-  const auto found = std::find_if(list.cbegin(), list.cend(), [&name](const THistEntry& e) { return e.text == name; });
+  const auto found = std::find_if(list.cbegin(), list.cend(),
+                                  [&name](const THistEntry& e) { return e.text == name; });
   const int at = static_cast<int>(found - list.cbegin());
   if (found == list.cend()) {
     const int place = index < 0 ? 0 : std::min(index, static_cast<int>(list.size()));

@@ -7,7 +7,9 @@ namespace {
 const QString kTaskFolder = QStringLiteral("/home/u/Korvane/");
 
 THistEntries Three() {
-  return {{QStringLiteral("daily.buj"), 1}, {QStringLiteral("sub/weekly.buj"), 2}, {QStringLiteral("/other/x.buj"), 3}};
+  return {{QStringLiteral("daily.buj"), 1},
+          {QStringLiteral("sub/weekly.buj"), 2},
+          {QStringLiteral("/other/x.buj"), 3}};
 }
 
 struct TAddCase {
@@ -20,12 +22,36 @@ struct TAddCase {
 
 TEST(TaskListTest, AddsRelativeNamesWhereTheIndexSays) {
   const TAddCase cases[] = {
-      {"/home/u/Korvane/new.buj", -1, {"new.buj", "daily.buj", "sub/weekly.buj", "/other/x.buj"}, 0, 9},
-      {"/home/u/Korvane/new.buj", 2, {"daily.buj", "sub/weekly.buj", "new.buj", "/other/x.buj"}, 2, 9},
-      {"/home/u/Korvane/new.buj", 3, {"daily.buj", "sub/weekly.buj", "/other/x.buj", "new.buj"}, 3, 9},
-      {"/home/u/Korvane/new.buj", 40, {"daily.buj", "sub/weekly.buj", "/other/x.buj", "new.buj"}, 3, 9},
-      {"/elsewhere/new.buj", 0, {"/elsewhere/new.buj", "daily.buj", "sub/weekly.buj", "/other/x.buj"}, 0, 9},
-      {"/home/u/Korvane/Daily.buj", 0, {"Daily.buj", "daily.buj", "sub/weekly.buj", "/other/x.buj"}, 0, 9},
+      {"/home/u/Korvane/new.buj",
+       -1,
+       {"new.buj", "daily.buj", "sub/weekly.buj", "/other/x.buj"},
+       0,
+       9},
+      {"/home/u/Korvane/new.buj",
+       2,
+       {"daily.buj", "sub/weekly.buj", "new.buj", "/other/x.buj"},
+       2,
+       9},
+      {"/home/u/Korvane/new.buj",
+       3,
+       {"daily.buj", "sub/weekly.buj", "/other/x.buj", "new.buj"},
+       3,
+       9},
+      {"/home/u/Korvane/new.buj",
+       40,
+       {"daily.buj", "sub/weekly.buj", "/other/x.buj", "new.buj"},
+       3,
+       9},
+      {"/elsewhere/new.buj",
+       0,
+       {"/elsewhere/new.buj", "daily.buj", "sub/weekly.buj", "/other/x.buj"},
+       0,
+       9},
+      {"/home/u/Korvane/Daily.buj",
+       0,
+       {"Daily.buj", "daily.buj", "sub/weekly.buj", "/other/x.buj"},
+       0,
+       9},
       // listed further down and no index: to the top with the new object
       {"/home/u/Korvane/sub/weekly.buj", -1, {"sub/weekly.buj", "daily.buj", "/other/x.buj"}, 0, 9},
       {"/other/x.buj", -5, {"/other/x.buj", "daily.buj", "sub/weekly.buj"}, 0, 9},

@@ -7,9 +7,12 @@ TTaskbarPos TaskbarPosOf(const QRect& screen, const QRect& workArea) {
     QRect strip;
   } strips[] = {
       {tbTop, QRect(screen.left(), screen.top(), screen.width(), workArea.top() - screen.top())},
-      {tbBottom, QRect(screen.left(), workArea.bottom() + 1, screen.width(), screen.bottom() - workArea.bottom())},
-      {tbLeft, QRect(screen.left(), screen.top(), workArea.left() - screen.left(), screen.height())},
-      {tbRight, QRect(workArea.right() + 1, screen.top(), screen.right() - workArea.right(), screen.height())},
+      {tbBottom, QRect(screen.left(), workArea.bottom() + 1, screen.width(),
+                       screen.bottom() - workArea.bottom())},
+      {tbLeft,
+       QRect(screen.left(), screen.top(), workArea.left() - screen.left(), screen.height())},
+      {tbRight, QRect(workArea.right() + 1, screen.top(), screen.right() - workArea.right(),
+                      screen.height())},
   };
   TTaskbarPos pos;
   int widest = 0;

@@ -17,9 +17,9 @@ TEST(TaskbarPositionTest, TheStripTheWorkAreaLeavesOut) {
       {screen, QRect(0, 0, 1870, 1080), {tbRight, QRect(1870, 0, 50, 1080)}},
       // A top bar and a wider dock at the left: the dock.
       {screen, QRect(70, 28, 1850, 1052), {tbLeft, QRect(0, 0, 70, 1080)}},
-      {screen, screen, {}},                                // no panel
+      {screen, screen, {}},  // no panel
       {second, QRect(1920, 0, 1280, 990), {tbBottom, QRect(1920, 990, 1280, 34)}},
-      {screen, QRect(1900, 0, 100, 100), {}},               // not on this screen
+      {screen, QRect(1900, 0, 100, 100), {}},  // not on this screen
   };
   for (const auto& c : cases) {
     const TTaskbarPos pos = TaskbarPosOf(c.screen, c.work);

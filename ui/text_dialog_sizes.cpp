@@ -9,4 +9,6 @@ int MemoClientWidth(int clientWidth, int widestLine, int workAreaWidth) {
   return std::max(clientWidth, std::min(need, workAreaWidth / 2));
 }
 
-int InputClientWidth(int designWidth, int textWidth) { return std::max(designWidth, textWidth + 20); }
+int InputClientWidth(int designWidth, int textWidth) {
+  return std::max(designWidth, textWidth + 20);
+}

@@ -23,14 +23,16 @@ struct TShortenCase {
 
 TEST(TextMeasureTest, ShortenText) {
   const TShortenCase cases[] = {
-      {"abc", 5, "abc"},                 // three characters stay
-      {"abcdefgh", 80, "abcdefgh"},      // fits
-      {"abcd", 50, "abc..."},            // even three and the dots do not fit
-      {"abcdefghij", 90, "abcdef..."},   // as many as fit with the dots
-      {"abcdefghij", 100, "abcdefghij"}, // exactly fits
+      {"abc", 5, "abc"},                  // three characters stay
+      {"abcdefgh", 80, "abcdefgh"},       // fits
+      {"abcd", 50, "abc..."},             // even three and the dots do not fit
+      {"abcdefghij", 90, "abcdef..."},    // as many as fit with the dots
+      {"abcdefghij", 100, "abcdefghij"},  // exactly fits
   };
   for (const TShortenCase& c : cases)
-    EXPECT_EQ(ShortenText(QString::fromUtf8(c.text), TenPerChar, c.maxWidth), QString::fromUtf8(c.expected)) << c.text;
+    EXPECT_EQ(ShortenText(QString::fromUtf8(c.text), TenPerChar, c.maxWidth),
+              QString::fromUtf8(c.expected))
+        << c.text;
 }
 
 }  // namespace

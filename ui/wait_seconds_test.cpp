@@ -1,8 +1,9 @@
 #include "ui/wait_seconds.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,7 +13,8 @@ TEST(WaitSecondsTest, RunsTheEventLoopUntilItsTimerFires) {
   // Runs inside the wait: proof that events are handled, then ends it as its time would.
   QTimer::singleShot(0, [&] {
     ran = true;
-    auto* timer = QCoreApplication::instance()->findChild<QTimer*>(kWaitSecondsTimer, Qt::FindDirectChildrenOnly);
+    auto* timer = QCoreApplication::instance()->findChild<QTimer*>(kWaitSecondsTimer,
+                                                                   Qt::FindDirectChildrenOnly);
     ASSERT_NE(timer, nullptr);
     interval = timer->interval();
     timer->start(0);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const QRect kLeftMonitor(0, 0, 1920, 1040);
@@ -15,12 +14,12 @@ struct TFitCase {
 
 TEST(WindowPlacementTest, FitKeepsItsMarginsFromTheEdges) {
   const TFitCase cases[] = {
-      {QRect(100, 100, 300, 200), QPoint(100, 100)},      // inside: stays
-      {QRect(1720, 100, 300, 200), QPoint(1600, 100)},    // 100 past the right edge: ends 20 inside
-      {QRect(1620, 100, 300, 200), QPoint(1620, 100)},    // ends exactly at the edge: stays
-      {QRect(100, 900, 300, 200), QPoint(100, 810)},      // past the bottom: ends 30 above it
-      {QRect(-50, -10, 300, 200), QPoint(20, 20)},        // left of and above: 20 inside
-      {QRect(10, 10, 2000, 1200), QPoint(20, 20)},        // larger than the area: top-left wins
+      {QRect(100, 100, 300, 200), QPoint(100, 100)},    // inside: stays
+      {QRect(1720, 100, 300, 200), QPoint(1600, 100)},  // 100 past the right edge: ends 20 inside
+      {QRect(1620, 100, 300, 200), QPoint(1620, 100)},  // ends exactly at the edge: stays
+      {QRect(100, 900, 300, 200), QPoint(100, 810)},    // past the bottom: ends 30 above it
+      {QRect(-50, -10, 300, 200), QPoint(20, 20)},      // left of and above: 20 inside
+      {QRect(10, 10, 2000, 1200), QPoint(20, 20)},      // larger than the area: top-left wins
   };
   for (const TFitCase& c : cases)
     EXPECT_EQ(FitIntoWorkArea(kLeftMonitor, c.window), c.expected) << &c - cases;

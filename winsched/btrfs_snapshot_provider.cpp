@@ -19,16 +19,22 @@ constexpr HRESULT kHrProviderInUse = static_cast<HRESULT>(0x80042307u);
 
 HRESULT ResultOfErrno(int err) {
   switch (err) {
-    case 0: return kHrOk;
+    case 0:
+      return kHrOk;
     case EPERM:
     case EACCES:
-    case EROFS: return kHrAccessDenied;
+    case EROFS:
+      return kHrAccessDenied;
     case ENOSPC:
-    case EDQUOT: return kHrInsufficientStorage;
-    case EEXIST: return kHrObjectExists;
+    case EDQUOT:
+      return kHrInsufficientStorage;
+    case EEXIST:
+      return kHrObjectExists;
     case ENOTTY:
-    case EXDEV: return kHrVolumeNotSupportedByProvider;
-    default: return HResultFromWin32(WinErrorFromErrno(err));
+    case EXDEV:
+      return kHrVolumeNotSupportedByProvider;
+    default:
+      return HResultFromWin32(WinErrorFromErrno(err));
   }
 }
 
@@ -62,7 +68,8 @@ QString TBtrfsSnapshotProvider::ShortestMountPath(const QString& volumeName) {
   const auto known = m_volumes.find(volumeName);
   QString best = known != m_volumes.end() ? known->second.Root : QString();
   for (const TMountEntry& m : DefaultVolumeSystem().Mounts()) {
-    if (m.fsType != QStringLiteral("btrfs") || (!best.isEmpty() && m.mountPoint.size() >= best.size()))
+    if (m.fsType != QStringLiteral("btrfs") ||
+        (!best.isEmpty() && m.mountPoint.size() >= best.size()))
       continue;
     const std::optional<TBtrfsSubvolume> sub = BtrfsSubvolumeOf(m.mountPoint);
     if (sub && VolumeNameOf(*sub) == volumeName) best = m.mountPoint;
@@ -88,11 +95,12 @@ void TBtrfsSnapshotProvider::RemoveLeftovers(const QString& root, const TOutputS
     lock.Close();
     const int err = BtrfsDeleteSubvolume(root, name);
     if (log)
-      log(err == 0 ? SafeFormat(QStringLiteral("- Deleted the snapshot \"%s\" left by an ended run"),
-                                ChildPath(root, name))
-                   : SafeFormat(QStringLiteral("- The snapshot \"%s\" left by an ended run could "
-                                               "not be deleted: %s"),
-                                ChildPath(root, name), ErrnoText(err)));
+      log(err == 0
+              ? SafeFormat(QStringLiteral("- Deleted the snapshot \"%s\" left by an ended run"),
+                           ChildPath(root, name))
+              : SafeFormat(QStringLiteral("- The snapshot \"%s\" left by an ended run could "
+                                          "not be deleted: %s"),
+                           ChildPath(root, name), ErrnoText(err)));
   }
 }
 

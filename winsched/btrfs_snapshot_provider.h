@@ -25,8 +25,8 @@ class TBtrfsSnapshotProvider final : public ISnapshotProvider {
   QString ProviderId() const override;
   bool Available() const override { return true; }
   HRESULT AddVolume(const QString& volumeName, const TOutputString& log) override;
-  HRESULT CreateSnapshot(const QString& volumeName, const QString& setId,
-                         const QString& snapshotId, TSnapshotProps& props) override;
+  HRESULT CreateSnapshot(const QString& volumeName, const QString& setId, const QString& snapshotId,
+                         TSnapshotProps& props) override;
   HRESULT DeleteSnapshot(const QString& snapshotId) override;
   HRESULT Query(std::vector<TSnapshotProps>& snapshots) override;
   QString VolumeNameOfPath(const QString& path) override;

@@ -48,9 +48,9 @@ void TVolumeShadowCopy::InitializeWriterMetadata(const std::vector<TWriterMetada
     WriterList.push_back(std::make_unique<TVssWriter>(m, volumeOf, Logger()));
 }
 
-void TVolumeShadowCopy::SelectComponentsForBackup(const QStringList& shadowSourceVolumes,
-                                                  const QStringList& excludedWriterAndComponentList,
-                                                  const QStringList& includedWriterAndComponentList) {
+void TVolumeShadowCopy::SelectComponentsForBackup(
+    const QStringList& shadowSourceVolumes, const QStringList& excludedWriterAndComponentList,
+    const QStringList& includedWriterAndComponentList) {
   DiscoverDirectlyExcludedComponents(excludedWriterAndComponentList);
   DiscoverNonShadowedExcludedComponents(shadowSourceVolumes);
   DiscoverAllExcludedComponents();
@@ -58,8 +58,10 @@ void TVolumeShadowCopy::SelectComponentsForBackup(const QStringList& shadowSourc
   DiscoverExplicitelyIncludedComponents();
   WriteLineToLog(QStringLiteral("Verifying explicitly specified writers/components ..."));
   for (const QString& entry : includedWriterAndComponentList) {
-    if (entry.contains(u':')) VerifyExplicitelyIncludedComponent(entry);
-    else VerifyIncludedWriter(entry);
+    if (entry.contains(u':'))
+      VerifyExplicitelyIncludedComponent(entry);
+    else
+      VerifyIncludedWriter(entry);
   }
   SelectExplicitelyIncludedComponents();
 }
@@ -76,14 +78,16 @@ void TVolumeShadowCopy::DiscoverDirectlyExcludedComponents(const QStringList& ex
       if (ListHasKey(excluded, *w, *c)) {
         c->IsExcluded = true;
         WriteLineToLog(SafeFormat(
-            QStringLiteral("- Component \"%s\" from writer \"%s\" is explicitly excluded from backup"),
+            QStringLiteral(
+                "- Component \"%s\" from writer \"%s\" is explicitly excluded from backup"),
             c->FullPath, w->WriterName));
       }
       anyLeft = anyLeft || !c->IsExcluded;
     }
     if (!anyLeft) {
       WriteLineToLog(SafeFormat(
-          QStringLiteral("- Excluding writer \"%s\" since it has no selected components for restore."),
+          QStringLiteral(
+              "- Excluding writer \"%s\" since it has no selected components for restore."),
           w->WriterName));
       w->IsExcluded = true;
     }
@@ -131,9 +135,10 @@ void TVolumeShadowCopy::DiscoverAllExcludedComponents() {
       for (const auto& d : w->Components) {
         if (!d->IsExcluded || !c->IsAncestorOf(*d)) continue;
         c->IsExcluded = true;
-        WriteLineToLog(SafeFormat(QStringLiteral("- Component \"%s\" from writer \"%s\" is excluded "
-                                                 "from backup (it has an excluded descendent: %s)"),
-                                  c->FullPath, w->WriterName, d->CompName));
+        WriteLineToLog(
+            SafeFormat(QStringLiteral("- Component \"%s\" from writer \"%s\" is excluded "
+                                      "from backup (it has an excluded descendent: %s)"),
+                       c->FullPath, w->WriterName, d->CompName));
         break;
       }
     }
@@ -151,8 +156,9 @@ void TVolumeShadowCopy::DiscoverExcludedWriters() {
     for (const auto& c : w->Components) includable = includable || c->CanBeExplicitlyIncluded();
     if (!includable) {
       WriteLineToLog(first);
-      WriteLineToLog(QStringLiteral("  (it does not contain any components that can be potentially "
-                                    "included in the backup)"));
+      WriteLineToLog(
+          QStringLiteral("  (it does not contain any components that can be potentially "
+                         "included in the backup)"));
       w->IsExcluded = true;
       continue;
     }
@@ -160,7 +166,8 @@ void TVolumeShadowCopy::DiscoverExcludedWriters() {
       if (!c->IsTopLevel || c->IsSelectable || !c->IsExcluded) continue;
       WriteLineToLog(first);
       WriteLineToLog(SafeFormat(
-          QStringLiteral("  (the top-level non-selectable component \"%s\" is an excluded component)"),
+          QStringLiteral(
+              "  (the top-level non-selectable component \"%s\" is an excluded component)"),
           c->FullPath));
       w->IsExcluded = true;
       break;
@@ -176,8 +183,8 @@ void TVolumeShadowCopy::DiscoverExplicitelyIncludedComponents() {
       if (!c->CanBeExplicitlyIncluded()) continue;
       bool underIncludable = false;
       for (const auto& a : w->Components)
-        underIncludable = underIncludable || (a != c && a->CanBeExplicitlyIncluded() &&
-                                              a->IsAncestorOf(*c));
+        underIncludable =
+            underIncludable || (a != c && a->CanBeExplicitlyIncluded() && a->IsAncestorOf(*c));
       if (!underIncludable) c->IsExplicitlyIncluded = true;
     }
   }
@@ -218,7 +225,8 @@ void TVolumeShadowCopy::VerifyIncludedWriter(const QString& entry) {
   WriteLineToLog(SafeFormat(
       QStringLiteral("- Verifing that all components of writer \"%s\" are included in backup ..."),
       entry));
-  const QString review = QStringLiteral("- Also, please verify list of volumes to be shadow copied.");
+  const QString review =
+      QStringLiteral("- Also, please verify list of volumes to be shadow copied.");
   for (const auto& w : WriterList) {
     if (!w->IsNamedBy(entry)) continue;
     if (w->IsExcluded)
@@ -254,7 +262,8 @@ void TVolumeShadowCopy::SelectExplicitelyIncludedComponents() {
     for (const auto& c : w->Components) {
       if (!c->IsExplicitlyIncluded) continue;
       WriteLineToLog(SafeFormat(QStringLiteral("  - Add component %s"), c->FullPath));
-      m_docComponents.push_back({w->InstanceId, w->WriterId, c->LogicalPath, c->CompName, c->CompType});
+      m_docComponents.push_back(
+          {w->InstanceId, w->WriterId, c->LogicalPath, c->CompName, c->CompType});
     }
   }
 }

@@ -36,7 +36,9 @@ class ComponentSelectionTest : public ::testing::Test {
     copy.SelectComponentsForBackup({QStringLiteral("vol-a")}, excluded, included);
   }
   const TVssWriter& W(size_t i) const { return *copy.WriterList.at(i); }
-  const TVssComponent& C(size_t w, size_t c) const { return *copy.WriterList.at(w)->Components.at(c); }
+  const TVssComponent& C(size_t w, size_t c) const {
+    return *copy.WriterList.at(w)->Components.at(c);
+  }
 
   TVolumeShadowCopy copy;
 };
@@ -45,11 +47,15 @@ TEST(VssComponent, FullPathAndAncestryUseWholeNames) {
   const std::tuple<const char*, const char*, const char*> paths[] = {
       {"", "c", "\\c"}, {"a", "b", "\\a\\b"}, {"\\a\\", "b", "\\a\\b"}, {"\\a", "b", "\\a\\b"}};
   for (const auto& [logical, name, full] : paths)
-    EXPECT_EQ(VssComponentFullPath(QLatin1String(logical), QLatin1String(name)), QLatin1String(full));
+    EXPECT_EQ(VssComponentFullPath(QLatin1String(logical), QLatin1String(name)),
+              QLatin1String(full));
   const TVolumeNameOf none;
-  TVssComponent ab(QStringLiteral("w"), Component(QStringLiteral("a"), QStringLiteral("b"), {}), none, {});
-  TVssComponent abc(QStringLiteral("w"), Component(QStringLiteral("a"), QStringLiteral("bc"), {}), none, {});
-  TVssComponent abd(QStringLiteral("w"), Component(QStringLiteral("A\\B"), QStringLiteral("d"), {}), none, {});
+  TVssComponent ab(QStringLiteral("w"), Component(QStringLiteral("a"), QStringLiteral("b"), {}),
+                   none, {});
+  TVssComponent abc(QStringLiteral("w"), Component(QStringLiteral("a"), QStringLiteral("bc"), {}),
+                    none, {});
+  TVssComponent abd(QStringLiteral("w"), Component(QStringLiteral("A\\B"), QStringLiteral("d"), {}),
+                    none, {});
   EXPECT_FALSE(ab.IsAncestorOf(abc));
   EXPECT_TRUE(ab.IsAncestorOf(abd));
   EXPECT_FALSE(abd.IsAncestorOf(ab));
@@ -59,8 +65,9 @@ TEST(VssComponent, FullPathAndAncestryUseWholeNames) {
 TEST(VssFileDescriptor, PathsAreExpandedInFullAndGetATrailingDelimiter) {
   const QString longName(300, u'x');
   qputenv("KV_TEST_LONG", longName.toUtf8());
-  TVssFileDescriptor d({QStringLiteral("/a/${KV_TEST_LONG}/$KV_TEST_LONG"), QStringLiteral("*"), {}, false},
-                       TVssDescriptorType::VSS_FDT_FILELIST, [](const QString&) { return QString(); }, {});
+  TVssFileDescriptor d(
+      {QStringLiteral("/a/${KV_TEST_LONG}/$KV_TEST_LONG"), QStringLiteral("*"), {}, false},
+      TVssDescriptorType::VSS_FDT_FILELIST, [](const QString&) { return QString(); }, {});
   qunsetenv("KV_TEST_LONG");
   EXPECT_EQ(d.ExpandedPath, QStringLiteral("/a/") + longName + u'/' + longName + u'/');
   EXPECT_EQ(d.AffectedVolume, d.ExpandedPath);  // no volume name: the path stands for it
@@ -72,10 +79,12 @@ TEST_F(ComponentSelectionTest, AWriterWithoutComponentsIsExcludedWithItsLine) {
 }
 
 TEST_F(ComponentSelectionTest, DirectExclusionByKeyAndByWriterName) {
-  Select({Writer(QStringLiteral("One"), {Component(QStringLiteral("x"), QStringLiteral("p"), QStringLiteral("/a/1")),
-                                         Component(QStringLiteral("x"), QStringLiteral("q"), QStringLiteral("/a/2"))}),
-          Writer(QStringLiteral("Two"), {Component({}, QStringLiteral("r"), QStringLiteral("/a/3"))})},
-         {QStringLiteral("{ID-ONE}:\\x\\p"), QStringLiteral("two")});
+  Select(
+      {Writer(QStringLiteral("One"),
+              {Component(QStringLiteral("x"), QStringLiteral("p"), QStringLiteral("/a/1")),
+               Component(QStringLiteral("x"), QStringLiteral("q"), QStringLiteral("/a/2"))}),
+       Writer(QStringLiteral("Two"), {Component({}, QStringLiteral("r"), QStringLiteral("/a/3"))})},
+      {QStringLiteral("{ID-ONE}:\\x\\p"), QStringLiteral("two")});
   EXPECT_TRUE(C(0, 0).IsExcluded);
   EXPECT_FALSE(C(0, 1).IsExcluded);
   EXPECT_TRUE(C(0, 1).IsExplicitlyIncluded);
@@ -85,10 +94,11 @@ TEST_F(ComponentSelectionTest, DirectExclusionByKeyAndByWriterName) {
 }
 
 TEST_F(ComponentSelectionTest, AVolumeOutsideTheSetExcludesComponentAncestorsAndWriter) {
-  Select({Writer(QStringLiteral("W"),
-                 {Component({}, QStringLiteral("top"), QStringLiteral("/a/top"), false),
-                  Component(QStringLiteral("top"), QStringLiteral("in"), QStringLiteral("/a/in")),
-                  Component(QStringLiteral("top"), QStringLiteral("out"), QStringLiteral("/b/out"))})});
+  Select({Writer(
+      QStringLiteral("W"),
+      {Component({}, QStringLiteral("top"), QStringLiteral("/a/top"), false),
+       Component(QStringLiteral("top"), QStringLiteral("in"), QStringLiteral("/a/in")),
+       Component(QStringLiteral("top"), QStringLiteral("out"), QStringLiteral("/b/out"))})});
   EXPECT_TRUE(C(0, 2).IsExcluded);  // on vol-b
   EXPECT_TRUE(C(0, 0).IsExcluded);  // its ancestor
   EXPECT_FALSE(C(0, 1).IsExcluded);
@@ -113,19 +123,20 @@ TEST_F(ComponentSelectionTest, InclusionListsThatCannotBeMetFailWithInvalidArg) 
     return std::vector<TWriterMetadata>{
         Writer(QStringLiteral("W"), {Component({}, QStringLiteral("in"), QStringLiteral("/a/i")),
                                      Component({}, QStringLiteral("out"), QStringLiteral("/b/o"))}),
-        Writer(QStringLiteral("Gone"), {Component({}, QStringLiteral("x"), QStringLiteral("/b/x"))})};
+        Writer(QStringLiteral("Gone"),
+               {Component({}, QStringLiteral("x"), QStringLiteral("/b/x"))})};
   };
   const struct {
     QString entry;
     bool fails;
   } cases[] = {
-      {QStringLiteral("W:\\in"), false},          // selected
-      {QStringLiteral("{inst-W}:\\IN"), false},   // by instance id, any case
-      {QStringLiteral("W:\\out"), true},          // excluded: not found among the included
-      {QStringLiteral("W:\\nothing"), true},      // not found
-      {QStringLiteral("W"), true},                // has an excluded component
-      {QStringLiteral("Gone"), true},             // writer excluded
-      {QStringLiteral("Nobody"), true},           // writer not found
+      {QStringLiteral("W:\\in"), false},         // selected
+      {QStringLiteral("{inst-W}:\\IN"), false},  // by instance id, any case
+      {QStringLiteral("W:\\out"), true},         // excluded: not found among the included
+      {QStringLiteral("W:\\nothing"), true},     // not found
+      {QStringLiteral("W"), true},               // has an excluded component
+      {QStringLiteral("Gone"), true},            // writer excluded
+      {QStringLiteral("Nobody"), true},          // writer not found
   };
   for (const auto& c : cases) {
     TVolumeShadowCopy fresh(std::make_unique<TFakeSnapshotProvider>());

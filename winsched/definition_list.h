@@ -30,7 +30,8 @@ class TDefinitionList {
   }
   // Removes the part and its wrapper; an index out of range throws std::out_of_range.
   void Remove(int index) {
-    if (index < 0 || index >= Count() || index >= parts().size()) throw std::out_of_range("list index");
+    if (index < 0 || index >= Count() || index >= parts().size())
+      throw std::out_of_range("list index");
     parts().removeAt(index);
     m_items.erase(m_items.begin() + index);
   }

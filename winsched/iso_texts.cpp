@@ -39,8 +39,8 @@ QString DateTimeToIsoText(TDateTime value, bool withZone) {
                  TwoDigits(time.hour()) + u':' + TwoDigits(time.minute()) + u':' +
                  TwoDigits(time.second());
   if (!withZone) return text;
-  const int offset = QDateTime(date, QTime(time.hour(), time.minute(), time.second()))
-                         .offsetFromUtc();
+  const int offset =
+      QDateTime(date, QTime(time.hour(), time.minute(), time.second())).offsetFromUtc();
   if (offset == 0) return text + u'Z';
   const int abs = offset < 0 ? -offset : offset;
   return text + (offset < 0 ? u'-' : u'+') + TwoDigits(abs / 3600) + u':' +
@@ -105,12 +105,18 @@ std::uint32_t IsoDurationToSeconds(const QString& text) {
       continue;
     }
     std::uint64_t unit = 0;
-    if (c == u'T') timePart = true;
-    else if (!timePart && c == u'W') unit = 7 * 86400;
-    else if (!timePart && c == u'D') unit = 86400;
-    else if (timePart && c == u'H') unit = 3600;
-    else if (timePart && c == u'M') unit = 60;
-    else if (timePart && c == u'S') unit = 1;
+    if (c == u'T')
+      timePart = true;
+    else if (!timePart && c == u'W')
+      unit = 7 * 86400;
+    else if (!timePart && c == u'D')
+      unit = 86400;
+    else if (timePart && c == u'H')
+      unit = 3600;
+    else if (timePart && c == u'M')
+      unit = 60;
+    else if (timePart && c == u'S')
+      unit = 1;
     total = std::min<std::uint64_t>(total + number * unit, 0xFFFFFFFFu);
     number = 0;
   }

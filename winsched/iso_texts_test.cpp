@@ -8,26 +8,39 @@
 
 namespace {
 
-TDateTime At(int y, int mo, int d, int h, int mi, int s) { return ToDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+TDateTime At(int y, int mo, int d, int h, int mi, int s) {
+  return ToDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
 
 TEST(IsoTexts, SecondsToDurationIsWhole) {
   const struct {
     std::uint64_t secs;
     const char* text;
-  } cases[] = {{0, ""},           {59, "PT59S"},   {60, "PT1M"},      {3600, "PT1H"},
-               {3661, "PT1H1M1S"}, {86399, "PT23H59M59S"}, {86400, "P1D"}, {90000, "P1DT1H"},
-               {172805, "P2DT5S"}, {48 * 3600, "P2D"}};
-  for (const auto& c : cases) EXPECT_EQ(SecondsToIsoDuration(c.secs), QString::fromLatin1(c.text)) << c.secs;
+  } cases[] = {{0, ""},           {59, "PT59S"},      {60, "PT1M"},
+               {3600, "PT1H"},    {3661, "PT1H1M1S"}, {86399, "PT23H59M59S"},
+               {86400, "P1D"},    {90000, "P1DT1H"},  {172805, "P2DT5S"},
+               {48 * 3600, "P2D"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SecondsToIsoDuration(c.secs), QString::fromLatin1(c.text)) << c.secs;
 }
 
 TEST(IsoTexts, DurationToSecondsReadsEveryPart) {
   const struct {
     const char* text;
     std::uint32_t secs;
-  } cases[] = {{"PT1H30M", 5400}, {"P3D", 259200}, {"P1DT12H", 129600}, {"PT", 0},   {"1H", 0},
-               {"pt10m", 600},    {"", 0},         {"P1W", 604800},     {"PT0S", 0}, {"P2DT5S", 172805},
+  } cases[] = {{"PT1H30M", 5400},
+               {"P3D", 259200},
+               {"P1DT12H", 129600},
+               {"PT", 0},
+               {"1H", 0},
+               {"pt10m", 600},
+               {"", 0},
+               {"P1W", 604800},
+               {"PT0S", 0},
+               {"P2DT5S", 172805},
                {"P99999999D", 0xFFFFFFFFu}};
-  for (const auto& c : cases) EXPECT_EQ(IsoDurationToSeconds(QString::fromLatin1(c.text)), c.secs) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(IsoDurationToSeconds(QString::fromLatin1(c.text)), c.secs) << c.text;
 }
 
 TEST(IsoTexts, DurationsRoundTrip) {
@@ -41,7 +54,8 @@ TEST(IsoTexts, DateTextWithoutZone) {
   EXPECT_FALSE(read.zone);
   EXPECT_EQ(IsoTextToDateTime(QString()).value, 0);
   EXPECT_EQ(IsoTextToDateTime(QStringLiteral("2024-02-30T08:30:00")).value, 0);
-  EXPECT_EQ(DateTimeToIsoText(At(2024, 3, 1, 8, 30, 5), false), QStringLiteral("2024-03-01T08:30:05"));
+  EXPECT_EQ(DateTimeToIsoText(At(2024, 3, 1, 8, 30, 5), false),
+            QStringLiteral("2024-03-01T08:30:05"));
   EXPECT_EQ(DateTimeToIsoText(0.5, false), QString());
   EXPECT_EQ(DateTimeToIsoText(0.5, true), QString());
 }
@@ -66,12 +80,16 @@ TEST(IsoTexts, ZoneOffsetIsApplied) {
 
 TEST(IsoTexts, WrittenOffsetIsThatOfTheDate) {
   TTimeZoneScope zone("Europe/Berlin");
-  EXPECT_EQ(DateTimeToIsoText(At(2024, 1, 15, 8, 0, 0), true), QStringLiteral("2024-01-15T08:00:00+01:00"));
-  EXPECT_EQ(DateTimeToIsoText(At(2024, 7, 15, 8, 0, 0), true), QStringLiteral("2024-07-15T08:00:00+02:00"));
+  EXPECT_EQ(DateTimeToIsoText(At(2024, 1, 15, 8, 0, 0), true),
+            QStringLiteral("2024-01-15T08:00:00+01:00"));
+  EXPECT_EQ(DateTimeToIsoText(At(2024, 7, 15, 8, 0, 0), true),
+            QStringLiteral("2024-07-15T08:00:00+02:00"));
   TTimeZoneScope utc("UTC");
-  EXPECT_EQ(DateTimeToIsoText(At(2024, 7, 15, 8, 0, 0), true), QStringLiteral("2024-07-15T08:00:00Z"));
+  EXPECT_EQ(DateTimeToIsoText(At(2024, 7, 15, 8, 0, 0), true),
+            QStringLiteral("2024-07-15T08:00:00Z"));
   TTimeZoneScope west("America/New_York");
-  EXPECT_EQ(DateTimeToIsoText(At(2024, 1, 15, 8, 0, 0), true), QStringLiteral("2024-01-15T08:00:00-05:00"));
+  EXPECT_EQ(DateTimeToIsoText(At(2024, 1, 15, 8, 0, 0), true),
+            QStringLiteral("2024-01-15T08:00:00-05:00"));
 }
 
 TEST(IsoTexts, ReadNextNumberTakesDigitRuns) {
@@ -95,7 +113,8 @@ TEST(IsoTexts, DequoteProgramPath) {
                {R"("a"b")", R"(a"b)"},
                {R"("")", ""},
                {R"(")", R"(")"}};
-  for (const auto& c : cases) EXPECT_EQ(DequoteProgramPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(DequoteProgramPath(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(IsoTexts, DisplayTextStartsIn2000) {

@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "winsched/task_runner.h"
-#include "winsched/wake_watch.h"
 #include "winsched/task_store.h"
+#include "winsched/wake_watch.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ int main(int argc, char* argv[]) {
   TNoPasswords noPasswords;
   TTaskStore taskStore({args[store + 1], QString(), QString()}, noPasswords);
   if (watch) {
-    TWakeWatch wakeWatch(taskStore, QCoreApplication::applicationFilePath(), args[store + 1], QDBusConnection::systemBus());
+    TWakeWatch wakeWatch(taskStore, QCoreApplication::applicationFilePath(), args[store + 1],
+                         QDBusConnection::systemBus());
     if (!wakeWatch.Start()) {
       std::fputs("kvtaskrun: the system bus cannot be reached\n", stderr);
       return 1;
@@ -56,7 +57,9 @@ int main(int argc, char* argv[]) {
     return app.exec();
   }
   TRunnerSystem system;
-  if (qEnvironmentVariableIsSet("KORVANE_POWER_SUPPLY_DIR")) system.powerSupplies = qEnvironmentVariable("KORVANE_POWER_SUPPLY_DIR");
-  if (qEnvironmentVariableIsSet("KORVANE_NET_DIR")) system.networkInterfaces = qEnvironmentVariable("KORVANE_NET_DIR");
+  if (qEnvironmentVariableIsSet("KORVANE_POWER_SUPPLY_DIR"))
+    system.powerSupplies = qEnvironmentVariable("KORVANE_POWER_SUPPLY_DIR");
+  if (qEnvironmentVariableIsSet("KORVANE_NET_DIR"))
+    system.networkInterfaces = qEnvironmentVariable("KORVANE_NET_DIR");
   return TTaskRunner(taskStore, system).Run(args[task + 1], KindOfStart(args));
 }

@@ -32,11 +32,13 @@ bool StartsOn(const TTriggerData& t, const QDate& start, const QDate& day) {
     case TKind::ttWeekly: {
       // Weeks count from the Monday of the start's week.
       const QDate startWeek = start.addDays(1 - start.dayOfWeek());
-      return (t.daysOfWeek & weekBit) && (startWeek.daysTo(day) / 7) % qMax<qint64>(1, t.weeksInterval) == 0;
+      return (t.daysOfWeek & weekBit) &&
+             (startWeek.daysTo(day) / 7) % qMax<qint64>(1, t.weeksInterval) == 0;
     }
     case TKind::ttMonthly: {
       const auto days = static_cast<std::uint32_t>(t.daysOfMonth);
-      const bool last = day.day() == day.daysInMonth() && ((days & (1u << 31)) || t.runOnLastDayOfMonth);
+      const bool last =
+          day.day() == day.daysInMonth() && ((days & (1u << 31)) || t.runOnLastDayOfMonth);
       return (t.monthsOfYear & monthBit) && ((days & (1u << (day.day() - 1))) || last);
     }
     case TKind::ttMonthlyDow: {
@@ -45,7 +47,8 @@ bool StartsOn(const TTriggerData& t, const QDate& start, const QDate& day) {
       const bool lastWeek = t.runOnLastWeekOfMonth && day.day() + 7 > day.daysInMonth();
       return (t.monthsOfYear & monthBit) && (t.daysOfWeek & weekBit) && (inWeek || lastWeek);
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -64,7 +67,8 @@ QList<QDateTime> TriggerRunsFromDay(const TTriggerData& t, const QDate& day) {
   qint64 duration = IsoDurationToSeconds(t.repetitionDuration);
   if (duration == 0) duration = 86400;
   duration = qMin<qint64>(duration, qint64{kRepeatReachDays} * 86400);
-  for (qint64 offset = 0; offset == 0 || (interval > 0 && offset < duration); offset += qMax<qint64>(interval, 60)) {
+  for (qint64 offset = 0; offset == 0 || (interval > 0 && offset < duration);
+       offset += qMax<qint64>(interval, 60)) {
     const QDateTime at = first.addSecs(offset);
     if (endAt.isValid() && at > endAt) break;
     runs << at;
@@ -136,9 +140,11 @@ QString MonthPart(int months) {
 // The time of day of the start, or a superset of the repetitions' times.
 QString TimePart(const TTriggerData& t, const QTime& time, bool& exact) {
   const qint64 interval = IsoDurationToSeconds(t.repetitionInterval);
-  if (interval == 0) return Two(time.hour()) + u':' + Two(time.minute()) + u':' + Two(time.second());
+  if (interval == 0)
+    return Two(time.hour()) + u':' + Two(time.minute()) + u':' + Two(time.second());
   exact = false;
-  if (interval % 3600 == 0) return QStringLiteral("*:") + Two(time.minute()) + u':' + Two(time.second());
+  if (interval % 3600 == 0)
+    return QStringLiteral("*:") + Two(time.minute()) + u':' + Two(time.second());
   if (interval % 60 == 0) return QStringLiteral("*:*:") + Two(time.second());
   return QStringLiteral("*:*:*");
 }
@@ -155,7 +161,8 @@ QStringList OnCalendarExpressions(const TTriggerData& t, bool& exact) {
   switch (kind) {
     case TKind::ttTime:
       if (!exact) return {QStringLiteral("*-*-* ") + time};
-      return {QString::number(date.year()) + u'-' + Two(date.month()) + u'-' + Two(date.day()) + u' ' + time};
+      return {QString::number(date.year()) + u'-' + Two(date.month()) + u'-' + Two(date.day()) +
+              u' ' + time};
     case TKind::ttDaily:
       exact = exact && t.daysInterval <= 1;
       return {QStringLiteral("*-*-* ") + time};
@@ -169,21 +176,24 @@ QStringList OnCalendarExpressions(const TTriggerData& t, bool& exact) {
       for (int d = 1; d <= 31; ++d)
         if (set & (1u << (d - 1))) days << Two(d);
       const QString months = MonthPart(t.monthsOfYear);
-      if (!days.isEmpty()) list << QStringLiteral("*-") + months + u'-' + days.join(u',') + u' ' + time;
-      if ((set & (1u << 31)) || t.runOnLastDayOfMonth) list << QStringLiteral("*-") + months + QStringLiteral("~01 ") + time;
+      if (!days.isEmpty())
+        list << QStringLiteral("*-") + months + u'-' + days.join(u',') + u' ' + time;
+      if ((set & (1u << 31)) || t.runOnLastDayOfMonth)
+        list << QStringLiteral("*-") + months + QStringLiteral("~01 ") + time;
       return list;
     }
     default: {  // the days of the weeks of a month
       QStringList ranges;
       for (int w = 0; w < 4; ++w)
-        if (t.weeksOfMonth & (1 << w)) ranges << Two(w * 7 + 1) + QStringLiteral("..") + Two(w * 7 + 7);
+        if (t.weeksOfMonth & (1 << w))
+          ranges << Two(w * 7 + 1) + QStringLiteral("..") + Two(w * 7 + 7);
       // The last seven days of a month: a superset from the 22nd on.
       if (t.runOnLastWeekOfMonth) {
         ranges << QStringLiteral("22..31");
         exact = false;
       }
-      return {WeekdayPart(t.daysOfWeek) + QStringLiteral("*-") + MonthPart(t.monthsOfYear) + u'-' + ranges.join(u',') +
-              u' ' + time};
+      return {WeekdayPart(t.daysOfWeek) + QStringLiteral("*-") + MonthPart(t.monthsOfYear) + u'-' +
+              ranges.join(u',') + u' ' + time};
     }
   }
 }

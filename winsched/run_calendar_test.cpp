@@ -39,10 +39,12 @@ QList<QDateTime> SystemdRuns(const QString& expression, const QString& base, int
                                 {QStringLiteral("calendar"), QStringLiteral("--base-time=") + base,
                                  QStringLiteral("--iterations=") + QString::number(n), expression});
   QList<QDateTime> runs;
-  static const QRegularExpression utc(QStringLiteral(R"((?:\(in UTC\)|Next elapse|Iter\. #\d+): \w+ (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) UTC)"));
+  static const QRegularExpression utc(QStringLiteral(
+      R"((?:\(in UTC\)|Next elapse|Iter\. #\d+): \w+ (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) UTC)"));
   auto it = utc.globalMatch(QString::fromUtf8(r.out));
   while (it.hasNext()) {
-    QDateTime at = QDateTime::fromString(it.next().captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime at =
+        QDateTime::fromString(it.next().captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     at.setTimeSpec(Qt::UTC);
     runs << at;
   }
@@ -79,10 +81,14 @@ std::vector<TCase> ExactCases() {
   auto once = Trigger(TKind::ttTime, "2024-03-31T09:00:00");
   auto hourlyWeekly = Trigger(TKind::ttWeekly, "2024-01-01T07:45:00");
   hourlyWeekly->daysOfWeek = 127;
-  return {{"Europe/Berlin", "2024-03-25 12:00:00", daily},   {"Europe/Berlin", "2024-10-20 00:00:00", daily},
-          {"America/New_York", "2024-03-05 00:00:00", weekly}, {"Europe/Berlin", "2024-10-01 00:00:00", weekly},
-          {"Europe/Berlin", "2024-01-20 00:00:00", monthly},   {"UTC", "2024-02-01 00:00:00", dow},
-          {"Europe/Berlin", "2024-03-01 00:00:00", once},      {"Australia/Sydney", "2024-03-30 00:00:00", hourlyWeekly}};
+  return {{"Europe/Berlin", "2024-03-25 12:00:00", daily},
+          {"Europe/Berlin", "2024-10-20 00:00:00", daily},
+          {"America/New_York", "2024-03-05 00:00:00", weekly},
+          {"Europe/Berlin", "2024-10-01 00:00:00", weekly},
+          {"Europe/Berlin", "2024-01-20 00:00:00", monthly},
+          {"UTC", "2024-02-01 00:00:00", dow},
+          {"Europe/Berlin", "2024-03-01 00:00:00", once},
+          {"Australia/Sydney", "2024-03-30 00:00:00", hourlyWeekly}};
 }
 
 TEST(RunCalendar, ExactTriggersMatchTheServiceManager) {
@@ -99,7 +105,8 @@ TEST(RunCalendar, ExactTriggersMatchTheServiceManager) {
     theirs = theirs.mid(0, 12);
     TDefinitionData def;
     def.triggers << c.trigger;
-    const QDateTime base = QDateTime::fromString(QString::fromLatin1(c.base), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime base =
+        QDateTime::fromString(QString::fromLatin1(c.base), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QList<QDateTime> ours = OurRuns(def, base, static_cast<int>(theirs.size()));
     ASSERT_FALSE(theirs.isEmpty()) << expressions.join(u'|').toStdString();
     EXPECT_EQ(ours, theirs) << c.zone << " " << expressions.join(u'|').toStdString();
@@ -123,8 +130,10 @@ TEST(RunCalendar, SupersetCoversEveryRun) {
     const QList<QDateTime> ours = OurRuns(def, QDateTime(QDate(2024, 3, 29), QTime(0, 0)), 8);
     ASSERT_EQ(ours.size(), 8);
     QList<QDateTime> theirs;
-    for (const QString& e : expressions) theirs += SystemdRuns(e, QStringLiteral("2024-03-29 00:00:00"), 400);
-    for (const QDateTime& at : ours) EXPECT_TRUE(theirs.contains(at)) << at.toString(Qt::ISODate).toStdString();
+    for (const QString& e : expressions)
+      theirs += SystemdRuns(e, QStringLiteral("2024-03-29 00:00:00"), 400);
+    for (const QDateTime& at : ours)
+      EXPECT_TRUE(theirs.contains(at)) << at.toString(Qt::ISODate).toStdString();
   }
 }
 
@@ -147,7 +156,8 @@ TEST(RunCalendar, RunsOfATrigger) {
   auto once = Trigger(TKind::ttTime, "2024-05-01T08:00:00");
   def.triggers << once;
   EXPECT_EQ(NextRunTime(def, QDateTime(QDate(2024, 5, 1), QTime(8, 0))), QDateTime());
-  EXPECT_EQ(PreviousRunTime(def, QDateTime(QDate(2024, 6, 1), QTime(0, 0))), QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+  EXPECT_EQ(PreviousRunTime(def, QDateTime(QDate(2024, 6, 1), QTime(0, 0))),
+            QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
   EXPECT_EQ(PreviousRunTime(def, QDateTime(QDate(2024, 5, 1), QTime(7, 59))), QDateTime());
   def.settings->enabled = false;
   EXPECT_EQ(NextRunTime(def, QDateTime(QDate(2024, 4, 1), QTime(0, 0))), QDateTime());

@@ -16,8 +16,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kDeleteError = QStringLiteral("Error while deleting shadow copies ...");
 
 QString DeletingLine(const TSnapshotProps& p, const QString& volume) {
-  return SafeFormat(QStringLiteral("- Deleting shadow copy \"%s\" on %s from provider \"%s\" [$%.8x] ..."),
-                    p.SnapshotId, volume, p.ProviderId, p.Attributes);
+  return SafeFormat(
+      QStringLiteral("- Deleting shadow copy \"%s\" on %s from provider \"%s\" [$%.8x] ..."),
+      p.SnapshotId, volume, p.ProviderId, p.Attributes);
 }
 
 }  // namespace
@@ -31,8 +32,8 @@ void TVolumeShadowCopy::ListWriterMetadata() {
     WriteLineToLog(SafeFormat(QStringLiteral("    - Excluded files (%u):"),
                               static_cast<unsigned>(w->ExcludedFiles.size())));
     for (const auto& c : w->Components)
-      WriteLineToLog(SafeFormat(QStringLiteral("    - Component: \"%s:%s\""), w->WriterName,
-                                c->FullPath));
+      WriteLineToLog(
+          SafeFormat(QStringLiteral("    - Component: \"%s:%s\""), w->WriterName, c->FullPath));
   }
 }
 
@@ -63,7 +64,9 @@ void TVolumeShadowCopy::GetSnapshotProperties(const QString& snapshotId) {
   if (hr >= 0 && found == list.end()) hr = kHrObjectNotFound;
   if (hr < 0) {
     WriteLineToLog(QStringLiteral("Error while retrieving properties of shadow copy ..."));
-    Check(hr, QStringLiteral("TVolumeShadowCopy.etSnapshotProperties:VssBackupComponents.GetSnapshotProperties"));
+    Check(hr,
+          QStringLiteral(
+              "TVolumeShadowCopy.etSnapshotProperties:VssBackupComponents.GetSnapshotProperties"));
   }
   PrintSnapshotProperties(*found);
 }
@@ -100,21 +103,24 @@ void TVolumeShadowCopy::DeleteAllSnapshots() {
       WriteLineToLog(QStringLiteral("- Last shadow copy that could not be deleted: \"") +
                      p.SnapshotId + u'"');
     }
-    Check(deleted,
-          QStringLiteral("TVolumeShadowCopy.DeleteAllSnapshots:VssBackupComponents.DeleteSnapshots"));
+    Check(deleted, QStringLiteral(
+                       "TVolumeShadowCopy.DeleteAllSnapshots:VssBackupComponents.DeleteSnapshots"));
   }
 }
 
 void TVolumeShadowCopy::DeleteSnapshotSet(const QString& snapshotSetId) {
-  WriteLineToLog(SafeFormat(QStringLiteral("- Deleting shadow copy set \"%s\" ..."), snapshotSetId));
-  DeleteSnapshots(snapshotSetId, true,
-                  QStringLiteral("TVolumeShadowCopy.DeleteSnapshotSet:VssBackupComponents.DeleteSnapshots"));
+  WriteLineToLog(
+      SafeFormat(QStringLiteral("- Deleting shadow copy set \"%s\" ..."), snapshotSetId));
+  DeleteSnapshots(
+      snapshotSetId, true,
+      QStringLiteral("TVolumeShadowCopy.DeleteSnapshotSet:VssBackupComponents.DeleteSnapshots"));
 }
 
 void TVolumeShadowCopy::DeleteSnapshot(const QString& snapshotId) {
   WriteLineToLog(SafeFormat(QStringLiteral("- Deleting shadow copy \"%s\" ..."), snapshotId));
-  DeleteSnapshots(snapshotId, false,
-                  QStringLiteral("TVolumeShadowCopy.DeleteSnapshotSet:VssBackupComponents.DeleteSnapshots"));
+  DeleteSnapshots(
+      snapshotId, false,
+      QStringLiteral("TVolumeShadowCopy.DeleteSnapshotSet:VssBackupComponents.DeleteSnapshots"));
 }
 
 void TVolumeShadowCopy::DeleteOldestSnapshot(const QString& volumeOrPath) {
@@ -139,15 +145,16 @@ void TVolumeShadowCopy::DeleteOldestSnapshot(const QString& volumeOrPath) {
     WriteLineToLog(QStringLiteral("- Last shadow copy that could not be deleted: \"") +
                    oldest->SnapshotId + u'"');
   }
-  Check(deleted, QStringLiteral("TVolumeShadowCopy.DeleteAllSnapshots:VssBackupComponents.DeleteSnapshots"));
+  Check(deleted,
+        QStringLiteral("TVolumeShadowCopy.DeleteAllSnapshots:VssBackupComponents.DeleteSnapshots"));
 }
 
 void TVolumeShadowCopy::ExecuteCommand(const QString& command, const QStringList& params) {
   const QString dashes(53, u'-');
   const QString shown = u'"' + command + QStringLiteral("\" ") + params.join(u' ');
   WriteLineToLog(dashes);
-  WriteLineToLog(SafeFormat(QStringLiteral("- Executing command \"%s %s\" ..."), command,
-                            params.join(u' ')));
+  WriteLineToLog(
+      SafeFormat(QStringLiteral("- Executing command \"%s %s\" ..."), command, params.join(u' ')));
   TStartStep step{};
   int error = 0;
   std::unique_ptr<TChildProcess> child =

@@ -10,10 +10,14 @@ HRESULT HResultFromWin32(std::uint32_t code) {
 
 QString SchedulerErrorText(HRESULT code) {
   switch (static_cast<std::uint32_t>(code)) {
-    case 0x80041315u: return Tr("The Task Scheduler service is not running.");
-    case 0x8004131Au: return Tr("The task XML is malformed.");
-    case 0x80041309u: return Tr("A task's trigger is not found.");
-    default: break;
+    case 0x80041315u:
+      return Tr("The Task Scheduler service is not running.");
+    case 0x8004131Au:
+      return Tr("The task XML is malformed.");
+    case 0x80041309u:
+      return Tr("A task's trigger is not found.");
+    default:
+      break;
   }
   if ((static_cast<std::uint32_t>(code) & 0xFFFF0000u) == 0x80070000u)
     return SystemErrorText(static_cast<std::uint32_t>(code) & 0xFFFFu);

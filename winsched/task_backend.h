@@ -72,8 +72,7 @@ class ITaskBackend {
   // ltTokenPassword check the password (kHrLogonFailure when wrong) and never keep
   // it; another user's name gives kHrAccessDenied.
   virtual void RegisterTask(const QString& folder, const QString& name, const QString& xml,
-                            TLogonType logonType, const QString& user,
-                            const QString& password) = 0;
+                            TLogonType logonType, const QString& user, const QString& password) = 0;
   virtual void DeleteTask(const QString& folder, const QString& name) = 0;
   virtual void SetEnabled(const QString& folder, const QString& name, bool enabled) = 0;
   virtual void RunTask(const QString& folder, const QString& name) = 0;

@@ -4,21 +4,31 @@
 
 TWinTaskStatus TaskStatusFromCode(int code) {
   switch (code) {
-    case 1: return TWinTaskStatus::tsDisabled;
-    case 2: return TWinTaskStatus::tsQueued;
-    case 3: return TWinTaskStatus::tsReady;
-    case 4: return TWinTaskStatus::tsRunning;
-    default: return TWinTaskStatus::tsUnknown;
+    case 1:
+      return TWinTaskStatus::tsDisabled;
+    case 2:
+      return TWinTaskStatus::tsQueued;
+    case 3:
+      return TWinTaskStatus::tsReady;
+    case 4:
+      return TWinTaskStatus::tsRunning;
+    default:
+      return TWinTaskStatus::tsUnknown;
   }
 }
 
 int TaskStatusToCode(TWinTaskStatus status) {
   switch (status) {
-    case TWinTaskStatus::tsDisabled: return 1;
-    case TWinTaskStatus::tsQueued: return 2;
-    case TWinTaskStatus::tsReady: return 3;
-    case TWinTaskStatus::tsRunning: return 4;
-    case TWinTaskStatus::tsUnknown: break;
+    case TWinTaskStatus::tsDisabled:
+      return 1;
+    case TWinTaskStatus::tsQueued:
+      return 2;
+    case TWinTaskStatus::tsReady:
+      return 3;
+    case TWinTaskStatus::tsRunning:
+      return 4;
+    case TWinTaskStatus::tsUnknown:
+      break;
   }
   return 0;
 }
@@ -39,19 +49,27 @@ int MultipleInstancesToCode(TMultipleInstances value) { return static_cast<int>(
 
 TWinTaskActionType ActionTypeFromCode(int code) {
   switch (code) {
-    case 5: return TWinTaskActionType::taCom;
-    case 6: return TWinTaskActionType::taMail;
-    case 7: return TWinTaskActionType::taMessage;
-    default: return TWinTaskActionType::taExec;
+    case 5:
+      return TWinTaskActionType::taCom;
+    case 6:
+      return TWinTaskActionType::taMail;
+    case 7:
+      return TWinTaskActionType::taMessage;
+    default:
+      return TWinTaskActionType::taExec;
   }
 }
 
 int ActionTypeToCode(TWinTaskActionType value) {
   switch (value) {
-    case TWinTaskActionType::taCom: return 5;
-    case TWinTaskActionType::taMail: return 6;
-    case TWinTaskActionType::taMessage: return 7;
-    case TWinTaskActionType::taExec: break;
+    case TWinTaskActionType::taCom:
+      return 5;
+    case TWinTaskActionType::taMail:
+      return 6;
+    case TWinTaskActionType::taMessage:
+      return 7;
+    case TWinTaskActionType::taExec:
+      break;
   }
   return 0;
 }
@@ -65,27 +83,41 @@ int LogonTypeToCode(TLogonType value) { return static_cast<int>(value); }
 
 TThreadPriority PriorityFromCode(int code) {
   switch (code) {
-    case 0: return TThreadPriority::tpTimeCritical;
-    case 1: return TThreadPriority::tpHighest;
+    case 0:
+      return TThreadPriority::tpTimeCritical;
+    case 1:
+      return TThreadPriority::tpHighest;
     case 2:
-    case 3: return TThreadPriority::tpHigher;
+    case 3:
+      return TThreadPriority::tpHigher;
     case 7:
-    case 8: return TThreadPriority::tpLower;
-    case 9: return TThreadPriority::tpLowest;
-    case 10: return TThreadPriority::tpIdle;
-    default: return TThreadPriority::tpNormal;
+    case 8:
+      return TThreadPriority::tpLower;
+    case 9:
+      return TThreadPriority::tpLowest;
+    case 10:
+      return TThreadPriority::tpIdle;
+    default:
+      return TThreadPriority::tpNormal;
   }
 }
 
 int PriorityToCode(TThreadPriority value) {
   switch (value) {
-    case TThreadPriority::tpIdle: return 10;
-    case TThreadPriority::tpLowest: return 9;
-    case TThreadPriority::tpLower: return 7;
-    case TThreadPriority::tpHigher: return 3;
-    case TThreadPriority::tpHighest: return 1;
-    case TThreadPriority::tpTimeCritical: return 0;
-    case TThreadPriority::tpNormal: break;
+    case TThreadPriority::tpIdle:
+      return 10;
+    case TThreadPriority::tpLowest:
+      return 9;
+    case TThreadPriority::tpLower:
+      return 7;
+    case TThreadPriority::tpHigher:
+      return 3;
+    case TThreadPriority::tpHighest:
+      return 1;
+    case TThreadPriority::tpTimeCritical:
+      return 0;
+    case TThreadPriority::tpNormal:
+      break;
   }
   return 5;
 }
@@ -101,9 +133,12 @@ TWinTaskTriggerType TriggerTypeFromCode(int code) {
 
 int TriggerTypeToCode(TWinTaskTriggerType value) {
   switch (value) {
-    case TWinTaskTriggerType::ttSessionStateChange: return 11;
-    case TWinTaskTriggerType::ttCustom: return 12;
-    default: return static_cast<int>(value);
+    case TWinTaskTriggerType::ttSessionStateChange:
+      return 11;
+    case TWinTaskTriggerType::ttCustom:
+      return 12;
+    default:
+      return static_cast<int>(value);
   }
 }
 
@@ -125,9 +160,17 @@ QString CompatibilityText(TWinTaskCompatibility value) {
 }
 
 QString TriggerTypeText(TWinTaskTriggerType type) {
-  static const char* const kTexts[] = {
-      "On an event",      "One time", "Daily",         "Weekly",
-      "Monthly",          "Monthly",  "On idle",       "On task creation/modification",
-      "At startup",       "At log on", "On session state change", "Custom trigger"};
+  static const char* const kTexts[] = {"On an event",
+                                       "One time",
+                                       "Daily",
+                                       "Weekly",
+                                       "Monthly",
+                                       "Monthly",
+                                       "On idle",
+                                       "On task creation/modification",
+                                       "At startup",
+                                       "At log on",
+                                       "On session state change",
+                                       "Custom trigger"};
   return Tr(kTexts[static_cast<int>(type)]);
 }

@@ -7,7 +7,13 @@
 
 #include "foundation/thread_priority.h"
 
-enum class TWinTaskStatus { tsUnknown = 0, tsReady = 1, tsQueued = 2, tsRunning = 3, tsDisabled = 4 };
+enum class TWinTaskStatus {
+  tsUnknown = 0,
+  tsReady = 1,
+  tsQueued = 2,
+  tsRunning = 3,
+  tsDisabled = 4
+};
 enum class TWinTaskCompatibility { tcAT = 0, tcXP = 1, tcVista = 2, tcWin7 = 3, tcWin10 = 4 };
 enum class TMultipleInstances { miParallel = 0, miQueue = 1, miIgnoreNew = 2, miStopExisting = 3 };
 enum class TWinTaskActionType { taExec = 0, taCom = 1, taMail = 2, taMessage = 3 };

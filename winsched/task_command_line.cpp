@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 7> kActionTexts = {"Backup", "Restore",  "Cleanup", "Schedule",
+constexpr std::array<const char*, 7> kActionTexts = {"Backup", "Restore", "Cleanup", "Schedule",
                                                      "Verify", "Starter", "Pellusk"};
 constexpr std::array<const char*, 7> kExtensions = {".buj", ".rsj", ".cuj", "", ".vfj", "", ".buj"};
 // Prompt option values by status window item.
@@ -32,23 +32,36 @@ QString TaskPart(const TTaskDialogValues& v) {
 
 QString ActionOptions(TKvAction action) {
   switch (action) {
-    case TKvAction::paBackup: return AddOption(QStringLiteral("force")) + AddOptionValue(QStringLiteral("startapp"), QStringLiteral("scheduler"));
-    case TKvAction::paRestore: return AddOption(QStringLiteral("restore"));
-    case TKvAction::paCleanup: return AddOption(QStringLiteral("clean"));
-    case TKvAction::paVerify: return AddOption(QStringLiteral("verify"));
-    case TKvAction::paSchedule: return QStringLiteral(" ");
-    default: return {};
+    case TKvAction::paBackup:
+      return AddOption(QStringLiteral("force")) +
+             AddOptionValue(QStringLiteral("startapp"), QStringLiteral("scheduler"));
+    case TKvAction::paRestore:
+      return AddOption(QStringLiteral("restore"));
+    case TKvAction::paCleanup:
+      return AddOption(QStringLiteral("clean"));
+    case TKvAction::paVerify:
+      return AddOption(QStringLiteral("verify"));
+    case TKvAction::paSchedule:
+      return QStringLiteral(" ");
+    default:
+      return {};
   }
 }
 
 QString EndOptions(int endAction) {
   switch (endAction) {
-    case 1: return AddOptionValue(QStringLiteral("suspend"), QStringLiteral("standby"));
-    case 2: return AddOptionValue(QStringLiteral("suspend"), QStringLiteral("hibernate"));
-    case 3: return AddOptionValue(QStringLiteral("end"), QStringLiteral("logoff"));
-    case 4: return AddOptionValue(QStringLiteral("end"), QStringLiteral("shutdown"));
-    case 5: return AddOptionValue(QStringLiteral("end"), QStringLiteral("restart"));
-    default: return {};
+    case 1:
+      return AddOptionValue(QStringLiteral("suspend"), QStringLiteral("standby"));
+    case 2:
+      return AddOptionValue(QStringLiteral("suspend"), QStringLiteral("hibernate"));
+    case 3:
+      return AddOptionValue(QStringLiteral("end"), QStringLiteral("logoff"));
+    case 4:
+      return AddOptionValue(QStringLiteral("end"), QStringLiteral("shutdown"));
+    case 5:
+      return AddOptionValue(QStringLiteral("end"), QStringLiteral("restart"));
+    default:
+      return {};
   }
 }
 
@@ -75,7 +88,9 @@ bool ApplyValueRule(const QString& name, TTaskDialogValues& v) {
   const qsizetype colon = name.indexOf(u':');
   const QString word = colon < 0 ? name : name.left(colon);
   const QString value = colon < 0 ? QString() : name.mid(colon + 1);
-  const auto is = [&word](const char* keyword) { return IsOptionAbbrev(word, QString::fromLatin1(keyword)); };
+  const auto is = [&word](const char* keyword) {
+    return IsOptionAbbrev(word, QString::fromLatin1(keyword));
+  };
   if (is("end")) {
     const int end = Abbreviates(value, {"logoff", "restart", "poweroff", "shutdown"});
     if (end >= 0) v.EndAction = std::array{3, 5, 4, 4}[static_cast<size_t>(end)];
@@ -104,20 +119,37 @@ bool ApplyValueRule(const QString& name, TTaskDialogValues& v) {
 
 // The word rules; false when the name is none of them.
 bool ApplyWordRule(const QString& name, TTaskDialogValues& v) {
-  const int rule = Abbreviates(name, {"quiet", "hide", "parallel", "force", "clean", "restore", "verify", "mode", "sched"});
+  const int rule = Abbreviates(
+      name, {"quiet", "hide", "parallel", "force", "clean", "restore", "verify", "mode", "sched"});
   switch (rule) {
-    case 0: v.Prompt = 2; break;
-    case 1: v.NoSplash = true; break;
-    case 2: v.Parallel = true; break;
+    case 0:
+      v.Prompt = 2;
+      break;
+    case 1:
+      v.NoSplash = true;
+      break;
+    case 2:
+      v.Parallel = true;
+      break;
     case 3:
       if (v.KvAction != TKvAction::paPellusk) v.KvAction = TKvAction::paBackup;
       break;
-    case 4: v.KvAction = TKvAction::paCleanup; break;
-    case 5: v.KvAction = TKvAction::paRestore; break;
-    case 6: v.KvAction = TKvAction::paVerify; break;
-    case 7: v.KvAction = TKvAction::paSchedule; break;
-    case 8: break;  // the scheduler's own mark: dropped
-    default: return false;
+    case 4:
+      v.KvAction = TKvAction::paCleanup;
+      break;
+    case 5:
+      v.KvAction = TKvAction::paRestore;
+      break;
+    case 6:
+      v.KvAction = TKvAction::paVerify;
+      break;
+    case 7:
+      v.KvAction = TKvAction::paSchedule;
+      break;
+    case 8:
+      break;  // the scheduler's own mark: dropped
+    default:
+      return false;
   }
   return true;
 }
@@ -131,15 +163,20 @@ void ApplyOption(const QString& name, TTaskDialogValues& v, QString& userOptions
 
 }  // namespace
 
-QString ActionText(TKvAction action) { return QString::fromLatin1(kActionTexts[static_cast<size_t>(action)]); }
-QString ActionExtension(TKvAction action) { return QString::fromLatin1(kExtensions[static_cast<size_t>(action)]); }
+QString ActionText(TKvAction action) {
+  return QString::fromLatin1(kActionTexts[static_cast<size_t>(action)]);
+}
+QString ActionExtension(TKvAction action) {
+  return QString::fromLatin1(kExtensions[static_cast<size_t>(action)]);
+}
 
 QString BuildOptions(const TTaskDialogValues& v, bool withIni) {
   QString s = ActionOptions(v.KvAction);
   if (v.NoSplash) s += AddOption(QStringLiteral("hide"));
   if (v.Parallel) s += AddOption(QStringLiteral("parallel"));
   if (v.Prompt >= 0 && v.Prompt < 5)
-    s += AddOptionValue(QStringLiteral("prompt"), QString::fromLatin1(kPromptValues[static_cast<size_t>(v.Prompt)]));
+    s += AddOptionValue(QStringLiteral("prompt"),
+                        QString::fromLatin1(kPromptValues[static_cast<size_t>(v.Prompt)]));
   if (v.WaitEnabled()) s += AddOptionNumber(QStringLiteral("wait"), v.WaitSeconds);
   if (v.ErrActions > 0) s += AddOptionNumber(QStringLiteral("erractions"), v.ErrActions);
   if (v.Priority == 1) s += AddOptionValue(QStringLiteral("speed"), QStringLiteral("slow"));

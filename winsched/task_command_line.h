@@ -10,7 +10,15 @@
 #include <QStringList>
 
 // What a scheduled task of the suite starts.
-enum class TKvAction { paBackup = 0, paRestore, paCleanup, paSchedule, paVerify, paStarter, paPellusk };
+enum class TKvAction {
+  paBackup = 0,
+  paRestore,
+  paCleanup,
+  paSchedule,
+  paVerify,
+  paStarter,
+  paPellusk
+};
 
 // "Backup", "Restore", ... (fixed texts: the tag in a task's user data).
 QString ActionText(TKvAction action);

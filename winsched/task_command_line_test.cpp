@@ -17,11 +17,13 @@ TEST(TaskCommandLine, BuildOptionsInOrder) {
   TTaskDialogValues restore = Values(TKvAction::paRestore);
   restore.Prompt = 2;
   restore.Priority = 2;
-  EXPECT_EQ(BuildOptions(restore, true), QStringLiteral(" -restore -hide -prompt:quiet -speed:fast"));
+  EXPECT_EQ(BuildOptions(restore, true),
+            QStringLiteral(" -restore -hide -prompt:quiet -speed:fast"));
 
   TTaskDialogValues backup = Values(TKvAction::paBackup);
   backup.WaitSeconds = 10;
-  EXPECT_EQ(BuildOptions(backup, true), QStringLiteral(" -force -startapp:scheduler -hide -prompt:delay -wait:10"));
+  EXPECT_EQ(BuildOptions(backup, true),
+            QStringLiteral(" -force -startapp:scheduler -hide -prompt:delay -wait:10"));
 
   TTaskDialogValues all = Values(TKvAction::paCleanup);
   all.NoSplash = false;
@@ -40,15 +42,17 @@ TEST(TaskCommandLine, BuildOptionsInOrder) {
   TTaskDialogValues schedule = Values(TKvAction::paSchedule);
   schedule.Prompt = 0;
   schedule.EndAction = 2;
-  EXPECT_EQ(BuildOptions(schedule, true), QStringLiteral("  -hide -prompt:wait -suspend:hibernate"));
+  EXPECT_EQ(BuildOptions(schedule, true),
+            QStringLiteral("  -hide -prompt:wait -suspend:hibernate"));
 }
 
 TEST(TaskCommandLine, TaskPartIsAbsoluteAndQuoted) {
   TTaskDialogValues v = Values(TKvAction::paBackup);
   v.Tasks = QStringLiteral("Daily.buj,\"/data/Other Jobs/Week.buj\"");
   v.UserOptions = QStringLiteral("-nosound");
-  EXPECT_EQ(TaskArguments(v), QStringLiteral("/home/me/Jobs/Daily.buj \"/data/Other Jobs/Week.buj\"  -force "
-                                             "-startapp:scheduler -hide -prompt:delay -wait:3 -nosound"));
+  EXPECT_EQ(TaskArguments(v),
+            QStringLiteral("/home/me/Jobs/Daily.buj \"/data/Other Jobs/Week.buj\"  -force "
+                           "-startapp:scheduler -hide -prompt:delay -wait:3 -nosound"));
   TTaskDialogValues s = Values(TKvAction::paSchedule);
   s.Tasks = QStringLiteral("\"Weekly plan\",rest");
   EXPECT_TRUE(TaskArguments(s).startsWith(QStringLiteral("\"Weekly plan\"  -hide")));
@@ -69,8 +73,8 @@ TEST(TaskCommandLine, ParseTable) {
       {"-end:sh -prompt:s", TKvAction::paBackup, 4, 4, "", ""},
       {"-end:po /restore -suspend:h", TKvAction::paRestore, 1, 2, "", ""},
       {"-end:nothing -prompt:e", TKvAction::paBackup, 3, 0, "", ""},
-      {"/clean /home/me/other/a.cuj,x -sched -unknown:1", TKvAction::paCleanup, 1, 0, R"("/home/me/other/a.cuj,x")",
-       "-unknown:1"},
+      {"/clean /home/me/other/a.cuj,x -sched -unknown:1", TKvAction::paCleanup, 1, 0,
+       R"("/home/me/other/a.cuj,x")", "-unknown:1"},
       {"/verify /mode /home/me/Jobs/sub/v.vfj", TKvAction::paSchedule, 1, 0, "sub/v.vfj", ""},
   };
   for (const auto& c : cases) {
@@ -87,9 +91,10 @@ TEST(TaskCommandLine, ParseTable) {
 TEST(TaskCommandLine, ParseNumbersAndFlags) {
   TTaskDialogValues v = Values(TKvAction::paPellusk);
   v.NoSplash = false;
-  ParseTaskArguments(QStringLiteral("-force -hide -parallel -wait -logmode:2x -erractions:abc -speed:slow "
-                                    "\"-ini:/a b/k.ini\""),
-                     v);
+  ParseTaskArguments(
+      QStringLiteral("-force -hide -parallel -wait -logmode:2x -erractions:abc -speed:slow "
+                     "\"-ini:/a b/k.ini\""),
+      v);
   EXPECT_EQ(v.KvAction, TKvAction::paPellusk);
   EXPECT_TRUE(v.NoSplash);
   EXPECT_TRUE(v.Parallel);
@@ -114,7 +119,8 @@ TEST(TaskCommandLine, KorvaneReadsWhatIsWritten) {
   v.EndAction = 4;
   TCommandLine cmd;
   TOptionFileReader reader(QStringLiteral("/nowhere/"), [](const QString&) {});
-  ASSERT_TRUE(ParseCommandLine(cmd, SplitTaskArguments(TaskArguments(v)), reader, [](int) { return 1; }));
+  ASSERT_TRUE(
+      ParseCommandLine(cmd, SplitTaskArguments(TaskArguments(v)), reader, [](int) { return 1; }));
   EXPECT_EQ(SplitTaskList(cmd.CmdTasks),
             QStringList({"/home/me/Jobs/Daily.buj", "/data/Other Jobs/Week.buj"}));
   EXPECT_TRUE(cmd.ForceTask);
@@ -134,7 +140,8 @@ TEST(TaskCommandLine, KorvaneReadsWhatIsWritten) {
   r.Tasks = QStringLiteral("r.rsj");
   r.EndAction = 1;
   TCommandLine rc;
-  ASSERT_TRUE(ParseCommandLine(rc, SplitTaskArguments(TaskArguments(r)), reader, [](int) { return 1; }));
+  ASSERT_TRUE(
+      ParseCommandLine(rc, SplitTaskArguments(TaskArguments(r)), reader, [](int) { return 1; }));
   EXPECT_TRUE(rc.RestTask);
   EXPECT_EQ(rc.SuspendMode, TSuspendMode::smStandby);
   EXPECT_EQ(rc.InterActiveMode, TInteraction::iaDelay);

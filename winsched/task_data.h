@@ -23,10 +23,10 @@ struct TTriggerData {
   QString randomDelay;  // time and calendar triggers
   std::int16_t daysInterval = 1;
   std::int16_t weeksInterval = 1;
-  std::int16_t daysOfWeek = 0;     // bit 0 Sunday .. bit 6 Saturday
-  std::int16_t monthsOfYear = 0;   // bit 0 January .. bit 11 December
-  std::int16_t weeksOfMonth = 0;   // bit 0 first .. bit 3 fourth
-  std::int32_t daysOfMonth = 0;    // bit n-1 day n, bit 31 the last day
+  std::int16_t daysOfWeek = 0;    // bit 0 Sunday .. bit 6 Saturday
+  std::int16_t monthsOfYear = 0;  // bit 0 January .. bit 11 December
+  std::int16_t weeksOfMonth = 0;  // bit 0 first .. bit 3 fourth
+  std::int32_t daysOfMonth = 0;   // bit n-1 day n, bit 31 the last day
   bool runOnLastDayOfMonth = false;
   bool runOnLastWeekOfMonth = false;
   QString userId;        // logon trigger

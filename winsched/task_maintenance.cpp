@@ -6,7 +6,9 @@
 
 namespace {
 
-bool InRange(TWinTaskFolder& folder, int index) { return index >= 1 && index <= folder.TaskCount(); }
+bool InRange(TWinTaskFolder& folder, int index) {
+  return index >= 1 && index <= folder.TaskCount();
+}
 
 // The user data of the suite's tasks is an action text, alone or with "-" and a name.
 bool IsSuiteTask(const QString& userData) {
@@ -34,7 +36,8 @@ QList<std::pair<QString, int>> GetActiveTasks(TWinTaskFolder& folder, const QStr
 int GetUserTask(TWinTaskFolder& folder, TKvAction action, const QString& userId) {
   const QString wanted = (ActionText(action) + u'-' + userId).toLower();
   for (int i = 0; i < folder.TaskCount(); ++i)
-    if (QString::localeAwareCompare(folder.Tasks(i).Definition().UserData().toLower(), wanted) == 0) return i + 1;
+    if (QString::localeAwareCompare(folder.Tasks(i).Definition().UserData().toLower(), wanted) == 0)
+      return i + 1;
   return 0;
 }
 
@@ -42,8 +45,8 @@ QString GetStatus(TWinTaskFolder& folder, int index) {
   if (!InRange(folder, index)) return {};
   TWinRegisteredTask& task = folder.Tasks(index - 1);
   return Tr("Status") + QStringLiteral(": ") + task.StatusAsString() + u'\n' + Tr("Last run time") +
-         QStringLiteral(": ") + task.LastRunTimeAsString() + u'\n' + Tr("Next run time") + QStringLiteral(": ") +
-         task.NextRunTimeAsString();
+         QStringLiteral(": ") + task.LastRunTimeAsString() + u'\n' + Tr("Next run time") +
+         QStringLiteral(": ") + task.NextRunTimeAsString();
 }
 
 void RunTask(TWinTaskFolder& folder, int index) {
@@ -52,7 +55,8 @@ void RunTask(TWinTaskFolder& folder, int index) {
 
 void DeleteTask(TWinTaskFolder& folder, int index, ITaskPrompts& prompts) {
   if (!InRange(folder, index)) return;
-  if (!folder.DeleteTask(folder.Tasks(index - 1).TaskName())) prompts.ShowError(folder.ErrorMessage());
+  if (!folder.DeleteTask(folder.Tasks(index - 1).TaskName()))
+    prompts.ShowError(folder.ErrorMessage());
 }
 
 int DeleteTrigger(TWinTaskScheduler* scheduler, int index, int trgIndex, ITaskPrompts& prompts) {
@@ -68,7 +72,8 @@ int DeleteTrigger(TWinTaskScheduler* scheduler, int index, int trgIndex, ITaskPr
   const QString userId = definition.UserId();
   QString password;
   if (definition.LogonType() != TLogonType::ltToken &&
-      !prompts.QueryPassword(name, Tr("To change this scheduled task requires a password!"), password)) {
+      !prompts.QueryPassword(name, Tr("To change this scheduled task requires a password!"),
+                             password)) {
     // The trigger is gone from the definition in memory only: read the registered one.
     folder->Refresh();
     return kResultCancel;

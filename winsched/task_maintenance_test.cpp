@@ -10,7 +10,8 @@ namespace {
 
 class MaintenanceTest : public ::testing::Test {
  protected:
-  void Add(const QString& name, const QString& userData, const QString& program, TLogonType logon, int triggers) {
+  void Add(const QString& name, const QString& userData, const QString& program, TLogonType logon,
+           int triggers) {
     TWinTask task(std::make_shared<TDefinitionData>());
     task.SetUserData(userData);
     task.SetUserId(QStringLiteral("me"));
@@ -35,10 +36,13 @@ class MaintenanceTest : public ::testing::Test {
 };
 
 TEST_F(MaintenanceTest, ListsOnlyTheSuitesTasks) {
-  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"), TLogonType::ltToken, 1);
+  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"),
+      TLogonType::ltToken, 1);
   Add(QStringLiteral("B"), QString(), QStringLiteral("/usr/bin/korvane"), TLogonType::ltToken, 1);
-  Add(QStringLiteral("C"), QStringLiteral("Schedule-Weekly"), QStringLiteral("\"/opt/x y/KORVANE\""), TLogonType::ltToken, 1);
-  Add(QStringLiteral("D"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/notkorvane"), TLogonType::ltToken, 1);
+  Add(QStringLiteral("C"), QStringLiteral("Schedule-Weekly"),
+      QStringLiteral("\"/opt/x y/KORVANE\""), TLogonType::ltToken, 1);
+  Add(QStringLiteral("D"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/notkorvane"),
+      TLogonType::ltToken, 1);
   const auto list = GetActiveTasks(Folder(), QStringLiteral("korvane"));
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[0], std::make_pair(QStringLiteral("A"), 0));
@@ -48,20 +52,23 @@ TEST_F(MaintenanceTest, ListsOnlyTheSuitesTasks) {
 }
 
 TEST_F(MaintenanceTest, PositionsOutOfRangeDoNothing) {
-  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"), TLogonType::ltToken, 1);
+  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"),
+      TLogonType::ltToken, 1);
   for (int index : {0, 2, -1}) {
     EXPECT_EQ(GetStatus(Folder(), index), QString()) << index;
     RunTask(Folder(), index);
     DeleteTask(Folder(), index, prompts);
   }
   EXPECT_TRUE(backend.calls.isEmpty());
-  EXPECT_TRUE(GetStatus(Folder(), 1).startsWith(QStringLiteral("Status: Ready\nLast run time: \nNext run time: ")));
+  EXPECT_TRUE(GetStatus(Folder(), 1)
+                  .startsWith(QStringLiteral("Status: Ready\nLast run time: \nNext run time: ")));
   RunTask(Folder(), 1);
   EXPECT_EQ(backend.calls, QStringList({"run A"}));
 }
 
 TEST_F(MaintenanceTest, FailedDeletionShowsTheMessage) {
-  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"), TLogonType::ltToken, 1);
+  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"),
+      TLogonType::ltToken, 1);
   Folder();
   backend.failNames << QStringLiteral("A");
   DeleteTask(Folder(), 1, prompts);
@@ -69,7 +76,8 @@ TEST_F(MaintenanceTest, FailedDeletionShowsTheMessage) {
 }
 
 TEST_F(MaintenanceTest, DeleteTriggerAsLoggedOnUserAsksNothing) {
-  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"), TLogonType::ltToken, 2);
+  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"),
+      TLogonType::ltToken, 2);
   Folder();
   EXPECT_EQ(DeleteTrigger(&scheduler, 1, 0, prompts), kResultOk);
   EXPECT_TRUE(prompts.questions.isEmpty());
@@ -82,11 +90,13 @@ TEST_F(MaintenanceTest, DeleteTriggerAsLoggedOnUserAsksNothing) {
 }
 
 TEST_F(MaintenanceTest, DeleteTriggerWithPassword) {
-  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"), TLogonType::ltPassword, 2);
+  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"),
+      TLogonType::ltPassword, 2);
   Folder();
   // Cancelled: nothing registered, and the folder shows the registered triggers again.
   EXPECT_EQ(DeleteTrigger(&scheduler, 1, 0, prompts), kResultCancel);
-  EXPECT_EQ(prompts.questions, QStringList({"A|To change this scheduled task requires a password!"}));
+  EXPECT_EQ(prompts.questions,
+            QStringList({"A|To change this scheduled task requires a password!"}));
   EXPECT_EQ(Folder().Tasks(0).Definition().TriggerCount(), 2);
   EXPECT_TRUE(backend.calls.isEmpty());
 
@@ -94,21 +104,27 @@ TEST_F(MaintenanceTest, DeleteTriggerWithPassword) {
   prompts.password = QStringLiteral("wrong");
   EXPECT_EQ(DeleteTrigger(&scheduler, 1, 0, prompts), kResultRetry);
   ASSERT_EQ(prompts.errors.size(), 1);
-  EXPECT_EQ(prompts.errors[0], QStringLiteral("The user name or password is incorrect.\nCould not create or modify scheduled task!"));
+  EXPECT_EQ(
+      prompts.errors[0],
+      QStringLiteral(
+          "The user name or password is incorrect.\nCould not create or modify scheduled task!"));
   EXPECT_EQ(Folder().Tasks(0).Definition().TriggerCount(), 2);
 
   prompts.password = QStringLiteral("secret");
   EXPECT_EQ(DeleteTrigger(&scheduler, 1, 0, prompts), kResultOk);
   EXPECT_EQ(Triggers(QStringLiteral("A")), 1);
   // No stored definition holds the password.
-  for (const auto& stored : backend.folders[QStringLiteral("\\")]) EXPECT_FALSE(stored.xml.contains(QStringLiteral("secret")));
+  for (const auto& stored : backend.folders[QStringLiteral("\\")])
+    EXPECT_FALSE(stored.xml.contains(QStringLiteral("secret")));
 }
 
 TEST_F(MaintenanceTest, DeleteTriggerOtherFailure) {
-  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"), TLogonType::ltToken, 1);
+  Add(QStringLiteral("A"), QStringLiteral("Backup"), QStringLiteral("/usr/bin/korvane"),
+      TLogonType::ltToken, 1);
   Folder();
   backend.currentUser = QStringLiteral("someone");
-  backend.folders[QStringLiteral("\\")][QStringLiteral("A")].xml.replace(QStringLiteral("InteractiveToken"), QStringLiteral("Password"));
+  backend.folders[QStringLiteral("\\")][QStringLiteral("A")].xml.replace(
+      QStringLiteral("InteractiveToken"), QStringLiteral("Password"));
   scheduler.Refresh();
   prompts.answer = true;
   EXPECT_EQ(DeleteTrigger(&scheduler, 1, 0, prompts), kResultCancel);

@@ -5,9 +5,11 @@ constexpr qsizetype kMaxUnitName = 255;
 }
 
 bool IsValidTaskName(const QString& name) {
-  if (name.isEmpty() || name.size() > kMaxTaskNameLength || name == u"." || name == u"..") return false;
+  if (name.isEmpty() || name.size() > kMaxTaskNameLength || name == u"." || name == u"..")
+    return false;
   for (QChar c : name) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control) return false;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+      return false;
     if (QStringView(u"*?<>:\"/\\|").contains(c)) return false;
   }
   // A name with lone surrogates has no UTF-8 form to write as a file name.
@@ -20,11 +22,15 @@ QString EscapeUnitPart(const QString& name) {
   QString out;
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' ||
-                       c == '_' || (c == '.' && i > 0);
-    if (c == '/') out += u'-';
-    else if (plain) out += QLatin1Char(c);
-    else out += QStringLiteral("\\x") + QString::number(static_cast<unsigned char>(c), 16).rightJustified(2, u'0');
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == ':' || c == '_' || (c == '.' && i > 0);
+    if (c == '/')
+      out += u'-';
+    else if (plain)
+      out += QLatin1Char(c);
+    else
+      out += QStringLiteral("\\x") +
+             QString::number(static_cast<unsigned char>(c), 16).rightJustified(2, u'0');
   }
   return out;
 }

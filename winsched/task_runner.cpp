@@ -44,7 +44,8 @@ bool HasLiveTrigger(const TDefinitionData& def, int type, const QDateTime& now) 
 
 qint64 LongestRandomDelay(const TDefinitionData& def) {
   qint64 delay = 0;
-  for (const auto& t : def.triggers) delay = qMax<qint64>(delay, IsoDurationToSeconds(t->randomDelay));
+  for (const auto& t : def.triggers)
+    delay = qMax<qint64>(delay, IsoDurationToSeconds(t->randomDelay));
   return delay;
 }
 
@@ -56,29 +57,38 @@ bool RunsOnBattery(const QString& powerSupplies) {
     const QString base = powerSupplies + u'/' + supply + u'/';
     const QString type = FirstLine(base + QStringLiteral("type"));
     if (type == u"Mains" && FirstLine(base + QStringLiteral("online")) == u"1") return false;
-    if (type == u"Battery" && FirstLine(base + QStringLiteral("status")) == u"Discharging") discharging = true;
+    if (type == u"Battery" && FirstLine(base + QStringLiteral("status")) == u"Discharging")
+      discharging = true;
   }
   return discharging;
 }
 
 bool NetworkAvailable(const QString& networkInterfaces) {
   for (const QString& name : Entries(networkInterfaces))
-    if (name != u"lo" && FirstLine(networkInterfaces + u'/' + name + QStringLiteral("/operstate")) == u"up") return true;
+    if (name != u"lo" &&
+        FirstLine(networkInterfaces + u'/' + name + QStringLiteral("/operstate")) == u"up")
+      return true;
   return false;
 }
 
-bool IsStartDue(const TDefinitionData& def, const TTaskState& state, const QDateTime& now, TStartKind kind) {
+bool IsStartDue(const TDefinitionData& def, const TTaskState& state, const QDateTime& now,
+                TStartKind kind) {
   if (!def.settings->enabled) return false;
   switch (kind) {
-    case TStartKind::kDemand: return def.settings->allowDemandStart;
-    case TStartKind::kStartup: return HasLiveTrigger(def, 9, now);
-    case TStartKind::kWake: return HasLiveTrigger(def, 0, now);
-    case TStartKind::kTimer: break;
+    case TStartKind::kDemand:
+      return def.settings->allowDemandStart;
+    case TStartKind::kStartup:
+      return HasLiveTrigger(def, 9, now);
+    case TStartKind::kWake:
+      return HasLiveTrigger(def, 0, now);
+    case TStartKind::kTimer:
+      break;
   }
   const QDateTime previous = PreviousRunTime(def, now);
   if (!previous.isValid()) return false;
   if (previous.secsTo(now) <= LongestRandomDelay(def) + 60) return true;
-  const QDateTime lastRun = state.lastRun >= 1 ? QDateTime(DateOf(state.lastRun), TimeOf(state.lastRun)) : QDateTime();
+  const QDateTime lastRun =
+      state.lastRun >= 1 ? QDateTime(DateOf(state.lastRun), TimeOf(state.lastRun)) : QDateTime();
   return def.settings->startWhenAvailable && (!lastRun.isValid() || previous > lastRun);
 }
 
@@ -91,7 +101,8 @@ qint64 RunTimeLimit(const TDefinitionData& def) {
   return limit;
 }
 
-TTaskRunner::TTaskRunner(TTaskStore& store, TRunnerSystem system) : m_store(store), m_system(std::move(system)) {}
+TTaskRunner::TTaskRunner(TTaskStore& store, TRunnerSystem system)
+    : m_store(store), m_system(std::move(system)) {}
 
 namespace {
 
@@ -107,7 +118,8 @@ void StopHolder(const QString& path) {
 
 }  // namespace
 
-bool TTaskRunner::TakeInstanceLock(const QString& name, const TDefinitionData& def, TLockFileHandle& lock) {
+bool TTaskRunner::TakeInstanceLock(const QString& name, const TDefinitionData& def,
+                                   TLockFileHandle& lock) {
   const TMultipleInstances policy = MultipleInstancesFromCode(def.settings->multipleInstances);
   if (policy == TMultipleInstances::miParallel) return true;
   const QString path = m_store.LockPath(name);
@@ -120,7 +132,8 @@ bool TTaskRunner::TakeInstanceLock(const QString& name, const TDefinitionData& d
     const int rc = lock.create(path, content, 1);
     if (rc == 0) return true;
     if (rc != 80) {
-      qCWarning(lcWinSched).noquote() << "The lock of the scheduled task" << name << "cannot be made:" << rc;
+      qCWarning(lcWinSched).noquote()
+          << "The lock of the scheduled task" << name << "cannot be made:" << rc;
       return false;
     }
     if (policy == TMultipleInstances::miIgnoreNew) {
@@ -152,12 +165,14 @@ int TTaskRunner::RunActions(const TDefinitionData& def) {
     int error = 0;
     const auto child = TChildProcess::Start(spec, step, error);
     if (!child) {
-      qCWarning(lcWinSched).noquote() << "The program" << action->path << "cannot be started:" << ErrnoText(error);
+      qCWarning(lcWinSched).noquote()
+          << "The program" << action->path << "cannot be started:" << ErrnoText(error);
       result = kResultNotStarted;
       continue;
     }
     if (!child->waitFor(limit > 0 ? static_cast<int>(qMin<qint64>(limit * 1000, INT_MAX)) : -1)) {
-      qCWarning(lcWinSched).noquote() << "The program" << action->path << "ran longer than its limit and was ended.";
+      qCWarning(lcWinSched).noquote()
+          << "The program" << action->path << "ran longer than its limit and was ended.";
       child->kill();
       result = kResultTerminated;
       continue;
@@ -173,7 +188,8 @@ int TTaskRunner::Run(const QString& name, TStartKind kind) {
   try {
     def = m_store.Definition(name);
   } catch (const EOleSysError& e) {
-    qCWarning(lcWinSched).noquote() << "The scheduled task" << name << "cannot be read:" << e.Message();
+    qCWarning(lcWinSched).noquote()
+        << "The scheduled task" << name << "cannot be read:" << e.Message();
     return 1;
   }
   const QDateTime now = m_system.clock();

@@ -23,7 +23,7 @@ enum class TStartKind {
 };
 
 // Results of a run that did not end with an action's own exit code.
-inline constexpr int kResultTerminated = 0x00041306;  // ended by the time limit
+inline constexpr int kResultTerminated = 0x00041306;                     // ended by the time limit
 inline constexpr int kResultNotStarted = static_cast<int>(0x80070002u);  // program not found
 
 // Where the runner looks at the computer's state (folders of /sys).
@@ -43,7 +43,8 @@ bool NetworkAvailable(const QString& networkInterfaces);
 // before now within its random delay and a minute, or (run if missed) after the
 // last run; for a log-on or a wake-up, an enabled trigger of that kind whose
 // boundaries hold now; by hand, when starts on demand are allowed.
-bool IsStartDue(const TDefinitionData& definition, const TTaskState& state, const QDateTime& now, TStartKind kind);
+bool IsStartDue(const TDefinitionData& definition, const TTaskState& state, const QDateTime& now,
+                TStartKind kind);
 
 // The seconds an action may run (the task's limit, or a trigger's shorter one); 0
 // for no limit.
@@ -60,7 +61,8 @@ class TTaskRunner final {
   // Takes the task's lock as its instances policy says: several runs at once, a new
   // run that gives way, waits, or ends the running one first. False when this run
   // gives way.
-  bool TakeInstanceLock(const QString& name, const TDefinitionData& definition, TLockFileHandle& lock);
+  bool TakeInstanceLock(const QString& name, const TDefinitionData& definition,
+                        TLockFileHandle& lock);
   // Runs the program actions; the last one's result.
   int RunActions(const TDefinitionData& definition);
 

@@ -7,19 +7,21 @@
 
 #include "foundation/date_format.h"
 #include "platform/child_process.h"
+#include "platform/testing/fake_logind.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "winsched/iso_texts.h"
-#include "platform/testing/fake_logind.h"
+#include "winsched/task_xml.h"
 #include "winsched/testing/fake_password_checker.h"
 #include "winsched/testing/systemctl_stand_in.h"
-#include "winsched/task_xml.h"
 
 namespace {
 
-QString Iso(const QDateTime& at) { return DateTimeToIsoText(ToDateTime(at.date(), at.time()), false); }
+QString Iso(const QDateTime& at) {
+  return DateTimeToIsoText(ToDateTime(at.date(), at.time()), false);
+}
 
 std::shared_ptr<TTriggerData> Trigger(int type, const QDateTime& start) {
   auto t = std::make_shared<TTriggerData>();
@@ -113,7 +115,8 @@ class TaskRunnerProgram : public ::testing::Test {
   TaskRunnerProgram()
       : m_power("KORVANE_POWER_SUPPLY_DIR", (m_root.path() + QStringLiteral("/power")).toUtf8()),
         m_timer("TRIGGER_TIMER_REALTIME_USEC", "1"),
-        store({m_root.path() + QStringLiteral("/store"), m_root.path() + QStringLiteral("/units"), QStringLiteral("/bin/true")},
+        store({m_root.path() + QStringLiteral("/store"), m_root.path() + QStringLiteral("/units"),
+               QStringLiteral("/bin/true")},
               checker) {
     QDir().mkpath(m_root.path() + QStringLiteral("/power"));
     stub = m_root.path() + QStringLiteral("/stub action");
@@ -143,11 +146,13 @@ class TaskRunnerProgram : public ::testing::Test {
     return def;
   }
   void Register(const QString& name, const TDefinitionData& def) {
-    store.RegisterTask(QStringLiteral("\\"), name, DefinitionToXml(def), TLogonType::ltToken, {}, {});
+    store.RegisterTask(QStringLiteral("\\"), name, DefinitionToXml(def), TLogonType::ltToken, {},
+                       {});
   }
   TToolResult Runner(const QString& name) {
-    return RunTool(QStringLiteral(KVTASKRUN_EXE), {QStringLiteral("--store"), m_root.path() + QStringLiteral("/store"),
-                                                  QStringLiteral("--task"), name});
+    return RunTool(QStringLiteral(KVTASKRUN_EXE),
+                   {QStringLiteral("--store"), m_root.path() + QStringLiteral("/store"),
+                    QStringLiteral("--task"), name});
   }
   QStringList Lines(const QString& file) {
     QFile f(file);
@@ -167,7 +172,8 @@ class TaskRunnerProgram : public ::testing::Test {
 
 TEST_F(TaskRunnerProgram, ArgumentsReachTheActionUnchanged) {
   const QString odd = m_root.path() + QStringLiteral("/my tasks/a;b$(touch pwned).buj");
-  TDefinitionData def = DueTask(u'"' + Out() + QStringLiteral("\" \"") + odd + QStringLiteral("\" -force"));
+  TDefinitionData def =
+      DueTask(u'"' + Out() + QStringLiteral("\" \"") + odd + QStringLiteral("\" -force"));
   // An action that is no program is not run, even when it names one.
   auto message = std::make_shared<TActionData>(*def.actions[0]);
   message->type = 7;
@@ -349,12 +355,14 @@ TEST_F(TaskRunnerProgram, WakeUpStartsWakeTasks) {
   auto trigger = std::make_shared<TTriggerData>();
   trigger->type = 0;
   trigger->delay = QStringLiteral("PT1S");
-  trigger->subscription = QStringLiteral("<QueryList><Query Id=\"0\" Path=\"System\"><Select Path=\"System\">"
-                                         "*[System[Provider[@Name='Microsoft-Windows-Kernel-Power']]]</Select></Query></QueryList>");
+  trigger->subscription = QStringLiteral(
+      "<QueryList><Query Id=\"0\" Path=\"System\"><Select Path=\"System\">"
+      "*[System[Provider[@Name='Microsoft-Windows-Kernel-Power']]]</Select></Query></QueryList>");
   wake.triggers = {trigger};
   Register(QStringLiteral("On Wake"), wake);
   Register(QStringLiteral("Daily"), DueTask(u'"' + Out() + QStringLiteral("-daily\"")));
-  EXPECT_TRUE(systemctl.Calls().contains(QStringLiteral("--user enable --now korvane-task-wake.service")));
+  EXPECT_TRUE(
+      systemctl.Calls().contains(QStringLiteral("--user enable --now korvane-task-wake.service")));
 
   TScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", logind.address().toUtf8());
   TChildSpec spec;

@@ -60,7 +60,8 @@ void TTaskStore::SystemCtl(const QStringList& args, bool mayFail) {
   const TChildResult result = RunChildProcess(QByteArrayLiteral("systemctl"), argv);
   if (result.started && result.exitCode == 0) return;
   const QString output = QString::fromUtf8(result.output).trimmed();
-  if (!result.started || output.contains(QStringLiteral("offline")) || output.contains(QStringLiteral("Failed to connect")))
+  if (!result.started || output.contains(QStringLiteral("offline")) ||
+      output.contains(QStringLiteral("Failed to connect")))
     ThrowSchedulerError(kHrServiceNotRunning);
   if (mayFail) return;
   throw EOleSysError(output.isEmpty() ? SchedulerErrorText(kHrFail) : output, kHrFail);
@@ -68,9 +69,11 @@ void TTaskStore::SystemCtl(const QStringList& args, bool mayFail) {
 
 bool TTaskStore::ServiceRunning() {
   const TChildResult result =
-      RunChildProcess(QByteArrayLiteral("systemctl"), {QByteArrayLiteral("--user"), QByteArrayLiteral("is-system-running")});
+      RunChildProcess(QByteArrayLiteral("systemctl"),
+                      {QByteArrayLiteral("--user"), QByteArrayLiteral("is-system-running")});
   const QString output = QString::fromUtf8(result.output);
-  return result.started && !output.trimmed().isEmpty() && !output.contains(QStringLiteral("offline")) &&
+  return result.started && !output.trimmed().isEmpty() &&
+         !output.contains(QStringLiteral("offline")) &&
          !output.contains(QStringLiteral("Failed to connect"));
 }
 
@@ -109,7 +112,8 @@ TDefinitionData TTaskStore::Definition(const QString& name) {
   TDefinitionData data;
   QString error;
   if (!XmlToDefinition(TaskXml(QStringLiteral("\\"), name), data, error)) {
-    qCWarning(lcWinSched).noquote() << "The definition of the scheduled task" << name << "cannot be read:" << error;
+    qCWarning(lcWinSched).noquote()
+        << "The definition of the scheduled task" << name << "cannot be read:" << error;
     throw EOleSysError(SchedulerErrorText(kHrMalformedXml) + u' ' + error, kHrMalformedXml);
   }
   return data;
@@ -123,22 +127,27 @@ TTaskState TTaskStore::State(const QString& name) {
   for (const QByteArray& line : bytes.split('\n')) {
     const QString text = QString::fromUtf8(line).trimmed();
     const QString value = text.section(u'=', 1);
-    if (text.startsWith(QStringLiteral("LastRun="))) state.lastRun = IsoTextToDateTime(value).value;
-    else if (text.startsWith(QStringLiteral("LastResult="))) state.lastResult = value.toInt();
-    else if (text.startsWith(QStringLiteral("MissedRuns="))) state.missedRuns = value.toInt();
+    if (text.startsWith(QStringLiteral("LastRun=")))
+      state.lastRun = IsoTextToDateTime(value).value;
+    else if (text.startsWith(QStringLiteral("LastResult=")))
+      state.lastResult = value.toInt();
+    else if (text.startsWith(QStringLiteral("MissedRuns=")))
+      state.missedRuns = value.toInt();
   }
   return state;
 }
 
 void TTaskStore::WriteState(const QString& name, const TTaskState& state) {
   OpenFolders();
-  const QString text = QStringLiteral("LastRun=") + DateTimeToIsoText(state.lastRun, true) + QStringLiteral("\nLastResult=") +
-                       QString::number(state.lastResult) + QStringLiteral("\nMissedRuns=") +
-                       QString::number(state.missedRuns) + u'\n';
+  const QString text = QStringLiteral("LastRun=") + DateTimeToIsoText(state.lastRun, true) +
+                       QStringLiteral("\nLastResult=") + QString::number(state.lastResult) +
+                       QStringLiteral("\nMissedRuns=") + QString::number(state.missedRuns) + u'\n';
   Check(m_store.Write(name + kState, text.toUtf8(), 0600));
 }
 
-QString TTaskStore::LockPath(const QString& name) const { return m_paths.store + u'/' + name + QStringLiteral(".lock"); }
+QString TTaskStore::LockPath(const QString& name) const {
+  return m_paths.store + u'/' + name + QStringLiteral(".lock");
+}
 
 TTaskRuntime TTaskStore::Runtime(const QString& folder, const QString& name) {
   const QString stored = Existing(folder, name);
@@ -150,8 +159,10 @@ TTaskRuntime TTaskStore::Runtime(const QString& folder, const QString& name) {
   runtime.missedRuns = state.missedRuns;
   QByteArray content;
   QDateTime modified;
-  if (!def.settings->enabled) runtime.state = 1;
-  else if (TakeStaleLockFile(LockPath(stored), 1, content, modified) == TLockFileState::Held) runtime.state = 4;
+  if (!def.settings->enabled)
+    runtime.state = 1;
+  else if (TakeStaleLockFile(LockPath(stored), 1, content, modified) == TLockFileState::Held)
+    runtime.state = 4;
   const QDateTime next = NextRunTime(def, m_clock());
   if (next.isValid()) runtime.nextRun = ToDateTime(next.date(), next.time());
   return runtime;
@@ -159,8 +170,10 @@ TTaskRuntime TTaskStore::Runtime(const QString& folder, const QString& name) {
 
 void TTaskStore::WriteUnits(const QString& name, const TDefinitionData& definition) {
   OpenUnits();
-  Check(m_units.Write(QString::fromLatin1(kTaskServiceTemplate), ServiceTemplateText(m_paths.runner, m_paths.store).toUtf8(), 0644));
-  Check(m_units.Write(QString::fromLatin1(kWakeService), WakeServiceText(m_paths.runner, m_paths.store).toUtf8(), 0644));
+  Check(m_units.Write(QString::fromLatin1(kTaskServiceTemplate),
+                      ServiceTemplateText(m_paths.runner, m_paths.store).toUtf8(), 0644));
+  Check(m_units.Write(QString::fromLatin1(kWakeService),
+                      WakeServiceText(m_paths.runner, m_paths.store).toUtf8(), 0644));
   const QString timer = TimerUnitText(definition);
   if (timer.isEmpty()) {
     m_units.Remove(TaskTimerUnit(name));
@@ -169,18 +182,21 @@ void TTaskStore::WriteUnits(const QString& name, const TDefinitionData& definiti
   Check(m_units.Write(TaskTimerUnit(name), timer.toUtf8(), 0644));
 }
 
-void TTaskStore::RegisterTask(const QString& folder, const QString& name, const QString& xml, TLogonType logonType,
-                              const QString& user, const QString& password) {
+void TTaskStore::RegisterTask(const QString& folder, const QString& name, const QString& xml,
+                              TLogonType logonType, const QString& user, const QString& password) {
   if (!IsRoot(folder)) ThrowSchedulerError(kHrFileNotFound);
   if (!IsValidTaskName(name)) ThrowSchedulerError(kHrInvalidArg);
   TDefinitionData def;
   QString error;
-  if (!XmlToDefinition(xml, def, error)) throw EOleSysError(SchedulerErrorText(kHrMalformedXml) + u' ' + error, kHrMalformedXml);
+  if (!XmlToDefinition(xml, def, error))
+    throw EOleSysError(SchedulerErrorText(kHrMalformedXml) + u' ' + error, kHrMalformedXml);
   // Tasks run as this user; another account would need rights that a user's
   // service manager does not have.
   if (!user.isEmpty() && user != EffectiveUserName()) ThrowSchedulerError(kHrAccessDenied);
-  const bool withPassword = logonType == TLogonType::ltPassword || logonType == TLogonType::ltTokenPassword;
-  if (withPassword && !m_checker.CheckPassword(EffectiveUserName(), password)) ThrowSchedulerError(kHrLogonFailure);
+  const bool withPassword =
+      logonType == TLogonType::ltPassword || logonType == TLogonType::ltTokenPassword;
+  if (withPassword && !m_checker.CheckPassword(EffectiveUserName(), password))
+    ThrowSchedulerError(kHrLogonFailure);
   OpenFolders();
   OpenUnits();
   QString stored = name;
@@ -196,20 +212,28 @@ void TTaskStore::RegisterTask(const QString& folder, const QString& name, const 
     WriteUnits(stored, def);
     ActivateUnits(stored, def);
   } catch (const EOleSysError&) {
-    if (hadXml) m_store.Write(stored + kXml, oldXml, 0600);
-    else m_store.Remove(stored + kXml);
-    if (hadTimer) m_units.Write(TaskTimerUnit(stored), oldTimer, 0644);
-    else m_units.Remove(TaskTimerUnit(stored));
+    if (hadXml)
+      m_store.Write(stored + kXml, oldXml, 0600);
+    else
+      m_store.Remove(stored + kXml);
+    if (hadTimer)
+      m_units.Write(TaskTimerUnit(stored), oldTimer, 0644);
+    else
+      m_units.Remove(TaskTimerUnit(stored));
     throw;
   }
 }
 
 void TTaskStore::ActivateUnits(const QString& stored, const TDefinitionData& def) {
   SystemCtl({QStringLiteral("daemon-reload")});
-  if (WakeDelay(def) >= 0) SystemCtl({QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kWakeService)});
+  if (WakeDelay(def) >= 0)
+    SystemCtl(
+        {QStringLiteral("enable"), QStringLiteral("--now"), QString::fromLatin1(kWakeService)});
   if (TimerUnitText(def).isEmpty()) return;
-  if (def.settings->enabled) SystemCtl({QStringLiteral("enable"), QStringLiteral("--now"), TaskTimerUnit(stored)});
-  else SystemCtl({QStringLiteral("disable"), QStringLiteral("--now"), TaskTimerUnit(stored)}, true);
+  if (def.settings->enabled)
+    SystemCtl({QStringLiteral("enable"), QStringLiteral("--now"), TaskTimerUnit(stored)});
+  else
+    SystemCtl({QStringLiteral("disable"), QStringLiteral("--now"), TaskTimerUnit(stored)}, true);
 }
 
 void TTaskStore::DeleteTask(const QString& folder, const QString& name) {
@@ -228,17 +252,23 @@ void TTaskStore::SetEnabled(const QString& folder, const QString& name, bool ena
   def.settings->enabled = enabled;
   Check(m_store.Write(stored + kXml, DefinitionToXml(def).toUtf8(), 0600));
   if (TimerUnitText(def).isEmpty()) return;
-  SystemCtl({enabled ? QStringLiteral("enable") : QStringLiteral("disable"), QStringLiteral("--now"), TaskTimerUnit(stored)},
+  SystemCtl({enabled ? QStringLiteral("enable") : QStringLiteral("disable"),
+             QStringLiteral("--now"), TaskTimerUnit(stored)},
             !enabled);
 }
 
 void TTaskStore::RunTask(const QString& folder, const QString& name) {
-  SystemCtl({QStringLiteral("start"), QStringLiteral("--no-block"), TaskServiceUnit(Existing(folder, name))});
+  SystemCtl({QStringLiteral("start"), QStringLiteral("--no-block"),
+             TaskServiceUnit(Existing(folder, name))});
 }
 
 void TTaskStore::StopTask(const QString& folder, const QString& name) {
   SystemCtl({QStringLiteral("stop"), TaskServiceUnit(Existing(folder, name))});
 }
 
-void TTaskStore::CreateFolder(const QString&, const QString&) { ThrowSchedulerError(kHrNotSupported); }
-void TTaskStore::DeleteFolder(const QString&, const QString&) { ThrowSchedulerError(kHrNotSupported); }
+void TTaskStore::CreateFolder(const QString&, const QString&) {
+  ThrowSchedulerError(kHrNotSupported);
+}
+void TTaskStore::DeleteFolder(const QString&, const QString&) {
+  ThrowSchedulerError(kHrNotSupported);
+}

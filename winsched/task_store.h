@@ -37,7 +37,8 @@ class TTaskStore final : public ITaskBackend {
  public:
   using TClock = std::function<QDateTime()>;
 
-  TTaskStore(TTaskStorePaths paths, IPasswordChecker& checker, TClock clock = &QDateTime::currentDateTime);
+  TTaskStore(TTaskStorePaths paths, IPasswordChecker& checker,
+             TClock clock = &QDateTime::currentDateTime);
 
   // The folders of this user: the settings folder's "ScheduledTasks/", the user
   // unit folder, and the runner "kvtaskrun" beside the running program.
@@ -49,8 +50,8 @@ class TTaskStore final : public ITaskBackend {
   QStringList TaskNames(const QString& folder) override;
   QString TaskXml(const QString& folder, const QString& name) override;
   TTaskRuntime Runtime(const QString& folder, const QString& name) override;
-  void RegisterTask(const QString& folder, const QString& name, const QString& xml, TLogonType logonType,
-                    const QString& user, const QString& password) override;
+  void RegisterTask(const QString& folder, const QString& name, const QString& xml,
+                    TLogonType logonType, const QString& user, const QString& password) override;
   void DeleteTask(const QString& folder, const QString& name) override;
   void SetEnabled(const QString& folder, const QString& name, bool enabled) override;
   void RunTask(const QString& folder, const QString& name) override;

@@ -43,8 +43,8 @@ class TaskStoreTest : public ::testing::Test {
   void Register(const QString& name, const QString& xml) {
     store.RegisterTask(QStringLiteral("\\"), name, xml, TLogonType::ltToken, QString(), QString());
   }
-  HRESULT RegisterCode(const QString& name, const QString& xml, TLogonType logon, const QString& user,
-                       const QString& password) {
+  HRESULT RegisterCode(const QString& name, const QString& xml, TLogonType logon,
+                       const QString& user, const QString& password) {
     try {
       store.RegisterTask(QStringLiteral("\\"), name, xml, logon, user, password);
       return 0;
@@ -78,37 +78,45 @@ print(root.find('t:Triggers/t:CalendarTrigger/t:StartBoundary', ns).text)
 print(len(root.findall('t:Triggers/t:CalendarTrigger/t:ScheduleByWeek/t:DaysOfWeek/t:Monday', ns)))
 print(root.find('t:Data', ns).text)
 )"),
-                                    {file});
+                                   {file});
   ASSERT_TRUE(py.ok()) << py.err.constData();
   EXPECT_EQ(QString::fromUtf8(py.out).split(u'\n'),
             QStringList({"/usr/bin/korvane", "2024-03-04T08:30:00", "1", "Backup", ""}));
-  EXPECT_EQ(systemctl.Calls(), QStringList({"--user daemon-reload", "--user enable --now korvane-task@Backup\\x2dDaily.timer"}));
+  EXPECT_EQ(systemctl.Calls(),
+            QStringList({"--user daemon-reload",
+                         "--user enable --now korvane-task@Backup\\x2dDaily.timer"}));
   EXPECT_TRUE(QFile::exists(paths.units + QStringLiteral("/korvane-task@.service")));
   // Written as it was given.
   EXPECT_EQ(store.TaskXml(QStringLiteral("\\"), QStringLiteral("backup-daily")), WeeklyXml());
 }
 
 TEST_F(TaskStoreTest, NamesAreChecked) {
-  const char* refused[] = {"", ".", "..", "a/b", "a\\b", "a:b", "a*b", "a?b", "a<b", "a>b", "a|b", "a\"b", "a\nb", "a\x7f"};
+  const char* refused[] = {"",    ".",   "..",  "a/b", "a\\b", "a:b",  "a*b",
+                           "a?b", "a<b", "a>b", "a|b", "a\"b", "a\nb", "a\x7f"};
   for (const char* name : refused)
-    EXPECT_EQ(RegisterCode(QString::fromUtf8(name), WeeklyXml(), TLogonType::ltToken, {}, {}), kHrInvalidArg) << name;
-  EXPECT_EQ(RegisterCode(QString(201, u'a'), WeeklyXml(), TLogonType::ltToken, {}, {}), kHrInvalidArg);
+    EXPECT_EQ(RegisterCode(QString::fromUtf8(name), WeeklyXml(), TLogonType::ltToken, {}, {}),
+              kHrInvalidArg)
+        << name;
+  EXPECT_EQ(RegisterCode(QString(201, u'a'), WeeklyXml(), TLogonType::ltToken, {}, {}),
+            kHrInvalidArg);
   EXPECT_EQ(RegisterCode(QString(200, u'a'), WeeklyXml(), TLogonType::ltToken, {}, {}), 0);
   // Each non-ASCII letter takes eight characters of the unit name.
-  EXPECT_EQ(RegisterCode(QString(40, QChar(0x65E5)), WeeklyXml(), TLogonType::ltToken, {}, {}), kHrInvalidArg);
+  EXPECT_EQ(RegisterCode(QString(40, QChar(0x65E5)), WeeklyXml(), TLogonType::ltToken, {}, {}),
+            kHrInvalidArg);
   EXPECT_TRUE(QDir(paths.store).entryList(QDir::Files).size() == 1);
 }
 
 TEST_F(TaskStoreTest, UnitNamesTurnBack) {
-  for (const char* raw : {"Backup Daily", "100% done", "$HOME and $(x)", "Sicherung für Müller", "日本", ".hidden-x",
-                          "a\\x20b"}) {
+  for (const char* raw : {"Backup Daily", "100% done", "$HOME and $(x)", "Sicherung für Müller",
+                          "日本", ".hidden-x", "a\\x20b"}) {
     const QString name = QString::fromUtf8(raw);
     if (!IsValidTaskName(name)) continue;
     const QString unit = TaskTimerUnit(name);
     const QString instance = unit.mid(13).chopped(6);
     const TToolResult escaped = RunTool(QStringLiteral("systemd-escape"), {name});
     EXPECT_EQ(QString::fromUtf8(escaped.out).trimmed(), instance) << raw;
-    const TToolResult back = RunTool(QStringLiteral("systemd-escape"), {QStringLiteral("--unescape"), instance});
+    const TToolResult back =
+        RunTool(QStringLiteral("systemd-escape"), {QStringLiteral("--unescape"), instance});
     EXPECT_EQ(QString::fromUtf8(back.out).chopped(1), name) << raw;
     EXPECT_EQ(UnescapeUnitPart(instance), name) << raw;
   }
@@ -122,10 +130,14 @@ TEST_F(TaskStoreTest, LinksAreNotFollowed) {
   f.write(WeeklyXml().toUtf8());
   f.close();
   Register(QStringLiteral("Real"), WeeklyXml());
-  ASSERT_EQ(symlink(target.toUtf8().constData(), (paths.store + QStringLiteral("/Planted.xml")).toUtf8().constData()), 0);
+  ASSERT_EQ(symlink(target.toUtf8().constData(),
+                    (paths.store + QStringLiteral("/Planted.xml")).toUtf8().constData()),
+            0);
   EXPECT_EQ(store.TaskNames(QStringLiteral("\\")), QStringList({"Real"}));
   // A link in place of the state file is neither read nor written through.
-  ASSERT_EQ(symlink(target.toUtf8().constData(), (paths.store + QStringLiteral("/Real.state")).toUtf8().constData()), 0);
+  ASSERT_EQ(symlink(target.toUtf8().constData(),
+                    (paths.store + QStringLiteral("/Real.state")).toUtf8().constData()),
+            0);
   EXPECT_EQ(store.State(QStringLiteral("Real")).lastResult, 0);
   store.WriteState(QStringLiteral("Real"), {45000, 3, 0});
   EXPECT_EQ(store.State(QStringLiteral("Real")).lastResult, 3);
@@ -137,7 +149,8 @@ TEST_F(TaskStoreTest, LinksAreNotFollowed) {
   TScratchDir other;
   const QString linked = other.path() + QStringLiteral("/store");
   ASSERT_EQ(symlink(elsewhere.path().toUtf8().constData(), linked.toUtf8().constData()), 0);
-  TTaskStore linkedStore({linked, other.path() + QStringLiteral("/units"), QStringLiteral("/bin/true")}, checker);
+  TTaskStore linkedStore(
+      {linked, other.path() + QStringLiteral("/units"), QStringLiteral("/bin/true")}, checker);
   EXPECT_THROW(linkedStore.Connect(), EOleSysError);
 }
 
@@ -168,8 +181,9 @@ TEST_F(TaskStoreTest, OperationsCallTheServiceManager) {
   store.SetEnabled(QStringLiteral("\\"), QStringLiteral("Nightly Copy"), true);
   store.DeleteTask(QStringLiteral("\\"), QStringLiteral("Nightly Copy"));
   EXPECT_EQ(systemctl.Calls(),
-            QStringList({"--user start --no-block " + service, "--user stop " + service, "--user disable --now " + timer,
-                         "--user enable --now " + timer, "--user disable --now " + timer, "--user daemon-reload"}));
+            QStringList({"--user start --no-block " + service, "--user stop " + service,
+                         "--user disable --now " + timer, "--user enable --now " + timer,
+                         "--user disable --now " + timer, "--user daemon-reload"}));
   EXPECT_TRUE(store.TaskNames(QStringLiteral("\\")).isEmpty());
   EXPECT_FALSE(QFile::exists(paths.units + u'/' + timer));
   EXPECT_TRUE(systemctl.Calls().size() == 6);
@@ -180,9 +194,11 @@ TEST_F(TaskStoreTest, OfflineServiceManager) {
   EXPECT_FALSE(store.ServiceRunning());
   std::unique_ptr<TWinTaskScheduler> scheduler;
   EXPECT_EQ(InitWinTaskScheduler(store, scheduler), kHrServiceNotRunning);
-  EXPECT_EQ(RegisterCode(QStringLiteral("T"), WeeklyXml(), TLogonType::ltToken, {}, {}), kHrServiceNotRunning);
+  EXPECT_EQ(RegisterCode(QStringLiteral("T"), WeeklyXml(), TLogonType::ltToken, {}, {}),
+            kHrServiceNotRunning);
   EXPECT_EQ(TaskSchedulerErrorText(kHrServiceNotRunning),
-            QStringLiteral("Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler service is not running."));
+            QStringLiteral("Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler "
+                           "service is not running."));
   systemctl.SetOffline(false);
   EXPECT_TRUE(store.ServiceRunning());
   EXPECT_EQ(InitWinTaskScheduler(store, scheduler), 0);
@@ -204,8 +220,10 @@ TEST_F(TaskStoreTest, RefusedRegistrationChangesNothing) {
   changed.SetXmlText(WeeklyXml());
   changed.Triggers(0).SetDaysOfWeek(64);
   systemctl.SetOffline(true);
-  EXPECT_EQ(RegisterCode(QStringLiteral("Kept"), changed.XmlText(), TLogonType::ltToken, {}, {}), kHrServiceNotRunning);
-  EXPECT_EQ(RegisterCode(QStringLiteral("New"), WeeklyXml(), TLogonType::ltToken, {}, {}), kHrServiceNotRunning);
+  EXPECT_EQ(RegisterCode(QStringLiteral("Kept"), changed.XmlText(), TLogonType::ltToken, {}, {}),
+            kHrServiceNotRunning);
+  EXPECT_EQ(RegisterCode(QStringLiteral("New"), WeeklyXml(), TLogonType::ltToken, {}, {}),
+            kHrServiceNotRunning);
   EXPECT_EQ(read(xmlFile), xml);
   EXPECT_EQ(read(timerFile), timer);
   EXPECT_FALSE(QFile::exists(paths.store + QStringLiteral("/New.xml")));
@@ -217,14 +235,15 @@ TEST_F(TaskStoreTest, RefusedRegistrationChangesNothing) {
 }
 
 TEST_F(TaskStoreTest, AccountsAndPasswords) {
-  EXPECT_EQ(RegisterCode(QStringLiteral("P"), WeeklyXml(TLogonType::ltPassword), TLogonType::ltPassword, EffectiveUserName(),
-                         QStringLiteral("wrong")) & 0xFFFF,
+  EXPECT_EQ(RegisterCode(QStringLiteral("P"), WeeklyXml(TLogonType::ltPassword),
+                         TLogonType::ltPassword, EffectiveUserName(), QStringLiteral("wrong")) &
+                0xFFFF,
             1326);
-  EXPECT_EQ(RegisterCode(QStringLiteral("P"), WeeklyXml(TLogonType::ltPassword), TLogonType::ltPassword,
-                         QStringLiteral("someone-else"), checker.right),
+  EXPECT_EQ(RegisterCode(QStringLiteral("P"), WeeklyXml(TLogonType::ltPassword),
+                         TLogonType::ltPassword, QStringLiteral("someone-else"), checker.right),
             kHrAccessDenied);
-  EXPECT_EQ(RegisterCode(QStringLiteral("P"), WeeklyXml(TLogonType::ltPassword), TLogonType::ltPassword, EffectiveUserName(),
-                         checker.right),
+  EXPECT_EQ(RegisterCode(QStringLiteral("P"), WeeklyXml(TLogonType::ltPassword),
+                         TLogonType::ltPassword, EffectiveUserName(), checker.right),
             0);
   EXPECT_EQ(checker.asked, 2);
   // No file of the store or the units holds the password.
@@ -233,7 +252,8 @@ TEST_F(TaskStoreTest, AccountsAndPasswords) {
     while (it.hasNext()) {
       QFile file(it.next());
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      EXPECT_FALSE(file.readAll().contains(checker.right.toUtf8())) << file.fileName().toStdString();
+      EXPECT_FALSE(file.readAll().contains(checker.right.toUtf8()))
+          << file.fileName().toStdString();
     }
   }
 }
@@ -247,14 +267,15 @@ TEST(TaskStoreUnits, UnitFilesPassVerify) {
   QDir().mkpath(runtime);
   TSystemCtlStandIn systemctl;
   TFakePasswordChecker checker;
-  TTaskStore store({root.path() + QStringLiteral("/a b%c/store"), config + QStringLiteral("/systemd/user"),
-                    QStringLiteral("/bin/true")},
+  TTaskStore store({root.path() + QStringLiteral("/a b%c/store"),
+                    config + QStringLiteral("/systemd/user"), QStringLiteral("/bin/true")},
                    checker);
   TWinTask task(std::make_shared<TDefinitionData>());
   task.NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
   task.Settings().SetRunIfMissed(true);
   using T = TWinTaskTriggerType;
-  for (T type : {T::ttTime, T::ttDaily, T::ttWeekly, T::ttMonthly, T::ttMonthlyDow, T::ttLogon, T::ttBoot}) {
+  for (T type :
+       {T::ttTime, T::ttDaily, T::ttWeekly, T::ttMonthly, T::ttMonthlyDow, T::ttLogon, T::ttBoot}) {
     TWinTaskTrigger& t = task.NewTrigger(type);
     t.SetDaysInterval(2);
     t.SetDaysOfWeek(2 | 64);
@@ -267,14 +288,18 @@ TEST(TaskStoreUnits, UnitFilesPassVerify) {
   }
   task.Triggers(1).SetInterval(3600);
   task.Triggers(1).SetDuration(4 * 3600);
-  store.RegisterTask(QStringLiteral("\\"), QStringLiteral("Nightly Copy 100%"), task.XmlText(), TLogonType::ltToken, {}, {});
+  store.RegisterTask(QStringLiteral("\\"), QStringLiteral("Nightly Copy 100%"), task.XmlText(),
+                     TLogonType::ltToken, {}, {});
   TScopedEnv configEnv("XDG_CONFIG_HOME", config.toUtf8());
   TScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.toUtf8());
   const QString units = config + QStringLiteral("/systemd/user/");
   const QString timer = TaskTimerUnit(QStringLiteral("Nightly Copy 100%"));
   for (const QString& unit : {timer, TaskServiceUnit(QStringLiteral("Nightly Copy 100%"))}) {
-    const TToolResult r = RunTool(QStringLiteral("systemd-analyze"), {QStringLiteral("--user"), QStringLiteral("verify"), units + unit});
-    if (r.err.contains("Failed to") && r.err.contains("bus")) GTEST_SKIP() << "systemd-analyze cannot run here: " << r.err.constData();
+    const TToolResult r =
+        RunTool(QStringLiteral("systemd-analyze"),
+                {QStringLiteral("--user"), QStringLiteral("verify"), units + unit});
+    if (r.err.contains("Failed to") && r.err.contains("bus"))
+      GTEST_SKIP() << "systemd-analyze cannot run here: " << r.err.constData();
     EXPECT_TRUE(r.ok()) << unit.toStdString() << r.err.constData();
     EXPECT_EQ(r.out + r.err, QByteArray()) << unit.toStdString();
   }
@@ -294,7 +319,8 @@ namespace {
 // knows the real one, so only the refusal can be shown).
 TEST(PamPasswordChecker, RefusesAWrongPassword) {
   TPamPasswordChecker checker;
-  EXPECT_FALSE(checker.CheckPassword(EffectiveUserName(), QStringLiteral("not-the-password-\u00e4")));
+  EXPECT_FALSE(
+      checker.CheckPassword(EffectiveUserName(), QStringLiteral("not-the-password-\u00e4")));
   EXPECT_FALSE(checker.CheckPassword(QStringLiteral("no-such-user-kv"), QString()));
 }
 

@@ -9,11 +9,15 @@ namespace {
 const QString kNamespace = QStringLiteral("http://schemas.microsoft.com/windows/2004/02/mit/task");
 const std::array<const char*, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                               "Thursday", "Friday", "Saturday"};
-const std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                 "May",     "June",     "July",      "August",
-                                                 "September", "October", "November", "December"};
-const std::array<const char*, 7> kLogonNames = {"",      "Password",       "S4U",
-                                                "InteractiveToken", "Group", "ServiceAccount",
+const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
+const std::array<const char*, 7> kLogonNames = {"",
+                                                "Password",
+                                                "S4U",
+                                                "InteractiveToken",
+                                                "Group",
+                                                "ServiceAccount",
                                                 "InteractiveTokenOrPassword"};
 const std::array<const char*, 4> kInstanceNames = {"Parallel", "Queue", "IgnoreNew",
                                                    "StopExisting"};
@@ -22,18 +26,27 @@ const std::array<const char*, 5> kVersions = {"1.0", "1.1", "1.2", "1.3", "1.4"}
 // Element names of the trigger kinds by stored type; calendar kinds share one.
 QString TriggerElement(int type) {
   switch (type) {
-    case 0: return QStringLiteral("EventTrigger");
-    case 1: return QStringLiteral("TimeTrigger");
+    case 0:
+      return QStringLiteral("EventTrigger");
+    case 1:
+      return QStringLiteral("TimeTrigger");
     case 2:
     case 3:
     case 4:
-    case 5: return QStringLiteral("CalendarTrigger");
-    case 6: return QStringLiteral("IdleTrigger");
-    case 7: return QStringLiteral("RegistrationTrigger");
-    case 8: return QStringLiteral("BootTrigger");
-    case 9: return QStringLiteral("LogonTrigger");
-    case 11: return QStringLiteral("SessionStateChangeTrigger");
-    default: return QStringLiteral("CustomTrigger");
+    case 5:
+      return QStringLiteral("CalendarTrigger");
+    case 6:
+      return QStringLiteral("IdleTrigger");
+    case 7:
+      return QStringLiteral("RegistrationTrigger");
+    case 8:
+      return QStringLiteral("BootTrigger");
+    case 9:
+      return QStringLiteral("LogonTrigger");
+    case 11:
+      return QStringLiteral("SessionStateChangeTrigger");
+    default:
+      return QStringLiteral("CustomTrigger");
   }
 }
 
@@ -41,7 +54,10 @@ QString BoolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("f
 
 class TWriter {
  public:
-  explicit TWriter(QString* out) : m_xml(out) { m_xml.setAutoFormatting(true); m_xml.setAutoFormattingIndent(2); }
+  explicit TWriter(QString* out) : m_xml(out) {
+    m_xml.setAutoFormatting(true);
+    m_xml.setAutoFormattingIndent(2);
+  }
   QXmlStreamWriter& xml() { return m_xml; }
   void text(const char* name, const QString& value) {
     m_xml.writeTextElement(QString::fromLatin1(name), value);
@@ -79,7 +95,8 @@ void WriteCalendar(TWriter& w, const TTriggerData& t) {
       x.writeStartElement(QStringLiteral("DaysOfMonth"));
       for (int day = 1; day <= 31; ++day)
         if (t.daysOfMonth & (1u << (day - 1))) w.number("Day", day);
-      if ((t.daysOfMonth & (1u << 31)) || t.runOnLastDayOfMonth) w.text("Day", QStringLiteral("Last"));
+      if ((t.daysOfMonth & (1u << 31)) || t.runOnLastDayOfMonth)
+        w.text("Day", QStringLiteral("Last"));
       x.writeEndElement();
       w.bits("Months", kMonthNames.data(), 12, t.monthsOfYear);
       break;
@@ -132,8 +149,9 @@ void WriteSettings(TWriter& w, const TSettingsData& s) {
     w.number("Count", s.restartCount);
     x.writeEndElement();
   }
-  w.text("MultipleInstancesPolicy",
-         QString::fromLatin1(kInstanceNames[static_cast<size_t>(qBound(0, s.multipleInstances, 3))]));
+  w.text(
+      "MultipleInstancesPolicy",
+      QString::fromLatin1(kInstanceNames[static_cast<size_t>(qBound(0, s.multipleInstances, 3))]));
   w.boolean("DisallowStartIfOnBatteries", s.disallowStartIfOnBatteries);
   w.boolean("StopIfGoingOnBatteries", s.stopIfGoingOnBatteries);
   w.boolean("AllowHardTerminate", s.allowHardTerminate);
@@ -178,7 +196,8 @@ QString DefinitionToXml(const TDefinitionData& data) {
   x.writeStartDocument();
   x.writeStartElement(QStringLiteral("Task"));
   x.writeAttribute(QStringLiteral("version"),
-                   QString::fromLatin1(kVersions[static_cast<size_t>(qBound(0, data.settings->compatibility, 4))]));
+                   QString::fromLatin1(
+                       kVersions[static_cast<size_t>(qBound(0, data.settings->compatibility, 4))]));
   x.writeDefaultNamespace(kNamespace);
   x.writeStartElement(QStringLiteral("RegistrationInfo"));
   w.optional("Date", data.date);
@@ -196,7 +215,8 @@ QString DefinitionToXml(const TDefinitionData& data) {
   w.optional("GroupId", data.principal.groupId);
   w.optional("DisplayName", data.principal.displayName);
   const int logon = data.principal.logonType;
-  if (logon >= 1 && logon <= 6) w.text("LogonType", QString::fromLatin1(kLogonNames[static_cast<size_t>(logon)]));
+  if (logon >= 1 && logon <= 6)
+    w.text("LogonType", QString::fromLatin1(kLogonNames[static_cast<size_t>(logon)]));
   w.text("RunLevel", data.principal.runLevel == 1 ? QStringLiteral("HighestAvailable")
                                                   : QStringLiteral("LeastPrivilege"));
   x.writeEndElement();
@@ -281,7 +301,8 @@ void ReadCalendar(const TNode& n, TTriggerData& t) {
     t.daysInterval = static_cast<std::int16_t>(day->childInt("DaysInterval", 1));
   } else if (const TNode* week = n.child("ScheduleByWeek")) {
     t.type = 3;
-    t.daysOfWeek = static_cast<std::int16_t>(BitsOf(week->child("DaysOfWeek"), kDayNames.data(), 7));
+    t.daysOfWeek =
+        static_cast<std::int16_t>(BitsOf(week->child("DaysOfWeek"), kDayNames.data(), 7));
     t.weeksInterval = static_cast<std::int16_t>(week->childInt("WeeksInterval", 1));
   } else if (const TNode* month = n.child("ScheduleByMonth")) {
     t.type = 4;
@@ -291,36 +312,49 @@ void ReadCalendar(const TNode& n, TTriggerData& t) {
         const int day = v.toInt();
         if (v.compare(u"Last", Qt::CaseInsensitive) == 0) {
           t.runOnLastDayOfMonth = true;
-          t.daysOfMonth = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.daysOfMonth) | (1u << 31));
+          t.daysOfMonth =
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(t.daysOfMonth) | (1u << 31));
         } else if (day >= 1 && day <= 31) {
-          t.daysOfMonth = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.daysOfMonth) | (1u << (day - 1)));
+          t.daysOfMonth = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.daysOfMonth) |
+                                                    (1u << (day - 1)));
         }
       }
     }
-    t.monthsOfYear = static_cast<std::int16_t>(BitsOf(month->child("Months"), kMonthNames.data(), 12));
+    t.monthsOfYear =
+        static_cast<std::int16_t>(BitsOf(month->child("Months"), kMonthNames.data(), 12));
   } else if (const TNode* dow = n.child("ScheduleByMonthDayOfWeek")) {
     t.type = 5;
     if (const TNode* weeks = dow->child("Weeks")) {
       for (const TNode& wk : weeks->children) {
         const QString v = wk.text.trimmed();
         const int week = v.toInt();
-        if (v.compare(u"Last", Qt::CaseInsensitive) == 0) t.runOnLastWeekOfMonth = true;
-        else if (week >= 1 && week <= 4) t.weeksOfMonth = static_cast<std::int16_t>(t.weeksOfMonth | (1 << (week - 1)));
+        if (v.compare(u"Last", Qt::CaseInsensitive) == 0)
+          t.runOnLastWeekOfMonth = true;
+        else if (week >= 1 && week <= 4)
+          t.weeksOfMonth = static_cast<std::int16_t>(t.weeksOfMonth | (1 << (week - 1)));
       }
     }
     t.daysOfWeek = static_cast<std::int16_t>(BitsOf(dow->child("DaysOfWeek"), kDayNames.data(), 7));
-    t.monthsOfYear = static_cast<std::int16_t>(BitsOf(dow->child("Months"), kMonthNames.data(), 12));
+    t.monthsOfYear =
+        static_cast<std::int16_t>(BitsOf(dow->child("Months"), kMonthNames.data(), 12));
   } else {
     t.type = 12;
   }
 }
 
 std::shared_ptr<TTriggerData> ReadTrigger(const TNode& n) {
-  static const QStringList kKinds = {
-      QStringLiteral("EventTrigger"), QStringLiteral("TimeTrigger"), QString(), QString(),
-      QString(), QString(), QStringLiteral("IdleTrigger"), QStringLiteral("RegistrationTrigger"),
-      QStringLiteral("BootTrigger"), QStringLiteral("LogonTrigger"), QString(),
-      QStringLiteral("SessionStateChangeTrigger")};
+  static const QStringList kKinds = {QStringLiteral("EventTrigger"),
+                                     QStringLiteral("TimeTrigger"),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QStringLiteral("IdleTrigger"),
+                                     QStringLiteral("RegistrationTrigger"),
+                                     QStringLiteral("BootTrigger"),
+                                     QStringLiteral("LogonTrigger"),
+                                     QString(),
+                                     QStringLiteral("SessionStateChangeTrigger")};
   auto t = std::make_shared<TTriggerData>();
   t->type = n.name == u"CalendarTrigger" ? 2 : static_cast<int>(kKinds.indexOf(n.name));
   if (t->type < 0) t->type = 12;
@@ -351,11 +385,13 @@ void ReadSettings(const TNode& n, TSettingsData& s) {
   }
   s.multipleInstances = IndexOf(kInstanceNames.data(), 4, n.childText("MultipleInstancesPolicy"),
                                 s.multipleInstances);
-  s.disallowStartIfOnBatteries = n.childBool("DisallowStartIfOnBatteries", s.disallowStartIfOnBatteries);
+  s.disallowStartIfOnBatteries =
+      n.childBool("DisallowStartIfOnBatteries", s.disallowStartIfOnBatteries);
   s.stopIfGoingOnBatteries = n.childBool("StopIfGoingOnBatteries", s.stopIfGoingOnBatteries);
   s.allowHardTerminate = n.childBool("AllowHardTerminate", s.allowHardTerminate);
   s.startWhenAvailable = n.childBool("StartWhenAvailable", s.startWhenAvailable);
-  s.runOnlyIfNetworkAvailable = n.childBool("RunOnlyIfNetworkAvailable", s.runOnlyIfNetworkAvailable);
+  s.runOnlyIfNetworkAvailable =
+      n.childBool("RunOnlyIfNetworkAvailable", s.runOnlyIfNetworkAvailable);
   s.wakeToRun = n.childBool("WakeToRun", s.wakeToRun);
   s.enabled = n.childBool("Enabled", s.enabled);
   s.hidden = n.childBool("Hidden", s.hidden);
@@ -373,7 +409,10 @@ void ReadSettings(const TNode& n, TSettingsData& s) {
 
 std::shared_ptr<TActionData> ReadAction(const TNode& n) {
   auto a = std::make_shared<TActionData>();
-  a->type = n.name == u"ComHandler" ? 5 : n.name == u"SendEmail" ? 6 : n.name == u"ShowMessage" ? 7 : 0;
+  a->type = n.name == u"ComHandler"    ? 5
+            : n.name == u"SendEmail"   ? 6
+            : n.name == u"ShowMessage" ? 7
+                                       : 0;
   a->id = n.attributes.value(QStringLiteral("id")).toString();
   a->path = n.childText("Command");
   a->arguments = n.child("Arguments") ? n.child("Arguments")->text : QString();

@@ -94,8 +94,8 @@ QString GetWriterStateText(int state) {
 
 void VssSaveUnicodeText(const QString& fileName, const QString& text) {
   TFileDescriptor fd;
-  const std::uint32_t error = OpenFileDescriptor(
-      fileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, TErrnoSite::kFile, fd);
+  const std::uint32_t error = OpenFileDescriptor(fileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                                 0600, TErrnoSite::kFile, fd);
   if (error != 0) throw EFCreateError(fileName, SystemErrorText(error));
   QByteArray bytes;
   bytes.reserve(text.size() * 2);
@@ -130,8 +130,10 @@ void TVolumeShadowCopy::SetLogFileName(const QString& name) {
 }
 
 void TVolumeShadowCopy::SetWriteLog(bool on) {
-  if (!on) m_log.Close();
-  else if (!m_log.IsOpen()) m_log.Open(m_logFileName);
+  if (!on)
+    m_log.Close();
+  else if (!m_log.IsOpen())
+    m_log.Open(m_logFileName);
 }
 
 void TVolumeShadowCopy::WriteLineToLog(const QString& s) { m_log.Write(s); }
@@ -144,9 +146,7 @@ void TVolumeShadowCopy::Check(HRESULT hr, const QString& callName) {
   CheckComCall(hr, callName, Logger());
 }
 
-void TVolumeShadowCopy::ReportStep(int index, int flags) {
-  ReportStepFmt(index, QString(), flags);
-}
+void TVolumeShadowCopy::ReportStep(int index, int flags) { ReportStepFmt(index, QString(), flags); }
 
 void TVolumeShadowCopy::ReportStepFmt(int index, const QString& arg, int flags) {
   const QString status = VssStepStatusText(index);
@@ -204,10 +204,11 @@ void TVolumeShadowCopy::AddToSnapshotSet(const QStringList& volumes) {
     throw std::logic_error("ASSERTION FAILED : No empty list of latest snapshots");
   for (const QString& volume : volumes) {
     const QString mount = GetShortestMountPath(volume);
-    WriteLineToLog(SafeFormat(QStringLiteral("- Adding volume %s [%s] to the shadow set..."), volume,
-                              mount.isEmpty() ? QStringLiteral("??") : mount));
-    Check(m_provider->AddVolume(volume, Logger()),
-          QStringLiteral("TVolumeShadowCopy.AddToSnapshotSet:VssBackupComponents.AddToSnapshotSet"));
+    WriteLineToLog(SafeFormat(QStringLiteral("- Adding volume %s [%s] to the shadow set..."),
+                              volume, mount.isEmpty() ? QStringLiteral("??") : mount));
+    Check(
+        m_provider->AddVolume(volume, Logger()),
+        QStringLiteral("TVolumeShadowCopy.AddToSnapshotSet:VssBackupComponents.AddToSnapshotSet"));
     LatestSnapshotIdList << QUuid::createUuid().toString(QUuid::WithBraces);
   }
 }
@@ -221,9 +222,9 @@ void TVolumeShadowCopy::DoSnapshotSet(const QStringList& volumes) {
   ReportStep(14);
   for (qsizetype i = 0; i < volumes.size() && i < LatestSnapshotIdList.size(); ++i) {
     TSnapshotProps props;
-    Check(m_provider->CreateSnapshot(volumes[i], LatestSnapshotSetID, LatestSnapshotIdList[i],
-                                     props),
-          QStringLiteral("TVolumeShadowCopy.DoSnapshotSet:VssBackupComponents.DoSnapshotSet"));
+    Check(
+        m_provider->CreateSnapshot(volumes[i], LatestSnapshotSetID, LatestSnapshotIdList[i], props),
+        QStringLiteral("TVolumeShadowCopy.DoSnapshotSet:VssBackupComponents.DoSnapshotSet"));
     m_snapshots.push_back(props);
   }
   if (VssContext & kVssVolSnapDelayedPostSnapshot) {
@@ -237,8 +238,9 @@ void TVolumeShadowCopy::DoSnapshotSet(const QStringList& volumes) {
 
 void TVolumeShadowCopy::GatherWriterStatus(std::vector<TWriterStatusInfo>& status) {
   ReportStep(4);
-  Check(m_provider->GatherWriterStatus(status),
-        QStringLiteral("TVolumeShadowCopy.GatherWriterStatus:ssBackupComponents.GatherWriterStatus"));
+  Check(
+      m_provider->GatherWriterStatus(status),
+      QStringLiteral("TVolumeShadowCopy.GatherWriterStatus:ssBackupComponents.GatherWriterStatus"));
 }
 
 bool TVolumeShadowCopy::IsWriterSelected(const QString& instanceId) const {
@@ -258,7 +260,8 @@ void TVolumeShadowCopy::CheckSelectedWriterStatus() {
     WriteLineToLog(
         SafeFormat(QStringLiteral("ERROR : Selected writer \"%s\" is in failed state!"),
                    s.WriterName) +
-        kCrLf + SafeFormat(QStringLiteral("Status: %d (%s)"), s.State, GetWriterStateText(s.State)) +
+        kCrLf +
+        SafeFormat(QStringLiteral("Status: %d (%s)"), s.State, GetWriterStateText(s.State)) +
         kCrLf +
         SafeFormat(QStringLiteral("Writer Failure code : $%.8x"),
                    static_cast<std::uint32_t>(s.FailureCode)) +
@@ -328,13 +331,16 @@ void TVolumeShadowCopy::ReleaseSnapshots(bool check) {
     m_snapshots.pop_back();
     const HRESULT hr = m_provider->DeleteSnapshot(props.SnapshotId);
     if (check)
-      Check(hr, QStringLiteral("TVolumeShadowCopy.BackupComplete:VssBackupComponents.DeleteSnapshots"));
+      Check(hr,
+            QStringLiteral("TVolumeShadowCopy.BackupComplete:VssBackupComponents.DeleteSnapshots"));
   }
 }
 
 void TVolumeShadowCopy::QuerySnapshotSet(const QString& snapshotSetId) {
-  if (snapshotSetId.isEmpty()) ReportStep(16, kStepAfter);
-  else ReportStepFmt(17, snapshotSetId, kStepAfter);
+  if (snapshotSetId.isEmpty())
+    ReportStep(16, kStepAfter);
+  else
+    ReportStepFmt(17, snapshotSetId, kStepAfter);
   std::vector<TSnapshotProps> list;
   const HRESULT hr = m_provider->Query(list);
   Check(hr, QStringLiteral("TVolumeShadowCopy.QuerySnapshotSet:VssBackupComponents.Query"));
@@ -384,8 +390,8 @@ void TVolumeShadowCopy::PrintSnapshotProperties(const TSnapshotProps& p) {
   }
   lines << SafeFormat(QStringLiteral("   - Provider id: %s"), p.ProviderId);
   static const std::pair<std::uint32_t, const char*> kWords[] = {
-      {0x20, " Transportable"}, {0x01, " Persistent"}, {0x04, " Client_accessible"},
-      {0x00010000, " Hardware"}, {0x10, " No_Writers"}, {0x00080000, " Imported"},
+      {0x20, " Transportable"},  {0x01, " Persistent"},        {0x04, " Client_accessible"},
+      {0x00010000, " Hardware"}, {0x10, " No_Writers"},        {0x00080000, " Imported"},
       {0x00040000, " Plex"},     {0x00020000, " Differential"}};
   QString attributes;
   for (const auto& [bit, word] : kWords) {

@@ -70,7 +70,8 @@ TEST_F(VolumeShadowCopyTest, WithoutSnapshotsInitializeRaisesAfterAnEmptyLine) {
     copy->Initialize(0, QString(), false);
     ADD_FAILURE() << "no exception";
   } catch (const EVssError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Volume Shadow Copy could not be initialized on this system!"));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Volume Shadow Copy could not be initialized on this system!"));
   }
   EXPECT_EQ(LogText(), QStringLiteral("\r\n"));
   EXPECT_TRUE(status.isEmpty());
@@ -101,7 +102,8 @@ TEST_F(VolumeShadowCopyTest, ASetIsMadeReportedAndReleasedByBackupComplete) {
 
   copy->BackupComplete(true);
   EXPECT_TRUE(fake->Snapshots.empty());
-  EXPECT_TRUE(LogText().endsWith(QStringLiteral("- There were no writer components in this backup\r\n")));
+  EXPECT_TRUE(
+      LogText().endsWith(QStringLiteral("- There were no writer components in this backup\r\n")));
 }
 
 TEST_F(VolumeShadowCopyTest, TheDestructorDeletesASnapshotThatStillExists) {
@@ -121,8 +123,8 @@ TEST_F(VolumeShadowCopyTest, ARefusedVolumeGivesTheThreeLinesAndTheSystemText) {
     ADD_FAILURE() << "no exception";
   } catch (const EOleSysError& e) {
     EXPECT_EQ(e.ErrorCode(), kHrAccessDenied);
-    EXPECT_TRUE(e.Message().startsWith(
-        QStringLiteral("TVolumeShadowCopy.AddToSnapshotSet:VssBackupComponents.AddToSnapshotSet (")));
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
+        "TVolumeShadowCopy.AddToSnapshotSet:VssBackupComponents.AddToSnapshotSet (")));
   }
   EXPECT_TRUE(LogText().contains(QStringLiteral("- Returned HRESULT = $80070005\r\n")));
   EXPECT_TRUE(fake->Snapshots.empty());
@@ -145,14 +147,15 @@ TEST_F(VolumeShadowCopyTest, AFailedSelectedWriterNamesItsStateNotASystemError) 
     ADD_FAILURE() << "no exception";
   } catch (const EOleSysError& e) {
     EXPECT_EQ(e.ErrorCode(), 7);
-    EXPECT_EQ(e.Message(), QStringLiteral("Selected writer \"Db\" is in failed state (Writer state : "
-                                          "failed at prepare backup)"));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Selected writer \"Db\" is in failed state (Writer state : "
+                             "failed at prepare backup)"));
   }
-  EXPECT_TRUE(LogText().contains(
-      QStringLiteral("ERROR : Selected writer \"Db\" is in failed state!\r\nStatus: 7 (Writer state : "
-                     "failed at prepare backup)\r\nWriter Failure code : $800423F4\r\nWriter ID : "
-                     "{{22222222-0000-0000-0000-000000000000}}\r\nInstance ID : "
-                     "{{11111111-0000-0000-0000-000000000000}}\r\n")));
+  EXPECT_TRUE(LogText().contains(QStringLiteral(
+      "ERROR : Selected writer \"Db\" is in failed state!\r\nStatus: 7 (Writer state : "
+      "failed at prepare backup)\r\nWriter Failure code : $800423F4\r\nWriter ID : "
+      "{{22222222-0000-0000-0000-000000000000}}\r\nInstance ID : "
+      "{{11111111-0000-0000-0000-000000000000}}\r\n")));
   EXPECT_TRUE(fake->Snapshots.empty());  // the writer failed before the snapshot
 }
 
@@ -211,8 +214,10 @@ TEST_F(VolumeShadowCopyTest, PropertiesOfOneSnapshot) {
   EXPECT_TRUE(listed.startsWith(QStringLiteral("- Properties of shadow copy \"") + id.toUpper() +
                                 QStringLiteral("\" ...\r\n* SNAPSHOT ID = ") + id))
       << listed.toStdString();
-  EXPECT_TRUE(listed.contains(QStringLiteral("   - Original Volume name: vol-a [/a]\r\n"))) << listed.toStdString();
-  EXPECT_TRUE(listed.contains(QStringLiteral("   - Shadow copy device name: /snapshots/"))) << listed.toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("   - Original Volume name: vol-a [/a]\r\n")))
+      << listed.toStdString();
+  EXPECT_TRUE(listed.contains(QStringLiteral("   - Shadow copy device name: /snapshots/")))
+      << listed.toStdString();
 
   try {
     copy->GetSnapshotProperties(QStringLiteral("{not-ours}"));
@@ -220,10 +225,10 @@ TEST_F(VolumeShadowCopyTest, PropertiesOfOneSnapshot) {
   } catch (const EOleSysError& e) {
     EXPECT_EQ(e.ErrorCode(), kHrObjectNotFound);
   }
-  EXPECT_TRUE(LogText().contains(
-      QStringLiteral("Error while retrieving properties of shadow copy ...\r\nERROR : COM call "
-                     "\"TVolumeShadowCopy.etSnapshotProperties:VssBackupComponents.GetSnapshotProperties\" "
-                     "failed.")))
+  EXPECT_TRUE(LogText().contains(QStringLiteral(
+      "Error while retrieving properties of shadow copy ...\r\nERROR : COM call "
+      "\"TVolumeShadowCopy.etSnapshotProperties:VssBackupComponents.GetSnapshotProperties\" "
+      "failed.")))
       << LogText().toStdString();
   copy->BackupComplete(true);
 }
@@ -231,7 +236,8 @@ TEST_F(VolumeShadowCopyTest, PropertiesOfOneSnapshot) {
 TEST_F(VolumeShadowCopyTest, ExecuteCommandRaisesOnlyForAFailedCommand) {
   EXPECT_NO_THROW(copy->ExecuteCommand(QStringLiteral("/bin/true"), {}));
   EXPECT_TRUE(LogText().contains(QStringLiteral("- Command completed.\r\n")));
-  EXPECT_THROW(copy->ExecuteCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}),
+  EXPECT_THROW(copy->ExecuteCommand(QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("exit 3")}),
                std::runtime_error);
   EXPECT_TRUE(LogText().contains(QStringLiteral("- Returned error code: 3\r\n")));
 }

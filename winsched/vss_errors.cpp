@@ -64,7 +64,8 @@ const std::array<TErrorRun, 12>& ErrorRuns() {
         "VSS: timeout occurred while preparing a cluster shared volume"}},
       {0x800423F0u,
        {"VSS: shadow-copy set contains only a subset of the volumes",
-        "VSS: resource allocation failed", "VSS: timeout expired between Freeze and Thaw",
+        "VSS: resource allocation failed",
+        "VSS: timeout expired between Freeze and Thaw",
         "VSS: writer experienced a transient error",
         "VSS: writer experienced a non-transient error",
         "VSS: writer experienced an error while trying to recover",
@@ -72,18 +73,22 @@ const std::array<TErrorRun, 12>& ErrorRuns() {
         "VSS: version of hardware provider does not support this operation",
         "VSS: expected disk did not arrive in the system",
         "VSS: expected hidden volume did not arrive in the system",
-        "VSS: expected volume did not arrive in the system", "VSS: autorecovery operation failed",
+        "VSS: expected volume did not arrive in the system",
+        "VSS: autorecovery operation failed",
         "VSS: error processing the dynamic disks",
         "VSS: Backup Components Document is non-transportable",
         "VSS: MBR signature or GPT ID could not be set",
         "VSS: LUN resynchronization operation could not be started",
-        "VSS: clustered disks could not be enumerated", "VSS: too few disks on this computer",
+        "VSS: clustered disks could not be enumerated",
+        "VSS: too few disks on this computer",
         "VSS: cannot create a disk on this computer needed to restore",
         "VSS: computer needs to be restarted to finish preparing a hard disk for restore",
         "VSS: backup failed due to a missing disk for a dynamic volume",
-        "VSS: Automated System Recovery failed", "VSS: data disk is currently set as active in BIOS.",
+        "VSS: Automated System Recovery failed",
+        "VSS: data disk is currently set as active in BIOS.",
         "VSS: disk that is set as active in BIOS is too small",
-        "VSS: failed to find enough suitable disks", "VSS: writer status is not available",
+        "VSS: failed to find enough suitable disks",
+        "VSS: writer status is not available",
         "critical dynamic disk is a Virtual Hard Disk"}},
       {0x80042411u,
        {"critical volume exists on a disk which cannot be backed up by ASR",
@@ -128,7 +133,8 @@ void CheckComCall(HRESULT hr, const QString& callName, const TOutputString& outp
   const QString name = callName.isEmpty() ? QStringLiteral("<unknown>") : callName;
   if (output) {
     output(SafeFormat(QStringLiteral("ERROR : COM call \"%s\" failed."), name));
-    output(SafeFormat(QStringLiteral("- Returned HRESULT = $%.8x"), static_cast<std::uint32_t>(hr)));
+    output(
+        SafeFormat(QStringLiteral("- Returned HRESULT = $%.8x"), static_cast<std::uint32_t>(hr)));
     output(SafeFormat(QStringLiteral("- Error text: %s"), VssErrorText(hr)));
   }
   RaiseComCallError(hr, name);

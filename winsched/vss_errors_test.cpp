@@ -16,9 +16,10 @@ TEST(VssErrorText, EachRunOfTheTableHasItsFirstAndLastText) {
       {0x0004230Bu, "VSS: asynchronous operation has been cancelled"},
       {0x80004001u, "Not implemented"},
       {0x8000FFFFu, "Catastrophic failure"},
-      {0x8001011Au, "No security packages are installed on this machine or the user is not logged "
-                    "on or there are no compatible security packages between the client and "
-                    "server."},
+      {0x8001011Au,
+       "No security packages are installed on this machine or the user is not logged "
+       "on or there are no compatible security packages between the client and "
+       "server."},
       {0x8007000Eu, "Ran out of memory"},
       {0x80042301u, "VSS: called function was in incorrect state"},
       {0x80042304u, "VSS: provider is not registered"},
@@ -43,9 +44,9 @@ TEST(VssErrorText, EachRunOfTheTableHasItsFirstAndLastText) {
 }
 
 TEST(VssErrorText, GapsAndOtherFacilitiesAreUnknownWhileWin32CodesTakeTheSystemText) {
-  for (const std::uint32_t code : {0x80042305u, 0x80042309u, 0x8004230Bu, 0x8004231Cu, 0x8004232Fu,
-                                   0x800423EFu, 0x8004240Bu, 0x80042410u, 0x80042417u, 0x00000002u,
-                                   0x80040000u})
+  for (const std::uint32_t code :
+       {0x80042305u, 0x80042309u, 0x8004230Bu, 0x8004231Cu, 0x8004232Fu, 0x800423EFu, 0x8004240Bu,
+        0x80042410u, 0x80042417u, 0x00000002u, 0x80040000u})
     EXPECT_EQ(VssErrorText(static_cast<HRESULT>(code)), kUnknown) << std::hex << code;
   EXPECT_EQ(VssErrorText(static_cast<HRESULT>(0x80070005u)), SystemErrorText(5));
   EXPECT_FALSE(SystemErrorText(5).isEmpty());
@@ -53,10 +54,13 @@ TEST(VssErrorText, GapsAndOtherFacilitiesAreUnknownWhileWin32CodesTakeTheSystemT
 
 TEST(VssErrorText, TheTableHoldsEightyFourCodes) {
   // Every code of the table lies in one of these spans; nothing else in them has a text.
-  const std::pair<std::uint32_t, std::uint32_t> spans[] = {
-      {0x0u, 0x2u},         {0x00042300u, 0x00042310u}, {0x80004000u, 0x80004002u},
-      {0x8000FFFEu, 0x80010000u}, {0x80010110u, 0x80010120u}, {0x8007000Eu, 0x8007000Fu},
-      {0x80042300u, 0x80042430u}};
+  const std::pair<std::uint32_t, std::uint32_t> spans[] = {{0x0u, 0x2u},
+                                                           {0x00042300u, 0x00042310u},
+                                                           {0x80004000u, 0x80004002u},
+                                                           {0x8000FFFEu, 0x80010000u},
+                                                           {0x80010110u, 0x80010120u},
+                                                           {0x8007000Eu, 0x8007000Fu},
+                                                           {0x80042300u, 0x80042430u}};
   int known = 0;
   for (const auto& [from, to] : spans)
     for (std::uint32_t code = from; code < to; ++code)
@@ -67,7 +71,8 @@ TEST(VssErrorText, TheTableHoldsEightyFourCodes) {
 TEST(CheckComCall, SuccessCodesPassSilently) {
   QStringList lines;
   const TOutputString out = [&](const QString& s) { lines << s; };
-  for (const HRESULT hr : {0, 1, 0x0004230A}) EXPECT_NO_THROW(CheckComCall(hr, QStringLiteral("X"), out));
+  for (const HRESULT hr : {0, 1, 0x0004230A})
+    EXPECT_NO_THROW(CheckComCall(hr, QStringLiteral("X"), out));
   EXPECT_TRUE(lines.isEmpty());
 }
 
@@ -80,7 +85,8 @@ TEST(CheckComCall, AFailureWritesThreeLinesAndRaisesWithNameAndText) {
                         Case{QString(), QStringLiteral("<unknown>")}}) {
     QStringList lines;
     try {
-      CheckComCall(static_cast<HRESULT>(0x80042306u), c.name, [&](const QString& s) { lines << s; });
+      CheckComCall(static_cast<HRESULT>(0x80042306u), c.name,
+                   [&](const QString& s) { lines << s; });
       ADD_FAILURE() << "no exception";
     } catch (const EOleSysError& e) {
       EXPECT_EQ(e.Message(), c.shown + QStringLiteral(" (VSS: provider had an error)"));
@@ -97,7 +103,8 @@ TEST(CheckComCall, AFailureWritesThreeLinesAndRaisesWithNameAndText) {
 
 TEST(OleErrorMessage, SystemTextOrTheCodeInHex) {
   EXPECT_EQ(OleErrorMessage(kHrInvalidArg), SystemErrorText(87));
-  EXPECT_EQ(OleErrorMessage(static_cast<HRESULT>(0x80042306u)), QStringLiteral("OLE error 80042306"));
+  EXPECT_EQ(OleErrorMessage(static_cast<HRESULT>(0x80042306u)),
+            QStringLiteral("OLE error 80042306"));
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ struct TVssThread::TState {
     QString error;
     bool success = false;
     try {
-      Copy.WriteLineToLog(SafeFormat(QStringLiteral("Starting snapshot creation for \"%s\""), Drive));
+      Copy.WriteLineToLog(
+          SafeFormat(QStringLiteral("Starting snapshot creation for \"%s\""), Drive));
       Copy.Initialize(0, QString(), false);
       VolumeName = Copy.GetVolumeNameOfPath(Drive);
       Copy.CreateSnapshotSet(VolumeName);
@@ -49,7 +50,8 @@ struct TVssThread::TState {
 };
 
 TVssThread::TVssThread(const QString& drive, std::unique_ptr<ISnapshotProvider> provider)
-    : m_state(std::make_shared<TState>(provider ? std::move(provider) : MakeSnapshotProvider(drive))) {
+    : m_state(
+          std::make_shared<TState>(provider ? std::move(provider) : MakeSnapshotProvider(drive))) {
   m_state->Drive = drive;
   m_state->Copy.SetOnStatusMessage([state = m_state.get()](const QString& text) {
     std::lock_guard<std::mutex> lock(state->Mutex);
@@ -76,9 +78,11 @@ void TVssThread::Start() {
 
 bool TVssThread::WaitFor(int ms) {
   std::unique_lock<std::mutex> lock(m_state->Mutex);
-  if (ms < 0) m_state->Finished.wait(lock, [this] { return m_state->Done; });
+  if (ms < 0)
+    m_state->Finished.wait(lock, [this] { return m_state->Done; });
   else
-    m_state->Finished.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_state->Done; });
+    m_state->Finished.wait_for(lock, std::chrono::milliseconds(ms),
+                               [this] { return m_state->Done; });
   return m_state->Done;
 }
 

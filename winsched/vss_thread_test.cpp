@@ -37,8 +37,9 @@ TEST(VssThread, MakesTheSnapshotAndReportsEveryStepInOrder) {
                                fake->Snapshots.front().SnapshotSetId + QStringLiteral(" ..."));
   thread.DeleteShadowCopy();
   EXPECT_TRUE(fake->Snapshots.empty());
-  EXPECT_TRUE(ReadText(dir.path() + QStringLiteral("/KvVss.log"))
-                  .startsWith(QStringLiteral("opening\r\nStarting snapshot creation for \"/a\"\r\n\r\n")));
+  EXPECT_TRUE(
+      ReadText(dir.path() + QStringLiteral("/KvVss.log"))
+          .startsWith(QStringLiteral("opening\r\nStarting snapshot creation for \"/a\"\r\n\r\n")));
 }
 
 TEST(VssThread, AFailureStaysInTheThreadAsOneErrorLine) {
@@ -52,9 +53,10 @@ TEST(VssThread, AFailureStaysInTheThreadAsOneErrorLine) {
   ASSERT_TRUE(thread.WaitFor(-1));
   EXPECT_FALSE(thread.Success());
   EXPECT_TRUE(thread.ShadowDeviceName().isEmpty());
-  EXPECT_EQ(ReadText(dir.path() + QStringLiteral("/KvVss.log")),
-            QStringLiteral("Starting snapshot creation for \"/a\"\r\n\r\nERROR : Volume Shadow Copy "
-                           "could not be initialized on this system!\r\n"));
+  EXPECT_EQ(
+      ReadText(dir.path() + QStringLiteral("/KvVss.log")),
+      QStringLiteral("Starting snapshot creation for \"/a\"\r\n\r\nERROR : Volume Shadow Copy "
+                     "could not be initialized on this system!\r\n"));
 }
 
 TEST(VssThread, AnAbandonedThreadDeletesItsSnapshotWhenItEnds) {

@@ -13,9 +13,7 @@ void AddSorted(QStringList& list, const QString& text) {
   list.sort(Qt::CaseInsensitive);
 }
 
-QString WithBackslash(const QString& path) {
-  return path.endsWith(u'\\') ? path : path + u'\\';
-}
+QString WithBackslash(const QString& path) { return path.endsWith(u'\\') ? path : path + u'\\'; }
 
 }  // namespace
 

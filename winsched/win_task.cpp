@@ -4,10 +4,18 @@
 #include "winsched/task_backend.h"
 #include "winsched/task_xml.h"
 
-std::uint32_t TWinTaskIdleSettings::IdleDuration() const { return IsoDurationToSeconds(m_data->duration); }
-void TWinTaskIdleSettings::SetIdleDuration(std::uint32_t secs) { m_data->duration = SecondsToIsoDuration(secs); }
-std::uint32_t TWinTaskIdleSettings::WaitTimeout() const { return IsoDurationToSeconds(m_data->waitTimeout); }
-void TWinTaskIdleSettings::SetWaitTimeout(std::uint32_t secs) { m_data->waitTimeout = SecondsToIsoDuration(secs); }
+std::uint32_t TWinTaskIdleSettings::IdleDuration() const {
+  return IsoDurationToSeconds(m_data->duration);
+}
+void TWinTaskIdleSettings::SetIdleDuration(std::uint32_t secs) {
+  m_data->duration = SecondsToIsoDuration(secs);
+}
+std::uint32_t TWinTaskIdleSettings::WaitTimeout() const {
+  return IsoDurationToSeconds(m_data->waitTimeout);
+}
+void TWinTaskIdleSettings::SetWaitTimeout(std::uint32_t secs) {
+  m_data->waitTimeout = SecondsToIsoDuration(secs);
+}
 
 TWinTaskSettings::TWinTaskSettings(std::shared_ptr<TSettingsData> data)
     : m_data(std::move(data)), m_idle(m_data->idle) {}
@@ -18,9 +26,12 @@ int TWinTaskSettings::DeleteExpiredTaskAfter() const {
 }
 
 void TWinTaskSettings::SetDeleteExpiredTaskAfter(int hours) {
-  if (hours < 0) m_data->deleteExpiredTaskAfter.clear();
-  else if (hours == 0) m_data->deleteExpiredTaskAfter = QStringLiteral("PT0S");
-  else m_data->deleteExpiredTaskAfter = SecondsToIsoDuration(static_cast<std::uint64_t>(hours) * 3600);
+  if (hours < 0)
+    m_data->deleteExpiredTaskAfter.clear();
+  else if (hours == 0)
+    m_data->deleteExpiredTaskAfter = QStringLiteral("PT0S");
+  else
+    m_data->deleteExpiredTaskAfter = SecondsToIsoDuration(static_cast<std::uint64_t>(hours) * 3600);
 }
 
 std::uint32_t TWinTaskSettings::ExecutionTimeLimit() const {
@@ -44,7 +55,10 @@ void TWinTaskAction::SetTaskAction(std::shared_ptr<TActionData> value) {
 QString TWinTaskAction::Path() const { return DequoteProgramPath(m_data->path); }
 
 TWinTask::TWinTask(std::shared_ptr<TDefinitionData> definition)
-    : m_def(std::move(definition)), m_actions(m_def), m_triggers(m_def), m_settings(m_def->settings) {
+    : m_def(std::move(definition)),
+      m_actions(m_def),
+      m_triggers(m_def),
+      m_settings(m_def->settings) {
   Refresh();
 }
 

@@ -40,7 +40,9 @@ class TWinTaskSettings final {
   void SetAllowDemandStart(bool v) { m_data->allowDemandStart = v; }
   bool AllowHardTerminate() const { return m_data->allowHardTerminate; }
   void SetAllowHardTerminate(bool v) { m_data->allowHardTerminate = v; }
-  TWinTaskCompatibility Compatibility() const { return CompatibilityFromCode(m_data->compatibility); }
+  TWinTaskCompatibility Compatibility() const {
+    return CompatibilityFromCode(m_data->compatibility);
+  }
   void SetCompatibility(TWinTaskCompatibility v) { m_data->compatibility = CompatibilityToCode(v); }
   // Hours; -1 when not set.
   int DeleteExpiredTaskAfter() const;
@@ -53,8 +55,12 @@ class TWinTaskSettings final {
   bool Hidden() const { return m_data->hidden; }
   void SetHidden(bool v) { m_data->hidden = v; }
   TWinTaskIdleSettings& IdleSettings() { return m_idle; }
-  TMultipleInstances MultipleInstances() const { return MultipleInstancesFromCode(m_data->multipleInstances); }
-  void SetMultipleInstances(TMultipleInstances v) { m_data->multipleInstances = MultipleInstancesToCode(v); }
+  TMultipleInstances MultipleInstances() const {
+    return MultipleInstancesFromCode(m_data->multipleInstances);
+  }
+  void SetMultipleInstances(TMultipleInstances v) {
+    m_data->multipleInstances = MultipleInstancesToCode(v);
+  }
   TThreadPriority Priority() const { return PriorityFromCode(m_data->priority); }
   void SetPriority(TThreadPriority v) { m_data->priority = PriorityToCode(v); }
   std::uint32_t RestartCount() const { return m_data->restartCount; }

@@ -20,12 +20,24 @@ void TWinRegisteredTask::SetEnabled(bool value) { m_backend.SetEnabled(m_folder,
 TWinTaskStatus TWinRegisteredTask::Status() const {
   return TaskStatusFromCode(m_backend.Runtime(m_folder, m_name).state);
 }
-int TWinRegisteredTask::LastResult() const { return m_backend.Runtime(m_folder, m_name).lastResult; }
-TDateTime TWinRegisteredTask::LastRunTime() const { return m_backend.Runtime(m_folder, m_name).lastRun; }
-TDateTime TWinRegisteredTask::NextRunTime() const { return m_backend.Runtime(m_folder, m_name).nextRun; }
-QString TWinRegisteredTask::LastRunTimeAsString() const { return DateTimeToDisplayText(LastRunTime()); }
-QString TWinRegisteredTask::NextRunTimeAsString() const { return DateTimeToDisplayText(NextRunTime()); }
-int TWinRegisteredTask::NumberOfMissedRuns() const { return m_backend.Runtime(m_folder, m_name).missedRuns; }
+int TWinRegisteredTask::LastResult() const {
+  return m_backend.Runtime(m_folder, m_name).lastResult;
+}
+TDateTime TWinRegisteredTask::LastRunTime() const {
+  return m_backend.Runtime(m_folder, m_name).lastRun;
+}
+TDateTime TWinRegisteredTask::NextRunTime() const {
+  return m_backend.Runtime(m_folder, m_name).nextRun;
+}
+QString TWinRegisteredTask::LastRunTimeAsString() const {
+  return DateTimeToDisplayText(LastRunTime());
+}
+QString TWinRegisteredTask::NextRunTimeAsString() const {
+  return DateTimeToDisplayText(NextRunTime());
+}
+int TWinRegisteredTask::NumberOfMissedRuns() const {
+  return m_backend.Runtime(m_folder, m_name).missedRuns;
+}
 QString TWinRegisteredTask::Path() const {
   return DequoteProgramPath((m_folder.endsWith(u'\\') ? m_folder : m_folder + u'\\') + m_name);
 }
@@ -62,7 +74,8 @@ HRESULT TWinTaskFolder::Refresh() {
         task = std::make_unique<TWinRegisteredTask>(m_backend, m_path, name);
       } catch (const EOleSysError& e) {
         if (e.ErrorCode() != kHrMalformedXml) throw;
-        qCWarning(lcWinSched).noquote() << "The scheduled task" << name << "is left out:" << e.Message();
+        qCWarning(lcWinSched).noquote()
+            << "The scheduled task" << name << "is left out:" << e.Message();
         continue;
       }
       if (task->Definition().Settings().Hidden()) continue;
@@ -71,7 +84,8 @@ HRESULT TWinTaskFolder::Refresh() {
     }
     m_folders.clear();
     const QString base = m_path.endsWith(u'\\') ? m_path : m_path + u'\\';
-    for (const QString& f : folders) m_folders.push_back(std::make_unique<TWinTaskSubFolder>(f, base + f));
+    for (const QString& f : folders)
+      m_folders.push_back(std::make_unique<TWinTaskSubFolder>(f, base + f));
     ClearError();
     return 0;
   } catch (const EOleSysError& e) {
@@ -116,7 +130,8 @@ int TWinTaskFolder::RegisterTask(const QString& taskName, TWinTask& task, const 
 
 int TWinTaskFolder::IndexOfFolder(const QString& folderName) const {
   for (size_t i = 0; i < m_folders.size(); ++i)
-    if (m_folders[i]->Name().compare(folderName, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    if (m_folders[i]->Name().compare(folderName, Qt::CaseInsensitive) == 0)
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -179,5 +194,6 @@ HRESULT InitWinTaskScheduler(ITaskBackend& backend, std::unique_ptr<TWinTaskSche
 }
 
 QString TaskSchedulerErrorText(HRESULT code) {
-  return SafeFormat(Tr("Error on connecting to Windows Task Scheduler:\r\n%s"), SchedulerErrorText(code));
+  return SafeFormat(Tr("Error on connecting to Windows Task Scheduler:\r\n%s"),
+                    SchedulerErrorText(code));
 }

@@ -16,7 +16,8 @@
 
 class TWinTaskSubFolder final {
  public:
-  TWinTaskSubFolder(QString name, QString path) : m_name(std::move(name)), m_path(std::move(path)) {}
+  TWinTaskSubFolder(QString name, QString path)
+      : m_name(std::move(name)), m_path(std::move(path)) {}
   const QString& Name() const { return m_name; }
   const QString& Path() const { return m_path; }
 

@@ -20,7 +20,8 @@ TEST(WinTaskScheduler, StartUpCodes) {
   EXPECT_EQ(InitWinTaskScheduler(backend, scheduler), kHrServiceNotRunning);
   EXPECT_EQ(scheduler, nullptr);
   EXPECT_EQ(TaskSchedulerErrorText(kHrServiceNotRunning),
-            QStringLiteral("Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler service is not running."));
+            QStringLiteral("Error on connecting to Windows Task Scheduler:\r\nThe Task Scheduler "
+                           "service is not running."));
   backend.running = true;
   ASSERT_EQ(InitWinTaskScheduler(backend, scheduler), 0);
   ASSERT_NE(scheduler->TaskFolder(), nullptr);
@@ -41,20 +42,29 @@ TEST(WinTaskScheduler, FolderListsAndRegisters) {
   ASSERT_EQ(folder.TaskCount(), 1);
   EXPECT_EQ(folder.IndexOfTask(QStringLiteral("backup-a")), 0);
   EXPECT_EQ(folder.Tasks(0).Path(), QStringLiteral("\\Backup-A"));
-  EXPECT_EQ(backend.folders[QStringLiteral("\\")][QStringLiteral("Broken")].xml, QStringLiteral("<Task><Triggers>"));
+  EXPECT_EQ(backend.folders[QStringLiteral("\\")][QStringLiteral("Broken")].xml,
+            QStringLiteral("<Task><Triggers>"));
 
   auto task = scheduler.NewTask();
   task->SetLogonType(TLogonType::ltToken);
   // A token logon sends no user and no password, so another name does no harm.
-  EXPECT_EQ(folder.RegisterTask(QStringLiteral("X"), *task, QStringLiteral("other"), QStringLiteral("x")), 1);
+  EXPECT_EQ(
+      folder.RegisterTask(QStringLiteral("X"), *task, QStringLiteral("other"), QStringLiteral("x")),
+      1);
   EXPECT_EQ(folder.Tasks(1).TaskIndex(), 1);
   task->SetLogonType(TLogonType::ltPassword);
-  EXPECT_EQ(folder.RegisterTask(QStringLiteral("Y"), *task, QStringLiteral("me"), QStringLiteral("wrong")), -1);
+  EXPECT_EQ(folder.RegisterTask(QStringLiteral("Y"), *task, QStringLiteral("me"),
+                                QStringLiteral("wrong")),
+            -1);
   EXPECT_EQ(folder.ErrorCode() & 0xFFFF, 1326u);
   EXPECT_FALSE(folder.ErrorMessage().isEmpty());
-  EXPECT_EQ(folder.RegisterTask(QStringLiteral("Y"), *task, QStringLiteral("other"), QStringLiteral("secret")), -1);
+  EXPECT_EQ(folder.RegisterTask(QStringLiteral("Y"), *task, QStringLiteral("other"),
+                                QStringLiteral("secret")),
+            -1);
   EXPECT_EQ(folder.ErrorCode(), static_cast<std::uint32_t>(kHrAccessDenied));
-  EXPECT_EQ(folder.RegisterTask(QStringLiteral("Y"), *task, QStringLiteral("me"), QStringLiteral("secret")), 2);
+  EXPECT_EQ(folder.RegisterTask(QStringLiteral("Y"), *task, QStringLiteral("me"),
+                                QStringLiteral("secret")),
+            2);
   EXPECT_EQ(folder.ErrorCode(), 0u);
 
   EXPECT_FALSE(folder.DeleteTask(QStringLiteral("nothing")));
@@ -95,7 +105,8 @@ TEST(WinTaskScheduler, SubFolders) {
   EXPECT_TRUE(root.DeleteFolder(QStringLiteral("Korvane")));
   EXPECT_EQ(root.FolderCount(), 0);
   scheduler.SetPath(QStringLiteral("\\"));
-  EXPECT_EQ(TWinTaskFolder(backend, QStringLiteral("\\a\\Sub")).FolderName(), QStringLiteral("Sub"));
+  EXPECT_EQ(TWinTaskFolder(backend, QStringLiteral("\\a\\Sub")).FolderName(),
+            QStringLiteral("Sub"));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::unique_ptr<TWinTask> NewTask() { return std::make_unique<TWinTask>(std::make_shared<TDefinitionData>()); }
+std::unique_ptr<TWinTask> NewTask() {
+  return std::make_unique<TWinTask>(std::make_shared<TDefinitionData>());
+}
 
 TEST(WinTask, SettingsUnitsAndUnset) {
   auto task = NewTask();
@@ -92,8 +94,8 @@ std::unique_ptr<TWinTask> FullTask() {
   a.SetArguments(QStringLiteral("\"/home/a b/x.buj\"  -force"));
   a.SetWorkingDirectory(QStringLiteral("/tmp"));
   using T = TWinTaskTriggerType;
-  for (T type : {T::ttEvent, T::ttTime, T::ttDaily, T::ttWeekly, T::ttMonthly, T::ttMonthlyDow, T::ttIdle,
-                 T::ttRegistration, T::ttBoot, T::ttLogon}) {
+  for (T type : {T::ttEvent, T::ttTime, T::ttDaily, T::ttWeekly, T::ttMonthly, T::ttMonthlyDow,
+                 T::ttIdle, T::ttRegistration, T::ttBoot, T::ttLogon}) {
     TWinTaskTrigger& t = task->NewTrigger(type);
     t.SetStartTime(45000.25);
     t.SetEndTime(45100.25);

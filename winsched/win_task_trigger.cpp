@@ -28,7 +28,9 @@ bool TWinTaskTrigger::Is(std::initializer_list<TWinTaskTriggerType> types) const
   return false;
 }
 
-TDateTime TWinTaskTrigger::StartTime() const { return IsoTextToDateTime(m_data->startBoundary).value; }
+TDateTime TWinTaskTrigger::StartTime() const {
+  return IsoTextToDateTime(m_data->startBoundary).value;
+}
 void TWinTaskTrigger::SetStartTime(TDateTime value) {
   m_data->startBoundary = DateTimeToIsoText(value, m_timeZone);
 }
@@ -43,10 +45,18 @@ std::uint32_t TWinTaskTrigger::ExecutionTimeLimit() const {
 void TWinTaskTrigger::SetExecutionTimeLimit(std::uint32_t secs) {
   m_data->executionTimeLimit = SecondsToIsoDuration(secs);
 }
-std::uint32_t TWinTaskTrigger::Interval() const { return IsoDurationToSeconds(m_data->repetitionInterval); }
-void TWinTaskTrigger::SetInterval(std::uint32_t secs) { m_data->repetitionInterval = SecondsToIsoDuration(secs); }
-std::uint32_t TWinTaskTrigger::Duration() const { return IsoDurationToSeconds(m_data->repetitionDuration); }
-void TWinTaskTrigger::SetDuration(std::uint32_t secs) { m_data->repetitionDuration = SecondsToIsoDuration(secs); }
+std::uint32_t TWinTaskTrigger::Interval() const {
+  return IsoDurationToSeconds(m_data->repetitionInterval);
+}
+void TWinTaskTrigger::SetInterval(std::uint32_t secs) {
+  m_data->repetitionInterval = SecondsToIsoDuration(secs);
+}
+std::uint32_t TWinTaskTrigger::Duration() const {
+  return IsoDurationToSeconds(m_data->repetitionDuration);
+}
+void TWinTaskTrigger::SetDuration(std::uint32_t secs) {
+  m_data->repetitionDuration = SecondsToIsoDuration(secs);
+}
 
 std::uint32_t TWinTaskTrigger::Delay() const {
   return Is({T::ttEvent, T::ttBoot, T::ttLogon}) ? IsoDurationToSeconds(m_data->delay) : 0;
@@ -67,7 +77,9 @@ void TWinTaskTrigger::SetRandomDelay(std::uint32_t secs) {
   if (Is(kRandomDelayKinds)) m_data->randomDelay = SecondsToIsoDuration(secs);
 }
 
-std::int16_t TWinTaskTrigger::DaysInterval() const { return Is({T::ttDaily}) ? m_data->daysInterval : 0; }
+std::int16_t TWinTaskTrigger::DaysInterval() const {
+  return Is({T::ttDaily}) ? m_data->daysInterval : 0;
+}
 void TWinTaskTrigger::SetDaysInterval(std::int16_t value) {
   if (Is({T::ttDaily}) && value > 0) m_data->daysInterval = value;
 }
@@ -82,7 +94,8 @@ void TWinTaskTrigger::SetDaysOfWeek(int value) {
 
 int TWinTaskTrigger::WeeksInterval() const { return Is({T::ttWeekly}) ? m_data->weeksInterval : 0; }
 void TWinTaskTrigger::SetWeeksInterval(int value) {
-  if (Is({T::ttWeekly}) && value > 0 && value <= 0x7FFF) m_data->weeksInterval = static_cast<std::int16_t>(value);
+  if (Is({T::ttWeekly}) && value > 0 && value <= 0x7FFF)
+    m_data->weeksInterval = static_cast<std::int16_t>(value);
 }
 
 int TWinTaskTrigger::DaysOfMonth() const { return Is({T::ttMonthly}) ? m_data->daysOfMonth : 0; }
@@ -99,7 +112,9 @@ void TWinTaskTrigger::SetMonthsOfYear(int value) {
     m_data->monthsOfYear = static_cast<std::int16_t>(value);
 }
 
-bool TWinTaskTrigger::RunOnLastDayOfMonth() const { return Is({T::ttMonthly}) && m_data->runOnLastDayOfMonth; }
+bool TWinTaskTrigger::RunOnLastDayOfMonth() const {
+  return Is({T::ttMonthly}) && m_data->runOnLastDayOfMonth;
+}
 void TWinTaskTrigger::SetRunOnLastDayOfMonth(bool value) {
   if (Is({T::ttMonthly})) m_data->runOnLastDayOfMonth = value;
 }
@@ -109,26 +124,34 @@ int TWinTaskTrigger::WeeksOfMonth() const {
   return static_cast<std::uint16_t>(m_data->weeksOfMonth) | (m_data->runOnLastWeekOfMonth ? 16 : 0);
 }
 void TWinTaskTrigger::SetWeeksOfMonth(int value) {
-  if (Is({T::ttMonthlyDow}) && value >= 1 && value <= 31) m_data->weeksOfMonth = static_cast<std::int16_t>(value);
+  if (Is({T::ttMonthlyDow}) && value >= 1 && value <= 31)
+    m_data->weeksOfMonth = static_cast<std::int16_t>(value);
 }
 
-bool TWinTaskTrigger::RunOnLastWeekOfMonth() const { return Is({T::ttMonthlyDow}) && m_data->runOnLastWeekOfMonth; }
+bool TWinTaskTrigger::RunOnLastWeekOfMonth() const {
+  return Is({T::ttMonthlyDow}) && m_data->runOnLastWeekOfMonth;
+}
 void TWinTaskTrigger::SetRunOnLastWeekOfMonth(bool value) {
   if (Is({T::ttMonthlyDow})) m_data->runOnLastWeekOfMonth = value;
 }
 
-QString TWinTaskTrigger::LogonUserId() const { return Is({T::ttLogon}) ? m_data->userId : QString(); }
+QString TWinTaskTrigger::LogonUserId() const {
+  return Is({T::ttLogon}) ? m_data->userId : QString();
+}
 void TWinTaskTrigger::SetLogonUserId(const QString& value) {
   if (Is({T::ttLogon})) m_data->userId = value;
 }
-QString TWinTaskTrigger::Subscription() const { return Is({T::ttEvent}) ? m_data->subscription : QString(); }
+QString TWinTaskTrigger::Subscription() const {
+  return Is({T::ttEvent}) ? m_data->subscription : QString();
+}
 void TWinTaskTrigger::SetSubscription(const QString& value) {
   if (Is({T::ttEvent})) m_data->subscription = value;
 }
 
 void TWinTaskTrigger::SetToDefault(const QString& userId) {
   const QDateTime now = QDateTime::currentDateTime();
-  SetStartTime(ToDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+  SetStartTime(
+      ToDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
   SetLogonUserId(userId);
 }
 
@@ -151,11 +174,13 @@ QString StartingSuffix(TDateTime start, const QString& t, const QString& d) {
 
 QString WeekDaysText(int days) {
   // Qt counts Monday 1 .. Sunday 7; bit 0 is Sunday.
-  return JoinBits(days, 7, [](int i) { return QLocale().dayName(i == 0 ? 7 : i, QLocale::LongFormat); });
+  return JoinBits(days, 7,
+                  [](int i) { return QLocale().dayName(i == 0 ? 7 : i, QLocale::LongFormat); });
 }
 
 QString MonthsText(int months) {
-  return JoinBits(months, 12, [](int i) { return QLocale().monthName(i + 1, QLocale::LongFormat); });
+  return JoinBits(months, 12,
+                  [](int i) { return QLocale().monthName(i + 1, QLocale::LongFormat); });
 }
 
 QString DaysOfMonthText(int days) {
@@ -191,11 +216,14 @@ QString TWinTaskTrigger::TriggerString() const {
   const QString t = FormatDateTime(QStringLiteral("hh:nn"), start);
   const QString d = QLocale().toString(DateOf(start), QLocale::ShortFormat);
   switch (m_data->type) {
-    case 0: return Tr("On an event") + StartingSuffix(start, t, d);
-    case 1: return SafeFormat(Tr("At %0:s on %1:s"), t, d);
+    case 0:
+      return Tr("On an event") + StartingSuffix(start, t, d);
+    case 1:
+      return SafeFormat(Tr("At %0:s on %1:s"), t, d);
     case 2: {
       if (DaysInterval() < 2) return SafeFormat(Tr("At %s every day"), t);
-      QString text = SafeFormat(Tr("At %0:s every %1:u days"), t, static_cast<std::uint32_t>(DaysInterval()));
+      QString text =
+          SafeFormat(Tr("At %0:s every %1:u days"), t, static_cast<std::uint32_t>(DaysInterval()));
       // The interval text begins with "every" already, so the suffix does not repeat
       // it, and the duration is a length ("8 hours"), not a frequency.
       if (!m_data->repetitionInterval.isEmpty())
@@ -205,23 +233,30 @@ QString TWinTaskTrigger::TriggerString() const {
     }
     case 3:
       if (WeeksInterval() < 2)
-        return SafeFormat(Tr("At %0:s every %1:s of every week, starting %2:s"), t, WeekDaysText(DaysOfWeek()), d);
+        return SafeFormat(Tr("At %0:s every %1:s of every week, starting %2:s"), t,
+                          WeekDaysText(DaysOfWeek()), d);
       return SafeFormat(Tr("At %0:s every %1:s of every %2:u weeks, starting %3:s"), t,
                         WeekDaysText(DaysOfWeek()), static_cast<std::uint32_t>(WeeksInterval()), d);
     case 4:
-      return SafeFormat(Tr("At %0:s on %1:s of %2:s, starting %3:s"), t, DaysOfMonthText(DaysOfMonth()),
-                        MonthsText(MonthsOfYear()), d);
+      return SafeFormat(Tr("At %0:s on %1:s of %2:s, starting %3:s"), t,
+                        DaysOfMonthText(DaysOfMonth()), MonthsText(MonthsOfYear()), d);
     case 5:
-      return SafeFormat(Tr("Runs on the %0:s %1:s, each %2:s starting %3:s"), WeeksOfMonthText(WeeksOfMonth()),
-                        WeekDaysText(DaysOfWeek()), MonthsText(MonthsOfYear()), d);
-    case 6: return Tr("When computer is idle");
-    case 7: return Tr("When task is created or modified");
-    case 8: return Tr("At system startup") + StartingSuffix(start, t, d);
+      return SafeFormat(Tr("Runs on the %0:s %1:s, each %2:s starting %3:s"),
+                        WeeksOfMonthText(WeeksOfMonth()), WeekDaysText(DaysOfWeek()),
+                        MonthsText(MonthsOfYear()), d);
+    case 6:
+      return Tr("When computer is idle");
+    case 7:
+      return Tr("When task is created or modified");
+    case 8:
+      return Tr("At system startup") + StartingSuffix(start, t, d);
     case 9: {
       const QString user = LogonUserId();
-      const QString text = user.isEmpty() ? Tr("At logon of any user") : SafeFormat(Tr("At logon of %s"), user);
+      const QString text =
+          user.isEmpty() ? Tr("At logon of any user") : SafeFormat(Tr("At logon of %s"), user);
       return text + StartingSuffix(start, t, d);
     }
-    default: return Tr("Unknown");
+    default:
+      return Tr("Unknown");
   }
 }

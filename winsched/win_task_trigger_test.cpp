@@ -12,7 +12,8 @@ using T = TWinTaskTriggerType;
 
 class TriggerTest : public ::testing::Test {
  protected:
-  TriggerTest() : m_tz("Europe/Berlin"), m_locale(QLocale(QLocale::English, QLocale::UnitedKingdom)) {}
+  TriggerTest()
+      : m_tz("Europe/Berlin"), m_locale(QLocale(QLocale::English, QLocale::UnitedKingdom)) {}
 
   TWinTaskTrigger Make(T type, const char* start = "2024-03-04T08:30:00") {
     auto data = std::make_shared<TTriggerData>();
@@ -29,14 +30,17 @@ TEST_F(TriggerTest, Descriptions) {
   TWinTaskTrigger weekly = Make(T::ttWeekly);
   weekly.SetWeeksInterval(1);
   weekly.SetDaysOfWeek(2 | 32);
-  EXPECT_EQ(weekly.TriggerString(), QStringLiteral("At 08:30 every Monday, Friday of every week, starting 04/03/2024"));
+  EXPECT_EQ(weekly.TriggerString(),
+            QStringLiteral("At 08:30 every Monday, Friday of every week, starting 04/03/2024"));
   weekly.SetWeeksInterval(3);
-  EXPECT_EQ(weekly.TriggerString(), QStringLiteral("At 08:30 every Monday, Friday of every 3 weeks, starting 04/03/2024"));
+  EXPECT_EQ(weekly.TriggerString(),
+            QStringLiteral("At 08:30 every Monday, Friday of every 3 weeks, starting 04/03/2024"));
 
   TWinTaskTrigger monthly = Make(T::ttMonthly);
   monthly.SetDaysOfMonth(static_cast<int>(1u | (1u << 14) | (1u << 31)));
   monthly.SetMonthsOfYear(1 | 64);
-  EXPECT_EQ(monthly.TriggerString(), QStringLiteral("At 08:30 on 1, 15, Last of January, July, starting 04/03/2024"));
+  EXPECT_EQ(monthly.TriggerString(),
+            QStringLiteral("At 08:30 on 1, 15, Last of January, July, starting 04/03/2024"));
 
   TWinTaskTrigger dow = Make(T::ttMonthlyDow);
   dow.SetWeeksOfMonth(1);
@@ -44,19 +48,23 @@ TEST_F(TriggerTest, Descriptions) {
   dow.SetDaysOfWeek(1);
   dow.SetMonthsOfYear(4095);
   EXPECT_EQ(dow.WeeksOfMonth(), 17);
-  EXPECT_TRUE(dow.TriggerString().startsWith(QStringLiteral("Runs on the First, Last Sunday, each January, February")));
+  EXPECT_TRUE(dow.TriggerString().startsWith(
+      QStringLiteral("Runs on the First, Last Sunday, each January, February")));
 
   TWinTaskTrigger logon = Make(T::ttLogon, "");
   EXPECT_EQ(logon.TriggerString(), QStringLiteral("At logon of any user"));
   logon.SetLogonUserId(QStringLiteral("anna"));
   logon.SetStartTime(ToDateTime(QDate(2024, 3, 4), QTime(9, 5)));
-  EXPECT_EQ(logon.TriggerString(), QStringLiteral("At logon of anna, starting at 09:05 on 04/03/2024"));
+  EXPECT_EQ(logon.TriggerString(),
+            QStringLiteral("At logon of anna, starting at 09:05 on 04/03/2024"));
 
   EXPECT_EQ(Make(T::ttTime).TriggerString(), QStringLiteral("At 08:30 on 04/03/2024"));
   EXPECT_EQ(Make(T::ttEvent, "").TriggerString(), QStringLiteral("On an event"));
-  EXPECT_EQ(Make(T::ttBoot).TriggerString(), QStringLiteral("At system startup, starting at 08:30 on 04/03/2024"));
+  EXPECT_EQ(Make(T::ttBoot).TriggerString(),
+            QStringLiteral("At system startup, starting at 08:30 on 04/03/2024"));
   EXPECT_EQ(Make(T::ttIdle).TriggerString(), QStringLiteral("When computer is idle"));
-  EXPECT_EQ(Make(T::ttRegistration).TriggerString(), QStringLiteral("When task is created or modified"));
+  EXPECT_EQ(Make(T::ttRegistration).TriggerString(),
+            QStringLiteral("When task is created or modified"));
   TWinTaskTrigger session = Make(T::ttSessionStateChange);
   EXPECT_EQ(session.TriggerTypeAsString(), QStringLiteral("On session state change"));
   EXPECT_EQ(session.TriggerString(), QStringLiteral("Unknown"));
@@ -68,8 +76,10 @@ TEST_F(TriggerTest, DailyRepetitionOnlyFromTwoDays) {
   daily.SetDuration(8 * 3600);
   EXPECT_EQ(daily.TriggerString(), QStringLiteral("At 08:30 every day"));
   daily.SetDaysInterval(2);
-  EXPECT_EQ(daily.TriggerString(),
-            QStringLiteral("At 08:30 every 2 days - After triggered, repeat every hour for a duration of 8 hours"));
+  EXPECT_EQ(
+      daily.TriggerString(),
+      QStringLiteral(
+          "At 08:30 every 2 days - After triggered, repeat every hour for a duration of 8 hours"));
   daily.SetInterval(0);
   EXPECT_EQ(daily.TriggerString(), QStringLiteral("At 08:30 every 2 days"));
 }
@@ -132,10 +142,12 @@ TEST(TriggerTexts, IntervalAndLists) {
   const struct {
     std::uint32_t secs;
     const char* text;
-  } cases[] = {{0, "every 0 seconds"}, {1, "every second"},     {45, "every 45 seconds"}, {60, "every minute"},
-               {61, "every minute"},   {600, "every 10 minutes"}, {3600, "every hour"},   {5400, "every hour"},
-               {7200, "every 2 hours"}, {86399, "every 23 hours"}, {86400, "every day"},   {3 * 86400 + 5, "every 3 days"}};
-  for (const auto& c : cases) EXPECT_EQ(IntervalText(c.secs), QString::fromLatin1(c.text)) << c.secs;
+  } cases[] = {{0, "every 0 seconds"},    {1, "every second"},  {45, "every 45 seconds"},
+               {60, "every minute"},      {61, "every minute"}, {600, "every 10 minutes"},
+               {3600, "every hour"},      {5400, "every hour"}, {7200, "every 2 hours"},
+               {86399, "every 23 hours"}, {86400, "every day"}, {3 * 86400 + 5, "every 3 days"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IntervalText(c.secs), QString::fromLatin1(c.text)) << c.secs;
   TLocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(WeekDaysText(1 | 64), QStringLiteral("Sunday, Saturday"));
   EXPECT_EQ(MonthsText(2048), QStringLiteral("December"));

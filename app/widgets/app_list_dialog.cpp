@@ -133,11 +133,10 @@ void TAppListDialog::Add() {
 
 void TAppListDialog::Remove() {
   const int row = Selected();
-  if (row < 0 ||
-      !ConfirmMsgAt(BottomLeftPos(*m_remove),
-                    SafeFormat(Tr("Remove application: \"%s\"?"),
-                               m_list[static_cast<size_t>(row)].caption),
-                    TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm))
+  if (row < 0 || !ConfirmMsgAt(BottomLeftPos(*m_remove),
+                               SafeFormat(Tr("Remove application: \"%s\"?"),
+                                          m_list[static_cast<size_t>(row)].caption),
+                               TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm))
     return;
   Show(RemoveApp(m_list, row));
 }

@@ -20,7 +20,6 @@
 
 #include "app/list_row_rules.h"
 #include "app/widgets/schedule_row_delegate.h"
-#include "ui/widgets/file_choice.h"
 #include "foundation/date_format.h"
 #include "foundation/program_state.h"
 #include "foundation/program_texts.h"
@@ -29,6 +28,7 @@
 #include "foundation/translate.h"
 #include "foundation/unicode_ini_file.h"
 #include "ui/widgets/check_combo_box.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/schedule_dialog.h"
 #include "ui/widgets/tab_leaves_field.h"

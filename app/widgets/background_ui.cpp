@@ -25,7 +25,8 @@ void TWindowBackgroundUi::StopUpdateCheck() { m_updates->StopUpdateCheck(); }
 
 bool TWindowBackgroundUi::UpdateWindowsVisible() const {
   for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && (qobject_cast<const TUpdateDialog*>(w) || qobject_cast<const TDownloadWindow*>(w)))
+    if (w->isVisible() &&
+        (qobject_cast<const TUpdateDialog*>(w) || qobject_cast<const TDownloadWindow*>(w)))
       return true;
   return false;
 }

@@ -28,7 +28,8 @@ namespace {
 QString ShownBalloons() {
   QString texts;
   for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QBalloonTip"))
+    if (w->isVisible() &&
+        QLatin1String(w->metaObject()->className()) == QLatin1String("QBalloonTip"))
       for (const QLabel* label : w->findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts += label->text() + u'|';  // not the icon's
   return texts;

@@ -5,7 +5,6 @@
 // app/task_list_rules.h and app/backup_task_info.h; the page connects and shows.
 // Main thread.
 #include <QWidget>
-
 #include <memory>
 
 #include "app/backup_task_info.h"

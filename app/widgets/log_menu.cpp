@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "app/old_logs.h"
-#include "ui/widgets/file_choice.h"
 #include "app/widgets/select_date_dialog.h"
 #include "foundation/file_time.h"
 #include "foundation/program_texts.h"
@@ -14,6 +13,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "platform/file_system.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/show_text_dialog.h"
 

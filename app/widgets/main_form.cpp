@@ -27,7 +27,6 @@
 #include "app/widgets/app_menu.h"
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
-#include "ui/widgets/file_choice.h"
 #include "app/widgets/log_menu.h"
 #include "app/widgets/page_routes.h"
 #include "app/widgets/sched_tasks_page.h"
@@ -44,6 +43,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/screen_positions.h"
@@ -341,7 +341,8 @@ bool TBuMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (!override && event->type() != QEvent::KeyPress) return false;
   const auto* widget = qobject_cast<QWidget*>(watched);
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (!widget || widget->window() != this || !key->modifiers().testFlag(Qt::AltModifier)) return false;
+  if (!widget || widget->window() != this || !key->modifiers().testFlag(Qt::AltModifier))
+    return false;
   const TMainKeyCommand command = MainFormKeyCommand(key->keyCombination(), KeyPlace(false));
   if (command.action == TMainKeyAction::None) return false;
   // Taking the override keeps the key from the accelerators; the key press that
@@ -375,8 +376,11 @@ void TBuMainForm::AddKey(QKeyCombination combination, QWidget* owner, Qt::Shortc
 void TBuMainForm::RunKeyCommand(const TMainKeyCommand& command) {
   using A = TMainKeyAction;
   switch (command.action) {
-    case A::None: break;
-    case A::ShowSchedule: ShowSchedules(command.arg); break;
+    case A::None:
+      break;
+    case A::ShowSchedule:
+      ShowSchedules(command.arg);
+      break;
     case A::MoveUp:
     case A::MoveDown: {
       const bool up = command.action == A::MoveUp;
@@ -386,19 +390,45 @@ void TBuMainForm::RunKeyCommand(const TMainKeyCommand& command) {
         m_tools->Shown().Move(up);
       break;
     }
-    case A::StartBackups: m_backup->StartTasks(); break;
-    case A::StartTool: m_tools->Panel(command.arg).StartTask(); break;
-    case A::ShowTaskLog: m_backup->ShowTaskLog(); break;
-    case A::RefreshScheduler: m_sched->RefreshTaskList(m_sched->SelectedIndex(), 0); break;
-    case A::MainMenu: m_menuButton->showMenu(); break;
-    case A::ShowHint: ShowFocusHint(); break;
-    case A::HelpOverview: ShowHelpOverview(); break;
-    case A::ContextHelp: ShowContextHelp(); break;
-    case A::EditLogSettings: EditLogSettings(); break;
-    case A::Close: close(); break;
-    case A::SchedulesPage: SelectMainPage(kSchedules); break;
-    case A::BackupPage: SelectMainPage(kBackup); break;
-    case A::ToolsPage: ShowTools(command.arg); break;
+    case A::StartBackups:
+      m_backup->StartTasks();
+      break;
+    case A::StartTool:
+      m_tools->Panel(command.arg).StartTask();
+      break;
+    case A::ShowTaskLog:
+      m_backup->ShowTaskLog();
+      break;
+    case A::RefreshScheduler:
+      m_sched->RefreshTaskList(m_sched->SelectedIndex(), 0);
+      break;
+    case A::MainMenu:
+      m_menuButton->showMenu();
+      break;
+    case A::ShowHint:
+      ShowFocusHint();
+      break;
+    case A::HelpOverview:
+      ShowHelpOverview();
+      break;
+    case A::ContextHelp:
+      ShowContextHelp();
+      break;
+    case A::EditLogSettings:
+      EditLogSettings();
+      break;
+    case A::Close:
+      close();
+      break;
+    case A::SchedulesPage:
+      SelectMainPage(kSchedules);
+      break;
+    case A::BackupPage:
+      SelectMainPage(kBackup);
+      break;
+    case A::ToolsPage:
+      ShowTools(command.arg);
+      break;
     case A::EditTask:
       if (CurrentPage() == kBackup)
         m_backup->EditTask();

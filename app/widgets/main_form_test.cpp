@@ -26,13 +26,12 @@
 
 #include "app/command_line.h"
 #include "app/global_settings.h"
-#include "app/start_actions.h"
-#include "app/system_actions.h"
 #include "app/parallel_runs.h"
 #include "app/schedule_slots.h"
+#include "app/start_actions.h"
+#include "app/system_actions.h"
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
-#include "ui/widgets/file_choice.h"
 #include "app/widgets/log_menu.h"
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/task_list_model.h"
@@ -44,6 +43,7 @@
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "tests/support/widgets/widget_checks.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/testing/run_script.h"
 
 namespace {
@@ -322,7 +322,8 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
       {-1, "bbBuShortcut", "shortcut " + quoted(tasks + "b.buj"), TBuMainForm::kBackup},
       {-1, "bbBuScheduler", "", TBuMainForm::kScheduler},
       {-1, "bbBuAddSchedule", "", TBuMainForm::kSchedules},
-      {0, "bbRestNew", "new tool 0 " + tasks + "b.buj", TBuMainForm::kTools},  // from the current backup task
+      {0, "bbRestNew", "new tool 0 " + tasks + "b.buj",
+       TBuMainForm::kTools},  // from the current backup task
       {0, "bbRestShortcut", "shortcut " + quoted(tasks + "r.rsj"), TBuMainForm::kTools},
       {1, "bbVerifyEdit", "edit tool 1 " + tasks + "v.vfj", TBuMainForm::kTools},
       {1, "bbVerifySchedule", "", TBuMainForm::kScheduler},
@@ -365,7 +366,8 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
 // block, and each change reaches the settings file.
 TEST_F(MainFormTest, OpenedTasksCommentsAndDownMovesAreSaved) {
   world.Write("new.buj", "[Global]\nDestination=/media/bk/n\n");
-  SetFileChooserForTests([&](const TFileChoice&) { return QStringList{world.Tasks() + "new.buj"}; });
+  SetFileChooserForTests(
+      [&](const TFileChoice&) { return QStringList{world.Tasks() + "new.buj"}; });
   world.Form();
   Select("lbMyBackups", {1});
   Button("bbBuOpen").click();
@@ -381,15 +383,16 @@ TEST_F(MainFormTest, OpenedTasksCommentsAndDownMovesAreSaved) {
   EXPECT_TRUE(script.AllAnswered());
   Select("lbMyBackups", {0, 1});
   Button("bbBuDown").click();
-  EXPECT_EQ(Names(world.SavedBackupList()),
-            QStringList({"new.buj", "#==> daily", "a.buj", "b", "#==> weekly", "sub/c.buj", "gone.buj"}));
+  EXPECT_EQ(Names(world.SavedBackupList()), QStringList({"new.buj", "#==> daily", "a.buj", "b",
+                                                         "#==> weekly", "sub/c.buj", "gone.buj"}));
 }
 
 // The first start offers to import an exported archive and then the preferences on
 // their page of folders; "Default" without the box does neither.
 TEST_F(MainFormTest, TheFirstStartImportsAnArchiveThenOpensThePreferences) {
   ExportTo(dir.Path("stick"));
-  SetFileChooserForTests([&](const TFileChoice&) { return QStringList{dir.Path("stick") + "/KvSave.zip"}; });
+  SetFileChooserForTests(
+      [&](const TFileChoice&) { return QStringList{dir.Path("stick") + "/KvSave.zip"}; });
   struct Case {
     const char* button;
     bool customize;
@@ -640,17 +643,20 @@ TEST_F(MainFormTest, SelectedTasksRunInParallelChildrenOrInOneInSequence) {
   {
     QFile f(world.actions.ChildProgram);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nfor task; do :; done\n"
-            // Written aside and renamed, so that the test never reads half of it.
-            "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.part\"\n"
-            "mv \"$task.part\" \"$task.args\"\n"
-            "while [ -e '" + hold.toUtf8() + "' ]; do sleep 0.05; done\n");
+    f.write(
+        "#!/bin/sh\nfor task; do :; done\n"
+        // Written aside and renamed, so that the test never reads half of it.
+        "tr '\\0' '\\n' < /proc/$$/cmdline > \"$task.part\"\n"
+        "mv \"$task.part\" \"$task.args\"\n"
+        "while [ -e '" +
+        hold.toUtf8() + "' ]; do sleep 0.05; done\n");
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile(hold).open(QIODevice::WriteOnly);
   }
   const auto args = [&](const QString& task) {
     QFile f(world.Tasks() + task + ".args");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n') : QStringList();
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n')
+                                       : QStringList();
   };
   TBuMainForm& form = world.Form();
   TScript script;
@@ -691,7 +697,8 @@ TEST_F(MainFormTest, SelectedTasksRunInParallelChildrenOrInOneInSequence) {
   const QStringList sequence = args("b.buj");
   EXPECT_TRUE(sequence.contains("-prompt:wait"));
   EXPECT_FALSE(sequence.join(u' ').contains("-xinst"));
-  EXPECT_EQ(sequence.indexOf(world.Tasks() + "a.buj") + 1, sequence.indexOf(world.Tasks() + "b.buj"));
+  EXPECT_EQ(sequence.indexOf(world.Tasks() + "a.buj") + 1,
+            sequence.indexOf(world.Tasks() + "b.buj"));
   EXPECT_TRUE(script.AllAnswered());
 }
 

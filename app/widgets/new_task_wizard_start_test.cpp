@@ -78,7 +78,8 @@ class TWizardUser final {
   }
   static void Step(QWidget* wizard) {
     switch (wizard->findChild<QStackedWidget*>(QStringLiteral("pcSteps"))->currentIndex()) {
-      case 0: return Press(wizard, "btStart");
+      case 0:
+        return Press(wizard, "btStart");
       case 2:
         if (wizard->findChild<QListWidget*>(QStringLiteral("lbDirs"))->count() == 0) {
           for (const int i : {1, 3, 4})
@@ -90,7 +91,8 @@ class TWizardUser final {
         if (!wizard->findChild<QAbstractButton*>(QStringLiteral("rbSchedule"))->isChecked())
           return Press(wizard, "rbSchedule");
         return Press(wizard, "btNext");
-      default: return Press(wizard, "btNext");
+      default:
+        return Press(wizard, "btNext");
     }
   }
 
@@ -119,7 +121,8 @@ TEST(NewTaskWizardStart, TheWizardsTaskTakesTheUserFoldersAndTheFirstFreeSchedul
   const QString task = dir.Path("tasks/new.buj");
 
   TWizardUser user(task);
-  const QString opened = OpenTaskEditor(QString(), 0, dir.Path("dst"), state, settings, settings.IniName);
+  const QString opened =
+      OpenTaskEditor(QString(), 0, dir.Path("dst"), state, settings, settings.IniName);
   EXPECT_EQ(opened.toStdString(), task.toStdString());
   EXPECT_TRUE(user.wizardSeen);
   EXPECT_TRUE(user.others.isEmpty()) << user.others.join('\n').toStdString();

@@ -28,7 +28,6 @@
 #include "app/prefs_apply.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
-#include "ui/widgets/file_choice.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/window_routes.h"
@@ -36,6 +35,7 @@
 #include "foundation/settings_folder.h"
 #include "foundation/text_fields.h"
 #include "platform/testing/scratch_dir.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/style_utils.h"
 #include "ui/widgets/testing/run_script.h"
 

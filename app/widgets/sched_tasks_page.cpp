@@ -17,7 +17,6 @@
 
 #include "app/scheduled_task_rules.h"
 #include "app/widgets/task_row_delegate.h"
-#include "ui/widgets/file_choice.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
@@ -25,6 +24,7 @@
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
 #include "ui/msg_dialog_layout.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/msg_dialog.h"
 #include "winsched/task_list_texts.h"
 #include "winsched/user_task_scheduler.h"

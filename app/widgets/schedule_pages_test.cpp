@@ -5,20 +5,19 @@
 // its details and the picture of its last run's result, runs through the service
 // manager, and is deleted with its timer.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QHelpEvent>
-#include <QTimeEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -27,13 +26,13 @@
 #include "app/start_actions.h"
 #include "app/system_actions.h"
 #include "app/widgets/auto_schedules_page.h"
-#include "ui/widgets/file_choice.h"
 #include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "foundation/date_format.h"
 #include "foundation/system_error.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "ui/widgets/file_choice.h"
 #include "winsched/task_names.h"
 #include "winsched/task_store.h"
 #include "winsched/testing/fake_password_checker.h"
@@ -150,7 +149,8 @@ int AutomaticStart(const QString& iniName, const QString& start, const std::func
   QProcess korvane;
   korvane.setProcessEnvironment(env);
   korvane.start(QStringLiteral(KORVANE_CLOCKED_EXE),
-                {start, QStringLiteral("-auto"), QStringLiteral("-verbose"), QStringLiteral("-ini:") + iniName});
+                {start, QStringLiteral("-auto"), QStringLiteral("-verbose"),
+                 QStringLiteral("-ini:") + iniName});
   if (!korvane.waitForStarted()) return -1;
   bool waiting = false;
   for (int round = 0; round < 6000 && korvane.state() == QProcess::Running && !(waiting && done());
@@ -178,10 +178,11 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageRunsInTheAutomaticStart) {
     source.write("a");
     QFile task(Tasks() + QStringLiteral("a.buj"));
     ASSERT_TRUE(task.open(QIODevice::WriteOnly));
-    task.write(QStringLiteral("[Global]\nLogFile=3\nLogName=%1a.log\nDirCount=1\nDestination=%1dest\n"
-                              "DestMode=2\nCompress=0\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%1src\n")
-                   .arg(root)
-                   .toUtf8());
+    task.write(
+        QStringLiteral("[Global]\nLogFile=3\nLogName=%1a.log\nDirCount=1\nDestination=%1dest\n"
+                       "DestMode=2\nCompress=0\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%1src\n")
+            .arg(root)
+            .toUtf8());
   }
   // 2027-03-25 is a Thursday: at 10:00 the slot at 09:00 is next due on Friday.
   const TDateTime now = ToDateTime(QDate(2027, 3, 25), QTime(10, 0));
@@ -200,9 +201,12 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageRunsInTheAutomaticStart) {
   QByteArray err;
   // Friday, ten seconds before the slot's time.
   // The run moves the next start to Saturday.
-  auto next = [&](const char* day) { return IniText(settings.IniName).contains(QLatin1String(day)); };
-  EXPECT_EQ(AutomaticStart(settings.IniName, QStringLiteral("2027-03-26T08:59:50"),
-                           [&] { return runs() >= 1 && next("; 2027-03-27"); }, err),
+  auto next = [&](const char* day) {
+    return IniText(settings.IniName).contains(QLatin1String(day));
+  };
+  EXPECT_EQ(AutomaticStart(
+                settings.IniName, QStringLiteral("2027-03-26T08:59:50"),
+                [&] { return runs() >= 1 && next("; 2027-03-27"); }, err),
             0)
       << err.constData();
   EXPECT_EQ(runs(), 1) << ReadFile(log).constData() << err.constData();
@@ -211,12 +215,16 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageRunsInTheAutomaticStart) {
 
   // Monday 10:00, the computer off since Friday: one run at the start.
   err.clear();
-  EXPECT_EQ(AutomaticStart(settings.IniName, QStringLiteral("2027-03-29T10:00:00"), [] { return true; }, err), 0)
+  EXPECT_EQ(AutomaticStart(
+                settings.IniName, QStringLiteral("2027-03-29T10:00:00"), [] { return true; }, err),
+            0)
       << err.constData();
   EXPECT_EQ(runs(), 2) << ReadFile(log).constData() << err.constData();
   EXPECT_TRUE(next("; 2027-03-30")) << IniText(settings.IniName).toStdString();
   err.clear();
-  EXPECT_EQ(AutomaticStart(settings.IniName, QStringLiteral("2027-03-29T10:05:00"), [] { return true; }, err), 0)
+  EXPECT_EQ(AutomaticStart(
+                settings.IniName, QStringLiteral("2027-03-29T10:05:00"), [] { return true; }, err),
+            0)
       << err.constData();
   EXPECT_EQ(runs(), 2) << ReadFile(log).constData() << err.constData();
 }
@@ -255,7 +263,8 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   const QRect name(cell.left(), cell.top(), list->columnWidth(0), cell.height());
   const QRect picture = StatusPictureRect(name, std::min(16, name.height()));
   auto shot = [&](const QRect& r) { return list->viewport()->grab(r).toImage(); };
-  const QImage succeeded = shot(picture), text = shot(QRect(name.left(), name.top(), 20, name.height()));
+  const QImage succeeded = shot(picture),
+               text = shot(QRect(name.left(), name.top(), 20, name.height()));
   auto hint = [&](const QPoint& at) {
     QToolTip::hideText();  // the hint fades: wait until it has gone
     for (int i = 0; i < 250 && QToolTip::isVisible(); ++i) QTest::qWait(20);

@@ -17,7 +17,8 @@ QColor OnWindow(const QPalette& palette, const QColor& dark, const QColor& light
 }  // namespace
 
 TScheduleRowDelegate::TScheduleRowDelegate(QObject* parent)
-    : QStyledItemDelegate(parent), m_error(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)) {}
+    : QStyledItemDelegate(parent),
+      m_error(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)) {}
 
 QColor TScheduleRowDelegate::ActiveColour(const QPalette& palette) {
   return OnWindow(palette, QColor(0, 128, 0), QColor(110, 220, 110));
@@ -32,7 +33,8 @@ void TScheduleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   const QModelIndex first = index.siblingAtColumn(0);
   const TScheduleRowLook look =
       ScheduleRowLook(first.data(Qt::DisplayRole).toString(), first.data(Qt::UserRole).toInt());
-  const bool selected = look.kind == TScheduleRowKind::kTask && (option.state & QStyle::State_Selected);
+  const bool selected =
+      look.kind == TScheduleRowKind::kTask && (option.state & QStyle::State_Selected);
   painter->save();
   painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
   QFont font = option.font;
@@ -45,10 +47,11 @@ void TScheduleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   QRect text = option.rect.adjusted(kCaptionIndent, 0, -kCaptionIndent, 0);
   if (index.column() == 0 && look.error) {
     const int size = std::min(16, option.rect.height());
-    m_error.paint(painter, QRect(text.left(), option.rect.top() + (option.rect.height() - size) / 2, size, size));
+    m_error.paint(painter, QRect(text.left(), option.rect.top() + (option.rect.height() - size) / 2,
+                                 size, size));
   }
-  const QString shown =
-      QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+  const QString shown = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
+                                                      Qt::ElideRight, text.width());
   painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
   painter->restore();
 }

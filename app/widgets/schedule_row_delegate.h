@@ -11,7 +11,8 @@ class TScheduleRowDelegate final : public QStyledItemDelegate {
   Q_OBJECT
  public:
   explicit TScheduleRowDelegate(QObject* parent = nullptr);
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
 
   // The colours of a schedule row's text.
   static QColor ActiveColour(const QPalette& palette);

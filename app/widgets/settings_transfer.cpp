@@ -5,10 +5,10 @@
 #include <QWidget>
 
 #include "app/settings_archive.h"
-#include "ui/widgets/file_choice.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/select_dialog.h"
 #include "ui/widgets/string_list_dialog.h"

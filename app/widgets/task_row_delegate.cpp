@@ -31,22 +31,24 @@ void TTaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->save();
   painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
   painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-  QRect text = option.rect.adjusted(index.column() == 0 ? kNameIndent : kCellIndent, 0, -kCellIndent, 0);
+  QRect text =
+      option.rect.adjusted(index.column() == 0 ? kNameIndent : kCellIndent, 0, -kCellIndent, 0);
   if (index.column() == 0) {
     const QRect picture = StatusPictureRect(option.rect, PictureSize(option));
     text.setRight(picture.left() - kCellIndent);
     const bool failed = index.data(kResultRole).toInt() < 0;
     (failed ? m_error : m_success).paint(painter, picture);
   }
-  const QString shown =
-      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+  const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                      Qt::ElideRight, text.width());
   painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
   painter->restore();
 }
 
-bool TTaskRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) {
-  if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+bool TTaskRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() != QEvent::ToolTip)
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
   const QRect picture = StatusPictureRect(option.rect, PictureSize(option));
   const int result = index.data(kResultRole).toInt();
   if (index.column() != 0 || result == 0 || !picture.contains(event->pos())) {

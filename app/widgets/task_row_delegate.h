@@ -13,7 +13,8 @@ class TTaskRowDelegate final : public QStyledItemDelegate {
   static constexpr int kResultRole = Qt::UserRole + 2;
 
   explicit TTaskRowDelegate(QObject* parent = nullptr);
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 

@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 #include "app/task_list_rules.h"
-#include "ui/widgets/file_choice.h"
 #include "app/widgets/task_list_model.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
@@ -19,6 +18,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
+#include "ui/widgets/file_choice.h"
 #include "ui/widgets/msg_dialog.h"
 
 namespace {

@@ -57,9 +57,8 @@ class TrayHostTest : public ::testing::Test {
   // Triggers a "Start backups" entry and answers its start-immediately dialog with the
   // button named answer.
   void StartFromMenu(const char* item, const char* answer) {
-    TAnswerWhen ask("StartImmDialog", [answer](QWidget& dialog) {
-      Child<QPushButton>(dialog, answer)->click();
-    });
+    TAnswerWhen ask("StartImmDialog",
+                    [answer](QWidget& dialog) { Child<QPushButton>(dialog, answer)->click(); });
     Item(item)->trigger();
     EXPECT_TRUE(ask.answered) << item;
   }

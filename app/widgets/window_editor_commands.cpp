@@ -58,7 +58,8 @@ void TWindowEditorCommands::NewScheduledTask(const QString& taskFile) {
   RunScheduleDialog(-1, ProgramState().TaskFolder, u'"' + taskFile + u'"');
 }
 
-void TWindowEditorCommands::EditScheduledTask(const QString& taskFolder, const QString& taskArgument) {
+void TWindowEditorCommands::EditScheduledTask(const QString& taskFolder,
+                                              const QString& taskArgument) {
   RunScheduleDialog(0, taskFolder, taskArgument);
 }
 

@@ -10,9 +10,9 @@
 #include "winsched/task_store.h"
 #include "winsched/testing/fake_password_checker.h"
 #include "winsched/testing/systemctl_stand_in.h"
-#include "winsched/win_task_scheduler.h"
 #include "winsched/widgets/task_schedule_dialog.h"
 #include "winsched/widgets/testing/modal_steps.h"
+#include "winsched/win_task_scheduler.h"
 
 TEST(WindowEditorCommandsTest, ScheduleFromTheEditorIsReadBackFromTheSettingsFile) {
   TScratchDir dir;
@@ -58,7 +58,8 @@ TEST(WindowEditorCommandsTest, ScheduledTaskFromTheEditorRunsItsTaskFile) {
     ASSERT_EQ(scheduler.TaskFolder()->TaskCount(), 1) << modal.seen.join(u'\n').toStdString();
   }
   const QString arguments = scheduler.TaskFolder()->Tasks(0).Definition().Actions(0).Arguments();
-  EXPECT_TRUE(arguments.startsWith(u'"' + dir.Path("tasks/Daily files.buj") + u'"')) << arguments.toStdString();
+  EXPECT_TRUE(arguments.startsWith(u'"' + dir.Path("tasks/Daily files.buj") + u'"'))
+      << arguments.toStdString();
   {
     TModalSteps modal;
     commands.EditScheduledTask(dir.Path("tasks/"), QStringLiteral("\"Daily files.buj\""));

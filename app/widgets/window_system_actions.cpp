@@ -18,6 +18,7 @@ bool TWindowSystemActions::GetDefaultTask(const QString& taskFolder, QString& ta
 }
 
 bool TWindowSystemActions::ShowLog(const QString& fileName) {
-  if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return TQuietSystemActions::ShowLog(fileName);
+  if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    return TQuietSystemActions::ShowLog(fileName);
   return ShowLogInViewer(fileName, true) || TQuietSystemActions::ShowLog(fileName);
 }

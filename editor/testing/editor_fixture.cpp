@@ -15,7 +15,8 @@ void AddSources(TBackupTask& task, int count) {
                                    const QString& spec) {
   const TControlState& s = states.at(control);
   const qsizetype valueAt = spec.indexOf(u'=');
-  QStringList parts = spec.left(valueAt < 0 ? spec.size() : valueAt).split(u' ', Qt::SkipEmptyParts);
+  QStringList parts =
+      spec.left(valueAt < 0 ? spec.size() : valueAt).split(u' ', Qt::SkipEmptyParts);
   if (valueAt >= 0) parts << spec.mid(valueAt);  // the value may hold blanks
   for (const QString& part : parts) {
     bool ok = true;
@@ -38,7 +39,11 @@ void AddSources(TBackupTask& task, int count) {
 std::string StatesDiff(const TControlStates& a, const TControlStates& b) {
   std::string diff;
   const auto describe = [](const TControlState& s) {
-    return QStringLiteral("e%1 v%2 c%3 =%4").arg(s.Enabled).arg(s.Visible).arg(s.Checked).arg(s.Value);
+    return QStringLiteral("e%1 v%2 c%3 =%4")
+        .arg(s.Enabled)
+        .arg(s.Visible)
+        .arg(s.Checked)
+        .arg(s.Value);
   };
   QStringList names;
   for (const auto& [name, state] : a.All()) names << name;

@@ -82,8 +82,7 @@ bool TRecordingEditorUi::EditCompare(TCompareSettings& settings, const TUiAnchor
 
 bool TRecordingEditorUi::EditSecNaming(TSecSettings&, int option, bool separateDrives) {
   const auto step = Next(QStringLiteral("SecNaming"),
-                         QStringLiteral("option %1 drives %2").arg(option).arg(separateDrives),
-                         {});
+                         QStringLiteral("option %1 drives %2").arg(option).arg(separateDrives), {});
   return step && step->Ok;
 }
 
@@ -136,8 +135,8 @@ bool TRecordingEditorUi::AskOkCancel(const QString& text, const TUiAnchor& at) {
 
 int TRecordingEditorUi::Choose(const QString& title, const QString& text,
                                const QStringList& buttons, const TUiAnchor& at) {
-  const auto step = Next(QStringLiteral("Choose"),
-                         title + u'|' + text + u'|' + buttons.join(u','), at);
+  const auto step =
+      Next(QStringLiteral("Choose"), title + u'|' + text + u'|' + buttons.join(u','), at);
   return step && step->Ok ? step->Number : -1;
 }
 
@@ -186,8 +185,8 @@ std::optional<QString> TRecordingEditorUi::EditSourceFolder(const QString& title
 
 std::optional<QList<int>> TRecordingEditorUi::SelectListItems(const QString& title,
                                                               const QString& prompt,
-                                                              const QStringList& items, bool checked,
-                                                              const TUiAnchor& at) {
+                                                              const QStringList& items,
+                                                              bool checked, const TUiAnchor& at) {
   const auto step = Next(QStringLiteral("SelectList"),
                          title + u'|' + prompt + u'|' + items.join(u';') +
                              (checked ? QStringLiteral("|checked") : QString()),
@@ -198,8 +197,9 @@ std::optional<QList<int>> TRecordingEditorUi::SelectListItems(const QString& tit
   return ticked;
 }
 
-std::optional<QString> TRecordingEditorUi::EditText(const QString& title, const QString& description,
-                                                    const QString& text, const TUiAnchor& at) {
+std::optional<QString> TRecordingEditorUi::EditText(const QString& title,
+                                                    const QString& description, const QString& text,
+                                                    const TUiAnchor& at) {
   const auto step = Next(QStringLiteral("EditText"), title + u'|' + description + u'|' + text, at);
   if (!step || !step->Ok) return std::nullopt;
   return step->Reply;

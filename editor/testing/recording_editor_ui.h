@@ -12,22 +12,27 @@
 struct TUiStep {
   TUiStep(QString call, QString text = {}, TUiAnchor at = {}, bool ok = true, QString reply = {},
           int number = 0, int number2 = 0)
-      : Call(std::move(call)), Text(std::move(text)), At(std::move(at)), Ok(ok),
-        Reply(std::move(reply)), Number(number), Number2(number2) {}
+      : Call(std::move(call)),
+        Text(std::move(text)),
+        At(std::move(at)),
+        Ok(ok),
+        Reply(std::move(reply)),
+        Number(number),
+        Number2(number2) {}
 
-  QString Call;   // Ask, Message, Password, NewPassword, ExternalPrograms, Mail, Compare,
-                  // SecNaming, SyncSecNaming, Account, Placeholder, List, SourceDeletion,
-                  // YesNoCancel, OkCancel, Choose, OpenFile, SaveFile, OpenFiles, Folder,
-                  // SelectList, EditText, RemoveDir, Ftp, SourceFolder
-                  // (text "title|dir"). A file dialog's text is
-                  // "title|folder|file name"; a list's reply is the ticked indexes
-                  // ("0,2"), a folder list's the paths joined by "\n".
-  QString Text;   // the expected text; not checked when empty
-  TUiAnchor At;   // the expected anchor; not checked when its control is empty
-  bool Ok = true; // Yes or OK
-  QString Reply;  // the password, placeholder or command given
-  int Number = 0; // the mail mode, the folder bits of source deletion, the compare mode,
-                  // the answer of YesNoCancel, Choose and RemoveDir
+  QString Call;     // Ask, Message, Password, NewPassword, ExternalPrograms, Mail, Compare,
+                    // SecNaming, SyncSecNaming, Account, Placeholder, List, SourceDeletion,
+                    // YesNoCancel, OkCancel, Choose, OpenFile, SaveFile, OpenFiles, Folder,
+                    // SelectList, EditText, RemoveDir, Ftp, SourceFolder
+                    // (text "title|dir"). A file dialog's text is
+                    // "title|folder|file name"; a list's reply is the ticked indexes
+                    // ("0,2"), a folder list's the paths joined by "\n".
+  QString Text;     // the expected text; not checked when empty
+  TUiAnchor At;     // the expected anchor; not checked when its control is empty
+  bool Ok = true;   // Yes or OK
+  QString Reply;    // the password, placeholder or command given
+  int Number = 0;   // the mail mode, the folder bits of source deletion, the compare mode,
+                    // the answer of YesNoCancel, Choose and RemoveDir
   int Number2 = 0;  // the summer-time choice of the comparison dialog
 };
 

@@ -111,8 +111,7 @@ int TColumnFlowLayout::Arrange(const QRect& rect, bool place) const {
     if (place) {
       int x = r.x();
       for (int i = 0; i < n; ++i) {
-        m_columns[i].item->setGeometry(
-            QRect(x, r.y(), widths[i], std::max(height, r.height())));
+        m_columns[i].item->setGeometry(QRect(x, r.y(), widths[i], std::max(height, r.height())));
         x += widths[i] + gap;
       }
     }

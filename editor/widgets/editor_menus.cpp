@@ -129,11 +129,13 @@ void TEditorMenus::BuildNavigation() {
   QMenu* details = n->addMenu(Tr("Detailed selections"));
   QMenu* sub = details->addMenu(Tr("Subdirectories"));
   NavItem(sub, Tr("Select"), "tsSubDir", kPageDirectories, kSelSubdirs, kToolDirs);
-  NavItem(sub, Tr("All except tagged"), "click:rbExcludeDirs", kPageDirectories, kSelSubdirs, kToolDirs);
+  NavItem(sub, Tr("All except tagged"), "click:rbExcludeDirs", kPageDirectories, kSelSubdirs,
+          kToolDirs);
   NavItem(sub, Tr("Tagged only"), "click:rbIncludeDirs", kPageDirectories, kSelSubdirs, kToolDirs);
   QMenu* filters = sub->addMenu(Tr("Directory filters"));
   NavItem(filters, Tr("Edit"), "click:EditDirFilterBtn", kPageDirectories, kSelSubdirs, kToolDirs);
-  NavItem(filters, Tr("Apply"), "click:ApplyDirFilterBtn", kPageDirectories, kSelSubdirs, kToolDirs);
+  NavItem(filters, Tr("Apply"), "click:ApplyDirFilterBtn", kPageDirectories, kSelSubdirs,
+          kToolDirs);
   NavItem(filters, Tr("Remove"), "click:RemDirFilterBtn", kPageDirectories, kSelSubdirs, kToolDirs);
   NavItem(sub, Tr("Update view"), "btnUpdate", kPageDirectories, kSelSubdirs, kToolDirs);
   QMenu* files = details->addMenu(Tr("Files"));
@@ -154,9 +156,9 @@ void TEditorMenus::BuildNavigation() {
   QMenu* lists = details->addMenu(Tr("Preconfigured file type lists"));
   NavItem(lists, Tr("Select"), "tsFTypes", kPageDirectories, kSelTypes, kToolTypes);
   const std::pair<const char*, const char*> listItems[] = {
-      {"New", "click:NeuFilterBtn"},     {"Update", "click:UpdateFilterBtn"},
-      {"Apply", "click:UseFilterBtn"},   {"Remove", "click:DelFilterBtn"},
-      {"Load", "click:LoadFilterBtn"},   {"Save", "click:SaveFilterBtn"}};
+      {"New", "click:NeuFilterBtn"},   {"Update", "click:UpdateFilterBtn"},
+      {"Apply", "click:UseFilterBtn"}, {"Remove", "click:DelFilterBtn"},
+      {"Load", "click:LoadFilterBtn"}, {"Save", "click:SaveFilterBtn"}};
   for (const auto& [text, name] : listItems)
     NavItem(lists, Tr(text), name, kPageDirectories, kSelTypes, kToolTypes);
 

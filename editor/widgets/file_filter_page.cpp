@@ -293,11 +293,10 @@ void TFileFilterPage::FilterBtnClick() {
   TExtensionList* e = Entry();
   if (!e) return;
   const bool files = e->SubDirMode == TSubDirMode::sdmFiles;
-  const bool ok = files
-                      ? ShowSelectFilesDialog(BottomLeftPos(*m_filterBtn), e->SPath, *e->FFilter,
-                                              window())
-                      : ShowFilterDialogAt(BottomLeftPos(*m_filterBtn), Tr("Filter for filenames"),
-                                           Tr("Backup files"), true, true, *e->FFilter);
+  const bool ok =
+      files ? ShowSelectFilesDialog(BottomLeftPos(*m_filterBtn), e->SPath, *e->FFilter, window())
+            : ShowFilterDialogAt(BottomLeftPos(*m_filterBtn), Tr("Filter for filenames"),
+                                 Tr("Backup files"), true, true, *e->FFilter);
   if (!ok) return;
   TFileFilterEdits(*m_session).Changed(*e);
   Done();

@@ -193,8 +193,9 @@ TEST_F(FileFilterPageTest, LargeEntriesWaitForUpdateView) {
 TEST_F(FileFilterPageTest, SingleFilesPickedInTheEditorAreSavedAndBackedUp) {
   ASSERT_TRUE(dir.Write("src/a/with blank.txt", "b"));
   ASSERT_TRUE(dir.Write("src/a/left.txt", "l"));
-  ASSERT_TRUE(dir.Write("tasks/t.buj", TaskText(Path("dst"), {{Path("src/a"), true}}) +
-                                           "BackupMode=1\nFileMode=1\nFilterMode=1\nFilter=one.txt\n"));
+  ASSERT_TRUE(
+      dir.Write("tasks/t.buj", TaskText(Path("dst"), {{Path("src/a"), true}}) +
+                                   "BackupMode=1\nFileMode=1\nFilterMode=1\nFilter=one.txt\n"));
   Open(Path("tasks/t.buj"));
   form.SelectEntry(0);
   Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelFiles);

@@ -78,7 +78,8 @@ QVariant TFolderListModel::data(const QModelIndex& index, int role) const {
       return QApplication::style()->standardIcon(e.IsFolder ? QStyle::SP_DirIcon
                                                             : QStyle::SP_FileIcon);
     case Qt::TextAlignmentRole:
-      return index.column() == kSize ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+      return index.column() == kSize ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                     : QVariant();
     default:
       return {};
   }

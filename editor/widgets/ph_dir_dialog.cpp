@@ -67,8 +67,7 @@ void TPhDirDialog::InsertPlaceholder() {
 }
 
 void TPhDirDialog::BrowseFolder() {
-  QString folder =
-      GetExistingDir(ExpandPathPlaceholders(m_dir->text().trimmed()), m_documents);
+  QString folder = GetExistingDir(ExpandPathPlaceholders(m_dir->text().trimmed()), m_documents);
   TShellDirDialog dialog(this);
   if (!dialog.Execute(Tr("Select directory to be backed up"), true, false, false, m_documents,
                       folder))

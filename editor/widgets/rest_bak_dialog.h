@@ -25,7 +25,8 @@ class TRestBakDialog final : public TKvDialog {
   // Fills the prefix and suffix fields from the backup task file taskFile.
   void ImportFrom(const QString& taskFile);
   // Shows the dialog modally: true on OK, the records changed only then.
-  bool Execute(TAction action, const QString& title, TSecSettings& bak, const QString& buTask, TSecSettings& sync);
+  bool Execute(TAction action, const QString& title, TSecSettings& bak, const QString& buTask,
+               TSecSettings& sync);
 
  private:
   void Show(const TRestBakForm& form);
@@ -44,5 +45,5 @@ class TRestBakDialog final : public TKvDialog {
   QLineEdit* m_syncSuffix;
 };
 
-bool ShowRestBakDialog(TAction action, const QString& title, TSecSettings& bakSec, const QString& buTask,
-                       TSecSettings& syncSec);
+bool ShowRestBakDialog(TAction action, const QString& title, TSecSettings& bakSec,
+                       const QString& buTask, TSecSettings& syncSec);

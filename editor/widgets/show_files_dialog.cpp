@@ -47,8 +47,7 @@ TShowFilesDialog::TShowFilesDialog(QWidget* parent)
   connect(m_view, &QTreeView::activated, this, &TShowFilesDialog::Open);
   connect(m_up, &QPushButton::clicked, this, &TShowFilesDialog::Up);
   connect(m_model, &TFolderListModel::BusyChanged, this, [this] {
-    if (!m_model->Busy() && m_model->rowCount() > 0)
-      m_view->setCurrentIndex(m_model->index(0, 0));
+    if (!m_model->Busy() && m_model->rowCount() > 0) m_view->setCurrentIndex(m_model->index(0, 0));
   });
   finishSetup();
 }

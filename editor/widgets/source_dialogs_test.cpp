@@ -14,9 +14,9 @@
 #include "editor/widgets/ph_dir_dialog.h"
 #include "editor/widgets/select_files_dialog.h"
 #include "editor/widgets/show_files_dialog.h"
-#include "platform/testing/scratch_dir.h"
 #include "editor/widgets/window_editor_ui.h"
 #include "foundation/text_filter.h"
+#include "platform/testing/scratch_dir.h"
 #include "ui/widgets/testing/dialog_driver.h"
 
 namespace {
@@ -174,13 +174,15 @@ TEST(WindowEditorUi, SeveralFoldersArePickedInOneDialog) {
     TAnswerWhen pick("FoldersDialog", [&](QWidget& w) {
       auto* list = Child<QListView>(w, "listView");
       // The dialog reads the folder on a thread of its own.
-      ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, 10000));
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }, 10000));
       const QModelIndex root = list->rootIndex();
       list->selectionModel()->clearSelection();
       for (int row = 0; row < list->model()->rowCount(root); ++row) {
         const QModelIndex index = list->model()->index(row, 0, root);
         if (index.data().toString() != "b")
-          list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+          list->selectionModel()->select(index,
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
       }
       for (QPushButton* button : w.findChildren<QPushButton*>()) {
         if (ok && button->text() == "Select") {
@@ -191,7 +193,8 @@ TEST(WindowEditorUi, SeveralFoldersArePickedInOneDialog) {
       }
       if (!ok) QTest::keyClick(&w, Qt::Key_Escape);
     });
-    const auto chosen = ui.ChooseFolders({"Select directory to be backed up", QString(), dir.path(), QString()});
+    const auto chosen =
+        ui.ChooseFolders({"Select directory to be backed up", QString(), dir.path(), QString()});
     ASSERT_TRUE(pick.answered);
     if (!ok) {
       EXPECT_FALSE(chosen);

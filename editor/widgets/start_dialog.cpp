@@ -22,14 +22,15 @@ namespace {
 // The pictures of the status row, by their places in the image list.
 QPixmap StatusPicture(const QWidget& w, TStartImage image) {
   static const QStyle::StandardPixmap kPictures[] = {
-      QStyle::SP_DialogNoButton,      QStyle::SP_DriveFDIcon,      QStyle::SP_DriveHDIcon,
-      QStyle::SP_BrowserStop,         QStyle::SP_MediaPlay,
+      QStyle::SP_DialogNoButton, QStyle::SP_DriveFDIcon, QStyle::SP_DriveHDIcon,
+      QStyle::SP_BrowserStop,    QStyle::SP_MediaPlay,
   };
   const int size = w.style()->pixelMetric(QStyle::PM_SmallIconSize);
   return w.style()->standardIcon(kPictures[static_cast<int>(image)]).pixmap(size, size);
 }
 
-QLabel* StatusImage(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap picture) {
+QLabel* StatusImage(QWidget* parent, const char* name, const QString& hint,
+                    QStyle::StandardPixmap picture) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setToolTip(hint);
@@ -71,12 +72,14 @@ TStartDialog::TStartDialog(QWidget* parent) : TKvDialog(parent) {
   rowLayout->addWidget(m_name, 1);
   m_process = StatusImage(row, "imgMode", QString(), QStyle::SP_DriveHDIcon);
   m_security = StatusImage(row, "imgSec", Tr("Security copies"), QStyle::SP_DialogSaveButton);
-  m_mail = StatusImage(row, "imgMail", Tr("Send mail after backup"), QStyle::SP_MessageBoxInformation);
+  m_mail =
+      StatusImage(row, "imgMail", Tr("Send mail after backup"), QStyle::SP_MessageBoxInformation);
   m_scheduler = StatusImage(row, "imgSched", Tr("Triggered by Windows Task Scheduler"),
                             QStyle::SP_FileDialogDetailedView);
   m_auto = StatusImage(row, "imgAuto", QString(), QStyle::SP_MediaPlay);
   m_exec = StatusImage(row, "imgExec", Tr("External programs"), QStyle::SP_ComputerIcon);
-  for (QLabel* image : {m_process, m_security, m_mail, m_scheduler, m_auto, m_exec}) rowLayout->addWidget(image);
+  for (QLabel* image : {m_process, m_security, m_mail, m_scheduler, m_auto, m_exec})
+    rowLayout->addWidget(image);
   top->addWidget(row);
   layout->addWidget(m_top);
 
@@ -147,8 +150,9 @@ void TStartDialog::Prepare(const QString& title, const QString& taskName, const 
   m_note->setVisible(!view.noteLines.isEmpty());
   // The height follows the note: none hides the memo, each line adds its height.
   const QFontMetrics metrics(m_note->font());
-  const int panels = m_top->sizeHint().height() + m_info->sizeHint().height() + m_buttons->sizeHint().height() +
-                     layout()->contentsMargins().top() + layout()->contentsMargins().bottom() +
+  const int panels = m_top->sizeHint().height() + m_info->sizeHint().height() +
+                     m_buttons->sizeHint().height() + layout()->contentsMargins().top() +
+                     layout()->contentsMargins().bottom() +
                      layout()->spacing() * (view.noteLines.isEmpty() ? 2 : 3);
   const double scale = logicalDpiY() / 96.0;
   const int height =
@@ -178,9 +182,11 @@ void TStartDialog::ShowTaskName() {
   m_name->setToolTip(m_taskName);
 }
 
-int TStartDialog::Execute(const QString& title, const QString& taskName, const QString& settingsFile) {
+int TStartDialog::Execute(const QString& title, const QString& taskName,
+                          const QString& settingsFile) {
   if (!QFileInfo::exists(taskName)) {
-    ErrorMsg(QStringLiteral("Korvane\r\n") + SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), taskName));
+    ErrorMsg(QStringLiteral("Korvane\r\n") +
+             SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), taskName));
     return mrCancel;
   }
   Prepare(title, taskName, ReadStartView(taskName, settingsFile));

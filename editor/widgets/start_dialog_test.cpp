@@ -33,7 +33,7 @@ TEST_F(StartDialogTest, EachAnswerClosesWithItsResult) {
   const struct {
     const char* action;
     int expected;
-  } cases[] = {{"StartBtn", mrOk},   {"EditBtn", mrYes},     {"PanelBtn", mrNo},
+  } cases[] = {{"StartBtn", mrOk},      {"EditBtn", mrYes},   {"PanelBtn", mrNo},
                {"CancelBtn", mrCancel}, {"escape", mrCancel}, {"return", mrOk}};
   for (const auto& c : cases) {
     TStartDialog d;
@@ -54,35 +54,39 @@ TEST_F(StartDialogTest, EachAnswerClosesWithItsResult) {
 }
 
 TEST_F(StartDialogTest, ShowsTheTaskFromItsFilesAndGrowsWithTheNote) {
-  const QString task = Write("Photos.buj",
-                             "[Global]\nNote=Holiday,Family,Garden\nCompress=1\nEncrypt=3\n"
-                             "DestMode=5\nDestination=/media/usb\nSendMail=1\nDirCount=1\n[Dir000]\n"
-                             "Source=/home/anna/Pictures\n");
-  const QString ini = Write("Korvane.ini", "[Config]\nTaskCount=1\n[AutoTask0]\nName=" +
-                                               task.toUtf8() + "\nMode=3\n");
+  const QString task =
+      Write("Photos.buj",
+            "[Global]\nNote=Holiday,Family,Garden\nCompress=1\nEncrypt=3\n"
+            "DestMode=5\nDestination=/media/usb\nSendMail=1\nDirCount=1\n[Dir000]\n"
+            "Source=/home/anna/Pictures\n");
+  const QString ini = Write(
+      "Korvane.ini", "[Config]\nTaskCount=1\n[AutoTask0]\nName=" + task.toUtf8() + "\nMode=3\n");
   const QString plain = Write("Plain.buj", "[Global]\nDestination=/media/usb\n");
   int noted = 0;
   int bare = 0;
   for (const QString& file : {task, plain}) {
     TStartDialog d;
-    Drive(d, [&] { return d.Execute("Korvane", file, ini); },
-          [&](TStartDialog& w) {
-            const bool withNote = file == task;
-            (withNote ? noted : bare) = w.height();
-            EXPECT_EQ(Child<QPlainTextEdit>(w, "memNote")->isVisible(), withNote);
-            EXPECT_EQ(Child<QLabel>(w, "imgMode")->isVisible(), withNote);
-            EXPECT_EQ(Child<QLabel>(w, "imgAuto")->isVisible(), withNote);
-            EXPECT_EQ(Child<QLabel>(w, "imgMail")->isVisible(), withNote);
-            EXPECT_FALSE(Child<QLabel>(w, "imgSec")->isVisible());
-            if (withNote) {
-              EXPECT_EQ(Child<QPlainTextEdit>(w, "memNote")->toPlainText(), "Holiday\nFamily\nGarden");
-              EXPECT_EQ(Child<QLabel>(w, "imgMode")->toolTip(), "Encrypt and compress files");
-              EXPECT_TRUE(Child<QLabel>(w, "imgAuto")->toolTip().startsWith("Time schedule for backup: "));
-              EXPECT_EQ(Child<QLineEdit>(w, "edBuDest")->text(), "/media/usb/KV-Zip-%date%.zip");
-              EXPECT_TRUE(Child<QLineEdit>(w, "edBuDest")->toolTip().contains("/home/anna/Pictures"));
-            }
-            w.reject();
-          });
+    Drive(
+        d, [&] { return d.Execute("Korvane", file, ini); },
+        [&](TStartDialog& w) {
+          const bool withNote = file == task;
+          (withNote ? noted : bare) = w.height();
+          EXPECT_EQ(Child<QPlainTextEdit>(w, "memNote")->isVisible(), withNote);
+          EXPECT_EQ(Child<QLabel>(w, "imgMode")->isVisible(), withNote);
+          EXPECT_EQ(Child<QLabel>(w, "imgAuto")->isVisible(), withNote);
+          EXPECT_EQ(Child<QLabel>(w, "imgMail")->isVisible(), withNote);
+          EXPECT_FALSE(Child<QLabel>(w, "imgSec")->isVisible());
+          if (withNote) {
+            EXPECT_EQ(Child<QPlainTextEdit>(w, "memNote")->toPlainText(),
+                      "Holiday\nFamily\nGarden");
+            EXPECT_EQ(Child<QLabel>(w, "imgMode")->toolTip(), "Encrypt and compress files");
+            EXPECT_TRUE(
+                Child<QLabel>(w, "imgAuto")->toolTip().startsWith("Time schedule for backup: "));
+            EXPECT_EQ(Child<QLineEdit>(w, "edBuDest")->text(), "/media/usb/KV-Zip-%date%.zip");
+            EXPECT_TRUE(Child<QLineEdit>(w, "edBuDest")->toolTip().contains("/home/anna/Pictures"));
+          }
+          w.reject();
+        });
   }
   EXPECT_GT(noted, bare);
 }

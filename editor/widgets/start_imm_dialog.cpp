@@ -13,9 +13,13 @@ TStartImmDialog::TStartImmDialog(QWidget* parent) : TKvDialog(parent) {
   setObjectName(QStringLiteral("StartImmDialog"));
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(ResultButton(this, Tr("&Perform backup"), "btnBackup", true, mrOk));
-  layout->addWidget(ResultButton(this, Tr("Perform backup,\r\nthen &standby").replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                 "btnStandby", false, mrYes));
-  layout->addWidget(ResultButton(this, Tr("Perform backup,\r\nthen &hibernate").replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+  layout->addWidget(ResultButton(
+      this,
+      Tr("Perform backup,\r\nthen &standby").replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+      "btnStandby", false, mrYes));
+  layout->addWidget(ResultButton(this,
+                                 Tr("Perform backup,\r\nthen &hibernate")
+                                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                                  "btnHibernate", false, mrNo));
   layout->addWidget(ResultButton(this, Tr("Cancel"), "btnCancel", false, mrCancel));
   finishSetup();

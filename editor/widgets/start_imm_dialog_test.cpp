@@ -14,8 +14,11 @@ TEST(StartImmDialogTest, FourAnswersAndPlacementInsideTheWorkArea) {
   const struct {
     const char* action;
     int expected;
-  } cases[] = {{"btnBackup", mrOk}, {"btnStandby", mrYes}, {"btnHibernate", mrNo},
-               {"btnCancel", mrCancel}, {"escape", mrCancel}};
+  } cases[] = {{"btnBackup", mrOk},
+               {"btnStandby", mrYes},
+               {"btnHibernate", mrNo},
+               {"btnCancel", mrCancel},
+               {"escape", mrCancel}};
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   for (const auto& c : cases) {
     TStartImmDialog d;

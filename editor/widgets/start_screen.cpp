@@ -30,7 +30,8 @@ QLabel* Panel(QWidget* parent, const char* name, const QRect& place, const QStri
 
 }  // namespace
 
-TStartScreen::TStartScreen(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+TStartScreen::TStartScreen(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("StartScreen"));
   // Fixed pixels, not scaled with the screen's dpi.
   setFixedSize(417, 304);

@@ -16,7 +16,8 @@ class TSyncSuffixDialog final : public TKvDialog {
  public:
   // program: the default prefixes and suffixes (the running program's unless given);
   // not owned, must outlive the dialog.
-  explicit TSyncSuffixDialog(QWidget* parent = nullptr, const TKvSecCopySettings* program = nullptr);
+  explicit TSyncSuffixDialog(QWidget* parent = nullptr,
+                             const TKvSecCopySettings* program = nullptr);
 
   // Adjusts sync to the destination (kept also after Cancel) and shows it.
   void Load(TSecSettings& sync, bool isFtp, bool sepDrives);

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "backup/direct_start.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_host.h"
 #include "editor/editor_session.h"
 #include "editor/task_file_flows.h"
 #include "editor/task_shortcuts.h"
 #include "editor/verify_location.h"
-#include "backup/direct_start.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
@@ -30,8 +30,8 @@ QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 
 }  // namespace
 
-TTaskLinkCommands::TTaskLinkCommands(TEditorSession& session, TTaskFileFlows& flows, IEditorHost& host,
-                                     IEditorCommands* commands)
+TTaskLinkCommands::TTaskLinkCommands(TEditorSession& session, TTaskFileFlows& flows,
+                                     IEditorHost& host, IEditorCommands* commands)
     : m_session(session), m_flows(flows), m_host(host), m_commands(commands) {}
 
 bool TTaskLinkCommands::Available() {
@@ -91,8 +91,8 @@ void TTaskLinkCommands::CreateShortcut(const QString& taskFile) {
   bool runAs = false;
   int autoTask = -1;
   const QString schedules = m_commands ? AutoTaskItems(m_commands->AutoTasks()) : QString();
-  if (!ShowDesktopIconDialogEx(Tr("Create Desktop shortcut to start backups"), Quoted(taskFile), schedules,
-                               name, description, options, runAs, autoTask))
+  if (!ShowDesktopIconDialogEx(Tr("Create Desktop shortcut to start backups"), Quoted(taskFile),
+                               schedules, name, description, options, runAs, autoTask))
     return;
   WriteShortcut(name, TaskShortcutArguments(taskFile, autoTask, options), description, runAs);
 }
@@ -116,8 +116,8 @@ void TTaskLinkCommands::CreateMultiShortcut(const QString& name, const QString& 
   int autoTask = -1;
   QStringList quoted;
   for (const QString& file : taskFiles) quoted << Quoted(file);
-  if (!ShowDesktopIconDialogEx(Tr("Create Desktop shortcut to start backups"), quoted.join(u' '), QString(),
-                               shortcut, text, options, runAs, autoTask))
+  if (!ShowDesktopIconDialogEx(Tr("Create Desktop shortcut to start backups"), quoted.join(u' '),
+                               QString(), shortcut, text, options, runAs, autoTask))
     return;
   WriteShortcut(shortcut, MultiShortcutArguments(taskFiles, options), text, runAs);
 }
@@ -140,7 +140,7 @@ void TTaskLinkCommands::WriteShortcut(const QString& name, const QString& argume
     return;
   QDir().mkpath(desktop);
   const qint32 result = ::CreateShortcut(link, QCoreApplication::applicationFilePath(), arguments,
-                                       m_host.TaskFolder(), description, runAs);
+                                         m_host.TaskFolder(), description, runAs);
   if (result != 0) {
     m_session.Ui().ShowMessage(TMessageKind::mkError,
                                Tr("Error creating desktop shortcut!") + QStringLiteral("\r\n") +

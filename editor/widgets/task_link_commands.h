@@ -32,7 +32,8 @@ class TTaskLinkCommands final {
   void SeveralTasks();
   // A desktop shortcut named name that starts the task files taskNames (quoted,
   // separated by blanks).
-  void CreateMultiShortcut(const QString& name, const QString& description, const QStringList& taskFiles);
+  void CreateMultiShortcut(const QString& name, const QString& description,
+                           const QStringList& taskFiles);
   // "Verify backup": the verify dialog on where the shown task's backup lies.
   void VerifyBackup();
 
@@ -41,7 +42,8 @@ class TTaskLinkCommands final {
   bool SavedForSchedule();
   // Writes the shortcut name(.desktop) in the desktop folder after the replace
   // question; reports a failure.
-  void WriteShortcut(const QString& name, const QString& arguments, const QString& description, bool runAs);
+  void WriteShortcut(const QString& name, const QString& arguments, const QString& description,
+                     bool runAs);
   bool Available();
 
   TEditorSession& m_session;

@@ -50,7 +50,8 @@ class TaskLinkTest : public TBackupFormFixture {
   }
   // Runs an item that opens the shortcut dialog and confirms the dialog as it stands.
   void ConfirmShortcut(const char* command) {
-    const TAnswerWhen answer("DesktopIconDialog", [](QWidget& d) { ::Child<QPushButton>(d, "btOk")->click(); });
+    const TAnswerWhen answer("DesktopIconDialog",
+                             [](QWidget& d) { ::Child<QPushButton>(d, "btOk")->click(); });
     form.RunCommand(QString::fromLatin1(command));
     EXPECT_TRUE(answer.answered) << command;
   }
@@ -58,9 +59,10 @@ class TaskLinkTest : public TBackupFormFixture {
   // validator.
   static QStringList ExecArguments(const QString& link) {
     const TToolResult valid = RunTool(QStringLiteral("desktop-file-validate"), {link});
-    EXPECT_TRUE(valid.ok() && valid.out.trimmed().isEmpty()) << valid.out.constData() << valid.err.constData();
-    const TPythonResult exec =
-        RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/planer/widgets/testing/exec_split.py"), {link});
+    EXPECT_TRUE(valid.ok() && valid.out.trimmed().isEmpty())
+        << valid.out.constData() << valid.err.constData();
+    const TPythonResult exec = RunPythonFile(
+        QStringLiteral(KV_SOURCE_DIR "/planer/widgets/testing/exec_split.py"), {link});
     EXPECT_TRUE(exec.ok()) << exec.err.constData();
     return QString::fromUtf8(exec.out.trimmed()).split(u'\n');
   }
@@ -87,24 +89,28 @@ TEST_F(TaskLinkTest, ShortcutsStartTheirTasksWithTheExactArguments) {
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
     kept.write("kept");
   }
-  ui.Expect(TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Daily $(week) files\"?", {}, false));
+  ui.Expect(TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Daily $(week) files\"?", {},
+                    false));
   ConfirmShortcut("bbShortcut");
   {
     QFile kept(link);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "kept");
   }
-  ui.Expect(TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Daily $(week) files\"?", {}, true));
+  ui.Expect(
+      TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Daily $(week) files\"?", {}, true));
   ConfirmShortcut("bbShortcut");
   EXPECT_EQ(ExecArguments(link).mid(0, 3), args.mid(0, 3));
 
   // Several tasks: each stays one argument, then "-f"; the name is the first task's.
   ui.Expect(TUiStep("OpenFiles", {}, {}, true, task + "\n" + other));
-  ui.Expect(TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Daily $(week) files\"?", {}, true));
+  ui.Expect(
+      TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Daily $(week) files\"?", {}, true));
   ConfirmShortcut("itmSeveralTasks");
   const QStringList several = ExecArguments(link);
   ASSERT_GE(several.size(), 4);
-  EXPECT_EQ(several.mid(0, 4), QStringList({QCoreApplication::applicationFilePath(), task, other, "-f"}));
+  EXPECT_EQ(several.mid(0, 4),
+            QStringList({QCoreApplication::applicationFilePath(), task, other, "-f"}));
 }
 
 // A double quote in a task's name stays part of its one argument, for one task and for
@@ -123,11 +129,13 @@ TEST_F(TaskLinkTest, AQuoteInATaskNameStaysInItsArgument) {
     form.RunCommand(QStringLiteral("DesktopItem"));
     ASSERT_TRUE(answer.answered);
   }
-  EXPECT_EQ(ExecArguments(link).mid(0, 3), QStringList({QCoreApplication::applicationFilePath(), task, "-force"}));
+  EXPECT_EQ(ExecArguments(link).mid(0, 3),
+            QStringList({QCoreApplication::applicationFilePath(), task, "-force"}));
   QString target, arguments, description, workDir;
   ASSERT_TRUE(ReadShortcut(link, target, arguments, description, workDir));
   // Read back, the arguments split into the same fields.
-  EXPECT_EQ(SplitCommandLine(arguments).mid(0, 2), QStringList({task, "-force"})) << arguments.toStdString();
+  EXPECT_EQ(SplitCommandLine(arguments).mid(0, 2), QStringList({task, "-force"}))
+      << arguments.toStdString();
 
   ui.Expect(TUiStep("OpenFiles", {}, {}, true, other + "\n" + task));
   ui.Expect(TUiStep("Ask", "Replace existing desktop shortcut \"Kv-Bu-Say hi\"?", {}, true));
@@ -155,8 +163,9 @@ TEST_F(TaskLinkTest, SchedulesNeedTheSavedTask) {
   form.RunCommand("sbScheduler");
   form.RunCommand("itmEditSched");
   form.RunCommand("sbAuto");
-  EXPECT_EQ(commands.calls, QStringList({"scheduled " + task, "edit " + host.TaskFolder() + " Daily.buj",
-                                         "add " + task + " ask"}));
+  EXPECT_EQ(commands.calls,
+            QStringList({"scheduled " + task, "edit " + host.TaskFolder() + " Daily.buj",
+                         "add " + task + " ask"}));
   EXPECT_EQ(form.result(), QDialog::Accepted);
 
   // A task with a schedule: "Edit" shows that schedule, "Add" adds one without asking.
@@ -165,8 +174,9 @@ TEST_F(TaskLinkTest, SchedulesNeedTheSavedTask) {
   host.Slots[3] = task;
   commands.calls.clear();
   Open(task);
-  const QString question = "Backup task: Daily.buj|This task has already a time schedule!\r\nAdd new or "
-                           "edit existing time schedule?|&Add,&Edit";
+  const QString question =
+      "Backup task: Daily.buj|This task has already a time schedule!\r\nAdd new or "
+      "edit existing time schedule?|&Add,&Edit";
   ui.Expect(TUiStep("Choose", question, {"sbAuto"}, true, {}, 1));
   form.RunCommand("sbAuto");
   ui.Expect(TUiStep("Choose", question, {"sbAuto"}, true, {}, 0));

@@ -130,13 +130,11 @@ std::optional<QString> TWindowEditorUi::ChoosePlaceholder(const QString& page,
 }
 
 bool TWindowEditorUi::EditList(QStringList& list, const QString& title, const QString& prompt,
-                               const QStringList& defaults, bool upperCase,
-                               const TUiAnchor& at) {
+                               const QStringList& defaults, bool upperCase, const TUiAnchor& at) {
   QString current;
-  return ShowSelectFromListDialog(PointOf(at), title, prompt, QString(),
-                                  soEdit | soOrder | soDelAll, 1,
-                                  upperCase ? TTextChange::tcUpper : TTextChange::tcNone,
-                                  defaults.join(u','), list, current);
+  return ShowSelectFromListDialog(
+      PointOf(at), title, prompt, QString(), soEdit | soOrder | soDelAll, 1,
+      upperCase ? TTextChange::tcUpper : TTextChange::tcNone, defaults.join(u','), list, current);
 }
 
 bool TWindowEditorUi::ConfirmSourceDeletion(const QString& title, int& deleteDirs) {
@@ -198,7 +196,8 @@ std::optional<QStringList> TWindowEditorUi::ChooseFolders(const TFileDialog& d) 
   dialog.setLabelText(QFileDialog::Accept, Tr("Select"));
   // The dialog's own views pick one folder; several may be picked here.
   for (auto* view : dialog.findChildren<QAbstractItemView*>())
-    if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+    if (view->objectName() == QLatin1String("listView") ||
+        view->objectName() == QLatin1String("treeView"))
       view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   // In the form of the single choice: with a trailing "/".
@@ -207,8 +206,7 @@ std::optional<QStringList> TWindowEditorUi::ChooseFolders(const TFileDialog& d) 
   return folders;
 }
 
-std::optional<QString> TWindowEditorUi::EditSourceFolder(const QString& title,
-                                                         const QString& dir) {
+std::optional<QString> TWindowEditorUi::EditSourceFolder(const QString& title, const QString& dir) {
   QString text = dir;
   if (!ShowPhDirDialog(QCursor::pos(), title, text, GetDocumentsDir(), m_root)) return std::nullopt;
   return text;
@@ -245,9 +243,7 @@ TRemoveAnswer TWindowEditorUi::ConfirmRemoveDir(const QString& source, const QSt
   return dialog.Answer();
 }
 
-bool TWindowEditorUi::EditFtp(TFtpParams& params) {
-  return ShowFtpDialog(params, true, 0);
-}
+bool TWindowEditorUi::EditFtp(TFtpParams& params) { return ShowFtpDialog(params, true, 0); }
 
 bool TWindowEditorUi::CountEntry(TBackupTask& task, TExtensionList& entry,
                                  ITaskServices& services) {

@@ -53,23 +53,34 @@ QRadioButton* Radio(const QString& text, const char* name) {
 // The step titles, by page.
 QString StepTitle(int page) {
   switch (page) {
-    case 1: return Tr("Step 1 of 4: Backup destination");
-    case 2: return Tr("Step 2 of 4: Directories to be backed up");
-    case 3: return Tr("Step 3 of 4: Backup method");
-    case 4: return Tr("Step 4 of 4: Schedule");
-    default: return Tr("Start");
+    case 1:
+      return Tr("Step 1 of 4: Backup destination");
+    case 2:
+      return Tr("Step 2 of 4: Directories to be backed up");
+    case 3:
+      return Tr("Step 3 of 4: Backup method");
+    case 4:
+      return Tr("Step 4 of 4: Schedule");
+    default:
+      return Tr("Start");
   }
 }
 
 // Weekdays from Monday, bit 0 to bit 6.
 QStringList WeekdayNames() {
-  return {Tr("Monday"), Tr("Tuesday"), Tr("Wednesday"), Tr("Thursday"),
+  return {Tr("Monday"), Tr("Tuesday"),  Tr("Wednesday"), Tr("Thursday"),
           Tr("Friday"), Tr("Saturday"), Tr("Sunday")};
 }
 
 QStringList StartModes() {
-  return {Tr("Never"),          Tr("Always on logon"), Tr("Daily on logon"), Tr("Daily at selected time"),
-          Tr("Always on logoff"), Tr("On first logon"),  Tr("On first logoff"), Tr("By request")};
+  return {Tr("Never"),
+          Tr("Always on logon"),
+          Tr("Daily on logon"),
+          Tr("Daily at selected time"),
+          Tr("Always on logoff"),
+          Tr("On first logon"),
+          Tr("On first logoff"),
+          Tr("By request")};
 }
 
 }  // namespace
@@ -216,10 +227,9 @@ QWidget* TWizardDialog::BuildMethodPage() {
   auto* sepGroup = new QGroupBox(Tr("Directory structure"));
   auto* sepModes = new QVBoxLayout(sepGroup);
   m_separateModes = new QButtonGroup(this);
-  const QString separateCaptions[] = {Tr("Separate &directories for drives"),
-                                      Tr("&Full original directory structure"),
-                                      Tr("&One directory without full path"),
-                                      Tr("Separated by &root directory")};
+  const QString separateCaptions[] = {
+      Tr("Separate &directories for drives"), Tr("&Full original directory structure"),
+      Tr("&One directory without full path"), Tr("Separated by &root directory")};
   for (int mode = 0; mode < 4; ++mode) {
     auto* radio = new QRadioButton(separateCaptions[mode]);
     radio->setObjectName(QStringLiteral("rbMode%1").arg(mode));
@@ -247,9 +257,9 @@ QWidget* TWizardDialog::BuildMethodPage() {
   auto* zipGroup = new QGroupBox(Tr("Zip archives"));
   auto* zipModes = new QVBoxLayout(zipGroup);
   m_zipModes = new QButtonGroup(this);
-  const QString zipCaptions[] = {Tr("All files into &one zip archive"), Tr("Separated by &root directory"),
-                                 Tr("Separated by &drive and subdirectory"),
-                                 Tr("Separated by s&ubdirectory")};
+  const QString zipCaptions[] = {
+      Tr("All files into &one zip archive"), Tr("Separated by &root directory"),
+      Tr("Separated by &drive and subdirectory"), Tr("Separated by s&ubdirectory")};
   for (int mode = 4; mode < 8; ++mode) {
     auto* radio = new QRadioButton(zipCaptions[mode - 4]);
     radio->setObjectName(QStringLiteral("rbMode%1").arg(mode));
@@ -343,11 +353,13 @@ QWidget* TWizardDialog::BuildButtons() {
   for (QPushButton* b : {m_configure, m_start, m_back, m_next, cancel}) row->addWidget(b);
   connect(help, &QPushButton::clicked, this,
           [] { ShowHelp(QStringLiteral("kv-intro.html"), [](const QString& t) { ErrorMsg(t); }); });
-  connect(m_configure, &QPushButton::clicked, this, [this] { done(static_cast<int>(TWizardResult::mrNo)); });
+  connect(m_configure, &QPushButton::clicked, this,
+          [this] { done(static_cast<int>(TWizardResult::mrNo)); });
   connect(m_start, &QPushButton::clicked, this, [this] { Step(true); });
   connect(m_next, &QPushButton::clicked, this, [this] { Step(true); });
   connect(m_back, &QPushButton::clicked, this, [this] { Step(false); });
-  connect(cancel, &QPushButton::clicked, this, [this] { done(static_cast<int>(TWizardResult::mrCancel)); });
+  connect(cancel, &QPushButton::clicked, this,
+          [this] { done(static_cast<int>(TWizardResult::mrCancel)); });
   return bar;
 }
 
@@ -364,7 +376,8 @@ void TWizardDialog::ConnectControls() {
     connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this, handler);
   };
   TNewTaskWizard& w = m_wizard;
-  connect(m_local, &QRadioButton::toggled, this, act([this, &w] { w.SetFtp(!m_local->isChecked(), isActiveWindow()); }));
+  connect(m_local, &QRadioButton::toggled, this,
+          act([this, &w] { w.SetFtp(!m_local->isChecked(), isActiveWindow()); }));
   click("btFtp", act([&w] { w.EditFtp(); }));
   click("btSelectDir", act([&w] { w.SelectTargetDir(); }));
   click("btPhDir", act([this, &w] { w.InsertTargetPlaceholder(m_target->cursorPosition()); }));
@@ -373,14 +386,17 @@ void TWizardDialog::ConnectControls() {
   click("btProgData", act([&w] { w.PickProgramData(); }));
   click("btUserDirs", act([&w] { w.AddUserFolders(); }));
   click("btRemove", act([this, &w] {
-    QList<int> rows;
-    for (const QModelIndex& index : m_dirs->selectionModel()->selectedRows()) rows << index.row();
-    w.RemoveDirs(rows);
-  }));
+          QList<int> rows;
+          for (const QModelIndex& index : m_dirs->selectionModel()->selectedRows())
+            rows << index.row();
+          w.RemoveDirs(rows);
+        }));
   connect(m_separate, &QRadioButton::toggled, this, act([] {}));
-  connect(m_zipModes, &QButtonGroup::idClicked, this, act([this, &w] { w.SetZipMode(m_zipModes->checkedId()); }));
+  connect(m_zipModes, &QButtonGroup::idClicked, this,
+          act([this, &w] { w.SetZipMode(m_zipModes->checkedId()); }));
   click("btPhZip", act([this, &w] { w.InsertZipPlaceholder(m_zipName->cursorPosition()); }));
-  connect(m_schedule, &QRadioButton::toggled, this, act([this, &w] { w.SetScheduled(m_schedule->isChecked()); }));
+  connect(m_schedule, &QRadioButton::toggled, this,
+          act([this, &w] { w.SetScheduled(m_schedule->isChecked()); }));
   connect(m_autoStart, &QComboBox::currentIndexChanged, this,
           act([this, &w] { w.SetAutoMode(m_autoStart->currentIndex()); }));
 }
@@ -395,7 +411,8 @@ void TWizardDialog::TakeEdits() {
   if (m_zipName->isEnabled()) s.ZipName = m_zipName->text();
   s.Verify = m_verify->isChecked();
   s.Encrypt = m_encrypt->isChecked();
-  for (int i = 0; i < kUserFolderCount; ++i) s.UserFolders[static_cast<size_t>(i)] = m_userFolders[i]->isChecked();
+  for (int i = 0; i < kUserFolderCount; ++i)
+    s.UserFolders[static_cast<size_t>(i)] = m_userFolders[i]->isChecked();
   s.AutoMinutes = m_time->time().msecsSinceStartOfDay() / 60000;
   std::uint32_t days = 0;
   for (int d = 0; d < 7; ++d)
@@ -424,7 +441,8 @@ void TWizardDialog::ShowState() {
     m_dirs->clear();
     m_dirs->addItems(s.Dirs);
   }
-  for (int i = 0; i < kUserFolderCount; ++i) m_userFolders[i]->setChecked(s.UserFolders[static_cast<size_t>(i)]);
+  for (int i = 0; i < kUserFolderCount; ++i)
+    m_userFolders[i]->setChecked(s.UserFolders[static_cast<size_t>(i)]);
   (s.Zip ? m_zip : m_separate)->setChecked(true);
   m_layoutPages->setCurrentIndex(s.Zip ? 1 : 0);
   m_separateModes->button(s.SeparateMode)->setChecked(true);
@@ -506,7 +524,8 @@ bool TWizardDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
       const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
       const QListWidgetItem* item = m_dirs->itemAt(pos);
-      if (item && m_dirs->fontMetrics().horizontalAdvance(item->text()) > m_dirs->viewport()->width())
+      if (item &&
+          m_dirs->fontMetrics().horizontalAdvance(item->text()) > m_dirs->viewport()->width())
         QToolTip::showText(m_dirs->viewport()->mapToGlobal(m_dirs->visualItemRect(item).topLeft()),
                            item->text(), m_dirs->viewport());
       else

@@ -73,7 +73,8 @@ class WizardDialogTest : public TBackupFormFixture {
         continue;
       }
       auto* box = In<QCheckBox>(name.constData());
-      if (box->isChecked() != (i == 0 || i == 2)) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+      if (box->isChecked() != (i == 0 || i == 2))
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
     }
     Press("btUserDirs");
     const auto* list = In<QListWidget>("lbDirs");
@@ -146,21 +147,25 @@ TEST_F(WizardDialogTest, ALocalTaskEqualsTheEditorsAndBacksUpThePickedUserFolder
       Path("tasks/editor.buj"));
   const QStringList made = ReadBack(Path("tasks/wizard.buj"), "*");
   EXPECT_GT(made.size(), 10);
-  EXPECT_TRUE(made.contains("Global.destmode=1"))
-      << made.join('\n').toStdString();
+  EXPECT_TRUE(made.contains("Global.destmode=1")) << made.join('\n').toStdString();
   EXPECT_EQ(made, ReadBack(Path("tasks/editor.buj"), "*"));
 
   QString errors;
-  ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/wizard.buj")}, &errors), 0)
+  ASSERT_EQ(
+      RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/wizard.buj")}, &errors),
+      0)
       << errors.toStdString();
   const QStringList files = FilesBelow(Path("dst"));
   for (const char* name : {"one.txt.gz", "two.txt.gz", "three.txt.gz"})
-    EXPECT_EQ(files.filter(QLatin1String(name)).size(), 1) << name << " in " << files.join(' ').toStdString();
+    EXPECT_EQ(files.filter(QLatin1String(name)).size(), 1)
+        << name << " in " << files.join(' ').toStdString();
 }
 
 TEST_F(WizardDialogTest, ARemovableDestinationKeepsItsVolumeName) {
   TFakeVolumeSystem volumes;
-  volumes.Mount("/", "ext4", "/dev/sda1").Mount(Path("stick"), "vfat", "/dev/sdz1").Label("STICK", "sdz1");
+  volumes.Mount("/", "ext4", "/dev/sda1")
+      .Mount(Path("stick"), "vfat", "/dev/sdz1")
+      .Label("STICK", "sdz1");
   session.Env().Volumes = &volumes;
   ASSERT_TRUE(dir.Write("stick/.keep", ""));
   TNewTaskAnswers in;
@@ -244,19 +249,24 @@ TEST_F(WizardDialogTest, AnFtpTaskEqualsTheEditorsAndIsUploadedByKorvane) {
   EXPECT_EQ(withoutPasswords(made), withoutPasswords(ReadBack(Path("tasks/editor.buj"), "*")));
 
   QString errors;
-  ASSERT_EQ(RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/wizard.buj")}, &errors), 0)
+  ASSERT_EQ(
+      RunWithoutDisplay(QStringLiteral(KV_KORVANE), {"-force", Path("tasks/wizard.buj")}, &errors),
+      0)
       << errors.toStdString();
   const QStringList uploaded = FilesBelow(Path("server/Backup"));
   for (const char* name : {"one.txt", "two.txt", "three.txt"})
-    EXPECT_EQ(uploaded.filter(QLatin1String(name)).size(), 1) << name << " in " << uploaded.join(' ').toStdString();
+    EXPECT_EQ(uploaded.filter(QLatin1String(name)).size(), 1)
+        << name << " in " << uploaded.join(' ').toStdString();
 }
 
 TEST_F(WizardDialogTest, SixteenUsedSchedulesKeepNoSchedule) {
-  for (int i = 0; i < 16; ++i) host.Slots[static_cast<size_t>(i)] = QStringLiteral("/t/%1.buj").arg(i);
+  for (int i = 0; i < 16; ++i)
+    host.Slots[static_cast<size_t>(i)] = QStringLiteral("/t/%1.buj").arg(i);
   Start({});
   wizard.State.Step = TWizardStep::wsSchedule;
   dialog.ShowState();
-  ui.Expect({"Message", "The maximum number of 16 backup schedules is exceeded!",
+  ui.Expect({"Message",
+             "The maximum number of 16 backup schedules is exceeded!",
              {"rbSchedule", TAnchorCorner::BottomLeft}});
   Press("rbSchedule");
   EXPECT_TRUE(In<QRadioButton>("rbNoSchedule")->isChecked());

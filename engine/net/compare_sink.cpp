@@ -1,10 +1,10 @@
 #include "engine/net/compare_sink.h"
 
-#include "engine/copy_thread.h"
-#include "engine/file_stream.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "engine/copy_thread.h"
+#include "engine/file_stream.h"
 
 TCompareSink::TCompareSink(QIODevice& reference, std::size_t bufSize)
     : m_reference(reference), m_buffer(std::max<std::size_t>(bufSize, 4096)) {

@@ -7,7 +7,6 @@
 // reconnection) forgets what was compared from that position on; seeking alone
 // forgets nothing. One thread.
 #include <QIODevice>
-
 #include <cstdint>
 #include <vector>
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-
 #include <algorithm>
 
 #include "engine/copy_thread.h"

@@ -42,13 +42,15 @@ TFtpEnvironment TFtpEnvironment::System() {
 }
 
 TExtFtp::TExtFtp(TFtpEnvironment env)
-    : m_env(std::move(env)), m_ftp(&m_tls, [this](char d, const QString& l) { m_log.Trace(d, l); }) {
+    : m_env(std::move(env)),
+      m_ftp(&m_tls, [this](char d, const QString& l) { m_log.Trace(d, l); }) {
   Init({}, {}, {}, {});
 }
 
-TExtFtp::TExtFtp(const QString& path, const QString& root, const QString& cert,
-                 const QString& key, const QByteArray& pwd, TFtpEnvironment env)
-    : m_env(std::move(env)), m_ftp(&m_tls, [this](char d, const QString& l) { m_log.Trace(d, l); }) {
+TExtFtp::TExtFtp(const QString& path, const QString& root, const QString& cert, const QString& key,
+                 const QByteArray& pwd, TFtpEnvironment env)
+    : m_env(std::move(env)),
+      m_ftp(&m_tls, [this](char d, const QString& l) { m_log.Trace(d, l); }) {
   auto full = [&](const QString& name) { return name.isEmpty() ? QString() : path + name; };
   Init(full(root), full(cert), full(key), pwd);
 }
@@ -199,7 +201,8 @@ bool TExtFtp::DoConnect(int nRepeat, bool verify) {
     }
     try {
       if (m_session.tls != TFtpTlsMode::None && !CanUseTls()) throw EFtpError(m_tlsError);
-      m_ftp.Connect(m_session, [&](const TPeerCertificate& c) { return AcceptCertificate(c, verify); });
+      m_ftp.Connect(m_session,
+                    [&](const TPeerCertificate& c) { return AcceptCertificate(c, verify); });
       connected = true;
     } catch (const EFtpError& e) {
       if (m_certRejected) {
@@ -258,7 +261,8 @@ void TExtFtp::ForceEncoding(TFtpEncoding value, bool useOpts) {
     if (value == TFtpEncoding::feUtf8) {
       if (useOpts) {
         const TFtpReply reply = m_ftp.Command(QStringLiteral("OPTS UTF8 ON"));
-        if (reply.code != 200 && reply.code != 220) m_ftp.Command(QStringLiteral("OPTS UTF-8 NLST"));
+        if (reply.code != 200 && reply.code != 220)
+          m_ftp.Command(QStringLiteral("OPTS UTF-8 NLST"));
       }
     } else if (useOpts) {
       m_ftp.Command(QStringLiteral("OPTS UTF8 OFF"));
@@ -614,8 +618,10 @@ int TExtFtp::DirFiles(const QString& dName) {
   QStringList folders;
   if (EnsureListing()) {
     for (const TFtpListEntry& e : m_listing) {
-      if (e.isDir) folders << RetrieveName(e.name);
-      else ++count;
+      if (e.isDir)
+        folders << RetrieveName(e.name);
+      else
+        ++count;
     }
   }
   for (const QString& folder : folders) count += DirFiles(folder);
@@ -836,7 +842,8 @@ TFileErrorCode TExtFtp::PlaceUpload(const QString& tempName, const QString& fina
   m_validListing = false;
   // The replies to the time command are there once the rename's were read, whether
   // the rename was taken or not.
-  timeSet = time && !firstReplies.empty() && TimeStampAccepted(first.front(), firstReplies.front().code);
+  timeSet =
+      time && !firstReplies.empty() && TimeStampAccepted(first.front(), firstReplies.front().code);
   if (!placed) return Connected() ? kFtpWriteError : kFtpClosedError;
   if (!time) return 0;
   // A rename found done after a reconnection leaves the time unknown: it goes to the
@@ -879,9 +886,12 @@ TFileErrorCode TExtFtp::Fill(const QString& sourceFile, QIODevice& dest) {
       [&] {
         if (!first) {
           // A new attempt starts the file over at the position the call began with.
-          if (auto* file = qobject_cast<QFileDevice*>(&dest)) file->resize(start);
-          else if (auto* stream = dynamic_cast<THandleStream*>(&dest)) stream->SetSize(start);
-          else if (auto* buffer = qobject_cast<QBuffer*>(&dest)) buffer->buffer().truncate(start);
+          if (auto* file = qobject_cast<QFileDevice*>(&dest))
+            file->resize(start);
+          else if (auto* stream = dynamic_cast<THandleStream*>(&dest))
+            stream->SetSize(start);
+          else if (auto* buffer = qobject_cast<QBuffer*>(&dest))
+            buffer->buffer().truncate(start);
           dest.seek(start);
         }
         first = false;

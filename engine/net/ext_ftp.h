@@ -61,7 +61,7 @@ using TGetPassword = std::function<void(QString& password)>;
 // Seams of the client: the pause between attempts and the current time.
 struct TFtpEnvironment {
   std::function<void(int ms)> sleep;
-  std::function<QDateTime()> now;  // UTC
+  std::function<QDateTime()> now;         // UTC
   IFileSystem* disk = &RealFileSystem();  // where uploaded files are looked at
   static TFtpEnvironment System();
 };
@@ -102,7 +102,10 @@ class TExtFtp final {
   bool CanUseTls();
   TFtpEncoding Encoding() const { return m_encoding; }
   void SetEncoding(TFtpEncoding value);
-  void SetUseIPv6(bool on) { m_useIPv6 = on; m_session.ipVersion = on ? 6 : 4; }
+  void SetUseIPv6(bool on) {
+    m_useIPv6 = on;
+    m_session.ipVersion = on ? 6 : 4;
+  }
   bool UseIPv6() const { return m_useIPv6; }
   void SetTempDir(const QString& dir);
   const QString& TempDir() const { return m_tmpDir; }

@@ -133,7 +133,8 @@ TDateTime TExtFtp::GetModTime(const QString& aFileName, bool asGmt) {
   if (asGmt) return ToDateTime(t.date(), t.time());
   bool utc = m_ftp.HasFeature(QStringLiteral("MFMT"));
   for (const QString& line : m_ftp.Features())
-    if (line.startsWith(QStringLiteral("MDTM YYYYMMDDHHMMSS[+-TZ]"), Qt::CaseInsensitive)) utc = true;
+    if (line.startsWith(QStringLiteral("MDTM YYYYMMDDHHMMSS[+-TZ]"), Qt::CaseInsensitive))
+      utc = true;
   if (utc) {
     t.setTimeSpec(Qt::UTC);
     const QDateTime local = t.toLocalTime();

@@ -1,13 +1,13 @@
 // TExtFtp without a server: connection attempts and the texts of recorded errors.
 #include "engine/net/ext_ftp.h"
 
-#include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTcpServer>
 
-#include <gtest/gtest.h>
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ TEST(ExtFtpTest, ConnectAttemptsPauseBetweenAndLogOneError) {
   EXPECT_TRUE(text.contains(u"Connection to FTP server: 127.0.0.1:"_qs + QString::number(port)));
 
   const QString error = ftp.IndyError();
-  EXPECT_TRUE(error.startsWith(u"Reported error: Could not connect to 127.0.0.1:"_qs)) << error.toStdString();
+  EXPECT_TRUE(error.startsWith(u"Reported error: Could not connect to 127.0.0.1:"_qs))
+      << error.toStdString();
   // Reading the error clears it; then the last response is reported.
   EXPECT_EQ(ftp.IndyError(), u"Last FTP response: "_qs);
 }

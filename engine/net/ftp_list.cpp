@@ -1,8 +1,8 @@
 #include "engine/net/ftp_list.h"
 
-#include "foundation/date_format.h"
-
 #include <QRegularExpression>
+
+#include "foundation/date_format.h"
 
 const TFtpFileInfo* TFtpItemList::Find(const QString& name) const {
   const qsizetype i = IndexOf(name);
@@ -82,7 +82,8 @@ bool ParseMlsd(QByteArrayView raw, const std::function<QString(const QByteArray&
       entry.modified = ParseFactTime(value);
     }
   }
-  if (type.compare("cdir", Qt::CaseInsensitive) == 0 || type.compare("pdir", Qt::CaseInsensitive) == 0)
+  if (type.compare("cdir", Qt::CaseInsensitive) == 0 ||
+      type.compare("pdir", Qt::CaseInsensitive) == 0)
     return false;
   entry.isDir = type.compare("dir", Qt::CaseInsensitive) == 0;
   entry.name = decode(QByteArray::fromRawData(name.data(), name.size()));
@@ -99,9 +100,10 @@ int MonthNumber(const QString& name) {
 bool ParseUnix(QByteArrayView raw, const std::function<QString(const QByteArray&)>& decode,
                const QDateTime& now, TFtpListEntry& entry) {
   // type and permissions, links, owner, [group,] size, month, day, time or year, name
-  static const QRegularExpression re(QStringLiteral(
-      "^([-dlbcps])\\S{9,}\\s+\\d+\\s+\\S+\\s+(?:\\S+\\s+)?(\\d+)\\s+([A-Za-z]{3})\\s+(\\d{1,2})\\s+"
-      "(?:(\\d{1,2}):(\\d{2})|(\\d{4}))\\s"));
+  static const QRegularExpression re(
+      QStringLiteral("^([-dlbcps])\\S{9,}\\s+\\d+\\s+\\S+\\s+(?:\\S+\\s+)?(\\d+)\\s+([A-Za-z]{3})"
+                     "\\s+(\\d{1,2})\\s+"
+                     "(?:(\\d{1,2}):(\\d{2})|(\\d{4}))\\s"));
   // The head is ASCII; the name keeps its bytes.
   const QString text = QString::fromLatin1(raw);
   const auto m = re.match(text);

@@ -1,26 +1,27 @@
 #pragma once
 // Items of a remote folder listing, the lists that own them, and the reader of the
 // listing formats servers send (MLSD facts, the Unix "ls -l" form and the DOS form).
-#include "foundation/date_time.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "foundation/date_time.h"
+
 // One listed item: its name as the server lists it, size and modification time.
 class TFtpFileInfo final {
  public:
   TFtpFileInfo(const QString& fileName, std::int64_t size, TDateTime modifiedLocal,
                TDateTime modifiedGmt)
-      : FFileName(fileName), FSize(size), FModifiedDate(modifiedLocal),
+      : FFileName(fileName),
+        FSize(size),
+        FModifiedDate(modifiedLocal),
         FModifiedDateGMT(modifiedGmt) {}
 
   QString FFileName;
@@ -48,7 +49,9 @@ class TFtpItemList {
   }
   qsizetype Count() const { return static_cast<qsizetype>(m_items.size()); }
   const QString& Name(qsizetype i) const { return m_items[static_cast<size_t>(i)].first; }
-  const TFtpFileInfo* Info(qsizetype i) const { return m_items[static_cast<size_t>(i)].second.get(); }
+  const TFtpFileInfo* Info(qsizetype i) const {
+    return m_items[static_cast<size_t>(i)].second.get();
+  }
   // Index of the first item of the name compared exactly; -1 when absent.
   qsizetype IndexOf(const QString& name) const { return m_index.value(name, -1); }
   // The item of the name; null when absent.
@@ -72,8 +75,8 @@ struct TFtpListEntry {
   QDateTime modified;  // invalid when the listing gave no time; UTC when it is valid
 };
 
-// Reads a listing, its lines ended by LF or CRLF. mlsd: the lines are MLSD facts; otherwise the Unix and DOS
-// forms are recognised line by line and other lines (such as "total 12") skipped.
+// Reads a listing, its lines ended by LF or CRLF. mlsd: the lines are MLSD facts; otherwise the
+// Unix and DOS forms are recognised line by line and other lines (such as "total 12") skipped.
 // decode turns a name's bytes into text. now (UTC) decides the year of Unix lines
 // that give a time instead of a year; times without a zone (Unix and DOS forms) are
 // read as the local time of this machine. Entries "." and ".." and names that could

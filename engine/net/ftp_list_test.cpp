@@ -1,8 +1,8 @@
 #include "engine/net/ftp_list.h"
 
-#include "platform/testing/qt_printers.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -14,19 +14,17 @@ std::vector<TFtpListEntry> Parse(const QList<QByteArray>& lines, bool mlsd) {
 }
 
 TEST(FtpListTest, ReadsMlsdFacts) {
-  const auto entries = Parse({"type=cdir;modify=20240101000000; .",
-                              "type=pdir;modify=20240101000000; ..",
-                              "type=file;size=1234;modify=20230405060708.123;perm=r; a b.txt",
-                              "Type=Dir;Modify=20220101101010; sub",
-                              "type=file;size=1; ../escape",
-                              "type=file;size=1; .."},
-                             true);
+  const auto entries =
+      Parse({"type=cdir;modify=20240101000000; .", "type=pdir;modify=20240101000000; ..",
+             "type=file;size=1234;modify=20230405060708.123;perm=r; a b.txt",
+             "Type=Dir;Modify=20220101101010; sub", "type=file;size=1; ../escape",
+             "type=file;size=1; .."},
+            true);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, u"a b.txt"_qs);
   EXPECT_FALSE(entries[0].isDir);
   EXPECT_EQ(entries[0].size, 1234);
-  EXPECT_EQ(entries[0].modified,
-            QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8, 123), Qt::UTC));
+  EXPECT_EQ(entries[0].modified, QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8, 123), Qt::UTC));
   EXPECT_EQ(entries[1].name, u"sub"_qs);
   EXPECT_TRUE(entries[1].isDir);
 }
@@ -45,8 +43,8 @@ TEST(FtpListTest, ReadsMlsdTimesSizesAndLineEndsAsTheyCome) {
       {"type=file;modify=20230405060708.5;size=12;", utc(2023, 4, 5, 6, 7, 8, 500), 12},
       {"type=file;modify=20230405060708.1234;", utc(2023, 4, 5, 6, 7, 8, 123), 0},
       {"type=file;modify=20230405060708.x;", utc(2023, 4, 5, 6, 7, 8, 0), 0},
-      {"type=file;modify=20231305060708;", {}, 0},   // month 13
-      {"type=file;modify=2023040506070;", {}, 0},    // one digit short
+      {"type=file;modify=20231305060708;", {}, 0},  // month 13
+      {"type=file;modify=2023040506070;", {}, 0},   // one digit short
       {"type=file;modify=2023-4-5T6:07:08;", {}, 0},
       {"type=file;size=12x;;=;modify;", {}, 0},
       {"SIZE=99;TYPE=FILE;MODIFY=20000101000000;", utc(2000, 1, 1, 0, 0, 0, 0), 99},
@@ -67,18 +65,16 @@ TEST(FtpListTest, ReadsMlsdTimesSizesAndLineEndsAsTheyCome) {
 }
 
 TEST(FtpListTest, ReadsUnixAndDosLines) {
-  const auto entries = Parse(
-      {"total 12",
-       "-rw-r--r--   1 owner group      4096 Mar  9 10:11 this year.txt",
-       "-rw-r--r--   1 owner group         7 Dec 24 23:59 last year",
-       "drwxr-xr-x   2 owner group      4096 Jan  2  2019 old dir",
-       "lrwxrwxrwx   1 owner group         3 Feb  1  2020 link -> target",
-       "-rw-r--r--   1 owner               5 Feb  1  2020 no-group",
-       "03-04-21  01:05PM       <DIR>          Win Dir",
-       "03-04-2021  09:30            123456 win.bin",
-       "drwxr-xr-x   2 owner group      4096 Jan  2  2019 ..",
-       "garbage line"},
-      false);
+  const auto entries =
+      Parse({"total 12", "-rw-r--r--   1 owner group      4096 Mar  9 10:11 this year.txt",
+             "-rw-r--r--   1 owner group         7 Dec 24 23:59 last year",
+             "drwxr-xr-x   2 owner group      4096 Jan  2  2019 old dir",
+             "lrwxrwxrwx   1 owner group         3 Feb  1  2020 link -> target",
+             "-rw-r--r--   1 owner               5 Feb  1  2020 no-group",
+             "03-04-21  01:05PM       <DIR>          Win Dir",
+             "03-04-2021  09:30            123456 win.bin",
+             "drwxr-xr-x   2 owner group      4096 Jan  2  2019 ..", "garbage line"},
+            false);
   ASSERT_EQ(entries.size(), 7u);
   auto local = [](int y, int mo, int d, int h, int mi) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();

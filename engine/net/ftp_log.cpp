@@ -14,7 +14,8 @@ void TFtpLog::Write(const QString& prefix, const QString& text) {
   if (m_fileName.isEmpty()) return;
   QFile file(m_fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-  const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz ")) +
-                       prefix + text + u'\n';
+  const QString line =
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz ")) + prefix +
+      text + u'\n';
   file.write(line.toUtf8());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Remote paths ("/" separated) and the mapping of local file names to the names
 // stored on an FTP server and back. Pure functions; thread-safe.
-#include "foundation/string_utils.h"
-
 #include <QString>
+
+#include "foundation/string_utils.h"
 
 // Appends "/" to a non-empty path that does not end in "/".
 QString AddFtpPathDelimiter(const QString& path);

@@ -1,8 +1,8 @@
 #include "engine/net/ftp_paths.h"
 
-#include "platform/testing/qt_printers.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/testing/qt_printers.h"
 
 namespace {
 
@@ -30,11 +30,10 @@ TEST(FtpPathsTest, NamesRoundTripThroughTheServerForm) {
     QString local, replace, server;
   };
   const Case cases[] = {
-      {u"a:b"_qs, u":"_qs, u"a%003Ab"_qs},
-      {u"a:b*c"_qs, u"*:"_qs, u"a%003Ab%002Ac"_qs},
-      {u"100%"_qs, u":"_qs, u"100%"_qs},              // a lone "%" stays
-      {u"x%0041"_qs, u":"_qs, u"x%00250041"_qs},      // a "%" that looks like an escape
-      {u"x%0041"_qs, QString(), u"x%0041"_qs},        // no escapes at all
+      {u"a:b"_qs, u":"_qs, u"a%003Ab"_qs},       {u"a:b*c"_qs, u"*:"_qs, u"a%003Ab%002Ac"_qs},
+      {u"100%"_qs, u":"_qs, u"100%"_qs},          // a lone "%" stays
+      {u"x%0041"_qs, u":"_qs, u"x%00250041"_qs},  // a "%" that looks like an escape
+      {u"x%0041"_qs, QString(), u"x%0041"_qs},    // no escapes at all
       {u"%%003A"_qs, u":"_qs, u"%%0025003A"_qs},
   };
   for (const Case& c : cases) {

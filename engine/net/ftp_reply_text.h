@@ -3,7 +3,6 @@
 // passive-mode reply and the folder of a folder reply. Pure functions of the text, so
 // that whatever a server sends can be checked without a connection.
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 

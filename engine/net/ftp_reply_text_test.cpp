@@ -42,7 +42,8 @@ TEST(FtpReplyText, QuotedReplyPathReadsDoubledQuotesAsOne) {
       {"\"/open", "/open"},
       {"no quote", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(QuotedReplyPath(QString::fromLatin1(c.text)), QLatin1String(c.path));
+  for (const auto& c : cases)
+    EXPECT_EQ(QuotedReplyPath(QString::fromLatin1(c.text)), QLatin1String(c.path));
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 #include "engine/net/ftp_session.h"
-#include "engine/net/ftp_reply_text.h"
-#include "engine/net/reply_assembler.h"
-#include "engine/net/reply_line.h"
-
-#include "platform/file_name_codec.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
-
 #include <vector>
 
-namespace {
+#include "engine/net/ftp_reply_text.h"
+#include "engine/net/reply_assembler.h"
+#include "engine/net/reply_line.h"
+#include "platform/file_name_codec.h"
 
+namespace {
 
 bool IsPreliminary(int code) { return code >= 100 && code < 200; }
 bool IsCompletion(int code) { return code >= 200 && code < 300; }
@@ -100,7 +98,7 @@ void TFtpSession::ConnectSocket(TTcpSocket& socket, const QString& host, std::ui
 }
 
 QString TFtpSession::ConnectErrorText(const QString& host, std::uint16_t port,
-                                       const QString& error) {
+                                      const QString& error) {
   return QStringLiteral("Could not connect to %1:%2: %3").arg(host).arg(port).arg(error);
 }
 
@@ -130,8 +128,8 @@ void TFtpSession::Connect(const TFtpSessionSettings& settings,
   m_pendingNoops = 0;
   m_abort = false;
   const TFtpProxyParams& proxy = m_settings.proxy;
-  const bool viaProxy = proxy.Mode != TFtpProxyType::fpcmNone &&
-                        proxy.Mode != TFtpProxyType::fpcmHttpProxyWithFtp;
+  const bool viaProxy =
+      proxy.Mode != TFtpProxyType::fpcmNone && proxy.Mode != TFtpProxyType::fpcmHttpProxyWithFtp;
   if (viaProxy)
     ConnectSocket(m_control, proxy.Server, static_cast<std::uint16_t>(proxy.Port));
   else
@@ -156,7 +154,8 @@ void TFtpSession::Connect(const TFtpSessionSettings& settings,
   // The settings after the login depend on nothing the server says to them, so they
   // go out in one write and cost one round trip.
   QStringList start{QStringLiteral("FEAT")};
-  if (m_controlTls && m_settings.dataPrivate) start << QStringLiteral("PBSZ 0") << QStringLiteral("PROT P");
+  if (m_controlTls && m_settings.dataPrivate)
+    start << QStringLiteral("PBSZ 0") << QStringLiteral("PROT P");
   start << QStringLiteral("TYPE I");
   const std::vector<TFtpReply> replies = Pipeline(start);
   const TFtpReply& feat = replies.front();
@@ -176,8 +175,7 @@ void TFtpSession::Login() {
   auto login = [this](const QString& user, const QString& pass, const QString& account) {
     TFtpReply reply = Command(QStringLiteral("USER ") + user);
     if (reply.code == 331 || reply.code == 332) reply = Command(QStringLiteral("PASS ") + pass);
-    if (reply.code == 332 && !account.isEmpty())
-      reply = Command(QStringLiteral("ACCT ") + account);
+    if (reply.code == 332 && !account.isEmpty()) reply = Command(QStringLiteral("ACCT ") + account);
     if (reply.code != 230 && reply.code != 202) throw EFtpError(reply.CodeText(), reply.code);
   };
   auto proxyLogin = [&] {
@@ -403,7 +401,8 @@ std::unique_ptr<TFtpSession::TDataConnection> TFtpSession::OpenData(const QStrin
   return data;
 }
 
-void TFtpSession::OpenPassive(TDataConnection& data, const QString& command, bool extended, bool http) {
+void TFtpSession::OpenPassive(TDataConnection& data, const QString& command, bool extended,
+                              bool http) {
   // The transfer command goes out with the request for the port, so that the two cost
   // one round trip: the server keeps the command until the data connection is there.
   const QString ask = extended ? QStringLiteral("EPSV") : QStringLiteral("PASV");
@@ -459,7 +458,8 @@ void TFtpSession::DrainData(TDataConnection& data) {
 
 void TFtpSession::KeepAlive() {
   if (!m_settings.keepAlive) return;
-  const int wait = m_pendingNoops == 0 ? m_settings.keepAliveIdleMs : m_settings.keepAliveIntervalMs;
+  const int wait =
+      m_pendingNoops == 0 ? m_settings.keepAliveIdleMs : m_settings.keepAliveIntervalMs;
   if (m_lastControl.elapsed() < wait) return;
   SendLine(QStringLiteral("NOOP"));
   ++m_pendingNoops;
@@ -517,7 +517,8 @@ void TFtpSession::Store(const QString& command, QIODevice& source) {
   const int code = ReadFinalReplies();
   DrainData(*data);
   data.reset();
-  if (unreadable) throw EFtpError(QStringLiteral("Cannot read the source: ") + source.errorString());
+  if (unreadable)
+    throw EFtpError(QStringLiteral("Cannot read the source: ") + source.errorString());
   CheckTransferEnd(aborted, code);
 }
 
@@ -529,7 +530,8 @@ void TFtpSession::Retrieve(const QString& command, QIODevice& dest) {
   bool aborted = false;
   for (;;) {
     std::int64_t got = 0;
-    const auto status = data->Read(buffer.data(), static_cast<std::int64_t>(buffer.size()), got, error);
+    const auto status =
+        data->Read(buffer.data(), static_cast<std::int64_t>(buffer.size()), got, error);
     if (status == TTcpSocket::TStatus::Closed) {
       // A channel freed without its closing alert would spoil the sessions issued on
       // it for later data connections.

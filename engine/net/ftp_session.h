@@ -11,22 +11,21 @@
 //
 // A session belongs to one thread at a time; the copy thread may use it while the
 // thread that owns the client waits. Abort() may be called from any thread.
-#include "engine/net/ftp_settings.h"
-#include "engine/net/tls_channel.h"
-#include "foundation/stream_errors.h"
-#include "platform/tcp_socket.h"
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/net/ftp_settings.h"
+#include "engine/net/tls_channel.h"
+#include "foundation/stream_errors.h"
+#include "platform/tcp_socket.h"
 
 enum class TFtpTlsMode { None, Implicit, Required, Explicit };
 enum class TFtpEncoding : std::uint8_t { feASCII = 0, fe8Bit = 1, feUtf8 = 2 };
@@ -65,13 +64,13 @@ struct TFtpSessionSettings {
   int connectTimeoutMs = 60000;
   int readTimeoutMs = 60000;
   TFtpTlsMode tls = TFtpTlsMode::None;
-  bool dataPrivate = false;   // PROT P on data connections when TLS is in use
+  bool dataPrivate = false;  // PROT P on data connections when TLS is in use
   bool passive = true;
-  bool useHost = false;       // send HOST before the login
+  bool useHost = false;          // send HOST before the login
   bool useExtendedData = false;  // EPSV/EPRT instead of PASV/PORT
-  bool useMlsd = true;        // MLSD listings when the server offers MLST
+  bool useMlsd = true;           // MLSD listings when the server offers MLST
   TFtpProxyParams proxy;
-  bool keepAlive = false;     // NOOP on the control connection during transfers
+  bool keepAlive = false;  // NOOP on the control connection during transfers
   int keepAliveIdleMs = 30000;
   int keepAliveIntervalMs = 10000;
   int bufferSize = 0x40000;

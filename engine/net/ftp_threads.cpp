@@ -8,7 +8,6 @@
 #include "foundation/file_time.h"
 #include "platform/win_error.h"
 
-
 namespace {
 
 const QString kGzipTmp = QStringLiteral("gzip.tmp");
@@ -97,9 +96,9 @@ TWriteFtpThread::TWriteFtpThread(TExtFtp* ftp, const QString& sourceName, const 
   m_verify = options.contains(TCopyOption::coVerify);
   m_errFlag = m_zipCompress ? kFeZip : m_compress ? kFeGzip : encryption ? kFeEncrypt : kFeCopy;
   SetFormat(m_zipCompress ? TFormatKind::kZipEntry
-          : m_compress  ? TFormatKind::kGzip
-          : encryption  ? TFormatKind::kEncrypted
-                        : TFormatKind::kPlain);
+            : m_compress  ? TFormatKind::kGzip
+            : encryption  ? TFormatKind::kEncrypted
+                          : TFormatKind::kPlain);
   SetTempDir(ftp->TempDir());
   m_ftp->SetOnWork([this](bool reading, std::int64_t count) {
     DoProgress(reading ? TFileAction::acFtpRead : TFileAction::acFtpWrite, true, count);
@@ -116,8 +115,8 @@ void TWriteFtpThread::CancelThread() {
 std::uint32_t TWriteFtpThread::Upload(QIODevice& stream) {
   if (IsCancelled()) return kCopyTerminated;
   DoProgress(TFileAction::acFtpWrite, false, -stream.size());
-  const std::uint32_t code =
-      m_storeDirect ? m_ftp->Store(stream, m_remoteName) : m_ftp->Flush(stream, m_remoteName, false);
+  const std::uint32_t code = m_storeDirect ? m_ftp->Store(stream, m_remoteName)
+                                           : m_ftp->Flush(stream, m_remoteName, false);
   if (IsCancelled()) return kCopyTerminated;
   return code;
 }
@@ -178,8 +177,8 @@ std::uint32_t TWriteFtpThread::Execute() {
 
 TReadFtpThread::TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destName,
                                qint64 fileSize, TEncryption* encryption, bool compress,
-                               bool zipCompress, std::uint32_t bufSize,
-                               QThread::Priority priority, IFileSystem* disk)
+                               bool zipCompress, std::uint32_t bufSize, QThread::Priority priority,
+                               IFileSystem* disk)
     : TGUnZipThread(sourceName, destName, encryption, bufSize, priority, disk),
       m_ftp(ftp),
       m_remoteName(sourceName),
@@ -188,9 +187,9 @@ TReadFtpThread::TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QS
       m_compressed(compress) {
   m_errFlag = zipCompress ? kFeZip : compress ? kFeGunzip : kFeCopy;
   SetFormat(zipCompress  ? TFormatKind::kZipEntry
-          : compress   ? TFormatKind::kGzip
-          : encryption ? TFormatKind::kEncrypted
-                       : TFormatKind::kPlain);
+            : compress   ? TFormatKind::kGzip
+            : encryption ? TFormatKind::kEncrypted
+                         : TFormatKind::kPlain);
   SetTempDir(ftp->TempDir());
   m_ftp->SetOnWork([this](bool reading, std::int64_t count) {
     if (reading) DoProgress(TFileAction::acFtpRead, true, count);
@@ -220,7 +219,8 @@ std::uint32_t TReadFtpThread::Download(const QString& stagedName) {
   if (m_zipCompress) {
     TZipFileInfo info;
     if (ReadZipLocalHeader(file, info) && info.TimeStamp != 0)
-      m_modTime = static_cast<std::uint32_t>(DosTimeToUnixTime(static_cast<std::int32_t>(info.TimeStamp)));
+      m_modTime =
+          static_cast<std::uint32_t>(DosTimeToUnixTime(static_cast<std::int32_t>(info.TimeStamp)));
   } else if (m_compressed) {
     QString name;
     qint64 uSize = 0, cSize = 0;

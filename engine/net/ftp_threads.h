@@ -11,12 +11,11 @@
 // Their local side (the source of an upload, the staged files, a download's new file
 // and the reference of a compare) goes through the disk they are given, the real one
 // by default. A restored file replaces the local destination only once it is complete.
+#include <QString>
+#include <cstdint>
+
 #include "engine/copy_thread.h"
 #include "engine/net/ext_ftp.h"
-
-#include <QString>
-
-#include <cstdint>
 
 class TWriteFtpThread : public TGZipThread {
   Q_OBJECT
@@ -61,10 +60,9 @@ class TReadFtpThread : public TGUnZipThread {
  public:
   // Downloads sourceName (remote, in the client's current folder) of fileSize bytes
   // and restores it into destName; ownership as for TWriteFtpThread.
-  TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destName,
-                 qint64 fileSize, TEncryption* encryption, bool compress, bool zipCompress,
-                 std::uint32_t bufSize, QThread::Priority priority = QThread::NormalPriority,
-                 IFileSystem* disk = nullptr);
+  TReadFtpThread(TExtFtp* ftp, const QString& sourceName, const QString& destName, qint64 fileSize,
+                 TEncryption* encryption, bool compress, bool zipCompress, std::uint32_t bufSize,
+                 QThread::Priority priority = QThread::NormalPriority, IFileSystem* disk = nullptr);
   ~TReadFtpThread() override;
 
   void CancelThread() override;

@@ -82,9 +82,9 @@ bool TExtHttp::Get(const QString& url, QIODevice& dest, QString& error) {
                           (FileIn(m_ssl.Path, m_ssl.Cert) && FileIn(m_ssl.Path, m_ssl.Key))) &&
                          (m_ssl.Root.isEmpty() || FileIn(m_ssl.Path, m_ssl.Root));
     const std::optional<QSslConfiguration> tls =
-        present ? ClientTlsConfiguration(m_ssl.Path, m_ssl.Root, m_ssl.Cert, m_ssl.Key,
-                                         m_ssl.CertPwd)
-                : ClientTlsConfiguration({}, {}, {}, {}, {});
+        present
+            ? ClientTlsConfiguration(m_ssl.Path, m_ssl.Root, m_ssl.Cert, m_ssl.Key, m_ssl.CertPwd)
+            : ClientTlsConfiguration({}, {}, {}, {}, {});
     if (!tls) {
       error = QStringLiteral("Error creating SSL session.");
       return false;
@@ -141,10 +141,9 @@ bool TExtHttp::Get(const QString& url, QIODevice& dest, QString& error) {
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (refusedRedirect)
-    error = SafeFormat(Tr("Only HTTPS locations are allowed: %s"),
-                       reply->attribute(QNetworkRequest::RedirectionTargetAttribute)
-                           .toUrl()
-                           .toString());
+    error = SafeFormat(
+        Tr("Only HTTPS locations are allowed: %s"),
+        reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().toString());
   else if (writeFailed)
     error = Tr("Could not write the downloaded data");
   else if (cancelled)
@@ -152,8 +151,9 @@ bool TExtHttp::Get(const QString& url, QIODevice& dest, QString& error) {
   else if (reply->error() != QNetworkReply::NoError)
     error = reply->errorString();
   else if (status < 200 || status > 299)
-    error = QStringLiteral("HTTP %1 %2").arg(status).arg(
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    error = QStringLiteral("HTTP %1 %2")
+                .arg(status)
+                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
   else {
     if (OnWorkEnd) OnWorkEnd();
     return true;

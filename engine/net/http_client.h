@@ -15,7 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 

@@ -27,8 +27,8 @@ bool IsPlainAscii(QStringView text) {
 QString RandomHex(int bytes) {
   QString text;
   for (int i = 0; i < bytes; ++i)
-    text += QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(256), 2, 16,
-                                     QLatin1Char('0'));
+    text +=
+        QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(256), 2, 16, QLatin1Char('0'));
   return text;
 }
 
@@ -218,8 +218,8 @@ TPart TextPart(const QByteArray& type, const QByteArray& utf8, bool eightBitAllo
 
 QByteArray Multipart(const QByteArray& subtype, const QList<TPart>& parts, TPart& into) {
   const QByteArray boundary = ("=_kv_" + RandomHex(12)).toLatin1();
-  into.Headers = HeaderLine("Content-Type",
-                            "multipart/" + subtype + ";\r\n boundary=\"" + boundary + "\"");
+  into.Headers =
+      HeaderLine("Content-Type", "multipart/" + subtype + ";\r\n boundary=\"" + boundary + "\"");
   QByteArray body = "This is a multi-part message in MIME format.\r\n";
   for (const TPart& part : parts) {
     body += "\r\n--" + boundary + kCrLf + part.Headers + kCrLf + part.Body;
@@ -264,8 +264,8 @@ bool AttachmentPart(const QString& entry, bool eightBitAllowed, bool& eightBit, 
     part.Headers += HeaderLine("Content-Transfer-Encoding", "base64");
     part.Body = Base64Lines(data);
   }
-  part.Headers += HeaderLine("Content-Disposition",
-                             "attachment" + FileNameParameters(name, "filename"));
+  part.Headers +=
+      HeaderLine("Content-Disposition", "attachment" + FileNameParameters(name, "filename"));
   return true;
 }
 
@@ -396,8 +396,8 @@ bool ComposeMessage(const TMailContent& content, bool eightBitAllowed, TComposed
   if (!cc.isEmpty()) headers += FoldedList("Cc", cc);
   headers += HeaderLine("Subject", HeaderText(content.Subject));
   headers += HeaderLine("Date", RfcDate(content.Date));
-  const QString domain = content.Domain.isEmpty() ? QStringLiteral("korvane.invalid")
-                                                  : content.Domain;
+  const QString domain =
+      content.Domain.isEmpty() ? QStringLiteral("korvane.invalid") : content.Domain;
   headers += HeaderLine("Message-ID", ("<" + RandomHex(16) + "@" + domain + ">").toUtf8());
   if (const char* priority = PriorityValue(content.Priority))
     headers += HeaderLine("X-Priority", priority);

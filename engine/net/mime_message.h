@@ -16,7 +16,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 // The kind of the message's text.
@@ -64,8 +63,8 @@ struct TMailContent {
 };
 
 struct TComposedMessage {
-  QByteArray Data;         // CR LF line ends, not yet dot-stuffed
-  bool EightBit = false;   // a part went as "8bit": the transfer must announce 8BITMIME
+  QByteArray Data;        // CR LF line ends, not yet dot-stuffed
+  bool EightBit = false;  // a part went as "8bit": the transfer must announce 8BITMIME
 };
 
 // The addresses of a comma-separated list; items are "user@host", "<user@host>" or

@@ -26,7 +26,12 @@ TEST(ReplyAssembler, PutsRepliesTogetherAsEachProtocolSendsThem) {
        TState::Done,
        211,
        {"211-Features:", " MLSD", "500 not the end", "211 End"}},
-      {"ftp closed by the code alone", G::Ftp, {"211-a", "211"}, TState::Done, 211, {"211-a", "211"}},
+      {"ftp closed by the code alone",
+       G::Ftp,
+       {"211-a", "211"},
+       TState::Done,
+       211,
+       {"211-a", "211"}},
       {"ftp continuation with the code and a dash stays open",
        G::Ftp,
        {"211-a", "211-b", "211 c"},
@@ -38,16 +43,25 @@ TEST(ReplyAssembler, PutsRepliesTogetherAsEachProtocolSendsThem) {
       {"ftp signed number is no code", G::Ftp, {"-12 x"}, TState::Invalid, 0, {}},
       {"ftp blank before digits is no code", G::Ftp, {" 22 x"}, TState::Invalid, 0, {}},
       {"smtp single line", G::Smtp, {"250 ok\r"}, TState::Done, 250, {"ok"}},
-      {"smtp multi-line", G::Smtp, {"250-host", "250-SIZE 10", "250 AUTH PLAIN"}, TState::Done, 250,
+      {"smtp multi-line",
+       G::Smtp,
+       {"250-host", "250-SIZE 10", "250 AUTH PLAIN"},
+       TState::Done,
+       250,
        {"host", "SIZE 10", "AUTH PLAIN"}},
-      {"smtp line without a code inside a reply", G::Smtp, {"250-host", "SIZE"}, TState::Invalid, 0,
+      {"smtp line without a code inside a reply",
+       G::Smtp,
+       {"250-host", "SIZE"},
+       TState::Invalid,
+       0,
        {"host"}},
       {"smtp code alone", G::Smtp, {"354"}, TState::Done, 354, {""}},
   };
   for (const TReplyCase& c : cases) {
     SCOPED_TRACE(c.name);
     TReplyAssembler reply(c.grammar);
-    for (qsizetype i = 0; i + 1 < c.lines.size(); ++i) ASSERT_EQ(reply.Add(c.lines[i]), TState::More);
+    for (qsizetype i = 0; i + 1 < c.lines.size(); ++i)
+      ASSERT_EQ(reply.Add(c.lines[i]), TState::More);
     EXPECT_EQ(reply.Add(c.lines.last()), c.last);
     EXPECT_EQ(reply.Code(), c.code);
     if (c.last == TState::Done) {
@@ -71,7 +85,8 @@ TEST(ReplyAssembler, AnFtpReplyThatNeverClosesEndsAtTheLineLimit) {
   TReplyAssembler reply(TReplyGrammar::Ftp);
   ASSERT_EQ(reply.Add(QStringLiteral("211-open")), TState::More);
   const QString filler = QStringLiteral("x");
-  for (qsizetype i = 2; i <= TReplyAssembler::kMaxLines; ++i) ASSERT_EQ(reply.Add(filler), TState::More);
+  for (qsizetype i = 2; i <= TReplyAssembler::kMaxLines; ++i)
+    ASSERT_EQ(reply.Add(filler), TState::More);
   EXPECT_EQ(reply.Add(filler), TState::TooLong);
 }
 

@@ -19,14 +19,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "engine/net/mime_message.h"
-#include "engine/sec_transfer.h"
 #include "engine/net/smtp_client.h"
+#include "engine/sec_transfer.h"
 
 enum class TSendErrorType : std::uint8_t {
   seUnknown = 0,

@@ -1,14 +1,15 @@
 #include "engine/net/sendrix.h"
 
-#include <QFile>
-#include <QJsonArray>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
+
+#include "engine/net/testing/smtp_sink.h"
+#include "engine/net/testing/test_certificate.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
-#include "engine/net/testing/smtp_sink.h"
-#include "engine/net/testing/test_certificate.h"
 
 // Found by the test framework's printer through the type's namespace, so it stays outside the
 // anonymous one.
@@ -62,9 +63,7 @@ class SendrixTest : public ::testing::Test {
     }
   }
 
-  static TSendrix* TrustingMailer() {
-    return new TSendrix(Certs(), QStringLiteral("ca.pem"));
-  }
+  static TSendrix* TrustingMailer() { return new TSendrix(Certs(), QStringLiteral("ca.pem")); }
 
   static TScratchDir* s_certs;
   TScratchDir m_dir;
@@ -89,7 +88,8 @@ TEST_F(SendrixTest, MailWithUtf8BodyAndAttachmentsArrivesWithItsHeaders) {
   mailer.AddToBody(QStringLiteral("Gesichert: /home/j\u00fcrgen/\u65e5\u672c.txt"));
   mailer.AddToBody(QStringLiteral(".a line with a leading dot"));
   ASSERT_TRUE(mailer.AddExtraHeader(QStringLiteral("User-Agent"), QStringLiteral("Korvane 6")));
-  ASSERT_TRUE(mailer.AddExtraHeader(QStringLiteral("Reply-To"), QStringLiteral("help@example.org")));
+  ASSERT_TRUE(
+      mailer.AddExtraHeader(QStringLiteral("Reply-To"), QStringLiteral("help@example.org")));
 
   const QByteArray logText = "Korvane log\r\nK\xc3\xb6ln.txt copied\r\n";
   const QByteArray zipBytes("PK\x05\x06" + QByteArray(18, '\0'));
@@ -182,8 +182,9 @@ TEST_F(SendrixTest, RefusedRecipientIsOneEntryAndTheOtherReceivesWhenContinuing)
     mailer.Recipients = QStringLiteral("gone@example.org,admin@example.org");
     mailer.ContinueOnFailedRecipient = carryOn;
     EXPECT_FALSE(mailer.Send());
-    EXPECT_EQ(mailer.ErrorList(), (TSendErrors{{TSendErrorType::seFailedRecipient,
-                                                QStringLiteral("gone@example.org")}}));
+    EXPECT_EQ(
+        mailer.ErrorList(),
+        (TSendErrors{{TSendErrorType::seFailedRecipient, QStringLiteral("gone@example.org")}}));
     const QList<QJsonObject> messages = sink.Messages();
     ASSERT_EQ(messages.size(), carryOn ? 1 : 0);
     if (carryOn) {
@@ -233,10 +234,9 @@ TEST_F(SendrixTest, ServerWithoutStartTls) {
   };
   // Asked-for TLS that the server lacks: without an account the optional mode goes
   // on in plain text, everything else sends nothing and no credentials.
-  for (const Case& c : {Case{TSecTransfer::stRequired, false, false},
-                        Case{TSecTransfer::stRequired, true, false},
-                        Case{TSecTransfer::stExplicit, true, false},
-                        Case{TSecTransfer::stExplicit, false, true}}) {
+  for (const Case& c :
+       {Case{TSecTransfer::stRequired, false, false}, Case{TSecTransfer::stRequired, true, false},
+        Case{TSecTransfer::stExplicit, true, false}, Case{TSecTransfer::stExplicit, false, true}}) {
     SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.withAccount);
     TSmtpSink sink(c.withAccount ? AuthOptions() : QStringList());
     std::unique_ptr<TSendrix> mailer(TrustingMailer());
@@ -262,8 +262,9 @@ TEST_F(SendrixTest, MissingCertificateFilesMakeTlsModesFailWithoutConnecting) {
   mailer.SetLogname(m_dir.path() + QStringLiteral("/KvSmtp.log"));
   mailer.SetWriteLogFile(true);
   EXPECT_FALSE(mailer.Send());
-  EXPECT_EQ(mailer.ErrorList(), (TSendErrors{{TSendErrorType::seNoSecure,
-                                              QStringLiteral("Error creating SSL session.")}}));
+  EXPECT_EQ(
+      mailer.ErrorList(),
+      (TSendErrors{{TSendErrorType::seNoSecure, QStringLiteral("Error creating SSL session.")}}));
   QFile log(mailer.Logname());
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QByteArray text = log.readAll();
@@ -307,7 +308,8 @@ TEST_F(SendrixTest, LineBreaksInHeaderValuesAreRefused) {
   // A subject that would add a header, and a blind copy that would add SMTP commands.
   for (const auto& [field, value] :
        {std::pair{&mailer.Subject, QStringLiteral("Report\nBcc: victim@example.org")},
-        std::pair{&mailer.BCCList, QStringLiteral("a@example.org>\r\nRCPT TO:<victim@example.org")}}) {
+        std::pair{&mailer.BCCList,
+                  QStringLiteral("a@example.org>\r\nRCPT TO:<victim@example.org")}}) {
     mailer.Subject = subject;
     *field = value;
     EXPECT_FALSE(mailer.Send());
@@ -323,11 +325,11 @@ TEST(AttachmentContentType, FollowsTheTypePartOrTheExtension) {
     const char* typePart;
     const char* type;
   };
-  for (const Case& c : {Case{"report.pdf", "", "application/pdf"},
-                        Case{"notes.txt", "", "text/plain"},
-                        Case{"data.unknownext", "", "application/octet-stream"},
-                        Case{"log.zip", "zip", "application/zip"},
-                        Case{"a.log", "text/plain; charset=utf-8", "text/plain; charset=utf-8"}}) {
+  for (const Case& c :
+       {Case{"report.pdf", "", "application/pdf"}, Case{"notes.txt", "", "text/plain"},
+        Case{"data.unknownext", "", "application/octet-stream"},
+        Case{"log.zip", "zip", "application/zip"},
+        Case{"a.log", "text/plain; charset=utf-8", "text/plain; charset=utf-8"}}) {
     EXPECT_EQ(AttachmentContentType(QLatin1String(c.file), QLatin1String(c.typePart)),
               QLatin1String(c.type))
         << c.file;
@@ -342,8 +344,7 @@ TEST(ComposeMessage, TextGoesEightBitOnlyWhenAllowedAndLinesFit) {
   };
   const QString umlauts = QStringLiteral("K\u00f6ln und D\u00fcsseldorf");
   for (const Case& c : {Case{QStringLiteral("plain ascii"), true, "7bit"},
-                        Case{umlauts, true, "8bit"},
-                        Case{umlauts, false, "quoted-printable"},
+                        Case{umlauts, true, "8bit"}, Case{umlauts, false, "quoted-printable"},
                         Case{QString(1200, QLatin1Char('x')), true, "quoted-printable"}}) {
     TMailContent content;
     content.From.Address = QStringLiteral("a@example.org");

@@ -121,8 +121,8 @@ int TSmtpClient::ReadReply() {
         m_log.Write(QStringLiteral("Recv"), line.trimmed());
         m_replyCode = m_reader.Code();
         m_replyLines = m_reader.Lines();
-        m_replyText = QString::number(m_replyCode) + QLatin1Char(' ') +
-                      m_replyLines.join(QLatin1Char(' '));
+        m_replyText =
+            QString::number(m_replyCode) + QLatin1Char(' ') + m_replyLines.join(QLatin1Char(' '));
         return m_replyCode;
       case TSmtpReplyReader::TState::NeedMore:
         if (!Receive(deadline)) return 0;
@@ -183,15 +183,12 @@ bool TSmtpClient::Hello(const QString& heloName) {
 QStringList TSmtpClient::Extension(const QString& keyword) const {
   for (const QString& line : m_extensions) {
     QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!words.isEmpty() && words.first().compare(keyword, Qt::CaseInsensitive) == 0)
-      return words;
+    if (!words.isEmpty() && words.first().compare(keyword, Qt::CaseInsensitive) == 0) return words;
   }
   return {};
 }
 
-bool TSmtpClient::Offers(const QString& extension) const {
-  return !Extension(extension).isEmpty();
-}
+bool TSmtpClient::Offers(const QString& extension) const { return !Extension(extension).isEmpty(); }
 
 bool TSmtpClient::StartTls(const QSslConfiguration& tls, const QString& heloName) {
   if (!Command("STARTTLS", 220)) return false;
@@ -226,8 +223,8 @@ bool TSmtpClient::SaslExchange(const QString& mechanism, const QString& user,
     return ReadReply() == 235;
   }
   const QByteArray challenge = QByteArray::fromBase64(m_replyText.mid(4).toLatin1());
-  const auto algorithm = mechanism == QLatin1String("CRAM-MD5") ? QCryptographicHash::Md5
-                                                                 : QCryptographicHash::Sha1;
+  const auto algorithm =
+      mechanism == QLatin1String("CRAM-MD5") ? QCryptographicHash::Md5 : QCryptographicHash::Sha1;
   const QByteArray digest =
       QMessageAuthenticationCode::hash(challenge, password.toUtf8(), algorithm).toHex();
   if (!SendLine((user.toUtf8() + ' ' + digest).toBase64(), true)) return false;

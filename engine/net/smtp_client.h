@@ -18,7 +18,6 @@
 #include <QSslSocket>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 #include "engine/net/smtp_reply_reader.h"
@@ -51,8 +50,7 @@ class TSmtpClient final {
 
   // Connects to host and port (with implicitTls TLS from the first byte, using tls)
   // and reads the greeting.
-  bool Connect(const QString& host, quint16 port, bool implicitTls,
-               const QSslConfiguration& tls);
+  bool Connect(const QString& host, quint16 port, bool implicitTls, const QSslConfiguration& tls);
   // EHLO, or HELO when the server does not know EHLO; notes the offered extensions.
   bool Hello(const QString& heloName);
   // True when the last EHLO answer named the extension (case-insensitive).

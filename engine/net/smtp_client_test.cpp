@@ -1,9 +1,9 @@
 #include "engine/net/smtp_client.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/net/reply_line.h"
 #include "engine/net/testing/python_server.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

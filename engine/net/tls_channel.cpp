@@ -5,7 +5,6 @@
 #include <openssl/x509v3.h>
 
 #include <QFileInfo>
-
 #include <cerrno>
 #include <cstring>
 
@@ -91,8 +90,8 @@ bool TTlsContext::Init(const QString& rootFile, const QString& certFile, const Q
   if (ok && !certFile.isEmpty() && !keyFile.isEmpty() && QFileInfo::exists(certFile) &&
       QFileInfo::exists(keyFile)) {
     ok = SSL_CTX_use_certificate_chain_file(ctx, certFile.toLocal8Bit().constData()) == 1 &&
-         SSL_CTX_use_PrivateKey_file(ctx, keyFile.toLocal8Bit().constData(),
-                                     SSL_FILETYPE_PEM) == 1 &&
+         SSL_CTX_use_PrivateKey_file(ctx, keyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM) ==
+             1 &&
          SSL_CTX_check_private_key(ctx) == 1;
   }
   if (!ok) {
@@ -245,8 +244,7 @@ TPeerCertificate TTlsChannel::PeerCertificate() const {
                               QTime(when.tm_hour, when.tm_min, when.tm_sec), Qt::UTC);
   const long result = SSL_get_verify_result(m_ssl);
   info.verified = result == X509_V_OK;
-  if (!info.verified)
-    info.verifyError = QString::fromLatin1(X509_verify_cert_error_string(result));
+  if (!info.verified) info.verifyError = QString::fromLatin1(X509_verify_cert_error_string(result));
   X509_free(cert);
   return info;
 }

@@ -10,16 +10,15 @@
 //
 // A context is shared by the channels of one client; a channel belongs to one
 // thread at a time.
-#include "platform/tcp_socket.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+
+#include "platform/tcp_socket.h"
 
 struct ssl_ctx_st;
 struct ssl_st;
@@ -29,14 +28,14 @@ struct ssl_session_st;
 struct TPeerCertificate {
   bool present = false;
   QString subject;
-  QString issuer;              // one line
-  QString fingerprint;         // SHA-256, upper-case hex pairs joined by ":"
-  QString md5Fingerprint;      // the same form over MD5, for pins stored in that form
-  std::int32_t version = 0;    // X.509 version (3 for v3)
-  QString serialNumber;        // hex pairs joined by ":"
-  QDateTime notAfter;          // UTC
-  bool verified = false;       // chain and host name check passed
-  QString verifyError;         // why not, when not verified
+  QString issuer;            // one line
+  QString fingerprint;       // SHA-256, upper-case hex pairs joined by ":"
+  QString md5Fingerprint;    // the same form over MD5, for pins stored in that form
+  std::int32_t version = 0;  // X.509 version (3 for v3)
+  QString serialNumber;      // hex pairs joined by ":"
+  QDateTime notAfter;        // UTC
+  bool verified = false;     // chain and host name check passed
+  QString verifyError;       // why not, when not verified
 };
 
 class TTlsContext final {
@@ -99,9 +98,8 @@ class TTlsChannel final {
   // the name sent and checked; resume a session of an earlier channel to offer.
   // Sessions the server issues on this channel go to pool (when given), which must
   // outlive the channel.
-  TTcpSocket::TStatus Handshake(const TTlsContext& context, TTcpSocket& socket,
-                                const QString& host, const TTlsSession* resume,
-                                TTlsSessionPool* pool, QString& error);
+  TTcpSocket::TStatus Handshake(const TTlsContext& context, TTcpSocket& socket, const QString& host,
+                                const TTlsSession* resume, TTlsSessionPool* pool, QString& error);
   TTcpSocket::TStatus Read(char* buffer, std::int64_t count, std::int64_t& got, QString& error);
   TTcpSocket::TStatus Write(const char* buffer, std::int64_t count, QString& error);
   // True when decrypted data wait in the channel.

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QSslConfiguration>
 #include <QString>
-
 #include <optional>
 
 // folder holds the files root, cert and key (empty names: not used); keyPassword

@@ -18,7 +18,6 @@ QList<int> VersionParts(const QString& version, int parts) {
   return numbers;
 }
 
-
 }  // namespace
 
 bool IsNewerVersion(const QString& current, const QString& offered, int parts) {
@@ -94,8 +93,8 @@ bool TUpdateThread::GetDownloadInfo(QString& url, QString& name, const QString& 
     m_errorMsg = QStringLiteral("Invalid IP Address");
     return false;
   }
-  const QString location = UrlWithExtension(altUrl.isEmpty() ? m_url + m_verName : altUrl,
-                                         QStringLiteral("loc"));
+  const QString location =
+      UrlWithExtension(altUrl.isEmpty() ? m_url + m_verName : altUrl, QStringLiteral("loc"));
   TExtHttp http(m_ssl);
   http.SetProxy(m_proxy);
   http.ReadTimeout = kReadTimeoutMs;

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>

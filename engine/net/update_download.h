@@ -8,7 +8,6 @@
 // unverified stays behind, and nothing downloaded is ever run.
 #include <QString>
 #include <QThread>
-
 #include <atomic>
 #include <functional>
 

@@ -1,7 +1,8 @@
 #include "monitor/widgets/clk_progress.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include "monitor/monitor.h"
 

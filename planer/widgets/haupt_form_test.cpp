@@ -24,8 +24,8 @@
 #include "winsched/task_store.h"
 #include "winsched/testing/fake_password_checker.h"
 #include "winsched/testing/systemctl_stand_in.h"
-#include "winsched/win_task_scheduler.h"
 #include "winsched/widgets/testing/modal_steps.h"
+#include "winsched/win_task_scheduler.h"
 
 namespace {
 
@@ -233,7 +233,8 @@ TEST_F(HauptFormTest, RemoveKeepsTheRowAndTheDesktopShortcutKeepsItsNameOneArgum
 
 TEST_F(HauptFormTest, AStoredPlaceBeyondTheOnlyMonitorIsFittedIntoIt) {
   if (QGuiApplication::screens().size() != 1) GTEST_SKIP() << "the desktop has several monitors";
-  ASSERT_TRUE(WriteFile(m_context.Setup.IniName, "[Config]\r\nTop=5000\r\nLeft=6000\r\nCount=0\r\n"));
+  ASSERT_TRUE(
+      WriteFile(m_context.Setup.IniName, "[Config]\r\nTop=5000\r\nLeft=6000\r\nCount=0\r\n"));
   THauptForm form(m_context, m_starter);
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(area.contains(QRect(form.pos(), form.size())))
@@ -246,8 +247,8 @@ TEST_F(HauptFormTest, AStoredPlaceBeyondTheOnlyMonitorIsFittedIntoIt) {
 TEST_F(HauptFormTest, ScheduledTaskOfAScheduleStartsKvPlanerWithItsName) {
   TSystemCtlStandIn systemctl;
   TFakePasswordChecker checker;
-  TTaskStore store({m_dir.filePath(QStringLiteral("store")), m_dir.filePath(QStringLiteral("units")),
-                    QStringLiteral("/bin/true")},
+  TTaskStore store({m_dir.filePath(QStringLiteral("store")),
+                    m_dir.filePath(QStringLiteral("units")), QStringLiteral("/bin/true")},
                    checker);
   TWinTaskScheduler scheduler(store);
   ASSERT_EQ(scheduler.Init(), 0);

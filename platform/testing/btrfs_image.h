@@ -4,11 +4,12 @@
 // unmounts it and detaches the loop device. Needs root and the btrfs tools; where
 // either is missing or the kernel refuses the mount, Mounted() is false and Reason()
 // says why, so that the test can skip with that message.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
-#include <unistd.h>
 
 #include "platform/testing/peer_tool.h"
 
@@ -22,14 +23,17 @@ class TBtrfsImage final {
       return;
     }
     if (FindTool({QStringLiteral("mkfs.btrfs")}).isEmpty()) {
-      m_reason = QStringLiteral("btrfs volume: mkfs.btrfs is missing (scripts/setup installs btrfs-progs)");
+      m_reason = QStringLiteral(
+          "btrfs volume: mkfs.btrfs is missing (scripts/setup installs btrfs-progs)");
       return;
     }
     QDir().mkpath(m_mount);
-    const TToolResult made = RunTool(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("256M"), m_image});
-    const TToolResult formatted = RunTool(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), m_image});
-    const TToolResult loop =
-        RunTool(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), m_image});
+    const TToolResult made = RunTool(QStringLiteral("truncate"),
+                                     {QStringLiteral("-s"), QStringLiteral("256M"), m_image});
+    const TToolResult formatted =
+        RunTool(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), m_image});
+    const TToolResult loop = RunTool(QStringLiteral("losetup"),
+                                     {QStringLiteral("--find"), QStringLiteral("--show"), m_image});
     if (!made.ok() || !formatted.ok() || !loop.ok()) {
       m_reason = QStringLiteral("btrfs volume: the image could not be made or attached: ") +
                  QString::fromLocal8Bit(formatted.err + loop.err);
@@ -58,7 +62,8 @@ class TBtrfsImage final {
   const QString& Root() const { return m_mount; }
   // The names of the subvolumes below the mount point, as "btrfs subvolume list" gives them.
   QStringList Subvolumes() const {
-    const TToolResult list = RunTool(QStringLiteral("btrfs"), {QStringLiteral("subvolume"), QStringLiteral("list"), m_mount});
+    const TToolResult list = RunTool(
+        QStringLiteral("btrfs"), {QStringLiteral("subvolume"), QStringLiteral("list"), m_mount});
     QStringList names;
     for (const QString& line : QString::fromLocal8Bit(list.out).split(u'\n', Qt::SkipEmptyParts))
       names << line.section(QStringLiteral(" path "), 1);

@@ -10,11 +10,7 @@
 //
 // Set the faults before the code under test runs; the calls themselves may come from
 // any thread.
-#include "platform/testing/file_system_wrapper.h"
-#include "platform/win_error.h"
-
 #include <QString>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +18,9 @@
 #include <limits>
 #include <mutex>
 #include <utility>
+
+#include "platform/testing/file_system_wrapper.h"
+#include "platform/win_error.h"
 
 class TFaultFileSystem final : public TFileSystemWrapper {
  public:
@@ -262,8 +261,7 @@ class TFaultFileSystem final : public TFileSystemWrapper {
     if (done > 0) m_vanishingRead += done;
     return rc;
   }
-  std::uint32_t Write(int fd, const void* buffer, std::int64_t count,
-                      std::int64_t& done) override {
+  std::uint32_t Write(int fd, const void* buffer, std::int64_t count, std::int64_t& done) override {
     const std::int64_t allowed = Take(count);
     const std::uint32_t rc = allowed > 0 ? m_inner.Write(fd, buffer, allowed, done) : 0;
     if (allowed <= 0) done = -1;

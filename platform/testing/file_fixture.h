@@ -2,19 +2,19 @@
 // Fixture for tests of the file layer: a scratch folder (removed by the names' bytes)
 // and a private archive-attribute store, the default store restored afterwards. Helpers write
 // and inspect files by raw byte paths, independently of the code under test.
-#include "platform/archive_store.h"
-#include "platform/file_name_codec.h"
-#include "platform/testing/scratch_dir.h"
-
-#include <QList>
-#include <QProcess>
-#include <QStringList>
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+
+#include "platform/archive_store.h"
+#include "platform/file_name_codec.h"
+#include "platform/testing/scratch_dir.h"
 
 class FileFixture : public ::testing::Test {
  protected:

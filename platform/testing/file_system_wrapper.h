@@ -2,11 +2,10 @@
 // A disk for tests that passes every call to an inner one (the real disk by default):
 // a test derives from it and changes only the calls it is about. Calls may come from
 // any thread; a derived class guards its own state.
-#include "platform/file_system.h"
-
 #include <QString>
-
 #include <cstdint>
+
+#include "platform/file_system.h"
 
 class TFileSystemWrapper : public IFileSystem {
  public:
@@ -92,8 +91,7 @@ class TFileSystemWrapper : public IFileSystem {
   std::uint32_t Read(int fd, void* buffer, std::int64_t count, std::int64_t& done) override {
     return m_inner.Read(fd, buffer, count, done);
   }
-  std::uint32_t Write(int fd, const void* buffer, std::int64_t count,
-                      std::int64_t& done) override {
+  std::uint32_t Write(int fd, const void* buffer, std::int64_t count, std::int64_t& done) override {
     return m_inner.Write(fd, buffer, count, done);
   }
   std::int64_t CopyRange(int in, int out, std::int64_t count, std::uint32_t& error) override {

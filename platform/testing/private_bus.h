@@ -19,7 +19,9 @@ class TPrivateBus final {
   bool isReady() const { return m_ready; }
   // The bus address (for DBUS_SYSTEM_BUS_ADDRESS, DBUS_SESSION_BUS_ADDRESS or a
   // connection of the test's own).
-  QString address() const { return QStringLiteral("unix:path=") + m_dir.path() + QStringLiteral("/bus"); }
+  QString address() const {
+    return QStringLiteral("unix:path=") + m_dir.path() + QStringLiteral("/bus");
+  }
   // A folder beside the bus for the stand-ins' files.
   QString folder() const { return m_dir.path(); }
 

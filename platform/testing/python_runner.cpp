@@ -10,7 +10,6 @@ TPythonResult RunPython(const QString& script, const QStringList& args, const QB
   return RunTool(kPython, QStringList{QStringLiteral("-c"), script} + args, input);
 }
 
-TPythonResult RunPythonFile(const QString& file, const QStringList& args,
-                            const QByteArray& input) {
+TPythonResult RunPythonFile(const QString& file, const QStringList& args, const QByteArray& input) {
   return RunTool(kPython, QStringList{file} + args, input);
 }

@@ -2,11 +2,11 @@
 // Runs Debian's Python (/usr/bin/python3, which has the modules the tests rely on,
 // such as cryptography): the independent peer that checks the files and streams we
 // write.
-#include "platform/testing/peer_tool.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "platform/testing/peer_tool.h"
 
 using TPythonResult = TToolResult;
 

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -12,6 +11,7 @@ inline void PrintTo(const QByteArray& b, std::ostream* os) {
 }
 inline void PrintTo(const QStringList& l, std::ostream* os) {
   *os << '[';
-  for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
+  for (qsizetype i = 0; i < l.size(); ++i)
+    *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
   *os << ']';
 }

@@ -3,7 +3,6 @@
 // one it had afterwards. The C library caches the zone, so it is read again (tzset)
 // after each change of TZ, also after the old value is put back.
 #include <QByteArray>
-
 #include <ctime>
 #include <optional>
 

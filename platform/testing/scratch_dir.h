@@ -2,15 +2,15 @@
 // A temporary folder for tests that create names which are not valid UTF-8: unlike
 // QTemporaryDir it removes its tree by the names' bytes (links are removed as
 // links, never followed) and makes read-only folders writable on the way.
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QString>
-
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
 
 class TScratchDir final {
  public:
@@ -21,13 +21,19 @@ class TScratchDir final {
   ~TScratchDir() {
     if (m_path.isEmpty()) return;
     // Pre-order pass opens every folder up for removal; the post-order pass removes.
-    nftw(m_path.constData(), [](const char* p, const struct stat* st, int type, FTW*) {
-      if (type == FTW_D) chmod(p, (st->st_mode & 07777) | S_IRWXU);
-      return 0;
-    }, 32, FTW_PHYS);
-    nftw(m_path.constData(), [](const char* p, const struct stat*, int type, FTW*) {
-      return (type == FTW_DP ? rmdir(p) : unlink(p)), 0;
-    }, 32, FTW_PHYS | FTW_DEPTH);
+    nftw(
+        m_path.constData(),
+        [](const char* p, const struct stat* st, int type, FTW*) {
+          if (type == FTW_D) chmod(p, (st->st_mode & 07777) | S_IRWXU);
+          return 0;
+        },
+        32, FTW_PHYS);
+    nftw(
+        m_path.constData(),
+        [](const char* p, const struct stat*, int type, FTW*) {
+          return (type == FTW_DP ? rmdir(p) : unlink(p)), 0;
+        },
+        32, FTW_PHYS | FTW_DEPTH);
   }
   TScratchDir(const TScratchDir&) = delete;
   TScratchDir& operator=(const TScratchDir&) = delete;

@@ -52,11 +52,14 @@ class TScriptedRestoreView final : public IRestoreView {
 
 // A controller whose "Open" records the files it would hand to the desktop in opened
 // (which must outlive it), with tempDir as its private folder.
-inline std::unique_ptr<TRestoreController> RecordingViewer(IRestoreView& view, const QString& logName,
-                                                           const QString& tempDir, QStringList& opened) {
-  return std::make_unique<TRestoreController>(view, logName, tempDir, [] { return QDateTime::currentDateTime(); },
-                                              [&opened](const QString& file) {
-                                                opened << file;
-                                                return true;
-                                              });
+inline std::unique_ptr<TRestoreController> RecordingViewer(IRestoreView& view,
+                                                           const QString& logName,
+                                                           const QString& tempDir,
+                                                           QStringList& opened) {
+  return std::make_unique<TRestoreController>(
+      view, logName, tempDir, [] { return QDateTime::currentDateTime(); },
+      [&opened](const QString& file) {
+        opened << file;
+        return true;
+      });
 }

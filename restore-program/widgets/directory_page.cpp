@@ -1,18 +1,17 @@
 #include "restore-program/widgets/directory_page.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSet>
 #include <QSplitter>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/translate.h"
 #include "restore-program/page_folder.h"
@@ -56,7 +55,8 @@ TDirectoryPage::TDirectoryPage(QWidget* parent) : QWidget(parent) {
   // Fixed widths from the font, not from the rows: measuring 10^5 rows would cost.
   const QFontMetrics metrics = m_files->fontMetrics();
   m_files->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999.9 MiB")) + 16);
-  const QString longDate = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  const QString longDate =
+      QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
   m_files->header()->resizeSection(2, metrics.horizontalAdvance(longDate) + 16);
   m_files->header()->setSortIndicator(0, Qt::AscendingOrder);
   m_files->setSortingEnabled(true);
@@ -65,7 +65,8 @@ TDirectoryPage::TDirectoryPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(label);
   layout->addWidget(m_folderBox);
   layout->addWidget(split, 1);
-  connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { FillChildren(item); });
+  connect(m_tree, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem* item) { FillChildren(item); });
   connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item) ChooseItem(item);
   });
@@ -153,8 +154,9 @@ QString TDirectoryPage::Folder() const { return m_folderBox->currentText(); }
 QStringList TDirectoryPage::SelectedFiles() const {
   // The selection's ranges, not one index per row: a folder may hold 10^5 files.
   QList<QItemSelectionRange> ranges = m_files->selectionModel()->selection();
-  std::sort(ranges.begin(), ranges.end(),
-            [](const QItemSelectionRange& a, const QItemSelectionRange& b) { return a.top() < b.top(); });
+  std::sort(
+      ranges.begin(), ranges.end(),
+      [](const QItemSelectionRange& a, const QItemSelectionRange& b) { return a.top() < b.top(); });
   QStringList names;
   int next = 0;  // ranges of several columns may overlap in rows
   for (const QItemSelectionRange& r : ranges) {
@@ -164,7 +166,9 @@ QStringList TDirectoryPage::SelectedFiles() const {
   return names;
 }
 
-QString TDirectoryPage::CurrentFile() const { return m_model->NameOf(m_files->currentIndex().row()); }
+QString TDirectoryPage::CurrentFile() const {
+  return m_model->NameOf(m_files->currentIndex().row());
+}
 
 void TDirectoryPage::SelectAll(bool select) {
   if (select)
@@ -183,7 +187,9 @@ void TDirectoryPage::SelectFiles(const QStringList& names) {
     last = row;
   }
   if (last < 0) return;
-  m_files->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  m_files->selectionModel()->setCurrentIndex(m_model->index(last, 0), QItemSelectionModel::NoUpdate);
+  m_files->selectionModel()->select(selection,
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  m_files->selectionModel()->setCurrentIndex(m_model->index(last, 0),
+                                             QItemSelectionModel::NoUpdate);
   m_files->scrollTo(m_model->index(last, 0));
 }

@@ -1,12 +1,13 @@
 #include "restore-program/widgets/directory_page.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -24,7 +25,8 @@ QStringList Children(const QTreeWidgetItem* item) {
 
 QStringList Rows(const QTreeView* list) {
   QStringList names;
-  for (int row = 0; row < list->model()->rowCount(); ++row) names << list->model()->index(row, 0).data().toString();
+  for (int row = 0; row < list->model()->rowCount(); ++row)
+    names << list->model()->index(row, 0).data().toString();
   return names;
 }
 
@@ -48,10 +50,9 @@ class DirectoryPage : public testing::Test {
     ASSERT_TRUE(QDir().mkpath(Path("bk/copies")));
     QFile plain(Path("bk/copies/plain.txt"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(WriteSampleZip(Path("bk/set.zip"), {{"docs/", {}},
-                                                    {"docs/a.txt", "alpha"},
-                                                    {"docs/deep/b.txt", "beta"},
-                                                    {"top.txt", "top"}}));
+    ASSERT_TRUE(WriteSampleZip(
+        Path("bk/set.zip"),
+        {{"docs/", {}}, {"docs/a.txt", "alpha"}, {"docs/deep/b.txt", "beta"}, {"top.txt", "top"}}));
     Page.SetRoot(m_dir.path());
   }
   QString Path(const QString& rel) const { return m_dir.path() + u'/' + rel; }

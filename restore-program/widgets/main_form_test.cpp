@@ -214,9 +214,10 @@ TEST_F(MainForm, AnAes256ArchiveOfAnotherWriterComesBackWithItsPassword) {
   WriteFile(Path("src/a.txt"), "alpha");
   WriteFile(Path("src/empty"), "");
   WriteFile(Path("src/sub/deep/large.bin"), large);
-  ASSERT_TRUE(RunTool("sh", {"-c", "cd \"$1\" && 7zz a -tzip -mem=AES256 -p\"$3\" \"$2\" . >/dev/null", "sh",
-                             Path("src"), Path("aes.zip"), "pass word"})
-                  .ok());
+  ASSERT_TRUE(
+      RunTool("sh", {"-c", "cd \"$1\" && 7zz a -tzip -mem=AES256 -p\"$3\" \"$2\" . >/dev/null",
+                     "sh", Path("src"), Path("aes.zip"), "pass word"})
+          .ok());
   auto w = Open(Path("src"), kSourceWholeDir, Path("out"));
   TZipPage* page = w->ZipPage();
   page->ArchiveBox()->setCurrentText(Path("aes.zip"));
@@ -236,7 +237,8 @@ TEST_F(MainForm, AnAes256ArchiveOfAnotherWriterComesBackWithItsPassword) {
   const QStringList files = FilesBelow(Path("src"));
   EXPECT_EQ(FilesBelow(Path("out")), files);
   for (const QString& file : files)
-    EXPECT_TRUE(RunTool("cmp", {Path("src/") + file, Path("out/") + file}).ok()) << file.toStdString();
+    EXPECT_TRUE(RunTool("cmp", {Path("src/") + file, Path("out/") + file}).ok())
+        << file.toStdString();
 }
 
 // Many small files: a paused run restores nothing more until it goes on, and Stop

@@ -35,7 +35,8 @@ TRestoreOptionsPanel::TRestoreOptionsPanel(QWidget* parent) : QWidget(parent) {
   m_target->setObjectName(QStringLiteral("cbTarget"));
   m_target->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   targetLabel->setBuddy(m_target);
-  QToolButton* selectTarget = EllipsisButton(QStringLiteral("btTarget"), Tr("Select where to restore files"), this);
+  QToolButton* selectTarget =
+      EllipsisButton(QStringLiteral("btTarget"), Tr("Select where to restore files"), this);
   targetRow->addWidget(targetLabel);
   targetRow->addWidget(m_target, 1);
   targetRow->addWidget(selectTarget);
@@ -51,8 +52,10 @@ TRestoreOptionsPanel::TRestoreOptionsPanel(QWidget* parent) : QWidget(parent) {
   m_overwriteNone->setObjectName(QStringLiteral("rbOverwriteNone"));
   m_overwriteOlder = new QRadioButton(Tr("Only &older"), group);
   m_overwriteOlder->setObjectName(QStringLiteral("rbOverwriteOlder"));
-  m_timeSettings = EllipsisButton(QStringLiteral("btTimeSettings"), Tr("Settings for file comparison by timestamp"), group);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_overwriteAll, m_overwriteNone, m_overwriteOlder, m_timeSettings})
+  m_timeSettings = EllipsisButton(QStringLiteral("btTimeSettings"),
+                                  Tr("Settings for file comparison by timestamp"), group);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_overwriteAll, m_overwriteNone,
+                                                    m_overwriteOlder, m_timeSettings})
     groupRow->addWidget(w);
   groupRow->addStretch(1);
   options->addWidget(group);
@@ -64,13 +67,15 @@ TRestoreOptionsPanel::TRestoreOptionsPanel(QWidget* parent) : QWidget(parent) {
   m_resetArchive->setObjectName(QStringLiteral("cbResArchive"));
   m_creationTime = new QCheckBox(Tr("Restore &creation time"), this);
   m_creationTime->setObjectName(QStringLiteral("cbCreationTime"));
-  for (QWidget* w : std::initializer_list<QWidget*>{m_protected, m_resetArchive, m_creationTime}) boxes->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_protected, m_resetArchive, m_creationTime})
+    boxes->addWidget(w);
   options->addLayout(boxes, 1);
   layout->addLayout(options);
 
   m_overwriteNone->setChecked(true);
   connect(selectTarget, &QToolButton::clicked, this, &TRestoreOptionsPanel::SelectTargetClicked);
-  connect(m_timeSettings, &QAbstractButton::clicked, this, &TRestoreOptionsPanel::TimeSettingsClicked);
+  connect(m_timeSettings, &QAbstractButton::clicked, this,
+          &TRestoreOptionsPanel::TimeSettingsClicked);
   // The timestamp settings matter only to "Only older".
   connect(m_overwriteOlder, &QRadioButton::toggled, m_timeSettings, &QWidget::setEnabled);
   m_timeSettings->setEnabled(false);

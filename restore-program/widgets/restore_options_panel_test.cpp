@@ -1,10 +1,11 @@
 #include "restore-program/widgets/restore_options_panel.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "platform/testing/qt_printers.h"
 #include "ui/widgets/history_combo.h"

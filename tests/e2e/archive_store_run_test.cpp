@@ -7,8 +7,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include "tests/e2e/korvane_run.h"
 #include "platform/testing/python_runner.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
@@ -18,11 +18,12 @@ class ArchiveStoreRun : public KorvaneRun {
 
   // The keys of the store's rows, one per line, or "error: ..." when it cannot be read.
   QStringList Rows() const {
-    const TPythonResult r = RunPython(QStringLiteral("import sqlite3,sys\n"
-                                                     "c=sqlite3.connect(sys.argv[1])\n"
-                                                     "for (p,) in c.execute('select path from archive_cleared order by path'):\n"
-                                                     "  print(p.decode())\n"),
-                                      {Store()});
+    const TPythonResult r = RunPython(
+        QStringLiteral("import sqlite3,sys\n"
+                       "c=sqlite3.connect(sys.argv[1])\n"
+                       "for (p,) in c.execute('select path from archive_cleared order by path'):\n"
+                       "  print(p.decode())\n"),
+        {Store()});
     if (!r.ok()) return {"error: " + QString::fromUtf8(r.err)};
     return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
   }
@@ -40,7 +41,8 @@ class ArchiveStoreRun : public KorvaneRun {
   void Run(const QStringList& global, const QStringList& sources, const QString& dest) {
     QStringList paths;
     for (const QString& s : sources) paths << Path(s);
-    const int rc = Korvane(Task(QStringList{"Destination=" + Path(dest), "DestMode=1", "Compress=0"} + global, paths));
+    const int rc = Korvane(
+        Task(QStringList{"Destination=" + Path(dest), "DestMode=1", "Compress=0"} + global, paths));
     EXPECT_TRUE(rc == 0 || rc == 3) << rc << m_output.toStdString() << Log();
     EXPECT_TRUE(QFileInfo::exists(Store()));
     EXPECT_FALSE(QFileInfo::exists(Store() + "-wal"));
@@ -55,8 +57,8 @@ class ArchiveStoreRun : public KorvaneRun {
 
   const QStringList kFull{"ClearDest=1", "ArchBit=1"};
   const QStringList kDifferential{"ClearDest=1", "UseArch=1"};
-  const QStringList kAll{"src/a/1.txt", "src/a/2.txt", "src/a/sub/3.txt", "src/a/sub/4.txt",
-                         "src/b/5.txt", "src/b/6.txt"};
+  const QStringList kAll{"src/a/1.txt",     "src/a/2.txt", "src/a/sub/3.txt",
+                         "src/a/sub/4.txt", "src/b/5.txt", "src/b/6.txt"};
 };
 
 // Two full backups into one folder, the folder deleted, one full backup into another:

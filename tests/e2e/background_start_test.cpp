@@ -22,7 +22,8 @@ class BackgroundStart : public KorvaneRun {
   // delay of one second.
   void Settings(const QStringList& slots) {
     QString text = "[Config]\r\nTaskCount=16\r\nStartup=1\r\nNotifyFailure=1\r\n";
-    for (qsizetype i = 0; i < slots.size(); ++i) text += QStringLiteral("[AutoTask%1]\r\n").arg(i) + slots[i];
+    for (qsizetype i = 0; i < slots.size(); ++i)
+      text += QStringLiteral("[AutoTask%1]\r\n").arg(i) + slots[i];
     QByteArray bytes("\xFF\xFE");
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
@@ -31,10 +32,11 @@ class BackgroundStart : public KorvaneRun {
     return QStringLiteral("Name=%1\r\nMode=%2\r\nAutoEnd=2\r\n").arg(task).arg(mode);
   }
   QString CopyTask(const QString& name, const QString& source) {
-    const QString text = QStringLiteral(
-                             "[Global]\nLogFile=3\nLogName=%1\nDirCount=1\nDestination=%2\nDestMode=2\n"
-                             "Compress=0\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%3\n")
-                             .arg(Path(name + ".log"), Path("dest/" + name), source);
+    const QString text =
+        QStringLiteral(
+            "[Global]\nLogFile=3\nLogName=%1\nDirCount=1\nDestination=%2\nDestMode=2\n"
+            "Compress=0\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%3\n")
+            .arg(Path(name + ".log"), Path("dest/" + name), source);
     WriteFile(Path(name + ".buj"), text.toUtf8());
     return Path(name + ".buj");
   }
@@ -64,7 +66,8 @@ TEST_F(BackgroundStart, RunsTheLogOnTasksAndEndsWithTheirCode) {
   ASSERT_EQ(Auto(), 0) << m_output.constData();
   EXPECT_EQ(ReadFile(Path("dest/one/a.txt")), "a");
   EXPECT_FALSE(QFile::exists(Path("dest/never")));
-  EXPECT_TRUE(ReadFile(Path("events.log")).contains("4000000B")) << ReadFile(Path("events.log")).constData();
+  EXPECT_TRUE(ReadFile(Path("events.log")).contains("4000000B"))
+      << ReadFile(Path("events.log")).constData();
 
   // A source that is gone: the start ends with the run's code.
   Settings({Slot(CopyTask("broken", Path("src/none")), 1)});
@@ -181,7 +184,8 @@ TEST_F(BackgroundStart, SecondStartsHandOverToTheFirst) {
   EXPECT_EQ(Terminate(first), 0);
   const QByteArray err = first.readAllStandardError();
   EXPECT_TRUE(err.contains("A second start asked to show the main window.")) << err.constData();
-  EXPECT_TRUE(err.contains("A second start handed over the task " + Path("my restore.rsj").toUtf8() + "."))
+  EXPECT_TRUE(
+      err.contains("A second start handed over the task " + Path("my restore.rsj").toUtf8() + "."))
       << err.constData();
   EXPECT_FALSE(err.contains("daily.buj")) << err.constData();
 
@@ -203,8 +207,8 @@ TEST_F(BackgroundStart, AnotherUserCannotHandOver) {
     QFile::setPermissions(dir, QFileDevice::Permissions(0x7755));
   QProcess other;
   other.setProcessEnvironment(Environment());
-  other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(KORVANE_EXE),
-                          Path("my restore.rsj")});
+  other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                          QStringLiteral(KORVANE_EXE), Path("my restore.rsj")});
   ASSERT_TRUE(other.waitForFinished(300000));
   EXPECT_NE(other.exitCode(), 0);  // no hand-over: the start needs a window
   EXPECT_EQ(Terminate(first), 0);

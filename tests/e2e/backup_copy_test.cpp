@@ -1,22 +1,22 @@
 // What korvane -force leaves at the destination: plain copies, every single-file form,
 // the full/differential/incremental modes, security copies, names that are not UTF-8,
 // and the results of unreadable files, a cancel and a full destination.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "tests/e2e/korvane_run.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
@@ -41,10 +41,12 @@ bool HoldsFileBelow(qint64 pid, const QString& folder) {
   const QByteArray prefix = QFile::encodeName(QFileInfo(info.absolutePath()).canonicalFilePath() +
                                               '/' + info.fileName() + '/');
   const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-  const QStringList open = QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  const QStringList open =
+      QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& fd : open) {
     char target[4096];
-    const ssize_t n = ::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target);
+    const ssize_t n =
+        ::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target);
     const QByteArray name(target, n > 0 ? n : 0);
     if (name.startsWith(prefix) && !name.contains("/$TimeStamp.kvu")) return true;
   }
@@ -90,14 +92,16 @@ TEST_F(KorvaneCopy, UpdateRunCopiesThenLeavesEverythingAlone) {
   WriteFile(Path("src/a.txt"), "alpha");
   WriteFile(Path("src/sub/b.bin"), QByteArray(200000, 'b'));
   WriteFile(Path("src/sub/deep/c"), "");
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=1", "Compress=0"}, {Path("src")});
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=1", "Compress=0"}, {Path("src")});
   ASSERT_EQ(Korvane(task), 0) << Log();
   const QString mirror = Mirror("dest", "src");
   ASSERT_EQ(FilesBelow(mirror), (QStringList{"a.txt", "sub/b.bin", "sub/deep/c"}));
   QList<TStat> before;
   for (const QString& rel : FilesBelow(mirror)) {
     EXPECT_TRUE(RunTool("cmp", {Path("src/" + rel), mirror + "/" + rel}).ok()) << rel.toStdString();
-    EXPECT_EQ(QFileInfo(mirror + "/" + rel).lastModified(), QFileInfo(Path("src/" + rel)).lastModified());
+    EXPECT_EQ(QFileInfo(mirror + "/" + rel).lastModified(),
+              QFileInfo(Path("src/" + rel)).lastModified());
     before << StatOf(mirror + "/" + rel);
   }
   ASSERT_EQ(Korvane(task), 0) << Log();
@@ -112,7 +116,8 @@ TEST_F(KorvaneCopy, FullDifferentialIncrementalHoldExactlyTheChanges) {
   WriteFile(Path("src/b.txt"), "b1");
   WriteFile(Path("src/c.txt"), "c1");
   auto run = [&](const char* mode, const QString& dest) {
-    const QString task = Task({"Destination=" + Path(dest), "DestMode=2", "Compress=0"}, {Path("src")});
+    const QString task =
+        Task({"Destination=" + Path(dest), "DestMode=2", "Compress=0"}, {Path("src")});
     EXPECT_EQ(Korvane(task, {QStringLiteral("-mode:") + mode}), 0) << Log();
     return FilesBelow(Path(dest));
   };
@@ -135,16 +140,19 @@ TEST_F(KorvaneCopy, EverySingleFileFormRestoresWithAnIndependentReader) {
   WriteFile(Path("src/data.txt"), data);
   const QString password = QStringLiteral("sample secret");
   for (const TSingleFileForm& form : SingleFileForms(password)) {
-    const QString task =
-        Task(QStringList{"Destination=" + Path(form.folder), "DestMode=2"} + form.keys, {Path("src")});
+    const QString task = Task(
+        QStringList{"Destination=" + Path(form.folder), "DestMode=2"} + form.keys, {Path("src")});
     ASSERT_EQ(Korvane(task), 0) << form.folder << Log();
     const QString copy = Path(form.folder) + "/data.txt" + form.ext;
     ASSERT_TRUE(QFileInfo::exists(copy)) << FilesBelow(Path(form.folder)).join(",").toStdString();
     TToolResult restored;
     const QString form_ = form.folder;
-    if (form_ == "plain") restored = RunTool("cat", {copy});
-    else if (form_ == "gz") restored = RunTool("gzip", {"-dc", copy});
-    else if (form_ == "zip") restored = RunTool("unzip", {"-p", copy});
+    if (form_ == "plain")
+      restored = RunTool("cat", {copy});
+    else if (form_ == "gz")
+      restored = RunTool("gzip", {"-dc", copy});
+    else if (form_ == "zip")
+      restored = RunTool("unzip", {"-p", copy});
     else
       restored = RunPythonFile(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py",
                                form_ == "enc" ? QStringList{"enc", password.toUtf8().toHex(), "1"}
@@ -163,7 +171,8 @@ TEST_F(KorvaneCopy, NameThatIsNotUtf8ArrivesUnderTheSameBytes) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "latin", 5), 5);
   ::close(fd);
-  ASSERT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 0)
+  ASSERT_EQ(
+      Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 0)
       << Log();
   const TToolResult listing = RunPython(
       "import os,sys; print(sorted(n.hex() for n in os.listdir(os.fsencode(sys.argv[1]))))",
@@ -179,9 +188,9 @@ TEST_F(KorvaneCopy, NameThatIsNotUtf8ArrivesUnderTheSameBytes) {
 }
 
 TEST_F(KorvaneCopy, SecurityCopiesRotateUnderNumberedNames) {
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "BakFiles=1",
-                             "BakSuffix=bak-#3"},
-                            {Path("src")});
+  const QString task = Task(
+      {"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "BakFiles=1", "BakSuffix=bak-#3"},
+      {Path("src")});
   for (int version = 1; version <= 5; ++version) {
     Modify("src/f.txt", "version " + QByteArray::number(version));
     ASSERT_EQ(Korvane(task), 0) << Log();
@@ -210,7 +219,8 @@ TEST_F(KorvaneCopy, UnreadableSourceFileFailsTheRunWithItsErrorLines) {
   }
   ::chmod(QFile::encodeName(Path("src/secret.txt")).constData(), 0);
   ::chmod(QFile::encodeName(m_root).constData(), 0777);
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
   if (AsNobody) ::chmod(QFile::encodeName(task).constData(), 0666);
   EXPECT_EQ(Korvane(task), 4) << Log();
   EXPECT_THAT(Log(), HasSubstr("secret.txt"));
@@ -233,8 +243,8 @@ TEST_F(KorvaneCopy, UnreadableSourceFileFailsTheRunWithItsErrorLines) {
 TEST_F(KorvaneCopy, CancelThroughTheRunInterfaceGives5) {
   // A rate-limited copy of a large file gives time to ask for the cancel.
   WriteFile(Path("src/big.bin"), QByteArray(64 << 20, 'x'));
-  const QString task =
-      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "Speed=2000"}, {Path("src")});
+  const QString task = Task(
+      {"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "Speed=2000"}, {Path("src")});
   QProcess p;
   Start(p, task);
   ASSERT_TRUE(p.waitForStarted());
@@ -253,7 +263,8 @@ TEST_F(KorvaneCopy, CancelThroughTheRunInterfaceGives5) {
 TEST_F(KorvaneCopy, FullDestinationEndsWithTheFullVolumeResult) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   // Smaller than one copy buffer: the failed file leaves less than a buffer free.
-  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("dest")).constData(), "tmpfs", 0, "size=2m"), 0);
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("dest")).constData(), "tmpfs", 0, "size=2m"),
+            0);
   struct Unmount {
     QByteArray at;
     ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
@@ -261,7 +272,8 @@ TEST_F(KorvaneCopy, FullDestinationEndsWithTheFullVolumeResult) {
   WriteFile(Path("src/1-small.txt"), "small");
   WriteFile(Path("src/2-large.bin"), QByteArray(6 << 20, 'L'));
   WriteFile(Path("src/3-after.txt"), "after");
-  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 5)
+  EXPECT_EQ(
+      Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 5)
       << Log();
   EXPECT_THAT(Log(), HasSubstr("Canceled because of full destination volume"));
   // Whatever arrived is complete: no partial file under a final name.
@@ -274,7 +286,8 @@ TEST_F(KorvaneCopy, NoInodeLeftEndsWithTheFullVolumeResultToo) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   // Bytes to spare, but files only for two more: the volume is full all the same.
   ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("dest")).constData(), "tmpfs", 0,
-                    "size=64m,nr_inodes=64"), 0);
+                    "size=64m,nr_inodes=64"),
+            0);
   struct Unmount {
     QByteArray at;
     ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
@@ -284,7 +297,8 @@ TEST_F(KorvaneCopy, NoInodeLeftEndsWithTheFullVolumeResultToo) {
   WriteFile(Path("src/2-large.bin"), QByteArray(6 << 20, 'L'));
   WriteFile(Path("src/3-after.txt"), "after");
   WriteFile(Path("src/4-last.txt"), "last");
-  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 5)
+  EXPECT_EQ(
+      Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 5)
       << Log();
   EXPECT_THAT(Log(), HasSubstr("Canceled because of full destination volume"));
   EXPECT_FALSE(QFileInfo::exists(Path("dest/4-last.txt")));

@@ -42,7 +42,8 @@ TEST_F(KorvaneRun, InvalidTaskMissingSourceAndUnavailableDestination) {
 
 TEST_F(KorvaneRun, NewBackupLeavesATimestampOfItsStart) {
   WriteFile(Path("src/a/file.txt"), "content");
-  const QDateTime before = QDateTime::currentDateTime().addMSecs(-QDateTime::currentDateTime().time().msec());
+  const QDateTime before =
+      QDateTime::currentDateTime().addMSecs(-QDateTime::currentDateTime().time().msec());
   ASSERT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=1", "ClearDest=1", "ArchBit=1"},
                          {Path("src/a")})),
             0)
@@ -65,8 +66,8 @@ TEST_F(KorvaneRun, ProgramBeforeTheBackupThatFailsStopsIt) {
   WriteFile(fail, "#!/bin/sh\nexit 3\n");
   ::chmod(QFile::encodeName(fail).constData(), 0755);
   // Switched on (0x2000), at most 30 seconds; exit codes from 2 on are failures.
-  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest/run"), "PreCommand=" + fail,
-                          "PreWait=8222", "PreErrorLevel=2"},
+  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest/run"), "PreCommand=" + fail, "PreWait=8222",
+                          "PreErrorLevel=2"},
                          {Path("src/a")})),
             4);
   EXPECT_THAT(Log(), HasSubstr("Returned errorlevel = 3"));
@@ -79,8 +80,8 @@ TEST_F(KorvaneRun, WaitingProgramThatTimesOutIsLogged) {
   WriteFile(slow, "#!/bin/sh\nsleep 20\n");
   ::chmod(QFile::encodeName(slow).constData(), 0755);
   // One second, and a time-out is accepted (0x4000): the backup goes on.
-  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "PreCommand=" + slow, "PreWait=" +
-                                                                                QString::number(0x2000 | 0x4000 | 1)},
+  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "PreCommand=" + slow,
+                          "PreWait=" + QString::number(0x2000 | 0x4000 | 1)},
                          {Path("src/a")})),
             0)
       << Log();
@@ -93,8 +94,8 @@ TEST_F(KorvaneRun, FolderNamesNeverBecomeCommands) {
   const QString record = Path("record.sh");
   WriteFile(record, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
   ::chmod(QFile::encodeName(record).constData(), 0755);
-  EXPECT_EQ(Korvane(Task({"Destination=" + odd + "-backup", "DestMode=3", "PostCommand=" + record + " %dest%",
-                          "PostWait=8222", "PostConditions=0"},
+  EXPECT_EQ(Korvane(Task({"Destination=" + odd + "-backup", "DestMode=3",
+                          "PostCommand=" + record + " %dest%", "PostWait=8222", "PostConditions=0"},
                          {odd})),
             0)
       << Log();

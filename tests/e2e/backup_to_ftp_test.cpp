@@ -4,18 +4,18 @@
 // the history of security copies, and the failures that leave the server untouched.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <sys/stat.h>
 
 #include "engine/net/testing/test_certificate.h"
-#include "tests/e2e/ftp_peer.h"
-#include "tests/e2e/korvane_run.h"
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
+#include "tests/e2e/ftp_peer.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ QStringList FilesBelow(const QString& folder) {
 }
 
 QString FingerprintOf(const QString& cert) {
-  const TToolResult r = RunTool("openssl", {"x509", "-in", cert, "-noout", "-fingerprint", "-sha256"});
+  const TToolResult r =
+      RunTool("openssl", {"x509", "-in", cert, "-noout", "-fingerprint", "-sha256"});
   return QString::fromLatin1(r.out).section(u'=', 1).trimmed();
 }
 
@@ -44,7 +45,8 @@ class KorvaneFtp : public KorvaneRun {
 
   // The server's certificate is made by the test that asks for TLS.
   std::unique_ptr<TFtpPeer> Server(const QString& tls = "none", const QString& drop = {},
-                                   bool exitAfterDrop = false, const TTestCertificates* certs = nullptr,
+                                   bool exitAfterDrop = false,
+                                   const TTestCertificates* certs = nullptr,
                                    const QString& refuse = {}) {
     TFtpPeerOptions options;
     options.refuse = refuse;
@@ -68,11 +70,13 @@ class KorvaneFtp : public KorvaneRun {
                   const QString& password = "secret") {
     QStringList lines = QStringList{"FtpBackup=1"} + global;
     for (const QString key : {"DestMode=2", "Compress=0"})
-      if (lines.filter(QRegularExpression("^" + key.section('=', 0, 0) + "=")).isEmpty()) lines << key;
+      if (lines.filter(QRegularExpression("^" + key.section('=', 0, 0) + "=")).isEmpty())
+        lines << key;
     const QString task = Task(lines, {Path("src")});
     QString text = QString::fromUtf8(ReadFile(task));
-    text += QStringLiteral("[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=backup\n"
-                           "ConnTimeout=10000\nTimeout=20000\nChangeNames=0\n")
+    text += QStringLiteral(
+                "[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=backup\n"
+                "ConnTimeout=10000\nTimeout=20000\nChangeNames=0\n")
                 .arg(port);
     if (!password.isEmpty()) text += "Password=" + ProtectPassword(password) + "\n";
     for (const QString& line : ftp) text += line + "\n";
@@ -145,10 +149,11 @@ TEST_F(KorvaneFtp, ASelectedFolderBelowOneThatIsNotLandsInItsOwnPlace) {
   auto server = Server();
   ASSERT_TRUE(server->ok());
   const QString task = FtpTask(server->port(), {});
-  WriteFile(task, QString::fromUtf8(ReadFile(task))
-                      .replace("Source=" + Path("src") + "\n",
-                               "Source=" + Path("src") + "\nIncludeDirs=1\nSubCount=1\nSubDir000=a/b\n")
-                      .toUtf8());
+  WriteFile(task,
+            QString::fromUtf8(ReadFile(task))
+                .replace("Source=" + Path("src") + "\n",
+                         "Source=" + Path("src") + "\nIncludeDirs=1\nSubCount=1\nSubDir000=a/b\n")
+                .toUtf8());
   ASSERT_EQ(Korvane(task), 0) << Log();
   QStringList files = FilesBelow(Path("server/backup"));
   files.removeAll("$TimeStamp.kvu");
@@ -158,7 +163,8 @@ TEST_F(KorvaneFtp, ASelectedFolderBelowOneThatIsNotLandsInItsOwnPlace) {
 // An unchanged run enters each remote folder once, by its full path, and never comes
 // back to a folder by a folder change: a folder the walk returns to is listed by name.
 TEST_F(KorvaneFtp, AnUnchangedRunEntersEveryFolderOnce) {
-  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/c/z.txt"}) Modify(rel, rel);
+  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/c/z.txt"})
+    Modify(rel, rel);
   auto server = Server();
   ASSERT_TRUE(server->ok());
   const QString task = FtpTask(server->port(), {});
@@ -168,8 +174,8 @@ TEST_F(KorvaneFtp, AnUnchangedRunEntersEveryFolderOnce) {
   const QStringList commands = server->Commands().mid(before);
   QStringList changes = commands.filter(QRegularExpression("^(CWD|CDUP)"));
   changes.sort();
-  EXPECT_EQ(changes, (QStringList{"CWD /backup", "CWD /backup/a", "CWD /backup/a/b", "CWD /backup/c",
-                                  "CWD backup"}))
+  EXPECT_EQ(changes, (QStringList{"CWD /backup", "CWD /backup/a", "CWD /backup/a/b",
+                                  "CWD /backup/c", "CWD backup"}))
       << commands.join('\n').toStdString();
   QStringList listings = commands.filter(QRegularExpression("^MLSD"));
   listings.sort();
@@ -184,7 +190,8 @@ TEST_F(KorvaneFtp, AnUnchangedRunEntersEveryFolderOnce) {
 class KorvaneFtpReturn : public KorvaneFtp, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(KorvaneFtpReturn, ChangesAfterSubfoldersLandInTheirOwnFolders) {
-  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/c/z.txt"}) Modify(rel, rel);
+  for (const char* rel : {"src/top.txt", "src/a/x.txt", "src/a/b/y.txt", "src/c/z.txt"})
+    Modify(rel, rel);
   {
     auto server = Server();
     ASSERT_TRUE(server->ok());
@@ -199,7 +206,8 @@ TEST_P(KorvaneFtpReturn, ChangesAfterSubfoldersLandInTheirOwnFolders) {
   ASSERT_EQ(Korvane(FtpTask(server->port(), {})), 0) << Log();
   QStringList files = FilesBelow(Path("server/backup"));
   files.removeAll("$TimeStamp.kvu");
-  const QStringList expected{"a/b/y.txt", "a/new/n.txt", "a/x.txt", "c/w.txt", "c/z.txt", "top.txt"};
+  const QStringList expected{"a/b/y.txt", "a/new/n.txt", "a/x.txt",
+                             "c/w.txt",   "c/z.txt",     "top.txt"};
   EXPECT_EQ(files, expected) << server->Commands().join('\n').toStdString();
   for (const QString& rel : expected)
     EXPECT_TRUE(RunTool("cmp", {Path("src/") + rel, Served(rel)}).ok()) << rel.toStdString();
@@ -230,9 +238,9 @@ TEST_F(KorvaneFtp, GzipCopiesOverExplicitTlsWithAPinnedCertificate) {
   ASSERT_TRUE(certs.ok) << certs.error.toStdString();
   auto server = Server("explicit", {}, false, &certs);
   ASSERT_TRUE(server->ok());
-  const QString task = FtpTask(server->port(), {"Compress=1", "Verify=1"},
-                               {"UseFTPS=1", "PeerVerify=2",
-                                "PeerFingerprint=" + FingerprintOf(certs.serverCert)});
+  const QString task =
+      FtpTask(server->port(), {"Compress=1", "Verify=1"},
+              {"UseFTPS=1", "PeerVerify=2", "PeerFingerprint=" + FingerprintOf(certs.serverCert)});
   ASSERT_EQ(Korvane(task), 0) << Log();
   const QString gz = Served("text.txt.gz");
   EXPECT_TRUE(RunTool("gzip", {"-t", gz}).ok());
@@ -242,8 +250,8 @@ TEST_F(KorvaneFtp, GzipCopiesOverExplicitTlsWithAPinnedCertificate) {
 TEST_F(KorvaneFtp, SecurityCopiesShiftTheirHistoryInTheSecurityFolder) {
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  const QString task = FtpTask(server->port(), {"BakFiles=1", "BakSuffix=bak-#2", "BakSecMode=1",
-                                                "BakPrefix=old"});
+  const QString task =
+      FtpTask(server->port(), {"BakFiles=1", "BakSuffix=bak-#2", "BakSecMode=1", "BakPrefix=old"});
   for (int version = 1; version <= 4; ++version) {
     Modify("src/f.txt", "version " + QByteArray::number(version));
     ASSERT_EQ(Korvane(task), 0) << Log();
@@ -270,9 +278,9 @@ TEST_F(KorvaneFtp, VsftpdWithTlsAndSessionReuseRequiredTakesTheBackup) {
   ::chmod(QFile::encodeName(root + "/up").constData(), 0777);
   TVsftpdPeer server(root, certs, Path("peer"));
   if (!server.ok()) GTEST_SKIP() << "vsftpd cannot start here: " << server.error().toStdString();
-  QString task = FtpTask(server.port(), {"Verify=1"},
-                         {"UseFTPS=2", "PeerVerify=2", "PeerFingerprint=" + FingerprintOf(certs.serverCert)},
-                         "test@");
+  QString task = FtpTask(
+      server.port(), {"Verify=1"},
+      {"UseFTPS=2", "PeerVerify=2", "PeerFingerprint=" + FingerprintOf(certs.serverCert)}, "test@");
   WriteFile(task, QString::fromUtf8(ReadFile(task))
                       .replace("Username=user", "Username=anonymous")
                       .replace("SubDir=backup", "SubDir=up/backup")
@@ -306,10 +314,12 @@ TEST_F(KorvaneFtp, AServerThatCannotBeReachedLeavesTheDestinationUnavailable) {
     EXPECT_EQ(Korvane(task), 2) << Log();
     EXPECT_THAT(Log(), HasSubstr("Connection to FTP server failed"));
     EXPECT_THAT(Log(), Not(HasSubstr("secret")));
-    const QStringList logins = plain->Commands().mid(before).filter(QRegularExpression("^(USER|PASS)"));
+    const QStringList logins =
+        plain->Commands().mid(before).filter(QRegularExpression("^(USER|PASS)"));
     EXPECT_EQ(!logins.isEmpty(), c.logsIn) << logins.join(' ').toStdString();
   }
-  EXPECT_TRUE(FilesBelow(Path("server")).isEmpty()) << FilesBelow(Path("server")).join(' ').toStdString();
+  EXPECT_TRUE(FilesBelow(Path("server")).isEmpty())
+      << FilesBelow(Path("server")).join(' ').toStdString();
 }
 
 TEST_F(KorvaneFtp, ADropDuringAnUploadIsRepairedByReconnecting) {
@@ -362,14 +372,15 @@ TEST_F(KorvaneFtp, AServerThatMayNotSetTimesKeepsEveryUploadWithAWarning) {
 TEST_F(KorvaneFtp, ARefusedRenameOfAnUploadIsAnErrorAndKeepsTheSource) {
   struct TCase {
     const char* name;
-    bool replaces;          // the server holds an older copy
-    const char* refused;    // the temporary name the server may not rename
+    bool replaces;        // the server holds an older copy
+    const char* refused;  // the temporary name the server may not rename
     const char* errorLine;
-    const char* left;       // what the folder holds after the run
+    const char* left;  // what the folder holds after the run
   };
   const TCase cases[] = {
       {"new file", false, "f.txt.kvpart", "*** Error - Could not write to FTP: \"f.txt\"", ""},
-      {"replaced file", true, "f.txt.tmp", "Error renaming File: \"f.txt.tmp\" to \"f.txt\"", "f.txt.tmp"},
+      {"replaced file", true, "f.txt.tmp", "Error renaming File: \"f.txt.tmp\" to \"f.txt\"",
+       "f.txt.tmp"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -455,7 +466,8 @@ TEST_F(KorvaneFtpZip, EveryZipLayoutUploadsArchivesUnderTheirFinalNames) {
   ASSERT_EQ(Korvane(ZipFtpTask(server->port(), 4)), 0) << Log();
   EXPECT_EQ(ServerFiles(), QStringList{"Run.zip"});
   EXPECT_EQ(CheckArchive(Served("Run.zip"), "/"),
-            (QStringList{src + "/", src + "/a.txt", src + "/empty.txt", src + "/sub/", src + "/sub/b.bin"}));
+            (QStringList{src + "/", src + "/a.txt", src + "/empty.txt", src + "/sub/",
+                         src + "/sub/b.bin"}));
   EXPECT_THAT(Log(), HasSubstr("Zip archive \"Run.zip\" was copied to FTP server and verified"));
 
   ASSERT_TRUE(QDir(Path("server/backup")).removeRecursively());
@@ -475,7 +487,8 @@ TEST_F(KorvaneFtpZip, EveryZipLayoutUploadsArchivesUnderTheirFinalNames) {
     EXPECT_EQ(CheckArchive(Served(expected[1]), Path("src/sub")), QStringList{"b.bin"});
   }
   // No archive of the run is left behind in the cache folder.
-  EXPECT_TRUE(FilesBelow(Path("cache")).filter(".zip").isEmpty()) << FilesBelow(Path("cache")).join(' ').toStdString();
+  EXPECT_TRUE(FilesBelow(Path("cache")).filter(".zip").isEmpty())
+      << FilesBelow(Path("cache")).join(' ').toStdString();
 }
 
 TEST_F(KorvaneFtpZip, SplitArchivesGoUpWholeBeforeThePreviousSetBecomesAVersion) {
@@ -487,15 +500,16 @@ TEST_F(KorvaneFtpZip, SplitArchivesGoUpWholeBeforeThePreviousSetBecomesAVersion)
   }
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  const QString task = ZipFtpTask(server->port(), 4, {"ZipSize=100000", "BakFiles=1", "BakSuffix=v#3"});
+  const QString task =
+      ZipFtpTask(server->port(), 4, {"ZipSize=100000", "BakFiles=1", "BakSuffix=v#3"});
   ASSERT_EQ(Korvane(task), 0) << Log();
   const QStringList first = ServerFiles();
   EXPECT_EQ(first, (QStringList{"Run.z01", "Run.z02", "Run.zip"}));
   const qsizetype before = server->Commands().size();
   ASSERT_EQ(Korvane(task), 0) << Log();
   const QStringList commands = server->Commands().mid(before);
-  EXPECT_EQ(ServerFiles(), (QStringList{"Run.v01.z01", "Run.v01.z02", "Run.v01.zip", "Run.z01", "Run.z02",
-                                        "Run.zip"}));
+  EXPECT_EQ(ServerFiles(), (QStringList{"Run.v01.z01", "Run.v01.z02", "Run.v01.zip", "Run.z01",
+                                        "Run.z02", "Run.zip"}));
   // Every file went up under its temporary name before the first rename.
   const QStringList stores = commands.filter(QRegularExpression("^STOR Run"));
   EXPECT_EQ(stores, (QStringList{"STOR Run.tmp.z01", "STOR Run.tmp.z02", "STOR Run.tmp.zip"}));
@@ -504,14 +518,15 @@ TEST_F(KorvaneFtpZip, SplitArchivesGoUpWholeBeforeThePreviousSetBecomesAVersion)
   EXPECT_LT(lastStore, firstRename) << commands.join('\n').toStdString();
   for (const QString set : {"Run.zip", "Run.v01.zip"}) {
     const QString joined = Path("joined-" + set);
-    ASSERT_TRUE(RunTool("zip", {"-s", "0", Served(set), "--out", joined}).ok()) << set.toStdString();
+    ASSERT_TRUE(RunTool("zip", {"-s", "0", Served(set), "--out", joined}).ok())
+        << set.toStdString();
     EXPECT_TRUE(RunTool("unzip", {"-tq", joined}).ok()) << set.toStdString();
   }
   // A smaller archive leaves no segment of the longer set.
   for (int i = 1; i < 8; ++i) QFile::remove(Path(QStringLiteral("src/n%1.bin").arg(i)));
   ASSERT_EQ(Korvane(task), 0) << Log();
-  EXPECT_EQ(ServerFiles(), (QStringList{"Run.v01.z01", "Run.v01.z02", "Run.v01.zip", "Run.v02.z01", "Run.v02.z02",
-                                        "Run.v02.zip", "Run.zip"}));
+  EXPECT_EQ(ServerFiles(), (QStringList{"Run.v01.z01", "Run.v01.z02", "Run.v01.zip", "Run.v02.z01",
+                                        "Run.v02.z02", "Run.v02.zip", "Run.zip"}));
   EXPECT_EQ(CheckArchive(Served("Run.zip"), "/").filter(QRegularExpression("[^/]$")),
             QStringList{Path("src/n0.bin").mid(1)});
 }
@@ -534,7 +549,8 @@ TEST_F(KorvaneFtpZip, AFailedArchiveUploadKeepsThePreviousArchiveTheLocalOneAndT
   EXPECT_THAT(Log(), HasSubstr("Error writing to FTP server: Run.zip"));
   // The archive that could not go up is kept, and the log says where.
   const QRegularExpressionMatch kept =
-      QRegularExpression("Temporary zip archive saved as \"([^\"]+)\"").match(QString::fromStdString(Log()));
+      QRegularExpression("Temporary zip archive saved as \"([^\"]+)\"")
+          .match(QString::fromStdString(Log()));
   ASSERT_TRUE(kept.hasMatch()) << Log();
   EXPECT_EQ(CheckArchive(kept.captured(1), "/").filter(QRegularExpression("[^/]$")),
             QStringList{Path("src/a.txt").mid(1)});
@@ -561,7 +577,8 @@ TEST_F(KorvaneFtp, SynchronisationRemovesOrphansAndKeepsSecurityFolders) {
   ASSERT_EQ(Korvane(task), 0) << Log();
   QStringList files = FilesBelow(Path("server/backup"));
   files.removeAll("$TimeStamp.kvu");
-  EXPECT_EQ(files, (QStringList{mirror + "/a.txt", mirror + "/sub/c.txt", mirror + "/~bak/kept.txt"}));
+  EXPECT_EQ(files,
+            (QStringList{mirror + "/a.txt", mirror + "/sub/c.txt", mirror + "/~bak/kept.txt"}));
   EXPECT_FALSE(QFileInfo::exists(Served(mirror + "/old")));
   EXPECT_THAT(Log(), HasSubstr("Synchronization: 4 files deleted"));
   EXPECT_THAT(
@@ -580,7 +597,8 @@ TEST_F(KorvaneFtp, SynchronisationRemovesTheSecurityFoldersItEmptied) {
   Modify("src/keep/d.txt", "d");
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  const QString task = FtpTask(server->port(), {"SyncMode=1", "BakFiles=1", "BakSecMode=1", "BakPrefix=old"});
+  const QString task =
+      FtpTask(server->port(), {"SyncMode=1", "BakFiles=1", "BakSecMode=1", "BakPrefix=old"});
   ASSERT_EQ(Korvane(task), 0) << Log();
   // Changed files leave their older copies in the security folder of their folder.
   Modify("src/b.txt", "b2");
@@ -600,8 +618,10 @@ TEST_F(KorvaneFtp, SynchronisationRemovesTheSecurityFoldersItEmptied) {
   // A security folder left empty goes, and so does a folder emptied with it; one that
   // holds the copy of a file still backed up stays.
   EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
-  EXPECT_TRUE(files.contains("a.txt") && files.contains("keep/d.txt")) << files.join(' ').toStdString();
-  EXPECT_EQ(files.filter(QRegularExpression("^keep/old[^/]*/d")).size(), 1) << files.join(' ').toStdString();
+  EXPECT_TRUE(files.contains("a.txt") && files.contains("keep/d.txt"))
+      << files.join(' ').toStdString();
+  EXPECT_EQ(files.filter(QRegularExpression("^keep/old[^/]*/d")).size(), 1)
+      << files.join(' ').toStdString();
   EXPECT_FALSE(QFileInfo::exists(Served(k))) << k.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Served("sub")));
 }
@@ -612,7 +632,8 @@ TEST_F(KorvaneFtp, SynchronisationCopiesAreRenamedInPlaceOnTheServer) {
   Modify("src/old/d.txt", "d");
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  const QString task = FtpTask(server->port(), {"SyncMode=1", "SyncFiles=1", "SyncSuffix=sync", "DirSuffix="});
+  const QString task =
+      FtpTask(server->port(), {"SyncMode=1", "SyncFiles=1", "SyncSuffix=sync", "DirSuffix="});
   ASSERT_EQ(Korvane(task), 0) << Log();
   ASSERT_TRUE(QFile::remove(Path("src/b.txt")));
   ASSERT_TRUE(QDir(Path("src/old")).removeRecursively());

@@ -41,9 +41,11 @@ class CompanionDesktop : public ::testing::Test, protected XDesktop {
     EXPECT_TRUE(QFile::copy(QFileInfo(program).dir().filePath(module), Path("bin/" + module)));
     WriteFile(Path("bin/korvane"),
               ("#!/bin/sh\nline=run\nfor a in \"$@\"; do line=\"$line\t$a\"; done\n"
-               "printf '%s\\n' \"$line\" >> '" + Path("korvane-runs.txt") + "'\n")
+               "printf '%s\\n' \"$line\" >> '" +
+               Path("korvane-runs.txt") + "'\n")
                   .toUtf8());
-    QFile::setPermissions(Path("bin/korvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(Path("bin/korvane"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return Path("bin/" + name);
   }
 
@@ -61,7 +63,8 @@ class CompanionDesktop : public ::testing::Test, protected XDesktop {
     const TPythonResult r = RunPython(
         "import configparser, sys\n"
         "raw = open(sys.argv[1], 'rb').read()\n"
-        "text = raw.decode('utf-16') if raw[:2] in (b'\\xff\\xfe', b'\\xfe\\xff') else raw.decode()\n"
+        "text = raw.decode('utf-16') if raw[:2] in (b'\\xff\\xfe', b'\\xfe\\xff') else "
+        "raw.decode()\n"
         "c = configparser.ConfigParser(interpolation=None, strict=False)\n"
         "c.optionxform = str\n"
         "c.read_string(text.lstrip('\\ufeff'))\n"
@@ -75,7 +78,8 @@ class CompanionDesktop : public ::testing::Test, protected XDesktop {
   // Each of keys is a line of settings (as Settings gives them).
   static void ExpectKeys(const QStringList& settings, const QStringList& keys) {
     for (const QString& key : keys)
-      EXPECT_TRUE(settings.contains(key)) << key.toStdString() << "\n" << settings.join('\n').toStdString();
+      EXPECT_TRUE(settings.contains(key)) << key.toStdString() << "\n"
+                                          << settings.join('\n').toStdString();
   }
 
   // Presses each key (xdotool key names) in the focused window, letting the program act

@@ -64,11 +64,13 @@ class KvMonWindow : public CompanionDesktop {
   static QString TrayIcon(QProcess& mon, const QString& display) {
     for (int round = 0; round < 600 && mon.state() == QProcess::Running; ++round) {
       const QString pid = QString::number(mon.processId());
-      for (const QString& id : XdoTool(display, {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
+      for (const QString& id :
+           XdoTool(display, {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
         const QString shape = XdoTool(display, {"getwindowgeometry", "--shell", id});
         const QRegularExpressionMatch size =
             QRegularExpression("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)").match(shape);
-        if (size.hasMatch() && size.captured(1).toInt() <= 32 && size.captured(2).toInt() <= 32) return id;
+        if (size.hasMatch() && size.captured(1).toInt() <= 32 && size.captured(2).toInt() <= 32)
+          return id;
       }
       mon.waitForFinished(100);
     }
@@ -76,7 +78,8 @@ class KvMonWindow : public CompanionDesktop {
   }
 
   // Opens the icon's menu and chooses its entry at position (from 1) by keys.
-  void ChooseFromIconMenu(QProcess& mon, const QString& display, const QString& icon, int position) {
+  void ChooseFromIconMenu(QProcess& mon, const QString& display, const QString& icon,
+                          int position) {
     XdoTool(display, {"mousemove", "--window", icon, "6", "6", "click", "3"});
     mon.waitForFinished(500);
     QStringList keys;
@@ -120,7 +123,8 @@ TEST_F(KvMonWindow, AFolderSetInTheWindowIsMonitoredFromTheIconAndStoppedByItsMe
   const QString icon = TrayIcon(mon, display);
   ASSERT_FALSE(icon.isEmpty()) << mon.readAllStandardError().toStdString();
   ASSERT_TRUE(ChangeUntil(mon, 1)) << mon.readAllStandardError().toStdString();
-  EXPECT_EQ(Runs().value(0).mid(0, 3), (QStringList{Path("tasks/docs.buj"), "-startapp:kvmon", "-force"}));
+  EXPECT_EQ(Runs().value(0).mid(0, 3),
+            (QStringList{Path("tasks/docs.buj"), "-startapp:kvmon", "-force"}));
   EXPECT_EQ(WatchesOn(mon.processId(), Path("watched")), 1);
 
   // A click on the icon shows what is monitored; Esc closes that window.
@@ -132,20 +136,23 @@ TEST_F(KvMonWindow, AFolderSetInTheWindowIsMonitoredFromTheIconAndStoppedByItsMe
   }
   ASSERT_FALSE(info.isEmpty()) << "the click on the icon showed nothing";
   Focus(mon, display, info);
-  for (int i = 0; i < 40 && !XdoTool(display, {"search", "--onlyvisible", "--name", kWindow}).isEmpty(); ++i)
+  for (int i = 0;
+       i < 40 && !XdoTool(display, {"search", "--onlyvisible", "--name", kWindow}).isEmpty(); ++i)
     Keys(mon, display, {"Escape"});
   EXPECT_TRUE(XdoTool(display, {"search", "--onlyvisible", "--name", kWindow}).isEmpty());
 
   // The menu's second entry stops monitoring: the watches are gone.
   ChooseFromIconMenu(mon, display, icon, 2);
-  for (int i = 0; i < 100 && WatchesOn(mon.processId(), Path("watched")) > 0; ++i) mon.waitForFinished(100);
+  for (int i = 0; i < 100 && WatchesOn(mon.processId(), Path("watched")) > 0; ++i)
+    mon.waitForFinished(100);
   EXPECT_EQ(WatchesOn(mon.processId(), Path("watched")), 0);
   // "Quit monitoring" ends kvmon, which has written its settings.
   ChooseFromIconMenu(mon, display, icon, 4);
   EXPECT_EQ(Finish(mon), 0) << mon.readAllStandardError().toStdString();
-  ExpectKeys(Settings(ini), {"Config.Count=1", "Config.Interval=5", "Config.SysTray=1",
-                             "Monitor00.Directory=" + Path("watched/"),  // as the folder dialog gives it
-                             "Monitor00.BackupTask=" + Path("tasks/docs.buj")});
+  ExpectKeys(Settings(ini),
+             {"Config.Count=1", "Config.Interval=5", "Config.SysTray=1",
+              "Monitor00.Directory=" + Path("watched/"),  // as the folder dialog gives it
+              "Monitor00.BackupTask=" + Path("tasks/docs.buj")});
 
   // The next start monitors what the settings keep: "Start" alone backs up a change.
   QProcess again;

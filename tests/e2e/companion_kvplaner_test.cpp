@@ -47,29 +47,29 @@ TEST_F(KvPlanerWindow, SchedulesMadeInTheWindowAreKeptAcrossAStartAndRunByName) 
                          {"alt+m"},
                          {"Up"},
                          {"alt+a"}});
-  ExpectKeys(Settings(ini), {"Config.Count=1", "Sched00.Name=Weekly docs", "Sched00.Task=" + Path("tasks/docs.buj"),
-                             "Sched00.Cycles=3", "Sched00.Steps=7", "Sched00.FirstDay=1",
-                             "Sched00.Differential=1", "Sched00.NextCycle=0"});
+  ExpectKeys(Settings(ini),
+             {"Config.Count=1", "Sched00.Name=Weekly docs",
+              "Sched00.Task=" + Path("tasks/docs.buj"), "Sched00.Cycles=3", "Sched00.Steps=7",
+              "Sched00.FirstDay=1", "Sched00.Differential=1", "Sched00.NextCycle=0"});
 
   // The second start shows it; a schedule of five steps added now goes beside it.
-  EditAndClose(display, {{"alt+e"},
-                         {"alt+n", "Mail"},
-                         {"alt+b", Path("tasks/mail.buj")},
-                         {"alt+s", "5"},
-                         {"alt+a"}});
+  EditAndClose(
+      display,
+      {{"alt+e"}, {"alt+n", "Mail"}, {"alt+b", Path("tasks/mail.buj")}, {"alt+s", "5"}, {"alt+a"}});
   ExpectKeys(Settings(ini), {"Config.Count=2", "Sched00.Name=Weekly docs", "Sched00.Cycles=3",
-                             "Sched01.Name=Mail", "Sched01.Task=" + Path("tasks/mail.buj"), "Sched01.Steps=5",
-                             "Sched01.FirstDay=0", "Sched01.Differential=0"});
+                             "Sched01.Name=Mail", "Sched01.Task=" + Path("tasks/mail.buj"),
+                             "Sched01.Steps=5", "Sched01.FirstDay=0", "Sched01.Differential=0"});
 
   // Started by name without a desktop, the schedule made in the window runs its first
   // step: a full backup into Bu01F.
   QProcess run;
   StartOn(run, m_program, QString(), {"Mail"});
   EXPECT_EQ(Finish(run), 0) << run.readAllStandardError().toStdString();
-  for (int i = 0; i < 200 && Runs().isEmpty(); ++i) QThread::msleep(50);  // korvane is not waited for
+  for (int i = 0; i < 200 && Runs().isEmpty(); ++i)
+    QThread::msleep(50);  // korvane is not waited for
   ASSERT_EQ(Runs().size(), 1);
-  EXPECT_EQ(Runs()[0].mid(0, 5), (QStringList{Path("tasks/mail.buj"), "-startapp:kvplaner", "-mode:full",
-                                              "-backupdir:Bu01F", "-force"}));
+  EXPECT_EQ(Runs()[0].mid(0, 5), (QStringList{Path("tasks/mail.buj"), "-startapp:kvplaner",
+                                              "-mode:full", "-backupdir:Bu01F", "-force"}));
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST_F(EditorScript, ANewTaskWithOneZipArchiveRuns) {
   const TPythonResult py = RunPython(
       "import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
-      "print(sorted((n.split('/')[-1], len(z.read(n))) for n in z.namelist() if not n.endswith('/')))\n",
+      "print(sorted((n.split('/')[-1], len(z.read(n))) for n in z.namelist() if not "
+      "n.endswith('/')))\n",
       {archive});
   ASSERT_TRUE(py.ok()) << py.err.toStdString();
   EXPECT_EQ(py.out.trimmed().toStdString(), "[('a.txt', 11), ('b.bin', 70000), ('c.txt', 11)]");

@@ -2,12 +2,12 @@
 // from the zip layouts, also those whose bytes read as other characters in the zip code
 // page, two members that would restore to one file are reported instead of one
 // replacing the other, and a damaged directory is an error whatever its damage.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDirIterator>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/testing/python_runner.h"
 #include "tests/e2e/korvane_run.h"

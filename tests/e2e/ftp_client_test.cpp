@@ -1,28 +1,26 @@
 // The FTP client against real servers: pyftpdlib (plain, explicit and implicit TLS)
 // and vsftpd with TLS session reuse required.
-#include "engine/net/ext_ftp.h"
-#include "tests/e2e/ftp_fixture.h"
-#include "engine/net/testing/python_server.h"
-#include "foundation/date_format.h"
-#include "tests/e2e/ftp_peer.h"
-#include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
-#include "platform/testing/test_files.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
-
-#include <sys/stat.h>
-
 #include <QRegularExpression>
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include "engine/net/ext_ftp.h"
+#include "engine/net/testing/python_server.h"
+#include "foundation/date_format.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
+#include "tests/e2e/ftp_fixture.h"
+#include "tests/e2e/ftp_peer.h"
 
 namespace {
 
@@ -44,7 +42,8 @@ TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
   ASSERT_TRUE(ftp->DoConnect(1, true)) << ftp->IndyError().toStdString();
   EXPECT_EQ(ftp->Session().TlsInUse(), c.secureMode != 0);
   if (c.secureMode != 0) {
-    EXPECT_TRUE(ftp->CertInfo().Issuer.contains(u"Korvane Test CA"_qs)) << ftp->CertInfo().Issuer.toStdString();
+    EXPECT_TRUE(ftp->CertInfo().Issuer.contains(u"Korvane Test CA"_qs))
+        << ftp->CertInfo().Issuer.toStdString();
     EXPECT_FALSE(ftp->Fingerprint().isEmpty());
     // The whole serial number, however long, for the certificate dialog.
     static const QRegularExpression kHexPairs(u"^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2})*$"_qs);
@@ -102,7 +101,8 @@ TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
   ASSERT_TRUE(ftp->GetFileListOf(u"/a/b/c"_qs, named)) << ftp->IndyError().toStdString();
   EXPECT_EQ(named.Count(), 2);
   EXPECT_EQ(ftp->GetSize(named, u"big.bin"_qs), big.size());
-  EXPECT_EQ(ftp->GetTimeStamp(named, u"small.txt"_qs, true), ToDateTime(stamp.date(), stamp.time()));
+  EXPECT_EQ(ftp->GetTimeStamp(named, u"small.txt"_qs, true),
+            ToDateTime(stamp.date(), stamp.time()));
   EXPECT_FALSE(ftp->GetFileListOf(u"/a/missing"_qs, named));
   EXPECT_EQ(ftp->CurrentDir(), u"/"_qs);
   EXPECT_FALSE(ftp->FtpFileExists(u"big.bin"_qs));
@@ -352,8 +352,9 @@ TEST_F(FtpFixture, PlacesAnUploadWithItsTimeAndReportsTheCommandThatFailed) {
     source.open(QIODevice::ReadOnly);
     ASSERT_EQ(ftp->Store(source, u"f.kvpart"_qs), 0u) << ftp->IndyError().toStdString();
     bool timeSet = !c.timeSet;
-    EXPECT_EQ(ftp->PlaceUpload(u"f.kvpart"_qs, u"f"_qs, ToDateTime(local.date(), local.time()), timeSet),
-              c.code);
+    EXPECT_EQ(
+        ftp->PlaceUpload(u"f.kvpart"_qs, u"f"_qs, ToDateTime(local.date(), local.time()), timeSet),
+        c.code);
     const QString error = ftp->IndyError();
     if (c.code == 0) {
       EXPECT_EQ(ReadAll(m_root + u"/f"_qs), QByteArray("placed"));
@@ -442,8 +443,8 @@ TEST_F(FtpFixture, VsftpdWithTlsSessionReuseRequired) {
   const QDateTime utc(QDate(2020, 6, 7), QTime(8, 9, 10), Qt::UTC);
   const QDateTime local = utc.toLocalTime();
   bool timeSet = false;
-  ASSERT_EQ(ftp->PlaceUpload(u"placed.kvpart"_qs, u"placed.bin"_qs, ToDateTime(local.date(), local.time()),
-                             timeSet),
+  ASSERT_EQ(ftp->PlaceUpload(u"placed.kvpart"_qs, u"placed.bin"_qs,
+                             ToDateTime(local.date(), local.time()), timeSet),
             0u)
       << ftp->IndyError().toStdString();
   EXPECT_TRUE(timeSet) << ftp->IndyError().toStdString();

@@ -1,11 +1,7 @@
 #pragma once
 // The fixture of the FTP end-to-end tests: test certificates made once, a server root
 // and a work folder per test, servers and clients set up for them.
-#include "engine/net/ext_ftp.h"
-#include "tests/e2e/ftp_peer.h"
-#include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
-#include "platform/testing/test_files.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -13,12 +9,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include "engine/net/ext_ftp.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
+#include "tests/e2e/ftp_peer.h"
 
 inline QByteArray RandomBytes(qsizetype size, quint32 seed) {
   QByteArray data(size, Qt::Uninitialized);
@@ -40,8 +38,8 @@ inline std::string Summary(const QByteArray& data) {
 
 inline QString Sha256Fingerprint(const QString& cert) {
   QProcess p;
-  p.start(u"/usr/bin/openssl"_qs, {u"x509"_qs, u"-in"_qs, cert, u"-noout"_qs, u"-fingerprint"_qs,
-                                   u"-sha256"_qs});
+  p.start(u"/usr/bin/openssl"_qs,
+          {u"x509"_qs, u"-in"_qs, cert, u"-noout"_qs, u"-fingerprint"_qs, u"-sha256"_qs});
   p.waitForFinished(30000);
   return QString::fromLatin1(p.readAllStandardOutput()).section(u'=', 1).trimmed();
 }
@@ -105,4 +103,3 @@ class FtpFixture : public ::testing::Test {
   TScratchDir m_work;
   QString m_root;
 };
-

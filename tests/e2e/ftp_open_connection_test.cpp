@@ -158,9 +158,9 @@ TEST_F(OpenFtpConnectionTest, AsksForTheProxyPasswordAndConnectsThroughTheProxy)
   TAnsweringPrompts prompts({u"pw"_qs});
   std::unique_ptr<TExtFtp> ftp;
   ASSERT_TRUE(OpenFtpConnection(params, ftp, prompts, m_state));
-  EXPECT_EQ(prompts.prompts,
-            QStringList{u"Connection to FTP proxy server: 127.0.0.1:"_qs +
-                        QString::number(proxy.Port()) + u"\r\nfor user: proxy\r\nrequires a password!"_qs});
+  EXPECT_EQ(prompts.prompts, QStringList{u"Connection to FTP proxy server: 127.0.0.1:"_qs +
+                                         QString::number(proxy.Port()) +
+                                         u"\r\nfor user: proxy\r\nrequires a password!"_qs});
   EXPECT_TRUE(QString::fromUtf8(ReadAll(targets))
                   .startsWith(u"127.0.0.1:"_qs + QString::number(server->port())));
 }

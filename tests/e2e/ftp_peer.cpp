@@ -24,9 +24,15 @@ void Stop(QProcess& process) {
 }  // namespace
 
 TFtpPeer::TFtpPeer(const TFtpPeerOptions& options, const QString& workFolder) {
-  m_cmdLog = workFolder + u"/commands-"_qs + QString::number(reinterpret_cast<quintptr>(this)) + u".log"_qs;
+  m_cmdLog = workFolder + u"/commands-"_qs + QString::number(reinterpret_cast<quintptr>(this)) +
+             u".log"_qs;
   QStringList args = {QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_server.py"),
-                      u"--root"_qs, options.root, u"--tls"_qs, options.tls, u"--cmdlog"_qs, m_cmdLog};
+                      u"--root"_qs,
+                      options.root,
+                      u"--tls"_qs,
+                      options.tls,
+                      u"--cmdlog"_qs,
+                      m_cmdLog};
   if (!options.cert.isEmpty()) args << u"--cert"_qs << options.cert << u"--key"_qs << options.key;
   if (!options.drop.isEmpty()) args << u"--drop"_qs << options.drop;
   if (options.exitAfterDrop) args << u"--exit-after-drop"_qs;

@@ -2,14 +2,13 @@
 // Real FTP servers for the end-to-end tests: pyftpdlib (tests/e2e/ftp_server.py) and
 // vsftpd, each on 127.0.0.1 with a free port, stopped by process id when the object
 // goes.
-#include "engine/net/testing/python_server.h"
-#include "engine/net/testing/test_certificate.h"
-
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
+
+#include "engine/net/testing/python_server.h"
+#include "engine/net/testing/test_certificate.h"
 
 struct TFtpPeerOptions {
   QString root;
@@ -18,8 +17,8 @@ struct TFtpPeerOptions {
   QString key;
   QString drop;  // "", "retr" or "stor"
   bool exitAfterDrop = false;
-  QString refuse;  // a file name whose uploads the server refuses
-  QString refuseRename;  // a file name the server refuses to rename (RNFR)
+  QString refuse;            // a file name whose uploads the server refuses
+  QString refuseRename;      // a file name the server refuses to rename (RNFR)
   bool refuseTimes = false;  // the server refuses to set files' times
 };
 

@@ -1,21 +1,20 @@
 // Protocol cases of the FTP client against a scripted server: the encoding fallback,
 // a folder made by someone else meanwhile, and a rename that reached the server just
 // before the connection broke.
-#include "engine/net/ext_ftp.h"
-#include "engine/net/testing/python_server.h"
-#include "platform/testing/qt_printers.h"
-#include "platform/testing/scratch_dir.h"
-#include "platform/testing/test_files.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include "engine/net/ext_ftp.h"
+#include "engine/net/testing/python_server.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/scratch_dir.h"
+#include "platform/testing/test_files.h"
 
 namespace {
 
@@ -27,9 +26,8 @@ class FtpProtocolTest : public ::testing::Test {
     QJsonObject setup{{u"rules"_qs, rules}, {u"files"_qs, QJsonArray::fromStringList(files)}};
     const QString rulesFile = m_dir.path() + u"/rules.json"_qs;
     EXPECT_TRUE(WriteTestFile(rulesFile, QJsonDocument(setup).toJson()));
-    m_server = std::make_unique<TPythonServer>(
-        QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_script_server.py"), rulesFile,
-                    Log()});
+    m_server = std::make_unique<TPythonServer>(QStringList{
+        QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_script_server.py"), rulesFile, Log()});
     EXPECT_NE(m_server->Port(), 0) << m_server->Errors().toStdString();
     auto ftp = std::make_unique<TExtFtp>(
         TFtpEnvironment{[](int) {}, [] { return QDateTime::currentDateTimeUtc(); }});
@@ -68,8 +66,8 @@ TEST_F(FtpProtocolTest, RefusedUtf8OptionIsFollowedByTheOtherForm) {
 }
 
 TEST_F(FtpProtocolTest, FolderMadeByAnotherClientMeanwhileCountsAsCreated) {
-  auto ftp = Connect({Rule(u"CWD new"_qs, u"550 No such folder."_qs),
-                      Rule(u"MKD new"_qs, u"550 Exists."_qs)});
+  auto ftp = Connect(
+      {Rule(u"CWD new"_qs, u"550 No such folder."_qs), Rule(u"MKD new"_qs, u"550 Exists."_qs)});
   EXPECT_EQ(ftp->ChangeToNewDir(u"new"_qs), 1);
   EXPECT_EQ(ftp->CurrentDir(), u"/new"_qs);
   EXPECT_EQ(ftp->ChangeDirResponse(), u"250 OK."_qs);
@@ -110,7 +108,8 @@ TEST_F(FtpProtocolTest, ATransferWhoseDataConnectionFailsLeavesTheNextCommandIts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QJsonObject port = Rule(u"PASV"_qs, c.portReply), refusal = Rule(u"RETR a"_qs, u"550 Not here."_qs);
+    QJsonObject port = Rule(u"PASV"_qs, c.portReply),
+                refusal = Rule(u"RETR a"_qs, u"550 Not here."_qs);
     port[u"times"_qs] = refusal[u"times"_qs] = 100;
     auto ftp = Connect({port, refusal});
     QByteArray bytes;

@@ -1,9 +1,9 @@
 // The FTP client's reconnect after the server broke the connection off: the client
 // goes back to the folder it was working in, and when it cannot enter that folder the
 // connection counts as lost, never as working somewhere else.
-#include "tests/e2e/ftp_fixture.h"
-
 #include <QDirIterator>
+
+#include "tests/e2e/ftp_fixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The FTP copy workers against pyftpdlib: every stored form uploaded with read-back,
 // checked on the server by independent readers, downloaded and restored, and compared.
 #include "engine/net/ftp_threads.h"
-#include "foundation/file_info.h"
-#include "tests/e2e/ftp_fixture.h"
-#include "platform/testing/fault_file_system.h"
-#include "platform/testing/python_runner.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
+
+#include "foundation/file_info.h"
+#include "platform/testing/fault_file_system.h"
+#include "platform/testing/python_runner.h"
+#include "tests/e2e/ftp_fixture.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ QByteArray ReadStored(const QString& kind, const QByteArray& file) {
   if (kind == u"plain") return file;
   if (kind == u"gz") {
     const TPythonResult r = RunPython(
-        u"import gzip,sys; sys.stdout.buffer.write(gzip.decompress(sys.stdin.buffer.read()))"_qs, {},
-        file);
+        u"import gzip,sys; sys.stdout.buffer.write(gzip.decompress(sys.stdin.buffer.read()))"_qs,
+        {}, file);
     return r.ok() ? r.out : QByteArray("<gzip failed>") + r.err;
   }
   if (kind == u"zip") {
@@ -40,8 +40,8 @@ QByteArray ReadStored(const QString& kind, const QByteArray& file) {
   }
   QStringList args = {kind, QString::fromLatin1(kPassword.toHex())};
   if (kind == u"enc") args << u"3"_qs;
-  const TPythonResult r =
-      RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"), args, file);
+  const TPythonResult r = RunPythonFile(
+      QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"), args, file);
   return r.ok() ? r.out : QByteArray("<peer failed>") + r.err;
 }
 
@@ -98,18 +98,18 @@ TEST_F(FtpThreadsTest, EveryFormUploadsReadsBackRestoresAndCompares) {
     TEncryption* encryption = c.encrypt ? &crypt : nullptr;
     TCopyOptions options{TCopyOption::coVerify};
     if (c.compress) options = TCopyOptions{TCopyOption::coVerify, TCopyOption::coCompress};
-    if (c.zip)
-      options = TCopyOptions{TCopyOption::coCompress, TCopyOption::coZipCompress};
+    if (c.zip) options = TCopyOptions{TCopyOption::coCompress, TCopyOption::coZipCompress};
 
     TWriteFtpThread up(ftp.get(), source, u"/backup"_qs, remote, encryption, options, kBuf);
-    ASSERT_EQ(RunWorker(up), 0u) << up.SysErrorMsg().toStdString() << ftp->IndyError().toStdString();
+    ASSERT_EQ(RunWorker(up), 0u) << up.SysErrorMsg().toStdString()
+                                 << ftp->IndyError().toStdString();
     const QByteArray stored = ReadAll(m_root + u"/backup/"_qs + remote);
     EXPECT_EQ(up.DestSize(), c.zip ? data.size() : stored.size());
     EXPECT_EQ(Summary(ReadStored(QString::fromLatin1(c.kind), stored)), Summary(data));
 
     const QString restored = m_work.path() + u"/restored-"_qs + remote;
-    TReadFtpThread down(ftp.get(), remote, restored, stored.size(), encryption, c.compress,
-                        c.zip, kBuf);
+    TReadFtpThread down(ftp.get(), remote, restored, stored.size(), encryption, c.compress, c.zip,
+                        kBuf);
     ASSERT_EQ(RunWorker(down), 0u) << down.SysErrorMsg().toStdString();
     EXPECT_EQ(Summary(ReadAll(restored)), Summary(data));
     EXPECT_EQ(down.ModTime(), c.modTime);
@@ -232,8 +232,7 @@ TEST_F(FtpThreadsTest, LocalFaultsLeaveNoPartialFileUnderAFinalName) {
       TWriteFtpThread up(ftp.get(), source, u"/backup"_qs, remote, encryption, options, kBuf,
                          QThread::NormalPriority, &disk);
       EXPECT_NE(RunWorker(up), 0u);
-      EXPECT_EQ(QDir(m_root + u"/backup"_qs).entryList(QDir::Files | QDir::Hidden),
-                QStringList());
+      EXPECT_EQ(QDir(m_root + u"/backup"_qs).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
     disk.Vanish(QString());
     TWriteFtpThread up(ftp.get(), source, u"/backup"_qs, remote, encryption, options, kBuf);
@@ -245,8 +244,8 @@ TEST_F(FtpThreadsTest, LocalFaultsLeaveNoPartialFileUnderAFinalName) {
       ASSERT_TRUE(WriteTestFile(local, "old contents"));
       disk.RefuseUnnamed(!unnamed);
       disk.FailNaming(kErrorAccessDenied);
-      TReadFtpThread down(ftp.get(), remote, local, size, encryption, form.compress, form.zip,
-                          kBuf, QThread::NormalPriority, &disk);
+      TReadFtpThread down(ftp.get(), remote, local, size, encryption, form.compress, form.zip, kBuf,
+                          QThread::NormalPriority, &disk);
       EXPECT_NE(RunWorker(down), 0u);
       disk.FailNaming(0);
       EXPECT_EQ(ReadAll(local), QByteArray("old contents"));

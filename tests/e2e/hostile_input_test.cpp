@@ -1,14 +1,13 @@
 // What korvane -force does with hostile input: task files with a NUL character in a
 // path, a relative destination or an absurd folder count, file names that are not
 // UTF-8 or hold line breaks. Each run must end in time with its documented result.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
-#include "tests/e2e/korvane_run.h"
 #include "platform/testing/python_runner.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
@@ -42,9 +41,12 @@ TEST_F(KorvaneHostile, PathThatNoRunMayUseMakesTheTaskInvalidAndNamesItsKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(Korvane(Task({"Destination=" + c.destination, "DestMode=2", "Compress=0"}, {c.source})), 6)
+    EXPECT_EQ(
+        Korvane(Task({"Destination=" + c.destination, "DestMode=2", "Compress=0"}, {c.source})), 6)
         << Log();
-    EXPECT_THAT(Log(), HasSubstr(QStringLiteral("Invalid path in the key \"%1\"").arg(c.key).toStdString()));
+    EXPECT_THAT(
+        Log(),
+        HasSubstr(QStringLiteral("Invalid path in the key \"%1\"").arg(c.key).toStdString()));
     EXPECT_FALSE(QFileInfo::exists(Path("out")));
     EXPECT_FALSE(QFileInfo::exists("relative-dest"));
   }
@@ -52,11 +54,12 @@ TEST_F(KorvaneHostile, PathThatNoRunMayUseMakesTheTaskInvalidAndNamesItsKey) {
 
 TEST_F(KorvaneHostile, HugeFolderCountReadsTheSectionsThatExist) {
   WriteFile(Path("src/a.txt"), "a");
-  WriteFile(Path("task.buj"), QStringLiteral("[Global]\nLogFile=3\nLogName=%1\nDestination=%2\nDestMode=2\n"
-                                             "Compress=0\nDirCount=2147483647\n[Dir000]\nEnabled=1\nBackupMode=1\n"
-                                             "Source=%3\n")
-                                  .arg(Path("log.txt"), Path("dest"), Path("src"))
-                                  .toUtf8());
+  WriteFile(Path("task.buj"),
+            QStringLiteral("[Global]\nLogFile=3\nLogName=%1\nDestination=%2\nDestMode=2\n"
+                           "Compress=0\nDirCount=2147483647\n[Dir000]\nEnabled=1\nBackupMode=1\n"
+                           "Source=%3\n")
+                .arg(Path("log.txt"), Path("dest"), Path("src"))
+                .toUtf8());
   ASSERT_EQ(Korvane(Path("task.buj")), 0) << Log();
   EXPECT_EQ(ReadFile(Path("dest/a.txt")), "a");
 }
@@ -64,9 +67,10 @@ TEST_F(KorvaneHostile, HugeFolderCountReadsTheSectionsThatExist) {
 TEST_F(KorvaneHostile, ZipOfANameThatIsNotUtf8KeepsItsBytesWithoutTheUtf8Flag) {
   const QByteArray name = "caf\xe9 \xff.txt";
   WriteRawName(name, "latin data");
-  ASSERT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=1", "CompressAsZip=1"},
-                         {Path("src")})),
-            0)
+  ASSERT_EQ(
+      Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=1", "CompressAsZip=1"},
+                   {Path("src")})),
+      0)
       << Log();
   const TPythonResult py = RunPython(
       "import os,sys,zipfile\n"
@@ -82,7 +86,8 @@ TEST_F(KorvaneHostile, ZipOfANameThatIsNotUtf8KeepsItsBytesWithoutTheUtf8Flag) {
 TEST_F(KorvaneHostile, NameWithALineBreakCannotFakeALogLine) {
   const QByteArray name = "a\n  *** forged\r.txt";
   WriteRawName(name, "data");
-  ASSERT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 0)
+  ASSERT_EQ(
+      Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 0)
       << Log();
   EXPECT_THAT(Log(), HasSubstr("a\\x0A  *** forged\\x0D.txt"));
   EXPECT_THAT(Log(), Not(HasSubstr("\n  *** forged")));
@@ -120,10 +125,11 @@ TEST_F(KorvaneHostile, LinkInTheDestinationWhereAFolderBelongsIsReplacedNotFollo
               0)
         << Log();
     const QString copy = c.destMode == u"1" ? Path("dest/") + srcBelowRoot + "/sub/inner/f.txt"
-                                             : Path("dest/sub/inner/f.txt");
+                                            : Path("dest/sub/inner/f.txt");
     EXPECT_EQ(ReadFile(copy), "new");
     EXPECT_FALSE(QFileInfo(Path("dest/") + c.link).isSymLink());
-    EXPECT_TRUE(QDir(Path("outside")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(
+        QDir(Path("outside")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_THAT(Log(), HasSubstr("Link replaced by a directory"));
   }
 }
@@ -132,7 +138,9 @@ TEST_F(KorvaneHostile, TheDestinationTheUserNamedMayBeALink) {
   WriteFile(Path("src/sub/f.txt"), "data");
   ASSERT_TRUE(QDir().mkpath(Path("real")));
   ASSERT_TRUE(QFile::link(Path("real"), Path("chosen")));
-  ASSERT_EQ(Korvane(Task({"Destination=" + Path("chosen"), "DestMode=2", "Compress=0"}, {Path("src")})), 0)
+  ASSERT_EQ(
+      Korvane(Task({"Destination=" + Path("chosen"), "DestMode=2", "Compress=0"}, {Path("src")})),
+      0)
       << Log();
   EXPECT_EQ(ReadFile(Path("real/sub/f.txt")), "data");
   EXPECT_TRUE(QFileInfo(Path("chosen")).isSymLink());
@@ -148,7 +156,8 @@ TEST_F(KorvaneHostile, FoldersPastTheDepthLimitAreReportedAndTheRunGoesOn) {
   WriteFile(Path("src/top.txt"), "top");
   WriteFile(Path("src") + last + "/deep.txt", "deep");
   WriteFile(Path("src") + deepest + "/over.txt", "over");
-  EXPECT_EQ(Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 4)
+  EXPECT_EQ(
+      Korvane(Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})), 4)
       << Log();
   EXPECT_THAT(Log(), HasSubstr("Directory lies too deep (more than 512 levels)"));
   EXPECT_EQ(ReadFile(Path("dest/top.txt")), "top");

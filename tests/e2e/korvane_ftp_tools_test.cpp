@@ -4,14 +4,14 @@
 // listings no real server sends.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include "engine/net/testing/python_server.h"
 #include "engine/net/testing/test_certificate.h"
@@ -42,7 +42,8 @@ for root, dirs, files in os.walk(a):
 )";
 
 QString FingerprintOf(const QString& cert) {
-  const TToolResult r = RunTool("openssl", {"x509", "-in", cert, "-noout", "-fingerprint", "-sha256"});
+  const TToolResult r =
+      RunTool("openssl", {"x509", "-in", cert, "-noout", "-fingerprint", "-sha256"});
   return QString::fromLatin1(r.out).section(u'=', 1).trimmed();
 }
 
@@ -61,7 +62,8 @@ class KorvaneFtpTools : public KorvaneRun {
     for (const char* dir : {"server", "peer"}) ASSERT_TRUE(QDir().mkpath(Path(dir)));
   }
 
-  std::unique_ptr<TFtpPeer> Server(const QString& tls = "none", const TTestCertificates* certs = nullptr,
+  std::unique_ptr<TFtpPeer> Server(const QString& tls = "none",
+                                   const TTestCertificates* certs = nullptr,
                                    const QString& drop = {}, bool exitAfterDrop = false) {
     TFtpPeerOptions options;
     options.root = Path("server");
@@ -79,8 +81,9 @@ class KorvaneFtpTools : public KorvaneRun {
 
   // The [Ftp] section of a tool task on the server's folder subDir.
   static QString FtpSection(quint16 port, const QString& subDir, const QStringList& extra = {}) {
-    QString text = QStringLiteral("[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=%2\n"
-                                  "ConnTimeout=10000\nTimeout=20000\nChangeNames=0\nPassword=%3\n")
+    QString text = QStringLiteral(
+                       "[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=%2\n"
+                       "ConnTimeout=10000\nTimeout=20000\nChangeNames=0\nPassword=%3\n")
                        .arg(port)
                        .arg(subDir, ProtectPassword("secret"));
     for (const QString& line : extra) text += line + "\n";
@@ -89,11 +92,14 @@ class KorvaneFtpTools : public KorvaneRun {
 
   // Runs korvane with option (-restore, -verify, -clean) on a task file with the section
   // [section] holding lines, FtpBackup=1 and the [Ftp] section ftp; the exit code.
-  int Tool(const QString& option, const QString& section, const QStringList& lines, const QString& ftp) {
+  int Tool(const QString& option, const QString& section, const QStringList& lines,
+           const QString& ftp) {
     QString text = "[" + section + "]\nFtpBackup=1\nLogFile=3\nLogName=" + Path("tlog.txt") + "\n";
     for (const QString& line : lines) text += line + "\n";
     text += ftp;
-    const QString file = Path(option == "-restore" ? "t.rsj" : option == "-verify" ? "t.vfj" : "t.cuj");
+    const QString file = Path(option == "-restore"  ? "t.rsj"
+                              : option == "-verify" ? "t.vfj"
+                                                    : "t.cuj");
     WriteFile(file, text.toUtf8());
     QFile::remove(Path("tlog.txt"));
     QProcess p;
@@ -103,8 +109,12 @@ class KorvaneFtpTools : public KorvaneRun {
     m_output = p.readAllStandardOutput() + p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
-  int Restore(const QStringList& lines, const QString& ftp) { return Tool("-restore", "Restore", lines, ftp); }
-  std::string ToolLog() const { return QString::fromUtf8(ReadFile(Path("tlog.txt"))).toStdString(); }
+  int Restore(const QStringList& lines, const QString& ftp) {
+    return Tool("-restore", "Restore", lines, ftp);
+  }
+  std::string ToolLog() const {
+    return QString::fromUtf8(ReadFile(Path("tlog.txt"))).toStdString();
+  }
   int CountInLog(const std::string& text) const {
     const std::string log = ToolLog();
     int n = 0;
@@ -119,7 +129,7 @@ class KorvaneFtpTools : public KorvaneRun {
   }
 
   static void SetTime(const QString& path, qint64 seconds) {
-    const struct utimbuf t{seconds, seconds};
+    const struct utimbuf t { seconds, seconds };
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &t), 0);
   }
 
@@ -137,8 +147,12 @@ class KorvaneFtpTools : public KorvaneRun {
   }
 
   // Backs src up into the server's folder sub in the single-file form.
-  void BackUp(const TSingleFileForm& form, const QString& sub, const QString& destMode = "DestMode=2") {
-    ASSERT_EQ(Korvane(Task(QStringList{"Destination=" + Path("server/") + sub, destMode} + form.keys, {Path("src")})), 0)
+  void BackUp(const TSingleFileForm& form, const QString& sub,
+              const QString& destMode = "DestMode=2") {
+    ASSERT_EQ(
+        Korvane(Task(QStringList{"Destination=" + Path("server/") + sub, destMode} + form.keys,
+                     {Path("src")})),
+        0)
         << form.folder << Log();
   }
 };
@@ -156,9 +170,10 @@ TEST_F(KorvaneFtpTools, RestoreBringsEverySingleFileFormBackPlainAndOverExplicit
     SCOPED_TRACE(tls.toStdString());
     auto server = Server(tls, &certs);
     ASSERT_TRUE(server->ok());
-    const QStringList secure = tls == "none" ? QStringList{}
-                                             : QStringList{"UseFTPS=1", "PeerVerify=2",
-                                                           "PeerFingerprint=" + FingerprintOf(certs.serverCert)};
+    const QStringList secure =
+        tls == "none" ? QStringList{}
+                      : QStringList{"UseFTPS=1", "PeerVerify=2",
+                                    "PeerFingerprint=" + FingerprintOf(certs.serverCert)};
     for (const TSingleFileForm& form : forms) {
       const QString out = Path("out-" + tls + "/") + form.folder;
       ASSERT_EQ(Restore({"DestDir=" + out, "UnCompress=3", "AllowJunctions=1",
@@ -171,7 +186,8 @@ TEST_F(KorvaneFtpTools, RestoreBringsEverySingleFileFormBackPlainAndOverExplicit
         EXPECT_THAT(ToolLog(), HasSubstr("Using secure connection (TLS)"));
       }
     }
-    EXPECT_EQ(RunTool("readlink", {Path("out-" + tls + "/plain/docs")}).out.trimmed(), "/srv/shared/docs");
+    EXPECT_EQ(RunTool("readlink", {Path("out-" + tls + "/plain/docs")}).out.trimmed(),
+              "/srv/shared/docs");
   }
 }
 
@@ -188,7 +204,8 @@ TEST_F(KorvaneFtpTools, RestoreToTheOriginReadsTheDriveFolderBackAsTheRoot) {
   EXPECT_THAT(ToolLog(), HasSubstr("to source directory (/)"));
   // A folder below the drive folder goes back to its own path.
   ASSERT_TRUE(QDir(Path("src")).removeRecursively());
-  ASSERT_EQ(Restore({"Origin=1"}, FtpSection(server->port(), "root/Drv" + Path("src/sub"))), 0) << ToolLog();
+  ASSERT_EQ(Restore({"Origin=1"}, FtpSection(server->port(), "root/Drv" + Path("src/sub"))), 0)
+      << ToolLog();
   EXPECT_EQ(Differences(Path("orig/sub"), Path("src/sub")), "");
   EXPECT_FALSE(QFile::exists(Path("src/a.txt")));
 }
@@ -204,7 +221,8 @@ TEST_F(KorvaneFtpTools, AWrongFixedPasswordFailsEachEncryptedFileOnceAndKeepsCip
   WriteFile(Path("out/a.txt"), "existing");
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  EXPECT_EQ(Restore({"DestDir=" + Path("out"), "UnCompress=1", "Overwrite=0", "Password=" + ProtectPassword("wrong")},
+  EXPECT_EQ(Restore({"DestDir=" + Path("out"), "UnCompress=1", "Overwrite=0",
+                     "Password=" + ProtectPassword("wrong")},
                     FtpSection(server->port(), "mixed")),
             4)
       << ToolLog();
@@ -236,18 +254,23 @@ TEST_F(KorvaneFtpTools, ServersThatCannotBeTrustedGetNoLogin) {
   } cases[] = {
       {"TLS asked of a server without it", plain.get(), {"UseFTPS=1"}, 3},
       {"a certificate nobody verified", secure.get(), {"UseFTPS=1", "PeerVerify=1"}, 3},
-      {"a pinned fingerprint of another certificate", secure.get(), {"UseFTPS=1", "PeerVerify=2", "PeerFingerprint=00:11"}, 3},
+      {"a pinned fingerprint of another certificate",
+       secure.get(),
+       {"UseFTPS=1", "PeerVerify=2", "PeerFingerprint=00:11"},
+       3},
       {"the pinned fingerprint", secure.get(), {"UseFTPS=1", "PeerVerify=2", pin}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QDir(Path("out")).removeRecursively();
     const qsizetype before = c.server->Commands().size();
-    EXPECT_EQ(Restore({"DestDir=" + Path("out")}, FtpSection(c.server->port(), "b", c.ftp)), c.code) << ToolLog();
+    EXPECT_EQ(Restore({"DestDir=" + Path("out")}, FtpSection(c.server->port(), "b", c.ftp)), c.code)
+        << ToolLog();
     EXPECT_EQ(QFile::exists(Path("out/a.txt")), c.code == 0);
     if (c.code == 0) continue;
     EXPECT_THAT(ToolLog(), HasSubstr("Connection to FTP server failed"));
-    const QStringList logins = c.server->Commands().mid(before).filter(QRegularExpression("^(USER|PASS)"));
+    const QStringList logins =
+        c.server->Commands().mid(before).filter(QRegularExpression("^(USER|PASS)"));
     EXPECT_TRUE(logins.isEmpty()) << logins.join('\n').toStdString();
   }
 }
@@ -258,7 +281,8 @@ TEST_F(KorvaneFtpTools, AServerThatBreaksOffADownloadForGoodLeavesTheDestination
   SetTime(Path("out/big.bin"), 1'000'000'000);
   auto server = Server("none", nullptr, "retr", true);
   ASSERT_TRUE(server->ok());
-  EXPECT_EQ(Restore({"DestDir=" + Path("out"), "Overwrite=0"}, FtpSection(server->port(), "b")), 4) << ToolLog();
+  EXPECT_EQ(Restore({"DestDir=" + Path("out"), "Overwrite=0"}, FtpSection(server->port(), "b")), 4)
+      << ToolLog();
   EXPECT_THAT(ToolLog(), HasSubstr("FTP connection lost!"));
   EXPECT_EQ(ReadFile(Path("out/big.bin")), "old contents");
   EXPECT_EQ(FilesBelow(Path("out")), QStringList{"big.bin"});
@@ -270,12 +294,15 @@ class KorvaneFtpScripted : public KorvaneFtpTools {
   void Start(const QJsonArray& rules, const QStringList& files) {
     const QJsonObject setup{{"rules", rules}, {"files", QJsonArray::fromStringList(files)}};
     WriteFile(Path("peer/rules.json"), QJsonDocument(setup).toJson());
-    m_server = std::make_unique<TPythonServer>(QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_script_server.py"),
-                                                           Path("peer/rules.json"), Path("peer/commands.log")});
+    m_server = std::make_unique<TPythonServer>(
+        QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/e2e/ftp_script_server.py"),
+                    Path("peer/rules.json"), Path("peer/commands.log")});
     ASSERT_NE(m_server->Port(), 0) << m_server->Errors().toStdString();
   }
   quint16 Port() const { return static_cast<quint16>(m_server->Port()); }
-  std::string Commands() const { return QString::fromUtf8(ReadFile(Path("peer/commands.log"))).toStdString(); }
+  std::string Commands() const {
+    return QString::fromUtf8(ReadFile(Path("peer/commands.log"))).toStdString();
+  }
 
   std::unique_ptr<TPythonServer> m_server;
 };
@@ -287,7 +314,8 @@ TEST_F(KorvaneFtpTools, ADownloadWhoseArchiveRecordCannotBeWrittenIsKeptWithAWar
   ASSERT_TRUE(QDir().mkpath(Path("config/Korvane6/ArchiveAttributes.db")));
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  EXPECT_EQ(Restore({"DestDir=" + Path("out"), "ArchBit=1"}, FtpSection(server->port(), "bk")), 4) << ToolLog();
+  EXPECT_EQ(Restore({"DestDir=" + Path("out"), "ArchBit=1"}, FtpSection(server->port(), "bk")), 4)
+      << ToolLog();
   EXPECT_EQ(ReadFile(Path("out/a.txt")), "alpha");
   EXPECT_EQ(ReadFile(Path("out/sub/b.txt")), "beta");
   EXPECT_EQ(CountInLog("Warning"), 2) << ToolLog();
@@ -322,11 +350,13 @@ TEST_F(KorvaneFtpTools, VerifyPairsThroughAChosenFolderAndThroughTheDriveFolder)
   auto server = Server();
   ASSERT_TRUE(server->ok());
   const auto verify = [&](const QString& sub, const QStringList& lines) {
-    return Tool("-verify", "Verify", lines + QStringList{"Password=" + ProtectPassword("pass word")},
+    return Tool("-verify", "Verify",
+                lines + QStringList{"Password=" + ProtectPassword("pass word")},
                 FtpSection(server->port(), sub));
   };
   for (const TSingleFileForm& form : forms)
-    EXPECT_EQ(verify(form.folder, {"Origin=0", "DestDir=" + Path("src")}), 0) << form.folder << ToolLog();
+    EXPECT_EQ(verify(form.folder, {"Origin=0", "DestDir=" + Path("src")}), 0)
+        << form.folder << ToolLog();
   EXPECT_EQ(verify("root", {"Origin=1"}), 0) << ToolLog();
   EXPECT_THAT(ToolLog(), HasSubstr("With: /"));
   EXPECT_THAT(ToolLog(), HasSubstr("3 files verified"));
@@ -335,7 +365,8 @@ TEST_F(KorvaneFtpTools, VerifyPairsThroughAChosenFolderAndThroughTheDriveFolder)
   SetTime(Path("src/a.txt"), 1'600'000'000);
   ASSERT_TRUE(QFile::remove(Path("src/empty")));
   for (const QString sub : {"gze", "root"}) {
-    EXPECT_EQ(verify(sub, sub == "root" ? QStringList{"Origin=1"} : QStringList{"Origin=0", "DestDir=" + Path("src")}),
+    EXPECT_EQ(verify(sub, sub == "root" ? QStringList{"Origin=1"}
+                                        : QStringList{"Origin=0", "DestDir=" + Path("src")}),
               4)
         << ToolLog();
     EXPECT_EQ(CountInLog("=> Verification failed: "), 1) << ToolLog();
@@ -348,7 +379,8 @@ TEST_F(KorvaneFtpTools, VerifyWithAWrongPasswordFailsEachEncryptedFileOnce) {
   BackUp(SingleFileForms("right")[4], "gze");
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  EXPECT_EQ(Tool("-verify", "Verify", {"Origin=0", "DestDir=" + Path("src"), "Password=" + ProtectPassword("wrong")},
+  EXPECT_EQ(Tool("-verify", "Verify",
+                 {"Origin=0", "DestDir=" + Path("src"), "Password=" + ProtectPassword("wrong")},
                  FtpSection(server->port(), "gze")),
             4)
       << ToolLog();
@@ -358,7 +390,8 @@ TEST_F(KorvaneFtpTools, VerifyWithAWrongPasswordFailsEachEncryptedFileOnce) {
 // What a clean-up leaves: the files below folder, sorted, folders with a trailing "/".
 QStringList Left(const QString& folder) {
   QStringList left;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     left << path.mid(folder.size() + 1) + (QFileInfo(path).isDir() ? "/" : "");
@@ -388,16 +421,16 @@ TEST_F(KorvaneFtpTools, CleanUpLeavesExactlyTheExpectedFilesForEachSubject) {
        {"bak~1/", "d/", "d/new.txt", "e/", "new.txt", "r-new/", "r-new/x", "r-old/", "r-old/keep"}},
       {"a compressed copy by the name it stands for",
        {"Mode=0", "Types=1", "TypeList=doc"},
-       {"bak~1/", "bak~1/old.txt.bak", "d/", "d/new.txt", "e/", "e/old.txt", "new.txt", "old.txt", "r-new/", "r-new/x",
-        "r-old/", "r-old/keep"}},
+       {"bak~1/", "bak~1/old.txt.bak", "d/", "d/new.txt", "e/", "e/old.txt", "new.txt", "old.txt",
+        "r-new/", "r-new/x", "r-old/", "r-old/keep"}},
       {"root folders older than 10 days",
        {"Subject=1", "Mode=1", "TimeCount=10"},
-       {"bak~1/", "bak~1/old.txt.bak", "d/", "d/new.txt", "d/old.doc.gz", "e/", "e/old.txt", "new.txt", "old.txt",
-        "r-new/", "r-new/x"}},
+       {"bak~1/", "bak~1/old.txt.bak", "d/", "d/new.txt", "d/old.doc.gz", "e/", "e/old.txt",
+        "new.txt", "old.txt", "r-new/", "r-new/x"}},
       {"only security copies",
        {"Subject=2", "Mode=0", "BakFiles=1", "BakSuffix=bak", "BakDirs=1", "BakPrefix=bak~"},
-       {"d/", "d/new.txt", "d/old.doc.gz", "e/", "e/old.txt", "new.txt", "old.txt", "r-new/", "r-new/x", "r-old/",
-        "r-old/keep"}},
+       {"d/", "d/new.txt", "d/old.doc.gz", "e/", "e/old.txt", "new.txt", "old.txt", "r-new/",
+        "r-new/x", "r-old/", "r-old/keep"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -421,15 +454,20 @@ TEST_F(KorvaneFtpTools, CleanUpLeavesExactlyTheExpectedFilesForEachSubject) {
 TEST_F(KorvaneFtpTools, CleanUpWithTheOriginDeletesOnlyFilesWhoseSourceIsGone) {
   WriteFile(Path("src/keep.txt"), "k");
   WriteFile(Path("src/sub/keep2.txt"), "k");
-  ASSERT_EQ(Korvane(Task({"Destination=" + Path("server/root"), "DestMode=0", "Compress=1"}, {Path("src")})), 0)
+  ASSERT_EQ(Korvane(Task({"Destination=" + Path("server/root"), "DestMode=0", "Compress=1"},
+                         {Path("src")})),
+            0)
       << Log();
   const QString mirror = "root/Drv" + Path("src");
   WriteFile(Path("server/") + mirror + "/gone.txt", "g");
   WriteFile(Path("server/") + mirror + "/sub/gone2.txt.gz", "g");
   auto server = Server();
   ASSERT_TRUE(server->ok());
-  EXPECT_EQ(Tool("-clean", "Cleanup", {"Mode=0", "Sync=1"}, FtpSection(server->port(), "root")), 0) << ToolLog();
-  EXPECT_EQ(Left(Path("server/") + mirror), (QStringList{"keep.txt.gz", "sub/", "sub/keep2.txt.gz"})) << ToolLog();
+  EXPECT_EQ(Tool("-clean", "Cleanup", {"Mode=0", "Sync=1"}, FtpSection(server->port(), "root")), 0)
+      << ToolLog();
+  EXPECT_EQ(Left(Path("server/") + mirror),
+            (QStringList{"keep.txt.gz", "sub/", "sub/keep2.txt.gz"}))
+      << ToolLog();
 }
 
 TEST_F(KorvaneFtpTools, VsftpdWithTlsRequiredServesRestoreAndCleanUp) {
@@ -441,14 +479,20 @@ TEST_F(KorvaneFtpTools, VsftpdWithTlsRequiredServesRestoreAndCleanUp) {
   ASSERT_TRUE(QDir().mkpath(root + "/up"));
   for (const QString& folder : {m_root, root}) ::chmod(QFile::encodeName(folder).constData(), 0755);
   ::chmod(QFile::encodeName(root + "/up").constData(), 0777);
-  ASSERT_EQ(Korvane(Task({"Destination=" + root + "/up/gz", "DestMode=2", "Compress=1"}, {Path("src")})), 0) << Log();
-  QDirIterator it(root + "/up", QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  ASSERT_EQ(
+      Korvane(Task({"Destination=" + root + "/up/gz", "DestMode=2", "Compress=1"}, {Path("src")})),
+      0)
+      << Log();
+  QDirIterator it(root + "/up", QDir::AllEntries | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) ::chmod(QFile::encodeName(it.next()).constData(), 0777);
   TVsftpdPeer server(root, certs, Path("peer"));
   if (!server.ok()) GTEST_SKIP() << "vsftpd cannot start here: " << server.error().toStdString();
-  QString ftp = FtpSection(server.port(), "up/gz",
-                           {"UseFTPS=2", "PeerVerify=2", "PeerFingerprint=" + FingerprintOf(certs.serverCert)});
-  ftp.replace("Username=user", "Username=anonymous").replace("Password=" + ProtectPassword("secret"), "Password=" + ProtectPassword("test@"));
+  QString ftp = FtpSection(
+      server.port(), "up/gz",
+      {"UseFTPS=2", "PeerVerify=2", "PeerFingerprint=" + FingerprintOf(certs.serverCert)});
+  ftp.replace("Username=user", "Username=anonymous")
+      .replace("Password=" + ProtectPassword("secret"), "Password=" + ProtectPassword("test@"));
   ASSERT_EQ(Restore({"DestDir=" + Path("out"), "UnCompress=1"}, ftp), 0) << ToolLog();
   EXPECT_EQ(Differences(Path("src"), Path("out")), "");
   ASSERT_EQ(Tool("-clean", "Cleanup", {"Mode=0", "EmptyRoot=0"}, ftp), 0) << ToolLog();

@@ -39,7 +39,8 @@ class KorvaneRun : public ::testing::Test {
     m_root = m_scratch.path();
     for (const char* dir : {"home", "config", "cache", "runtime", "src", "dest"})
       ASSERT_TRUE(QDir().mkpath(m_root + "/" + dir));
-    QFile::setPermissions(m_root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_root + "/runtime",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
   QString Path(const QString& rel) const { return m_root + "/" + rel; }
@@ -79,7 +80,9 @@ class KorvaneRun : public ::testing::Test {
                        .arg(sources.size());
     for (const QString& line : global) text += line + "\n";
     for (qsizetype i = 0; i < sources.size(); ++i)
-      text += QStringLiteral("[Dir%1]\nEnabled=1\nBackupMode=1\nSource=%2\n").arg(i, 3, 10, QChar(u'0')).arg(sources[i]);
+      text += QStringLiteral("[Dir%1]\nEnabled=1\nBackupMode=1\nSource=%2\n")
+                  .arg(i, 3, 10, QChar(u'0'))
+                  .arg(sources[i]);
     WriteFile(Path(name), text.toUtf8());
     return Path(name);
   }
@@ -103,7 +106,8 @@ class KorvaneRun : public ::testing::Test {
     const QStringList args = QStringList{"-force", "-prompt:quiet"} + extra + QStringList{task};
     if (AsNobody)
       p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                     QStringLiteral(KORVANE_EXE)} + args);
+                                     QStringLiteral(KORVANE_EXE)} +
+                             args);
     else
       p.start(QStringLiteral(KORVANE_EXE), args);
   }

@@ -74,7 +74,7 @@ TEST_F(KorvaneScheduleWindow, ScheduledTaskMadeInTheMainWindowIsStoredWithItsTim
   // korvane has ended); only then are the store and the units complete.
   const QByteArray enable = "--user enable --now korvane-task@Backup\\x2dnightly.timer";
   for (int round = 0; round < 600 && !ReadFile(Path("bin/calls.log")).contains(enable) &&
-                     korvane.state() == QProcess::Running;
+                      korvane.state() == QProcess::Running;
        ++round)
     korvane.waitForFinished(200);  // a bound against a hang, not a time asked for
   EXPECT_TRUE(ReadFile(Path("bin/calls.log")).contains(enable))

@@ -13,21 +13,21 @@ class KorvaneStartDialog : public KorvaneDesktop {
     KorvaneDesktop::SetUp();
     WriteFile(Path("src/a.txt"), "alpha\n");
     // One automatic slot that runs at log-off keeps the background korvane running.
-    const QString text = QStringLiteral("[Config]\r\nTaskCount=16\r\nStartup=1\r\n[AutoTask0]\r\nName=%1\r\n"
-                                        "Mode=4\r\nAutoEnd=2\r\n")
+    const QString text = QStringLiteral(
+                             "[Config]\r\nTaskCount=16\r\nStartup=1\r\n[AutoTask0]\r\nName=%1\r\n"
+                             "Mode=4\r\nAutoEnd=2\r\n")
                              .arg(Path("at-log-off.buj"));
     QByteArray bytes("\xFF\xFE");
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
   }
 
-
   // The first visible window of process p whose title matches pattern; empty when p
   // ends first or none shows within a minute.
   QString WindowOf(QProcess& p, const QString& display, const QString& pattern) {
     for (int round = 0; round < 600 && p.state() == QProcess::Running; ++round) {
-      const QString id = XdoTool(display, {"search", "--onlyvisible", "--pid", QString::number(p.processId()),
-                                           "--name", pattern})
+      const QString id = XdoTool(display, {"search", "--onlyvisible", "--pid",
+                                           QString::number(p.processId()), "--name", pattern})
                              .section('\n', 0, 0);
       if (!id.isEmpty()) return id;
       p.waitForFinished(100);
@@ -82,7 +82,8 @@ TEST_F(KorvaneStartDialog, LaterStartAnswersThroughTheStartDialog) {
   first.kill();
   first.waitForFinished();
   const QByteArray err = first.readAllStandardError();
-  EXPECT_TRUE(err.contains("A second start handed over the task " + task.toUtf8())) << err.constData();
+  EXPECT_TRUE(err.contains("A second start handed over the task " + task.toUtf8()))
+      << err.constData();
 }
 
 // A start with a backup task and no korvane running asks the same before any window
@@ -105,11 +106,12 @@ TEST_F(KorvaneStartDialog, AStartWithATaskAsksBeforeTheMainWindowShows) {
   ASSERT_FALSE(dialog.isEmpty()) << korvane.readAllStandardError().toStdString();
   Focus(korvane, display, dialog);
   QString main;
-  for (int round = 0; round < 50 && main.isEmpty() && korvane.state() == QProcess::Running; ++round) {
+  for (int round = 0; round < 50 && main.isEmpty() && korvane.state() == QProcess::Running;
+       ++round) {
     XdoTool(display, {"key", "alt+p"});
     korvane.waitForFinished(200);
-    main = XdoTool(display, {"search", "--onlyvisible", "--pid", QString::number(korvane.processId()),
-                             "--name", "Control Panel"})
+    main = XdoTool(display, {"search", "--onlyvisible", "--pid",
+                             QString::number(korvane.processId()), "--name", "Control Panel"})
                .section('\n', 0, 0);
   }
   ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().toStdString();

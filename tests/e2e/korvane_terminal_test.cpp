@@ -57,11 +57,13 @@ class KorvaneTerminal : public KorvaneRun {
 
 TEST_F(KorvaneTerminal, CleanRunPrintsOneSummaryAndNoProgressLineIntoACapturedStream) {
   WriteFile(Path("src/a.txt"), "abc");
-  const TRunResult r = Run({"-force", Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})});
+  const TRunResult r = Run(
+      {"-force", Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   ASSERT_EQ(r.ErrLines().size(), 1) << r.err.toStdString();
   EXPECT_THAT(r.err.toStdString(), HasSubstr(": OK - 1 of 1 files copied"));
-  EXPECT_THAT(r.err.toStdString(), HasSubstr("log: " + Path("log.txt").toStdString() + " - exit code 0"));
+  EXPECT_THAT(r.err.toStdString(),
+              HasSubstr("log: " + Path("log.txt").toStdString() + " - exit code 0"));
   EXPECT_FALSE(r.err.contains(u'\r') || r.err.contains(u'\033'));
 }
 
@@ -79,7 +81,10 @@ TEST_F(KorvaneTerminal, FailingRunsPrintTheirErrorLinesAndASummaryNamingTheLog) 
   } cases[] = {
       {{"Destination=" + Path("stick/daily")}, {Path("src")}, 2, "not ready"},
       {{"Destination=" + Path("dest")}, {Path("src/missing")}, 3, "not found!"},
-      {{"Destination=" + Path("dest"), "Encrypt=1"}, {Path("src")}, 4, "No encryption password specified!"},
+      {{"Destination=" + Path("dest"), "Encrypt=1"},
+       {Path("src")},
+       4,
+       "No encryption password specified!"},
       {{"Destination=" + Path("dest")}, {}, 6, "key \"DirCount\""},
       {{"Destination=" + Path("src/inside")}, {Path("src")}, 6, "destination lies inside a source"},
   };
@@ -91,7 +96,8 @@ TEST_F(KorvaneTerminal, FailingRunsPrintTheirErrorLinesAndASummaryNamingTheLog) 
     EXPECT_THAT(err, HasSubstr("*** ")) << c.code;
     EXPECT_THAT(err, HasSubstr(c.line)) << c.code;
     EXPECT_THAT(r.ErrLines().last().toStdString(),
-                HasSubstr("log: " + Path("log.txt").toStdString() + " - exit code " + std::to_string(c.code)));
+                HasSubstr("log: " + Path("log.txt").toStdString() + " - exit code " +
+                          std::to_string(c.code)));
     EXPECT_THAT(Log(), HasSubstr(c.line)) << c.code;
   }
   // The absent stick's folder stays empty: nothing went to the disk underneath.
@@ -170,7 +176,8 @@ TEST_F(KorvaneTerminal, SummaryCountsTheLogsErrorsAndDeletions) {
 
 TEST_F(KorvaneTerminal, ProgressLineAppearsOnAPseudoTerminalOnly) {
   WriteFile(Path("src/sub/a.txt"), "abc");
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
   QProcess p;
   p.setProcessEnvironment(Env);
   // script gives korvane a pseudo-terminal and copies what appears on it.
@@ -186,7 +193,8 @@ TEST_F(KorvaneTerminal, ProgressLineAppearsOnAPseudoTerminalOnly) {
 
 TEST_F(KorvaneTerminal, StartsThatDidNothingSayWhyInOneLine) {
   WriteFile(Path("src/a.txt"), "abc");
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
   struct TCase {
     QStringList args;
     const char* line;
@@ -245,7 +253,8 @@ TEST_F(KorvaneTerminal, MistypedStartsEndBeforeAnythingRuns) {
 
 TEST_F(KorvaneTerminal, ShowLogPrintsTheLogTheTaskWrites) {
   WriteFile(Path("src/a.txt"), "abc");
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")});
   ASSERT_EQ(Run({"-force", task}).code, 0);
   const TRunResult shown = Run({"-showlog", task});
   EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
@@ -269,7 +278,8 @@ TEST_F(KorvaneTerminal, AfterRunActionThatIsRefusedFailsAndIsNotAnnounced) {
   WriteFile(Path("src/a.txt"), "abc");
   Env.insert("KORVANE_POWER_DRYRUN", Path("no-such-folder/power.log"));
   const TRunResult r =
-      Run({"-force", "-end:shutdown", Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})});
+      Run({"-force", "-end:shutdown",
+           Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0"}, {Path("src")})});
   EXPECT_EQ(r.code, 5) << r.err.toStdString();
   EXPECT_THAT(r.err.toStdString(), HasSubstr("Error on shutting down or logging off!"));
   EXPECT_THAT(Log(), Not(HasSubstr("The system will be shut down!")));
@@ -287,7 +297,7 @@ TEST_F(KorvaneTerminal, CopiesKeepTheirSourcesPermissionBits) {
     mode_t mode;
     mode_t copy;
   } modes[] = {
-      {"private.txt", 0600, 0600}, {"group.txt", 0640, 0640}, {"tool.sh", 0755, 0755},
+      {"private.txt", 0600, 0600},   {"group.txt", 0640, 0640}, {"tool.sh", 0755, 0755},
       {"setuid.bin", 04755, 0755},  // the owner is not kept: neither is set-user
       {"dir/inner.txt", 0644, 0644},
   };
@@ -309,7 +319,8 @@ TEST_F(KorvaneTerminal, CopiesKeepTheirSourcesPermissionBits) {
       struct stat st {};
       const QString copy = Path(f.folder) + "/" + m.name + f.ext;
       ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0) << copy.toStdString();
-      EXPECT_EQ(st.st_mode & 07777, m.copy) << copy.toStdString() << " " << std::oct << (st.st_mode & 07777);
+      EXPECT_EQ(st.st_mode & 07777, m.copy)
+          << copy.toStdString() << " " << std::oct << (st.st_mode & 07777);
     }
     struct stat dir {};
     ASSERT_EQ(::stat(QFile::encodeName(Path(f.folder) + "/dir").constData(), &dir), 0);

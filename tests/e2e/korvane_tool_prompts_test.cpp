@@ -19,22 +19,25 @@ class KorvaneToolPrompts : public KorvaneDesktop {
     WriteFile(Path("plain/" + name), QByteArray(70000, 'x') + name.toUtf8());
     QDir().mkpath(Path("bk"));
     TEncryption crypt("secret", 3, 4096);
-    const TCopyOptions options = ext == ".gze" ? TCopyOptions{TCopyOption::coCompress} : TCopyOptions{};
+    const TCopyOptions options =
+        ext == ".gze" ? TCopyOptions{TCopyOption::coCompress} : TCopyOptions{};
     TWinCopyThread copy(Path("plain/" + name), Path("bk/" + name + ext), &crypt, options, 4096);
     copy.Start();
     ASSERT_TRUE(copy.WaitFor(600000));
     ASSERT_EQ(copy.ErrorCode(), 0u);
   }
   QString RestoreTask() {
-    WriteFile(Path("r.rsj"), ("[Restore]\nSource=" + Path("bk") + "\nDestDir=" + Path("out") +
-                              "\nOrigin=0\nOverwrite=0\nLogFile=3\nLogName=" + Path("rlog.txt") + "\n")
-                                 .toUtf8());
+    WriteFile(Path("r.rsj"),
+              ("[Restore]\nSource=" + Path("bk") + "\nDestDir=" + Path("out") +
+               "\nOrigin=0\nOverwrite=0\nLogFile=3\nLogName=" + Path("rlog.txt") + "\n")
+                  .toUtf8());
     return Path("r.rsj");
   }
   QString CleanupTask() {
-    WriteFile(Path("c.cuj"), ("[Cleanup]\nDirectory=" + Path("bk") + "\nMode=0\nTimeCount=1\nLogFile=3\nLogName=" +
-                              Path("clog.txt") + "\n")
-                                 .toUtf8());
+    WriteFile(Path("c.cuj"),
+              ("[Cleanup]\nDirectory=" + Path("bk") +
+               "\nMode=0\nTimeCount=1\nLogFile=3\nLogName=" + Path("clog.txt") + "\n")
+                  .toUtf8());
     return Path("c.cuj");
   }
   void CleanupFiles() {
@@ -58,15 +61,18 @@ class KorvaneToolPrompts : public KorvaneDesktop {
   }
   // Finds the window titled pattern, gives it the focus, types keys (text first when
   // given) and waits until that window is gone; false when korvane ended first.
-  bool Answer(QProcess& korvane, const QString& display, const QString& pattern, const QStringList& keys,
-              const QString& text = QString()) {
+  bool Answer(QProcess& korvane, const QString& display, const QString& pattern,
+              const QStringList& keys, const QString& text = QString()) {
     const QString window = FindWindow(korvane, display, pattern);
     if (window.isEmpty()) return false;
     Focus(korvane, display, window);
     if (!text.isEmpty()) XdoTool(display, {"type", "--delay", "10", text});
     Keys(korvane, display, keys);
     for (int round = 0; round < 100 && korvane.state() == QProcess::Running; ++round) {
-      if (!XdoTool(display, {"search", "--onlyvisible", "--name", pattern}).split('\n').contains(window)) return true;
+      if (!XdoTool(display, {"search", "--onlyvisible", "--name", pattern})
+               .split('\n')
+               .contains(window))
+        return true;
       korvane.waitForFinished(100);
     }
     return korvane.state() == QProcess::Running;
@@ -75,9 +81,9 @@ class KorvaneToolPrompts : public KorvaneDesktop {
   // Return until it ends; its exit code.
   int CloseAll(QProcess& korvane, const QString& display) {
     for (int round = 0; round < 100 && korvane.state() == QProcess::Running; ++round) {
-      const QString window =
-          XdoTool(display, {"search", "--onlyvisible", "--pid", QString::number(korvane.processId())})
-              .section('\n', 0, 0);
+      const QString window = XdoTool(display, {"search", "--onlyvisible", "--pid",
+                                               QString::number(korvane.processId())})
+                                 .section('\n', 0, 0);
       if (!window.isEmpty()) {
         XdoTool(display, {"windowfocus", "--sync", window});
         Keys(korvane, display, {"Return"});
@@ -86,8 +92,9 @@ class KorvaneToolPrompts : public KorvaneDesktop {
     }
     if (korvane.state() == QProcess::Running) {
       QStringList names;
-      for (const QString& w :
-           XdoTool(display, {"search", "--onlyvisible", "--pid", QString::number(korvane.processId())}).split('\n'))
+      for (const QString& w : XdoTool(display, {"search", "--onlyvisible", "--pid",
+                                                QString::number(korvane.processId())})
+                                  .split('\n'))
         names << XdoTool(display, {"getwindowname", w});
       ADD_FAILURE() << "still open: " << names.join(" | ").toStdString();
       korvane.kill();
@@ -110,7 +117,9 @@ TEST_F(KorvaneToolPrompts, AnEncryptedRestoreAsksAgainAfterAWrongPasswordAndRest
   ASSERT_TRUE(Answer(korvane, display, "Restore files from backup", {"Return"}, "secret"));
   EXPECT_EQ(CloseAll(korvane, display), 0) << ReadFile(Path("rlog.txt")).toStdString();
   for (const char* file : {"a.txt", "b.txt"})
-    EXPECT_EQ(QProcess::execute("/usr/bin/cmp", {"-s", Path("plain/") + file, Path("out/") + file}), 0) << file;
+    EXPECT_EQ(QProcess::execute("/usr/bin/cmp", {"-s", Path("plain/") + file, Path("out/") + file}),
+              0)
+        << file;
 }
 
 TEST_F(KorvaneToolPrompts, SkipLeavesAFileOutAndStopEndsTheRestoreWithFive) {
@@ -137,7 +146,8 @@ TEST_F(KorvaneToolPrompts, ACleanUpWithAFolderUntickedDeletesOnlyTheTickedFiles)
   QProcess korvane;
   StartKorvane(korvane, Desktop(display), {"-clean", "-prompt:wait", CleanupTask()});
   // "File" of the search, Tab into the folder tree, down to "sub", Space unticks it.
-  ASSERT_TRUE(Answer(korvane, display, "Delete files \\[", {"alt+l", "Tab", "Down", "space", "alt+y"}))
+  ASSERT_TRUE(
+      Answer(korvane, display, "Delete files \\[", {"alt+l", "Tab", "Down", "space", "alt+y"}))
       << korvane.readAllStandardError().toStdString();
   EXPECT_EQ(CloseAll(korvane, display), 0) << ReadFile(Path("clog.txt")).toStdString();
   EXPECT_EQ(FilesBelow("bk"), (QStringList{"sub/b.txt", "sub/c.txt"}));

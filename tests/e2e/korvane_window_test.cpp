@@ -2,10 +2,10 @@
 // names, the progress window and the main window found by their titles and driven by
 // keys typed with xdotool. Without a display, or with one that names no server, the
 // same start runs quiet.
-#include "tests/e2e/korvane_desktop.h"
-
 #include <QDirIterator>
 #include <QRegularExpression>
+
+#include "tests/e2e/korvane_desktop.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST_F(KorvaneWindow, StandbyChosenInTheProgressWindowReachesTheSessionManager) 
     korvane.waitForFinished(200);
   }
   EXPECT_EQ(Finish(korvane), 0) << korvane.readAllStandardError().toStdString();
-  EXPECT_TRUE(ReadFile(Path("power.log")).contains("Suspend")) << ReadFile(Path("power.log")).toStdString();
+  EXPECT_TRUE(ReadFile(Path("power.log")).contains("Suspend"))
+      << ReadFile(Path("power.log")).toStdString();
   EXPECT_NE(Log().find("standby"), std::string::npos) << Log();
 }
 
@@ -49,7 +50,8 @@ TEST_F(KorvaneWindow, WithoutAServerTheSameStartRunsQuiet) {
   for (const QString& display : {QString(), QStringLiteral(":97")}) {
     QProcess korvane;
     StartKorvane(korvane, Desktop(display), {"-force", "-prompt:wait", task});
-    EXPECT_EQ(Finish(korvane), 0) << display.toStdString() << korvane.readAllStandardError().toStdString();
+    EXPECT_EQ(Finish(korvane), 0) << display.toStdString()
+                                  << korvane.readAllStandardError().toStdString();
     EXPECT_NE(Log().find("Status: OK"), std::string::npos) << Log();
   }
 }
@@ -145,8 +147,8 @@ TEST_F(KorvaneWindow, APlainStartOpensTheMainWindowAndALaterStartHandsItsTaskOve
   const QString saved = bytes.startsWith("\xff\xfe")
                             ? QString::fromUtf16(utf16, (bytes.size() - 2) / 2)
                             : QString::fromUtf8(bytes);
-  const QRegularExpression order("Task0=" + QRegularExpression::escape(handed) + "\r?\nTask1=" +
-                                 QRegularExpression::escape(listed));
+  const QRegularExpression order("Task0=" + QRegularExpression::escape(handed) +
+                                 "\r?\nTask1=" + QRegularExpression::escape(listed));
   EXPECT_TRUE(saved.contains(order)) << saved.toStdString();
   EXPECT_TRUE(saved.contains("LastFile=" + handed)) << saved.toStdString();
 }
@@ -159,7 +161,8 @@ TEST_F(KorvaneWindow, DISABLED_ClosingTheMainWindowDuringARunAsksFirstAndEndsAft
   const QString display = StartServer();
   if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
   const QString task = Task({"Destination=" + Path("dest")}, {Path("src")}, "listed.buj");
-  WriteFile(Path("config/Korvane6/Korvane.ini"), ("[MyBackup]\nCount=1\nTask0=" + task + "\n").toUtf8());
+  WriteFile(Path("config/Korvane6/Korvane.ini"),
+            ("[MyBackup]\nCount=1\nTask0=" + task + "\n").toUtf8());
   QProcess korvane;
   StartKorvane(korvane, Desktop(display), {});
   const QString main = FindWindow(korvane, display, "Control Panel");
@@ -177,16 +180,19 @@ TEST_F(KorvaneWindow, DISABLED_ClosingTheMainWindowDuringARunAsksFirstAndEndsAft
   // The run stays in its final state until Enter there.
   Focus(korvane, display, main);
   QString progress;
-  for (int round = 0; round < 50 && progress.isEmpty() && korvane.state() == QProcess::Running; ++round) {
+  for (int round = 0; round < 50 && progress.isEmpty() && korvane.state() == QProcess::Running;
+       ++round) {
     XdoTool(display, {"key", "alt+s"});
-    progress = XdoTool(display, {"search", "--onlyvisible", "--name", "=> .*listed.buj"}).section('\n', 0, 0);
+    progress = XdoTool(display, {"search", "--onlyvisible", "--name", "=> .*listed.buj"})
+                   .section('\n', 0, 0);
     korvane.waitForFinished(200);
   }
   ASSERT_FALSE(progress.isEmpty());
 
   Focus(korvane, display, main);
   QString question;
-  for (int round = 0; round < 50 && question.isEmpty() && korvane.state() == QProcess::Running; ++round) {
+  for (int round = 0; round < 50 && question.isEmpty() && korvane.state() == QProcess::Running;
+       ++round) {
     XdoTool(display, {"key", "Escape"});
     korvane.waitForFinished(200);
     question = other({main, progress});
@@ -196,7 +202,9 @@ TEST_F(KorvaneWindow, DISABLED_ClosingTheMainWindowDuringARunAsksFirstAndEndsAft
   // "Yes", the default, until the question is gone (not until every other window is:
   // a loaded machine shows the run's own passing windows too).
   const auto asking = [&] {
-    return XdoTool(display, {"search", "--onlyvisible", "--pid", pid}).split('\n').contains(question);
+    return XdoTool(display, {"search", "--onlyvisible", "--pid", pid})
+        .split('\n')
+        .contains(question);
   };
   Focus(korvane, display, question);
   for (int round = 0; round < 100 && korvane.state() == QProcess::Running && asking(); ++round) {
@@ -220,12 +228,14 @@ TEST_F(KorvaneWindow, EditOnADesktopMakesARunnableTaskOfAnEmptyFileAndWithoutOne
   WriteFile(Path("t.buj"), "");
   QDir().mkpath(Path("dest"));
   // The folder last added from stays in the settings; the folder field starts there.
-  WriteFile(Path("config/Korvane6/Korvane.ini"), "[Backup]\nLastDir=" + Path("src").toUtf8() + "\n");
+  WriteFile(Path("config/Korvane6/Korvane.ini"),
+            "[Backup]\nLastDir=" + Path("src").toUtf8() + "\n");
 
   QProcess quiet;
   StartKorvane(quiet, Desktop(QString()), {"-edit", Path("t.buj")});
   EXPECT_EQ(Finish(quiet), 1);
-  const QStringList lines = QString::fromUtf8(quiet.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  const QStringList lines =
+      QString::fromUtf8(quiet.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines[0].contains("needs a display"));
 

@@ -2,7 +2,6 @@
 // once with its command line, a change while that korvane runs waits for its end,
 // and a termination signal ends kvmon.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <QDeadlineTimer>
@@ -20,7 +19,8 @@ class KvMonRun : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_scratch.isValid());
-    for (const char* dir : {"bin", "home", "config/Korvane6", "runtime", "tasks", "watch a", "watch b"})
+    for (const char* dir :
+         {"bin", "home", "config/Korvane6", "runtime", "tasks", "watch a", "watch b"})
       ASSERT_TRUE(QDir().mkpath(Path(dir)));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KVMON_EXE), Path("bin/kvmon")));
     // Records its arguments; the start for a.buj runs until the test releases it.
@@ -28,7 +28,8 @@ class KvMonRun : public ::testing::Test {
           "#!/bin/sh\nline=run\nfor a in \"$@\"; do line=\"$line\t$a\"; done\n"
           "printf '%s\\n' \"$line\" >> \"$KV_STUB_LOG\"\n"
           "case \"$1\" in *a.buj) while [ ! -e \"$KV_RELEASE\" ]; do sleep 0.05; done;; esac\n");
-    QFile::setPermissions(Path("bin/korvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(Path("bin/korvane"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const char* task : {"tasks/a.buj", "tasks/b.buj"}) Write(Path(task), "[Global]\n");
     Env = QProcessEnvironment::systemEnvironment();
     Env.insert("HOME", Path("home"));
@@ -90,19 +91,20 @@ class KvMonRun : public ::testing::Test {
 };
 
 TEST_F(KvMonRun, ForceStartsKorvaneForChangesAndWaitsForItsEnd) {
-  const QString ini = QStringLiteral(
-                          "[Config]\r\nInterval=5\r\nCount=2\r\n"
-                          "[Monitor00]\r\nDirectory=%1\r\nBackupTask=%2\r\nQuiet=1\r\n"
-                          "[Monitor01]\r\nDirectory=%3\r\nBackupTask=%4\r\n")
-                          .arg(Path("watch a"), Path("tasks/a.buj"), Path("watch b"), Path("tasks/b.buj"));
+  const QString ini =
+      QStringLiteral(
+          "[Config]\r\nInterval=5\r\nCount=2\r\n"
+          "[Monitor00]\r\nDirectory=%1\r\nBackupTask=%2\r\nQuiet=1\r\n"
+          "[Monitor01]\r\nDirectory=%3\r\nBackupTask=%4\r\n")
+          .arg(Path("watch a"), Path("tasks/a.buj"), Path("watch b"), Path("tasks/b.buj"));
   Write(Path("config/Korvane6/kvmon.ini"), ini.toUtf8());
   Kvmon.setProcessEnvironment(Env);
   Kvmon.start(Path("bin/kvmon"), {"-force"});
   ASSERT_TRUE(Kvmon.waitForStarted());
 
   ASSERT_TRUE(ChangeUntil("watch a", "a.buj", 1));
-  EXPECT_EQ(Runs().value(0), (QStringList{Path("tasks/a.buj"), "-startapp:kvmon", "-force", "-hide", "-status:behind",
-                                          "-nosound", "-wait:2", "-quiet"}));
+  EXPECT_EQ(Runs().value(0), (QStringList{Path("tasks/a.buj"), "-startapp:kvmon", "-force", "-hide",
+                                          "-status:behind", "-nosound", "-wait:2", "-quiet"}));
   // A change while a.buj's korvane runs; then one for b.buj, whose start marks the
   // end of an interval after that change.
   Write(Path("watch a/while-running.txt"), "x");

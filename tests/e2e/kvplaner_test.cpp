@@ -47,7 +47,8 @@ class KvPlanerRun : public ::testing::Test {
     Write(Path("bin/korvane"),
           "#!/bin/sh\nline=run\nfor a in \"$@\"; do line=\"$line\t$a\"; done\n"
           "printf '%s\\n' \"$line\" >> \"$KV_STUB_LOG\"\n");
-    QFile::setPermissions(Path("bin/korvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(Path("bin/korvane"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
   // The settings file in UTF-16LE with its byte-order mark, as the suite writes it.
@@ -105,10 +106,13 @@ class KvPlanerRun : public ::testing::Test {
     return QString::fromUtf8(r.out).trimmed();
   }
 
-  static QString Today() { return QString::number(QDate(1899, 12, 30).daysTo(QDate::currentDate())); }
+  static QString Today() {
+    return QString::number(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+  }
 
   QString Schedule(int index, const QString& name, const QString& extra = QString()) {
-    return QStringLiteral("[Sched%1]\r\nName=%2\r\nTask=%3\r\nSteps=3\r\nCycles=2\r\nFirstDay=0\r\n")
+    return QStringLiteral(
+               "[Sched%1]\r\nName=%2\r\nTask=%3\r\nSteps=3\r\nCycles=2\r\nFirstDay=0\r\n")
                .arg(index, 2, 10, QLatin1Char('0'))
                .arg(name, Path("tasks/docs.buj")) +
            extra;
@@ -125,12 +129,12 @@ TEST_F(KvPlanerRun, RunsTheStepByNameRecordsItAndRefusesASecondRunThatDay) {
   ASSERT_EQ(Run({"docs; -END $(x)"}), 0) << Err.toStdString();
   const QList<QStringList> runs = StubRuns(1);
   ASSERT_EQ(runs.size(), 1);
-  EXPECT_EQ(runs[0], (QStringList{Path("tasks/docs.buj"), "-startapp:kvplaner", "-mode:full", "-backupdir:Bu01F",
-                                  "-force", "-hide", "-logmode:1"}));
+  EXPECT_EQ(runs[0], (QStringList{Path("tasks/docs.buj"), "-startapp:kvplaner", "-mode:full",
+                                  "-backupdir:Bu01F", "-force", "-hide", "-logmode:1"}));
   EXPECT_EQ(Counters("Sched01"), QStringLiteral("2 0 ") + Today());
   EXPECT_EQ(Counters("Sched00"), QStringLiteral("None None None"));
-  EXPECT_EQ(Events(), QStringList{QStringLiteral("Korvane: 40000017 Docs; -end $(x) ") + Path("tasks/docs.buj") +
-                                  QStringLiteral(" Full 1")});
+  EXPECT_EQ(Events(), QStringList{QStringLiteral("Korvane: 40000017 Docs; -end $(x) ") +
+                                  Path("tasks/docs.buj") + QStringLiteral(" Full 1")});
 
   ASSERT_EQ(Run({"Docs; -end $(x)"}), 0);
   EXPECT_TRUE(Events().value(1).startsWith(QStringLiteral("Korvane: 40000018 Docs; -end $(x) ")));

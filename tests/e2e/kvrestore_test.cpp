@@ -3,12 +3,12 @@
 // passwords answered by script, Restore pressed. Backups come from korvane -force and
 // from gzip; hostile gzip headers and damaged files write nothing they should not.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <sys/stat.h>
 
 #include "platform/file_name_codec.h"
 #include "platform/testing/peer_tool.h"
@@ -34,7 +34,9 @@ for root, dirs, files in os.walk(top):
 class KvRestore : public KorvaneRun {
  protected:
   void MakeSource() { MakeSourceTree(Path("src")); }
-  static std::string Differences(const QString& a, const QString& b) { return TreeDifferences(a, b); }
+  static std::string Differences(const QString& a, const QString& b) {
+    return TreeDifferences(a, b);
+  }
   static QString Tree(const QString& folder) {
     const TPythonResult r = RunPython(kListTree, {folder});
     QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
@@ -45,7 +47,8 @@ class KvRestore : public KorvaneRun {
   // The controller as a start with args finds it, restoring into target.
   std::unique_ptr<TRestoreController> Start(const QStringList& args, const QString& target) {
     Started = PrepareRestoreStart(args, QDate::currentDate());
-    auto c = std::make_unique<TRestoreController>(View, Path("KvRestore.log"), Started.Folders.TempDir);
+    auto c =
+        std::make_unique<TRestoreController>(View, Path("KvRestore.log"), Started.Folders.TempDir);
     c->Controls = ControlsFromStart(Started.Settings, Started.CommandLine);
     c->Controls.Target = target;
     c->Controls.UnpackGz = c->Controls.UnpackZip = true;
@@ -75,7 +78,8 @@ TEST_F(KvRestore, WithoutItsWindowItSaysSoInOneLineAndEndsWithOne) {
   p.start(QStringLiteral(KVRESTORE_EXE), {"-dir", Path("src")});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 1);
-  const QStringList lines = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines =
+      QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
   EXPECT_TRUE(lines[0].contains("not available")) << lines[0].toStdString();
   EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
@@ -90,7 +94,9 @@ TEST_F(KvRestore, WholeBackupsOfEverySingleFileFormComeBackEqual) {
   MakeSource();
   for (const TSingleFileForm& form : SingleFileForms("pass word")) {
     const QString backup = Path("dest/") + form.folder;
-    ASSERT_EQ(Korvane(Task(QStringList{"Destination=" + backup, "DestMode=2"} + form.keys, {Path("src")})), 0)
+    ASSERT_EQ(Korvane(Task(QStringList{"Destination=" + backup, "DestMode=2"} + form.keys,
+                           {Path("src")})),
+              0)
         << form.folder << m_output.toStdString();
     auto c = Start({"-dir", "-path:" + backup}, Path("out/") + form.folder);
     View.Answers = {true};  // create the destination
@@ -103,8 +109,8 @@ TEST_F(KvRestore, WholeBackupsOfEverySingleFileFormComeBackEqual) {
 
 TEST_F(KvRestore, PickedFilesWithNamesThatAreNotUtf8) {
   MakeSource();
-  ASSERT_EQ(Korvane(Task({"Destination=" + Path("dest/gze"), "DestMode=2", "Compress=1", "Encrypt=1",
-                          "FixPassword=1", "Password=" + ProtectPassword("pw")},
+  ASSERT_EQ(Korvane(Task({"Destination=" + Path("dest/gze"), "DestMode=2", "Compress=1",
+                          "Encrypt=1", "FixPassword=1", "Password=" + ProtectPassword("pw")},
                          {Path("src")})),
             0)
       << m_output.toStdString();
@@ -175,7 +181,8 @@ TEST_F(KvRestore, OpenedFilesArePrivateAndGoneAtClose) {
   WriteFile(Path("bin/xdg-open"),
             "#!/bin/sh\nstat -c '%a' \"$1\" \"$(dirname \"$1\")\" > \"$KV_OPEN_LOG.tmp\"\n"
             "cat \"$1\" >> \"$KV_OPEN_LOG.tmp\"\nmv \"$KV_OPEN_LOG.tmp\" \"$KV_OPEN_LOG\"\n");
-  QFile::setPermissions(Path("bin/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(Path("bin/xdg-open"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", EncodeFileName(Path("bin")) + ':' + oldPath);
   qputenv("KV_OPEN_LOG", EncodeFileName(Path("opened.txt")));

@@ -19,9 +19,11 @@ class KvRestoreWindow : public KorvaneDesktop {
   }
   // The window of the program other than main whose title matches pattern (a message
   // box titled with the window's caption), waiting while it runs; empty when it ended.
-  QString OtherWindow(QProcess& p, const QString& display, const QString& pattern, const QString& main) {
+  QString OtherWindow(QProcess& p, const QString& display, const QString& pattern,
+                      const QString& main) {
     while (p.state() == QProcess::Running) {
-      for (const QString& w : XdoTool(display, {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts))
+      for (const QString& w : XdoTool(display, {"search", "--onlyvisible", "--name", pattern})
+                                  .split('\n', Qt::SkipEmptyParts))
         if (w != main) return w;
       p.waitForFinished(200);
     }
@@ -90,7 +92,8 @@ with zipfile.ZipFile(archive, 'w') as z:
 )",
                                        {Path("big.zip"), Path("out"), QString::number(kMembers)});
   ASSERT_TRUE(made.ok()) << made.err.toStdString();
-  WriteFile(Path("config/Korvane6/KvRestore.ini"), ("[Config]\nTarget=" + Path("out") + "\n").toUtf8());
+  WriteFile(Path("config/Korvane6/KvRestore.ini"),
+            ("[Config]\nTarget=" + Path("out") + "\n").toUtf8());
   QProcess kvrestore;
   kvrestore.setProcessEnvironment(Desktop(display));
   kvrestore.start(QStringLiteral(KVRESTORE_EXE), {"-zip", Path("big.zip")});
@@ -124,7 +127,8 @@ print(len(names), kept, min(names), max(names))
 )",
                                       {Path("config/Korvane6/KvRestore.log")});
   ASSERT_TRUE(log.ok()) << log.err.toStdString();
-  EXPECT_EQ(log.out.trimmed(), QStringLiteral("%1 %1 d000/f000000.txt d999/f099999.txt").arg(kMembers));
+  EXPECT_EQ(log.out.trimmed(),
+            QStringLiteral("%1 %1 d000/f000000.txt d999/f099999.txt").arg(kMembers));
 }
 
 }  // namespace

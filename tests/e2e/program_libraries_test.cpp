@@ -27,7 +27,8 @@ class ProgramLibraries : public KorvaneRun {
     p.setProcessEnvironment(withReport);
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError().toStdString()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardError().toStdString()};
   }
 
   QProcessEnvironment WithoutDisplay() const {
@@ -46,8 +47,8 @@ class ProgramLibraries : public KorvaneRun {
   }
 
   static void ExpectNoWindowLibraries(const std::string& err, const char* what) {
-    for (const char* library : {"libQt6Gui.so", "libQt6Widgets.so", "libQt6PrintSupport.so", "libX11.so",
-                                "libxcb.so", "korvane-windows.so"})
+    for (const char* library : {"libQt6Gui.so", "libQt6Widgets.so", "libQt6PrintSupport.so",
+                                "libX11.so", "libxcb.so", "korvane-windows.so"})
       EXPECT_THAT(err, Not(HasSubstr(library))) << what;
   }
 };
@@ -72,7 +73,8 @@ TEST_F(ProgramLibraries, BatchStartsMapNoWindowLibrary) {
   // Offscreen chosen by the user shows no window either.
   QProcessEnvironment offscreen = WithDeadDisplay();
   offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-  ExpectNoWindowLibraries(Start(KORVANE_EXE, {"-force", Path("missing.buj")}, offscreen).err, "offscreen");
+  ExpectNoWindowLibraries(Start(KORVANE_EXE, {"-force", Path("missing.buj")}, offscreen).err,
+                          "offscreen");
 }
 
 TEST_F(ProgramLibraries, KorvaneLoadsItsWindowsOnlyWhereOneMayOpenAndRunsOnWithout) {

@@ -110,20 +110,20 @@ TEST_F(ReportMailTest, CleanAndFailedRunsReachTheirRecipientsWithTheDocumentedHe
   EXPECT_TRUE(failed["X-Priority"].toString().startsWith(QLatin1Char('2')));
 
   const QString body = messages[0]["parts"].toArray()[0].toObject()["text"].toString();
-  EXPECT_EQ(body.split(QStringLiteral("\r\n")),
-            (QStringList{ProgramTitleWithBuild(4) + QStringLiteral(" - Data backup"),
-                         QStringLiteral("  ==> Start: ") + DateTimeToText(QtToDateTime(kStart)) +
-                             QStringLiteral(" - Daily"),
-                         QStringLiteral("  1 file copied"), QStringLiteral("  ==> End"),
-                         QString()}));
+  EXPECT_EQ(
+      body.split(QStringLiteral("\r\n")),
+      (QStringList{ProgramTitleWithBuild(4) + QStringLiteral(" - Data backup"),
+                   QStringLiteral("  ==> Start: ") + DateTimeToText(QtToDateTime(kStart)) +
+                       QStringLiteral(" - Daily"),
+                   QStringLiteral("  1 file copied"), QStringLiteral("  ==> End"), QString()}));
 
   const QString log = LogText();
   EXPECT_TRUE(log.contains(QStringLiteral("  ==> Preparing mail delivery (Mode: 1 - SMTP: "
                                           "127.0.0.1:%1 - Security: No)")
                                .arg(m_data.Port)));
   EXPECT_TRUE(log.contains(QStringLiteral("  ==> Preparing mail delivery (Mode: 5 - SMTP: ")));
-  EXPECT_TRUE(log.contains(
-      QStringLiteral("  ==> Mail notifications were sent to: oncall@example.org,team@example.org")));
+  EXPECT_TRUE(log.contains(QStringLiteral(
+      "  ==> Mail notifications were sent to: oncall@example.org,team@example.org")));
   EXPECT_TRUE(QFileInfo::exists(m_dir.path() + QStringLiteral("/logs/KvSmtp.log")));
 }
 
@@ -175,8 +175,8 @@ TEST_F(ReportMailTest, TheLogIsAttachedPlainZippedOrEncrypted) {
       ASSERT_TRUE(unzip.ok()) << unzip.err.toStdString();
       EXPECT_EQ(unzip.out, logBytes);
     } else {
-      EXPECT_FALSE(RunTool(sevenZip, {QStringLiteral("t"), QStringLiteral("-pwrong"), received})
-                       .ok());
+      EXPECT_FALSE(
+          RunTool(sevenZip, {QStringLiteral("t"), QStringLiteral("-pwrong"), received}).ok());
       const TToolResult x = RunTool(sevenZip, {QStringLiteral("x"), QStringLiteral("-so"),
                                                QStringLiteral("-p") + m_data.CryptKey, received});
       ASSERT_TRUE(x.ok()) << x.err.toStdString();
@@ -264,8 +264,8 @@ TEST(ReportRecipients, KeepsEnabledAndErrorOnlyEntriesByTheRunsOutcome) {
 TEST(ExpandMailPlaceholders, ReplacesEveryPlaceholderInAnyCase) {
   EXPECT_EQ(ExpandMailPlaceholders(
                 QStringLiteral("%taskname% %STATUS% %start%-%End% %duration% %username%"),
-                QStringLiteral("/tasks/Daily.buj"), QStringLiteral("jane"), kStart,
-                kEnd.addDays(1), QStringLiteral("Status: OK")),
+                QStringLiteral("/tasks/Daily.buj"), QStringLiteral("jane"), kStart, kEnd.addDays(1),
+                QStringLiteral("Status: OK")),
             QStringLiteral("Daily Status: OK 2026-05-17 22:00-2026-05-18 23:02 25:02:04 jane"));
   EXPECT_EQ(ExpandMailPlaceholders(QStringLiteral("%computername%/%Computer%"), QString(),
                                    QString(), kStart, kEnd, QString()),

@@ -31,7 +31,9 @@ class SampleTask : public KorvaneRun {
   QString Sample(const QString& name) {
     QString text = QString::fromUtf8(ReadFile(QStringLiteral(KV_SOURCE_DIR "/samples/") + name));
     EXPECT_FALSE(text.isEmpty()) << name.toStdString();
-    text.replace("@SOURCE@", Path("src")).replace("@DEST@", Path("dest")).replace("@LOG@", Path("log.txt"));
+    text.replace("@SOURCE@", Path("src"))
+        .replace("@DEST@", Path("dest"))
+        .replace("@LOG@", Path("log.txt"));
     WriteFile(Path(name), text.toUtf8());
     return Path(name);
   }
@@ -54,7 +56,8 @@ TEST_F(SampleTask, IncrementalWritesADatedFolderOfTheChangesOnly) {
   const QString task = Sample("incremental.buj");
   const QString day = QDate::currentDate().toString(Qt::ISODate);
   ASSERT_EQ(Korvane(task), 0) << Log();
-  if (QDate::currentDate().toString(Qt::ISODate) != day) GTEST_SKIP() << "the day changed during the run";
+  if (QDate::currentDate().toString(Qt::ISODate) != day)
+    GTEST_SKIP() << "the day changed during the run";
   EXPECT_EQ(ReadFile(Path("dest/" + day + "/notes/monday.txt")), "monday\n");
   EXPECT_EQ(ReadFile(Path("dest/" + day + "/readme.txt")), "read me\n");
 
@@ -62,7 +65,8 @@ TEST_F(SampleTask, IncrementalWritesADatedFolderOfTheChangesOnly) {
   WriteFile(Path("src/notes/tuesday.txt"), "tuesday\n");
   QFile::remove(Path("log.txt"));
   ASSERT_EQ(Korvane(task), 0) << Log();
-  if (QDate::currentDate().toString(Qt::ISODate) != day) GTEST_SKIP() << "the day changed during the run";
+  if (QDate::currentDate().toString(Qt::ISODate) != day)
+    GTEST_SKIP() << "the day changed during the run";
   EXPECT_EQ(ReadFile(Path("dest/" + day + "/notes/tuesday.txt")), "tuesday\n");
   EXPECT_THAT(Log(), testing::HasSubstr("Backup: 1 of 3 files copied"));
 }

@@ -17,7 +17,8 @@ TEST_F(KorvaneRun, LongLogNamesEachFolderSelection) {
   QByteArray text = ReadFile(task);
   text.replace("LogFile=3", "LogFile=2");
   // The first folder: the last three days of creation time and only text files.
-  text.replace("[Dir001]", "TimeMode=5\nDays=3\nUseCreationTime=1\nDateFrom=2020-01-01\nDateTo=2020-12-31\n"
+  text.replace("[Dir001]",
+               "TimeMode=5\nDays=3\nUseCreationTime=1\nDateFrom=2020-01-01\nDateTo=2020-12-31\n"
                "FilterMode=1\nFilter=*.txt\n[Dir001]");
   // The second: files above 2 KiB that are not hidden.
   text += "SizeMode=2\nMinSize=2048\nAttributes=32\n";

@@ -3,12 +3,12 @@
 // a read-only snapshot that is read, documented with the backup and deleted again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QUuid>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "foundation/system_error.h"
 #include "platform/btrfs_volume.h"
@@ -44,7 +44,8 @@ struct TUnmountAtEnd {
 };
 
 TEST_F(SnapshotRun, OnTmpfsTheFailureIsLoggedAsDocumentedAndTheLiveFilesAreCopied) {
-  if (::geteuid() != 0 || !RunTool("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", Path("src")}).ok())
+  if (::geteuid() != 0 ||
+      !RunTool("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", Path("src")}).ok())
     GTEST_SKIP() << "needs root to mount a tmpfs source";
   TUnmountAtEnd mounted{Path("src")};
   WriteFile(Path("src/a/file.txt"), "live");
@@ -56,8 +57,9 @@ TEST_F(SnapshotRun, OnTmpfsTheFailureIsLoggedAsDocumentedAndTheLiveFilesAreCopie
   EXPECT_EQ(ReadFile(Path("dest/file.txt")), "live");
   const std::string drive = Path("src").toStdString();
   EXPECT_THAT(Log(), HasSubstr("  ### Creating a Volume Shadow Copy for drive " + drive + "\r\n"));
-  EXPECT_THAT(Log(), HasSubstr("  *** Creating of Volume Shadow Copy for drive " + drive +
-                               " failed! (Volume Shadow Copy could not be initialized on this system!)"));
+  EXPECT_THAT(Log(),
+              HasSubstr("  *** Creating of Volume Shadow Copy for drive " + drive +
+                        " failed! (Volume Shadow Copy could not be initialized on this system!)"));
   // The snapshot log, byte by byte: UTF-8, CR LF, one empty line between the runs.
   const QString run = QStringLiteral(
                           "Korvane is creating a Volume Shadow Copy: [^\r\n]+\r\n"
@@ -66,7 +68,9 @@ TEST_F(SnapshotRun, OnTmpfsTheFailureIsLoggedAsDocumentedAndTheLiveFilesAreCopie
                           "\r\nSnapshot creation failed\r\n")
                           .arg(QRegularExpression::escape(Path("src")));
   const QByteArray bytes = SnapshotLog();
-  EXPECT_TRUE(QRegularExpression("\\A" + run + "\r\n" + run + "\\z").match(QString::fromUtf8(bytes)).hasMatch())
+  EXPECT_TRUE(QRegularExpression("\\A" + run + "\r\n" + run + "\\z")
+                  .match(QString::fromUtf8(bytes))
+                  .hasMatch())
       << bytes.toStdString();
   EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
 }
@@ -95,16 +99,18 @@ TEST_F(BtrfsSnapshotRun, TheRunReadsThroughASnapshotKeepsItsDocumentAndDeletesIt
   WriteFile(VolPath("docs/sub/b.txt"), "beta");
   LogSnapshots();
   // The whole volume is the source: the snapshot's own folder lies in it.
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "UseVss=1"},
-                            {m_root2});
+  const QString task =
+      Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "UseVss=1"}, {m_root2});
   ASSERT_EQ(Korvane(task), 0) << Log() << m_output.toStdString();
   EXPECT_EQ(ReadFile(Path("dest/docs/a.txt")), "alpha");
   EXPECT_EQ(ReadFile(Path("dest/docs/sub/b.txt")), "beta");
   const QRegularExpression folderLine("\r\n    \\[" + QRegularExpression::escape(m_root2) +
                                       "/\\.korvane-snapshot-\\{[0-9a-f-]{36}\\}/?\\]\r\n");
   EXPECT_TRUE(folderLine.match(QString::fromStdString(Log())).hasMatch()) << Log();
-  EXPECT_THAT(Log(), HasSubstr("Volume Shadow Copy was created: " + m_root2.toStdString() + "/.korvane-snapshot-{"));
-  QDirIterator all(Path("dest"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  EXPECT_THAT(Log(), HasSubstr("Volume Shadow Copy was created: " + m_root2.toStdString() +
+                               "/.korvane-snapshot-{"));
+  QDirIterator all(Path("dest"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                   QDirIterator::Subdirectories);
   while (all.hasNext()) EXPECT_THAT(all.next().toStdString(), Not(HasSubstr(".korvane-snapshot-")));
   EXPECT_TRUE(NoSuiteSnapshots());
 
@@ -116,15 +122,17 @@ TEST_F(BtrfsSnapshotRun, TheRunReadsThroughASnapshotKeepsItsDocumentAndDeletesIt
   const TToolResult utf8 = RunTool("iconv", {"-f", "UTF-16LE", "-t", "UTF-8", doc});
   ASSERT_TRUE(utf8.ok()) << utf8.err.toStdString();
   EXPECT_TRUE(RunTool("xmllint", {"--noout", "-"}, utf8.out).ok());
-  EXPECT_THAT(utf8.out.toStdString(), HasSubstr("path=\"" + m_root2.toStdString() + "/.korvane-snapshot-{"));
-  EXPECT_THAT(SnapshotLog().toStdString(), HasSubstr("- There were no writer components in this backup\r\n"));
+  EXPECT_THAT(utf8.out.toStdString(),
+              HasSubstr("path=\"" + m_root2.toStdString() + "/.korvane-snapshot-{"));
+  EXPECT_THAT(SnapshotLog().toStdString(),
+              HasSubstr("- There were no writer components in this backup\r\n"));
 }
 
 TEST_F(BtrfsSnapshotRun, TheRunArchiveHoldsTheDocumentAtItsRoot) {
   WriteFile(VolPath("docs/a.txt"), "alpha");
-  const QString task = Task({"Destination=" + Path("dest"), "DestMode=4", "Compress=1", "UseVss=1",
-                             "ZipDefault=Run"},
-                            {VolPath("docs")});
+  const QString task = Task(
+      {"Destination=" + Path("dest"), "DestMode=4", "Compress=1", "UseVss=1", "ZipDefault=Run"},
+      {VolPath("docs")});
   ASSERT_EQ(Korvane(task), 0) << Log();
   const QString archive = Path("dest/Run.zip");
   ASSERT_TRUE(RunTool("unzip", {"-tq", archive}).ok()) << Log();
@@ -142,7 +150,9 @@ TEST_F(BtrfsSnapshotRun, ALeftoverOfAKilledRunGoesAndAHandMadeSnapshotStays) {
   const QString leftover = ".korvane-snapshot-" + QUuid::createUuid().toString(QUuid::WithBraces);
   ASSERT_TRUE(RunTool("btrfs", {"subvolume", "snapshot", "-r", m_root2, VolPath(leftover)}).ok());
   ASSERT_TRUE(RunTool("btrfs", {"subvolume", "snapshot", "-r", m_root2, VolPath("by-hand")}).ok());
-  ASSERT_TRUE(RunTool("btrfs", {"subvolume", "snapshot", "-r", m_root2, VolPath(".korvane-snapshot-mine")}).ok());
+  ASSERT_TRUE(
+      RunTool("btrfs", {"subvolume", "snapshot", "-r", m_root2, VolPath(".korvane-snapshot-mine")})
+          .ok());
   LogSnapshots();
   const QString task = Task({"Destination=" + Path("dest"), "DestMode=2", "Compress=0", "UseVss=1"},
                             {VolPath("docs")});

@@ -3,11 +3,11 @@
 // folders, and everything that must never be deleted.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDirIterator>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include "platform/file_name_codec.h"
 #include "platform/testing/peer_tool.h"
@@ -49,7 +49,8 @@ for root, dirs, files in sorted(os.walk(sys.argv[1].encode())):
         if not os.path.islink(p):
             h.update(open(p, 'rb').read())
 print(h.hexdigest())
-)", {folder});
+)",
+                                    {folder});
   EXPECT_TRUE(r.ok()) << r.err.constData();
   return r.out.trimmed();
 }
@@ -61,9 +62,7 @@ class KorvaneSync : public KorvaneRun {
     if (!extra.join('\n').contains("Compress=")) global << "Compress=0";
     return Task(global + extra, {Path("src")});
   }
-  bool Same(const QString& a, const QString& b) {
-    return RunTool("cmp", {Path(a), Path(b)}).ok();
-  }
+  bool Same(const QString& a, const QString& b) { return RunTool("cmp", {Path(a), Path(b)}).ok(); }
 };
 
 TEST_F(KorvaneSync, DestinationFollowsDeletedRenamedAndRetypedSources) {
@@ -82,8 +81,8 @@ TEST_F(KorvaneSync, DestinationFollowsDeletedRenamedAndRetypedSources) {
   ASSERT_TRUE(QDir(Path("src/old")).removeRecursively());
   ASSERT_EQ(Korvane(task), 0) << Log();
 
-  EXPECT_EQ(TreeOf(Path("dest")), (QStringList{"a2.txt", "keep.txt", "sub/", "sub/c.txt", "~bak/",
-                                               "~bak/kept.txt"}));
+  EXPECT_EQ(TreeOf(Path("dest")),
+            (QStringList{"a2.txt", "keep.txt", "sub/", "sub/c.txt", "~bak/", "~bak/kept.txt"}));
   EXPECT_TRUE(Same("src/a2.txt", "dest/a2.txt"));
   EXPECT_TRUE(Same("src/sub/c.txt", "dest/sub/c.txt"));
   EXPECT_THAT(Log(), HasSubstr("Synchronization: 4 files deleted"));
@@ -93,9 +92,11 @@ TEST_F(KorvaneSync, DestinationFollowsDeletedRenamedAndRetypedSources) {
   // The verbose log names each examined file and, on the next line, what became of it.
   const auto examined = [&](const QString& dest, const QString& next) {
     return testing::ContainsRegex(
-        ("File at destination is being examined: \"" + Path(dest) + "\"\r\n[0-9:. ]*: +" + next).toStdString());
+        ("File at destination is being examined: \"" + Path(dest) + "\"\r\n[0-9:. ]*: +" + next)
+            .toStdString());
   };
-  EXPECT_THAT(Log(), examined("dest/sub/c.txt", "Existing source file: \"" + Path("src/sub/c.txt") + '"'));
+  EXPECT_THAT(Log(),
+              examined("dest/sub/c.txt", "Existing source file: \"" + Path("src/sub/c.txt") + '"'));
   EXPECT_THAT(Log(), examined("dest/b.txt", "File was deleted: \"" + Path("dest/b.txt") + '"'));
   // The synchronisation's count of examined files is kept in the task file.
   const QByteArray taskFile = ReadFile(task);
@@ -149,14 +150,16 @@ TEST_F(KorvaneSync, TheTrashListsRemovedItemsUnderTheirPaths) {
   WriteFile(Path("src/b.txt"), "b");
   WriteFile(Path("src/old/d.txt"), "d");
   // A second volume: a small tmpfs mounted by the test (as root only).
-  const bool mounted = ::geteuid() == 0 && QDir().mkpath(Path("vol")) &&
-                       ::mount("tmpfs", QFile::encodeName(Path("vol")).constData(), "tmpfs", 0,
-                               "size=4m") == 0;
+  const bool mounted =
+      ::geteuid() == 0 && QDir().mkpath(Path("vol")) &&
+      ::mount("tmpfs", QFile::encodeName(Path("vol")).constData(), "tmpfs", 0, "size=4m") == 0;
   const QStringList dests = mounted ? QStringList{"dest", "vol/dest"} : QStringList{"dest"};
-  for (const QString& dest : dests) ASSERT_EQ(Korvane(SyncTask({"UseRecycler=1"}, dest)), 0) << Log();
+  for (const QString& dest : dests)
+    ASSERT_EQ(Korvane(SyncTask({"UseRecycler=1"}, dest)), 0) << Log();
   ASSERT_TRUE(QFile::remove(Path("src/b.txt")));
   ASSERT_TRUE(QDir(Path("src/old")).removeRecursively());
-  for (const QString& dest : dests) ASSERT_EQ(Korvane(SyncTask({"UseRecycler=1"}, dest)), 0) << Log();
+  for (const QString& dest : dests)
+    ASSERT_EQ(Korvane(SyncTask({"UseRecycler=1"}, dest)), 0) << Log();
 
   QProcess p;
   p.setProcessEnvironment(Environment());
@@ -208,18 +211,23 @@ TEST_F(KorvaneSync, BackupSecurityCopiesGoWithTheirFile) {
     SCOPED_TRACE(c.mode);
     ASSERT_TRUE(QDir(Path("src")).removeRecursively());
     ASSERT_TRUE(QDir(Path("dest")).removeRecursively());
-    for (const char* rel : {"src/a.txt", "src/b.txt", "src/sub/s.txt", "src/sub/t.txt", "src/gone/x.txt"})
+    for (const char* rel :
+         {"src/a.txt", "src/b.txt", "src/sub/s.txt", "src/sub/t.txt", "src/gone/x.txt"})
       WriteFile(Path(rel), "old");
-    const QString task =
-        SyncTask({"BakFiles=1", QStringLiteral("BakSecMode=") + c.mode, "BakSuffix=bak", "EmptyDirs=1"});
+    const QString task = SyncTask(
+        {"BakFiles=1", QStringLiteral("BakSecMode=") + c.mode, "BakSuffix=bak", "EmptyDirs=1"});
     ASSERT_EQ(Korvane(task), 0) << Log();
-    for (const char* rel : {"src/a.txt", "src/b.txt", "src/sub/s.txt", "src/gone/x.txt"}) change(rel);
+    for (const char* rel : {"src/a.txt", "src/b.txt", "src/sub/s.txt", "src/gone/x.txt"})
+      change(rel);
     ASSERT_EQ(Korvane(task), 0) << Log();
-    for (const QString& copy : c.copies) ASSERT_TRUE(QFile::exists(Path("dest/" + copy))) << copy.toStdString();
+    for (const QString& copy : c.copies)
+      ASSERT_TRUE(QFile::exists(Path("dest/" + copy))) << copy.toStdString();
 
-    for (const char* rel : {"src/a.txt", "src/sub/s.txt", "src/gone/x.txt"}) ASSERT_TRUE(QFile::remove(Path(rel)));
+    for (const char* rel : {"src/a.txt", "src/sub/s.txt", "src/gone/x.txt"})
+      ASSERT_TRUE(QFile::remove(Path(rel)));
     ASSERT_EQ(Korvane(task), 0) << Log();
-    EXPECT_EQ(TreeOf(Path("dest")), (QStringList{"b.txt", "sub/", "sub/t.txt", "~bak/", "~bak/b.bak.txt"}));
+    EXPECT_EQ(TreeOf(Path("dest")),
+              (QStringList{"b.txt", "sub/", "sub/t.txt", "~bak/", "~bak/b.bak.txt"}));
   }
 }
 
@@ -298,7 +306,8 @@ TEST_F(KorvaneSync, MountRootSystemFoldersStay) {
   ASSERT_TRUE(QDir().mkpath(Path("vol")));
   ASSERT_EQ(::mount("tmpfs", QFile::encodeName(Path("vol")).constData(), "tmpfs", 0, "size=4m"), 0);
   WriteFile(Path("src/a.txt"), "a");
-  for (const char* d : {"lost+found", ".Trash", ".Trash-1000"}) WriteFile(Path(QString("vol/") + d + "/f"), "f");
+  for (const char* d : {"lost+found", ".Trash", ".Trash-1000"})
+    WriteFile(Path(QString("vol/") + d + "/f"), "f");
   const QByteArray before = TreeSum(Path("vol"));
   const int code = Korvane(SyncTask({}, "vol"));
   const QStringList tree = TreeOf(Path("vol"));

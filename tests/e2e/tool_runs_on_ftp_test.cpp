@@ -86,8 +86,9 @@ class ToolRunsOnFtp : public testing::Test {
                    const QString& sub = QStringLiteral("bk")) {
     QString text = "[" + section + "]\nFtpBackup=1\nLogFile=3\nLogName=" + Path("tlog.txt") + "\n";
     for (const QString& line : lines) text += line + "\n";
-    text += QStringLiteral("[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=%3\nConnTimeout=10000\n"
-                           "Timeout=20000\nChangeNames=0\nPassword=%2\n")
+    text += QStringLiteral(
+                "[Ftp]\nHost=127.0.0.1\nPort=%1\nUsername=user\nSubDir=%3\nConnTimeout=10000\n"
+                "Timeout=20000\nChangeNames=0\nPassword=%2\n")
                 .arg(m_server->port())
                 .arg(ProtectPassword("secret"), sub);
     EXPECT_TRUE(m_dir.Write(name, text.toUtf8()));
@@ -118,7 +119,8 @@ TEST_F(ToolRunsOnFtp, ACleanUpCancelledDuringItsScanOfTheServerEndsWithFiveAndLe
   StartCleanupJob(run, task, 0, 0, TInteraction::iaQuiet);
   ASSERT_TRUE(cancelled);
   EXPECT_EQ(run.ExitCode(), 5);
-  for (const char* rel : {"a.txt", "b.txt", "sub/c.txt"}) EXPECT_TRUE(QFile::exists(Path("server/bk/") + rel)) << rel;
+  for (const char* rel : {"a.txt", "b.txt", "sub/c.txt"})
+    EXPECT_TRUE(QFile::exists(Path("server/bk/") + rel)) << rel;
   EXPECT_EQ(m_server->CommandVerbs().filter("DELE"), QStringList());
   // The log holds its heading only: no start line, no deletion.
   EXPECT_FALSE(Read("tlog.txt").contains("==>")) << Read("tlog.txt").toStdString();
@@ -186,7 +188,8 @@ TEST_F(ToolRunsOnFtp, DownloadsWhoseTimesCannotBeSetAreKeptWithAWarningEach) {
   // The same restore where times can be set is clean: the warnings came from the disk.
   m_disk.FailTimes(0);
   TRestoreRun again(Services());
-  StartRestoreJob(again, TaskFile("r2.rsj", "Restore", {"DestDir=" + Path("out2")}), 0, 0, TInteraction::iaQuiet);
+  StartRestoreJob(again, TaskFile("r2.rsj", "Restore", {"DestDir=" + Path("out2")}), 0, 0,
+                  TInteraction::iaQuiet);
   EXPECT_EQ(again.ExitCode(), 0) << again.StatusText.toStdString();
   EXPECT_EQ(QFileInfo(Path("out2/sub/c.txt")).lastModified().toSecsSinceEpoch(),
             QFileInfo(Path("server/bk/sub/c.txt")).lastModified().toSecsSinceEpoch());
@@ -225,19 +228,22 @@ TEST_F(ToolRunsOnFtp, AVolumeFolderOnTheServerGoesWithWhereTheVolumeIsMountedNow
     SCOPED_TRACE(sub);
     QDir(Path("mnt/docs")).removeRecursively();
     TRestoreRun restore(Services());
-    StartRestoreJob(restore, TaskFile("r.rsj", "Restore", {"Origin=1"}, sub), 0, 0, TInteraction::iaQuiet);
+    StartRestoreJob(restore, TaskFile("r.rsj", "Restore", {"Origin=1"}, sub), 0, 0,
+                    TInteraction::iaQuiet);
     EXPECT_EQ(restore.ExitCode(), 0) << restore.StatusText.toStdString();
     EXPECT_EQ(Read("mnt/docs/a.txt"), "alpha");
     EXPECT_EQ(Read("mnt/docs/sub/b.txt"), "beta");
     TVerifyRun verify(Services());
-    StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, sub), 0, 0, 0, TInteraction::iaQuiet);
+    StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, sub), 0, 0, 0,
+                   TInteraction::iaQuiet);
     EXPECT_EQ(verify.ExitCode(), 0) << verify.StatusText.toStdString();
     EXPECT_EQ(verify.Counters.Verified, 2);
   }
   // A difference at the origin is found there.
   ASSERT_TRUE(m_dir.Write("mnt/docs/a.txt", "alpHa"));
   TVerifyRun verify(Services());
-  StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, "lb"), 0, 0, 0, TInteraction::iaQuiet);
+  StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, "lb"), 0, 0, 0,
+                 TInteraction::iaQuiet);
   EXPECT_EQ(verify.ExitCode(), 4);
   EXPECT_EQ(verify.Counters.Errors, 1);
 }
@@ -255,10 +261,12 @@ TEST_F(ToolRunsOnFtp, AVolumeThatIsNotMountedStopsTheRestoreAndIsAMissingReferen
     EXPECT_TRUE(restore.StatusText.contains(":STICK:")) << restore.StatusText.toStdString();
     EXPECT_EQ(m_server->CommandVerbs().filter("RETR"), QStringList());
     TVerifyRun verify(Services());
-    StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, sub), 0, 0, 0, TInteraction::iaQuiet);
+    StartVerifyJob(verify, TaskFile("v.vfj", "Verify", {"Origin=1"}, sub), 0, 0, 0,
+                   TInteraction::iaQuiet);
     EXPECT_EQ(verify.ExitCode(), 4);
     EXPECT_EQ(verify.Counters.Errors, 1);
-    EXPECT_TRUE(Read("tlog.txt").contains("Directory \":STICK:\" not found!")) << Read("tlog.txt").toStdString();
+    EXPECT_TRUE(Read("tlog.txt").contains("Directory \":STICK:\" not found!"))
+        << Read("tlog.txt").toStdString();
   }
 }
 

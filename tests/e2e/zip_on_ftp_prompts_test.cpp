@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const kSaveQuestion = "Error copying zip archive to FTP server!\r\nSave temporary zip archive?";
+const char* const kSaveQuestion =
+    "Error copying zip archive to FTP server!\r\nSave temporary zip archive?";
 const char* const kFolderQuestion = "Copy temporary zip archive file to";
 
 class ZipOnFtpPrompts : public testing::Test {
@@ -24,7 +25,8 @@ class ZipOnFtpPrompts : public testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(m_dir.Write("src/a.txt", "alpha"));
     ASSERT_TRUE(m_dir.Write("src/sub/b.txt", "beta"));
-    for (const char* dir : {"server", "peer", "chosen", "logs"}) ASSERT_TRUE(QDir().mkpath(Path(dir)));
+    for (const char* dir : {"server", "peer", "chosen", "logs"})
+      ASSERT_TRUE(QDir().mkpath(Path(dir)));
     TFtpPeerOptions options;
     options.root = Path("server");
     options.refuse = "Run.tmp.zip";
@@ -37,10 +39,11 @@ class ZipOnFtpPrompts : public testing::Test {
   // run's exit code.
   int Run() {
     const QString text =
-        QStringLiteral("[Global]\nLogFile=3\nLogName=%1\nDirCount=1\nFtpBackup=1\nDestMode=4\nCompress=1\n"
-                       "ZipDefault=Unused\nZipName=Run\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%2\n"
-                       "[Ftp]\nHost=127.0.0.1\nPort=%3\nUsername=user\nSubDir=backup\nConnTimeout=10000\n"
-                       "Timeout=20000\nChangeNames=0\nPassword=%4\n")
+        QStringLiteral(
+            "[Global]\nLogFile=3\nLogName=%1\nDirCount=1\nFtpBackup=1\nDestMode=4\nCompress=1\n"
+            "ZipDefault=Unused\nZipName=Run\n[Dir000]\nEnabled=1\nBackupMode=1\nSource=%2\n"
+            "[Ftp]\nHost=127.0.0.1\nPort=%3\nUsername=user\nSubDir=backup\nConnTimeout=10000\n"
+            "Timeout=20000\nChangeNames=0\nPassword=%4\n")
             .arg(Path("log.txt"), Path("src"))
             .arg(m_server->port())
             .arg(ProtectPassword("secret"));
@@ -93,7 +96,8 @@ TEST_F(ZipOnFtpPrompts, AnArchiveTheUserDoesNotSaveStaysInTheRunsOwnFolder) {
   EXPECT_THAT(ui.questions, testing::Contains(QString(kSaveQuestion)));
   EXPECT_THAT(ui.questions, testing::Not(testing::Contains(QString(kFolderQuestion))));
   EXPECT_TRUE(ZipsBelow(Path("chosen")).isEmpty());
-  EXPECT_EQ(ZipsBelow(QDir::homePath() + "/.cache").size() + ZipsBelow(qEnvironmentVariable("XDG_CACHE_HOME")).size(),
+  EXPECT_EQ(ZipsBelow(QDir::homePath() + "/.cache").size() +
+                ZipsBelow(qEnvironmentVariable("XDG_CACHE_HOME")).size(),
             1);
 }
 

@@ -4,18 +4,18 @@
 // destination, and tasks refused by their rules.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <QDirIterator>
-#include <QRegularExpression>
-#include <map>
-#include <csignal>
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "tests/e2e/korvane_run.h"
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <csignal>
+#include <map>
+
 #include "platform/testing/peer_tool.h"
 #include "platform/testing/python_runner.h"
 #include "platform/testing/qt_printers.h"
+#include "tests/e2e/korvane_run.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ class KorvaneZip : public KorvaneRun {
   // destination that fills up.
   struct TSmallDisk {
     explicit TSmallDisk(const QString& folder)
-        : at(QFile::encodeName(folder)), mounted(::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") == 0) {}
+        : at(QFile::encodeName(folder)),
+          mounted(::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") == 0) {}
     ~TSmallDisk() {
       if (mounted) ::umount2(at.constData(), MNT_DETACH);
     }
@@ -106,23 +107,28 @@ TEST_F(KorvaneZip, EveryLayoutWritesArchivesThatStockReadersCheck) {
   // Layout 4: one archive named after the pattern, names below the root.
   ASSERT_EQ(Korvane(ZipTask("d4", 4)), 0) << Log();
   EXPECT_EQ(FilesBelow(Path("d4")), QStringList{"Run.zip"});
-  EXPECT_EQ(CheckArchive(Path("d4/Run.zip"), "/"),
-            (QStringList{src + "/", src + "/a.txt", src + "/empty.txt", src + "/hollow/", src + "/sub/",
-                         src + "/sub/b.bin", src + "/sub/deep/", src + "/sub/deep/c.txt"}));
+  EXPECT_EQ(
+      CheckArchive(Path("d4/Run.zip"), "/"),
+      (QStringList{src + "/", src + "/a.txt", src + "/empty.txt", src + "/hollow/", src + "/sub/",
+                   src + "/sub/b.bin", src + "/sub/deep/", src + "/sub/deep/c.txt"}));
   // Layout 5: the source's last name and the pattern from its "-"; names below it.
   ASSERT_EQ(Korvane(ZipTask("d5", 5)), 0) << Log();
   EXPECT_EQ(FilesBelow(Path("d5")), QStringList{"src-Set.zip"});
   EXPECT_EQ(CheckArchive(Path("d5/src-Set.zip"), Path("src")),
-            (QStringList{"a.txt", "empty.txt", "hollow/", "sub/", "sub/b.bin", "sub/deep/", "sub/deep/c.txt"}));
+            (QStringList{"a.txt", "empty.txt", "hollow/", "sub/", "sub/b.bin", "sub/deep/",
+                         "sub/deep/c.txt"}));
   // Layouts 6 and 7: an archive in each folder that has files, where layouts 0 and 1
   // put them; the empty subfolder has none.
-  for (const auto& [layout, root] : {std::pair{6, QString("d6/Drv")}, std::pair{7, QString("d7")}}) {
+  for (const auto& [layout, root] :
+       {std::pair{6, QString("d6/Drv")}, std::pair{7, QString("d7")}}) {
     ASSERT_EQ(Korvane(ZipTask(root.left(2), layout)), 0) << Log();
     const QString mirror = Path(root) + Path("src");
-    EXPECT_EQ(FilesBelow(mirror), (QStringList{"Run.zip", "sub/Run.zip", "sub/deep/Run.zip"})) << layout;
+    EXPECT_EQ(FilesBelow(mirror), (QStringList{"Run.zip", "sub/Run.zip", "sub/deep/Run.zip"}))
+        << layout;
     EXPECT_EQ(CheckArchive(mirror + "/Run.zip", Path("src")), (QStringList{"a.txt", "empty.txt"}));
     EXPECT_EQ(CheckArchive(mirror + "/sub/Run.zip", Path("src/sub")), QStringList{"b.bin"});
-    EXPECT_EQ(CheckArchive(mirror + "/sub/deep/Run.zip", Path("src/sub/deep")), QStringList{"c.txt"});
+    EXPECT_EQ(CheckArchive(mirror + "/sub/deep/Run.zip", Path("src/sub/deep")),
+              QStringList{"c.txt"});
   }
 }
 
@@ -160,16 +166,19 @@ TEST_F(KorvaneZip, TheZipNameNamesTheArchiveAndZipDefaultStandsInForAMissingOne)
 TEST_F(KorvaneZip, EmptyFoldersLeaveNoEntryWhenTheTaskLeavesThemOut) {
   MakeSources();
   ASSERT_EQ(Korvane(ZipTask("d5", 5, {"EmptyDirs=1"})), 0) << Log();
-  EXPECT_EQ(CheckArchive(Path("d5/src-Set.zip"), Path("src")),
-            (QStringList{"a.txt", "empty.txt", "sub/", "sub/b.bin", "sub/deep/", "sub/deep/c.txt"}));
+  EXPECT_EQ(
+      CheckArchive(Path("d5/src-Set.zip"), Path("src")),
+      (QStringList{"a.txt", "empty.txt", "sub/", "sub/b.bin", "sub/deep/", "sub/deep/c.txt"}));
 }
 
 TEST_F(KorvaneZip, SplitSetsRotateAsVersionsAndLeaveNoOlderSegment) {
-  for (int i = 0; i < 12; ++i) WriteFile(Path(QStringLiteral("src/n%1.bin").arg(i)), Noise(30000, i));
+  for (int i = 0; i < 12; ++i)
+    WriteFile(Path(QStringLiteral("src/n%1.bin").arg(i)), Noise(30000, i));
   const QString task = ZipTask("d", 4, {"ZipSize=100000", "BakFiles=1", "BakSuffix=v#3"});
   for (int run = 0; run < 5; ++run) ASSERT_EQ(Korvane(task), 0) << Log();
   const QStringList files = FilesBelow(Path("d"));
-  for (const QString& set : {QString("Run"), QString("Run.v01"), QString("Run.v02"), QString("Run.v03")}) {
+  for (const QString& set :
+       {QString("Run"), QString("Run.v01"), QString("Run.v02"), QString("Run.v03")}) {
     EXPECT_TRUE(files.contains(set + ".zip")) << set.toStdString();
     EXPECT_TRUE(files.contains(set + ".z01")) << set.toStdString();
   }
@@ -183,7 +192,8 @@ TEST_F(KorvaneZip, SplitSetsRotateAsVersionsAndLeaveNoOlderSegment) {
   ASSERT_GE(segments, 3);
   for (int i = 2; i < 12; ++i) QFile::remove(Path(QStringLiteral("src/n%1.bin").arg(i)));
   ASSERT_EQ(Korvane(task), 0) << Log();
-  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("d/Run.z%1").arg(segments, 2, 10, QChar('0')))));
+  EXPECT_FALSE(
+      QFileInfo::exists(Path(QStringLiteral("d/Run.z%1").arg(segments, 2, 10, QChar('0')))));
   ASSERT_TRUE(RunTool("zip", {"-s", "0", Path("d/Run.zip"), "--out", Path("joined2.zip")}).ok());
   EXPECT_TRUE(RunTool("unzip", {"-tq", Path("joined2.zip")}).ok());
   EXPECT_TRUE(FilesBelow(Path("d")).filter(".tmp").isEmpty());
@@ -207,7 +217,9 @@ TEST_F(KorvaneZip, IncrementalAndDifferentialArchivesHoldExactlyTheChanges) {
   EXPECT_EQ(CheckArchive(Path("d/src-Set.zip"), Path("src")).filter(QRegularExpression("[^/]$")),
             (QStringList{"a.txt", "sub/deep/c.txt"}));
   ASSERT_EQ(Korvane(task, {"-mode:incremental"}), 0) << Log();
-  EXPECT_TRUE(CheckArchive(Path("d/src-Set.zip"), Path("src")).filter(QRegularExpression("[^/]$")).isEmpty());
+  EXPECT_TRUE(CheckArchive(Path("d/src-Set.zip"), Path("src"))
+                  .filter(QRegularExpression("[^/]$"))
+                  .isEmpty());
 }
 
 TEST_F(KorvaneZip, VersionsFollowTheHistorySettings) {
@@ -236,11 +248,13 @@ TEST_F(KorvaneZip, AesArchivesOpenOnlyWithTheirPasswordAndHideTheirNames) {
   } cases[] = {{"Encrypt=1", "AES-128"}, {"Encrypt=3", "AES-256"}, {"Encrypt=2", "AES-128"}};
   for (const auto& c : cases) {
     const QString dest = QString("d-") + c.key[8];
-    ASSERT_EQ(Korvane(ZipTask(dest, 5, {c.key, "FixPassword=1", stored, "EncryptFilenames=1"})), 0) << Log();
+    ASSERT_EQ(Korvane(ZipTask(dest, 5, {c.key, "FixPassword=1", stored, "EncryptFilenames=1"})), 0)
+        << Log();
     const QString archive = Path(dest + "/src-Set.zip");
     EXPECT_TRUE(RunTool(tool, {"t", "-ppass word", archive}).ok()) << c.key;
     EXPECT_FALSE(RunTool(tool, {"t", "-pwrong", archive}).ok()) << c.key;
-    EXPECT_THAT(RunTool(tool, {"l", "-slt", "-ppass word", archive}).out.toStdString(), HasSubstr(c.strength))
+    EXPECT_THAT(RunTool(tool, {"l", "-slt", "-ppass word", archive}).out.toStdString(),
+                HasSubstr(c.strength))
         << c.key;
     EXPECT_FALSE(ReadFile(archive).contains("secret-name")) << c.key;
   }
@@ -292,7 +306,8 @@ TEST_F(KorvaneZip, CancelThroughTheRunInterfaceKeepsThePreviousArchive) {
   QProcess p;
   Start(p, ZipTask("dest", 4, {"Speed=2000", "DeleteFile=1", "ArchBit=1"}));
   ASSERT_TRUE(p.waitForStarted());
-  while (p.state() == QProcess::Running && !QFileInfo::exists(Path("dest/Run.tmp.zip"))) p.waitForFinished(20);
+  while (p.state() == QProcess::Running && !QFileInfo::exists(Path("dest/Run.tmp.zip")))
+    p.waitForFinished(20);
   ASSERT_EQ(p.state(), QProcess::Running);
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(120000));
@@ -316,7 +331,8 @@ struct TZipOutcome {
 class KorvaneZipThreads : public KorvaneZip {
  protected:
   // One run of task into dest (emptied first) with threads deflate threads.
-  TZipOutcome RunWith(int threads, const QString& task, const QString& dest, const QString& password) {
+  TZipOutcome RunWith(int threads, const QString& task, const QString& dest,
+                      const QString& password) {
     QDir(Path(dest)).removeRecursively();
     QDir().mkpath(Path(dest));
     QFile::remove(Path("log.txt"));
@@ -331,7 +347,9 @@ class KorvaneZipThreads : public KorvaneZip {
     static const QRegularExpression kTimes(QStringLiteral("\\d+([:./,-]\\d+)+( ?[KMG]?B/s)?"));
     static const QRegularExpression kFree(QStringLiteral("(\\d+|#) ([KMGT]i)?B free"));
     for (const QString& line : QString::fromUtf8(ReadFile(Path("log.txt"))).split('\n'))
-      o.log << QString(line).replace(kTimes, QStringLiteral("#")).replace(kFree, QStringLiteral("# free"));
+      o.log << QString(line)
+                   .replace(kTimes, QStringLiteral("#"))
+                   .replace(kFree, QStringLiteral("# free"));
     for (const QString& rel : FilesBelow(Path(dest))) {
       const QString file = Path(dest) + '/' + rel;
       if (password.isEmpty()) {
@@ -340,14 +358,17 @@ class KorvaneZipThreads : public KorvaneZip {
       }
       const QString out = Path("x/") + rel;
       QDir(out).removeRecursively();
-      EXPECT_TRUE(RunTool(FindTool({"7z", "7zz"}), {"x", "-p" + password, "-o" + out, file}).ok()) << rel.toStdString();
-      for (const QString& inner : FilesBelow(out)) o.files[rel + '|' + inner] = ReadFile(out + '/' + inner);
+      EXPECT_TRUE(RunTool(FindTool({"7z", "7zz"}), {"x", "-p" + password, "-o" + out, file}).ok())
+          << rel.toStdString();
+      for (const QString& inner : FilesBelow(out))
+        o.files[rel + '|' + inner] = ReadFile(out + '/' + inner);
     }
     return o;
   }
 
   // The outcome with 2 and 8 threads equals the one with 1; that one.
-  TZipOutcome ExpectSameWithEveryCount(const QString& task, const QString& dest, const QString& password = {}) {
+  TZipOutcome ExpectSameWithEveryCount(const QString& task, const QString& dest,
+                                       const QString& password = {}) {
     const TZipOutcome one = RunWith(1, task, dest, password);
     for (const int threads : {2, 8}) {
       SCOPED_TRACE(testing::Message() << threads << " threads");
@@ -371,7 +392,8 @@ TEST_F(KorvaneZipThreads, EveryLayoutWritesTheSameWithAnyNumberOfDeflateThreads)
   for (int i = 0; i < 24; ++i) {
     QByteArray data = QByteArray::number(i).repeated(50 + 40 * i);
     data += Noise(100 * i, static_cast<quint32>(i));
-    WriteFile(Path(QStringLiteral("%1f%2.txt").arg(folders[i % 3]).arg(i, 2, 10, QChar('0'))), data);
+    WriteFile(Path(QStringLiteral("%1f%2.txt").arg(folders[i % 3]).arg(i, 2, 10, QChar('0'))),
+              data);
   }
   WriteFile(Path("src/sub/large.bin"), QByteArray("korvane ").repeated(300000) + Noise(3 << 20, 5));
   ASSERT_EQ(::symlink(QFile::encodeName(Path("nowhere")).constData(),
@@ -381,9 +403,10 @@ TEST_F(KorvaneZipThreads, EveryLayoutWritesTheSameWithAnyNumberOfDeflateThreads)
   for (const int layout : {4, 5, 6, 7}) {
     for (const bool encrypted : {false, true}) {
       SCOPED_TRACE(testing::Message() << "layout " << layout << (encrypted ? " encrypted" : ""));
-      const QStringList more = encrypted ? QStringList{"Encrypt=3", "FixPassword=1", stored} : QStringList{};
-      const TZipOutcome one =
-          ExpectSameWithEveryCount(ZipTask("d", layout, more), "d", encrypted ? "pass word" : QString());
+      const QStringList more =
+          encrypted ? QStringList{"Encrypt=3", "FixPassword=1", stored} : QStringList{};
+      const TZipOutcome one = ExpectSameWithEveryCount(ZipTask("d", layout, more), "d",
+                                                       encrypted ? "pass word" : QString());
       EXPECT_EQ(one.code, 4) << one.log.join('\n').toStdString();
       EXPECT_GE(one.files.size(), encrypted ? 25u : 1u);
     }
@@ -396,7 +419,8 @@ TEST_F(KorvaneZipThreads, AFullDestinationStopsAtTheSameEntryWithAnyNumberOfThre
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   const TSmallDisk disk(Path("dest"));
   ASSERT_TRUE(disk.mounted);
-  for (int i = 0; i < 40; ++i) WriteFile(Path(QStringLiteral("src/n%1.bin").arg(i, 2, 10, QChar('0'))), Noise(60000, i));
+  for (int i = 0; i < 40; ++i)
+    WriteFile(Path(QStringLiteral("src/n%1.bin").arg(i, 2, 10, QChar('0'))), Noise(60000, i));
   const TZipOutcome one = ExpectSameWithEveryCount(ZipTask("dest", 4, {"Compress=0"}), "dest");
   EXPECT_EQ(one.code, 5);
   EXPECT_TRUE(one.log.join('\n').contains("Canceled because of full destination volume"));
@@ -414,7 +438,9 @@ TEST_F(KorvaneZip, TasksThatBreakARuleAreRefusedAndWriteNothing) {
   } cases[] = {
       {{"Destination=/", "DestMode=4"}, {Path("src")}, "DestIsSourceDriveRoot"},
       {{"Destination=" + Path("dest"), "DestMode=5"}, {Path("dest/inner")}, "CheckDestination"},
-      {{"Destination=" + Path("dest"), "DestMode=5"}, {Path("src/sub"), Path("other/sub")}, "HasDuplicateLastDirNames"},
+      {{"Destination=" + Path("dest"), "DestMode=5"},
+       {Path("src/sub"), Path("other/sub")},
+       "HasDuplicateLastDirNames"},
       {{"Destination=" + Path("dest"), "DestMode=4", "ZipDefault=.."}, {Path("src")}, "ZipName"},
   };
   for (const auto& c : cases) {
@@ -433,13 +459,14 @@ TEST_F(KorvaneZip, FoldersEmptiedByTheDelayedDeletionGoAsInTheOtherLayouts) {
     int deleteDirs;
     bool subGoes;
     bool rootGoes;
-  } cases[] = {{4, 1, true, false}, {5, 1, true, false}, {4, 3, true, true},
+  } cases[] = {{4, 1, true, false}, {5, 1, true, false},  {4, 3, true, true},
                {5, 3, true, true},  {4, 2, false, false}, {6, 1, true, false}};
   for (const auto& c : cases) {
     WriteFile(Path("src/a.txt"), "a");
     WriteFile(Path("src/sub/deep/b.txt"), "b");
-    const QString task = ZipTask(QStringLiteral("d%1-%2").arg(c.layout).arg(c.deleteDirs), c.layout,
-                                 {"DeleteFile=1", QStringLiteral("DeleteDirs=%1").arg(c.deleteDirs)});
+    const QString task =
+        ZipTask(QStringLiteral("d%1-%2").arg(c.layout).arg(c.deleteDirs), c.layout,
+                {"DeleteFile=1", QStringLiteral("DeleteDirs=%1").arg(c.deleteDirs)});
     ASSERT_EQ(Korvane(task), 0) << Log();
     EXPECT_FALSE(QFileInfo::exists(Path("src/sub/deep/b.txt"))) << c.layout << "/" << c.deleteDirs;
     EXPECT_NE(QFileInfo::exists(Path("src/sub")), c.subGoes) << c.layout << "/" << c.deleteDirs;

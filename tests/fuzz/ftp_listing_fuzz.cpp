@@ -1,10 +1,10 @@
 // The FTP listing reader: the lines of a folder listing in the Unix and DOS forms and
 // as MLSD facts. No name that could leave the folder may come out of it.
+#include <cstdlib>
+
 #include "engine/net/ftp_list.h"
 #include "platform/file_name_codec.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray listing = FuzzBytes(data, size);

@@ -3,15 +3,15 @@
 // locale, OpenSSL without its clean-up at exit, and a private scratch folder that is
 // also the home and the XDG folders of the process, so that no reader reaches the
 // real settings of the user who runs the fuzzer.
-#include "tests/fuzz/fuzz_target.h"
+#include <openssl/crypto.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
 #include <clocale>
 #include <cstdlib>
-#include <openssl/crypto.h>
+
+#include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // OpenSSL's clean-up at exit would free the state of worker threads still ending.
   OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
   std::setlocale(LC_ALL, "C.UTF-8");
-  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                               "XDG_RUNTIME_DIR"}) {
+  for (const char* variable :
+       {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
     const QString dir = FuzzPath(QString::fromLatin1(variable).toLower());
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 // Runs a copy worker of a reader to its end, as its owner does, and gives its result
 // code. A worker still running after ten minutes counts as a hang and aborts, so that
 // the fuzzer reports the input.
+#include <cstdlib>
+
 #include "engine/copy_thread.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <cstdlib>
 
 inline std::uint32_t FuzzRunWorker(TCopyThread& worker) {
   worker.Start();

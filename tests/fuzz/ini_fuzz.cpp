@@ -1,10 +1,10 @@
 // The INI reader behind every settings and task file: the file is read in each of its
 // byte-order forms, the sections named in it and the usual keys are read as text and
 // numbers, and the file is written back and read again.
+#include <QRegularExpression>
+
 #include "foundation/unicode_ini_file.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <QRegularExpression>
 
 namespace {
 

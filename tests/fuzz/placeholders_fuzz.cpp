@@ -1,11 +1,11 @@
 // Placeholders in destinations, log and zip names of task files: the input's text
 // with the date, cyclic, environment and task placeholders expanded for a fixed
 // moment and counter.
+#include <QLocale>
+
 #include "foundation/placeholders.h"
 #include "foundation/task_placeholders.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <QLocale>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString text = QString::fromUtf8(FuzzBytes(data, size));

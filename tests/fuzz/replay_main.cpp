@@ -3,14 +3,13 @@
 // in name order. A crash or sanitizer report ends the process with its report, so
 // ctest fails on the input that caused it; the runner itself fails only when it
 // finds no input at all or cannot read one.
-#include "tests/fuzz/fuzz_target.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
 #include <cstdio>
+
+#include "tests/fuzz/fuzz_target.h"
 
 namespace {
 

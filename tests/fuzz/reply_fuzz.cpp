@@ -1,11 +1,11 @@
 // What FTP and SMTP servers reply: the bytes, cut into lines as the clients cut them,
 // are put together into replies by both grammars, and each finished reply's text is
 // read as the FTP client reads it (the passive-mode port, the folder of a 257 reply).
+#include <cstdlib>
+
 #include "engine/net/ftp_reply_text.h"
 #include "engine/net/reply_assembler.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <cstdlib>
 
 namespace {
 

@@ -73,8 +73,10 @@ void Archives(const QString& corpus, const QString& folder) {
     const char* name;
     qint64 maxSize;
     int keyMode;
-  } archives[] = {{"own-archive.zip", 0, 0}, {"own-archive-aes1.zip", 0, 1},
-                  {"own-split.zip", 400, 0}, {"own-split-aes3.zip", 500, 3}};
+  } archives[] = {{"own-archive.zip", 0, 0},
+                  {"own-archive-aes1.zip", 0, 1},
+                  {"own-split.zip", 400, 0},
+                  {"own-split-aes3.zip", 500, 3}};
   for (const Archive& a : archives) {
     const QString path = FuzzPath(QString::fromLatin1(a.name));
     {
@@ -82,8 +84,8 @@ void Archives(const QString& corpus, const QString& folder) {
       int count = 0;
       zip.AddFiles(folder, QStringLiteral("*"), {}, count, nullptr);
       zip.AddDir(folder + QStringLiteral("/sub"));
-      zip.AddFiles(folder + QStringLiteral("/sub"), QStringLiteral("*"), QStringLiteral("sub"), count,
-                   nullptr);
+      zip.AddFiles(folder + QStringLiteral("/sub"), QStringLiteral("*"), QStringLiteral("sub"),
+                   count, nullptr);
       zip.WriteDirectory();
     }
     // The segments and the last part, joined as the zip target cuts them.
@@ -97,9 +99,10 @@ void Archives(const QString& corpus, const QString& folder) {
 void Settings(const QString& corpus, const QString& folder) {
   // A task as a user writes it, read and written again by the task-file writer.
   const QString written = FuzzPath(QStringLiteral("written.buj"));
-  Put(written, "[Global]\nDestination=/backup/%date%\nDestMode=2\nCompress=1\nDirCount=2\n"
-               "[Dir000]\nEnabled=1\nBackupMode=1\nSource=" + QFile::encodeName(folder) +
-               "\nMask=*.txt;*.bin\n[Dir001]\nSource=:LABEL:/data\n");
+  Put(written,
+      "[Global]\nDestination=/backup/%date%\nDestMode=2\nCompress=1\nDirCount=2\n"
+      "[Dir000]\nEnabled=1\nBackupMode=1\nSource=" +
+          QFile::encodeName(folder) + "\nMask=*.txt;*.bin\n[Dir001]\nSource=:LABEL:/data\n");
   QDir().mkpath(corpus + QStringLiteral("/task_file"));
   QDir().mkpath(corpus + QStringLiteral("/ini"));
   TBackupTask task(45000);
@@ -110,9 +113,11 @@ void Settings(const QString& corpus, const QString& folder) {
     std::fprintf(stderr, "the task file was not written\n");
     std::exit(1);
   }
-  auto ini = TUnicodeIniFile::CreateForWrite(corpus + QStringLiteral("/ini/own-settings.ini"), true);
+  auto ini =
+      TUnicodeIniFile::CreateForWrite(corpus + QStringLiteral("/ini/own-settings.ini"), true);
   ini.WriteProgramInfo(QStringLiteral("Program"), QStringLiteral("Korvane"));
-  ini.WriteString(QStringLiteral("Global"), QStringLiteral("Destination"), QStringLiteral("/backup"));
+  ini.WriteString(QStringLiteral("Global"), QStringLiteral("Destination"),
+                  QStringLiteral("/backup"));
   ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Count"), -17);
   ini.WriteInt64(QStringLiteral("Global"), QStringLiteral("Size"), 1LL << 40);
   ini.Destroy();

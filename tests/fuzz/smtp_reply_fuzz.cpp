@@ -3,10 +3,10 @@
 // to the reply reader and taken line by line, as TSmtpClient does. Every reply stays
 // within the reader's bounds, and so do the bytes it holds between reads; a reply
 // refused as too long ends the session, as it ends the client's.
+#include <cstdlib>
+
 #include "engine/net/smtp_reply_reader.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <cstdlib>
 
 namespace {
 

@@ -4,11 +4,11 @@
 // the code-page tables give back (the format cannot tell it from a code-page name).
 // The bytes are also taken as a stored name, with and without the UTF-8 flag: what
 // is read must give the stored bytes back, as a code-page name or as a file name.
+#include <cstdlib>
+
 #include "engine/zip_names.h"
 #include "platform/file_name_codec.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <cstdlib>
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "editor/widgets/testing/editor_window_gallery.h"
 #include "editor/widgets/testing/option_dialogs_gallery.h"
 #include "editor/widgets/testing/sec_copy_gallery.h"
-#include "editor/widgets/testing/wizard_gallery.h"
 #include "editor/widgets/testing/selection_gallery.h"
 #include "editor/widgets/testing/start_gallery.h"
+#include "editor/widgets/testing/wizard_gallery.h"
 #include "monitor/widgets/testing/monitor_gallery.h"
 #include "planer/widgets/testing/planer_gallery.h"
 #include "restore-program/widgets/testing/restore_gallery.h"
@@ -56,8 +56,10 @@ bool ParseOptions(int argc, char** argv, TGalleryOptions& o) {
 int main(int argc, char** argv) {
   TGalleryOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fputs("usage: kvgallery --out DIR [--folder NAME] [--scale 1-4] [--check] "
-               "[--locale-dir DIR]\n", stderr);
+    std::fputs(
+        "usage: kvgallery --out DIR [--folder NAME] [--scale 1-4] [--check] "
+        "[--locale-dir DIR]\n",
+        stderr);
     return 2;
   }
   // Samples may read settings: never the user's own.
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
   const QStringList findings = RunGallery(gallery, options);
   for (const QString& f : findings) std::fprintf(stderr, "%s\n", qPrintable(f));
   std::fprintf(stderr, "kvgallery: %s, findings in %s/findings.txt\n",
-               findings.isEmpty() ? "no findings" : "checks found faults", qPrintable(options.outDir));
+               findings.isEmpty() ? "no findings" : "checks found faults",
+               qPrintable(options.outDir));
   return options.check && !findings.isEmpty() ? 1 : 0;
 }

@@ -29,10 +29,14 @@ struct TShot {
 QStringList CheckWindow(QWidget& w) {
   QStringList found;
   if (w.width() > kSmallWorkArea.width() || w.height() > kSmallWorkArea.height())
-    found << QStringLiteral("is %1x%2, larger than a 1280x720 work area").arg(w.width()).arg(w.height());
+    found << QStringLiteral("is %1x%2, larger than a 1280x720 work area")
+                 .arg(w.width())
+                 .arg(w.height());
   for (const QString& s : CutOffTexts(w)) found << QStringLiteral("cut off: ") + s;
-  for (const QString& s : ClashingAccelerators(w)) found << QStringLiteral("accelerators clash: ") + s;
-  for (const QString& s : UnreachableControls(w)) found << QStringLiteral("not reached by Tab: ") + s;
+  for (const QString& s : ClashingAccelerators(w))
+    found << QStringLiteral("accelerators clash: ") + s;
+  for (const QString& s : UnreachableControls(w))
+    found << QStringLiteral("not reached by Tab: ") + s;
   return found;
 }
 
@@ -41,7 +45,8 @@ QImage ContactSheet(const QList<TShot>& shots, const QPalette& palette) {
   const int cell = kThumbWidth + 20;
   int rowHeight = 0;
   for (const TShot& s : shots)
-    rowHeight = std::max(rowHeight, s.image.scaledToWidth(std::min(kThumbWidth, s.image.width())).height());
+    rowHeight =
+        std::max(rowHeight, s.image.scaledToWidth(std::min(kThumbWidth, s.image.width())).height());
   rowHeight += 30;
   const int rows = (static_cast<int>(shots.size()) + columns - 1) / columns;
   QImage sheet(columns * cell, std::max(1, rows) * rowHeight, QImage::Format_RGB32);
@@ -51,7 +56,9 @@ QImage ContactSheet(const QList<TShot>& shots, const QPalette& palette) {
   for (int i = 0; i < shots.size(); ++i) {
     const QPoint at((i % columns) * cell + 10, (i / columns) * rowHeight + 5);
     const QImage& img = shots[i].image;
-    p.drawImage(at + QPoint(0, 18), img.width() > kThumbWidth ? img.scaledToWidth(kThumbWidth, Qt::SmoothTransformation) : img);
+    p.drawImage(at + QPoint(0, 18), img.width() > kThumbWidth
+                                        ? img.scaledToWidth(kThumbWidth, Qt::SmoothTransformation)
+                                        : img);
     p.drawText(at + QPoint(0, 12), shots[i].name);
   }
   return sheet;
@@ -73,7 +80,8 @@ QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) 
     InitLocaleFormats(ProgramState(), locale);
     for (const bool dark : {false, true}) {
       SetDarkMode(dark);
-      const QString look = lang + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + suffix;
+      const QString look =
+          lang + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + suffix;
       QList<TShot> shots;
       for (const TGallerySample& sample : gallery.samples()) {
         if (!options.folder.isEmpty() && sample.folder != options.folder) continue;
@@ -82,7 +90,8 @@ QStringList RunGallery(const TGallery& gallery, const TGalleryOptions& options) 
         QApplication::processEvents();
         const QString name = sample.folder + QLatin1Char('-') + sample.name;
         const QImage image = w->grab().toImage();
-        image.save(options.outDir + QLatin1Char('/') + look + QLatin1Char('-') + name + QStringLiteral(".png"));
+        image.save(options.outDir + QLatin1Char('/') + look + QLatin1Char('-') + name +
+                   QStringLiteral(".png"));
         shots.push_back({name, image});
         if (!options.check || dark) continue;
         for (const QString& f : CheckWindow(*w))

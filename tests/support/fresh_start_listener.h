@@ -14,12 +14,12 @@
 // State that a library adds at program level belongs in this list. The listener is
 // made by the test main before the first test and called on the main thread.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <memory>
-#include <sys/types.h>
 
 #include "foundation/program_state.h"
 #include "foundation/system_services.h"

@@ -1,12 +1,12 @@
 #include "tests/support/fresh_start_listener.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <clocale>
-#include <sys/stat.h>
 
 #include "engine/stored_password.h"
 #include "foundation/language_setup.h"
@@ -94,7 +94,8 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   EXPECT_FALSE(HashAbort);
   EXPECT_EQ(ProgramState().ProgramExitCode, state.ProgramExitCode);
   EXPECT_EQ(ProgramState().SettingsFolder, state.SettingsFolder);
-  EXPECT_EQ(ProgramState().ProgramSettings.LogSettings.LogMode, state.ProgramSettings.LogSettings.LogMode);
+  EXPECT_EQ(ProgramState().ProgramSettings.LogSettings.LogMode,
+            state.ProgramSettings.LogSettings.LogMode);
   EXPECT_EQ(ProgramKeyMaterial(), key);
   EXPECT_EQ(ArchiveStore()->DatabaseFile(), store);
   EXPECT_EQ(ShellOperationUi(), nullptr);

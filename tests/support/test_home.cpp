@@ -12,8 +12,12 @@ struct TUserFolder {
 
 // The runtime folder must be private to the user, or Qt refuses it.
 const TUserFolder kUserFolders[] = {
-    {"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-    {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"},   {"XDG_RUNTIME_DIR", "runtime"},
+    {"HOME", "home"},
+    {"XDG_CONFIG_HOME", "config"},
+    {"XDG_DATA_HOME", "data"},
+    {"XDG_CACHE_HOME", "cache"},
+    {"XDG_STATE_HOME", "state"},
+    {"XDG_RUNTIME_DIR", "runtime"},
 };
 
 }  // namespace
@@ -25,7 +29,6 @@ TTestHome::TTestHome() {
   if (!QFile::setPermissions(path() + QStringLiteral("/runtime"),
                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
     return;
-  for (const TUserFolder& f : kUserFolders)
-    qputenv(f.variable, m_root.bytes() + '/' + f.folder);
+  for (const TUserFolder& f : kUserFolders) qputenv(f.variable, m_root.bytes() + '/' + f.folder);
   m_valid = true;
 }

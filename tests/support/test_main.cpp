@@ -1,11 +1,12 @@
 // Test entry point: every test program gets a home of its own (and each test another
 // one), a QCoreApplication (queued calls and timers need one), a fixed C locale
 // for predictable texts, and the program-wide state of its start back after each test.
+#include <gtest/gtest.h>
+#include <openssl/crypto.h>
+
 #include <QCoreApplication>
 #include <clocale>
 #include <cstdio>
-#include <gtest/gtest.h>
-#include <openssl/crypto.h>
 
 #include "tests/support/fresh_start_listener.h"
 #include "tests/support/test_home.h"

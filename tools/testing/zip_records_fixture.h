@@ -57,7 +57,8 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     QHash<QByteArray, TArchiveStore::TRecord> records;
     EXPECT_TRUE(ArchiveStore()->ReadFolder(Raw(folder), records));
     QMap<QByteArray, QPair<qint64, qint64>> result;
-    for (auto it = records.begin(); it != records.end(); ++it) result.insert(it.key(), {it->size, it->mtimeNs});
+    for (auto it = records.begin(); it != records.end(); ++it)
+      result.insert(it.key(), {it->size, it->mtimeNs});
     return result;
   }
   // The store becomes one that reads but refuses every new record.

@@ -436,7 +436,8 @@ QString TConfirmFiles::ViewCopy(int& entry) {
       std::make_unique<QTemporaryDir>(AddPathDelimiter(temp) + QStringLiteral("view-XXXXXX"));
   if (!folder->isValid()) return QString();
   QString path, error;
-  switch (MakeViewCopy(RealFileSystem(), *m_list, entry, m_password, m_keyMode, folder->path(), path, error)) {
+  switch (MakeViewCopy(RealFileSystem(), *m_list, entry, m_password, m_keyMode, folder->path(),
+                       path, error)) {
     case TViewCopyResult::vcDone:
       m_copies.push_back(std::move(folder));
       return path;

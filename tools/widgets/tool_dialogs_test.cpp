@@ -569,8 +569,8 @@ TEST_F(ToolDialogs, ScheduledTasksScheduleTheSavedOrLoadedTask) {
   ASSERT_TRUE(SaveVerifyTask(Path("tasks/other.vfj"), other, error)) << error.toStdString();
   struct Case {
     const char* answer;
-    const char* chosen;    // what the file dialog gives
-    const char* scheduled; // the task file the scheduled task runs
+    const char* chosen;     // what the file dialog gives
+    const char* scheduled;  // the task file the scheduled task runs
   } const cases[] = {{"Yes", "tasks/shown", "shown.vfj"}, {"No", "tasks/other.vfj", "other.vfj"}};
   for (const Case& c : cases) {
     TVerifyDialog dialog(m_state);
@@ -578,7 +578,9 @@ TEST_F(ToolDialogs, ScheduledTasksScheduleTheSavedOrLoadedTask) {
     TVerifyTask shown = DefaultVerifyTask(m_state.ProgramSettings, QDate::currentDate(), 0);
     shown.Source = Path("bk");
     dialog.ShowNewTask(shown);
-    dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) { return Path(c.chosen); };
+    dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) {
+      return Path(c.chosen);
+    };
     {
       TModalSteps modal({TModalSteps::Press(QString::fromLatin1(c.answer)),
                          TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
@@ -586,7 +588,8 @@ TEST_F(ToolDialogs, ScheduledTasksScheduleTheSavedOrLoadedTask) {
       ASSERT_FALSE(modal.seen.isEmpty()) << c.answer;
       EXPECT_TRUE(modal.seen[0].contains("Use current settings?")) << modal.seen[0].toStdString();
     }
-    EXPECT_EQ(dialog.TaskFile(), Path(c.chosen).endsWith(".vfj") ? Path(c.chosen) : Path(c.chosen) + ".vfj");
+    EXPECT_EQ(dialog.TaskFile(),
+              Path(c.chosen).endsWith(".vfj") ? Path(c.chosen) : Path(c.chosen) + ".vfj");
     ASSERT_EQ(scheduler.TaskFolder()->TaskCount(), 1) << c.answer;
     const QString arguments = scheduler.TaskFolder()->Tasks(0).Definition().Actions(0).Arguments();
     EXPECT_TRUE(arguments.contains(QStringLiteral("-verify"))) << arguments.toStdString();
@@ -596,7 +599,9 @@ TEST_F(ToolDialogs, ScheduledTasksScheduleTheSavedOrLoadedTask) {
   // The user closes the question: nothing is saved, nothing scheduled.
   {
     TVerifyDialog dialog(m_state);
-    dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) { return Path("tasks/never"); };
+    dialog.ChooseFile = [&](const QString&, const QString&, const QString&, bool) {
+      return Path("tasks/never");
+    };
     TModalSteps modal;
     Find<QPushButton>(dialog, "bbSchedule")->click();
     EXPECT_FALSE(QFile::exists(Path("tasks/never.vfj")));

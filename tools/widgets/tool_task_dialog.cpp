@@ -89,7 +89,9 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
   connect(m_save, &QPushButton::clicked, this, [this] { SaveTask(); });
   connect(saveAs, &QPushButton::clicked, this, [this] { SaveTaskAs(); });
   connect(m_schedule, &QPushButton::clicked, this, [this] { ScheduleTask(); });
-  SchedulingAvailable = [] { return TaskScheduleDialog().IsAvailable() || UserTaskScheduler() != nullptr; };
+  SchedulingAvailable = [] {
+    return TaskScheduleDialog().IsAvailable() || UserTaskScheduler() != nullptr;
+  };
   connect(info, &QPushButton::clicked, this, [] {
     InfoDialog(QString::fromLatin1(kv::kProductName) + QLatin1Char(' ') +
                    QString::fromLatin1(kv::kVersionText),
@@ -285,7 +287,8 @@ void TToolTaskDialog::MarkNew() {
 QString TToolTaskDialog::ExecTask() {
   const bool scheduling = SchedulingAvailable();
   m_schedule->setEnabled(scheduling);
-  m_schedule->setToolTip(scheduling ? QString() : Tr("Scheduled tasks are not available on this computer!"));
+  m_schedule->setToolTip(scheduling ? QString()
+                                    : Tr("Scheduled tasks are not available on this computer!"));
   exec();
   return m_taskFile;
 }

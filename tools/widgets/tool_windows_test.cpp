@@ -151,12 +151,8 @@ TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresT
   QString hint;
   script.Answer([&](QWidget& d) {
     confirmTitle = d.windowTitle();
-    hint = static_cast<TConfirmFiles&>(d)
-               .List()
-               ->model()
-               ->index(0, 0)
-               .data(kRowHintRole)
-               .toString();
+    hint =
+        static_cast<TConfirmFiles&>(d).List()->model()->index(0, 0).data(kRowHintRole).toString();
     Press(d, "Yes");
   });
   script.Answer(TypePassword("wrong", &prompts));
@@ -232,9 +228,9 @@ TEST_F(ToolWindows, SkipLeavesOneFileOutAndStopEndsTheRun) {
 TEST_F(ToolWindows, TheProgressWindowMakesWayForTheSynchronisationList) {
   Write("bk/a.txt", "a");
   Write("out/extra.txt", "not in the backup");
-  const QString task = WriteTask("y.rsj", "Restore",
-                                 {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0",
-                                  "Overwrite=0", "SyncMode=1"});
+  const QString task = WriteTask(
+      "y.rsj", "Restore",
+      {"Source=" + Path("bk"), "DestDir=" + Path("out"), "Origin=0", "Overwrite=0", "SyncMode=1"});
   TRestoreRun run(Services());
   TScript script;
   script.Answer([](QWidget& d) { Press(d, "Yes"); });
@@ -370,8 +366,10 @@ TEST(ConfirmFilesWindow, TheRestoreHintFollowsTheMouseOverFileRows) {
   TFileTransferList list;
   list.AddItem("/b", TFileType::ftRoot, "/b/", "/t/", 0, 0);
   list.AddAndSelectItem("./", TFileType::ftDir, "/b", "/t", 0, 0);
-  list.AddItem("a.txt", TFileType::ftFile, "/b/a.txt", "/t/a.txt", 0, 0, 0, 1, 1, false, false, false, true);
-  list.AddItem("b.txt", TFileType::ftFile, "/b/b.txt", "/t/b.txt", 0, 0, 0, 1, 1, false, false, false, true);
+  list.AddItem("a.txt", TFileType::ftFile, "/b/a.txt", "/t/a.txt", 0, 0, 0, 1, 1, false, false,
+               false, true);
+  list.AddItem("b.txt", TFileType::ftFile, "/b/b.txt", "/t/b.txt", 0, 0, 0, 1, 1, false, false,
+               false, true);
   for (const TConfMode mode : {TConfMode::cmRestore, TConfMode::cmCleanupFiles}) {
     TConfirmFiles window;
     TConfirmRequest request;

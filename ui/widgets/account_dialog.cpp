@@ -58,7 +58,8 @@ TAccountDialog::TAccountDialog(QWidget* parent) : TKvDialog(parent) {
   m_show->setToolTip(DlgTr("Show password"));
   m_show->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   connect(m_show, &QPushButton::toggled, this, [this](bool shown) {
-    for (QLineEdit* e : {m_pwd, m_repeat}) e->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    for (QLineEdit* e : {m_pwd, m_repeat})
+      e->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
   });
   bottom->addWidget(m_show);
   bottom->addStretch(1);
@@ -71,8 +72,8 @@ TAccountDialog::TAccountDialog(QWidget* parent) : TKvDialog(parent) {
   finishSetup();
 }
 
-void TAccountDialog::prepare(const QString& title, const QString& hint, const QString& user, const QString& pwd,
-                             bool confirm, bool show, int minLen) {
+void TAccountDialog::prepare(const QString& title, const QString& hint, const QString& user,
+                             const QString& pwd, bool confirm, bool show, int minLen) {
   setWindowTitle(title);
   m_hint->setText(hint);
   m_name->setText(user);
@@ -88,8 +89,8 @@ void TAccountDialog::prepare(const QString& title, const QString& hint, const QS
   m_name->setFocus();
 }
 
-bool TAccountDialog::Execute(const QString& title, const QString& hint, QString& user, QString& pwd, bool confirm,
-                             bool show, int minLen) {
+bool TAccountDialog::Execute(const QString& title, const QString& hint, QString& user, QString& pwd,
+                             bool confirm, bool show, int minLen) {
   prepare(title, hint, user, pwd, confirm, show, minLen);
   if (exec() != mrOk) return false;
   user = m_name->text();
@@ -115,8 +116,8 @@ void TAccountDialog::accept() {
 
 void TAccountDialog::reject() { done(mrCancel); }
 
-bool ShowAccountDialog(const QString& title, const QString& hint, QString& user, QString& pwd, bool confirm, bool show,
-                       int minLen) {
+bool ShowAccountDialog(const QString& title, const QString& hint, QString& user, QString& pwd,
+                       bool confirm, bool show, int minLen) {
   TAccountDialog dialog;
   return dialog.Execute(title, hint, user, pwd, confirm, show, minLen);
 }

@@ -19,11 +19,11 @@ class TAccountDialog final : public TKvDialog {
   explicit TAccountDialog(QWidget* parent = nullptr);
 
   // Sets the dialog up without showing it (the gallery and Execute).
-  void prepare(const QString& title, const QString& hint, const QString& user, const QString& pwd, bool confirm,
-               bool show, int minLen);
+  void prepare(const QString& title, const QString& hint, const QString& user, const QString& pwd,
+               bool confirm, bool show, int minLen);
   // True on OK, with user and pwd set from the fields.
-  bool Execute(const QString& title, const QString& hint, QString& user, QString& pwd, bool confirm, bool show,
-               int minLen);
+  bool Execute(const QString& title, const QString& hint, QString& user, QString& pwd, bool confirm,
+               bool show, int minLen);
 
   void accept() override;
   // Escape and closing the window answer "Cancel".
@@ -41,5 +41,5 @@ class TAccountDialog final : public TKvDialog {
   int m_minLen = 0;
 };
 
-bool ShowAccountDialog(const QString& title, const QString& hint, QString& user, QString& pwd, bool confirm, bool show,
-                       int minLen);
+bool ShowAccountDialog(const QString& title, const QString& hint, QString& user, QString& pwd,
+                       bool confirm, bool show, int minLen);

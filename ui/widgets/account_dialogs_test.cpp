@@ -1,9 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "foundation/mem_ini_file.h"
 #include "platform/testing/qt_printers.h"
@@ -49,9 +50,10 @@ TEST(LogonDialogTest, FocusFollowsTheGivenNameAndEscapeSkips) {
       QTest::keyClick(&d, static_cast<Qt::Key>(c.key));
     });
     QString user = c.user, pwd = QStringLiteral("kept");
-    EXPECT_EQ(ShowLogonDialog(QStringLiteral("Run as ..."), QStringLiteral("An administrator must install it."), c.skip,
-                              user, pwd),
-              c.result);
+    EXPECT_EQ(
+        ShowLogonDialog(QStringLiteral("Run as ..."),
+                        QStringLiteral("An administrator must install it."), c.skip, user, pwd),
+        c.result);
     EXPECT_EQ(focus, QLatin1String(c.focus));
     EXPECT_EQ(user, c.user);
     EXPECT_EQ(pwd, QStringLiteral("kept"));
@@ -64,7 +66,8 @@ TEST(LogonDialogTest, LogonReturnsTheFieldsAndKeepsTheNameInItsSection) {
   {
     TMemIniFile file(ini);
     file.WriteString(QStringLiteral("Logon"), QStringLiteral("History0"), QStringLiteral("backup"));
-    file.WriteString(QStringLiteral("Logon"), QStringLiteral("Other"), QStringLiteral("gone when saved"));
+    file.WriteString(QStringLiteral("Logon"), QStringLiteral("Other"),
+                     QStringLiteral("gone when saved"));
     file.UpdateFile();
   }
   QString user, pwd;
@@ -82,9 +85,12 @@ TEST(LogonDialogTest, LogonReturnsTheFieldsAndKeepsTheNameInItsSection) {
   EXPECT_EQ(user, QStringLiteral("root"));
   EXPECT_EQ(pwd, QStringLiteral("s3cret"));
   TMemIniFile file(ini);
-  EXPECT_EQ(file.ReadString(QStringLiteral("Logon"), QStringLiteral("History0"), QString()), QStringLiteral("root"));
-  EXPECT_EQ(file.ReadString(QStringLiteral("Logon"), QStringLiteral("History1"), QString()), QStringLiteral("backup"));
-  EXPECT_FALSE(file.ValueExists(QStringLiteral("Logon"), QStringLiteral("Other")));  // the section is erased first
+  EXPECT_EQ(file.ReadString(QStringLiteral("Logon"), QStringLiteral("History0"), QString()),
+            QStringLiteral("root"));
+  EXPECT_EQ(file.ReadString(QStringLiteral("Logon"), QStringLiteral("History1"), QString()),
+            QStringLiteral("backup"));
+  EXPECT_FALSE(file.ValueExists(QStringLiteral("Logon"),
+                                QStringLiteral("Other")));  // the section is erased first
 }
 
 TEST(AccountDialogTest, ConfirmChecksLengthThenEquality) {
@@ -94,7 +100,8 @@ TEST(AccountDialogTest, ConfirmChecksLengthThenEquality) {
     const char* focus;
   };
   const Case cases[] = {
-      {QStringLiteral("abc"), QStringLiteral("abc"), "Minimum length of password is 4 characters", "edtPwd"},
+      {QStringLiteral("abc"), QStringLiteral("abc"), "Minimum length of password is 4 characters",
+       "edtPwd"},
       {QStringLiteral("abcdef"), QStringLiteral("abcdeg"), "Passwords do not match!", "edtRepPwd"},
       {QString(), QString(), "Minimum length of password is 4 characters", "edtPwd"},
       {QStringLiteral("abcd"), QStringLiteral("abcd"), "", ""},
@@ -102,8 +109,8 @@ TEST(AccountDialogTest, ConfirmChecksLengthThenEquality) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     TAccountDialog dialog;
-    dialog.prepare(QStringLiteral("Backup task"), QStringLiteral("Account for //nas/backup"), QStringLiteral("me"),
-                   QString(), true, true, 4);
+    dialog.prepare(QStringLiteral("Backup task"), QStringLiteral("Account for //nas/backup"),
+                   QStringLiteral("me"), QString(), true, true, 4);
     ASSERT_TRUE(ActivateWindow(dialog));
     Child<QLineEdit>(dialog, "edtPwd")->setText(c.pwd);
     Child<QLineEdit>(dialog, "edtRepPwd")->setText(c.repeat);
@@ -135,7 +142,8 @@ TEST(AccountDialogTest, WithoutConfirmTheRepeatFieldIsHiddenAndNotTested) {
     Child<QLineEdit>(d, "edtName")->setText(QStringLiteral("svc"));
     Child<QPushButton>(d, "OKBtn")->click();
   });
-  EXPECT_TRUE(ShowAccountDialog(QStringLiteral("Backup task"), QString(), user, pwd, false, false, 0));
+  EXPECT_TRUE(
+      ShowAccountDialog(QStringLiteral("Backup task"), QString(), user, pwd, false, false, 0));
   EXPECT_EQ(user, QStringLiteral("svc"));
   EXPECT_EQ(pwd, QStringLiteral("pw"));
 }

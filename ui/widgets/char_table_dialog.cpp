@@ -36,7 +36,8 @@ TCharTableDialog::TCharTableDialog(QWidget* parent) : TKvDialog(parent) {
     header->setFont(headingFont);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setMinimumSectionSize(kCellSize);
-    header->setDefaultSectionSize(std::max(kCellSize, header->fontMetrics().horizontalAdvance(headings.back()) + 6));
+    header->setDefaultSectionSize(
+        std::max(kCellSize, header->fontMetrics().horizontalAdvance(headings.back()) + 6));
   }
   for (int code = 0; code < 256; ++code) {
     // Control codes have no picture; their cells stay empty but can be chosen.
@@ -74,7 +75,8 @@ void TCharTableDialog::prepare(const QPoint& pos, const QString& fontName) {
   QFont font = m_grid->font();
   if (!fontName.isEmpty()) font.setFamily(fontName);
   font.setPointSize(kGridPoints);
-  for (int code = 0; code < 256; ++code) m_grid->item(CharRowOf(code), CharColumnOf(code))->setFont(font);
+  for (int code = 0; code < 256; ++code)
+    m_grid->item(CharRowOf(code), CharColumnOf(code))->setFont(font);
   adjustSize();
   placeAt(pos);
   m_grid->setFocus();

@@ -30,11 +30,13 @@ void TCheckComboBox::SetChecked(int index, bool checked) {
 }
 
 bool TCheckComboBox::IsChecked(int index) const {
-  return index >= 0 && index < count() && itemData(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+  return index >= 0 && index < count() &&
+         itemData(index, Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 void TCheckComboBox::CheckAll(bool checked) {
-  for (int i = 0; i < count(); ++i) setItemData(i, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  for (int i = 0; i < count(); ++i)
+    setItemData(i, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
   Changed();
 }
 

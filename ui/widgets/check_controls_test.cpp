@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
@@ -5,7 +7,6 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/testing/qt_printers.h"
 #include "ui/widgets/check_combo_box.h"
@@ -14,8 +15,8 @@
 namespace {
 
 void AddWeekDays(TCheckComboBox& combo) {
-  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr", "Saturday|Sa",
-                          "Sunday|Su"})
+  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr",
+                          "Saturday|Sa", "Sunday|Su"})
     combo.AddChecked(QString::fromLatin1(day), false);
 }
 
@@ -82,7 +83,8 @@ TEST(CheckComboBoxTest, OpenListTogglesByClickAndSpaceAndStaysOpen) {
   EXPECT_TRUE(combo->IsChecked(5));
   EXPECT_EQ(combo->ShownText(), QStringLiteral("Mo,Fr,Sa"));
   // Unticking every day and closing the list ticks the default day again.
-  for (const QRect& r : {monday, friday}) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  for (const QRect& r : {monday, friday})
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
   combo->SetChecked(5, false);
   EXPECT_EQ(combo->ShownText(), QString());
   combo->hidePopup();
@@ -109,7 +111,8 @@ TEST(CheckGroupBoxTest, CheckBoxEnablesTheGroupAndOnlyAClickSignals) {
   option.subControls = QStyle::SC_GroupBoxCheckBox;
   option.text = group->title();
   option.features = QStyleOptionFrame::None;
-  const QRect box = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
+  const QRect box = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                   QStyle::SC_GroupBoxCheckBox, group);
   QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
   EXPECT_FALSE(command->isEnabled());
   EXPECT_EQ(clicks.size(), 1);

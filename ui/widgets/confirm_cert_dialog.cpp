@@ -30,7 +30,8 @@ QLineEdit* ReadOnlyField(const char* name, QWidget* parent) {
 
 // The local calendar time of a stored date and time (days since 1899-12-30).
 QDateTime LocalDateTime(TDateTime dt) {
-  return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(static_cast<qint64>(std::llround(dt * 86400000.0)));
+  return QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+      .addMSecs(static_cast<qint64>(std::llround(dt * 86400000.0)));
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ TConfirmCertDialog::TConfirmCertDialog(QWidget* parent) : TKvDialog(parent) {
   validRow->addWidget(m_valid, 1);
   validRow->addWidget(m_spot);
   m_fingerprint = ReadOnlyField("leFingerprint", group);
-  m_fingerprint->setMinimumWidth(m_fingerprint->fontMetrics().horizontalAdvance(QString(95, QLatin1Char('0'))));
+  m_fingerprint->setMinimumWidth(
+      m_fingerprint->fontMetrics().horizontalAdvance(QString(95, QLatin1Char('0'))));
   auto* copy = new QPushButton(group);
   copy->setObjectName(QStringLiteral("btnCopyFp"));
   copy->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -112,7 +114,8 @@ TConfirmCertDialog::TConfirmCertDialog(QWidget* parent) : TKvDialog(parent) {
 void TConfirmCertDialog::prepare(const TCerticateInfo& info, TDateTime now) {
   m_server->setText(info.Server);
   m_version->setText(QString::number(info.Version));
-  m_serial->setText(info.SerialNumberHex.isEmpty() ? QString::number(info.SerialNumber) : info.SerialNumberHex);
+  m_serial->setText(info.SerialNumberHex.isEmpty() ? QString::number(info.SerialNumber)
+                                                   : info.SerialNumberHex);
   m_valid->setText(QLocale().toString(LocalDateTime(info.ValidUntil), QLocale::ShortFormat));
   m_spot->setOn(now > info.ValidUntil);
   m_fingerprint->setText(info.Fingerprint);

@@ -1,5 +1,7 @@
 #include "ui/widgets/confirm_cert_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -7,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/spot_indicator.h"
@@ -40,8 +41,10 @@ TEST(ConfirmCertDialogTest, ShowsTheWholeCertificate) {
             QStringLiteral("C=DE\nO=Example GmbH\nCN=Example CA"));
   EXPECT_EQ(d.findChild<QPlainTextEdit*>(QStringLiteral("meIssuer"))->toPlainText(),
             QStringLiteral("C=DE\nO=Example GmbH\nCN=Example CA"));
-  EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("leSerial"))->text(), QStringLiteral("4F:1A:77:90:0B:C3:5E:21:9D"));
-  EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("leVerifyError"))->text(), QStringLiteral("self-signed certificate"));
+  EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("leSerial"))->text(),
+            QStringLiteral("4F:1A:77:90:0B:C3:5E:21:9D"));
+  EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("leVerifyError"))->text(),
+            QStringLiteral("self-signed certificate"));
   ASSERT_TRUE(ActivateWindow(d));
   EXPECT_TRUE(d.findChild<TSpotIndicator*>(QStringLiteral("siValid"))->isOn());
   EXPECT_EQ(SpotCentre(d), QColor(255, 0, 0));
@@ -58,14 +61,17 @@ TEST(ConfirmCertDialogTest, OnlyYesTrusts) {
     std::function<void(QWidget&)> action;
     bool trusted;
   } cases[] = {
-      {"yes", [](QWidget& d) { d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); }, true},
-      {"enter: No is the default", [](QWidget& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }, false},
+      {"yes", [](QWidget& d) { d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); },
+       true},
+      {"enter: No is the default",
+       [](QWidget& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }, false},
       {"escape", [](QWidget& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, false},
       {"close box", [](QWidget& d) { d.close(); }, false},
   };
   for (const auto& c : cases) {
     const TModalAnswer answer(c.action);
-    EXPECT_EQ(ShowConfirmCertDialog(Sample(1.0)), c.trusted) << c.what;  // expired: Yes still possible
+    EXPECT_EQ(ShowConfirmCertDialog(Sample(1.0)), c.trusted)
+        << c.what;  // expired: Yes still possible
   }
 }
 

@@ -73,7 +73,8 @@ void TEditHistListDialog::prepare(const QPoint& pos, const QString& titel, const
 
 THistEntries TEditHistListDialog::entries() const {
   THistEntries list;
-  for (int i = 0; i < m_list->count(); ++i) list.append({m_list->item(i)->text(), m_list->item(i)->data(Qt::UserRole)});
+  for (int i = 0; i < m_list->count(); ++i)
+    list.append({m_list->item(i)->text(), m_list->item(i)->data(Qt::UserRole)});
   return list;
 }
 
@@ -110,11 +111,14 @@ void TEditHistListDialog::editCurrent() {
   if (item == nullptr) return;
   QString text = item->text();
   const QPoint below = m_edit->mapToGlobal(QPoint(m_edit->width(), m_edit->height()));
-  if (!ShowInputTextDialogEx(below, DlgTr("Edit item"), m_desc->text(), false, QString(), nullptr, false, text))
+  if (!ShowInputTextDialogEx(below, DlgTr("Edit item"), m_desc->text(), false, QString(), nullptr,
+                             false, text))
     return;
   for (int i = 0; i < m_list->count(); ++i) {
-    if (m_list->item(i) == item || m_list->item(i)->text().compare(text, Qt::CaseInsensitive) != 0) continue;
-    ErrorMsgAt(m_edit->mapToGlobal(QPoint(0, 0)), SafeFormat(DlgTr("Item \"%s\" already exists!"), text),
+    if (m_list->item(i) == item || m_list->item(i)->text().compare(text, Qt::CaseInsensitive) != 0)
+      continue;
+    ErrorMsgAt(m_edit->mapToGlobal(QPoint(0, 0)),
+               SafeFormat(DlgTr("Item \"%s\" already exists!"), text),
                TDefaultMonitor::dmActiveForm);
     return;
   }
@@ -134,13 +138,14 @@ void TEditHistListDialog::move(bool up) {
   for (int i = 0; i < m_list->count(); ++i) m_list->item(i)->setSelected(result.selected[i]);
 }
 
-bool ShowEditHistListDialog(const QPoint& pos, const QString& titel, const QString& desc, THistEntries& hList,
-                            bool aDelete, bool aEdit, int& aIndex) {
+bool ShowEditHistListDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                            THistEntries& hList, bool aDelete, bool aEdit, int& aIndex) {
   TEditHistListDialog dialog;
   return dialog.Execute(pos, titel, desc, hList, aDelete, aEdit, aIndex);
 }
 
-bool EditHistoryList(const QPoint& pos, const QString& titel, const QString& desc, QStringList& hList) {
+bool EditHistoryList(const QPoint& pos, const QString& titel, const QString& desc,
+                     QStringList& hList) {
   THistEntries entries;
   for (const QString& s : hList) entries.append({s, QVariant()});
   int index = -1;

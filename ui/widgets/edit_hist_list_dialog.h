@@ -19,12 +19,12 @@ class TEditHistListDialog final : public TKvDialog {
 
   // Sets the dialog up without showing it; aDelete shows "Remove", aEdit "Edit";
   // aIndex (when a valid entry) is selected.
-  void prepare(const QPoint& pos, const QString& titel, const QString& desc, const THistEntries& hList,
-               bool aDelete, bool aEdit, int aIndex);
+  void prepare(const QPoint& pos, const QString& titel, const QString& desc,
+               const THistEntries& hList, bool aDelete, bool aEdit, int aIndex);
   // True on OK: hList is the entries in their new order, and aIndex the current entry
   // (aEdit), or the new place of the entry it named (-1 when removed).
-  bool Execute(const QPoint& pos, const QString& titel, const QString& desc, THistEntries& hList, bool aDelete,
-               bool aEdit, int& aIndex);
+  bool Execute(const QPoint& pos, const QString& titel, const QString& desc, THistEntries& hList,
+               bool aDelete, bool aEdit, int& aIndex);
   // The entries removed while the dialog was open.
   const THistEntries& DelList() const { return m_delList; }
 
@@ -42,7 +42,8 @@ class TEditHistListDialog final : public TKvDialog {
   QString m_remembered;
 };
 
-bool ShowEditHistListDialog(const QPoint& pos, const QString& titel, const QString& desc, THistEntries& hList,
-                            bool aDelete, bool aEdit, int& aIndex);
+bool ShowEditHistListDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                            THistEntries& hList, bool aDelete, bool aEdit, int& aIndex);
 // Removing allowed, editing not, no current entry; plain texts.
-bool EditHistoryList(const QPoint& pos, const QString& titel, const QString& desc, QStringList& hList);
+bool EditHistoryList(const QPoint& pos, const QString& titel, const QString& desc,
+                     QStringList& hList);

@@ -29,7 +29,8 @@ void TElidedLabel::resizeEvent(QResizeEvent* event) {
 
 void TElidedLabel::Elide() {
   if (m_whole) return;
-  const QString shown = fontMetrics().elidedText(m_full, Qt::ElideMiddle, qMax(0, contentsRect().width()));
+  const QString shown =
+      fontMetrics().elidedText(m_full, Qt::ElideMiddle, qMax(0, contentsRect().width()));
   setText(shown);
   setToolTip(shown == m_full ? QString() : m_full);
 }

@@ -13,11 +13,13 @@ namespace {
 
 enum TFileColumn { fcName, fcSize, fcType, fcDate };
 
-constexpr const char* kTitles[] = {DlgText("Name"), DlgText("Size"), DlgText("Type"), DlgText("Modified")};
+constexpr const char* kTitles[] = {DlgText("Name"), DlgText("Size"), DlgText("Type"),
+                                   DlgText("Modified")};
 
 QString DateText(const QDateTime& time) {
   const TProgramState& state = ProgramState();
-  return FormatDateTime(state.LocDateFormat + u' ' + state.LocShortTimeFormat, ToDateTime(time.date(), time.time()));
+  return FormatDateTime(state.LocDateFormat + u' ' + state.LocShortTimeFormat,
+                        ToDateTime(time.date(), time.time()));
 }
 
 // The file-system model's index below an index of the source chain; invalid when the
@@ -35,16 +37,22 @@ const QFileSystemModel& FileModel(const QModelIndex& fileIndex) {
 }
 
 // The name of a file; the model's fileName() is the text of the index's column.
-QString NameOf(const QModelIndex& file) { return FileModel(file).fileName(file.siblingAtColumn(0)); }
+QString NameOf(const QModelIndex& file) {
+  return FileModel(file).fileName(file.siblingAtColumn(0));
+}
 
 // The raw value of a column (Qt::UserRole) for an index of the file-system model.
 QVariant RawValue(const QModelIndex& file, int column) {
   const QFileSystemModel& files = FileModel(file);
   switch (column) {
-    case fcSize: return files.isDir(file) ? QVariant() : QVariant(files.size(file));
-    case fcType: return FileTypeText(NameOf(file));
-    case fcDate: return files.lastModified(file);
-    default: return NameOf(file);
+    case fcSize:
+      return files.isDir(file) ? QVariant() : QVariant(files.size(file));
+    case fcType:
+      return FileTypeText(NameOf(file));
+    case fcDate:
+      return files.lastModified(file);
+    default:
+      return NameOf(file);
   }
 }
 
@@ -60,14 +68,18 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
   const QVariant raw = RawValue(file, index.column());
   if (role == Qt::UserRole || !raw.isValid()) return raw;
   switch (index.column()) {
-    case fcSize: return SizeToText(false, raw.toLongLong());
-    case fcDate: return DateText(raw.toDateTime());
-    default: return raw;
+    case fcSize:
+      return SizeToText(false, raw.toLongLong());
+    case fcDate:
+      return DateText(raw.toDateTime());
+    default:
+      return raw;
   }
 }
 
 QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < std::ssize(kTitles))
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+      section < std::ssize(kTitles))
     return DlgTr(kTitles[section]);
   return QSortFilterProxyModel::headerData(section, orientation, role);
 }
@@ -75,13 +87,17 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
 bool TFileListModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
   const QModelIndex a = FileIndex(left);
   const QModelIndex b = FileIndex(right);
-  if (!a.isValid() || !b.isValid() || left.column() == fcName) return QSortFilterProxyModel::lessThan(left, right);
+  if (!a.isValid() || !b.isValid() || left.column() == fcName)
+    return QSortFilterProxyModel::lessThan(left, right);
   const QVariant x = RawValue(a, left.column());
   const QVariant y = RawValue(b, left.column());
   if (x == y) return NameOf(a).compare(NameOf(b), Qt::CaseInsensitive) < 0;
   switch (left.column()) {
-    case fcSize: return x.toLongLong() < y.toLongLong();
-    case fcDate: return x.toDateTime() < y.toDateTime();
-    default: return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
+    case fcSize:
+      return x.toLongLong() < y.toLongLong();
+    case fcDate:
+      return x.toDateTime() < y.toDateTime();
+    default:
+      return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
   }
 }

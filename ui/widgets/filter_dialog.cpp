@@ -79,8 +79,9 @@ TFilterDialog::TFilterDialog(QWidget* parent) : TKvDialog(parent) {
   bottom->addWidget(ResultButton(this, DlgTr("Cancel"), "CancelBtn", false, QDialog::Rejected));
   layout->addLayout(bottom);
   // Choosing a history entry follows its AND or OR.
-  connect(m_combo, &QComboBox::textActivated, this,
-          [this](const QString& text) { (text.startsWith(kAnd) ? m_and : m_or)->setChecked(true); });
+  connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) {
+    (text.startsWith(kAnd) ? m_and : m_or)->setChecked(true);
+  });
   finishSetup();
 }
 
@@ -92,8 +93,8 @@ void TFilterDialog::LoadFromIni(const QString& iniName, const QString& section) 
   m_combo->LoadFromIni(iniName, section);
 }
 
-void TFilterDialog::Prepare(const QPoint& pos, const QString& title, const QString& desc, bool showRegular,
-                            bool showListBtn, TTextFilter& filter) {
+void TFilterDialog::Prepare(const QPoint& pos, const QString& title, const QString& desc,
+                            bool showRegular, bool showListBtn, TTextFilter& filter) {
   m_filter = &filter;
   setWindowTitle(title);
   m_group->setTitle(desc);
@@ -113,8 +114,8 @@ void TFilterDialog::Prepare(const QPoint& pos, const QString& title, const QStri
   placeAt(pos);
 }
 
-bool TFilterDialog::Execute(const QPoint& pos, const QString& title, const QString& desc, bool showRegular,
-                            bool showListBtn, TTextFilter& filter) {
+bool TFilterDialog::Execute(const QPoint& pos, const QString& title, const QString& desc,
+                            bool showRegular, bool showListBtn, TTextFilter& filter) {
   Prepare(pos, title, desc, showRegular, showListBtn, filter);
   return exec() == QDialog::Accepted;
 }
@@ -137,14 +138,18 @@ void TFilterDialog::RegExpClicked() {
   m_editMask->setEnabled(!regular);
   m_eval->setVisible(!regular);
   const QString text = m_combo->currentText();
-  if (regular && text.compare(QStringLiteral("*"), Qt::CaseInsensitive) == 0) m_combo->setEditText(QStringLiteral("."));
-  else if (!regular && text == QStringLiteral(".")) m_combo->setEditText(QStringLiteral("*"));
+  if (regular && text.compare(QStringLiteral("*"), Qt::CaseInsensitive) == 0)
+    m_combo->setEditText(QStringLiteral("."));
+  else if (!regular && text == QStringLiteral("."))
+    m_combo->setEditText(QStringLiteral("*"));
 }
 
 void TFilterDialog::EvalClicked(bool andOperation) {
   const QString text = m_combo->currentText();
-  if (andOperation && !text.startsWith(kAnd)) m_combo->setEditText(kAnd + text);
-  else if (!andOperation && text.startsWith(kAnd)) m_combo->setEditText(text.mid(1));
+  if (andOperation && !text.startsWith(kAnd))
+    m_combo->setEditText(kAnd + text);
+  else if (!andOperation && text.startsWith(kAnd))
+    m_combo->setEditText(text.mid(1));
 }
 
 void TFilterDialog::EditMasks() {
@@ -155,8 +160,9 @@ void TFilterDialog::EditMasks() {
   QStringList masks = text.split(u'|');
   QString chosen;
   if (!ShowSelectFromListDialog(mapToGlobal(QPoint(width(), 0)), m_maskLabel->text().remove(u'&'),
-                                windowTitle() + u':', QString(), soEdit | soOrder | soDelAll | soNoConfirm, 1,
-                                TTextChange::tcNone, m_combo->currentText(), masks, chosen))
+                                windowTitle() + u':', QString(),
+                                soEdit | soOrder | soDelAll | soNoConfirm, 1, TTextChange::tcNone,
+                                m_combo->currentText(), masks, chosen))
     return;
   QString joined;
   for (const QString& mask : masks) {
@@ -176,7 +182,7 @@ bool TFilterDialog::Commit() {
   } else {
     edited.SetRegular(m_regExp->isVisible() && m_regExp->isChecked());
   }
-  edited.SetMode(m_include->isChecked() ? TFilterMode::fmInclude
+  edited.SetMode(m_include->isChecked()   ? TFilterMode::fmInclude
                  : m_exclude->isChecked() ? TFilterMode::fmExclude
                                           : TFilterMode::fmOff);
   if (!AllChosen()) {
@@ -205,8 +211,8 @@ void SetFilterDialogIniForTests(const QString& iniName, const QString& section) 
   g_section = section;
 }
 
-bool ShowFilterDialogAt(const QPoint& pos, const QString& title, const QString& desc, bool showRegular,
-                        bool showListBtn, TTextFilter& filter) {
+bool ShowFilterDialogAt(const QPoint& pos, const QString& title, const QString& desc,
+                        bool showRegular, bool showListBtn, TTextFilter& filter) {
   TFilterDialog dialog(MainWindow());
   dialog.LoadFromIni(g_iniName, g_section);
   return dialog.Execute(pos, title, desc, showRegular, showListBtn, filter);

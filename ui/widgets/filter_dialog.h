@@ -32,11 +32,11 @@ class TFilterDialog final : public TKvDialog {
   void LoadFromIni(const QString& iniName, const QString& section);
   // Sets the dialog up for filter (not owned; it must outlive the dialog) without
   // showing it: showRegular offers regular expressions, showListBtn the list editor.
-  void Prepare(const QPoint& pos, const QString& title, const QString& desc, bool showRegular, bool showListBtn,
-               TTextFilter& filter);
+  void Prepare(const QPoint& pos, const QString& title, const QString& desc, bool showRegular,
+               bool showListBtn, TTextFilter& filter);
   // Prepare, then shows the dialog modally. True on OK; filter is then changed.
-  bool Execute(const QPoint& pos, const QString& title, const QString& desc, bool showRegular, bool showListBtn,
-               TTextFilter& filter);
+  bool Execute(const QPoint& pos, const QString& title, const QString& desc, bool showRegular,
+               bool showListBtn, TTextFilter& filter);
 
   void done(int result) override;
 
@@ -66,7 +66,7 @@ class TFilterDialog final : public TKvDialog {
 // Where later filter dialogs keep their history ("FileFilter" of the settings file).
 void SetFilterDialogIniForTests(const QString& iniName, const QString& section);
 // Runs a filter dialog at pos (DefaultPos: centred over the main window) on filter.
-bool ShowFilterDialogAt(const QPoint& pos, const QString& title, const QString& desc, bool showRegular,
-                        bool showListBtn, TTextFilter& filter);
+bool ShowFilterDialogAt(const QPoint& pos, const QString& title, const QString& desc,
+                        bool showRegular, bool showListBtn, TTextFilter& filter);
 bool ShowFilterDialog(const QString& title, const QString& desc, bool showRegular, bool showListBtn,
                       TTextFilter& filter);

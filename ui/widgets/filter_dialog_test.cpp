@@ -1,5 +1,7 @@
 #include "ui/widgets/filter_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 #include "foundation/text_filter.h"
 #include "platform/testing/peer_tool.h"
@@ -56,7 +57,8 @@ TEST(FilterDialogTest, OkHandsTheEditedFilterOver) {
        },
        "a*|*b", false, TFilterMode::fmExclude},
       {"and adds the plus", "a*|*b", false, TFilterMode::fmInclude,
-       [](QWidget& d) { Radio(d, "AND operation")->click(); }, "+a*|*b", false, TFilterMode::fmInclude},
+       [](QWidget& d) { Radio(d, "AND operation")->click(); }, "+a*|*b", false,
+       TFilterMode::fmInclude},
       {"regular expression", "*", false, TFilterMode::fmInclude,
        [](QWidget& d) {
          Child<QCheckBox>(d, "RegExpCB")->click();
@@ -161,11 +163,12 @@ TEST(FilterDialogTest, TheHistoryIsKeptInTheSettingsFile) {
   }
   SetFilterDialogIniForTests(QString(), QString());
   const TToolResult read = RunTool(
-      "/bin/sh", {"-c",
-                  "iconv -f UTF-16 -t UTF-8 \"$0\" | /usr/bin/python3 -c 'import configparser, sys\n"
-                  "c = configparser.ConfigParser(); c.optionxform = str; c.read_string(sys.stdin.read())\n"
-                  "print(\"|\".join(c[\"FileFilter\"][k] for k in c[\"FileFilter\"]))'",
-                  ini});
+      "/bin/sh",
+      {"-c",
+       "iconv -f UTF-16 -t UTF-8 \"$0\" | /usr/bin/python3 -c 'import configparser, sys\n"
+       "c = configparser.ConfigParser(); c.optionxform = str; c.read_string(sys.stdin.read())\n"
+       "print(\"|\".join(c[\"FileFilter\"][k] for k in c[\"FileFilter\"]))'",
+       ini});
   ASSERT_TRUE(read.ok()) << read.err.toStdString();
   // The filter's text at opening ("*") joins the history too.
   EXPECT_EQ(QString::fromUtf8(read.out), QStringLiteral("*.odt|*|*.txt\n"));

@@ -50,7 +50,8 @@ TFindTextDialog::TFindTextDialog(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cancel);
   buttons->addStretch(1);
   grid->addLayout(buttons, 0, 3, 2, 1);
-  connect(m_text, &QLineEdit::textChanged, find, [find](const QString& t) { find->setEnabled(!t.isEmpty()); });
+  connect(m_text, &QLineEdit::textChanged, find,
+          [find](const QString& t) { find->setEnabled(!t.isEmpty()); });
   find->setEnabled(false);
 }
 

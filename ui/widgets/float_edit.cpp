@@ -9,7 +9,9 @@
 
 TFloatEdit::TFloatEdit(QWidget* parent) : TCustomNumEdit(parent) { ShowValue(); }
 
-bool TFloatEdit::TryValue(double& value) const { return TextToFloat(text(), m_format, m_value, value); }
+bool TFloatEdit::TryValue(double& value) const {
+  return TextToFloat(text(), m_format, m_value, value);
+}
 
 void TFloatEdit::SetValue(double value) {
   const bool changed = value != m_value;
@@ -44,7 +46,9 @@ void TFloatEdit::SetThSeparator(QChar separator) {
   ShowValue();
 }
 
-bool TFloatEdit::IsValidChar(QChar key) { return IsValidFloatChar(key, QLocale().decimalPoint().front()); }
+bool TFloatEdit::IsValidChar(QChar key) {
+  return IsValidFloatChar(key, QLocale().decimalPoint().front());
+}
 
 void TFloatEdit::IncrementValue(int delta) { SetValue(delta * StepMultiplier + m_value); }
 
@@ -67,6 +71,7 @@ void TFloatEdit::focusOutEvent(QFocusEvent* event) {
   QTimer::singleShot(0, this, [this, message] {
     setFocus();
     Q_EMIT ConvertError(message);
-    if (ShowErrors) ErrorDialogAt(mapToGlobal(QPoint(0, height())), message, TDefaultMonitor::dmActiveForm);
+    if (ShowErrors)
+      ErrorDialogAt(mapToGlobal(QPoint(0, height())), message, TDefaultMonitor::dmActiveForm);
   });
 }

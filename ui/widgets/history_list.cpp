@@ -144,7 +144,8 @@ void THistoryList::SetRadioMenu(bool radio) {
 
 QString THistoryList::MenuCaption(int position, const QString& entry, bool showHotKeys) {
   const QString number = QString::number(position, 16).toUpper();
-  const QString text = showHotKeys ? entry : QString(entry).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  const QString text =
+      showHotKeys ? entry : QString(entry).replace(QLatin1Char('&'), QStringLiteral("&&"));
   return number + QLatin1Char(' ') + text;
 }
 
@@ -170,7 +171,8 @@ void THistoryList::Rebuild() {
   if (m_menu != nullptr) {
     if (!m_menu->actions().isEmpty()) m_actions << m_menu->addSeparator();
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-      QAction* action = m_menu->addAction(MenuCaption(static_cast<int>(i + 1), m_entries[i], m_showHotKeys));
+      QAction* action =
+          m_menu->addAction(MenuCaption(static_cast<int>(i + 1), m_entries[i], m_showHotKeys));
       action->setData(m_entries[i]);
       if (m_radioMenu) {
         action->setCheckable(true);

@@ -1,11 +1,12 @@
 #include "ui/widgets/history_list.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "foundation/mem_ini_file.h"
 #include "platform/testing/qt_printers.h"
@@ -16,7 +17,8 @@ namespace {
 
 QStringList Captions(const QMenu& menu) {
   QStringList captions;
-  for (const QAction* a : menu.actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  for (const QAction* a : menu.actions())
+    captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
   return captions;
 }
 
@@ -46,19 +48,24 @@ TEST(RecentListTest, SettingsKeepBlanksAndGapsAndLeaveLongerListsWithoutErase) {
   const QString file = dir.path() + QStringLiteral("/Korvane.ini");
   {
     TMemIniFile ini(file);
-    for (int i = 0; i < 5; ++i) ini.WriteString(QStringLiteral("Recent"), QStringLiteral("History%1").arg(i), QStringLiteral("old%1").arg(i));
+    for (int i = 0; i < 5; ++i)
+      ini.WriteString(QStringLiteral("Recent"), QStringLiteral("History%1").arg(i),
+                      QStringLiteral("old%1").arg(i));
     ini.DeleteKey(QStringLiteral("Recent"), QStringLiteral("History1"));
     ini.UpdateFile();
   }
   THistoryList list;
   list.LoadFromIni(file, QStringLiteral("Recent"));
-  EXPECT_EQ(list.Entries(), QStringList({"old0", "old2", "old3", "old4"}));  // a gap does not end it
+  EXPECT_EQ(list.Entries(),
+            QStringList({"old0", "old2", "old3", "old4"}));  // a gap does not end it
 
   list.AssignList({QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("z")});
   list.SaveToIni(file, QStringLiteral("Recent"), false);
   TMemIniFile ini(file);
-  EXPECT_EQ(ini.ReadString(QStringLiteral("Recent"), QStringLiteral("History1"), QString()), QStringLiteral("?"));
-  EXPECT_EQ(ini.ReadString(QStringLiteral("Recent"), QStringLiteral("History4"), QString()), QStringLiteral("old4"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Recent"), QStringLiteral("History1"), QString()),
+            QStringLiteral("?"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Recent"), QStringLiteral("History4"), QString()),
+            QStringLiteral("old4"));
   list.LoadFromIni(ini, QStringLiteral("Recent"));
   EXPECT_EQ(list.Entries(), QStringList({"x", " ", "z", "old3", "old4"}));
   list.AssignList({QStringLiteral("only")});
@@ -87,7 +94,8 @@ TEST(RecentListTest, MenuListsEntriesAfterItsOwnItemsAndReportsClicks) {
   ASSERT_EQ(byIndex.size(), 1);
   EXPECT_EQ(byIndex[0][0].toInt(), 9);
   QString chosen;
-  QObject::connect(&list, &THistoryList::AutoItemClick, [&chosen](const QString& entry) { chosen = entry; });
+  QObject::connect(&list, &THistoryList::AutoItemClick,
+                   [&chosen](const QString& entry) { chosen = entry; });
   menu.actions()[17]->trigger();
   EXPECT_EQ(chosen, QStringLiteral("task16"));
   EXPECT_EQ(byIndex.size(), 1);  // the entry goes to whoever listens for it

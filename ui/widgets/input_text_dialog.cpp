@@ -60,8 +60,8 @@ void TInputTextDialog::setEntries(const QStringList& list, bool sorted) {
 
 QStringList TInputTextDialog::entries() const { return m_text->HistoryList().Entries(); }
 
-void TInputTextDialog::prepare(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
-                               const QString& fontName, const QString& text) {
+void TInputTextDialog::prepare(const QPoint& pos, const QString& titel, const QString& desc,
+                               bool showTable, const QString& fontName, const QString& text) {
   if (!titel.isEmpty()) setWindowTitle(titel);
   m_desc->setText(desc);
   m_charTable->setVisible(showTable);
@@ -76,16 +76,18 @@ void TInputTextDialog::prepare(const QPoint& pos, const QString& titel, const QS
   // The text plus 20, and what the dialog and the combo need beside the text: the
   // margins, the combo's frame and its arrow.
   const QMargins margins = layout()->contentsMargins();
-  const int beside = margins.left() + margins.right() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+  const int beside = margins.left() + margins.right() +
+                     2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int textWidth = m_text->fontMetrics().horizontalAdvance(text) + 20;
-  resize(InputClientWidth(std::max(m_defWidth, sizeHint().width()), textWidth + beside), sizeHint().height());
+  resize(InputClientWidth(std::max(m_defWidth, sizeHint().width()), textWidth + beside),
+         sizeHint().height());
   placeAt(pos);
   m_text->setFocus();
 }
 
-bool TInputTextDialog::Execute(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
-                               const QString& fontName, QString& text) {
+bool TInputTextDialog::Execute(const QPoint& pos, const QString& titel, const QString& desc,
+                               bool showTable, const QString& fontName, QString& text) {
   prepare(pos, titel, desc, showTable, fontName, text);
   if (exec() != QDialog::Accepted) return false;
   text = m_text->currentText();
@@ -99,13 +101,14 @@ void TInputTextDialog::pickCharacter() {
   AppendToEdit(*m_text->lineEdit(), code != 0 ? QString(QChar(code)) : QString());
 }
 
-bool ShowInputTextDialog(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
-                         QString& text) {
+bool ShowInputTextDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                         bool showTable, QString& text) {
   return ShowInputTextDialogEx(pos, titel, desc, showTable, QString(), nullptr, false, text);
 }
 
-bool ShowInputTextDialogEx(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
-                           const QString& fontName, QStringList* list, bool sorted, QString& text) {
+bool ShowInputTextDialogEx(const QPoint& pos, const QString& titel, const QString& desc,
+                           bool showTable, const QString& fontName, QStringList* list, bool sorted,
+                           QString& text) {
   TInputTextDialog dialog;
   if (list != nullptr) dialog.setEntries(*list, sorted);
   if (!dialog.Execute(pos, titel, desc, showTable, fontName, text)) return false;

@@ -25,8 +25,8 @@ class TInputTextDialog final : public TKvDialog {
   QStringList entries() const;
   // Sets the dialog up without showing it; an empty titel keeps "Edit text", an empty
   // fontName the dialog's font.
-  void prepare(const QPoint& pos, const QString& titel, const QString& desc, bool showTable, const QString& fontName,
-               const QString& text);
+  void prepare(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
+               const QString& fontName, const QString& text);
   // True on OK (Enter), with text the combo's text, which also goes to the top of the
   // combo's entries.
   bool Execute(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
@@ -41,9 +41,10 @@ class TInputTextDialog final : public TKvDialog {
   int m_defWidth = 0;
 };
 
-bool ShowInputTextDialog(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
-                         QString& text);
+bool ShowInputTextDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                         bool showTable, QString& text);
 // With list: the combo offers list's entries (sorted when sorted); on OK list becomes
 // the combo's entries with text at the top.
-bool ShowInputTextDialogEx(const QPoint& pos, const QString& titel, const QString& desc, bool showTable,
-                           const QString& fontName, QStringList* list, bool sorted, QString& text);
+bool ShowInputTextDialogEx(const QPoint& pos, const QString& titel, const QString& desc,
+                           bool showTable, const QString& fontName, QStringList* list, bool sorted,
+                           QString& text);

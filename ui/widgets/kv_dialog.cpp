@@ -43,9 +43,11 @@ QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name
   return button;
 }
 
-QPushButton* ResultButton(QDialog* dialog, const QString& text, const char* name, bool isDefault, int result) {
+QPushButton* ResultButton(QDialog* dialog, const QString& text, const char* name, bool isDefault,
+                          int result) {
   QPushButton* button = DialogButton(dialog, text, name, isDefault);
-  QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result] { dialog->done(result); });
+  QObject::connect(button, &QPushButton::clicked, dialog,
+                   [dialog, result] { dialog->done(result); });
   return button;
 }
 

@@ -26,7 +26,8 @@ class QPushButton;
 // one that Enter never presses.
 QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name, bool isDefault);
 // A dialog button that ends dialog with result when pressed.
-QPushButton* ResultButton(QDialog* dialog, const QString& text, const char* name, bool isDefault, int result);
+QPushButton* ResultButton(QDialog* dialog, const QString& text, const char* name, bool isDefault,
+                          int result);
 
 class TKvDialog : public QDialog {
   Q_OBJECT

@@ -1,7 +1,8 @@
 #include "ui/widgets/lamp.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include "platform/testing/qt_printers.h"
 

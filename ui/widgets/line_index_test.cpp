@@ -9,7 +9,8 @@ namespace {
 // The lines the index finds, each as its text, so that a wrong start or end shows.
 QStringList Lines(const QString& text, const TLineIndex& index) {
   QStringList lines;
-  for (qsizetype i = 0; i < index.Count(); ++i) lines.append(text.sliced(index.Start(i), index.End(i) - index.Start(i)));
+  for (qsizetype i = 0; i < index.Count(); ++i)
+    lines.append(text.sliced(index.Start(i), index.End(i) - index.Start(i)));
   return lines;
 }
 
@@ -28,8 +29,16 @@ TEST(LineIndex, BreaksAreLfCrAndCrLf) {
       {"lf before cr: two breaks", QStringLiteral("a\n\rb"), {"a", "", "b"}, 0},
       {"cr cr lf: a break and a crlf", QStringLiteral("a\r\r\nb"), {"a", "", "b"}, 0},
       {"only breaks", QStringLiteral("\n\r\n\r"), {"", "", "", ""}, 0},
-      {"other control characters stay in the line", QStringLiteral("a\tb\x0B\x0C" "c\x0E"), {"a\tb\x0B\x0C" "c\x0E"}, 0},
-      {"the first of equal longest lines", QStringLiteral("x\nabc\nxyz\n"), {"x", "abc", "xyz", ""}, 1},
+      {"other control characters stay in the line",
+       QStringLiteral("a\tb\x0B\x0C"
+                      "c\x0E"),
+       {"a\tb\x0B\x0C"
+        "c\x0E"},
+       0},
+      {"the first of equal longest lines",
+       QStringLiteral("x\nabc\nxyz\n"),
+       {"x", "abc", "xyz", ""},
+       1},
   };
   for (const auto& c : cases) {
     TLineIndex index;

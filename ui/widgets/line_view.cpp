@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kMargin = 4;             // pixels left of the text, as the text pane had
-constexpr qreal kTabStop = 80;         // pixels between tab stops, as the text pane had
+constexpr int kMargin = 4;      // pixels left of the text, as the text pane had
+constexpr qreal kTabStop = 80;  // pixels between tab stops, as the text pane had
 constexpr int kHorizontalStepChars = 2;
 
 }  // namespace
@@ -90,17 +90,22 @@ void TLineView::RemoveSelectedText() {
   SetCaret(start);
 }
 
-qsizetype TLineView::Find(const QString& text, qsizetype pos, QTextDocument::FindFlags flags) const {
+qsizetype TLineView::Find(const QString& text, qsizetype pos,
+                          QTextDocument::FindFlags flags) const {
   if (text.isEmpty() || text.contains(u'\n') || text.contains(u'\r')) return -1;
   const Qt::CaseSensitivity cs =
       flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const bool backward = flags.testFlag(QTextDocument::FindBackward);
-  const auto wordChar = [this](qsizetype i) { return i >= 0 && i < m_text.size() && m_text[i].isLetterOrNumber(); };
+  const auto wordChar = [this](qsizetype i) {
+    return i >= 0 && i < m_text.size() && m_text[i].isLetterOrNumber();
+  };
   qsizetype at = backward ? pos - 1 : pos;
   while (at >= 0) {
-    const qsizetype hit = backward ? m_text.lastIndexOf(text, at, cs) : m_text.indexOf(text, at, cs);
+    const qsizetype hit =
+        backward ? m_text.lastIndexOf(text, at, cs) : m_text.indexOf(text, at, cs);
     if (hit < 0) return -1;
-    if (!flags.testFlag(QTextDocument::FindWholeWords) || (!wordChar(hit - 1) && !wordChar(hit + text.size())))
+    if (!flags.testFlag(QTextDocument::FindWholeWords) ||
+        (!wordChar(hit - 1) && !wordChar(hit + text.size())))
       return hit;
     at = backward ? hit - 1 : hit + 1;
   }
@@ -116,15 +121,20 @@ qsizetype TLineView::TopLine() const { return verticalScrollBar()->value(); }
 void TLineView::EnsureCaretVisible() {
   const qsizetype line = CaretLine();
   QScrollBar* bar = verticalScrollBar();
-  if (line < bar->value()) bar->setValue(static_cast<int>(line));
-  else if (line >= bar->value() + RowsInSight()) bar->setValue(static_cast<int>(line - RowsInSight() + 1));
+  if (line < bar->value())
+    bar->setValue(static_cast<int>(line));
+  else if (line >= bar->value() + RowsInSight())
+    bar->setValue(static_cast<int>(line - RowsInSight() + 1));
   QTextLayout layout;
   LayOut(layout, line);
-  const auto x = static_cast<int>(layout.lineAt(0).cursorToX(static_cast<int>(m_caret - m_lines.Start(line))));
+  const auto x =
+      static_cast<int>(layout.lineAt(0).cursorToX(static_cast<int>(m_caret - m_lines.Start(line))));
   QScrollBar* across = horizontalScrollBar();
   const int width = viewport()->width() - 2 * kMargin;
-  if (x < across->value()) across->setValue(x);
-  else if (x > across->value() + width) across->setValue(x - width);
+  if (x < across->value())
+    across->setValue(x);
+  else if (x > across->value() + width)
+    across->setValue(x - width);
 }
 
 void TLineView::CenterOnCaret() {
@@ -186,15 +196,17 @@ void TLineView::paintEvent(QPaintEvent* /*event*/) {
     QList<QTextLayout::FormatRange> ranges;
     if (selStart < selEnd && selStart <= end && selEnd > start) {
       const qsizetype from = std::max(selStart, start) - start;
-      ranges.append({static_cast<int>(from), static_cast<int>(std::min(selEnd, end) - start - from), selected});
+      ranges.append({static_cast<int>(from), static_cast<int>(std::min(selEnd, end) - start - from),
+                     selected});
       // A selected line break shows as a selected space behind the line.
       if (selEnd > end && line + 1 < LineCount())
-        painter.fillRect(QRectF(x + layout.lineAt(0).naturalTextWidth(), y, fontMetrics().horizontalAdvance(u' '),
-                                height),
+        painter.fillRect(QRectF(x + layout.lineAt(0).naturalTextWidth(), y,
+                                fontMetrics().horizontalAdvance(u' '), height),
                          selected.background());
     }
     layout.draw(&painter, QPointF(x, y), ranges);
-    if (line == CaretLine() && hasFocus()) layout.drawCursor(&painter, QPointF(x, y), static_cast<int>(m_caret - start));
+    if (line == CaretLine() && hasFocus())
+      layout.drawCursor(&painter, QPointF(x, y), static_cast<int>(m_caret - start));
   }
 }
 
@@ -223,9 +235,11 @@ qsizetype TLineView::KeyTarget(int key, bool control) const {
   };
   switch (key) {
     case Qt::Key_Left:
-      return m_caret == m_lines.Start(line) && line > 0 ? m_lines.End(line - 1) : std::max<qsizetype>(0, m_caret - 1);
+      return m_caret == m_lines.Start(line) && line > 0 ? m_lines.End(line - 1)
+                                                        : std::max<qsizetype>(0, m_caret - 1);
     case Qt::Key_Right:
-      return m_caret == m_lines.End(line) && line + 1 < LineCount() ? m_lines.Start(line + 1) : m_caret + 1;
+      return m_caret == m_lines.End(line) && line + 1 < LineCount() ? m_lines.Start(line + 1)
+                                                                    : m_caret + 1;
     case Qt::Key_Up:
       return line == 0 ? 0 : columnIn(line - 1);
     case Qt::Key_Down:
@@ -254,7 +268,8 @@ void TLineView::keyPressEvent(QKeyEvent* event) {
   }
   const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   const bool control = mods == Qt::ControlModifier;
-  const qsizetype target = mods == Qt::NoModifier || control ? KeyTarget(event->key(), control) : -1;
+  const qsizetype target =
+      mods == Qt::NoModifier || control ? KeyTarget(event->key(), control) : -1;
   if (target < 0) {
     event->ignore();
     return;
@@ -288,7 +303,9 @@ void TLineView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 // A drag ends here; the parent window has no part in it.
-void TLineView::mouseReleaseEvent(QMouseEvent* event) { event->setAccepted(event->button() == Qt::LeftButton); }
+void TLineView::mouseReleaseEvent(QMouseEvent* event) {
+  event->setAccepted(event->button() == Qt::LeftButton);
+}
 
 void TLineView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;

@@ -64,7 +64,8 @@ TEST(LineView, MousePlacesTheCaretAndDragsASelection) {
   EXPECT_EQ(view.Caret(), 8);
   QTest::mouseClick(port, Qt::LeftButton, {}, QPoint(1, row / 2));
   EXPECT_EQ(view.Caret(), 0);
-  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, QPoint(390, 200));  // below the last line
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(390, 200));  // below the last line
   EXPECT_EQ(view.SelectedText(), "ab\ncdef\n\nxy");
 }
 
@@ -92,7 +93,8 @@ TEST(LineView, FindGoesForwardOrBackWithCaseAndWholeWords) {
       {"", 0, {}, -1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(view.Find(c.text, c.from, c.flags), c.hit) << c.text.toStdString() << " from " << c.from;
+    EXPECT_EQ(view.Find(c.text, c.from, c.flags), c.hit)
+        << c.text.toStdString() << " from " << c.from;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ class TPopupItemDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-TListSelectDialog::TListSelectDialog(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
+TListSelectDialog::TListSelectDialog(QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("ListSelectDialog"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +99,8 @@ bool TListSelectDialog::prepare(const QPoint& pos, int height) {
   if (m_list->count() == 0) return false;
   int widest = 0;
   const QFontMetrics fm(m_list->font());
-  for (int i = 0; i < m_list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(m_list->item(i)->text()));
+  for (int i = 0; i < m_list->count(); ++i)
+    widest = std::max(widest, fm.horizontalAdvance(m_list->item(i)->text()));
   const int itemHeight = std::max(kItemHeight, m_list->sizeHintForRow(0));
   const int frame = 2 * m_list->frameWidth();
   const QSize size = PopupListSize(m_width, widest + frame, m_list->count(), height, itemHeight);

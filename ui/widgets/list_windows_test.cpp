@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/wait_seconds.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-QListWidget* List(QWidget& w, const char* name) { return w.findChild<QListWidget*>(QString::fromLatin1(name)); }
+QListWidget* List(QWidget& w, const char* name) {
+  return w.findChild<QListWidget*>(QString::fromLatin1(name));
+}
 
 TEST(ListSelectDialogTest, AClickReportsTheEntrysNumberAndCloses) {
   TListSelectDialog popup;
@@ -82,19 +85,22 @@ TEST(StringListDialogTest, ModalListWithStatusAndClose) {
   QStringList seen;
   QString status;
   const TModalAnswer answer([&](QWidget& d) {
-    for (int i = 0; i < List(d, "lbStrings")->count(); ++i) seen << List(d, "lbStrings")->item(i)->text();
+    for (int i = 0; i < List(d, "lbStrings")->count(); ++i)
+      seen << List(d, "lbStrings")->item(i)->text();
     status = d.findChild<QLabel*>(QStringLiteral("laStatus"))->text();
     QTest::keyClick(d.focusWidget(), Qt::Key_Return);  // "Close" is the default button
   });
   ShowStringListDialog(DefaultPos, QStringLiteral("Export"), QStringLiteral("Left out:"),
-                       QStringLiteral("2 task files"), {QStringLiteral("a.buj"), QStringLiteral("b.buj")});
+                       QStringLiteral("2 task files"),
+                       {QStringLiteral("a.buj"), QStringLiteral("b.buj")});
   EXPECT_TRUE(answer.answered());
   EXPECT_EQ(seen, QStringList({QStringLiteral("a.buj"), QStringLiteral("b.buj")}));
   EXPECT_EQ(status, QStringLiteral("2 task files"));
 }
 
 TEST(StringListDialogTest, StatusListInACornerFedLineByLine) {
-  ShowStatusList(TStatusListPos::spTopRight, QStringLiteral("Errors"), QStringLiteral("Errors of the run:"));
+  ShowStatusList(TStatusListPos::spTopRight, QStringLiteral("Errors"),
+                 QStringLiteral("Errors of the run:"));
   for (const char* line : {"one", "two", "three"}) AddStatusListItem(QString::fromLatin1(line));
   TShowStringListDialog* d = StatusListDialog();
   ASSERT_NE(d, nullptr);

@@ -68,7 +68,8 @@ void TLogonDialog::LoadFromIni(const QString& iniName, const QString& section) {
   m_name->LoadFromIni(iniName, section);
 }
 
-void TLogonDialog::prepare(const QString& title, const QString& hint, bool showSkip, const QString& user) {
+void TLogonDialog::prepare(const QString& title, const QString& hint, bool showSkip,
+                           const QString& user) {
   setWindowTitle(title);
   m_hint->setText(hint);
   m_name->setEditText(user);
@@ -79,7 +80,8 @@ void TLogonDialog::prepare(const QString& title, const QString& hint, bool showS
   (user.isEmpty() ? static_cast<QWidget*>(m_name) : m_pwd)->setFocus();
 }
 
-int TLogonDialog::Execute(const QString& title, const QString& hint, bool showSkip, QString& user, QString& pwd) {
+int TLogonDialog::Execute(const QString& title, const QString& hint, bool showSkip, QString& user,
+                          QString& pwd) {
   prepare(title, hint, showSkip, user);
   raise();
   const int result = exec();
@@ -92,7 +94,8 @@ int TLogonDialog::Execute(const QString& title, const QString& hint, bool showSk
 
 void TLogonDialog::reject() { done(m_skip->isVisible() ? mrIgnore : mrCancel); }
 
-int ShowLogonDialog(const QString& title, const QString& hint, bool showSkip, QString& user, QString& pwd) {
+int ShowLogonDialog(const QString& title, const QString& hint, bool showSkip, QString& user,
+                    QString& pwd) {
   TLogonDialog dialog;
   return dialog.Execute(title, hint, showSkip, user, pwd);
 }

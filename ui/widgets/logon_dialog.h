@@ -25,7 +25,8 @@ class TLogonDialog final : public TKvDialog {
   void prepare(const QString& title, const QString& hint, bool showSkip, const QString& user);
   // mrOk: user and pwd receive the fields and the name goes to the top of the list;
   // mrIgnore ("Skip", also Escape while it is shown) and mrCancel leave them.
-  int Execute(const QString& title, const QString& hint, bool showSkip, QString& user, QString& pwd);
+  int Execute(const QString& title, const QString& hint, bool showSkip, QString& user,
+              QString& pwd);
   // Fills the name list from the section's History keys and keeps them there.
   void LoadFromIni(const QString& iniName, const QString& section);
 
@@ -39,4 +40,5 @@ class TLogonDialog final : public TKvDialog {
   QPushButton* m_skip;
 };
 
-int ShowLogonDialog(const QString& title, const QString& hint, bool showSkip, QString& user, QString& pwd);
+int ShowLogonDialog(const QString& title, const QString& hint, bool showSkip, QString& user,
+                    QString& pwd);

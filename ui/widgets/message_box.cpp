@@ -23,21 +23,32 @@ struct TButtonMap {
 
 // mrClose 8, mrHelp 9, mrAll 12, mrNoToAll 13, mrYesToAll 14 are the platform's codes.
 const TButtonMap kButtons[] = {
-    {mbfYes, QMessageBox::Yes, mrYes},          {mbfNo, QMessageBox::No, mrNo},
-    {mbfOK, QMessageBox::Ok, mrOk},             {mbfCancel, QMessageBox::Cancel, mrCancel},
-    {mbfAbort, QMessageBox::Abort, mrAbort},    {mbfRetry, QMessageBox::Retry, mrRetry},
-    {mbfIgnore, QMessageBox::Ignore, mrIgnore}, {mbfAll, QMessageBox::NoButton, 12, DlgText("&All")},
-    {mbfNoToAll, QMessageBox::NoToAll, 13},     {mbfYesToAll, QMessageBox::YesToAll, 14},
-    {mbfHelp, QMessageBox::Help, 9},            {mbfClose, QMessageBox::Close, 8},
+    {mbfYes, QMessageBox::Yes, mrYes},
+    {mbfNo, QMessageBox::No, mrNo},
+    {mbfOK, QMessageBox::Ok, mrOk},
+    {mbfCancel, QMessageBox::Cancel, mrCancel},
+    {mbfAbort, QMessageBox::Abort, mrAbort},
+    {mbfRetry, QMessageBox::Retry, mrRetry},
+    {mbfIgnore, QMessageBox::Ignore, mrIgnore},
+    {mbfAll, QMessageBox::NoButton, 12, DlgText("&All")},
+    {mbfNoToAll, QMessageBox::NoToAll, 13},
+    {mbfYesToAll, QMessageBox::YesToAll, 14},
+    {mbfHelp, QMessageBox::Help, 9},
+    {mbfClose, QMessageBox::Close, 8},
 };
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+      return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+      return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+      return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+      return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -71,8 +82,9 @@ int ModalResultOf(TMsgDlgButton button) {
   return mrNone;
 }
 
-int MessageDialogEx(const QString& caption, const QString& message, TMsgDlgType type, unsigned buttons,
-                    TMsgDlgButton defaultButton, const QPoint& pos, int timeoutSeconds, TDefaultMonitor) {
+int MessageDialogEx(const QString& caption, const QString& message, TMsgDlgType type,
+                    unsigned buttons, TMsgDlgButton defaultButton, const QPoint& pos,
+                    int timeoutSeconds, TDefaultMonitor) {
   if (message.isEmpty()) return mrNone;
   QMessageBox box(IconOf(type), caption, message);
   box.setObjectName(QStringLiteral("MessageDialogEx"));
@@ -80,8 +92,9 @@ int MessageDialogEx(const QString& caption, const QString& message, TMsgDlgType 
   QList<QPair<QAbstractButton*, int>> results;
   for (const TButtonMap& b : kButtons) {
     if ((buttons & b.bit) == 0) continue;
-    QPushButton* button = b.qt == QMessageBox::NoButton ? box.addButton(DlgTr(b.text), QMessageBox::AcceptRole)
-                                                        : box.addButton(b.qt);
+    QPushButton* button = b.qt == QMessageBox::NoButton
+                              ? box.addButton(DlgTr(b.text), QMessageBox::AcceptRole)
+                              : box.addButton(b.qt);
     results.append({button, b.result});
     if (b.bit == defaultButton) box.setDefaultButton(button);
   }
@@ -90,8 +103,8 @@ int MessageDialogEx(const QString& caption, const QString& message, TMsgDlgType 
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     const int want = box.fontMetrics().horizontalAdvance(caption) + 50;
     if (grid != nullptr)
-      grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                    grid->columnCount());
+      grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
   }
   QTimer timer;
   timer.setObjectName(QStringLiteral("Timer"));
@@ -115,26 +128,32 @@ int MessageDialogEx(const QString& caption, const QString& message, TMsgDlgType 
   return mrCancel;
 }
 
-int MessageDialogAt(const QString& caption, const QString& message, TMsgDlgType type, TDefaultMonitor monitor,
-                    int timeoutSeconds, const QPoint& pos, unsigned buttons) {
-  const TMsgDlgButton def = (buttons & mbfOK) != 0 ? mbfOK : (buttons & mbfYes) != 0 ? mbfYes : mbfRetry;
+int MessageDialogAt(const QString& caption, const QString& message, TMsgDlgType type,
+                    TDefaultMonitor monitor, int timeoutSeconds, const QPoint& pos,
+                    unsigned buttons) {
+  const TMsgDlgButton def = (buttons & mbfOK) != 0    ? mbfOK
+                            : (buttons & mbfYes) != 0 ? mbfYes
+                                                      : mbfRetry;
   return MessageDialogEx(caption, message, type, buttons, def, pos, timeoutSeconds, monitor);
 }
 
-bool ConfirmDialogAt(const QPoint& pos, const QString& message, TMsgDlgButton defaultButton, TDefaultMonitor monitor) {
-  return MessageDialogEx(QString(), message, TMsgDlgType::mtConfirmation, mbfYes | mbfNo, defaultButton, pos, 0,
-                         monitor) == mrYes;
+bool ConfirmDialogAt(const QPoint& pos, const QString& message, TMsgDlgButton defaultButton,
+                     TDefaultMonitor monitor) {
+  return MessageDialogEx(QString(), message, TMsgDlgType::mtConfirmation, mbfYes | mbfNo,
+                         defaultButton, pos, 0, monitor) == mrYes;
 }
 bool ConfirmDialog(const QString& message, TMsgDlgButton defaultButton, TDefaultMonitor monitor) {
   return ConfirmDialogAt(DefaultPos, message, defaultButton, monitor);
 }
-void InfoDialogTitledAt(const QPoint& pos, const QString& caption, const QString& message, TDefaultMonitor monitor) {
+void InfoDialogTitledAt(const QPoint& pos, const QString& caption, const QString& message,
+                        TDefaultMonitor monitor) {
   MessageDialogEx(caption, message, TMsgDlgType::mtInformation, mbfOK, mbfOK, pos, 0, monitor);
 }
 void InfoDialog(const QString& message, TDefaultMonitor monitor) {
   InfoDialogTitledAt(DefaultPos, QString(), message, monitor);
 }
-void ErrorDialogTitledAt(const QPoint& pos, const QString& caption, const QString& message, TDefaultMonitor monitor) {
+void ErrorDialogTitledAt(const QPoint& pos, const QString& caption, const QString& message,
+                         TDefaultMonitor monitor) {
   MessageDialogEx(caption, message, TMsgDlgType::mtError, mbfOK, mbfOK, pos, 0, monitor);
 }
 void ErrorDialogAt(const QPoint& pos, const QString& message, TDefaultMonitor monitor) {

@@ -21,20 +21,29 @@ constexpr int kIconSize = 32;
 
 QStyle::StandardPixmap IconPixmap(TMsgIcon icon) {
   switch (icon) {
-    case TMsgIcon::Warning: return QStyle::SP_MessageBoxWarning;
-    case TMsgIcon::Error: return QStyle::SP_MessageBoxCritical;
-    case TMsgIcon::Question: return QStyle::SP_MessageBoxQuestion;
-    default: return QStyle::SP_MessageBoxInformation;
+    case TMsgIcon::Warning:
+      return QStyle::SP_MessageBoxWarning;
+    case TMsgIcon::Error:
+      return QStyle::SP_MessageBoxCritical;
+    case TMsgIcon::Question:
+      return QStyle::SP_MessageBoxQuestion;
+    default:
+      return QStyle::SP_MessageBoxInformation;
   }
 }
 
 QStyle::StandardPixmap GlyphPixmap(TButtonGlyph glyph) {
   switch (glyph) {
-    case TButtonGlyph::Close: return QStyle::SP_DialogCloseButton;
-    case TButtonGlyph::Cancel: return QStyle::SP_DialogCancelButton;
-    case TButtonGlyph::Yes: return QStyle::SP_DialogYesButton;
-    case TButtonGlyph::No: return QStyle::SP_DialogNoButton;
-    case TButtonGlyph::Retry: return QStyle::SP_BrowserReload;
+    case TButtonGlyph::Close:
+      return QStyle::SP_DialogCloseButton;
+    case TButtonGlyph::Cancel:
+      return QStyle::SP_DialogCancelButton;
+    case TButtonGlyph::Yes:
+      return QStyle::SP_DialogYesButton;
+    case TButtonGlyph::No:
+      return QStyle::SP_DialogNoButton;
+    case TButtonGlyph::Retry:
+      return QStyle::SP_BrowserReload;
   }
   return QStyle::SP_DialogCloseButton;
 }
@@ -43,7 +52,8 @@ QStyle::StandardPixmap GlyphPixmap(TButtonGlyph glyph) {
 
 TShowMsgDialog::TShowMsgDialog(QWidget* parent) : TKvDialog(parent) {
   setObjectName(QStringLiteral("ShowMsgDialog"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   m_icon = new QLabel(this);
   m_icon->setObjectName(QStringLiteral("imgIcon"));
   m_icon->setGeometry(5, 15, kIconSize, kIconSize);
@@ -103,7 +113,8 @@ bool TShowMsgDialog::prepare(const QPoint& pos, const QString& text, int delay, 
 void TShowMsgDialog::layOut(const QString& text, bool custom) {
   m_info->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   const QFontMetrics fm(m_info->font());
-  const int textWidth = MaxLineWidth(text, [&](const QString& line) { return fm.horizontalAdvance(line); });
+  const int textWidth =
+      MaxLineWidth(text, [&](const QString& line) { return fm.horizontalAdvance(line); });
   const QSize textSize(textWidth + 2, fm.height() * LineCount(text));
   // The row counts btCenter even where it is hidden, so that a one-button message is
   // as wide as a question.
@@ -120,8 +131,10 @@ void TShowMsgDialog::layOut(const QString& text, bool custom) {
   metrics.buttonHeight = buttonHeight;
   const QSize client = MsgDialogClientSize(textSize, row, custom, metrics);
   setFixedSize(client);
-  m_info->setGeometry(metrics.textLeft, metrics.textTop, client.width() - metrics.textLeft - 2 * metrics.textTop,
-                      std::max(textSize.height(), client.height() - metrics.textTop - 2 * metrics.gap - buttonHeight));
+  m_info->setGeometry(metrics.textLeft, metrics.textTop,
+                      client.width() - metrics.textLeft - 2 * metrics.textTop,
+                      std::max(textSize.height(),
+                               client.height() - metrics.textTop - 2 * metrics.gap - buttonHeight));
   int x = client.width() - metrics.gap / 2;
   const int y = client.height() - metrics.gap - buttonHeight;
   for (int i = 2; i >= 0; --i) {
@@ -182,23 +195,31 @@ int InfoMsg(const QString& text, int delay) {
 int InfoMsgAt(const QPoint& pos, const QString& text, TDefaultMonitor monitor) {
   return ShowMsgDialog(pos, text, 0, TMsgDialogType::mdtInformation, TMsgDlgBtn::mbCancel, monitor);
 }
-bool ConfirmMsg(const QString& text) { return ConfirmMsgAt(DefaultPos, text, TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm); }
-bool ConfirmMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor) {
+bool ConfirmMsg(const QString& text) {
+  return ConfirmMsgAt(DefaultPos, text, TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm);
+}
+bool ConfirmMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                  TDefaultMonitor monitor) {
   return ShowMsgDialog(pos, text, 0, TMsgDialogType::mdtConfirm, defaultButton, monitor) == mrYes;
 }
 bool ConfirmCancelMsg(const QString& text) {
   return ShowMsgDialog(DefaultPos, text, 0, TMsgDialogType::mdtConfirmCancel, TMsgDlgBtn::mbYes,
                        TDefaultMonitor::dmActiveForm) == mrCancel;
 }
-bool ConfirmErrorMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor) {
-  return ShowMsgDialog(pos, text, 0, TMsgDialogType::mdtConfirmError, defaultButton, monitor) == mrOk;
+bool ConfirmErrorMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                       TDefaultMonitor monitor) {
+  return ShowMsgDialog(pos, text, 0, TMsgDialogType::mdtConfirmError, defaultButton, monitor) ==
+         mrOk;
 }
 bool ConfirmRetryMsg(const QString& text) {
   return ConfirmRetryMsgAt(DefaultPos, text, TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm);
 }
-bool ConfirmRetryMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor) {
-  return ShowMsgDialog(pos, text, 0, TMsgDialogType::mdtConfirmRetry, defaultButton, monitor) == mrRetry;
+bool ConfirmRetryMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                       TDefaultMonitor monitor) {
+  return ShowMsgDialog(pos, text, 0, TMsgDialogType::mdtConfirmRetry, defaultButton, monitor) ==
+         mrRetry;
 }
-int ConfirmYesNoMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor) {
+int ConfirmYesNoMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                      TDefaultMonitor monitor) {
   return ShowMsgDialog(pos, text, 0, TMsgDialogType::mdtConfirmYesNo, defaultButton, monitor);
 }

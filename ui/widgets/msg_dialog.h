@@ -53,11 +53,15 @@ int ErrorMsgAt(const QPoint& pos, const QString& text, TDefaultMonitor monitor);
 int InfoMsg(const QString& text, int delay = 0);
 int InfoMsgAt(const QPoint& pos, const QString& text, TDefaultMonitor monitor);
 bool ConfirmMsg(const QString& text);
-bool ConfirmMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor);
+bool ConfirmMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                  TDefaultMonitor monitor);
 // True when the answer is Cancel: the action stops.
 bool ConfirmCancelMsg(const QString& text);
-bool ConfirmErrorMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor);
+bool ConfirmErrorMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                       TDefaultMonitor monitor);
 bool ConfirmRetryMsg(const QString& text);
-bool ConfirmRetryMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor);
+bool ConfirmRetryMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                       TDefaultMonitor monitor);
 // mrYes, mrNo or mrCancel.
-int ConfirmYesNoMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton, TDefaultMonitor monitor);
+int ConfirmYesNoMsgAt(const QPoint& pos, const QString& text, TMsgDlgBtn defaultButton,
+                      TDefaultMonitor monitor);

@@ -1,12 +1,13 @@
 #include "ui/widgets/msg_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
 
@@ -58,17 +59,21 @@ TEST(MsgDialogTest, EachWayOfClosingGivesItsResult) {
       {"yes-no close box", [] { return Msg(T::mdtConfirmYesNo, B::mbYes); }, CloseBox(), mrCancel},
       {"yes-no left", [] { return Msg(T::mdtConfirmYesNo, B::mbYes); }, Click("btLeft"), mrYes},
       {"yes-no center", [] { return Msg(T::mdtConfirmYesNo, B::mbYes); }, Click("btCenter"), mrNo},
-      {"yes-no Esc", [] { return Msg(T::mdtConfirmYesNo, B::mbYes); }, Key(Qt::Key_Escape), mrCancel},
-      {"confirm-error yes is OK", [] { return Msg(T::mdtConfirmError, B::mbYes); }, Click("btCenter"), mrOk},
+      {"yes-no Esc", [] { return Msg(T::mdtConfirmYesNo, B::mbYes); }, Key(Qt::Key_Escape),
+       mrCancel},
+      {"confirm-error yes is OK", [] { return Msg(T::mdtConfirmError, B::mbYes); },
+       Click("btCenter"), mrOk},
       {"retry button", [] { return int(ConfirmRetryMsg(kText)); }, Click("btCenter"), 1},
       {"retry F11", [] { return Msg(T::mdtConfirmRetry, B::mbYes); }, Key(Qt::Key_F11), mrCancel},
-      {"retry Esc", [] { return Msg(T::mdtConfirmRetry, B::mbYes); }, Key(Qt::Key_Escape), mrCancel},
+      {"retry Esc", [] { return Msg(T::mdtConfirmRetry, B::mbYes); }, Key(Qt::Key_Escape),
+       mrCancel},
       {"info close", [] { return InfoMsg(kText); }, Click("btClose"), mrCancel},
       {"timed error timer", [] { return ErrorMsg(kText, 5); }, Timer(), mrCancel},
       {"timed error any key", [] { return ErrorMsg(kText, 5); }, Key(Qt::Key_A), mrCancel},
       {"hint timer", [] { return MsgDialog(kText, T::mdtCustom); }, Timer(), mrCancel},
       {"hint any key", [] { return MsgDialog(kText, T::mdtCustom); }, Key(Qt::Key_Space), mrCancel},
-      {"cancel-confirm cancel stops", [] { return int(ConfirmCancelMsg(kText)); }, Click("btClose"), 1},
+      {"cancel-confirm cancel stops", [] { return int(ConfirmCancelMsg(kText)); }, Click("btClose"),
+       1},
   };
   for (const TAnswerCase& c : cases) EXPECT_EQ(Answer(c.action, c.show), c.result) << c.what;
 }
@@ -98,7 +103,8 @@ TEST(MsgDialogTest, ShapeFollowsTheType) {
   // A short line: the design height; the width grows only where a caption needs it.
   EXPECT_EQ(info.height(), 109);
   EXPECT_GE(info.width(), 274);
-  const int closeWidth = info.findChild<QPushButton*>(QStringLiteral("btClose"))->sizeHint().width();
+  const int closeWidth =
+      info.findChild<QPushButton*>(QStringLiteral("btClose"))->sizeHint().width();
   EXPECT_EQ(info.width(), 274 + std::max(0, closeWidth - 112));
   EXPECT_TRUE(info.findChild<QPushButton*>(QStringLiteral("btClose"))->isDefault());
   EXPECT_FALSE(info.findChild<QPushButton*>(QStringLiteral("btCenter"))->isVisibleTo(&info));
@@ -119,9 +125,10 @@ TEST(MsgDialogTest, ShapeFollowsTheType) {
 
 TEST(MsgDialogTest, ALongMessageGrowsAndKeepsItsTexts) {
   TShowMsgDialog d;
-  const QString line = QStringLiteral("A line that is a good deal wider than the button row of the dialog");
-  d.prepare(DefaultPos, QStringList(5, line).join(QStringLiteral("\r\n")), 0, TMsgDialogType::mdtWarning, TMsgDlgBtn::mbYes,
-            TDefaultMonitor::dmActiveForm);
+  const QString line =
+      QStringLiteral("A line that is a good deal wider than the button row of the dialog");
+  d.prepare(DefaultPos, QStringList(5, line).join(QStringLiteral("\r\n")), 0,
+            TMsgDialogType::mdtWarning, TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm);
   ASSERT_TRUE(ActivateWindow(d));
   EXPECT_GT(d.width(), 274);
   EXPECT_GT(d.height(), 109);
@@ -134,7 +141,8 @@ TEST(MsgDialogTest, APositionNearTheEdgeIsMovedInside) {
   TShowMsgDialog d;
   d.prepare(QPoint(area.right() - 10, area.bottom() - 10), kText, 0, TMsgDialogType::mdtInformation,
             TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm);
-  EXPECT_EQ(d.pos(), QPoint(area.right() + 1 - d.width() - 20, area.bottom() + 1 - d.height() - 30));
+  EXPECT_EQ(d.pos(),
+            QPoint(area.right() + 1 - d.width() - 20, area.bottom() + 1 - d.height() - 30));
 }
 
 }  // namespace

@@ -136,11 +136,15 @@ void TNewProgressBar::paintEvent(QPaintEvent*) {
   const int inset = ProgressInset(h, m_border);
   QRect bar;
   switch (m_style) {
-    case TNewProgressBarStyle::npsNormal: bar = NormalFill(w, h, inset, m_position, m_min, m_max); break;
+    case TNewProgressBarStyle::npsNormal:
+      bar = NormalFill(w, h, inset, m_position, m_min, m_max);
+      break;
     case TNewProgressBarStyle::npsReverse:
       bar = ReverseBlock(w, h, inset, m_barWidth, m_current, m_forward);
       break;
-    case TNewProgressBarStyle::npsContinuous: bar = ContinuousBlock(w, h, inset, m_barWidth, m_current); break;
+    case TNewProgressBarStyle::npsContinuous:
+      bar = ContinuousBlock(w, h, inset, m_barWidth, m_current);
+      break;
   }
   if (!bar.isEmpty()) painter.fillRect(bar, m_barColor);
 }

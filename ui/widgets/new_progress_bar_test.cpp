@@ -1,7 +1,8 @@
 #include "ui/widgets/new_progress_bar.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 TEST(NewProgressBarTest, NudgesStepOncePerIntervalPlusOne) {
   TNewProgressBar bar;

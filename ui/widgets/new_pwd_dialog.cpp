@@ -90,8 +90,8 @@ void TNewPwdDialog::updateBar() {
   m_bar->setScore(text.size() < m_minLen ? 0 : PasswordScore(text));
 }
 
-void TNewPwdDialog::prepare(const QPoint& pos, const QString& title, const QString& pwd, bool confirm, bool show,
-                            int minLen) {
+void TNewPwdDialog::prepare(const QPoint& pos, const QString& title, const QString& pwd,
+                            bool confirm, bool show, int minLen) {
   setWindowTitle(title);
   // The first drawing rates the given text whatever its length.
   m_minLen = 0;
@@ -108,8 +108,8 @@ void TNewPwdDialog::prepare(const QPoint& pos, const QString& title, const QStri
   m_pwd->setFocus();
 }
 
-bool TNewPwdDialog::Execute(const QPoint& pos, const QString& title, QString& pwd, bool confirm, bool show,
-                            int minLen) {
+bool TNewPwdDialog::Execute(const QPoint& pos, const QString& title, QString& pwd, bool confirm,
+                            bool show, int minLen) {
   prepare(pos, title, pwd, confirm, show, minLen);
   if (exec() != QDialog::Accepted) return false;
   pwd = m_pwd->text();
@@ -120,7 +120,8 @@ void TNewPwdDialog::accept() {
   if (m_confirm) {
     const QString text = m_pwd->text();
     if (!text.isEmpty() && text.size() < m_minLen) {
-      ErrorMsg(SafeFormat(DlgTr("Minimum length of password is %u characters"), static_cast<unsigned>(m_minLen)));
+      ErrorMsg(SafeFormat(DlgTr("Minimum length of password is %u characters"),
+                          static_cast<unsigned>(m_minLen)));
       m_pwd->setFocus();
       return;
     }
@@ -133,7 +134,8 @@ void TNewPwdDialog::accept() {
   TKvDialog::accept();
 }
 
-bool ShowNewPwdDialogAt(const QPoint& pos, const QString& title, QString& pwd, bool confirm, bool show, int minLen) {
+bool ShowNewPwdDialogAt(const QPoint& pos, const QString& title, QString& pwd, bool confirm,
+                        bool show, int minLen) {
   TNewPwdDialog dialog;
   return dialog.Execute(pos, title, pwd, confirm, show, minLen);
 }
@@ -142,15 +144,16 @@ bool ShowNewPwdDialog(const QString& title, QString& pwd, bool confirm, bool sho
   return ShowNewPwdDialogAt(DefaultPos, title, pwd, confirm, show, minLen);
 }
 
-bool ShowNewPwdDialogAnsiAt(const QPoint& pos, const QString& title, QByteArray& pwd, bool confirm, bool show,
-                            int minLen) {
+bool ShowNewPwdDialogAnsiAt(const QPoint& pos, const QString& title, QByteArray& pwd, bool confirm,
+                            bool show, int minLen) {
   QString text;
   if (!ShowNewPwdDialogAt(pos, title, text, confirm, show, minLen)) return false;
   pwd = text.toUtf8();
   return true;
 }
 
-bool ShowNewPwdDialogAnsi(const QString& title, QByteArray& pwd, bool confirm, bool show, int minLen) {
+bool ShowNewPwdDialogAnsi(const QString& title, QByteArray& pwd, bool confirm, bool show,
+                          int minLen) {
   return ShowNewPwdDialogAnsiAt(DefaultPos, title, pwd, confirm, show, minLen);
 }
 

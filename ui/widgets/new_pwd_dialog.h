@@ -22,9 +22,11 @@ class TNewPwdDialog final : public TKvDialog {
 
   // Sets the dialog up without showing it: with show, both fields start with pwd and
   // the show button is there; without, both start empty.
-  void prepare(const QPoint& pos, const QString& title, const QString& pwd, bool confirm, bool show, int minLen);
+  void prepare(const QPoint& pos, const QString& title, const QString& pwd, bool confirm, bool show,
+               int minLen);
   // True on OK, with pwd set; pwd is left alone otherwise.
-  bool Execute(const QPoint& pos, const QString& title, QString& pwd, bool confirm, bool show, int minLen);
+  bool Execute(const QPoint& pos, const QString& title, QString& pwd, bool confirm, bool show,
+               int minLen);
 
   void accept() override;
 
@@ -40,12 +42,14 @@ class TNewPwdDialog final : public TKvDialog {
   int m_minLen = 0;
 };
 
-bool ShowNewPwdDialogAt(const QPoint& pos, const QString& title, QString& pwd, bool confirm, bool show, int minLen);
+bool ShowNewPwdDialogAt(const QPoint& pos, const QString& title, QString& pwd, bool confirm,
+                        bool show, int minLen);
 bool ShowNewPwdDialog(const QString& title, QString& pwd, bool confirm, bool show, int minLen);
 // As above, starting from an empty password; on OK pwd receives the UTF-8 bytes.
-bool ShowNewPwdDialogAnsiAt(const QPoint& pos, const QString& title, QByteArray& pwd, bool confirm, bool show,
-                            int minLen);
-bool ShowNewPwdDialogAnsi(const QString& title, QByteArray& pwd, bool confirm, bool show, int minLen);
+bool ShowNewPwdDialogAnsiAt(const QPoint& pos, const QString& title, QByteArray& pwd, bool confirm,
+                            bool show, int minLen);
+bool ShowNewPwdDialogAnsi(const QString& title, QByteArray& pwd, bool confirm, bool show,
+                          int minLen);
 // No confirmation, no show button, at least 8 characters for the bar.
 bool EnterNewPassword(const QPoint& pos, const QString& title, QString& pwd);
 bool EnterNewPasswordAnsi(const QPoint& pos, const QString& title, QByteArray& pwd);

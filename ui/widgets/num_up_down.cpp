@@ -17,10 +17,12 @@ TNumUpDown::TNumUpDown(QWidget* parent) : QWidget(parent) {
 
 void TNumUpDown::SetAssociate(QWidget* edit) {
   if (edit != nullptr && parentWidget() != nullptr) {
-    for (const TNumUpDown* other : parentWidget()->findChildren<TNumUpDown*>(Qt::FindDirectChildrenOnly))
+    for (const TNumUpDown* other :
+         parentWidget()->findChildren<TNumUpDown*>(Qt::FindDirectChildrenOnly))
       if (other != this && other->m_associate == edit)
-        throw std::invalid_argument(
-            SafeFormat(Tr("%s is already associated with %s"), edit->objectName(), other->objectName()).toStdString());
+        throw std::invalid_argument(SafeFormat(Tr("%s is already associated with %s"),
+                                               edit->objectName(), other->objectName())
+                                        .toStdString());
   }
   m_associate = nullptr;
   auto* number = qobject_cast<TCustomNumEdit*>(edit);
@@ -36,7 +38,8 @@ void TNumUpDown::SetAlignButton(TUDAlignButton align) {
 void TNumUpDown::Place() {
   if (m_associate == nullptr) return;
   const QRect edit = m_associate->geometry();
-  const int left = m_align == TUDAlignButton::udRight ? edit.left() + edit.width() : edit.left() - 16;
+  const int left =
+      m_align == TUDAlignButton::udRight ? edit.left() + edit.width() : edit.left() - 16;
   setGeometry(left, edit.top(), 16, edit.height());
 }
 
@@ -62,8 +65,9 @@ void TNumUpDown::paintEvent(QPaintEvent*) {
     if (m_pressed == button) option.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
     option.rect = option.rect.adjusted(3, 2, -3, -2);
-    style()->drawPrimitive(button == TButton::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
-                           &option, &painter, this);
+    style()->drawPrimitive(
+        button == TButton::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+        &option, &painter, this);
   }
   if (hasFocus()) {
     QStyleOptionFocusRect focus;

@@ -48,12 +48,24 @@ void TNumberEdit::Reformat(F change) {
   ShowValue();
 }
 
-void TNumberEdit::SetNumMode(TNumMode mode) { Reformat([mode](TNumberFormat& f) { f.mode = mode; }); }
-void TNumberEdit::SetBits(int bits) { Reformat([bits](TNumberFormat& f) { f.bits = bits == 0 ? 32 : bits; }); }
-void TNumberEdit::SetDigits(int digits) { Reformat([digits](TNumberFormat& f) { f.digits = digits; }); }
-void TNumberEdit::SetGroupDigits(int group) { Reformat([group](TNumberFormat& f) { f.groupDigits = group; }); }
-void TNumberEdit::SetPrefix(bool prefix) { Reformat([prefix](TNumberFormat& f) { f.prefix = prefix; }); }
-void TNumberEdit::SetBytes(bool bytes) { Reformat([bytes](TNumberFormat& f) { f.bytes = bytes; }); }
+void TNumberEdit::SetNumMode(TNumMode mode) {
+  Reformat([mode](TNumberFormat& f) { f.mode = mode; });
+}
+void TNumberEdit::SetBits(int bits) {
+  Reformat([bits](TNumberFormat& f) { f.bits = bits == 0 ? 32 : bits; });
+}
+void TNumberEdit::SetDigits(int digits) {
+  Reformat([digits](TNumberFormat& f) { f.digits = digits; });
+}
+void TNumberEdit::SetGroupDigits(int group) {
+  Reformat([group](TNumberFormat& f) { f.groupDigits = group; });
+}
+void TNumberEdit::SetPrefix(bool prefix) {
+  Reformat([prefix](TNumberFormat& f) { f.prefix = prefix; });
+}
+void TNumberEdit::SetBytes(bool bytes) {
+  Reformat([bytes](TNumberFormat& f) { f.bytes = bytes; });
+}
 
 bool TNumberEdit::IsValidChar(QChar key) {
   TNumMode mode = m_format.mode;

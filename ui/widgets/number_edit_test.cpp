@@ -1,9 +1,10 @@
 #include "ui/widgets/number_edit.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/testing/qt_printers.h"
 #include "ui/widgets/error_beep.h"
@@ -57,7 +58,7 @@ TEST(NumberEditTest, TypedCharactersFollowTheBaseTheTextBegins) {
   EXPECT_EQ(edit->text(), QStringLiteral("0"));
   edit->selectAll();
   form.Type(edit, QStringLiteral("$1f"));  // "$" makes it hex
-  EXPECT_EQ(beeps.count(), 1);  // read at each key release: "$" alone is no number yet
+  EXPECT_EQ(beeps.count(), 1);             // read at each key release: "$" alone is no number yet
   form.Type(edit, QStringLiteral("G"));
   EXPECT_EQ(edit->text(), QStringLiteral("$1f"));
   EXPECT_EQ(beeps.count(), 2);  // refused
@@ -180,7 +181,8 @@ TEST(NumberEditTest, FloatFieldStepsByItsMultiplierAndRefusesNonNumbers) {
   form.Type(edit, QStringLiteral("1e"));
   form.Leave();
   ASSERT_TRUE(errors.wait(2000) || errors.size() == 1);
-  EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("'1e' is not a valid floating point value"));
+  EXPECT_EQ(errors.at(0).at(0).toString(),
+            QStringLiteral("'1e' is not a valid floating point value"));
   EXPECT_EQ(edit->StoredValue(), 1.0);  // read at the release of "1"; "1e" is no number
   EXPECT_EQ(edit->text(), QStringLiteral("1e"));
   QLocale::setDefault(QLocale::system());

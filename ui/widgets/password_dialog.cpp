@@ -71,22 +71,25 @@ TPasswordDialog::TPasswordDialog(QWidget* parent) : TKvDialog(parent) {
   finishSetup();
 }
 
-void TPasswordDialog::prepare(const QPoint& pos, const QString& title, const QString& prompt, bool skip,
-                              bool enc, int encMode) {
+void TPasswordDialog::prepare(const QPoint& pos, const QString& title, const QString& prompt,
+                              bool skip, bool enc, int encMode) {
   setWindowTitle(title);
   m_prompt->setText(prompt);
   m_prompt->setVisible(!prompt.isEmpty());
   m_pwd->clear();
   m_skip->setVisible(skip);
   m_encrypt->setVisible(enc);
-  (encMode == ed128 ? m_128 : (encMode == 2 || encMode == ed256) ? m_256 : m_auto)->setChecked(true);
+  (encMode == ed128                     ? m_128
+   : (encMode == 2 || encMode == ed256) ? m_256
+                                        : m_auto)
+      ->setChecked(true);
   adjustSize();
   placeAt(pos);
   m_pwd->setFocus();
 }
 
-int TPasswordDialog::Execute(const QPoint& pos, const QString& title, const QString& prompt, bool skip, bool enc,
-                             QString& pwd, int& encMode) {
+int TPasswordDialog::Execute(const QPoint& pos, const QString& title, const QString& prompt,
+                             bool skip, bool enc, QString& pwd, int& encMode) {
   prepare(pos, title, prompt, skip, enc, encMode);
   const int result = exec();
   if (result != mrOk) return result;
@@ -95,21 +98,22 @@ int TPasswordDialog::Execute(const QPoint& pos, const QString& title, const QStr
   return result;
 }
 
-int ShowPasswordDialog(const QPoint& pos, const QString& title, const QString& prompt, bool skip, bool enc,
-                       QString& pwd, int& encMode) {
+int ShowPasswordDialog(const QPoint& pos, const QString& title, const QString& prompt, bool skip,
+                       bool enc, QString& pwd, int& encMode) {
   TPasswordDialog dialog;
   return dialog.Execute(pos, title, prompt, skip, enc, pwd, encMode);
 }
 
-int ShowPasswordDialogAnsi(const QPoint& pos, const QString& title, const QString& prompt, bool skip,
-                           QByteArray& pwd, int& encMode) {
+int ShowPasswordDialogAnsi(const QPoint& pos, const QString& title, const QString& prompt,
+                           bool skip, QByteArray& pwd, int& encMode) {
   QString text;
   const int result = ShowPasswordDialog(pos, title, prompt, skip, false, text, encMode);
   if (result == mrOk) pwd = text.toUtf8();
   return result;
 }
 
-int QueryPasswordAnsiAt(const QPoint& pos, const QString& title, const QString& prompt, bool skip, QByteArray& pwd) {
+int QueryPasswordAnsiAt(const QPoint& pos, const QString& title, const QString& prompt, bool skip,
+                        QByteArray& pwd) {
   int scratch = edAuto;
   return ShowPasswordDialogAnsi(pos, title, prompt, skip, pwd, scratch);
 }
@@ -123,7 +127,8 @@ bool EnterPassword(const QPoint& pos, const QString& title, const QString& promp
   return ShowPasswordDialog(pos, title, prompt, false, false, pwd, scratch) == mrOk;
 }
 
-bool EnterPasswordAnsi(const QPoint& pos, const QString& title, const QString& prompt, QByteArray& pwd) {
+bool EnterPasswordAnsi(const QPoint& pos, const QString& title, const QString& prompt,
+                       QByteArray& pwd) {
   int scratch = edAuto;
   return ShowPasswordDialogAnsi(pos, title, prompt, false, pwd, scratch) == mrOk;
 }

@@ -24,7 +24,8 @@ class TPasswordDialog final : public TKvDialog {
   explicit TPasswordDialog(QWidget* parent = nullptr);
 
   // Sets the dialog up without showing it (the gallery and Execute).
-  void prepare(const QPoint& pos, const QString& title, const QString& prompt, bool skip, bool enc, int encMode);
+  void prepare(const QPoint& pos, const QString& title, const QString& prompt, bool skip, bool enc,
+               int encMode);
   // Runs the dialog: mrOk (pwd and, with enc, encMode set), mrYes for "Skip" or
   // mrCancel (both leave pwd and encMode alone).
   int Execute(const QPoint& pos, const QString& title, const QString& prompt, bool skip, bool enc,
@@ -40,13 +41,15 @@ class TPasswordDialog final : public TKvDialog {
   QPushButton* m_skip;
 };
 
-int ShowPasswordDialog(const QPoint& pos, const QString& title, const QString& prompt, bool skip, bool enc,
-                       QString& pwd, int& encMode);
+int ShowPasswordDialog(const QPoint& pos, const QString& title, const QString& prompt, bool skip,
+                       bool enc, QString& pwd, int& encMode);
 // As above without the depth choice; on OK pwd receives the UTF-8 bytes of the text.
-int ShowPasswordDialogAnsi(const QPoint& pos, const QString& title, const QString& prompt, bool skip,
-                           QByteArray& pwd, int& encMode);
-int QueryPasswordAnsiAt(const QPoint& pos, const QString& title, const QString& prompt, bool skip, QByteArray& pwd);
+int ShowPasswordDialogAnsi(const QPoint& pos, const QString& title, const QString& prompt,
+                           bool skip, QByteArray& pwd, int& encMode);
+int QueryPasswordAnsiAt(const QPoint& pos, const QString& title, const QString& prompt, bool skip,
+                        QByteArray& pwd);
 // The password query of backup runs, centred over the main window.
 int QueryPasswordAnsi(const QString& title, const QString& prompt, bool skip, QByteArray& pwd);
 bool EnterPassword(const QPoint& pos, const QString& title, const QString& prompt, QString& pwd);
-bool EnterPasswordAnsi(const QPoint& pos, const QString& title, const QString& prompt, QByteArray& pwd);
+bool EnterPasswordAnsi(const QPoint& pos, const QString& title, const QString& prompt,
+                       QByteArray& pwd);

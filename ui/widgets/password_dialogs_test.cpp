@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
@@ -7,13 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
-#include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/new_pwd_dialog.h"
 #include "ui/widgets/password_dialog.h"
 #include "ui/widgets/quality_bar.h"
+#include "ui/widgets/testing/dialog_driver.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST(PasswordDialogTest, OkGivesTheTextAndTheDepth) {
   });
   QString pwd;
   int encMode = ed128;
-  EXPECT_EQ(ShowPasswordDialog(DefaultPos, QStringLiteral("Decrypt"), QStringLiteral("Password of the task"), true,
-                               true, pwd, encMode),
+  EXPECT_EQ(ShowPasswordDialog(DefaultPos, QStringLiteral("Decrypt"),
+                               QStringLiteral("Password of the task"), true, true, pwd, encMode),
             mrOk);
   EXPECT_EQ(pwd, QStringLiteral("pässwort"));
   EXPECT_EQ(encMode, ed256);
@@ -58,7 +59,8 @@ TEST(PasswordDialogTest, AnsiGivesUtf8AndSkipOrCancelGiveNothing) {
       Child<QPushButton>(d, c.button)->click();
     });
     QByteArray pwd("old");
-    EXPECT_EQ(QueryPasswordAnsi(QStringLiteral("t"), QStringLiteral("p"), true, pwd), c.result) << c.button;
+    EXPECT_EQ(QueryPasswordAnsi(QStringLiteral("t"), QStringLiteral("p"), true, pwd), c.result)
+        << c.button;
     EXPECT_EQ(pwd, QByteArray("old")) << c.button;
   }
 }
@@ -139,18 +141,18 @@ TEST(QualityBarTest, GradientFillAndFrame) {
   const QColor background(200, 200, 200);
   DrawQualityBar(painter, image.rect(), 60, background);
   painter.end();
-  const int y = 3;  // above the score text
-  EXPECT_EQ(image.pixelColor(0, y), QColor(Qt::black));          // frame
-  EXPECT_EQ(image.pixelColor(1, y), QColor(255, 5, 0));          // red towards yellow
-  EXPECT_EQ(image.pixelColor(50, y), QColor(255, 255, 0));       // yellow in the middle
+  const int y = 3;                                          // above the score text
+  EXPECT_EQ(image.pixelColor(0, y), QColor(Qt::black));     // frame
+  EXPECT_EQ(image.pixelColor(1, y), QColor(255, 5, 0));     // red towards yellow
+  EXPECT_EQ(image.pixelColor(50, y), QColor(255, 255, 0));  // yellow in the middle
   EXPECT_EQ(image.pixelColor(59, y).red(), 255 - 2 * 9 * 255 / 102);
-  EXPECT_EQ(image.pixelColor(61, y), background);                // past 60 % of the width
+  EXPECT_EQ(image.pixelColor(61, y), background);  // past 60 % of the width
   EXPECT_EQ(image.pixelColor(100, y), QColor(Qt::black));
   QImage full(101, 20, QImage::Format_RGB32);
   QPainter fullPainter(&full);
   DrawQualityBar(fullPainter, full.rect(), 100, background);
   fullPainter.end();
-  EXPECT_EQ(full.pixelColor(99, y), QColor(10, 133, 0));         // 49 of 51 steps towards green
+  EXPECT_EQ(full.pixelColor(99, y), QColor(10, 133, 0));  // 49 of 51 steps towards green
 }
 
 }  // namespace

@@ -5,7 +5,13 @@
 #include <QString>
 
 // The session-end flags of the suite's settings, a bit each.
-enum TExitFlags : unsigned { ewxLogOff = 0, ewxShutdown = 1, ewxReboot = 2, ewxForce = 4, ewxPowerOff = 8 };
+enum TExitFlags : unsigned {
+  ewxLogOff = 0,
+  ewxShutdown = 1,
+  ewxReboot = 2,
+  ewxForce = 4,
+  ewxPowerOff = 8
+};
 
 // Asks question (Yes/No; none when empty), then ends the session (ewxLogOff), restarts
 // (ewxReboot) or powers off (ewxShutdown, ewxPowerOff). False for No and when logind

@@ -213,8 +213,8 @@ void TZeigFortschritt::ResetDisplay() {
 }
 
 void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, const QString& desc,
-                                    const QString& dest, TProgressOptions options, int selectedAction,
-                                    int wait, bool swapped) {
+                                    const QString& dest, TProgressOptions options,
+                                    int selectedAction, int wait, bool swapped) {
   m_control = control;
   m_closeWin = false;
   m_caption = ProgramTitleWithBuild(0) + QStringLiteral(" => ") + task;
@@ -228,7 +228,8 @@ void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, c
   m_isAutoTask = options.contains(TProgressOption::poAutoTask);
   m_selAction = selectedAction;
   m_actionBox->setVisible(options.contains(TProgressOption::poAction));
-  QAbstractButton* item = m_actions->button(m_actionBox->isVisible() ? qBound(0, selectedAction, 4) : 0);
+  QAbstractButton* item =
+      m_actions->button(m_actionBox->isVisible() ? qBound(0, selectedAction, 4) : 0);
   item->setChecked(true);
   m_viewLog->hide();
   m_repeat->hide();
@@ -247,8 +248,8 @@ void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, c
   Refresh();
 }
 
-void TZeigFortschritt::UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
-                                    qint64 size) {
+void TZeigFortschritt::UpdatePrompt(TSourceSelection source, const QString& hint,
+                                    const QString& prompt, qint64 size) {
   m_state.UpdatePrompt(source, hint, prompt, size);
   // The run reports every file: while the timer paints, the report is only stored, so
   // that painting costs the same for ten files or a hundred thousand.
@@ -265,7 +266,8 @@ void TZeigFortschritt::Refresh() {
   m_status2->setText(s.Status2);
   m_speedLabel->setText(m_state.SpeedText());
   m_einzel->setValue(s.Single);
-  m_filePercent->setText(m_state.Action() == TFileAction::acScan ? QString() : m_state.FilePercentText());
+  m_filePercent->setText(m_state.Action() == TFileAction::acScan ? QString()
+                                                                 : m_state.FilePercentText());
   m_gesamt->setValue(qBound(0, s.Total, 100));
   m_totalPercent->setText(m_state.TotalPercentText());
   m_hinweis->setFullText(s.Hinweis);
@@ -277,8 +279,10 @@ void TZeigFortschritt::SetDescription(const QString& text) { m_laDesc->setText(t
 void TZeigFortschritt::SetDestination(const QString& text) { m_ziel->setFullText(text); }
 
 void TZeigFortschritt::SetStepStyle(int style) {
-  if (style == 2) m_einzel->setRange(0, 0);
-  else m_einzel->setRange(0, 100);
+  if (style == 2)
+    m_einzel->setRange(0, 0);
+  else
+    m_einzel->setRange(0, 100);
 }
 
 void TZeigFortschritt::SetPauseEnabled(bool enabled) { m_pauseBtn->setEnabled(enabled); }
@@ -312,16 +316,18 @@ void TZeigFortschritt::AskCancel() {
   int answer = -1;
   m_lockStatus = 1;
   if (m_isAutoTask) {
-    answer = ShowSelectDialogAt(corner + QPoint(10, 50), windowTitle(),
-                                Tr("An automatic backup is running!\nDo you really want to cancel?"),
-                                TMsgDlgType::mtConfirmation, true, {Tr("Only current"), Tr("Cancel all")}, QString(), 0,
-                                -1, Tr("Continue"));
+    answer = ShowSelectDialogAt(
+        corner + QPoint(10, 50), windowTitle(),
+        Tr("An automatic backup is running!\nDo you really want to cancel?"),
+        TMsgDlgType::mtConfirmation, true, {Tr("Only current"), Tr("Cancel all")}, QString(), 0, -1,
+        Tr("Continue"));
   } else {
     const QPoint topRight = mapToGlobal(m_button->geometry().topRight());
-    answer = ConfirmMsgAt(topRight + QPoint(10, -100), Tr("Do you really want to cancel the action?"),
-                          TMsgDlgBtn::mbNo, TDefaultMonitor::dmActiveForm)
-                 ? 0
-                 : -1;
+    answer =
+        ConfirmMsgAt(topRight + QPoint(10, -100), Tr("Do you really want to cancel the action?"),
+                     TMsgDlgBtn::mbNo, TDefaultMonitor::dmActiveForm)
+            ? 0
+            : -1;
   }
   m_lockStatus = 0;
   if (answer >= 0) {
@@ -344,8 +350,10 @@ void TZeigFortschritt::OnPause() {
   m_button->setEnabled(!paused);
   SetTaskBarState(paused ? 8 : 2);
   // The display stands still during a pause.
-  if (paused) m_tmUpdate->stop();
-  else m_tmUpdate->start();
+  if (paused)
+    m_tmUpdate->stop();
+  else
+    m_tmUpdate->start();
 }
 
 void TZeigFortschritt::OnMinimize() {
@@ -361,13 +369,15 @@ void TZeigFortschritt::OnUpdateTimer() {
   // progress.
   const bool active = QApplication::activeWindow() != nullptr;
   setWindowTitle(active ? m_caption
-                        : QString::number(m_state.Shown().Total) + QStringLiteral("% => ") + m_ziel->fullText());
+                        : QString::number(m_state.Shown().Total) + QStringLiteral("% => ") +
+                              m_ziel->fullText());
 }
 
 int TZeigFortschritt::SelectedAction() const { return qMax(0, m_actions->checkedId()); }
 
-void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint, const QString& status1,
-                                         const QString& status2, quint32 colour) {
+void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint,
+                                         const QString& status1, const QString& status2,
+                                         quint32 colour) {
   m_tmUpdate->stop();
   m_isActive = true;
   m_autoUpdate = false;
@@ -377,7 +387,8 @@ void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint
   m_state.FinalState(mode, hint, status1, status2);
   m_hinweis->hide();
   m_totalLabel->setText(Tr("Status:"));
-  const QColor shown = ReadableTextColour(FromWindowsColour(colour), palette().color(QPalette::Window));
+  const QColor shown =
+      ReadableTextColour(FromWindowsColour(colour), palette().color(QPalette::Window));
   SetTextColour(m_status1, shown);
   SetTextColour(m_status2, shown);
   Refresh();
@@ -386,8 +397,9 @@ void TZeigFortschritt::PresentFinalState(TResultStatus mode, const QString& hint
   m_finalState = true;
   m_button->setText(Tr("Done"));
   m_button->setIcon(style()->standardIcon(mode == TResultStatus::psCancel ? QStyle::SP_BrowserStop
-                                          : mode == TResultStatus::psOK   ? QStyle::SP_DialogApplyButton
-                                                                          : QStyle::SP_MessageBoxWarning));
+                                          : mode == TResultStatus::psOK
+                                              ? QStyle::SP_DialogApplyButton
+                                              : QStyle::SP_MessageBoxWarning));
   m_button->setEnabled(true);
   m_button->setDefault(true);
   m_viewLog->setVisible(true);
@@ -465,7 +477,8 @@ void TZeigFortschritt::CloseProgress() {
 void TZeigFortschritt::CloseStatus() {
   m_closeWin = true;
   // Wakes the wait of the final state.
-  QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [] {}, Qt::QueuedConnection);
 }
 
 bool TZeigFortschritt::Confirm(const QString& text) {
@@ -566,6 +579,7 @@ void TZeigFortschritt::keyPressEvent(QKeyEvent* event) {
       InfoMsg(text);
       return;
     }
-    default: QWidget::keyPressEvent(event);
+    default:
+      QWidget::keyPressEvent(event);
   }
 }

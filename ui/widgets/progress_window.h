@@ -34,13 +34,15 @@ class TZeigFortschritt final : public QWidget {
   // Opens the window for a run; control (not owned, may be null) receives the button
   // presses until the final state, Terminate or CloseProgress. Shown only when
   // wait >= 0; a negative wait prepares the window hidden.
-  void ShowProgress(IRunControl* control, const QString& task, const QString& desc, const QString& dest,
-                    TProgressOptions options, int selectedAction, int wait, bool swapped);
+  void ShowProgress(IRunControl* control, const QString& task, const QString& desc,
+                    const QString& dest, TProgressOptions options, int selectedAction, int wait,
+                    bool swapped);
   // The values of the next refresh; the run writes them through IRunUi.
   TProgressState& State() { return m_state; }
   // Sets kind, hint, item and size; painted by the refresh timer while it runs, at once
   // when the window is visible without it (a pause, the final state).
-  void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt, qint64 size);
+  void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
+                    qint64 size);
   // Copies the stored values into the controls.
   void UpdateView();
 
@@ -65,8 +67,8 @@ class TZeigFortschritt final : public QWidget {
 
   // The final state: waits as FinalWaitOf decides (running the event loop) and returns
   // the after-run code, plus kShowLogFlag when "Log" was pressed.
-  int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1, const QString& status2,
-                 quint32 colour, int wait);
+  int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
+                 const QString& status2, quint32 colour, int wait);
   // The look of the final state (status lines in colour, "Done", "Log", and "Repeat"
   // unless it went well) without waiting; ShowStatus starts with it.
   void PresentFinalState(TResultStatus mode, const QString& hint, const QString& status1,

@@ -63,16 +63,20 @@ TEST(ProgressWindowTest, FinalStateWaitsAndAnswersAsTheUserChose) {
       {"error waits despite its countdown", TResultStatus::psError, 0x1000 + 10, -1, log,
        kAfterRunNone | kShowLogFlag, true, true},
       {"warning, repeat", TResultStatus::psWarning, 0, -1, repeat, kAfterRunRepeat, true, true},
-      {"cancel ignores the action", TResultStatus::psCancel, 0, 1, done, kAfterRunCancelled, true, true},
+      {"cancel ignores the action", TResultStatus::psCancel, 0, 1, done, kAfterRunCancelled, true,
+       true},
       {"ok hides repeat", TResultStatus::psOK, 0, -1, done, kAfterRunNone, true, false},
   };
   for (const TFinalCase& c : cases) {
     TZeigFortschritt w;
     TRecordingControl control;
-    w.ShowProgress(&control, QStringLiteral("daily"), QStringLiteral("Destination"), QStringLiteral("/dest"),
-                   TProgressOptions{TProgressOption::poAction, TProgressOption::poPause}, 0, 0, false);
+    w.ShowProgress(
+        &control, QStringLiteral("daily"), QStringLiteral("Destination"), QStringLiteral("/dest"),
+        TProgressOptions{TProgressOption::poAction, TProgressOption::poPause}, 0, 0, false);
     if (c.selectedDuringRun >= 0)
-      Child<QRadioButton>(w, QStringLiteral("rgAction%1").arg(c.selectedDuringRun).toLatin1().constData())->click();
+      Child<QRadioButton>(
+          w, QStringLiteral("rgAction%1").arg(c.selectedDuringRun).toLatin1().constData())
+          ->click();
     w.SetAutoWaitTime(10);
     bool logShown = false, repeatShown = false;
     if (c.act) {
@@ -82,12 +86,14 @@ TEST(ProgressWindowTest, FinalStateWaitsAndAnswersAsTheUserChose) {
         c.act(w);
       });
     }
-    EXPECT_EQ(w.ShowStatus(c.mode, QStringLiteral("Backup completed"), QStringLiteral("OK"), QString(), 0, c.wait),
+    EXPECT_EQ(w.ShowStatus(c.mode, QStringLiteral("Backup completed"), QStringLiteral("OK"),
+                           QString(), 0, c.wait),
               c.expected)
         << c.what;
     EXPECT_EQ(logShown, c.logShown) << c.what;
     EXPECT_EQ(repeatShown, c.repeatShown) << c.what;
-    EXPECT_EQ(Child<QPushButton>(w, "Button")->text(), QStringLiteral("Cancel")) << c.what;  // display reset
+    EXPECT_EQ(Child<QPushButton>(w, "Button")->text(), QStringLiteral("Cancel"))
+        << c.what;  // display reset
     w.CloseProgress();
   }
 }
@@ -97,8 +103,8 @@ TEST(ProgressWindowTest, FinalStateWaitsAndAnswersAsTheUserChose) {
 // shows at once.
 TEST(ProgressWindowTest, ReportsShowAtTheNextRefresh) {
   TZeigFortschritt w;
-  w.ShowProgress(nullptr, QStringLiteral("daily"), QStringLiteral("Destination"), QStringLiteral("/dest"),
-                 TProgressOptions{TProgressOption::poPause}, 0, 0, false);
+  w.ShowProgress(nullptr, QStringLiteral("daily"), QStringLiteral("Destination"),
+                 QStringLiteral("/dest"), TProgressOptions{TProgressOption::poPause}, 0, 0, false);
   const QString caption = w.windowTitle();
   w.State().SetTotalAmount(QStringLiteral("10 MB"));
   w.UpdatePrompt(TSourceSelection::ssFile, QString(), QStringLiteral("/src/a.txt"), 2048);
@@ -117,7 +123,8 @@ TEST(ProgressWindowTest, ReportsShowAtTheNextRefresh) {
   EXPECT_EQ(Child<QLabel>(w, "FileLabel")->text(), QStringLiteral("File "));
   EXPECT_EQ(Child<QLabel>(w, "ActionLabel")->text(), QStringLiteral("is being copied"));
   EXPECT_EQ(Child<QLabel>(w, "SpeedLabel")->text(), QStringLiteral("1 MB/s - 00:01:05"));
-  EXPECT_EQ(Child<QLabel>(w, "FilePercentLabel")->text(), QStringLiteral("40% of ") + SizeToText(true, 2048));
+  EXPECT_EQ(Child<QLabel>(w, "FilePercentLabel")->text(),
+            QStringLiteral("40% of ") + SizeToText(true, 2048));
   EXPECT_EQ(Child<QLabel>(w, "TotalPercentLabel")->text(), QStringLiteral("25% of 10 MB"));
   EXPECT_EQ(Child<QProgressBar>(w, "EinzelBalken")->value(), 40);
   EXPECT_EQ(Child<QProgressBar>(w, "GesamtBalken")->value(), 25);
@@ -135,8 +142,8 @@ TEST(ProgressWindowTest, ReportsShowAtTheNextRefresh) {
 TEST(ProgressWindowTest, ButtonsReachTheRunOnlyFromTheEventLoop) {
   TZeigFortschritt w;
   TRecordingControl control;
-  w.ShowProgress(&control, QStringLiteral("daily"), QStringLiteral("Destination"), QStringLiteral("/dest"),
-                 TProgressOptions{TProgressOption::poPause}, 0, 0, false);
+  w.ShowProgress(&control, QStringLiteral("daily"), QStringLiteral("Destination"),
+                 QStringLiteral("/dest"), TProgressOptions{TProgressOption::poPause}, 0, 0, false);
   Child<QPushButton>(w, "PauseBtn")->click();
   EXPECT_TRUE(control.calls.isEmpty());  // queued, not called from the handler
   EXPECT_TRUE(w.Paused());
@@ -155,8 +162,9 @@ TEST(ProgressWindowTest, ButtonsReachTheRunOnlyFromTheEventLoop) {
   EXPECT_EQ(control.calls, (QStringList{"pause", "resume", "cancel program"}));
   // An automatic task offers to cancel all; "Cancel all" marks the run stopped.
   w.SetLockStatus(0);
-  w.ShowProgress(&control, QStringLiteral("auto"), QStringLiteral("Destination"), QStringLiteral("/dest"),
-                 TProgressOptions{TProgressOption::poAutoTask}, 0, 0, false);
+  w.ShowProgress(&control, QStringLiteral("auto"), QStringLiteral("Destination"),
+                 QStringLiteral("/dest"), TProgressOptions{TProgressOption::poAutoTask}, 0, 0,
+                 false);
   control.calls.clear();
   const TModalAnswer answer([](QWidget& d) {
     for (QPushButton* b : d.findChildren<QPushButton*>())
@@ -202,8 +210,8 @@ TEST(ProgressWindowTest, TheTaskBarButtonFollowsTheRun) {
   });
   TZeigFortschritt w;
   w.SetTaskBar(&bar);
-  w.ShowProgress(nullptr, QStringLiteral("daily"), QStringLiteral("Destination"), QStringLiteral("/dest"),
-                 TProgressOptions{TProgressOption::poPause}, 0, 0, false);
+  w.ShowProgress(nullptr, QStringLiteral("daily"), QStringLiteral("Destination"),
+                 QStringLiteral("/dest"), TProgressOptions{TProgressOption::poPause}, 0, 0, false);
   w.State().SetTotalProgress(40);
   ASSERT_TRUE(FireTimer(w, "tmUpdate"));
   Child<QPushButton>(w, "PauseBtn")->click();
@@ -211,8 +219,10 @@ TEST(ProgressWindowTest, TheTaskBarButtonFollowsTheRun) {
   Child<QPushButton>(w, "PauseBtn")->click();
   ASSERT_TRUE(FireTimer(w, "tmUpdate"));
   w.State().SetTotalProgress(100);
-  w.ShowStatus(TResultStatus::psOK, QStringLiteral("Backup completed"), QStringLiteral("OK"), QString(), 0, -1);
-  EXPECT_EQ(heard, (QList<TTaskBarShown>{{0, true}, {0.4, true}, {0.6, true}, {1, true}, {0, false}}));
+  w.ShowStatus(TResultStatus::psOK, QStringLiteral("Backup completed"), QStringLiteral("OK"),
+               QString(), 0, -1);
+  EXPECT_EQ(heard,
+            (QList<TTaskBarShown>{{0, true}, {0.4, true}, {0.6, true}, {1, true}, {0, false}}));
   w.CloseProgress();
 }
 

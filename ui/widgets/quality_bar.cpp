@@ -6,7 +6,9 @@
 namespace {
 
 int Mix(int from, int to, int step, int steps) {
-  return steps == 0 ? from : static_cast<int>(std::lround(from + step * static_cast<double>(to - from) / steps));
+  return steps == 0
+             ? from
+             : static_cast<int>(std::lround(from + step * static_cast<double>(to - from) / steps));
 }
 
 QColor Between(const QColor& a, const QColor& b, int step, int steps) {
@@ -21,7 +23,8 @@ void DrawQualityBar(QPainter& painter, const QRect& rect, int score, const QColo
   const int half = w / 2;
   const QColor red(255, 0, 0), yellow(255, 255, 0), green(0, 128, 0);
   for (int c = 0; c < w; ++c) {
-    const QColor colour = c <= half ? Between(red, yellow, c, half) : Between(yellow, green, c - half, w - half);
+    const QColor colour =
+        c <= half ? Between(red, yellow, c, half) : Between(yellow, green, c - half, w - half);
     painter.setPen(colour);
     painter.drawLine(rect.left() + c, rect.top(), rect.left() + c, rect.bottom());
   }
@@ -32,7 +35,9 @@ void DrawQualityBar(QPainter& painter, const QRect& rect, int score, const QColo
   painter.drawText(rect, Qt::AlignCenter, QString::number(score) + QLatin1Char('%'));
 }
 
-TQualityBar::TQualityBar(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("imgBar")); }
+TQualityBar::TQualityBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("imgBar"));
+}
 
 void TQualityBar::setScore(int score) {
   m_score = score;

@@ -7,7 +7,9 @@
 
 TRangeEdit::TRangeEdit(QWidget* parent) : TNumberEdit(parent) {}
 
-void TRangeEdit::SetValue(std::int64_t value) { TNumberEdit::SetValue(ClampToRange(value, m_min, m_max)); }
+void TRangeEdit::SetValue(std::int64_t value) {
+  TNumberEdit::SetValue(ClampToRange(value, m_min, m_max));
+}
 
 void TRangeEdit::SetMinValue(std::int64_t value) {
   m_min = value;
@@ -35,7 +37,8 @@ void TRangeEdit::focusOutEvent(QFocusEvent* event) {
     QTimer::singleShot(0, this, [this, message] {
       setFocus();
       Q_EMIT RangeError(message);
-      if (ShowErrors) ErrorDialogAt(mapToGlobal(QPoint(0, height())), message, TDefaultMonitor::dmActiveForm);
+      if (ShowErrors)
+        ErrorDialogAt(mapToGlobal(QPoint(0, height())), message, TDefaultMonitor::dmActiveForm);
     });
     return;
   }

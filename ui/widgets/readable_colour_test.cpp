@@ -8,10 +8,10 @@ TEST(ReadableTextColour, KeepsAContrastingColourAndMirrorsTheLightnessOfOneThatI
     QColor wanted, background;
     bool kept;
   } cases[] = {
-      {QColor(0xC0, 0, 0), light, true},       // the run's dark red in the light look
-      {QColor(0, 0x80, 0), light, true},       // dark green, light look
-      {QColor(0xC0, 0, 0), dark, false},       // dark red in the dark look
-      {QColor(0, 0, 0), dark, false},          // black text on a dark window
+      {QColor(0xC0, 0, 0), light, true},         // the run's dark red in the light look
+      {QColor(0, 0x80, 0), light, true},         // dark green, light look
+      {QColor(0xC0, 0, 0), dark, false},         // dark red in the dark look
+      {QColor(0, 0, 0), dark, false},            // black text on a dark window
       {QColor(0xFF, 0xFF, 0xA0), light, false},  // pale yellow on a light window
       {QColor(0xFF, 0xFF, 0xA0), dark, true},
   };
@@ -22,7 +22,8 @@ TEST(ReadableTextColour, KeepsAContrastingColourAndMirrorsTheLightnessOfOneThatI
       continue;
     }
     // The other side of the middle from the background, and the same hue.
-    EXPECT_NE(got.toHsl().lightness() < 128, c.background.toHsl().lightness() < 128) << c.wanted.name().toStdString();
+    EXPECT_NE(got.toHsl().lightness() < 128, c.background.toHsl().lightness() < 128)
+        << c.wanted.name().toStdString();
     EXPECT_EQ(got.toHsl().hslHue(), c.wanted.toHsl().hslHue()) << c.wanted.name().toStdString();
   }
 }

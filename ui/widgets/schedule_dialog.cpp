@@ -67,7 +67,8 @@ TScheduleDialog::TScheduleDialog(QWidget* parent, std::function<QDate()> today)
   setObjectName(QStringLiteral("ScheduleDialog"));
   setWindowTitle(DlgTr("Alternating schedule"));
   m_recurrence = new QButtonGroup(this);
-  QGroupBox* recurrenceBox = RadioGroup(this, DlgTr("Recurrence"), "rgSched", m_recurrence, kRecurrences, 2);
+  QGroupBox* recurrenceBox =
+      RadioGroup(this, DlgTr("Recurrence"), "rgSched", m_recurrence, kRecurrences, 2);
 
   auto* stepsBox = new QGroupBox(DlgTr("Steps"), this);
   auto* stepsGrid = new QGridLayout(stepsBox);
@@ -76,8 +77,9 @@ TScheduleDialog::TScheduleDialog(QWidget* parent, std::function<QDate()> today)
   m_steps = StepField(stepsBox, "reZyklus", "Number of recurrent cycles", 31, 7);
   m_stepsUpDown = new TNumUpDown(stepsBox);
   int row = 0;
-  for (const auto& [text, edit, upDown] : {std::tuple{DlgText("Current step:"), m_current, m_currentUpDown},
-                                           std::tuple{DlgText("Steps per cycle:"), m_steps, m_stepsUpDown}}) {
+  for (const auto& [text, edit, upDown] :
+       {std::tuple{DlgText("Current step:"), m_current, m_currentUpDown},
+        std::tuple{DlgText("Steps per cycle:"), m_steps, m_stepsUpDown}}) {
     auto* label = new QLabel(DlgTr(text), stepsBox);
     label->setBuddy(edit);
     stepsGrid->addWidget(label, row, 0);
@@ -108,7 +110,8 @@ TScheduleDialog::TScheduleDialog(QWidget* parent, std::function<QDate()> today)
   m_onNext->setObjectName(QStringLiteral("rbSched"));
   startRow->addWidget(m_immediately);
   startRow->addWidget(m_onNext);
-  for (QWidget* w : {static_cast<QWidget*>(m_fullBox), static_cast<QWidget*>(m_startBox)}) KeepPlaceWhenHidden(w);
+  for (QWidget* w : {static_cast<QWidget*>(m_fullBox), static_cast<QWidget*>(m_startBox)})
+    KeepPlaceWhenHidden(w);
 
   auto* left = new QVBoxLayout;
   left->addWidget(recurrenceBox);

@@ -22,7 +22,8 @@ class TScheduleDialog final : public TKvDialog {
   Q_OBJECT
  public:
   // today: the date whose weekday a daily cycle of whole weeks follows.
-  explicit TScheduleDialog(QWidget* parent = nullptr, std::function<QDate()> today = &QDate::currentDate);
+  explicit TScheduleDialog(QWidget* parent = nullptr,
+                           std::function<QDate()> today = &QDate::currentDate);
 
   // Shows schedule in the controls and keeps it as the working copy.
   void Load(const TSchedule& schedule);

@@ -1,12 +1,13 @@
 #include "ui/widgets/schedule_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "foundation/program_state.h"
 #include "tests/support/widgets/widget_checks.h"
@@ -41,7 +42,8 @@ void TypeInto(QWidget& dialog, const char* name, const char* text) {
 }
 
 // Runs the dialog on schedule with act before OK (or Cancel); the result of Execute.
-bool RunDialog(TSchedule& schedule, const std::function<void(QWidget&)>& act, const char* button = "OKBtn") {
+bool RunDialog(TSchedule& schedule, const std::function<void(QWidget&)>& act,
+               const char* button = "OKBtn") {
   TScheduleDialog dialog(nullptr, [] { return kToday; });
   const TModalAnswer answer([&](QWidget& d) {
     act(d);
@@ -71,7 +73,8 @@ TEST(ScheduleDialogTest, TheControlsShowTheScheduleAndChangesReachIt) {
          Radio(d, "Immediately")->setChecked(false);
          Child<QRadioButton>(d, "rbSched")->setChecked(true);
          Child<QComboBox>(d, "cbFull")->setCurrentIndex(6);
-         EXPECT_EQ(Child<QRadioButton>(d, "rbSched")->text(), "On next " + LongDayName(7, QLocale()));
+         EXPECT_EQ(Child<QRadioButton>(d, "rbSched")->text(),
+                   "On next " + LongDayName(7, QLocale()));
        },
        1, 14, kThursday, 3, 6, TSchedMode::smIncr2},
       {"weekly to daily, started on the next weekday", weeklyDiff,
@@ -83,8 +86,8 @@ TEST(ScheduleDialogTest, TheControlsShowTheScheduleAndChangesReachIt) {
          Child<QRadioButton>(d, "rbSched")->click();
        },
        1, 7, kThursday, kCycleReset, 0, TSchedMode::smDiff},
-      {"weekly to daily, started immediately", weeklyDiff, [](QWidget& d) { Radio(d, "Daily")->click(); }, 1, 7,
-       kThursday, 0, 0, TSchedMode::smDiff},
+      {"weekly to daily, started immediately", weeklyDiff,
+       [](QWidget& d) { Radio(d, "Daily")->click(); }, 1, 7, kThursday, 0, 0, TSchedMode::smDiff},
       // The current step is taken from its field while that is enabled, also in a
       // weekly cycle of whole weeks.
       {"weekly current step typed", weeklyDiff,
@@ -130,7 +133,8 @@ TEST(ScheduleDialogTest, CancelChangesNothing) {
   schedule.NumZyk = 4;
   schedule.AktZyk = 2;
   const TSchedule before = schedule;
-  EXPECT_FALSE(RunDialog(schedule, [](QWidget& d) { Radio(d, "Daily")->click(); }, "CancelBtn"));
+  EXPECT_FALSE(RunDialog(
+      schedule, [](QWidget& d) { Radio(d, "Daily")->click(); }, "CancelBtn"));
   EXPECT_EQ(schedule, before);
 }
 

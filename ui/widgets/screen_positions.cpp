@@ -8,7 +8,9 @@
 QPoint GetCursorPoint() { return QCursor::pos(); }
 QPoint CursorPosOffset(const QPoint& offset) { return QCursor::pos() + offset; }
 
-QPoint TopLeftPos(const QWidget& control, const QPoint& offset) { return control.mapToGlobal(QPoint(0, 0)) + offset; }
+QPoint TopLeftPos(const QWidget& control, const QPoint& offset) {
+  return control.mapToGlobal(QPoint(0, 0)) + offset;
+}
 QPoint TopRightPos(const QWidget& control, const QPoint& offset) {
   return control.mapToGlobal(QPoint(control.width(), 0)) + offset;
 }

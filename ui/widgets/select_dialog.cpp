@@ -19,7 +19,8 @@ constexpr int kRowGap = 5;
 
 TSelectDialog::TSelectDialog(QWidget* parent) : TKvDialog(parent) {
   setObjectName(QStringLiteral("SelectDialog"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowStaysOnTopHint);
   m_icon = new QLabel(this);
   m_icon->setObjectName(QStringLiteral("imgIcon"));
   m_icon->setGeometry(5, 15, 32, 32);
@@ -32,9 +33,10 @@ TSelectDialog::TSelectDialog(QWidget* parent) : TKvDialog(parent) {
   finishSetup();
 }
 
-void TSelectDialog::prepare(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type,
-                            bool bold, const QStringList& answers, const QString& option, int buttonWidth,
-                            int preSelection, const QString& cancelCaption) {
+void TSelectDialog::prepare(const QPoint& pos, const QString& title, const QString& caption,
+                            TMsgDlgType type, bool bold, const QStringList& answers,
+                            const QString& option, int buttonWidth, int preSelection,
+                            const QString& cancelCaption) {
   qDeleteAll(m_buttons);
   m_buttons.clear();
   m_selection = -1;
@@ -44,14 +46,16 @@ void TSelectDialog::prepare(const QPoint& pos, const QString& title, const QStri
   m_caption->setFont(font);
   m_caption->setText(QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   const QFontMetrics fm(font);
-  const int questionWidth = MaxLineWidth(caption, [&](const QString& l) { return fm.horizontalAdvance(l); }) + 4;
+  const int questionWidth =
+      MaxLineWidth(caption, [&](const QString& l) { return fm.horizontalAdvance(l); }) + 4;
 
   QStringList captions = answers;
   captions << (cancelCaption.isEmpty() ? DlgTr("Cancel") : cancelCaption);
   int w = buttonWidth > 0 ? buttonWidth : kDesignButtonWidth;
   for (int i = 0; i < captions.size(); ++i) {
     auto* b = new QPushButton(captions[i], this);
-    b->setObjectName(i + 1 < captions.size() ? QStringLiteral("btAnswer%1").arg(i) : QStringLiteral("btCancel"));
+    b->setObjectName(i + 1 < captions.size() ? QStringLiteral("btAnswer%1").arg(i)
+                                             : QStringLiteral("btCancel"));
     const int tag = i + 1 < captions.size() ? i : -1;
     connect(b, &QPushButton::clicked, this, [this, tag] {
       m_selection = tag;
@@ -77,14 +81,16 @@ void TSelectDialog::prepare(const QPoint& pos, const QString& title, const QStri
     y += m_option->height();
   }
   m_icon->setVisible(type != TMsgDlgType::mtCustom);
-  const QStyle::StandardPixmap icons[] = {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
-                                          QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion,
-                                          QStyle::SP_MessageBoxInformation};
+  const QStyle::StandardPixmap icons[] = {
+      QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
+      QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation};
   m_icon->setPixmap(style()->standardIcon(icons[static_cast<int>(type)]).pixmap(32, 32));
 
   const int rowStep = buttonHeight + kRowGap;
-  const QList<QPoint> at = SelectButtonPositions(static_cast<int>(m_buttons.size()), clientWidth, w, y, rowStep);
-  for (int i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setGeometry(QRect(at[i], QSize(w, buttonHeight)));
+  const QList<QPoint> at =
+      SelectButtonPositions(static_cast<int>(m_buttons.size()), clientWidth, w, y, rowStep);
+  for (int i = 0; i < m_buttons.size(); ++i)
+    m_buttons[i]->setGeometry(QRect(at[i], QSize(w, buttonHeight)));
   setFixedSize(clientWidth, at.back().y() + rowStep + kRowGap);
 
   // Tab order: the question (under a screen reader) and the check box first there;
@@ -97,7 +103,8 @@ void TSelectDialog::prepare(const QPoint& pos, const QString& title, const QStri
   if (!reader) order << m_option;
   order << m_buttons.back();
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
-  if (!reader) m_buttons[SelectFocusIndex(preSelection, static_cast<int>(answers.size()))]->setFocus();
+  if (!reader)
+    m_buttons[SelectFocusIndex(preSelection, static_cast<int>(answers.size()))]->setFocus();
   placeAt(pos);
 }
 
@@ -106,24 +113,28 @@ int TSelectDialog::result() const {
   return m_selection + (!m_option->isHidden() && m_option->isChecked() ? 256 : 0);
 }
 
-int TSelectDialog::Execute(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type,
-                           bool bold, const QStringList& answers, const QString& option, int buttonWidth,
-                           int preSelection, const QString& cancelCaption) {
-  prepare(pos, title, caption, type, bold, answers, option, buttonWidth, preSelection, cancelCaption);
+int TSelectDialog::Execute(const QPoint& pos, const QString& title, const QString& caption,
+                           TMsgDlgType type, bool bold, const QStringList& answers,
+                           const QString& option, int buttonWidth, int preSelection,
+                           const QString& cancelCaption) {
+  prepare(pos, title, caption, type, bold, answers, option, buttonWidth, preSelection,
+          cancelCaption);
   exec();
   return result();
 }
 
-int ShowSelectDialogAt(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type, bool bold,
-                       const QStringList& answers, const QString& option, int buttonWidth, int preSelection,
+int ShowSelectDialogAt(const QPoint& pos, const QString& title, const QString& caption,
+                       TMsgDlgType type, bool bold, const QStringList& answers,
+                       const QString& option, int buttonWidth, int preSelection,
                        const QString& cancelCaption) {
   TSelectDialog dialog;
-  return dialog.Execute(pos, title, caption, type, bold, answers, option, buttonWidth, preSelection, cancelCaption);
+  return dialog.Execute(pos, title, caption, type, bold, answers, option, buttonWidth, preSelection,
+                        cancelCaption);
 }
 
 int ShowSelectDialog(const QString& title, const QString& caption, TMsgDlgType type, bool bold,
-                     const QStringList& answers, const QString& option, int buttonWidth, int preSelection,
-                     const QString& cancelCaption) {
-  return ShowSelectDialogAt(DefaultPos, title, caption, type, bold, answers, option, buttonWidth, preSelection,
-                            cancelCaption);
+                     const QStringList& answers, const QString& option, int buttonWidth,
+                     int preSelection, const QString& cancelCaption) {
+  return ShowSelectDialogAt(DefaultPos, title, caption, type, bold, answers, option, buttonWidth,
+                            preSelection, cancelCaption);
 }

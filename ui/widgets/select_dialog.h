@@ -19,14 +19,14 @@ class TSelectDialog final : public TKvDialog {
 
   // Sets the dialog up without showing it. buttonWidth 0: the design width; buttons
   // grow to their captions. cancelCaption empty: "Cancel".
-  void prepare(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type, bool bold,
-               const QStringList& answers, const QString& option, int buttonWidth, int preSelection,
-               const QString& cancelCaption);
+  void prepare(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type,
+               bool bold, const QStringList& answers, const QString& option, int buttonWidth,
+               int preSelection, const QString& cancelCaption);
   // The index of the answer pressed, plus 256 when the check box was ticked; -1 for
   // the cancel button, Esc and the close box.
-  int Execute(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type, bool bold,
-              const QStringList& answers, const QString& option, int buttonWidth, int preSelection,
-              const QString& cancelCaption);
+  int Execute(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type,
+              bool bold, const QStringList& answers, const QString& option, int buttonWidth,
+              int preSelection, const QString& cancelCaption);
 
  private:
   int result() const;
@@ -38,9 +38,10 @@ class TSelectDialog final : public TKvDialog {
   int m_selection = -1;
 };
 
-int ShowSelectDialogAt(const QPoint& pos, const QString& title, const QString& caption, TMsgDlgType type, bool bold,
-                       const QStringList& answers, const QString& option, int buttonWidth, int preSelection,
+int ShowSelectDialogAt(const QPoint& pos, const QString& title, const QString& caption,
+                       TMsgDlgType type, bool bold, const QStringList& answers,
+                       const QString& option, int buttonWidth, int preSelection,
                        const QString& cancelCaption);
 int ShowSelectDialog(const QString& title, const QString& caption, TMsgDlgType type, bool bold,
-                     const QStringList& answers, const QString& option, int buttonWidth, int preSelection,
-                     const QString& cancelCaption);
+                     const QStringList& answers, const QString& option, int buttonWidth,
+                     int preSelection, const QString& cancelCaption);

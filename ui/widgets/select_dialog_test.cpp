@@ -1,10 +1,11 @@
 #include "ui/widgets/select_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
 
@@ -14,19 +15,25 @@ const QStringList kTwo{QStringLiteral("&Overwrite"), QStringLiteral("&Keep both"
 const QStringList kFour{QStringLiteral("&One"), QStringLiteral("&Two"), QStringLiteral("T&hree"),
                         QStringLiteral("&Four")};
 
-int Select(const QStringList& answers, const QString& option, int pre, const std::function<void(QWidget&)>& action) {
+int Select(const QStringList& answers, const QString& option, int pre,
+           const std::function<void(QWidget&)>& action) {
   const TModalAnswer answer(action);
-  const int result = ShowSelectDialog(QStringLiteral("File exists"), QStringLiteral("What now?"),
-                                      TMsgDlgType::mtConfirmation, false, answers, option, 0, pre, QString());
+  const int result =
+      ShowSelectDialog(QStringLiteral("File exists"), QStringLiteral("What now?"),
+                       TMsgDlgType::mtConfirmation, false, answers, option, 0, pre, QString());
   EXPECT_TRUE(answer.answered());
   return result;
 }
 
-QPushButton* Button(QWidget& d, const char* name) { return d.findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* Button(QWidget& d, const char* name) {
+  return d.findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 TEST(SelectDialogTest, AnswersCancelAndTheCheckBox) {
   EXPECT_EQ(Select(kTwo, QString(), 0, [](QWidget& d) { Button(d, "btAnswer1")->click(); }), 1);
-  EXPECT_EQ(Select(kTwo, QString(), 0, [](QWidget& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }), -1);
+  EXPECT_EQ(Select(kTwo, QString(), 0,
+                   [](QWidget& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }),
+            -1);
   EXPECT_EQ(Select(kTwo, QString(), 0, [](QWidget& d) { d.close(); }), -1);
   // Preselection 256 + 1: ticked, the second answer focused; the first answer with
   // the box still ticked gives 256.
@@ -38,7 +45,9 @@ TEST(SelectDialogTest, AnswersCancelAndTheCheckBox) {
                    }),
             256);
   // Enter presses the focused button; 9 focuses the cancel button.
-  EXPECT_EQ(Select(kTwo, QString(), 9, [](QWidget& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }), -1);
+  EXPECT_EQ(Select(kTwo, QString(), 9,
+                   [](QWidget& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }),
+            -1);
   EXPECT_EQ(Select(kTwo, QStringLiteral("&Apply to all"), 0,
                    [](QWidget& d) {
                      d.findChild<QCheckBox*>(QStringLiteral("cbOption"))->setChecked(true);
@@ -49,8 +58,8 @@ TEST(SelectDialogTest, AnswersCancelAndTheCheckBox) {
 
 TEST(SelectDialogTest, ButtonsStandInRowsOfThreeAndTabInOrder) {
   TSelectDialog d;
-  d.prepare(DefaultPos, QStringLiteral("t"), QStringLiteral("Which?"), TMsgDlgType::mtConfirmation, false, kFour,
-            QStringLiteral("&Remember"), 0, 0, QString());
+  d.prepare(DefaultPos, QStringLiteral("t"), QStringLiteral("Which?"), TMsgDlgType::mtConfirmation,
+            false, kFour, QStringLiteral("&Remember"), 0, 0, QString());
   const auto y = [&d](const char* b) { return Button(d, b)->y(); };
   EXPECT_EQ(y("btAnswer0"), y("btAnswer2"));
   EXPECT_GT(y("btAnswer3"), y("btAnswer2"));
@@ -66,11 +75,11 @@ TEST(SelectDialogTest, ButtonsStandInRowsOfThreeAndTabInOrder) {
 
 TEST(SelectDialogTest, AWideQuestionWidensTheDialog) {
   TSelectDialog narrow, wide;
-  narrow.prepare(DefaultPos, QStringLiteral("t"), QStringLiteral("Short?"), TMsgDlgType::mtCustom, false, kTwo,
-                 QString(), 0, 0, QString());
+  narrow.prepare(DefaultPos, QStringLiteral("t"), QStringLiteral("Short?"), TMsgDlgType::mtCustom,
+                 false, kTwo, QString(), 0, 0, QString());
   const QString question(120, QLatin1Char('m'));
-  wide.prepare(DefaultPos, QStringLiteral("t"), question, TMsgDlgType::mtCustom, false, kTwo, QString(), 0, 0,
-               QString());
+  wide.prepare(DefaultPos, QStringLiteral("t"), question, TMsgDlgType::mtCustom, false, kTwo,
+               QString(), 0, 0, QString());
   EXPECT_EQ(narrow.width(), 70 + 3 * Button(narrow, "btCancel")->width());
   EXPECT_EQ(wide.width(), 50 + wide.fontMetrics().horizontalAdvance(question) + 4 + 10);
 }

@@ -53,10 +53,14 @@ TSelectFromListDialog::TSelectFromListDialog(QWidget* parent) : TKvDialog(parent
   m_editGroup->setObjectName(QStringLiteral("gbxEdit"));
   new QVBoxLayout(m_editGroup);
   m_insert = GroupButton(m_editGroup, DlgText("&Add"), "btnInsert", DlgText("Add item"));
-  QPushButton* remove = GroupButton(m_editGroup, DlgText("&Remove"), "btnDelete", DlgText("Remove selected items"));
-  QPushButton* change = GroupButton(m_editGroup, DlgText("C&hange"), "btnEdit", DlgText("Edit item"));
-  m_default = GroupButton(m_editGroup, DlgText("&Default"), "btnDefault", DlgText("Reset to default values"));
-  m_delAll = GroupButton(m_editGroup, DlgText("Remove a&ll"), "btnDelAll", DlgText("Remove all items"));
+  QPushButton* remove =
+      GroupButton(m_editGroup, DlgText("&Remove"), "btnDelete", DlgText("Remove selected items"));
+  QPushButton* change =
+      GroupButton(m_editGroup, DlgText("C&hange"), "btnEdit", DlgText("Edit item"));
+  m_default = GroupButton(m_editGroup, DlgText("&Default"), "btnDefault",
+                          DlgText("Reset to default values"));
+  m_delAll =
+      GroupButton(m_editGroup, DlgText("Remove a&ll"), "btnDelAll", DlgText("Remove all items"));
   const TMoveButtons moves = MakeMoveButtons(this, DlgText("Move item"));
   m_moveGroup = moves.group;
   m_moveGroup->setObjectName(QStringLiteral("gbxMove"));
@@ -95,8 +99,8 @@ TSelectFromListDialog::TSelectFromListDialog(QWidget* parent) : TKvDialog(parent
 
 void TSelectFromListDialog::prepare(const QPoint& pos, const QString& titel, const QString& desc,
                                     const QString& hint, TSelectOptions options, int cols,
-                                    const QString& defaultText, const QStringList& sList, const QString& aText,
-                                    bool showCancel, TCheckEntry checkEntry) {
+                                    const QString& defaultText, const QStringList& sList,
+                                    const QString& aText, bool showCancel, TCheckEntry checkEntry) {
   setWindowTitle(titel);
   m_cancel->setVisible(showCancel);
   m_checkEntry = std::move(checkEntry);
@@ -119,7 +123,8 @@ void TSelectFromListDialog::prepare(const QPoint& pos, const QString& titel, con
   // Several columns: the entries run down and wrap into the next column.
   m_list->setFlow(QListView::TopToBottom);
   m_list->setWrapping(cols > 1);
-  m_list->setSelectionMode(m_multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  m_list->setSelectionMode(m_multi ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
   const QList<QListWidgetItem*> found = m_list->findItems(aText, Qt::MatchFixedString);
   m_list->setCurrentItem(aText.isEmpty() || found.isEmpty() ? nullptr : found.front());
   if (m_list->currentItem() == nullptr) m_list->clearSelection();
@@ -130,10 +135,12 @@ void TSelectFromListDialog::prepare(const QPoint& pos, const QString& titel, con
 }
 
 int TSelectFromListDialog::Execute(const QPoint& pos, const QString& titel, const QString& desc,
-                                   const QString& hint, TSelectOptions options, int cols, TTextChange convert,
-                                   const QString& defaultText, QStringList& sList, QString& aText, bool showCancel,
+                                   const QString& hint, TSelectOptions options, int cols,
+                                   TTextChange convert, const QString& defaultText,
+                                   QStringList& sList, QString& aText, bool showCancel,
                                    TCheckEntry checkEntry) {
-  prepare(pos, titel, desc, hint, options, cols, defaultText, sList, aText, showCancel, std::move(checkEntry));
+  prepare(pos, titel, desc, hint, options, cols, defaultText, sList, aText, showCancel,
+          std::move(checkEntry));
   const int result = exec();
   if (result != mrOk && result != mrYes) return mrCancel;
   collect(convert, sList, aText);
@@ -147,7 +154,8 @@ int TSelectFromListDialog::currentEntry() const {
 
 void TSelectFromListDialog::collect(TTextChange convert, QStringList& sList, QString& aText) const {
   QStringList entries;
-  for (int i = 0; i < m_list->count(); ++i) entries << ChangeTextCase(m_list->item(i)->text(), convert);
+  for (int i = 0; i < m_list->count(); ++i)
+    entries << ChangeTextCase(m_list->item(i)->text(), convert);
   if (m_edit) sList = entries;
   const int current = currentEntry();
   if (current < 0) {
@@ -163,7 +171,8 @@ void TSelectFromListDialog::collect(TTextChange convert, QStringList& sList, QSt
 }
 
 bool TSelectFromListDialog::confirm(const QString& question) const {
-  return m_noConfirm || ConfirmMsgAt(editPos(m_insert), question, TMsgDlgBtn::mbYes, TDefaultMonitor::dmActiveForm);
+  return m_noConfirm || ConfirmMsgAt(editPos(m_insert), question, TMsgDlgBtn::mbYes,
+                                     TDefaultMonitor::dmActiveForm);
 }
 
 QPoint TSelectFromListDialog::editPos(const QWidget* button) const {
@@ -173,7 +182,8 @@ QPoint TSelectFromListDialog::editPos(const QWidget* button) const {
 bool TSelectFromListDialog::askEntry(const QPoint& pos, const QString& title, QString& text) const {
   if (!ShowInputStringDialog(pos, title, m_desc->text(), text)) return false;
   if (!m_checkEntry || m_checkEntry(text)) return true;
-  ErrorMsgAt(QCursor::pos(), SafeFormat(DlgTr("Invalid entry: \"%s\""), text), TDefaultMonitor::dmActiveForm);
+  ErrorMsgAt(QCursor::pos(), SafeFormat(DlgTr("Invalid entry: \"%s\""), text),
+             TDefaultMonitor::dmActiveForm);
   return false;
 }
 
@@ -223,27 +233,33 @@ void TSelectFromListDialog::moveCurrent(int step) {
   m_list->setCurrentRow(other);
 }
 
-bool ShowSelectFromListDialog(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
-                              TSelectOptions options, int cols, TTextChange convert, const QString& defaultText,
-                              QStringList& sList, QString& aText) {
-  return Select(pos, titel, desc, hint, options, cols, convert, defaultText, sList, aText, TCheckEntry());
+bool ShowSelectFromListDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                              const QString& hint, TSelectOptions options, int cols,
+                              TTextChange convert, const QString& defaultText, QStringList& sList,
+                              QString& aText) {
+  return Select(pos, titel, desc, hint, options, cols, convert, defaultText, sList, aText,
+                TCheckEntry());
 }
 
-bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, TSelectOptions options,
-            int cols, TTextChange convert, const QString& defaultText, QStringList& sList, QString& aText,
-            TCheckEntry checkEntry) {
+bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+            TSelectOptions options, int cols, TTextChange convert, const QString& defaultText,
+            QStringList& sList, QString& aText, TCheckEntry checkEntry) {
   TSelectFromListDialog dialog;
-  return dialog.Execute(pos, titel, desc, hint, options, cols, convert, defaultText, sList, aText, true,
-                        std::move(checkEntry)) != mrCancel;
+  return dialog.Execute(pos, titel, desc, hint, options, cols, convert, defaultText, sList, aText,
+                        true, std::move(checkEntry)) != mrCancel;
 }
 
-bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, int cols,
-            TTextChange convert, const QString& defaultText, QString& listText, QChar del, QChar quote) {
+bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+            int cols, TTextChange convert, const QString& defaultText, QString& listText, QChar del,
+            QChar quote) {
   QStringList entries;
-  for (QString rest = listText; !rest.trimmed().isEmpty();) entries << ReadNextQuotedStr(rest, del, quote);
+  for (QString rest = listText; !rest.trimmed().isEmpty();)
+    entries << ReadNextQuotedStr(rest, del, quote);
   entries.sort(Qt::CaseInsensitive);
   QString chosen;
-  if (!Select(pos, titel, desc, hint, 0, cols, convert, defaultText, entries, chosen, TCheckEntry())) return false;
+  if (!Select(pos, titel, desc, hint, 0, cols, convert, defaultText, entries, chosen,
+              TCheckEntry()))
+    return false;
   entries.sort(Qt::CaseInsensitive);
   QStringList quoted;
   for (const QString& e : entries) quoted << DelimitedEntry(e, del, quote);
@@ -251,18 +267,19 @@ bool Select(const QPoint& pos, const QString& titel, const QString& desc, const 
   return true;
 }
 
-int Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, bool prompt,
-           QStringList& sList, QString& aText) {
+int Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+           bool prompt, QStringList& sList, QString& aText) {
   TSelectFromListDialog dialog;
-  return dialog.Execute(pos, titel, desc, hint, prompt ? TSelectOptions{soPrompt} : TSelectOptions{0}, 0, TTextChange::tcNone, QString(), sList,
-                        aText, true, TCheckEntry());
+  return dialog.Execute(pos, titel, desc, hint,
+                        prompt ? TSelectOptions{soPrompt} : TSelectOptions{0}, 0,
+                        TTextChange::tcNone, QString(), sList, aText, true, TCheckEntry());
 }
 
-void ShowList(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, int cols,
-              const QStringList& sList) {
+void ShowList(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+              int cols, const QStringList& sList) {
   TSelectFromListDialog dialog;
   QStringList list = sList;
   QString unused;
-  dialog.Execute(pos, titel, desc, hint, 0, cols, TTextChange::tcNone, QString(), list, unused, false,
-                 TCheckEntry());
+  dialog.Execute(pos, titel, desc, hint, 0, cols, TTextChange::tcNone, QString(), list, unused,
+                 false, TCheckEntry());
 }

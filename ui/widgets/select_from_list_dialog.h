@@ -17,12 +17,12 @@ class QPushButton;
 
 // The options, bit n for element n.
 enum TSelectOption : unsigned {
-  soPrompt = 1u << 0,    // the "Prompt" button
-  soEdit = 1u << 1,      // the editing group; the list comes back changed
-  soOrder = 1u << 2,     // the move buttons
-  soMulti = 1u << 3,     // several entries can be selected
-  soDelAll = 1u << 4,    // "Remove all"
-  soNoConfirm = 1u << 5, // no confirmation questions
+  soPrompt = 1u << 0,     // the "Prompt" button
+  soEdit = 1u << 1,       // the editing group; the list comes back changed
+  soOrder = 1u << 2,      // the move buttons
+  soMulti = 1u << 3,      // several entries can be selected
+  soDelAll = 1u << 4,     // "Remove all"
+  soNoConfirm = 1u << 5,  // no confirmation questions
 };
 using TSelectOptions = unsigned;
 
@@ -37,14 +37,15 @@ class TSelectFromListDialog final : public TKvDialog {
   // Sets the dialog up without showing it. defaultText: the default list as comma
   // text ("Default" hidden when empty); aText: the entry made current (ignoring case).
   void prepare(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
-               TSelectOptions options, int cols, const QString& defaultText, const QStringList& sList,
-               const QString& aText, bool showCancel, TCheckEntry checkEntry);
+               TSelectOptions options, int cols, const QString& defaultText,
+               const QStringList& sList, const QString& aText, bool showCancel,
+               TCheckEntry checkEntry);
   // Runs modally: mrCancel with nothing changed; otherwise mrOk, or mrYes for "Prompt",
   // with sList (soEdit: the entries, converted) and aText (the current entry; with
   // soMulti the selected ones joined by "|"; empty without a current entry) set.
   int Execute(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
-              TSelectOptions options, int cols, TTextChange convert, const QString& defaultText, QStringList& sList,
-              QString& aText, bool showCancel, TCheckEntry checkEntry);
+              TSelectOptions options, int cols, TTextChange convert, const QString& defaultText,
+              QStringList& sList, QString& aText, bool showCancel, TCheckEntry checkEntry);
 
  private:
   // The row of the current entry: the current item when it is selected (a list that
@@ -80,20 +81,22 @@ class TSelectFromListDialog final : public TKvDialog {
 };
 
 // A dialog for the call with Cancel and no entry check: true unless cancelled.
-bool ShowSelectFromListDialog(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
-                              TSelectOptions options, int cols, TTextChange convert, const QString& defaultText,
-                              QStringList& sList, QString& aText);
+bool ShowSelectFromListDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                              const QString& hint, TSelectOptions options, int cols,
+                              TTextChange convert, const QString& defaultText, QStringList& sList,
+                              QString& aText);
 // The same with an entry check.
-bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, TSelectOptions options,
-            int cols, TTextChange convert, const QString& defaultText, QStringList& sList, QString& aText,
-            TCheckEntry checkEntry);
+bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+            TSelectOptions options, int cols, TTextChange convert, const QString& defaultText,
+            QStringList& sList, QString& aText, TCheckEntry checkEntry);
 // A list kept as delimited text (del, quote): shown sorted without options and written
 // back sorted; nothing is chosen.
-bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, int cols,
-            TTextChange convert, const QString& defaultText, QString& listText, QChar del, QChar quote);
+bool Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+            int cols, TTextChange convert, const QString& defaultText, QString& listText, QChar del,
+            QChar quote);
 // Picks one entry; prompt adds "Prompt" (then mrYes). The modal result.
-int Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, bool prompt,
-           QStringList& sList, QString& aText);
+int Select(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+           bool prompt, QStringList& sList, QString& aText);
 // Shows a list with "OK" only.
-void ShowList(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint, int cols,
-              const QStringList& sList);
+void ShowList(const QPoint& pos, const QString& titel, const QString& desc, const QString& hint,
+              int cols, const QStringList& sList);

@@ -46,13 +46,18 @@ class TKitShellDirPrompts final : public IShellDirPrompts {
     return ShowInputTextDialog(DefaultPos, parentPath, DlgTr("New subdirectory:"), false, name);
   }
   int AskDelete(QWidget*, const QString& path) override {
-    const int answer = ShowSelectDialog(DlgTr("Delete directory"), SafeFormat(DlgTr("Delete \"%s\""), path),
-                                        TMsgDlgType::mtConfirmation, false,
-                                        {DlgTr("Definitely"), DlgTr("To the Trash")}, QString(), 0, 0, QString());
+    const int answer =
+        ShowSelectDialog(DlgTr("Delete directory"), SafeFormat(DlgTr("Delete \"%s\""), path),
+                         TMsgDlgType::mtConfirmation, false,
+                         {DlgTr("Definitely"), DlgTr("To the Trash")}, QString(), 0, 0, QString());
     return answer < 0 ? -1 : answer & 0xff;
   }
-  void ShowError(QWidget*, const QString& text) override { ErrorDialog(text, TDefaultMonitor::dmActiveForm); }
-  void ShowInfo(QWidget*, const QString& text) override { InfoDialog(text, TDefaultMonitor::dmActiveForm); }
+  void ShowError(QWidget*, const QString& text) override {
+    ErrorDialog(text, TDefaultMonitor::dmActiveForm);
+  }
+  void ShowInfo(QWidget*, const QString& text) override {
+    InfoDialog(text, TDefaultMonitor::dmActiveForm);
+  }
 };
 
 // The roots' buttons from top to bottom.
@@ -70,13 +75,17 @@ constexpr TRootButton kRootButtons[] = {
 
 QString RootPath(TDirRoot root) {
   switch (root) {
-    case TDirRoot::drDesktop: return GetShellFolder(CSIDL_DESKTOPDIRECTORY);
-    case TDirRoot::drDocuments: return GetShellFolder(CSIDL_PERSONAL);
-    default: return QStringLiteral("/");
+    case TDirRoot::drDesktop:
+      return GetShellFolder(CSIDL_DESKTOPDIRECTORY);
+    case TDirRoot::drDocuments:
+      return GetShellFolder(CSIDL_PERSONAL);
+    default:
+      return QStringLiteral("/");
   }
 }
 
-QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon) {
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint,
+                        QStyle::StandardPixmap icon) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QLatin1String(name));
   b->setToolTip(hint);
@@ -115,7 +124,8 @@ IShellDirPrompts& KitShellDirPrompts() {
   return prompts;
 }
 
-TShellDirDialog::TShellDirDialog(QWidget* parent, IShellDirPrompts& prompts, const IVolumeSystem* volumes)
+TShellDirDialog::TShellDirDialog(QWidget* parent, IShellDirPrompts& prompts,
+                                 const IVolumeSystem* volumes)
     : TKvDialog(parent), m_prompts(prompts), m_volumes(volumes ? *volumes : DefaultVolumeSystem()) {
   setObjectName(QStringLiteral("ShellDirDialog"));
   setWindowTitle(DlgTr("Select directory"));
@@ -161,7 +171,8 @@ void TShellDirDialog::BuildControls() {
     rootColumn->addWidget(b);
   }
   rootColumn->addStretch();
-  connect(m_roots, &QButtonGroup::idClicked, this, [this](int id) { SetRoot(static_cast<TDirRoot>(id)); });
+  connect(m_roots, &QButtonGroup::idClicked, this,
+          [this](int id) { SetRoot(static_cast<TDirRoot>(id)); });
 
   m_tree = new QTreeView(this);
   m_tree->setObjectName(QStringLiteral("ShellTreeView"));
@@ -170,7 +181,8 @@ void TShellDirDialog::BuildControls() {
   m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
   AttachModels(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Files);
   connect(m_dirFilter, &QAbstractItemModel::layoutChanged, this, [this] { KeepSelectedInView(); });
-  connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { TreeSelectionChanged(); });
+  connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { TreeSelectionChanged(); });
 
   m_menu = new QMenu(this);
   m_menu->addAction(DlgTr("Create folder"), this, [this] { NewFolder(); });
@@ -227,7 +239,8 @@ QWidget* TShellDirDialog::BuildBottomRow() {
   connect(m_showFiles, &QCheckBox::clicked, this, [this](bool on) { SetFileView(on); });
   m_home = ToolButton(bottom, "spbHome", DlgTr("Go to default folder"), QStyle::SP_DirHomeIcon);
   auto* up = ToolButton(bottom, "spbUp", DlgTr("One folder up"), QStyle::SP_FileDialogToParent);
-  auto* create = ToolButton(bottom, "spbNew", DlgTr("Create new folder"), QStyle::SP_FileDialogNewFolder);
+  auto* create =
+      ToolButton(bottom, "spbNew", DlgTr("Create new folder"), QStyle::SP_FileDialogNewFolder);
   connect(m_home, &QToolButton::clicked, this, [this] { GoHome(); });
   connect(up, &QToolButton::clicked, this, [this] { GoUp(); });
   connect(create, &QToolButton::clicked, this, [this] { NewFolder(); });
@@ -238,10 +251,12 @@ QWidget* TShellDirDialog::BuildBottomRow() {
   m_combo->AutoUpdate = false;
   m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   label->setBuddy(m_combo);
-  connect(m_combo->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { ComboEdited(text); });
+  connect(m_combo->lineEdit(), &QLineEdit::textEdited, this,
+          [this](const QString& text) { ComboEdited(text); });
   // Enter in the field is the dialog's Enter, whatever the field does with it.
   connect(m_combo->lineEdit(), &QLineEdit::returnPressed, this, [this] { AcceptChoice(); });
-  connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) { ComboEdited(text); });
+  connect(m_combo, &QComboBox::textActivated, this,
+          [this](const QString& text) { ComboEdited(text); });
   m_volHint = new QLabel(bottom);
   m_volHint->setObjectName(QStringLiteral("laVolHint"));
   m_ok = DialogButton(bottom, DlgTr("OK"), "btbOK", true);
@@ -252,7 +267,8 @@ QWidget* TShellDirDialog::BuildBottomRow() {
   tools->addWidget(label);
   tools->addStretch();
   tools->addWidget(m_showFiles);
-  for (QWidget* w : {static_cast<QWidget*>(m_home), static_cast<QWidget*>(up), static_cast<QWidget*>(create)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(m_home), static_cast<QWidget*>(up), static_cast<QWidget*>(create)})
     tools->addWidget(w);
   grid->addLayout(tools, 0, 0, 1, 3);
   grid->addWidget(m_combo, 1, 0, 1, 3);
@@ -292,8 +308,9 @@ void TShellDirDialog::SaveToIni() {
   ini.WriteInteger(m_iniSection, QStringLiteral("Left"), x());
   ini.WriteInteger(m_iniSection, QStringLiteral("Height"), height());
   ini.WriteInteger(m_iniSection, QStringLiteral("DirWidth"), m_treePanel->width());
-  ini.WriteInteger(m_iniSection, QStringLiteral("FileWidth"),
-                   m_filePanel->isVisible() ? m_filePanel->width() : m_splitter->sizes().value(1, kFileWidth));
+  ini.WriteInteger(
+      m_iniSection, QStringLiteral("FileWidth"),
+      m_filePanel->isVisible() ? m_filePanel->width() : m_splitter->sizes().value(1, kFileWidth));
   ini.WriteBool(m_iniSection, QStringLiteral("Fileview"), m_showFiles->isChecked());
   ini.UpdateFile();
 }
@@ -345,8 +362,9 @@ void TShellDirDialog::SetRoot(TDirRoot root) {
 }
 
 void TShellDirDialog::SelectFolder(const QString& path) {
-  const QModelIndex index =
-      path.isEmpty() ? QModelIndex() : m_dirFilter->mapFromSource(m_dirs->index(QDir::cleanPath(path)));
+  const QModelIndex index = path.isEmpty()
+                                ? QModelIndex()
+                                : m_dirFilter->mapFromSource(m_dirs->index(QDir::cleanPath(path)));
   if (!index.isValid()) {
     m_tree->selectionModel()->clear();
     TreeSelectionChanged();
@@ -371,8 +389,7 @@ QStringList TShellDirDialog::History() const { return m_combo->HistoryList().Ent
 
 void TShellDirDialog::TreeSelectionChanged() {
   const QString path = SelectedFolder();
-  if (m_filePanel->isVisible() && !path.isEmpty())
-    ListFilesOf(path);
+  if (m_filePanel->isVisible() && !path.isEmpty()) ListFilesOf(path);
   if (m_syncing) return;
   m_combo->setEditText(ChoiceOf(path));
   UpdateOk();
@@ -380,7 +397,8 @@ void TShellDirDialog::TreeSelectionChanged() {
 }
 
 void TShellDirDialog::ListFilesOf(const QString& path) {
-  m_list->setRootIndex(m_fileList->mapFromSource(m_fileFilter->mapFromSource(m_files->setRootPath(path))));
+  m_list->setRootIndex(
+      m_fileList->mapFromSource(m_fileFilter->mapFromSource(m_files->setRootPath(path))));
 }
 
 void TShellDirDialog::Refresh() {
@@ -409,7 +427,8 @@ void TShellDirDialog::ComboEdited(const QString& text) {
 void TShellDirDialog::UpdateOk() { m_ok->setEnabled(IsFolder(m_combo->currentText())); }
 
 void TShellDirDialog::ShowFreeSpace(const QString& path) {
-  const std::optional<TFsStats> stats = path.isEmpty() ? std::nullopt : m_volumes.StatFs(AddPathDelimiter(path));
+  const std::optional<TFsStats> stats =
+      path.isEmpty() ? std::nullopt : m_volumes.StatFs(AddPathDelimiter(path));
   m_volHint->setText(stats ? FreeSpaceText(stats->bytesAvailable, stats->bytesTotal) : QString());
 }
 
@@ -420,8 +439,7 @@ void TShellDirDialog::SetFileView(bool show) {
     resize(width() + (show ? 1 : -1) * (fileWidth > 1 ? fileWidth : kFileWidth), height());
   }
   const QString path = SelectedFolder();
-  if (show && !path.isEmpty())
-    ListFilesOf(path);
+  if (show && !path.isEmpty()) ListFilesOf(path);
   m_combo->setEditText(ChoiceOf(path));
   ShowFreeSpace(m_combo->currentText());
   UpdateOk();
@@ -430,7 +448,8 @@ void TShellDirDialog::SetFileView(bool show) {
 
 void TShellDirDialog::SizeColumns() {
   if (!m_filePanel->isVisible()) return;
-  const std::array<int, 4> widths = FileColumnWidths(m_list->viewport()->width(), fontMetrics().averageCharWidth());
+  const std::array<int, 4> widths =
+      FileColumnWidths(m_list->viewport()->width(), fontMetrics().averageCharWidth());
   for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
@@ -472,7 +491,8 @@ void TShellDirDialog::GoHome() {
 void TShellDirDialog::NewFolder() {
   const QString parentPath = SelectedFolder();
   QString name;
-  if (parentPath.isEmpty() || !m_prompts.AskNewFolder(this, parentPath, name) || name.isEmpty()) return;
+  if (parentPath.isEmpty() || !m_prompts.AskNewFolder(this, parentPath, name) || name.isEmpty())
+    return;
   const QString path = JoinPath(parentPath, name);
   if (CreateFolderPath(RealFileSystem(), path) != 0) {
     m_prompts.ShowError(this, SafeFormat(DlgTr("Could not create directory:\n%s!"), path));
@@ -488,8 +508,8 @@ void TShellDirDialog::DeleteFolder() {
   const int choice = m_prompts.AskDelete(this, path);
   if (choice < 0) return;
   GoUp();
-  const TFolderRemoval r =
-      RemoveFolder(path, choice == 1 ? TFolderRemovalMode::frToTrash : TFolderRemovalMode::frDefinitely);
+  const TFolderRemoval r = RemoveFolder(
+      path, choice == 1 ? TFolderRemovalMode::frToTrash : TFolderRemovalMode::frDefinitely);
   if (r.ok)
     m_prompts.ShowInfo(this, r.message);
   else
@@ -497,7 +517,8 @@ void TShellDirDialog::DeleteFolder() {
 }
 
 void TShellDirDialog::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier) {
     AcceptChoice();
     return;
   }
@@ -526,7 +547,8 @@ void TShellDirDialog::RemoveFromDirHistory(const QString& dir) {
   if (m_combo->count() > 0) m_combo->setCurrentIndex(0);
 }
 
-bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir, QString& dir) {
+bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir,
+                        QString& dir) {
   return ShowShellDirDialogEx(title, hidden, fileView, true, homeDir, dir);
 }
 

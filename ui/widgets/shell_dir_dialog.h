@@ -55,7 +55,8 @@ class TShellDirDialog final : public TKvDialog {
   Q_OBJECT
  public:
   // prompts and volumes are not owned and must outlive the dialog.
-  explicit TShellDirDialog(QWidget* parent = nullptr, IShellDirPrompts& prompts = KitShellDirPrompts(),
+  explicit TShellDirDialog(QWidget* parent = nullptr,
+                           IShellDirPrompts& prompts = KitShellDirPrompts(),
                            const IVolumeSystem* volumes = nullptr);
   // Writes the history and the place to the settings file given to LoadFromIni.
   ~TShellDirDialog() override;
@@ -69,12 +70,12 @@ class TShellDirDialog final : public TKvDialog {
   // Sets the dialog up for a choice without showing it: title, hidden folders and
   // files shown, the "Show files" box offered, zip archives listed as files (else
   // left out), the default folder (empty: no home button) and the folder to show.
-  void Prepare(const QString& title, bool hidden, bool fileView, bool zipAsFiles, const QString& homeDir,
-               const QString& dir);
+  void Prepare(const QString& title, bool hidden, bool fileView, bool zipAsFiles,
+               const QString& homeDir, const QString& dir);
   // Prepare, then shows the dialog modally: true on OK with dir the chosen folder with
   // a trailing "/" (empty stays empty); false and dir unchanged otherwise.
-  bool Execute(const QString& title, bool hidden, bool fileView, bool zipAsFiles, const QString& homeDir,
-               QString& dir);
+  bool Execute(const QString& title, bool hidden, bool fileView, bool zipAsFiles,
+               const QString& homeDir, QString& dir);
 
   // Shows adir (the default folder when empty) as the start rules say (StartOfDir).
   void ShowDir(const QString& adir);
@@ -150,6 +151,7 @@ class TShellDirDialog final : public TKvDialog {
 
 // A choice of folder (TShellDirDialog::Execute) on a dialog made for this call. Zip
 // archives are files.
-bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir, QString& dir);
+bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir,
+                        QString& dir);
 bool ShowShellDirDialogEx(const QString& title, bool hidden, bool fileView, bool zipAsFiles,
                           const QString& homeDir, QString& dir);

@@ -1,5 +1,7 @@
 #include "ui/widgets/shell_dir_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
-#include <gtest/gtest.h>
 
 #include "platform/testing/file_fixture.h"
 #include "platform/testing/python_runner.h"
@@ -35,14 +36,19 @@ struct TScriptedPrompts final : IShellDirPrompts {
     messages.append(QStringLiteral("ask ") + path);
     return deleteChoice;
   }
-  void ShowError(QWidget*, const QString& text) override { messages.append(QStringLiteral("error ") + text); }
-  void ShowInfo(QWidget*, const QString& text) override { messages.append(QStringLiteral("info ") + text); }
+  void ShowError(QWidget*, const QString& text) override {
+    messages.append(QStringLiteral("error ") + text);
+  }
+  void ShowInfo(QWidget*, const QString& text) override {
+    messages.append(QStringLiteral("info ") + text);
+  }
 };
 
 // Lets the event loop run until done() holds or about ten seconds have passed.
 template <typename Pred>
 bool Eventually(Pred done) {
-  for (int i = 0; i < 200 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  for (int i = 0; i < 200 && !done(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   return done();
 }
 
@@ -136,11 +142,15 @@ TEST_F(ShellDirDialog, HistoryKeepsTheLastFifteenAndLivesInItsSection) {
 
   // The settings file as the program keeps it: UTF-16LE, here with a folder name
   // beyond ASCII.
-  const QByteArray books = "/work/B\xc3\xbc" "cher";
+  const QByteArray books =
+      "/work/B\xc3\xbc"
+      "cher";
   MkDir(books);
-  const QString text = "[Directories]\r\nHistory0=" + Path(books) + "\r\nHistory1=\r\nHistory2=" +
-                       Path("/gone") + "\r\nTop=0\r\nFileview=1\r\nDirWidth=600\r\n[Other]\r\nKeep=1\r\n";
-  Write("/settings.ini", "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+  const QString text = "[Directories]\r\nHistory0=" + Path(books) +
+                       "\r\nHistory1=\r\nHistory2=" + Path("/gone") +
+                       "\r\nTop=0\r\nFileview=1\r\nDirWidth=600\r\n[Other]\r\nKeep=1\r\n";
+  Write("/settings.ini",
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
   {
     TShellDirDialog loaded(nullptr, prompts);
     loaded.LoadFromIni(Path("/settings.ini"), QStringLiteral("Directories"));
@@ -150,7 +160,8 @@ TEST_F(ShellDirDialog, HistoryKeepsTheLastFifteenAndLivesInItsSection) {
     loaded.findChild<QToolButton*>(QStringLiteral("spbHome"))->click();  // a home that is gone
     EXPECT_EQ(loaded.History(), QStringList{Path(books)});
   }
-  EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("error Directory not found:\n") + Path("/gone") + u'!'});
+  EXPECT_EQ(prompts.messages,
+            QStringList{QStringLiteral("error Directory not found:\n") + Path("/gone") + u'!'});
   const TPythonResult r = RunPython(QStringLiteral(R"(
 import configparser, sys
 sys.stdout.reconfigure(encoding='utf-8')
@@ -197,7 +208,8 @@ TEST_F(ShellDirDialog, FilesShowBesideTheTreeZipArchivesAmongThem) {
     auto* list = Child<QTreeView>("ShellListView");
     QStringList names;
     const QModelIndex root = list->rootIndex();
-    for (int r = 0; r < list->model()->rowCount(root); ++r) names.append(list->model()->index(r, 0, root).data().toString());
+    for (int r = 0; r < list->model()->rowCount(root); ++r)
+      names.append(list->model()->index(r, 0, root).data().toString());
     names.sort();
     return names;
   };
@@ -249,7 +261,8 @@ TEST_F(ShellDirDialog, FileListShowsOwnTextsAndSortsByValue) {
 
 TEST_F(ShellDirDialog, AShortcutFolderChoosesItsTarget) {
   MkDir("/work/place");
-  Write("/work/place/target.desktop", "[Desktop Entry]\nType=Link\nName=Sub\nURL=file://" + Raw("/work/sub") + "\n");
+  Write("/work/place/target.desktop",
+        "[Desktop Entry]\nType=Link\nName=Sub\nURL=file://" + Raw("/work/sub") + "\n");
   dialog.Prepare(QStringLiteral("Pick"), false, false, true, QString(), Path("/work/place"));
   EXPECT_EQ(dialog.SelectedFolder(), Path("/work/place"));
   EXPECT_EQ(Combo()->currentText(), Path("/work/sub"));
@@ -267,12 +280,14 @@ TEST_F(ShellDirDialog, UpdateReadsTheFoldersAnew) {
     QStringList names;
     const QModelIndex current = tree->currentIndex();
     tree->model()->fetchMore(current);
-    for (int r = 0; r < tree->model()->rowCount(current); ++r) names.append(tree->model()->index(r, 0, current).data().toString());
+    for (int r = 0; r < tree->model()->rowCount(current); ++r)
+      names.append(tree->model()->index(r, 0, current).data().toString());
     names.sort();
     return names;
   };
   const auto unwatched = [this] {
-    for (auto* model : dialog.findChildren<QFileSystemModel*>()) model->setOption(QFileSystemModel::DontWatchForChanges);
+    for (auto* model : dialog.findChildren<QFileSystemModel*>())
+      model->setOption(QFileSystemModel::DontWatchForChanges);
   };
   const auto update = [this] {
     for (QAction* a : dialog.findChild<QMenu*>()->actions())
@@ -281,13 +296,15 @@ TEST_F(ShellDirDialog, UpdateReadsTheFoldersAnew) {
   const std::function<void()> ways[] = {[this] { QTest::keyClick(&dialog, Qt::Key_F5); }, update};
   for (std::size_t i = 0; i < std::size(ways); ++i) {
     SCOPED_TRACE(i);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return children().contains(QStringLiteral("sub")); }));  // read once
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return children().contains(QStringLiteral("sub")); }));  // read once
     unwatched();
     MkDir("/work/new" + QByteArray::number(i));
     ways[i]();
     EXPECT_EQ(dialog.SelectedFolder(), Path("/work"));
     EXPECT_EQ(Combo()->currentText(), Path("/work"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return children().contains(QStringLiteral("new") + QString::number(i)); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return children().contains(QStringLiteral("new") + QString::number(i)); }));
   }
   for (int c = 1; c < 4; ++c) EXPECT_TRUE(tree->isColumnHidden(c)) << "the tree shows names only";
 }
@@ -302,8 +319,8 @@ TEST_F(ShellDirDialog, CreatesAndDeletesFoldersThroughItsQuestions) {
   dialog.ShowDir(Path("/work"));
   prompts.newName = QStringLiteral("file/below");
   Child<QToolButton>("spbNew")->click();
-  EXPECT_EQ(prompts.messages.value(0),
-            QStringLiteral("error Could not create directory:\n") + Path("/work/file/below") + u'!');
+  EXPECT_EQ(prompts.messages.value(0), QStringLiteral("error Could not create directory:\n") +
+                                           Path("/work/file/below") + u'!');
   prompts.messages.clear();
 
   MkDir("/outside");
@@ -323,8 +340,10 @@ TEST_F(ShellDirDialog, CreatesAndDeletesFoldersThroughItsQuestions) {
   EXPECT_FALSE(Exists("/work/new"));
   EXPECT_EQ(Read("/outside/keep"), "keep");
   EXPECT_EQ(dialog.SelectedFolder(), Path("/work"));
-  EXPECT_EQ(prompts.messages, (QStringList{QStringLiteral("ask ") + Path("/work/new"), QStringLiteral("ask ") + Path("/work/new"),
-                                           QStringLiteral("info 2 directories with 1 files deleted!")}));
+  EXPECT_EQ(prompts.messages,
+            (QStringList{QStringLiteral("ask ") + Path("/work/new"),
+                         QStringLiteral("ask ") + Path("/work/new"),
+                         QStringLiteral("info 2 directories with 1 files deleted!")}));
 }
 
 }  // namespace

@@ -28,9 +28,12 @@ QString QuestionOf(int operation, const QStringList& items, bool toTrash) {
 
 QString TitleOf(int operation) {
   switch (operation) {
-    case FO_DELETE: return DlgTr("Deleting files");
-    case FO_COPY: return DlgTr("Copying files");
-    default: return DlgTr("Moving files");
+    case FO_DELETE:
+      return DlgTr("Deleting files");
+    case FO_COPY:
+      return DlgTr("Copying files");
+    default:
+      return DlgTr("Moving files");
   }
 }
 
@@ -59,7 +62,8 @@ class TShellOperationWindows final : public IShellOperationUi {
   void ProgressEnd() override { m_progress.reset(); }
 
   void ShowOperationError(const QString& item, std::uint32_t error) override {
-    ErrorDialog(item + QStringLiteral(":\n") + SystemErrorMessage(error), TDefaultMonitor::dmActiveForm);
+    ErrorDialog(item + QStringLiteral(":\n") + SystemErrorMessage(error),
+                TDefaultMonitor::dmActiveForm);
   }
 
  private:

@@ -1,12 +1,13 @@
 #include "ui/widgets/shell_operation_windows.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "foundation/shell_file_operations.h"
 #include "foundation/shell_operation_ui.h"
@@ -64,7 +65,8 @@ TEST_F(ShellOperationWindowsTest, AFailureIsShownUnlessSilent) {
     d.close();
   });
   const QString missing = m_dir.filePath(QStringLiteral("missing"));
-  EXPECT_EQ(ShellItemCopy(0, missing, m_dir.filePath(QStringLiteral("x")), false), static_cast<qint32>(0x80070002));
+  EXPECT_EQ(ShellItemCopy(0, missing, m_dir.filePath(QStringLiteral("x")), false),
+            static_cast<qint32>(0x80070002));
   EXPECT_TRUE(box.answered());
   EXPECT_TRUE(message.startsWith(missing + QStringLiteral(":\n"))) << message.toStdString();
 }

@@ -53,7 +53,8 @@ constexpr TButtonInfo kButtons[] = {
     {"PrintBtn", "&Print", "", QStyle::SP_CustomBase, TShowDlgBtn::sbPrint},
     {"DeleteBtn", "&Delete", "", QStyle::SP_TrashIcon, TShowDlgBtn::sbErase},
     {"SearchBtn", "&Search", "", QStyle::SP_FileDialogContentsView, TShowDlgBtn::sbSearch},
-    {"PrevSectBtn", "", "Go to previous section", QStyle::SP_MediaSeekBackward, TShowDlgBtn::sbSection},
+    {"PrevSectBtn", "", "Go to previous section", QStyle::SP_MediaSeekBackward,
+     TShowDlgBtn::sbSection},
     {"NextSectBtn", "", "Go to next section", QStyle::SP_MediaSeekForward, TShowDlgBtn::sbSection},
     {"PrevErrBtn", "", "Go to previous error", QStyle::SP_ArrowUp, TShowDlgBtn::sbError},
     {"NextErrBtn", "", "Go to next error", QStyle::SP_ArrowDown, TShowDlgBtn::sbError},
@@ -113,7 +114,7 @@ TShowTextDialog::~TShowTextDialog() {
   if (m_iniName.isEmpty() || !QFileInfo::exists(m_iniName)) return;
   const QRect frame = frameGeometry();
   const QFont font = m_memo->font();
-  const TViewSettings view{frame.top(),  frame.left(),     height(), width(),
+  const TViewSettings view{frame.top(),   frame.left(),     height(),          width(),
                            font.family(), font.pointSize(), FontStylesOf(font)};
   try {
     SaveViewSettings(m_iniName, view);
@@ -136,7 +137,9 @@ void TShowTextDialog::BuildButtons(QLayout& bar) {
   close->setAutoDefault(false);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   bar.addWidget(close);
-  const auto at = [this](const char* name) { return findChild<QPushButton*>(QString::fromLatin1(name)); };
+  const auto at = [this](const char* name) {
+    return findChild<QPushButton*>(QString::fromLatin1(name));
+  };
   m_encBtn = at("EncBtn");
   m_printBtn = at("PrintBtn");
   connect(at("OpenBtn"), &QPushButton::clicked, this, &TShowTextDialog::OpenOtherFile);
@@ -160,7 +163,8 @@ bool TShowTextDialog::Execute(const TShowTextArgs& args) {
     return true;
   }
   if (!QFileInfo::exists(args.TextDatei)) {
-    ErrorDialog(DlgTr("File: ") + DlgTr("\"%1\" not found!").arg(args.TextDatei), TDefaultMonitor::dmActiveForm);
+    ErrorDialog(DlgTr("File: ") + DlgTr("\"%1\" not found!").arg(args.TextDatei),
+                TDefaultMonitor::dmActiveForm);
     return false;
   }
   Prepare(args);
@@ -192,7 +196,8 @@ void TShowTextDialog::Prepare(const TShowTextArgs& args) {
 
 void TShowTextDialog::ShowButtons(TShowDlgButtons buttons, const TShowTextArgs& args) {
   m_shown = buttons;
-  for (qsizetype i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setVisible(buttons.contains(kButtons[i].element));
+  for (qsizetype i = 0; i < m_buttons.size(); ++i)
+    m_buttons[i]->setVisible(buttons.contains(kButtons[i].element));
   if (buttons.contains(TShowDlgBtn::sbSection)) {
     m_sectText = args.SrchText1;
     findChild<QPushButton*>(QStringLiteral("PrevSectBtn"))->setToolTip(args.PrevCap1);
@@ -221,7 +226,8 @@ void TShowTextDialog::closeEvent(QCloseEvent* event) {
 void TShowTextDialog::LoadViewSettings(const QString& iniName) {
   const QRect frame = frameGeometry();
   const QFont font = m_memo->font();
-  TViewSettings view{frame.top(), frame.left(), height(), width(), font.family(), font.pointSize(), {}};
+  TViewSettings view{frame.top(),   frame.left(),     height(), width(),
+                     font.family(), font.pointSize(), {}};
   try {
     if (!::LoadViewSettings(iniName, view)) return;
   } catch (const std::exception& e) {
@@ -254,10 +260,12 @@ TShowTextDialog::TReadResult TShowTextDialog::ReadTextFile(const QString& fileNa
 }
 
 QString TShowTextDialog::DecodeText(const QByteArray& bytes) {
-  std::optional<QString> text = m_codePage > 0 ? DecodeCodePage(bytes, m_codePage) : DecodeByByteOrderMark(bytes);
+  std::optional<QString> text =
+      m_codePage > 0 ? DecodeCodePage(bytes, m_codePage) : DecodeByByteOrderMark(bytes);
   if (!text) {
     const QPoint corner = m_encBtn->mapToGlobal(QPoint(m_encBtn->width(), m_encBtn->height()));
-    ErrorDialogAt(corner, DlgTr("Invalid code page - Windows default is used!"), TDefaultMonitor::dmActiveForm);
+    ErrorDialogAt(corner, DlgTr("Invalid code page - Windows default is used!"),
+                  TDefaultMonitor::dmActiveForm);
     m_codePage = kAnsiCodePage;
     text = DecodeWindows1252(bytes);
   }
@@ -297,10 +305,13 @@ void TShowTextDialog::PlaceCaret() {
 }
 
 void TShowTextDialog::UpdateCounter() {
-  m_linePanel->setText(DlgTr(" Line: %1 of %2").arg(m_memo->CaretLine() + 1).arg(LineCount(*m_memo) + 1));
+  m_linePanel->setText(
+      DlgTr(" Line: %1 of %2").arg(m_memo->CaretLine() + 1).arg(LineCount(*m_memo) + 1));
 }
 
-QString TShowTextDialog::StatusText(int panel) const { return (panel == 0 ? m_linePanel : m_jumpPanel)->text(); }
+QString TShowTextDialog::StatusText(int panel) const {
+  return (panel == 0 ? m_linePanel : m_jumpPanel)->text();
+}
 
 qsizetype TShowTextDialog::FindInMemo(const QString& text, bool down, bool lineStart) const {
   QTextDocument::FindFlags flags = m_find->Options();
@@ -373,7 +384,8 @@ QPoint TShowTextDialog::QuestionPos() const { return frameGeometry().topLeft() +
 
 bool TShowTextDialog::MayChange() {
   if (CanOpenUnshared(m_textName)) return true;
-  ErrorDialogAt(QuestionPos(), DlgTr("The file \"%1\" is in use or cannot be written!").arg(m_textName),
+  ErrorDialogAt(QuestionPos(),
+                DlgTr("The file \"%1\" is in use or cannot be written!").arg(m_textName),
                 TDefaultMonitor::dmActiveForm);
   return false;
 }
@@ -389,18 +401,22 @@ void TShowTextDialog::SaveText() {
 void TShowTextDialog::DeleteText() {
   if (!m_shown.contains(TShowDlgBtn::sbErase) || m_textName.isEmpty()) return;
   if (m_memo->HasSelection()) {
-    if (ConfirmDialogAt(QuestionPos(), DlgTr("Delete selected text?"), mbfYes, TDefaultMonitor::dmActiveForm) &&
+    if (ConfirmDialogAt(QuestionPos(), DlgTr("Delete selected text?"), mbfYes,
+                        TDefaultMonitor::dmActiveForm) &&
         MayChange()) {
       m_memo->RemoveSelectedText();
       SaveText();
     }
     return;
   }
-  const bool yes = ConfirmDialogAt(QuestionPos(), DlgTr("Delete file \"%1\"?").arg(m_textName), mbfYes,
-                                   TDefaultMonitor::dmActiveForm);
+  const bool yes = ConfirmDialogAt(QuestionPos(), DlgTr("Delete file \"%1\"?").arg(m_textName),
+                                   mbfYes, TDefaultMonitor::dmActiveForm);
   if (yes && MayChange()) {
-    if (QFile::remove(m_textName)) m_memo->Clear();
-    else ErrorDialogAt(QuestionPos(), DlgTr("Cannot delete \"%1\"").arg(m_textName), TDefaultMonitor::dmActiveForm);
+    if (QFile::remove(m_textName))
+      m_memo->Clear();
+    else
+      ErrorDialogAt(QuestionPos(), DlgTr("Cannot delete \"%1\"").arg(m_textName),
+                    TDefaultMonitor::dmActiveForm);
   }
   if (m_dlgType == TShowDlgType::stModal) reject();
 }
@@ -408,10 +424,14 @@ void TShowTextDialog::DeleteText() {
 void TShowTextDialog::keyPressEvent(QKeyEvent* event) {
   // The text pane leaves these keys to the window.
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (event->key() == Qt::Key_F && mods == Qt::ControlModifier) OpenFindDialog();
-  else if (event->key() == Qt::Key_F3 && mods == Qt::NoModifier) FindNext(false);
-  else if (event->key() == Qt::Key_F3 && mods == Qt::ShiftModifier) FindNext(true);
-  else TKvDialog::keyPressEvent(event);
+  if (event->key() == Qt::Key_F && mods == Qt::ControlModifier)
+    OpenFindDialog();
+  else if (event->key() == Qt::Key_F3 && mods == Qt::NoModifier)
+    FindNext(false);
+  else if (event->key() == Qt::Key_F3 && mods == Qt::ShiftModifier)
+    FindNext(true);
+  else
+    TKvDialog::keyPressEvent(event);
 }
 
 bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -420,7 +440,8 @@ bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event) {
     DeleteText();
     return true;
   }
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyRelease) UpdateCounter();
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyRelease)
+    UpdateCounter();
   return TKvDialog::eventFilter(watched, event);
 }
 
@@ -436,7 +457,8 @@ void TShowTextDialog::ShowCodePages() {
   m_codePageList->Clear();
   for (const TCodePageEntry& e : m_codePages) m_codePageList->AddItem(e.text, e.codePage);
   m_codePageList->SelectNumber(m_codePage);
-  m_codePageList->ShowList(m_encBtn->mapToGlobal(QPoint(0, m_encBtn->height() + 2)), m_memo->height());
+  m_codePageList->ShowList(m_encBtn->mapToGlobal(QPoint(0, m_encBtn->height() + 2)),
+                           m_memo->height());
 }
 
 void TShowTextDialog::ChooseCodePage(int codePage) {
@@ -464,15 +486,18 @@ void TShowTextDialog::ChoosePrinter() {
   // The print dialog always offers printing into a PDF file, so the print button stays
   // on without a system printer; only the printer's name follows what the system has.
   const QStringList printers = QPrinterInfo::availablePrinterNames();
-  if (printers.isEmpty()) m_printer.PrinterName.clear();
-  else if (!printers.contains(m_printer.PrinterName)) m_printer.PrinterName = QPrinterInfo::defaultPrinterName();
+  if (printers.isEmpty())
+    m_printer.PrinterName.clear();
+  else if (!printers.contains(m_printer.PrinterName))
+    m_printer.PrinterName = QPrinterInfo::defaultPrinterName();
 }
 
 void TShowTextDialog::PrintClicked() {
   if (m_printing) return;
   bool selectionOnly = false;
   if (m_memo->HasSelection())
-    selectionOnly = ConfirmDialog(DlgTr("Print selected lines?"), mbfYes, TDefaultMonitor::dmActiveForm);
+    selectionOnly =
+        ConfirmDialog(DlgTr("Print selected lines?"), mbfYes, TDefaultMonitor::dmActiveForm);
   QPrinter printer(QPrinter::HighResolution);
   if (!m_printer.PrinterName.isEmpty()) printer.setPrinterName(m_printer.PrinterName);
   QPrintDialog dialog(&printer, this);
@@ -498,8 +523,8 @@ bool TShowTextDialog::PrintTo(QPrinter& printer, bool selectionOnly) {
   return printed;
 }
 
-bool TShowTextDialog::PrintFile(const QString& fileName, const TPrinterSettings& settings, int codePage,
-                                QPrinter& printer) {
+bool TShowTextDialog::PrintFile(const QString& fileName, const TPrinterSettings& settings,
+                                int codePage, QPrinter& printer) {
   m_printer = settings;
   m_codePage = codePage;
   if (ReadTextFile(fileName) != TReadResult::rrOk) return false;
@@ -523,8 +548,9 @@ bool ShowTextFile(const TShowTextArgs& args) {
   return shown;
 }
 
-bool ViewTextFile(const QString& title, const QString& fileName, const QPoint& pos, TShowDlgType type,
-                  TShowDlgButtons buttons, const TPrinterSettings& settings, bool atEnd, int codePage) {
+bool ViewTextFile(const QString& title, const QString& fileName, const QPoint& pos,
+                  TShowDlgType type, TShowDlgButtons buttons, const TPrinterSettings& settings,
+                  bool atEnd, int codePage) {
   TShowTextArgs args;
   args.Title = title;
   args.TextDatei = fileName;
@@ -537,7 +563,8 @@ bool ViewTextFile(const QString& title, const QString& fileName, const QPoint& p
   return ShowTextFile(args);
 }
 
-void PrintTextFile(const QString& fileName, const TPrinterSettings& settings, int codePage, QPrinter* printer) {
+void PrintTextFile(const QString& fileName, const TPrinterSettings& settings, int codePage,
+                   QPrinter* printer) {
   if (!QFileInfo::exists(fileName)) return;
   if (!g_viewer) g_viewer = new TShowTextDialog;
   QPrinter own(QPrinter::HighResolution);

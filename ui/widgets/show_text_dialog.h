@@ -1,8 +1,9 @@
 #pragma once
 // The text viewer: a text file (task logs, the error log, session logs) in a read-only
-// line view (ui/widgets/line_view.h, which lays out only the lines in sight), with buttons that open another file, reload, choose the font and the code page,
-// print, delete, search, and jump between runs (sections) and error lines, and a
-// status bar with the caret's line and the result of the last jump.
+// line view (ui/widgets/line_view.h, which lays out only the lines in sight), with buttons that
+// open another file, reload, choose the font and the code page, print, delete, search, and jump
+// between runs (sections) and error lines, and a status bar with the caret's line and the result of
+// the last jump.
 //
 // Text is decoded by the chosen code page (foundation/code_pages.h), or by its
 // byte-order mark and else as UTF-8; text that the code page cannot decode says so
@@ -72,7 +73,8 @@ class TShowTextDialog final : public TKvDialog {
   bool PrintTo(QPrinter& printer, bool selectionOnly);
   // Loads fileName (decoded with codePage, 0 by byte-order mark) and prints it whole on
   // printer with settings, without a dialog. False when it cannot be read or printed.
-  bool PrintFile(const QString& fileName, const TPrinterSettings& settings, int codePage, QPrinter& printer);
+  bool PrintFile(const QString& fileName, const TPrinterSettings& settings, int codePage,
+                 QPrinter& printer);
 
   TLineView& Memo() { return *m_memo; }
   TFindTextDialog& FindDialog() { return *m_find; }
@@ -116,7 +118,7 @@ class TShowTextDialog final : public TKvDialog {
   QLabel* m_jumpPanel;
   TFindTextDialog* m_find;
   TListSelectDialog* m_codePageList = nullptr;  // the code-page pop-up, made when first shown
-  QList<QPushButton*> m_buttons;  // in the order they are laid out
+  QList<QPushButton*> m_buttons;                // in the order they are laid out
   QPushButton* m_encBtn = nullptr;
   QPushButton* m_printBtn = nullptr;
 
@@ -144,8 +146,9 @@ void SetViewerSettingsFileForTests(const QString& iniName);
 // the viewer is freed. False when the file does not exist (after the message).
 bool ShowTextFile(const TShowTextArgs& args);
 // Shows fileName with no jumps and no filter, at its end or its start.
-bool ViewTextFile(const QString& title, const QString& fileName, const QPoint& pos, TShowDlgType type,
-                  TShowDlgButtons buttons, const TPrinterSettings& settings, bool atEnd, int codePage);
+bool ViewTextFile(const QString& title, const QString& fileName, const QPoint& pos,
+                  TShowDlgType type, TShowDlgButtons buttons, const TPrinterSettings& settings,
+                  bool atEnd, int codePage);
 // Prints fileName without showing it (nothing when it does not exist) on printer, or
 // nullptr: the printer the settings name (else the default one); a viewer that was open
 // closes with it.

@@ -47,11 +47,14 @@ class ShowTextDialogTest : public ::testing::Test {
     return *TextViewer();
   }
   static QString PdfText(const QString& pdf) {
-    const TToolResult read = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const TToolResult read =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(read.ok()) << read.err.toStdString();
     return QString::fromUtf8(read.out);
   }
-  QPushButton* Button(const char* name) { return TextViewer()->findChild<QPushButton*>(QString::fromLatin1(name)); }
+  QPushButton* Button(const char* name) {
+    return TextViewer()->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
   static qsizetype CaretLine(TShowTextDialog& v) { return v.Memo().CaretLine() + 1; }
 
   TScratchDir m_dir;
@@ -68,10 +71,17 @@ TEST_F(ShowTextDialogTest, TextIsDecodedByCodePageOrMarkWithZeroCharactersRemove
     int codePageAfter;  // 1252 after the message about an invalid code page
   } cases[] = {
       {"utf-8 without mark", "K\xC3\xB6ln\n", 0, QStringLiteral(u"K\u00F6ln\n"), 0},
-      {"utf-16le ini", QByteArray("\xFF\xFE[\0V\0i\0e\0w\0]\0", 14), 0, QStringLiteral("[View]"), 0},
-      {"zero bytes inside and at the end", QByteArray("a\0b\0\0c\0\0", 8), 0, QStringLiteral("abc"), 0},
-      {"850 session log", "230 Anmeldung \x81" "berpr\x81" "ft\n", 850, QStringLiteral(u"230 Anmeldung \u00FCberpr\u00FCft\n"), 850},
-      {"no utf-8: every byte shows", "caf\xE9 \x80 \x81", 0, QStringLiteral(u"caf\u00E9 \u20AC \u0081"), 1252},
+      {"utf-16le ini", QByteArray("\xFF\xFE[\0V\0i\0e\0w\0]\0", 14), 0, QStringLiteral("[View]"),
+       0},
+      {"zero bytes inside and at the end", QByteArray("a\0b\0\0c\0\0", 8), 0, QStringLiteral("abc"),
+       0},
+      {"850 session log",
+       "230 Anmeldung \x81"
+       "berpr\x81"
+       "ft\n",
+       850, QStringLiteral(u"230 Anmeldung \u00FCberpr\u00FCft\n"), 850},
+      {"no utf-8: every byte shows", "caf\xE9 \x80 \x81", 0,
+       QStringLiteral(u"caf\u00E9 \u20AC \u0081"), 1252},
       {"ascii with a high byte", "ab\xC0", 20127, QStringLiteral(u"ab\u00C0"), 1252},
   };
   for (const auto& c : cases) {
@@ -81,7 +91,8 @@ TEST_F(ShowTextDialogTest, TextIsDecodedByCodePageOrMarkWithZeroCharactersRemove
     TShowTextDialog& v = Show(Write(QStringLiteral("case.log"), c.bytes), args);
     EXPECT_EQ(v.Memo().PlainText(), c.text) << c.what;
     EXPECT_EQ(v.CodePage(), c.codePageAfter) << c.what;
-    EXPECT_EQ(boxes.texts, c.codePageAfter == 1252 ? QStringList{kInvalid} : QStringList()) << c.what;
+    EXPECT_EQ(boxes.texts, c.codePageAfter == 1252 ? QStringList{kInvalid} : QStringList())
+        << c.what;
     FreeTextViewer();
   }
 }
@@ -111,8 +122,10 @@ TEST_F(ShowTextDialogTest, CaretGoesToTheLineAskedOrTheEnd) {
 
 TEST_F(ShowTextDialogTest, MissingAndHugeFilesAreNotLoaded) {
   TModalAnswers boxes;
-  EXPECT_FALSE(ShowTextFile(Args([this](TShowTextArgs& a) { a.TextDatei = m_dir.path() + "/missing.log"; })));
-  EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("File: \"%1/missing.log\" not found!").arg(m_dir.path())});
+  EXPECT_FALSE(ShowTextFile(
+      Args([this](TShowTextArgs& a) { a.TextDatei = m_dir.path() + "/missing.log"; })));
+  EXPECT_EQ(boxes.texts,
+            QStringList{QStringLiteral("File: \"%1/missing.log\" not found!").arg(m_dir.path())});
   ASSERT_TRUE(TextViewer());
   EXPECT_FALSE(TextViewer()->isVisible());
 
@@ -175,7 +188,8 @@ TEST_F(ShowTextDialogTest, DeletingObeysTheEraseChoiceAndLeavesAHeldLogAlone) {
   };
   // All buttons but delete: the Delete key does nothing either.
   const QString log = Write(QStringLiteral("task.log"), text);
-  TShowTextDialog& v = Show(log, Args([](TShowTextArgs& a) { a.Buttons = TShowDlgButtons::FromByte(253); }));
+  TShowTextDialog& v =
+      Show(log, Args([](TShowTextArgs& a) { a.Buttons = TShowDlgButtons::FromByte(253); }));
   EXPECT_FALSE(Button("DeleteBtn")->isVisible());
   selectLine2(v);
   {
@@ -225,7 +239,9 @@ TEST_F(ShowTextDialogTest, DeletingObeysTheEraseChoiceAndLeavesAHeldLogAlone) {
 }
 
 TEST_F(ShowTextDialogTest, CodePageChosenFromTheListReloadsAndAutomaticGoesBackToTheMark) {
-  const QString log = Write(QStringLiteral("ftp.log"), "226 \x81" "bertragung\n");
+  const QString log = Write(QStringLiteral("ftp.log"),
+                            "226 \x81"
+                            "bertragung\n");
   TModalAnswers boxes;
   TShowTextDialog& v = Show(log);
   EXPECT_EQ(v.CodePage(), 1252);  // no utf-8
@@ -240,7 +256,8 @@ TEST_F(ShowTextDialogTest, CodePageChosenFromTheListReloadsAndAutomaticGoesBackT
     const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << text.toStdString();
     list->scrollToItem(items.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.front()).center());
   };
   choose(QStringLiteral("OEM Multilingual Latin 1 - (850)"));
   EXPECT_EQ(v.CodePage(), 850);
@@ -255,7 +272,8 @@ TEST_F(ShowTextDialogTest, PrintsPagesWithHeadersCutLinesAndSelections) {
   for (int i = 0; i < 150; ++i) text += "  line " + QByteArray::number(i) + " of the run\n";
   text += QByteArray(300, 'x') + "\n  10:00:  *** Error: K\xC3\xB6ln cannot be read\n";
   const QString log = Write(QStringLiteral("task.log"), text);
-  TShowTextDialog& v = Show(log, Args([](TShowTextArgs& a) { a.Title = QStringLiteral("Korvane - Show log file"); }));
+  TShowTextDialog& v = Show(
+      log, Args([](TShowTextArgs& a) { a.Title = QStringLiteral("Korvane - Show log file"); }));
   const QString pdf = m_dir.path() + "/all.pdf";
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -268,9 +286,11 @@ TEST_F(ShowTextDialogTest, PrintsPagesWithHeadersCutLinesAndSelections) {
   EXPECT_TRUE(all.contains(QStringLiteral("Page: 1")));
   EXPECT_TRUE(all.contains(QStringLiteral("Page: 3")));
   EXPECT_TRUE(all.contains(QStringLiteral("File: ") + log.right(40)));
-  EXPECT_EQ(all.count(QStringLiteral("Korvane - Show log file")), all.count(QStringLiteral("Page: ")));
+  EXPECT_EQ(all.count(QStringLiteral("Korvane - Show log file")),
+            all.count(QStringLiteral("Page: ")));
   // The long line is cut; its continuations begin with "* " and together hold it all.
-  const QStringList pieces = all.split(u'\n').filter(QRegularExpression(QStringLiteral("^\\s*(\\* )?x{5,}")));
+  const QStringList pieces =
+      all.split(u'\n').filter(QRegularExpression(QStringLiteral("^\\s*(\\* )?x{5,}")));
   ASSERT_GE(pieces.size(), 2);
   EXPECT_TRUE(pieces[1].trimmed().startsWith(QStringLiteral("* x")));
   QString joined;
@@ -298,7 +318,9 @@ TEST_F(ShowTextDialogTest, PrintsPagesWithHeadersCutLinesAndSelections) {
 
 TEST_F(ShowTextDialogTest, ViewSettingsComeFromTheSettingsFileAndGoBackWhenTheViewerGoes) {
   const QString ini = m_dir.path() + "/Korvane.ini";
-  SaveViewSettings(ini, TViewSettings{40, 30, 300, 900, QStringLiteral("DejaVu Sans Mono"), 11, {TFontStyle::fsBold}});
+  SaveViewSettings(
+      ini, TViewSettings{
+               40, 30, 300, 900, QStringLiteral("DejaVu Sans Mono"), 11, {TFontStyle::fsBold}});
   SetViewerSettingsFileForTests(ini);
   TShowTextDialog& v = Show(Write(QStringLiteral("a.log"), "a\n"));
   EXPECT_EQ(v.width(), 900);

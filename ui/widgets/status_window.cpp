@@ -11,7 +11,8 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/kv_dialog.h"
 
-TStatusWindow::TStatusWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+TStatusWindow::TStatusWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("StatusWindow"));
   setWindowTitle(DlgTr("Status"));
   auto* layout = new QVBoxLayout(this);
@@ -38,8 +39,8 @@ TStatusWindow::TStatusWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   connect(m_cancel, &QPushButton::clicked, this, [this] { m_stopped = true; });
 }
 
-void TStatusWindow::ShowStatus(const QPoint& pos, const QString& title, const QString& stat, bool allowBreak,
-                               int interval) {
+void TStatusWindow::ShowStatus(const QPoint& pos, const QString& title, const QString& stat,
+                               bool allowBreak, int interval) {
   m_stopped = false;
   m_cancel->setVisible(allowBreak);
   const bool wasVisible = isVisible();
@@ -49,8 +50,10 @@ void TStatusWindow::ShowStatus(const QPoint& pos, const QString& title, const QS
   m_status->setWholeText(stat);
   if (!wasVisible) {
     m_bar->setVisible(interval != 0);
-    if (interval >= 1) m_bar->setRange(0, 0);
-    else m_bar->setRange(0, 100);
+    if (interval >= 1)
+      m_bar->setRange(0, 0);
+    else
+      m_bar->setRange(0, 100);
     m_bar->setValue(0);
     adjustSize();
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -68,4 +71,6 @@ void TStatusWindow::SetStatus(const QString& text) { m_status->setFullText(text)
 
 void TStatusWindow::SetInfo(const QString& text) { m_info->setFullText(text); }
 
-void TStatusWindow::SetProgress(int value) { m_bar->setValue(qBound(m_bar->minimum(), value, m_bar->maximum())); }
+void TStatusWindow::SetProgress(int value) {
+  m_bar->setValue(qBound(m_bar->minimum(), value, m_bar->maximum()));
+}

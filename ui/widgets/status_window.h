@@ -23,7 +23,8 @@ class TStatusWindow final : public QWidget {
   // Only a hidden window sets up its bar (interval >= 1 a bar running without a
   // position, < 0 an empty bar for SetProgress, 0 no bar) and its place (at pos in
   // the work area; a negative coordinate centres it over the main window).
-  void ShowStatus(const QPoint& pos, const QString& title, const QString& stat, bool allowBreak, int interval);
+  void ShowStatus(const QPoint& pos, const QString& title, const QString& stat, bool allowBreak,
+                  int interval);
   // The status and information lines, shortened in the middle to the bar's width.
   void SetStatus(const QString& text);
   void SetInfo(const QString& text);

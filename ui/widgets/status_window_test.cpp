@@ -1,9 +1,10 @@
 #include "ui/widgets/status_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "ui/window_placement.h"
 
@@ -42,13 +43,15 @@ TEST(StatusWindowTest, ASecondShowKeepsCaptionAndBarAndClearsTheRest) {
 TEST(StatusWindowTest, LongPathsAreShortenedOnlyWhenWrittenAsStatus) {
   TStatusWindow w;
   const QString path = QStringLiteral("/home/anna/") + QString(40, u'x') + QStringLiteral("/") +
-                       QString(40, u'y') + QStringLiteral("/") + QString(40, u'z') + QStringLiteral("/file.txt");
+                       QString(40, u'y') + QStringLiteral("/") + QString(40, u'z') +
+                       QStringLiteral("/file.txt");
   w.ShowStatus(DefaultPos, QStringLiteral("Scan"), path, false, 1);
   auto* status = Child<QLabel>(w, "StatusLabel");
   EXPECT_EQ(status->text(), path);
   w.SetStatus(path);
   EXPECT_NE(status->text(), path);
-  EXPECT_TRUE(status->text().contains(QStringLiteral("…")) || status->text().contains(QStringLiteral("...")));
+  EXPECT_TRUE(status->text().contains(QStringLiteral("…")) ||
+              status->text().contains(QStringLiteral("...")));
   EXPECT_TRUE(status->text().endsWith(QStringLiteral("file.txt")));
   EXPECT_EQ(status->toolTip(), path);
 }

@@ -30,7 +30,8 @@ TShowStringListDialog& EnsureInstance() {
   return *Instance();
 }
 
-constexpr Qt::WindowFlags kModalFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kModalFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 // No close box: the run that feeds the list closes it.
 constexpr Qt::WindowFlags kStatusFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
@@ -85,12 +86,14 @@ void TShowStringListDialog::Execute(const QPoint& pos, const QString& titel, con
   exec();
 }
 
-void TShowStringListDialog::ShowList(TStatusListPos pos, const QString& titel, const QString& desc) {
+void TShowStringListDialog::ShowList(TStatusListPos pos, const QString& titel,
+                                     const QString& desc) {
   prepareList(pos, titel, desc);
   show();
 }
 
-void TShowStringListDialog::prepareList(TStatusListPos pos, const QString& titel, const QString& desc) {
+void TShowStringListDialog::prepareList(TStatusListPos pos, const QString& titel,
+                                        const QString& desc) {
   if (isVisible()) hide();
   setWindowFlags(kStatusFlags);
   setWindowTitle(titel);
@@ -109,8 +112,8 @@ void TShowStringListDialog::AddListItem(const QString& s) {
 
 void TShowStringListDialog::CloseLIst() { hide(); }
 
-void ShowStringListDialog(const QPoint& pos, const QString& titel, const QString& desc, const QString& status,
-                          const QStringList& strList) {
+void ShowStringListDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                          const QString& status, const QStringList& strList) {
   EnsureInstance().Execute(pos, titel, desc, status, strList);
 }
 

@@ -41,8 +41,8 @@ class TShowStringListDialog final : public TKvDialog {
 };
 
 // The program's message list, made when needed.
-void ShowStringListDialog(const QPoint& pos, const QString& titel, const QString& desc, const QString& status,
-                          const QStringList& strList);
+void ShowStringListDialog(const QPoint& pos, const QString& titel, const QString& desc,
+                          const QString& status, const QStringList& strList);
 void ShowStatusList(TStatusListPos pos, const QString& titel, const QString& desc);
 // Both do nothing before the message list was first shown.
 void AddStatusListItem(const QString& s);

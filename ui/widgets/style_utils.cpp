@@ -48,7 +48,8 @@ QPalette DarkPalette() {
   p.setColor(QPalette::Mid, QColor(50, 50, 53));
   p.setColor(QPalette::Dark, QColor(20, 20, 20));
   p.setColor(QPalette::Shadow, Qt::black);
-  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, disabled);
   return p;
 }

@@ -24,7 +24,8 @@ namespace {
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* box = new QDialogButtonBox(dialog);
   box->addButton(DialogButton(box, DlgTr("OK"), "OKBtn", true), QDialogButtonBox::AcceptRole);
-  box->addButton(DialogButton(box, DlgTr("Cancel"), "CancelBtn", false), QDialogButtonBox::RejectRole);
+  box->addButton(DialogButton(box, DlgTr("Cancel"), "CancelBtn", false),
+                 QDialogButtonBox::RejectRole);
   QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return box;
@@ -42,7 +43,8 @@ class TSelectAllOnFocus final : public QObject {
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::FocusIn)
-      if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+      if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        QTimer::singleShot(0, edit, &QLineEdit::selectAll);
     return false;
   }
 };
@@ -66,19 +68,22 @@ TMemoDialog::TMemoDialog(QWidget* parent) : TKvDialog(parent) {
   finishSetup();
 }
 
-void TMemoDialog::prepare(const QPoint& pos, const QString& title, const QString& desc, const QString& text,
-                          bool commaText) {
+void TMemoDialog::prepare(const QPoint& pos, const QString& title, const QString& desc,
+                          const QString& text, bool commaText) {
   setWindowTitle(title);
   m_desc->setText(desc);
   m_memo->setToolTip(desc);
   m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_memo->setPlainText(commaText ? SplitCommaText(text).join(QLatin1Char('\n'))
-                                 : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  m_memo->setPlainText(commaText
+                           ? SplitCommaText(text).join(QLatin1Char('\n'))
+                           : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   const QFontMetrics fm(m_memo->font());
-  const int widest = MaxLineWidth(m_memo->toPlainText(), [&](const QString& l) { return fm.horizontalAdvance(l); });
+  const int widest = MaxLineWidth(m_memo->toPlainText(),
+                                  [&](const QString& l) { return fm.horizontalAdvance(l); });
   const QScreen* screen = QGuiApplication::screenAt(pos);
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  resize(MemoClientWidth(width(), widest + width() - m_memo->viewport()->width(), screen->availableGeometry().width()),
+  resize(MemoClientWidth(width(), widest + width() - m_memo->viewport()->width(),
+                         screen->availableGeometry().width()),
          height());
   placeAt(pos);
   m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -86,8 +91,8 @@ void TMemoDialog::prepare(const QPoint& pos, const QString& title, const QString
   m_memo->setFocus();
 }
 
-bool TMemoDialog::Execute(const QPoint& pos, const QString& title, const QString& desc, QString& text,
-                          bool commaText) {
+bool TMemoDialog::Execute(const QPoint& pos, const QString& title, const QString& desc,
+                          QString& text, bool commaText) {
   prepare(pos, title, desc, text, commaText);
   if (exec() != QDialog::Accepted) return false;
   const QStringList lines = m_memo->toPlainText().split(QLatin1Char('\n'));
@@ -110,7 +115,8 @@ TInputStringDialog::TInputStringDialog(QWidget* parent) : TKvDialog(parent) {
   finishSetup();
 }
 
-void TInputStringDialog::prepare(const QPoint& pos, const QString& title, const QString& desc, const QString& text) {
+void TInputStringDialog::prepare(const QPoint& pos, const QString& title, const QString& desc,
+                                 const QString& text) {
   setWindowTitle(title.isEmpty() ? DlgTr("Edit text") : title);
   m_desc->setText(desc);
   m_text->setToolTip(desc);
@@ -122,7 +128,8 @@ void TInputStringDialog::prepare(const QPoint& pos, const QString& title, const 
   m_text->setFocus();
 }
 
-bool TInputStringDialog::Execute(const QPoint& pos, const QString& title, const QString& desc, QString& text) {
+bool TInputStringDialog::Execute(const QPoint& pos, const QString& title, const QString& desc,
+                                 QString& text) {
   prepare(pos, title, desc, text);
   if (exec() != QDialog::Accepted) return false;
   text = m_text->text();
@@ -160,8 +167,9 @@ TTextEingabe::TTextEingabe(QWidget* parent) : TKvDialog(parent) {
   finishSetup();
 }
 
-void TTextEingabe::prepare(const QPoint& pos, const QString& title, const QString& desc1, const QString& desc2,
-                           const QString& swDesc, const QString& aText, const QString& bText, TSwitchMode sw) {
+void TTextEingabe::prepare(const QPoint& pos, const QString& title, const QString& desc1,
+                           const QString& desc2, const QString& swDesc, const QString& aText,
+                           const QString& bText, TSwitchMode sw) {
   setWindowTitle(title);
   m_switch->setVisible(sw != TSwitchMode::tsNotVis);
   m_switch->setText(swDesc);
@@ -183,13 +191,15 @@ void TTextEingabe::prepare(const QPoint& pos, const QString& title, const QStrin
   m_text1->setFocus();
 }
 
-bool TTextEingabe::Execute(const QPoint& pos, const QString& title, const QString& desc1, const QString& desc2,
-                           const QString& swDesc, QString& aText, QString& bText, TSwitchMode& sw) {
+bool TTextEingabe::Execute(const QPoint& pos, const QString& title, const QString& desc1,
+                           const QString& desc2, const QString& swDesc, QString& aText,
+                           QString& bText, TSwitchMode& sw) {
   prepare(pos, title, desc1, desc2, swDesc, aText, bText, sw);
   if (exec() != QDialog::Accepted) return false;
   aText = m_text1->text();
   if (!desc2.isEmpty()) bText = m_text2->text();
-  if (sw != TSwitchMode::tsNotVis) sw = m_switch->isChecked() ? TSwitchMode::tsOn : TSwitchMode::tsOff;
+  if (sw != TSwitchMode::tsNotVis)
+    sw = m_switch->isChecked() ? TSwitchMode::tsOn : TSwitchMode::tsOff;
   return true;
 }
 
@@ -198,12 +208,14 @@ bool ShowMemoDialog(const QPoint& pos, const QString& title, const QString& desc
   return dialog.Execute(pos, title, desc, text, false);
 }
 
-bool ShowMemoDialogCommaText(const QPoint& pos, const QString& title, const QString& desc, QString& text) {
+bool ShowMemoDialogCommaText(const QPoint& pos, const QString& title, const QString& desc,
+                             QString& text) {
   TMemoDialog dialog;
   return dialog.Execute(pos, title, desc, text, true);
 }
 
-bool ShowInputStringDialog(const QPoint& pos, const QString& title, const QString& desc, QString& text) {
+bool ShowInputStringDialog(const QPoint& pos, const QString& title, const QString& desc,
+                           QString& text) {
   TInputStringDialog dialog;
   return dialog.Execute(pos, title, desc, text);
 }

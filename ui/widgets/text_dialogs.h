@@ -15,9 +15,11 @@ class TMemoDialog final : public TKvDialog {
   Q_OBJECT
  public:
   explicit TMemoDialog(QWidget* parent = nullptr);
-  void prepare(const QPoint& pos, const QString& title, const QString& desc, const QString& text, bool commaText);
+  void prepare(const QPoint& pos, const QString& title, const QString& desc, const QString& text,
+               bool commaText);
   // True on OK, with text set from the lines (joined as a comma list, or by CR LF).
-  bool Execute(const QPoint& pos, const QString& title, const QString& desc, QString& text, bool commaText);
+  bool Execute(const QPoint& pos, const QString& title, const QString& desc, QString& text,
+               bool commaText);
 
  private:
   QLabel* m_desc;
@@ -60,7 +62,9 @@ class TTextEingabe final : public TKvDialog {
 };
 
 bool ShowMemoDialog(const QPoint& pos, const QString& title, const QString& desc, QString& text);
-bool ShowMemoDialogCommaText(const QPoint& pos, const QString& title, const QString& desc, QString& text);
-bool ShowInputStringDialog(const QPoint& pos, const QString& title, const QString& desc, QString& text);
+bool ShowMemoDialogCommaText(const QPoint& pos, const QString& title, const QString& desc,
+                             QString& text);
+bool ShowInputStringDialog(const QPoint& pos, const QString& title, const QString& desc,
+                           QString& text);
 // One field, no check box.
 bool ShowTextEingabe(const QPoint& pos, const QString& title, const QString& desc, QString& text);

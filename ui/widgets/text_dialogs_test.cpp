@@ -1,11 +1,12 @@
 #include "ui/widgets/text_dialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
 
@@ -13,7 +14,9 @@ namespace {
 
 using TAction = std::function<void(QWidget&)>;
 
-void Click(QWidget& d, const char* name) { d.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+void Click(QWidget& d, const char* name) {
+  d.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+}
 
 TEST(TextDialogsTest, MemoShowsACommaListOneItemALine) {
   QString seen;
@@ -63,7 +66,8 @@ TEST(TextDialogsTest, OneLineEnterAndEscape) {
       QTest::keyClick(edit, c.key);
     });
     QString text = QStringLiteral("old");
-    EXPECT_EQ(ShowInputStringDialog(DefaultPos, QString(), QStringLiteral("Entry:"), text), c.result);
+    EXPECT_EQ(ShowInputStringDialog(DefaultPos, QString(), QStringLiteral("Entry:"), text),
+              c.result);
     EXPECT_EQ(text, QString::fromLatin1(c.text));
     EXPECT_EQ(caption, QStringLiteral("Edit text"));  // an empty title keeps it
   }
@@ -78,15 +82,15 @@ TEST(TextDialogsTest, TwoFieldsAndTheSwitch) {
   TTextEingabe d;
   QString a = QStringLiteral("A"), b = QStringLiteral("B");
   TSwitchMode sw = TSwitchMode::tsOn;
-  EXPECT_TRUE(d.Execute(DefaultPos, QStringLiteral("t"), QStringLiteral("First:"), QStringLiteral("Second:"),
-                        QStringLiteral("&Use it"), a, b, sw));
+  EXPECT_TRUE(d.Execute(DefaultPos, QStringLiteral("t"), QStringLiteral("First:"),
+                        QStringLiteral("Second:"), QStringLiteral("&Use it"), a, b, sw));
   EXPECT_EQ(a, QStringLiteral("A"));
   EXPECT_EQ(b, QStringLiteral("B2"));
   EXPECT_EQ(sw, TSwitchMode::tsOff);
 
   TTextEingabe one;
-  one.prepare(DefaultPos, QStringLiteral("t"), QStringLiteral("Name:"), QString(), QString(), QStringLiteral("x"),
-              QString(), TSwitchMode::tsNotVis);
+  one.prepare(DefaultPos, QStringLiteral("t"), QStringLiteral("Name:"), QString(), QString(),
+              QStringLiteral("x"), QString(), TSwitchMode::tsNotVis);
   EXPECT_FALSE(one.findChild<QLineEdit*>(QStringLiteral("Textfeld2"))->isVisibleTo(&one));
   EXPECT_FALSE(one.findChild<QCheckBox*>(QStringLiteral("Switch"))->isVisibleTo(&one));
   EXPECT_GE(one.findChild<QLineEdit*>(QStringLiteral("TextFeld1"))->width(), 351);

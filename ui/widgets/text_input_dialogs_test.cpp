@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -5,7 +7,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <optional>
 
 #include "tests/support/widgets/widget_checks.h"
@@ -15,19 +16,23 @@
 
 namespace {
 
-QPushButton* Button(QWidget& d, const char* name) { return d.findChild<QPushButton*>(QString::fromLatin1(name)); }
+QPushButton* Button(QWidget& d, const char* name) {
+  return d.findChild<QPushButton*>(QString::fromLatin1(name));
+}
 QComboBox* Combo(QWidget& d) { return d.findChild<QComboBox*>(QStringLiteral("TextFeld")); }
 QListWidget* List(QWidget& d) { return d.findChild<QListWidget*>(QStringLiteral("lbxStringList")); }
 
 TEST(InputTextDialogTest, CaptionWidthAndTheListBack) {
   TInputTextDialog d;
-  d.prepare(DefaultPos, QString(), QStringLiteral("Comment:"), false, QString(), QStringLiteral("short"));
+  d.prepare(DefaultPos, QString(), QStringLiteral("Comment:"), false, QString(),
+            QStringLiteral("short"));
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit text"));  // an empty title keeps it
   EXPECT_FALSE(Button(d, "CharTabBtn")->isVisibleTo(&d));
   const int designed = d.width();
   EXPECT_LT(designed, 400);  // a short text keeps about the designed width
   const QString long_text(60, u'w');
-  d.prepare(DefaultPos, QStringLiteral("Comment"), QStringLiteral("Comment:"), true, QString(), long_text);
+  d.prepare(DefaultPos, QStringLiteral("Comment"), QStringLiteral("Comment:"), true, QString(),
+            long_text);
   EXPECT_GT(d.width(), designed);
   EXPECT_GE(d.width(), Combo(d)->fontMetrics().horizontalAdvance(long_text) + 20);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Comment"));
@@ -38,14 +43,17 @@ TEST(InputTextDialogTest, CaptionWidthAndTheListBack) {
     EXPECT_EQ(Combo(dialog)->count(), 2);
     QTest::keyClick(Combo(dialog), Qt::Key_Return);  // Enter closes with OK
   });
-  EXPECT_TRUE(ShowInputTextDialogEx(DefaultPos, QString(), QStringLiteral("To:"), false, QString(), &list, true, text));
-  EXPECT_EQ(list, QStringList({QStringLiteral("ben@example.org"), QStringLiteral("anna@example.org")}));
+  EXPECT_TRUE(ShowInputTextDialogEx(DefaultPos, QString(), QStringLiteral("To:"), false, QString(),
+                                    &list, true, text));
+  EXPECT_EQ(list,
+            QStringList({QStringLiteral("ben@example.org"), QStringLiteral("anna@example.org")}));
 
   const TModalAnswer escape([](QWidget& dialog) {
     Combo(dialog)->setEditText(QStringLiteral("carl@example.org"));
     QTest::keyClick(Combo(dialog), Qt::Key_Escape);
   });
-  EXPECT_FALSE(ShowInputTextDialogEx(DefaultPos, QString(), QStringLiteral("To:"), false, QString(), &list, true, text));
+  EXPECT_FALSE(ShowInputTextDialogEx(DefaultPos, QString(), QStringLiteral("To:"), false, QString(),
+                                     &list, true, text));
   EXPECT_EQ(text, QStringLiteral("ben@example.org"));
   EXPECT_EQ(list.size(), 2);
 }
@@ -74,8 +82,8 @@ TEST(CharTableDialogTest, HexValueSelectsAndDoubleClickChooses) {
   auto* grid = d.findChild<QTableWidget*>(QStringLiteral("CharGrid"));
   auto* value = d.findChild<QLineEdit*>(QStringLiteral("leValue"));
   QTest::keyClicks(value, QStringLiteral("1A"));
-  EXPECT_EQ(grid->currentRow(), 1);  // the second row
-  EXPECT_EQ(grid->currentColumn(), 10);  // the eleventh column
+  EXPECT_EQ(grid->currentRow(), 1);              // the second row
+  EXPECT_EQ(grid->currentColumn(), 10);          // the eleventh column
   QTest::keyClicks(value, QStringLiteral("Z"));  // no hexadecimal text: no change
   EXPECT_EQ(grid->currentRow(), 1);
   EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("A"));
@@ -120,8 +128,10 @@ TEST(EditHistListDialogTest, RemoveAndMoveKeepTheObjects) {
     EXPECT_EQ(l->currentRow(), 1);
     Button(d, "OKBtn")->click();
   });
-  ASSERT_TRUE(ShowEditHistListDialog(DefaultPos, QString(), QStringLiteral("Entries:"), list, true, false, index));
-  EXPECT_EQ(TextsOf(list), QStringList({QStringLiteral("entry 0"), QStringLiteral("entry 2"), QStringLiteral("entry 1")}));
+  ASSERT_TRUE(ShowEditHistListDialog(DefaultPos, QString(), QStringLiteral("Entries:"), list, true,
+                                     false, index));
+  EXPECT_EQ(TextsOf(list), QStringList({QStringLiteral("entry 0"), QStringLiteral("entry 2"),
+                                        QStringLiteral("entry 1")}));
   EXPECT_EQ(list[1].object.toInt(), 20);
   EXPECT_EQ(index, 2);  // the entry it named, at its new place
 
@@ -131,7 +141,8 @@ TEST(EditHistListDialogTest, RemoveAndMoveKeepTheObjects) {
     Button(d, "btnDelete")->click();
     QTest::keyClick(&d, Qt::Key_Escape);
   });
-  EXPECT_FALSE(ShowEditHistListDialog(DefaultPos, QString(), QString(), unchanged, true, false, index));
+  EXPECT_FALSE(
+      ShowEditHistListDialog(DefaultPos, QString(), QString(), unchanged, true, false, index));
   EXPECT_EQ(unchanged, Five());
 }
 
@@ -155,7 +166,8 @@ TEST(EditHistListDialogTest, EditingToAnExistingTextIsRefused) {
     }
     Button(d, "OKBtn")->click();
   });
-  ASSERT_TRUE(ShowEditHistListDialog(DefaultPos, QString(), QStringLiteral("Entries:"), list, false, true, index));
+  ASSERT_TRUE(ShowEditHistListDialog(DefaultPos, QString(), QStringLiteral("Entries:"), list, false,
+                                     true, index));
   EXPECT_EQ(error, QStringLiteral("Item \"ENTRY 3\" already exists!"));
   EXPECT_EQ(list[0].text, QStringLiteral("renamed"));
   EXPECT_EQ(list[0].object.toInt(), 0);

@@ -10,12 +10,14 @@
 #include "ui/print_lines.h"
 #include "ui/widgets/font_styles.h"
 
-TTextPrinter::TTextPrinter(const TPrinterSettings& settings, const QString& title, const QString& fileName)
+TTextPrinter::TTextPrinter(const TPrinterSettings& settings, const QString& title,
+                           const QString& fileName)
     : m_settings(settings), m_title(title), m_fileName(fileName) {}
 
 bool TTextPrinter::Print(QPrinter& printer, const QString& docName, const QStringList& lines) {
-  printer.setPageOrientation(m_settings.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                                      : QPageLayout::Portrait);
+  printer.setPageOrientation(m_settings.Orientation == TPrinterOrientation::poLandscape
+                                 ? QPageLayout::Landscape
+                                 : QPageLayout::Portrait);
   printer.setFullPage(true);
   printer.setDocName(docName);
   const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
@@ -40,7 +42,8 @@ bool TTextPrinter::Print(QPrinter& printer, const QString& docName, const QStrin
   m_page = 0;
   const double printable = m_pageWidth - m_settings.Margins.right() - m_settings.Margins.left();
   for (const QString& line : lines) {
-    for (const QString& piece : SplitPrintLine(line, [this](const QString& t) { return TextWidth(t); }, printable)) {
+    for (const QString& piece : SplitPrintLine(
+             line, [this](const QString& t) { return TextWidth(t); }, printable)) {
       PageCheck(printer, painter);
       DrawText(painter, m_settings.Margins.left(), piece);
       m_y += m_lineStep;
@@ -65,9 +68,11 @@ void TTextPrinter::PageCheck(QPrinter& printer, QPainter& painter) {
   DrawText(painter, right - QFontMetricsF(bold, m_device).horizontalAdvance(page) / m_scale, page);
   m_y += m_lineStep;
   const QString file = QStringLiteral("File: ");
-  DrawText(painter, m_settings.Margins.left(), DlgTr("File: ") + ShortenPath(m_fileName, 80 - file.size()));
+  DrawText(painter, m_settings.Margins.left(),
+           DlgTr("File: ") + ShortenPath(m_fileName, 80 - file.size()));
   m_y += m_lineStep;
-  painter.drawLine(QPointF(m_settings.Margins.left() * m_scale, m_y * m_scale), QPointF(right * m_scale, m_y * m_scale));
+  painter.drawLine(QPointF(m_settings.Margins.left() * m_scale, m_y * m_scale),
+                   QPointF(right * m_scale, m_y * m_scale));
   painter.setFont(m_font);
   m_y += 20;
 }

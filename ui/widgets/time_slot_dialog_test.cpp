@@ -124,7 +124,8 @@ TEST(TimeSlotDialog, CancelGivesFalseAndOnlySwitchesTheSlotOff) {
   TTimePeriod slot;
   slot.Mode = TTimeMode::tmPrompt;
   slot.Days = 7;
-  QTimer::singleShot(0, &d, [&d] { d.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click(); });
+  QTimer::singleShot(0, &d,
+                     [&d] { d.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click(); });
   EXPECT_FALSE(d.Execute(slot));
   EXPECT_EQ(slot.Mode, TTimeMode::tmOff);
   EXPECT_EQ(slot.Days, 7);

@@ -10,7 +10,9 @@ QString NameOf(int id) { return QStringLiteral("kvTrayIcon%1").arg(id); }
 }  // namespace
 
 QSystemTrayIcon* FindTrayIcon(QObject* owner, int id) {
-  return owner == nullptr ? nullptr : owner->findChild<QSystemTrayIcon*>(NameOf(id), Qt::FindDirectChildrenOnly);
+  return owner == nullptr
+             ? nullptr
+             : owner->findChild<QSystemTrayIcon*>(NameOf(id), Qt::FindDirectChildrenOnly);
 }
 
 bool AddTrayIconEx(QObject* owner, int id, const QString& tip, const QString& balloonText,
@@ -50,7 +52,9 @@ bool ModifyTrayIcon(QObject* owner, int id, const QIcon& icon, const QString& ti
   return true;
 }
 
-bool ChangeTrayIcon(QObject* owner, int id, const QIcon& icon) { return ModifyTrayIcon(owner, id, icon, QString()); }
+bool ChangeTrayIcon(QObject* owner, int id, const QIcon& icon) {
+  return ModifyTrayIcon(owner, id, icon, QString());
+}
 
 bool DeleteTrayIcon(QObject* owner, int id) {
   QSystemTrayIcon* tray = FindTrayIcon(owner, id);

@@ -17,7 +17,8 @@ void UseDialogLanguage(const QString& code, const QString& localeDir) {
     qtTexts = nullptr;
   }
   auto translator = std::make_unique<QTranslator>();
-  if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (translator->load(QStringLiteral("qtbase_") + code,
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     qtTexts = translator.release();
     QCoreApplication::installTranslator(qtTexts);
   }

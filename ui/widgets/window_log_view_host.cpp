@@ -22,9 +22,10 @@ void TWindowLogViewHost::CloseViewer() {
 bool TWindowLogViewHost::OwnerVisible() const { return m_ownerVisible && m_ownerVisible(); }
 
 TMissingLogChoice TWindowLogViewHost::AskMissingLog(const QString& fileName) {
-  QMessageBox box(QMessageBox::Question, Tr("Show log"),
-                  Tr("Log file not found: ") + u'\n' + fileName + u'\n' + Tr("Show other log file?"),
-                  QMessageBox::NoButton, MainWindow());
+  QMessageBox box(
+      QMessageBox::Question, Tr("Show log"),
+      Tr("Log file not found: ") + u'\n' + fileName + u'\n' + Tr("Show other log file?"),
+      QMessageBox::NoButton, MainWindow());
   box.setObjectName(QStringLiteral("MissingLogDialog"));
   QPushButton* select = box.addButton(Tr("Select"), QMessageBox::AcceptRole);
   select->setObjectName(QStringLiteral("SelectBtn"));
@@ -38,8 +39,9 @@ TMissingLogChoice TWindowLogViewHost::AskMissingLog(const QString& fileName) {
 }
 
 QString TWindowLogViewHost::SelectLogFile(const QString& title, const QString& folder) {
-  QFileDialog dialog(MainWindow(), title, folder, Tr("Log files") + QStringLiteral(" (*.log);;") + Tr("all") +
-                                                      QStringLiteral(" (*)"));
+  QFileDialog dialog(
+      MainWindow(), title, folder,
+      Tr("Log files") + QStringLiteral(" (*.log);;") + Tr("all") + QStringLiteral(" (*)"));
   dialog.setObjectName(QStringLiteral("LoadLogDialog"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("log"));
@@ -55,7 +57,9 @@ void TWindowLogViewHost::Error(const QPoint& pos, const QString& text) {
   ErrorDialogAt(pos, text, TDefaultMonitor::dmActiveForm);
 }
 
-void TWindowLogViewHost::Info(const QString& text) { InfoDialog(text, TDefaultMonitor::dmActiveForm); }
+void TWindowLogViewHost::Info(const QString& text) {
+  InfoDialog(text, TDefaultMonitor::dmActiveForm);
+}
 
 bool ShowLogInViewer(const QString& fileName, bool modal) {
   TWindowLogViewHost host([modal] { return !modal; });

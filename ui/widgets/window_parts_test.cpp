@@ -1,13 +1,14 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/screen_positions.h"
@@ -27,8 +28,10 @@ TEST(WindowPartsTest, CornersOfAControlOnTheScreen) {
   const QPoint origin = window.mapToGlobal(QPoint(0, 0));
   EXPECT_EQ(TopLeftPos(*button), origin + QPoint(7, 9));
   EXPECT_EQ(TopRightPos(*button), origin + QPoint(7 + button->width(), 9));
-  EXPECT_EQ(BottomLeftPos(*button, QPoint(-100, 10)), origin + QPoint(7 - 100, 9 + button->height() + 10));
-  EXPECT_EQ(BottomRightPos(*button), origin + QPoint(7, 9) + QPoint(button->width(), button->height()));
+  EXPECT_EQ(BottomLeftPos(*button, QPoint(-100, 10)),
+            origin + QPoint(7 - 100, 9 + button->height() + 10));
+  EXPECT_EQ(BottomRightPos(*button),
+            origin + QPoint(7, 9) + QPoint(button->width(), button->height()));
   EXPECT_EQ(TopLeftPos(window), origin);  // a window: its own corner
 }
 

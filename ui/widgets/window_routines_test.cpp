@@ -1,5 +1,7 @@
 #include "ui/widgets/window_routines.h"
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -11,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/testing/qt_printers.h"
 #include "tests/support/widgets/widget_checks.h"
@@ -70,7 +71,8 @@ QStringList ListedNames(QFileDialog& dialog, int expected) {
   const bool read = QTest::qWaitFor([&] {
     names.clear();
     const QModelIndex root = view->rootIndex();
-    for (int r = 0; r < view->model()->rowCount(root); ++r) names << view->model()->index(r, 0, root).data().toString();
+    for (int r = 0; r < view->model()->rowCount(root); ++r)
+      names << view->model()->index(r, 0, root).data().toString();
     return names.size() >= expected;
   });
   if (!read) names << QStringLiteral("(folder not read)");
@@ -91,9 +93,11 @@ TEST(FileTypesTest, TheDialogShowsNamesAndMatchesMasksWithoutRegardToCase) {
   ASSERT_NE(types, nullptr);
   QStringList shown;
   for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
-  EXPECT_EQ(shown, QStringList({QStringLiteral("Task files"), QStringLiteral("Texts"), QStringLiteral("All files")}));
+  EXPECT_EQ(shown, QStringList({QStringLiteral("Task files"), QStringLiteral("Texts"),
+                                QStringLiteral("All files")}));
   dialog.show();
-  EXPECT_EQ(ListedNames(dialog, 2), QStringList({QStringLiteral("B.BUJ"), QStringLiteral("a.buj")}));
+  EXPECT_EQ(ListedNames(dialog, 2),
+            QStringList({QStringLiteral("B.BUJ"), QStringLiteral("a.buj")}));
 
   SetFileTypes(dialog, QStringLiteral("Texts|*.txt"));
   EXPECT_EQ(types->count(), 1);

@@ -35,7 +35,8 @@ class WindowRunTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
     m_root = m_dir.path();
-    for (const char* d : {"settings", "tasks", "logs", "src/sub", "dest"}) ASSERT_TRUE(QDir().mkpath(m_root + "/" + d));
+    for (const char* d : {"settings", "tasks", "logs", "src/sub", "dest"})
+      ASSERT_TRUE(QDir().mkpath(m_root + "/" + d));
     for (int i = 0; i < 4; ++i) WriteFile(QStringLiteral("src/f%1.bin").arg(i), 200000 + i);
     WriteFile(QStringLiteral("src/sub/g.bin"), 70000);
     m_state.SettingsFolder = m_root + "/settings/";
@@ -66,15 +67,19 @@ class WindowRunTest : public ::testing::Test {
   // Adds n small files beside the five, so that a press in the middle of the run finds
   // files still to copy however fast copies side by side go; the number of files.
   int AddFilesToCopy(int n) {
-    for (int i = 0; i < n; ++i) WriteFile(QStringLiteral("src/m%1.bin").arg(i, 3, 10, QLatin1Char('0')), 20000 + i);
+    for (int i = 0; i < n; ++i)
+      WriteFile(QStringLiteral("src/m%1.bin").arg(i, 3, 10, QLatin1Char('0')), 20000 + i);
     return 5 + n;
   }
 
   QString WriteTask(const QStringList& extra = {}) {
-    QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nDirCount=1\r\nDestination=%1/dest\r\nLogName=%1/logs/task.log\r\n")
+    QString text = QStringLiteral(
+                       "[Global]\r\nLogFile=3\r\nDirCount=1\r\nDestination=%1/dest\r\nLogName=%1/"
+                       "logs/task.log\r\n")
                        .arg(m_root);
     for (const QString& line : extra) text += line + "\r\n";
-    text += QStringLiteral("[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1/src\r\n").arg(m_root);
+    text +=
+        QStringLiteral("[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%1/src\r\n").arg(m_root);
     const QString path = m_root + "/tasks/task.buj";
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -116,7 +121,9 @@ class WindowRunTest : public ::testing::Test {
     return names;
   }
 
-  QPushButton* Button(const char* name) { return m_ui.Window().findChild<QPushButton*>(QLatin1String(name)); }
+  QPushButton* Button(const char* name) {
+    return m_ui.Window().findChild<QPushButton*>(QLatin1String(name));
+  }
   QString Label(const char* name) {
     const QLabel* label = m_ui.Window().findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
@@ -304,8 +311,10 @@ TEST_F(WindowRunTest, FinalStateOffersLogAndRepeatAndTheActionChosenDuringTheRun
     AddFilesToCopy(100);  // a run long enough for a round to find it going
     script.onRound = [&] {
       auto* standby = m_ui.Window().findChild<QRadioButton*>(QStringLiteral("rgAction3"));
-      if (Button("Button")->text() == QStringLiteral("Cancel") && !standby->isChecked()) standby->click();
-      if (Button("Button")->text().startsWith("Done (") && FireTimer(m_ui.Window(), "tmWait")) ++fired;
+      if (Button("Button")->text() == QStringLiteral("Cancel") && !standby->isChecked())
+        standby->click();
+      if (Button("Button")->text().startsWith("Done (") && FireTimer(m_ui.Window(), "tmWait"))
+        ++fired;
       // A final state without a countdown would wait for a person: the test fails instead.
       if (Button("Button")->text() == QStringLiteral("Done")) Button("Button")->click();
     };
@@ -372,12 +381,14 @@ TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
   const QStringList written = DestNames();
   EXPECT_TRUE(written.contains("f0.bin.enc")) << written.join(' ').toStdString();
   EXPECT_FALSE(written.contains("f0.bin"));
-  QDirIterator found(m_root + "/dest", {QStringLiteral("f0.bin.enc")}, QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator found(m_root + "/dest", {QStringLiteral("f0.bin.enc")}, QDir::Files,
+                     QDirIterator::Subdirectories);
   ASSERT_TRUE(found.hasNext());
   QFile source(m_root + "/src/f0.bin"), copy(found.next());
   ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
-  const TPythonResult plain = RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"),
-                                            {"enc", QByteArray("Secret-Pass-42").toHex(), "3"}, copy.readAll());
+  const TPythonResult plain =
+      RunPythonFile(QStringLiteral(KV_SOURCE_DIR "/engine/testdata/backup_file_peer.py"),
+                    {"enc", QByteArray("Secret-Pass-42").toHex(), "3"}, copy.readAll());
   ASSERT_TRUE(plain.ok()) << plain.err.constData();
   EXPECT_TRUE(plain.out == source.readAll());
 }
@@ -385,7 +396,8 @@ TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
 TEST_F(WindowRunTest, TimeSlotQuestionEndsTheRunOnCancelAndSelectsItsFilesOnOk) {
   QFile old(m_root + "/src/f0.bin");
   ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2020, 6, 1), QTime(9, 0)), QFileDevice::FileModificationTime));
+  ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2020, 6, 1), QTime(9, 0)),
+                              QFileDevice::FileModificationTime));
   old.close();
   TJobCommandValues values;
   values.CmdTmPeriod.Mode = TTimeMode::tmPrompt;

@@ -18,7 +18,9 @@
 
 TWindowRunUi::TWindowRunUi(const TProgramState& state)
     : m_state(state),
-      m_taskBar([this](const TTaskBarShown& shown) { return m_launcher.Update(shown.progress, shown.visible); }),
+      m_taskBar([this](const TTaskBarShown& shown) {
+        return m_launcher.Update(shown.progress, shown.visible);
+      }),
       m_window(std::make_unique<TZeigFortschritt>()) {
   m_window->SetTaskBar(&m_taskBar);
   // Modal: the run (and with it a program that ends after its run) waits until the
@@ -38,8 +40,8 @@ auto TWindowRunUi::Locked(F dialog) {
 }
 
 void TWindowRunUi::ShowProgress(IRunControl* control, const QString& task, const QString& desc,
-                                const QString& dest, TProgressOptions options, int selectedAction, int wait,
-                                bool swapped) {
+                                const QString& dest, TProgressOptions options, int selectedAction,
+                                int wait, bool swapped) {
   m_control = control;
   const TKvViewSettings& view = m_state.ProgramSettings.ViewSettings;
   m_window->SetAutoWaitTime(view.AutoWaitTime);
@@ -81,7 +83,8 @@ bool TWindowRunUi::ConfirmMsg(const QString& text) {
 bool TWindowRunUi::QueryFolder(const QString& title, QString& folder) {
   return Locked([&] {
     QString chosen = folder;
-    if (!ShowShellDirDialog(title, false, false, QString(), chosen) || chosen.isEmpty()) return false;
+    if (!ShowShellDirDialog(title, false, false, QString(), chosen) || chosen.isEmpty())
+      return false;
     folder = QDir::cleanPath(chosen);
     return true;
   });
@@ -91,9 +94,11 @@ bool TWindowRunUi::ConfirmRetryMsg(const QString& text) {
   return Locked([&] { return ::ConfirmRetryMsg(text); });
 }
 
-int TWindowRunUi::ShowSelectDialog(const QString& title, const QString& text, const QStringList& buttons) {
+int TWindowRunUi::ShowSelectDialog(const QString& title, const QString& text,
+                                   const QStringList& buttons) {
   return Locked([&] {
-    return ::ShowSelectDialog(title, text, TMsgDlgType::mtConfirmation, false, buttons, QString(), 0, -1, QString());
+    return ::ShowSelectDialog(title, text, TMsgDlgType::mtConfirmation, false, buttons, QString(),
+                              0, -1, QString());
   });
 }
 
@@ -101,8 +106,8 @@ bool TWindowRunUi::QueryNewPassword(const QString& title, QString& password, int
   return Locked([&] { return ShowNewPwdDialog(title, password, true, false, minLength); });
 }
 
-bool TWindowRunUi::QueryCryptPassword(const QString& title, const QString& prompt, QString& password,
-                                      int minLength) {
+bool TWindowRunUi::QueryCryptPassword(const QString& title, const QString& prompt,
+                                      QString& password, int minLength) {
   // Typed twice: a typo must not become the key of the backup.
   return Locked([&] { return ShowCryptPwdDialog(title, prompt, password, minLength); });
 }

@@ -51,11 +51,15 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   // Set from any thread or a signal handler: the run is cancelled as by Cancel.
   std::atomic<bool>& CancelFlag() { return m_cancelRequest; }
 
-  void ShowProgress(IRunControl* control, const QString& task, const QString& desc, const QString& dest,
-                    TProgressOptions options, int selectedAction, int wait, bool swapped) override;
-  void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt, qint64 fileSize) override;
+  void ShowProgress(IRunControl* control, const QString& task, const QString& desc,
+                    const QString& dest, TProgressOptions options, int selectedAction, int wait,
+                    bool swapped) override;
+  void UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
+                    qint64 fileSize) override;
   void UpdateTotalProgress(int value) override { m_window->State().UpdateTotalProgress(value); }
-  void WriteStatus(int index, const QString& text) override { m_window->State().WriteStatus(index, text); }
+  void WriteStatus(int index, const QString& text) override {
+    m_window->State().WriteStatus(index, text);
+  }
   void SetPrompt(const QString& text) override { m_window->State().SetPrompt(text); }
   void SetDestination(const QString& text) override { m_window->SetDestination(text); }
   void SetActionHint(const QString& text) override { m_window->State().SetActionHint(text); }
@@ -66,7 +70,9 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   void SetStepProgress(int percent) override { m_window->State().SetStepProgress(percent); }
   void SetStepStyle(int style) override { m_window->SetStepStyle(style); }
   void SetTotalProgress(int percent) override { m_window->State().SetTotalProgress(percent); }
-  void SetTempTotalProgress(int percent) override { m_window->State().SetTempTotalProgress(percent); }
+  void SetTempTotalProgress(int percent) override {
+    m_window->State().SetTempTotalProgress(percent);
+  }
   void SetAction(TFileAction action) override { m_window->State().SetAction(action); }
   void SetSourceType(TSourceSelection source) override { m_window->State().SetSourceType(source); }
   void SetPauseEnabled(bool enabled) override { m_window->SetPauseEnabled(enabled); }
@@ -75,8 +81,8 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   bool Paused() const override { return m_window->Paused(); }
   void SetPaused(bool paused) override { m_window->SetPaused(paused); }
   void SetLockStatus(int status) override { m_window->SetLockStatus(status); }
-  int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1, const QString& status2,
-                 quint32 colour, int wait) override;
+  int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
+                 const QString& status2, quint32 colour, int wait) override;
   int Terminate() override;
   void CloseProgress() override;
   bool Confirm(const QString& text) override { return m_window->Confirm(text); }
@@ -86,9 +92,11 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   void ErrorMsg(const QString& text, int delay) override;
   bool ConfirmMsg(const QString& text) override;
   bool ConfirmRetryMsg(const QString& text) override;
-  int ShowSelectDialog(const QString& title, const QString& text, const QStringList& buttons) override;
+  int ShowSelectDialog(const QString& title, const QString& text,
+                       const QStringList& buttons) override;
   bool QueryNewPassword(const QString& title, QString& password, int minLength) override;
-  bool QueryCryptPassword(const QString& title, const QString& prompt, QString& password, int minLength) override;
+  bool QueryCryptPassword(const QString& title, const QString& prompt, QString& password,
+                          int minLength) override;
   bool QueryPassword(const QString& title, const QString& prompt, QString& password) override;
   int QueryRunPassword(const QString& title, const QString& prompt, bool skip,
                        QString& password) override;

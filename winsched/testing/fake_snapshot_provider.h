@@ -29,7 +29,9 @@ class TFakeSnapshotProvider final : public ISnapshotProvider {
   TFakeSnapshotProvider(const TFakeSnapshotProvider&) = delete;
   TFakeSnapshotProvider& operator=(const TFakeSnapshotProvider&) = delete;
 
-  QString ProviderId() const override { return QStringLiteral("{fa4e0000-0000-0000-0000-000000000001}"); }
+  QString ProviderId() const override {
+    return QStringLiteral("{fa4e0000-0000-0000-0000-000000000001}");
+  }
   bool Available() const override { return IsAvailable; }
   HRESULT GatherWriterMetadata(std::vector<TWriterMetadata>& writers) override {
     writers = Writers;

@@ -16,7 +16,8 @@ QStringList TMemoryTaskBackend::FolderNames(const QString& folder) {
   const QString prefix = folder.endsWith(u'\\') ? folder : folder + u'\\';
   for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
     const QString& path = it.key();
-    if (path.startsWith(prefix) && path.size() > prefix.size() && !path.mid(prefix.size()).contains(u'\\'))
+    if (path.startsWith(prefix) && path.size() > prefix.size() &&
+        !path.mid(prefix.size()).contains(u'\\'))
       names << path.mid(prefix.size());
   }
   return names;
@@ -32,21 +33,26 @@ QStringList TMemoryTaskBackend::TaskNames(const QString& folder) {
 
 TMemoryTaskBackend::TStored& TMemoryTaskBackend::Find(const QString& folder, const QString& name) {
   if (failNames.contains(name)) ThrowSchedulerError(failCode);
-  if (!folders.contains(folder) || !folders[folder].contains(name)) ThrowSchedulerError(kHrFileNotFound);
+  if (!folders.contains(folder) || !folders[folder].contains(name))
+    ThrowSchedulerError(kHrFileNotFound);
   return folders[folder][name];
 }
 
-QString TMemoryTaskBackend::TaskXml(const QString& folder, const QString& name) { return Find(folder, name).xml; }
+QString TMemoryTaskBackend::TaskXml(const QString& folder, const QString& name) {
+  return Find(folder, name).xml;
+}
 
 TTaskRuntime TMemoryTaskBackend::Runtime(const QString& folder, const QString& name) {
   return Find(folder, name).runtime;
 }
 
-void TMemoryTaskBackend::RegisterTask(const QString& folder, const QString& name, const QString& xml,
-                                      TLogonType logonType, const QString& user, const QString& pwd) {
+void TMemoryTaskBackend::RegisterTask(const QString& folder, const QString& name,
+                                      const QString& xml, TLogonType logonType, const QString& user,
+                                      const QString& pwd) {
   if (failNames.contains(name)) ThrowSchedulerError(failCode);
   if (!folders.contains(folder)) ThrowSchedulerError(kHrFileNotFound);
-  const bool withPassword = logonType == TLogonType::ltPassword || logonType == TLogonType::ltTokenPassword;
+  const bool withPassword =
+      logonType == TLogonType::ltPassword || logonType == TLogonType::ltTokenPassword;
   if (!user.isEmpty() && user != currentUser) ThrowSchedulerError(kHrAccessDenied);
   if (withPassword && pwd != password) ThrowSchedulerError(kHrLogonFailure);
   folders[folder][name].xml = xml;

@@ -30,8 +30,8 @@ class TMemoryTaskBackend final : public ITaskBackend {
   QStringList TaskNames(const QString& folder) override;
   QString TaskXml(const QString& folder, const QString& name) override;
   TTaskRuntime Runtime(const QString& folder, const QString& name) override;
-  void RegisterTask(const QString& folder, const QString& name, const QString& xml, TLogonType logonType,
-                    const QString& user, const QString& pwd) override;
+  void RegisterTask(const QString& folder, const QString& name, const QString& xml,
+                    TLogonType logonType, const QString& user, const QString& pwd) override;
   void DeleteTask(const QString& folder, const QString& name) override;
   void SetEnabled(const QString& folder, const QString& name, bool enabled) override;
   void RunTask(const QString& folder, const QString& name) override;

@@ -28,7 +28,9 @@ QStringList TSystemCtlStandIn::Calls() const {
   return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void TSystemCtlStandIn::ClearCalls() const { QFile::remove(m_dir.path() + QStringLiteral("/calls.log")); }
+void TSystemCtlStandIn::ClearCalls() const {
+  QFile::remove(m_dir.path() + QStringLiteral("/calls.log"));
+}
 
 void TSystemCtlStandIn::SetOffline(bool offline) const {
   QFile flag(m_dir.path() + QStringLiteral("/offline"));

@@ -32,6 +32,7 @@
 #include "foundation/translate.h"
 #include "ui/msg_dialog_layout.h"
 #include "ui/widgets/check_combo_box.h"
+#include "ui/widgets/error_action_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/shell_dir_dialog.h"
 #include "ui/widgets/tab_leaves_field.h"
@@ -39,7 +40,6 @@
 #include "winsched/task_maintenance.h"
 #include "winsched/user_task_scheduler.h"
 #include "winsched/widgets/advanced_schedule_dialog.h"
-#include "ui/widgets/error_action_dialog.h"
 #include "winsched/widgets/select_sched_task_dialog.h"
 #include "winsched/widgets/window_task_prompts.h"
 

@@ -12,8 +12,8 @@
 #include "app/widgets/app_list_dialog.h"
 #include "app/widgets/download_window.h"
 #include "app/widgets/main_form.h"
-#include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/prefs_dialog.h"
+#include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/select_date_dialog.h"
 #include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/tools_page.h"
@@ -103,12 +103,14 @@ class TSampleScheduler final : public QObject {
     for (const auto& t : kTasks) {
       TWinTask task(std::make_shared<TDefinitionData>());
       task.NewAction(TWinTaskActionType::taExec).SetPath(QStringLiteral("/usr/bin/korvane"));
-      task.Actions(0).SetArguments(QStringLiteral("\"%1.buj\" -force").arg(QLatin1String(t.name).mid(7)));
+      task.Actions(0).SetArguments(
+          QStringLiteral("\"%1.buj\" -force").arg(QLatin1String(t.name).mid(7)));
       TWinTaskTrigger& daily = task.NewTrigger(TWinTaskTriggerType::ttDaily);
       daily.SetStartTime(ToDateTime(QDate(2026, 3, 1), QTime(19, 30)));
       daily.SetDaysInterval(1);
       const QString name = QLatin1String(t.name);
-      m_backend.RegisterTask(QStringLiteral("\\"), name, task.XmlText(), TLogonType::ltToken, {}, {});
+      m_backend.RegisterTask(QStringLiteral("\\"), name, task.XmlText(), TLogonType::ltToken, {},
+                             {});
       TTaskRuntime& runtime = m_backend.folders[QStringLiteral("\\")][name].runtime;
       runtime.lastRun = ToDateTime(QDate(2026, 3, 15), QTime(19, 30));
       runtime.lastResult = t.result;
@@ -240,11 +242,11 @@ void RegisterAppGallery(TGallery& gallery) {
   });
   gallery.add(app, QStringLiteral("app-list"), [] {
     auto dialog = std::make_unique<TAppListDialog>();
-    dialog->Prepare(Tr("Edit list of utility programs"), QStringLiteral("/usr/bin"),
-                    {{QStringLiteral("Disk usage"), QStringLiteral("/usr/local/bin/disk-usage")},
-                     {QStringLiteral("Check backup drive"),
-                      QStringLiteral("/home/anna/bin/check-drive.sh")},
-                     {QStringLiteral("Terminal"), QStringLiteral("/usr/bin/xterm")}});
+    dialog->Prepare(
+        Tr("Edit list of utility programs"), QStringLiteral("/usr/bin"),
+        {{QStringLiteral("Disk usage"), QStringLiteral("/usr/local/bin/disk-usage")},
+         {QStringLiteral("Check backup drive"), QStringLiteral("/home/anna/bin/check-drive.sh")},
+         {QStringLiteral("Terminal"), QStringLiteral("/usr/bin/xterm")}});
     return dialog;
   });
   gallery.add(app, QStringLiteral("select-date"), [] {

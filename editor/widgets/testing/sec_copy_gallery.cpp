@@ -45,9 +45,11 @@ void RegisterSecCopyGallery(TGallery& g) {
   });
   g.add(backup, QStringLiteral("sec-copies-restore"), [] {
     auto d = std::make_unique<TRestBakDialog>();
-    TSecSettings bak = Sample(TSecDirMode::sdNone, "bak-#", 3), sync = Sample(TSecDirMode::sdNone, "del", 1);
+    TSecSettings bak = Sample(TSecDirMode::sdNone, "bak-#", 3),
+                 sync = Sample(TSecDirMode::sdNone, "del", 1);
     bak.Selection = {TSecSelection::ssDirs, TSecSelection::ssFiles};
-    d->Load(TAction::taRestore, QStringLiteral("Restore: take security copies into account"), bak, sync, QString());
+    d->Load(TAction::taRestore, QStringLiteral("Restore: take security copies into account"), bak,
+            sync, QString());
     return d;
   });
 }

@@ -16,7 +16,8 @@ namespace {
 TStartView SampleView(bool withNote) {
   TStartView view;
   if (withNote) {
-    view.noteLines = {QStringLiteral("Letters and invoices"), QStringLiteral("Weekly to the USB drive")};
+    view.noteLines = {QStringLiteral("Letters and invoices"),
+                      QStringLiteral("Weekly to the USB drive")};
     view.process = TStartImage::kCompressEncrypt;
     view.processHint = Tr("Encrypt and compress files");
     view.schedule = TStartImage::kScheduleActive;
@@ -26,7 +27,8 @@ TStartView SampleView(bool withNote) {
     view.external = true;
   }
   view.destination = QStringLiteral("/media/anna/Backup/KV-Zip-%date%.zip");
-  view.destinationTip = Tr("Directories to be backed up") + QStringLiteral(":\r\n  /home/anna/Documents");
+  view.destinationTip =
+      Tr("Directories to be backed up") + QStringLiteral(":\r\n  /home/anna/Documents");
   view.method = Tr("Method: ") + DestinationModeText(5, 0);
   view.mode = Tr("Backup mode") + QStringLiteral(": ") + Tr("Incremental");
   view.lastBackup = Tr("Last backed up:") + QStringLiteral(" 2026-03-14 18:05");
@@ -38,12 +40,14 @@ TStartView SampleView(bool withNote) {
 void RegisterStartGallery(TGallery& gallery) {
   const QString editor = QStringLiteral("editor");
   for (const bool note : {true, false})
-    gallery.add(editor, note ? QStringLiteral("start-dialog-note") : QStringLiteral("start-dialog"), [note] {
-      auto dialog = std::make_unique<TStartDialog>();
-      dialog->Prepare(QStringLiteral("Korvane 6.0.0"), QStringLiteral("/home/anna/Documents/Korvane/Documents.buj"),
-                      SampleView(note));
-      return dialog;
-    });
+    gallery.add(editor, note ? QStringLiteral("start-dialog-note") : QStringLiteral("start-dialog"),
+                [note] {
+                  auto dialog = std::make_unique<TStartDialog>();
+                  dialog->Prepare(QStringLiteral("Korvane 6.0.0"),
+                                  QStringLiteral("/home/anna/Documents/Korvane/Documents.buj"),
+                                  SampleView(note));
+                  return dialog;
+                });
   gallery.add(editor, QStringLiteral("start-immediately"), [] {
     auto dialog = std::make_unique<TStartImmDialog>();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -52,8 +56,8 @@ void RegisterStartGallery(TGallery& gallery) {
   });
   gallery.add(editor, QStringLiteral("start-screen"), [] {
     auto screen = std::make_unique<TStartScreen>();
-    screen->ShowMsg(QStringLiteral("Version 6.0.0"), QStringLiteral("Copyright \u00A9 2026 Korvane"),
-                    Tr("Starting Korvane"));
+    screen->ShowMsg(QStringLiteral("Version 6.0.0"),
+                    QStringLiteral("Copyright \u00A9 2026 Korvane"), Tr("Starting Korvane"));
     screen->ShowTexts();
     return screen;
   });

@@ -44,8 +44,10 @@ class TSampleWizard final : public TWizardSampleParts, public TWizardDialog {
 
 void RegisterWizardGallery(TGallery& g) {
   const QString editor = QStringLiteral("editor");
-  const auto add = [&](const char* name, TWizardStep step, std::function<void(TWizardState&)> edit = {}) {
-    g.add(editor, QLatin1String(name), [step, edit] { return std::make_unique<TSampleWizard>(step, edit); });
+  const auto add = [&](const char* name, TWizardStep step,
+                       std::function<void(TWizardState&)> edit = {}) {
+    g.add(editor, QLatin1String(name),
+          [step, edit] { return std::make_unique<TSampleWizard>(step, edit); });
   };
   add("wizard-start", TWizardStep::wsStart);
   add("wizard-destination", TWizardStep::wsDestination);

@@ -1,8 +1,8 @@
 #pragma once
 // A server written in Python (Debian's /usr/bin/python3) that a test starts on
 // 127.0.0.1: the script binds a free port and prints "PORT <n>" (or, as Python's own
-// servers do, a line with "port <n>") once it accepts connections. The server is stopped by its process id when
-// the object ends.
+// servers do, a line with "port <n>") once it accepts connections. The server is stopped by its
+// process id when the object ends.
 #include <QProcess>
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QJsonDocument>
 
-
 TSmtpSink::TSmtpSink(const QStringList& options) {
   m_server = std::make_unique<TPythonServer>(
       QStringList{QStringLiteral(KV_SOURCE_DIR "/engine/net/testing/smtp_sink.py"),

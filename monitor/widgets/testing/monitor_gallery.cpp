@@ -1,8 +1,8 @@
 #include "monitor/widgets/testing/monitor_gallery.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <memory>
 
@@ -49,7 +49,8 @@ void RegisterMonitorGallery(TGallery& g) {
     context.AutostartDir = folder + QStringLiteral("/autostart");
     auto form = std::make_unique<TMonMainForm>(context, starter, messages);
     form->AddDirectory(folder + QStringLiteral("/Documents"));
-    if (auto* box = form->findChild<QComboBox*>(QStringLiteral("cbTask"))) box->setCurrentText(task);
+    if (auto* box = form->findChild<QComboBox*>(QStringLiteral("cbTask")))
+      box->setCurrentText(task);
     form->AddDirectory(QStringLiteral("/media/anna/USB stick/Photos"));
     form->ShowSettings(0);
     return form;

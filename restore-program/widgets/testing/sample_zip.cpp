@@ -1,7 +1,8 @@
 #include "restore-program/widgets/testing/sample_zip.h"
 
-#include <QFile>
 #include <zlib.h>
+
+#include <QFile>
 
 namespace {
 
@@ -22,7 +23,8 @@ bool WriteSampleZip(const QString& path, const QList<std::pair<QString, QByteArr
   QByteArray data, directory;
   for (const auto& [name, bytes] : members) {
     const QByteArray n = name.toUtf8();
-    const quint32 crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+    const quint32 crc =
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
     const quint32 offset = quint32(data.size());
     QByteArray common;
     Put16(common, 0x0800);  // names in UTF-8
@@ -57,5 +59,6 @@ bool WriteSampleZip(const QString& path, const QList<std::pair<QString, QByteArr
   Put32(end, quint32(data.size()));
   Put16(end, 0);
   QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(data + directory + end) == data.size() + directory.size() + end.size();
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(data + directory + end) == data.size() + directory.size() + end.size();
 }

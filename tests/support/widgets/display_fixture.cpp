@@ -1,15 +1,16 @@
 #include "tests/support/widgets/display_fixture.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,8 +45,8 @@ TDisplayFixture::TDisplayFixture(int width, int height) {
   }
   const std::string fdText = std::to_string(fds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  const char* argv[] = {"Xvfb",    "-displayfd", fdText.c_str(), "-screen", "0",
-                        screen.c_str(), "-nolisten", "tcp",  "-noreset", nullptr};
+  const char* argv[] = {"Xvfb",         "-displayfd", fdText.c_str(), "-screen",  "0",
+                        screen.c_str(), "-nolisten",  "tcp",          "-noreset", nullptr};
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {

@@ -7,8 +7,9 @@
 // offscreen platform instead, and the fixture says so on standard error.
 //
 // Main thread only, made once per program before the QApplication.
-#include <QString>
 #include <sys/types.h>
+
+#include <QString>
 
 class TDisplayFixture final {
  public:

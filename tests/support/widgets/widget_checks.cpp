@@ -42,7 +42,8 @@ QString NameOf(const QWidget* w) {
 // The text a control shows with its accelerator marks, empty for other controls.
 QString ShownText(const QWidget* w) {
   if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-  if (const auto* l = qobject_cast<const QLabel*>(w)) return l->textFormat() == Qt::RichText ? QString() : l->text();
+  if (const auto* l = qobject_cast<const QLabel*>(w))
+    return l->textFormat() == Qt::RichText ? QString() : l->text();
   if (const auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
   return {};
 }
@@ -105,7 +106,8 @@ QStringList UnreachableControls(QWidget& window) {
   QStringList missing;
   // Pop-ups (a combo box's list) are windows of their own, reached through their owner.
   for (const QWidget* w : window.findChildren<QWidget*>())
-    if (w->window() == &window && TakesTabFocus(w) && !reached.contains(NameOf(w))) missing << NameOf(w);
+    if (w->window() == &window && TakesTabFocus(w) && !reached.contains(NameOf(w)))
+      missing << NameOf(w);
   return missing;
 }
 
@@ -132,7 +134,8 @@ QStringList ClashingAccelerators(const QWidget& window) {
   }
   QStringList clashes;
   for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-    if (it.value().size() > 1) clashes << QStringLiteral("&%1: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
+    if (it.value().size() > 1)
+      clashes << QStringLiteral("&%1: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
   return clashes;
 }
 

@@ -2,11 +2,12 @@
 // its own (tests/support/widgets/display_fixture.h), a QApplication in the Fusion look
 // with DejaVu Sans as its font, so that sizes and pictures are the same on every
 // machine, and the fresh start of the program-wide state after each test.
+#include <gtest/gtest.h>
+#include <openssl/crypto.h>
+
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
-#include <gtest/gtest.h>
-#include <openssl/crypto.h>
 
 #include "tests/support/fresh_start_listener.h"
 #include "tests/support/test_home.h"

@@ -19,12 +19,14 @@ std::unique_ptr<TZeigFortschritt> RunningWindow() {
   auto w = std::make_unique<TZeigFortschritt>();
   w->ShowProgress(nullptr, QStringLiteral("daily.buj"), Tr("Destination"),
                   QStringLiteral("/media/anna/Backup/daily"),
-                  TProgressOptions{TProgressOption::poAction, TProgressOption::poPause, TProgressOption::poMinimize},
+                  TProgressOptions{TProgressOption::poAction, TProgressOption::poPause,
+                                   TProgressOption::poMinimize},
                   0, -1, false);
   w->WriteVersion(QStringLiteral("Korvane 6.0.0"), QStringLiteral("User: anna"));
   TProgressState& s = w->State();
   w->UpdatePrompt(TSourceSelection::ssFile, QString(),
-                  QStringLiteral("/home/anna/Documents/Reports/2026/quarterly-summary-final.odt"), 4500000);
+                  QStringLiteral("/home/anna/Documents/Reports/2026/quarterly-summary-final.odt"),
+                  4500000);
   s.SetAction(TFileAction::acCopy);
   s.SetStepProgress(45);
   s.SetTotalProgress(62);
@@ -44,7 +46,8 @@ void RegisterBackupGallery(TGallery& g) {
   g.add(backup, QStringLiteral("progress-running"), [] { return RunningWindow(); });
   g.add(backup, QStringLiteral("progress-final-error"), [] {
     auto w = RunningWindow();
-    w->PresentFinalState(TResultStatus::psError, Tr("Backup completed"), SafeFormat(Tr("%u errors"), 3),
+    w->PresentFinalState(TResultStatus::psError, Tr("Backup completed"),
+                         SafeFormat(Tr("%u errors"), 3),
                          CopyProgressStr(1998, 2000, 1300000000, 1300000000), 0x0000C0);
     return w;
   });

@@ -28,7 +28,8 @@ class TModalAnswers final {
     m_last = modal;
     QString text;
     for (const QLabel* label : modal->findChildren<QLabel*>())
-      if (!label->text().isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("|")) + label->text();
+      if (!label->text().isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("|")) + label->text();
     texts.append(text);
     const QString answer = m_buttons.empty() ? QString() : m_buttons.front();
     if (!m_buttons.empty()) m_buttons.pop_front();

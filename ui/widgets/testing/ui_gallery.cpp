@@ -1,37 +1,37 @@
 #include "ui/widgets/testing/ui_gallery.h"
 
-#include <memory>
-
-#include "foundation/text_filter.h"
-#include "tests/support/widgets/gallery.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "foundation/text_filter.h"
+#include "tests/support/widgets/gallery.h"
 #include "ui/widgets/account_dialog.h"
 #include "ui/widgets/check_combo_box.h"
 #include "ui/widgets/check_group_box.h"
 #include "ui/widgets/confirm_cert_dialog.h"
 #include "ui/widgets/crypt_pwd_dialog.h"
 #include "ui/widgets/filter_dialog.h"
+#include "ui/widgets/float_edit.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/lamp.h"
 #include "ui/widgets/logon_dialog.h"
-#include "ui/widgets/new_progress_bar.h"
-#include "ui/widgets/float_edit.h"
-#include "ui/widgets/num_up_down.h"
-#include "ui/widgets/range_edit.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/new_progress_bar.h"
 #include "ui/widgets/new_pwd_dialog.h"
+#include "ui/widgets/num_up_down.h"
 #include "ui/widgets/password_dialog.h"
+#include "ui/widgets/range_edit.h"
 #include "ui/widgets/select_dialog.h"
 #include "ui/widgets/text_dialogs.h"
 
 namespace {
 
-std::unique_ptr<QWidget> Message(TMsgDialogType type, TMsgDlgBtn button, const QString& text, int delay = 0) {
+std::unique_ptr<QWidget> Message(TMsgDialogType type, TMsgDlgBtn button, const QString& text,
+                                 int delay = 0) {
   auto d = std::make_unique<TShowMsgDialog>();
   d->prepare(DefaultPos, text, delay, type, button, TDefaultMonitor::dmActiveForm);
   return d;
@@ -41,34 +41,47 @@ void RegisterMessages(TGallery& g) {
   using T = TMsgDialogType;
   using B = TMsgDlgBtn;
   const QString ui = QStringLiteral("ui");
-  g.add(ui, QStringLiteral("msg-information"), [] { return Message(T::mdtInformation, B::mbYes, QStringLiteral("The backup has finished.")); });
-  g.add(ui, QStringLiteral("msg-error-long"), [] {
-    return Message(T::mdtError, B::mbYes,
-                   QStringLiteral("The destination folder /media/backup/daily cannot be written:\r\n"
-                                  "Permission denied\r\nCheck the folder's owner and mode and try again."));
+  g.add(ui, QStringLiteral("msg-information"), [] {
+    return Message(T::mdtInformation, B::mbYes, QStringLiteral("The backup has finished."));
   });
-  g.add(ui, QStringLiteral("msg-confirm"), [] { return Message(T::mdtConfirm, B::mbNo, QStringLiteral("Delete the task \"daily\"?")); });
-  g.add(ui, QStringLiteral("msg-confirm-retry"), [] { return Message(T::mdtConfirmRetry, B::mbRetry, QStringLiteral("The medium is not ready.")); });
-  g.add(ui, QStringLiteral("msg-confirm-yes-no"), [] { return Message(T::mdtConfirmYesNo, B::mbYes, QStringLiteral("Save the changes of the task?")); });
-  g.add(ui, QStringLiteral("msg-hint"), [] { return Message(T::mdtCustom, B::mbYes, QStringLiteral("Folder where the backups are written")); });
+  g.add(ui, QStringLiteral("msg-error-long"), [] {
+    return Message(
+        T::mdtError, B::mbYes,
+        QStringLiteral("The destination folder /media/backup/daily cannot be written:\r\n"
+                       "Permission denied\r\nCheck the folder's owner and mode and try again."));
+  });
+  g.add(ui, QStringLiteral("msg-confirm"), [] {
+    return Message(T::mdtConfirm, B::mbNo, QStringLiteral("Delete the task \"daily\"?"));
+  });
+  g.add(ui, QStringLiteral("msg-confirm-retry"), [] {
+    return Message(T::mdtConfirmRetry, B::mbRetry, QStringLiteral("The medium is not ready."));
+  });
+  g.add(ui, QStringLiteral("msg-confirm-yes-no"), [] {
+    return Message(T::mdtConfirmYesNo, B::mbYes, QStringLiteral("Save the changes of the task?"));
+  });
+  g.add(ui, QStringLiteral("msg-hint"), [] {
+    return Message(T::mdtCustom, B::mbYes, QStringLiteral("Folder where the backups are written"));
+  });
 }
 
 void RegisterPasswords(TGallery& g) {
   const QString ui = QStringLiteral("ui");
   g.add(ui, QStringLiteral("password"), [] {
     auto d = std::make_unique<TPasswordDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Encrypted backup"), QStringLiteral("Password of the task \"daily\":"),
-               true, true, 0);
+    d->prepare(DefaultPos, QStringLiteral("Encrypted backup"),
+               QStringLiteral("Password of the task \"daily\":"), true, true, 0);
     return d;
   });
   g.add(ui, QStringLiteral("password-plain"), [] {
     auto d = std::make_unique<TPasswordDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Connect"), QStringLiteral("Password for ftp.example.org:"), false, false, 0);
+    d->prepare(DefaultPos, QStringLiteral("Connect"),
+               QStringLiteral("Password for ftp.example.org:"), false, false, 0);
     return d;
   });
   g.add(ui, QStringLiteral("new-password"), [] {
     auto d = std::make_unique<TNewPwdDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Password of the task"), QStringLiteral("Xk9!mq#2Lp"), true, true, 8);
+    d->prepare(DefaultPos, QStringLiteral("Password of the task"), QStringLiteral("Xk9!mq#2Lp"),
+               true, true, 8);
     return d;
   });
   g.add(ui, QStringLiteral("crypt-password"), [] {
@@ -83,18 +96,20 @@ void RegisterChoices(TGallery& g) {
   const QString ui = QStringLiteral("ui");
   g.add(ui, QStringLiteral("select-two"), [] {
     auto d = std::make_unique<TSelectDialog>();
-    d->prepare(DefaultPos, QStringLiteral("File exists"),
-               QStringLiteral("The file \"report.odt\" exists in the destination.\r\nWhat shall be done?"),
-               TMsgDlgType::mtConfirmation, true, {QStringLiteral("&Overwrite"), QStringLiteral("&Keep both")},
-               QStringLiteral("Do this for &every file"), 0, 257, QString());
+    d->prepare(
+        DefaultPos, QStringLiteral("File exists"),
+        QStringLiteral("The file \"report.odt\" exists in the destination.\r\nWhat shall be done?"),
+        TMsgDlgType::mtConfirmation, true,
+        {QStringLiteral("&Overwrite"), QStringLiteral("&Keep both")},
+        QStringLiteral("Do this for &every file"), 0, 257, QString());
     return d;
   });
   g.add(ui, QStringLiteral("select-four"), [] {
     auto d = std::make_unique<TSelectDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Backup mode"), QStringLiteral("Which backup shall run now?"),
-               TMsgDlgType::mtCustom, false,
-               {QStringLiteral("&Full"), QStringLiteral("&Differential"), QStringLiteral("&Incremental"),
-                QStringLiteral("&Update")},
+    d->prepare(DefaultPos, QStringLiteral("Backup mode"),
+               QStringLiteral("Which backup shall run now?"), TMsgDlgType::mtCustom, false,
+               {QStringLiteral("&Full"), QStringLiteral("&Differential"),
+                QStringLiteral("&Incremental"), QStringLiteral("&Update")},
                QString(), 0, 0, QString());
     return d;
   });
@@ -104,20 +119,22 @@ void RegisterTexts(TGallery& g) {
   const QString ui = QStringLiteral("ui");
   g.add(ui, QStringLiteral("memo"), [] {
     auto d = std::make_unique<TMemoDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Description"), QStringLiteral("Description of the task:"),
+    d->prepare(DefaultPos, QStringLiteral("Description"),
+               QStringLiteral("Description of the task:"),
                QStringLiteral("Daily backup of the documents\r\nto the USB disk"), false);
     return d;
   });
   g.add(ui, QStringLiteral("input-string"), [] {
     auto d = std::make_unique<TInputStringDialog>();
-    d->prepare(DefaultPos, QString(), QStringLiteral("Entry:"), QStringLiteral("/home/anna/Documents"));
+    d->prepare(DefaultPos, QString(), QStringLiteral("Entry:"),
+               QStringLiteral("/home/anna/Documents"));
     return d;
   });
   g.add(ui, QStringLiteral("text-two-fields"), [] {
     auto d = std::make_unique<TTextEingabe>();
-    d->prepare(DefaultPos, QStringLiteral("Filter"), QStringLiteral("Name:"), QStringLiteral("Masks:"),
-               QStringLiteral("&Regular expression"), QStringLiteral("Pictures"), QStringLiteral("*.jpg;*.png"),
-               TSwitchMode::tsOff);
+    d->prepare(DefaultPos, QStringLiteral("Filter"), QStringLiteral("Name:"),
+               QStringLiteral("Masks:"), QStringLiteral("&Regular expression"),
+               QStringLiteral("Pictures"), QStringLiteral("*.jpg;*.png"), TSwitchMode::tsOff);
     return d;
   });
 }
@@ -129,8 +146,9 @@ void RegisterCertificate(TGallery& g) {
     info.Version = 3;
     info.SerialNumberHex = QStringLiteral("4F:1A:77:90:0B:C3:5E:21:9D:02:6B:11:F0:8A:3C:77");
     info.Issuer = QStringLiteral("/C=DE/O=Example GmbH/CN=Example Server CA");
-    info.Fingerprint = QStringLiteral("3A:9F:12:C4:8B:07:E1:5D:66:2F:A0:91:4C:D8:7E:13:B5:20:0C:F9:47:AA:16:"
-                                      "8E:D3:51:6B:C2:09:7F:E4:38");
+    info.Fingerprint = QStringLiteral(
+        "3A:9F:12:C4:8B:07:E1:5D:66:2F:A0:91:4C:D8:7E:13:B5:20:0C:F9:47:AA:16:"
+        "8E:D3:51:6B:C2:09:7F:E4:38");
     info.VerifyError = QStringLiteral("self-signed certificate in certificate chain");
     info.ValidUntil = 46500.5;
     auto d = std::make_unique<TConfirmCertDialog>();
@@ -178,8 +196,8 @@ std::unique_ptr<QWidget> CheckControls() {
   auto* layout = new QVBoxLayout(w.get());
   auto* days = new TCheckComboBox;
   days->setObjectName(QStringLiteral("Weekdays"));
-  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr", "Saturday|Sa",
-                          "Sunday|Su"})
+  for (const char* day : {"Monday|Mo", "Tuesday|Tu", "Wednesday|We", "Thursday|Th", "Friday|Fr",
+                          "Saturday|Sa", "Sunday|Su"})
     days->AddChecked(QString::fromLatin1(day), false);
   days->SetSelected(0x15);
   auto* row = new QHBoxLayout;
@@ -243,13 +261,14 @@ void RegisterAccounts(TGallery& g) {
   g.add(ui, QStringLiteral("logon"), [] {
     auto d = std::make_unique<TLogonDialog>();
     d->prepare(QStringLiteral("Run as ..."),
-               QStringLiteral("The update must be installed by a user with administrator rights."), true,
-               QStringLiteral("admin"));
+               QStringLiteral("The update must be installed by a user with administrator rights."),
+               true, QStringLiteral("admin"));
     return d;
   });
   g.add(ui, QStringLiteral("account-confirm"), [] {
     auto d = std::make_unique<TAccountDialog>();
-    d->prepare(QStringLiteral("Backup task"), QStringLiteral("Account for the network share //nas/backup:"),
+    d->prepare(QStringLiteral("Backup task"),
+               QStringLiteral("Account for the network share //nas/backup:"),
                QStringLiteral("backup"), QStringLiteral("secret"), true, true, 0);
     return d;
   });
@@ -271,7 +290,8 @@ void RegisterUiGallery(TGallery& gallery) {
     filter.SetFilter(QStringLiteral("+*.odt|*.ods"));
     filter.SetMode(TFilterMode::fmInclude);
     auto d = std::make_unique<TFilterDialog>();
-    d->Prepare(DefaultPos, QStringLiteral("File filter"), QStringLiteral("Files of Documents"), true, true, filter);
+    d->Prepare(DefaultPos, QStringLiteral("File filter"), QStringLiteral("Files of Documents"),
+               true, true, filter);
     return d;
   });
   RegisterUiListGallery(gallery);

@@ -16,7 +16,8 @@ void RegisterUiFolderGallery(TGallery& g) {
   g.add(ui, QStringLiteral("folder-select-files"), [] {
     auto d = std::make_unique<TShellDirDialog>();
     d->findChild<QCheckBox*>(QStringLiteral("cbxFiles"))->setChecked(true);
-    d->Prepare(QStringLiteral("Destination folder"), false, true, true, QString(), QStringLiteral("/etc"));
+    d->Prepare(QStringLiteral("Destination folder"), false, true, true, QString(),
+               QStringLiteral("/etc"));
     return d;
   });
 }

@@ -5,18 +5,19 @@
 #include "ui/widgets/char_table_dialog.h"
 #include "ui/widgets/edit_hist_list_dialog.h"
 #include "ui/widgets/file_preview_dialog.h"
-#include "ui/widgets/time_compare_dialog.h"
 #include "ui/widgets/input_text_dialog.h"
 #include "ui/widgets/list_select_dialog.h"
 #include "ui/widgets/select_from_list_dialog.h"
 #include "ui/widgets/show_text_window.h"
 #include "ui/widgets/string_list_dialog.h"
 #include "ui/widgets/testing/ui_gallery.h"
+#include "ui/widgets/time_compare_dialog.h"
 
 namespace {
 
 const QStringList kTaskFiles{QStringLiteral("daily.buj"), QStringLiteral("weekly-photos.buj"),
-                             QStringLiteral("music to nas.buj"), QStringLiteral("mail-archive.buj")};
+                             QStringLiteral("music to nas.buj"),
+                             QStringLiteral("mail-archive.buj")};
 
 // A folder of a preview with what its rules take and leave out.
 const QList<TSelectionLine>& PreviewSample() {
@@ -45,43 +46,51 @@ void RegisterUiListGallery(TGallery& g) {
   });
   g.add(ui, QStringLiteral("message-list"), [] {
     auto d = std::make_unique<TShowStringListDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Export"), QStringLiteral("These task files were left out:"),
-               QStringLiteral("4 of 12 task files could not be read and are missing in the archive."), kTaskFiles);
+    d->prepare(
+        DefaultPos, QStringLiteral("Export"), QStringLiteral("These task files were left out:"),
+        QStringLiteral("4 of 12 task files could not be read and are missing in the archive."),
+        kTaskFiles);
     return d;
   });
   g.add(ui, QStringLiteral("status-list"), [] {
     auto d = std::make_unique<TShowStringListDialog>();
-    d->prepareList(TStatusListPos::spTopRight, QStringLiteral("Backup \"daily\""), QStringLiteral("Errors of the run:"));
+    d->prepareList(TStatusListPos::spTopRight, QStringLiteral("Backup \"daily\""),
+                   QStringLiteral("Errors of the run:"));
     d->AddListItem(QStringLiteral("/home/anna/.cache/lock: Permission denied"));
     d->AddListItem(QStringLiteral("/home/anna/Videos/big.mkv: No space left on device"));
     return d;
   });
   g.add(ui, QStringLiteral("text-window"), [] {
     auto d = std::make_unique<TfrmShow>();
-    d->prepare(QStringLiteral("Command line"),
-               QStringLiteral("korvane -force daily.buj\r\nkorvane -force -mode:incremental weekly-photos.buj"), 0);
+    d->prepare(
+        QStringLiteral("Command line"),
+        QStringLiteral(
+            "korvane -force daily.buj\r\nkorvane -force -mode:incremental weekly-photos.buj"),
+        0);
     return d;
   });
   g.add(ui, QStringLiteral("select-from-list"), [] {
     auto d = std::make_unique<TSelectFromListDialog>();
-    d->prepare(DefaultPos, QStringLiteral("File types"), QStringLiteral("File &types not to compress:"),
+    d->prepare(DefaultPos, QStringLiteral("File types"),
+               QStringLiteral("File &types not to compress:"),
                QStringLiteral("Files of these types are copied as they are."),
                soEdit | soOrder | soDelAll | soNoConfirm, 2, QStringLiteral("*.zip *.gz *.jpg"),
-               {QStringLiteral("*.zip"), QStringLiteral("*.gz"), QStringLiteral("*.jpg"), QStringLiteral("*.mp4")},
+               {QStringLiteral("*.zip"), QStringLiteral("*.gz"), QStringLiteral("*.jpg"),
+                QStringLiteral("*.mp4")},
                QStringLiteral("*.gz"), true, TCheckEntry());
     return d;
   });
   g.add(ui, QStringLiteral("select-from-list-prompt"), [] {
     auto d = std::make_unique<TSelectFromListDialog>();
-    d->prepare(DefaultPos, QStringLiteral("Task"), QStringLiteral("&Tasks:"), QString(), soPrompt, 0, QString(),
-               kTaskFiles, QString(), true, TCheckEntry());
+    d->prepare(DefaultPos, QStringLiteral("Task"), QStringLiteral("&Tasks:"), QString(), soPrompt,
+               0, QString(), kTaskFiles, QString(), true, TCheckEntry());
     return d;
   });
   g.add(ui, QStringLiteral("input-text"), [] {
     auto d = std::make_unique<TInputTextDialog>();
     d->setEntries({QStringLiteral("anna@example.org"), QStringLiteral("ben@example.org")}, true);
-    d->prepare(DefaultPos, QStringLiteral("Recipient"), QStringLiteral("&Mail address:"), true, QString(),
-               QStringLiteral("anna@example.org"));
+    d->prepare(DefaultPos, QStringLiteral("Recipient"), QStringLiteral("&Mail address:"), true,
+               QString(), QStringLiteral("anna@example.org"));
     return d;
   });
   g.add(ui, QStringLiteral("char-table"), [] {
@@ -93,7 +102,8 @@ void RegisterUiListGallery(TGallery& g) {
     auto d = std::make_unique<TEditHistListDialog>();
     THistEntries entries;
     for (const QString& s : kTaskFiles) entries.append({s, QVariant()});
-    d->prepare(DefaultPos, QString(), QStringLiteral("Recen&tly used task files:"), entries, true, true, 1);
+    d->prepare(DefaultPos, QString(), QStringLiteral("Recen&tly used task files:"), entries, true,
+               true, 1);
     return d;
   });
   g.add(ui, QStringLiteral("file-preview"), [] {

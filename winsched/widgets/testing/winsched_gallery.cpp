@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "tests/support/widgets/gallery.h"
+#include "ui/widgets/error_action_dialog.h"
 #include "ui/window_placement.h"
 #include "winsched/testing/memory_task_backend.h"
 #include "winsched/widgets/advanced_schedule_dialog.h"
-#include "ui/widgets/error_action_dialog.h"
 #include "winsched/widgets/select_sched_task_dialog.h"
 #include "winsched/widgets/task_schedule_dialog.h"
 
