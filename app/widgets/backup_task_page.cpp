@@ -22,6 +22,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
+#include "platform/mount_changes.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/input_text_dialog.h"
 #include "ui/widgets/msg_dialog.h"
@@ -58,6 +59,12 @@ TBackupTaskPage::TBackupTaskPage(TPageServices& services, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(BuildListPanel(), 2);
   layout->addWidget(BuildInfoPanel(), 3);
+  // A destination on a stick or a share comes and goes with its mount: the panel of the
+  // selected task is shown anew when the mount table changes.
+  connect(new TMountChanges(this), &TMountChanges::Changed, this, [this] {
+    if (const QModelIndex index = m_list->currentIndex(); index.isValid())
+      ShowTask(m_model->PathOf(index.row()));
+  });
 }
 
 TBackupTaskPage::~TBackupTaskPage() = default;

@@ -40,8 +40,10 @@
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_routes.h"
 #include "foundation/task_placeholders.h"
+#include "platform/mount_changes.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "platform/testing/volume_fixture.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/testing/run_script.h"
@@ -280,6 +282,37 @@ TEST_F(MainFormTest, ATaskWhoseFileIsGoneStaysGreyedWithTheReason) {
   Select("lbMyBackups", {4});
   EXPECT_FALSE(Button("bbBuStart").isEnabled());
   EXPECT_TRUE(Button("bbBuEdit").isEnabled());
+}
+
+// A destination on a card that was pulled shows as not available; when the card is back,
+// the panel says so as soon as the mount table changes, with no click.
+TEST_F(MainFormTest, AMountChangeShowsTheDestinationsAvailabilityAnew) {
+  TVolumeFixture machine;
+  ASSERT_TRUE(machine.IsValid());
+  const QString card = machine.Path("media/CARD");
+  machine.AddMount("/", "ext4", "/dev/sda2");
+  machine.AddMount(card, "vfat", "/dev/sdc1");
+  machine.AddLabel("CARD", "sdc1");
+  machine.AddDevice("devices/pci0000:00/ata2/host1/block/sdc", "sdc1", true);
+  QDir(card).removeRecursively();
+  const TLinuxVolumeSystem volumes = machine.System();
+  world.context.volumes = &volumes;
+  world.Write("card.buj", "[Global]\nDestination=" + card.toUtf8() + "/bk\n");
+  world.settings.BackupList = {{"card.buj", false}};
+  world.settings.CurrentTask = world.Tasks() + "card.buj";
+  const QLabel* line = world.Form().findChild<QLabel*>(QStringLiteral("pbInfo"));
+  ASSERT_NE(line, nullptr);
+  const auto answered = [&] {
+    return !line->text().isEmpty() && !line->text().startsWith(QStringLiteral("Checking"));
+  };
+  ASSERT_TRUE(QTest::qWaitFor(answered, 10000));
+  const QString pulled = line->text();
+  QDir().mkpath(card + "/bk");
+  auto* mounts = world.Form().BackupPage().findChild<TMountChanges*>();
+  ASSERT_NE(mounts, nullptr);
+  Q_EMIT mounts->Changed();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered() && line->text() != pulled; }, 10000))
+      << pulled.toStdString() << " | " << line->text().toStdString();
 }
 
 TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {

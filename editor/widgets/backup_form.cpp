@@ -57,6 +57,7 @@
 #include "foundation/safe_format.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "platform/mount_changes.h"
 #include "platform/user_folders.h"
 #include "ui/form_position.h"
 #include "ui/widgets/edit_hist_list_dialog.h"
@@ -136,6 +137,13 @@ TBackupForm::TBackupForm(QWidget* parent) : QDialog(parent) {
   m_pcw = 300;
   m_psh = 400;
   Connect();
+  // A source on a stick or a share comes and goes with its mount: the availability of
+  // the entries is checked again when the mount table changes.
+  connect(new TMountChanges(this), &TMountChanges::Changed, this, [this] {
+    if (!m_session) return;
+    CheckDirsAvailable(m_session->Draft(), m_session->Services());
+    ShowSession();
+  });
 }
 
 TBackupForm::~TBackupForm() {

@@ -29,6 +29,7 @@
 #include "editor/widgets/folder_tree_panel.h"
 #include "editor/widgets/source_list_model.h"
 #include "editor/widgets/testing/backup_form_fixture.h"
+#include "platform/mount_changes.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "task/testing/fake_task_services.h"
@@ -53,6 +54,23 @@ TEST_F(BackupFormTest, ATaskOpensWithItsSourcesDestinationAndCaption) {
   EXPECT_TRUE(form.Destination()->WinButton()->isChecked());
   EXPECT_FALSE(Child<QPushButton>("sbSaveTask")->isEnabled());
   EXPECT_EQ(form.SelectedEntry(), 0);
+}
+
+// A source that appears with a mount (a stick plugged in) becomes available in the list
+// when the mount table changes, without the user asking for an update.
+TEST_F(BackupFormTest, AMountChangeChecksTheSourcesAgain) {
+  ASSERT_TRUE(dir.Write("tasks/daily.buj",
+                        TaskText(Path("dst"), {{Path("src/a"), true}, {Path("stick"), true}})));
+  Open(Path("tasks/daily.buj"));
+  const auto stick = [&] { return form.SourceModel()->index(1); };
+  ASSERT_FALSE(stick().flags() & Qt::ItemIsEnabled);
+  ASSERT_TRUE(dir.Write("stick/file.txt", "on the stick"));
+  auto* mounts = form.findChild<TMountChanges*>();
+  ASSERT_NE(mounts, nullptr);
+  Q_EMIT mounts->Changed();
+  EXPECT_TRUE(stick().flags() & Qt::ItemIsEnabled);
+  EXPECT_FALSE(stick().data().toString().endsWith(" (not available)"))
+      << stick().data().toString().toStdString();
 }
 
 TEST_F(BackupFormTest, FoldersAddedByTreeAndDropAreSavedInListOrderAndBackedUp) {
