@@ -31,23 +31,33 @@ TLineIndexer::~TLineIndexer() {
 
 void TLineIndexer::Run(TTextBytes text, TLineDecoder decoder, bool check) {
   TLineScan scan;
+  std::vector<qint64> found;  // starts not handed over yet
   while (!m_stop) {
     text.Refresh();
     const qint64 size = text.Size();
     const qint64 from = std::min(scan.next, size);
     const qint64 to = std::min(size, from + kPiece);
-    std::vector<qint64> starts;
     const bool wasValid = scan.valid;
-    ScanLines(text, decoder, check, to, scan, starts);
+    ScanLines(text, decoder, check, to, scan, found);
     text.Release(from, scan.next);
     const double done = size > 0 ? static_cast<double>(scan.next) / static_cast<double>(size) : 1;
-    QMetaObject::invokeMethod(
-        this, [this, starts = std::move(starts), done] { m_report.lines(starts, done); },
-        Qt::QueuedConnection);
     if (wasValid && !scan.valid)
       QMetaObject::invokeMethod(
           this, [this] { m_report.invalid(); }, Qt::QueuedConnection);
-    if (to >= size) {
+    const bool final = to >= size;
+    // One batch waits in the UI thread's queue at a time, so that a fast scan never keeps
+    // the window from painting; the starts found meanwhile go with the next one.
+    if (final || !m_batchWaiting.exchange(true)) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, starts = std::move(found), done] {
+            m_batchWaiting = false;
+            m_report.lines(starts, done);
+          },
+          Qt::QueuedConnection);
+      found.clear();
+    }
+    if (final) {
       QMetaObject::invokeMethod(
           this, [this, size] { m_report.finished(size); }, Qt::QueuedConnection);
       return;

@@ -48,5 +48,6 @@ class TLineIndexer final : public QObject {
 
   TLineScanReport m_report;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_batchWaiting{false};  // a batch of starts is queued for the UI thread
   std::thread m_thread;
 };

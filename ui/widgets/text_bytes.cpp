@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+constexpr qint64 kStepBack = qint64{64} << 10;  // bytes looked at per step back
+
+}  // namespace
+
 TTextBytes::TTextBytes(std::shared_ptr<const IMappedBytes> source, qint64 skip)
     : m_source(std::move(source)), m_skip(skip) {
   if (m_source && m_source->Data()) m_data = m_source->Data() + m_skip;
@@ -40,9 +46,18 @@ qint64 TTextBytes::LineStartOf(qint64 offset, qint64 floor) const {
   // The LF of a CRLF belongs to the line that its CR ends.
   if (offset > floor && offset < m_size && m_data[offset] == '\n' && m_data[offset - 1] == '\r')
     --offset;
-  const auto* lf =
-      static_cast<const char*>(memrchr(m_data + floor, '\n', static_cast<size_t>(offset - floor)));
-  const qint64 from = lf ? lf - m_data + 1 : floor;
+  // Back in steps, so that finding the nearby start of a line never walks the whole text.
+  qint64 from = floor;
+  for (qint64 high = offset; high > floor;) {
+    const qint64 low = std::max(floor, high - kStepBack);
+    const auto* lf =
+        static_cast<const char*>(memrchr(m_data + low, '\n', static_cast<size_t>(high - low)));
+    if (lf) {
+      from = lf - m_data + 1;
+      break;
+    }
+    high = low;
+  }
   const auto* cr =
       static_cast<const char*>(memrchr(m_data + from, '\r', static_cast<size_t>(offset - from)));
   return cr ? cr - m_data + 1 : from;
