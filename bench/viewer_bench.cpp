@@ -1,7 +1,9 @@
 // Opens a task log in the text viewer as "Log" after a run does (at its end, with the
-// jumps between runs and errors), waits for the first paint of its text, then jumps to
-// the last error line. Prints the seconds to the first paint and to the jump, the line
-// the jump reached and the peak memory of the process. Needs a display.
+// jumps between runs and errors), waits for the first paint of its text, jumps to the
+// last error line, then waits until every line is counted. Prints the seconds to the
+// first paint, to the jump and to the end of the count, the line the counter then shows
+// and the peak memory of the process (the mapped pages it touched included). Needs a
+// display.
 //
 //   kv_viewer_bench LOG
 #include <QApplication>
@@ -35,7 +37,12 @@ int main(int argc, char** argv) {
   const bool found = viewer.JumpError(false);
   app.processEvents();
   const double jumped = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  std::printf("first paint %.3f s, last error %.3f s (%s, %s), peak %.0f MiB\n", painted, jumped,
-              found ? "found" : "none", qPrintable(viewer.StatusText(0).trimmed()), PeakMiB());
+  while (!viewer.Memo().Counted()) app.processEvents(QEventLoop::WaitForMoreEvents);
+  const double counted = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  std::printf(
+      "first paint %.3f s, last error %.3f s (%s), every line counted %.3f s (%s), "
+      "peak %.0f MiB\n",
+      painted, jumped, found ? "found" : "none", counted,
+      qPrintable(viewer.StatusText(0).trimmed()), PeakMiB());
   return found ? 0 : 1;
 }

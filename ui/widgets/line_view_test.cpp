@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QScrollBar>
 #include <QTest>
+
+#include "platform/testing/scratch_dir.h"
 
 namespace {
 
@@ -69,32 +73,84 @@ TEST(LineView, MousePlacesTheCaretAndDragsASelection) {
   EXPECT_EQ(view.SelectedText(), "ab\ncdef\n\nxy");
 }
 
-TEST(LineView, FindGoesForwardOrBackWithCaseAndWholeWords) {
+TEST(LineView, ScrollingMovesWholeLinesAndTheBarStandsForTheTopLinesByte) {
   TLineView view;
-  // Offsets: Error0 errors6 ERROR13 \n18 error19.
-  view.SetText(QStringLiteral("Error errors ERROR\nerror"));
-  using F = QTextDocument::FindFlag;
-  const struct {
-    QString text;
-    qsizetype from;
-    QTextDocument::FindFlags flags;
-    qsizetype hit;
-  } cases[] = {
-      {"error", 0, {}, 0},
-      {"error", 1, {}, 6},
-      {"error", 0, F::FindCaseSensitively, 6},
-      {"error", 1, F::FindWholeWords, 13},
-      {"error", 0, F::FindWholeWords | F::FindCaseSensitively, 19},
-      {"error", 19, F::FindBackward, 13},
-      {"error", 13, F::FindBackward | F::FindWholeWords, 0},
-      {"error", 0, F::FindBackward, -1},
-      {"error", 20, {}, -1},
-      {"ROR\ner", 0, {}, -1},  // no match spans lines
-      {"", 0, {}, -1},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(view.Find(c.text, c.from, c.flags), c.hit)
-        << c.text.toStdString() << " from " << c.from;
+  view.resize(400, 5 * view.fontMetrics().lineSpacing() + 40);
+  QString text;
+  for (int i = 0; i < 100; ++i) text += QStringLiteral("line %1\n").arg(i, 3, 10, QChar(u'0'));
+  view.SetText(text);  // every line takes 9 bytes
+  QScrollBar* bar = view.verticalScrollBar();
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(view.TopPosition(), 9);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(view.TopPosition() % 9, 0);
+  EXPECT_GT(view.TopPosition(), 9);
+  bar->setValue(9 * 40 + 4);  // a drag into line 40 brings its start to the top
+  EXPECT_EQ(view.TopPosition(), 9 * 40);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  // The last line (empty, after the final break) is at the bottom.
+  view.SetCaret(view.Size());
+  const qint64 top = view.TopPosition();
+  view.EnsureCaretVisible();
+  EXPECT_EQ(view.TopPosition(), top);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  view.ScrollLines(-1000);
+  EXPECT_EQ(view.TopPosition(), 0);
+}
+
+TEST(LineView, ALargeTextShowsWhileItsLinesAreCountedInTheBackground) {
+  TLineView view;
+  view.resize(400, 300);
+  view.SetBackgroundFrom(64);
+  QByteArray bytes;
+  for (int i = 0; i < 2000; ++i) bytes += "  line " + QByteArray::number(i) + "\r\n";
+  bytes += "\xC3\xA4";  // valid UTF-8 to the end
+  bool invalid = false;
+  QObject::connect(&view, &TLineView::invalidText, [&invalid] { invalid = true; });
+  view.SetBytes(TTextBytes(std::make_shared<TMemoryBytes>(bytes), 0), TLineDecoder(), true);
+  // Nothing was counted yet, and still the end is reached and shown.
+  EXPECT_FALSE(view.Counted());
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(view.Caret(), bytes.size());
+  EXPECT_EQ(view.CaretLine(), -1);
+  QTest::keyClick(&view, Qt::Key_Up);
+  QTest::keyClick(&view, Qt::Key_Home);
+  EXPECT_EQ(view.TextBetween(view.Caret(), view.Caret() + 11), "  line 1999");
+  EXPECT_FALSE(view.grab().isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&view] { return view.Counted(); }));
+  EXPECT_EQ(view.Lines().Count(), 2001);
+  EXPECT_EQ(view.CaretLine(), 1999);
+  EXPECT_FALSE(invalid);
+
+  // Bytes that are no text in the decoding are told once they are met.
+  bytes[bytes.size() - 1] = 'x';
+  view.SetBytes(TTextBytes(std::make_shared<TMemoryBytes>(bytes), 0), TLineDecoder(), true);
+  EXPECT_TRUE(QTest::qWaitFor([&invalid] { return invalid; }));
+}
+
+TEST(LineView, AFileCutWhileShownIsReadOnlyUpToItsNewEnd) {
+  TScratchDir dir;
+  const QString path = dir.path() + QStringLiteral("/run.log");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (int i = 0; i < 3000; ++i) file.write("  20:00:01: Copying \"report.odt\"\n");
+  file.close();
+  std::uint32_t error = 0;
+  std::shared_ptr<const IMappedBytes> mapped = TMappedFile::Open(path, error);
+  ASSERT_TRUE(mapped) << error;
+  TLineView view;
+  view.resize(400, 300);
+  view.SetBytes(TTextBytes(mapped, 0), TLineDecoder(), true);
+  view.SetCaret(view.Size());
+  view.ScrollToEnd();
+  // The pages behind the new end are gone: reading them would end the process.
+  ASSERT_TRUE(QFile::resize(path, 40));
+  EXPECT_FALSE(view.grab().isNull());
+  EXPECT_EQ(view.Size(), 40);
+  EXPECT_LE(view.Caret(), 40);
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(view.SelectedText(), "  20:00:01: Copying \"report.odt\"\n  20:00");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,27 +13,34 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "foundation/foundation_logging.h"
 #include "foundation/viewer_settings.h"
 #include "foundation/whole_file.h"
 #include "platform/locked_append_file.h"
+#include "platform/mapped_file.h"
 #include "ui/dialog_texts.h"
 #include "ui/widgets/find_text_dialog.h"
 #include "ui/widgets/font_styles.h"
 #include "ui/widgets/list_select_dialog.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/text_printer.h"
+#include "ui/widgets/text_search.h"
 
 namespace {
 
 constexpr qint64 kMaxFileSize = 2147483647;  // larger files are not loaded
 constexpr int kAnsiCodePage = 1252;          // the code page of last resort
+constexpr int kProgressSteps = 1000;
+constexpr int kProgressShowMs = 400;  // a find that ends sooner shows no progress window
+constexpr int kProgressTickMs = 100;
 
 QString g_settingsFile;
 QPointer<TShowTextDialog> g_viewer;
@@ -100,6 +108,8 @@ TShowTextDialog::TShowTextDialog(QWidget* parent) : TKvDialog(parent) {
   status->addWidget(m_jumpPanel, 1);
   layout->addWidget(status);
   connect(m_memo, &TLineView::caretMoved, this, &TShowTextDialog::UpdateCounter);
+  connect(m_memo, &TLineView::linesCounted, this, &TShowTextDialog::LinesCounted);
+  connect(m_memo, &TLineView::invalidText, this, &TShowTextDialog::FallBackToAnsi);
 
   m_find = new TFindTextDialog(this);
   connect(m_find, &TFindTextDialog::findNext, this, [this] { FindNext(false); });
@@ -251,25 +261,44 @@ void TShowTextDialog::ReloadText() {
 
 TShowTextDialog::TReadResult TShowTextDialog::ReadTextFile(const QString& fileName) {
   m_textName = fileName;
-  QFile file(fileName);
-  if (file.size() > kMaxFileSize) return TReadResult::rrTooLarge;
-  if (!file.open(QIODevice::ReadOnly)) return TReadResult::rrCannotOpen;
-  m_memo->Clear();  // the old text goes before the new one is read: a large log is not held twice
-  m_memo->SetText(DecodeText(file.readAll()));
+  if (QFileInfo(fileName).size() > kMaxFileSize) return TReadResult::rrTooLarge;
+  std::uint32_t error = 0;
+  std::shared_ptr<const IMappedBytes> bytes = TMappedFile::Open(fileName, error);
+  if (!bytes) return TReadResult::rrCannotOpen;
+  ShowBytes(bytes);
   return TReadResult::rrOk;
 }
 
-QString TShowTextDialog::DecodeText(const QByteArray& bytes) {
-  std::optional<QString> text =
-      m_codePage > 0 ? DecodeCodePage(bytes, m_codePage) : DecodeByByteOrderMark(bytes);
-  if (!text) {
-    const QPoint corner = m_encBtn->mapToGlobal(QPoint(m_encBtn->width(), m_encBtn->height()));
-    ErrorDialogAt(corner, DlgTr("Invalid code page - Windows default is used!"),
-                  TDefaultMonitor::dmActiveForm);
-    m_codePage = kAnsiCodePage;
-    text = DecodeWindows1252(bytes);
+void TShowTextDialog::ShowBytes(const std::shared_ptr<const IMappedBytes>& bytes) {
+  const QByteArrayView all(bytes->Data(), bytes->Length());
+  const TTextEncoding encoding =
+      ChooseTextEncoding(all.first(std::min<qsizetype>(all.size(), 4)), m_codePage);
+  if (encoding.kind != TTextKind::kWhole) {
+    m_memo->SetBytes(TTextBytes(bytes, encoding.skip), TLineDecoder(encoding),
+                     encoding.kind != TTextKind::kWindows1252);
+    return;
   }
-  return text->remove(QChar(0));
+  // Text without byte-wise line breaks is decoded whole and shown from memory.
+  const QByteArray copy = all.toByteArray();
+  std::optional<QString> text =
+      m_codePage > 0 ? DecodeCodePage(copy, m_codePage) : DecodeByByteOrderMark(copy);
+  if (text) {
+    m_memo->SetText(text->remove(QChar(0)));
+    return;
+  }
+  m_memo->SetBytes(TTextBytes(bytes, 0), TLineDecoder(), false);
+  FallBackToAnsi();
+}
+
+void TShowTextDialog::FallBackToAnsi() {
+  const QPoint corner = m_encBtn->mapToGlobal(QPoint(m_encBtn->width(), m_encBtn->height()));
+  ErrorDialogAt(corner, DlgTr("Invalid code page - Windows default is used!"),
+                TDefaultMonitor::dmActiveForm);
+  m_codePage = kAnsiCodePage;
+  m_memo->SetBytes(TTextBytes(m_memo->Bytes().Source(), 0),
+                   TLineDecoder({TTextKind::kWindows1252, kAnsiCodePage, 0}), false);
+  PlaceCaret();
+  UpdateCounter();
 }
 
 void TShowTextDialog::LoadTextFile(const QString& fileName) {
@@ -288,23 +317,43 @@ void TShowTextDialog::LoadTextFile(const QString& fileName) {
   m_find->SetDown(false);
 }
 
-// The number of lines as the user counts them: a final line break starts no line.
-static qsizetype LineCount(const TLineView& memo) {
-  const qsizetype lines = memo.LineCount();
-  return memo.Line(lines - 1).isEmpty() ? lines - 1 : lines;
+// The number of lines as the user counts them: a final line break starts no line. Only
+// once every line is counted.
+static qint64 LineCount(const TLineView& memo) {
+  const qint64 lines = memo.Lines().Count();
+  return memo.LineStart(lines - 1) >= memo.Size() ? lines - 1 : lines;
 }
 
 void TShowTextDialog::PlaceCaret() {
-  if (m_lPos > 0 && m_lPos < LineCount(*m_memo)) {
-    m_memo->SetCaret(m_memo->LineStart(m_lPos - 1));
-    m_memo->CenterOnCaret();
-    return;
+  m_placePending = false;
+  if (m_lPos > 0) {
+    // A line is there when a later one was counted, or when the count is over.
+    if (m_memo->Lines().Count() > m_lPos + 1 ||
+        (m_memo->Counted() && m_lPos < LineCount(*m_memo))) {
+      m_memo->SetCaret(m_memo->LineStart(m_lPos - 1));
+      m_memo->CenterOnCaret();
+      return;
+    }
+    if (!m_memo->Counted()) {
+      m_placePending = true;
+      return;
+    }
   }
-  m_memo->SetCaret(m_memo->Text().size());
-  m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+  m_memo->SetCaret(m_memo->Size());
+  m_memo->ScrollToEnd();
+}
+
+void TShowTextDialog::LinesCounted() {
+  if (m_placePending) PlaceCaret();
+  UpdateCounter();
 }
 
 void TShowTextDialog::UpdateCounter() {
+  if (!m_memo->Counted()) {
+    m_linePanel->setText(
+        DlgTr(" Counting lines: %1 %").arg(static_cast<int>(m_memo->CountedShare() * 100)));
+    return;
+  }
   m_linePanel->setText(
       DlgTr(" Line: %1 of %2").arg(m_memo->CaretLine() + 1).arg(LineCount(*m_memo) + 1));
 }
@@ -313,15 +362,49 @@ QString TShowTextDialog::StatusText(int panel) const {
   return (panel == 0 ? m_linePanel : m_jumpPanel)->text();
 }
 
-qsizetype TShowTextDialog::FindInMemo(const QString& text, bool down, bool lineStart) const {
-  QTextDocument::FindFlags flags = m_find->Options();
-  if (!down) flags |= QTextDocument::FindBackward;
-  qsizetype from = down ? m_memo->SelectionEnd() : m_memo->SelectionStart();
-  for (;;) {
-    const qsizetype hit = m_memo->Find(text, from, flags);
-    if (hit < 0 || !lineStart || hit == m_memo->LineStart(m_memo->LineOf(hit))) return hit;
-    from = down ? hit + text.size() : hit;
-  }
+std::unique_ptr<QProgressDialog> NewSearchProgress(QWidget* parent) {
+  auto progress = std::make_unique<QProgressDialog>(DlgTr("Searching ..."), DlgTr("Cancel"), 0,
+                                                    kProgressSteps, parent);
+  progress->setObjectName(QStringLiteral("SearchProgress"));
+  progress->setWindowTitle(DlgTr("Search"));
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setMinimumDuration(kProgressShowMs);
+  progress->setAutoReset(false);
+  return progress;
+}
+
+TFindHit TShowTextDialog::FindInMemo(const QString& text, bool down, bool lineStart) {
+  const QTextDocument::FindFlags flags = m_find->Options();
+  TFindRequest request;
+  request.text = text;
+  request.from = down ? m_memo->SelectionEnd() : m_memo->SelectionStart();
+  request.backward = !down;
+  request.caseSensitive = flags.testFlag(QTextDocument::FindCaseSensitively);
+  request.wholeWords = flags.testFlag(QTextDocument::FindWholeWords);
+  request.lineStart = lineStart;
+  m_searchCancelled = false;
+  const TTextBytes bytes = m_memo->Bytes();
+  const TLineDecoder decoder = m_memo->Decoder();
+  if (bytes.Size() <= m_memo->BackgroundFrom()) return FindText(bytes, decoder, request);
+  // A large file is searched on a worker while the window shows how far it got.
+  std::atomic<bool> cancel{false};
+  std::atomic<int> done{0};
+  TFindHit hit;
+  QEventLoop loop;
+  const std::unique_ptr<QProgressDialog> progress = NewSearchProgress(this);
+  connect(progress.get(), &QProgressDialog::canceled, &loop, [&cancel] { cancel = true; });
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, progress.get(), [&] { progress->setValue(done); });
+  tick.start(kProgressTickMs);
+  std::thread worker([&] {
+    hit = FindText(bytes, decoder, request, &cancel,
+                   [&done](double share) { done = static_cast<int>(share * kProgressSteps); });
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  m_searchCancelled = cancel;
+  return m_searchCancelled ? TFindHit{} : hit;
 }
 
 bool TShowTextDialog::SearchMemo(bool scrollAhead, const QString& text, bool reverse) {
@@ -329,14 +412,12 @@ bool TShowTextDialog::SearchMemo(bool scrollAhead, const QString& text, bool rev
   // Sections are runs, whose header line starts with the search text; the same text
   // inside a line (a file name) starts none.
   const bool lineStart = !m_sectText.isEmpty() && text == m_sectText;
-  const qsizetype hit = FindInMemo(text, m_find->Down() != reverse, lineStart);
-  if (hit < 0) return false;
-  m_memo->Select(hit, hit + text.size());
+  const TFindHit hit = FindInMemo(text, m_find->Down() != reverse, lineStart);
+  if (hit.start < 0) return false;
+  m_memo->Select(hit.start, hit.end);
   m_memo->EnsureCaretVisible();
-  if (scrollAhead && m_memo->TopLine() != m_memo->CaretLine()) {
-    QScrollBar* bar = m_memo->verticalScrollBar();
-    bar->setValue(bar->value() + 2);
-  }
+  if (scrollAhead && m_memo->TopPosition() != m_memo->LineStartOf(m_memo->Caret()))
+    m_memo->ScrollLines(2);
   return true;
 }
 
@@ -346,7 +427,8 @@ void TShowTextDialog::FindNext(bool reverse) {
     UpdateCounter();
     return;
   }
-  InfoDialog(DlgTr("\"%1\" not found!").arg(text), TDefaultMonitor::dmActiveForm);
+  if (!m_searchCancelled)
+    InfoDialog(DlgTr("\"%1\" not found!").arg(text), TDefaultMonitor::dmActiveForm);
 }
 
 bool TShowTextDialog::Jump(const QString& text, bool forward, const QString& noneText) {
@@ -355,8 +437,8 @@ bool TShowTextDialog::Jump(const QString& text, bool forward, const QString& non
   const bool found = SearchMemo(forward, text, false);
   if (found) {
     m_jumpPanel->clear();
-  } else {
-    m_memo->SetCaret(forward ? m_memo->Text().size() : 0);
+  } else if (!m_searchCancelled) {
+    m_memo->SetCaret(forward ? m_memo->Size() : 0);
     m_jumpPanel->setText(noneText);
   }
   UpdateCounter();
@@ -440,8 +522,10 @@ bool TShowTextDialog::eventFilter(QObject* watched, QEvent* event) {
     DeleteText();
     return true;
   }
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyRelease)
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyRelease) {
+    m_placePending = false;  // the user went elsewhere before the line asked for was counted
     UpdateCounter();
+  }
   return TKvDialog::eventFilter(watched, event);
 }
 
@@ -506,14 +590,14 @@ void TShowTextDialog::PrintClicked() {
 }
 
 bool TShowTextDialog::PrintTo(QPrinter& printer, bool selectionOnly) {
-  qsizetype first = 0;
-  qsizetype last = m_memo->LineCount() - 1;
+  qint64 first = 0;
+  qint64 last = m_memo->Size();
   if (selectionOnly) {
     // A selection that ends at a line's start leaves that line out.
-    first = m_memo->LineOf(m_memo->SelectionStart());
-    last = m_memo->LineOf(std::max(m_memo->SelectionStart(), m_memo->SelectionEnd() - 1));
+    first = m_memo->SelectionStart();
+    last = std::max(m_memo->SelectionStart(), m_memo->SelectionEnd() - 1);
   }
-  const QStringList lines = m_memo->Lines(first, last);
+  const QStringList lines = m_memo->LinesBetween(first, last);
   m_printing = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TTextPrinter page(m_printer, m_title, m_textName);

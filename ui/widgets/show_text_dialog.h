@@ -5,10 +5,13 @@
 // between runs (sections) and error lines, and a status bar with the caret's line and the result of
 // the last jump.
 //
-// Text is decoded by the chosen code page (foundation/code_pages.h), or by its
-// byte-order mark and else as UTF-8; text that the code page cannot decode says so
-// and shows as Windows-1252, so that every byte shows. Zero characters are removed
-// after decoding, so UTF-16 text shows too. Files of 2 GiB or more are not loaded.
+// The file stays mapped and only the lines in sight are decoded, by the chosen code page
+// (foundation/code_pages.h), or by its byte-order mark and else as UTF-8; its lines are
+// counted in the background on a large file (the status bar shows how far), and a find
+// in a large file runs on a worker with a progress window that can cancel it. Text that
+// the code page cannot decode says so and shows as Windows-1252, so that every byte
+// shows. Zero characters are removed, so UTF-16 text shows too. Files of 2 GiB or more
+// are not loaded.
 //
 // Editing: the Delete key and the delete button remove the selected text or, without
 // a selection, the whole file, after a question and only when the caller allowed
@@ -22,6 +25,7 @@
 // named by SetViewerSettingsFileForTests. UI thread only.
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 #include "foundation/code_pages.h"
 #include "foundation/settings_types.h"
@@ -29,8 +33,11 @@
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/line_view.h"
 
+class IMappedBytes;
 class QLabel;
 class QPrinter;
+class QProgressDialog;
+struct TFindHit;
 class QPushButton;
 class TFindTextDialog;
 class TListSelectDialog;
@@ -95,12 +102,16 @@ class TShowTextDialog final : public TKvDialog {
   void BuildButtons(QLayout& bar);
   void ShowButtons(TShowDlgButtons buttons, const TShowTextArgs& args);
   TReadResult ReadTextFile(const QString& fileName);
-  QString DecodeText(const QByteArray& bytes);
+  // Shows bytes decoded as the code page in use asks.
+  void ShowBytes(const std::shared_ptr<const IMappedBytes>& bytes);
+  // Says that the code page cannot decode the file, which then shows as Windows-1252.
+  void FallBackToAnsi();
   void PlaceCaret();
+  void LinesCounted();
   void UpdateCounter();
   bool Jump(const QString& text, bool forward, const QString& noneText);
-  // Where text next occurs from the selection on, or -1; lineStart: only at a line's start.
-  qsizetype FindInMemo(const QString& text, bool down, bool lineStart) const;
+  // Where text next occurs from the selection on; lineStart: only at a line's start.
+  TFindHit FindInMemo(const QString& text, bool down, bool lineStart);
   void ShowCodePages();
   void ChooseCodePage(int codePage);
   void OpenOtherFile();
@@ -137,7 +148,12 @@ class TShowTextDialog final : public TKvDialog {
   QString m_textName;
   TPrinterSettings m_printer;
   bool m_printing = false;
+  bool m_placePending = false;     // the line asked for is not counted yet
+  bool m_searchCancelled = false;  // the last find was cancelled by the user
 };
+
+// The progress window of a find in a large file, with its Cancel button.
+std::unique_ptr<QProgressDialog> NewSearchProgress(QWidget* parent);
 
 // The settings file whose [View] a new viewer reads (and writes when it goes).
 void SetViewerSettingsFileForTests(const QString& iniName);

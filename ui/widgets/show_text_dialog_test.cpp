@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "foundation/viewer_settings.h"
 #include "platform/locked_append_file.h"
@@ -181,6 +182,45 @@ TEST_F(ShowTextDialogTest, JumpsBetweenRunsAndErrorsAndTellsWhenThereAreNoMore) 
   EXPECT_EQ(v.Memo().SelectedText(), "Error B");
 }
 
+TEST_F(ShowTextDialogTest, ALargeLogShowsItsEndAtOnceAndCountsItsLinesMeanwhile) {
+  QByteArray text;
+  for (int run = 0; run < 3; ++run) {
+    text += "Korvane - 64-bit - Data backup\n";
+    for (int i = 0; i < 400; ++i)
+      text += "  20:00:01: Copying \"file-" + QByteArray::number(i) + "\"\n";
+    text += "  20:00:02:  *** Error: run " + QByteArray::number(run) + "\n";
+  }
+  const QString log = Write(QStringLiteral("big.log"), text);
+  TShowTextArgs args;
+  args.TextDatei = log;
+  args.SrchText1 = QStringLiteral("Korvane -");
+  args.SrchText2 = QStringLiteral("  *** ");
+  TShowTextDialog v;
+  v.Memo().SetBackgroundFrom(1024);  // counted and searched on workers
+  ASSERT_TRUE(v.Execute(args));
+  EXPECT_TRUE(v.Memo().AtEnd());
+  EXPECT_EQ(v.StatusText(0), QStringLiteral(" Counting lines: 0 %"));
+  // The jump to the last error needs no count.
+  EXPECT_TRUE(v.JumpError(false));
+  const qint64 lineStart = v.Memo().LineStartOf(v.Memo().Caret());
+  EXPECT_EQ(v.Memo().TextBetween(lineStart, lineStart + 29), "  20:00:02:  *** Error: run 2");
+  ASSERT_TRUE(QTest::qWaitFor([&v] { return v.Memo().Counted(); }));
+  EXPECT_EQ(v.StatusText(0), QStringLiteral(" Line: 1206 of 1207"));
+
+  // A line asked for before the count reached it is gone to once it is counted.
+  v.close();
+  args.Line = 500;
+  ASSERT_TRUE(v.Execute(args));
+  EXPECT_FALSE(v.Memo().Counted());
+  EXPECT_TRUE(v.Memo().AtStart());
+  ASSERT_TRUE(QTest::qWaitFor([&v] { return v.Memo().Counted(); }));
+  EXPECT_EQ(CaretLine(v), 500);
+  EXPECT_TRUE(v.JumpSection(false));
+  EXPECT_EQ(CaretLine(v), 403);
+  EXPECT_TRUE(v.JumpError(true));
+  EXPECT_EQ(CaretLine(v), 804);
+}
+
 TEST_F(ShowTextDialogTest, DeletingObeysTheEraseChoiceAndLeavesAHeldLogAlone) {
   const QByteArray text = "line 1\nline 2\nline 3\n";
   auto selectLine2 = [](TShowTextDialog& v) {
@@ -226,7 +266,7 @@ TEST_F(ShowTextDialogTest, DeletingObeysTheEraseChoiceAndLeavesAHeldLogAlone) {
   FreeTextViewer();
   TModalAnswers boxes{{"Yes"}};
   QTimer::singleShot(0, [this] {
-    TextViewer()->Memo().SetCaret(TextViewer()->Memo().Text().size());
+    TextViewer()->Memo().SetCaret(TextViewer()->Memo().Size());
     Button("DeleteBtn")->click();
   });
   EXPECT_TRUE(ShowTextFile(Args([&log](TShowTextArgs& a) {

@@ -1,5 +1,6 @@
 #include "ui/widgets/testing/backup_gallery.h"
 
+#include <QProgressDialog>
 #include <memory>
 
 #include "foundation/program_texts.h"
@@ -72,6 +73,11 @@ void RegisterBackupGallery(TGallery& g) {
     slot.Dat2 = 46030;
     d->Load(slot);
     return d;
+  });
+  g.add(backup, QStringLiteral("log-viewer-searching"), [] {
+    std::unique_ptr<QProgressDialog> progress = NewSearchProgress(nullptr);
+    progress->setValue(420);
+    return progress;
   });
   g.add(backup, QStringLiteral("log-viewer-find"), [] {
     auto find = std::make_unique<TFindTextDialog>(nullptr);
