@@ -37,7 +37,7 @@ qint64 SteadyMilliseconds() {
 
 TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
                        std::FILE* err, IRunUi* windowUi, TQuietTaskServices* windowServices,
-                       IToolRunUi* windowToolUi)
+                       IToolRunUi* windowToolUi, IReportMailUi* windowMailUi)
     : m_state(state),
       m_host(host),
       m_log(state, host),
@@ -45,6 +45,7 @@ TBatchJobs::TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAu
            IsTerminal(err) ? TerminalColumns(err) : 0, SteadyMilliseconds),
       m_windowUi(windowToolUi ? windowUi : nullptr),
       m_windowToolUi(windowUi ? windowToolUi : nullptr),
+      m_windowMailUi(windowUi ? windowMailUi : nullptr),
       m_run(Services(host, windowUi, windowServices)) {
   m_run.SetAutoTasks(&autoTasks);
   auto errorLine = [this](const QString& line) { m_ui.ErrorLine(line); };
@@ -63,6 +64,7 @@ TRunServices TBatchJobs::Services(ITaskLogHost& host, IRunUi* windowUi,
     windowServices->LogSink = [this](const QString& line) { m_run.Log().WriteToLog(1, line); };
   services.taskServices = windowServices;
   services.logHost = &host;
+  services.mailUi = m_windowMailUi;
   services.snapshots = &m_snapshots;
   return services;
 }
@@ -135,6 +137,7 @@ TRestoreServices TBatchJobs::ToolServices(TInteraction mode) {
   const bool windows = m_windowUi && !IsQuietMode(mode);
   services.ui = windows ? m_windowUi : &m_ui;
   services.toolUi = windows ? m_windowToolUi : nullptr;
+  services.mailUi = windows ? m_windowMailUi : nullptr;
   services.logHost = &m_host;
   return services;
 }

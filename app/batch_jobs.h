@@ -21,6 +21,8 @@
 #include "tools/restore_run.h"
 #include "tools/verify_run.h"
 
+class IReportMailUi;
+
 class TBatchJobs final : public IRunJobs {
  public:
   // autoTasks: the program's automatic tasks (automatic task n is entry n - 1); err:
@@ -28,11 +30,13 @@ class TBatchJobs final : public IRunJobs {
   // run interface and task services of a desktop for backup runs (null: the
   // terminal's quiet ones; the summaries and error lines go to err either way);
   // windowToolUi: with windowUi, the windows of restore, verify and clean-up runs that
-  // may show windows (not quiet ones, which run as without a display). All arguments
-  // must outlive the object.
+  // may show windows (not quiet ones, which run as without a display); windowMailUi:
+  // with windowUi, the report mail's windows (null: none). All arguments must outlive
+  // the object.
   TBatchJobs(TProgramState& state, ITaskLogHost& host, std::vector<TAutoTask>& autoTasks,
              std::FILE* err, IRunUi* windowUi = nullptr,
-             TQuietTaskServices* windowServices = nullptr, IToolRunUi* windowToolUi = nullptr);
+             TQuietTaskServices* windowServices = nullptr, IToolRunUi* windowToolUi = nullptr,
+             IReportMailUi* windowMailUi = nullptr);
 
   void SetCommandValues(const TJobCommandValues& values) override;
   void SetBuAction(int action) override { m_run.SetBuAction(action); }
@@ -65,6 +69,7 @@ class TBatchJobs final : public IRunJobs {
   TTerminalRunUi m_ui;
   IRunUi* m_windowUi;
   IToolRunUi* m_windowToolUi;
+  IReportMailUi* m_windowMailUi;
   TRunSnapshots m_snapshots;
   TBackupRun m_run;
   std::unique_ptr<TRestoreRun> m_restore;  // made for each restore task

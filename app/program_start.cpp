@@ -383,16 +383,25 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   if (interfaces.applyLook)
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
   if (interfaces.applyProgressOptions)
-    interfaces.applyProgressOptions(ProgressOnTopOf(cmd), cmd.SoundOn);
+    interfaces.applyProgressOptions(ProgressOnTopOf(cmd), cmd.SoundOn,
+                                    cmd.StatusStyle == TStatusStyle::ssBehind);
   ShowStartScreen(interfaces, cmd, flags, state);
 
   int windowExit = 0;
   if (!editStart && RunToolWindowStart(cmd, state, interfaces, system, windowExit))
     return windowExit;
 
-  TQuietTaskLogHost logHost(GetLogFolder(state), cmd.IsPortable);
+  TQuietTaskLogHost quietLogHost(GetLogFolder(state), cmd.IsPortable);
+  // Runs in the background at log-on report to standard error and the event log, as
+  // runs without windows do.
+  const std::unique_ptr<ITaskLogHost> windowLogHost =
+      interfaces.runUi && interfaces.logHost && !(flags & kStartAuto)
+          ? interfaces.logHost(GetLogFolder(state), cmd.IsPortable)
+          : nullptr;
+  ITaskLogHost& logHost = windowLogHost ? *windowLogHost : quietLogHost;
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,
-                  interfaces.taskServices, interfaces.runUi ? interfaces.toolUi : nullptr);
+                  interfaces.taskServices, interfaces.runUi ? interfaces.toolUi : nullptr,
+                  interfaces.mailUi);
   // The editor reaches the schedules and the verify dialog where windows can be shown.
   const std::unique_ptr<IEditorCommands> editorCommands =
       interfaces.editorCommands ? interfaces.editorCommands(settings) : nullptr;

@@ -35,6 +35,8 @@ class IToolDialogs;
 class IEditorWindow;
 class IRunUi;
 class IToolRunUi;
+class IReportMailUi;
+class ITaskLogHost;
 class ISessionRequests;
 class ISystemActions;
 class IClock;
@@ -49,6 +51,13 @@ struct TStartInterfaces {
   // The scans, messages and confirmation lists of restore, verify and clean-up runs,
   // which show their progress and ask their passwords through runUi (with runUi).
   IToolRunUi* toolUi = nullptr;
+  // The report mail's windows: its status window and a failed delivery's message (with
+  // runUi).
+  IReportMailUi* mailUi = nullptr;
+  // The task log's messages, printing and live error list in windows, made for the log
+  // folder and the portable mode (with runUi); none, and in "-auto" starts, the quiet
+  // host that writes its messages to standard error.
+  std::function<std::unique_ptr<ITaskLogHost>(const QString& logFolder, bool portable)> logHost;
   ISystemActions* system = nullptr;         // messages, questions, the log viewer
   std::atomic<bool>* cancelFlag = nullptr;  // set by the termination signals (with runUi)
   IEditorWindow* editorWindow = nullptr;    // the task editor of -edit; none: the start is refused
@@ -67,8 +76,9 @@ struct TStartInterfaces {
   // allowed by the setting "DarkMode"; none: a start without windows.
   std::function<void(bool forced, bool allowed)> applyLook;
   // Gives the progress window what the command line says of it: on top (nullopt: as
-  // the preference says) and whether it may sound; none: a start without windows.
-  std::function<void(std::optional<bool> onTop, bool soundOn)> applyProgressOptions;
+  // the preference says), whether it may sound, and whether the window active before a
+  // run goes back in front of it ("-status:behind"); none: a start without windows.
+  std::function<void(std::optional<bool> onTop, bool soundOn, bool behind)> applyProgressOptions;
   // Shows the start screen with hint for milliseconds (app/start_screen_rule.h); none:
   // a start without windows.
   std::function<void(const QString& hint, int milliseconds)> showStartScreen;

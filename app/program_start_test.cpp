@@ -14,6 +14,8 @@
 #include "editor/editor_entry.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "runkit/task_log.h"
+#include "task/run_ui.h"
 
 namespace {
 
@@ -99,6 +101,36 @@ TEST_F(KorvaneRunTest, MissingTaskFileExitsWithTaskNotFound) {
       << Read(dir.path() + "/events.log").toStdString();
 }
 
+// The log host a desktop gives: its messages reach the user instead of standard error.
+class TShownLogHost final : public TQuietTaskLogHost {
+ public:
+  TShownLogHost(const QString& folder, bool portable, QStringList& shown)
+      : TQuietTaskLogHost(folder, portable), m_shown(shown) {}
+  void ShowError(const QString& text, int) override { m_shown << text; }
+
+ private:
+  QStringList& m_shown;
+};
+
+TEST_F(KorvaneRunTest, ADesktopRunShowsTheMessagesOfItsLogThroughTheWindowsHost) {
+  TQuietRunUi runUi;
+  QStringList shown;
+  QString folder;
+  TStartInterfaces interfaces;
+  interfaces.runUi = &runUi;
+  interfaces.logHost = [&](const QString& logFolder,
+                           bool portable) -> std::unique_ptr<ITaskLogHost> {
+    folder = logFolder;
+    return std::make_unique<TShownLogHost>(logFolder, portable, shown);
+  };
+  std::FILE* out = std::tmpfile();
+  EXPECT_EQ(RunKorvane({"-force", "missing.buj"}, out, interfaces), 1);
+  std::fclose(out);
+  EXPECT_EQ(folder, dir.path() + "/config/Korvane6/");
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], "File\n\"" + dir.path() + "/Documents/Korvane/missing.buj\"\nnot found!");
+}
+
 TEST_F(KorvaneRunTest, HelpAndMissingOptionFile) {
   QString text;
   EXPECT_EQ(Run({"--help"}, &text), 0);
@@ -182,11 +214,13 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
   TSeenMainWindow window;
   std::optional<bool> onTop = false;
   bool soundOn = false;
+  bool behind = true;
   TStartInterfaces interfaces;
   interfaces.mainWindow = &window;
-  interfaces.applyProgressOptions = [&](std::optional<bool> top, bool sound) {
+  interfaces.applyProgressOptions = [&](std::optional<bool> top, bool sound, bool back) {
     onTop = top;
     soundOn = sound;
+    behind = back;
   };
   std::FILE* out = std::tmpfile();
   EXPECT_EQ(RunKorvane({}, out, interfaces), 0);
@@ -194,6 +228,7 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
   EXPECT_TRUE(window.Listening);
   EXPECT_EQ(onTop, std::nullopt);
   EXPECT_TRUE(soundOn);
+  EXPECT_FALSE(behind);
 
   for (const int automatic : {1, 2}) {
     SCOPED_TRACE(automatic);
@@ -219,6 +254,7 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
     EXPECT_EQ(window.Task, dir.path() + "/t.buj");
     EXPECT_EQ(onTop, std::optional<bool>(false));
     EXPECT_FALSE(soundOn);
+    EXPECT_TRUE(behind);
     EXPECT_EQ(QFile::exists(settingsFolder + "old.log"), automatic != 2);
     EXPECT_TRUE(QFile::exists(settingsFolder + "fresh.log"));
   }

@@ -47,6 +47,8 @@ TStartActions::TStartActions(TCommandLine& cmd, TProgramState& state, TGlobalSet
   values.AltUser = cmd.User;
   values.AltPassword = cmd.Pwd;
   values.SpecMode = cmd.BuM > 0 ? cmd.BuM : 0;
+  values.DelTemp = cmd.DelTemp;
+  values.DownTask = DownTask;
   jobs.SetCommandValues(values);
   if (cmd.Wt >= 0) m_state.ProgramSettings.ViewSettings.AutoWaitTime = cmd.Wt;
 }

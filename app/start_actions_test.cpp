@@ -384,9 +384,18 @@ TEST_F(StartActionsTest, CommandValuesReachTheJobs) {
   EXPECT_EQ(jobs.values.ReplSourceDir, "/srv/x");
   EXPECT_EQ(jobs.values.AltPassword, "pw");
   EXPECT_EQ(state.ProgramSettings.ViewSettings.AutoWaitTime, 9);
+  EXPECT_TRUE(jobs.values.DelTemp);
+  EXPECT_FALSE(jobs.values.DownTask);
   // A folder to back up without a default task: nothing to run it with.
   EXPECT_EQ(state.ProgramExitCode, 1);
   EXPECT_TRUE(jobs.calls.isEmpty());
+
+  // "-retain" keeps a failed copy's temporary target; a shut-down after the runs is
+  // pending while they run.
+  Task("a.buj");
+  Run({"-force", "a", "-retain", "-end:shutdown"});
+  EXPECT_FALSE(jobs.values.DelTemp);
+  EXPECT_TRUE(jobs.values.DownTask);
 }
 
 TEST(ScheduleStepsTest, StepsOfTheCycleKinds) {

@@ -63,6 +63,7 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
   Task().ClearDirList();
   m_exitCode = 0;
   BuStatus = TBuStatus::bsOK;
+  Log().ShowErrors = false;
   if (!ExtFileExists(Disk(), ATaskPath, true)) {
     const TAutoTask* autoTask = AutoTaskOf(Nr);
     m_exitCode = 1;
@@ -92,6 +93,9 @@ TBuResult TBackupRun::DoBackupJob(int Nr, TInteraction InterAct, TThreadPriority
         Tr("The task file cannot be read, or the medium of a source directory was not inserted"));
   } else {
     Task().ActTaskName = ATaskPath;
+    // The task's errors are also listed live, in a list named after the task.
+    Log().ShowErrors = Task().ShowErrors;
+    Log().TaskTitle = QFileInfo(ATaskPath).completeBaseName();
     TSourceScanner(Task(), *m_taskServices).ScanDirEntries(Task().ScanDirs, !quiet);
     const bool mailLog =
         Task().MailMode != TMailMode::mmNone && Task().MailData.LogMode != TMailMode::mmNone;

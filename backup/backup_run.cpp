@@ -42,7 +42,7 @@ TBackupRun::TBackupRun(TRunServices services) : m_services(std::move(services)) 
     m_ownMailer = std::make_unique<TSendrix>();
     mailer = m_ownMailer.get();
   }
-  m_mail = std::make_unique<TReportMail>(*mailer, Log(), state);
+  m_mail = std::make_unique<TReportMail>(*mailer, Log(), state, m_services.mailUi);
   if (!m_services.programs) {
     m_ownPrograms = MakeExternalPrograms(*this);
     m_services.programs = m_ownPrograms.get();

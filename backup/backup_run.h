@@ -124,7 +124,11 @@ class TBackupRun final : public IRunControl,
 
   // The command-line values for every job of this start (the program control's
   // hand-over); a run that is given none runs each task as it is.
-  void SetCommandValues(const TJobCommandValues& values) { m_command = values; }
+  void SetCommandValues(const TJobCommandValues& values) {
+    m_command = values;
+    Host.DelTemp = values.DelTemp;
+    Host.DownTask = values.DownTask;
+  }
   // The after-run action preselected in the progress window (TJobCommandValues::BuAction).
   void SetBuAction(int action) { m_command.BuAction = action; }
   // A simulated run ("Simulate backup"): it makes every decision of a real run and

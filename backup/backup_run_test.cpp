@@ -49,7 +49,12 @@ class TRecordingLogHost final : public TQuietTaskLogHost {
   void ShowError(const QString& text, int autoCloseSeconds) override {
     Errors << qMakePair(text, autoCloseSeconds);
   }
+  void AddErrorListLine(const QString& title, const QString& line) override {
+    ErrorList << title + ": " + line;
+  }
+  void CloseErrorList() override { ErrorList << QStringLiteral("closed"); }
   QList<QPair<QString, int>> Errors;
+  QStringList ErrorList;
 };
 
 class TScriptedPrograms final : public IExternalPrograms {
@@ -105,7 +110,8 @@ class BackupRunTest : public ::testing::Test {
 
   // A task file with the given [Global] lines and one [DirNNN] section per source.
   QString WriteTask(const QString& name, const QStringList& global, const QStringList& sources) {
-    QString text = QStringLiteral("[Global]\r\nLogFile=3\r\nDirCount=%1\r\n").arg(sources.size());
+    QString text = QStringLiteral("[Global]\r\nDirCount=%1\r\n").arg(sources.size());
+    if (!global.join(u'|').contains(QStringLiteral("LogFile="))) text += "LogFile=3\r\n";
     for (const QString& line : global) text += line + "\r\n";
     for (qsizetype i = 0; i < sources.size(); ++i)
       text += QStringLiteral("[Dir%1]\r\nEnabled=1\r\nBackupMode=1\r\nSource=%2\r\n")
@@ -304,6 +310,29 @@ TEST_F(BackupRunTest, MissingSourceFolderAndUnavailableDestination) {
 // A source stored on a medium with its label is backed up from wherever the medium is
 // mounted now, into the folder named after the label; while the medium is missing the
 // folder is not available (3) and nothing of it is backed up.
+// The task's "error list" option lists each numbered error live under the task's
+// name and closes the list with the log; without it nothing is listed.
+TEST_F(BackupRunTest, TheLiveErrorListFollowsTheTasksOption) {
+  for (const bool listed : {true, false}) {
+    m_logHostOwner->ErrorList.clear();
+    const int mode = 3 | kLogSummary | (listed ? TBackupTask::kShowErrorsBit : 0);
+    const QString task = WriteTask(
+        "listed.buj", {"Destination=" + m_root + "/dest", "LogFile=" + QString::number(mode)},
+        {m_root + "/src/gone", m_root + "/src/b"});
+    TBackupRun run(Services());
+    Run(run, task);
+    if (!listed) {
+      EXPECT_TRUE(m_logHostOwner->ErrorList.isEmpty());
+      continue;
+    }
+    const QStringList& list = m_logHostOwner->ErrorList;
+    ASSERT_GE(list.size(), 2) << list.join("\n").toStdString();
+    EXPECT_TRUE(list[0].startsWith("listed: (1) ")) << list[0].toStdString();
+    EXPECT_TRUE(list[0].contains("gone")) << list[0].toStdString();
+    EXPECT_EQ(list.indexOf("closed"), list.size() - 1);
+  }
+}
+
 TEST_F(BackupRunTest, SourceOnAMediumIsFoundByItsLabel) {
   ASSERT_TRUE(QDir().mkpath(m_root + "/mnt/other/photos"));
   TFakeVolumeSystem volumes;

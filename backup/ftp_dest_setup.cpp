@@ -22,14 +22,6 @@ const QString kGroup = QStringLiteral("B");
 const QString kArrow = QStringLiteral("   => ");
 const QString kTimestampName = QStringLiteral("$TimeStamp.kvu");
 
-// What the user sees of a certificate that could not be verified.
-QString CertificateQuestion(const TCerticateInfo& c) {
-  return SafeFormat(Tr("The certificate of the FTP server \"%s\" could not be verified:\r\n%s\r\n"
-                       "Issuer: %s\r\nValid until: %s\r\nFingerprint (SHA-256): %s\r\n\r\n"
-                       "Accept it for this connection?"),
-                    c.Server, c.VerifyError, c.Issuer, TimeStampToStr(c.ValidUntil), c.Fingerprint);
-}
-
 }  // namespace
 
 TFtpDestination::TFtpDestination(IRunForFtp& run) : m_run(run) {}
@@ -46,7 +38,7 @@ std::unique_ptr<TExtFtp> TFtpDestination::MakeClient() {
   // A certificate that fails the checks is shown only where somebody can answer.
   if (m_run.MayAskUser() && m_run.Ui().CanAsk())
     client->SetOnConfirmCert(
-        [this](const TCerticateInfo& c) { return m_run.Ui().ConfirmMsg(CertificateQuestion(c)); });
+        [this](const TCerticateInfo& c) { return m_run.Ui().ConfirmCertificate(c); });
   client->SetPassword(m_password);
   if (t.FtpPar.Proxy.Mode != TFtpProxyType::fpcmNone) {
     TFtpProxyParams proxy = t.FtpPar.Proxy;

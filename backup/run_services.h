@@ -9,6 +9,7 @@
 
 class IExternalPrograms;
 class IFileSystem;
+class IReportMailUi;
 class IRunSnapshots;
 class IRunUi;
 class ITaskLogHost;
@@ -26,6 +27,7 @@ struct TRunServices {
   ITaskLogHost* logHost = nullptr;        // default: the quiet log host on the log folder
   IExternalPrograms* programs = nullptr;  // default: MakeExternalPrograms (external_programs.h)
   TSendrix* mailer = nullptr;             // the report mailer; default: one of the run's own
+  IReportMailUi* mailUi = nullptr;        // the report mail's windows; default: none
   std::function<QDateTime()> clock;       // default: the current local time
   // The disk of the run's operations at its destination and of its copy workers;
   // default RealFileSystem().

@@ -12,8 +12,13 @@
 #include "task/task_file.h"
 
 TEditorDirectStart::TEditorDirectStart(TEditorSession& session, TTaskFileFlows& flows,
-                                       IEditorRunHost& host, std::function<void()> refresh)
-    : m_session(session), m_flows(flows), m_host(host), m_refresh(std::move(refresh)) {}
+                                       IEditorRunHost& host, std::function<void()> refresh,
+                                       std::function<void()> reloadViewer)
+    : m_session(session),
+      m_flows(flows),
+      m_host(host),
+      m_refresh(std::move(refresh)),
+      m_reloadViewer(std::move(reloadViewer)) {}
 
 TEditorDirectStart::~TEditorDirectStart() = default;
 
@@ -83,6 +88,7 @@ void TEditorDirectStart::ShowDirSummary() {
 }
 
 void TEditorDirectStart::ReloadViewer() {
+  if (m_reloadViewer) m_reloadViewer();
   if (m_refresh) m_refresh();
 }
 

@@ -21,9 +21,10 @@
 class TEditorDirectStart final : public IDirectStartEditor {
  public:
   // None is owned; all outlive the object. refresh shows the session again in the
-  // window after the start changed it (may be empty).
+  // window after the start changed it; reloadViewer reads the log viewer's text anew
+  // when it is open, once the run's log is closed (either may be empty).
   TEditorDirectStart(TEditorSession& session, TTaskFileFlows& flows, IEditorRunHost& host,
-                     std::function<void()> refresh);
+                     std::function<void()> refresh, std::function<void()> reloadViewer = {});
   ~TEditorDirectStart() override;
   TEditorDirectStart(const TEditorDirectStart&) = delete;
   TEditorDirectStart& operator=(const TEditorDirectStart&) = delete;
@@ -64,6 +65,7 @@ class TEditorDirectStart final : public IDirectStartEditor {
   TTaskFileFlows& m_flows;
   IEditorRunHost& m_host;
   std::function<void()> m_refresh;
+  std::function<void()> m_reloadViewer;
   QString m_runFile;                         // the file the last run loaded
   std::unique_ptr<QTemporaryDir> m_copyDir;  // holds the private copy while it runs
 };

@@ -70,13 +70,16 @@ class EditorDirectStartTest : public TEditorFixture {
   }
 
   TBuResult Start(bool doBackup) {
-    return TEditorDirectStart(session, flows, runs, [this] { ++refreshed; }).Start(doBackup);
+    return TEditorDirectStart(
+               session, flows, runs, [this] { ++refreshed; }, [this] { ++reloaded; })
+        .Start(doBackup);
   }
 
   TRecordingEditorHost host{dir.filePath("tasks") + "/"};
   TTaskFileFlows flows{session, host};
   TRecordingRuns runs{services};
   int refreshed = 0;
+  int reloaded = 0;  // the open log viewer read anew
 };
 
 TEST_F(EditorDirectStartTest, SavedTaskRunsItsFileAndTheEditorTakesTheResults) {
@@ -90,6 +93,7 @@ TEST_F(EditorDirectStartTest, SavedTaskRunsItsFileAndTheEditorTakesTheResults) {
   EXPECT_EQ(task.Dirs.front()->ICount, 7);
   EXPECT_EQ(session.EditStatus(), TEditStatus::esSaved);
   EXPECT_GT(refreshed, 0);
+  EXPECT_EQ(reloaded, 1);
 
   // Simulated: the same file, nothing taken back.
   EXPECT_EQ(Start(false), TBuResult::brOK);
@@ -142,6 +146,7 @@ TEST_F(EditorDirectStartTest, RefusalsAndCancelsRunNothing) {
   ui.Expect({"EditText", "Backup to zip archive|Filename:|", kStart, false});
   EXPECT_EQ(Start(true), TBuResult::brError);
   EXPECT_TRUE(runs.runs.isEmpty()) << runs.runs.join('\n').toStdString();
+  EXPECT_EQ(reloaded, 0);
 }
 
 TEST_F(EditorDirectStartTest, NewTaskNotSavedRunsAsShownAndTheAfterRunActionFollows) {

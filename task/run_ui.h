@@ -15,6 +15,8 @@
 #include "foundation/settings_types.h"
 #include "task/time_period.h"
 
+struct TCerticateInfo;
+
 // What the progress window shows as the kind of the current item.
 enum class TSourceSelection : std::uint8_t {
   ssNoSrc = 0,
@@ -161,6 +163,9 @@ class IRunUi {
   virtual bool ShowTimeSlotDialog(TTimePeriod& period) = 0;
   // Shows a text file in the log viewer.
   virtual void ShowLogFile(const QString& fileName) = 0;
+  // The certificate dialog on a server certificate that could not be verified; true
+  // when the user accepts it for this connection.
+  virtual bool ConfirmCertificate(const TCerticateInfo& info) = 0;
 
   // --- Main window ---
   virtual bool EditorVisible() const = 0;
@@ -266,6 +271,7 @@ class TQuietRunUi : public TRunUiWithoutMainWindow {
   bool QueryFolder(const QString&, QString&) override { return false; }
   bool ShowTimeSlotDialog(TTimePeriod& period) override;
   void ShowLogFile(const QString&) override {}
+  bool ConfirmCertificate(const TCerticateInfo&) override { return false; }
 
   void ProcessMessages() override;
   void Sleep(int milliseconds) override;

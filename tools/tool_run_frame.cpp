@@ -20,7 +20,7 @@ TToolRunFrame::TToolRunFrame(TRestoreServices services, QString inhibitReason)
     m_ownMailer = std::make_unique<TSendrix>();
     mailer = m_ownMailer.get();
   }
-  m_mail = std::make_unique<TReportMail>(*mailer, *m_log, *m_state);
+  m_mail = std::make_unique<TReportMail>(*mailer, *m_log, *m_state, m_services.mailUi);
   m_ui = m_services.ui;
   if (!m_ui) {
     m_ownUi =

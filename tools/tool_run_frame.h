@@ -27,6 +27,7 @@ struct TRestoreServices {
   IToolRunUi* toolUi = nullptr;            // default: the quiet confirmation list
   ITaskLogHost* logHost = nullptr;         // default: the quiet log host on the log folder
   TSendrix* mailer = nullptr;              // default: one of the run's own
+  IReportMailUi* mailUi = nullptr;         // the report mail's windows; default: none
   const IVolumeSystem* volumes = nullptr;  // default DefaultVolumeSystem()
   std::function<QDateTime()> clock;        // default: the current local time
   // The keep-awake inhibitor: take and release.

@@ -29,7 +29,9 @@
 #include "ui/widgets/style_utils.h"
 #include "ui/widgets/tool_tip_switch.h"
 #include "ui/widgets/tray_indicator.h"
+#include "ui/widgets/window_report_mail_ui.h"
 #include "ui/widgets/window_run_ui.h"
+#include "ui/widgets/window_task_log_host.h"
 #include "ui/widgets/window_task_services.h"
 
 namespace {
@@ -73,6 +75,7 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   runUi.SetTrayIndicator(&tray);
   TWindowTaskServices taskServices;
   TWindowToolRunUi toolUi(taskServices, &runUi.Window());
+  TWindowReportMailUi mailUi;
   TWindowSystemActions system(out);
   TWindowEditorUi editorUi;
   TBackupForm editor;
@@ -80,6 +83,11 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.runUi = &runUi;
   interfaces.taskServices = &taskServices;
   interfaces.toolUi = &toolUi;
+  interfaces.mailUi = &mailUi;
+  interfaces.logHost = [](const QString& logFolder,
+                          bool portable) -> std::unique_ptr<ITaskLogHost> {
+    return std::make_unique<TWindowTaskLogHost>(logFolder, portable);
+  };
   interfaces.system = &system;
   interfaces.cancelFlag = &runUi.CancelFlag();
   TWindowMainStart mainWindow;
@@ -92,8 +100,8 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TSessionManagerRequests sessionRequests;
   interfaces.sessionRequests = &sessionRequests;
   interfaces.applyLook = ApplyDarkChoice;
-  interfaces.applyProgressOptions = [&runUi](std::optional<bool> onTop, bool soundOn) {
-    runUi.SetStartOptions(onTop, soundOn);
+  interfaces.applyProgressOptions = [&runUi](std::optional<bool> onTop, bool soundOn, bool behind) {
+    runUi.SetStartOptions(onTop, soundOn, behind);
   };
   interfaces.backgroundUi = [&tray](TMainWindowContext& context) -> std::unique_ptr<IBackgroundUi> {
     return std::make_unique<TWindowBackgroundUi>(context, tray);

@@ -32,6 +32,7 @@
 #include "editor/dir_entry_text.h"
 #include "editor/editor_direct_start.h"
 #include "editor/editor_keys.h"
+#include "editor/editor_log_view.h"
 #include "editor/method_handlers.h"
 #include "editor/option_pages.h"
 #include "editor/panel_sizes.h"
@@ -41,6 +42,7 @@
 #include "editor/widgets/editor_menus.h"
 #include "editor/widgets/file_filter_page.h"
 #include "editor/widgets/folder_tree_panel.h"
+#include "editor/widgets/log_dialog.h"
 #include "editor/widgets/options_panel.h"
 #include "editor/widgets/run_options_groups.h"
 #include "editor/widgets/selection_preview_runner.h"
@@ -54,6 +56,7 @@
 #include "editor/widgets/wizard_dialog.h"
 #include "foundation/help_file.h"
 #include "foundation/program_environment.h"
+#include "foundation/program_state.h"
 #include "foundation/safe_format.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
@@ -64,8 +67,10 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/screen_positions.h"
+#include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/window_log_view_host.h"
 #include "ui/widgets/window_routines.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -904,8 +909,12 @@ bool TBackupForm::RunViewCommand(const QString& c) {
     // Navigation to a page alone: the pages are already shown.
   } else if (c.startsWith(QLatin1String("click:"))) {
     ClickControl(c.mid(6));
-  } else if (c == QLatin1String("ProtBtn")) {
+  } else if (c == QLatin1String("ProtBtn") || c == QLatin1String("pmiShowLog")) {
     ShowTaskLog();
+  } else if (c == QLatin1String("ViewLogFileItem")) {
+    LogViewing()->ShowOther();
+  } else if (c == QLatin1String("ProtDelItem")) {
+    LogViewing()->DeleteLog(pos());
   } else {
     return false;
   }
@@ -940,12 +949,43 @@ void TBackupForm::ClickControl(const QString& name) {
   control->click();
 }
 
+std::unique_ptr<TLogViewing> TBackupForm::LogViewing() {
+  TLogViewer viewer;
+  viewer.show = [](const TShowTextArgs& args) { return ShowTextFile(args); };
+  viewer.close = [] {
+    if (TShowTextDialog* open = TextViewer(); open && open->isVisible()) open->close();
+  };
+  viewer.ownerVisible = [this] { return isVisible(); };
+  m_logViewHost = std::make_unique<TEditorLogViewHost>(m_session->Ui(), std::move(viewer),
+                                                       TUiAnchor{QStringLiteral("ProtBtn")});
+  const TProgramState& state = ProgramState();
+  auto viewing =
+      std::make_unique<TLogViewing>(*m_logViewHost, state.ProgramLogName, GetLogFolder(state),
+                                    state.ProgramSettings.PrinterSettings);
+  // The log in use is the task's as saved; a task without a file uses the program's.
+  viewing->LastLogFile = GetTaskLogName(m_session->ActTaskName);
+  return viewing;
+}
+
 void TBackupForm::ShowTaskLog() {
-  // The log of the task as saved; a task without a file shows the program's log.
-  const QString log = GetTaskLogName(m_session->ActTaskName);
-  if (!ShowLogInViewer(log, false))
-    m_session->Ui().ShowMessage(TMessageKind::mkError,
-                                SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), log), {});
+  TBackupTask& task = m_session->Draft();
+  if ((task.TaskProtMode & kLogLevelMask) == 0 &&
+      m_session->Ui().Ask(Tr("Logging is disabled for opened task!\r\nChange settings?"),
+                          TUiAnchor{QStringLiteral("ProtBtn")})) {
+    // Switched on at the level "Short", the other settings as they were.
+    int mode = (task.TaskProtMode & ~kLogLevelMask) | 1;
+    QString name = task.TaskLogName;
+    const QWidget* button = findChild<QWidget*>(QStringLiteral("ProtBtn"));
+    if (ShowLogDialog(button ? BottomLeftPos(*button) : DefaultPos, TLogKind::lkBackup, mode,
+                      name)) {
+      task.TaskProtMode = mode;
+      task.TaskLogName = name;
+      if (m_main->currentIndex() == kPageOptions)
+        m_optionsPanel->ShowTopic(m_optionsPanel->Topic());
+      m_session->SetChanged();
+    }
+  }
+  LogViewing()->ProtView(false, true);
 }
 
 void TBackupForm::FocusGroup(const QString& name) {
@@ -997,7 +1037,12 @@ void TBackupForm::StartBackup(bool doBackup) {
     return;
   }
   m_session->ItemIndex = SelectedEntry();
-  TEditorDirectStart(*m_session, *m_flows, *m_runs, [this] { ShowSession(); }).Start(doBackup);
+  TEditorDirectStart(
+      *m_session, *m_flows, *m_runs, [this] { ShowSession(); },
+      [] {
+        if (TShowTextDialog* viewer = TextViewer()) viewer->ReloadText();
+      })
+      .Start(doBackup);
 }
 
 void TBackupForm::DropPaths(const QStringList& paths) {

@@ -21,6 +21,8 @@ class QTabWidget;
 class QToolButton;
 class TDestinationControls;
 class TDestPanel;
+class TEditorLogViewHost;
+class TLogViewing;
 class TEditorMenus;
 class TElidedLabel;
 class TFileFilterPage;
@@ -117,7 +119,11 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void NotYet(const QString& what);
   // Clicks the named button of the shown page, as the navigation menu's items do.
   void ClickControl(const QString& name);
+  // "Show log" and "Show ...": with the task's logging off, the offer to switch it on
+  // in the log settings dialog; then the task's log, or another when it is missing.
   void ShowTaskLog();
+  // The log viewing of the window's log commands, its log in use the task's log.
+  std::unique_ptr<TLogViewing> LogViewing();
   void UpdateTextContext();
   bool RunTaskCommand(const QString& command);
   // Schedules, scheduled tasks, desktop shortcuts and verify of the task.
@@ -139,6 +145,8 @@ class TBackupForm : public QDialog, public IEditorWindow {
   std::unique_ptr<TSourceEntries> m_ownSources;
   TSourceEntries* m_sources = nullptr;
   std::unique_ptr<TDestinationControls> m_destination;
+  // The host of the last LogViewing, kept while the viewing it made is in use.
+  std::unique_ptr<TEditorLogViewHost> m_logViewHost;
   TEditorMenus* m_menus;
   QPushButton* m_save = nullptr;
   QToolButton* m_menuButton = nullptr;

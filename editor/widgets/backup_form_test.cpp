@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "editor/editor_keys.h"
+#include "editor/option_pages.h"
 #include "editor/source_entries.h"
 #include "editor/testing/recording_editor_host.h"
 #include "editor/testing/recording_editor_ui.h"
@@ -34,6 +35,8 @@
 #include "platform/testing/scratch_dir.h"
 #include "task/testing/fake_task_services.h"
 #include "ui/widgets/history_combo.h"
+#include "ui/widgets/show_text_dialog.h"
+#include "ui/widgets/testing/run_script.h"
 
 namespace {
 
@@ -339,7 +342,7 @@ TEST_F(OpenTaskTest, FunctionKeysOpenTheMenusAndTheEntryHint) {
 TEST_F(BackupFormTest, NavigationItemsAndShowLogReachTheirControls) {
   const QString log = Path("logs/t.log");
   QByteArray text = TaskText(Path("dst"), {{Path("src/a"), true}});
-  text.replace("[Global]\n", "[Global]\nLogName=" + log.toUtf8() + "\n");
+  text.replace("[Global]\n", "[Global]\nLogFile=2\nLogName=" + log.toUtf8() + "\n");
   ASSERT_TRUE(dir.Write("tasks/t.buj", text));
   Open(Path("tasks/t.buj"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -360,8 +363,17 @@ TEST_F(BackupFormTest, NavigationItemsAndShowLogReachTheirControls) {
     EXPECT_EQ(session.Draft().Dirs[0]->IncludeDirs, m.included);
   }
 
-  ui.Expect({"Message", "File\r\n\"" + log + "\"\r\nnot found!"});
+  // A missing log offers another one; the program's log, missing too, shows nothing.
+  const QString programLog = std::exchange(ProgramState().ProgramLogName, Path("logs/Korvane.log"));
+  ui.Expect({"Choose",
+             "Show log|Log file not found: \n" + log + "\nShow other log file?|Select,Default",
+             {"ProtBtn"},
+             true,
+             {},
+             1});
+  ui.Expect({"Message", "No log available!", {"ProtBtn"}});
   form.RunCommand(QStringLiteral("ProtBtn"));
+  ProgramState().ProgramLogName = programLog;
   ASSERT_TRUE(dir.Write("logs/t.log", "Korvane - run\n"));
   const QWidgetList before = QApplication::topLevelWidgets();
   form.RunCommand(QStringLiteral("ProtBtn"));  // no message expected: the viewer shows
@@ -370,6 +382,52 @@ TEST_F(BackupFormTest, NavigationItemsAndShowLogReachTheirControls) {
     if (!before.contains(w) && w->isVisible()) viewer = w;
   ASSERT_TRUE(viewer);
   viewer->close();
+}
+
+// "Show log" of a task that logs nothing offers to switch logging on; the log menu shows
+// another log and deletes the task's.
+TEST_F(BackupFormTest, ShowLogOffersLoggingAndTheLogMenuShowsOthersAndDeletes) {
+  const QString log = Path("logs/t.log");
+  ASSERT_TRUE(dir.Write("logs/t.log", "Korvane - run\n"));
+  QByteArray text = TaskText(Path("dst"), {{Path("src/a"), true}});
+  text.replace("[Global]\n", "[Global]\nLogFile=0\nLogName=" + log.toUtf8() + "\n");
+  ASSERT_TRUE(dir.Write("tasks/t.buj", text));
+  Open(Path("tasks/t.buj"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const auto closeViewer = [] {
+    ASSERT_TRUE(TextViewer() && TextViewer()->isVisible());
+    TextViewer()->close();
+  };
+  const TUiStep offer("Ask", "Logging is disabled for opened task!\r\nChange settings?",
+                      {"ProtBtn"}, false);
+
+  // Declined: the log shows all the same, the task unchanged.
+  ui.Expect(offer);
+  form.RunCommand(QStringLiteral("ProtBtn"));
+  closeViewer();
+  EXPECT_EQ(session.Draft().TaskProtMode & kLogLevelMask, 0);
+
+  // Accepted: the log settings dialog opens at the level "Short".
+  TUiStep accept = offer;
+  accept.Ok = true;
+  ui.Expect(accept);
+  TScript script;
+  script.Answer([](QWidget& d) { Press(d, QStringLiteral("OK")); });
+  form.RunCommand(QStringLiteral("ProtBtn"));
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(session.Draft().TaskProtMode & kLogLevelMask, 1);
+  EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
+  closeViewer();
+
+  // "Show other ...": a log picked in a file dialog.
+  ui.Expect({"OpenFile", {}, {}, true, log});
+  form.Menus()->Main()->findChild<QAction*>(QStringLiteral("ViewLogFileItem"))->trigger();
+  closeViewer();
+  // "Delete ...": the task's log goes after the question.
+  ui.Expect({"Ask", "Delete log file \"t.log\"?", {"ProtBtn"}, true});
+  form.Menus()->Main()->findChild<QAction*>(QStringLiteral("ProtDelItem"))->trigger();
+  EXPECT_FALSE(QFile::exists(log));
+  EXPECT_TRUE(ui.Exhausted());
 }
 
 }  // namespace

@@ -74,7 +74,13 @@ void TEditorMenus::BuildMain() {
   Item(m, Tr("&Export ..."), "ExportItem");
   Item(m, Tr("Reset &count ..."), "ResetCountItem");
   Item(m, Tr("Task descri&ption ..."), "pmiTaskDesc");
-  Item(m, Tr("Lo&g settings ..."), "pmiLogfileItem");
+  QMenu* log = m->addMenu(Tr("Lo&g"));
+  log->setObjectName(QStringLiteral("itmLog"));
+  Item(log, Tr("&Show ..."), "pmiShowLog");
+  Item(log, Tr("Show &other ..."), "ViewLogFileItem");
+  Item(log, Tr("&Delete ..."), "ProtDelItem");
+  log->addSeparator();
+  Item(log, Tr("Lo&g settings ..."), "pmiLogfileItem");
   m->addSeparator();
   Item(m, Tr("Start &backup"), "itmStartBackup");
   Item(m, Tr("Si&mulate backup ..."), "itmSimBackup");

@@ -15,6 +15,7 @@
 #include "foundation/program_state.h"
 #include "foundation/translate.h"
 #include "task/sec_naming.h"
+#include "ui/widgets/help_key.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ TRestBakDialog::TRestBakDialog(QWidget* parent, const TKvSecCopySettings* progra
   layout->addWidget(syncBox);
   layout->addStretch();
   layout->addLayout(buttons);
+  InstallHelpKey(*this, QStringLiteral("kv-restore.html#bak"));
   finishSetup();
 }
 

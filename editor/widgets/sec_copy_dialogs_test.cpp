@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include "editor/widgets/rest_bak_dialog.h"
 #include "editor/widgets/suffix_dialog.h"
 #include "editor/widgets/sync_suffix_dialog.h"
+#include "foundation/program_environment.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/test_files.h"
 #include "ui/widgets/testing/dialog_driver.h"
@@ -156,6 +161,48 @@ TEST(RestBakDialog, ChoicesImportAndResult) {
   EXPECT_EQ(bak.DirPrefix, QStringLiteral("Olderbak"));
   EXPECT_EQ(bak.FileSuffix, QStringLiteral("old-#"));
   EXPECT_EQ(sync.DirPrefix, QStringLiteral("$Syncdel"));
+}
+
+// F1 opens each dialog's page of the help at its anchor with the desktop's viewer.
+TEST(SecCopyDialogs, HelpKeyOpensEachDialogsPage) {
+  TScratchDir dir;
+  const QString savedDir = std::exchange(ProgramDir, dir.path() + u'/');
+  ASSERT_TRUE(dir.Write("kve-help.chm", "help"));
+  ASSERT_TRUE(dir.Write("kve-help/kv-options.html", "<html>"));
+  ASSERT_TRUE(dir.Write("kve-help/kv-restore.html", "<html>"));
+  const QString opened = dir.Path("opened");
+  ASSERT_TRUE(dir.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(opened) +
+                                            ".part' && mv '" + QFile::encodeName(opened) +
+                                            ".part' '" + QFile::encodeName(opened) + "'\n"));
+  QFile::setPermissions(dir.Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+  TScopedEnv path("PATH", QFile::encodeName(dir.Path("bin")) + ":/usr/bin:/bin");
+
+  TSuffixDialog backup(nullptr, &kProgram);
+  TSyncSuffixDialog sync(nullptr, &kProgram);
+  TRestBakDialog restore(nullptr, &kProgram);
+  const struct {
+    QWidget* dialog;
+    QString page;
+  } cases[] = {{&backup, "kv-options.html#save"},
+               {&sync, "kv-options.html#savesync"},
+               {&restore, "kv-restore.html#bak"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page.toStdString());
+    QFile::remove(opened);
+    c.dialog->show();
+    c.dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : c.dialog,
+                    Qt::Key_F1);
+    for (int i = 0; i < 1000 && !QFile::exists(opened); ++i) QTest::qWait(10);
+    QFile answer(opened);
+    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+    const QString page = c.page.section(u'#', 0, 0);
+    EXPECT_EQ(QString::fromUtf8(answer.readAll()).trimmed(),
+              "file://" + dir.Path("kve-help/" + page) + "#" + c.page.section(u'#', 1));
+    c.dialog->hide();
+  }
+  ProgramDir = savedDir;
 }
 
 }  // namespace

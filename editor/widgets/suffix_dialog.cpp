@@ -13,6 +13,7 @@
 #include "editor/widgets/sec_dialog_parts.h"
 #include "foundation/translate.h"
 #include "task/sec_naming.h"
+#include "ui/widgets/help_key.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/range_edit.h"
 
@@ -92,6 +93,7 @@ TSuffixDialog::TSuffixDialog(QWidget* parent, const TKvSecCopySettings* program)
   for (QLineEdit* edit : {static_cast<QLineEdit*>(m_suffix), static_cast<QLineEdit*>(m_age),
                           static_cast<QLineEdit*>(m_maxHist)})
     connect(edit, &QLineEdit::textChanged, this, [this] { ApplyView(); });
+  InstallHelpKey(*this, QStringLiteral("kv-options.html#save"));
   finishSetup();
 }
 

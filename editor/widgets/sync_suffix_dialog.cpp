@@ -12,6 +12,7 @@
 #include "editor/widgets/sec_dialog_parts.h"
 #include "foundation/translate.h"
 #include "task/sec_naming.h"
+#include "ui/widgets/help_key.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TSyncSuffixDialog::TSyncSuffixDialog(QWidget* parent, const TKvSecCopySettings* 
     ChooseSyncLocation(f, static_cast<TSecLocation>(id), m_program);
     Show(f);
   });
+  InstallHelpKey(*this, QStringLiteral("kv-options.html#savesync"));
   finishSetup();
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/program_info.h"
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
+#include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "task/ftp_params.h"
 #include "tools/task_file_rules.h"
@@ -24,7 +25,9 @@
 #include "tools/widgets/window_tool_run_ui.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/window_report_mail_ui.h"
 #include "ui/widgets/window_run_ui.h"
+#include "ui/widgets/window_task_log_host.h"
 #include "ui/widgets/window_task_services.h"
 #include "winsched/user_task_scheduler.h"
 #include "winsched/widgets/task_schedule_dialog.h"
@@ -78,11 +81,15 @@ TToolTaskDialog::TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state
       m_runUi = std::make_unique<TWindowRunUi>(m_state);
       m_taskServices = std::make_unique<TWindowTaskServices>(m_state);
       m_toolUi = std::make_unique<TWindowToolRunUi>(*m_taskServices, &m_runUi->Window());
+      m_mailUi = std::make_unique<TWindowReportMailUi>();
+      m_logHost = std::make_unique<TWindowTaskLogHost>(GetLogFolder(m_state), false, m_state);
     }
     TRestoreServices services;
     services.state = &m_state;
     services.ui = m_runUi.get();
     services.toolUi = m_toolUi.get();
+    services.mailUi = m_mailUi.get();
+    services.logHost = m_logHost.get();
     return services;
   };
   connect(load, &QPushButton::clicked, this, [this] { OpenTask(); });

@@ -27,6 +27,8 @@ class QPushButton;
 class TWindowRunUi;
 class TWindowTaskServices;
 class TWindowToolRunUi;
+class TWindowReportMailUi;
+class TWindowTaskLogHost;
 
 // The texts and file kind of one tool.
 struct TToolTaskKind {
@@ -186,4 +188,6 @@ class TToolTaskDialog : public TKvDialog {
   std::unique_ptr<TWindowRunUi> m_runUi;
   std::unique_ptr<TWindowTaskServices> m_taskServices;
   std::unique_ptr<TWindowToolRunUi> m_toolUi;
+  std::unique_ptr<TWindowReportMailUi> m_mailUi;
+  std::unique_ptr<TWindowTaskLogHost> m_logHost;
 };

@@ -21,6 +21,7 @@
 
 #include "backup/backup_run.h"
 #include "backup/testing/run_fixture.h"
+#include "engine/net/ext_ftp.h"
 #include "platform/testing/python_runner.h"
 #include "runkit/task_log.h"
 #include "tests/support/widgets/widget_checks.h"
@@ -391,6 +392,66 @@ TEST_F(WindowRunTest, EncryptedTaskAsksForItsPassword) {
                     {"enc", QByteArray("Secret-Pass-42").toHex(), "3"}, copy.readAll());
   ASSERT_TRUE(plain.ok()) << plain.err.constData();
   EXPECT_TRUE(plain.out == source.readAll());
+}
+
+// A run started while the task editor is shown asks for a new password typed twice;
+// without the editor it asks with the encryption-password dialog.
+TEST_F(WindowRunTest, TheShownEditorDecidesWhichPasswordDialogAsks) {
+  m_taskLines = {QStringLiteral("Encrypt=1"), QStringLiteral("FixPassword=0")};
+  QWidget editor;
+  editor.setObjectName(QStringLiteral("BackupForm"));
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    editor.setVisible(shown);
+    QString asked;
+    TScript script;
+    script.Answer([&asked](QWidget& d) {
+      asked = d.objectName();
+      d.close();
+    });
+    EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brError);
+    EXPECT_EQ(asked, shown ? QStringLiteral("NewPwdDialog") : QStringLiteral("CryptPwdDialog"));
+  }
+}
+
+// A progress window minimised during the run is shown again for its final state.
+TEST_F(WindowRunTest, AMinimisedWindowComesBackForTheFinalState) {
+  const int files = AddFilesToCopy(100);
+  bool minimised = false, minimisedAtEnd = true;
+  TScript script;
+  script.onRound = [&] {
+    if (!minimised && m_run->Counters().CopiedFiles > 0 &&
+        !Button("Button")->text().startsWith("Done")) {
+      Button("MinimizeBtn")->click();
+      minimised = m_ui.Window().isMinimized();
+    } else if (Button("Button")->text() == QStringLiteral("Done")) {
+      minimisedAtEnd = m_ui.Window().isMinimized();
+      Button("Button")->click();
+    }
+  };
+  EXPECT_EQ(Run(TInteraction::iaPrompt), TBuResult::brOK);
+  EXPECT_TRUE(minimised);
+  EXPECT_FALSE(minimisedAtEnd);
+  ExpectWholeCopies(files);
+}
+
+// A server certificate that could not be verified is shown in the certificate dialog,
+// whose answer the connection takes.
+TEST_F(WindowRunTest, AnUnverifiedCertificateIsAskedInTheCertificateDialog) {
+  TCerticateInfo info;
+  info.Server = QStringLiteral("ftp.example.org");
+  info.Fingerprint = QStringLiteral("AB:CD");
+  info.VerifyError = QStringLiteral("self-signed certificate");
+  for (const bool accepted : {true, false}) {
+    QString asked;
+    TScript script;
+    script.Answer([&](QWidget& d) {
+      asked = d.objectName();
+      Press(d, accepted ? QStringLiteral("Yes") : QStringLiteral("No"));
+    });
+    EXPECT_EQ(m_ui.ConfirmCertificate(info), accepted);
+    EXPECT_EQ(asked, QStringLiteral("ConfirmCertDialog"));
+  }
 }
 
 TEST_F(WindowRunTest, TimeSlotQuestionEndsTheRunOnCancelAndSelectsItsFilesOnOk) {

@@ -1,11 +1,13 @@
 #include "ui/widgets/window_run_ui.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 #include "foundation/translate.h"
+#include "ui/widgets/confirm_cert_dialog.h"
 #include "ui/widgets/crypt_pwd_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
@@ -43,12 +45,33 @@ void TWindowRunUi::ShowProgress(IRunControl* control, const QString& task, const
                                 const QString& dest, TProgressOptions options, int selectedAction,
                                 int wait, bool swapped) {
   m_control = control;
+  QWidget* active = QApplication::activeWindow();
+  m_previous = active != m_window.get() ? active : nullptr;
   const TKvViewSettings& view = m_state.ProgramSettings.ViewSettings;
   m_window->SetAutoWaitTime(view.AutoWaitTime);
   m_window->SetPlaySound(view.PlaySound && m_soundOn);
   m_window->SetShowOnTop(m_onTop.value_or(view.StatusOnTop));
   m_window->ShowProgress(control, task, desc, dest, options, selectedAction, wait, swapped);
   ProcessMessages();
+}
+
+bool TWindowRunUi::EditorVisible() const {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+    return w->isVisible() && w->objectName() == QLatin1String("BackupForm");
+  });
+}
+
+void TWindowRunUi::LastAppToFront() {
+  if (!m_behind) return;
+  if (m_previous && m_previous->isVisible())
+    m_previous->raise();
+  else if (m_window->isVisible())
+    m_window->lower();
+}
+
+void TWindowRunUi::RestoreApplication() {
+  if (m_window->isVisible() && m_window->isMinimized()) m_window->showNormal();
 }
 
 void TWindowRunUi::UpdatePrompt(TSourceSelection source, const QString& hint, const QString& prompt,
@@ -134,6 +157,10 @@ int TWindowRunUi::QueryRunPassword(const QString& title, const QString& prompt, 
 
 bool TWindowRunUi::ShowTimeSlotDialog(TTimePeriod& period) {
   return Locked([&] { return m_timeSlot ? m_timeSlot(period) : ::ShowTimeSlotDialog(period); });
+}
+
+bool TWindowRunUi::ConfirmCertificate(const TCerticateInfo& info) {
+  return Locked([&] { return ShowConfirmCertDialog(info); });
 }
 
 void TWindowRunUi::ShowLogFile(const QString& fileName) {

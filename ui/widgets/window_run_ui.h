@@ -37,10 +37,12 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   void SetLogViewer(TLogViewer viewer) { m_viewer = std::move(viewer); }
   void SetTimeSlotAsk(TTimeSlotAsk ask) { m_timeSlot = std::move(ask); }
   // What the start's command line says of the progress window, over the preferences:
-  // onTop given stays (nullopt: the preference decides); without soundOn it never sounds.
-  void SetStartOptions(std::optional<bool> onTop, bool soundOn) {
+  // onTop given stays (nullopt: the preference decides); without soundOn it never sounds;
+  // behind: the window that was active before a run goes back in front of it.
+  void SetStartOptions(std::optional<bool> onTop, bool soundOn, bool behind = false) {
     m_onTop = onTop;
     m_soundOn = soundOn;
+    m_behind = behind;
   }
   // The icon in the notification area that animates during runs and shows their
   // progress in its tip; none: runs show nothing there. Not owned.
@@ -48,6 +50,14 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   void StartIconAnimate(QChar id) override;
   void StopIconAnimate() override;
   void SetProgressInfo(const QString& action, const QString& name, int percent) override;
+  // The task editor (the window named "BackupForm") is shown.
+  bool EditorVisible() const override;
+  // With the start option "behind": the window of this program that was active when the
+  // run began is raised without taking the focus; with none, the progress window goes
+  // below the windows of other programs.
+  void LastAppToFront() override;
+  // A progress window minimised by its button is shown again.
+  void RestoreApplication() override;
   // Set from any thread or a signal handler: the run is cancelled as by Cancel.
   std::atomic<bool>& CancelFlag() { return m_cancelRequest; }
 
@@ -103,6 +113,7 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   bool QueryFolder(const QString& title, QString& folder) override;
   bool ShowTimeSlotDialog(TTimePeriod& period) override;
   void ShowLogFile(const QString& fileName) override;
+  bool ConfirmCertificate(const TCerticateInfo& info) override;
 
   void ProcessMessages() override;
   void Sleep(int milliseconds) override;
@@ -124,6 +135,8 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   TTrayIndicator* m_tray = nullptr;
   std::optional<bool> m_onTop;
   bool m_soundOn = true;
+  bool m_behind = false;
+  QPointer<QWidget> m_previous;  // the active window when the run began
   std::atomic<bool> m_cancelRequest{false};
   bool m_cancelDelivered = false;
   // ProcessMessages runs the event loop at most once per interval.
