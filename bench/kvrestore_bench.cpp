@@ -10,11 +10,14 @@
 // No there.
 //
 // With --list the zip page's listing of one archive alone: its folders and files read
-// into the listing and its folder nodes, and the number of files printed.
+// into the listing and its folder nodes, and the number of files printed. With --preview
+// the "Preview" of the whole-folder page over SOURCE into DEST (nothing written): the
+// number of files it lists and the seconds (wall and CPU) it took.
 //
 //   kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST
 //   kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]
 //   kv_kvrestore_bench --list ARCHIVE
+//   kv_kvrestore_bench --preview SOURCE DEST
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -90,6 +93,24 @@ int ScanSchedule(const QString& base, const QString& dest, const QString& driveM
   return 0;
 }
 
+// The whole-folder page's Preview of base into dest, as the Preview button asks it.
+int PreviewFolder(const QString& base, const QString& dest) {
+  TBenchView view(false);
+  TRestoreController controller(view, dest + QStringLiteral(".log"));
+  controller.Controls.Folder = base;
+  controller.Controls.Target = dest;
+  controller.Controls.SourceKind = kSourceWholeDir;
+  controller.Controls.UnpackGz = true;
+  const double startCpu = TBenchView::CpuSeconds();
+  QElapsedTimer clock;
+  clock.start();
+  const TRestorePreview preview = controller.Preview({});
+  const qint64 ns = clock.nsecsElapsed();
+  std::printf("%d files listed in %.6f s, cpu %.6f s\n", preview.Files, ns / 1e9,
+              TBenchView::CpuSeconds() - startCpu);
+  return preview.Files > 0 ? 0 : 1;
+}
+
 // The zip page's listing of archive, as "Single zip archive" lists it.
 int ListArchive(const QString& archive) {
   TBenchView view(false);
@@ -112,12 +133,15 @@ int main(int argc, char** argv) {
   if (mode == QStringLiteral("--schedule") && (args.size() == 2 || args.size() == 3))
     return ScanSchedule(args[0], args[1], args.value(2));
   if (mode == QStringLiteral("--list") && args.size() == 1) return ListArchive(args[0]);
+  if (mode == QStringLiteral("--preview") && args.size() == 2)
+    return PreviewFolder(args[0], args[1]);
   if (args.size() != 2 || (!mode.isEmpty() && mode != QStringLiteral("--zip") &&
                            mode != QStringLiteral("--zip-dirs"))) {
     std::fprintf(stderr,
                  "usage: kv_kvrestore_bench [--zip | --zip-dirs] SOURCE DEST\n"
                  "       kv_kvrestore_bench --schedule SOURCE DEST [DRIVEMASK]\n"
-                 "       kv_kvrestore_bench --list ARCHIVE\n");
+                 "       kv_kvrestore_bench --list ARCHIVE\n"
+                 "       kv_kvrestore_bench --preview SOURCE DEST\n");
     return 2;
   }
   TBenchView view(false);
