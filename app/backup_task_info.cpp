@@ -14,6 +14,7 @@
 #include "foundation/translate.h"
 #include "foundation/unicode_ini_file.h"
 #include "task/ftp_params.h"
+#include "task/shown_date_text.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ TBackupTaskInfo ReadBackupTaskInfo(const QString& path, const std::vector<TAutoT
         DestinationModeText(ini.ReadInteger(kGlobal, QStringLiteral("DestMode"), 0), zipSize);
     info.sync = TaskModeSummary(ini);
     const QString last = ini.ReadString(kGlobal, QStringLiteral("LastBackup"), QString());
-    if (!last.isEmpty()) info.lastBackup = Tr("Last backed up:") + QLatin1Char(' ') + last;
+    if (!last.isEmpty())
+      info.lastBackup = Tr("Last backed up:") + QLatin1Char(' ') + ShownDateTimeText(last);
     info.logName = ini.ReadString(kGlobal, QStringLiteral("LogName"), QString());
   } catch (const EFOpenError&) {
     info = TBackupTaskInfo();

@@ -150,7 +150,12 @@ TEST(BackupTaskInfoTest, PanelOfATaskFile) {
       << info.destination.toStdString();
   EXPECT_TRUE(info.destination.endsWith(".zip"));
   EXPECT_EQ(info.logMode, 2);
-  EXPECT_EQ(info.lastBackup, "Last backed up: 2026-03-14 18:05");
+  EXPECT_TRUE(info.lastBackup.startsWith("Last backed up: ")) << info.lastBackup.toStdString();
+  // The time of the last run in the form of the window's language.
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(ReadBackupTaskInfo(path, slots).lastBackup, "Last backed up: 14.03.2026 18:05:00");
+  QLocale::setDefault(saved);
   EXPECT_EQ(info.schedules, QStringList({"1: Always on logon (3)", "2: Always on logon (7)"}));
 
   EXPECT_EQ(ReadBackupTaskInfo(dir.Path("gone.buj"), slots).state,

@@ -20,11 +20,19 @@ void TEditorSession::SetChanged() {
   SetEditStatus(TEditStatus::esChanged);
 }
 
+TTaskFile TEditorSession::TaskFile() {
+  TTaskFile file(m_task, m_services, m_state);
+  file.SetPatternApplier([this](TExtensionList& entry) {
+    return m_ui.ApplyDirFilter(entry, Tr("Applying directory filters"));
+  });
+  return file;
+}
+
 bool TEditorSession::InitTask() {
   TBusyScope busy(*this);
   m_task.ClearDirList();
   LastIndex = -1;
-  TTaskFile file(m_task, m_services, m_state);
+  TTaskFile file = TaskFile();
   bool loaded = false;
   if (!ActTaskName.isEmpty() && QFileInfo(ActTaskName).isFile())
     loaded = file.LoadTask(ActTaskName, true, TInteraction::iaNone);

@@ -11,6 +11,7 @@
 #include "editor/editor_ui.h"
 #include "foundation/program_state.h"
 #include "task/backup_task.h"
+#include "task/task_file.h"
 #include "task/task_services.h"
 
 // The label and hint of the task caption above the pages.
@@ -70,6 +71,10 @@ class TEditorSession final {
   void AddDestinationHistory(const QString& destination) {
     m_services.AddDestinationHistory(destination);
   }
+
+  // The task file of the draft, which applies the folder patterns of what it loads
+  // through the editor's user interface (on the window's worker).
+  TTaskFile TaskFile();
 
   // Loads ActTaskName when it names an existing file (caption kind ctBuTask), else sets
   // the defaults of a new task (ctNewTask with a name, ctNew without); the source list is

@@ -25,3 +25,8 @@ bool TQuietEditorUi::AskOkCancel(const QString& text, const TUiAnchor&) {
 bool IEditorUi::CountEntry(TBackupTask& task, TExtensionList& entry, ITaskServices& services) {
   return TSourceScanner(task, services).ScanDirEntry(entry, true);
 }
+
+bool IEditorUi::ApplyDirFilter(TExtensionList& entry, const QString&) {
+  SetDirFilter(entry, true);
+  return true;
+}

@@ -135,6 +135,13 @@ class IEditorUi {
   // the calling thread; the window counts a copy on a worker while its status window
   // names the folder read and offers Cancel, so that a slow mount never blocks it.
   virtual bool CountEntry(TBackupTask& task, TExtensionList& entry, ITaskServices& services);
+
+  // Tags the subfolders that the entry's folder patterns (DirMask) match, as SetDirFilter
+  // adds them: false, and the tags as they were, when the work is given up. title says
+  // what is done. This form walks in place on the calling thread; the window walks a
+  // copy on a worker while its status window names the folder read and offers Cancel,
+  // so that a slow mount never blocks it.
+  virtual bool ApplyDirFilter(TExtensionList& entry, const QString& title);
 };
 
 // The quiet answers: No, Cancel, nothing chosen; messages go to the log category.

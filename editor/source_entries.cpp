@@ -105,10 +105,15 @@ void TSourceEntries::SetFileFilter(TExtensionList& entry, const QStringList& mas
   entry.SubDirList.Clear();
   entry.DirMask = QStringList{QStringLiteral("*")};
   entry.IncludeDirs = false;
-  SetDirFilter(entry, true);
   entry.FFilter->SetRegular(false);
   entry.FFilter->SetMode(TFilterMode::fmInclude);
   entry.FFilter->SetFilter(masks.join(entry.FFilter->Separator()));
+  // The pattern tags, and so leaves out, every subfolder. Given up, the entry keeps the
+  // pattern, which the subfolder page and a run apply again, and waits for its count.
+  if (!m_session.Ui().ApplyDirFilter(entry, Tr("Applying directory filters"))) {
+    entry.DoUpdate = true;
+    return;
+  }
   CountEntry(m_session, entry);
 }
 

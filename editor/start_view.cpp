@@ -11,6 +11,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "task/ftp_params.h"
+#include "task/shown_date_text.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TStartView ReadStartView(const QString& taskFile, const QString& settingsFile) {
                     ini.ReadString(kGlobal, QStringLiteral("ZipSize"), QString()).toLongLong());
   view.mode = TaskModeSummary(ini);
   const QString last = ini.ReadString(kGlobal, QStringLiteral("LastBackup"), QString());
-  if (!last.isEmpty()) view.lastBackup = Tr("Last backed up:") + u' ' + last;
+  if (!last.isEmpty()) view.lastBackup = Tr("Last backed up:") + u' ' + ShownDateTimeText(last);
   return view;
 }
 

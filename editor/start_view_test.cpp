@@ -63,7 +63,12 @@ TEST_F(StartViewTest, NoteBecomesLinesAndMarksFollowTheirKeys) {
   EXPECT_TRUE(view.external);
   EXPECT_TRUE(view.mail);
   EXPECT_TRUE(view.security);
-  EXPECT_EQ(view.lastBackup, "Last backed up: 2026-03-14 18:05");
+  // The time of the last run in the form of the window's language.
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(ViewOf("LastBackup=2026-03-14 18:05\n").lastBackup,
+            "Last backed up: 14.03.2026 18:05:00");
+  QLocale::setDefault(saved);
 
   const TStartView plain = ViewOf("PreWait=1\nPostWait=4096\nSendMail=0\n");
   EXPECT_TRUE(plain.noteLines.isEmpty());

@@ -20,3 +20,13 @@ std::vector<TListedFolder> ListSubfolders(const QString& folder) {
   FindClose(rec);
   return listed;
 }
+
+TSubfolderLister PatternWalkReader(TLevelLister levels) {
+  if (!levels) levels = ListSubfolders;
+  return [levels = std::move(levels)](const QString& folder) {
+    QStringList names;
+    for (const TListedFolder& listed : levels(folder))
+      if (!listed.IsLink) names << listed.Name;
+    return names;
+  };
+}

@@ -193,9 +193,7 @@ bool TTaskFileFlows::OpenTask(const QString& fileName, bool scan) {
   t.ClearDirList();
   m_session.ItemIndex = m_session.LastIndex = -1;
   m_session.ACaptType = TACaptionType::ctBuTask;
-  if (!TTaskFile(t, m_session.Services(), m_session.State())
-           .LoadTask(fileName, true, TInteraction::iaNone))
-    return false;
+  if (!m_session.TaskFile().LoadTask(fileName, true, TInteraction::iaNone)) return false;
   m_session.ActTaskName = t.ActTaskName = fileName;
   AddToTaskHistory(fileName);
   m_session.FtpPageActive = t.BuFtp;
@@ -375,8 +373,7 @@ void TTaskFileFlows::ImportItemClick() {
   const auto file = m_session.Ui().OpenFile(
       {Tr("Import directories from other task"), FileFilter(), InitialFolder(), QString()});
   if (!file) return;
-  TTaskFile(m_session.Draft(), m_session.Services(), m_session.State())
-      .LoadTask(*file, false, TInteraction::iaNone);
+  m_session.TaskFile().LoadTask(*file, false, TInteraction::iaNone);
   AddToTaskHistory(*file);
   m_session.SetEditStatus(TEditStatus::esChanged);
 }

@@ -62,6 +62,7 @@ void InitLanguage(const QString& Path, const QString& CfgName, const QStringList
   ConfigFileName = AddPathDelimiter(folder) + name;
   for (const QString& domain : Domains) BindTextDomain(domain, LocaleDir());
   UseLanguage(GetLanguageCode(Params));
+  QLocale::setDefault(LanguageLocale(CurrentLangCode, QLocale::system()));
 }
 
 TLangCodeString ReadLanguageOption(const QStringList& Params) {
@@ -139,6 +140,14 @@ TLangCodeString LangIdToCode(const QString& LangId) {
   return QStringLiteral("en");
 }
 
+QLocale LanguageLocale(const TLangCodeString& Code, const QLocale& User) {
+  if (Code.isEmpty()) return User;
+  const QLocale language(Code);
+  const bool spoken = User.language() == language.language() ||
+                      (User.language() == QLocale::C && language.language() == QLocale::English);
+  return spoken ? User : language;
+}
+
 void SaveLanguageCode(const TLangCodeString& Code) {
   CurrentLangCode = Code;
   if (!LangFromConfig) return;
@@ -155,6 +164,7 @@ void SaveLanguageCode(const TLangCodeString& Code) {
 void ChangeLanguage(const TLangCodeString& Code) {
   SaveLanguageCode(Code);
   UseLanguage(Code.isEmpty() ? GetUserLanguageCode() : Code);
+  QLocale::setDefault(LanguageLocale(Code, QLocale::system()));
   if (QCoreApplication* app = QCoreApplication::instance()) {
     QEvent event(QEvent::LanguageChange);
     QCoreApplication::sendEvent(app, &event);

@@ -9,6 +9,7 @@
 // The state below is set by InitLanguage at start-up and changed afterwards only
 // through SaveLanguageCode and ChangeLanguage; everything here runs on the main
 // thread.
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +39,8 @@ QStringList CommandLineParams();
 //    folder Path; a relative Path lies below the application-data folder and is
 //    remembered as AppDataSubPath;
 //  - each of Domains is bound to LocaleDir();
-//  - the language is GetLanguageCode(Params), and the catalogues switch to it.
+//  - the language is GetLanguageCode(Params); the catalogues switch to it, and the
+//    default locale (QLocale()) to its LanguageLocale.
 void InitLanguage(const QString& Path, const QString& CfgName, const QStringList& Domains,
                   const QStringList& Params = CommandLineParams());
 
@@ -76,7 +78,15 @@ TLangCodeString LangIdToCode(const QString& LangId);
 // written is logged and left.
 void SaveLanguageCode(const TLangCodeString& Code);
 
+// The locale that windows show dates, times and numbers in for the language Code (as
+// CurrentLangCode holds it) of a user whose own locale is User: User itself when Code is
+// empty or User speaks that language (the plain "C" locale counting as English), so that
+// the country's forms stay; else the language's own locale, so that a German window never
+// shows an English date.
+QLocale LanguageLocale(const TLangCodeString& Code, const QLocale& User);
+
 // SaveLanguageCode, then switches the catalogues to Code (the user's language for
-// the empty code) and sends a QEvent::LanguageChange to the application object,
-// which hands it on to every window, so that each translates its texts anew.
+// the empty code) and the default locale to LanguageLocale, and sends a QEvent::LanguageChange to
+// the application object, which hands it on to every window, so that each translates its texts
+// anew.
 void ChangeLanguage(const TLangCodeString& Code);

@@ -44,6 +44,7 @@ class LanguageTest : public ::testing::Test {
     ConfigFileName = m_config;
     CurrentLangCode = m_code;
     LangFromConfig = m_fromConfig;
+    QLocale::setDefault(m_locale);
   }
 
   // Builds the shipped German catalogue with msgfmt into <ProgramDir>locale.
@@ -56,6 +57,7 @@ class LanguageTest : public ::testing::Test {
   }
 
   TScratchDir m_scratch;
+  QLocale m_locale;
   TScopedEnv m_language{"LANGUAGE", QByteArray()};
   QString m_binding = QString::fromUtf8(bindtextdomain(kv::kTextDomain, nullptr));
   QString m_programDir = ProgramDir;
@@ -127,10 +129,12 @@ TEST_F(LanguageTest, StartsInTheConfiguredLanguageAndSavesAChange) {
   EXPECT_EQ(CurrentLangCode, "de");
   EXPECT_TRUE(LangFromConfig);
   EXPECT_EQ(Tr("Stream write error"), QString::fromUtf8("Fehler beim Schreiben des Datenstroms"));
+  EXPECT_EQ(QLocale().language(), QLocale::German) << "dates in windows follow the language";
 
   TLanguageChangeCounter changes;
   ChangeLanguage("en");
   EXPECT_EQ(Tr("Stream write error"), "Stream write error");
+  EXPECT_NE(QLocale().language(), QLocale::German);
   EXPECT_EQ(changes.count, 1);
   EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=en\r\n");
 
@@ -148,6 +152,24 @@ TEST_F(LanguageTest, StartsInTheConfiguredLanguageAndSavesAChange) {
   EXPECT_EQ(Tr("Stream write error"), QString::fromUtf8("Fehler beim Schreiben des Datenstroms"));
   ChangeLanguage("en");
   EXPECT_EQ(ReadFile(cfg), "[Language]\r\nLangID=\r\n");
+}
+
+// Windows show dates in the language in use; a user who speaks it keeps the forms of
+// their country.
+TEST(LanguageLocaleTest, TheLanguageInUseDecidesUnlessTheUserSpeaksIt) {
+  const struct {
+    const char* code;
+    QLocale user;
+    const char* shown;
+  } cases[] = {
+      {"de", QLocale("en_US"), "de_DE"}, {"en", QLocale("de_DE"), "en_US"},
+      {"en", QLocale("he_IL"), "en_US"}, {"de", QLocale("de_AT"), "de_AT"},
+      {"en", QLocale("en_GB"), "en_GB"}, {"en", QLocale::c(), "C"},
+      {"", QLocale("de_AT"), "de_AT"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LanguageLocale(c.code, c.user).name(), c.shown)
+        << c.code << " " << c.user.name().toStdString();
 }
 
 TEST_F(LanguageTest, SettingsOptionsMoveTheConfigurationFile) {

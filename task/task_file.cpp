@@ -608,6 +608,11 @@ void TTaskFile::ApplyDirMasks(const QString& fileName) {
       std::any_of(m_task.Dirs.begin(), m_task.Dirs.end(),
                   [](const auto& e) { return e->Selected && !e->DirMask.isEmpty(); });
   if (!hasMaskedSelection) return;
+  if (m_applier) {
+    for (auto& entry : m_task.Dirs)
+      if (entry->Selected && !entry->DirMask.isEmpty() && !m_applier(*entry)) break;
+    return;
+  }
   m_services.ShowScanStatus(QStringLiteral("Korvane - ") + Tr("Backup task") +
                                 QStringLiteral(": ") + QFileInfo(fileName).completeBaseName(),
                             Tr("Applying directory filters"));

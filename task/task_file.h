@@ -9,6 +9,7 @@
 // settings (defaults of new tasks) from the given program state. UI thread only.
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "foundation/program_state.h"
 #include "task/backup_task.h"
@@ -27,6 +28,13 @@ class TTaskFile final {
   // error for a file that cannot be read; false when the user cancelled a medium
   // question (the entry is added all the same). Never throws; never writes.
   bool LoadTask(const QString& fileName, bool loadAll, TInteraction interAct);
+
+  // How LoadTask applies the folder patterns of the ticked entries it read: in place,
+  // under the services' status window, unless an applier is set (the editor's applies
+  // them on a worker). An applier returns false when the user gave the work up; the
+  // entries after it keep the tags the file holds.
+  using TPatternApplier = std::function<bool(TExtensionList& entry)>;
+  void SetPatternApplier(TPatternApplier applier) { m_applier = std::move(applier); }
 
   // Writes the whole file. indices, when not empty, lists the source folders to write,
   // in this order; otherwise every folder is written in list order. A failure is shown
@@ -65,6 +73,7 @@ class TTaskFile final {
   TBackupTask& m_task;
   ITaskServices& m_services;
   const TProgramState& m_state;
+  TPatternApplier m_applier;
 };
 
 // Writes the fixed task that backs up a Thunderbird profile folder to dest. driveId is

@@ -62,6 +62,7 @@
 #include "foundation/translate.h"
 #include "platform/mount_changes.h"
 #include "platform/user_folders.h"
+#include "task/shown_date_text.h"
 #include "ui/form_position.h"
 #include "ui/widgets/edit_hist_list_dialog.h"
 #include "ui/widgets/elided_label.h"
@@ -567,7 +568,7 @@ void TBackupForm::ShowSession() {
   }
   if (m_settings && m_settings->Destinations != m_dest->Combo()->HistoryList().Entries())
     m_dest->SetHistory(m_settings->Destinations);
-  m_dest->SetLastBackup(s.Draft().LastBackupText);
+  m_dest->SetLastBackup(ShownDateTimeText(s.Draft().LastBackupText));
   m_dest->SetTaskLog(s.Controls().at(QStringLiteral("paTaskLog")).Value);
   m_settingsPage->Show();
   m_runGroups->Show();
@@ -895,11 +896,11 @@ bool TBackupForm::RunViewCommand(const QString& c) {
   } else if (c == QLatin1String("HomepageItem")) {
     QDesktopServices::openUrl(QUrl(Tr("https://www.korvane.org/")));
   } else if (c.startsWith(QLatin1String("itmHelp")) || c == QLatin1String("itLicense")) {
-    const QString topic =
-        c == QLatin1String("itmHelpOverview") ? QStringLiteral("kv-task.html")
-        : c == QLatin1String("itLicense")
-            ? QStringLiteral("kv-info.html#license")
-            : EditorHelpTopic(m_main->currentIndex(), -1, m_session->Draft().BuFtp);
+    const QString topic = c == QLatin1String("itmHelpOverview") ? QStringLiteral("kv-task.html")
+                          : c == QLatin1String("itLicense")
+                              ? QStringLiteral("kv-info.html#license")
+                              : EditorHelpTopic(m_main->currentIndex(), FocusedSelectionTab(),
+                                                m_session->Draft().BuFtp);
     ShowHelp(topic, [this](const QString& text) {
       m_session->Ui().ShowMessage(TMessageKind::mkError, text, {});
     });
@@ -1165,6 +1166,10 @@ bool TBackupForm::HandleKey(QKeyEvent* event) {
       break;
   }
   return true;
+}
+
+int TBackupForm::FocusedSelectionTab() const {
+  return QApplication::focusWidget() == m_selection->tabBar() ? m_selection->currentIndex() : -1;
 }
 
 void TBackupForm::ShowHint() {

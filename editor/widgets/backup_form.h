@@ -113,6 +113,8 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void StartBackup(bool doBackup);
   void ApplyPlacement();
   void StorePlacement();
+  // The selection page whose tab has the keyboard focus; -1 when no tab has it.
+  int FocusedSelectionTab() const;
   void ShowHint();
   // Focuses the first control of the named group that takes the focus.
   void FocusGroup(const QString& name);

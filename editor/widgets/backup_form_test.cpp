@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
+#include <functional>
 
 #include "editor/editor_keys.h"
 #include "editor/option_pages.h"
@@ -30,10 +33,13 @@
 #include "editor/widgets/folder_tree_panel.h"
 #include "editor/widgets/source_list_model.h"
 #include "editor/widgets/testing/backup_form_fixture.h"
+#include "foundation/program_environment.h"
 #include "platform/mount_changes.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "task/testing/fake_task_services.h"
+#include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/show_text_dialog.h"
 #include "ui/widgets/testing/run_script.h"
@@ -124,6 +130,20 @@ TEST_F(BackupFormTest, FoldersAddedByTreeAndDropAreSavedInListOrderAndBackedUp) 
   EXPECT_EQ(copied, (QStringList{"one.txt", "three.txt", "two.txt"}));
 }
 
+// The time of the last run shows in the form of the window's language, whatever form
+// the task file holds it in.
+TEST_F(BackupFormTest, TheLastRunShowsInTheFormOfTheWindowsLanguage) {
+  QByteArray text = TaskText(Path("dst"), {{Path("src/a"), true}});
+  text.replace("[Global]\n", "[Global]\nLastBackup=2026-12-14 18:02:00\n");
+  ASSERT_TRUE(dir.Write("tasks/t.buj", text));
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  Open(Path("tasks/t.buj"));
+  QLocale::setDefault(saved);
+  EXPECT_EQ(Child<QLabel>("LastBuTime")->text(), "14.12.2026 18:02:00");
+  EXPECT_TRUE(Child<QLabel>("lblLastSave")->isVisible());
+}
+
 // A task of two sources in dst's own layout, saved, and opened in the window.
 class OpenTaskTest : public BackupFormTest {
  protected:
@@ -175,10 +195,23 @@ TEST_F(OpenTaskTest, ClosingAChangedTaskAsksToSaveAndCancelKeepsTheWindowOpen) {
             (QStringList{"Dir000.source=" + Path("src/b"), "Dir001.source=" + Path("src/a")}));
 }
 
+// The control of the editor that has the keyboard focus, once the editor is the active
+// window again: a dialog that a key opened and the test closed may hand the activation
+// back late on a loaded machine. Null when the editor does not become active.
+QWidget* FocusInEditor(TBackupForm& form) {
+  if (!form.isActiveWindow()) form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) return nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != &form) form.SourceList()->setFocus();
+  const bool inEditor = QTest::qWaitFor([&form] {
+    QWidget* f = QApplication::focusWidget();
+    return f && f->window() == &form;
+  });
+  return inEditor ? QApplication::focusWidget() : nullptr;
+}
+
 TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   auto* main = Child<QTabWidget>("pcMain");
   auto* selection = Child<QTabWidget>("pcSelection");
   auto* tools = Child<QTabWidget>("pcTools");
@@ -232,9 +265,10 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
     QObject::connect(&closer, &QTimer::timeout, [] {
       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
     });
+    QWidget* focus = FocusInEditor(form);
+    ASSERT_TRUE(focus) << "the editor did not become the active window";
     closer.start();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, c.key,
-                    c.mods);
+    QTest::keyClick(focus, c.key, c.mods);
     closer.stop();
     EXPECT_TRUE(ui.Exhausted());
     EXPECT_EQ(main->currentIndex(), c.main);
@@ -246,7 +280,9 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
     }
   }
   // Ctrl+B leaves the focus on the source list.
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+  QWidget* focus = FocusInEditor(form);
+  ASSERT_TRUE(focus);
+  QTest::keyClick(focus, Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), form.SourceList());
 }
 
@@ -311,6 +347,106 @@ TEST_F(OpenTaskTest, TheDestinationMenuEditsTheTextAndClearsTheList) {
   EXPECT_EQ(combo->currentText(), Path("dst"));
   EXPECT_EQ(settings.Destinations, QStringList{Path("dst")});
   EXPECT_FALSE(enabled("Clear whole list"));
+}
+
+// "Edit list ..." opens the list editor below the field on the destination history:
+// removing allowed, editing not. OK keeps what is left as the history and in the
+// settings; Cancel keeps the list as it was.
+TEST_F(OpenTaskTest, TheDestinationListIsEditedInTheListEditor) {
+  auto* menu = form.Destination()->findChild<QMenu*>(QStringLiteral("pmComboBox"));
+  ASSERT_TRUE(menu);
+  QAction* edit = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == QLatin1String("Edit list ...")) edit = a;
+  ASSERT_TRUE(edit);
+  settings.Destinations = {Path("old1"), Path("old2"), Path("old3")};
+  form.ShowSession();
+  THistoryCombo* combo = form.Destination()->Combo();
+  const QPoint below = combo->mapToGlobal(QPoint(0, combo->height()));
+  const QStringList before = combo->HistoryList().Entries();
+  ASSERT_GE(before.size(), 3);
+  QStringList removed = before;
+  removed.removeAt(1);
+  const QStringList stored = settings.Destinations;
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    QString desc;
+    bool editable = true;
+    QPoint at;
+    const TModalAnswer answer([&](QWidget& d) {
+      desc = d.findChild<QLabel*>("lbDesc")->text();
+      editable = d.findChild<QPushButton*>("btnEdit")->isVisible();
+      at = d.pos();
+      auto* list = d.findChild<QListWidget*>("lbxStringList");
+      list->setCurrentRow(1);
+      d.findChild<QPushButton*>("btnDelete")->click();
+      d.findChild<QPushButton*>(ok ? "OKBtn" : "CancelBtn")->click();
+    });
+    edit->trigger();
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(desc, "Recent used directories");
+    EXPECT_FALSE(editable);
+    EXPECT_NEAR(at.y(), below.y(), 40) << "placed below the field";
+    EXPECT_EQ(combo->HistoryList().Entries(), ok ? removed : before);
+    EXPECT_EQ(settings.Destinations, ok ? removed : stored);
+  }
+  EXPECT_EQ(combo->currentText(), Path("dst")) << "the field keeps its text";
+}
+
+// F2 opens the overview page of the help in the desktop's viewer, "Data backups" the
+// page of the control in use; without a help file the editor says that help is not
+// available.
+TEST_F(OpenTaskTest, HelpOpensItsPagesInTheDesktopViewer) {
+  struct TProgramDirScope {
+    QString saved = ProgramDir;
+    ~TProgramDirScope() { ProgramDir = saved; }
+  } programDir;
+  ProgramDir = Path("program/");
+  ASSERT_TRUE(dir.Write("program/kve-help.chm", "help"));
+  for (const char* page : {"kv-task.html", "kv-selections.html"})
+    ASSERT_TRUE(dir.Write(QStringLiteral("program/kve-help/") + page, "<html>"));
+  // The desktop's viewer: it notes what it was asked to open.
+  const QByteArray note = QFile::encodeName(Path("opened"));
+  ASSERT_TRUE(dir.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + note + ".tmp' && /bin/mv '" +
+                                            note + ".tmp' '" + note + "'\n"));
+  QFile::setPermissions(Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+  const TScopedEnv path("PATH", QFile::encodeName(Path("bin")));
+  const auto opened = [&](const std::function<void()>& ask) {
+    QFile::remove(Path("opened"));
+    ask();
+    if (!QTest::qWaitFor([&] { return QFile::exists(Path("opened")); }, 20000)) return QByteArray();
+    QFile file(Path("opened"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+  };
+  const QByteArray pages = QUrl::fromLocalFile(Path("program/kve-help/")).toEncoded();
+
+  EXPECT_EQ(opened([&] {
+              QWidget* focus = FocusInEditor(form);
+              ASSERT_TRUE(focus);
+              QTest::keyClick(focus, Qt::Key_F2);
+            }),
+            pages + "kv-task.html");
+  auto* selection = Child<QTabWidget>("pcSelection");
+  const struct {
+    QWidget* focus;
+    const char* page;
+  } contexts[] = {{selection->tabBar(), "kv-selections.html#types"},
+                  {form.Destination()->Combo(), "kv-task.html#budialog"}};
+  for (const auto& c : contexts) {
+    Child<QTabWidget>("pcMain")->setCurrentIndex(kPageDirectories);
+    selection->setCurrentIndex(kSelTypes);
+    ASSERT_TRUE(FocusInEditor(form));
+    c.focus->setFocus();
+    EXPECT_EQ(opened([&] { form.RunCommand(QStringLiteral("itmHelpBackup")); }), pages + c.page);
+  }
+  EXPECT_TRUE(ui.Exhausted());
+
+  ASSERT_TRUE(QDir(Path("program")).removeRecursively());
+  ui.Expect({"Message", "Help is not available on this system!"});
+  QWidget* focus = FocusInEditor(form);
+  ASSERT_TRUE(focus);
+  QTest::keyClick(focus, Qt::Key_F2);
+  EXPECT_TRUE(ui.Exhausted());
 }
 
 // F10 and F12 open the main and the navigation menu; F11 on the source list tells

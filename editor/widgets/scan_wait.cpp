@@ -16,8 +16,9 @@ constexpr int kStatusIntervalMs = 100;
 
 }  // namespace
 
-TScanWait::TScanWait(QWidget* window)
+TScanWait::TScanWait(QWidget* window, const QString& title)
     : m_window(window),
+      m_title(title.isEmpty() ? Tr("Scanning directories") : title),
       m_loop(std::make_unique<QEventLoop>()),
       m_inbox(std::make_shared<TWorkerInbox>(m_loop.get())) {}
 
@@ -34,7 +35,7 @@ bool TScanWait::Wait(const std::function<QString()>& status) {
   // that follows the scan is the one modal window.
   TKvDialog window(m_window);
   window.setObjectName(QStringLiteral("ScanStatus"));
-  window.setWindowTitle(QStringLiteral("Korvane - ") + Tr("Scanning directories"));
+  window.setWindowTitle(QStringLiteral("Korvane - ") + m_title);
   auto* layout = new QVBoxLayout(&window);
   auto* line = new TElidedLabel(&window);
   line->setObjectName(QStringLiteral("lbScanStatus"));

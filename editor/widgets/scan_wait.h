@@ -1,8 +1,8 @@
 #pragma once
-// The editor's wait for a scan on a worker: the status window "Scanning directories"
-// names the folder the worker reads and offers Cancel, the editor window takes no input
-// meanwhile, and the event loop runs, so that a slow or hung mount never blocks the
-// window. A cancelled wait returns at once and leaves the worker to end on its own: the
+// The editor's wait for a scan on a worker: the status window ("Scanning directories",
+// or what else the worker does) names the folder the worker reads and offers Cancel, the editor
+// window takes no input meanwhile, and the event loop runs, so that a slow or hung mount never
+// blocks the window. A cancelled wait returns at once and leaves the worker to end on its own: the
 // worker must own (or share) what it touches. UI thread only.
 #include <QString>
 #include <functional>
@@ -15,8 +15,9 @@ class QWidget;
 
 class TScanWait final {
  public:
-  // window: the editor window kept from input during the wait (may be nullptr).
-  explicit TScanWait(QWidget* window);
+  // window: the editor window kept from input during the wait (may be nullptr); title:
+  // what the status window says is done ("Scanning directories" when empty).
+  explicit TScanWait(QWidget* window, const QString& title = {});
   // Drops what the worker posts from now on.
   ~TScanWait();
   TScanWait(const TScanWait&) = delete;
@@ -33,6 +34,7 @@ class TScanWait final {
 
  private:
   QWidget* m_window;
+  QString m_title;
   std::unique_ptr<QEventLoop> m_loop;
   TWorkerInboxPtr m_inbox;
   bool m_finished = false;

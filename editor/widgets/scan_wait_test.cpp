@@ -12,12 +12,18 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <future>
 #include <thread>
 
+#include "editor/editor_session.h"
+#include "editor/source_entries.h"
+#include "editor/subdir_listing.h"
+#include "editor/widgets/testing/folder_gate.h"
 #include "editor/widgets/window_editor_ui.h"
+#include "platform/testing/qt_printers.h"
 #include "ui/widgets/elided_label.h"
 
 namespace {
@@ -109,6 +115,99 @@ TEST(ScanWaitTest, TheWindowCountsAnEntryAsACountInPlace) {
   TExtensionList missing(task.NewPeriod, TSubDirMode::sdmNormal);
   missing.SPath = dir.filePath("gone");
   EXPECT_FALSE(ui.CountEntry(task, missing, services));
+}
+
+// Once the status window of the folder patterns names a folder that ends with folder,
+// the test presses Cancel or opens the gate (answer).
+class TStatusAnswer final {
+ public:
+  TStatusAnswer(const QString& folder, std::function<void()> answer) {
+    QObject::connect(&m_poll, &QTimer::timeout, [this, folder, answer] {
+      TElidedLabel* line = StatusLine();
+      if (!line || line->window()->windowTitle() != "Korvane - Applying directory filters" ||
+          !QDir::cleanPath(line->fullText()).endsWith(folder))
+        return;
+      m_poll.stop();
+      Answered = true;
+      answer();
+    });
+    m_poll.start(10);
+  }
+  bool Answered = false;
+
+ private:
+  QTimer m_poll;
+};
+
+// A folder tree with two pattern matches, src/skip1 and src/keep/skip2.
+class PatternWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    for (const char* sub : {"src/skip1", "src/keep/skip2"})
+      ASSERT_TRUE(QDir(dir.path()).mkpath(sub));
+    QFile file(dir.filePath("src/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a");
+    ui.SetLevelLister([this](const QString& folder) {
+      if (QDir::cleanPath(folder) == top + hung) gate->Pass();
+      return ListSubfolders(folder);
+    });
+  }
+
+  QTemporaryDir dir;
+  const QString top = dir.filePath("src");
+  QString hung = "/keep";  // the folder of the walk that hangs until the gate opens
+  std::shared_ptr<TFolderGate> gate = std::make_shared<TFolderGate>();
+  TWindowEditorUi ui;
+  TBackupTask task{45000};
+  TQuietTaskServices services;
+  TEditorSession session{task, ui, services};
+};
+
+// A task opened in the window has its folder patterns applied on a worker: while a
+// folder of the walk hangs the status window names it, and the tags arrive once it
+// answers. Cancel leaves the entry with the tags its file holds.
+TEST_F(PatternWalkTest, PatternsOfAnOpenedTaskAreAppliedOnAWorker) {
+  QFile file(dir.filePath("t.buj"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Global]\nDirCount=1\n[Dir000]\nEnabled=1\nDirFilter=skip*\nSource=" + top.toUtf8() +
+             "\n");
+  file.close();
+  session.ActTaskName = file.fileName();
+  {
+    const TStatusAnswer answer("/keep", [this] { gate->Set(true); });
+    ASSERT_TRUE(session.InitTask());
+    EXPECT_TRUE(answer.Answered);
+  }
+  EXPECT_EQ(task.Dirs.at(0)->SubDirList.Paths(),
+            (QStringList{top + "/keep/skip2", top + "/skip1"}));
+
+  gate->Set(false);
+  {
+    const TStatusAnswer answer(
+        "/keep", [] { StatusLine()->window()->findChild<QPushButton*>("btnCancel")->click(); });
+    ASSERT_TRUE(session.InitTask());
+    EXPECT_TRUE(answer.Answered);
+  }
+  EXPECT_TRUE(task.Dirs.at(0)->SubDirList.isEmpty());
+  gate->Set(true);
+  QTRY_COMPARE(gate->Answered(), 2);
+}
+
+// Files added from a folder leave its subfolders out: the walk of that one level runs
+// on a worker too, and its tags arrive with the entry.
+TEST_F(PatternWalkTest, AddedFilesLeaveTheSubfoldersOutByAWalkOnAWorker) {
+  hung.clear();
+  TSourceEntries sources(session);
+  {
+    const TStatusAnswer answer(top, [this] { gate->Set(true); });
+    ASSERT_TRUE(sources.AddFilesEntry({top + "/a.txt"}));
+    EXPECT_TRUE(answer.Answered);
+  }
+  const TExtensionList& entry = *task.Dirs.at(0);
+  EXPECT_EQ(entry.SubDirList.Paths(), (QStringList{top + "/keep", top + "/skip1"}));
+  EXPECT_EQ(entry.ICount, 1);
 }
 
 }  // namespace

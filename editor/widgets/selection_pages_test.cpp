@@ -21,9 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 
 #include "editor/editor_keys.h"
 #include "editor/editor_session.h"
@@ -32,6 +30,7 @@
 #include "editor/widgets/subdir_model.h"
 #include "editor/widgets/subdir_page.h"
 #include "editor/widgets/testing/backup_form_fixture.h"
+#include "editor/widgets/testing/folder_gate.h"
 #include "editor/widgets/type_list_model.h"
 #include "editor/widgets/type_lists_panel.h"
 #include "editor/widgets/types_page.h"
@@ -195,17 +194,20 @@ TEST_F(SelectionPagesTest, TaggedOnlyBacksUpTheTaggedFolders) {
 TEST(SubDirModelTest, AHungLevelShowsABusyRowAndCanBeGivenUp) {
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
-  TSubDirModel model(nullptr, [gate](const QString& folder) {
-    std::vector<TListedFolder> listing;
-    if (folder == "/r") {
-      for (int i = 0; i < 10000; ++i)
-        listing.push_back({QStringLiteral("d%1").arg(i, 5, 10, QChar('0'))});
-    } else {
-      gate.wait();  // a mount that does not answer
-      listing.push_back({"late"});
-    }
-    return listing;
-  });
+  TSubDirModel model(
+      nullptr,
+      [gate](const QString& folder) {
+        std::vector<TListedFolder> listing;
+        if (folder == "/r") {
+          for (int i = 0; i < 10000; ++i)
+            listing.push_back({QStringLiteral("d%1").arg(i, 5, 10, QChar('0'))});
+        } else {
+          gate.wait();  // a mount that does not answer
+          listing.push_back({"late"});
+        }
+        return listing;
+      },
+      [](const QString&) { return true; });
   TSubDirList tags;
   model.Build("/r", &tags, TSubDirMode::sdmNormal, false, false);
   const QModelIndex root = model.index(0, 0);
@@ -284,30 +286,35 @@ TEST_F(SelectionPagesTest, TypeListsAreMadeAppliedSavedLoadedAndDeleted) {
   EXPECT_EQ(lists->Choice()->currentIndex(), -1);
 }
 
-// A folder that answers only when the test opens it, as a mount that hangs.
-struct TFolderGate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool open = false;
-  int answered = 0;
+// Whether the entry's folder is there is asked on a worker: while its mount hangs the
+// window runs on and the tree shows the folder; a folder that is not there empties the
+// tree once the answer comes, and an answer for a tree built anew since does not count.
+TEST(SubDirModelTest, TheEntrysFolderIsLookedForOnAWorker) {
+  auto gate = std::make_shared<TFolderGate>();
+  TSubDirModel model(
+      nullptr, [](const QString&) { return std::vector<TListedFolder>{{"a"}}; },
+      [gate](const QString& folder) {
+        gate->Pass();
+        return folder == "/there";
+      });
+  TSubDirList tags;
+  model.Build("/gone", &tags, TSubDirMode::sdmNormal, false, false);
+  bool ticked = false;
+  QTimer::singleShot(0, [&ticked] { ticked = true; });
+  QTRY_VERIFY(ticked);
+  EXPECT_EQ(model.rowCount(), 1);
+  gate->Set(true);
+  QTRY_COMPARE(model.rowCount(), 0);
 
-  void Pass() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return open; });
-    ++answered;
-  }
-  void Set(bool opened) {
-    {
-      const std::lock_guard lock(mutex);
-      open = opened;
-    }
-    changed.notify_all();
-  }
-  int Answered() {
-    const std::lock_guard lock(mutex);
-    return answered;
-  }
-};
+  gate->Set(false);
+  model.Build("/gone", &tags, TSubDirMode::sdmNormal, false, false);
+  model.Build("/there", &tags, TSubDirMode::sdmNormal, false, false);
+  gate->Set(true);
+  QTRY_COMPARE(gate->Answered(), 3);
+  QTRY_COMPARE(model.rowCount(model.index(0, 0)), 1);
+  QTest::qWait(100);  // time for the stale answer to arrive, were it taken
+  EXPECT_EQ(model.index(0, 0).data().toString(), "/there");
+}
 
 // The folder patterns are applied on a worker: while a folder of the walk hangs the
 // event loop runs on (a timer fires) and the page says what it reads, the tags arrive

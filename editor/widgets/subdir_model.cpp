@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "editor/subdir_listing.h"
+#include "foundation/file_tree.h"
 #include "foundation/translate.h"
 
 namespace {
@@ -31,9 +32,10 @@ QIcon Overlay(const QColor& colour, bool whole) {
 
 }  // namespace
 
-TSubDirModel::TSubDirModel(QObject* parent, TLister lister)
+TSubDirModel::TSubDirModel(QObject* parent, TLister lister, TFolderCheck check)
     : QAbstractItemModel(parent),
       m_lister(lister ? std::move(lister) : TLister(ListSubfolders)),
+      m_check(check ? std::move(check) : TFolderCheck(IsDirectory)),
       m_inbox(std::make_shared<TWorkerInbox>(this)) {}
 
 TSubDirModel::~TSubDirModel() { m_inbox->Close(); }
@@ -61,9 +63,26 @@ void TSubDirModel::Build(const QString& root, TSubDirList* tags, TSubDirMode mod
   m_noPlaceholder.clear();
   m_useLinks = useLinks;
   m_tree.Build(root, tags, mode, taggedOnly);
+  m_rootRequest = 0;
   endResetModel();
   Q_EMIT BusyChanged();
-  if (m_tree.Root() >= 0) Expand(IndexOf(m_tree.Root()));
+  if (m_tree.Root() < 0) return;
+  LookForRoot(root);
+  Expand(IndexOf(m_tree.Root()));
+}
+
+void TSubDirModel::LookForRoot(const QString& root) {
+  const int request = m_rootRequest = ++m_nextRequest;
+  std::thread([check = m_check, inbox = m_inbox, root, request, this] {
+    if (check(root)) return;
+    inbox->Post([this, request] { RootMissing(request); });
+  }).detach();
+}
+
+void TSubDirModel::RootMissing(int request) {
+  // The answer for a tree built anew since does not count.
+  if (request != m_rootRequest) return;
+  Build(QString(), nullptr, TSubDirMode::sdmNormal, false, false);
 }
 
 int TSubDirModel::NodeOf(const QModelIndex& index) const {

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "editor/subdir_listing.h"
 #include "editor/subdir_tree.h"
 #include "editor/worker_inbox.h"
 
@@ -18,12 +19,16 @@ class TSubDirModel final : public QAbstractItemModel {
   Q_OBJECT
  public:
   // Reads one level; runs on a worker and may block.
-  using TLister = std::function<std::vector<TListedFolder>(const QString&)>;
-  explicit TSubDirModel(QObject* parent = nullptr, TLister lister = {});
+  using TLister = TLevelLister;
+  // Whether the entry's folder is there; runs on a worker and may block.
+  using TFolderCheck = std::function<bool(const QString& folder)>;
+  // lister and check are the file system's when empty.
+  explicit TSubDirModel(QObject* parent = nullptr, TLister lister = {}, TFolderCheck check = {});
   ~TSubDirModel() override;
 
   // Shows the tree of the entry's folder (see TSubDirTree::Build) and starts reading
-  // its first level; an empty root empties the model.
+  // its first level; an empty root empties the model. Whether the folder is there is
+  // asked on a worker: a folder that is not empties the model when the answer comes.
   void Build(const QString& root, TSubDirList* tags, TSubDirMode mode, bool taggedOnly,
              bool useLinks);
   const TSubDirTree& Tree() const { return m_tree; }
@@ -54,13 +59,17 @@ class TSubDirModel final : public QAbstractItemModel {
 
  private:
   void Listed(int node, int request, const std::vector<TListedFolder>& listing);
+  void LookForRoot(const QString& root);
+  void RootMissing(int request);
   void RefreshIcons(const std::vector<int>& before);
 
   TLister m_lister;
+  TFolderCheck m_check;
   TWorkerInboxPtr m_inbox;
   TSubDirTree m_tree;
   bool m_useLinks = false;
   int m_nextRequest = 0;
+  int m_rootRequest = 0;          // the question for the root's folder that counts
   std::map<int, int> m_pending;   // node -> request
   std::set<int> m_cancelled;      // nodes whose listing was given up
   std::set<int> m_noPlaceholder;  // nodes between removing the placeholder and listing

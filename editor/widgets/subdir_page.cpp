@@ -29,12 +29,13 @@
 #include "foundation/translate.h"
 #include "task/source_scan.h"
 
-TSubDirPage::TSubDirPage(QWidget* parent, TSubDirModel::TLister lister)
+TSubDirPage::TSubDirPage(QWidget* parent, TSubDirModel::TLister lister,
+                         TSubDirModel::TFolderCheck check)
     : QWidget(parent),
       m_lister(lister ? std::move(lister) : TSubDirModel::TLister(ListSubfolders)),
       m_inbox(std::make_shared<TWorkerInbox>(this)),
       m_filterTimer(new QTimer(this)),
-      m_model(new TSubDirModel(this, m_lister)) {
+      m_model(new TSubDirModel(this, m_lister, std::move(check))) {
   setObjectName(QStringLiteral("paSubDirs"));
   Build();
 }
@@ -168,13 +169,11 @@ void TSubDirPage::ShowEntry(TExtensionList* entry, bool rebuild) {
 
 void TSubDirPage::BuildTree() {
   TExtensionList* entry = m_entry;
-  if (IsDirectory(entry->SPath)) {
-    m_model->Build(entry->SPath, &entry->SubDirList, entry->SubDirMode, entry->IncludeDirs,
-                   m_shownLinks);
-    m_tree->expand(m_model->index(0, 0));
-  } else {
-    m_model->Build(QString(), nullptr, entry->SubDirMode, false, false);
-  }
+  // The model asks on its worker whether the folder is there, and drops the tree when
+  // it is not: the folder may lie on a mount that hangs.
+  m_model->Build(entry->SPath, &entry->SubDirList, entry->SubDirMode, entry->IncludeDirs,
+                 m_shownLinks);
+  m_tree->expand(m_model->index(0, 0));
 }
 
 void TSubDirPage::ShowPatterns() {
@@ -210,12 +209,7 @@ void TSubDirPage::StartFilters(const QStringList& withdraw, bool changed) {
   }
   TExtensionList* entry = m_entry;
   // The walk reads folders that are no links, with the tree's own reader.
-  const TSubfolderLister folders = [lister = m_lister](const QString& folder) {
-    QStringList names;
-    for (const TListedFolder& listed : lister(folder))
-      if (!listed.IsLink) names << listed.Name;
-    return names;
-  };
+  const TSubfolderLister folders = PatternWalkReader(m_lister);
   m_withdrawn = withdrawn;
   m_filterChanged = changed;
   m_filterJob = std::make_unique<TDirFilterJob>(

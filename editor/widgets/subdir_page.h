@@ -25,9 +25,11 @@ class TExtensionList;
 class TSubDirPage final : public QWidget {
   Q_OBJECT
  public:
-  // lister reads a level of folders for the tree and the patterns (the file system's
-  // when empty); it runs on a worker and may block.
-  explicit TSubDirPage(QWidget* parent = nullptr, TSubDirModel::TLister lister = {});
+  // lister reads a level of folders for the tree and the patterns, check tells whether
+  // the entry's folder is there (the file system's when empty); both run on a worker and
+  // may block.
+  explicit TSubDirPage(QWidget* parent = nullptr, TSubDirModel::TLister lister = {},
+                       TSubDirModel::TFolderCheck check = {});
   ~TSubDirPage() override;
 
   void SetSession(TEditorSession* session);

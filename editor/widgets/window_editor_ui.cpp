@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "editor/dir_filter_job.h"
 #include "editor/entry_scan_job.h"
 #include "editor/widgets/confirm_del_dir_dialog.h"
 #include "editor/widgets/ftp_dialog.h"
@@ -261,4 +262,16 @@ bool TWindowEditorUi::CountEntry(TBackupTask& task, TExtensionList& entry,
                       wait.Finish();
                     });
   return wait.Wait([&job] { return job.Status(); }) && counted;
+}
+
+bool TWindowEditorUi::ApplyDirFilter(TExtensionList& entry, const QString& title) {
+  TScanWait wait(m_root, title);
+  bool applied = false;
+  TDirFilterJob job(entry, {}, PatternWalkReader(m_levels), wait.Inbox(),
+                    [&](const TSubDirList& tags, const QStringList&) {
+                      entry.SubDirList = tags;
+                      applied = true;
+                      wait.Finish();
+                    });
+  return wait.Wait([&job] { return job.Status(); }) && applied;
 }

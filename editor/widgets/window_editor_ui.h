@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "editor/editor_ui.h"
+#include "editor/subdir_listing.h"
 
 class QWidget;
 
@@ -58,12 +59,18 @@ class TWindowEditorUi final : public IEditorUi {
   // Counts a copy of the entry on a worker (TEntryScanJob) while the status window
   // names the folder read and offers Cancel.
   bool CountEntry(TBackupTask& task, TExtensionList& entry, ITaskServices& services) override;
+  // Walks a copy of the entry on a worker (TDirFilterJob) while the status window names
+  // the folder read and offers Cancel.
+  bool ApplyDirFilter(TExtensionList& entry, const QString& title) override;
+  // What the pattern walks read a level of folders with (the file system's when unset).
+  void SetLevelLister(TLevelLister levels) { m_levels = std::move(levels); }
 
   // The note of a dialog the editor does not have yet: what it would open.
   void NotYet(const QString& what, const TUiAnchor& at = {});
 
  private:
   QPointer<QWidget> m_root;
+  TLevelLister m_levels;
 };
 
 // The filter of a file dialog in the editor's form ("Backup tasks|*.buj|all|*.*") as

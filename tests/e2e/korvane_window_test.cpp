@@ -263,10 +263,23 @@ TEST_F(KorvaneWindow, EditOnADesktopMakesARunnableTaskOfAnEmptyFileAndWithoutOne
   StartKorvane(run, Desktop(QString()), {"-force", Path("t.buj")});
   EXPECT_EQ(Finish(run), 0) << run.readAllStandardError().toStdString();
   QStringList copied;
+  QString backup;  // the folder that holds the copies of src
   QDirIterator it(Path("dest"), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) copied << it.next().section('/', -1);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    copied << file.section('/', -1);
+    backup = QFileInfo(file).path();
+  }
   copied.sort();
-  EXPECT_EQ(copied, (QStringList{"a.txt", "b.txt"}));
+  ASSERT_EQ(copied, (QStringList{"a.txt", "b.txt"}));
+
+  // What the task backed up comes back, byte for byte, as the sources are.
+  ASSERT_EQ(RunRestoreTask({"Source=" + backup, "DestDir=" + Path("out")}, Desktop(QString())), 0)
+      << m_output.toStdString() << RestoreLog();
+  QProcess diff;
+  diff.start("diff", {"-r", Path("src"), Path("out")});
+  ASSERT_TRUE(diff.waitForFinished());
+  EXPECT_EQ(diff.exitCode(), 0) << diff.readAllStandardOutput().toStdString();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "editor/widgets/select_list_items_dialog.h"
 #include "editor/widgets/testing/editor_sample_parts.h"
 #include "foundation/translate.h"
+#include "task/date_texts.h"
 #include "task/task_services.h"
 #include "tests/support/widgets/gallery.h"
 
@@ -52,7 +53,9 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
       first.FFilter->SetFilter(QStringLiteral("*.tmp|~*"));
     }
     SampleTask.Destination = QStringLiteral("/media/anna/Backup/Korvane");
-    SampleTask.LastBackupText = QStringLiteral("12/14/2026 18:02");
+    // As a run wrote it into the task file: in the system's form.
+    SampleTask.LastBackupText =
+        DateTimeToText(QtToDateTime(QDateTime(QDate(2026, 12, 14), QTime(18, 2), Qt::UTC)));
     SampleTask.BuFtp = ftp;
     SampleTask.FtpPar.Host = QStringLiteral("backup.example.net");
     SampleTask.FtpPar.Username = QStringLiteral("anna");
