@@ -35,4 +35,11 @@ void TAppEditorHost::SetAutoTask(const TNewTaskAnswers& answers) {
   schedule.Resume = answers.Resume;
   m_slots.SetAutoTask(schedule);
   m_scheduleSet = true;
+  // The flags decide the autostart entry and the stay in the notification area when the
+  // window closes, before any reload of the settings would compute them again.
+  const TAutoFlags flags = m_slots.UpdateAutoFlags();
+  m_settings.AutoActive = flags.AutoActive;
+  m_settings.WaitActive = flags.WaitActive;
+  m_settings.LogOffActive = flags.LogOffActive;
+  if (flags.WaitActive) m_settings.SysTray = true;  // never unchecked here
 }

@@ -646,6 +646,10 @@ void TBuMainForm::InitProgram() {
   SelectMainPage(kBackup);
 }
 
+// The first start offers the preferences afterwards: its box starts ticked, the focus on
+// "Default".
+constexpr int kFirstStartPreSelection = 256;
+
 void TBuMainForm::FirstStart() {
   const int answer = ShowSelectDialog(
       GetCaptionWithTask(QString(), QString()),
@@ -653,7 +657,7 @@ void TBuMainForm::FirstStart() {
          "default program "
          "preferences\r\nor import formerly exported program preferences and task files?"),
       TMsgDlgType::mtConfirmation, false, {Tr("Default"), Tr("Import")},
-      Tr("Customize the program preferences"), 0, 0, QString());
+      Tr("Customize the program preferences"), 0, kFirstStartPreSelection, QString());
   if (answer < 0) return;
   if ((answer & 0xff) == 1) m_transfer->ImportFromArchive(true);
   if (answer >= 256) EditSettings(3);

@@ -441,10 +441,14 @@ TEST_F(MainFormTest, TheFirstStartImportsAnArchiveThenOpensThePreferences) {
     TWindowWorld fresh(dir.Path(QStringLiteral("fresh-") + c.button));
     fresh.context.firstStart = true;
     QString question;
+    bool tickedAtFirst = false;
     TScript script;
     script.Answer([&](QWidget& d) {
       for (const QLabel* label : d.findChildren<QLabel*>()) question += label->text();
-      for (QCheckBox* box : d.findChildren<QCheckBox*>()) box->setChecked(c.customize);
+      for (QCheckBox* box : d.findChildren<QCheckBox*>()) {
+        tickedAtFirst = box->isChecked();
+        box->setChecked(c.customize);
+      }
       Press(d, c.button);
     });
     // The archive's preferences come along without a further question.
@@ -452,6 +456,7 @@ TEST_F(MainFormTest, TheFirstStartImportsAnArchiveThenOpensThePreferences) {
     fresh.Form();
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_TRUE(question.contains("started for the first time")) << question.toStdString();
+    EXPECT_TRUE(tickedAtFirst);  // the preferences are offered unless the user declines
     EXPECT_EQ(QFile::exists(fresh.Tasks() + "a.buj"), c.imported);
     EXPECT_EQ(fresh.routes.calls, c.routes);
   }

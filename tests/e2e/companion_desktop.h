@@ -82,14 +82,6 @@ class CompanionDesktop : public ::testing::Test, protected XDesktop {
                                           << settings.join('\n').toStdString();
   }
 
-  // Presses each key (xdotool key names) in the focused window, letting the program act
-  // on it before the next.
-  static void Keys(QProcess& program, const QString& display, const QStringList& keys) {
-    for (const QString& key : keys) {
-      XdoTool(display, {"key", key});
-      program.waitForFinished(250);  // returns early when the program ends
-    }
-  }
   static void Type(QProcess& program, const QString& display, const QString& text) {
     XdoTool(display, {"type", "--delay", "5", text});
     program.waitForFinished(250);

@@ -5,8 +5,6 @@
 // what the next start monitors with.
 #include <sys/stat.h>
 
-#include <QRegularExpression>
-
 #include "tests/e2e/companion_desktop.h"
 
 namespace {
@@ -17,22 +15,7 @@ constexpr const char kWindow[] = "File change monitor for Korvane \\(";
 
 class KvMonWindow : public CompanionDesktop {
  protected:
-  void TearDown() override {
-    if (m_trayer.state() != QProcess::NotRunning) {
-      m_trayer.kill();  // by its process id: the notification area this test started
-      m_trayer.waitForFinished();
-    }
-    StopServer();
-  }
-
-  // Starts a notification area on display; false when there is none to start.
-  bool StartTrayArea(const QString& display) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    m_trayer.setProcessEnvironment(env);
-    m_trayer.start("trayer", {"--edge", "top", "--align", "right", "--height", "24"});
-    return m_trayer.waitForStarted();
-  }
+  void TearDown() override { StopServer(); }
 
   // The inotify watches that process pid holds on folder.
   static int WatchesOn(qint64 pid, const QString& folder) {
@@ -60,23 +43,6 @@ class KvMonWindow : public CompanionDesktop {
     return false;
   }
 
-  // kvmon's icon in the notification area: its small window, waiting a while for it.
-  static QString TrayIcon(QProcess& mon, const QString& display) {
-    for (int round = 0; round < 600 && mon.state() == QProcess::Running; ++round) {
-      const QString pid = QString::number(mon.processId());
-      for (const QString& id :
-           XdoTool(display, {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
-        const QString shape = XdoTool(display, {"getwindowgeometry", "--shell", id});
-        const QRegularExpressionMatch size =
-            QRegularExpression("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)").match(shape);
-        if (size.hasMatch() && size.captured(1).toInt() <= 32 && size.captured(2).toInt() <= 32)
-          return id;
-      }
-      mon.waitForFinished(100);
-    }
-    return QString();
-  }
-
   // Opens the icon's menu and chooses its entry at position (from 1) by keys.
   void ChooseFromIconMenu(QProcess& mon, const QString& display, const QString& icon,
                           int position) {
@@ -86,8 +52,6 @@ class KvMonWindow : public CompanionDesktop {
     for (int i = 0; i < position; ++i) keys << "Down";
     Keys(mon, display, keys + QStringList{"Return"});
   }
-
-  QProcess m_trayer;
 };
 
 TEST_F(KvMonWindow, AFolderSetInTheWindowIsMonitoredFromTheIconAndStoppedByItsMenu) {

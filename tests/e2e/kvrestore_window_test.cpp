@@ -11,12 +11,6 @@ namespace {
 
 class KvRestoreWindow : public KorvaneDesktop {
  protected:
-  void Keys(QProcess& p, const QString& display, const QStringList& keys) {
-    for (const QString& key : keys) {
-      XdoTool(display, {"key", key});
-      p.waitForFinished(200);
-    }
-  }
   // The window of the program other than main whose title matches pattern (a message
   // box titled with the window's caption), waiting while it runs; empty when it ended.
   QString OtherWindow(QProcess& p, const QString& display, const QString& pattern,

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -34,11 +35,31 @@ class XDesktop {
     }
     return QString();
   }
+  // Stops the desktop's programs and the server, each by its process id. The server is
+  // asked to end first, so that it removes its lock file and socket from the temporary
+  // folder.
   void StopServer() {
-    if (m_xvfb.state() != QProcess::NotRunning) {
-      m_xvfb.kill();  // by its process id: the server this test started
-      m_xvfb.waitForFinished();
+    for (QProcess* p : {&m_trayArea, &m_windowManager, &m_xvfb}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(10000)) {
+        p->kill();
+        p->waitForFinished();
+      }
     }
+  }
+
+  // Starts a window manager (openbox) on display and waits until it manages the
+  // screen; false when there is none to start.
+  bool StartWindowManager(const QString& display) {
+    return StartDesktopProgram(m_windowManager, display, "openbox", {}, {"--classname", "openbox"});
+  }
+  // Starts a notification area (trayer) on display and waits until it is shown; false
+  // when there is none to start.
+  bool StartTrayArea(const QString& display) {
+    return StartDesktopProgram(m_trayArea, display, "trayer",
+                               {"--edge", "top", "--align", "right", "--height", "24"},
+                               {"--class", "trayer"});
   }
 
   // env with display as its only display (none when display is empty).
@@ -85,6 +106,33 @@ class XDesktop {
     }
   }
 
+  // The program's icon in the notification area: its small window, waiting a while for
+  // it; empty when the program ends first or shows none.
+  static QString TrayIcon(QProcess& program, const QString& display) {
+    for (int round = 0; round < 600 && program.state() == QProcess::Running; ++round) {
+      const QString pid = QString::number(program.processId());
+      for (const QString& id :
+           XdoTool(display, {"search", "--onlyvisible", "--pid", pid}).split('\n')) {
+        const QString shape = XdoTool(display, {"getwindowgeometry", "--shell", id});
+        const QRegularExpressionMatch size =
+            QRegularExpression("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)").match(shape);
+        if (size.hasMatch() && size.captured(1).toInt() <= 32 && size.captured(2).toInt() <= 32)
+          return id;
+      }
+      program.waitForFinished(100);
+    }
+    return QString();
+  }
+
+  // Presses each key (xdotool key names) in the focused window, letting the program act
+  // on it before the next.
+  static void Keys(QProcess& program, const QString& display, const QStringList& keys) {
+    for (const QString& key : keys) {
+      XdoTool(display, {"key", key});
+      program.waitForFinished(250);  // returns early when the program ends
+    }
+  }
+
   static int Finish(QProcess& p) {
     if (p.state() != QProcess::NotRunning) {
       EXPECT_TRUE(p.waitForFinished(120000));
@@ -93,4 +141,23 @@ class XDesktop {
   }
 
   QProcess m_xvfb;
+  QProcess m_windowManager;
+  QProcess m_trayArea;
+
+ private:
+  // Starts program on display and waits until a window that search (xdotool search
+  // arguments) finds exists, for at most a minute.
+  static bool StartDesktopProgram(QProcess& p, const QString& display, const QString& program,
+                                  const QStringList& args, const QStringList& search) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted()) return false;
+    for (int round = 0; round < 600 && p.state() == QProcess::Running; ++round) {
+      if (!XdoTool(display, QStringList{"search"} + search).isEmpty()) return true;
+      p.waitForFinished(100);  // returns early only when the program ends
+    }
+    return false;
+  }
 };
