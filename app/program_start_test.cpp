@@ -181,11 +181,13 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
   const QString settingsFolder = dir.path() + "/config/Korvane6/";
   TSeenMainWindow window;
   std::optional<bool> onTop = false;
+  bool behind = true;
   bool soundOn = false;
   TStartInterfaces interfaces;
   interfaces.mainWindow = &window;
-  interfaces.applyProgressOptions = [&](std::optional<bool> top, bool sound) {
+  interfaces.applyProgressOptions = [&](std::optional<bool> top, bool back, bool sound) {
     onTop = top;
+    behind = back;
     soundOn = sound;
   };
   std::FILE* out = std::tmpfile();
@@ -193,6 +195,7 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
   EXPECT_TRUE(window.FirstStart);
   EXPECT_TRUE(window.Listening);
   EXPECT_EQ(onTop, std::nullopt);
+  EXPECT_FALSE(behind);
   EXPECT_TRUE(soundOn);
 
   for (const int automatic : {1, 2}) {
@@ -218,6 +221,7 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
     EXPECT_FALSE(window.FirstStart);
     EXPECT_EQ(window.Task, dir.path() + "/t.buj");
     EXPECT_EQ(onTop, std::optional<bool>(false));
+    EXPECT_TRUE(behind);
     EXPECT_FALSE(soundOn);
     EXPECT_EQ(QFile::exists(settingsFolder + "old.log"), automatic != 2);
     EXPECT_TRUE(QFile::exists(settingsFolder + "fresh.log"));

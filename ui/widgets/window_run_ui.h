@@ -37,9 +37,11 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   void SetLogViewer(TLogViewer viewer) { m_viewer = std::move(viewer); }
   void SetTimeSlotAsk(TTimeSlotAsk ask) { m_timeSlot = std::move(ask); }
   // What the start's command line says of the progress window, over the preferences:
-  // onTop given stays (nullopt: the preference decides); without soundOn it never sounds.
-  void SetStartOptions(std::optional<bool> onTop, bool soundOn) {
+  // onTop given stays (nullopt: the preference decides); behind: it opens behind the
+  // active window; without soundOn it never sounds.
+  void SetStartOptions(std::optional<bool> onTop, bool behind, bool soundOn) {
     m_onTop = onTop;
+    m_behind = behind;
     m_soundOn = soundOn;
   }
   // The icon in the notification area that animates during runs and shows their
@@ -123,6 +125,7 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   TTimeSlotAsk m_timeSlot;
   TTrayIndicator* m_tray = nullptr;
   std::optional<bool> m_onTop;
+  bool m_behind = false;
   bool m_soundOn = true;
   std::atomic<bool> m_cancelRequest{false};
   bool m_cancelDelivered = false;
