@@ -383,8 +383,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
   if (interfaces.applyLook)
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
   if (interfaces.applyProgressOptions)
-    interfaces.applyProgressOptions(ProgressOnTopOf(cmd), cmd.SoundOn,
-                                    cmd.StatusStyle == TStatusStyle::ssBehind);
+    interfaces.applyProgressOptions(ProgressOnTopOf(cmd), ProgressBehindOf(cmd), cmd.SoundOn);
   ShowStartScreen(interfaces, cmd, flags, state);
 
   int windowExit = 0;

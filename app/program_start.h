@@ -76,9 +76,9 @@ struct TStartInterfaces {
   // allowed by the setting "DarkMode"; none: a start without windows.
   std::function<void(bool forced, bool allowed)> applyLook;
   // Gives the progress window what the command line says of it: on top (nullopt: as
-  // the preference says), whether it may sound, and whether the window active before a
-  // run goes back in front of it ("-status:behind"); none: a start without windows.
-  std::function<void(std::optional<bool> onTop, bool soundOn, bool behind)> applyProgressOptions;
+  // the preference says), behind the active window, and whether it may sound; none: a
+  // start without windows.
+  std::function<void(std::optional<bool> onTop, bool behind, bool soundOn)> applyProgressOptions;
   // Shows the start screen with hint for milliseconds (app/start_screen_rule.h); none:
   // a start without windows.
   std::function<void(const QString& hint, int milliseconds)> showStartScreen;

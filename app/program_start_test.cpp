@@ -213,22 +213,22 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
   const QString settingsFolder = dir.path() + "/config/Korvane6/";
   TSeenMainWindow window;
   std::optional<bool> onTop = false;
-  bool soundOn = false;
   bool behind = true;
+  bool soundOn = false;
   TStartInterfaces interfaces;
   interfaces.mainWindow = &window;
-  interfaces.applyProgressOptions = [&](std::optional<bool> top, bool sound, bool back) {
+  interfaces.applyProgressOptions = [&](std::optional<bool> top, bool back, bool sound) {
     onTop = top;
-    soundOn = sound;
     behind = back;
+    soundOn = sound;
   };
   std::FILE* out = std::tmpfile();
   EXPECT_EQ(RunKorvane({}, out, interfaces), 0);
   EXPECT_TRUE(window.FirstStart);
   EXPECT_TRUE(window.Listening);
   EXPECT_EQ(onTop, std::nullopt);
-  EXPECT_TRUE(soundOn);
   EXPECT_FALSE(behind);
+  EXPECT_TRUE(soundOn);
 
   for (const int automatic : {1, 2}) {
     SCOPED_TRACE(automatic);
@@ -253,8 +253,8 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
     EXPECT_FALSE(window.FirstStart);
     EXPECT_EQ(window.Task, dir.path() + "/t.buj");
     EXPECT_EQ(onTop, std::optional<bool>(false));
-    EXPECT_FALSE(soundOn);
     EXPECT_TRUE(behind);
+    EXPECT_FALSE(soundOn);
     EXPECT_EQ(QFile::exists(settingsFolder + "old.log"), automatic != 2);
     EXPECT_TRUE(QFile::exists(settingsFolder + "fresh.log"));
   }

@@ -17,6 +17,8 @@ std::optional<bool> ProgressOnTopOf(const TCommandLine& cmd) {
   return std::nullopt;
 }
 
+bool ProgressBehindOf(const TCommandLine& cmd) { return cmd.StatusStyle == TStatusStyle::ssBehind; }
+
 bool AsksNoScale(const QStringList& args) {
   for (const QString& arg : args) {
     if (!IsOptionParam(arg)) continue;

@@ -22,6 +22,7 @@ TEST(StartOptionsTest, ProgressOnTopFollowsTheStatusOptionThenTheInstanceThenThe
     cmd.StatusStyle = c.style;
     cmd.KvInstance = c.instance;
     EXPECT_EQ(ProgressOnTopOf(cmd), c.onTop) << static_cast<int>(c.style) << ' ' << c.instance;
+    EXPECT_EQ(ProgressBehindOf(cmd), c.style == TStatusStyle::ssBehind);
   }
 }
 

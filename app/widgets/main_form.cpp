@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/app_log.h"
 #include "app/main_form_keys.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
@@ -557,6 +558,7 @@ void TBuMainForm::RunGuarded(const std::function<void()>& job) {
   --m_runs;
   if (m_runs > 0) return;
   if (m_closeAfterRun) {
+    qCInfo(lcApp, "The run is over: the main window closes, as asked during the run.");
     close();
     return;
   }
@@ -625,6 +627,8 @@ void TBuMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     m_closeAfterRun =
         ConfirmMsg(Tr("A task is running.\r\nClose the program when it has finished?"));
+    qCInfo(lcApp, m_closeAfterRun ? "Closing during a run: the window closes after the run."
+                                  : "Closing during a run: the window stays.");
     return;
   }
   SaveFormPos(m_context.settings.FormPos, *this);

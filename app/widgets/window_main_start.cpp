@@ -42,6 +42,7 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
     tray = std::make_unique<TTrayHost>(context, form, *m_tray);
     tray->Show();
   }
+  if (m_beforeShow) m_beforeShow();
   form.show();
   form.InitProgram();
   form.Updates().AutoCheckForUpdate();

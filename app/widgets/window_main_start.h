@@ -3,6 +3,8 @@
 // question of a later start with a backup task file, and the window itself, run
 // until it is closed, opening the editor and the tool dialogs (app/widgets/window_routes.h).
 // Main thread.
+#include <functional>
+
 #include "app/main_window_start.h"
 
 class IMainWindowRoutes;
@@ -22,6 +24,9 @@ class TWindowMainStart final : public IMainWindowStart {
   // The icon in the notification area that the window shows beside itself; none: no
   // icon, and closing the window ends the program. Not owned.
   void SetTrayIndicator(TTrayIndicator* tray) { m_tray = tray; }
+  // Called before the window shows, to wait for the start screen: the window comes when
+  // the screen goes. None: the window shows at once.
+  void SetBeforeShow(std::function<void()> wait) { m_beforeShow = std::move(wait); }
 
   int AskHandOver(const QString& task, const QString& settingsFile) override;
   int Run(TMainWindowContext& context) override;
@@ -29,4 +34,5 @@ class TWindowMainStart final : public IMainWindowStart {
  private:
   IMainWindowRoutes* m_routes;
   TTrayIndicator* m_tray = nullptr;
+  std::function<void()> m_beforeShow;
 };

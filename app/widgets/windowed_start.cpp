@@ -1,6 +1,7 @@
 #include "app/widgets/windowed_start.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
 #include <memory>
@@ -90,8 +91,15 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   };
   interfaces.system = &system;
   interfaces.cancelFlag = &runUi.CancelFlag();
+  // The start screen closes at the first tick of the start timer, after the given time,
+  // and goes with the start; the main window shows then.
+  std::unique_ptr<TStartScreen> startScreen;
   TWindowMainStart mainWindow;
   mainWindow.SetTrayIndicator(&tray);
+  mainWindow.SetBeforeShow([&startScreen] {
+    while (startScreen && startScreen->isVisible())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  });
   interfaces.mainWindow = &mainWindow;
   interfaces.editorWindow = &editor;
   interfaces.editorUi = &editorUi;
@@ -100,8 +108,8 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   TSessionManagerRequests sessionRequests;
   interfaces.sessionRequests = &sessionRequests;
   interfaces.applyLook = ApplyDarkChoice;
-  interfaces.applyProgressOptions = [&runUi](std::optional<bool> onTop, bool soundOn, bool behind) {
-    runUi.SetStartOptions(onTop, soundOn, behind);
+  interfaces.applyProgressOptions = [&runUi](std::optional<bool> onTop, bool behind, bool soundOn) {
+    runUi.SetStartOptions(onTop, behind, soundOn);
   };
   interfaces.backgroundUi = [&tray](TMainWindowContext& context) -> std::unique_ptr<IBackgroundUi> {
     return std::make_unique<TWindowBackgroundUi>(context, tray);
@@ -109,9 +117,6 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.editorCommands = [](TGlobalSettings& settings) -> std::unique_ptr<IEditorCommands> {
     return std::make_unique<TWindowEditorCommands>(settings, nullptr);
   };
-  // The start screen closes at the first tick of the start timer, after the given time,
-  // and goes with the start.
-  std::unique_ptr<TStartScreen> startScreen;
   interfaces.showStartScreen = [&startScreen](const QString& hint, int milliseconds) {
     startScreen = std::make_unique<TStartScreen>();
     startScreen->ShowMsg(ProgramVersionText(3), MakerNoticeLine(), hint);

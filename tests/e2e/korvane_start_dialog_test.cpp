@@ -12,21 +12,19 @@ class KorvaneStartDialog : public KorvaneDesktop {
   void SetUp() override {
     KorvaneDesktop::SetUp();
     WriteFile(Path("src/a.txt"), "alpha\n");
-    // One automatic slot that runs at log-off keeps the background korvane running.
-    const QString text = QStringLiteral(
-                             "[Config]\r\nTaskCount=16\r\nStartup=1\r\n[AutoTask0]\r\nName=%1\r\n"
-                             "Mode=4\r\nAutoEnd=2\r\n")
-                             .arg(Path("at-log-off.buj"));
+    // The background korvane waits a minute and a half before it looks for due backups;
+    // with none due it then ends by itself.
+    const QString text = QStringLiteral("[Config]\r\nTaskCount=16\r\nStartup=90\r\n");
     QByteArray bytes("\xFF\xFE");
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     WriteFile(Path("config/Korvane6/Korvane.ini"), bytes);
   }
 
   // The first visible window of process p whose title matches pattern; empty when p
-  // ends first or none shows within a minute.
-  QString WindowOf(QProcess& p, const QString& display, const QString& pattern) {
-    for (int round = 0; round < 600 && p.state() == QProcess::Running; ++round) {
-      const QString id = XdoTool(display, {"search", "--onlyvisible", "--pid",
+  // ends first or none shows within rounds tenths of a second (a minute).
+  QString WindowOf(QProcess& p, const QString& display, const QString& pattern, int rounds = 600) {
+    for (int round = 0; round < rounds && p.state() == QProcess::Running; ++round) {
+      const QString id = XdoTool(display, {"search", "--all", "--onlyvisible", "--pid",
                                            QString::number(p.processId()), "--name", pattern})
                              .section('\n', 0, 0);
       if (!id.isEmpty()) return id;
@@ -61,7 +59,7 @@ TEST_F(KorvaneStartDialog, LaterStartAnswersThroughTheStartDialog) {
   if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
   const QString task = Task({"Destination=" + Path("dest"), "DestMode=2"}, {Path("src")}, "t.buj");
   QProcess first;
-  StartKorvane(first, Desktop(display), {"-auto"});
+  StartKorvane(first, Desktop(display), {"-auto", "-noupdate"});
   ASSERT_TRUE(WaitForLock(first)) << first.readAllStandardError().toStdString();
 
   // Cancel: nothing runs, nothing opens, the later start ends with 0.
@@ -78,9 +76,16 @@ TEST_F(KorvaneStartDialog, LaterStartAnswersThroughTheStartDialog) {
   EXPECT_EQ(Answer(display, task, "alt+e"), 0);
   const QString editor = WindowOf(first, display, "Configure backup task");
   ASSERT_FALSE(editor.isEmpty()) << first.readAllStandardError().toStdString();
-  // The editor is the first korvane's: it is ended by its process id.
-  first.kill();
-  first.waitForFinished();
+  // Esc closes the editor; the first korvane ends by itself once its wait is over.
+  for (int round = 0;
+       round < 100 && !WindowOf(first, display, "Configure backup task", 1).isEmpty(); ++round) {
+    Focus(first, display, editor);
+    XdoTool(display, {"key", "Escape"});
+    first.waitForFinished(500);
+  }
+  ASSERT_TRUE(first.waitForFinished(240000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
   const QByteArray err = first.readAllStandardError();
   EXPECT_TRUE(err.contains("A second start handed over the task " + task.toUtf8()))
       << err.constData();
@@ -110,7 +115,7 @@ TEST_F(KorvaneStartDialog, AStartWithATaskAsksBeforeTheMainWindowShows) {
        ++round) {
     XdoTool(display, {"key", "alt+p"});
     korvane.waitForFinished(200);
-    main = XdoTool(display, {"search", "--onlyvisible", "--pid",
+    main = XdoTool(display, {"search", "--all", "--onlyvisible", "--pid",
                              QString::number(korvane.processId()), "--name", "Control Panel"})
                .section('\n', 0, 0);
   }

@@ -102,8 +102,9 @@ TEST_F(KorvaneWindow, APlainStartOpensTheMainWindowAndALaterStartHandsItsTaskOve
   QString question;
   while (question.isEmpty() && second.state() == QProcess::Running) {
     const QString pid = QString::number(second.processId());
-    question = XdoTool(display, {"search", "--onlyvisible", "--pid", pid, "--name", "Korvane"})
-                   .section('\n', 0, 0);
+    question =
+        XdoTool(display, {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "Korvane"})
+            .section('\n', 0, 0);
     second.waitForFinished(100);
   }
   ASSERT_FALSE(question.isEmpty()) << second.readAllStandardError().toStdString();
@@ -153,28 +154,124 @@ TEST_F(KorvaneWindow, APlainStartOpensTheMainWindowAndALaterStartHandsItsTaskOve
   EXPECT_TRUE(saved.contains("LastFile=" + handed)) << saved.toStdString();
 }
 
+// What the X server reports of the top-level windows of its display, from the start of
+// the listener on: "create <id> <width>x<height>", "map <id>", "unmap <id>" (ids in hex).
+class TWindowEvents {
+ public:
+  // Listens on display; false when the listener does not start.
+  bool Start(const QString& display) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    m_xev.setProcessEnvironment(env);
+    m_xev.start("xev", {"-root", "-event", "substructure"});
+    if (!m_xev.waitForStarted()) return false;
+    // The listener is ready once it reports a window made and dropped after its start.
+    for (int tries = 0; tries < 60 && m_text.isEmpty(); ++tries) {
+      QProcess probe;
+      probe.setProcessEnvironment(env);
+      probe.start("xev", {"-geometry", "1x1+0+0"});
+      if (!probe.waitForStarted()) return false;
+      probe.waitForFinished(300);
+      probe.kill();  // by its process id
+      probe.waitForFinished();
+      m_xev.waitForReadyRead(500);
+      m_text += QString::fromUtf8(m_xev.readAllStandardOutput());
+    }
+    const bool ready = !m_text.isEmpty();
+    m_text.clear();
+    return ready;
+  }
+  ~TWindowEvents() {
+    m_xev.kill();
+    m_xev.waitForFinished();
+  }
+  QStringList Lines() {
+    // Read while the listener writes: its output is read only when asked for.
+    while (m_xev.waitForReadyRead(100)) m_text += QString::fromUtf8(m_xev.readAllStandardOutput());
+    static const QRegularExpression kEvent(
+        R"((CreateNotify|MapNotify|UnmapNotify) event[^\n]*\n\s*(?:(?:parent|event) 0x[0-9a-f]+, )?)"
+        R"(window (0x[0-9a-f]+)(?:, \([-0-9]+,[-0-9]+\), width (\d+), height (\d+))?)");
+    QStringList lines;
+    for (auto it = kEvent.globalMatch(m_text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const QString kind = m.captured(1) == "CreateNotify" ? "create"
+                           : m.captured(1) == "MapNotify"  ? "map"
+                                                           : "unmap";
+      lines << kind + ' ' + m.captured(2) +
+                   (kind == "create" ? ' ' + m.captured(3) + 'x' + m.captured(4) : QString());
+    }
+    return lines;
+  }
+
+ private:
+  QProcess m_xev;
+  QString m_text;
+};
+
+// A plain start shows the start screen (417 by 304 pixels) first and the main window when
+// the screen closes; "-hide" leaves the screen out.
+TEST_F(KorvaneWindow, TheStartScreenShowsBeforeTheMainWindowUnlessHidden) {
+  const QString display = StartServer();
+  if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
+  const QString task = Task({"Destination=" + Path("dest")}, {Path("src")}, "listed.buj");
+  WriteFile(Path("config/Korvane6/Korvane.ini"),
+            ("[MyBackup]\nCount=1\nTask0=" + task + "\n").toUtf8());
+  for (const bool hide : {false, true}) {
+    SCOPED_TRACE(hide);
+    TWindowEvents events;
+    ASSERT_TRUE(events.Start(display));
+    QProcess korvane;
+    StartKorvane(korvane, Desktop(display), hide ? QStringList{"-hide"} : QStringList{});
+    const QString main = FindWindow(korvane, display, "Control Panel");
+    ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().toStdString();
+    const QString mapMain = "map 0x" + QString::number(main.toULongLong(), 16);
+    // The start screen: a window of its size, shown; gone once it is no longer shown.
+    QString screen;
+    for (const QString& line : events.Lines())
+      if (line.endsWith(" 417x304")) screen = line.section(' ', 1, 1);
+    for (int round = 0;
+         round < 300 && !screen.isEmpty() && !events.Lines().contains("unmap " + screen) &&
+         korvane.state() == QProcess::Running;
+         ++round)
+      korvane.waitForFinished(100);
+    const QStringList seen = events.Lines();
+    if (hide) {
+      EXPECT_TRUE(screen.isEmpty()) << seen.join('\n').toStdString();
+    } else {
+      ASSERT_FALSE(screen.isEmpty()) << seen.join('\n').toStdString();
+      EXPECT_GE(seen.indexOf(mapMain), 0) << seen.join('\n').toStdString();
+      // The main window comes when the screen goes.
+      EXPECT_LT(seen.indexOf("map " + screen), seen.indexOf("unmap " + screen))
+          << seen.join('\n').toStdString();
+      EXPECT_LT(seen.indexOf("unmap " + screen), seen.indexOf(mapMain))
+          << seen.join('\n').toStdString();
+    }
+    Focus(korvane, display, main);
+    while (korvane.state() == QProcess::Running) {
+      XdoTool(display, {"key", "Escape"});
+      korvane.waitForFinished(200);
+    }
+    EXPECT_EQ(Finish(korvane), 0) << korvane.readAllStandardError().toStdString();
+  }
+}
+
 // Closing the main window while its run goes on asks first; "Yes" lets the run finish
 // and then ends the program by itself.
-// Disabled: on a two-core machine korvane was seen not to end after the run's final state,
-// which is still to be explained; on more cores it passes.
-TEST_F(KorvaneWindow, DISABLED_ClosingTheMainWindowDuringARunAsksFirstAndEndsAfterTheRun) {
+TEST_F(KorvaneWindow, ClosingTheMainWindowDuringARunAsksFirstAndEndsAfterTheRun) {
   const QString display = StartServer();
   if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
   const QString task = Task({"Destination=" + Path("dest")}, {Path("src")}, "listed.buj");
   WriteFile(Path("config/Korvane6/Korvane.ini"),
             ("[MyBackup]\nCount=1\nTask0=" + task + "\n").toUtf8());
   QProcess korvane;
-  StartKorvane(korvane, Desktop(display), {});
+  // Its lines say what became of the question, should it not end.
+  StartKorvane(korvane, Desktop(display), {"-verbose"});
   const QString main = FindWindow(korvane, display, "Control Panel");
   ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().toStdString();
   const QString pid = QString::number(korvane.processId());
-  // A window of korvane other than those given.
-  const auto other = [&](const QStringList& known) {
-    const QStringList shown =
-        XdoTool(display, {"search", "--onlyvisible", "--pid", pid}).split('\n', Qt::SkipEmptyParts);
-    for (const QString& id : shown)
-      if (!known.contains(id)) return id;
-    return QString();
+  const auto shown = [&](const QString& title) {
+    return XdoTool(display, {"search", "--all", "--onlyvisible", "--pid", pid, "--name", title})
+        .section('\n', 0, 0);
   };
 
   // The run stays in its final state until Enter there.
@@ -183,38 +280,40 @@ TEST_F(KorvaneWindow, DISABLED_ClosingTheMainWindowDuringARunAsksFirstAndEndsAft
   for (int round = 0; round < 50 && progress.isEmpty() && korvane.state() == QProcess::Running;
        ++round) {
     XdoTool(display, {"key", "alt+s"});
-    progress = XdoTool(display, {"search", "--onlyvisible", "--name", "=> .*listed.buj"})
-                   .section('\n', 0, 0);
     korvane.waitForFinished(200);
+    progress = shown("=> .*listed.buj");
   }
   ASSERT_FALSE(progress.isEmpty());
 
+  // Esc on the main window asks. It is typed again only while the main window still has
+  // the keyboard and no question came for a while: an Esc that reaches the question
+  // answers it "No", and one typed into the progress window would cancel the run.
   Focus(korvane, display, main);
   QString question;
-  for (int round = 0; round < 50 && question.isEmpty() && korvane.state() == QProcess::Running;
+  for (int round = 0; round < 10 && question.isEmpty() && korvane.state() == QProcess::Running;
        ++round) {
-    XdoTool(display, {"key", "Escape"});
-    korvane.waitForFinished(200);
-    question = other({main, progress});
+    if (XdoTool(display, {"getwindowfocus"}) == main) XdoTool(display, {"key", "Escape"});
+    for (int wait = 0; wait < 50 && question.isEmpty() && korvane.state() == QProcess::Running;
+         ++wait) {
+      korvane.waitForFinished(200);
+      question = shown("^Confirm$");
+    }
   }
   ASSERT_FALSE(question.isEmpty());
-  EXPECT_FALSE(XdoTool(display, {"getwindowname", question}).contains("=>"));
-  // "Yes", the default, until the question is gone (not until every other window is:
-  // a loaded machine shows the run's own passing windows too).
-  const auto asking = [&] {
-    return XdoTool(display, {"search", "--onlyvisible", "--pid", pid})
-        .split('\n')
-        .contains(question);
-  };
-  Focus(korvane, display, question);
-  for (int round = 0; round < 100 && korvane.state() == QProcess::Running && asking(); ++round) {
-    XdoTool(display, {"key", "Return"});
-    korvane.waitForFinished(200);
+  // "Yes", the default, typed while the question has the keyboard; again only when it
+  // stays for a while (a second Enter that reached the main window would act there).
+  for (int round = 0; round < 10 && !shown("^Confirm$").isEmpty(); ++round) {
+    Focus(korvane, display, question);
+    if (XdoTool(display, {"getwindowfocus"}) == question) XdoTool(display, {"key", "Return"});
+    for (int wait = 0; wait < 25 && !shown("^Confirm$").isEmpty(); ++wait)
+      korvane.waitForFinished(200);
   }
+  ASSERT_TRUE(shown("^Confirm$").isEmpty()) << korvane.readAllStandardError().toStdString();
   // Asked, not closed: the window and the run are still there.
   EXPECT_EQ(korvane.state(), QProcess::Running);
-  EXPECT_FALSE(XdoTool(display, {"search", "--onlyvisible", "--name", "Control Panel"}).isEmpty());
+  EXPECT_FALSE(shown("Control Panel").isEmpty());
 
+  // Enter ends the final state; Enter typed while the run still copies does nothing.
   Focus(korvane, display, progress);
   for (int round = 0; round < 100 && korvane.state() == QProcess::Running; ++round) {
     XdoTool(display, {"key", "Return"});

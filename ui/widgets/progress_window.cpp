@@ -244,7 +244,9 @@ void TZeigFortschritt::ShowProgress(IRunControl* control, const QString& task, c
   if (wait < 0) return;
   m_autoUpdate = true;
   m_isActive = true;
+  setAttribute(Qt::WA_ShowWithoutActivating, m_showBehind);
   show();
+  if (m_showBehind) lower();
   Refresh();
 }
 

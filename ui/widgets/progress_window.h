@@ -89,6 +89,9 @@ class TZeigFortschritt final : public QWidget {
   void SetAutoWaitTime(int seconds) { m_autoWaitTime = seconds; }
   void SetPlaySound(bool on) { m_playSound = on; }
   void SetShowOnTop(bool on) { m_showOnTop = on; }
+  // Opening behind: the window shows without taking the focus and goes below the other
+  // windows, so that what the user works on stays in front.
+  void SetShowBehind(bool on) { m_showBehind = on; }
   bool PlaysSound() const { return m_playSound; }
   bool ShowsOnTop() const { return m_showOnTop; }
   // The number of a parallel child instance (0: the program's own), which tiles the
@@ -140,7 +143,7 @@ class TZeigFortschritt final : public QWidget {
   QPoint m_pos1{50, 50}, m_pos2{50, 50};
   bool m_closeWin = false, m_isAutoTask = false, m_showLog = false, m_finalState = false;
   bool m_stopped = false, m_paused = false, m_isActive = false, m_autoUpdate = false;
-  bool m_playSound = false, m_showOnTop = false, m_minimized = false;
+  bool m_playSound = false, m_showOnTop = false, m_showBehind = false, m_minimized = false;
 };
 
 // The top-left corner of the progress window of parallel child instance n (n >= 1),

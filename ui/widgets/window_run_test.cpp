@@ -507,16 +507,58 @@ TEST_F(WindowRunTest, TheStartsOptionsOverrideTheWindowsPreferences) {
       {std::nullopt, true, true, true},
   };
   for (const Case& c : cases) {
-    m_ui.SetStartOptions(c.onTop, c.soundOn);
+    m_ui.SetStartOptions(c.onTop, false, c.soundOn);
     m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, -1, false);
     EXPECT_EQ(m_ui.Window().ShowsOnTop(), c.expectOnTop);
     EXPECT_EQ(m_ui.Window().PlaysSound(), c.expectSound);
     m_ui.CloseProgress();
   }
   view.StatusOnTop = false;
-  m_ui.SetStartOptions(true, true);
+  m_ui.SetStartOptions(true, false, true);
   m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, -1, false);
   EXPECT_TRUE(m_ui.Window().ShowsOnTop());
+}
+
+// xwininfo's answer on the test's display about the X window of widget.
+QString XWindowId(const QWidget& widget) {
+  return QStringLiteral("0x%1").arg(widget.winId(), 0, 16);
+}
+QString XQuery(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// "-status:behind": the progress window opens below the window the user works in and
+// tells the window manager not to give it the focus; without it, it opens in front.
+TEST_F(WindowRunTest, BehindOpensTheProgressWindowBelowTheWindowInFront) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X server";
+  QWidget work;
+  work.setWindowTitle(QStringLiteral("work"));
+  work.resize(300, 200);
+  work.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&work));
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind);
+    work.raise();
+    m_ui.SetStartOptions(false, behind, false);
+    m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, 0, false);
+    QGuiApplication::sync();  // the X server has the window's requests before it is asked
+    // The top-level windows from the top of the stack down.
+    QStringList stack;
+    for (const QString& line : XQuery("xwininfo", {"-root", "-children"}).split(u'\n'))
+      if (line.trimmed().startsWith(QLatin1String("0x")))
+        stack << line.trimmed().section(u' ', 0, 0);
+    const qsizetype progress = stack.indexOf(XWindowId(m_ui.Window()));
+    ASSERT_GE(progress, 0) << stack.join(' ').toStdString();
+    EXPECT_EQ(progress > stack.indexOf(XWindowId(work)), behind) << stack.join(' ').toStdString();
+    // A user time of 0 is the window manager's sign to leave the focus where it is.
+    EXPECT_EQ(XQuery("xprop", {"-id", XWindowId(m_ui.Window()), "_NET_WM_USER_TIME"})
+                  .contains(QLatin1String("= 0\n")),
+              behind);
+    m_ui.CloseProgress();
+  }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ void TWindowRunUi::ShowProgress(IRunControl* control, const QString& task, const
   m_window->SetAutoWaitTime(view.AutoWaitTime);
   m_window->SetPlaySound(view.PlaySound && m_soundOn);
   m_window->SetShowOnTop(m_onTop.value_or(view.StatusOnTop));
+  m_window->SetShowBehind(m_behind);
   m_window->ShowProgress(control, task, desc, dest, options, selectedAction, wait, swapped);
   ProcessMessages();
 }

@@ -37,12 +37,12 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   void SetLogViewer(TLogViewer viewer) { m_viewer = std::move(viewer); }
   void SetTimeSlotAsk(TTimeSlotAsk ask) { m_timeSlot = std::move(ask); }
   // What the start's command line says of the progress window, over the preferences:
-  // onTop given stays (nullopt: the preference decides); without soundOn it never sounds;
-  // behind: the window that was active before a run goes back in front of it.
-  void SetStartOptions(std::optional<bool> onTop, bool soundOn, bool behind = false) {
+  // onTop given stays (nullopt: the preference decides); behind: it opens behind the
+  // active window; without soundOn it never sounds.
+  void SetStartOptions(std::optional<bool> onTop, bool behind, bool soundOn) {
     m_onTop = onTop;
-    m_soundOn = soundOn;
     m_behind = behind;
+    m_soundOn = soundOn;
   }
   // The icon in the notification area that animates during runs and shows their
   // progress in its tip; none: runs show nothing there. Not owned.
@@ -134,8 +134,8 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   TTimeSlotAsk m_timeSlot;
   TTrayIndicator* m_tray = nullptr;
   std::optional<bool> m_onTop;
-  bool m_soundOn = true;
   bool m_behind = false;
+  bool m_soundOn = true;
   QPointer<QWidget> m_previous;  // the active window when the run began
   std::atomic<bool> m_cancelRequest{false};
   bool m_cancelDelivered = false;
