@@ -27,6 +27,8 @@ class IMainWindowRoutes {
   // The page of automatic schedules on a slot, and the page of scheduled tasks.
   virtual void ShowSchedules(int slot) = 0;
   virtual void ShowTaskScheduler(const QString& tasks) = 0;
+  // A new scheduled task that starts a restore, verify or clean-up task file.
+  virtual void ScheduleToolTask(TToolKind kind, const QString& taskFile) = 0;
   // The log settings of a backup task file (level and name); true when changed.
   virtual bool EditLogSettings(const QString& taskFile) = 0;
   // A desktop shortcut that starts the tasks.
@@ -45,6 +47,7 @@ class TMessageRoutes final : public IMainWindowRoutes {
   void EditPreferences(int page) override;
   void ShowSchedules(int slot) override;
   void ShowTaskScheduler(const QString& tasks) override;
+  void ScheduleToolTask(TToolKind kind, const QString& taskFile) override;
   bool EditLogSettings(const QString& taskFile) override;
   void CreateShortcut(const QString& tasks) override;
 

@@ -23,6 +23,7 @@
 #include "app/main_form_keys.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
+#include "app/tool_task_links.h"
 #include "app/widgets/app_list_dialog.h"
 #include "app/widgets/app_menu.h"
 #include "app/widgets/auto_schedules_page.h"
@@ -69,7 +70,8 @@ TBuMainForm::TBuMainForm(TMainWindowContext& context, IMainWindowRoutes& routes,
       m_routes(routes),
       m_pageRoutes(std::make_unique<TPageRoutes>(
           routes, [this](int slot) { ShowSchedules(slot); },
-          [this](const QString& tasks) { ShowTaskScheduler(tasks); })),
+          [this](const QString& tasks) { ShowTaskScheduler(tasks); },
+          [this](TToolKind kind, const QString& file) { ScheduleToolTask(kind, file); })),
       m_services{context, *m_pageRoutes,
                  [this](const std::function<void()>& job) { RunGuarded(job); },
                  [this](const QString& log) { m_logMenu->ShowLog(log); },
@@ -542,6 +544,10 @@ void TBuMainForm::ShowSchedules(int slot) {
 void TBuMainForm::ShowTaskScheduler(const QString& tasks) {
   SelectMainPage(kScheduler);
   if (!tasks.isEmpty()) m_sched->NewScheduledTask(tasks);
+}
+
+void TBuMainForm::ScheduleToolTask(TToolKind kind, const QString& taskFile) {
+  m_sched->NewToolScheduledTask(ToolScheduleAction(kind), taskFile);
 }
 
 void TBuMainForm::RunGuarded(const std::function<void()>& job) {

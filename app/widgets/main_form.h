@@ -51,6 +51,8 @@ class TBuMainForm final : public QMainWindow {
   void ShowSchedules(int slot);
   // The page of scheduled tasks; with task files, the dialog for a new one first.
   void ShowTaskScheduler(const QString& tasks);
+  // A new scheduled task for a restore, verify or clean-up task file; the page stays.
+  void ScheduleToolTask(TToolKind kind, const QString& taskFile);
   // A task file handed over by a later start; kept for after the run while one runs.
   void ReceiveTask(const THandOver& message);
   // Opens a task file of any kind in its editor and shows its page.

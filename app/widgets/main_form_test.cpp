@@ -33,18 +33,26 @@
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
 #include "app/widgets/log_menu.h"
+#include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/task_list_model.h"
 #include "app/widgets/tools_page.h"
 #include "app/widgets/window_editor_commands.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_routes.h"
+#include "foundation/desktop_shortcut.h"
+#include "foundation/process_execution.h"
+#include "foundation/shell_folders.h"
 #include "foundation/task_placeholders.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/testing/run_script.h"
+#include "winsched/task_store.h"
+#include "winsched/testing/fake_password_checker.h"
+#include "winsched/testing/systemctl_stand_in.h"
+#include "winsched/widgets/testing/modal_steps.h"
 
 namespace {
 
@@ -97,6 +105,9 @@ class TRecordingRoutes final : public IMainWindowRoutes {
   void EditPreferences(int page) override { Call(QStringLiteral("prefs %1").arg(page)); }
   void ShowSchedules(int slot) override { Call(QStringLiteral("schedules %1").arg(slot)); }
   void ShowTaskScheduler(const QString& t) override { Call(QStringLiteral("scheduler ") + t); }
+  void ScheduleToolTask(TToolKind k, const QString& f) override {
+    Call(QStringLiteral("schedule tool %1 %2").arg(static_cast<int>(k)).arg(f));
+  }
   bool EditLogSettings(const QString& f) override {
     return !Call(QStringLiteral("log ") + f).isEmpty();
   }
@@ -324,9 +335,9 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
       {-1, "bbBuAddSchedule", "", TBuMainForm::kSchedules},
       {0, "bbRestNew", "new tool 0 " + tasks + "b.buj",
        TBuMainForm::kTools},  // from the current backup task
-      {0, "bbRestShortcut", "shortcut " + quoted(tasks + "r.rsj"), TBuMainForm::kTools},
+      {0, "bbRestShortcut", "", TBuMainForm::kTools},
       {1, "bbVerifyEdit", "edit tool 1 " + tasks + "v.vfj", TBuMainForm::kTools},
-      {1, "bbVerifySchedule", "", TBuMainForm::kScheduler},
+      {1, "bbVerifySchedule", "", TBuMainForm::kTools},
       {2, "bbCleanEdit", "edit tool 2 " + tasks + "k.cuj", TBuMainForm::kTools},
       {2, "bbCleanNew", "new tool 2 " + tasks + "b.buj", TBuMainForm::kTools},
   };
@@ -360,6 +371,58 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
     if (w->isVisible() && w != &form && w->windowTitle().contains("a.log")) viewer = w;
   ASSERT_NE(viewer, nullptr);
   viewer->close();
+}
+
+// A tool task's "Task Scheduler" makes a scheduled task that runs that tool, and its
+// "Shortcut" a desktop file that starts it hidden, asked before it is made or replaced.
+TEST_F(MainFormTest, ToolTasksAreScheduledAndLinkedAsTheirKind) {
+  TSystemCtlStandIn systemctl;
+  TFakePasswordChecker checker;
+  const TTaskStorePaths paths{world.Root() + "store", world.Root() + "units",
+                              QStringLiteral("/bin/true")};
+  TTaskStore store(paths, checker);
+  TWinTaskScheduler scheduler(store);
+  ASSERT_EQ(scheduler.Init(), 0);
+  TBuMainForm& form = world.Form();
+  form.SchedPage().SetScheduler(&scheduler);
+  form.ShowTools(0);
+  {
+    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
+    Button("bbRestSchedule").click();
+  }
+  const QStringList names = store.TaskNames(QStringLiteral("\\"));
+  ASSERT_EQ(names.size(), 1);
+  const QString xml = store.TaskXml(QStringLiteral("\\"), names.first());
+  EXPECT_TRUE(xml.contains("-restore")) << xml.toStdString();
+  EXPECT_FALSE(xml.contains("-force")) << xml.toStdString();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+
+  const QString task = world.Tasks() + "r.rsj";
+  const QString link = GetShellFolder(CSIDL_DESKTOPDIRECTORY) + "/Kv-Rest-r.desktop";
+  QStringList asked;
+  const auto answer = [&asked](const char* button) {
+    return [&asked, button](QWidget& d) {
+      for (const QLabel* l : d.findChildren<QLabel*>())
+        if (!l->text().isEmpty()) asked << l->text();
+      Press(d, button);
+    };
+  };
+  for (const char* button : {"No", "Yes", "Yes"}) {
+    TScript script;
+    script.Answer(answer(button));
+    Button("bbRestShortcut").click();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(QFile::exists(link), std::string(button) == "Yes");
+  }
+  EXPECT_TRUE(asked.join('|').contains("Create desktop shortcut for \"r\"?"));
+  EXPECT_TRUE(asked.join('|').contains("Replace existing desktop shortcut \"Kv-Rest-r\"?"));
+  QString target, args, description, workDir;
+  bool runAs = true;
+  ASSERT_EQ(ReadShortcutEx(link, target, args, runAs, description, workDir), 0);
+  EXPECT_EQ(SplitCommandLine(args), QStringList({task, "-r", "-h"}));
+  EXPECT_EQ(description, QStringLiteral("Restore: r"));
+  EXPECT_EQ(QDir(workDir), QDir(world.Tasks()));
+  EXPECT_FALSE(runAs);
 }
 
 // Tasks opened into the list and comment lines land at the focused entry, Down moves a

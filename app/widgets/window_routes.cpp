@@ -104,6 +104,10 @@ void TWindowRoutes::ShowSchedules(int slot) {
 
 void TWindowRoutes::ShowTaskScheduler(const QString& tasks) { m_fallback.ShowTaskScheduler(tasks); }
 
+void TWindowRoutes::ScheduleToolTask(TToolKind kind, const QString& taskFile) {
+  m_fallback.ScheduleToolTask(kind, taskFile);
+}
+
 bool TWindowRoutes::EditLogSettings(const QString& taskFile) {
   return m_fallback.EditLogSettings(taskFile);
 }

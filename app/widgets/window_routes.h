@@ -33,6 +33,7 @@ class TWindowRoutes final : public IMainWindowRoutes {
   void EditPreferences(int page) override;
   void ShowSchedules(int slot) override;
   void ShowTaskScheduler(const QString& tasks) override;
+  void ScheduleToolTask(TToolKind kind, const QString& taskFile) override;
   bool EditLogSettings(const QString& taskFile) override;
   void CreateShortcut(const QString& tasks) override;
 
