@@ -66,6 +66,7 @@ bool TMessageRoutes::EditLogSettings(const QString& taskFile) {
   return false;
 }
 
-void TMessageRoutes::CreateShortcut(const QString& tasks) {
-  m_inform(SafeFormat(Tr("A desktop shortcut would be made here for\r\n%s."), tasks));
+void TMessageRoutes::CreateShortcut(const QStringList& taskFiles, const QString&) {
+  m_inform(SafeFormat(Tr("A desktop shortcut would be made here for\r\n%s."),
+                      taskFiles.join(QStringLiteral(", "))));
 }

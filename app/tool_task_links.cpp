@@ -17,12 +17,9 @@ struct TKindLinks {
 
 const TKindLinks& LinksOf(TToolKind kind) {
   static const TKindLinks kLinks[] = {
-      {TKvAction::paRestore, "Kv-Rest-", "Restore: ", " -r -h",
-       "Restore task"},
-      {TKvAction::paVerify, "Kv-Ver-", "Verify: ", " -v -h",
-       "Verify task"},
-      {TKvAction::paCleanup, "Kv-Clean-", "Cleanup: ", " -c -h",
-       "Cleanup task"},
+      {TKvAction::paRestore, "Kv-Rest-", "Restore: ", " -r -h", "Restore task"},
+      {TKvAction::paVerify, "Kv-Ver-", "Verify: ", " -v -h", "Verify task"},
+      {TKvAction::paCleanup, "Kv-Clean-", "Cleanup: ", " -c -h", "Cleanup task"},
   };
   return kLinks[static_cast<int>(kind)];
 }

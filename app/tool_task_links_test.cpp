@@ -17,7 +17,7 @@ TEST(ToolTaskLinksTest, EachKindStartsItsOwnRunHidden) {
     TKvAction action;
     const char* link;
     const char* description;
-    bool TCommandLine::* mode;
+    bool TCommandLine::*mode;
   } const cases[] = {
       {TToolKind::kRestore, TKvAction::paRestore, "Kv-Rest-Weekly", "Restore: Weekly",
        &TCommandLine::RestTask},

@@ -111,7 +111,9 @@ class TRecordingRoutes final : public IMainWindowRoutes {
   bool EditLogSettings(const QString& f) override {
     return !Call(QStringLiteral("log ") + f).isEmpty();
   }
-  void CreateShortcut(const QString& t) override { Call(QStringLiteral("shortcut ") + t); }
+  void CreateShortcut(const QStringList& t, const QString& current) override {
+    Call(QStringLiteral("shortcut ") + t.join(u'|') + QStringLiteral(" of ") + current);
+  }
 
  private:
   QString Call(const QString& what) {
@@ -322,7 +324,6 @@ TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {
 TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
   TBuMainForm& form = world.Form();
   const QString tasks = world.Tasks();
-  const auto quoted = [](const QString& path) { return u'"' + path + u'"'; };
   struct Case {
     int tools;  // the sub-page of the tools page; -1 the backup page
     const char* button;
@@ -330,7 +331,8 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
     TBuMainForm::TPage page;
   } const cases[] = {
       {-1, "bbBuNew", "new /media/bk/b", TBuMainForm::kBackup},
-      {-1, "bbBuShortcut", "shortcut " + quoted(tasks + "b.buj"), TBuMainForm::kBackup},
+      {-1, "bbBuShortcut", "shortcut " + tasks + "b.buj of " + tasks + "b.buj",
+       TBuMainForm::kBackup},
       {-1, "bbBuScheduler", "", TBuMainForm::kScheduler},
       {-1, "bbBuAddSchedule", "", TBuMainForm::kSchedules},
       {0, "bbRestNew", "new tool 0 " + tasks + "b.buj",

@@ -37,7 +37,9 @@ class TPageRoutes final : public IMainWindowRoutes {
   bool EditLogSettings(const QString& taskFile) override {
     return m_inner.EditLogSettings(taskFile);
   }
-  void CreateShortcut(const QString& tasks) override { m_inner.CreateShortcut(tasks); }
+  void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) override {
+    m_inner.CreateShortcut(taskFiles, currentTask);
+  }
 
  private:
   IMainWindowRoutes& m_inner;
