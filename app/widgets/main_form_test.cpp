@@ -40,6 +40,7 @@
 #include "app/widgets/window_editor_commands.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_routes.h"
+#include "editor/widgets/backup_form.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/process_execution.h"
 #include "foundation/shell_folders.h"
@@ -609,6 +610,73 @@ TEST_F(MainFormTest, HandedOverTasksLandOnTheirPages) {
   Button("bbBuStart").click();
   EXPECT_EQ(world.routes.calls.last(), "edit tool 1 " + world.Tasks() + "v.vfj");
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+}
+
+// A task handed over while the editor is open is refused with a message, and one handed
+// over while the backups of a refused end of the session are due is dropped unasked.
+TEST_F(MainFormTest, HandOversWaitForNoEditorAndNoSessionEnd) {
+  TBuMainForm& form = world.Form();
+  const THandOver message{THandOver::TKind::kTask, 0, world.Tasks() + "r.rsj"};
+  {
+    TBackupForm editor;
+    editor.show();
+    QStringList said;
+    TScript script;
+    script.Answer([&said](QWidget& d) {
+      for (const QLabel* l : d.findChildren<QLabel*>()) said << l->text();
+      d.close();
+    });
+    form.ReceiveTask(message);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(said.contains("The editor window is already opened for another task!"));
+    EXPECT_TRUE(world.routes.calls.isEmpty());
+  }
+  bool sessionEnds = true;
+  form.SetHandOversIgnored([&sessionEnds] { return sessionEnds; });
+  form.ReceiveTask(message);
+  EXPECT_TRUE(world.routes.calls.isEmpty());
+  sessionEnds = false;
+  form.ReceiveTask(message);
+  EXPECT_EQ(world.routes.calls, QStringList{"edit tool 0 " + message.taskFile});
+}
+
+// "Keep running in background" is the setting the program keeps and closes by, and the
+// quit button and menu item say what closing will do; a schedule that waits for its time
+// ticks it, and the flags of the schedules reach the settings as they change.
+TEST_F(MainFormTest, KeepRunningIsKeptAndNamesWhatClosingDoes) {
+  TBuMainForm& form = world.Form();
+  form.SelectMainPage(TBuMainForm::kSchedules);
+  auto* box = form.findChild<QCheckBox*>("cbSysTray");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isChecked());
+  const auto captions = [&] {
+    return Button("sbExit").text() + '|' + Button("sbExit").toolTip() + '|' +
+           Action(world.Form().MainMenu(), "pmiQuit").text();
+  };
+  EXPECT_EQ(captions(), "End|Close Korvane|Close &Korvane");
+  box->click();
+  EXPECT_EQ(captions(), "Standby|Move Korvane to background|Move &Korvane to background");
+  EXPECT_TRUE(world.settings.SysTray);
+  world.settings.SaveToIni();
+  {
+    TProgramState other;
+    TGlobalSettings again(other);
+    again.LoadFromIni(world.settings.IniName);
+    EXPECT_TRUE(again.SysTray);
+  }
+  box->click();
+  EXPECT_EQ(captions(), "End|Close Korvane|Close &Korvane");
+  EXPECT_FALSE(world.settings.SysTray);
+
+  // A first schedule made now: started at log-on, and waiting for its time.
+  EXPECT_FALSE(world.settings.AutoActive);
+  ASSERT_TRUE(form.AutoPage().AddSchedule(world.Tasks() + "a.buj", true));
+  form.AutoPage().AutoModeChanged(TAutoStart::asDailyAt, true);
+  EXPECT_TRUE(world.settings.AutoActive);
+  EXPECT_TRUE(world.settings.WaitActive);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(world.settings.SysTray);
+  EXPECT_EQ(captions().section('|', 0, 0), "Standby");
 }
 
 // The task of a window start: "Edit" in its start dialog opens the editor on it before

@@ -95,14 +95,12 @@ TEST_F(WindowRoutesTest, ShortcutsForOneOrSeveralBackupTasks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
     TScript script;
-    script.Answer([](QWidget& d) {
-      d.findChild<QPushButton*>(QStringLiteral("btOk"))->click();
-    });
+    script.Answer([](QWidget& d) { d.findChild<QPushButton*>(QStringLiteral("btOk"))->click(); });
     routes.CreateShortcut(c.tasks, c.current);
     EXPECT_TRUE(script.AllAnswered());
     QString target, args, description, workDir;
-    ASSERT_TRUE(ReadShortcut(desktop + u'/' + c.link + ".desktop", target, args, description,
-                             workDir));
+    ASSERT_TRUE(
+        ReadShortcut(desktop + u'/' + c.link + ".desktop", target, args, description, workDir));
     EXPECT_EQ(description, QString::fromLatin1(c.description));
     EXPECT_EQ(SplitCommandLine(args).mid(0, c.starts.size()), c.starts);
   }
