@@ -141,6 +141,30 @@ TBackupTaskInfo ReadBackupTaskInfo(const QString& path, const std::vector<TAutoT
   return info;
 }
 
+bool ReadTaskLogSettings(const QString& path, TTaskLogSettings& log) {
+  try {
+    const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(path);
+    log.mode = ini.ReadInteger(kGlobal, QStringLiteral("LogFile"), 1);
+    log.name = ini.ReadString(kGlobal, QStringLiteral("LogName"), QString());
+    log.ftp = ini.ReadBool(kGlobal, QStringLiteral("FtpBackup"), false);
+  } catch (const EStreamError&) {
+    return false;
+  }
+  return true;
+}
+
+bool WriteTaskLogSettings(const QString& path, const TTaskLogSettings& log) {
+  try {
+    TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(path, false);
+    ini.WriteInteger(kGlobal, QStringLiteral("LogFile"), log.mode);
+    ini.WriteString(kGlobal, QStringLiteral("LogName"), log.name);
+    ini.Destroy();
+  } catch (const EStreamError&) {
+    return false;
+  }
+  return true;
+}
+
 bool WriteTaskNote(const QString& path, const QString& note) {
   try {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(path, false);

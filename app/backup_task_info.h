@@ -47,3 +47,15 @@ QStringList NoteLines(const QString& note);
 // Writes note (a comma text) as the key Note of [Global] of the task file, every
 // double quote stored as "#"; false when the file cannot be read or written.
 bool WriteTaskNote(const QString& path, const QString& note);
+
+// The log settings of a backup task: the level (LogFile, negative: none kept), the log
+// file name (LogName, empty: the program's log) and whether it backs up to a server.
+struct TTaskLogSettings {
+  int mode = 1;
+  QString name;
+  bool ftp = false;
+};
+// Reads them from [Global] of the task file; false when it cannot be read.
+bool ReadTaskLogSettings(const QString& path, TTaskLogSettings& log);
+// Writes level and name together in one write of the file; false when it fails.
+bool WriteTaskLogSettings(const QString& path, const TTaskLogSettings& log);

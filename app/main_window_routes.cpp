@@ -56,11 +56,17 @@ void TMessageRoutes::ShowTaskScheduler(const QString& tasks) {
                : SafeFormat(Tr("A scheduled task would be made here for\r\n%s."), tasks));
 }
 
+void TMessageRoutes::ScheduleToolTask(TToolKind kind, const QString& taskFile) {
+  m_inform(SafeFormat(Tr("A scheduled %s task would be made here for\r\n\"%s\"."), ToolName(kind),
+                      taskFile));
+}
+
 bool TMessageRoutes::EditLogSettings(const QString& taskFile) {
   m_inform(SafeFormat(Tr("The log settings would open here for\r\n\"%s\"."), taskFile));
   return false;
 }
 
-void TMessageRoutes::CreateShortcut(const QString& tasks) {
-  m_inform(SafeFormat(Tr("A desktop shortcut would be made here for\r\n%s."), tasks));
+void TMessageRoutes::CreateShortcut(const QStringList& taskFiles, const QString&) {
+  m_inform(SafeFormat(Tr("A desktop shortcut would be made here for\r\n%s."),
+                      taskFiles.join(QStringLiteral(", "))));
 }

@@ -5,6 +5,7 @@
 // only through this interface, so that each can be built on its own; until one is
 // given, TMessageRoutes says in a message what would open. UI thread.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "app/tool_task_info.h"
@@ -27,10 +28,13 @@ class IMainWindowRoutes {
   // The page of automatic schedules on a slot, and the page of scheduled tasks.
   virtual void ShowSchedules(int slot) = 0;
   virtual void ShowTaskScheduler(const QString& tasks) = 0;
+  // A new scheduled task that starts a restore, verify or clean-up task file.
+  virtual void ScheduleToolTask(TToolKind kind, const QString& taskFile) = 0;
   // The log settings of a backup task file (level and name); true when changed.
   virtual bool EditLogSettings(const QString& taskFile) = 0;
-  // A desktop shortcut that starts the tasks.
-  virtual void CreateShortcut(const QString& tasks) = 0;
+  // A desktop shortcut that starts the backup task files: one task's own shortcut, or one
+  // for several named after the current task.
+  virtual void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) = 0;
 };
 
 // Says in an information message what each route would open and opens nothing.
@@ -45,8 +49,9 @@ class TMessageRoutes final : public IMainWindowRoutes {
   void EditPreferences(int page) override;
   void ShowSchedules(int slot) override;
   void ShowTaskScheduler(const QString& tasks) override;
+  void ScheduleToolTask(TToolKind kind, const QString& taskFile) override;
   bool EditLogSettings(const QString& taskFile) override;
-  void CreateShortcut(const QString& tasks) override;
+  void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) override;
 
  private:
   std::function<void(const QString&)> m_inform;

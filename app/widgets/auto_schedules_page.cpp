@@ -69,9 +69,18 @@ TAutoSchedulesPage::TAutoSchedulesPage(TPageServices& services, QWidget* parent,
   auto* layout = new QVBoxLayout(this);
   m_sysTray = new QCheckBox(Tr("&Keep running in background"), this);
   m_sysTray->setObjectName(QStringLiteral("cbSysTray"));
+  // The box is the setting: the settings file keeps it, and closing the window keeps
+  // the program in the notification area and the autostart entry by it.
+  TGlobalSettings& settings = m_services.context.settings;
+  m_flags = {settings.AutoActive, settings.WaitActive, settings.LogOffActive};
+  m_sysTray->setChecked(settings.SysTray);
+  connect(m_sysTray, &QCheckBox::toggled, this, [this](bool on) {
+    m_services.context.settings.SysTray = on;
+    Q_EMIT waitActiveChanged(on);
+  });
   connect(m_sysTray, &QCheckBox::clicked, this, [this](bool on) {
     m_flags.WaitActive = on;
-    Q_EMIT waitActiveChanged(on);
+    m_services.context.settings.WaitActive = on;
   });
   layout->addWidget(m_sysTray);
   auto* body = new QHBoxLayout;
@@ -236,6 +245,8 @@ QWidget* TAutoSchedulesPage::BuildListGroup() {
   return group;
 }
 
+bool TAutoSchedulesPage::KeepsRunning() const { return m_sysTray->isChecked(); }
+
 void TAutoSchedulesPage::ShowAutoBackups(int slot) {
   UpdateFlags();
   m_sysTray->setChecked(m_flags.WaitActive);
@@ -340,7 +351,6 @@ void TAutoSchedulesPage::AutoModeChanged(TAutoStart kind, bool force) {
   TimeOrDaysChanged();
   UpdateFlags();
   if (m_flags.WaitActive) m_sysTray->setChecked(true);
-  Q_EMIT waitActiveChanged(m_sysTray->isChecked());
   if (PickerVisible(kind)) m_time->setFocus();
 }
 
@@ -355,7 +365,14 @@ void TAutoSchedulesPage::TimeOrDaysChanged() {
   UpdateSchedules(n);
 }
 
-void TAutoSchedulesPage::UpdateFlags() { m_flags = m_slots->UpdateAutoFlags(); }
+void TAutoSchedulesPage::UpdateFlags() {
+  m_flags = m_slots->UpdateAutoFlags();
+  // The program's start, its schedule timer and the autostart entry read them there.
+  TGlobalSettings& settings = m_services.context.settings;
+  settings.AutoActive = m_flags.AutoActive;
+  settings.WaitActive = m_flags.WaitActive;
+  settings.LogOffActive = m_flags.LogOffActive;
+}
 
 void TAutoSchedulesPage::UpdateButtonHints() {
   for (int i = 0; i < kScheduleSlotCount; ++i)

@@ -44,6 +44,8 @@ class TAutoSchedulesPage final : public QWidget {
   bool AddSchedule(const QString& task, bool noPrompt);
   TScheduleSlots& Slots() { return *m_slots; }
   bool WaitActive() const { return m_flags.WaitActive; }
+  // "Keep running in background" is checked.
+  bool KeepsRunning() const;
 
  Q_SIGNALS:
   // "Keep running in background" changed (the quit caption follows it).

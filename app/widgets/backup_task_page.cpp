@@ -534,10 +534,9 @@ void TBackupTaskPage::RemoveAll() {
 }
 
 void TBackupTaskPage::CreateShortcut() {
-  QStringList quoted;
-  for (const QString& task : SelectedTasks()) quoted << QuoteIfContains(task, QString());
-  if (quoted.isEmpty() && !m_info.path.isEmpty()) quoted << QuoteIfContains(m_info.path, QString());
-  if (!quoted.isEmpty()) m_services.routes.CreateShortcut(quoted.join(u' '));
+  QStringList tasks = SelectedTasks();
+  if (tasks.isEmpty() && !m_info.path.isEmpty()) tasks << m_info.path;
+  if (!tasks.isEmpty()) m_services.routes.CreateShortcut(tasks, m_info.path);
 }
 
 void TBackupTaskPage::AddToScheduler() {

@@ -21,9 +21,11 @@
 #include <QVBoxLayout>
 
 #include "app/app_log.h"
+#include "app/close_caption.h"
 #include "app/main_form_keys.h"
 #include "app/sibling_programs.h"
 #include "app/task_list_rules.h"
+#include "app/tool_task_links.h"
 #include "app/widgets/app_list_dialog.h"
 #include "app/widgets/app_menu.h"
 #include "app/widgets/auto_schedules_page.h"
@@ -34,6 +36,7 @@
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/tools_page.h"
 #include "app/widgets/update_checks.h"
+#include "editor/widgets/backup_form.h"
 #include "foundation/help_file.h"
 #include "foundation/language_list.h"
 #include "foundation/language_setup.h"
@@ -70,7 +73,8 @@ TBuMainForm::TBuMainForm(TMainWindowContext& context, IMainWindowRoutes& routes,
       m_routes(routes),
       m_pageRoutes(std::make_unique<TPageRoutes>(
           routes, [this](int slot) { ShowSchedules(slot); },
-          [this](const QString& tasks) { ShowTaskScheduler(tasks); })),
+          [this](const QString& tasks) { ShowTaskScheduler(tasks); },
+          [this](TToolKind kind, const QString& file) { ScheduleToolTask(kind, file); })),
       m_services{context, *m_pageRoutes,
                  [this](const std::function<void()>& job) { RunGuarded(job); },
                  [this](const QString& log) { m_logMenu->ShowLog(log); },
@@ -130,6 +134,15 @@ void TBuMainForm::BuildUi() {
   BuildUtilitiesMenu();
   BuildLogPanelKeys();
   ShowStatusBar();
+  connect(m_auto, &TAutoSchedulesPage::waitActiveChanged, this, &TBuMainForm::UpdateCloseCaption);
+  UpdateCloseCaption(m_auto->KeepsRunning());
+}
+
+void TBuMainForm::UpdateCloseCaption(bool keepRunning) {
+  const TCloseCaption caption = CloseCaptionOf(keepRunning);
+  m_exitButton->setText(caption.button);
+  m_exitButton->setToolTip(caption.hint);
+  m_quitAction->setText(caption.menuItem);
 }
 
 QWidget* TBuMainForm::BuildLeftBar() {
@@ -161,10 +174,10 @@ QWidget* TBuMainForm::BuildLeftBar() {
             [this, page] { SelectMainPage(static_cast<TPage>(page)); });
   }
   layout->addStretch(1);
-  auto* exit = new QPushButton(Tr("Close"), bar);
-  exit->setObjectName(QStringLiteral("sbExit"));
-  connect(exit, &QPushButton::clicked, this, &QWidget::close);
-  layout->addWidget(exit);
+  m_exitButton = new QPushButton(bar);
+  m_exitButton->setObjectName(QStringLiteral("sbExit"));
+  connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+  layout->addWidget(m_exitButton);
   return bar;
 }
 
@@ -222,7 +235,8 @@ void TBuMainForm::BuildMainMenu() {
   actions->addAction(Tr("&Clean up backup directory"), this, [this] { ShowTools(2); })
       ->setObjectName("pmiClean");
   actions->addSeparator();
-  actions->addAction(Tr("Close &Korvane"), this, &QWidget::close)->setObjectName("pmiQuit");
+  m_quitAction = actions->addAction(QString(), this, &QWidget::close);
+  m_quitAction->setObjectName("pmiQuit");
   m_mainMenu->addAction(Tr("&Delete task files ..."), this, &TBuMainForm::DeleteTaskFiles)
       ->setObjectName("pmiDelete");
   QMenu* logs = m_mainMenu->addMenu(Tr("&Logs"));
@@ -545,6 +559,10 @@ void TBuMainForm::ShowTaskScheduler(const QString& tasks) {
   if (!tasks.isEmpty()) m_sched->NewScheduledTask(tasks);
 }
 
+void TBuMainForm::ScheduleToolTask(TToolKind kind, const QString& taskFile) {
+  m_sched->NewToolScheduledTask(ToolScheduleAction(kind), taskFile);
+}
+
 void TBuMainForm::RunGuarded(const std::function<void()>& job) {
   // One run at a time: the runner's task and counters belong to the run in progress,
   // which lets the window's events through while it copies or asks. A second start from
@@ -576,8 +594,16 @@ void TBuMainForm::ReceiveTask(const THandOver& message) {
     activateWindow();
     return;
   }
+  // The backups of a refused end of the session come first; a task handed over then is
+  // not wanted any more when the session ends.
+  if (m_handOversIgnored && m_handOversIgnored()) return;
   if (RunActive()) {
     m_openTaskName = message.taskFile;
+    return;
+  }
+  // One editor at a time: a second one over the first would edit beside its changes.
+  if (EditorShown()) {
+    ErrorMsg(Tr("The editor window is already opened for another task!"));
     return;
   }
   showNormal();
@@ -590,6 +616,12 @@ void TBuMainForm::ReceiveTask(const THandOver& message) {
     return;
   }
   OpenTaskFile(message.taskFile);
+}
+
+bool TBuMainForm::EditorShown() {
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && qobject_cast<const TBackupForm*>(window)) return true;
+  return false;
 }
 
 void TBuMainForm::OpenTaskFile(const QString& file) {

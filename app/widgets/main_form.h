@@ -12,6 +12,7 @@
 #include "app/widgets/page_services.h"
 
 class QLabel;
+class QPushButton;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
@@ -51,8 +52,15 @@ class TBuMainForm final : public QMainWindow {
   void ShowSchedules(int slot);
   // The page of scheduled tasks; with task files, the dialog for a new one first.
   void ShowTaskScheduler(const QString& tasks);
+  // A new scheduled task for a restore, verify or clean-up task file; the page stays.
+  void ScheduleToolTask(TToolKind kind, const QString& taskFile);
   // A task file handed over by a later start; kept for after the run while one runs.
   void ReceiveTask(const THandOver& message);
+  // While ignored() says so (the backups of a refused end of the session are pending or
+  // running), tasks handed over are dropped.
+  void SetHandOversIgnored(std::function<bool()> ignored) {
+    m_handOversIgnored = std::move(ignored);
+  }
   // Opens a task file of any kind in its editor and shows its page.
   void OpenTaskFile(const QString& file);
   // Puts the window at its default position (bit 1) or size (bit 2).
@@ -98,6 +106,10 @@ class TBuMainForm final : public QMainWindow {
   void ShowContextHelp();
   void ShowHelpOverview();
   void ShowStatusBar();
+  // The task editor's window is open.
+  static bool EditorShown();
+  // The quit button and menu item say what closing does: move to the background or end.
+  void UpdateCloseCaption(bool keepRunning);
   void SetTitle(const QString& title, int helpTopic);
   QString SelectedLog();
   void EditLogSettings();
@@ -124,6 +136,8 @@ class TBuMainForm final : public QMainWindow {
   TAutoSchedulesPage* m_auto = nullptr;
   TSchedTasksPage* m_sched = nullptr;
   QToolButton* m_pageButtons[4] = {};
+  QPushButton* m_exitButton = nullptr;
+  QAction* m_quitAction = nullptr;
   QLabel* m_title = nullptr;
   QToolButton* m_menuButton = nullptr;
   QToolButton* m_utilsButton = nullptr;
@@ -138,5 +152,6 @@ class TBuMainForm final : public QMainWindow {
   int m_runs = 0;
   bool m_closeAfterRun = false;
   QString m_openTaskName;  // handed over while a run was active
+  std::function<bool()> m_handOversIgnored;
   QSize m_defaultSize;
 };

@@ -33,12 +33,17 @@
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/backup_task_page.h"
 #include "app/widgets/log_menu.h"
+#include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/task_list_model.h"
 #include "app/widgets/tools_page.h"
 #include "app/widgets/window_editor_commands.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_routes.h"
+#include "editor/widgets/backup_form.h"
+#include "foundation/desktop_shortcut.h"
+#include "foundation/process_execution.h"
+#include "foundation/shell_folders.h"
 #include "foundation/task_placeholders.h"
 #include "platform/mount_changes.h"
 #include "platform/testing/qt_printers.h"
@@ -47,6 +52,10 @@
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/testing/run_script.h"
+#include "winsched/task_store.h"
+#include "winsched/testing/fake_password_checker.h"
+#include "winsched/testing/systemctl_stand_in.h"
+#include "winsched/widgets/testing/modal_steps.h"
 
 namespace {
 
@@ -99,10 +108,15 @@ class TRecordingRoutes final : public IMainWindowRoutes {
   void EditPreferences(int page) override { Call(QStringLiteral("prefs %1").arg(page)); }
   void ShowSchedules(int slot) override { Call(QStringLiteral("schedules %1").arg(slot)); }
   void ShowTaskScheduler(const QString& t) override { Call(QStringLiteral("scheduler ") + t); }
+  void ScheduleToolTask(TToolKind k, const QString& f) override {
+    Call(QStringLiteral("schedule tool %1 %2").arg(static_cast<int>(k)).arg(f));
+  }
   bool EditLogSettings(const QString& f) override {
     return !Call(QStringLiteral("log ") + f).isEmpty();
   }
-  void CreateShortcut(const QString& t) override { Call(QStringLiteral("shortcut ") + t); }
+  void CreateShortcut(const QStringList& t, const QString& current) override {
+    Call(QStringLiteral("shortcut ") + t.join(u'|') + QStringLiteral(" of ") + current);
+  }
 
  private:
   QString Call(const QString& what) {
@@ -344,7 +358,6 @@ TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {
 TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
   TBuMainForm& form = world.Form();
   const QString tasks = world.Tasks();
-  const auto quoted = [](const QString& path) { return u'"' + path + u'"'; };
   struct Case {
     int tools;  // the sub-page of the tools page; -1 the backup page
     const char* button;
@@ -352,14 +365,15 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
     TBuMainForm::TPage page;
   } const cases[] = {
       {-1, "bbBuNew", "new /media/bk/b", TBuMainForm::kBackup},
-      {-1, "bbBuShortcut", "shortcut " + quoted(tasks + "b.buj"), TBuMainForm::kBackup},
+      {-1, "bbBuShortcut", "shortcut " + tasks + "b.buj of " + tasks + "b.buj",
+       TBuMainForm::kBackup},
       {-1, "bbBuScheduler", "", TBuMainForm::kScheduler},
       {-1, "bbBuAddSchedule", "", TBuMainForm::kSchedules},
       {0, "bbRestNew", "new tool 0 " + tasks + "b.buj",
        TBuMainForm::kTools},  // from the current backup task
-      {0, "bbRestShortcut", "shortcut " + quoted(tasks + "r.rsj"), TBuMainForm::kTools},
+      {0, "bbRestShortcut", "", TBuMainForm::kTools},
       {1, "bbVerifyEdit", "edit tool 1 " + tasks + "v.vfj", TBuMainForm::kTools},
-      {1, "bbVerifySchedule", "", TBuMainForm::kScheduler},
+      {1, "bbVerifySchedule", "", TBuMainForm::kTools},
       {2, "bbCleanEdit", "edit tool 2 " + tasks + "k.cuj", TBuMainForm::kTools},
       {2, "bbCleanNew", "new tool 2 " + tasks + "b.buj", TBuMainForm::kTools},
   };
@@ -393,6 +407,58 @@ TEST_F(MainFormTest, EachPagesButtonsReachTheirWindowsWithTheirTask) {
     if (w->isVisible() && w != &form && w->windowTitle().contains("a.log")) viewer = w;
   ASSERT_NE(viewer, nullptr);
   viewer->close();
+}
+
+// A tool task's "Task Scheduler" makes a scheduled task that runs that tool, and its
+// "Shortcut" a desktop file that starts it hidden, asked before it is made or replaced.
+TEST_F(MainFormTest, ToolTasksAreScheduledAndLinkedAsTheirKind) {
+  TSystemCtlStandIn systemctl;
+  TFakePasswordChecker checker;
+  const TTaskStorePaths paths{world.Root() + "store", world.Root() + "units",
+                              QStringLiteral("/bin/true")};
+  TTaskStore store(paths, checker);
+  TWinTaskScheduler scheduler(store);
+  ASSERT_EQ(scheduler.Init(), 0);
+  TBuMainForm& form = world.Form();
+  form.SchedPage().SetScheduler(&scheduler);
+  form.ShowTools(0);
+  {
+    TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
+    Button("bbRestSchedule").click();
+  }
+  const QStringList names = store.TaskNames(QStringLiteral("\\"));
+  ASSERT_EQ(names.size(), 1);
+  const QString xml = store.TaskXml(QStringLiteral("\\"), names.first());
+  EXPECT_TRUE(xml.contains("-restore")) << xml.toStdString();
+  EXPECT_FALSE(xml.contains("-force")) << xml.toStdString();
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+
+  const QString task = world.Tasks() + "r.rsj";
+  const QString link = GetShellFolder(CSIDL_DESKTOPDIRECTORY) + "/Kv-Rest-r.desktop";
+  QStringList asked;
+  const auto answer = [&asked](const char* button) {
+    return [&asked, button](QWidget& d) {
+      for (const QLabel* l : d.findChildren<QLabel*>())
+        if (!l->text().isEmpty()) asked << l->text();
+      Press(d, button);
+    };
+  };
+  for (const char* button : {"No", "Yes", "Yes"}) {
+    TScript script;
+    script.Answer(answer(button));
+    Button("bbRestShortcut").click();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(QFile::exists(link), std::string(button) == "Yes");
+  }
+  EXPECT_TRUE(asked.join('|').contains("Create desktop shortcut for \"r\"?"));
+  EXPECT_TRUE(asked.join('|').contains("Replace existing desktop shortcut \"Kv-Rest-r\"?"));
+  QString target, args, description, workDir;
+  bool runAs = true;
+  ASSERT_EQ(ReadShortcutEx(link, target, args, runAs, description, workDir), 0);
+  EXPECT_EQ(SplitCommandLine(args), QStringList({task, "-r", "-h"}));
+  EXPECT_EQ(description, QStringLiteral("Restore: r"));
+  EXPECT_EQ(QDir(workDir), QDir(world.Tasks()));
+  EXPECT_FALSE(runAs);
 }
 
 // Tasks opened into the list and comment lines land at the focused entry, Down moves a
@@ -582,6 +648,73 @@ TEST_F(MainFormTest, HandedOverTasksLandOnTheirPages) {
   Button("bbBuStart").click();
   EXPECT_EQ(world.routes.calls.last(), "edit tool 1 " + world.Tasks() + "v.vfj");
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
+}
+
+// A task handed over while the editor is open is refused with a message, and one handed
+// over while the backups of a refused end of the session are due is dropped unasked.
+TEST_F(MainFormTest, HandOversWaitForNoEditorAndNoSessionEnd) {
+  TBuMainForm& form = world.Form();
+  const THandOver message{THandOver::TKind::kTask, 0, world.Tasks() + "r.rsj"};
+  {
+    TBackupForm editor;
+    editor.show();
+    QStringList said;
+    TScript script;
+    script.Answer([&said](QWidget& d) {
+      for (const QLabel* l : d.findChildren<QLabel*>()) said << l->text();
+      d.close();
+    });
+    form.ReceiveTask(message);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(said.contains("The editor window is already opened for another task!"));
+    EXPECT_TRUE(world.routes.calls.isEmpty());
+  }
+  bool sessionEnds = true;
+  form.SetHandOversIgnored([&sessionEnds] { return sessionEnds; });
+  form.ReceiveTask(message);
+  EXPECT_TRUE(world.routes.calls.isEmpty());
+  sessionEnds = false;
+  form.ReceiveTask(message);
+  EXPECT_EQ(world.routes.calls, QStringList{"edit tool 0 " + message.taskFile});
+}
+
+// "Keep running in background" is the setting the program keeps and closes by, and the
+// quit button and menu item say what closing will do; a schedule that waits for its time
+// ticks it, and the flags of the schedules reach the settings as they change.
+TEST_F(MainFormTest, KeepRunningIsKeptAndNamesWhatClosingDoes) {
+  TBuMainForm& form = world.Form();
+  form.SelectMainPage(TBuMainForm::kSchedules);
+  auto* box = form.findChild<QCheckBox*>("cbSysTray");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isChecked());
+  const auto captions = [&] {
+    return Button("sbExit").text() + '|' + Button("sbExit").toolTip() + '|' +
+           Action(world.Form().MainMenu(), "pmiQuit").text();
+  };
+  EXPECT_EQ(captions(), "End|Close Korvane|Close &Korvane");
+  box->click();
+  EXPECT_EQ(captions(), "Standby|Move Korvane to background|Move &Korvane to background");
+  EXPECT_TRUE(world.settings.SysTray);
+  world.settings.SaveToIni();
+  {
+    TProgramState other;
+    TGlobalSettings again(other);
+    again.LoadFromIni(world.settings.IniName);
+    EXPECT_TRUE(again.SysTray);
+  }
+  box->click();
+  EXPECT_EQ(captions(), "End|Close Korvane|Close &Korvane");
+  EXPECT_FALSE(world.settings.SysTray);
+
+  // A first schedule made now: started at log-on, and waiting for its time.
+  EXPECT_FALSE(world.settings.AutoActive);
+  ASSERT_TRUE(form.AutoPage().AddSchedule(world.Tasks() + "a.buj", true));
+  form.AutoPage().AutoModeChanged(TAutoStart::asDailyAt, true);
+  EXPECT_TRUE(world.settings.AutoActive);
+  EXPECT_TRUE(world.settings.WaitActive);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(world.settings.SysTray);
+  EXPECT_EQ(captions().section('|', 0, 0), "Standby");
 }
 
 // The task of a window start: "Edit" in its start dialog opens the editor on it before

@@ -9,10 +9,12 @@
 class TPageRoutes final : public IMainWindowRoutes {
  public:
   TPageRoutes(IMainWindowRoutes& inner, std::function<void(int)> showSchedules,
-              std::function<void(const QString&)> showTaskScheduler)
+              std::function<void(const QString&)> showTaskScheduler,
+              std::function<void(TToolKind, const QString&)> scheduleToolTask)
       : m_inner(inner),
         m_showSchedules(std::move(showSchedules)),
-        m_showTaskScheduler(std::move(showTaskScheduler)) {}
+        m_showTaskScheduler(std::move(showTaskScheduler)),
+        m_scheduleToolTask(std::move(scheduleToolTask)) {}
 
   QString EditBackupTask(const QString& taskFile, int page) override {
     return m_inner.EditBackupTask(taskFile, page);
@@ -29,13 +31,19 @@ class TPageRoutes final : public IMainWindowRoutes {
   void EditPreferences(int page) override { m_inner.EditPreferences(page); }
   void ShowSchedules(int slot) override { m_showSchedules(slot); }
   void ShowTaskScheduler(const QString& tasks) override { m_showTaskScheduler(tasks); }
+  void ScheduleToolTask(TToolKind kind, const QString& taskFile) override {
+    m_scheduleToolTask(kind, taskFile);
+  }
   bool EditLogSettings(const QString& taskFile) override {
     return m_inner.EditLogSettings(taskFile);
   }
-  void CreateShortcut(const QString& tasks) override { m_inner.CreateShortcut(tasks); }
+  void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) override {
+    m_inner.CreateShortcut(taskFiles, currentTask);
+  }
 
  private:
   IMainWindowRoutes& m_inner;
   std::function<void(int)> m_showSchedules;
   std::function<void(const QString&)> m_showTaskScheduler;
+  std::function<void(TToolKind, const QString&)> m_scheduleToolTask;
 };

@@ -336,6 +336,15 @@ bool TSchedTasksPage::NewScheduledTask(const QString& tasks) {
   return result != mrCancel;
 }
 
+void TSchedTasksPage::NewToolScheduledTask(TKvAction action, const QString& taskFile) {
+  TTaskScheduleDialog& dialog = TaskScheduleDialog();
+  dialog.InitTaskScheduler(Scheduler());
+  int taskNr = -1, trgNr = 0;
+  dialog.Execute(-1, 0, action, m_services.context.state.TaskFolder, taskFile, {}, taskNr, trgNr,
+                 false);
+  RefreshTaskList(taskNr, trgNr);
+}
+
 void TSchedTasksPage::EditScheduledTask(int trgIndex) {
   TTaskScheduleDialog& dialog = TaskScheduleDialog();
   dialog.InitTaskScheduler(Scheduler());

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/widgets/page_services.h"
+#include "winsched/task_command_line.h"
 #include "winsched/win_task_scheduler.h"
 
 class QLabel;
@@ -33,6 +34,9 @@ class TSchedTasksPage final : public QWidget {
   // The scheduled-task dialog for a new task of the task files (comma-separated),
   // asked again while the account is refused; false only when cancelled.
   bool NewScheduledTask(const QString& tasks);
+  // The dialog once for a new task that starts the restore, verify or clean-up task file
+  // (action); whatever it answers, the page stays where it is.
+  void NewToolScheduledTask(TKvAction action, const QString& taskFile);
   // The dialog on the selected task and its schedule trgIndex (-1: a new schedule).
   void EditScheduledTask(int trgIndex);
   void DeleteScheduledTask();

@@ -1,6 +1,8 @@
 #include "app/widgets/tool_task_panel.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,16 +12,21 @@
 #include <QPushButton>
 
 #include "app/task_list_rules.h"
+#include "app/tool_task_links.h"
 #include "app/widgets/task_list_model.h"
+#include "foundation/desktop_shortcut.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
+#include "foundation/shell_folders.h"
+#include "foundation/system_error.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/text_fields.h"
 #include "foundation/translate.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/screen_positions.h"
 
 namespace {
 
@@ -307,9 +314,30 @@ void TToolTaskPanel::RemoveAll() {
 }
 
 void TToolTaskPanel::CreateShortcut() {
-  if (!Current().isEmpty()) m_services.routes.CreateShortcut(QuoteIfContains(Current(), QString()));
+  const QString task = Current();
+  if (task.isEmpty()) return;
+  const QString desktop = GetShellFolder(CSIDL_DESKTOPDIRECTORY);
+  const auto linkOf = [&desktop](const QString& name) {
+    return ShortcutFileName(QDir(desktop).filePath(name + QStringLiteral(".lnk")));
+  };
+  const bool exists = QFileInfo::exists(linkOf(ToolShortcutOf(m_kind, task, false).linkName));
+  const TToolShortcut shortcut = ToolShortcutOf(m_kind, task, exists);
+  const QPoint at = BottomLeftPos(*m_from);
+  if (!ConfirmMsgAt(at, shortcut.question, TMsgDlgBtn::mbYes, TDefaultMonitor::dmMainForm)) return;
+  QDir().mkpath(desktop);
+  const qint32 result =
+      ::CreateShortcut(linkOf(shortcut.linkName), QCoreApplication::applicationFilePath(),
+                       shortcut.arguments, TaskFolder(), shortcut.description, false);
+  if (result != 0) {
+    ErrorMsgAt(at,
+               Tr("Error creating desktop shortcut!") + QStringLiteral("\r\n") +
+                   SystemErrorMessage(static_cast<std::uint32_t>(result)),
+               TDefaultMonitor::dmMainForm);
+    return;
+  }
+  RefreshDesktop();
 }
 
 void TToolTaskPanel::AddToScheduler() {
-  if (!Current().isEmpty()) m_services.routes.ShowTaskScheduler(Current());
+  if (!Current().isEmpty()) m_services.routes.ScheduleToolTask(m_kind, Current());
 }

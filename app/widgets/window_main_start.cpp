@@ -41,6 +41,7 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
   if (m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
     tray = std::make_unique<TTrayHost>(context, form, *m_tray);
     tray->Show();
+    form.SetHandOversIgnored([&tray] { return tray && tray->SessionEnd().IdleBackup; });
   }
   if (m_beforeShow) m_beforeShow();
   form.show();

@@ -2,15 +2,43 @@
 
 #include <QApplication>
 
+#include "app/app_editor_host.h"
+#include "app/backup_task_info.h"
 #include "app/main_window_start.h"
 #include "app/power_actions.h"
 #include "app/task_list_rules.h"
 #include "app/widgets/edit_settings.h"
 #include "app/widgets/task_editor_window.h"
 #include "app/widgets/window_editor_commands.h"
+#include "editor/editor_session.h"
+#include "editor/task_file_flows.h"
+#include "editor/task_shortcuts.h"
+#include "editor/widgets/log_dialog.h"
+#include "editor/widgets/task_link_commands.h"
+#include "editor/widgets/window_editor_ui.h"
+#include "foundation/safe_format.h"
+#include "foundation/translate.h"
+#include "task/backup_task.h"
+#include "task/task_services.h"
 #include "tools/widgets/cleanup_dialog.h"
 #include "tools/widgets/restore_dialog.h"
 #include "tools/widgets/verify_dialog.h"
+#include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/screen_positions.h"
+#include "ui/window_placement.h"
+
+namespace {
+
+// The bottom-left corner of the backup page's log panel in the active window, where
+// the log settings open; the default place without one.
+QPoint LogPanelCorner() {
+  const QWidget* window = QApplication::activeWindow();
+  const QWidget* panel =
+      window ? window->findChild<QWidget*>(QStringLiteral("paTaskLog")) : nullptr;
+  return panel && panel->isVisible() ? BottomLeftPos(*panel) : DefaultPos;
+}
+
+}  // namespace
 
 TWindowRoutes::TWindowRoutes(TMainWindowContext& context, IMainWindowRoutes& fallback)
     : m_context(context), m_fallback(fallback) {}
@@ -104,8 +132,38 @@ void TWindowRoutes::ShowSchedules(int slot) {
 
 void TWindowRoutes::ShowTaskScheduler(const QString& tasks) { m_fallback.ShowTaskScheduler(tasks); }
 
-bool TWindowRoutes::EditLogSettings(const QString& taskFile) {
-  return m_fallback.EditLogSettings(taskFile);
+void TWindowRoutes::ScheduleToolTask(TToolKind kind, const QString& taskFile) {
+  m_fallback.ScheduleToolTask(kind, taskFile);
 }
 
-void TWindowRoutes::CreateShortcut(const QString& tasks) { m_fallback.CreateShortcut(tasks); }
+bool TWindowRoutes::EditLogSettings(const QString& taskFile) {
+  TTaskLogSettings log;
+  if (!ReadTaskLogSettings(taskFile, log) || log.mode < 0) return false;
+  if (!ShowLogDialog(LogPanelCorner(), log.ftp ? TLogKind::lkFtpBackup : TLogKind::lkBackup,
+                     log.mode, log.name))
+    return false;
+  if (WriteTaskLogSettings(taskFile, log)) return true;
+  ErrorMsg(SafeFormat(Tr("Error saving task \"%s\"!"), taskFile));
+  return false;
+}
+
+void TWindowRoutes::CreateShortcut(const QStringList& taskFiles, const QString& currentTask) {
+  if (taskFiles.isEmpty()) return;
+  // The editor's shortcut commands on a draft of their own: their questions and
+  // messages open over the main window.
+  TQuietTaskServices services(m_context.state);
+  TBackupTask draft(services.Today());
+  TWindowEditorUi ui(QApplication::activeWindow());
+  TEditorSession session(draft, ui, services, m_context.state);
+  QStringList history;
+  TAppEditorHost host(m_context.settings, history);
+  TTaskFileFlows flows(session, host);
+  TWindowEditorCommands commands(m_context.settings, this);
+  TTaskLinkCommands links(session, flows, host, &commands);
+  if (taskFiles.size() == 1)
+    links.CreateShortcut(currentTask.isEmpty() ? taskFiles.first() : currentTask);
+  else
+    links.CreateMultiShortcut(
+        TaskShortcutName({currentTask.isEmpty() ? taskFiles.first() : currentTask}),
+        TaskShortcutDescription(taskFiles), taskFiles);
+}

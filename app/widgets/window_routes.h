@@ -1,9 +1,8 @@
 #pragma once
 // The windows that the main window opens on a desktop: the task editor (whose starts by
-// hand run through the main window's runner and guard), the restore, verify and
-// clean-up dialogs and the preferences, and the main window's page of automatic
-// schedules once the window joins. What has no window yet (the log settings,
-// shortcuts) is answered by the messages that say what would open.
+// hand run through the main window's runner and guard) with its log settings and
+// desktop shortcuts, the restore, verify and clean-up dialogs and the preferences, and
+// the main window's page of automatic schedules once the window joins.
 // Main thread.
 #include <QList>
 #include <functional>
@@ -33,8 +32,9 @@ class TWindowRoutes final : public IMainWindowRoutes {
   void EditPreferences(int page) override;
   void ShowSchedules(int slot) override;
   void ShowTaskScheduler(const QString& tasks) override;
+  void ScheduleToolTask(TToolKind kind, const QString& taskFile) override;
   bool EditLogSettings(const QString& taskFile) override;
-  void CreateShortcut(const QString& tasks) override;
+  void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) override;
 
  private:
   // The after-run actions of the kind's dialog and the tasks it loads and saves reach
