@@ -175,3 +175,17 @@ bool WriteTaskNote(const QString& path, const QString& note) {
   }
   return true;
 }
+
+bool NewTaskOnServer(const QString& folder, const QString& currentTask, TFtpParams& ftp) {
+  if (!folder.isEmpty() || currentTask.isEmpty() || !QFileInfo(currentTask).isFile()) return false;
+  try {
+    if (!TUnicodeIniFile::CreateForRead(currentTask)
+             .ReadBool(kGlobal, QStringLiteral("FtpBackup"), false))
+      return false;
+  } catch (const EFOpenError&) {
+    return false;
+  }
+  InitFtpParams(ftp);
+  LoadFtpParams(currentTask, ftp);
+  return true;
+}

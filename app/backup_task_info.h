@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "engine/net/ftp_settings.h"
 #include "foundation/auto_task.h"
 
 struct TBackupTaskInfo {
@@ -43,6 +44,11 @@ QString ScheduleLineText(const TAutoTask& slot);
 
 // The task's description as memo lines: the comma text split into fields.
 QStringList NoteLines(const QString& note);
+
+// The FTP server a new task made from the backup page writes to: with no folder given
+// (the page's destination is a server), the server of currentTask when that task
+// writes to one, its settings in ftp; false when the new task writes to a folder.
+bool NewTaskOnServer(const QString& folder, const QString& currentTask, TFtpParams& ftp);
 
 // Writes note (a comma text) as the key Note of [Global] of the task file, every
 // double quote stored as "#"; false when the file cannot be read or written.

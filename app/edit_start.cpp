@@ -104,8 +104,10 @@ QString RunTaskEditor(const QString& taskPath, int page, const QString& dir, TPr
   if (frame.commands) frame.window->AttachCommands(*frame.commands);
   const qsizetype tasksBefore = settings.BackupList.size();
   const QString result =
-      taskPath.isEmpty() ? NewBackupTask(session, flows, *frame.window, dir, false, TFtpParams())
-                         : EditBackupTask(session, flows, *frame.window, taskPath, page);
+      taskPath.isEmpty()
+          ? NewBackupTask(session, flows, *frame.window, dir, frame.newTaskFtp != nullptr,
+                          frame.newTaskFtp ? *frame.newTaskFtp : TFtpParams())
+          : EditBackupTask(session, flows, *frame.window, taskPath, page);
   editorSettings.RecentTasks = history.mid(0, TEditorSettings::kMaxRecentTasks);
   // A task saved under a new name joined the main window's list of tasks, or the
   // wizard filled a schedule.

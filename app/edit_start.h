@@ -8,6 +8,7 @@
 
 #include "app/global_settings.h"
 
+struct TFtpParams;
 class IEditorCommands;
 class IEditorRunHost;
 class IEditorUi;
@@ -22,7 +23,8 @@ struct TEditorFrame {
   IEditorUi* ui = nullptr;
   ITaskServices* services = nullptr;
   IEditorRunHost* runs = nullptr;
-  IEditorCommands* commands = nullptr;  // schedules and verify; none: not reachable
+  IEditorCommands* commands = nullptr;     // schedules and verify; none: not reachable
+  const TFtpParams* newTaskFtp = nullptr;  // a new task writes to this server, not a folder
 };
 
 // Opens the editor on taskPath at page, or on a new task (empty taskPath: with the

@@ -163,6 +163,33 @@ TEST(BackupTaskInfoTest, PanelOfATaskFile) {
   EXPECT_EQ(ReadBackupTaskInfo(QString(), slots).state, TBackupTaskInfo::TState::kNone);
 }
 
+// "New" on the backup page: a task on a server gives the new task its server; a folder,
+// or a current task that is not on a server, gives none.
+TEST(BackupTaskInfoTest, ANewTaskTakesTheServerOfTheCurrentTask) {
+  TScratchDir dir;
+  ASSERT_TRUE(dir.Write("ftp.buj",
+                        "[Global]\nFtpBackup=1\n[Ftp]\nHost=backup.example\n"
+                        "Port=2121\nUsername=anna\nSubDir=bk\n"));
+  ASSERT_TRUE(dir.Write("local.buj", "[Global]\nDestination=/media/usb/bk\n"));
+  const struct {
+    const char* folder;
+    const char* current;
+    bool server;
+  } cases[] = {{"", "ftp.buj", true},
+               {"/media/usb/bk", "ftp.buj", false},
+               {"", "local.buj", false},
+               {"", "gone.buj", false}};
+  for (const auto& c : cases) {
+    TFtpParams ftp;
+    EXPECT_EQ(NewTaskOnServer(c.folder, dir.Path(c.current), ftp), c.server) << c.current;
+    if (!c.server) continue;
+    EXPECT_EQ(ftp.Host, "backup.example");
+    EXPECT_EQ(ftp.Port, 2121);
+    EXPECT_EQ(ftp.Username, "anna");
+    EXPECT_EQ(ftp.Directory, "bk");
+  }
+}
+
 TEST(ToolTaskInfoTest, SummaryLinesOfEachKind) {
   TScratchDir dir;
   const QDate today(2026, 5, 10);

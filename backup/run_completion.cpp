@@ -15,6 +15,7 @@
 #include "foundation/size_text.h"
 #include "foundation/system_error.h"
 #include "foundation/translate.h"
+#include "runkit/log_on_request.h"
 #include "runkit/report_mail.h"
 #include "task/date_texts.h"
 
@@ -277,14 +278,7 @@ QStringList TBackupRun::StatusReport(const QString& statusLabel) {
 }
 
 void TBackupRun::AnnounceAfterRunAction(int code) {
-  if (code & kShowLogFlag) {
-    if (!Log().LastLogFile().isEmpty()) {
-      Log().FlushLogFile(0);
-      Ui().ShowLogFile(Log().LastLogFile());
-    } else {
-      Ui().ErrorMsg(Tr("No log available!"), 0);
-    }
-  }
+  ShowLogOnRequest(code, Log(), Ui());
   static const char* const kNotices[] = {
       "The system will be shut down!", "The user will be logged off!",
       "The system will enter the standby state!", "The system will enter the hibernate state!"};

@@ -27,14 +27,6 @@ TIntervalRange IntervalRange(TIntervalUnit unit) {
   return {5, 295, 5, 30};
 }
 
-QPoint MonitorInfoAnchor(int taskbarEdge, const QRect& workArea) {
-  const int right = workArea.x() + workArea.width();
-  const int bottom = workArea.y() + workArea.height();
-  if (taskbarEdge == tbLeft) return {workArea.x() + 50, bottom - 50};
-  if (taskbarEdge == tbTop) return {right + 50, workArea.y() + 50};
-  return {right - 50, bottom - 50};
-}
-
 QString LogonEntryArguments() { return QStringLiteral("-hide -force"); }
 
 QString LogonEntryName(const QString& autostartDir) {

@@ -33,13 +33,6 @@ struct TIntervalRange {
 // Seconds: 5 to 295 in steps of 5, 30; minutes: 1 to 360, 5.
 TIntervalRange IntervalRange(TIntervalUnit unit);
 
-// The bottom-right corner of the information window beside the panel: with the panel
-// at the left edge the work area's bottom-left corner moved by (50, -50), at the top
-// edge its top-right corner moved by (50, 50), elsewhere or without a panel its
-// bottom-right corner moved by (-50, -50). The window is then fitted into the work
-// area (ui/info_dialog_layout.h).
-QPoint MonitorInfoAnchor(int taskbarEdge, const QRect& workArea);
-
 // The logon entry's arguments: "-hide -force".
 QString LogonEntryArguments();
 // The logon entry's file: "KvMon.desktop" in the autostart folder.

@@ -25,12 +25,4 @@ TEST(MonitorWindowRulesTest, RowsBoxesAndRanges) {
             std::tuple(1, 360, 1, 5));
 }
 
-TEST(MonitorWindowRulesTest, TheInformationWindowOpensBesideThePanel) {
-  const QRect area(0, 30, 1000, 700);  // bottom 730, right 1000
-  EXPECT_EQ(MonitorInfoAnchor(tbLeft, area), QPoint(50, 680));
-  EXPECT_EQ(MonitorInfoAnchor(tbTop, area), QPoint(1050, 80));
-  EXPECT_EQ(MonitorInfoAnchor(tbBottom, area), QPoint(950, 680));
-  EXPECT_EQ(MonitorInfoAnchor(tbNone, area), QPoint(950, 680));
-}
-
 }  // namespace

@@ -71,9 +71,8 @@ TPlanerOutcome TPlaner::CheckSchedule() {
     RunSchedule(i, m_setup.OtherOptions);
     return m_failed ? TPlanerOutcome::poFailed : TPlanerOutcome::poDone;
   }
-  ReportError(
-      quiet, TEventType::Error, kEventScheduleNotFound, notFound,
-      SafeFormat(Tr("Schedule \"%s\" not found in \"%s\"!"), m_setup.SchedName, m_setup.IniName));
+  ReportError(quiet, TEventType::Error, kEventScheduleNotFound, notFound,
+              SafeFormat(Tr("Schedule \"%s\" not found!"), m_setup.SchedName));
   return TPlanerOutcome::poFailed;
 }
 

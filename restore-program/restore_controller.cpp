@@ -800,12 +800,12 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
                       : form.Encrypted ? std::max<qint64>(0, file.Size - 30)
                                        : file.Size;
   totalBytes += size;
-  // A gzip file whose header cannot be read is one failure of its own.
-  const QString ext = GetExtNoDot(fileName).toLower();
-  if (Controls.UnpackGz && (ext == QStringLiteral("gz") || ext == QStringLiteral("gze")) &&
-      !form.Compressed) {
-    m_errors.append(Tr("Error reading gz-header: ") + source);
-    HandleResult(static_cast<int>(kFeGunzip | kFeError | kFeHeader), source,
+  // A gzip or zip file whose header cannot be read is one failure of its own.
+  if (form.Unreadable) {
+    const bool zip = form.Name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+    m_errors.append((zip ? Tr("Error reading zip-header: ") : Tr("Error reading gz-header: ")) +
+                    source);
+    HandleResult(static_cast<int>((zip ? kFeUnzip : kFeGunzip) | kFeError | kFeHeader), source,
                  FileErrorMessage(kFeHeader, QString(), QString()), total);
     return;
   }

@@ -412,6 +412,23 @@ TEST_F(Schedule, NewestFilesOfTheStepsComeBackAndDamagedHeadersFailOnce) {
   EXPECT_FALSE(QFileInfo::exists(Path("out/docs/broken.txt")));
 }
 
+// With zip files unpacked, a ".zip" that is no zip fails with its own line instead of
+// coming back as a plain file.
+TEST_F(Schedule, AnUnreadableZipFailsWithItsHeaderLine) {
+  Controller.Controls.UnpackZip = true;
+  const qint64 day = QDateTime(QDate(2024, 6, 1), QTime(12, 0)).toSecsSinceEpoch();
+  Write("bak/Bu01F/docs/a.txt", "full", day);
+  Write("bak/Bu01F/docs/broken.txt.zip", "not a zip file", day);
+  View.Answers = {true, true};
+  Controller.Restore();
+  EXPECT_EQ(Read("out/docs/a.txt"), "full");
+  EXPECT_EQ(Controller.Failures(), 1);
+  EXPECT_EQ(View.DetailText, "1 of 2 files restored - 1 errors");
+  EXPECT_EQ(View.Details.value(0),
+            "Error reading zip-header: " + Path("bak/Bu01F/docs/broken.txt.zip"));
+  EXPECT_FALSE(QFileInfo::exists(Path("out/docs/broken.txt.zip")));
+}
+
 TEST_F(Schedule, NothingFoundIsSaid) {
   QDir().mkpath(Path("bak/Bu01F"));
   Controller.Restore();

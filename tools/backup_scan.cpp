@@ -108,7 +108,7 @@ void TBackupScan::AddFile(const QString& backupFolder, const QString& destFolder
   const QString source = backupFolder + item.Name;
   const bool link = IsLinkMarker(item.Name);
   const TStoredForm form =
-      link ? TStoredForm{item.Name, item.Time, item.Size, false, false, false}
+      link ? TStoredForm{item.Name, item.Time, item.Size, false, false, false, false}
            : ReadStoredForm(m_disk, source, item.Name, item.Time, item.Size, m_task.UnCompress);
   if (!m_nameFilter.MatchesFilter(form.Name)) return;
   const bool inAge = MatchesAgeFilter(m_age, form.Time);

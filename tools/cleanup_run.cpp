@@ -9,6 +9,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "foundation/volume_paths.h"
+#include "runkit/log_on_request.h"
 #include "task/date_texts.h"
 #include "task/ftp_params.h"
 #include "task/task_paths.h"
@@ -407,6 +408,7 @@ int TCleanupRun::Finish(int wait, const QString& failure) {
   log.WriteToLog(QStringLiteral("  ") + Tr("Status: ") + StatusText + QStringLiteral(" (") +
                  (dirs ? DirsDeletedText(Counters.Dirs) + QStringLiteral(" - ") + files : files) +
                  u')');
+  ShowLogOnRequest(code, log, ui);
   return code;
 }
 

@@ -426,41 +426,44 @@ std::uint32_t TFtpRestoreRun::FinishFile(const QString& dest, qint64 seconds) co
   ts.Valid = true;
   ts.CreationTime = ts.LastAccessTime = ts.LastWriteTime = UnixNanosToFileTime(seconds, 0);
   IFileSystem& disk = m_frame.Disk();
-  if (SetFileTimestamps(disk, dest, ts, false, false, m_task.CreationTime) != 0)
-    return kFeWarning | kFeTimestamp;
-  if (m_task.ArchBit) {
+  std::uint32_t code = 0;
+  if (SetFileTimestamps(disk, dest, ts, false, false, m_task.CreationTime) != 0) {
+    code = kFeWarning | kFeTimestamp;
+  } else if (m_task.ArchBit) {
     const std::uint32_t attr = disk.GetAttributes(dest, false);
     if (disk.SetAttributes(dest, attr & ~kFileAttributeArchive, false) != 0)
-      return kFeWarning | kFeAttributes;
+      code = kFeWarning | kFeAttributes;
   }
-  return 0;
+  // A copy that did not come back whole is not left looking like one.
+  if (code != 0) disk.Remove(dest);
+  return code;
 }
 
 void TFtpRestoreRun::Report(std::uint32_t code, const QString& source, const QString& dest,
                             const QString& message) {
-  if (code == 0) {
-    ++Counters.Processed;
-    m_frame.Ui().WriteStatus(0, Tr("was restored"));
-    m_frame.Log().WriteToLog(2, QStringLiteral("      ") + Tr("Restored: ") + dest);
-    return;
+  switch (RestoreFileOutcome(code, true)) {
+    case TFileOutcome::foRestored:
+      ++Counters.Processed;
+      m_frame.Ui().WriteStatus(0, Tr("was restored"));
+      m_frame.Log().WriteToLog(2, QStringLiteral("      ") + Tr("Restored: ") + dest);
+      return;
+    case TFileOutcome::foSkipped:
+      ++Counters.Skipped;
+      m_frame.Log().WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + dest);
+      return;
+    case TFileOutcome::foCancelled:
+      // A cancelled file leaves the destination as it was; the run ends as cancelled.
+      return;
+    case TFileOutcome::foWarning:
+    case TFileOutcome::foError:
+      ++Counters.Processed;
+      ++Counters.Errors;
+      m_frame.Log().WriteErrorToLog(1, kGroup,
+                                    FileErrorMessage(code & 0xFFF, QString(), QString()) +
+                                        QStringLiteral(": ") + Tr("Restoring") + u' ' + source +
+                                        QStringLiteral(" to ") + dest,
+                                    message);
   }
-  if ((code & 0xFFFF) == 1) {
-    ++Counters.Skipped;
-    m_frame.Log().WriteToLog(2, QStringLiteral("      ") + Tr("Skipped: ") + dest);
-    return;
-  }
-  // A cancelled file leaves the destination as it was; the run ends as cancelled.
-  if ((code & 0xFF) == kFeTerminated) return;
-  ++Counters.Processed;
-  if ((code & kFeSeverityMask) == kFeWarning)
-    ++Counters.Warnings;
-  else
-    ++Counters.Errors;
-  m_frame.Log().WriteErrorToLog(1, kGroup,
-                                FileErrorMessage(code & 0xFFF, QString(), QString()) +
-                                    QStringLiteral(": ") + Tr("Restoring") + u' ' + source +
-                                    QStringLiteral(" to ") + dest,
-                                message);
 }
 
 void TFtpRestoreRun::ReadFtpLink(const TFileTransferInfo& entry) {

@@ -81,6 +81,8 @@ class TFtpRestoreRun final : public TFtpToolRun {
   bool PasswordGiven(const TFileTransferInfo& entry);
   std::uint32_t RunFtpThread(const TFileTransferInfo& entry, TEncryption* crypt, QString& error,
                              std::uint32_t& modTime);
+  // Sets the downloaded file's time stamp and archive attribute; a file where either
+  // fails is removed again and its code returned (an error of the run).
   std::uint32_t FinishFile(const QString& dest, qint64 seconds) const;
   void Report(std::uint32_t code, const QString& source, const QString& dest,
               const QString& message);

@@ -3,6 +3,7 @@
 #include "foundation/count_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "runkit/log_on_request.h"
 #include "task/date_texts.h"
 
 namespace {
@@ -67,5 +68,6 @@ int ShowRestoreEnd(TToolRunFrame& frame, const TRestoreCounters& counters, const
                              u')';
   frame.Log().WriteToLog(statusLine);
   frame.Mail().AddToMail(end.MailMode, statusLine);
+  ShowLogOnRequest(code, frame.Log(), frame.Ui());
   return code;
 }

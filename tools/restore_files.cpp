@@ -298,27 +298,38 @@ void TRestoreFiles::ShowFileOutcome(std::uint32_t code, qint64 size) {
   m_ui.SetSpeed(SizeToText(true, m_restoredBytes * 1000 / ms) + QStringLiteral("/s"));
 }
 
+TFileOutcome RestoreFileOutcome(std::uint32_t code, bool warningsFail) {
+  if (code == 0) return TFileOutcome::foRestored;
+  if ((code & 0xFFFF) == 1) return TFileOutcome::foSkipped;
+  if ((code & 0xFF) == kFeTerminated) return TFileOutcome::foCancelled;
+  return (code & kFeSeverityMask) == kFeWarning && !warningsFail ? TFileOutcome::foWarning
+                                                                 : TFileOutcome::foError;
+}
+
 void TRestoreFiles::Report(std::uint32_t code, const QString& source, const QString& dest,
                            const QString& message) {
-  if (code == 0) {
-    ++m_counters.Processed;
-    m_log.WriteToLog(2, m_restoredLine + dest);
-    return;
+  switch (RestoreFileOutcome(code, false)) {
+    case TFileOutcome::foRestored:
+      ++m_counters.Processed;
+      m_log.WriteToLog(2, m_restoredLine + dest);
+      return;
+    case TFileOutcome::foSkipped:
+      ++m_counters.Skipped;
+      m_log.WriteToLog(2, m_skippedLine + dest);
+      return;
+    case TFileOutcome::foCancelled:
+      // A cancelled file leaves the destination as it was; the run ends as cancelled.
+      return;
+    case TFileOutcome::foWarning:
+    case TFileOutcome::foError:
+      ++m_counters.Processed;
+      LogFailure(code, source, dest, message);
   }
-  if ((code & 0xFFFF) == 1) {
-    ++m_counters.Skipped;
-    m_log.WriteToLog(2, m_skippedLine + dest);
-    return;
-  }
-  // A cancelled file leaves the destination as it was; the run ends as cancelled.
-  if ((code & 0xFF) == kFeTerminated) return;
-  ++m_counters.Processed;
-  LogFailure(code, source, dest, message);
 }
 
 void TRestoreFiles::LogFailure(std::uint32_t code, const QString& source, const QString& dest,
                                const QString& message) {
-  if ((code & kFeSeverityMask) == kFeWarning)
+  if (RestoreFileOutcome(code, false) == TFileOutcome::foWarning)
     ++m_counters.Warnings;
   else
     ++m_counters.Errors;

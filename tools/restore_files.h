@@ -54,6 +54,13 @@ struct TRestoreCounters {
   int Warnings = 0;
 };
 
+// How a restore counts one file's result code (0 restored, 1 skipped, else a file
+// error code): a cancelled file counts nowhere, a warning (its time stamp or
+// attributes could not be set) keeps the file and counts as a warning unless
+// warningsFail, which makes every failure an error.
+enum class TFileOutcome : std::uint8_t { foRestored, foSkipped, foCancelled, foWarning, foError };
+TFileOutcome RestoreFileOutcome(std::uint32_t code, bool warningsFail);
+
 class TRestoreFiles final {
  public:
   // All references must outlive the object. linksAllowed: link files become links.

@@ -122,4 +122,25 @@ TEST_F(RestoreFiles, AFoldersModeAndTimesAreNeverSetThroughAFolderSwappedForALin
   EXPECT_EQ(Read("/aside/sub/f.txt"), "f");
 }
 
+// The local restore keeps a file whose time stamp could not be set, with a warning; the
+// server's restore counts it as failed. Everything else counts alike.
+TEST(RestoreFileOutcome, WarningsFailOnlyWhereAsked) {
+  struct Case {
+    std::uint32_t code;
+    TFileOutcome local, server;
+  };
+  const Case cases[] = {
+      {0, TFileOutcome::foRestored, TFileOutcome::foRestored},
+      {1, TFileOutcome::foSkipped, TFileOutcome::foSkipped},
+      {kFeError | kFeTerminated, TFileOutcome::foCancelled, TFileOutcome::foCancelled},
+      {kFeWarning | kFeTimestamp, TFileOutcome::foWarning, TFileOutcome::foError},
+      {kFeWarning | kFeAttributes, TFileOutcome::foWarning, TFileOutcome::foError},
+      {kFeGunzip | kFeError | kFeHeader, TFileOutcome::foError, TFileOutcome::foError},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RestoreFileOutcome(c.code, false), c.local) << c.code;
+    EXPECT_EQ(RestoreFileOutcome(c.code, true), c.server) << c.code;
+  }
+}
+
 }  // namespace

@@ -123,28 +123,35 @@ bool ReadGzForm(IFileSystem& disk, const QString& path, qint64 size, TGzFileInfo
 
 TStoredForm ReadStoredForm(IFileSystem& disk, const QString& path, const QString& fileName,
                            qint64 t, qint64 size, int unpackMask) {
-  TStoredForm f{fileName, t, size, false, false, false};
+  TStoredForm f{fileName, t, size, false, false, false, false};
   TGzFileInfo info;
+  const bool gz = (unpackMask & kUnpackGzip) && (HasExt(fileName, "gz") || HasExt(fileName, "gze"));
+  const bool zip = !gz && (unpackMask & kUnpackZip) && HasExt(fileName, "zip");
   try {
-    if ((unpackMask & kUnpackGzip) && (HasExt(fileName, "gz") || HasExt(fileName, "gze")) &&
-        ReadGzForm(disk, path, size, info)) {
-      return {NameOrBase(info.Filename, fileName),
-              qint64(info.UnixTime),
-              info.USize,
-              true,
-              false,
-              HasExt(fileName, "gze")};
-    }
-    if ((unpackMask & kUnpackZip) && HasExt(fileName, "zip") &&
-        GetZipFileInfo(disk, path, info) == 0)
-      return {ZipEntryName(info.Filename, fileName),
-              qint64(info.UnixTime),
-              info.USize,
-              true,
-              true,
-              info.Encrypted};
-    if (HasExt(fileName, "enc")) {
-      f = {RemoveExt(fileName), t, size, false, false, true};
+    if (gz) {
+      if (ReadGzForm(disk, path, size, info))
+        return {NameOrBase(info.Filename, fileName),
+                qint64(info.UnixTime),
+                info.USize,
+                true,
+                false,
+                HasExt(fileName, "gze"),
+                false};
+      f.Unreadable = true;
+    } else if (zip) {
+      const int kind = GetZipFileInfo(disk, path, info);
+      if (kind == 0)
+        return {ZipEntryName(info.Filename, fileName),
+                qint64(info.UnixTime),
+                info.USize,
+                true,
+                true,
+                info.Encrypted,
+                false};
+      // Any other zip whose size reads is a file of its own, copied as it is.
+      f.Unreadable = kind == 2;
+    } else if (HasExt(fileName, "enc")) {
+      f = {RemoveExt(fileName), t, size, false, false, true, false};
       if (GetEncFileInfo(disk, path, info)) {
         f.Time = info.UnixTime;
         f.USize = info.USize;
@@ -152,6 +159,7 @@ TStoredForm ReadStoredForm(IFileSystem& disk, const QString& path, const QString
     }
   } catch (const EExtFileStreamError&) {
     // A file that cannot be opened is listed as it is; restoring it reports why.
+    f.Unreadable = gz || zip;
   }
   return f;
 }

@@ -48,6 +48,9 @@ struct TStoredForm {
   bool Compressed = false;
   bool ZipCompressed = false;
   bool Encrypted = false;
+  // A gzip or zip file to unpack whose header could not be read (or that could not be
+  // opened): it is described as the file it is.
+  bool Unreadable = false;
 };
 // The form of the backup file path (named fileName, of time t and size size) under the
 // unpack mask: a gzip file by its header's name and time, a single-file zip by its

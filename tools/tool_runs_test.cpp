@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
@@ -144,6 +145,66 @@ TEST_F(ToolRuns, TheRestoreLogsSelectionLineIsTheAgeAndTheFilter) {
       EXPECT_TRUE(line.startsWith("  Selection: All files [") && line.contains("*.txt"))
           << line.toStdString();
     ASSERT_TRUE(log.remove());
+  }
+}
+
+// Leaving the final status with "Log" shows the run's own log, holding the run's last
+// line; any other answer shows none.
+TEST_F(ToolRuns, TheLogAnswerOfTheFinalStatusShowsTheRunsLog) {
+  class TLogAnswer final : public TQuietRunUi {
+   public:
+    int ShowStatus(TResultStatus, const QString&, const QString&, const QString&, quint32,
+                   int) override {
+      return Answer;
+    }
+    void ErrorMsg(const QString& text, int) override { Shown << text; }
+    void ShowLogFile(const QString& fileName) override {
+      QFile file(fileName);
+      Shown << (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : fileName);
+    }
+    int Answer = kAfterRunNone;
+    QStringList Shown;
+  };
+  Write("v.vfj", "[Verify]\nSource=" + Path("bk") + "\nOrigin=0\nDestDir=" + Path("ref") +
+                     "\nLogFile=1\nLogName=" + Path("v.log") + "\n");
+  Write("r.rsj", "[Restore]\nSource=" + Path("bk") + "\nOrigin=0\nOverwrite=0\nDestDir=" +
+                     Path("out") + "\nLogFile=1\nLogName=" + Path("r.log") + "\n");
+  Write("c.cuj", "[Cleanup]\nDirectory=" + Path("ref") +
+                     "\nMode=0\nTimeCount=1\nLogFile=1\nLogName=" + Path("c.log") + "\n");
+  const std::function<void(TRestoreServices)> runs[] = {
+      [&](TRestoreServices services) {
+        TVerifyRun run(services);
+        StartVerifyJob(run, Path("v.vfj"), 0, 0, 0, TInteraction::iaQuiet);
+      },
+      [&](TRestoreServices services) {
+        TRestoreRun run(services);
+        StartRestoreJob(run, Path("r.rsj"), 0, 0, TInteraction::iaQuiet);
+      },
+      [&](TRestoreServices services) {
+        TCleanupRun run(services);
+        StartCleanupJob(run, Path("c.cuj"), 0, 0, TInteraction::iaQuiet);
+      }};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(&run - runs);
+    for (const int answer : {kAfterRunNone, kAfterRunNone | kShowLogFlag}) {
+      TLogAnswer ui;
+      ui.Answer = answer;
+      TRestoreServices services = Services();
+      services.ui = &ui;
+      // Each run finds its work again (a restore into an empty folder, files to delete)
+      // and starts its log afresh, so that a line shown is this run's.
+      ASSERT_TRUE(QDir(Path("out")).removeRecursively());
+      for (const char* log : {"v.log", "r.log", "c.log"}) QFile::remove(Path(log));
+      Write("ref/a.txt", "a");
+      Write("ref/sub/b.txt", "b");
+      run(services);
+      if (!(answer & kShowLogFlag)) {
+        EXPECT_TRUE(ui.Shown.isEmpty());
+        continue;
+      }
+      ASSERT_EQ(ui.Shown.size(), 1);
+      EXPECT_TRUE(ui.Shown.first().contains("  Status: OK (")) << ui.Shown.first().toStdString();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/count_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
+#include "runkit/log_on_request.h"
 #include "task/date_texts.h"
 
 namespace {
@@ -68,6 +69,7 @@ int ShowVerifyEnd(TToolRunFrame& frame, const TVerifyCounters& counters, const T
   const QString status = QStringLiteral("  ") + Tr("Status: ") + statusText + QStringLiteral(" (") +
                          VerifiedText(counters.Verified) + u')';
   log.WriteToLog(status);
+  ShowLogOnRequest(code, log, ui);
   frame.Mail().SendMail(end.MailMode, end.MailData, end.StartTime, frame.Now(), end.Job,
                         Tr("Verified on "), status,
                         QStringLiteral("  ") + Tr("Status: ") + statusText, error, end.Interactive);

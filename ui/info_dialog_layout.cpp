@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/taskbar_position.h"
 #include "ui/window_placement.h"
 
 int InfoTextHeight(const TInfoTextMetrics& m) { return kInfoMargin + m.Lines * m.LineHeight; }
@@ -23,4 +24,12 @@ QPoint InfoDialogPosition(const QList<QRect>& workAreas, const QRect& screen, co
   const QRect area = NearestWorkArea(workAreas, topLeft);
   if (area.isEmpty()) return topLeft;
   return FitIntoWorkArea(area, QRect(topLeft, frame));
+}
+
+QPoint InfoAnchor(int taskbarEdge, const QRect& workArea) {
+  const int right = workArea.x() + workArea.width();
+  const int bottom = workArea.y() + workArea.height();
+  if (taskbarEdge == tbLeft) return {workArea.x() + 50, bottom - 50};
+  if (taskbarEdge == tbTop) return {right + 50, workArea.y() + 50};
+  return {right - 50, bottom - 50};
 }

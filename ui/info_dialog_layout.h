@@ -29,6 +29,12 @@ int InfoTextHeight(const TInfoTextMetrics& m);
 // The client size: the design width or the widest line with its margins, whichever is
 // larger; the text, the status line when asked for, the gap and the button row high.
 QSize InfoDialogClientSize(const TInfoTextMetrics& m);
+// The bottom-right corner of the information window beside the desktop's panel
+// (ui/taskbar_position.h): with the panel at the left edge the work area's bottom-left
+// corner moved by (50, -50), at the top edge its top-right corner moved by (50, 50),
+// elsewhere or without a panel its bottom-right corner moved by (-50, -50). The window
+// is then fitted into the work area (InfoDialogPosition).
+QPoint InfoAnchor(int taskbarEdge, const QRect& workArea);
 // The top-left corner of a window of frame size: the centre of screen when both
 // coordinates of pos are negative; else pos is the top-left corner (the bottom-right
 // one with bottomRight), and the window is then kept inside the work area nearest its

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/taskbar_position.h"
+
 namespace {
 
 TInfoTextMetrics Metrics(int lines, int widest) {
@@ -48,6 +50,14 @@ TEST(InfoDialogLayoutTest, PlacedAtAPointInsideTheWorkArea) {
   for (const Case& c : cases)
     EXPECT_EQ(InfoDialogPosition(areas, screen, frame, c.pos, c.bottomRight), c.expected)
         << c.pos.x() << "," << c.pos.y();
+}
+
+TEST(InfoDialogLayoutTest, TheWindowOpensBesideThePanel) {
+  const QRect area(0, 30, 1000, 700);  // bottom 730, right 1000
+  EXPECT_EQ(InfoAnchor(tbLeft, area), QPoint(50, 680));
+  EXPECT_EQ(InfoAnchor(tbTop, area), QPoint(1050, 80));
+  EXPECT_EQ(InfoAnchor(tbBottom, area), QPoint(950, 680));
+  EXPECT_EQ(InfoAnchor(tbNone, area), QPoint(950, 680));
 }
 
 }  // namespace

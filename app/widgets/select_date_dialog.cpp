@@ -1,35 +1,77 @@
 #include "app/widgets/select_date_dialog.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/old_logs.h"
 #include "foundation/date_format.h"
+#include "foundation/file_time.h"
 #include "foundation/translate.h"
+#include "task/date_texts.h"
 
-TSelectDateDialog::TSelectDateDialog(const QString& title, QWidget* parent) : TKvDialog(parent) {
+TSelectDateDialog::TSelectDateDialog(const QString& title, QWidget* parent, TClock now)
+    : TKvDialog(parent), m_now(now ? std::move(now) : TClock(CurrentLocalDateTime)) {
   setObjectName(QStringLiteral("SelectDateDialog"));
   setWindowTitle(title);
   auto* layout = new QVBoxLayout(this);
-  auto* form = new QFormLayout;
-  m_mode = new QComboBox(this);
-  m_mode->setObjectName(QStringLiteral("cbMode"));
-  // Index i is Mode i + 1; the last entry is the fixed date (Mode 0).
-  m_mode->addItems({Tr("days"), Tr("weeks"), Tr("months"), Tr("years"), Tr("a date")});
-  m_count = new QSpinBox(this);
-  m_count->setObjectName(QStringLiteral("edCount"));
-  m_count->setRange(1, 9999);
-  m_date = new QDateEdit(this);
+  auto* choice = new QHBoxLayout;
+  m_fixed = new QRadioButton(Tr("&Fixed date"), this);
+  m_fixed->setObjectName(QStringLiteral("rbFixed"));
+  m_relative = new QRadioButton(Tr("&Relative date"), this);
+  m_relative->setObjectName(QStringLiteral("rbRelative"));
+  auto* group = new QButtonGroup(this);
+  group->addButton(m_fixed);
+  group->addButton(m_relative);
+  choice->addWidget(m_fixed);
+  choice->addWidget(m_relative);
+  choice->addStretch();
+  layout->addLayout(choice);
+
+  m_pages = new QStackedWidget(this);
+  m_pages->setObjectName(QStringLiteral("pcPages"));
+  auto* fixedPage = new QWidget(m_pages);
+  auto* fixedRow = new QHBoxLayout(fixedPage);
+  fixedRow->setContentsMargins(0, 0, 0, 0);
+  m_date = new QDateEdit(fixedPage);
   m_date->setObjectName(QStringLiteral("dtpDate"));
   m_date->setCalendarPopup(true);
-  form->addRow(Tr("&Unit:"), m_mode);
-  form->addRow(Tr("&Number:"), m_count);
-  form->addRow(Tr("&Date:"), m_date);
-  layout->addLayout(form);
+  auto* dateLabel = new QLabel(Tr("&Select date:"), fixedPage);
+  dateLabel->setBuddy(m_date);
+  fixedRow->addWidget(dateLabel);
+  fixedRow->addWidget(m_date);
+  fixedRow->addStretch();
+
+  auto* relativePage = new QWidget(m_pages);
+  auto* relativeColumn = new QVBoxLayout(relativePage);
+  relativeColumn->setContentsMargins(0, 0, 0, 0);
+  auto* relativeRow = new QHBoxLayout;
+  m_count = new QSpinBox(relativePage);
+  m_count->setObjectName(QStringLiteral("edCount"));
+  m_count->setRange(1, 999);
+  m_unit = new QComboBox(relativePage);
+  m_unit->setObjectName(QStringLiteral("cbUnit"));
+  // Index i is Mode i + 1.
+  m_unit->addItems({Tr("day(s)"), Tr("week(s)"), Tr("month(s)"), Tr("year(s)")});
+  relativeRow->addWidget(m_count);
+  relativeRow->addWidget(m_unit);
+  relativeRow->addStretch();
+  m_limit = new QLabel(relativePage);
+  m_limit->setObjectName(QStringLiteral("lbLimit"));
+  relativeColumn->addLayout(relativeRow);
+  relativeColumn->addWidget(m_limit);
+  m_pages->addWidget(fixedPage);
+  m_pages->addWidget(relativePage);
+  layout->addWidget(m_pages);
+
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(DialogButton(this, Tr("OK"), "btOk", true), QDialogButtonBox::AcceptRole);
   buttons->addButton(DialogButton(this, Tr("Cancel"), "btCancel", false),
@@ -37,31 +79,43 @@ TSelectDateDialog::TSelectDateDialog(const QString& title, QWidget* parent) : TK
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  connect(m_mode, &QComboBox::currentIndexChanged, this, &TSelectDateDialog::Update);
+  connect(m_relative, &QRadioButton::toggled, this, &TSelectDateDialog::ShowPage);
+  connect(m_count, &QSpinBox::valueChanged, this, &TSelectDateDialog::UpdateLimit);
+  connect(m_unit, &QComboBox::currentIndexChanged, this, &TSelectDateDialog::UpdateLimit);
+  m_fixed->setChecked(true);
+  ShowPage();
   finishSetup();
 }
 
 void TSelectDateDialog::SetSelection(const TDateSelection& sel) {
   m_sel = sel;
-  m_mode->setCurrentIndex(sel.Mode >= 1 && sel.Mode <= 4 ? sel.Mode - 1 : 4);
-  m_count->setValue(std::max(sel.Count, 1));
+  const bool relative = sel.Mode >= 1 && sel.Mode <= 4;
+  if (relative) m_unit->setCurrentIndex(sel.Mode - 1);
+  (relative ? m_relative : m_fixed)->setChecked(true);
+  m_count->setValue(sel.Count);
   m_date->setDate(DateOf(sel.Date));
-  Update();
+  UpdateLimit();
 }
 
 TDateSelection TSelectDateDialog::Selection() const {
   TDateSelection sel = m_sel;
-  const int index = m_mode->currentIndex();
-  sel.Mode = index < 4 ? index + 1 : 0;
+  sel.Mode = m_relative->isChecked() ? m_unit->currentIndex() + 1 : 0;
   sel.Count = m_count->value();
   sel.Date = ToDateTime(m_date->date());
   return sel;
 }
 
-void TSelectDateDialog::Update() {
-  const bool date = m_mode->currentIndex() == 4;
-  m_count->setEnabled(!date);
-  m_date->setEnabled(date);
+void TSelectDateDialog::ShowPage() {
+  m_pages->setCurrentIndex(m_relative->isChecked() ? 1 : 0);
+  UpdateLimit();
+}
+
+void TSelectDateDialog::UpdateLimit() {
+  m_count->setToolTip(Tr("Number of ") + m_unit->currentText());
+  TDateSelection sel;
+  sel.Mode = m_unit->currentIndex() + 1;
+  sel.Count = m_count->value();
+  m_limit->setText(QStringLiteral("< ") + DateToText(OldLogsLimit(sel, m_now())));
 }
 
 bool ShowSelectDateDialog(const QPoint& pos, const QString& title, TDateSelection& sel) {

@@ -7,10 +7,11 @@
 
 QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
                        TGlobalSettings& settings, const QString& iniName, QWidget* parent,
-                       IEditorRunHost* runs, IEditorCommands* commands) {
+                       IEditorRunHost* runs, IEditorCommands* commands,
+                       const TFtpParams* newTaskFtp) {
   TWindowEditorUi ui;
   TBackupForm form(parent);
   TWindowTaskServices services;
   return RunTaskEditor(taskPath, page, dir, state, settings, iniName,
-                       {&form, &ui, &services, runs, commands});
+                       {&form, &ui, &services, runs, commands, newTaskFtp});
 }

@@ -5,14 +5,17 @@
 
 #include "app/global_settings.h"
 
+struct TFtpParams;
 class IEditorCommands;
 class IEditorRunHost;
 class QWidget;
 
 // Opens the editor window (over parent) on taskPath at page, or on a new task with the
-// first destination dir when taskPath is empty; the editor's settings are read from
-// and written to the settings file iniName; runs (may be null) starts the task by hand.
-// Returns when the window was closed: the task file when it exists then, else empty.
+// first destination dir (or the server newTaskFtp) when taskPath is empty; the editor's
+// settings are read from and written to the settings file iniName; runs (may be null)
+// starts the task by hand. Returns when the window was closed: the task file when it
+// exists then, else empty.
 QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TProgramState& state,
                        TGlobalSettings& settings, const QString& iniName, QWidget* parent = nullptr,
-                       IEditorRunHost* runs = nullptr, IEditorCommands* commands = nullptr);
+                       IEditorRunHost* runs = nullptr, IEditorCommands* commands = nullptr,
+                       const TFtpParams* newTaskFtp = nullptr);

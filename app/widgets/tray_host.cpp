@@ -16,7 +16,7 @@
 #include "foundation/shell_folders.h"
 #include "foundation/translate.h"
 #include "ui/widgets/msg_dialog.h"
-#include "ui/widgets/select_dialog.h"
+#include "ui/widgets/show_info_dialog.h"
 #include "ui/widgets/tray_indicator.h"
 
 namespace {
@@ -136,12 +136,16 @@ void TTrayHost::ShowMainWindow() {
 }
 
 void TTrayHost::ShowTrayInfo() {
+  if (TShowInfoDialog* open = TShowInfoDialog::Current()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
   TNoScheduleQuestions none;  // schedule texts need no questions
   TScheduleSlots slots(m_context.settings.AutoTasks, none);
-  const int answer = ShowSelectDialog(ProgramTitleWithBuild(4), slots.GetSchedulesAsText(),
-                                      TMsgDlgType::mtInformation, false, {Tr("&Control Panel")},
-                                      QString(), 0, 0, QString());
-  if (answer >= 0 && !m_form.isVisible()) ShowMainWindow();
+  const int answer = ShowInfoDialog(ProgramTitleWithBuild(4), slots.GetSchedulesAsText(), QString(),
+                                    TrayInfoAnchor(), true, true);
+  if (answer == mrYes && !m_form.isVisible()) ShowMainWindow();
 }
 
 void TTrayHost::StartBackups(int tag) {

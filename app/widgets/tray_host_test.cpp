@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -32,6 +33,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "ui/widgets/testing/dialog_driver.h"
+#include "ui/widgets/testing/run_script.h"
 #include "ui/widgets/tray_indicator.h"
 
 namespace {
@@ -209,6 +211,26 @@ TEST_F(TrayHostTest, ResetProgramPlacesTheWindowAndWritesTheAutostartEntry) {
   settings.SysTray = false;
   EXPECT_FALSE(host->WindowClosed());
   EXPECT_FALSE(QFile::exists(AutostartEntryName(GetShellFolder(CSIDL_STARTUP))));
+}
+
+// The schedules shown from the icon: the information window beside the panel with
+// "Close" and "Control Panel"; only "Control Panel" brings up the hidden main window.
+TEST_F(TrayHostTest, TheScheduleInformationOpensTheMainWindowOnlyFromItsSecondButton) {
+  form->hide();
+  for (const char* button : {"Close", "Control Panel"}) {
+    QString text;
+    bool second = false;
+    TAnswerWhen info("ShowInfoDialog", [&](QWidget& dialog) {
+      text = Child<QLabel>(dialog, "laInfo")->text();
+      second = Child<QPushButton>(dialog, "btOpen")->isVisible();
+      Press(dialog, QString::fromLatin1(button));
+    });
+    host->Carry(TTrayClick::kShowInfo);
+    ASSERT_TRUE(info.answered) << button;
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(text.contains("1st : Backup task: t1")) << text.toStdString();
+    EXPECT_EQ(form->isVisible(), QByteArray(button) == "Control Panel") << button;
+  }
 }
 
 // The icon in a real notification area: shown with the chosen colour, animated by a

@@ -55,8 +55,11 @@ QString TWindowRoutes::NewBackupTask(const QString& destination) {
   TEditorRuns runs(m_context.jobs, m_context.settings.AutoTasks, m_context.system, m_context.state,
                    m_guard);
   TWindowEditorCommands commands(m_context.settings, this);
+  TFtpParams ftp;
+  const bool server = NewTaskOnServer(destination, m_context.settings.CurrentTask, ftp);
   return OpenTaskEditor(QString(), 0, destination, m_context.state, m_context.settings,
-                        m_context.settings.IniName, QApplication::activeWindow(), &runs, &commands);
+                        m_context.settings.IniName, QApplication::activeWindow(), &runs, &commands,
+                        server ? &ftp : nullptr);
 }
 
 TWindowRoutes::~TWindowRoutes() {

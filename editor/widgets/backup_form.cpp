@@ -1185,6 +1185,8 @@ void TBackupForm::ShowHint() {
 
 void TBackupForm::done(int result) {
   if (m_session && m_flows && m_flows->QuerySaveChanges() >= 2) return;
+  // A log shown from the editor belongs to it: it does not outlive the editor.
+  TWindowLogViewHost().CloseViewer();
   // The placement is taken while the window is still shown.
   StorePlacement();
   QDialog::done(result);

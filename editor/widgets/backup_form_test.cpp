@@ -87,7 +87,8 @@ TEST_F(BackupFormTest, FoldersAddedByTreeAndDropAreSavedInListOrderAndBackedUp) 
   form.Destination()->Combo()->setEditText(Path("dst"));
   EXPECT_EQ(task.Destination, Path("dst"));
 
-  // The tree's folder goes through "Add directory to task".
+  // The tree's folder goes through "Add directories to task".
+  EXPECT_EQ(Child<QPushButton>("AddBtn")->text(), "&Add directories\nto task");
   form.FolderTree()->ShowPath(Path("src/b"));
   Click("AddBtn");
   // Another one arrives as a drop of a file URL on the list.
@@ -564,6 +565,21 @@ TEST_F(BackupFormTest, ShowLogOffersLoggingAndTheLogMenuShowsOthersAndDeletes) {
   form.Menus()->Main()->findChild<QAction*>(QStringLiteral("ProtDelItem"))->trigger();
   EXPECT_FALSE(QFile::exists(log));
   EXPECT_TRUE(ui.Exhausted());
+}
+
+// A log shown from the editor closes with it.
+TEST_F(BackupFormTest, ClosingTheEditorClosesItsLogViewer) {
+  QByteArray text = TaskText(Path("dst"), {{Path("src/a"), true}});
+  text.replace("[Global]\n", "[Global]\nLogName=" + Path("logs/t.log").toUtf8() + "\n");
+  ASSERT_TRUE(dir.Write("tasks/t.buj", text));
+  ASSERT_TRUE(dir.Write("logs/t.log", "Korvane - run\n"));
+  Open(Path("tasks/t.buj"));
+  form.RunCommand(QStringLiteral("ProtBtn"));
+  TShowTextDialog* viewer = TextViewer();
+  ASSERT_TRUE(viewer && viewer->isVisible());
+  Click("bbBack");
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(viewer->isVisible());
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TFolderTreePanel::TFolderTreePanel(QWidget* parent) : QWidget(parent) {
   layout->addLayout(folderRow);
 
   auto* buttons = new QHBoxLayout;
-  m_add =
-      Button(this, Tr("&Add directory\nto task"), "AddBtn", Tr("Add selected directories to task"));
+  m_add = Button(this, Tr("&Add directories\nto task"), "AddBtn",
+                 Tr("Add selected directories to task"));
   m_addDir =
       Button(this, Tr("Select &directory ..."), "btFolder", Tr("Select and add directory to task"));
   m_addFiles =

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QStyle>
@@ -707,11 +706,8 @@ void TMonMainForm::ShowMonitorInfo() {
     open->activateWindow();
     return;
   }
-  const QScreen* screen = QGuiApplication::screenAt(GetCursorPoint());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-  const QPoint anchor = MonitorInfoAnchor(GetTaskbarPos().edge, area);
-  if (ShowInfoDialog(ProgVersName(), m_monitor.MonitoredFoldersText(), anchor, true, true, true) &&
+  if (ShowInfoDialog(ProgVersName(), m_monitor.MonitoredFoldersText(), TrayInfoAnchor(), true, true,
+                     true) &&
       !isVisible()) {
     show();
     raise();

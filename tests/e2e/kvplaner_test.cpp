@@ -167,7 +167,7 @@ TEST_F(KvPlanerRun, WithoutWhatItNeedsLeavesItsEventSaysWhyAndFails) {
        {"Docs"},
        {"C0000016", "C0000015"},
        "on starting \"korvane\"!"},
-      {"unknown schedule", true, true, {"Nope"}, {"C000001A"}, "Schedule \"Nope\" not found in "},
+      {"unknown schedule", true, true, {"Nope"}, {"C000001A"}, "Schedule \"Nope\" not found!"},
       {"missing settings", true, false, {"Docs"}, {"C000001A"}, "kvplaner.ini\""},
       {"no schedule name", true, true, {}, {"C000001A"}, "No schedule named"},
   };
@@ -200,7 +200,7 @@ TEST_F(KvPlanerRun, OnADesktopWithoutScheduleNameItsWindowIsNotAvailable) {
   EXPECT_TRUE(Events().isEmpty());
   // A schedule that is not there is named as missing: no window would help.
   EXPECT_EQ(Run({"Weekly"}), 1);
-  EXPECT_TRUE(Err.startsWith("kvplaner: Schedule \"Weekly\" not found in ")) << Err.toStdString();
+  EXPECT_TRUE(Err.startsWith("kvplaner: Schedule \"Weekly\" not found!")) << Err.toStdString();
   EXPECT_FALSE(Err.contains("window")) << Err.toStdString();
   EXPECT_TRUE(StubRuns(0).isEmpty());
 }

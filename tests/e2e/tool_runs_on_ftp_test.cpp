@@ -175,16 +175,19 @@ TEST_F(ToolRunsOnFtp, AnExceptionDuringTheTransfersEndsTheRestoreWithFour) {
   EXPECT_EQ(Read("out/" + files[0]), Read("server/bk/" + files[0]));
 }
 
-TEST_F(ToolRunsOnFtp, DownloadsWhoseTimesCannotBeSetAreKeptWithAWarningEach) {
+// A download whose time stamp cannot be set is no restored file: an error each, and
+// the copy is not left behind.
+TEST_F(ToolRunsOnFtp, DownloadsWhoseTimesCannotBeSetAreErrorsAndRemoved) {
   const QString task = TaskFile("r.rsj", "Restore", {"DestDir=" + Path("out")});
   m_disk.FailTimes(kErrorAccessDenied);
   TRestoreRun run(Services());
   StartRestoreJob(run, task, 0, 0, TInteraction::iaQuiet);
   EXPECT_EQ(run.ExitCode(), 4) << run.StatusText.toStdString();
-  EXPECT_EQ(run.Counters.Warnings, 3);
-  EXPECT_EQ(run.Counters.Errors, 0);
+  EXPECT_EQ(run.Counters.Warnings, 0);
+  EXPECT_EQ(run.Counters.Errors, 3);
+  EXPECT_EQ(run.StatusText, "3 error(s) during restore");
   for (const char* rel : {"a.txt", "b.txt", "sub/c.txt"})
-    EXPECT_EQ(Read(QStringLiteral("out/") + rel), Read(QStringLiteral("server/bk/") + rel)) << rel;
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out/") + rel))) << rel;
   // The same restore where times can be set is clean: the warnings came from the disk.
   m_disk.FailTimes(0);
   TRestoreRun again(Services());

@@ -12,6 +12,7 @@
 #include "foundation/translate.h"
 #include "ui/info_dialog_layout.h"
 #include "ui/msg_dialog_layout.h"
+#include "ui/widgets/screen_positions.h"
 
 namespace {
 
@@ -147,4 +148,11 @@ bool ShowInfoDialog(const QString& titel, const QString& infoText, const QPoint&
 
 void ShowInfoStatus(const QString& status) {
   if (g_current) g_current->ShowStatus(status);
+}
+
+QPoint TrayInfoAnchor() {
+  const QScreen* screen = QGuiApplication::screenAt(GetCursorPoint());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  return InfoAnchor(GetTaskbarPos().edge, area);
 }

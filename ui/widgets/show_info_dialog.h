@@ -56,5 +56,9 @@ int ShowInfoDialog(const QString& titel, const QString& infoText, const QString&
 // showStat, on top of other windows. True when it ended with "Control Panel".
 bool ShowInfoDialog(const QString& titel, const QString& infoText, const QPoint& pos,
                     bool bottomRight, bool showDesktopBtn, bool showStat);
+// Where the information window opens from the notification area: InfoAnchor on the
+// work area of the monitor under the mouse, for a window placed by its bottom-right
+// corner.
+QPoint TrayInfoAnchor();
 // Shows status on the open information window; nothing when none is open.
 void ShowInfoStatus(const QString& status);

@@ -254,4 +254,9 @@ void RegisterAppGallery(TGallery& gallery) {
     dialog->SetSelection({2, 4, 1, 46000});
     return dialog;
   });
+  gallery.add(app, QStringLiteral("select-date-fixed"), [] {
+    auto dialog = std::make_unique<TSelectDateDialog>(Tr("Delete Log files older than"));
+    dialog->SetSelection({0, 4, 1, 46000});
+    return dialog;
+  });
 }
