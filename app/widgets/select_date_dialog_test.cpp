@@ -91,9 +91,8 @@ TEST_F(SelectDateDialog, TheFixedPageStoresTheDayAndKeepsTheCount) {
 
   // A stored date with a time of day comes back as the day alone; Cancel keeps all.
   TDateSelection timed{0, 7, 1, ToDateTime(QDate(2024, 2, 29), QTime(18, 0))};
-  Run(timed, [](TSelectDateDialog& d) {
-    EXPECT_TRUE(Child<QRadioButton>(d, "rbFixed")->isChecked());
-  });
+  Run(timed,
+      [](TSelectDateDialog& d) { EXPECT_TRUE(Child<QRadioButton>(d, "rbFixed")->isChecked()); });
   EXPECT_EQ(timed.Date, ToDateTime(QDate(2024, 2, 29)));
   const TDateSelection before = timed;
   EXPECT_FALSE(Run(
