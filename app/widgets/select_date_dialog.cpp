@@ -17,6 +17,7 @@
 #include "foundation/file_time.h"
 #include "foundation/translate.h"
 #include "task/date_texts.h"
+#include "ui/widgets/tab_leaves_field.h"
 
 TSelectDateDialog::TSelectDateDialog(const QString& title, QWidget* parent, TClock now)
     : TKvDialog(parent), m_now(now ? std::move(now) : TClock(CurrentLocalDateTime)) {
@@ -44,6 +45,7 @@ TSelectDateDialog::TSelectDateDialog(const QString& title, QWidget* parent, TClo
   m_date = new QDateEdit(fixedPage);
   m_date->setObjectName(QStringLiteral("dtpDate"));
   m_date->setCalendarPopup(true);
+  TabLeavesField(m_date);
   auto* dateLabel = new QLabel(Tr("&Select date:"), fixedPage);
   dateLabel->setBuddy(m_date);
   fixedRow->addWidget(dateLabel);
