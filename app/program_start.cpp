@@ -289,6 +289,16 @@ static TAutoTask::TClock ClockOf(const TStartInterfaces& interfaces) {
   };
 }
 
+// The window's own log host (message boxes, the live error list, printing) for a start
+// on a desktop; none for runs in the background at log-on, which report to standard error
+// and the event log as runs without windows do.
+static std::unique_ptr<ITaskLogHost> WindowLogHostOf(const TStartInterfaces& interfaces,
+                                                     std::uint8_t flags, TProgramState& state,
+                                                     bool portable) {
+  if (!interfaces.runUi || !interfaces.logHost || (flags & kStartAuto)) return nullptr;
+  return interfaces.logHost(GetLogFolder(state), portable);
+}
+
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
   // The language comes first, so that every text below (the help text too) is in it;
@@ -391,12 +401,8 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     return windowExit;
 
   TQuietTaskLogHost quietLogHost(GetLogFolder(state), cmd.IsPortable);
-  // Runs in the background at log-on report to standard error and the event log, as
-  // runs without windows do.
   const std::unique_ptr<ITaskLogHost> windowLogHost =
-      interfaces.runUi && interfaces.logHost && !(flags & kStartAuto)
-          ? interfaces.logHost(GetLogFolder(state), cmd.IsPortable)
-          : nullptr;
+      WindowLogHostOf(interfaces, flags, state, cmd.IsPortable);
   ITaskLogHost& logHost = windowLogHost ? *windowLogHost : quietLogHost;
   TBatchJobs jobs(state, logHost, settings.AutoTasks, stderr, interfaces.runUi,
                   interfaces.taskServices, interfaces.runUi ? interfaces.toolUi : nullptr,

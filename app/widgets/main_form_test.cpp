@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -558,7 +559,8 @@ TEST_F(MainFormTest, TheLogMenuShowsAndDeletesLogsByAge) {
   QStringList seen;
   TScript script;
   script.Answer([](QWidget& d) {
-    d.findChild<QComboBox*>("cbMode")->setCurrentIndex(0);  // days
+    d.findChild<QRadioButton*>("rbRelative")->setChecked(true);
+    d.findChild<QComboBox*>("cbUnit")->setCurrentIndex(0);  // days
     d.findChild<QSpinBox*>("edCount")->setValue(3);
     Press(d, "OK");
   });

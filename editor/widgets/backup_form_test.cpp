@@ -570,7 +570,7 @@ TEST_F(BackupFormTest, ShowLogOffersLoggingAndTheLogMenuShowsOthersAndDeletes) {
 // A log shown from the editor closes with it.
 TEST_F(BackupFormTest, ClosingTheEditorClosesItsLogViewer) {
   QByteArray text = TaskText(Path("dst"), {{Path("src/a"), true}});
-  text.replace("[Global]\n", "[Global]\nLogName=" + Path("logs/t.log").toUtf8() + "\n");
+  text.replace("[Global]\n", "[Global]\nLogFile=1\nLogName=" + Path("logs/t.log").toUtf8() + "\n");
   ASSERT_TRUE(dir.Write("tasks/t.buj", text));
   ASSERT_TRUE(dir.Write("logs/t.log", "Korvane - run\n"));
   Open(Path("tasks/t.buj"));

@@ -35,17 +35,23 @@ class XDesktop {
     }
     return QString();
   }
-  // Stops the desktop's programs and the server, each by its process id. The server is
-  // asked to end first, so that it removes its lock file and socket from the temporary
-  // folder.
+  // Stops the desktop's programs, then the server, each by its process id. The server is
+  // killed, not asked to end: a server that ends removes its lock file first and its
+  // socket last, and another test's server that took the freed display number meanwhile
+  // loses its socket (its programs then cannot connect). A killed server's lock is taken
+  // over by the next server on that number.
   void StopServer() {
-    for (QProcess* p : {&m_trayArea, &m_windowManager, &m_xvfb}) {
+    for (QProcess* p : {&m_trayArea, &m_windowManager}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->terminate();
       if (!p->waitForFinished(10000)) {
         p->kill();
         p->waitForFinished();
       }
+    }
+    if (m_xvfb.state() != QProcess::NotRunning) {
+      m_xvfb.kill();
+      m_xvfb.waitForFinished();
     }
   }
 
