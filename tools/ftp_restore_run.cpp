@@ -426,22 +426,27 @@ std::uint32_t TFtpRestoreRun::FinishFile(const QString& dest, qint64 seconds) co
   ts.Valid = true;
   ts.CreationTime = ts.LastAccessTime = ts.LastWriteTime = UnixNanosToFileTime(seconds, 0);
   IFileSystem& disk = m_frame.Disk();
-  std::uint32_t code = 0;
   if (SetFileTimestamps(disk, dest, ts, false, false, m_task.CreationTime) != 0) {
-    code = kFeWarning | kFeTimestamp;
-  } else if (m_task.ArchBit) {
+    // A copy without its time is not left looking like the file of the backup.
+    disk.Remove(dest);
+    return kFeWarning | kFeTimestamp;
+  }
+  if (m_task.ArchBit) {
+    // The archive mark lives in the program's own record, not in the file: a record
+    // that cannot be written leaves the file whole, kept with a warning.
     const std::uint32_t attr = disk.GetAttributes(dest, false);
     if (disk.SetAttributes(dest, attr & ~kFileAttributeArchive, false) != 0)
-      code = kFeWarning | kFeAttributes;
+      return kFeWarning | kFeAttributes;
   }
-  // A copy that did not come back whole is not left looking like one.
-  if (code != 0) disk.Remove(dest);
-  return code;
+  return 0;
 }
 
 void TFtpRestoreRun::Report(std::uint32_t code, const QString& source, const QString& dest,
                             const QString& message) {
-  switch (RestoreFileOutcome(code, true)) {
+  // A copy whose time could not be set was removed: it failed. A missing archive record
+  // keeps the file with a warning.
+  const TFileOutcome outcome = RestoreFileOutcome(code, (code & 0xFF) == kFeTimestamp);
+  switch (outcome) {
     case TFileOutcome::foRestored:
       ++Counters.Processed;
       m_frame.Ui().WriteStatus(0, Tr("was restored"));
@@ -457,7 +462,7 @@ void TFtpRestoreRun::Report(std::uint32_t code, const QString& source, const QSt
     case TFileOutcome::foWarning:
     case TFileOutcome::foError:
       ++Counters.Processed;
-      ++Counters.Errors;
+      ++(outcome == TFileOutcome::foWarning ? Counters.Warnings : Counters.Errors);
       m_frame.Log().WriteErrorToLog(1, kGroup,
                                     FileErrorMessage(code & 0xFFF, QString(), QString()) +
                                         QStringLiteral(": ") + Tr("Restoring") + u' ' + source +
