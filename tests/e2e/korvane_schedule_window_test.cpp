@@ -55,14 +55,19 @@ TEST_F(KorvaneScheduleWindow, ScheduledTaskMadeInTheMainWindowIsStoredWithItsTim
   const QString main = FindWindow(korvane, display, "Control Panel");
   ASSERT_FALSE(main.isEmpty()) << korvane.readAllStandardError().toStdString();
   // "Task Scheduler" of the backup page; accelerators work once the window is active.
+  // A press is repeated only after its dialog had ample time to show: on a loaded machine
+  // a second press into a dialog already open typed its letter over the proposed name.
   QString wizard;
-  for (int round = 0; round < 300 && wizard.isEmpty() && korvane.state() == QProcess::Running;
-       ++round) {
+  for (int press = 0; press < 30 && wizard.isEmpty() && korvane.state() == QProcess::Running;
+       ++press) {
     Focus(korvane, display, main);
     XdoTool(display, {"key", "alt+k"});
-    korvane.waitForFinished(200);
-    wizard =
-        XdoTool(display, {"search", "--onlyvisible", "--name", "^Backup$"}).section('\n', 0, 0);
+    for (int round = 0; round < 50 && wizard.isEmpty() && korvane.state() == QProcess::Running;
+         ++round) {
+      korvane.waitForFinished(200);
+      wizard =
+          XdoTool(display, {"search", "--onlyvisible", "--name", "^Backup$"}).section('\n', 0, 0);
+    }
   }
   ASSERT_FALSE(wizard.isEmpty()) << korvane.readAllStandardError().toStdString();
   // The proposed name as it is, then "Next" on every page and "Done".
