@@ -30,6 +30,7 @@
 #include "foundation/translate.h"
 #include "tools/task_file_rules.h"
 #include "ui/widgets/file_choice.h"
+#include "ui/widgets/help_key.h"
 #include "ui/widgets/input_text_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/new_pwd_dialog.h"
@@ -69,6 +70,7 @@ TPrefsDialog::TPrefsDialog(TKvSettings& settings, TPrefsEnv& env, QWidget* paren
     : TKvDialog(parent), m_settings(settings), m_env(env) {
   setObjectName(QStringLiteral("PrefsDialog"));
   setWindowTitle(Tr("Program preferences"));
+  InstallHelpKey(*this, QStringLiteral("kv-prefs.html"));
   auto* layout = new QVBoxLayout(this);
   auto* body = new QHBoxLayout();
   m_pageList = new QListWidget(this);

@@ -37,6 +37,7 @@
 #include "platform/testing/scratch_dir.h"
 #include "ui/widgets/file_choice.h"
 #include "ui/widgets/style_utils.h"
+#include "ui/widgets/testing/help_viewer_stub.h"
 #include "ui/widgets/testing/run_script.h"
 
 namespace {
@@ -277,6 +278,13 @@ TEST_F(PrefsDialogTest, LogModeFollowsTheLevelAtOpening) {
 
 // Without printers the printer page says so and the page before comes back; a folder
 // entry of the machine's leaves the user's choice disabled and untouched.
+// F1 opens the preferences' page of the help.
+TEST_F(PrefsDialogTest, HelpKeyOpensItsPage) {
+  const THelpViewerStub viewer({"kv-prefs.html"});
+  TPrefsDialog dialog(state.ProgramSettings, env);
+  EXPECT_EQ(viewer.HelpOpenedBy(dialog), viewer.AddressOf("kv-prefs.html"));
+}
+
 TEST_F(PrefsDialogTest, PagesThatCannotServeSaySo) {
   env.printers.clear();
   ASSERT_TRUE(SetContextMenu(true, env.machineApplications, env.program, QStringLiteral("x")));

@@ -21,6 +21,7 @@
 #include "foundation/program_state.h"
 #include "foundation/stored_history.h"
 #include "foundation/translate.h"
+#include "ui/widgets/help_key.h"
 #include "ui/widgets/message_box.h"
 
 namespace {
@@ -44,6 +45,7 @@ TAddProgramsDialog::TAddProgramsDialog(QWidget* parent, QString iniName, QString
     : TKvDialog(parent), m_iniName(std::move(iniName)), m_path(std::move(path)) {
   setObjectName(QStringLiteral("AddProgramsDialog"));
   setWindowTitle(Tr("External programs"));
+  InstallHelpKey(*this, QStringLiteral("kv-options.html#ext"));
   if (!m_iniName.isEmpty()) {
     LoadHistoryFile(m_iniName, kPreSection, kStem, true, kPreHistoryMax, m_pre.History);
     LoadHistoryFile(m_iniName, kPostSection, kStem, true, kPostHistoryMax, m_post.History);

@@ -23,6 +23,7 @@
 #include "editor/widgets/placeholder_dialog.h"
 #include "foundation/program_state.h"
 #include "foundation/translate.h"
+#include "ui/widgets/help_key.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/new_pwd_dialog.h"
@@ -73,6 +74,7 @@ QString Dots(const QString& password) { return QString(password.size(), QChar(0x
 TFtpDialog::TFtpDialog(QWidget* parent, const QString& iniName) : TKvDialog(parent) {
   setObjectName(QStringLiteral("FtpDialog"));
   setWindowTitle(Tr("FTP connection settings"));
+  InstallHelpKey(*this, QStringLiteral("kv-task.html#ftp"));
   m_pages = Named(new QTabWidget(this), "pcFtp");
 
   // --- General ---

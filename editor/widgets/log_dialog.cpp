@@ -16,6 +16,7 @@
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/help_key.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ T* Named(T* widget, const char* name) {
 TLogDialog::TLogDialog(QWidget* parent, QString logFolder, int programMode)
     : TKvDialog(parent), m_logFolder(std::move(logFolder)), m_programMode(programMode) {
   setObjectName(QStringLiteral("LogDialog"));
+  InstallHelpKey(*this, QStringLiteral("kv-log.html"));
   auto* modeBox = new QGroupBox(Tr("Mode:"), this);
   auto* modeColumn = new QVBoxLayout(modeBox);
   m_levels = new QButtonGroup(this);

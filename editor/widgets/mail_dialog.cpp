@@ -31,6 +31,7 @@
 #include "foundation/stored_history.h"
 #include "foundation/task_placeholders.h"
 #include "foundation/translate.h"
+#include "ui/widgets/help_key.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/input_text_dialog.h"
 #include "ui/widgets/message_box.h"
@@ -97,6 +98,7 @@ TMailDialog::TMailDialog(QWidget* parent, const QString& iniName, TSendrix* mail
     : TKvDialog(parent), m_iniName(iniName), m_mailer(mailer), m_logFolder(std::move(logFolder)) {
   setObjectName(QStringLiteral("MailDialog"));
   setWindowTitle(Tr("E-Mail configuration"));
+  InstallHelpKey(*this, QStringLiteral("kv-options.html#mail"));
   if (!m_mailer) {
     m_ownMailer = std::make_unique<TSendrix>();
     m_mailer = m_ownMailer.get();

@@ -20,6 +20,7 @@
 #include "platform/testing/scratch_dir.h"
 #include "platform/testing/test_files.h"
 #include "ui/widgets/testing/dialog_driver.h"
+#include "ui/widgets/testing/help_viewer_stub.h"
 #include "ui/widgets/testing/modal_answers.h"
 
 namespace {
@@ -165,18 +166,7 @@ TEST(RestBakDialog, ChoicesImportAndResult) {
 
 // F1 opens each dialog's page of the help at its anchor with the desktop's viewer.
 TEST(SecCopyDialogs, HelpKeyOpensEachDialogsPage) {
-  TScratchDir dir;
-  const QString savedDir = std::exchange(ProgramDir, dir.path() + u'/');
-  ASSERT_TRUE(dir.Write("kve-help.chm", "help"));
-  ASSERT_TRUE(dir.Write("kve-help/kv-options.html", "<html>"));
-  ASSERT_TRUE(dir.Write("kve-help/kv-restore.html", "<html>"));
-  const QString opened = dir.Path("opened");
-  ASSERT_TRUE(dir.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(opened) +
-                                            ".part' && mv '" + QFile::encodeName(opened) +
-                                            ".part' '" + QFile::encodeName(opened) + "'\n"));
-  QFile::setPermissions(dir.Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
-  TScopedEnv path("PATH", QFile::encodeName(dir.Path("bin")) + ":/usr/bin:/bin");
-
+  const THelpViewerStub viewer({"kv-options.html", "kv-restore.html"});
   TSuffixDialog backup(nullptr, &kProgram);
   TSyncSuffixDialog sync(nullptr, &kProgram);
   TRestBakDialog restore(nullptr, &kProgram);
@@ -188,21 +178,8 @@ TEST(SecCopyDialogs, HelpKeyOpensEachDialogsPage) {
                {&restore, "kv-restore.html#bak"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page.toStdString());
-    QFile::remove(opened);
-    c.dialog->show();
-    c.dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : c.dialog,
-                    Qt::Key_F1);
-    for (int i = 0; i < 1000 && !QFile::exists(opened); ++i) QTest::qWait(10);
-    QFile answer(opened);
-    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
-    const QString page = c.page.section(u'#', 0, 0);
-    EXPECT_EQ(QString::fromUtf8(answer.readAll()).trimmed(),
-              "file://" + dir.Path("kve-help/" + page) + "#" + c.page.section(u'#', 1));
-    c.dialog->hide();
+    EXPECT_EQ(viewer.HelpOpenedBy(*c.dialog), viewer.AddressOf(c.page));
   }
-  ProgramDir = savedDir;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "foundation/translate.h"
 #include "ui/msg_dialog_layout.h"
+#include "ui/widgets/help_key.h"
 #include "ui/widgets/msg_dialog.h"
 #include "winsched/task_list_texts.h"
 
@@ -35,6 +36,7 @@ QLineEdit* Detail(QWidget* parent, QFormLayout* form, const char* name, const QS
 
 TSelectSchedTaskDialog::TSelectSchedTaskDialog(QWidget* parent) : TKvDialog(parent) {
   setObjectName(QStringLiteral("SelectSchedTaskDialog"));
+  InstallHelpKey(*this, QStringLiteral("kv-sched.html#tasks"));
   resize(666, 421);
   auto* layout = new QVBoxLayout(this);
   m_list = new QTreeWidget(this);

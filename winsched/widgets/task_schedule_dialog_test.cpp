@@ -30,6 +30,7 @@
 #include "platform/user_account.h"
 #include "ui/msg_dialog_layout.h"
 #include "ui/widgets/error_action_dialog.h"
+#include "ui/widgets/testing/help_viewer_stub.h"
 #include "winsched/task_names.h"
 #include "winsched/task_store.h"
 #include "winsched/testing/fake_password_checker.h"
@@ -322,6 +323,13 @@ TEST_F(TaskScheduleDialogTest, SelectionListsRunsAndDeletes) {
   EXPECT_EQ(
       select.Execute(QStringLiteral("Backup"), scheduler, QStringLiteral("korvane"), index, trg),
       mrNo);
+}
+
+// F1 in the selection of scheduled tasks opens its part of the scheduling page of the help.
+TEST(SelectSchedTaskDialog, HelpKeyOpensItsPage) {
+  const THelpViewerStub viewer({"kv-sched.html"});
+  TSelectSchedTaskDialog select;
+  EXPECT_EQ(viewer.HelpOpenedBy(select), viewer.AddressOf("kv-sched.html#tasks"));
 }
 
 TEST(AdvancedScheduleDialog, ShowsUnitsAndWritesBack) {
