@@ -394,6 +394,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     interfaces.applyLook(cmd.UseDarkMode, state.ProgramSettings.ViewSettings.DarkMode);
   if (interfaces.applyProgressOptions)
     interfaces.applyProgressOptions(ProgressOnTopOf(cmd), ProgressBehindOf(cmd), cmd.SoundOn);
+  if (interfaces.useSettingsFile) interfaces.useSettingsFile(iniName, cmd.KvInstance);
   ShowStartScreen(interfaces, cmd, flags, state);
 
   int windowExit = 0;

@@ -208,7 +208,8 @@ class TSeenMainWindow final : public IMainWindowStart {
 
 // A start without a batch kind opens the main window as the first instance, listening
 // for later starts; before it shows, the old logs go when the preference says "at
-// program start", and the progress window gets the options of the command line.
+// program start", the progress window gets the options of the command line, and the
+// long-lived windows the settings file in use.
 TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgressOptions) {
   const QString settingsFolder = dir.path() + "/config/Korvane6/";
   TSeenMainWindow window;
@@ -222,8 +223,16 @@ TEST_F(KorvaneRunTest, TheMainWindowStartListensDeletesOldLogsAndPassesTheProgre
     behind = back;
     soundOn = sound;
   };
+  QString settingsFile;
+  int instance = -1;
+  interfaces.useSettingsFile = [&](const QString& iniName, int kvInstance) {
+    settingsFile = iniName;
+    instance = kvInstance;
+  };
   std::FILE* out = std::tmpfile();
   EXPECT_EQ(RunKorvane({}, out, interfaces), 0);
+  EXPECT_EQ(settingsFile, settingsFolder + "Korvane.ini");
+  EXPECT_EQ(instance, 0);
   EXPECT_TRUE(window.FirstStart);
   EXPECT_TRUE(window.Listening);
   EXPECT_EQ(onTop, std::nullopt);

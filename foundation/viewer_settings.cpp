@@ -19,8 +19,16 @@ void InitPrinterSettings(TPrinterSettings& settings) {
   settings.Orientation = TPrinterOrientation::poPortrait;
 }
 
+namespace {
+// Main thread only, as the viewer that reads it.
+QString g_viewerSettingsFile;
+}  // namespace
+
+QString ViewerSettingsFile() { return g_viewerSettingsFile; }
+
 void LoadPrinterSettings(const QString& iniName, const QString& section,
                          TPrinterSettings& settings) {
+  g_viewerSettingsFile = iniName;
   if (iniName.isEmpty() || section.isEmpty()) return;
   const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(iniName);
   settings.PrinterName = ini.ReadString(section, QStringLiteral("Printer"), QString());
@@ -40,6 +48,7 @@ void LoadPrinterSettings(const QString& iniName, const QString& section,
 
 void SavePrinterSettings(const QString& iniName, const QString& section,
                          const TPrinterSettings& settings) {
+  g_viewerSettingsFile = iniName;
   if (iniName.isEmpty() || section.isEmpty()) return;
   TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(iniName, false);
   ini.WriteString(section, QStringLiteral("Printer"), settings.PrinterName);

@@ -14,14 +14,21 @@ void InitPrinterSettings(TPrinterSettings& settings);
 // Reads settings from section of iniName; a missing key (or file) gives its default, an
 // orientation other than 0 or 1 gives portrait. With an empty iniName or section the
 // settings are left unchanged. Throws EFOpenError when the file cannot be read.
+// Remembers iniName (also when it is empty) as the file of the viewer's settings: the
+// program's settings file is named once, where the printer settings are read.
 void LoadPrinterSettings(const QString& iniName, const QString& section,
                          TPrinterSettings& settings);
 // Writes the keys Printer, TopMargin, BottomMargin, LeftMargin, RightMargin, FontName,
 // FontSize, FontStyle and Orientation into section of iniName and writes the file out;
 // nothing with an empty iniName or section. Throws EWriteError when the file cannot be
-// written (the old file then stays as it was).
+// written (the old file then stays as it was). Remembers iniName as LoadPrinterSettings
+// does (a settings file saved under a new name keeps the viewer's settings there).
 void SavePrinterSettings(const QString& iniName, const QString& section,
                          const TPrinterSettings& settings);
+
+// The file last named to LoadPrinterSettings or SavePrinterSettings (empty: none), whose
+// [View] a new text viewer reads and writes.
+QString ViewerSettingsFile();
 
 // The viewer's window (its frame's place and size) and its text font.
 struct TViewSettings {

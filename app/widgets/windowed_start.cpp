@@ -25,7 +25,10 @@
 #include "tools/widgets/restore_dialog.h"
 #include "tools/widgets/verify_dialog.h"
 #include "tools/widgets/window_tool_run_ui.h"
+#include "ui/widgets/filter_dialog.h"
 #include "ui/widgets/message_box.h"
+#include "ui/widgets/progress_window.h"
+#include "ui/widgets/shell_dir_dialog.h"
 #include "ui/widgets/shell_operation_windows.h"
 #include "ui/widgets/style_utils.h"
 #include "ui/widgets/tool_tip_switch.h"
@@ -110,6 +113,14 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.applyLook = ApplyDarkChoice;
   interfaces.applyProgressOptions = [&runUi](std::optional<bool> onTop, bool behind, bool soundOn) {
     runUi.SetStartOptions(onTop, behind, soundOn);
+  };
+  interfaces.useSettingsFile = [&runUi](const QString& iniName, int instance) {
+    TZeigFortschritt& progress = runUi.Window();
+    progress.WriteVersion(ProgramVersionText(3), UserNameLine());
+    progress.SetInstance(instance);
+    progress.LoadFromIni(iniName);
+    SetFilterDialogIni(iniName, QStringLiteral("FileFilter"));
+    SetShellDirDialogIni(iniName, QStringLiteral("DirDialog"));
   };
   interfaces.backgroundUi = [&tray](TMainWindowContext& context) -> std::unique_ptr<IBackgroundUi> {
     return std::make_unique<TWindowBackgroundUi>(context, tray);

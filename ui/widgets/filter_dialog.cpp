@@ -206,7 +206,7 @@ void TFilterDialog::done(int result) {
   TKvDialog::done(result);
 }
 
-void SetFilterDialogIniForTests(const QString& iniName, const QString& section) {
+void SetFilterDialogIni(const QString& iniName, const QString& section) {
   g_iniName = iniName;
   g_section = section;
 }

@@ -3,7 +3,7 @@
 // names that match, or only those that do not; a list of masks joined by "|" (all of
 // them must match when the list begins with "+") or a regular expression. The texts
 // entered are kept as a history in a section of the settings file named by
-// SetFilterDialogIniForTests.
+// SetFilterDialogIni.
 //
 // OK checks the edited filter on a copy and hands it to the caller only when it is
 // valid: an invalid mask or expression keeps the dialog open with its message, and
@@ -63,8 +63,9 @@ class TFilterDialog final : public TKvDialog {
   QCheckBox* m_regExp;
 };
 
-// Where later filter dialogs keep their history ("FileFilter" of the settings file).
-void SetFilterDialogIniForTests(const QString& iniName, const QString& section);
+// Where later filter dialogs keep their history (a section of the program's settings
+// file, named once the settings are read; empty: no history is kept).
+void SetFilterDialogIni(const QString& iniName, const QString& section);
 // Runs a filter dialog at pos (DefaultPos: centred over the main window) on filter.
 bool ShowFilterDialogAt(const QPoint& pos, const QString& title, const QString& desc,
                         bool showRegular, bool showListBtn, TTextFilter& filter);

@@ -151,7 +151,7 @@ TEST(FilterDialogTest, TheHistoryIsKeptInTheSettingsFile) {
     f.write("\xFF\xFE");
     f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   }
-  SetFilterDialogIniForTests(ini, QStringLiteral("FileFilter"));
+  SetFilterDialogIni(ini, QStringLiteral("FileFilter"));
   for (const char* mask : {"*.txt", "*.odt"}) {
     TTextFilter filter(false, true);
     filter.SetMode(TFilterMode::fmInclude);
@@ -161,7 +161,7 @@ TEST(FilterDialogTest, TheHistoryIsKeptInTheSettingsFile) {
     });
     EXPECT_TRUE(ShowFilterDialog("Filter", "Files", true, true, filter));
   }
-  SetFilterDialogIniForTests(QString(), QString());
+  SetFilterDialogIni(QString(), QString());
   const TToolResult read = RunTool(
       "/bin/sh",
       {"-c",

@@ -547,6 +547,16 @@ void TShellDirDialog::RemoveFromDirHistory(const QString& dir) {
   if (m_combo->count() > 0) m_combo->setCurrentIndex(0);
 }
 
+namespace {
+QString g_iniName;
+QString g_iniSection;
+}  // namespace
+
+void SetShellDirDialogIni(const QString& iniName, const QString& section) {
+  g_iniName = iniName;
+  g_iniSection = section;
+}
+
 bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir,
                         QString& dir) {
   return ShowShellDirDialogEx(title, hidden, fileView, true, homeDir, dir);
@@ -556,5 +566,6 @@ bool ShowShellDirDialogEx(const QString& title, bool hidden, bool fileView, bool
                           const QString& homeDir, QString& dir) {
   TShellDirDialog dialog;
   dialog.placeAt(DefaultPos);
+  dialog.LoadFromIni(g_iniName, g_iniSection);
   return dialog.Execute(title, hidden, fileView, zipAsFiles, homeDir, dir);
 }

@@ -149,8 +149,11 @@ class TShellDirDialog final : public TKvDialog {
   QMenu* m_menu;
 };
 
-// A choice of folder (TShellDirDialog::Execute) on a dialog made for this call. Zip
-// archives are files.
+// Where later folder dialogs keep their history, place and file view (a section of the
+// program's settings file, named once the settings are read; empty: nothing is kept).
+void SetShellDirDialogIni(const QString& iniName, const QString& section);
+// A choice of folder (TShellDirDialog::Execute) on a dialog made for this call, which
+// reads what the last one kept and keeps it again when it goes. Zip archives are files.
 bool ShowShellDirDialog(const QString& title, bool hidden, bool fileView, const QString& homeDir,
                         QString& dir);
 bool ShowShellDirDialogEx(const QString& title, bool hidden, bool fileView, bool zipAsFiles,

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +179,33 @@ print(d['History0'], 'History1' in d, d['Fileview'], int(d['DirWidth']) > 0, cp[
                                     {Path("/settings.ini")});
   ASSERT_TRUE(r.ok()) << r.err.constData();
   EXPECT_EQ(r.out.trimmed(), Raw(books) + " False 1 True 1");
+}
+
+// The program's folder dialogs are made for each choice: what one keeps in the settings
+// file named at start, the next one reads; with no file named nothing is kept.
+TEST_F(ShellDirDialog, EachChoiceKeepsItsHistoryInTheProgramsSettingsFile) {
+  const auto choose = [](const QString& start) {
+    QTimer::singleShot(0, [] {
+      auto* shown = qobject_cast<TShellDirDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(shown);
+      shown->findChild<QPushButton*>(QStringLiteral("btbOK"))->click();
+    });
+    QString dir = start;
+    EXPECT_TRUE(ShowShellDirDialogEx(QStringLiteral("Pick"), false, false, true, QString(), dir));
+    return dir;
+  };
+  const QString ini = Path("/Korvane.ini");
+  SetShellDirDialogIni(ini, QStringLiteral("DirDialog"));
+  choose(Path("/work"));
+  choose(Path("/work/sub"));
+  TShellDirDialog again(nullptr, prompts);
+  again.LoadFromIni(ini, QStringLiteral("DirDialog"));
+  EXPECT_EQ(again.History(), (QStringList{Path("/work/sub"), Path("/work")}));
+
+  SetShellDirDialogIni(QString(), QString());
+  QFile::remove(ini);
+  choose(Path("/home"));
+  EXPECT_FALSE(QFile::exists(ini));
 }
 
 TEST_F(ShellDirDialog, TheSelectedFolderComesIntoViewOnceShown) {

@@ -42,7 +42,6 @@ constexpr int kProgressSteps = 1000;
 constexpr int kProgressShowMs = 400;  // a find that ends sooner shows no progress window
 constexpr int kProgressTickMs = 100;
 
-QString g_settingsFile;
 QPointer<TShowTextDialog> g_viewer;
 
 // The layout order of the buttons, with the element of the button set that shows each.
@@ -616,8 +615,6 @@ bool TShowTextDialog::PrintFile(const QString& fileName, const TPrinterSettings&
   return PrintTo(printer, false);
 }
 
-void SetViewerSettingsFileForTests(const QString& iniName) { g_settingsFile = iniName; }
-
 TShowTextDialog* TextViewer() { return g_viewer.data(); }
 
 void FreeTextViewer() { delete g_viewer.data(); }
@@ -625,7 +622,7 @@ void FreeTextViewer() { delete g_viewer.data(); }
 bool ShowTextFile(const TShowTextArgs& args) {
   if (!g_viewer) {
     g_viewer = new TShowTextDialog;
-    g_viewer->LoadViewSettings(g_settingsFile);
+    g_viewer->LoadViewSettings(ViewerSettingsFile());
   }
   const bool shown = g_viewer->Execute(args);
   if (args.DlgType == TShowDlgType::stModal) FreeTextViewer();

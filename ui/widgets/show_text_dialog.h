@@ -22,7 +22,7 @@
 // One viewer at a time: ShowTextFile creates it on demand, a modal showing frees it
 // afterwards, a modeless one keeps it until the program ends (closing hides it). The
 // window's place and font are read from and written to [View] of the settings file
-// named by SetViewerSettingsFileForTests. UI thread only.
+// last named to LoadPrinterSettings (foundation/viewer_settings.h). UI thread only.
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -154,9 +154,6 @@ class TShowTextDialog final : public TKvDialog {
 
 // The progress window of a find in a large file, with its Cancel button.
 std::unique_ptr<QProgressDialog> NewSearchProgress(QWidget* parent);
-
-// The settings file whose [View] a new viewer reads (and writes when it goes).
-void SetViewerSettingsFileForTests(const QString& iniName);
 
 // Shows a file in the one viewer, creating it when there is none; after a modal showing
 // the viewer is freed. False when the file does not exist (after the message).

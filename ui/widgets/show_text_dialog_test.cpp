@@ -361,7 +361,9 @@ TEST_F(ShowTextDialogTest, ViewSettingsComeFromTheSettingsFileAndGoBackWhenTheVi
   SaveViewSettings(
       ini, TViewSettings{
                40, 30, 300, 900, QStringLiteral("DejaVu Sans Mono"), 11, {TFontStyle::fsBold}});
-  SetViewerSettingsFileForTests(ini);
+  // The program names its settings file where it reads the printer settings.
+  TPrinterSettings printer;
+  LoadPrinterSettings(ini, QStringLiteral("Printer"), printer);
   TShowTextDialog& v = Show(Write(QStringLiteral("a.log"), "a\n"));
   EXPECT_EQ(v.width(), 900);
   EXPECT_EQ(v.Memo().font().pointSize(), 11);
@@ -372,7 +374,7 @@ TEST_F(ShowTextDialogTest, ViewSettingsComeFromTheSettingsFileAndGoBackWhenTheVi
   v.Memo().setFont(font);
   v.resize(950, 320);
   FreeTextViewer();
-  SetViewerSettingsFileForTests(QString());
+  LoadPrinterSettings(QString(), QString(), printer);
   TViewSettings back;
   ASSERT_TRUE(LoadViewSettings(ini, back));
   EXPECT_EQ(back.Width, 950);

@@ -24,8 +24,8 @@ class THelpViewerStub final {
     m_dir.Write("kve-help.chm", "help");
     for (const QString& page : pages) m_dir.Write("kve-help/" + page, "<html>");
     const QByteArray opened = QFile::encodeName(m_dir.Path("opened"));
-    m_dir.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + opened + ".part' && mv '" +
-                                    opened + ".part' '" + opened + "'\n");
+    m_dir.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" > '" + opened + ".part' && mv '" + opened +
+                                    ".part' '" + opened + "'\n");
     QFile::setPermissions(m_dir.Path("bin/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
   }
   ~THelpViewerStub() { ProgramDir = m_savedDir; }
