@@ -61,8 +61,6 @@ class TPlaner final {
   // counters change in memory; only a started step writes them to the settings file.
   void RunSchedule(int index, const QStringList& options);
 
-  const TSchedules& Schedules() const { return m_schedules; }
-
  private:
   bool Quiet(const TSchedTask& task) const { return task.Silent || m_setup.IsBatch; }
   // Reports an error: quiet, as the event id with strings and the error line text;

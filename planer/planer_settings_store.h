@@ -25,8 +25,6 @@ class TPlanerSettingsStore final {
   // other program left it) or writing failed (error set).
   bool Save(TPlanerSettings& settings, const TAsk& ask, QString& error);
 
-  const QString& IniName() const { return m_iniName; }
-
  private:
   TPlanerSettings Read() const;
 

@@ -17,22 +17,6 @@ TWinTaskStatus TaskStatusFromCode(int code) {
   }
 }
 
-int TaskStatusToCode(TWinTaskStatus status) {
-  switch (status) {
-    case TWinTaskStatus::tsDisabled:
-      return 1;
-    case TWinTaskStatus::tsQueued:
-      return 2;
-    case TWinTaskStatus::tsReady:
-      return 3;
-    case TWinTaskStatus::tsRunning:
-      return 4;
-    case TWinTaskStatus::tsUnknown:
-      break;
-  }
-  return 0;
-}
-
 TWinTaskCompatibility CompatibilityFromCode(int code) {
   if (code >= 0 && code <= 3) return static_cast<TWinTaskCompatibility>(code);
   return TWinTaskCompatibility::tcWin10;

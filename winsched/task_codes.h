@@ -43,7 +43,6 @@ enum class TLogonType {
 
 // Task states as stored: 1 disabled, 2 queued, 3 ready, 4 running.
 TWinTaskStatus TaskStatusFromCode(int code);
-int TaskStatusToCode(TWinTaskStatus status);
 TWinTaskCompatibility CompatibilityFromCode(int code);
 int CompatibilityToCode(TWinTaskCompatibility value);
 TMultipleInstances MultipleInstancesFromCode(int code);

@@ -70,9 +70,6 @@ TEST(TaskCodes, WriteGivesStoredNumbers) {
   EXPECT_EQ(MultipleInstancesToCode(TMultipleInstances::miStopExisting), 3);
   EXPECT_EQ(LogonTypeToCode(TLogonType::ltTokenPassword), 6);
   EXPECT_EQ(HighestRunLevelToCode(true), 1);
-  for (int code = 0; code <= 4; ++code)
-    EXPECT_EQ(TaskStatusFromCode(TaskStatusToCode(TaskStatusFromCode(code))),
-              TaskStatusFromCode(code));
 }
 
 TEST(TaskCodes, DisplayTexts) {

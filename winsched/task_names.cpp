@@ -35,23 +35,6 @@ QString EscapeUnitPart(const QString& name) {
   return out;
 }
 
-QString UnescapeUnitPart(const QString& escaped) {
-  QByteArray out;
-  for (qsizetype i = 0; i < escaped.size(); ++i) {
-    bool ok = false;
-    const int byte = escaped.mid(i + 2, 2).toInt(&ok, 16);
-    if (escaped[i] == u'\\' && i + 3 < escaped.size() && escaped[i + 1] == u'x' && ok) {
-      out.append(static_cast<char>(byte));
-      i += 3;
-    } else if (escaped[i] == u'-') {
-      out.append('/');
-    } else {
-      out.append(escaped.mid(i, 1).toUtf8());
-    }
-  }
-  return QString::fromUtf8(out);
-}
-
 QString TaskTimerUnit(const QString& name) {
   return QStringLiteral("korvane-task@") + EscapeUnitPart(name) + QStringLiteral(".timer");
 }

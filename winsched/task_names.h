@@ -14,8 +14,6 @@ bool IsValidTaskName(const QString& name);
 // "/" becomes "-", a leading ".", "-", "\" and every byte outside [A-Za-z0-9:_.]
 // become "\xNN" of the UTF-8 bytes.
 QString EscapeUnitPart(const QString& name);
-// The reverse; an ill-formed escape is kept as it is.
-QString UnescapeUnitPart(const QString& escaped);
 
 // "korvane-task@<escaped>.timer" and ".service".
 QString TaskTimerUnit(const QString& name);

@@ -118,7 +118,6 @@ TEST_F(TaskStoreTest, UnitNamesTurnBack) {
     const TToolResult back =
         RunTool(QStringLiteral("systemd-escape"), {QStringLiteral("--unescape"), instance});
     EXPECT_EQ(QString::fromUtf8(back.out).chopped(1), name) << raw;
-    EXPECT_EQ(UnescapeUnitPart(instance), name) << raw;
   }
 }
 

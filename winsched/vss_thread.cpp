@@ -86,11 +86,6 @@ bool TVssThread::WaitFor(int ms) {
   return m_state->Done;
 }
 
-bool TVssThread::Done() const {
-  std::lock_guard<std::mutex> lock(m_state->Mutex);
-  return m_state->Done;
-}
-
 bool TVssThread::Success() const {
   std::lock_guard<std::mutex> lock(m_state->Mutex);
   return m_state->Success;

@@ -6,7 +6,7 @@
 // false). The status callback runs on the worker thread.
 //
 // Thread: the owner's thread creates, configures and starts it, reads Success and
-// ShadowDeviceName once Done is true, and calls the document and release methods
+// ShadowDeviceName once WaitFor gave true, and calls the document and release methods
 // after that. The destructor waits for the worker and then deletes a snapshot that
 // still exists; Abandon gives a worker up without waiting: it runs on alone and its
 // snapshot is deleted when it ends.
@@ -35,15 +35,14 @@ class TVssThread final {
   // Waits at most ms milliseconds (negative: without limit) for the worker; true when
   // it has finished.
   bool WaitFor(int ms);
-  bool Done() const;
   bool Success() const;
   QString ShadowDeviceName() const;
   // The message of the failure that ended the worker; empty after a success.
   QString ErrorText() const;
-  // Whether path lies on the copied volume. Only after Done.
+  // Whether path lies on the copied volume. Only after WaitFor gave true.
   bool OnVolume(const QString& path);
 
-  // The requester's document and completion (after Done, on the owner's thread).
+  // The requester's document and completion (after WaitFor gave true, on the owner's thread).
   void SaveBackupComponentsDocument(const QString& fileName);
   void DeleteShadowCopy();
   // Drops the callback and lets the worker finish alone.

@@ -27,7 +27,6 @@ TEST(VssThread, MakesTheSnapshotAndReportsEveryStepInOrder) {
   thread.WriteLineToLog(QStringLiteral("opening"));
   thread.Start();
   ASSERT_TRUE(thread.WaitFor(-1));
-  EXPECT_TRUE(thread.Done());
   ASSERT_TRUE(thread.Success());
   EXPECT_TRUE(thread.ShadowDeviceName().startsWith(QStringLiteral("/snapshots/{")));
   EXPECT_TRUE(thread.OnVolume(QStringLiteral("/a/b/c")));

@@ -167,8 +167,6 @@ class TWinTask final {
   int IndexOfApp(const QString& appFilter);
   int IndexOfNextExecAction(int fromIndex);
 
-  const std::shared_ptr<TDefinitionData>& Definition() const { return m_def; }
-
  private:
   std::shared_ptr<TDefinitionData> m_def;
   TWinTaskActions m_actions;

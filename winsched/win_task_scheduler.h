@@ -125,7 +125,6 @@ class TWinTaskScheduler final {
   // A new empty definition for the caller.
   std::unique_ptr<TWinTask> NewTask();
   static bool IsRunning(ITaskBackend& backend) { return backend.ServiceRunning(); }
-  ITaskBackend& Backend() { return m_backend; }
 
  private:
   ITaskBackend& m_backend;

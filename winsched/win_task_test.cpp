@@ -11,7 +11,8 @@ std::unique_ptr<TWinTask> NewTask() {
 }
 
 TEST(WinTask, SettingsUnitsAndUnset) {
-  auto task = NewTask();
+  const auto data = std::make_shared<TDefinitionData>();
+  auto task = std::make_unique<TWinTask>(data);
   TWinTaskSettings& s = task->Settings();
   const std::pair<int, int> expired[] = {{-1, -1}, {0, 0}, {2, 2}, {-5, -1}, {30, 30}};
   for (auto [written, read] : expired) {
@@ -28,11 +29,12 @@ TEST(WinTask, SettingsUnitsAndUnset) {
   s.IdleSettings().SetIdleDuration(600);
   EXPECT_EQ(s.IdleSettings().IdleDuration(), 600u);
   s.SetPriority(TThreadPriority::tpLower);
-  EXPECT_EQ(task->Definition()->settings->priority, 7);
+  EXPECT_EQ(data->settings->priority, 7);
 }
 
 TEST(WinTask, ActionsAndTheirSearch) {
-  auto task = NewTask();
+  const auto data = std::make_shared<TDefinitionData>();
+  auto task = std::make_unique<TWinTask>(data);
   task->NewAction(TWinTaskActionType::taMessage);
   TWinTaskAction& exec = task->NewAction(TWinTaskActionType::taExec);
   EXPECT_EQ(task->SelectedAction(), 1);
@@ -54,7 +56,7 @@ TEST(WinTask, ActionsAndTheirSearch) {
   EXPECT_TRUE(task->DeleteAction(0));
   ASSERT_EQ(task->ActionCount(), 1);
   EXPECT_EQ(task->Actions(0).ActionType(), TWinTaskActionType::taExec);
-  EXPECT_EQ(task->Definition()->actions.size(), 1);
+  EXPECT_EQ(data->actions.size(), 1);
 }
 
 TEST(WinTask, NewTriggerTakesTheUser) {

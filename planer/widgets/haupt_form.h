@@ -35,7 +35,6 @@ class THauptForm final : public TKvDialog {
   THauptForm(THauptFormContext context, IProgramStarter& starter, QWidget* parent = nullptr);
   ~THauptForm() override;
 
-  const TSchedules& Schedules() const { return m_settings.Schedules; }
   // The editor's values now.
   TScheduleEdit Edited() const;
   // Shows the schedule of row in the editor and selects it.

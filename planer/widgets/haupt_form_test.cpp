@@ -70,6 +70,13 @@ QString IniAsPython(const QString& path, bool utf16) {
   return QString::fromUtf8(py.out.trimmed());
 }
 
+// The rows of the schedule list and the text of one of its cells, as the user sees them.
+int Rows(THauptForm& form) { return Child<QTreeView>(form, "lvSchedules")->model()->rowCount(); }
+QString Cell(THauptForm& form, int row, int column) {
+  const QAbstractItemModel* model = Child<QTreeView>(form, "lvSchedules")->model();
+  return model->index(row, column).data().toString();
+}
+
 // Presses Remove and answers its question with Yes.
 void RemoveAnswered(THauptForm& form) {
   const TAnswerWhen answer("ShowMsgDialog", [](QWidget& box) {
@@ -126,7 +133,7 @@ TEST_F(HauptFormTest, AScheduleMadeInTheEditorEqualsOneWrittenByHandAndRunsItsSt
     Edit(form, QStringLiteral("Ten days"), m_task, 2, 10, 0, 1);
     EXPECT_FALSE(Child<QComboBox>(form, "cbWeekday")->isEnabled());
     Child<QPushButton>(form, "btAdd")->click();
-    ASSERT_EQ(form.Schedules().size(), 2);
+    ASSERT_EQ(Rows(form), 2);
     // A second schedule of the same name (without regard to case) is refused.
     Edit(form, QStringLiteral("ten DAYS"), m_task, 2, 10, 0, 1);
     {
@@ -134,7 +141,7 @@ TEST_F(HauptFormTest, AScheduleMadeInTheEditorEqualsOneWrittenByHandAndRunsItsSt
       Child<QPushButton>(form, "btAdd")->click();
       EXPECT_TRUE(answer.answered);
     }
-    EXPECT_EQ(form.Schedules().size(), 2);
+    EXPECT_EQ(Rows(form), 2);
     // Selecting a row loads it; "Edit task" starts korvane for its task.
     form.SelectRow(0);
     EXPECT_EQ(Child<QComboBox>(form, "cbWeekday")->currentIndex(), 5);
@@ -196,7 +203,7 @@ TEST_F(HauptFormTest, RemoveKeepsTheRowAndTheDesktopShortcutKeepsItsNameOneArgum
     Edit(form, QString::fromUtf8(name), m_task, 2, 5, 0, 0);
     Child<QPushButton>(form, "btAdd")->click();
   }
-  ASSERT_EQ(form.Schedules().size(), 3);
+  ASSERT_EQ(Rows(form), 3);
   // The shortcut of the selected schedule through the shortcut dialog, confirmed as it is.
   form.SelectRow(1);
   {
@@ -225,7 +232,7 @@ TEST_F(HauptFormTest, RemoveKeepsTheRowAndTheDesktopShortcutKeepsItsNameOneArgum
   EXPECT_EQ(Child<QTreeView>(form, "lvSchedules")->currentIndex().row(), 1);
   EXPECT_EQ(Child<QLineEdit>(form, "edName")->text(), QStringLiteral("c"));
   RemoveAnswered(form);
-  ASSERT_EQ(form.Schedules().size(), 1);
+  ASSERT_EQ(Rows(form), 1);
   EXPECT_EQ(Child<QLineEdit>(form, "edName")->text(), QStringLiteral("a"));
   EXPECT_EQ(UnreachableControls(form), QStringList());
   EXPECT_EQ(ClashingAccelerators(form), QStringList());
@@ -269,7 +276,8 @@ TEST_F(HauptFormTest, ScheduledTaskOfAScheduleStartsKvPlanerWithItsName) {
       << task.Actions(0).Arguments().toStdString();
   EXPECT_TRUE(task.Actions(0).Arguments().contains(QStringLiteral("-hide")))
       << task.Actions(0).Arguments().toStdString();
-  EXPECT_TRUE(form.Schedules().at(0).Active);
+  // The list marks the schedule that has a scheduled start as active.
+  EXPECT_EQ(Cell(form, 0, 2), QStringLiteral("A"));
   {
     TModalSteps modal;
     Child<QPushButton>(form, "btEditSched")->click();

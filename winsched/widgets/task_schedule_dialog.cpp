@@ -775,8 +775,8 @@ void TTaskScheduleDialog::ShowProgramValues(const TTaskDialogValues& v) {
   UpdateOptions();
 }
 
-void TTaskScheduleDialog::PrepareNew(TKvAction action, const QString& path, const QString& tasks,
-                                     const QString& name) {
+void TTaskScheduleDialog::PrepareNewForTests(TKvAction action, const QString& path,
+                                             const QString& tasks, const QString& name) {
   m_action = action;
   m_path = AddPathDelimiter(path);
   m_showProgPage = true;

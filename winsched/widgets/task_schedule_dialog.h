@@ -45,7 +45,6 @@ class TTaskScheduleDialog final : public TKvDialog {
   // The program the tasks start (default: the running program's folder and
   // "korvane"); its file name also finds the suite's tasks.
   void SetProgramFile(const QString& file) { m_programFile = file; }
-  const QString& ProgramFile() const { return m_programFile; }
 
   // index: -1 a new task for tasks, -2 a new task from the XML file tasks, 0 the user
   // chooses among the suite's tasks, n > 0 task n of the folder (1-based) with its
@@ -63,7 +62,8 @@ class TTaskScheduleDialog final : public TKvDialog {
   // Everything for a new schedule at now.
   void ResetScheduleControls(const QDateTime& now);
   // Sets up the controls for a new task of action without running (the gallery).
-  void PrepareNew(TKvAction action, const QString& path, const QString& tasks, const QString& name);
+  void PrepareNewForTests(TKvAction action, const QString& path, const QString& tasks,
+                          const QString& name);
 
   TScheduleValues ScheduleValues() const;
   void ShowScheduleValues(const TScheduleValues& values);

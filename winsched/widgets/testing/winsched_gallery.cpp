@@ -19,9 +19,9 @@ const QDateTime kMoment(QDate(2026, 3, 27), QTime(21, 15));
 // settings page; 6: the account page).
 std::unique_ptr<QWidget> WizardSample(int kind) {
   auto dialog = std::make_unique<TTaskScheduleDialog>();
-  dialog->PrepareNew(TKvAction::paBackup, QStringLiteral("/home/anna/Korvane"),
-                     QStringLiteral("Documents.buj,\"Photos and videos.buj\""),
-                     QStringLiteral("Backup-Documents"));
+  dialog->PrepareNewForTests(TKvAction::paBackup, QStringLiteral("/home/anna/Korvane"),
+                             QStringLiteral("Documents.buj,\"Photos and videos.buj\""),
+                             QStringLiteral("Backup-Documents"));
   TScheduleValues values = DefaultScheduleValues(kMoment);
   values.kind = static_cast<TScheduleKind>(qBound(0, kind, 5));
   values.weekDays = 0x15;
