@@ -15,7 +15,6 @@ class TFileSnapshot final {
   // True when the file now differs from the snapshot: other bytes, or it appeared or
   // vanished.
   bool Changed() const;
-  const QString& Path() const { return m_path; }
 
  private:
   QString m_path;

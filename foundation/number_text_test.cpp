@@ -113,7 +113,7 @@ TEST(NumberText, RaisesTheConversionError) {
       c.read(U(c.text));
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const EConversionError& e) {
-      EXPECT_EQ(e.Message(), U(c.message));
+      EXPECT_EQ(QString::fromUtf8(e.what()), U(c.message));
     }
   }
 }

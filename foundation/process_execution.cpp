@@ -159,7 +159,7 @@ void SetProcessMessages(IProcessMessages* messages) {
   g_messages = messages ? messages : &g_quietMessages;
 }
 
-IProcessMessages* InstalledProcessMessages() {
+IProcessMessages* InstalledProcessMessagesForTests() {
   return g_messages == &g_quietMessages ? nullptr : g_messages;
 }
 

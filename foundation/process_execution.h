@@ -45,16 +45,14 @@ inline constexpr std::uint8_t kExecOwnConsole = 0x04;        // with 0x01: nothi
 inline constexpr std::uint8_t kExecShowOutput = 0x08;        // with 0x01 and no receiver: show it
 inline constexpr std::uint8_t kExecPipeErrorMessage = 0x10;  // report pipe failures in a box
 
-// Raised by StartProcess and StartProcessAsUser; the message is the system's text.
+// Raised by StartProcess and StartProcessAsUser; what() gives the system's text as UTF-8.
 class EProcessError final : public std::runtime_error {
  public:
   EProcessError(const QString& message, std::uint32_t code)
-      : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
-  const QString& Message() const { return m_message; }
+      : std::runtime_error(message.toStdString()), m_code(code) {}
   std::uint32_t Code() const { return m_code; }
 
  private:
-  QString m_message;
   std::uint32_t m_code;
 };
 
@@ -71,7 +69,7 @@ class IProcessMessages {
 // quiet ones. UI thread only.
 void SetProcessMessages(IProcessMessages* messages);
 // The installed messages; nullptr while the quiet ones serve. UI thread only.
-IProcessMessages* InstalledProcessMessages();
+IProcessMessages* InstalledProcessMessagesForTests();
 
 // A started program that the caller keeps. Destroying it (closing the handle) does
 // not end the program.

@@ -207,7 +207,7 @@ TEST(StartProcess, HandleIsWaitedForUntilTheProgramEnds) {
     ADD_FAILURE() << "no exception";
   } catch (const EProcessError& e) {
     EXPECT_EQ(e.Code(), kErrorFileNotFound);
-    EXPECT_FALSE(e.Message().isEmpty());
+    EXPECT_STRNE(e.what(), "");
   }
 }
 
@@ -219,7 +219,7 @@ TEST(StartProcessAsUser, RunsUnderTheOtherAccount) {
       ADD_FAILURE() << "no exception";
     } catch (const EProcessError& e) {
       EXPECT_EQ(e.Code(), kErrorNotSupported);
-      EXPECT_TRUE(e.Message().endsWith(" (0x00000032)")) << e.Message().toStdString();
+      EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(" (0x00000032)")) << e.what();
     }
     return;
   }

@@ -15,7 +15,7 @@ TEST(WindowedStartTest, OnlyAWindowedStartAsksAndReportsInWindows) {
     EXPECT_EQ(RunKorvaneStart({QStringLiteral("--help")}, out, windowed), 0);  // ends at once
     std::fclose(out);
     EXPECT_EQ(ShellOperationUi() != nullptr, windowed) << windowed;
-    EXPECT_EQ(InstalledProcessMessages() != nullptr, windowed) << windowed;
+    EXPECT_EQ(InstalledProcessMessagesForTests() != nullptr, windowed) << windowed;
   }
 }
 

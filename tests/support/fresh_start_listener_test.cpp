@@ -99,7 +99,7 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   EXPECT_EQ(ProgramKeyMaterial(), key);
   EXPECT_EQ(ArchiveStore()->DatabaseFile(), store);
   EXPECT_EQ(ShellOperationUi(), nullptr);
-  EXPECT_EQ(InstalledProcessMessages(), nullptr);
+  EXPECT_EQ(InstalledProcessMessagesForTests(), nullptr);
   EXPECT_EQ(Cwd(), cwd);
   EXPECT_EQ(::umask(mask), mask);
   EXPECT_EQ(QLocale(), locale);
