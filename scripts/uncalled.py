@@ -249,10 +249,10 @@ def parse(entry):
     index, overridden, walked = WORKER["index"], WORKER["overridden"], WORKER["walked"]
     os.chdir(entry["directory"])
     args = arguments(entry)
-    tu, unit.errors = None, ["no precompiled header"]
+    tu = None
     if entry.get("pch"):
         tu, unit.errors = parse_with(index, entry, args + ["-include-pch", entry["pch"]])
-    if unit.errors:
+    if tu is None or unit.errors:
         # Without the precompiled header: a unit that it does not suit parses, and the errors
         # of one that does not parse are its own.
         tu, unit.errors = parse_with(index, entry, args)
