@@ -11,6 +11,11 @@ in a class outside the tree (Qt calls it). Constructors, destructors and operato
 left out: a class that is used is made and destroyed, and an operator's use is its syntax;
 so are the hooks named ...ForTests, which only the tests are meant to call.
 
+Nearly all of a unit's parse time went into the Qt and standard headers, the same for
+every unit: they are parsed once for each set of compile flags that many units share, saved
+as a precompiled header, and loaded by those units. A unit with flags of its own, or one that
+does not parse with the precompiled header, is parsed from its sources alone.
+
 Usage: uncalled.py BUILD_DIR ROOT ALLOW_FILE JOBS
 Prints one line per unused function and exits 1 when there is one; exits 2 when a file does
 not parse, since what it calls would be missing from the count.
@@ -23,6 +28,7 @@ import os
 import re
 import shlex
 import sys
+import tempfile
 
 from clang import cindex
 from clang.cindex import Cursor, CursorKind as K
@@ -33,6 +39,13 @@ FUNCTION_KINDS = {K.FUNCTION_DECL, K.CXX_METHOD, K.FUNCTION_TEMPLATE}
 USE_KINDS = {K.CALL_EXPR, K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.OVERLOADED_DECL_REF}
 BODY_KINDS = FUNCTION_KINDS | {K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION}
 QT_NAMED = re.compile(rb"\b(?:SLOT|SIGNAL)\(\s*(\w+)\s*\(")
+# The headers a precompiled header takes: those of the C++ library (no extension) and Qt's
+# class headers. Other libraries' headers may want macros set first (pcre2.h does).
+ANGLE_INCLUDE = re.compile(rb"^[ \t]*#[ \t]*include[ \t]*<([^>]+)>", re.MULTILINE)
+STANDARD_HEADER = re.compile(r"[a-z_]+")
+QT_HEADER = re.compile(r"Q\w+")
+# A precompiled header costs about as much as parsing three units without it.
+PCH_MIN_UNITS = 8
 
 ROOT = ""
 BUILD = ""
@@ -88,6 +101,39 @@ class Overridden:
         return found
 
 
+class TreeDeclarations:
+    """The top-level declarations of a unit that lie in the tree. A unit holds thousands from
+    its precompiled header; asking the bindings for each one's file by name took as long as
+    parsing a small unit, so the file's place in the tree is looked up once a unit."""
+
+    def __init__(self):
+        lib = cindex.conf.lib
+        self.visit = lib.clang_visitChildren
+        self.location = lib.clang_getCursorLocation
+        self.expansion = lib.clang_getInstantiationLocation
+        self.callback = cindex.callbacks["cursor_visit"]
+
+    def __call__(self, tu):
+        found = []
+        in_tree_by_file = {}  # a unit's files by their handle, which only this unit knows
+        file = cindex.c_object_p()
+
+        def visitor(child, _parent, _data):
+            self.expansion(self.location(child), ctypes.byref(file), None, None, None)
+            handle = ctypes.cast(file, ctypes.c_void_p).value
+            if handle not in in_tree_by_file:
+                name = cindex.File(file).name if handle else None
+                in_tree_by_file[handle] = (name is not None and in_tree(name)
+                                           and not is_test_path(name))
+            if in_tree_by_file[handle]:
+                child._tu = tu
+                found.append(child)
+            return 1  # the next sibling
+
+        self.visit(tu.cursor, self.callback(visitor), None)
+        return found
+
+
 class Unit:
     """What one translation unit declares and uses."""
 
@@ -108,6 +154,7 @@ def worker_init(root, build):
     cindex.Config.set_library_file(LIBCLANG)
     WORKER["index"] = cindex.Index.create()
     WORKER["overridden"] = Overridden()
+    WORKER["tops"] = TreeDeclarations()
     WORKER["walked"] = set()  # top-level declarations of headers walked by this process
 
 
@@ -182,22 +229,37 @@ def note_declaration(cursor, usr, unit, overridden):
                        cursor.location.line)
 
 
+# A unit is parsed as clang parses the start of a precompiled header: without the work at
+# its end, which instantiates the bodies of the templates it used for code generation (a
+# third of a large unit's time). The count reads the code as written, never those bodies.
+PARSE_OPTIONS = cindex.TranslationUnit.PARSE_INCOMPLETE
+
+
+def parse_with(index, entry, args):
+    """The unit parsed with args, and the errors that keep it from being read whole."""
+    try:
+        tu = index.parse(entry["file"], args=args, options=PARSE_OPTIONS)
+    except cindex.TranslationUnitLoadError as error:
+        return None, [f"{entry['file']}: {error}"]
+    return tu, [str(d) for d in tu.diagnostics if d.severity >= cindex.Diagnostic.Error]
+
+
 def parse(entry):
     unit = Unit()
     index, overridden, walked = WORKER["index"], WORKER["overridden"], WORKER["walked"]
     os.chdir(entry["directory"])
-    try:
-        tu = index.parse(entry["file"], args=arguments(entry))
-    except cindex.TranslationUnitLoadError as error:
-        unit.errors.append(f"{entry['file']}: {error}")
+    args = arguments(entry)
+    tu = None
+    if entry.get("pch"):
+        tu, unit.errors = parse_with(index, entry, args + ["-include-pch", entry["pch"]])
+    if tu is None or unit.errors:
+        # Without the precompiled header: a unit that it does not suit parses, and the errors
+        # of one that does not parse are its own.
+        tu, unit.errors = parse_with(index, entry, args)
+    if tu is None:
         return unit
-    for d in tu.diagnostics:
-        if d.severity >= cindex.Diagnostic.Error:
-            unit.errors.append(str(d))
-    for top in tu.cursor.get_children():
+    for top in WORKER["tops"](tu):
         file = top.location.file
-        if file is None or not in_tree(file.name) or is_test_path(file.name):
-            continue
         if file.name != entry["file"]:
             key = (file.name, top.location.offset)
             if key in walked:
@@ -205,6 +267,83 @@ def parse(entry):
             walked.add(key)
         walk(top, unit, None, overridden)
     return unit
+
+
+def flag_group(args):
+    """What a unit's precompiled header must share with it: every flag but the folders of
+    the tree's own headers, which the shared headers do not search."""
+    return tuple(a for a in args if not a.startswith("-I"))
+
+
+def shared_headers(entries):
+    """The C++ library's and Qt's headers that the tree's code includes."""
+    names = set()
+    for folder in sorted({os.path.dirname(e["file"]) for e in entries}):
+        for name in os.listdir(folder):
+            path = os.path.join(folder, name)
+            if name.endswith((".h", ".cpp")) and not is_test_path(path):
+                with open(path, "rb") as f:
+                    names |= {m.decode() for m in ANGLE_INCLUDE.findall(f.read())}
+    return sorted(n for n in names if STANDARD_HEADER.fullmatch(n) or QT_HEADER.fullmatch(n))
+
+
+def precompiled_header_text(names, args):
+    """The includes of a precompiled header for units with these flags: Qt's headers only
+    where the flags name the Qt module that holds them."""
+    folders = [args[i + 1] for i, a in enumerate(args[:-1]) if a == "-isystem"]
+    kept = [n for n in names if STANDARD_HEADER.fullmatch(n)
+            or any(os.path.isfile(os.path.join(d, n)) for d in folders)]
+    return "".join(f"#include <{n}>\n" for n in kept)
+
+
+def precompile(job):
+    """Parses a header of shared includes and saves it; returns the saved file, or None and
+    why it could not be made."""
+    header, args, directory = job
+    os.chdir(directory)
+    try:
+        tu = WORKER["index"].parse(header, args=["-x", "c++-header"] + args,
+                                   options=PARSE_OPTIONS)
+    except cindex.TranslationUnitLoadError as error:
+        return None, str(error)
+    errors = [str(d) for d in tu.diagnostics if d.severity >= cindex.Diagnostic.Error]
+    if errors:
+        return None, errors[0]
+    saved = header + ".pch"
+    try:
+        tu.save(saved)
+    except cindex.TranslationUnitSaveError as error:
+        return None, str(error)
+    return saved, None
+
+
+def parse_all(pool, entries, scratch):
+    """Parses every unit, those of a large group of equal flags with a precompiled header
+    made for the group; yields each unit's findings."""
+    groups = {}
+    for entry in entries:
+        groups.setdefault(flag_group(arguments(entry)), []).append(entry)
+    names = shared_headers(entries)
+    pending, alone = [], []
+    for number, (key, members) in enumerate(sorted(groups.items(), key=lambda g: -len(g[1]))):
+        if len(members) < PCH_MIN_UNITS:
+            alone += members
+            continue
+        header = os.path.join(scratch, f"shared{number}.hpp")
+        with open(header, "w", encoding="utf-8") as f:
+            f.write(precompiled_header_text(names, list(key)))
+        job = (header, list(key), members[0]["directory"])
+        pending.append((pool.apply_async(precompile, (job,)), members))
+    # Units without a precompiled header keep the workers busy while the headers are made.
+    parsing = [pool.apply_async(parse, (entry,)) for entry in alone]
+    for made, members in pending:
+        pch, reason = made.get()
+        if pch is None:
+            print(f"uncalled: {len(members)} files are parsed without a precompiled header: "
+                  f"{reason}", file=sys.stderr)
+        parsing += [pool.apply_async(parse, (dict(entry, pch=pch),)) for entry in members]
+    for result in parsing:
+        yield result.get()
 
 
 def load_allow(path):
@@ -227,8 +366,9 @@ def main():
 
     decls, used, names, parents, errors = {}, set(), set(), {}, []
     external = set()  # families that begin outside the tree
-    with multiprocessing.Pool(jobs, worker_init, (ROOT, BUILD)) as pool:
-        for unit in pool.imap_unordered(parse, entries, chunksize=1):
+    with tempfile.TemporaryDirectory(prefix="uncalled-") as scratch, \
+            multiprocessing.Pool(jobs, worker_init, (ROOT, BUILD)) as pool:
+        for unit in parse_all(pool, entries, scratch):
             decls.update(unit.decls)
             used |= unit.used
             names |= unit.names
