@@ -57,7 +57,7 @@ class TScheduleTimer final : public QObject {
 
   void Start() { m_timer.start(); }
   void Stop() { m_timer.stop(); }
-  bool IsActive() const { return m_timer.isActive(); }
+  bool IsActiveForTests() const { return m_timer.isActive(); }
   // What one timeout does; public so that tests tick without waiting for the clock.
   void Tick();
 

@@ -270,11 +270,11 @@ TEST_F(AutomaticRunsTest, TimerTicksOnlyWhileTasksWait) {
   settings.WaitActive = false;
   timer.Tick();
   EXPECT_TRUE(jobs.runs.empty());
-  EXPECT_FALSE(timer.IsActive());
+  EXPECT_FALSE(timer.IsActiveForTests());
   settings.WaitActive = true;
   timer.Tick();
   EXPECT_EQ(jobs.runs, std::vector<int>{1});
-  EXPECT_TRUE(timer.IsActive());
+  EXPECT_TRUE(timer.IsActiveForTests());
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ class TInstanceLock final {
   // True when this process now holds the lock (also after taking over a stale one);
   // false when a live instance holds it or the folder cannot be made private.
   bool Acquire();
-  bool IsHeld() const { return m_handle.isHeld(); }
   const QString& Folder() const { return m_folder; }
 
  private:

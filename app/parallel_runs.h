@@ -56,7 +56,7 @@ class TRunTasks final {
   bool Running() const { return m_open > 0; }
   // One exit code per task, in list order: the child's, or kExitChildFailed for one
   // that did not start, was ended by a signal, or has not ended yet.
-  const std::vector<int>& Codes() const { return m_codes; }
+  const std::vector<int>& CodesForTests() const { return m_codes; }
 
   // Start, then waits for every child while the event loop runs; the codes.
   std::vector<int> Execute();

@@ -108,7 +108,7 @@ class TSessionEnd final {
   void OnSuspending();
   void OnResumed();
   // The resume timer's interval in ms while it waits; -1 when it does not.
-  int ResumeDelayMs() const { return m_resume.isActive() ? m_resume.interval() : -1; }
+  int ResumeDelayMsForTests() const { return m_resume.isActive() ? m_resume.interval() : -1; }
 
   bool CanEndSession = false;
   bool IdleBackup = false;

@@ -261,10 +261,10 @@ TEST_F(SessionEndTest, ScheduleTimerRestartsAfterTheStartUpDelay) {
   session.OnSuspending();
   EXPECT_EQ(system.calls, QStringList{"timer off"});
   session.OnResumed();
-  EXPECT_EQ(session.ResumeDelayMs(), 10000);
+  EXPECT_EQ(session.ResumeDelayMsForTests(), 10000);
   EXPECT_EQ(system.calls.size(), 1);  // not yet on
   session.OnSuspending();             // asleep again before the delay ran out
-  EXPECT_EQ(session.ResumeDelayMs(), -1);
+  EXPECT_EQ(session.ResumeDelayMsForTests(), -1);
   state.ProgramSettings.StartSettings.StartupDelay = 0;
   session.OnResumed();
   Idle();

@@ -34,7 +34,6 @@ namespace {
 class TBenchView final : public IRestoreView {
  public:
   explicit TBenchView(bool scanOnly) : m_scanOnly(scanOnly) {}
-  bool CanAsk() const override { return true; }
   TPasswordAnswer QueryPassword(const QString&, bool, QString&) override {
     return TPasswordAnswer::paCancel;
   }

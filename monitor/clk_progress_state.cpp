@@ -1,9 +1,5 @@
 #include "monitor/clk_progress_state.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 namespace {
 // a * b / c rounded half away from zero, in 64 bits.
 int MulDivRound(int a, int b, int c) {
@@ -36,12 +32,4 @@ void TClkProgressState::NormalizeForPaint() {
 int TClkProgressState::DiscSize(int height) {
   const int below = height - 1;
   return below % 2 == 1 ? below : below - 1;
-}
-
-QPoint TClkProgressState::RimPoint(int angle, int discSize) {
-  const double r = (discSize - 1) / 2.0;
-  const double radians = angle * std::numbers::pi / 180.0;
-  const int x = static_cast<int>(std::lround(r + r * std::sin(radians)));
-  const int y = static_cast<int>(std::lround(r - r * std::cos(radians)));
-  return {std::clamp(x, 1, discSize), std::clamp(y, 1, discSize)};
 }

@@ -2,12 +2,11 @@
 // What the round countdown indicator shows: an angle that fills clockwise from
 // 12 o'clock as the interval passes, with the two colours changing roles after each
 // full turn. The control that paints it uses these numbers. Pure, one thread.
-#include <QPoint>
 #include <cstdint>
 
 class TClkProgressState final {
  public:
-  // Angle 0, Toggle on, Interval 100.
+  // Angle 0, the disc in the fore colour, Interval 100.
   TClkProgressState() = default;
 
   int Interval() const { return m_interval; }
@@ -17,11 +16,10 @@ class TClkProgressState final {
   // The angle becomes value * 360 / Interval, rounded; true when it changed (the
   // control repaints).
   bool SetPosition(int value);
-  // Angle 0 and Toggle on.
+  // Angle 0 and the disc in the fore colour.
   void Reset();
 
   int Angle() const { return m_angle; }
-  bool Toggle() const { return m_toggle; }
 
   // The first step of each paint: an angle of a full turn or more starts again at 0
   // and the colours change roles.
@@ -34,9 +32,6 @@ class TClkProgressState final {
 
   // The largest odd number below height: the disc spans (1, 1) to (D, D).
   static int DiscSize(int height);
-  // The point on the disc's rim at angle degrees clockwise from 12 o'clock, each
-  // coordinate within 1 .. discSize.
-  static QPoint RimPoint(int angle, int discSize);
 
  private:
   int m_angle = 0;

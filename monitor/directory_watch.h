@@ -32,13 +32,6 @@ class TDirectoryWatch final : public QObject {
   // True from Start to Stop, also after the worker ended by itself after an error.
   bool Running() const { return m_thread != nullptr; }
 
-  int Id() const { return m_id; }
-  const QString& Directory() const { return m_directory; }
-  bool WatchSubTree() const { return m_watchSubTree; }
-  TWatchOptions WatchOptions() const { return m_watchOptions; }
-  TWatchActions WatchActions() const { return m_watchActions; }
-  int BufferSize() const { return m_bufferSize; }
-
   // Each setter does nothing for an unchanged value; else it stores the value,
   // restarts a running watch and emits OnChange. A folder is compared by its exact
   // name: names that differ only in case are different folders here.
@@ -46,9 +39,6 @@ class TDirectoryWatch final : public QObject {
   void SetWatchSubTree(bool watchSubTree);
   void SetWatchOptions(TWatchOptions options);
   void SetWatchActions(TWatchActions actions);
-  // Kept for the settings' sake: the kernel's queue, not a buffer of ours, holds the
-  // changes that wait to be read.
-  void SetBufferSize(int records) { m_bufferSize = records; }
 
   // Tests: called by the worker before each read of the kernel's queue.
   void SetReadHookForTests(std::function<void()> hook) { m_readHook = std::move(hook); }
@@ -71,7 +61,6 @@ class TDirectoryWatch final : public QObject {
   bool m_watchSubTree = true;
   TWatchOptions m_watchOptions;
   TWatchActions m_watchActions;
-  int m_bufferSize = 32;
   std::function<void()> m_readHook;
   // Notifications of an earlier worker that arrive after Stop are dropped.
   quint64 m_generation = 0;

@@ -165,7 +165,6 @@ bool TMonitor::FolderMissing(const TMonTask& task) { return !QFileInfo(task.Dir)
 void TMonitor::TimerTimer() {
   // A folder that went away lost its watch; once it is back it is watched again.
   if (m_monitoring) RewatchReturnedFolders();
-  m_changeIndicator = false;
   m_clockBack = kClockBack;
   m_clockFore = kClockFore;
   if (m_timeCount > 0) --m_timeCount;
@@ -191,7 +190,6 @@ void TMonitor::HandleDueRow(TMonTask& task) {
   }
   // A folder whose korvane still runs keeps its changes for a later interval.
   if (task.FileList.isEmpty() || task.KvHandle) return;
-  m_changeIndicator = true;
   m_clockBack = m_clockFore = kClockStarting;
   m_changedFiles.clear();
   // Another folder's korvane runs this task: the changes wait until it is free.

@@ -41,7 +41,6 @@ class TMonitor final : public QObject {
   // Appends a row for dir; null (and the message shown) when there are 32 rows.
   TMonTask* AddDirectory(const QString& dir);
 
-  TIntervalField Interval() const { return m_interval; }
   void SetInterval(TIntervalField interval) { m_interval = interval; }
 
   // Starts a watch for every enabled row whose folder exists (a folder that cannot
@@ -69,14 +68,12 @@ class TMonitor final : public QObject {
   static bool ProcessFinished(IKvProcess* handle);
 
   // Task files of the korvanes started and not yet seen ended, sorted.
-  const QStringList& RunningTasks() const { return m_runningTasks; }
+  const QStringList& RunningTasksForTests() const { return m_runningTasks; }
   // The folders being watched, for the information window.
   QString MonitoredFoldersText() const;
 
-  std::uint32_t BuInterval() const { return m_buInterval; }
-  std::uint32_t TimeCount() const { return m_timeCount; }
+  std::uint32_t TimeCountForTests() const { return m_timeCount; }
   const QString& CountdownLabel() const { return m_countdownLabel; }
-  bool ChangeIndicator() const { return m_changeIndicator; }
   const TClkProgressState& Clock() const { return m_clock; }
   std::uint32_t ClockBack() const { return m_clockBack; }
   std::uint32_t ClockFore() const { return m_clockFore; }
@@ -105,7 +102,6 @@ class TMonitor final : public QObject {
   std::uint32_t m_timeCount = 0;
   QStringList m_runningTasks;
   QString m_countdownLabel;
-  bool m_changeIndicator = false;
   TClkProgressState m_clock;
   std::uint32_t m_clockBack = kClockBack;
   std::uint32_t m_clockFore = kClockFore;

@@ -29,8 +29,6 @@ class TMonitorSettingsStore final {
   bool Save(const TMonitorSettings& settings, const TMonTasks& rows,
             const std::function<void(TMemIniFile&)>& extra, const TAsk& ask, QString& error);
 
-  const QString& IniName() const { return m_iniName; }
-
  private:
   QString m_iniName;
   QString m_defaultJobDir;

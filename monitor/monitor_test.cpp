@@ -98,23 +98,18 @@ TEST(KvMonClock, AnglesPositionsAndTheColourSwap) {
   EXPECT_TRUE(clock.DiscIsFore());
   clock.NormalizeForPaint();
   EXPECT_EQ(clock.Angle(), 0);
-  EXPECT_FALSE(clock.Toggle());
+  EXPECT_FALSE(clock.DiscIsFore());
   EXPECT_TRUE(clock.PieIsFore());
   clock.SetPosition(50);
   clock.NormalizeForPaint();
   EXPECT_EQ(clock.Angle(), 180);
-  EXPECT_FALSE(clock.Toggle());
+  EXPECT_FALSE(clock.DiscIsFore());
   clock.Reset();
   EXPECT_EQ(clock.Angle(), 0);
-  EXPECT_TRUE(clock.Toggle());
+  EXPECT_TRUE(clock.DiscIsFore());
 
   EXPECT_EQ(TClkProgressState::DiscSize(26), 25);
   EXPECT_EQ(TClkProgressState::DiscSize(25), 23);
-  struct {
-    int angle;
-    QPoint point;
-  } rim[] = {{0, {12, 1}}, {90, {24, 12}}, {180, {12, 24}}, {270, {1, 12}}, {45, {20, 4}}};
-  for (const auto& r : rim) EXPECT_EQ(TClkProgressState::RimPoint(r.angle, 25), r.point) << r.angle;
 }
 
 TEST(KvMonCommand, KorvaneArgumentsOfAFolder) {
@@ -187,20 +182,18 @@ TEST_F(KvMonTick, AChangeIsBackedUpOnceAtTheEndOfItsInterval) {
   EXPECT_EQ(Monitor.ChangedFiles(), (QStringList{"01: x.txt (A)", "01: x.txt (M)"}));
   Monitor.TimerTimer();
   EXPECT_EQ(Starter.starts, QStringList{Dir.filePath("a.buj")});
-  EXPECT_TRUE(Monitor.ChangeIndicator());
   EXPECT_EQ(Monitor.ClockFore(), kClockStarting);
-  EXPECT_EQ(Monitor.TimeCount(), 5u);
+  EXPECT_EQ(Monitor.TimeCountForTests(), 5u);
   EXPECT_TRUE(row.FileList.isEmpty());
   EXPECT_TRUE(Monitor.ChangedFiles().isEmpty());
-  EXPECT_EQ(Monitor.RunningTasks(), QStringList{Dir.filePath("a.buj")});
+  EXPECT_EQ(Monitor.RunningTasksForTests(), QStringList{Dir.filePath("a.buj")});
   // No change in the next interval: nothing started; the ended korvane is seen.
   *Starter.ended[0] = true;
   Monitor.TimerTimer();
-  EXPECT_FALSE(Monitor.ChangeIndicator());
   EXPECT_EQ(Monitor.ClockFore(), kClockFore);
   Ticks(4);
   EXPECT_EQ(Starter.starts.size(), 1);
-  EXPECT_TRUE(Monitor.RunningTasks().isEmpty());
+  EXPECT_TRUE(Monitor.RunningTasksForTests().isEmpty());
 }
 
 TEST_F(KvMonTick, ABusyTaskKeepsItsChangesUntilItsKorvaneEnded) {
@@ -254,7 +247,7 @@ TEST_F(KvMonTick, AFailingStartAffectsOnlyItsRow) {
   EXPECT_EQ(failing.FileList.size(), 1);
   EXPECT_TRUE(missing.FileList.isEmpty());  // a task that is gone drops its changes
   EXPECT_EQ(fine.FileList.size(), 1);
-  EXPECT_TRUE(Monitor.RunningTasks().isEmpty());
+  EXPECT_TRUE(Monitor.RunningTasksForTests().isEmpty());
   Starter.fail = false;
   Ticks(5);
   EXPECT_EQ(Starter.starts, (QStringList{Dir.filePath("a.buj"), Dir.filePath("b.buj")}));

@@ -213,12 +213,6 @@ bool TRestoreController::CanOverwrite(const QString& dest, qint64 sourceTime) co
 }
 
 int TRestoreController::RestoreFile(const QString& source, const QString& destDir, bool force,
-                                    QString& destName, bool offerSkip) {
-  QString message;
-  return RestoreFile(source, destDir, force, destName, offerSkip, message);
-}
-
-int TRestoreController::RestoreFile(const QString& source, const QString& destDir, bool force,
                                     QString& destName, bool offerSkip, QString& message) {
   // The file is looked at through the name codec: its name may not be valid UTF-8.
   struct statx st {};

@@ -113,7 +113,6 @@ class TRestoreController final {
   // The pause button: the file being copied waits before its next buffer, or goes on.
   // The run itself waits in the view's ProcessMessages while the window is paused.
   void Pause(bool paused);
-  bool Running() const { return m_restoring; }
 
   // "Open selected file": restores the file name of the folder box's folder, without
   // the overwrite rule, into the private temporary folder (mode 0600 there) and hands
@@ -131,19 +130,14 @@ class TRestoreController final {
 
   // Whether a backup file of time sourceTime (seconds UTC) may be written to dest.
   bool CanOverwrite(const QString& dest, qint64 sourceTime) const;
-  // Restores the backup file source into destDir (force: without the overwrite rule);
-  // destName receives the destination. 0, a file error code, or kRestore*.
-  int RestoreFile(const QString& source, const QString& destDir, bool force, QString& destName,
-                  bool offerSkip = false);
   // Removes the empty folders below base + sub, and base + sub itself when empty;
   // false when the run was stopped or the folder stays.
   bool DeleteEmptyDirs(const QString& base, const QString& sub);
 
-  const TRestoreLog& Log() const { return m_log; }
   int Restored() const { return m_restored; }
   int Considered() const { return m_considered; }
   int Failures() const { return m_failures; }
-  const QStringList& ErrorList() const { return m_errors; }
+  const QStringList& ErrorListForTests() const { return m_errors; }
 
  private:
   struct TDirRules;
@@ -170,6 +164,9 @@ class TRestoreController final {
   void EndBarFile();
   void ShowBar();
   TFileProgressEvent BarEvent();
+  // Restores the backup file source into destDir (force: without the overwrite rule);
+  // destName receives the destination, message the error text. 0, a file error code,
+  // or kRestore*.
   int RestoreFile(const QString& source, const QString& destDir, bool force, QString& destName,
                   bool offerSkip, QString& message);
   void RestoreFiles();

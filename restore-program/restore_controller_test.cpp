@@ -153,7 +153,7 @@ TEST_F(RestoreController, SelectedFilesOfEveryFormComeBack) {
   // The first password is wrong: the query comes back with the "invalid" text once.
   View.Passwords = {{TPasswordAnswer::paOk, "wrong"}, {TPasswordAnswer::paOk, "secret"}};
   RestoreSelected({"a.txt.gz", "b.txt.gze", "c.txt.enc", "d.txt"});
-  EXPECT_EQ(Controller.Restored(), 4) << Controller.ErrorList().join('\n').toStdString();
+  EXPECT_EQ(Controller.Restored(), 4) << Controller.ErrorListForTests().join('\n').toStdString();
   for (const char* name : {"out/a.txt", "out/b.txt", "out/c.txt", "out/d.txt"})
     EXPECT_EQ(Read(name), kText) << name;
   ASSERT_EQ(View.Prompts.size(), 2);

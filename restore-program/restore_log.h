@@ -12,7 +12,6 @@ class TRestoreLog final {
   // "  ==> Start: " with now.
   void Start(const QString& title, const QDateTime& now);
   void Add(const QString& line) { m_lines.append(line); }
-  const QStringList& Lines() const { return m_lines; }
   // Writes the lines to fileName; false when the file cannot be written.
   bool Write(const QString& fileName) const;
 

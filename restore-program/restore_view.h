@@ -13,8 +13,6 @@ enum class TPasswordAnswer : std::uint8_t { paOk = 0, paSkip = 1, paCancel = 2 }
 class IRestoreView {
  public:
   virtual ~IRestoreView() = default;
-  // True when a person can answer; false where every question gets "no" at once.
-  virtual bool CanAsk() const = 0;
   // Asks for a password with prompt; offerSkip adds a "Skip" button.
   virtual TPasswordAnswer QueryPassword(const QString& prompt, bool offerSkip,
                                         QString& password) = 0;
@@ -36,7 +34,6 @@ class IRestoreView {
 class TQuietRestoreView final : public IRestoreView {
  public:
   explicit TQuietRestoreView(std::FILE* out) : m_out(out) {}
-  bool CanAsk() const override { return false; }
   TPasswordAnswer QueryPassword(const QString&, bool, QString&) override {
     return TPasswordAnswer::paCancel;
   }

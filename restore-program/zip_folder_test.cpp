@@ -114,9 +114,9 @@ TEST_F(ZipFolder, SelectedMembersComeBackWithTheirFolderInsideTheArchive) {
   EXPECT_EQ(Controller.Restored(), 2);
   EXPECT_EQ(View.DetailText, "2 files copied - 1 errors");
   EXPECT_EQ(View.Details.value(0), "Error restoring file: docs/missing.txt");
-  EXPECT_TRUE(
-      Controller.Log().Lines().contains("Restore files from zip archive: " + Path("bk/set.zip")))
-      << Controller.Log().Lines().join(u'\n').toStdString();
+  const QString log = QString::fromUtf8(Read("KvRestore.log"));
+  EXPECT_TRUE(log.contains("Restore files from zip archive: " + Path("bk/set.zip")))
+      << log.toStdString();
 
   View.Errors.clear();
   Controller.Controls.Folder = Path("bk/none.zip/docs");

@@ -70,7 +70,7 @@ class TZipListing final {
   void BuildDirTree();
 
   const QList<TZipNode>& Nodes() const { return m_nodes; }
-  bool ShowCounts() const { return m_showCounts; }
+  bool ShowCountsForTests() const { return m_showCounts; }
   // "name (own+total)", "name (own)" for a leaf, the name alone without counts.
   QString NodeText(int node) const;
   // The file entries of the node's folder, in listing order.
@@ -86,7 +86,7 @@ class TZipListing final {
   void SelectAll(bool select);
   // "No files selected!", "1 file selected (...)" or "%u files selected (...)".
   QString SelectCountText() const;
-  const QStringList& Errors() const { return m_errors; }
+  const QStringList& ErrorsForTests() const { return m_errors; }
 
  private:
   int NodeOfFolder(int entry, int& previous);

@@ -51,8 +51,8 @@ TEST_F(ZipPageRecords, AStoreThatRefusesTheRecordsFailsEachFileThatNeedsOne) {
   EXPECT_EQ(m_controller.Restored(), 1);
   // The files whose record waited for the folder's batch are named by destination.
   for (const char* name : {"a/new.txt", "a/old.txt"})
-    EXPECT_TRUE(
-        m_controller.ErrorList().contains(Tr("Error restoring file: ") + Path("/batched/") + name))
+    EXPECT_TRUE(m_controller.ErrorListForTests().contains(Tr("Error restoring file: ") +
+                                                          Path("/batched/") + name))
         << name;
   EXPECT_EQ(Read("/batched/a/new.txt"), "a/new.txta/new.txta/new.txt");
 }

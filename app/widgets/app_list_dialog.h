@@ -16,7 +16,6 @@ class TAppListDialog final : public TKvDialog {
   // Works on a copy of list; the file dialog starts in appPath when no entry is
   // selected.
   void Prepare(const QString& title, const QString& appPath, const TAppList& list);
-  const TAppList& List() const { return m_list; }
   // Shows the dialog at pos (centred over the main window when a coordinate is
   // negative): true on OK with list replaced by the edited copy.
   bool Execute(const QPoint& pos, const QString& title, const QString& appPath, TAppList& list);

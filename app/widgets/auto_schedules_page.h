@@ -42,8 +42,7 @@ class TAutoSchedulesPage final : public QWidget {
   void AutoModeChanged(TAutoStart kind, bool force);
   // Puts task (a path) into a new slot after asking; false when none was made.
   bool AddSchedule(const QString& task, bool noPrompt);
-  TScheduleSlots& Slots() { return *m_slots; }
-  bool WaitActive() const { return m_flags.WaitActive; }
+  TScheduleSlots& SlotsForTests() { return *m_slots; }
   // "Keep running in background" is checked.
   bool KeepsRunning() const;
 

@@ -33,7 +33,7 @@ class TBackupTaskPage final : public QWidget {
   void SetCurrentBackupTask(const QString& file);
   const TBackupTaskInfo& Info() const { return m_info; }
   // The supervisor of the tasks started side by side; null when none was started.
-  const TRunTasks* ParallelRuns() const { return m_parallel.get(); }
+  const TRunTasks* ParallelRunsForTests() const { return m_parallel.get(); }
   // The task files of the selected entries (comments left out).
   QStringList SelectedTasks() const;
 

@@ -70,14 +70,8 @@ class TBuMainForm final : public QMainWindow {
   // beep); a task handed over meanwhile opens after it.
   void RunGuarded(const std::function<void()>& job);
 
-  TBackupTaskPage& BackupPage() { return *m_backup; }
-  TToolsPage& ToolsPage() { return *m_tools; }
-  TAutoSchedulesPage& AutoPage() { return *m_auto; }
-  TSchedTasksPage& SchedPage() { return *m_sched; }
-  QMenu& MainMenu() { return *m_mainMenu; }
   QMenu& UtilitiesMenu() { return *m_utilsMenu; }
   TLogMenu& LogMenu() { return *m_logMenu; }
-  TSettingsTransfer& Transfer() { return *m_transfer; }
   TUpdateChecks& Updates() { return *m_updates; }
 
  Q_SIGNALS:

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <stdexcept>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/global_settings.h"
@@ -59,6 +61,15 @@
 #include "winsched/widgets/testing/modal_steps.h"
 
 namespace {
+
+// The window's child of type T (named name, when given); the test fails when there is
+// none.
+template <class T>
+T& Child(QObject& parent, const char* name = nullptr) {
+  T* child = name ? parent.findChild<T*>(QString::fromLatin1(name)) : parent.findChild<T*>();
+  if (!child) throw std::runtime_error(std::string("no child ") + (name ? name : "of that type"));
+  return *child;
+}
 
 class TRecordingJobs final : public IRunJobs {
  public:
@@ -241,7 +252,7 @@ class MainFormTest : public ::testing::Test {
     TScript script;
     script.Answer([](QWidget& d) { Press(d, "Continue"); });
     script.Answer([](QWidget& d) { Press(d, "Close"); });  // "... tasks exported"
-    Action(world.Form().MainMenu(), "pmiExportSettings").trigger();
+    Action(Child<QMenu>(world.Form(), "pmMain"), "pmiExportSettings").trigger();
     ASSERT_TRUE(QFile::exists(folder + "/KvSave.zip"));
     EXPECT_TRUE(script.AllAnswered());
   }
@@ -253,7 +264,7 @@ class MainFormTest : public ::testing::Test {
 TEST_F(MainFormTest, ListChangesAreSavedAndTheTaskFilesStay) {
   TBuMainForm& form = world.Form();
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kBackup);
-  EXPECT_EQ(form.BackupPage().Info().name, "a");
+  EXPECT_EQ(Child<TBackupTaskPage>(form).Info().name, "a");
 
   // Move b and the comment line up: a block that stops at the top.
   Select("lbMyBackups", {1, 2});
@@ -323,7 +334,7 @@ TEST_F(MainFormTest, AMountChangeShowsTheDestinationsAvailabilityAnew) {
   ASSERT_TRUE(QTest::qWaitFor(answered, 10000));
   const QString pulled = line->text();
   QDir().mkpath(card + "/bk");
-  auto* mounts = world.Form().BackupPage().findChild<TMountChanges*>();
+  auto* mounts = Child<TBackupTaskPage>(world.Form()).findChild<TMountChanges*>();
   ASSERT_NE(mounts, nullptr);
   Q_EMIT mounts->Changed();
   EXPECT_TRUE(QTest::qWaitFor([&] { return answered() && line->text() != pulled; }, 10000))
@@ -339,7 +350,7 @@ TEST_F(MainFormTest, ButtonsReachTheRunnerAndTheRoutes) {
   EXPECT_EQ(world.routes.calls, QStringList{"edit 0 " + world.Tasks() + "b.buj"});
 
   form.ShowTools(0);
-  EXPECT_EQ(form.ToolsPage().SubPage(), 0);
+  EXPECT_EQ(Child<TToolsPage>(form).SubPage(), 0);
   Button("bbRestStart").click();
   Button("bbRestEdit").click();
   form.ShowTools(2);
@@ -421,7 +432,7 @@ TEST_F(MainFormTest, ToolTasksAreScheduledAndLinkedAsTheirKind) {
   TWinTaskScheduler scheduler(store);
   ASSERT_EQ(scheduler.Init(), 0);
   TBuMainForm& form = world.Form();
-  form.SchedPage().SetScheduler(&scheduler);
+  Child<TSchedTasksPage>(form).SetSchedulerForTests(&scheduler);
   form.ShowTools(0);
   {
     TModalSteps modal({TModalSteps::Press(QStringLiteral("OK")), TModalSteps::FinishWizard()});
@@ -568,7 +579,7 @@ TEST_F(MainFormTest, TheLogMenuShowsAndDeletesLogsByAge) {
     for (const QLabel* label : d.findChildren<QLabel*>()) seen << label->text();
     Press(d, "Close");
   });
-  Action(form.MainMenu(), "pmiDeleteLogs").trigger();
+  Action(Child<QMenu>(form, "pmMain"), "pmiDeleteLogs").trigger();
   EXPECT_TRUE(script.AllAnswered());
   EXPECT_FALSE(QFile::exists(folder + "old.log"));
   EXPECT_TRUE(QFile::exists(folder + "fresh.log"));
@@ -583,14 +594,14 @@ TEST_F(MainFormTest, TheLogMenuShowsAndDeletesLogsByAge) {
   log.write("Korvane - a run\n");
   log.close();
   Select("lbMyBackups", {0});
-  Action(form.MainMenu(), "pmiShowCurrentLog").trigger();
+  Action(Child<QMenu>(form, "pmMain"), "pmiShowCurrentLog").trigger();
   QWidget* viewer = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w != &form && w->windowTitle().contains("Show log file")) viewer = w;
   ASSERT_NE(viewer, nullptr);
   viewer->close();
   script.Answer([](QWidget& d) { Press(d, "Yes"); });
-  Action(form.MainMenu(), "pmiDelCurrentLog").trigger();
+  Action(Child<QMenu>(form, "pmMain"), "pmiDelCurrentLog").trigger();
   EXPECT_FALSE(QFile::exists(world.Tasks() + "a.log"));
 }
 
@@ -607,7 +618,7 @@ TEST_F(MainFormTest, ExportThenImportIntoAnEmptyHomeGivesTheSameFiles) {
       Press(d, "Continue");
     });
     script.Answer([](QWidget& d) { Press(d, "Close"); });  // "... tasks successfully imported ..."
-    Action(other.MainMenu(), "pmiImportSettings").trigger();
+    Action(Child<QMenu>(other, "pmMain"), "pmiImportSettings").trigger();
     EXPECT_TRUE(script.AllAnswered());
     if (prefs) break;
     QProcess diff;
@@ -630,11 +641,11 @@ TEST_F(MainFormTest, HandedOverTasksLandOnTheirPages) {
   form.ReceiveTask({THandOver::TKind::kTask, 1, world.Tasks() + "new.buj"});
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kBackup);
   EXPECT_EQ(world.settings.BackupList.first().name, "new.buj");
-  EXPECT_EQ(form.BackupPage().Info().name, "new");
+  EXPECT_EQ(Child<TBackupTaskPage>(form).Info().name, "new");
 
   form.ReceiveTask({THandOver::TKind::kTask, 0, world.Tasks() + "r.rsj"});
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kTools);
-  EXPECT_EQ(form.ToolsPage().SubPage(), 0);
+  EXPECT_EQ(Child<TToolsPage>(form).SubPage(), 0);
   EXPECT_EQ(world.routes.calls.last(), "edit tool 0 " + world.Tasks() + "r.rsj");
 
   // During a run a hand-over waits for its end; closing then asks first.
@@ -691,7 +702,7 @@ TEST_F(MainFormTest, KeepRunningIsKeptAndNamesWhatClosingDoes) {
   EXPECT_FALSE(box->isChecked());
   const auto captions = [&] {
     return Button("sbExit").text() + '|' + Button("sbExit").toolTip() + '|' +
-           Action(world.Form().MainMenu(), "pmiQuit").text();
+           Action(Child<QMenu>(world.Form(), "pmMain"), "pmiQuit").text();
   };
   EXPECT_EQ(captions(), "End|Close Korvane|Close &Korvane");
   box->click();
@@ -710,8 +721,8 @@ TEST_F(MainFormTest, KeepRunningIsKeptAndNamesWhatClosingDoes) {
 
   // A first schedule made now: started at log-on, and waiting for its time.
   EXPECT_FALSE(world.settings.AutoActive);
-  ASSERT_TRUE(form.AutoPage().AddSchedule(world.Tasks() + "a.buj", true));
-  form.AutoPage().AutoModeChanged(TAutoStart::asDailyAt, true);
+  ASSERT_TRUE(Child<TAutoSchedulesPage>(form).AddSchedule(world.Tasks() + "a.buj", true));
+  Child<TAutoSchedulesPage>(form).AutoModeChanged(TAutoStart::asDailyAt, true);
   EXPECT_TRUE(world.settings.AutoActive);
   EXPECT_TRUE(world.settings.WaitActive);
   EXPECT_TRUE(box->isChecked());
@@ -747,7 +758,7 @@ TEST_F(MainFormTest, TheEditorsScheduleEditShowsTheSchedulePageOnItsSlot) {
   TWindowEditorCommands commands(world.settings, &windows);
   commands.ShowAutoBackups(2);
   EXPECT_EQ(form.CurrentPage(), TBuMainForm::kSchedules);
-  EXPECT_EQ(form.AutoPage().Slots().AutoTaskNr(), 2);
+  EXPECT_EQ(Child<TAutoSchedulesPage>(form).SlotsForTests().AutoTaskNr(), 2);
   EXPECT_TRUE(world.routes.calls.isEmpty()) << world.routes.calls.join('\n').toStdString();
 }
 
@@ -787,7 +798,7 @@ TEST_F(MainFormTest, KeysReachTheirActionsOnTheirPages) {
     form.SelectMainPage(TBuMainForm::kBackup);
     QTest::keyClick(&form, c.key, c.mods);
     EXPECT_EQ(form.CurrentPage(), TBuMainForm::kSchedules) << c.slot;
-    EXPECT_EQ(form.AutoPage().Slots().AutoTaskNr(), c.slot);
+    EXPECT_EQ(Child<TAutoSchedulesPage>(form).SlotsForTests().AutoTaskNr(), c.slot);
   }
   // Alt+B away from the backup page starts nothing.
   QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
@@ -850,7 +861,7 @@ TEST_F(MainFormTest, SelectedTasksRunInParallelChildrenOrInOneInSequence) {
   EXPECT_TRUE(args("b.buj").contains(world.Tasks() + "b.buj"));
 
   // While they run, one more task selected alone asks too and joins them.
-  ASSERT_TRUE(form.BackupPage().ParallelRuns()->Running());
+  ASSERT_TRUE(Child<TBackupTaskPage>(form).ParallelRunsForTests()->Running());
   choose("In parallel", false);
   Select("lbMyBackups", {3});
   Button("bbBuStart").click();
@@ -858,8 +869,10 @@ TEST_F(MainFormTest, SelectedTasksRunInParallelChildrenOrInOneInSequence) {
   EXPECT_TRUE(args("sub/c.buj").contains("-xinst:3"));
   EXPECT_TRUE(world.jobs.calls.isEmpty());
   QFile::remove(hold);
-  ASSERT_TRUE(WaitUntil([&] { return !form.BackupPage().ParallelRuns()->Running(); }));
-  EXPECT_EQ(form.BackupPage().ParallelRuns()->Codes(), std::vector<int>({0, 0, 0}));
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Child<TBackupTaskPage>(form).ParallelRunsForTests()->Running(); }));
+  EXPECT_EQ(Child<TBackupTaskPage>(form).ParallelRunsForTests()->CodesForTests(),
+            std::vector<int>({0, 0, 0}));
 
   // In sequence: one child with both tasks, its prompt mode "wait".
   QFile::remove(world.Tasks() + "b.buj.args");
@@ -906,7 +919,7 @@ TEST_F(MainFormTest, UtilityProgramsAreEditedIntoTheMenuAndTheSettingsFile) {
     text->setEditText("Disk check");
     Press(d, "OK");
   });
-  Action(form.MainMenu(), "pmiUtilities").trigger();
+  Action(Child<QMenu>(form, "pmMain"), "pmiUtilities").trigger();
   EXPECT_TRUE(script.AllAnswered());
   const QList<QAction*> items = form.UtilitiesMenu().actions();
   ASSERT_EQ(items.size(), own + 2);
@@ -928,7 +941,7 @@ TEST_F(MainFormTest, UtilityProgramsAreEditedIntoTheMenuAndTheSettingsFile) {
     d.findChild<QComboBox*>(QStringLiteral("TextFeld"))->setEditText("Other");
     Press(d, "OK");
   });
-  Action(form.MainMenu(), "pmiUtilities").trigger();
+  Action(Child<QMenu>(form, "pmMain"), "pmiUtilities").trigger();
   EXPECT_TRUE(cancel.AllAnswered());
   EXPECT_EQ(form.UtilitiesMenu().actions().size(), own + 2);
   EXPECT_EQ(world.settings.AppList, TAppList({{"Disk check", program}}));

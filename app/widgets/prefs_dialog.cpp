@@ -88,6 +88,7 @@ TPrefsDialog::TPrefsDialog(TKvSettings& settings, TPrefsEnv& env, QWidget* paren
   m_caption->setMargin(4);
   right->addWidget(m_caption);
   m_pages = new QStackedWidget(this);
+  m_pages->setObjectName(QStringLiteral("nbPages"));
   for (int i = 0; i < kPrefPageCount; ++i) m_pages->addWidget(BuildPrefsPage(i, m_pages));
   right->addWidget(m_pages, 1);
   body->addLayout(right, 1);
@@ -122,8 +123,6 @@ template <class W>
 W* TPrefsDialog::Get(const char* name) const {
   return findChild<W*>(QString::fromLatin1(name));
 }
-
-int TPrefsDialog::PageIndex() const { return m_pages->currentIndex(); }
 
 void TPrefsDialog::Connect() {
   connect(Get<QPushButton>("OKBtn"), &QPushButton::clicked, this, [this] {

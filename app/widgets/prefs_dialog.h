@@ -49,7 +49,6 @@ class TPrefsDialog final : public TKvDialog {
   // Shows page index: its caption in the title panel; the printer page without
   // printers says so and the previous page comes back.
   void ShowSettingsPage(int index);
-  int PageIndex() const;
 
  private:
   struct TFolderRow;

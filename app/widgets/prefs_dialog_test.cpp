@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 
 #include "app/command_line.h"
 #include "app/folder_context_entry.h"
@@ -293,7 +294,7 @@ TEST_F(PrefsDialogTest, PagesThatCannotServeSaySo) {
   TScript script;
   script.Answer([&](QWidget& d) {
     Get<QListWidget>(d, "lbPages")->setCurrentRow(6);  // the message opens meanwhile
-    shown = static_cast<TPrefsDialog&>(d).PageIndex();
+    shown = Get<QStackedWidget>(d, "nbPages")->currentIndex();
     EXPECT_FALSE(Get<QCheckBox>(d, "cbContextMenu")->isEnabled());
     Click(d, "OKBtn");
   });
@@ -330,7 +331,9 @@ TEST_F(PrefsDialogTest, TheMainMenuOpensItsPageAndSaves) {
     Type(d, "edBakSuffix", QStringLiteral("zz"));
     Click(d, "OKBtn");
   });
-  form.MainMenu().findChild<QAction*>(QStringLiteral("pmiPrefs4"))->trigger();
+  form.findChild<QMenu*>(QStringLiteral("pmMain"))
+      ->findChild<QAction*>(QStringLiteral("pmiPrefs4"))
+      ->trigger();
   EXPECT_TRUE(script.AllAnswered());
   EXPECT_EQ(caption, QStringLiteral("Settings for security copies"));
   EXPECT_EQ(Saved(settings.IniName).SecCopySettings.BakSuffix, QStringLiteral("zz"));

@@ -204,7 +204,7 @@ void TSchedTasksPage::BuildMenu() {
   });
 }
 
-void TSchedTasksPage::SetScheduler(TWinTaskScheduler* scheduler) {
+void TSchedTasksPage::SetSchedulerForTests(TWinTaskScheduler* scheduler) {
   m_scheduler = scheduler;
   m_connected = true;
 }

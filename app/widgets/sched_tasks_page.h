@@ -20,9 +20,9 @@ class TSchedTasksPage final : public QWidget {
  public:
   TSchedTasksPage(TPageServices& services, QWidget* parent = nullptr);
 
-  // The scheduler the page works on (not owned); by default the user's, connected
-  // when the page is first shown.
-  void SetScheduler(TWinTaskScheduler* scheduler);
+  // A scheduler other than the user's (not owned), for tests and the gallery; by
+  // default the page connects the user's when it is first shown.
+  void SetSchedulerForTests(TWinTaskScheduler* scheduler);
   TWinTaskScheduler* Scheduler();
   // Fills the list and shows task taskIndex (folder position; the first row when not
   // listed) with its schedule trgIndex. Also the window's F5 and "Update view".

@@ -99,7 +99,7 @@ TEST_F(SchedulePagesTest, SlotMadeOnThePageIsWhatTheSettingsFileHolds) {
   EXPECT_EQ(Find<QLineEdit>(page, "AutoTaskName")->text(), QStringLiteral("a"));
   Choose(page, "cbAutoStart", static_cast<int>(TAutoStart::asDailyAt));
   EXPECT_EQ(Find<QTimeEdit>(page, "dtpAutoTime")->time(), QTime(14, 37));
-  EXPECT_TRUE(page.WaitActive());
+  EXPECT_TRUE(settings.WaitActive);
   // Declining the question keeps the kind.
   {
     TModalSteps modal({TModalSteps::Press(QStringLiteral("No"))});
@@ -239,7 +239,7 @@ TEST_F(SchedulePagesTest, ScheduledTaskMadeOnThePage) {
   TWinTaskScheduler scheduler(store);
   ASSERT_EQ(scheduler.Init(), 0);
   TSchedTasksPage page(services);
-  page.SetScheduler(&scheduler);
+  page.SetSchedulerForTests(&scheduler);
   page.show();
   chosen = {Tasks() + QStringLiteral("a.buj")};
   {

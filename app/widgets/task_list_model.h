@@ -20,7 +20,6 @@ class TTaskListModel final : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  TTaskList& List() { return m_list; }
   // The task file of row; empty for a comment line or a row outside the list.
   QString PathOf(int row) const;
   // Call after the list was changed: the rows are shown anew and their files looked at

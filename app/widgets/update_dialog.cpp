@@ -56,6 +56,7 @@ TUpdateDialog::TUpdateDialog(QWidget* parent) : TKvDialog(parent) {
   buttons->addWidget(ResultButton(this, Tr("&Later"), "LaterBtn", false, kUpdateLater));
   layout->addLayout(buttons);
   m_timer = new QTimer(this);
+  m_timer->setObjectName(QStringLiteral("tmAutoClose"));
   m_timer->setInterval(10000);
   m_timer->setSingleShot(true);
   connect(m_timer, &QTimer::timeout, this, [this] { done(kUpdateLater); });

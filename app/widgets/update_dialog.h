@@ -19,8 +19,6 @@ class TUpdateDialog final : public TKvDialog {
   int Execute(const QString& version, bool showNeg, bool autoClose, bool& clean, int& checkHash);
   // What Execute shows before it waits.
   void Prepare(const QString& version, bool showNeg, bool clean, int checkHash);
-  // The dialog's own close (10 s), for tests that do not wait.
-  QTimer& CloseTimer() { return *m_timer; }
 
  private:
   QCheckBox* m_clean;

@@ -39,15 +39,15 @@ TEST(UpdateDialog, AnswersWriteBackOnlyOnYes) {
     bool timerRunning = false;
     TScript script;
     script.Answer([&](QWidget& w) {
-      auto& dialog = static_cast<TUpdateDialog&>(w);
+      auto* timer = w.findChild<QTimer*>(QStringLiteral("tmAutoClose"));
       noShown = w.findChild<QPushButton*>(QStringLiteral("NoBtn"))->isVisible();
       w.findChild<QCheckBox*>(QStringLiteral("cbCleanDownload"))->setChecked(true);
       w.findChild<QRadioButton*>(QStringLiteral("rbMd5"))->setChecked(true);
-      timerRunning = dialog.CloseTimer().isActive() && dialog.CloseTimer().interval() == 10000;
+      timerRunning = timer->isActive() && timer->interval() == 10000;
       if (c.press)
         w.findChild<QPushButton*>(QLatin1String(c.press))->click();
       else
-        dialog.CloseTimer().start(0);  // its 10 s have passed
+        timer->start(0);  // its 10 s have passed
     });
     TUpdateDialog dialog;
     EXPECT_EQ(dialog.Execute(QStringLiteral("6.9"), c.showNeg, !c.press, clean, hash), c.answer);

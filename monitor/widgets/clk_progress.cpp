@@ -16,11 +16,6 @@ void TClkProgress::Reset() {
   update();
 }
 
-void TClkProgress::SetFlat(bool flat) {
-  m_flat = flat;
-  update();
-}
-
 void TClkProgress::SetColors(const QColor& back, const QColor& fore) {
   if (back == m_back && fore == m_fore) return;
   m_back = back;
@@ -37,18 +32,10 @@ void TClkProgress::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int h = height();
   const QPalette& pal = palette();
-  // The face.
-  if (m_flat) {
-    p.setPen(pal.color(QPalette::Dark));
-    p.setBrush(pal.color(QPalette::Button));
-    p.drawEllipse(0, 0, h - 1, h - 1);
-  } else {
-    p.setBrush(Qt::NoBrush);
-    p.setPen(pal.color(QPalette::Dark));
-    p.drawEllipse(0, 0, h - 2, h - 2);
-    p.setPen(pal.color(QPalette::Light));
-    p.drawEllipse(1, 1, h - 2, h - 2);
-  }
+  // The face: a flat circle.
+  p.setPen(pal.color(QPalette::Dark));
+  p.setBrush(pal.color(QPalette::Button));
+  p.drawEllipse(0, 0, h - 1, h - 1);
   // The disc spans (1, 1) to (D, D); the passed part is painted whole first, then the
   // part not yet passed, from 12 o'clock counter-clockwise to the rim point.
   const int d = TClkProgressState::DiscSize(h);

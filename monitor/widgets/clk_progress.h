@@ -11,21 +11,15 @@
 class TClkProgress final : public QWidget {
   Q_OBJECT
  public:
-  // 26 x 26, flat, fore colour black, back colour white, angle 0.
+  // 26 x 26, fore colour black, back colour white, angle 0.
   explicit TClkProgress(QWidget* parent = nullptr);
 
-  int Interval() const { return m_state.Interval(); }
   void SetInterval(int interval) { m_state.SetInterval(interval); }
-  int Position() const { return m_state.Position(); }
   // Repaints when the angle changes.
   void SetPosition(int value);
   void Reset();
-  bool Flat() const { return m_flat; }
-  void SetFlat(bool flat);
-  QColor ForeColor() const { return m_fore; }
-  QColor BackColor() const { return m_back; }
   void SetColors(const QColor& back, const QColor& fore);
-  const TClkProgressState& State() const { return m_state; }
+  const TClkProgressState& StateForTests() const { return m_state; }
 
   QSize sizeHint() const override { return {26, 26}; }
 
@@ -37,7 +31,6 @@ class TClkProgress final : public QWidget {
 
  private:
   TClkProgressState m_state;
-  bool m_flat = true;
   QColor m_fore = Qt::black;
   QColor m_back = Qt::white;
 };

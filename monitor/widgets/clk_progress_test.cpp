@@ -31,8 +31,8 @@ TEST(ClkProgressTest, PicturesFollowTheState) {
     clock.SetColors(back, fore);
     clock.SetPosition(c.position);
     const QImage picture = clock.grab().toImage();
-    EXPECT_EQ(clock.State().Angle(), c.angle) << c.position;
-    EXPECT_EQ(clock.State().Toggle(), c.toggle) << c.position;
+    EXPECT_EQ(clock.StateForTests().Angle(), c.angle) << c.position;
+    EXPECT_EQ(clock.StateForTests().DiscIsFore(), c.toggle) << c.position;
     // A full turn swaps the colours: the whole disc is then the fore colour.
     const QColor passed = c.passedIsFore ? fore : back;
     const QColor ahead = c.toggle ? back : fore;

@@ -46,7 +46,7 @@ class TMonMainForm final : public TKvDialog {
                QWidget* parent = nullptr);
   ~TMonMainForm() override;
 
-  TMonitor& Monitor() { return m_monitor; }
+  TMonitor& MonitorForTests() { return m_monitor; }
   // After the start: monitoring when forced, and the window shown unless it went to
   // the notification area.
   void CheckForce();
@@ -61,7 +61,6 @@ class TMonMainForm final : public TKvDialog {
   void StopClicked();
   void ShowMonitorInfo();
   void ResetWindowSize();
-  bool InBackground() const { return m_goStandby && !isVisible(); }
 
  Q_SIGNALS:
   // The program is to end: the window closed without staying in the background, or

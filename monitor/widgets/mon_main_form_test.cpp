@@ -82,17 +82,17 @@ TEST_F(MonMainFormTest, AChangeInAnAddedFolderStartsKorvaneWhenTheIntervalRunsOu
     EXPECT_EQ(rows->item(0)->text(), QStringLiteral("01: ") + m_watched);
     Child<THistoryCombo>(form, "cbTask")->setCurrentText(m_task);
     rows->item(0)->setCheckState(Qt::Checked);
-    EXPECT_TRUE(form.Monitor().Rows()[0]->Enabled);
+    EXPECT_TRUE(form.MonitorForTests().Rows()[0]->Enabled);
     Child<QSpinBox>(form, "seInterval")->setValue(5);
     Child<QPushButton>(form, "btStart")->click();
-    ASSERT_TRUE(form.Monitor().Monitoring());
+    ASSERT_TRUE(form.MonitorForTests().Monitoring());
     EXPECT_FALSE(Child<QPushButton>(form, "btStart")->isEnabled());
 
     ASSERT_TRUE(WriteFile(m_watched + QStringLiteral("/report.odt"), "x"));
-    ASSERT_TRUE(WaitFor([&] { return !form.Monitor().ChangedFiles().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !form.MonitorForTests().ChangedFiles().isEmpty(); }));
     ASSERT_TRUE(FireTimer(form));
     EXPECT_EQ(Child<QLabel>(form, "laCountdown")->text(), QStringLiteral("4s"));
-    EXPECT_EQ(Child<TClkProgress>(form, "ClkProgress")->Position(), 20);
+    EXPECT_EQ(Child<TClkProgress>(form, "ClkProgress")->StateForTests().Position(), 20);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(FireTimer(form));
     EXPECT_FALSE(QFile::exists(m_record));  // not before the interval ran out
     ASSERT_TRUE(FireTimer(form));
@@ -104,15 +104,15 @@ TEST_F(MonMainFormTest, AChangeInAnAddedFolderStartsKorvaneWhenTheIntervalRunsOu
 
     // The folder goes away: its row says so; it comes back: watched again.
     ASSERT_TRUE(QDir(m_watched).removeRecursively());
-    ASSERT_TRUE(WaitFor([&] { return !form.Monitor().Rows()[0]->IsRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return !form.MonitorForTests().Rows()[0]->IsRunning(); }));
     ASSERT_TRUE(FireTimer(form));
     EXPECT_TRUE(rows->item(0)->text().endsWith(QStringLiteral(" (not found)")));
     ASSERT_TRUE(QDir().mkpath(m_watched));
     ASSERT_TRUE(FireTimer(form));
     EXPECT_EQ(rows->item(0)->text(), QStringLiteral("01: ") + m_watched);
-    EXPECT_TRUE(form.Monitor().Rows()[0]->IsRunning());
+    EXPECT_TRUE(form.MonitorForTests().Rows()[0]->IsRunning());
     form.close();
-    EXPECT_FALSE(form.Monitor().Monitoring());
+    EXPECT_FALSE(form.MonitorForTests().Monitoring());
   }
   // Closing wrote the folder with its task and the interval.
   TMonTasks rows;
@@ -140,7 +140,7 @@ TEST_F(MonMainFormTest, ARowWithoutItsTaskCannotBeCheckedAndTheLogonEntryFollows
     EXPECT_TRUE(answer.answered);
   }
   EXPECT_EQ(rows->item(0)->checkState(), Qt::Unchecked);
-  EXPECT_FALSE(form.Monitor().Rows()[0]->Enabled);
+  EXPECT_FALSE(form.MonitorForTests().Rows()[0]->Enabled);
   auto* logon = Child<QCheckBox>(form, "cbLogon");
   logon->setChecked(true);
   const QString entry = m_context.AutostartDir + QStringLiteral("/KvMon.desktop");
@@ -169,7 +169,7 @@ TEST_F(MonMainFormTest, AMovedRowTakesItsSettingsAlongAndTheRowsAreNumberedAnew)
   EXPECT_EQ(rows->item(1)->text(), QStringLiteral("02: ") + m_watched);
   EXPECT_EQ(rows->currentRow(), 0);
   EXPECT_EQ(Child<THistoryCombo>(form, "cbTask")->currentText(), QString());
-  EXPECT_EQ(form.Monitor().Rows()[1]->BuTask, m_task);
+  EXPECT_EQ(form.MonitorForTests().Rows()[1]->BuTask, m_task);
   form.ShowSettings(1);
   EXPECT_EQ(Child<THistoryCombo>(form, "cbTask")->currentText(), m_task);
 }

@@ -24,7 +24,6 @@ class TScriptedRestoreView final : public IRestoreView {
   // Called on every ProcessMessages, so that a test can press Stop during a run.
   std::function<void()> OnIdle;
 
-  bool CanAsk() const override { return true; }
   TPasswordAnswer QueryPassword(const QString& prompt, bool offerSkip, QString& password) override {
     Prompts.append(prompt + (offerSkip ? QStringLiteral(" [skip]") : QString()));
     if (Passwords.isEmpty()) return TPasswordAnswer::paCancel;

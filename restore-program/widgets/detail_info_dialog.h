@@ -28,7 +28,6 @@ class TDetailInfoDialog final : public TKvDialog {
               const QStringList& details);
   // "Details": unfolds or folds the list.
   void btDetailsClick();
-  bool DetailsShown() const { return m_showDetails; }
 
  private:
   QWidget* m_top;

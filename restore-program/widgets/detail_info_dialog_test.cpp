@@ -16,7 +16,6 @@ TEST(DetailInfoDialog, FoldsUnfoldsAndShowsOnlyItsOwnLines) {
                  {"first", "   why"});
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Information");
-  EXPECT_FALSE(dialog.DetailsShown());
   auto* list = dialog.findChild<QListWidget*>("lbDetails");
   EXPECT_FALSE(list->isVisible());
   const int folded = dialog.height();

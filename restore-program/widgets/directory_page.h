@@ -41,11 +41,9 @@ class TDirectoryPage final : public QWidget {
 
   QComboBox* FolderBox() const { return m_folderBox; }
 
-  QTreeWidget* FolderTree() const { return m_tree; }
   // The file list: a virtual list over the folder's entries, sorted by a click on a
   // column's header.
   QTreeView* FileList() const { return m_files; }
-  TPageFileModel* FileModel() const { return m_model; }
 
  Q_SIGNALS:
   // The chosen folder changed (by the tree or by ShowFolder).

@@ -57,7 +57,7 @@ class DirectoryPage : public testing::Test {
   }
   QString Path(const QString& rel) const { return m_dir.path() + u'/' + rel; }
   QTreeWidgetItem* Node(const QString& rel) {
-    QTreeWidgetItem* item = Page.FolderTree()->topLevelItem(0);
+    QTreeWidgetItem* item = Page.findChild<QTreeWidget*>("tvFolders")->topLevelItem(0);
     for (const QString& part : rel.split(u'/', Qt::SkipEmptyParts)) {
       item->setExpanded(true);  // a folder is read when it is opened
       QTreeWidgetItem* next = nullptr;
@@ -83,7 +83,7 @@ TEST_F(DirectoryPage, AnArchiveIsAFolderThatIsEnteredAndRestoredFrom) {
   EXPECT_EQ(Children(Node("bk/set.zip/docs")), QStringList{"deep"});
 
   // A click on the folder inside the archive: the folder box and the file list follow.
-  Page.FolderTree()->setCurrentItem(Node("bk/set.zip/docs"));
+  Page.findChild<QTreeWidget*>("tvFolders")->setCurrentItem(Node("bk/set.zip/docs"));
   EXPECT_EQ(Page.Folder(), Path("bk/set.zip/docs"));
   EXPECT_EQ(Rows(Page.FileList()), QStringList{"a.txt"});
   Page.SelectAll(true);

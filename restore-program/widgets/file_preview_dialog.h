@@ -13,7 +13,6 @@ class TFilePreviewDialog final : public TKvDialog {
  public:
   TFilePreviewDialog(const QString& base, const QString& summary, TRestorePreview preview,
                      QWidget* parent = nullptr);
-  QTreeView* List() const { return m_list; }
 
  private:
   QTreeView* m_list;

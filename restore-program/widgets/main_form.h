@@ -48,13 +48,9 @@ class TMainForm final : public QWidget {
   // The Restore button: a run, or Stop while one goes.
   void btRestoreClick();
   void Preview();
-  bool Paused() const { return m_paused; }
   void TogglePause();
 
-  TRestoreController& Controller() { return *m_controller; }
-  TDirectoryPage* DirPage() const { return m_dirPage; }
-  TZipPage* ZipPage() const { return m_zipPage; }
-  TRestoreOptionsPanel* Options() const { return m_options; }
+  TRestoreController& ControllerForTests() { return *m_controller; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -152,7 +152,7 @@ TEST_F(MainForm, PickedFilesComeBackAndOthersStay) {
             0)
       << m_output.toStdString();
   auto w = Open(Path("bk/sub/deep"), kSourceSelectedFiles, Path("out"));
-  w->DirPage()->SelectFiles({"b.bin.gz"});
+  w->findChild<TDirectoryPage*>()->SelectFiles({"b.bin.gz"});
   QDir().mkpath(Path("out"));
   TScript script;
   script.Answer(PressEnter);  // "1 of 1 files restored"
@@ -183,19 +183,21 @@ with zipfile.ZipFile(sys.argv[1], 'w', allowZip64=True) as z:
     SCOPED_TRACE(archive);
     const QString out = Path("out/") + QString::fromLatin1(archive);
     auto w = Open(Path("src"), kSourceWholeDir, out);
-    TZipPage* page = w->ZipPage();
+    auto* page = w->findChild<TZipPage*>();
+    ASSERT_NE(page, nullptr);
     page->ArchiveBox()->setCurrentText(Path(archive));
     w->ShowZipPage(true);  // lists the archive named in the box
     ASSERT_GT(page->Listing().List.Count(), 0);
     page->SelectAll(false);
     // The folder "sub/deep" and its one file ticked.
+    auto* tree = page->findChild<QTreeWidget*>("tvZipDirs");
     QTreeWidgetItem* deep =
-        page->FolderTree()->findItems("deep", Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+        tree->findItems("deep", Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
     ASSERT_NE(deep, nullptr);
-    page->FolderTree()->setCurrentItem(deep);
+    tree->setCurrentItem(deep);
     ASSERT_EQ(page->FileModel()->rowCount(), 1);
     page->FileModel()->setData(page->FileModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-    EXPECT_EQ(page->CountLabel()->text().left(15), "1 file selected");
+    EXPECT_EQ(page->findChild<QLabel*>("laSelCount")->text().left(15), "1 file selected");
     TScript script;
     script.Answer(PressEnter);  // "1 file copied"
     Click(*w, "btRestore");
@@ -219,7 +221,8 @@ TEST_F(MainForm, AnAes256ArchiveOfAnotherWriterComesBackWithItsPassword) {
                      "sh", Path("src"), Path("aes.zip"), "pass word"})
           .ok());
   auto w = Open(Path("src"), kSourceWholeDir, Path("out"));
-  TZipPage* page = w->ZipPage();
+  auto* page = w->findChild<TZipPage*>();
+  ASSERT_NE(page, nullptr);
   page->ArchiveBox()->setCurrentText(Path("aes.zip"));
   w->ShowZipPage(true);
   ASSERT_GT(page->Listing().List.Count(), 0);
@@ -249,19 +252,23 @@ TEST_F(MainForm, PauseHoldsTheRunAndStopLeavesNothingPartial) {
   WriteFile(Path("bk/big.bin"), QByteArray(64 << 20, 'z'));
   auto w = Open(Path("bk"), kSourceWholeDir, Path("out"));
   auto* count = w->findChild<QLabel*>("laCount");
+  // The pause button is enabled while a run goes, and reads "Continue" while it waits.
+  auto* pause = w->findChild<QAbstractButton*>("btPause");
+  ASSERT_NE(pause, nullptr);
+  const auto paused = [pause] { return pause->text() == QLatin1String("Continue"); };
   QString heldAt;
   int rounds = 0;
   bool stopped = false;
   TScript script;
   script.Answer(PressEnter);  // create the destination
   script.onRound = [&] {
-    if (!w->Controller().Running() || stopped) return;
-    if (!w->Paused() && heldAt.isEmpty() && !count->text().isEmpty()) {
+    if (!pause->isEnabled() || stopped) return;
+    if (!paused() && heldAt.isEmpty() && !count->text().isEmpty()) {
       Click(*w, "btPause");
       heldAt = count->text();
       return;
     }
-    if (w->Paused()) {
+    if (paused()) {
       EXPECT_EQ(count->text(), heldAt);  // nothing restored while paused
       if (++rounds == 50) Click(*w, "btPause");
       return;
@@ -317,8 +324,8 @@ TEST_F(MainForm, SettingsAreWrittenBackAtClose) {
   QDir().mkpath(Path("bk"));
   auto w = Open(Path("bk"), kSourceSelectedFiles, Path("out"));
   Click(*w, "rbSched");
-  w->Options()->TargetBox()->setCurrentText(Path("elsewhere"));
-  w->ZipPage()->SetPerDir(true);
+  w->findChild<TRestoreOptionsPanel*>()->TargetBox()->setCurrentText(Path("elsewhere"));
+  w->findChild<TZipPage*>()->SetPerDir(true);
   w->close();
   const TRestoreSettings s = ReadRestoreSettingsFile(Path("config/KvRestore.ini"), QString(),
                                                      Path("home"), QDate::currentDate());
@@ -379,7 +386,7 @@ TEST_F(MainForm, TimeSettingsUseTheShortComparisonDialog) {
   QDir().mkpath(Path("bk"));
   auto w = Open(Path("bk"), kSourceWholeDir, Path("out"));
   Click(*w, "rbOverwriteOlder");  // the comparison matters only then
-  TRestoreControls& c = w->Controller().Controls;
+  TRestoreControls& c = w->ControllerForTests().Controls;
   c.DeltaTime = 2;
   c.DstIgnore = false;
   bool modeShown = true;

@@ -21,7 +21,6 @@ class TWindowRestoreView final : public IRestoreView {
   TWindowRestoreView(QWidget* owner, QLabel* fileLabel, QLabel* countLabel,
                      std::function<bool()> paused);
 
-  bool CanAsk() const override { return true; }
   TPasswordAnswer QueryPassword(const QString& prompt, bool offerSkip, QString& password) override;
   bool Confirm(const QString& question) override;
   void ShowError(const QString& text) override;

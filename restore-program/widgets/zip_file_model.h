@@ -18,7 +18,6 @@ class TZipFileModel final : public QAbstractTableModel {
 
   // Shows the files of node (-1: none), sorted by name ascending.
   void ShowNode(int node);
-  int Node() const { return m_node; }
   // The listing entry of row; -1 outside the rows.
   int EntryOf(int row) const;
   // Flips the selection of row's entry (and of the folders above it).

@@ -56,10 +56,7 @@ class TZipPage final : public QWidget {
   void SetListWidth(int width);
 
   THistoryCombo* ArchiveBox() const { return m_archive; }
-  QTreeWidget* FolderTree() const { return m_tree; }
-  QTreeView* FileList() const { return m_files; }
   TZipFileModel* FileModel() const { return m_model; }
-  QLabel* CountLabel() const { return m_count; }
 
  Q_SIGNALS:
   // The listing runs (the window disables what could start another).

@@ -133,7 +133,7 @@ std::unique_ptr<QWidget> MainWindowSample(TBuMainForm::TPage page, int sub) {
   if (page == TBuMainForm::kScheduler) {
     auto* scheduler = new TSampleScheduler;
     scheduler->setParent(form.get());
-    form->SchedPage().SetScheduler(scheduler->Scheduler());
+    form->findChild<TSchedTasksPage*>()->SetSchedulerForTests(scheduler->Scheduler());
   }
   if (page == TBuMainForm::kTools)
     form->ShowTools(sub);
@@ -147,7 +147,8 @@ std::unique_ptr<QWidget> MenuSample(bool utilities, const char* submenu) {
   auto* world = new TSampleWorld;
   auto* form = new TBuMainForm(world->context, world->routes);
   world->setParent(form);
-  QMenu* menu = utilities ? &form->UtilitiesMenu() : &form->MainMenu();
+  QMenu* menu =
+      utilities ? &form->UtilitiesMenu() : form->findChild<QMenu*>(QStringLiteral("pmMain"));
   if (submenu)
     for (QAction* action : menu->actions())
       if (action->menu() && action->menu()->objectName() == QLatin1String(submenu))
