@@ -43,6 +43,6 @@ int main(int argc, char** argv) {
       "first paint %.3f s, last error %.3f s (%s), every line counted %.3f s (%s), "
       "peak %.0f MiB\n",
       painted, jumped, found ? "found" : "none", counted,
-      qPrintable(viewer.StatusText(0).trimmed()), PeakMiB());
+      qPrintable(viewer.StatusTextForTests(0).trimmed()), PeakMiB());
   return found ? 0 : 1;
 }

@@ -27,7 +27,6 @@ class TTaskBarProgress final {
   // position of maxValue (maxValue 0 or less: nothing shown); an indeterminate bar
   // becomes a normal one, a paused bar keeps standing.
   void UpdateTaskBar(qint64 position, qint64 maxValue);
-  const TTaskBarShown& Shown() const { return m_shown; }
 
  private:
   void Show(TTaskBarShown shown);

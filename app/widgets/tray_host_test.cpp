@@ -112,7 +112,7 @@ TEST_F(TrayHostTest, MenuEntriesDoWhatTheySay) {
 
   Item("itRedIcon")->trigger();
   EXPECT_TRUE(Item("itRedIcon")->isChecked());
-  EXPECT_EQ(tray.NotifyIconName(), QStringLiteral("BICA"));
+  EXPECT_EQ(tray.NotifyIconNameForTests(), QStringLiteral("BICA"));
   EXPECT_EQ(Saved().OldIcon, 1);
   Item("itOldIcon")->trigger();
   EXPECT_EQ(Saved().OldIcon, 2);
@@ -240,18 +240,18 @@ TEST_F(TrayHostTest, IconAnimatesAndShowsBalloons) {
   if (!area.Available()) GTEST_SKIP() << "no notification area on this display (trayer on Xvfb)";
   ASSERT_TRUE(host->Show());
   ASSERT_TRUE(tray.InTaskBar());
-  EXPECT_EQ(tray.IconName(), QStringLiteral("BIC"));
+  EXPECT_EQ(tray.IconNameForTests(), QStringLiteral("BIC"));
   tray.StartIconAnimate(u'R');
-  EXPECT_TRUE(tray.Animating());
-  EXPECT_EQ(tray.IconName(), QStringLiteral("RM1"));
+  EXPECT_TRUE(tray.AnimatingForTests());
+  EXPECT_EQ(tray.IconNameForTests(), QStringLiteral("RM1"));
   tray.SetProgressInfo(QString(), QStringLiteral("Docs"), 40);
   tray.Tick();
-  EXPECT_EQ(tray.IconName(), QStringLiteral("RM2"));
+  EXPECT_EQ(tray.IconNameForTests(), QStringLiteral("RM2"));
   EXPECT_TRUE(tray.Icon()->toolTip().endsWith(QStringLiteral("\r\nDocs - 40%")))
       << tray.Icon()->toolTip().toStdString();
   tray.StopIconAnimate();
-  EXPECT_FALSE(tray.Animating());
-  EXPECT_EQ(tray.IconName(), QStringLiteral("RIC"));
+  EXPECT_FALSE(tray.AnimatingForTests());
+  EXPECT_EQ(tray.IconNameForTests(), QStringLiteral("RIC"));
 
   QSignalSpy balloons(&tray, &TTrayIndicator::balloonShown);
   settings.SysTray = true;

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 
 #include "editor/editor_keys.h"
 #include "editor/testing/task_read_back.h"
@@ -28,7 +29,6 @@
 #include "platform/file_name_codec.h"
 #include "tests/support/widgets/widget_checks.h"
 #include "ui/widgets/file_preview_dialog.h"
-#include "ui/widgets/file_preview_model.h"
 
 namespace {
 
@@ -53,9 +53,11 @@ class FileFilterPageTest : public TBackupFormFixture {
     QList<QByteArray> files;
     const TModalAnswer answer([&](QWidget& d) {
       auto& preview = static_cast<TShowFilePreview&>(d);
+      const QAbstractItemModel* model =
+          preview.findChild<QTreeView*>(QStringLiteral("lvFiles"))->model();
       QString folder;
-      for (int row = 0; row < preview.Model()->rowCount(); ++row) {
-        const QString text = preview.Model()->index(row, 0).data(Qt::UserRole).toString();
+      for (int row = 0; row < model->rowCount(); ++row) {
+        const QString text = model->index(row, 0).data(Qt::UserRole).toString();
         if (text.startsWith(u'*'))
           folder = text.mid(3);  // "*./sub/" gives "sub/"
         else if (text.startsWith(u' '))

@@ -46,7 +46,7 @@ TEST(ConfirmCertDialogTest, ShowsTheWholeCertificate) {
   EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("leVerifyError"))->text(),
             QStringLiteral("self-signed certificate"));
   ASSERT_TRUE(ActivateWindow(d));
-  EXPECT_TRUE(d.findChild<TSpotIndicator*>(QStringLiteral("siValid"))->isOn());
+  EXPECT_TRUE(d.findChild<TSpotIndicator*>(QStringLiteral("siValid"))->isOnForTests());
   EXPECT_EQ(SpotCentre(d), QColor(255, 0, 0));
   d.prepare(Sample(46200.0), 46100.0);
   EXPECT_EQ(SpotCentre(d), QColor(0, 164, 0));

@@ -36,8 +36,6 @@ class TShowFilePreview final : public TKvDialog {
   void Execute(const QString& title, const QString& base, const QString& hint,
                const TPreviewOptions& options, const QList<TSelectionLine>& list);
 
-  QTreeView* View() const { return m_view; }
-  TFilePreviewModel* Model() const { return m_model; }
   // Searches from the first visible row (Find) or after the last match (Find next);
   // false after "No more matches found!".
   bool Find(bool next);

@@ -10,11 +10,13 @@
 
 #include "foundation/mem_ini_file.h"
 #include "tests/support/widgets/widget_checks.h"
-#include "ui/widgets/file_preview_model.h"
 #include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/testing/message_closer.h"
 
 namespace {
+
+QTreeView* View(const TShowFilePreview& d) { return Child<QTreeView>(d, "lvFiles"); }
+QAbstractItemModel* Model(const TShowFilePreview& d) { return View(d)->model(); }
 
 QList<TSelectionLine> SampleList() {
   return {{"*./", 2},
@@ -28,8 +30,8 @@ QList<TSelectionLine> SampleList() {
 
 QStringList Names(const TShowFilePreview& d) {
   QStringList names;
-  for (int row = 0; row < d.Model()->rowCount(); ++row)
-    names << d.Model()->index(row, 0).data().toString();
+  for (int row = 0; row < Model(d)->rowCount(); ++row)
+    names << Model(d)->index(row, 0).data().toString();
   return names;
 }
 
@@ -56,16 +58,16 @@ TEST(FilePreviewDialogTest, FolderChoiceFiltersTheRowsOfTheList) {
   EXPECT_EQ(Names(d),
             (QStringList{"./", "Report.TXT", "notes.md", "./docs/", "annual report.pdf"}));
   Choose(d, 0);  // all
-  EXPECT_EQ(d.Model()->rowCount(), 7);
-  EXPECT_EQ(d.Model()->index(4, 1).data().toString(), "excluded");
-  EXPECT_EQ(d.Model()->index(0, 1).data().toString(), "2 files");
-  EXPECT_EQ(d.Model()->index(1, 2).data().toString(), "1 KB");
-  EXPECT_EQ(d.Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Modified");
+  EXPECT_EQ(Model(d)->rowCount(), 7);
+  EXPECT_EQ(Model(d)->index(4, 1).data().toString(), "excluded");
+  EXPECT_EQ(Model(d)->index(0, 1).data().toString(), "2 files");
+  EXPECT_EQ(Model(d)->index(1, 2).data().toString(), "1 KB");
+  EXPECT_EQ(Model(d)->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Modified");
 
   d.Prepare("t", "/", "", {.Exclude = true, .NoDirSel = true, .ShowCrTm = true}, list);
   EXPECT_FALSE(Child<QComboBox>(d, "cbShowDirs")->isVisibleTo(&d));
-  EXPECT_EQ(d.Model()->rowCount(), 5);
-  EXPECT_EQ(d.Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Created");
+  EXPECT_EQ(Model(d)->rowCount(), 5);
+  EXPECT_EQ(Model(d)->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Created");
 }
 
 TEST(FilePreviewDialogTest, FindAndFindNextWalkTheMatchesThenReportTheEnd) {
@@ -75,17 +77,17 @@ TEST(FilePreviewDialogTest, FindAndFindNextWalkTheMatchesThenReportTheEnd) {
   d.Prepare("t", "/", "", {}, list);
   Child<QLineEdit>(d, "edSearch")->setText("REPORT");
   ASSERT_TRUE(d.Find(false));
-  EXPECT_EQ(d.View()->currentIndex().row(), 1);
+  EXPECT_EQ(View(d)->currentIndex().row(), 1);
   ASSERT_TRUE(d.Find(true));
-  EXPECT_EQ(d.View()->currentIndex().row(), 5);
+  EXPECT_EQ(View(d)->currentIndex().row(), 5);
   EXPECT_FALSE(d.Find(true));
   EXPECT_EQ(messages.texts, QStringList{"No more matches found!"});
   ASSERT_TRUE(d.Find(false));  // Find starts again from the top
-  EXPECT_EQ(d.View()->currentIndex().row(), 1);
+  EXPECT_EQ(View(d)->currentIndex().row(), 1);
 
   const QList<TSelectionLine> empty;
   d.Prepare("t", "/", "", {}, empty);
-  EXPECT_EQ(d.Model()->rowCount(), 0);
+  EXPECT_EQ(Model(d)->rowCount(), 0);
   EXPECT_FALSE(d.Find(false));
   EXPECT_EQ(messages.texts.size(), 2);
 }
@@ -114,6 +116,6 @@ TEST(FilePreviewDialogTest, ALargeListIsShownWithoutItemsPerEntry) {
     list.append({QStringLiteral(" file%1.dat|2024-01-01 00:00|1 KB").arg(i), 0});
   TShowFilePreview d;
   d.Prepare("t", "/", "", {.NotEmpty = true}, list);
-  EXPECT_EQ(d.Model()->rowCount(), 100001);
-  EXPECT_EQ(d.Model()->index(100000, 0).data().toString(), "file99999.dat");
+  EXPECT_EQ(Model(d)->rowCount(), 100001);
+  EXPECT_EQ(Model(d)->index(100000, 0).data().toString(), "file99999.dat");
 }

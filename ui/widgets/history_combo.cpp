@@ -20,10 +20,6 @@ THistoryCombo::~THistoryCombo() {
   m_history.SaveToIni(IniFileName, IniSection, EraseSection);
 }
 
-void THistoryCombo::Loaded() {
-  if (!IniFileName.isEmpty() && !IniSection.isEmpty()) LoadFromIni(IniFileName, IniSection);
-}
-
 void THistoryCombo::LoadFromIni(const QString& iniName, const QString& section) {
   IniFileName = iniName;
   IniSection = section;
@@ -41,8 +37,8 @@ void THistoryCombo::SaveToIni(TMemIniFile& ini, const QString& section, bool era
   m_history.SaveToIni(ini, section, erase);
 }
 
-void THistoryCombo::AddItem(const QString& s, const QVariant& object) {
-  m_history.AddString(s, object);
+void THistoryCombo::AddItem(const QString& s) {
+  m_history.AddString(s);
   UpdateList();
 }
 

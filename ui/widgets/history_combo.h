@@ -2,10 +2,10 @@
 // An editable combo box whose list is a history of the texts entered (15 by
 // default): when it loses the focus its text goes to the top of the history
 // (AutoUpdate), and Modified tells whether the text changed, ignoring case, since it
-// got the focus. With IniFileName and IniSection set it loads its history from that
-// file (LoadFromIni, or Loaded once the form is built) and saves it there when it is
-// destroyed (erasing the section first with EraseSection). Without entries, or when
-// ReadOnly, it is a plain edit field with no list to open. Main thread.
+// got the focus. Given a file and a section (LoadFromIni) it loads its history from
+// that file and saves it there when it is destroyed (erasing the section first with
+// EraseSection). Without entries, or when ReadOnly, it is a plain edit field with no
+// list to open. Main thread.
 #include <QComboBox>
 
 #include "ui/widgets/history_list.h"
@@ -23,14 +23,12 @@ class THistoryCombo final : public QComboBox {
   QString IniFileName;
   QString IniSection;
 
-  // Loads from IniFileName and IniSection when both are set.
-  void Loaded();
   // Stores the file and section, then loads when the file exists and the section is set.
   void LoadFromIni(const QString& iniName, const QString& section);
   void LoadFromIni(const TMemIniFile& ini, const QString& section);
   void SaveToIni(TMemIniFile& ini, const QString& section, bool erase);
 
-  void AddItem(const QString& s, const QVariant& object = QVariant());
+  void AddItem(const QString& s);
   void DeleteItem(const QString& s);
   void AssignList(const QStringList& list);
   // The first entry that begins with text, ignoring case; -1 none.
@@ -42,7 +40,7 @@ class THistoryCombo final : public QComboBox {
   bool ReadOnly() const { return m_readOnly; }
   void SetReadOnly(bool readOnly);
   // Whether the combo offers its list (the drop-down button and the pop-up).
-  bool HasList() const { return m_hasList; }
+  bool HasListForTests() const { return m_hasList; }
 
   void showPopup() override;
 

@@ -30,25 +30,15 @@ THistoryList::~THistoryList() { RemoveMenuItems(); }
 void THistoryList::SetMaxLen(int maxLen) {
   if (maxLen < 1 || maxLen > 100) return;
   m_maxLen = maxLen;
-  while (m_entries.size() > maxLen) {
-    m_entries.removeLast();
-    m_objects.removeLast();
-  }
+  while (m_entries.size() > maxLen) m_entries.removeLast();
 }
 
-void THistoryList::AddString(const QString& s, const QVariant& object) {
+void THistoryList::AddString(const QString& s) {
   if (s.isEmpty()) return;
   const qsizetype old = IndexOfText(m_entries, s);
-  if (old >= 0) {
-    m_entries.removeAt(old);
-    m_objects.removeAt(old);
-  }
+  if (old >= 0) m_entries.removeAt(old);
   m_entries.prepend(s);
-  m_objects.prepend(object);
-  if (m_entries.size() > m_maxLen) {
-    m_entries.removeLast();
-    m_objects.removeLast();
-  }
+  if (m_entries.size() > m_maxLen) m_entries.removeLast();
   Rebuild();
 }
 
@@ -56,7 +46,6 @@ void THistoryList::RemString(const QString& s) {
   const qsizetype i = IndexOfText(m_entries, s);
   if (i < 0) return;
   m_entries.removeAt(i);
-  m_objects.removeAt(i);
   Rebuild();
 }
 
@@ -64,7 +53,6 @@ void THistoryList::ClearAll() {
   RemoveMenuItems();
   if (m_strList != nullptr) m_strList->resize(m_listSizeBefore);
   m_entries.clear();
-  m_objects.clear();
 }
 
 bool THistoryList::SelectMenuItem(const QString& s) {
@@ -76,10 +64,7 @@ bool THistoryList::SelectMenuItem(const QString& s) {
   return true;
 }
 
-void THistoryList::AssignList(const QStringList& list) {
-  m_entries = list.mid(0, m_maxLen);
-  m_objects = QList<QVariant>(m_entries.size());
-}
+void THistoryList::AssignList(const QStringList& list) { m_entries = list.mid(0, m_maxLen); }
 
 void THistoryList::SaveToIni(TMemIniFile& ini, const QString& section, bool erase) {
   if (erase) ini.EraseSection(section);
@@ -97,13 +82,11 @@ void THistoryList::SaveToIni(const QString& iniName, const QString& section, boo
 
 void THistoryList::LoadFromIni(const TMemIniFile& ini, const QString& section) {
   m_entries.clear();
-  m_objects.clear();
   for (int i = 0; i < m_maxLen; ++i) {
     QString value = ini.ReadString(section, kKey + QString::number(i), QString());
     if (value.isEmpty()) continue;
     if (value == kBlankMark) value = QStringLiteral(" ");
     m_entries << value;
-    m_objects << QVariant();
   }
 }
 

@@ -16,7 +16,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVariant>
 
 class QAction;
 class QActionGroup;
@@ -31,14 +30,13 @@ class THistoryList final : public QObject {
   ~THistoryList() override;
 
   const QStringList& Entries() const { return m_entries; }
-  QVariant ObjectAt(int index) const { return m_objects.value(index); }
   int MaxLen() const { return m_maxLen; }
   // Values outside 1..100 are ignored; a smaller length drops entries from the end.
   void SetMaxLen(int maxLen);
 
-  // Puts s (with object) at the top; an entry equal to it ignoring case goes; an empty
-  // s changes nothing.
-  void AddString(const QString& s, const QVariant& object = QVariant());
+  // Puts s at the top; an entry equal to it ignoring case goes; an empty s changes
+  // nothing.
+  void AddString(const QString& s);
   void RemString(const QString& s);
   void ClearAll();
   // Checks the menu item of s; false when s is not listed.
@@ -76,7 +74,6 @@ class THistoryList final : public QObject {
   void MenuItemClick(QAction* action);
 
   QStringList m_entries;
-  QList<QVariant> m_objects;
   int m_maxLen = 15;
   bool m_showHotKeys = true;
   bool m_radioMenu = false;

@@ -141,14 +141,14 @@ TEST(HistoryComboTest, BecomesAListOnceATextIsEnteredAndSavesItself) {
   window.activateWindow();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  EXPECT_FALSE(combo->HasList());
+  EXPECT_FALSE(combo->HasListForTests());
   other->setFocus();
   combo->setEditText(QStringLiteral("smtp.example.org"));
   combo->setFocus();
   combo->setEditText(QStringLiteral("SMTP.example.org"));
   other->setFocus();
   EXPECT_FALSE(combo->Modified());  // the same text but for its case
-  EXPECT_TRUE(combo->HasList());
+  EXPECT_TRUE(combo->HasListForTests());
   EXPECT_EQ(combo->HistoryList().Entries(), QStringList{"SMTP.example.org"});
   combo->setFocus();
   combo->lineEdit()->selectAll();
@@ -164,7 +164,7 @@ TEST(HistoryComboTest, BecomesAListOnceATextIsEnteredAndSavesItself) {
   EXPECT_EQ(combo->FindItem(QStringLiteral("MAIL")), 1);
   EXPECT_EQ(combo->FindItem(QStringLiteral("ftp")), -1);
   combo->SetReadOnly(true);
-  EXPECT_FALSE(combo->HasList());
+  EXPECT_FALSE(combo->HasListForTests());
 
   combo->IniFileName = file;
   combo->IniSection = QStringLiteral("Servers");

@@ -67,8 +67,6 @@ class TLineView final : public QAbstractScrollArea {
   qint64 CaretLine() const { return m_lines.LineOf(m_caret); }
 
   qint64 Caret() const { return m_caret; }
-  bool AtStart() const { return m_caret == 0; }
-  bool AtEnd() const { return m_caret == Size(); }
   // Moves the caret to pos (kept inside the text and out of line breaks); keepAnchor
   // extends the selection, else it is dropped. Does not scroll.
   void SetCaret(qint64 pos, bool keepAnchor = false);

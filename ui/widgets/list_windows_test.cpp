@@ -102,7 +102,7 @@ TEST(StringListDialogTest, StatusListInACornerFedLineByLine) {
   ShowStatusList(TStatusListPos::spTopRight, QStringLiteral("Errors"),
                  QStringLiteral("Errors of the run:"));
   for (const char* line : {"one", "two", "three"}) AddStatusListItem(QString::fromLatin1(line));
-  TShowStringListDialog* d = StatusListDialog();
+  TShowStringListDialog* d = StatusListDialogForTests();
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->isVisible());
   EXPECT_FALSE(d->isModal());

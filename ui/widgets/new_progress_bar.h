@@ -48,8 +48,8 @@ class TNewProgressBar final : public QWidget {
   // In psNudge: one animation step every Interval + 1 calls.
   void Nudge();
   // The animation position in pixels.
-  int AnimationPosition() const { return m_current; }
-  bool TimerActive() const { return m_timer.isActive(); }
+  int AnimationPositionForTests() const { return m_current; }
+  bool TimerActiveForTests() const { return m_timer.isActive(); }
 
   QSize sizeHint() const override { return {151, 11}; }
 

@@ -111,9 +111,9 @@ TEST(NewPwdDialogTest, EmptyFieldsCloseAndTheBarRespectsTheMinimum) {
   const TModalAnswer answer([](QWidget& d) {
     auto* bar = d.findChild<TQualityBar*>();
     Type(d, "edtPwd", QStringLiteral("Xk9!Xk9"));  // good, but shorter than 8
-    EXPECT_EQ(bar->score(), 0);
+    EXPECT_EQ(bar->scoreForTests(), 0);
     QTest::keyClicks(Child<QLineEdit>(d, "edtPwd"), QStringLiteral("#"));
-    EXPECT_GT(bar->score(), 0);
+    EXPECT_GT(bar->scoreForTests(), 0);
     Child<QPushButton>(d, "CancelBtn")->click();
   });
   QString pwd = QStringLiteral("kept");

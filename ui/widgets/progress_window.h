@@ -92,8 +92,8 @@ class TZeigFortschritt final : public QWidget {
   // Opening behind: the window shows without taking the focus and goes below the other
   // windows, so that what the user works on stays in front.
   void SetShowBehind(bool on) { m_showBehind = on; }
-  bool PlaysSound() const { return m_playSound; }
-  bool ShowsOnTop() const { return m_showOnTop; }
+  bool PlaysSoundForTests() const { return m_playSound; }
+  bool ShowsOnTopForTests() const { return m_showOnTop; }
   // The number of a parallel child instance (0: the program's own), which tiles the
   // window and keeps its position out of the settings file.
   void SetInstance(int instance) { m_instance = instance; }

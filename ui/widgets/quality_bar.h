@@ -14,7 +14,7 @@ class TQualityBar final : public QWidget {
  public:
   explicit TQualityBar(QWidget* parent = nullptr);
   void setScore(int score);
-  int score() const { return m_score; }
+  int scoreForTests() const { return m_score; }
   QSize sizeHint() const override;
 
  protected:

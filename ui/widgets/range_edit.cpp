@@ -21,10 +21,7 @@ void TRangeEdit::SetMaxValue(std::int64_t value) {
   SetValue(StoredValue());
 }
 
-bool TRangeEdit::IsInRange(std::int64_t value) {
-  m_rangeError = !::IsInRange(value, m_min, m_max);
-  return !m_rangeError;
-}
+bool TRangeEdit::IsInRange(std::int64_t value) const { return ::IsInRange(value, m_min, m_max); }
 
 void TRangeEdit::focusOutEvent(QFocusEvent* event) {
   const std::int64_t value = Value();

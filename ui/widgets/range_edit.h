@@ -20,9 +20,7 @@ class TRangeEdit : public TNumberEdit {
   void SetMaxValue(std::int64_t value);
   bool RangeCheck() const { return m_rangeCheck; }
   void SetRangeCheck(bool check) { m_rangeCheck = check; }
-  // The last check found the value out of range.
-  bool RangeErrorSet() const { return m_rangeError; }
-  bool IsInRange(std::int64_t value);
+  bool IsInRange(std::int64_t value) const;
   bool ShowErrors = true;
 
  Q_SIGNALS:
@@ -35,5 +33,4 @@ class TRangeEdit : public TNumberEdit {
   std::int64_t m_min = 0;
   std::int64_t m_max = 100;
   bool m_rangeCheck = true;
-  bool m_rangeError = false;
 };

@@ -357,7 +357,7 @@ void TShowTextDialog::UpdateCounter() {
       DlgTr(" Line: %1 of %2").arg(m_memo->CaretLine() + 1).arg(LineCount(*m_memo) + 1));
 }
 
-QString TShowTextDialog::StatusText(int panel) const {
+QString TShowTextDialog::StatusTextForTests(int panel) const {
   return (panel == 0 ? m_linePanel : m_jumpPanel)->text();
 }
 

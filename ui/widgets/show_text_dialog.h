@@ -84,8 +84,8 @@ class TShowTextDialog final : public TKvDialog {
                  QPrinter& printer);
 
   TLineView& Memo() { return *m_memo; }
-  TFindTextDialog& FindDialog() { return *m_find; }
-  QString StatusText(int panel) const;
+  TFindTextDialog& FindDialogForTests() { return *m_find; }
+  QString StatusTextForTests(int panel) const;
   int CodePage() const { return m_codePage; }
   const QString& TextName() const { return m_textName; }
   const TPrinterSettings& PrinterSettings() const { return m_printer; }

@@ -116,7 +116,7 @@ TEST_F(ShowTextDialogTest, CaretGoesToTheLineAskedOrTheEnd) {
     args.Line = c.line;
     TShowTextDialog& v = Show(Write(QStringLiteral("lines.log"), c.text), args);
     EXPECT_EQ(CaretLine(v), c.caretLine) << c.line;
-    EXPECT_EQ(v.StatusText(0), c.counter) << c.line;
+    EXPECT_EQ(v.StatusTextForTests(0), c.counter) << c.line;
     FreeTextViewer();
   }
 }
@@ -150,18 +150,18 @@ TEST_F(ShowTextDialogTest, JumpsBetweenRunsAndErrorsAndTellsWhenThereAreNoMore) 
   EXPECT_EQ(CaretLine(v), 3);
   Button("NextSectBtn")->click();
   EXPECT_EQ(CaretLine(v), 4);
-  EXPECT_TRUE(v.StatusText(1).isEmpty());
+  EXPECT_TRUE(v.StatusTextForTests(1).isEmpty());
   EXPECT_FALSE(v.JumpSection(true));  // "Korvane -" inside a line starts no run
-  EXPECT_EQ(v.StatusText(1), "No further sections!");
-  EXPECT_TRUE(v.Memo().AtEnd());
+  EXPECT_EQ(v.StatusTextForTests(1), "No further sections!");
+  EXPECT_EQ(v.Memo().Caret(), v.Memo().Size());
   EXPECT_TRUE(v.JumpError(false));
   EXPECT_EQ(CaretLine(v), 7);
-  EXPECT_TRUE(v.StatusText(1).isEmpty());  // the next hit clears the message
+  EXPECT_TRUE(v.StatusTextForTests(1).isEmpty());  // the next hit clears the message
   EXPECT_TRUE(v.JumpError(false));
   EXPECT_EQ(CaretLine(v), 3);
   EXPECT_FALSE(v.JumpError(false));
-  EXPECT_EQ(v.StatusText(1), "No further errors!");
-  EXPECT_TRUE(v.Memo().AtStart());
+  EXPECT_EQ(v.StatusTextForTests(1), "No further errors!");
+  EXPECT_EQ(v.Memo().Caret(), 0);
 
   // A jump leaves its text and direction (here upward) in the find dialog: F3 repeats
   // it, Shift+F3 goes the other way.
@@ -173,11 +173,11 @@ TEST_F(ShowTextDialogTest, JumpsBetweenRunsAndErrorsAndTellsWhenThereAreNoMore) 
   EXPECT_EQ(CaretLine(v), 3);
 
   TModalAnswers boxes;
-  v.FindDialog().SetFindText(QStringLiteral("error c"));
+  v.FindDialogForTests().SetFindText(QStringLiteral("error c"));
   v.FindNext(false);
   EXPECT_EQ(boxes.texts, QStringList{"\"error c\" not found!"});
-  v.FindDialog().SetFindText(QStringLiteral("error b"));
-  v.FindDialog().SetDown(true);
+  v.FindDialogForTests().SetFindText(QStringLiteral("error b"));
+  v.FindDialogForTests().SetDown(true);
   v.FindNext(false);  // case is ignored unless asked
   EXPECT_EQ(v.Memo().SelectedText(), "Error B");
 }
@@ -198,21 +198,21 @@ TEST_F(ShowTextDialogTest, ALargeLogShowsItsEndAtOnceAndCountsItsLinesMeanwhile)
   TShowTextDialog v;
   v.Memo().SetBackgroundFrom(1024);  // counted and searched on workers
   ASSERT_TRUE(v.Execute(args));
-  EXPECT_TRUE(v.Memo().AtEnd());
-  EXPECT_EQ(v.StatusText(0), QStringLiteral(" Counting lines: 0 %"));
+  EXPECT_EQ(v.Memo().Caret(), v.Memo().Size());
+  EXPECT_EQ(v.StatusTextForTests(0), QStringLiteral(" Counting lines: 0 %"));
   // The jump to the last error needs no count.
   EXPECT_TRUE(v.JumpError(false));
   const qint64 lineStart = v.Memo().LineStartOf(v.Memo().Caret());
   EXPECT_EQ(v.Memo().TextBetween(lineStart, lineStart + 29), "  20:00:02:  *** Error: run 2");
   ASSERT_TRUE(QTest::qWaitFor([&v] { return v.Memo().Counted(); }));
-  EXPECT_EQ(v.StatusText(0), QStringLiteral(" Line: 1206 of 1207"));
+  EXPECT_EQ(v.StatusTextForTests(0), QStringLiteral(" Line: 1206 of 1207"));
 
   // A line asked for before the count reached it is gone to once it is counted.
   v.close();
   args.Line = 500;
   ASSERT_TRUE(v.Execute(args));
   EXPECT_FALSE(v.Memo().Counted());
-  EXPECT_TRUE(v.Memo().AtStart());
+  EXPECT_EQ(v.Memo().Caret(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&v] { return v.Memo().Counted(); }));
   EXPECT_EQ(CaretLine(v), 500);
   EXPECT_TRUE(v.JumpSection(false));

@@ -10,7 +10,7 @@ class TSpotIndicator final : public QWidget {
   explicit TSpotIndicator(QWidget* parent = nullptr);
 
   void setOn(bool on);
-  bool isOn() const { return m_on; }
+  bool isOnForTests() const { return m_on; }
   void setColors(const QColor& on, const QColor& off);
   void setBorderWidth(int width);
   QSize sizeHint() const override { return {16, 16}; }

@@ -129,4 +129,4 @@ void CloseStatusList() {
   if (TShowStringListDialog* dialog = Instance().data()) dialog->CloseLIst();
 }
 
-TShowStringListDialog* StatusListDialog() { return Instance().data(); }
+TShowStringListDialog* StatusListDialogForTests() { return Instance().data(); }

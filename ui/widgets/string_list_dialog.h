@@ -48,4 +48,4 @@ void ShowStatusList(TStatusListPos pos, const QString& titel, const QString& des
 void AddStatusListItem(const QString& s);
 void CloseStatusList();
 // The program's message list; nullptr before its first use.
-TShowStringListDialog* StatusListDialog();
+TShowStringListDialog* StatusListDialogForTests();

@@ -27,7 +27,7 @@ class TTrayIndicator final : public QObject {
 
   // The idle icon (NotifyIcon) shown when no run animates.
   void SetNotifyIcon(const QString& name);
-  QString NotifyIconName() const { return m_notifyName; }
+  QString NotifyIconNameForTests() const { return m_notifyName; }
 
   // Adds the icon anew with tip, and with a balloon when title is given and
   // notifications are on. InTaskBar says whether it was added.
@@ -45,10 +45,9 @@ class TTrayIndicator final : public QObject {
   void StartIconAnimate(QChar kind);
   void StopIconAnimate();
   void SetProgressInfo(const QString& action, const QString& name, int progress);
-  // The name of the icon now shown, the progress text and whether it animates.
-  QString IconName() const { return m_iconName; }
-  QString ProgressInfo() const { return m_progressInfo; }
-  bool Animating() const { return m_animation.isActive(); }
+  // The name of the icon now shown and whether it animates.
+  QString IconNameForTests() const { return m_iconName; }
+  bool AnimatingForTests() const { return m_animation.isActive(); }
   // One tick of the animation (the timer's; tests call it directly).
   void Tick();
 

@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScreen>
 
 #include "ui/file_filter.h"
@@ -53,12 +52,4 @@ void AppendToEdit(QLineEdit& edit, const QString& text) {
   edit.setText(edit.text() + text);
   edit.setFocus();
   edit.end(false);
-}
-
-void AppendToEdit(QPlainTextEdit& edit, const QString& text) {
-  QTextCursor cursor = edit.textCursor();
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(text);
-  edit.setTextCursor(cursor);
-  edit.setFocus();
 }

@@ -8,7 +8,6 @@
 
 class QFileDialog;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 // Moves and sizes the top-level window form by pos on the monitors of the desktop
@@ -28,4 +27,3 @@ void SetFileTypes(QFileDialog& dialog, const QString& text);
 // Appends text to the field, focuses it, and puts the caret at the end with nothing
 // selected.
 void AppendToEdit(QLineEdit& edit, const QString& text);
-void AppendToEdit(QPlainTextEdit& edit, const QString& text);

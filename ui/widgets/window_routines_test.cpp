@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,10 +107,8 @@ TEST(AppendToEditTest, AppendsFocusesAndLeavesTheCaretAtTheEnd) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   auto* line = new QLineEdit(QStringLiteral("abc"));
-  auto* memo = new QPlainTextEdit(QStringLiteral("one\ntwo"));
   auto* other = new QLineEdit;
   layout->addWidget(line);
-  layout->addWidget(memo);
   layout->addWidget(other);
   ASSERT_TRUE(ActivateWindow(window));
 
@@ -123,17 +120,6 @@ TEST(AppendToEditTest, AppendsFocusesAndLeavesTheCaretAtTheEnd) {
   EXPECT_TRUE(line->hasFocus());
   EXPECT_EQ(line->cursorPosition(), 5);
   EXPECT_FALSE(line->hasSelectedText());
-
-  other->setFocus();
-  QTextCursor start = memo->textCursor();
-  start.setPosition(0);
-  start.setPosition(3, QTextCursor::KeepAnchor);
-  memo->setTextCursor(start);
-  AppendToEdit(*memo, QStringLiteral(" three"));
-  EXPECT_EQ(memo->toPlainText(), QStringLiteral("one\ntwo three"));
-  EXPECT_TRUE(memo->hasFocus());
-  EXPECT_EQ(memo->textCursor().position(), memo->toPlainText().size());
-  EXPECT_FALSE(memo->textCursor().hasSelection());
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 #include "backup/backup_run.h"
 #include "backup/testing/run_fixture.h"
 #include "engine/net/ext_ftp.h"
+#include "foundation/mem_ini_file.h"
+#include "foundation/program_environment.h"
+#include "foundation/program_texts.h"
 #include "platform/testing/python_runner.h"
 #include "runkit/task_log.h"
 #include "tests/support/widgets/widget_checks.h"
@@ -509,14 +512,35 @@ TEST_F(WindowRunTest, TheStartsOptionsOverrideTheWindowsPreferences) {
   for (const Case& c : cases) {
     m_ui.SetStartOptions(c.onTop, false, c.soundOn);
     m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, -1, false);
-    EXPECT_EQ(m_ui.Window().ShowsOnTop(), c.expectOnTop);
-    EXPECT_EQ(m_ui.Window().PlaysSound(), c.expectSound);
+    EXPECT_EQ(m_ui.Window().ShowsOnTopForTests(), c.expectOnTop);
+    EXPECT_EQ(m_ui.Window().PlaysSoundForTests(), c.expectSound);
     m_ui.CloseProgress();
   }
   view.StatusOnTop = false;
   m_ui.SetStartOptions(true, false, true);
   m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, -1, false);
-  EXPECT_TRUE(m_ui.Window().ShowsOnTop());
+  EXPECT_TRUE(m_ui.Window().ShowsOnTopForTests());
+}
+
+// The progress window opens where the settings file says it stood, shows the version
+// and the user, and writes its new place back when it closes.
+TEST_F(WindowRunTest, TheWindowKeepsItsPlaceInTheSettingsFileAndShowsVersionAndUser) {
+  m_state.SettingsFileName = m_root + "/settings/Korvane.ini";
+  {
+    TMemIniFile ini(m_state.SettingsFileName);
+    ini.WriteInteger(QStringLiteral("StatusWindow"), QStringLiteral("Left"), 130);
+    ini.WriteInteger(QStringLiteral("StatusWindow"), QStringLiteral("Top"), 110);
+    ini.UpdateFile();
+  }
+  m_ui.ShowProgress(nullptr, "task", "", "", {}, 0, 0, false);
+  EXPECT_EQ(m_ui.Window().pos(), QPoint(130, 110));
+  EXPECT_EQ(Label("VersionLabel"), ProgramVersionText(3));
+  EXPECT_EQ(Label("UserLabel"), UserNameLine());
+  m_ui.Window().move(140, 120);
+  m_ui.CloseProgress();
+  const TMemIniFile read(m_state.SettingsFileName);
+  EXPECT_EQ(read.ReadInteger(QStringLiteral("StatusWindow"), QStringLiteral("Left"), 0), 140);
+  EXPECT_EQ(read.ReadInteger(QStringLiteral("StatusWindow"), QStringLiteral("Top"), 0), 120);
 }
 
 // xwininfo's answer on the test's display about the X window of widget.

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "foundation/program_environment.h"
+#include "foundation/program_texts.h"
 #include "foundation/translate.h"
 #include "ui/widgets/confirm_cert_dialog.h"
 #include "ui/widgets/crypt_pwd_dialog.h"
@@ -25,9 +27,6 @@ TWindowRunUi::TWindowRunUi(const TProgramState& state)
       }),
       m_window(std::make_unique<TZeigFortschritt>()) {
   m_window->SetTaskBar(&m_taskBar);
-  // Modal: the run (and with it a program that ends after its run) waits until the
-  // log is closed.
-  m_viewer = [](const QString& fileName) { ShowLogInViewer(fileName, true); };
 }
 
 TWindowRunUi::~TWindowRunUi() = default;
@@ -47,6 +46,12 @@ void TWindowRunUi::ShowProgress(IRunControl* control, const QString& task, const
   m_control = control;
   QWidget* active = QApplication::activeWindow();
   m_previous = active != m_window.get() ? active : nullptr;
+  if (!m_placeRead) {
+    m_window->LoadFromIni(m_state.SettingsFileName);
+    m_placeRead = true;
+  }
+  // Written at every run, so that a change of language reaches the user line.
+  m_window->WriteVersion(ProgramVersionText(3), UserNameLine());
   const TKvViewSettings& view = m_state.ProgramSettings.ViewSettings;
   m_window->SetAutoWaitTime(view.AutoWaitTime);
   m_window->SetPlaySound(view.PlaySound && m_soundOn);
@@ -157,7 +162,7 @@ int TWindowRunUi::QueryRunPassword(const QString& title, const QString& prompt, 
 }
 
 bool TWindowRunUi::ShowTimeSlotDialog(TTimePeriod& period) {
-  return Locked([&] { return m_timeSlot ? m_timeSlot(period) : ::ShowTimeSlotDialog(period); });
+  return Locked([&] { return ::ShowTimeSlotDialog(period); });
 }
 
 bool TWindowRunUi::ConfirmCertificate(const TCerticateInfo& info) {
@@ -165,7 +170,9 @@ bool TWindowRunUi::ConfirmCertificate(const TCerticateInfo& info) {
 }
 
 void TWindowRunUi::ShowLogFile(const QString& fileName) {
-  if (m_viewer) m_viewer(fileName);
+  // Modal: the run (and with it a program that ends after its run) waits until the
+  // log is closed.
+  ShowLogInViewer(fileName, true);
 }
 
 void TWindowRunUi::ProcessMessages() {

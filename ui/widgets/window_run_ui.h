@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,22 +19,15 @@ class TTrayIndicator;
 
 class TWindowRunUi final : public TRunUiWithoutMainWindow {
  public:
-  // Shows a text file (the task log); the default opens the log viewer window and
-  // returns when it is closed.
-  using TLogViewer = std::function<void(const QString& fileName)>;
-  // Answers a time-slot question; the default shows the time-slot dialog.
-  using TTimeSlotAsk = std::function<bool(TTimePeriod& period)>;
-
   // The preferences of the progress window (countdown, sound, on top) are read from
-  // state's settings at each ShowProgress; state must outlive the object.
+  // state's settings at each ShowProgress; state must outlive the object. The window
+  // keeps its place in state's settings file, read at the first ShowProgress.
   explicit TWindowRunUi(const TProgramState& state = ProgramState());
   ~TWindowRunUi() override;
   TWindowRunUi(const TWindowRunUi&) = delete;
   TWindowRunUi& operator=(const TWindowRunUi&) = delete;
 
   TZeigFortschritt& Window() { return *m_window; }
-  void SetLogViewer(TLogViewer viewer) { m_viewer = std::move(viewer); }
-  void SetTimeSlotAsk(TTimeSlotAsk ask) { m_timeSlot = std::move(ask); }
   // What the start's command line says of the progress window, over the preferences:
   // onTop given stays (nullopt: the preference decides); behind: it opens behind the
   // active window; without soundOn it never sounds.
@@ -130,8 +122,7 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   TTaskBarProgress m_taskBar;
   std::unique_ptr<TZeigFortschritt> m_window;
   IRunControl* m_control = nullptr;
-  TLogViewer m_viewer;
-  TTimeSlotAsk m_timeSlot;
+  bool m_placeRead = false;  // the window's place was read from the settings file
   TTrayIndicator* m_tray = nullptr;
   std::optional<bool> m_onTop;
   bool m_behind = false;

@@ -68,7 +68,7 @@ TEST_F(WindowTaskLogHostTest, NumberedErrorsAreListedLiveUnderTheTasksName) {
   m_log.TaskTitle = QStringLiteral("Daily");
   m_log.WriteErrorToLog(1, QStringLiteral("B"), QStringLiteral("first"));
   m_log.WriteErrorToLog(2, QStringLiteral("S"), QStringLiteral("second"));
-  TShowStringListDialog* list = StatusListDialog();
+  TShowStringListDialog* list = StatusListDialogForTests();
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->isVisible());
   EXPECT_EQ(list->windowTitle(), QStringLiteral("Daily"));
