@@ -79,10 +79,10 @@ struct TStartInterfaces {
   // the preference says), behind the active window, and whether it may sound; none: a
   // start without windows.
   std::function<void(std::optional<bool> onTop, bool behind, bool soundOn)> applyProgressOptions;
-  // Names the settings file in use to the long-lived windows once it is read: the
-  // progress window's places (a parallel child instance, numbered from 1, tiles its own
-  // instead), the histories of the folder and filter dialogs; none: a start without
-  // windows.
+  // Names the settings file in use to the long-lived windows once it is read (the
+  // histories of the folder and filter dialogs) and the number of a parallel child
+  // instance (from 1; 0: none) to the progress window, which then tiles its own place;
+  // none: a start without windows.
   std::function<void(const QString& iniName, int instance)> useSettingsFile;
   // Shows the start screen with hint for milliseconds (app/start_screen_rule.h); none:
   // a start without windows.

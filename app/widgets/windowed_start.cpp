@@ -114,11 +114,10 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   interfaces.applyProgressOptions = [&runUi](std::optional<bool> onTop, bool behind, bool soundOn) {
     runUi.SetStartOptions(onTop, behind, soundOn);
   };
+  // The progress window reads its places itself at its first run; a parallel child
+  // instance tiles its own instead.
   interfaces.useSettingsFile = [&runUi](const QString& iniName, int instance) {
-    TZeigFortschritt& progress = runUi.Window();
-    progress.WriteVersion(ProgramVersionText(3), UserNameLine());
-    progress.SetInstance(instance);
-    progress.LoadFromIni(iniName);
+    runUi.Window().SetInstance(instance);
     SetFilterDialogIni(iniName, QStringLiteral("FileFilter"));
     SetShellDirDialogIni(iniName, QStringLiteral("DirDialog"));
   };
