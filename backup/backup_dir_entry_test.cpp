@@ -22,7 +22,7 @@ class BackupDirEntryTest : public RunFixture {
     MkDir("/dst");
     entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
                                              TSubDirMode::sdmNormal);
-    run->SetRunStart(now);
+    run->SetRunStartForTests(now);
     run->Task().SourceType = TFileSystem::fsExt4;
     run->Task().TargetType = TFileSystem::fsExt4;
     run->Task().TaskBufferSize = 1 << 20;
@@ -199,7 +199,7 @@ TEST_F(BackupDirEntryTest, LinksAreWrittenAsLinkFilesOrFollowedWithoutLoops) {
   // Followed across to its own drive folder, the link itself recorded where it was.
   t.FollowJunctions = true;
   t.DriveId = "Drv?";
-  run->SetRunBaseFolder(Path("/base"));
+  run->SetRunBaseFolderForTests(Path("/base"));
   Backup("/dst3");
   QByteArray y;
   EXPECT_TRUE(ReadWholeFile(Path("/base") + "/Drv" + Path("/other") + "/y.txt", y));

@@ -146,7 +146,6 @@ class TBackupRun final : public IRunControl,
   TBackupTask& Task() { return m_context->Task(); }
   const TBackupTask& Task() const { return m_context->Task(); }
   TTaskLog& Log() { return m_context->Log(); }
-  const TTaskLog& Log() const { return m_context->Log(); }
   IRunUi& Ui() { return m_context->Ui(); }
   TProgramState& State() { return m_context->State(); }
   const TProgramState& State() const { return m_context->State(); }
@@ -174,9 +173,9 @@ class TBackupRun final : public IRunControl,
   void ForgetLastRun();
   // Test seams: the tick count and sleeps of the run (IRunTicks, which must outlive
   // the run), and the start and base folder of a run that a test drives part by part.
-  void SetTicks(IRunTicks& ticks) { Ticks = &ticks; }
-  void SetRunStart(const QDateTime& start) { StartTime = start; }
-  void SetRunBaseFolder(const QString& folder) { BaseDir = folder; }
+  void SetTicksForTests(IRunTicks& ticks) { Ticks = &ticks; }
+  void SetRunStartForTests(const QDateTime& start) { StartTime = start; }
+  void SetRunBaseFolderForTests(const QString& folder) { BaseDir = folder; }
   // --- Run file operations and per-folder backup ---
   // Backs up one folder of a source-folder entry (call, walk_call.h) and, recursively,
   // its subfolders. Adds to the call's counters; sets BuStatus when the run is
@@ -188,9 +187,6 @@ class TBackupRun final : public IRunControl,
   // given) receives the system error of a failure (112: no room left for it).
   bool CreateDirWithLog(const QString& Dir, const QString& GMsg, bool IsSub,
                         std::uint32_t* Error = nullptr) override;
-  bool CreateDirWithLog(const QString& Dir, bool IsSub) {
-    return CreateDirWithLog(Dir, QStringLiteral("B"), IsSub);
-  }
   // Gives a file or folder the attributes Attr; 0, 2 when it does not exist, else the
   // error code. Failures are warning lines of group GMsg.
   int SetAttrWithLog(const QString& FileName, std::uint32_t Attr, bool Force,

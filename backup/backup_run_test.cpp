@@ -482,7 +482,8 @@ class TCancelAfterDeletions final : public TQuietRunUi {
  public:
   explicit TCancelAfterDeletions(int deletions) : m_left(deletions) {}
   void WriteStatus(int index, const QString& text) override {
-    if (index == 2 && text.contains(QStringLiteral("deleted")) && --m_left == 0) RequestCancel();
+    if (index == 2 && text.contains(QStringLiteral("deleted")) && --m_left == 0)
+      CancelFlag().store(true);
   }
 
  private:
@@ -577,7 +578,7 @@ TEST_F(BackupRunTest, CancelThroughTheRunInterfaceGives5) {
                                  {m_root + "/src/a", m_root + "/src/b"});
   TBackupRun run(Services());
   m_onStep = [this](TRunCounters&) {
-    m_ui.RequestCancel();
+    m_ui.CancelFlag().store(true);
     m_ui.ProcessMessages();
   };
   // Nobody saw the final status of this quiet run: the preselected action stands.

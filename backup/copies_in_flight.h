@@ -61,9 +61,8 @@ class TCopiesInFlight final {
   void BeginRun(int timeOuts);
   // How many copies of a folder run at once; 1 (the default) one after the other.
   void SetWorkers(int workers) { m_workers = workers; }
-  int Workers() const { return m_workers; }
-  // The time-outs that may still pass before the run stops.
-  void SetTimeOutsLeft(int count) { m_timeOutsLeft = count; }
+  // The time-outs that may still pass before the run stops (BeginRun sets it for a run).
+  void SetTimeOutsLeftForTests(int count) { m_timeOutsLeft = count; }
   // The encryption of separate-file runs (null: none), shared by the one worker.
   void SetEncryption(std::unique_ptr<TEncryption> encryption);
   TEncryption* Encryption() const { return m_encryption.get(); }
@@ -73,10 +72,10 @@ class TCopiesInFlight final {
   void RenewEncryption();
 
   // --- Worker supervision (worker_supervision.cpp) ---
-  // The one worker of the run, created, configured and started by the caller, to be
-  // awaited by WaitForCopyThread; null when none is in work.
-  void SetWorker(std::unique_ptr<TCopyThread> worker) { m_worker = std::move(worker); }
-  TCopyThread* Worker() const { return m_worker.get(); }
+  // The one worker of the run (null when none is in work). Tests put in a worker they
+  // created, configured and started themselves, to be awaited by WaitForCopyThread.
+  void SetWorkerForTests(std::unique_ptr<TCopyThread> worker) { m_worker = std::move(worker); }
+  TCopyThread* WorkerForTests() const { return m_worker.get(); }
   // Waits, with the event loop running, for the worker. Returns the worker's file
   // error code (0 success) with its message in ErrMsg (empty on success) and its
   // compression ratio in Ratio. A worker without progress for more than the task's
@@ -100,7 +99,7 @@ class TCopiesInFlight final {
   // ASpeedLimit the task's rate limit MaxRate (kB/s) is held by sleeping here, and
   // the speed is measured. Every report resets the watchdog count.
   void ShowCopyProgress(TFileAction AAction, qint64 ACount, bool ASpeedLimit);
-  const TCopyRate& Rate() const { return m_rate; }
+  const TCopyRate& RateForTests() const { return m_rate; }
 
   // --- The progress window's buttons: every worker in work, and the archive's writer ---
   void Pause(bool pause);

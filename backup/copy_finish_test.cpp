@@ -19,7 +19,7 @@ class CopyFinishTest : public RunFixture {
   void SetUp() override {
     RunFixture::SetUp();
     OpenLog(3);
-    run->SetRunStart(now);
+    run->SetRunStartForTests(now);
     MkDir("/src");
     MkDir("/dst");
     entry = std::make_unique<TExtensionList>(TBackupTask::DefaultNewPeriod(45000),
@@ -110,7 +110,7 @@ TEST_F(CopyFinishTest, FailuresWarningsAndTimeOuts) {
   for (const auto& c : cases) {
     counters = {};
     run->SetRunStatus(TBuStatus::bsOK);
-    run->Copies().SetTimeOutsLeft(c.timeOuts);
+    run->Copies().SetTimeOutsLeftForTests(c.timeOuts);
     ui.SetStopped(false);
     ui.confirmAnswer = c.answer;
     auto call = Call(c.prompt);

@@ -329,7 +329,8 @@ TEST_F(CopyPoolTest, ACancelStopsTheCopiesBehindTheCancelledOne) {
     MakeSmallTree("/src/hangs");
     disk.Stall(Path("/src/hangs"));
     ui.onMessages = [&] {
-      if (run->Copies().Worker() && !run->Copies().Worker()->Done() && !ui.Stopped()) {
+      if (run->Copies().WorkerForTests() && !run->Copies().WorkerForTests()->Done() &&
+          !ui.Stopped()) {
         ui.SetStopped(true);  // the progress window's cancel button
         run->CancelRun(false);
         disk.EndStall();

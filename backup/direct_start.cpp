@@ -2,22 +2,10 @@
 
 #include <utility>
 
-#include "backup/backup_run.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
-
-TDirectRun BackupRunJob(TBackupRun& run) {
-  return [&run](const QString& taskFile, const QString& zipPattern, bool simulate, int priority) {
-    TJobCommandValues values;
-    values.CmdZip = zipPattern;
-    run.SetCommandValues(values);
-    run.SetSimulated(simulate);
-    return run.DoBackupJob(-1, TInteraction::iaPrompt, static_cast<TThreadPriority>(priority),
-                           taskFile);
-  };
-}
 
 TDirectStart::TDirectStart(IDirectStartEditor& editor, TDirectRun run,
                            std::function<QString(const QString&)> makeZipName, IFileSystem& disk)

@@ -16,8 +16,6 @@
 #include "platform/file_system.h"
 #include "task/backup_task.h"
 
-class TBackupRun;
-
 // The volume label of the task's first source folder; empty without sources or label.
 QString FirstSourceVolumeLabel(const TBackupTask& task);
 // The zip archive name of a run of task for pattern: empty gives "KV-Zip-" and the date
@@ -67,10 +65,6 @@ class IDirectStartEditor {
 using TDirectRun = std::function<TBuResult(const QString& taskFile, const QString& zipPattern,
                                            bool simulate, int priority)>;
 
-// A run through a TBackupRun (which must outlive the function): its job at the
-// command-line number -1 with prompts.
-TDirectRun BackupRunJob(TBackupRun& run);
-
 class TDirectStart final {
  public:
   // editor and disk (where an existing archive is looked for) must outlive the object;
@@ -83,7 +77,7 @@ class TDirectStart final {
   // Returns the result of the last run, or brError when the start stopped before one.
   TBuResult StartDirectBackup(QPoint pos, const QString& taskName, bool doBackup);
   // The zip archive name the last start settled ("" when none).
-  const QString& ZipName() const { return m_zipName; }
+  const QString& ZipNameForTests() const { return m_zipName; }
 
  private:
   // Steps of the start: the task current, the zip archive's name; false stops it.

@@ -82,7 +82,7 @@ class DirectStartTest : public ::testing::Test {
         },
         [](const QString& pattern) { return pattern.isEmpty() ? QString() : pattern + ".zip"; });
     const TBuResult result = start.StartDirectBackup(QPoint(10, 20), taskName, doBackup);
-    zipName = start.ZipName();
+    zipName = start.ZipNameForTests();
     return result;
   }
 

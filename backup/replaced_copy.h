@@ -28,7 +28,7 @@ class TReplacedCopy final {
   // Holds the file at path open (a link as the link). Nothing is held when it cannot
   // be opened: it is then freed where it always was.
   void Hold(const QString& path);
-  bool Held() const { return m_file.Valid(); }
+  bool HeldForTests() const { return m_file.Valid(); }
   // Hands the held copy to a releasing thread.
   void Release();
 

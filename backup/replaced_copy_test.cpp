@@ -17,11 +17,11 @@ TEST_F(ReplacedCopyTest, KeepsTheOldCopyUntilLetGoAndThenClosesIt) {
 
   TReplacedCopy missing;
   missing.Hold(Path("/none.bin"));
-  EXPECT_FALSE(missing.Held());
+  EXPECT_FALSE(missing.HeldForTests());
 
   TReplacedCopy old;
   old.Hold(Path("/a.bin"));
-  ASSERT_TRUE(old.Held());
+  ASSERT_TRUE(old.HeldForTests());
   // The new copy is renamed over the old one, as a copy worker does.
   ASSERT_EQ(std::rename(Raw("/a.bin.tmp").constData(), Raw("/a.bin").constData()), 0);
   EXPECT_EQ(HeldRemovedFilesBelow(Path("")), 1);

@@ -56,15 +56,12 @@ class TRunContext final {
 
   // The task being run; it is loaded into and changed by the run's phases.
   TBackupTask& Task() { return *m_task; }
-  const TBackupTask& Task() const { return *m_task; }
   // The run's task log.
   TTaskLog& Log() { return *m_log; }
-  const TTaskLog& Log() const { return *m_log; }
   // The way to the user: the given interface or the quiet one.
   IRunUi& Ui() { return *m_ui; }
   // The program's state (settings, folders, the program's exit code).
   TProgramState& State() { return m_state; }
-  const TProgramState& State() const { return m_state; }
   // The run's clock: the current local time, or what a test sets.
   QDateTime Now() const { return m_clock(); }
   // The same as a date-time value.
@@ -72,7 +69,6 @@ class TRunContext final {
   // The counters of the run in work; they stay readable after the run ends until the
   // next run or ResetCounters zeroes them.
   TRunCounters& Counters() { return m_counters; }
-  const TRunCounters& Counters() const { return m_counters; }
   void ResetCounters() { m_counters = {}; }
 
  private:

@@ -87,9 +87,6 @@ class TRunFileOps final {
   // folder, which is not tried again), else 0.
   bool CreateDirWithLog(const QString& dir, const QString& gMsg, bool isSub,
                         std::uint32_t* error = nullptr);
-  bool CreateDirWithLog(const QString& dir, bool isSub) {
-    return CreateDirWithLog(dir, QStringLiteral("B"), isSub);
-  }
 
   // CreateDirWithLog (isSub) for a folder below the run's base folder. A link met on
   // the way from base down to dir, where the backup expects a folder, is removed as a

@@ -121,13 +121,13 @@ TEST_F(RunFileOpsTest, CreateDirWithLog) {
   OpenLog();
   MkDir("/there");
   auto ops = Ops(10);
-  EXPECT_TRUE(ops.CreateDirWithLog(Path("/there"), true));
+  EXPECT_TRUE(ops.CreateDirWithLog(Path("/there"), QStringLiteral("B"), true));
   EXPECT_TRUE(LogLines().isEmpty());
   EXPECT_EQ(fs.creates, 0);
 
-  EXPECT_TRUE(ops.CreateDirWithLog(Path("/new/deep"), true));
+  EXPECT_TRUE(ops.CreateDirWithLog(Path("/new/deep"), QStringLiteral("B"), true));
   EXPECT_TRUE(Exists("/new/deep"));
-  EXPECT_TRUE(ops.CreateDirWithLog(Path("/top"), false));
+  EXPECT_TRUE(ops.CreateDirWithLog(Path("/top"), QStringLiteral("B"), false));
   EXPECT_EQ(LogLines(), (QStringList{"      Creating subdirectory: \"" + Path("/new/deep") + "\"",
                                      "  Creating directory: \"" + Path("/top") + "\""}));
   EXPECT_TRUE(host.pauses.isEmpty());
@@ -150,7 +150,7 @@ TEST_F(RunFileOpsTest, NetworkFolderThatShowsUpLateCountsAsExisting) {
   OpenLog();
   task.TargetType = TFileSystem::fsRemote;
   fs.dirAppearsAtLook = 2;
-  EXPECT_TRUE(Ops().CreateDirWithLog(Path("/late"), true));
+  EXPECT_TRUE(Ops().CreateDirWithLog(Path("/late"), QStringLiteral("B"), true));
   EXPECT_EQ(host.pauses, QList<int>{100});
   EXPECT_EQ(fs.creates, 0);
   EXPECT_TRUE(LogLines().isEmpty());

@@ -62,8 +62,6 @@ class IRunForWalk {
   TBackupTask& Task() { return Context().Task(); }
   TTaskLog& Log() { return Context().Log(); }
   IRunUi& Ui() { return Context().Ui(); }
-  TProgramState& State() { return Context().State(); }
-  TRunCounters& Counters() { return Context().Counters(); }
   QDateTime Now() { return Context().Now(); }
 
  protected:

@@ -126,7 +126,7 @@ class RunSnapshotTest : public RunFixture {
     services.snapshots = &snapshots;
     services.snapshotTaken = snapshotTaken;
     run = std::make_unique<TBackupRun>(std::move(services));
-    run->SetTicks(ticks);
+    run->SetTicksForTests(ticks);
     QString text = QStringLiteral(
                        "[Global]\r\nLogFile=3\r\nLogName=%1\r\nDestination=%2\r\nDestMode=2\r\n"
                        "Compress=0\r\nUseVss=1\r\nDirCount=2\r\n")

@@ -24,15 +24,15 @@ class WorkerSupervisionTest : public RunFixture {
  protected:
   // Makes a plain copy of rel to rel + ".copy" the run's worker, not started yet.
   void MakeCopy(const QByteArray& rel) {
-    run->Copies().SetWorker(std::make_unique<TWinCopyThread>(Path(rel), Path(rel + ".copy"),
-                                                             nullptr, TCopyOptions{}, 4096));
-    run->Copies().Worker()->SetOnProgress(
+    run->Copies().SetWorkerForTests(std::make_unique<TWinCopyThread>(
+        Path(rel), Path(rel + ".copy"), nullptr, TCopyOptions{}, 4096));
+    run->Copies().WorkerForTests()->SetOnProgress(
         [this](TFileAction a, qint64 n, bool s) { run->Copies().ShowCopyProgress(a, n, s); });
   }
   // The same worker, started.
   void StartCopy(const QByteArray& rel) {
     MakeCopy(rel);
-    run->Copies().Worker()->Start();
+    run->Copies().WorkerForTests()->Start();
   }
 };
 
@@ -44,7 +44,7 @@ TEST_F(WorkerSupervisionTest, WaitReturnsTheWorkersResultAndFreesIt) {
   EXPECT_EQ(run->Copies().WaitForCopyThread(msg, ratio), 0u);
   EXPECT_TRUE(msg.isEmpty());
   EXPECT_EQ(ratio, -1);
-  EXPECT_FALSE(run->Copies().Worker());
+  EXPECT_FALSE(run->Copies().WorkerForTests());
   EXPECT_EQ(Read("/a.copy"), QByteArray(20000, 'x'));
   EXPECT_EQ(ui.stepProgress.last(), 100);
   EXPECT_TRUE(ui.actions.contains(TFileAction::acCopy));
@@ -81,7 +81,7 @@ TEST_F(WorkerSupervisionTest, PausedWorkerNeverTimesOutAndCancelReachesIt) {
   // before the first round of the wait could pause it.
   MakeCopy("/a");
   run->WMPauseCopy(true);
-  run->Copies().Worker()->Start();
+  run->Copies().WorkerForTests()->Start();
   QString msg;
   int ratio = 0;
   const std::uint32_t result = run->Copies().WaitForCopyThread(msg, ratio);
@@ -99,9 +99,9 @@ TEST_F(WorkerSupervisionTest, AbandonedWorkerKeepsItsEncryptionAndTheNextGetsIts
   run->Task().CopyTimeout = 1;
   run->Copies().SetEncryption(run->MakeEncryption());
   TEncryption* first = run->Copies().Encryption();
-  run->Copies().SetWorker(std::make_unique<TWinCopyThread>(Path("/pipe"), Path("/pipe.enc"), first,
-                                                           TCopyOptions{}, 4096));
-  run->Copies().Worker()->Start();
+  run->Copies().SetWorkerForTests(std::make_unique<TWinCopyThread>(Path("/pipe"), Path("/pipe.enc"),
+                                                                   first, TCopyOptions{}, 4096));
+  run->Copies().WorkerForTests()->Start();
   ui.onMessages = [&] { run->Copies().WatchdogTimer(); };
   QString msg;
   int ratio = 0;
@@ -137,14 +137,14 @@ TEST_F(WorkerSupervisionTest, PauseTimeIsLeftOutOfTheSpeed) {
   run->WMPauseCopy(true);
   now = now.addMSecs(1500);
   run->WMPauseCopy(false);
-  EXPECT_EQ(run->Copies().Rate().SuspTime, 1500);
+  EXPECT_EQ(run->Copies().RateForTests().SuspTime, 1500);
   QString msg;
   int ratio = 0;
   run->Copies().WaitForCopyThread(msg, ratio);
 }
 
 TEST_F(WorkerSupervisionTest, ElapsedTimeIsShownOnceATickHoweverManyReportsComeInIt) {
-  run->SetRunStart(now);
+  run->SetRunStartForTests(now);
   now = now.addMSecs(8640);  // a ten-thousandth of a day
   ticks.now = 1000;
   run->Copies().ShowCopyProgress(TFileAction::acCopy, -300, false);
@@ -163,14 +163,15 @@ TEST_F(WorkerSupervisionTest, RateLimitHoldsTheWholeElapsedTimeAgainstTheRate) {
   run->Task().MaxRate = 100;  // kB/s: 100 bytes take 1 ms
   ticks.now = 0xFFFFFF00u;    // the tick count wraps during the step
   run->Copies().ShowCopyProgress(TFileAction::acCopy, -100000, true);
-  EXPECT_EQ(run->Copies().Rate().FSize, 100000);
+  EXPECT_EQ(run->Copies().RateForTests().FSize, 100000);
   run->Copies().ShowCopyProgress(TFileAction::acCopy, 50000, true);
   // 50000 bytes may take 500 ms at the rate: the run's ticks move by just that.
   EXPECT_EQ(ticks.slept, 500);
-  EXPECT_EQ(run->Copies().Rate().CopyVol, 50000);
-  EXPECT_EQ(run->Copies().Rate().CopyTime, 500);
-  EXPECT_EQ(run->Copies().Rate().CopySpeed, 100000);  // the rate the ticks measured: the limit
-  EXPECT_EQ(run->Copies().Rate().LastCount, 50000);
+  EXPECT_EQ(run->Copies().RateForTests().CopyVol, 50000);
+  EXPECT_EQ(run->Copies().RateForTests().CopyTime, 500);
+  EXPECT_EQ(run->Copies().RateForTests().CopySpeed,
+            100000);  // the rate the ticks measured: the limit
+  EXPECT_EQ(run->Copies().RateForTests().LastCount, 50000);
   EXPECT_EQ(ui.stepProgress, (QList<int>{0, 50}));
   EXPECT_EQ(ui.speed.last(), SizeToText(true, 100000) + "/s");
 
@@ -179,14 +180,14 @@ TEST_F(WorkerSupervisionTest, RateLimitHoldsTheWholeElapsedTimeAgainstTheRate) {
   ticks.now += 200;  // the copy itself took 200 ms
   run->Copies().ShowCopyProgress(TFileAction::acCopy, 80000, true);
   EXPECT_EQ(ticks.slept, 500 + 100);
-  EXPECT_EQ(run->Copies().Rate().CopyTime, 800);
-  EXPECT_EQ(run->Copies().Rate().CopySpeed, 100000);
+  EXPECT_EQ(run->Copies().RateForTests().CopyTime, 800);
+  EXPECT_EQ(run->Copies().RateForTests().CopySpeed, 100000);
 
   // Without the limit nothing sleeps and nothing is measured.
   ticks.slept = 0;
   run->Copies().ShowCopyProgress(TFileAction::acCopy, 100000, false);
   EXPECT_EQ(ticks.slept, 0);
-  EXPECT_EQ(run->Copies().Rate().CopyVol, 80000);
+  EXPECT_EQ(run->Copies().RateForTests().CopyVol, 80000);
   EXPECT_EQ(ui.stepProgress.last(), 100);
 }
 
@@ -204,7 +205,7 @@ class SmallCopyTest : public WorkerSupervisionTest {
     services.clock = [this] { return now; };
     services.disk = disk;
     run = std::make_unique<TBackupRun>(std::move(services));
-    run->SetTicks(ticks);
+    run->SetTicksForTests(ticks);
   }
   // Starts the run's copy of rel to rel + ".copy" as the file loop does; listed: as a
   // file its folder's listing found to be plain (TFileInfo::PlainFile), in the same
@@ -237,7 +238,7 @@ TEST_F(SmallCopyTest, ASmallFileIsCopiedHereWithItsReportsAndTheSpeedLimit) {
   Write("/a", QByteArray(3000, 'a'));
   run->Task().MaxRate = 1;  // kB/s: the 3000 bytes take 3 s
   StartRunCopy("/a");
-  ASSERT_TRUE(run->Copies().Worker()->Done()) << "a small file went to a worker";
+  ASSERT_TRUE(run->Copies().WorkerForTests()->Done()) << "a small file went to a worker";
   EXPECT_EQ(Wait(), 0u);
   EXPECT_EQ(Read("/a.copy"), QByteArray(3000, 'a'));
   EXPECT_GE(ticks.slept, 3000);
@@ -289,7 +290,7 @@ TEST_F(SmallCopyTest, ListedFilesOfAFolderAskTheDiskOnceForTheFolder) {
   for (const char* name : {"/d/a", "/d/b", "/d/c"}) Write(name, name);
   for (const char* name : {"/d/a", "/d/b", "/d/c"}) {
     StartRunCopy(name, true);
-    ASSERT_TRUE(run->Copies().Worker()->Done()) << name << " went to a worker";
+    ASSERT_TRUE(run->Copies().WorkerForTests()->Done()) << name << " went to a worker";
     EXPECT_EQ(Wait(), 0u);
     EXPECT_EQ(Read(QByteArray(name) + ".copy"), QByteArray(name));
   }

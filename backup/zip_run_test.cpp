@@ -25,7 +25,7 @@ class ZipRunTest : public RunFixture {
     t.DestMode = kFirstZipDestMode;
     t.ZipName = "Run.zip";
     t.CopyTimeout = 1;
-    run->SetRunBaseFolder(Path("/dest"));
+    run->SetRunBaseFolderForTests(Path("/dest"));
     OpenLog();
   }
   void TearDown() override {
@@ -91,7 +91,7 @@ TEST_F(ZipRunTest, AnEntryThatTimesOutIsLeftOutAndTheArchiveStaysWhole) {
   Write("/src/b.txt", "beta");
   const QByteArray fifo = MakePipe("/src/pipe");
   run->Task().Verify = true;
-  run->Copies().SetTimeOutsLeft(5);  // the run goes on after a time-out
+  run->Copies().SetTimeOutsLeftForTests(5);  // the run goes on after a time-out
   TZipRun zip(*run);
   QString shown;
   ASSERT_TRUE(zip.OpenForSource(Path("/src"), shown));
@@ -137,7 +137,7 @@ TEST_F(ZipRunTest, ARunEndedInTheMiddleStopsAtTheSameEntryWithAnyNumberOfThreads
     SetDeflateThreads(threads);
     ui.SetStopped(false);
     run->SetRunStatus(TBuStatus::bsOK);
-    run->Copies().SetTimeOutsLeft(1);  // the first time-out ends the run
+    run->Copies().SetTimeOutsLeftForTests(1);  // the first time-out ends the run
     run->Copies().ResetWatchdog();
     const qsizetype before = LogLines().size();
     TRunCounters counters;

@@ -628,7 +628,7 @@ TEST_F(CopyThread, CopiesTheArchiveBitThroughAFolderLink) {
     EXPECT_EQ((FileGetAttr(RealFileSystem(), Path("real/dst"), false) & kFileAttributeArchive) != 0,
               c.copySet);
   }
-  SetArchiveStoreFile(store->DatabaseFile());
+  SetArchiveStoreFile(store->DatabaseFileForTests());
 }
 
 // File operations that fail or stall where a test wants them to.

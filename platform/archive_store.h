@@ -41,7 +41,7 @@ class TArchiveStore final {
   TArchiveStore(const TArchiveStore&) = delete;
   TArchiveStore& operator=(const TArchiveStore&) = delete;
 
-  const QString& DatabaseFile() const { return m_file; }
+  const QString& DatabaseFileForTests() const { return m_file; }
 
   // True when the attribute of the file is set. A store that cannot be read counts
   // every file as changed, so that nothing is left out of a backup.

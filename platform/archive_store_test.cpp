@@ -193,10 +193,10 @@ TEST(ArchiveStore, AStoreThatDoesNotExistIsMadeByItsFirstRecordOnly) {
 TEST(ArchiveStore, TheDefaultStoreFollowsTheSettingsFolder) {
   TScratchDir tmp;
   const auto before = ArchiveStore();
-  EXPECT_TRUE(before->DatabaseFile().endsWith("/Korvane6/ArchiveAttributes.db"));
+  EXPECT_TRUE(before->DatabaseFileForTests().endsWith("/Korvane6/ArchiveAttributes.db"));
   SetArchiveStoreFile(tmp.path() + "/a.db");
-  EXPECT_EQ(ArchiveStore()->DatabaseFile(), tmp.path() + "/a.db");
-  SetArchiveStoreFile(before->DatabaseFile());
+  EXPECT_EQ(ArchiveStore()->DatabaseFileForTests(), tmp.path() + "/a.db");
+  SetArchiveStoreFile(before->DatabaseFileForTests());
 }
 
 // Close at the end of a run reaches the connection of a thread that lives on (as the

@@ -55,8 +55,6 @@ class TChildProcess final {
   TChildProcess(const TChildProcess&) = delete;
   TChildProcess& operator=(const TChildProcess&) = delete;
 
-  pid_t pid() const { return m_pid; }
-
   // Waits at most timeoutMs milliseconds (negative: until the end) for the child to
   // end, reading its output meanwhile. True once the child has ended; all it wrote
   // before its end is then in output().

@@ -105,12 +105,11 @@ class TRealFileSystem final : public IFileSystem {
   std::uint32_t CreateUnnamedInFolder(const TOpenFolder& folder, TFileDescriptor& fd) override {
     if (!folder.Fd) return CreateUnnamedIn(folder.Path, fd);
     if (TSimulatedWrites::Skip(QStringLiteral("Write"), folder.Path)) return kErrorAccessDenied;
-    return CreateUnnamedFileAt(folder.Fd.Get(), QByteArrayLiteral("."), fd);
+    return folder.CreateUnnamed(fd);
   }
   std::uint32_t LinkInFolder(int fd, const TOpenFolder& folder, const QString& path) override {
     const QByteArray name = NameInFolder(folder, path);
-    if (name.isEmpty()) return Link(fd, path);
-    return LinkOpenFileAt(fd, folder.Fd.Get(), name);
+    return name.isEmpty() ? Link(fd, path) : folder.Link(fd, name);
   }
   std::uint32_t LinkReplacingInFolder(int fd, const TOpenFolder& folder,
                                       const QString& path) override {

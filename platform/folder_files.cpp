@@ -12,7 +12,6 @@
 #include "platform/win_error.h"
 
 int TFolderFiles::Open(const QString& folder) {
-  m_folder = folder;
   m_dir.Reset(
       ::open(EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   return m_dir.Valid() ? 0 : static_cast<int>(LastWinError(TErrnoSite::kFolder));

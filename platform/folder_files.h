@@ -18,7 +18,6 @@ class TFolderFiles final {
   // Opens folder (which must exist and be no link). 0 or the error code.
   int Open(const QString& folder);
   bool IsOpen() const { return m_dir.Valid(); }
-  const QString& Folder() const { return m_folder; }
 
   // 0 and the bytes; 2 when the file does not exist; 1921 for a link.
   int Read(const QString& name, QByteArray& bytes) const;
@@ -30,6 +29,5 @@ class TFolderFiles final {
   QStringList List(const QString& suffix) const;
 
  private:
-  QString m_folder;
   TFileDescriptor m_dir;
 };

@@ -19,7 +19,7 @@ class TMountChanges final : public QObject {
                          const QString& mountInfo = QStringLiteral("/proc/self/mountinfo"));
   ~TMountChanges() override;
 
-  bool Watching() const { return m_table.Get() >= 0; }
+  bool WatchingForTests() const { return m_table.Get() >= 0; }
 
  Q_SIGNALS:
   // A file system was mounted or unmounted since the last signal.

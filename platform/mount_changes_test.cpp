@@ -34,7 +34,7 @@ TEST(MountChanges, MountAndUnmountAreEachReported) {
   const QByteArray at = scratch.bytes() + "/mnt";
   ASSERT_EQ(::mkdir(at.constData(), 0755), 0);
   TMountChanges changes;
-  ASSERT_TRUE(changes.Watching());
+  ASSERT_TRUE(changes.WatchingForTests());
   if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") != 0)
     GTEST_SKIP() << "this process may not mount a tmpfs";
   struct Unmount {
@@ -48,5 +48,5 @@ TEST(MountChanges, MountAndUnmountAreEachReported) {
 
 TEST(MountChanges, AMissingTableIsNotWatched) {
   TMountChanges changes(nullptr, QStringLiteral("/nonexistent/mountinfo"));
-  EXPECT_FALSE(changes.Watching());
+  EXPECT_FALSE(changes.WatchingForTests());
 }

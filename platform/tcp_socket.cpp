@@ -210,10 +210,6 @@ bool TTcpSocket::PeerClosed() const {
   return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-void TTcpSocket::Shutdown() {
-  if (m_fd.Valid()) ::shutdown(m_fd.Get(), SHUT_RDWR);
-}
-
 void TTcpSocket::ShutdownWrite() {
   if (m_fd.Valid()) ::shutdown(m_fd.Get(), SHUT_WR);
 }

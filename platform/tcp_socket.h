@@ -4,8 +4,7 @@
 // time-out is reported as such, apart from a broken connection.
 //
 // A socket belongs to one thread at a time; it may be handed to another thread
-// between calls (the FTP client's transfers run on a copy thread). Shutdown() alone
-// may be called from another thread while a call blocks: it makes that call end.
+// between calls (the FTP client's transfers run on a copy thread).
 #include <QString>
 #include <cstdint>
 
@@ -47,15 +46,12 @@ class TTcpSocket final {
   // and without consuming data).
   bool PeerClosed() const;
 
-  // Ends both directions: a blocking call of another thread returns at once.
-  void Shutdown();
   // Ends the sending direction: the peer reads the end of the data.
   void ShutdownWrite();
   void Close();
   bool IsOpen() const { return m_fd.Valid(); }
   // The descriptor, for a TLS layer that reads and writes it itself.
   int Handle() const { return m_fd.Get(); }
-  int TimeoutMs() const { return m_timeoutMs; }
 
   QString LocalAddress() const;
   std::uint16_t LocalPort() const;

@@ -179,8 +179,6 @@ class TTaskLog final {
 
   const QString& LastLogFile() const { return m_lastLogFile; }
   const QString& TempLogName() const { return m_tempLogName; }
-  const QString& LogHeader() const { return m_logHeader; }
-  const QString& LogBegin() const { return m_logBegin; }
 
  private:
   QString TimePrefixed(const QString& line) const;

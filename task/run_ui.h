@@ -114,7 +114,6 @@ class IRunUi {
   virtual bool Stopped() const = 0;
   virtual void SetStopped(bool stopped) = 0;
   virtual bool Paused() const = 0;
-  virtual void SetPaused(bool paused) = 0;
   // 0 normal; 1 while a message of the run is open; 2 while an external program runs
   // (the Cancel button then cancels the program).
   virtual void SetLockStatus(int status) = 0;
@@ -220,9 +219,8 @@ class TQuietRunUi : public TRunUiWithoutMainWindow {
   // ShowProgress.
   bool ActionRefused() const { return m_actionRefused; }
 
-  // Asks the run to stop as the Cancel button does. Safe from any thread; a signal
-  // handler stores into CancelFlag() directly.
-  void RequestCancel() { m_cancelRequest.store(true); }
+  // Set, the run stops as the Cancel button makes it. Safe from any thread, a signal
+  // handler's too.
   std::atomic<bool>& CancelFlag() { return m_cancelRequest; }
 
   void ShowProgress(IRunControl* control, const QString& task, const QString& desc,
@@ -249,7 +247,6 @@ class TQuietRunUi : public TRunUiWithoutMainWindow {
   bool Stopped() const override { return m_stopped; }
   void SetStopped(bool stopped) override { m_stopped = stopped; }
   bool Paused() const override { return false; }
-  void SetPaused(bool) override {}
   void SetLockStatus(int) override {}
   int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
                  const QString& status2, quint32 colour, int wait) override;

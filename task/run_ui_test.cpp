@@ -36,7 +36,7 @@ TEST(QuietRunUi, PromptsGetTheirNoAnswerAndBecomeLines) {
 TEST(QuietRunUi, CancelRequestReachesTheRunOnceItsWindowIsOpen) {
   TQuietRunUi ui;
   TRecordingControl control;
-  ui.RequestCancel();
+  ui.CancelFlag().store(true);
   ui.ProcessMessages();
   EXPECT_TRUE(ui.Stopped());
   ui.ShowProgress(&control, {}, {}, {}, {}, 0, -1, false);

@@ -55,7 +55,6 @@ class TSourceScanner final {
                      const QString& realPath);
 
   // The date the time rules count days from; set by ScanDirEntry.
-  TDateTime Heute() const { return m_heute; }
   void SetHeute(TDateTime today) { m_heute = today; }
 
  private:

@@ -44,11 +44,9 @@ class TConfirmTree final {
   const TConfirmNode& Node(int node) const { return m_nodes[size_t(node)]; }
   // The top nodes in list order.
   const std::vector<int>& TopNodes() const { return m_tops; }
-  // Counts are shown and branches ticked whole while the list holds at most
-  // kMaxCountedFolders folders.
-  bool ShowCounts() const { return m_showCounts; }
   // "name (own+below)", "name (own)" for a node without children, or the name alone
-  // without counts.
+  // without counts: counts are shown, and branches ticked whole, while the list holds at
+  // most kMaxCountedFolders folders.
   QString Caption(int node) const;
 
   // The list indexes a folder shows: its error line alone when one follows its folder
@@ -85,7 +83,6 @@ class TConfirmTree final {
 
  private:
   int AddNode(const QString& name, int parent, int entry);
-  int PlaceFolder(int index, int top, const QString& rootDir);
   QString RelativePath(const TFileTransferInfo& e, const QString& text,
                        const QString& rootDir) const;
   TTickState OwnState(int node) const;

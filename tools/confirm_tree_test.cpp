@@ -156,9 +156,8 @@ TEST(ConfirmTree, BeyondFiveThousandFoldersOnlyTheLowestBranchTicks) {
     TConfirmTree tree(ManyFolders(list, folders), false);
     tree.Build();
     const bool counted = folders <= kMaxCountedFolders;
-    EXPECT_EQ(tree.ShowCounts(), counted) << folders;
     const int f0 = NodeNamed(tree, "f0");
-    EXPECT_EQ(tree.Caption(f0), counted ? "f0 (0+1)" : "f0");
+    EXPECT_EQ(tree.Caption(f0), counted ? "f0 (0+1)" : "f0") << folders;
     // A folder with a subfolder ticks as a whole only while counts are shown; its own
     // line follows the click either way.
     EXPECT_EQ(tree.ToggleNode(f0), counted) << folders;

@@ -111,14 +111,6 @@ void TFileTransferList::UpdateIndex(int index, std::int32_t dirIndex) {
   if (Valid(index)) m_lines[size_t(index)].info->DirIndex = dirIndex;
 }
 
-void TFileTransferList::SetDest(int index, const QString& dest) {
-  if (!Valid(index)) return;
-  TFileTransferInfo& e = *m_lines[size_t(index)].info;
-  e.FDest = dest;
-  e.FName = NamePart(dest);
-  m_indexed = false;
-}
-
 void TFileTransferList::MarkFromZip(int index) {
   if (Valid(index)) m_lines[size_t(index)].info->FromZip = true;
 }

@@ -102,8 +102,6 @@ class TFileTransferList final {
   // Marks the line as an entry of a zip archive (a folder entry; members are marked by
   // their kind ftZipFile).
   void MarkFromZip(int index);
-  // Replaces the entry's destination (and its name part).
-  void SetDest(int index, const QString& dest);
   // Replaces the whole entry of a valid index (kind ftZipFile as in the constructor).
   void ReplaceEntry(int index, const TFileTransferInfo& info);
 

@@ -96,7 +96,9 @@ TEST(FileTransferList, SearchesFindTheLowestExactMatch) {
   EXPECT_EQ(list.IndexOfDestFile("/d/a"), 1);
   list.RemoveEntry(1);
   EXPECT_EQ(list.IndexOfDestFile("/d/a"), 2);
-  list.SetDest(1, "/d/a");
+  TFileTransferInfo moved = list.GetFileTransferInfo(1);
+  moved.FDest = "/d/a";
+  list.ReplaceEntry(1, moved);
   EXPECT_EQ(list.IndexOfDestFile("/d/a"), 1);
   EXPECT_EQ(list.IndexOfDestFile("/d/A"), -1);
 }

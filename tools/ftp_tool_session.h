@@ -89,7 +89,6 @@ class TFtpToolSession final {
   void Close();
   // The client of an open session.
   TExtFtp& Client() { return *m_client; }
-  bool IsOpen() const { return m_client != nullptr; }
 
   // Before and after each file: a lost connection is made again in the current folder.
   // False when that fails.

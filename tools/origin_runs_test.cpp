@@ -101,7 +101,7 @@ TEST_F(RestoreRun, AShareThatIsNotMountedStopsTheRunBeforeAnythingIsWritten) {
 
 TEST_F(RestoreRun, TheQuietCancelFlagEndsTheRunAsCancelled) {
   m_volumes.Label("STICK", "sdz1").Mount(Path("mnt"), "ext4", "/dev/sdz1");
-  m_ui.RequestCancel();
+  m_ui.CancelFlag().store(true);
   EXPECT_EQ(Run(), TBuResult::brError);
   EXPECT_EQ(m_run->ExitCode(), 5);
   EXPECT_EQ(m_run->StatusText, "Canceled by user");

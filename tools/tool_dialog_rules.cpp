@@ -126,8 +126,6 @@ int AgeModeOf(const TAgeChoice& choice, bool cleanup) {
   return 0;
 }
 
-int AgeModeForUnit(int mode, int unit) { return unit * 2 + 4 - (mode % 2 == 1 ? 1 : 0); }
-
 int AgeUnitOf(int mode) { return mode >= 3 && mode <= 10 ? (mode - 3) / 2 : 0; }
 
 QString SecSelectionText(const TSecSettings& sec, const QString& noneText) {

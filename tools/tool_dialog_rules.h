@@ -83,9 +83,6 @@ struct TAgeChoice {
 TAgeChoice AgeChoiceOf(int mode, bool cleanup);
 int AgeModeOf(const TAgeChoice& choice, bool cleanup);
 
-// The age mode (3-10) after the unit list of restore and verify chose unit (0 days,
-// 1 weeks, 2 months, 3 years): the direction of mode (odd: older) is kept.
-int AgeModeForUnit(int mode, int unit);
 // The unit (0-3) of an age mode 3-10; 0 for the others.
 int AgeUnitOf(int mode);
 

@@ -108,7 +108,8 @@ TEST(ToolDialogRules, TheUnitListKeepsTheDirectionOfTheAgeMode) {
     int mode, unit, expected;
   } cases[] = {{4, 1, 6}, {3, 1, 5}, {5, 0, 3}, {10, 2, 8}, {9, 3, 9}};
   for (const auto& c : cases)
-    EXPECT_EQ(AgeModeForUnit(c.mode, c.unit), c.expected) << c.mode << " " << c.unit;
+    EXPECT_EQ(AgeModeOf({AgeChoiceOf(c.mode, false).Kind, c.unit}, false), c.expected)
+        << c.mode << " " << c.unit;
   // Every mode comes back from what the controls show.
   for (int mode = 0; mode <= 11; ++mode)
     EXPECT_EQ(AgeModeOf(AgeChoiceOf(mode, false), false), mode);

@@ -47,7 +47,7 @@ TEST_F(ToolRuns, ACancelledVerifyEndsWithFive) {
   EXPECT_EQ(StartVerifyJob(run, Path("v.vfj"), 0, 0, 0, TInteraction::iaQuiet), TBuResult::brOK);
   EXPECT_EQ(run.ExitCode(), 0) << run.StatusText.toStdString();
   EXPECT_EQ(run.Counters.Verified, 2);
-  m_ui.RequestCancel();
+  m_ui.CancelFlag().store(true);
   StartVerifyJob(run, Path("v.vfj"), 0, 0, 0, TInteraction::iaQuiet);
   EXPECT_EQ(run.ExitCode(), 5);
   EXPECT_EQ(run.StatusText, "Canceled by user");
@@ -56,7 +56,7 @@ TEST_F(ToolRuns, ACancelledVerifyEndsWithFive) {
 TEST_F(ToolRuns, ACancelledCleanupDeletesNothing) {
   Write("c.cuj", "[Cleanup]\nDirectory=" + Path("bk") + "\nMode=0\nTimeCount=1\n");
   TCleanupRun run(Services());
-  m_ui.RequestCancel();
+  m_ui.CancelFlag().store(true);
   EXPECT_EQ(StartCleanupJob(run, Path("c.cuj"), 0, 0, TInteraction::iaQuiet), TBuResult::brError);
   EXPECT_EQ(run.ExitCode(), 5);
   EXPECT_EQ(run.StatusText, "Canceled by user");
@@ -69,7 +69,7 @@ class TCancelAfterFiles final : public TQuietRunUi {
  public:
   explicit TCancelAfterFiles(int files) : m_left(files) {}
   void UpdatePrompt(TSourceSelection kind, const QString&, const QString&, qint64) override {
-    if (kind == TSourceSelection::ssFile && --m_left == 0) RequestCancel();
+    if (kind == TSourceSelection::ssFile && --m_left == 0) CancelFlag().store(true);
   }
 
  private:

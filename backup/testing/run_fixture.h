@@ -95,7 +95,7 @@ class RunFixture : public FileFixture {
     services.clock = [this] { return now; };
     services.disk = m_disk;
     run = std::make_unique<TBackupRun>(std::move(services));
-    run->SetTicks(ticks);
+    run->SetTicksForTests(ticks);
   }
   void OpenLog(int mode = 3) {
     m_logPath = m_logDir.path() + "/run.log";

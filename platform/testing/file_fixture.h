@@ -20,7 +20,7 @@ class FileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_tmp.isValid());
-    m_oldStore = ArchiveStore()->DatabaseFile();
+    m_oldStore = ArchiveStore()->DatabaseFileForTests();
     SetArchiveStoreFile(m_storeDir.path() + "/store.db");
   }
   void TearDown() override {

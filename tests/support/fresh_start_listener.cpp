@@ -69,7 +69,7 @@ TFreshStartListener::TFreshStartListener()
       m_lockFilePath(LockFilePath),
       m_programState(ProgramState()),
       m_keyMaterial(ProgramKeyMaterial()),
-      m_archiveStore(ArchiveStore()->DatabaseFile()) {}
+      m_archiveStore(ArchiveStore()->DatabaseFileForTests()) {}
 
 TFreshStartListener::~TFreshStartListener() = default;
 
@@ -130,5 +130,5 @@ void TFreshStartListener::RestoreProgram() {
   // A windowed start installs the kit's windows for the rest of its program.
   SetShellOperationUi(nullptr);
   SetProcessMessages(nullptr);
-  if (ArchiveStore()->DatabaseFile() != m_archiveStore) SetArchiveStoreFile(m_archiveStore);
+  if (ArchiveStore()->DatabaseFileForTests() != m_archiveStore) SetArchiveStoreFile(m_archiveStore);
 }

@@ -43,7 +43,7 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   const QLocale locale;
   const QString cLocale = QString::fromLatin1(std::setlocale(LC_ALL, nullptr));
   const QByteArray key = ProgramKeyMaterial();
-  const QString store = ArchiveStore()->DatabaseFile();
+  const QString store = ArchiveStore()->DatabaseFileForTests();
   const TProgramState state = ProgramState();
 
   TFreshStartListener listener;
@@ -54,7 +54,7 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   EXPECT_TRUE(QFileInfo(testHome).isDir());
   const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   EXPECT_TRUE(config.startsWith(QFileInfo(testHome).path() + "/")) << config.toStdString();
-  EXPECT_EQ(ArchiveStore()->DatabaseFile(), config + "/Korvane6/ArchiveAttributes.db");
+  EXPECT_EQ(ArchiveStore()->DatabaseFileForTests(), config + "/Korvane6/ArchiveAttributes.db");
   struct stat runtime {};
   ASSERT_EQ(::stat(qgetenv("XDG_RUNTIME_DIR").constData(), &runtime), 0);
   EXPECT_EQ(runtime.st_mode & 0777, 0700u);
@@ -97,7 +97,7 @@ TEST(FreshStartListener, GivesEachTestItsOwnHomeAndPutsTheStartBack) {
   EXPECT_EQ(ProgramState().ProgramSettings.LogSettings.LogMode,
             state.ProgramSettings.LogSettings.LogMode);
   EXPECT_EQ(ProgramKeyMaterial(), key);
-  EXPECT_EQ(ArchiveStore()->DatabaseFile(), store);
+  EXPECT_EQ(ArchiveStore()->DatabaseFileForTests(), store);
   EXPECT_EQ(ShellOperationUi(), nullptr);
   EXPECT_EQ(InstalledProcessMessagesForTests(), nullptr);
   EXPECT_EQ(Cwd(), cwd);

@@ -342,8 +342,6 @@ void TConfirmFiles::FillList(int node) {
   m_lvFiles->header()->setSortIndicator(0, Qt::AscendingOrder);
 }
 
-QString TConfirmFiles::CountText() const { return m_lbCount->text(); }
-
 void TConfirmFiles::UpdateCounters() {
   if (!m_list) return;
   if (m_dirMode) {

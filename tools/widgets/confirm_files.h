@@ -53,11 +53,8 @@ class TConfirmFiles final : public TKvDialog {
   QString CompProg;
   QString CompOpt;
 
-  // For tests and the gallery: the search, the selection counters and the models.
+  // The search of the search field: from the start, or on from the last match.
   void Find(bool fromStart);
-  QTreeView* Tree() const { return m_tvFiles; }
-  QTreeView* List() const { return m_lvFiles; }
-  QString CountText() const;
   // "Show file" and "Compare file" of the list's current row.
   void ShowFile();
   void CompareFile();

@@ -304,7 +304,7 @@ TEST_F(ToolDialogs, ATaskLoadedChangedSavedAndLoadedAgainKeepsEveryKey) {
 
   TRestoreDialog dialog(m_state);
   dialog.LoadTaskFrom(first);
-  EXPECT_EQ(dialog.EditStatus(), TEditStatus::esSaved);
+  EXPECT_EQ(dialog.EditStatusForTests(), TEditStatus::esSaved);
   const QString second = Path("tasks/second.rsj");
   ASSERT_TRUE(dialog.SaveTaskTo(second));
   // Stored passwords are protected anew at every save: compared unprotected.
@@ -320,7 +320,7 @@ TEST_F(ToolDialogs, ATaskLoadedChangedSavedAndLoadedAgainKeepsEveryKey) {
   EXPECT_EQ(unprotected(ReadSection(first, "User")), unprotected(ReadSection(second, "User")));
 
   Click(dialog, "cbEmptyDirs");
-  EXPECT_EQ(dialog.EditStatus(), TEditStatus::esChanged);
+  EXPECT_EQ(dialog.EditStatusForTests(), TEditStatus::esChanged);
   EXPECT_TRUE(Find<QPushButton>(dialog, "bbSave")->isEnabled());
   ASSERT_TRUE(dialog.SaveTask());  // the named task
   EXPECT_FALSE(Find<QPushButton>(dialog, "bbSave")->isEnabled());
@@ -389,7 +389,7 @@ TEST_F(ToolDialogs, AChangedTaskIsOfferedForSavingBeforeTheWindowCloses) {
   dialog.show();
   // The history taking the field's text in (as when it loses the focus) changes nothing.
   Find<THistoryCombo>(dialog, "cbSource")->AddItem(Path("bk"));
-  EXPECT_EQ(dialog.EditStatus(), TEditStatus::esSaved);
+  EXPECT_EQ(dialog.EditStatusForTests(), TEditStatus::esSaved);
   Click(dialog, "cbArchBit");
   {
     TModalAnswers answers({"Cancel"});
@@ -472,7 +472,7 @@ TEST_F(ToolDialogs, AStartWithoutWhatItNeedsIsRefusedWithItsMessage) {
                          "Please specify the directory used for verification!"}));
   EXPECT_EQ(afterRun, 0);
   // A start marks a new task changed.
-  EXPECT_EQ(clean.EditStatus(), TEditStatus::esChanged);
+  EXPECT_EQ(clean.EditStatusForTests(), TEditStatus::esChanged);
 }
 
 TEST_F(ToolDialogs, AServerSourceSwitchesTheControlsAndNeedsItsSettings) {

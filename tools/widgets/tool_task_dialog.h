@@ -48,7 +48,7 @@ class TToolTaskDialog : public TKvDialog {
   TToolTaskDialog(const TToolTaskKind& kind, TProgramState& state, QWidget* parent = nullptr);
   ~TToolTaskDialog() override;
 
-  TEditStatus EditStatus() const { return m_status; }
+  TEditStatus EditStatusForTests() const { return m_status; }
   // The task file shown; empty for an unsaved task.
   const QString& TaskFile() const { return m_taskFile; }
   // The folder the file dialogs start in.

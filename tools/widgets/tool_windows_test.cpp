@@ -151,8 +151,11 @@ TEST_F(ToolWindows, RestoreOfEncryptedFilesAsksRefusesAWrongPasswordAndRestoresT
   QString hint;
   script.Answer([&](QWidget& d) {
     confirmTitle = d.windowTitle();
-    hint =
-        static_cast<TConfirmFiles&>(d).List()->model()->index(0, 0).data(kRowHintRole).toString();
+    hint = d.findChild<QTreeView*>(QStringLiteral("lvFiles"))
+               ->model()
+               ->index(0, 0)
+               .data(kRowHintRole)
+               .toString();
     Press(d, "Yes");
   });
   script.Answer(TypePassword("wrong", &prompts));
@@ -300,7 +303,8 @@ TEST_F(CleanupWindows, AnUntickedFolderKeepsItsFiles) {
   QString count;
   script.Answer([&count](QWidget& d) {
     auto& window = static_cast<TConfirmFiles&>(d);
-    auto* model = static_cast<TConfirmTreeModel*>(window.Tree()->model());
+    auto* model = static_cast<TConfirmTreeModel*>(
+        window.findChild<QTreeView*>(QStringLiteral("tvFiles"))->model());
     const QModelIndex root = model->index(0, 0);
     QModelIndex sub;
     for (int i = 0; i < model->rowCount(root); ++i)
@@ -308,7 +312,7 @@ TEST_F(CleanupWindows, AnUntickedFolderKeepsItsFiles) {
         sub = model->index(i, 0, root);
     ASSERT_TRUE(sub.isValid());
     model->setData(sub, Qt::Unchecked, Qt::CheckStateRole);
-    count = window.CountText();
+    count = window.findChild<QLabel*>(QStringLiteral("lbCount"))->text();
     Press(d, "Yes");
   });
   Clean(script);
@@ -351,11 +355,15 @@ TEST(ConfirmFilesWindow, SearchFindsANameInAHundredThousandEntries) {
   window.Prepare(request, list);
   window.findChild<QLineEdit*>(QStringLiteral("edSearch"))->setText(QStringLiteral("needle"));
   window.findChild<QPushButton*>(QStringLiteral("btFind"))->click();
-  const QModelIndex found = window.List()->currentIndex();
+  const QModelIndex found = window.findChild<QTreeView*>(QStringLiteral("lvFiles"))->currentIndex();
   ASSERT_TRUE(found.isValid());
   EXPECT_EQ(found.data().toString(), "Needle.txt");
-  EXPECT_TRUE(window.Tree()->currentIndex().data().toString().startsWith("d73 ("));
-  EXPECT_EQ(window.CountText(), "100000 files selected");
+  EXPECT_TRUE(window.findChild<QTreeView*>(QStringLiteral("tvFiles"))
+                  ->currentIndex()
+                  .data()
+                  .toString()
+                  .startsWith("d73 ("));
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lbCount"))->text(), "100000 files selected");
 }
 
 // Over a file of a restore the list tells at once where it goes, also with the
@@ -377,11 +385,15 @@ TEST(ConfirmFilesWindow, TheRestoreHintFollowsTheMouseOverFileRows) {
     request.Count = 2;
     window.Prepare(request, list);
     window.show();
-    QWidget* viewport = window.List()->viewport();
+    QWidget* viewport = window.findChild<QTreeView*>(QStringLiteral("lvFiles"))->viewport();
     auto* hint = window.findChild<QLabel*>(QStringLiteral("RowHint"));
     ASSERT_NE(hint, nullptr);
     const auto moveTo = [&](int row) {
-      const QPoint at = window.List()->visualRect(window.List()->model()->index(row, 0)).center();
+      const QPoint at =
+          window.findChild<QTreeView*>(QStringLiteral("lvFiles"))
+              ->visualRect(
+                  window.findChild<QTreeView*>(QStringLiteral("lvFiles"))->model()->index(row, 0))
+              .center();
       QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                        Qt::NoModifier);
       QApplication::sendEvent(viewport, &move);

@@ -54,7 +54,6 @@ class TZeigFortschritt final : public QWidget {
   bool Stopped() const { return m_stopped; }
   void SetStopped(bool stopped) { m_stopped = stopped; }
   bool Paused() const { return m_paused; }
-  void SetPaused(bool paused) { m_paused = paused; }
   // 0 normal, 1 a dialog of the run is open (buttons do nothing), 2 an external
   // program runs (Cancel asks the run to stop waiting for it).
   int LockStatus() const { return m_lockStatus; }

@@ -190,7 +190,7 @@ TEST_F(WindowRunTest, CancelAllOfAnAutomaticTaskStopsTheRun) {
 // time the bytes may take, and the copies are whole.
 TEST_F(WindowRunTest, SpeedLimitHoldsTheRateAndCopiesWhole) {
   TManualTicks ticks;
-  m_run->SetTicks(ticks);
+  m_run->SetTicksForTests(ticks);
   m_taskLines = {QStringLiteral("Speed=100")};  // kB/s: 100 bytes a millisecond
   TScript script;
   script.onRound = [this] {

@@ -81,7 +81,6 @@ class TWindowRunUi final : public TRunUiWithoutMainWindow {
   bool Stopped() const override { return m_window->Stopped(); }
   void SetStopped(bool stopped) override { m_window->SetStopped(stopped); }
   bool Paused() const override { return m_window->Paused(); }
-  void SetPaused(bool paused) override { m_window->SetPaused(paused); }
   void SetLockStatus(int status) override { m_window->SetLockStatus(status); }
   int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
                  const QString& status2, quint32 colour, int wait) override;

@@ -74,7 +74,7 @@ std::unique_ptr<QWidget> ConfirmSample(TConfMode mode) {
     request.Count = 6;
   }
   window->Prepare(request, sample->List);
-  window->Tree()->expandAll();
+  window->findChild<QTreeView*>(QStringLiteral("tvFiles"))->expandAll();
   return window;
 }
 
