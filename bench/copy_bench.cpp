@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   TCopyOptions options{TCopyOption::coOverwrite, TCopyOption::coAttributes,
                        TCopyOption::coTimeStamp, TCopyOption::coCheckTime};
   if (verify)
-    options =
-        TCopyOptions::FromWord(options.ToWord() | TCopyOptions{TCopyOption::coVerify}.ToWord());
+    options = TCopyOptions::FromWord(options.ToWordForTests() |
+                                     TCopyOptions{TCopyOption::coVerify}.ToWordForTests());
 
   qint64 files = 0, failures = 0, reported = 0;
   QDirIterator it(source.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,

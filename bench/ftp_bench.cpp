@@ -20,9 +20,11 @@ int main(int argc, char** argv) {
   const QString local = QString::fromLocal8Bit(argv[3]);
   const QString remote = QString::fromLocal8Bit(argv[4]);
   TExtFtp ftp;
-  ftp.SetHost(QStringLiteral("127.0.0.1"));
-  ftp.SetPort(static_cast<std::uint16_t>(QByteArray(argv[2]).toUInt()));
-  ftp.SetUsername(QStringLiteral("user"));
+  TFtpParams params;
+  params.Host = QStringLiteral("127.0.0.1");
+  params.Port = QByteArray(argv[2]).toInt();
+  params.Username = QStringLiteral("user");
+  ftp.SetParams(params);
   ftp.SetPassword(QStringLiteral("secret"));
   if (!ftp.DoConnect(1, false)) {
     std::fprintf(stderr, "%s\n", qPrintable(ftp.IndyError()));

@@ -67,7 +67,8 @@ class TCopyOptions final {
     o.m_bits = static_cast<std::uint16_t>(bits & 0x1FFF);
     return o;
   }
-  constexpr std::uint16_t ToWord() const { return m_bits; }
+  // The word FromWord takes, for tests that combine option sets.
+  constexpr std::uint16_t ToWordForTests() const { return m_bits; }
   constexpr bool contains(TCopyOption o) const { return (m_bits & Bit(o)) != 0; }
 
  private:
@@ -75,14 +76,6 @@ class TCopyOptions final {
     return static_cast<std::uint16_t>(1u << static_cast<int>(o));
   }
   std::uint16_t m_bits = 0;
-};
-
-// Copy through the desktop's file manager. Linux offers no such copy: a worker asked
-// for it makes its plain copy.
-enum class TShellCopyMode : std::uint8_t { scmCopy = 0, scmQuiet = 1 };
-struct TShellCopyModes {
-  bool copy = false;
-  bool quiet = false;
 };
 
 // One directory entry as the workers need it.
@@ -242,8 +235,6 @@ class TCopyThread : public TWorkerThread {
   mode_t PlacedFileMode() const { return m_placedMode; }
   bool ResetArchiveBit() const { return m_resetArchive; }
   void SetResetArchiveBit(bool v) { m_resetArchive = v; }
-  TShellCopyModes ShellCopy() const { return m_shellCopy; }
-  void SetShellCopy(TShellCopyModes v) { m_shellCopy = v; }
   // Seconds the verification waits, in all, for the written file to open.
   std::uint32_t VerifyDelay() const { return m_maxWait; }
   void SetVerifyDelay(std::uint32_t seconds) { m_maxWait = seconds; }
@@ -395,7 +386,6 @@ class TCopyThread : public TWorkerThread {
   bool m_copyTimeStamp = true;
   bool m_overwrite = false;
   bool m_resetArchive = false;
-  TShellCopyModes m_shellCopy;
   std::uint32_t m_maxWait = 5;
   std::uint32_t m_writeMode = 0x08000000;
   QString m_tmpWanted;       // the folder SetTempDir asked for
@@ -444,7 +434,6 @@ class TGZipThread : public TCopyThread {
 
   // The name kept in gzip and zip headers; the source's name part by default.
   const QString& Filename() const { return m_name; }
-  void SetFilename(const QString& name) { m_name = name; }
   TZCompressionLevel CompressionLevel() const { return m_compLevel; }
   void SetCompressionLevel(TZCompressionLevel level) { m_compLevel = level; }
   // CRC-32 of the data written, once Done().

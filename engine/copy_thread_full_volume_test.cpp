@@ -18,7 +18,7 @@ class CopyThreadFullVolume : public FileFixture {
   // form compress and zip choose.
   std::uint32_t Copy(const QByteArray& dest, bool compress, bool zip) {
     TCopyOptions options{TCopyOption::coTimeStamp, TCopyOption::coAttributes};
-    std::uint16_t word = options.ToWord();
+    std::uint16_t word = options.ToWordForTests();
     if (compress) word |= 1u << static_cast<int>(TCopyOption::coCompress);
     if (zip) word |= 1u << static_cast<int>(TCopyOption::coZipCompress);
     TWinCopyThread copy(Path("/src"), Path(dest), nullptr, TCopyOptions::FromWord(word), kBuf);

@@ -62,7 +62,8 @@ void RunToEnd(TCopyThread& w) {
 
 TCopyOptions Options(std::initializer_list<TCopyOption> extra) {
   TCopyOptions o{TCopyOption::coTimeStamp, TCopyOption::coAttributes, TCopyOption::coCheckTime};
-  for (TCopyOption x : extra) o = TCopyOptions::FromWord(o.ToWord() | TCopyOptions{x}.ToWord());
+  for (TCopyOption x : extra)
+    o = TCopyOptions::FromWord(o.ToWordForTests() | TCopyOptions{x}.ToWordForTests());
   return o;
 }
 
@@ -334,7 +335,7 @@ TEST_F(CopyThread, ACopyMadeHereEqualsOneMadeOnTheWorkersThread) {
        {Options({TCopyOption::coOverwrite, TCopyOption::coVerify}),
         Options({TCopyOption::coOverwrite, TCopyOption::coCompress}),
         Options({TCopyOption::coOverwrite, TCopyOption::coZipCompress, TCopyOption::coCompress})}) {
-    SCOPED_TRACE(options.ToWord());
+    SCOPED_TRACE(options.ToWordForTests());
     QList<qint64> counts[2];
     for (int here = 0; here < 2; ++here) {
       TWinCopyThread copy(Path("src"), Path(here ? "here" : "there"), nullptr, options, kBuf);
@@ -440,7 +441,7 @@ void CheckFaultRun(const TFaultRun& run, const QString& source, const QString& d
   TCopyOptions options{TCopyOption::coOverwrite, TCopyOption::coTimeStamp,
                        TCopyOption::coAttributes};
   for (const TCopyOption o : run.form.options)
-    options = TCopyOptions::FromWord(options.ToWord() | TCopyOptions{o}.ToWord());
+    options = TCopyOptions::FromWord(options.ToWordForTests() | TCopyOptions{o}.ToWordForTests());
   TWinCopyThread copy(source, dest, encryption.get(), options, kBuf, QThread::NormalPriority,
                       &disk);
   RunToEnd(copy);

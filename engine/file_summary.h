@@ -1,9 +1,9 @@
 #pragma once
 // Document summary properties of a file: the property sets some systems keep beside
 // a file's data (title, author, ...). Linux file systems keep no such sets, so a
-// file's summary is always empty and copying it succeeds without copying anything.
-// The copy workers still call CopyFileSummary when asked to copy the summary, so that
-// the option behaves the same on every system.
+// file's summary is always empty and copying it succeeds without copying anything:
+// the copy workers' summary option (TCopyThread::SetCopyStorage) has nothing to do
+// here, and CopyFileSummary is the whole of that copy for a caller that asks for it.
 //
 // Results are system error codes, 0 for success; nothing raises. Any thread.
 #include <QList>

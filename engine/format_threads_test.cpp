@@ -48,8 +48,8 @@ std::uint32_t RunWorker(TCopyThread& w) {
 TCopyOptions Options(std::initializer_list<TCopyOption> extra) {
   std::uint16_t bits =
       TCopyOptions{TCopyOption::coTimeStamp, TCopyOption::coAttributes, TCopyOption::coOverwrite}
-          .ToWord();
-  for (TCopyOption x : extra) bits |= TCopyOptions{x}.ToWord();
+          .ToWordForTests();
+  for (TCopyOption x : extra) bits |= TCopyOptions{x}.ToWordForTests();
   return TCopyOptions::FromWord(bits);
 }
 
@@ -487,8 +487,8 @@ TEST_F(FormatThreads, SingleZipsPassStandardReadersRestoreAndCompare) {
         TEncryption* e = mode ? &crypt : nullptr;
         auto options = Options({TCopyOption::coZipCompress, TCopyOption::coVerify});
         if (compress)
-          options = TCopyOptions::FromWord(options.ToWord() |
-                                           TCopyOptions{TCopyOption::coCompress}.ToWord());
+          options = TCopyOptions::FromWord(options.ToWordForTests() |
+                                           TCopyOptions{TCopyOption::coCompress}.ToWordForTests());
         TWinCopyThread copy(src, Path("u.zip"), e, options, kBuf);
         ASSERT_EQ(RunWorker(copy), 0u) << copy.SysErrorMsg().toStdString();
         if (e) {

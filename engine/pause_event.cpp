@@ -13,11 +13,6 @@ void TPauseEvent::Reset() {
   m_set = false;
 }
 
-bool TPauseEvent::IsSet() const {
-  std::lock_guard lock(m_mutex);
-  return m_set;
-}
-
 void TPauseEvent::Wait() const {
   std::unique_lock lock(m_mutex);
   m_changed.wait(lock, [this] { return m_set; });

@@ -13,7 +13,6 @@ class TPauseEvent final {
 
   void Set();
   void Reset();
-  bool IsSet() const;
   // Returns at once when set, else when another thread calls Set().
   void Wait() const;
 

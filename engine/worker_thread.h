@@ -122,7 +122,6 @@ class TWorkerThread : public QObject {
   // waits until it has run (or the owner let go of the worker). Nothing without a
   // callback.
   void DoProgress(TFileAction action, bool speedLimit, qint64 count);
-  bool HasProgress() const { return static_cast<bool>(m_onProgress); }
 
   // Owner thread: lets the worker run to its end without the owner (releases pause
   // and a pending report) and waits for its thread to let go of it, at most timeoutMs

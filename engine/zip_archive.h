@@ -149,7 +149,6 @@ class TZip {
   void SetOnProgress(TFileProgressEvent onProgress) { m_onProgress = std::move(onProgress); }
   void SetOnTimeout(TTimeOutEvent onTimeout) { m_onTimeout = std::move(onTimeout); }
   QThread::Priority ThreadPriority() const { return m_priority; }
-  void SetThreadPriority(QThread::Priority p) { m_priority = p; }
   const QString& TempDir() const { return m_tmpDir; }
   // An existing folder, else the program's temporary folder.
   void SetTempDir(const QString& dir);
@@ -157,7 +156,8 @@ class TZip {
   const std::vector<TEntry>& Directory() const { return m_fileList; }
   bool IsEmpty() const { return m_fileList.empty(); }
   qint64 FilePosition() const { return m_stream ? m_stream->pos() : 0; }
-  void SetFilePosition(qint64 pos) {
+  // Moves the archive stream, for tests that write at a chosen place.
+  void SetFilePositionForTests(qint64 pos) {
     if (m_stream) m_stream->seek(pos);
   }
   const QString& ZipName() const { return m_zipName; }

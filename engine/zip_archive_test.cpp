@@ -257,7 +257,7 @@ TEST_F(ZipArchive, FailuresOfTheWriterCarryTheirCodes) {
   Put("src/data", Text(5000));
   zip.AddFile(Path("src/data"), false);
   zip.WriteDirectory();
-  zip.SetFilePosition(zip.Directory().front().Header.Offset + 30 + 4 + 100);
+  zip.SetFilePositionForTests(zip.Directory().front().Header.Offset + 30 + 4 + 100);
   ASSERT_EQ(QFile(Path("e.zip")).size() > 200, true);
   // A changed byte in a stored entry fails verification and extraction.
   {

@@ -130,8 +130,6 @@ class TZipReadThread : public TZipThread {
   TZipReadThread(QIODevice& zStream, QIODevice* dest, bool speedLimit, std::uint32_t bufSize,
                  QThread::Priority priority, TFileProgressEvent onProgress);
 
-  const TZipFileInfo& ZipInfo() const { return FZipInfo; }
-
  protected:
   std::uint32_t Execute() override;
   // Opens the destination or reference (file or stream) and reads the local header

@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -300,9 +298,6 @@ std::uint32_t TZipWrite::MoveToSegment(const QString& segment) {
 std::uint32_t TZipWrite::NewSegment() {
   if (m_maxSize <= 0) return 0;
   m_stream.reset();
-  const QString folder = QFileInfo(m_zipName).absolutePath();
-  if (m_onFullDisk && QStorageInfo(folder).bytesAvailable() <= m_maxSize && m_onFullDisk())
-    return kFeLowDiskSpace;
   const QString segment = SegmentName(m_curSeg);
   if (MoveToSegment(segment) != 0) return kFeNewSegment;
   try {

@@ -25,10 +25,6 @@ class TZipThread;
 // throw.
 using TEntryDone = std::function<void(int ratio, const EZipError* error)>;
 
-// Asked at a segment switch when the disk may not hold another segment; true
-// declines the switch ("Low disk space").
-using TConfirmEvent = std::function<bool()>;
-
 class TZipWrite final : public TZip {
  public:
   // Creates the archive file (an existing one is replaced). maxSize > 0 splits the
@@ -93,7 +89,7 @@ class TZipWrite final : public TZip {
   void AddStream(std::unique_ptr<QIODevice> source, const QString& name, bool compress);
 
   // Closes the full segment, moves it to its segment name and begins a new file under
-  // the archive's name. 0, 7 (OnFullDisk declined) or 31 (the switch failed).
+  // the archive's name. 0 or 31 (the switch failed).
   std::uint32_t NewSegment();
   // The archive file in work becomes the segment file segment. 0 or the error code.
   std::uint32_t MoveToSegment(const QString& segment);
@@ -114,7 +110,6 @@ class TZipWrite final : public TZip {
 
   qint64 MaxSize() const { return m_maxSize; }
   void SetOnVerifyProgress(TFileProgressEvent e) { m_onVerifyProgress = std::move(e); }
-  void SetOnFullDisk(TConfirmEvent e) { m_onFullDisk = std::move(e); }
 
  private:
   struct TQueued;
@@ -166,7 +161,6 @@ class TZipWrite final : public TZip {
   void WriteQueued();
 
   TFileProgressEvent m_onVerifyProgress;
-  TConfirmEvent m_onFullDisk;
   TZipThread* m_zipThread = nullptr;
   std::unique_ptr<TZipEntryPacker> m_packer;  // made with the first file entry
   // Queued entries, oldest first; their workers have been started.

@@ -68,11 +68,9 @@ void TExtFtp::Init(const QString& root, const QString& cert, const QString& key,
 }
 
 bool TExtFtp::CanUseTls() {
-  // Made once, at the first need, so that OnSSLPassword can be set after construction.
+  // Made once, at the first need: a client that never asks for TLS loads no files.
   if (m_tls.IsValid()) return true;
-  QString password = QString::fromUtf8(m_certPwd);
-  if (m_getPassword) m_getPassword(password);
-  if (m_tls.Init(m_rootFile, m_certFile, m_keyFile, password.toUtf8(), m_tlsError)) return true;
+  if (m_tls.Init(m_rootFile, m_certFile, m_keyFile, m_certPwd, m_tlsError)) return true;
   m_tlsError = QStringLiteral("TLS is not available: ") + m_tlsError;
   return false;
 }
@@ -111,10 +109,6 @@ void TExtFtp::SetSecureTransfer(int mode) {
     m_session.tls = TFtpTlsMode::None;
     m_session.dataPrivate = false;
   }
-}
-
-void TExtFtp::SetEncoding(TFtpEncoding value) {
-  if (value != m_encoding) ForceEncoding(value, m_useOpts);
 }
 
 void TExtFtp::SetTempDir(const QString& dir) {

@@ -55,8 +55,6 @@ struct TCerticateInfo {
 
 // Answers whether the user accepts the server certificate.
 using TConfirmPeerCert = std::function<bool(const TCerticateInfo&)>;
-// Supplies the password of the client key file.
-using TGetPassword = std::function<void(QString& password)>;
 
 // Seams of the client: the pause between attempts and the current time.
 struct TFtpEnvironment {
@@ -83,13 +81,10 @@ class TExtFtp final {
   void SetParams(const TFtpParams& params);
   void SetPassword(const QString& password) { m_session.password = password; }
   void SetProxy(const TFtpProxyParams& proxy) { m_session.proxy = proxy; }
-  void SetHost(const QString& host) { m_session.host = host; }
-  void SetPort(std::uint16_t port) { m_session.port = port; }
   void SetUsername(const QString& user) { m_session.username = user; }
-  void SetPassive(bool on) { m_session.passive = on; }
-  void SetConnectTimeout(int ms) { m_session.connectTimeoutMs = ms; }
-  void SetReadTimeout(int ms) { m_session.readTimeoutMs = ms; }
-  void SetBufferSize(int bytes) { m_session.bufferSize = bytes; }
+  // The size of the pieces a transfer reads and writes; small pieces let a test see
+  // a file arrive in many writes.
+  void SetBufferSizeForTests(int bytes) { m_session.bufferSize = bytes; }
   const QString& Host() const { return m_session.host; }
   std::uint16_t Port() const { return m_session.port; }
   const QString& Username() const { return m_session.username; }
@@ -101,7 +96,6 @@ class TExtFtp final {
   // be loaded); the client certificate itself is optional.
   bool CanUseTls();
   TFtpEncoding Encoding() const { return m_encoding; }
-  void SetEncoding(TFtpEncoding value);
   void SetUseIPv6(bool on) {
     m_useIPv6 = on;
     m_session.ipVersion = on ? 6 : 4;
@@ -116,27 +110,16 @@ class TExtFtp final {
   QString ServerName() const;
 
   TTextChange CaseMode() const { return m_caseMode; }
-  void SetCaseMode(TTextChange mode) { m_caseMode = mode; }
   bool UseQuotes() const { return m_quotes; }
-  void SetUseQuotes(bool on) { m_quotes = on; }
   const QString& ReplaceChars() const { return m_replaceChars; }
-  void SetReplaceChars(const QString& chars) { m_replaceChars = chars; }
   bool UseOpts() const { return m_useOpts; }
-  void SetUseOpts(bool on) { m_useOpts = on; }
   bool ForceUtf8() const { return m_forceUtf8; }
-  void SetForceUtf8(bool on) { m_forceUtf8 = on; }
   bool UseExts() const { return m_useExts; }
-  void SetUseExts(bool on) { m_useExts = on; }
   bool UseKeepAlive() const { return m_useKeepAlive; }
-  void SetUseKeepAlive(bool on) { m_useKeepAlive = on; }
   int VerifyPeerMode() const { return m_verifyPeerMode; }
-  void SetVerifyPeerMode(int mode) { m_verifyPeerMode = mode; }
   const QString& PeerFingerprint() const { return m_peerFingerprint; }
-  void SetPeerFingerprint(const QString& fp) { m_peerFingerprint = fp; }
   int TimeOffset() const { return m_timeOffset; }
-  void SetTimeOffset(int minutes) { m_timeOffset = minutes; }
   void SetOnConfirmCert(TConfirmPeerCert handler) { m_confirmCert = std::move(handler); }
-  void SetOnSSLPassword(TGetPassword handler) { m_getPassword = std::move(handler); }
   // Transfer progress: reading (download) or writing (upload), bytes so far.
   void SetOnWork(TFtpWork work);
 
@@ -144,11 +127,11 @@ class TExtFtp final {
   const QString& Fingerprint() const { return m_fingerprint; }
   const TCerticateInfo& CertInfo() const { return m_certInfo; }
   const QString& CurrentDir() const { return m_currentDir; }
-  const QString& StartDir() const { return m_dir; }
   const QString& ChangeDirResponse() const { return m_changeDirResponse; }
   bool ValidDirectoryListing() const { return m_validListing; }
   void InvalidateListing() { m_validListing = false; }
-  int DirLevelCount() const { return m_dCount; }
+  // The levels the last ForceDir went down by, which ForceDirUp climbs up again.
+  int DirLevelCountForTests() const { return m_dCount; }
   int LastResponseCode() const { return m_ftp.LastReply().code; }
   // Code, blank and first line of the last reply, and the recorded error in
   // parentheses when that text does not hold it already.
@@ -329,7 +312,6 @@ class TExtFtp final {
   QString m_fingerprint;
   TCerticateInfo m_certInfo;
   QByteArray m_certPwd;
-  TGetPassword m_getPassword;
   TConfirmPeerCert m_confirmCert;
   QString m_peerFingerprint;
   QString m_tmpDir;

@@ -21,9 +21,11 @@ TEST(ExtFtpTest, ConnectAttemptsPauseBetweenAndLogOneError) {
   }
   QList<int> pauses;
   TExtFtp ftp({[&](int ms) { pauses << ms; }, [] { return QDateTime::currentDateTimeUtc(); }});
-  ftp.SetHost(u"127.0.0.1"_qs);
-  ftp.SetPort(port);
-  ftp.SetConnectTimeout(2000);
+  TFtpParams params;
+  params.Host = u"127.0.0.1"_qs;
+  params.Port = port;
+  params.ConnTimeout = 2000;
+  ftp.SetParams(params);
   ftp.SetLogname(dir.path() + u"/KvFtp.log"_qs);
   ftp.SetWriteLogFile(true);
 
@@ -44,11 +46,13 @@ TEST(ExtFtpTest, ConnectAttemptsPauseBetweenAndLogOneError) {
 
 TEST(ExtFtpTest, ServerNameAndSecureModes) {
   TExtFtp ftp;
-  ftp.SetHost(u"h"_qs);
-  ftp.SetPort(21);
+  TFtpParams params;
+  params.Host = u"h"_qs;
+  ftp.SetParams(params);
   EXPECT_EQ(ftp.ServerName(), u"ftp://h:21"_qs);
-  ftp.SetSecureTransfer(1);
-  ftp.SetUseIPv6(true);
+  params.SecureMode = 1;
+  params.UseIPv6 = true;
+  ftp.SetParams(params);
   EXPECT_EQ(ftp.ServerName(), u"ftps://[h]:21"_qs);
   EXPECT_TRUE(ftp.CanUseTls());
 }

@@ -11,7 +11,6 @@ class TFtpLog final {
   void SetFileName(const QString& fileName);
   const QString& FileName() const { return m_fileName; }
   void SetEnabled(bool on) { m_enabled = on; }
-  bool Enabled() const { return m_enabled; }
 
   void Status(const QString& text) { Write(QStringLiteral("    "), text); }
   void Error(const QString& text) { Write(QStringLiteral("*** "), text); }

@@ -132,7 +132,6 @@ class TFtpSession final {
   void SetWork(TFtpWork work) { m_work = std::move(work); }
 
   bool TlsInUse() const { return m_controlTls != nullptr; }
-  const TPeerCertificate& Certificate() const { return m_certificate; }
   const QStringList& Features() const { return m_features; }
   // The server's greeting of the last connection.
   const TFtpReply& Greeting() const { return m_greeting; }

@@ -110,7 +110,6 @@ class TSendrix final {
   // Sets the header's value (replacing an earlier one of the same name). A name that
   // is not a valid header name or a value with a line break is refused: false.
   bool AddExtraHeader(const QString& name, const QString& contents);
-  const QList<TMailHeader>& ExtraHeaders() const { return m_extraHeaders; }
 
   // Composes the message and writes it in its transmitted form; false on any failure.
   bool SaveToFile(const QString& fileName);

@@ -300,10 +300,19 @@ TEST_F(SendrixTest, LineBreaksInHeaderValuesAreRefused) {
   EXPECT_FALSE(mailer.AddExtraHeader(QStringLiteral("X-Note"),
                                      QStringLiteral("a\r\nBcc: victim@example.org")));
   EXPECT_FALSE(mailer.AddExtraHeader(QStringLiteral("Bad Name"), QStringLiteral("x")));
-  EXPECT_TRUE(mailer.ExtraHeaders().isEmpty());
-
   TSmtpSink sink;
   Aim(mailer, sink);
+  // Neither refused header reaches the message; an accepted one does.
+  EXPECT_TRUE(mailer.AddExtraHeader(QStringLiteral("X-Note"), QStringLiteral("kept")));
+  const QString saved = m_dir.path() + QStringLiteral("/headers.eml");
+  ASSERT_TRUE(mailer.SaveToFile(saved));
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray message = file.readAll();
+  EXPECT_EQ(message.count("X-Note:"), 1) << message.toStdString();
+  EXPECT_TRUE(message.contains("X-Note: kept\r\n")) << message.toStdString();
+  EXPECT_FALSE(message.contains("victim")) << message.toStdString();
+  EXPECT_FALSE(message.contains("Bad Name")) << message.toStdString();
   const QString subject = mailer.Subject;
   // A subject that would add a header, and a blind copy that would add SMTP commands.
   for (const auto& [field, value] :

@@ -31,7 +31,6 @@ class TSmtpLog final {
   void SetFileName(const QString& fileName) { m_fileName = fileName; }
   const QString& FileName() const { return m_fileName; }
   void SetEnabled(bool on) { m_enabled = on; }
-  bool Enabled() const { return m_enabled; }
   // kind: "Stat", "Sent", "Recv" or "Error".
   void Write(const QString& kind, const QString& text);
 

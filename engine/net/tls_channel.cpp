@@ -218,8 +218,6 @@ TTcpSocket::TStatus TTlsChannel::Write(const char* buffer, std::int64_t count, Q
   return TTcpSocket::TStatus::Ok;
 }
 
-bool TTlsChannel::HasPending() const { return m_ssl && SSL_pending(m_ssl) > 0; }
-
 void TTlsChannel::Shutdown() {
   if (m_ssl) SSL_shutdown(m_ssl);
   ERR_clear_error();
@@ -252,5 +250,3 @@ TPeerCertificate TTlsChannel::PeerCertificate() const {
 std::shared_ptr<TTlsSession> TTlsChannel::Session() const {
   return std::make_shared<TTlsSession>(m_ssl ? SSL_get1_session(m_ssl) : nullptr);
 }
-
-bool TTlsChannel::SessionReused() const { return m_ssl && SSL_session_reused(m_ssl) == 1; }

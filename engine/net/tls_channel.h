@@ -102,16 +102,12 @@ class TTlsChannel final {
                                 const TTlsSession* resume, TTlsSessionPool* pool, QString& error);
   TTcpSocket::TStatus Read(char* buffer, std::int64_t count, std::int64_t& got, QString& error);
   TTcpSocket::TStatus Write(const char* buffer, std::int64_t count, QString& error);
-  // True when decrypted data wait in the channel.
-  bool HasPending() const;
   // Sends the closing alert (errors ignored).
   void Shutdown();
 
   TPeerCertificate PeerCertificate() const;
   // The current session for resumption; empty before the handshake.
   std::shared_ptr<TTlsSession> Session() const;
-  bool SessionReused() const;
-  bool IsOpen() const { return m_ssl != nullptr; }
 
  private:
   TTcpSocket::TStatus Fail(int rc, QString& error);

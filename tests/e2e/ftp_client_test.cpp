@@ -53,7 +53,7 @@ TEST_P(FtpTransferTest, CreatesFoldersUploadsListsAndDownloads) {
 
   // Three missing levels below the start folder.
   ASSERT_TRUE(ftp->ForceDir(u"a/b/c"_qs)) << ftp->IndyError().toStdString();
-  EXPECT_EQ(ftp->DirLevelCount(), 3);
+  EXPECT_EQ(ftp->DirLevelCountForTests(), 3);
   EXPECT_EQ(ftp->CurrentDir(), u"/a/b/c"_qs);
   EXPECT_TRUE(QFileInfo(m_root + u"/a/b/c"_qs).isDir());
 
@@ -157,8 +157,9 @@ TEST_F(FtpFixture, CertificateChecksDecideBeforeTheLogin) {
     SCOPED_TRACE(c.what);
     TFtpPeer& server = c.strayServer ? *stray : *trusted;
     const qsizetype usersBefore = server.CommandVerbs().count(u"USER"_qs);
-    auto ftp = Client(server.port(), 1, c.mode);
-    ftp->SetPeerFingerprint(c.pin);
+    TFtpParams params = Params(server.port(), 1, c.mode);
+    params.Fingerprint = c.pin;
+    auto ftp = Client(params);
     if (c.answer >= 0)
       ftp->SetOnConfirmCert([&](const TCerticateInfo& info) {
         EXPECT_EQ(info.Fingerprint, strayPrint);
@@ -226,8 +227,9 @@ TEST_F(FtpFixture, DownloadBrokenOffByTheServerStartsTheFileOver) {
 TEST_F(FtpFixture, ServerGoneForGoodGivesTheConnectCodeAndNoFile) {
   auto server = StartServer(u"none"_qs, false, u"stor"_qs, true);
   ASSERT_TRUE(server->ok());
-  auto ftp = Client(server->port(), 0);
-  ftp->SetConnectTimeout(2000);
+  TFtpParams params = Params(server->port(), 0);
+  params.ConnTimeout = 2000;
+  auto ftp = Client(params);
   ASSERT_TRUE(ftp->DoConnect(1, true));
   QBuffer source;
   source.setData(RandomBytes(4 * 1024 * 1024, 4));
@@ -241,8 +243,9 @@ TEST_F(FtpFixture, ServerGoneForGoodGivesTheConnectCodeAndNoFile) {
 TEST_F(FtpFixture, NamesAreMappedBothWaysAndUnsafeNamesRefused) {
   auto server = StartServer(u"none"_qs);
   ASSERT_TRUE(server->ok());
-  auto ftp = Client(server->port(), 0);
-  ftp->SetReplaceChars(u":"_qs);
+  TFtpParams params = Params(server->port(), 0);
+  params.InvalidChars = u":"_qs;
+  auto ftp = Client(params);
   ASSERT_TRUE(ftp->DoConnect(1, true));
   QBuffer source;
   source.setData("x");
@@ -262,8 +265,9 @@ TEST_F(FtpFixture, NamesAreMappedBothWaysAndUnsafeNamesRefused) {
   EXPECT_NE(ftp->Flush(source, u"evil\r\nDELE a%003Ab"_qs, false), 0u);
   EXPECT_TRUE(QFileInfo::exists(m_root + u"/a%003Ab"_qs));
 
-  ftp->SetReplaceChars(QString());
-  ftp->SetCaseMode(TTextChange::tcLower);
+  params.InvalidChars.clear();
+  params.CaseMode = TTextChange::tcLower;
+  ftp->SetParams(params);
   ASSERT_TRUE(WriteTestFile(m_root + u"/report.txt"_qs, "r"));
   ftp->InvalidateListing();
   EXPECT_TRUE(ftp->FtpFileExists(u"Report.TXT"_qs));

@@ -77,8 +77,19 @@ class FtpFixture : public ::testing::Test {
   // A client that trusts the test CA (as the suite's root certificate file) and logs
   // into the work folder.
   std::unique_ptr<TExtFtp> Client(quint16 port, int secureMode, int verifyMode = 0) {
+    return Client(Params(port, secureMode, verifyMode));
+  }
+  std::unique_ptr<TExtFtp> Client(const TFtpParams& params) {
     auto ftp = std::make_unique<TExtFtp>(s_certDir->path() + u'/', u"ca.pem"_qs, QString(),
                                          QString(), QByteArray());
+    ftp->SetParams(params);
+    ftp->SetPassword(u"secret"_qs);
+    ftp->SetTempDir(m_work.path());
+    ftp->SetLogname(LogName());
+    return ftp;
+  }
+  // The settings Client gives its client.
+  static TFtpParams Params(quint16 port, int secureMode, int verifyMode = 0) {
     TFtpParams params;
     params.Host = u"127.0.0.1"_qs;
     params.Port = port;
@@ -88,11 +99,7 @@ class FtpFixture : public ::testing::Test {
     params.ConnTimeout = 10000;
     params.ResponseTimeOut = 20000;
     params.WriteLog = true;
-    ftp->SetParams(params);
-    ftp->SetPassword(u"secret"_qs);
-    ftp->SetTempDir(m_work.path());
-    ftp->SetLogname(LogName());
-    return ftp;
+    return params;
   }
 
   QString LogName() const { return m_work.path() + u"/KvFtp.log"_qs; }

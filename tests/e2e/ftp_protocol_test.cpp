@@ -31,13 +31,15 @@ class FtpProtocolTest : public ::testing::Test {
     EXPECT_NE(m_server->Port(), 0) << m_server->Errors().toStdString();
     auto ftp = std::make_unique<TExtFtp>(
         TFtpEnvironment{[](int) {}, [] { return QDateTime::currentDateTimeUtc(); }});
-    ftp->SetHost(u"127.0.0.1"_qs);
-    ftp->SetPort(static_cast<std::uint16_t>(m_server->Port()));
-    ftp->SetUsername(u"u"_qs);
+    TFtpParams params;
+    params.Host = u"127.0.0.1"_qs;
+    params.Port = m_server->Port();
+    params.Username = u"u"_qs;
+    params.ResponseTimeOut = 10000;
+    params.ForceUtf8 = forceUtf8;
+    params.UseOpts = forceUtf8;
+    ftp->SetParams(params);
     ftp->SetPassword(u"p"_qs);
-    ftp->SetReadTimeout(10000);
-    ftp->SetForceUtf8(forceUtf8);
-    ftp->SetUseOpts(forceUtf8);
     EXPECT_TRUE(ftp->DoConnect(1, true)) << ftp->IndyError().toStdString();
     return ftp;
   }

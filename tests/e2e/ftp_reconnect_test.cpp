@@ -65,8 +65,9 @@ TEST_F(FtpFixture, AReconnectThatCannotEnterItsFolderFails) {
   ASSERT_TRUE(WriteTestFile(m_root + u"/a/b/down.bin"_qs, "x"));
   auto server = StartServer(u"none"_qs, false, u"list"_qs);
   ASSERT_TRUE(server->ok());
-  auto ftp = Client(server->port(), 0);
-  ftp->SetConnectTimeout(2000);
+  TFtpParams params = Params(server->port(), 0);
+  params.ConnTimeout = 2000;
+  auto ftp = Client(params);
   ASSERT_TRUE(ftp->DoConnect(1, true));
   ASSERT_TRUE(ftp->ChangeToDir(u"a/b"_qs)) << ftp->IndyError().toStdString();
   ASSERT_TRUE(QDir(m_root + u"/a"_qs).rename(u"b"_qs, u"c"_qs));

@@ -180,7 +180,7 @@ TEST_F(FtpThreadsTest, DownloadOntoAFullDiskKeepsTheLocalFile) {
   ASSERT_TRUE(server->ok());
   auto ftp = Client(server->port(), 0);
   // Small reads, so that the local file receives the data in small pieces.
-  ftp->SetBufferSize(4096);
+  ftp->SetBufferSizeForTests(4096);
   ASSERT_TRUE(ftp->DoConnect(1, true));
   for (const qsizetype size : {qsizetype(61441), qsizetype(1048576)}) {
     SCOPED_TRACE(size);
