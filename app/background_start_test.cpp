@@ -63,7 +63,8 @@ class BackgroundStartTest : public ::testing::Test {
   TNoJobs jobs;
   TQuietRecorder system;
   TTaskRuns runs{state, settings, jobs, system};
-  TBackgroundStart start{cmd, state, settings, jobs, system, runs};
+  TResidentDuties duties{state, settings, jobs, system, runs};
+  TBackgroundStart start{cmd, state, settings, system, runs, duties};
   QList<int> waited;
 };
 
@@ -124,6 +125,7 @@ class TRecordingBackgroundUi final : public IBackgroundUi {
     busyLooks = 0;
   }
   bool UpdateWindowsVisible() const override { return windowLooks-- > 0; }
+  void ShowMainWindow() override { m_timeline << "main window"; }
   mutable int busyLooks = 0;  // negative: busy for ever
   mutable int windowLooks = 0;
 
@@ -134,7 +136,7 @@ class TRecordingBackgroundUi final : public IBackgroundUi {
 TEST_F(BackgroundStartTest, ADesktopSeesBalloonsAndTheUpdateCheckRunsUnlessForbidden) {
   QStringList timeline;
   TRecordingBackgroundUi ui(timeline);
-  TBackgroundStart desk{cmd, state, settings, jobs, system, runs, nullptr, &ui};
+  TBackgroundStart desk{cmd, state, settings, system, runs, duties, &ui};
   desk.Wait = [&](int s) { timeline << QStringLiteral("wait %1 s").arg(s); };
   int shortWaits = 0;
   desk.WaitMs = [&](int ms) {
@@ -196,6 +198,15 @@ TEST_F(BackgroundStartTest, ADesktopSeesBalloonsAndTheUpdateCheckRunsUnlessForbi
   cmd.StayRun = false;
   EXPECT_FALSE(start.Run());
   EXPECT_EQ(waited, QList<int>{3});
+
+  // A second start's request to show the main window shows it on a desktop; without
+  // one it is only logged.
+  timeline.clear();
+  desk.ReceiveHandOver(THandOver{});
+  EXPECT_EQ(timeline, QStringList{"main window"});
+  EXPECT_TRUE(system.lines.isEmpty());
+  start.ReceiveHandOver(THandOver{});
+  EXPECT_EQ(system.lines, QStringList{"A second start asked to show the main window."});
 }
 
 }  // namespace
