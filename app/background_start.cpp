@@ -34,7 +34,12 @@ TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
       m_runs(runs),
       m_duties(duties),
       m_ui(ui) {
-  m_duties.OnEndProgram = [this] { m_loop.quit(); };
+  // An end asked for before the wait (the icon's menu during the start-up runs) ends it
+  // before it begins.
+  m_duties.OnEndProgram = [this] {
+    m_ended = true;
+    m_loop.quit();
+  };
 }
 
 TBackgroundStart::~TBackgroundStart() { m_duties.OnEndProgram = nullptr; }
@@ -100,12 +105,12 @@ void TBackgroundStart::EndUpdateCheck() {
 }
 
 void TBackgroundStart::Stay(int stopFd) {
-  if (stopFd < 0) return;
+  if (stopFd < 0 || m_ended) return;
   qCInfo(lcApp, "Korvane stays active to perform scheduled backups.");
   QSocketNotifier stop(stopFd, QSocketNotifier::Read);
   QObject::connect(&stop, &QSocketNotifier::activated, &m_loop, &QEventLoop::quit);
   m_duties.Begin(m_cmd.InterActiveMode);
-  m_loop.exec();
+  if (!m_ended) m_loop.exec();
   m_duties.End();
 }
 

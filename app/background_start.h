@@ -59,7 +59,8 @@ class TBackgroundStart final {
   // stopFd turns readable (the termination signals' descriptor); a run in progress
   // then is cancelled by the same signal first. With log-off slots it hears the end
   // of the session from the session manager and logind's announced shut-downs, and
-  // ends after their backups. Nothing when stopFd is below 0.
+  // ends after their backups. Nothing when stopFd is below 0 or the program's end was
+  // asked for already.
   void Stay(int stopFd);
 
   // At program end: the shut-down or log-off still pending.
@@ -91,6 +92,7 @@ class TBackgroundStart final {
   TResidentDuties& m_duties;
   IBackgroundUi* m_ui;
   QEventLoop m_loop;
+  bool m_ended = false;  // the program's end was asked for
 };
 
 // Waits seconds, or milliseconds, while the event loop runs.

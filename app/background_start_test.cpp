@@ -1,6 +1,7 @@
 #include "app/background_start.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 
@@ -105,6 +106,17 @@ TEST_F(BackgroundStartTest, InterruptedRunIsOfferedAndTheQuietAnswerRunsNothing)
       << system.questions[0].toStdString();
   EXPECT_TRUE(jobs.runs.isEmpty());
   EXPECT_FALSE(QFile::exists(state.SettingsFolder + "Korvane.lock"));
+}
+
+// Quit from the icon's menu while the start-up runs go on: the start does not wait
+// afterwards (here for a descriptor that never turns readable).
+TEST_F(BackgroundStartTest, AnEndAskedForBeforeTheWaitEndsTheStart) {
+  int never[2];
+  ASSERT_EQ(::pipe(never), 0);
+  duties.EndProgram();
+  start.Stay(never[0]);
+  ::close(never[0]);
+  ::close(never[1]);
 }
 
 // The desktop's side of the start, recorded in one time line with the waits: its

@@ -18,8 +18,8 @@
 #include "app/task_runs.h"
 #include "app/widgets/main_form.h"
 #include "app/widgets/resident_windows.h"
-#include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/testing/tray_area.h"
+#include "app/widgets/testing/window_context.h"
 #include "app/widgets/tray_host.h"
 #include "foundation/program_texts.h"
 #include "platform/testing/qt_printers.h"
@@ -41,7 +41,7 @@ QString ShownBalloons() {
   return texts;
 }
 
-class BackgroundUiTest : public ::testing::Test {
+class BackgroundUiTest : public ::testing::Test, protected TTestWindowContext {
  protected:
   BackgroundUiTest() {
     state.SettingsFolder = dir.path() + u'/';
@@ -53,13 +53,6 @@ class BackgroundUiTest : public ::testing::Test {
   }
 
   TScratchDir dir;
-  TProgramState state;
-  TGlobalSettings settings{state};
-  TCommandLine cmd;
-  TRecordedJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
   TTaskRuns& runs = actions.Runs();
   TResidentDuties duties{state, settings, jobs, system, runs};
   bool notifications = true;

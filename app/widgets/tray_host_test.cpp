@@ -23,8 +23,8 @@
 #include "app/main_window_routes.h"
 #include "app/start_actions.h"
 #include "app/widgets/main_form.h"
-#include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/testing/tray_area.h"
+#include "app/widgets/testing/window_context.h"
 #include "app/widgets/tray_menu.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/shell_folders.h"
@@ -38,13 +38,10 @@
 
 namespace {
 
-class TrayHostTest : public ::testing::Test {
+class TrayHostTest : public ::testing::Test, protected TTestWindowContext {
  protected:
   TrayHostTest() {
-    state.SettingsFolder = dir.path() + u'/';
-    SetDefaultSettings(state.ProgramSettings, dir.path() + u'/');
-    settings.DefTaskDir = dir.path() + u'/';
-    settings.LoadFromIni(dir.path() + QStringLiteral("/Korvane.ini"));
+    LoadSettingsIn(dir.path());
     for (int i = 0; i < 3; ++i) {
       settings.AutoTasks[static_cast<std::size_t>(i)] =
           TAutoTask(dir.path() + QStringLiteral("/t%1.buj").arg(i + 1));
@@ -82,15 +79,9 @@ class TrayHostTest : public ::testing::Test {
   }
 
   TScratchDir dir;
-  TProgramState state, other;
-  TGlobalSettings settings{state};
-  TCommandLine cmd;
-  TRecordedJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
+  TProgramState other;
   TResidentDuties duties{state, settings, jobs, system, actions.Runs()};
-  int ends = 0;  // the program's wait ended
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
+  int ends = 0;          // the program's wait ended
   QStringList informed;  // what the routes would have opened
   TMessageRoutes routes{[this](const QString& text) { informed << text; }};
   bool notifications = true;

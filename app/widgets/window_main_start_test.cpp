@@ -11,12 +11,10 @@
 #include <QFile>
 #include <QTimer>
 
-#include "app/command_line.h"
 #include "app/main_window_routes.h"
 #include "app/resident_duties.h"
-#include "app/start_actions.h"
 #include "app/widgets/main_form.h"
-#include "app/widgets/testing/recorded_jobs.h"
+#include "app/widgets/testing/window_context.h"
 #include "foundation/date_format.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
@@ -36,14 +34,11 @@ class TAskingSessionManager final : public ISessionRequests {
   std::function<bool(bool)> m_query;
 };
 
-class WindowMainStartTest : public ::testing::Test {
+class WindowMainStartTest : public ::testing::Test, protected TTestWindowContext {
  protected:
   WindowMainStartTest() {
-    state.SettingsFolder = dir.path() + u'/';
-    SetDefaultSettings(state.ProgramSettings, dir.path() + u'/');
-    settings.DefTaskDir = dir.path() + u'/';
     settings.Clock = [this] { return now; };
-    settings.LoadFromIni(dir.path() + QStringLiteral("/Korvane.ini"));
+    LoadSettingsIn(dir.path());
     cmd.UpdateCheck = false;
     context.duties = &duties;
   }
@@ -69,15 +64,8 @@ class WindowMainStartTest : public ::testing::Test {
   TScratchDir dir;
   const QString task = dir.path() + QStringLiteral("/daily.buj");
   TDateTime now = ToDateTime(QDate(2026, 12, 14), QTime(12, 0));
-  TProgramState state;
-  TGlobalSettings settings{state};
-  TCommandLine cmd;
-  TRecordedJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
   TAskingSessionManager sessionManager;
   TResidentDuties duties{state, settings, jobs, system, actions.Runs(), &sessionManager};
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
   TMessageRoutes routes{[](const QString&) {}};
   TWindowMainStart start{&routes};
 };
