@@ -177,6 +177,9 @@ TScheduleTimer::TScheduleTimer(TAutomaticRuns& runs, TGlobalSettings& settings)
 void TScheduleTimer::Tick() {
   if (!m_settings.WaitActive) return;
   m_timer.stop();
-  m_runs.RunDueTimedTasks();
+  if (Guard)
+    Guard([this] { m_runs.RunDueTimedTasks(); });
+  else
+    m_runs.RunDueTimedTasks();
   m_timer.start();
 }

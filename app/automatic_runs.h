@@ -6,6 +6,7 @@
 // task kinds ask. "Now" comes from the settings' clock, so that tests set the day.
 // UI thread.
 #include <QTimer>
+#include <functional>
 
 #include "app/task_runs.h"
 
@@ -60,6 +61,11 @@ class TScheduleTimer final : public QObject {
   bool IsActiveForTests() const { return m_timer.isActive(); }
   // What one timeout does; public so that tests tick without waiting for the clock.
   void Tick();
+
+  // Runs a tick's work where it may run: beside a main window only when none of its
+  // runs is under way (declined work comes again at the next tick, the start times
+  // not moved). None: the work runs at once.
+  std::function<void(const std::function<void()>& work)> Guard;
 
  private:
   TAutomaticRuns& m_runs;

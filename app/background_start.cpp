@@ -13,8 +13,6 @@
 #include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
-#include "platform/shutdown_watch.h"
-#include "platform/sleep_watch.h"
 
 void WaitMsWithEvents(int milliseconds) {
   QEventLoop loop;
@@ -25,9 +23,8 @@ void WaitMsWithEvents(int milliseconds) {
 void WaitWithEvents(int seconds) { WaitMsWithEvents(seconds * 1000); }
 
 TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
-                                   TGlobalSettings& settings, IRunJobs& jobs,
-                                   ISystemActions& system, TTaskRuns& runs,
-                                   ISessionRequests* requests, IBackgroundUi* ui)
+                                   TGlobalSettings& settings, ISystemActions& system,
+                                   TTaskRuns& runs, TResidentDuties& duties, IBackgroundUi* ui)
     : Wait(WaitWithEvents),
       WaitMs(WaitMsWithEvents),
       m_cmd(cmd),
@@ -35,11 +32,17 @@ TBackgroundStart::TBackgroundStart(TCommandLine& cmd, TProgramState& state,
       m_settings(settings),
       m_system(system),
       m_runs(runs),
-      m_requests(requests),
-      m_ui(ui),
-      m_auto(state, settings, jobs, runs),
-      m_timer(m_auto, settings),
-      m_session(state, system, *this) {}
+      m_duties(duties),
+      m_ui(ui) {
+  // An end asked for before the wait (the icon's menu during the start-up runs) ends it
+  // before it begins.
+  m_duties.OnEndProgram = [this] {
+    m_ended = true;
+    m_loop.quit();
+  };
+}
+
+TBackgroundStart::~TBackgroundStart() { m_duties.OnEndProgram = nullptr; }
 
 void TBackgroundStart::ReportLastError() {
   const int lastError = m_settings.LastError;
@@ -82,7 +85,7 @@ bool TBackgroundStart::Run() {
     ReportLastError();
   else
     OfferCatchUps();
-  const TBuResult result = m_auto.RunStartupTasks();
+  const TBuResult result = m_duties.AutomaticRuns().RunStartupTasks();
   const bool stay = result == TBuResult::brWait || m_cmd.StayRun;
   if (!m_ui) return stay;
   Wait(2);
@@ -102,52 +105,21 @@ void TBackgroundStart::EndUpdateCheck() {
 }
 
 void TBackgroundStart::Stay(int stopFd) {
-  if (stopFd < 0) return;
+  if (stopFd < 0 || m_ended) return;
   qCInfo(lcApp, "Korvane stays active to perform scheduled backups.");
   QSocketNotifier stop(stopFd, QSocketNotifier::Read);
   QObject::connect(&stop, &QSocketNotifier::activated, &m_loop, &QEventLoop::quit);
-  TSleepWatch sleep(QDBusConnection::systemBus());
-  QObject::connect(&sleep, &TSleepWatch::Suspending, [this] {
-    qCInfo(lcApp, "The computer suspends: the schedule timer stops.");
-    m_session.OnSuspending();
-  });
-  QObject::connect(&sleep, &TSleepWatch::Resumed, [this] {
-    qCInfo(lcApp,
-           "The computer woke up: the schedule timer starts again after the start-up delay.");
-    m_session.OnResumed();
-  });
-  sleep.Start();
-  TShutdownWatch shutdown(QDBusConnection::systemBus());
-  QObject::connect(&shutdown, &TShutdownWatch::Announced, [this] {
-    qCInfo(lcApp, "logind announced a shut-down: the backups due then run first.");
-    m_session.ShutdownAnnounced();
-  });
-  if (m_settings.LogOffActive) shutdown.Start();
-  if (m_requests)
-    m_requests->Listen([this](bool logOff) { return m_session.QueryEndSession(logOff); });
-  m_session.InterActiveMode = m_cmd.InterActiveMode;
-  m_session.SetLogOffActive(m_settings.LogOffActive);
-  SetScheduleTimer(true);
-  m_loop.exec();
-  if (m_requests) m_requests->Listen({});
-  m_timer.Stop();
-  m_session.SetLogOffActive(false);
-}
-
-QStringList TBackgroundStart::ExitTaskNames() const {
-  return ExitTaskNamesOf(m_settings.AutoTasks);
-}
-
-void TBackgroundStart::SetScheduleTimer(bool on) {
-  if (on && m_settings.WaitActive)
-    m_timer.Start();
-  else
-    m_timer.Stop();
+  m_duties.Begin(m_cmd.InterActiveMode);
+  if (!m_ended) m_loop.exec();
+  m_duties.End();
 }
 
 void TBackgroundStart::ReceiveHandOver(const THandOver& message) {
   if (message.kind == THandOver::TKind::kShow) {
-    m_system.WriteLine(Tr("A second start asked to show the main window."));
+    if (m_ui)
+      m_ui->ShowMainWindow();
+    else
+      m_system.WriteLine(Tr("A second start asked to show the main window."));
     return;
   }
   OpenTaskName = message.taskFile;

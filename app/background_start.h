@@ -10,10 +10,9 @@
 #include <QEventLoop>
 #include <functional>
 
-#include "app/automatic_runs.h"
 #include "app/command_line.h"
 #include "app/instance_channel.h"
-#include "app/session_end.h"
+#include "app/resident_duties.h"
 
 // What the automatic start shows on a desktop beside its runs: balloons on its icon in
 // the notification area, and the weekly update check with its windows. Without one
@@ -30,16 +29,21 @@ class IBackgroundUi {
   virtual void StopUpdateCheck() = 0;
   // True while the update offer or the download window is open.
   virtual bool UpdateWindowsVisible() const = 0;
+  // Shows the main window on its backup page (a second start asked for it).
+  virtual void ShowMainWindow() = 0;
 };
 
-class TBackgroundStart final : private ISessionHost {
+class TBackgroundStart final {
  public:
-  // All must outlive this object.
-  // requests, when given, brings the session manager's requests to end the session;
-  // ui, when given, the balloons and the update check of a desktop.
+  // All must outlive this object; duties are what the start does while it stays (it
+  // ends their wait). ui, when given, the balloons, the update check and the main
+  // window of a desktop.
   TBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
-                   IRunJobs& jobs, ISystemActions& system, TTaskRuns& runs,
-                   ISessionRequests* requests = nullptr, IBackgroundUi* ui = nullptr);
+                   ISystemActions& system, TTaskRuns& runs, TResidentDuties& duties,
+                   IBackgroundUi* ui = nullptr);
+  ~TBackgroundStart();
+  TBackgroundStart(const TBackgroundStart&) = delete;
+  TBackgroundStart& operator=(const TBackgroundStart&) = delete;
 
   // Waits the given seconds, or milliseconds, while the event loop runs; tests
   // replace them.
@@ -55,18 +59,16 @@ class TBackgroundStart final : private ISessionHost {
   // stopFd turns readable (the termination signals' descriptor); a run in progress
   // then is cancelled by the same signal first. With log-off slots it hears the end
   // of the session from the session manager and logind's announced shut-downs, and
-  // ends after their backups. Nothing when stopFd is below 0.
+  // ends after their backups. Nothing when stopFd is below 0 or the program's end was
+  // asked for already.
   void Stay(int stopFd);
 
   // At program end: the shut-down or log-off still pending.
-  void Finish() { m_session.Finish(); }
+  void Finish() { m_duties.Finish(); }
 
-  TAutomaticRuns& AutomaticRuns() { return m_auto; }
-  TSessionEnd& SessionEnd() { return m_session; }
-
-  // What a second start handed over: a request to show the main window is logged; a
-  // task file to edit opens in OpenTask (after the hand-over has been taken), else it
-  // is kept in OpenTaskName.
+  // What a second start handed over: a request to show the main window shows it on a
+  // desktop and is logged without one; a task file to edit opens in OpenTask (after
+  // the hand-over has been taken), else it is kept in OpenTaskName.
   void ReceiveHandOver(const THandOver& message);
   QString OpenTaskName;
   // Opens a task file in the task editor and returns when it is closed; none where no
@@ -74,13 +76,6 @@ class TBackgroundStart final : private ISessionHost {
   std::function<void(const QString& task)> OpenTask;
 
  private:
-  TBuResult RunExitTasks() override { return m_auto.RunExitTasks(); }
-  void SaveSettings() override { m_settings.SaveToIni(); }
-  void CloseWindows() override {}
-  void EndProgram() override { m_loop.quit(); }
-  void SetScheduleTimer(bool on) override;
-  QStringList ExitTaskNames() const override;
-
   void ReportLastError();
   void Balloon(const QString& text) {
     if (m_ui) m_ui->ShowBalloon(text);
@@ -94,12 +89,10 @@ class TBackgroundStart final : private ISessionHost {
   TGlobalSettings& m_settings;
   ISystemActions& m_system;
   TTaskRuns& m_runs;
-  ISessionRequests* m_requests;
+  TResidentDuties& m_duties;
   IBackgroundUi* m_ui;
-  TAutomaticRuns m_auto;
   QEventLoop m_loop;
-  TScheduleTimer m_timer;
-  TSessionEnd m_session;
+  bool m_ended = false;  // the program's end was asked for
 };
 
 // Waits seconds, or milliseconds, while the event loop runs.

@@ -1,6 +1,7 @@
 #include "app/background_start.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 
@@ -63,7 +64,8 @@ class BackgroundStartTest : public ::testing::Test {
   TNoJobs jobs;
   TQuietRecorder system;
   TTaskRuns runs{state, settings, jobs, system};
-  TBackgroundStart start{cmd, state, settings, jobs, system, runs};
+  TResidentDuties duties{state, settings, jobs, system, runs};
+  TBackgroundStart start{cmd, state, settings, system, runs, duties};
   QList<int> waited;
 };
 
@@ -106,6 +108,17 @@ TEST_F(BackgroundStartTest, InterruptedRunIsOfferedAndTheQuietAnswerRunsNothing)
   EXPECT_FALSE(QFile::exists(state.SettingsFolder + "Korvane.lock"));
 }
 
+// Quit from the icon's menu while the start-up runs go on: the start does not wait
+// afterwards (here for a descriptor that never turns readable).
+TEST_F(BackgroundStartTest, AnEndAskedForBeforeTheWaitEndsTheStart) {
+  int never[2];
+  ASSERT_EQ(::pipe(never), 0);
+  duties.EndProgram();
+  start.Stay(never[0]);
+  ::close(never[0]);
+  ::close(never[1]);
+}
+
 // The desktop's side of the start, recorded in one time line with the waits: its
 // balloons and its update check, which is busy for a number of looks and then shows
 // its windows for a number more.
@@ -124,6 +137,7 @@ class TRecordingBackgroundUi final : public IBackgroundUi {
     busyLooks = 0;
   }
   bool UpdateWindowsVisible() const override { return windowLooks-- > 0; }
+  void ShowMainWindow() override { m_timeline << "main window"; }
   mutable int busyLooks = 0;  // negative: busy for ever
   mutable int windowLooks = 0;
 
@@ -134,7 +148,7 @@ class TRecordingBackgroundUi final : public IBackgroundUi {
 TEST_F(BackgroundStartTest, ADesktopSeesBalloonsAndTheUpdateCheckRunsUnlessForbidden) {
   QStringList timeline;
   TRecordingBackgroundUi ui(timeline);
-  TBackgroundStart desk{cmd, state, settings, jobs, system, runs, nullptr, &ui};
+  TBackgroundStart desk{cmd, state, settings, system, runs, duties, &ui};
   desk.Wait = [&](int s) { timeline << QStringLiteral("wait %1 s").arg(s); };
   int shortWaits = 0;
   desk.WaitMs = [&](int ms) {
@@ -196,6 +210,15 @@ TEST_F(BackgroundStartTest, ADesktopSeesBalloonsAndTheUpdateCheckRunsUnlessForbi
   cmd.StayRun = false;
   EXPECT_FALSE(start.Run());
   EXPECT_EQ(waited, QList<int>{3});
+
+  // A second start's request to show the main window shows it on a desktop; without
+  // one it is only logged.
+  timeline.clear();
+  desk.ReceiveHandOver(THandOver{});
+  EXPECT_EQ(timeline, QStringList{"main window"});
+  EXPECT_TRUE(system.lines.isEmpty());
+  start.ReceiveHandOver(THandOver{});
+  EXPECT_EQ(system.lines, QStringList{"A second start asked to show the main window."});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/prefs_rules.h"
+#include "app/task_list_rules.h"
 #include "foundation/file_time.h"
 #include "foundation/ini_table.h"
 #include "foundation/path_utils.h"
@@ -461,12 +462,6 @@ void TGlobalSettings::LoadLists(TMemIniFile& ini) {
       for (const QString& name : old) list.append({name, false});
     ini.EraseSection(S(sec.oldSection));
   };
-  auto unmarked = [](const TTaskList& list) {
-    QStringList names;
-    for (const TTaskListEntry& e : list)
-      if (!e.marked) names.append(e.name);
-    return names;
-  };
   QStringList backupHistory;
   read(kBackupSection, BackupList);
   CurrentTask = ini.ReadString(QStringLiteral("Backup"), QStringLiteral("LastFile"), QString());
@@ -475,17 +470,17 @@ void TGlobalSettings::LoadLists(TMemIniFile& ini) {
   read(kRestoreSection, RestoreList);
   CurrentRest = ini.ReadString(S(kRestoreSection.section), QStringLiteral("LastFile"), QString());
   migrate(kRestoreSection, RestoreList, RestHistory);
-  RestHistory = unmarked(RestoreList);
+  RestHistory = TaskNamesOf(RestoreList);
 
   read(kVerifySection, VerifyList);
   CurrentVerify = ini.ReadString(S(kVerifySection.section), QStringLiteral("LastFile"), QString());
   migrate(kVerifySection, VerifyList, VerifyHistory);
-  VerifyHistory = unmarked(VerifyList);
+  VerifyHistory = TaskNamesOf(VerifyList);
 
   read(kCleanupSection, CleanupList);
   CurrentClean = ini.ReadString(S(kCleanupSection.section), QStringLiteral("LastFile"), QString());
   migrate(kCleanupSection, CleanupList, CleanHistory);
-  CleanHistory = unmarked(CleanupList);
+  CleanHistory = TaskNamesOf(CleanupList);
 }
 
 void TGlobalSettings::SaveToIni() {

@@ -6,6 +6,7 @@
 
 #include "app/instance_lock.h"
 #include "app/old_logs.h"
+#include "app/resident_duties.h"
 #include "foundation/file_time.h"
 #include "foundation/path_utils.h"
 #include "foundation/task_placeholders.h"
@@ -49,7 +50,8 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
   return THandOverOutcome::kHandedOver;
 }
 
-int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window) {
+int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window,
+                       ISessionRequests* requests) {
   TInstanceLock instance;
   TInstanceServer server([&context](const THandOver& message) {
     if (context.onHandOver) context.onHandOver(message);
@@ -61,7 +63,11 @@ int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window) {
     qCWarning(lcMainStart) << "the hand-over socket cannot listen";
   const TDateSelection& del = context.state.ProgramSettings.LogSettings.LogDelSettings;
   DeleteOldLogsAtStart(RealFileSystem(), GetLogFolder(context.state), del, CurrentLocalDateTime());
+  TResidentDuties duties(context.state, context.settings, context.jobs, context.system,
+                         context.actions.Runs(), requests);
+  context.duties = &duties;
   const int code = window.Run(context);
+  context.duties = nullptr;
   context.actions.Finish();
   return code;
 }

@@ -15,6 +15,9 @@
 #include "app/system_actions.h"
 #include "platform/volume_system.h"
 
+class ISessionRequests;
+class TResidentDuties;
+
 // What the main window works with; all outlive the window.
 struct TMainWindowContext {
   TCommandLine& cmd;
@@ -31,6 +34,9 @@ struct TMainWindowContext {
   const IVolumeSystem* volumes = &DefaultVolumeSystem();
   // The start dialog was answered "Edit": the editor opens taskParam first.
   bool editTask = false;
+  // What the program does while the window runs, open or in the background (the
+  // schedule timer, the end of the session, the suspends); set by the start.
+  TResidentDuties* duties = nullptr;
 };
 
 class IMainWindowStart {
@@ -41,7 +47,8 @@ class IMainWindowStart {
   // it (in the first instance), 7 select it in the main window, 2 cancel. The
   // automatic schedules that use the task are read from settingsFile.
   virtual int AskHandOver(const QString& task, const QString& settingsFile) = 0;
-  // Shows the main window and runs until it is closed; the exit code.
+  // Shows the main window and runs until the program ends (closed, or ended from the
+  // background), with context.duties at work meanwhile; the exit code.
   virtual int Run(TMainWindowContext& context) = 0;
 };
 
@@ -63,6 +70,8 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
                                     IMainWindowStart* window, const QString& settingsFile);
 
 // Takes the instance lock (when no live instance holds it), listens for hand-overs,
-// deletes old logs when the settings ask for it at start, runs the window and
-// finishes the start's actions. The exit code.
-int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window);
+// deletes old logs when the settings ask for it at start, runs the window with the
+// program's resident duties (which hear the session manager's requests, when given)
+// and finishes the start's actions. The exit code.
+int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window,
+                       ISessionRequests* requests = nullptr);

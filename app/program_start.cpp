@@ -99,10 +99,10 @@ int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings&
   TInstanceLock instance;
   if (!instance.Acquire()) return 0;
   TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
+  TResidentDuties duties(state, settings, jobs, system, actions.Runs(), interfaces.sessionRequests);
   const std::unique_ptr<IBackgroundUi> ui =
-      interfaces.backgroundUi ? interfaces.backgroundUi(context) : nullptr;
-  TBackgroundStart start(cmd, state, settings, jobs, system, actions.Runs(),
-                         interfaces.sessionRequests, ui.get());
+      interfaces.backgroundUi ? interfaces.backgroundUi(context, duties) : nullptr;
+  TBackgroundStart start(cmd, state, settings, system, actions.Runs(), duties, ui.get());
   start.OpenTask = openTask;
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
@@ -436,7 +436,7 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     TMainWindowContext context{cmd,     state,      settings,          jobs, system,
                                actions, firstStart, TaskParamOf(args), {}};
     context.editTask = answer == 6;
-    return RunMainWindowStart(context, *interfaces.mainWindow);
+    return RunMainWindowStart(context, *interfaces.mainWindow, interfaces.sessionRequests);
   }
   if (cmd.StartTask && !actions.IsBatchStart()) {
     // A task handed over for editing opens in the editor where windows can be shown.

@@ -41,6 +41,7 @@ class ISessionRequests;
 class ISystemActions;
 class IClock;
 class TQuietTaskServices;
+class TResidentDuties;
 struct TMainWindowContext;
 
 // The interfaces of a start on a desktop (app/widgets/); null members take the quiet
@@ -66,12 +67,13 @@ struct TStartInterfaces {
   IMainWindowStart* mainWindow = nullptr;
   // The dialogs that a tool task opens in (app/tool_dialog_start.h); none: it runs.
   IToolDialogs* toolDialogs = nullptr;
-  // The session manager's requests to end the session, heard by "-auto"; none: only
-  // logind's announced shut-downs reach it.
+  // The session manager's requests to end the session, heard by "-auto" and by the
+  // main window's start; none: only logind's announced shut-downs reach them.
   ISessionRequests* sessionRequests = nullptr;
-  // The balloons and the update check of "-auto" on a desktop, made for the start's
-  // context; none: it shows nothing and checks nothing.
-  std::function<std::unique_ptr<IBackgroundUi>(TMainWindowContext&)> backgroundUi;
+  // The balloons, the update check, the icon's menu and the main window of "-auto" on
+  // a desktop, made for the start's context and what it does while it stays; none: it
+  // shows nothing and checks nothing.
+  std::function<std::unique_ptr<IBackgroundUi>(TMainWindowContext&, TResidentDuties&)> backgroundUi;
   // Gives the windows their look once the settings are read: forced by "-dark", else
   // allowed by the setting "DarkMode"; none: a start without windows.
   std::function<void(bool forced, bool allowed)> applyLook;

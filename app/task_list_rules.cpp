@@ -124,3 +124,10 @@ QStringList ScheduledBackupTasks(const QStringList& files, const std::vector<TAu
   }
   return scheduled;
 }
+
+QStringList TaskNamesOf(const TTaskList& list) {
+  QStringList names;
+  for (const TTaskListEntry& entry : list)
+    if (!entry.marked) names << entry.name;
+  return names;
+}

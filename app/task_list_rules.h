@@ -35,6 +35,11 @@ void SortTaskBlocks(TTaskList& list);
 // one's place (the new last row when that is past the end); -1 when the list is empty.
 int RemoveTaskEntries(TTaskList& list, const QList<int>& rows);
 
+// The most tasks of a kind that the tray menu lists.
+inline constexpr int kToolHistoryLength = 25;
+// The list texts of the entries that are not comment lines, in their order.
+QStringList TaskNamesOf(const TTaskList& list);
+
 // The row of the first entry that is not a comment, or -1.
 int FirstTaskRow(const TTaskList& list);
 // The row listing path (its list text compared without case), or -1.

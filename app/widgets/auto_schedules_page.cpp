@@ -81,6 +81,7 @@ TAutoSchedulesPage::TAutoSchedulesPage(TPageServices& services, QWidget* parent,
   connect(m_sysTray, &QCheckBox::clicked, this, [this](bool on) {
     m_flags.WaitActive = on;
     m_services.context.settings.WaitActive = on;
+    Q_EMIT flagsChanged();
   });
   layout->addWidget(m_sysTray);
   auto* body = new QHBoxLayout;
@@ -372,6 +373,7 @@ void TAutoSchedulesPage::UpdateFlags() {
   settings.AutoActive = m_flags.AutoActive;
   settings.WaitActive = m_flags.WaitActive;
   settings.LogOffActive = m_flags.LogOffActive;
+  Q_EMIT flagsChanged();
 }
 
 void TAutoSchedulesPage::UpdateButtonHints() {

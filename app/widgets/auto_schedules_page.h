@@ -51,6 +51,8 @@ class TAutoSchedulesPage final : public QWidget {
   void waitActiveChanged(bool waitActive);
   // A slot's task was chosen to become the current backup task.
   void backupTaskChosen(const QString& file);
+  // The flags of the slots (automatic, waiting, at log-off) were taken anew.
+  void flagsChanged();
 
  private:
   QWidget* BuildSlotGroup();

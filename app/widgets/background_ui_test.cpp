@@ -1,7 +1,8 @@
 // The automatic start on a desktop whose notification area the test starts (trayer on
 // the test's own X server): what it says reaches korvane's icon there as balloons
 // titled "Korvane", with the program's title as the icon's tip, and nothing while the
-// preference on notifications is off.
+// preference on notifications is off; its main window opens from a second start and
+// from the icon.
 #include "app/widgets/background_ui.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,16 @@
 #include "app/main_window_start.h"
 #include "app/start_actions.h"
 #include "app/task_runs.h"
-#include "app/widgets/testing/recorded_jobs.h"
+#include "app/widgets/main_form.h"
+#include "app/widgets/resident_windows.h"
 #include "app/widgets/testing/tray_area.h"
+#include "app/widgets/testing/window_context.h"
+#include "app/widgets/tray_host.h"
 #include "foundation/program_texts.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "ui/widgets/testing/dialog_driver.h"
+#include "ui/widgets/testing/run_script.h"
 #include "ui/widgets/tray_indicator.h"
 
 namespace {
@@ -35,29 +41,29 @@ QString ShownBalloons() {
   return texts;
 }
 
-TEST(BackgroundUiTest, TheAutomaticStartsBalloonsReachItsIconInTheNotificationArea) {
+class BackgroundUiTest : public ::testing::Test, protected TTestWindowContext {
+ protected:
+  BackgroundUiTest() {
+    state.SettingsFolder = dir.path() + u'/';
+    settings.IniName = dir.path() + QStringLiteral("/Korvane.ini");
+    for (int i = 0; i < 16; ++i) settings.AutoTasks.emplace_back(QString(), settings.Clock);
+    cmd.UpdateCheck = false;
+    start.Wait = [](int) {};
+    start.WaitMs = [](int) {};
+  }
+
+  TScratchDir dir;
+  TTaskRuns& runs = actions.Runs();
+  TResidentDuties duties{state, settings, jobs, system, runs};
+  bool notifications = true;
+  TTrayIndicator tray{[this] { return notifications; }};
+  TWindowBackgroundUi ui{context, tray, duties};
+  TBackgroundStart start{cmd, state, settings, system, runs, duties, &ui};
+};
+
+TEST_F(BackgroundUiTest, TheAutomaticStartsBalloonsReachItsIconInTheNotificationArea) {
   TTrayArea area;
   if (!area.Available()) GTEST_SKIP() << "no notification area on this display (trayer on Xvfb)";
-  TScratchDir dir;
-  TProgramState state;
-  state.SettingsFolder = dir.path() + u'/';
-  TGlobalSettings settings{state};
-  settings.IniName = dir.path() + QStringLiteral("/Korvane.ini");
-  for (int i = 0; i < 16; ++i) settings.AutoTasks.emplace_back(QString(), settings.Clock);
-  TCommandLine cmd;
-  cmd.UpdateCheck = false;
-  TRecordedJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
-  TTaskRuns runs{state, settings, jobs, system};
-  bool notifications = true;
-  TTrayIndicator tray{[&] { return notifications; }};
-  TWindowBackgroundUi ui(context, tray);
-  TBackgroundStart start{cmd, state, settings, jobs, system, runs, nullptr, &ui};
-  start.Wait = [](int) {};
-  start.WaitMs = [](int) {};
-
   QSignalSpy balloons(&tray, &TTrayIndicator::balloonShown);
   cmd.StayRun = true;
   EXPECT_TRUE(start.Run());
@@ -76,6 +82,41 @@ TEST(BackgroundUiTest, TheAutomaticStartsBalloonsReachItsIconInTheNotificationAr
   EXPECT_FALSE(start.Run());
   EXPECT_EQ(balloons.count(), 2);
   EXPECT_TRUE(tray.InTaskBar());
+}
+
+// The background korvane has the main window too: a second plain start shows it on its
+// backup page, and closing it without "Keep running in background" ends the program.
+TEST_F(BackgroundUiTest, ASecondStartOpensTheMainWindowOfTheBackgroundProgram) {
+  cmd.StayRun = true;
+  ASSERT_TRUE(start.Run());
+  TBuMainForm& form = ui.Windows().Form();
+  EXPECT_FALSE(form.isVisible());
+  start.ReceiveHandOver(THandOver{});
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.CurrentPage(), TBuMainForm::kBackup);
+
+  int ends = 0;
+  duties.OnEndProgram = [&] { ++ends; };
+  settings.SysTray = false;
+  form.close();
+  EXPECT_EQ(ends, 1);
+}
+
+// With a notification area the icon opens the window: a left click on the hidden
+// window's icon shows the schedules, whose "Control Panel" brings the window up.
+TEST_F(BackgroundUiTest, TheIconOfTheBackgroundProgramOpensItsMainWindow) {
+  TTrayArea area;
+  if (!area.Available()) GTEST_SKIP() << "no notification area on this display (trayer on Xvfb)";
+  // A listed task: the backup page shows it instead of offering a new one.
+  settings.BackupList = {{dir.path() + QStringLiteral("/daily.buj"), false}};
+  TWindowBackgroundUi desk{context, tray, duties};
+  TTrayHost* host = desk.Windows().Tray();
+  ASSERT_NE(host, nullptr);
+  TAnswerWhen info("ShowInfoDialog",
+                   [](QWidget& dialog) { Press(dialog, QStringLiteral("Control Panel")); });
+  host->LeftClick();
+  EXPECT_TRUE(info.answered);
+  EXPECT_TRUE(desk.Windows().Form().isVisible());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "app/system_actions.h"
 #include "app/widgets/auto_schedules_page.h"
 #include "app/widgets/sched_tasks_page.h"
-#include "app/widgets/testing/recorded_jobs.h"
+#include "app/widgets/testing/window_context.h"
 #include "foundation/date_format.h"
 #include "foundation/system_error.h"
 #include "platform/testing/qt_printers.h"
@@ -41,7 +41,7 @@
 
 namespace {
 
-class SchedulePagesTest : public ::testing::Test {
+class SchedulePagesTest : public ::testing::Test, protected TTestWindowContext {
  protected:
   SchedulePagesTest() {
     QDir().mkpath(Tasks());
@@ -58,13 +58,6 @@ class SchedulePagesTest : public ::testing::Test {
   QString Tasks() const { return m_root.path() + QStringLiteral("/tasks/"); }
 
   TScratchDir m_root;
-  TProgramState state;
-  TGlobalSettings settings{state};
-  TCommandLine cmd;
-  TRecordedJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
   TMessageRoutes routes{[](const QString&) {}};
   TPageServices services{context, routes, [](const std::function<void()>& job) { job(); },
                          [](const QString&) {}, [this] { settings.SaveToIni(); }};

@@ -217,6 +217,20 @@ void TToolTaskPanel::NewTask() {
   Changed();
 }
 
+void TToolTaskPanel::OpenFromHistory(const QString& entry, const QPoint& pos) {
+  const QString path = Resolve(entry);
+  if (QFileInfo(path).isFile()) {
+    m_services.routes.EditToolTask(m_kind, path);
+    return;
+  }
+  ErrorMsgAt(pos, SafeFormat(Tr("File\r\n\"%s\"\r\nnot found!"), path), TDefaultMonitor::dmPrimary);
+  const int row = RowOfTask(List(), path, TaskFolder());
+  if (row < 0) return;
+  RemoveTaskEntries(List(), {row});
+  if (Current() == path) Current().clear();
+  Changed();
+}
+
 void TToolTaskPanel::EditTask() {
   if (Current().isEmpty()) return;
   const QString name = m_services.routes.EditToolTask(m_kind, Current());

@@ -38,6 +38,10 @@ class TToolTaskPanel final : public QWidget {
   void RemoveAll();
   void CreateShortcut();
   void AddToScheduler();
+  // A task of the kind's history in the tray menu (its list text): its file opens in
+  // the kind's dialog, the page left as it is; a file that is gone is reported at pos
+  // and its entry leaves the list.
+  void OpenFromHistory(const QString& entry, const QPoint& pos);
 
  private:
   TTaskList& List();

@@ -6,8 +6,11 @@
 
 #include "app/autostart_entry.h"
 #include "app/schedule_slots.h"
+#include "app/task_list_rules.h"
 #include "app/widgets/log_menu.h"
 #include "app/widgets/main_form.h"
+#include "app/widgets/tool_task_panel.h"
+#include "app/widgets/tools_page.h"
 #include "app/widgets/tray_menu.h"
 #include "app/widgets/update_checks.h"
 #include "editor/widgets/start_imm_dialog.h"
@@ -27,13 +30,9 @@ void ShowHelpTopic(const QString& topic) {
 
 }  // namespace
 
-TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndicator& tray)
-    : m_context(context),
-      m_form(form),
-      m_tray(tray),
-      m_auto(context.state, context.settings, context.jobs, context.actions.Runs()),
-      m_session(context.state, context.system, *this) {
-  m_session.InterActiveMode = context.cmd.InterActiveMode;
+TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndicator& tray,
+                     TResidentDuties& duties)
+    : m_context(context), m_form(form), m_tray(tray), m_duties(duties) {
   TTrayCommands c;
   c.showMainWindow = [this] { ShowMainWindow(); };
   c.startBackups = [this](int tag) { StartBackups(tag); };
@@ -41,17 +40,21 @@ TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndica
     ShowMainWindow();
     m_form.ShowTools(tool);
   };
+  c.openToolTask = [this](int tool, const QString& entry) {
+    m_form.ToolsPage().Panel(tool).OpenFromHistory(entry, QCursor::pos());
+    ShowToolHistories();
+  };
   c.standby = [this](bool backup) {
     if (backup)
-      m_session.SuspendWithBackups(TSuspendMode::smStandby);
+      SessionEnd().SuspendWithBackups(TSuspendMode::smStandby);
     else
-      m_session.DoStandby();
+      SessionEnd().DoStandby();
   };
   c.shutdown = [this](TDownMode mode, bool backup) { Shutdown(mode, backup); };
   c.logoff = [this](bool backup) {
     if (!backup)
-      m_session.LogoffWithoutBackup();
-    else if (m_session.EndWithBackups(TDownMode::dmLogOff))
+      SessionEnd().LogoffWithoutBackup();
+    else if (SessionEnd().EndWithBackups(TDownMode::dmLogOff))
       EndProgram();
   };
   c.showLastLog = [this] { m_form.LogMenu().ShowSelectedLog(); };
@@ -65,6 +68,8 @@ TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndica
   c.quit = [this] { EndProgram(); };
   m_menu = new TTrayMenu(std::move(c), &form.UtilitiesMenu());
   m_menu->BuildTaskMenu(context.settings.AutoTasks);
+  ShowToolHistories();
+  connect(m_menu, &QMenu::aboutToShow, this, [this] { ShowToolHistories(); });
   m_menu->CheckIcon(context.settings.OldIcon);
   m_tray.SetNotifyIcon(TrayIconName(context.settings.OldIcon));
 }
@@ -87,7 +92,8 @@ bool TTrayHost::Show() {
 TTrayState TTrayHost::State() const {
   TTrayState s;
   s.quiet = IsQuietMode(m_context.cmd.InterActiveMode);
-  s.taskActive = m_taskActive || m_session.DownTask;
+  // A run of the window or of the schedule timer, or the program ending.
+  s.taskActive = m_taskActive || m_form.RunActive() || m_duties.SessionEnd().DownTask;
   s.mainVisible = m_form.isVisible();
   s.ownWindowFirst = QApplication::activeWindow() == &m_form;
   s.keepInBackground = m_context.settings.SysTray;
@@ -148,6 +154,12 @@ void TTrayHost::ShowTrayInfo() {
   if (answer == mrYes && !m_form.isVisible()) ShowMainWindow();
 }
 
+void TTrayHost::ShowToolHistories() {
+  const TGlobalSettings& s = m_context.settings;
+  const TTaskList* lists[] = {&s.RestoreList, &s.VerifyList, &s.CleanupList};
+  for (int tool = 0; tool < 3; ++tool) m_menu->SetToolHistory(tool, TaskNamesOf(*lists[tool]));
+}
+
 void TTrayHost::StartBackups(int tag) {
   QString list, name;
   if (!TaskOfMenuTag(tag, m_context.settings.AutoTasks, list, name)) return;
@@ -163,22 +175,22 @@ void TTrayHost::StartBackups(int tag) {
   });
   m_menu->BuildTaskMenu(m_context.settings.AutoTasks);
   if (ran && answer == mrYes)
-    m_session.DoStandby();
+    SessionEnd().DoStandby();
   else if (ran && answer == mrNo)
-    m_session.DoHibernate();
+    SessionEnd().DoHibernate();
 }
 
 void TTrayHost::Shutdown(TDownMode mode, bool withBackup) {
   if (withBackup) {
-    if (m_session.EndWithBackups(mode)) EndProgram();
+    if (SessionEnd().EndWithBackups(mode)) EndProgram();
     return;
   }
   if (mode == TDownMode::dmPowerOff) {
-    m_session.ShutdownWithoutBackup();
+    SessionEnd().ShutdownWithoutBackup();
     return;
   }
-  m_session.DownTask = true;
-  m_session.LogOffMode = mode;
+  SessionEnd().DownTask = true;
+  SessionEnd().LogOffMode = mode;
   EndProgram();
 }
 
@@ -196,9 +208,10 @@ void TTrayHost::ResetProgram() {
   ShowMainWindow();
 }
 
-void TTrayHost::SaveSettings() { m_context.settings.SaveToIni(); }
-
-void TTrayHost::CloseWindows() { m_form.hide(); }
+void TTrayHost::EndProgram() {
+  m_context.settings.SaveToIni();
+  m_duties.EndProgram();
+}
 
 void TTrayHost::UpdateAutostart() {
   UpdateAutostartShortcut(GetShellFolder(CSIDL_STARTUP), QCoreApplication::applicationFilePath(),

@@ -23,8 +23,8 @@
 #include "app/main_window_routes.h"
 #include "app/start_actions.h"
 #include "app/widgets/main_form.h"
-#include "app/widgets/testing/recorded_jobs.h"
 #include "app/widgets/testing/tray_area.h"
+#include "app/widgets/testing/window_context.h"
 #include "app/widgets/tray_menu.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/shell_folders.h"
@@ -38,13 +38,10 @@
 
 namespace {
 
-class TrayHostTest : public ::testing::Test {
+class TrayHostTest : public ::testing::Test, protected TTestWindowContext {
  protected:
   TrayHostTest() {
-    state.SettingsFolder = dir.path() + u'/';
-    SetDefaultSettings(state.ProgramSettings, dir.path() + u'/');
-    settings.DefTaskDir = dir.path() + u'/';
-    settings.LoadFromIni(dir.path() + QStringLiteral("/Korvane.ini"));
+    LoadSettingsIn(dir.path());
     for (int i = 0; i < 3; ++i) {
       settings.AutoTasks[static_cast<std::size_t>(i)] =
           TAutoTask(dir.path() + QStringLiteral("/t%1.buj").arg(i + 1));
@@ -54,7 +51,8 @@ class TrayHostTest : public ::testing::Test {
     settings.AppList = {{QStringLiteral("Disk check"), QStringLiteral("/bin/true")}};
     settings.SaveToIni();
     form = std::make_unique<TBuMainForm>(context, routes);
-    host = std::make_unique<TTrayHost>(context, *form, tray);
+    host = std::make_unique<TTrayHost>(context, *form, tray, duties);
+    duties.OnEndProgram = [this] { ++ends; };
   }
   // Triggers a "Start backups" entry and answers its start-immediately dialog with the
   // button named answer.
@@ -81,14 +79,11 @@ class TrayHostTest : public ::testing::Test {
   }
 
   TScratchDir dir;
-  TProgramState state, other;
-  TGlobalSettings settings{state};
-  TCommandLine cmd;
-  TRecordedJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
-  TMessageRoutes routes{[](const QString&) {}};
+  TProgramState other;
+  TResidentDuties duties{state, settings, jobs, system, actions.Runs()};
+  int ends = 0;          // the program's wait ended
+  QStringList informed;  // what the routes would have opened
+  TMessageRoutes routes{[this](const QString& text) { informed << text; }};
   bool notifications = true;
   TTrayIndicator tray{[this] { return notifications; }};
   std::unique_ptr<TBuMainForm> form;
@@ -148,9 +143,9 @@ TEST_F(TrayHostTest, MenuEntriesDoWhatTheySay) {
     SCOPED_TRACE(c.item);
     host->SessionEnd().DownTask = false;
     host->SessionEnd().LogOffMode = TDownMode::dmNone;
-    QSignalSpy quit(host.get(), &TTrayHost::quitRequested);
+    ends = 0;
     Item(c.item)->trigger();
-    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(ends, 1);
     EXPECT_EQ(host->SessionEnd().DownTask, c.downTask);
     EXPECT_EQ(host->SessionEnd().LogOffMode, c.mode);
   }
@@ -231,6 +226,53 @@ TEST_F(TrayHostTest, TheScheduleInformationOpensTheMainWindowOnlyFromItsSecondBu
     EXPECT_TRUE(text.contains("1st : Backup task: t1")) << text.toStdString();
     EXPECT_EQ(form->isVisible(), QByteArray(button) == "Control Panel") << button;
   }
+}
+
+// The tool entries list the tools page's tasks after "Open dialog ..." (no comment
+// lines, at most 25, "&" shown as itself); a task opens in its dialog, and one whose
+// file is gone is reported and leaves the menu and the page's list.
+TEST_F(TrayHostTest, ToolMenusListThePagesTasksAndDropThoseThatAreGone) {
+  const QString kept = state.TaskFolder + QStringLiteral("weekly.rsj");
+  QFile file(kept);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  settings.RestoreList = {{"weekly.rsj", false}, {"Comment", true}, {"gone & lost.rsj", false}};
+  for (int i = 0; i < 30; ++i)
+    settings.VerifyList.append({QStringLiteral("v%1.vfj").arg(i), false});
+  Q_EMIT host->Menu().aboutToShow();
+  const auto texts = [&](const char* item) {
+    QStringList shown;
+    for (QAction* a : Item(item)->menu()->actions())
+      if (!a->isSeparator()) shown << a->text();
+    return shown;
+  };
+  const QString open = QStringLiteral("&Open dialog ...");
+  EXPECT_EQ(texts("itRestore"), QStringList({open, "1 weekly.rsj", "2 gone && lost.rsj"}));
+  const QStringList verify = texts("itVerify");
+  ASSERT_EQ(verify.size(), 26);
+  EXPECT_EQ(verify.last(), QStringLiteral("19 v24.vfj"));
+  EXPECT_EQ(texts("itCleanup"), QStringList{open});
+
+  const auto choose = [&](const QString& text) {
+    for (QAction* a : Item("itRestore")->menu()->actions())
+      if (a->text() == text) return a->trigger();
+    ADD_FAILURE() << text.toStdString();
+  };
+  choose("1 weekly.rsj");
+  ASSERT_EQ(informed.size(), 1);
+  EXPECT_TRUE(informed[0].contains("\"" + kept + "\"")) << informed[0].toStdString();
+  QString error;
+  TAnswerWhen missing("ShowMsgDialog", [&](QWidget& dialog) {
+    error = Child<QLabel>(dialog, "stInfo")->text();
+    Child<QPushButton>(dialog, "btClose")->click();
+  });
+  choose("2 gone && lost.rsj");
+  EXPECT_TRUE(missing.answered);
+  EXPECT_EQ(error, "File\n\"" + state.TaskFolder + "gone & lost.rsj\"\nnot found!");
+  EXPECT_EQ(settings.RestoreList, TTaskList({{"weekly.rsj", false}, {"Comment", true}}));
+  EXPECT_EQ(Saved().RestoreList, settings.RestoreList);
+  EXPECT_EQ(texts("itRestore"), QStringList({open, "1 weekly.rsj"}));
+  EXPECT_EQ(informed.size(), 1);
 }
 
 // The icon in a real notification area: shown with the chosen colour, animated by a

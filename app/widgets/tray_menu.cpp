@@ -2,8 +2,10 @@
 
 #include <QActionGroup>
 
+#include "app/task_list_rules.h"
 #include "foundation/translate.h"
 #include "ui/tray_rules.h"
+#include "ui/widgets/history_list.h"
 #include "ui/widgets/tray_indicator.h"
 
 TTrayMenu::TTrayMenu(TTrayCommands commands, QMenu* utilities, QWidget* parent)
@@ -20,10 +22,17 @@ TTrayMenu::TTrayMenu(TTrayCommands commands, QMenu* utilities, QWidget* parent)
   m_tasks = AddSubMenu(Tr("Start &backups"), "itStartBackup");
   static const char* const kTools[] = {"&Restore", "&Verify", "&Cleanup"};
   static const char* const kToolNames[] = {"itRestore", "itVerify", "itCleanup"};
-  for (int tool = 0; tool < 3; ++tool)
-    AddSubMenu(Tr(kTools[tool]), kToolNames[tool])
-        ->addAction(Tr("&Open dialog ..."), this, [this, tool] { m_commands.openTool(tool); })
+  for (int tool = 0; tool < 3; ++tool) {
+    QMenu* menu = AddSubMenu(Tr(kTools[tool]), kToolNames[tool]);
+    menu->addAction(Tr("&Open dialog ..."), this, [this, tool] { m_commands.openTool(tool); })
         ->setObjectName(QStringLiteral("itOpenTool%1").arg(tool));
+    m_histories[tool] = std::make_unique<THistoryList>();
+    m_histories[tool]->SetMaxLen(kToolHistoryLength);
+    m_histories[tool]->SetShowHotKeys(false);
+    m_histories[tool]->SetMenu(menu);
+    connect(m_histories[tool].get(), &THistoryList::AutoItemClick, this,
+            [this, tool](const QString& entry) { m_commands.openToolTask(tool, entry); });
+  }
   addSeparator();
   QMenu* standby = AddSubMenu(Tr("S&tandby"), "itStandby");
   standby->addAction(Tr("&with backup"), this, [this] { m_commands.standby(true); })
@@ -94,6 +103,8 @@ TTrayMenu::TTrayMenu(TTrayCommands commands, QMenu* utilities, QWidget* parent)
   addAction(Tr("Ca&ncel"), this, &QMenu::close)->setObjectName("itCancel");
 }
 
+TTrayMenu::~TTrayMenu() = default;
+
 QMenu* TTrayMenu::AddSubMenu(const QString& title, const char* name) {
   QMenu* menu = addMenu(title);
   menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
@@ -112,6 +123,13 @@ void TTrayMenu::BuildTaskMenu(const std::vector<TAutoTask>& slots) {
 }
 
 void TTrayMenu::ClearTaskMenu() { m_tasks->clear(); }
+
+void TTrayMenu::SetToolHistory(int tool, const QStringList& entries) {
+  THistoryList& history = *m_histories[tool];
+  history.ClearAll();
+  // From the last to the first, so that the list's first entries stay, in its order.
+  for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) history.AddString(*entry);
+}
 
 void TTrayMenu::CheckIcon(int oldIcon) {
   const QList<QAction*> items = m_icons->actions();

@@ -3,13 +3,12 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSystemTrayIcon>
-#include <memory>
 
 #include "app/main_window_routes.h"
+#include "app/resident_duties.h"
 #include "app/start_flags.h"
 #include "app/widgets/main_form.h"
-#include "app/widgets/tray_host.h"
+#include "app/widgets/resident_windows.h"
 #include "app/widgets/update_checks.h"
 #include "app/widgets/update_dialog.h"
 #include "app/widgets/window_routes.h"
@@ -31,18 +30,14 @@ int TWindowMainStart::AskHandOver(const QString& task, const QString& settingsFi
 }
 
 int TWindowMainStart::Run(TMainWindowContext& context) {
-  TMessageRoutes messages([](const QString& text) { InfoMsg(text); });
-  TWindowRoutes windows(context, messages);
-  TBuMainForm form(context, m_routes ? *m_routes : windows);
-  JoinMainWindow(windows, form);
-  form.setAttribute(Qt::WA_QuitOnClose, false);
-  std::unique_ptr<TTrayHost> tray;
-  // Where the desktop has no notification area the window goes on alone.
-  if (m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
-    tray = std::make_unique<TTrayHost>(context, form, *m_tray);
-    tray->Show();
-    form.SetHandOversIgnored([&tray] { return tray && tray->SessionEnd().IdleBackup; });
-  }
+  TResidentDuties& duties = *context.duties;
+  TResidentWindows windows(context, duties, m_tray, m_routes);
+  TBuMainForm& form = windows.Form();
+  QEventLoop loop;
+  duties.OnEndProgram = [&] {
+    context.settings.SaveToIni();
+    loop.quit();
+  };
   if (m_beforeShow) m_beforeShow();
   form.show();
   form.InitProgram();
@@ -52,21 +47,11 @@ int TWindowMainStart::Run(TMainWindowContext& context) {
                    [](Qt::ApplicationState state) {
                      if (state == Qt::ApplicationActive) UpdateDialogToFront();
                    });
-  QEventLoop loop;
-  // With "Keep running in background" the closed window leaves the program in the
-  // notification area until its menu ends it.
-  QObject::connect(&form, &TBuMainForm::closed, &loop, [&] {
-    if (!tray || !tray->WindowClosed()) loop.quit();
-  });
-  if (tray)
-    QObject::connect(tray.get(), &TTrayHost::quitRequested, &loop, [&] {
-      context.settings.SaveToIni();
-      loop.quit();
-    });
+  duties.Begin(context.cmd.InterActiveMode);
   if (form.isVisible()) loop.exec();
-  if (tray) {
-    m_tray->DeleteIcon();
-    tray->SessionEnd().Finish();
-  }
+  duties.End();
+  duties.OnEndProgram = nullptr;
+  if (windows.Tray()) m_tray->DeleteIcon();
+  duties.Finish();
   return context.state.ProgramExitCode;
 }

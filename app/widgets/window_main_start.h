@@ -2,7 +2,9 @@
 // The main window of an interactive start on a desktop (app/main_window_start.h): the
 // question of a later start with a backup task file, and the window itself, run
 // until it is closed, opening the editor and the tool dialogs (app/widgets/window_routes.h).
-// Main thread.
+// While it runs, open or in the background, the start's resident duties run too (the
+// schedule timer, the end of the session, the suspends), joined to its windows. Main
+// thread.
 #include <functional>
 
 #include "app/main_window_start.h"

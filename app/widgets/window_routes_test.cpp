@@ -13,7 +13,7 @@
 #include "app/main_window_start.h"
 #include "app/start_actions.h"
 #include "app/system_actions.h"
-#include "app/widgets/testing/recorded_jobs.h"
+#include "app/widgets/testing/window_context.h"
 #include "foundation/desktop_shortcut.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/process_execution.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-class WindowRoutesTest : public ::testing::Test {
+class WindowRoutesTest : public ::testing::Test, protected TTestWindowContext {
  protected:
   WindowRoutesTest() { SetDefaultSettings(state.ProgramSettings, dir.Path("tasks/")); }
   QString Task(const char* name, const QByteArray& global) {
@@ -33,13 +33,6 @@ class WindowRoutesTest : public ::testing::Test {
   }
 
   TScratchDir dir;
-  TProgramState state;
-  TGlobalSettings settings{state};
-  TCommandLine cmd;
-  TRecordedJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
   TMessageRoutes messages{[this](const QString& text) { informed << text; }};
   TWindowRoutes routes{context, messages};
   QStringList informed;

@@ -121,8 +121,9 @@ int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
     SetFilterDialogIni(iniName, QStringLiteral("FileFilter"));
     SetShellDirDialogIni(iniName, QStringLiteral("DirDialog"));
   };
-  interfaces.backgroundUi = [&tray](TMainWindowContext& context) -> std::unique_ptr<IBackgroundUi> {
-    return std::make_unique<TWindowBackgroundUi>(context, tray);
+  interfaces.backgroundUi = [&tray](TMainWindowContext& context,
+                                    TResidentDuties& duties) -> std::unique_ptr<IBackgroundUi> {
+    return std::make_unique<TWindowBackgroundUi>(context, tray, duties);
   };
   interfaces.editorCommands = [](TGlobalSettings& settings) -> std::unique_ptr<IEditorCommands> {
     return std::make_unique<TWindowEditorCommands>(settings, nullptr);

@@ -323,6 +323,30 @@ TEST_F(KorvaneWindow, ClosingTheMainWindowDuringARunAsksFirstAndEndsAfterTheRun)
   EXPECT_TRUE(QFile::exists(Path("dest/Drv") + Path("src/a.txt")));
 }
 
+// The background korvane started at log-on has the main window too: a plain start
+// from the desktop's menu while it waits shows that window and ends at once.
+TEST_F(KorvaneWindow, APlainStartShowsTheMainWindowOfTheBackgroundKorvane) {
+  const QString display = StartServer();
+  if (display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
+  WriteFile(Path("config/Korvane6/Korvane.ini"), "[Config]\nStartup=1\n");
+  QProcess background;
+  StartKorvane(background, Desktop(display), {"-auto", "-stay", "-noupdate"});
+  ASSERT_TRUE(WaitForLock(background)) << background.readAllStandardError().toStdString();
+  const QString pid = QString::number(background.processId());
+  const QStringList findMain = {"search", "--all",  "--onlyvisible", "--pid",
+                                pid,      "--name", "Control Panel"};
+  EXPECT_TRUE(XdoTool(display, findMain).isEmpty());
+
+  QProcess plain;
+  StartKorvane(plain, Desktop(display), {});
+  EXPECT_EQ(Finish(plain), 0) << plain.readAllStandardError().toStdString();
+  const QString main = FindWindow(background, display, "Control Panel");
+  ASSERT_FALSE(main.isEmpty()) << background.readAllStandardError().toStdString();
+  EXPECT_EQ(XdoTool(display, findMain).section('\n', 0, 0), main);
+  background.terminate();  // by its process id, as the session's end would
+  EXPECT_EQ(Finish(background), 0) << background.readAllStandardError().toStdString();
+}
+
 TEST_F(KorvaneWindow, EditOnADesktopMakesARunnableTaskOfAnEmptyFileAndWithoutOneSaysSo) {
   WriteFile(Path("t.buj"), "");
   QDir().mkpath(Path("dest"));
