@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   TWindowEditorUi ui;
   TBackupForm form;
   TWindowTaskServices services;
-  const TFirstPaint paint(*form.SourceList(), clock);
+  const TFirstPaint paint(*form.findChild<QListView*>(QStringLiteral("SelectedDirBox")), clock);
   RunTaskEditor(args[0], 0, QString(), state, settings, args[1], {&form, &ui, &services});
   std::printf("%d entries, first paint %.3f s, peak %.0f MiB\n", paint.rows, paint.seconds,
               PeakMiB());

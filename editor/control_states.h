@@ -18,7 +18,6 @@ class TControlStates final {
   // The state of the control; a control no rule has named is enabled, visible, unticked.
   TControlState& operator[](const QString& name) { return m_states[name]; }
   const TControlState& at(const QString& name) const;
-  bool Contains(const QString& name) const { return m_states.contains(name); }
   const std::map<QString, TControlState>& All() const { return m_states; }
   // Sets Enabled of every named control.
   void Enable(std::initializer_list<const char*> names, bool enabled);

@@ -31,12 +31,10 @@ class TEditorSession final {
   TEditorSession& operator=(const TEditorSession&) = delete;
 
   TBackupTask& Draft() { return m_task; }
-  const TBackupTask& Draft() const { return m_task; }
   IEditorUi& Ui() { return m_ui; }
   ITaskServices& Services() { return m_services; }
   const TProgramState& State() const { return m_state; }
   TEditorEnv& Env() { return m_env; }
-  const TEditorEnv& Env() const { return m_env; }
 
   // Stores the status; saving is offered exactly when it is not esSaved.
   void SetEditStatus(TEditStatus status) { m_task.EditStatus = status; }

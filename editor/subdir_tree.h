@@ -49,7 +49,6 @@ class TSubDirTree final {
   int Root() const { return m_nodes.empty() ? -1 : 0; }
   int Count() const { return static_cast<int>(m_nodes.size()); }
   const TSubDirNode& Node(int node) const { return m_nodes[static_cast<size_t>(node)]; }
-  bool TaggedOnly() const { return m_taggedOnly; }
   // A node wants a listing: a folder entry's node whose children are not known yet.
   bool NeedsListing(int node) const;
   // The node's folder path; empty for no node.

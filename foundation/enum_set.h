@@ -85,7 +85,6 @@ class TEnumSet final {
   constexpr std::uint8_t ToByte() const { return m_bits; }
 
   constexpr bool contains(E v) const { return (m_bits & Bit(v)) != 0; }
-  constexpr bool isEmpty() const { return m_bits == 0; }
   constexpr void insert(E v) { m_bits = static_cast<std::uint8_t>(m_bits | Bit(v)); }
   constexpr void remove(E v) { m_bits = static_cast<std::uint8_t>(m_bits & ~Bit(v)); }
 

@@ -168,10 +168,6 @@ bool GetDirTimestamps(const QString& path, bool followLink, TFileTimestamps& ts)
   return GetTimestamps(path, true, followLink, ts);
 }
 
-bool GetFileTimestamps(const QString& path, bool followLink, TFileTimestamps& ts) {
-  return GetTimestamps(path, false, followLink, ts);
-}
-
 TDateTime GetFileAge(IFileSystem& disk, const QString& path, bool followLink) {
   struct statx st {};
   if (disk.StatusOf(path, followLink, st) != 0) return 0;

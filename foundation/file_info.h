@@ -66,7 +66,6 @@ void AttrDataToTimestamps(const TFileAttributeData& data, TFileTimestamps& ts);
 // when isFolder says so; else an invalid, all-zero record. Returns ts.Valid.
 bool GetTimestamps(const QString& path, bool isFolder, bool followLink, TFileTimestamps& ts);
 bool GetDirTimestamps(const QString& path, bool followLink, TFileTimestamps& ts);
-bool GetFileTimestamps(const QString& path, bool followLink, TFileTimestamps& ts);
 // Setting times (SetFileTimestamps) goes through a disk: foundation/disk_times.h.
 
 // Folder times in local time.

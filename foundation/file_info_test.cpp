@@ -152,8 +152,8 @@ TEST_F(FileInfo, TimestampsOfFoldersAndFiles) {
   EXPECT_FALSE(GetDirTimestamps(Path("/file"), false, ts));
   EXPECT_FALSE(ts.Valid);
   EXPECT_EQ(ts.LastWriteTime, 0u);
-  EXPECT_TRUE(GetFileTimestamps(Path("/file"), false, ts));
-  EXPECT_FALSE(GetFileTimestamps(Path("/dir"), false, ts));
+  EXPECT_TRUE(GetTimestamps(Path("/file"), false, false, ts));
+  EXPECT_FALSE(GetTimestamps(Path("/dir"), false, false, ts));
 
   // Local folder times through DOS date-times (two-second steps).
   const std::int32_t dos = FileTimeToLocalDosTime(UnixNanosToFileTime(1600000000, 0));
@@ -164,9 +164,11 @@ TEST_F(FileInfo, TimestampsOfFoldersAndFiles) {
   EXPECT_EQ(GetDirDateTime(Path("/missing")), 0.0);
   EXPECT_EQ(SetDirAge(RealFileSystem(), Path("/dir"), 0, false), kErrorInvalidParameter);
   EXPECT_EQ(SetDirFileTime(RealFileSystem(), QStringLiteral("/"), 0, false), kErrorSuccess);
-  EXPECT_EQ(SetDirFileTime(RealFileSystem(), Path("/dir"),
-                           FileTimeToLocalFileTime(UnixNanosToFileTime(1600000000, 0)), false),
-            kErrorSuccess);
+  EXPECT_EQ(
+      SetDirFileTime(
+          RealFileSystem(), Path("/dir"),
+          DateTimeToFileTime(FileTimeToLocalDateTime(UnixNanosToFileTime(1600000000, 0))), false),
+      kErrorSuccess);
   EXPECT_EQ(GetDirAge(Path("/dir")), dos);
 }
 

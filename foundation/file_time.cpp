@@ -235,11 +235,6 @@ TFileTime LocalFileTimeToFileTime(TFileTime localFt) {
   return MsToFileTime(LocalMsToUtcMs(FileTimeToMs(localFt))) + localFt % kTicksPerMs;
 }
 
-TFileTime FileTimeToLocalFileTime(TFileTime ft) {
-  if (ft >= kFileTimeLimit) return ft;
-  return MsToFileTime(UtcMsToLocalMs(FileTimeToMs(ft))) + ft % kTicksPerMs;
-}
-
 bool DosTimeToLocalFileTime(std::int32_t dosTime, TFileTime& localFt) {
   std::int64_t ms;
   if (!DosToMs(dosTime, ms)) return false;

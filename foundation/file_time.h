@@ -57,9 +57,8 @@ TDateTime UnixTimeToDateTime(std::uint32_t seconds);
 // the value cannot be converted.
 std::int64_t FileTimeToUnixTime(TFileTime ft);
 TFileTime UnixTimeToFileTime(std::uint32_t seconds);
-// A file time read in local calendar time -> file time (UTC), and back.
+// A file time read in local calendar time -> file time (UTC).
 TFileTime LocalFileTimeToFileTime(TFileTime localFt);
-TFileTime FileTimeToLocalFileTime(TFileTime ft);
 // DOS date-time -> file time of the same calendar value; false for an invalid value.
 bool DosTimeToLocalFileTime(std::int32_t dosTime, TFileTime& localFt);
 // Local DOS date-time -> Unix seconds of that instant; 0 for an invalid value.

@@ -93,8 +93,9 @@ TEST_F(LongPath, AgesAndRootTimes) {
   EXPECT_DOUBLE_EQ(ExtFileAgeDef(RealFileSystem(), Path("/missing"), 123.5), 123.5);
   Write("/f", "x");
   ASSERT_EQ(
-      ExtSetLocalWriteTime(RealFileSystem(), Path("/f"),
-                           FileTimeToLocalFileTime(UnixNanosToFileTime(1600000000, 0)), false),
+      ExtSetLocalWriteTime(
+          RealFileSystem(), Path("/f"),
+          DateTimeToFileTime(FileTimeToLocalDateTime(UnixNanosToFileTime(1600000000, 0))), false),
       kErrorSuccess);
   EXPECT_DOUBLE_EQ(ExtFileAgeDef(RealFileSystem(), Path("/f"), 0),
                    FileTimeToLocalDateTime(UnixNanosToFileTime(1600000000, 0)));

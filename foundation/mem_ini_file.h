@@ -56,7 +56,6 @@ class TMemIniFile {
   TMemIniFile& operator=(const TMemIniFile&) = delete;
 
   const QString& FileName() const { return m_fileName; }
-  TIniEncoding Encoding() const { return m_encoding; }
   void SetEncoding(TIniEncoding encoding) { m_encoding = encoding; }
 
   // The value after the key's "=", or def when the section or key is missing.

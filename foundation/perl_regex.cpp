@@ -37,7 +37,6 @@ bool TPerlRegEx::Compile(const QString& expression, bool caseless, QString* erro
     return false;
   }
   m_expression = expression;
-  m_caseless = caseless;
   return true;
 }
 

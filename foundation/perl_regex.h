@@ -36,7 +36,6 @@ class TPerlRegEx final {
 
   bool IsCompiled() const { return m_code != nullptr; }
   const QString& Expression() const { return m_expression; }
-  bool Caseless() const { return m_caseless; }
 
   // Searches subject for the expression anywhere (unanchored). Failed when nothing is
   // compiled or PCRE2 reports an error other than the limits.
@@ -45,5 +44,4 @@ class TPerlRegEx final {
  private:
   pcre2_real_code_8* m_code = nullptr;
   QString m_expression;
-  bool m_caseless = false;
 };

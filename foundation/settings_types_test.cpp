@@ -63,7 +63,7 @@ TEST(StoredSets, ByteFormKeepsOnlyKnownValues) {
   const TSecSelections read = TSecSelections::FromByte(0xFE);  // bits 2..7 are no values
   EXPECT_EQ(read, TSecSelections{TSecSelection::ssFiles});
   EXPECT_EQ(read.ToByte(), 0b10);
-  EXPECT_TRUE(TSecSelections::FromByte(0).isEmpty());
+  EXPECT_EQ(TSecSelections::FromByte(0), TSecSelections{});
 }
 
 TEST(ProgramState, StartUpValues) {

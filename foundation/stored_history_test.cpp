@@ -46,7 +46,7 @@ TEST_F(HistoryListTest, SaveQuotesAndRemovesEntriesOfALongerOldList) {
   SaveHistoryFile(path, "Dirs", "", true, 10, {"say \"hi\"", "/b"}, false);
 
   TMemIniFile ini(path);
-  EXPECT_EQ(ini.Encoding(), TIniEncoding::ieUtf8);
+  EXPECT_TRUE(ReadTestFile(path).startsWith("\xEF\xBB\xBF"));  // still UTF-8 with its mark
   EXPECT_EQ(ini.ReadSection("Dirs"), QStringList({"History0", "History1", "HistoryX", "Width"}));
   EXPECT_EQ(ini.ReadString("Dirs", "History0", ""), "say #hi#");
   QStringList list;

@@ -67,7 +67,6 @@ class TTextFilter final {
   bool Regular() const { return m_regExp; }
   void SetRegular(bool regular) { m_regExp = regular; }
   QChar Separator() const { return m_sep; }
-  void SetSeparator(QChar sep) { m_sep = sep; }
   bool IsFileFilter() const { return m_isFileFilter; }
   // The filter text that selects everything: "." for a regular expression, "*" for masks.
   QString MatchAll() const;

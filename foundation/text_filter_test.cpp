@@ -83,10 +83,6 @@ TEST(TextFilter, AllItemsAnyItemNegationAndModes) {
   // A leading separator leaves an empty item, which does not select everything.
   Configure(filter, "|*.txt", TFilterMode::fmInclude);
   ExpectSelection(filter, {{"a.txt", true}, {"a.doc", false}});
-
-  filter.SetSeparator(u';');
-  Configure(filter, "*.c;*.h", TFilterMode::fmInclude);
-  ExpectSelection(filter, {{"x.c", true}, {"x.h", true}, {"x.cpp", false}});
 }
 
 TEST(TextFilter, IllegalMaskFallsBackToStar) {
@@ -151,14 +147,12 @@ TEST(TextFilter, CatastrophicExpressionStopsAtItsLimit) {
 
 TEST(TextFilter, AssignCopiesEverythingButFlagsOfConstruction) {
   TTextFilter source(false, false);
-  source.SetSeparator(u',');
   Configure(source, "^Doc", TFilterMode::fmExclude, true);
 
   TTextFilter copy(true, true);
   copy.Assign(source);
   EXPECT_TRUE(copy.Regular());
   EXPECT_EQ(copy.Mode(), TFilterMode::fmExclude);
-  EXPECT_EQ(copy.Separator(), u',');
   EXPECT_EQ(copy.Filter(), "^Doc");
   EXPECT_TRUE(copy.IsFileFilter());
   ExpectSelection(copy, {{"Docs", false}, {"docs", false}, {"misc", true}});  // caseless copy

@@ -93,15 +93,14 @@ sys.stdout.buffer.write("|".join([c["Unicode"]["Encoding"], c["Global"]["Destina
 struct TEncodingCase {
   const char* pythonCodec;
   const char* mark;
-  TIniEncoding encoding;
 };
 
 TEST_F(IniFileTest, ReadsEveryEncodingAndOneShotWritesKeepIt) {
   const TEncodingCase cases[] = {
-      {"utf-8", "", TIniEncoding::ieAnsi},
-      {"utf-8", "\xEF\xBB\xBF", TIniEncoding::ieUtf8},
-      {"utf-16-le", "\xFF\xFE", TIniEncoding::ieUtf16LE},
-      {"utf-16-be", "\xFE\xFF", TIniEncoding::ieUtf16BE},
+      {"utf-8", ""},
+      {"utf-8", "\xEF\xBB\xBF"},
+      {"utf-16-le", "\xFF\xFE"},
+      {"utf-16-be", "\xFE\xFF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pythonCodec + std::string(*c.mark ? " with mark" : ""));
@@ -111,7 +110,6 @@ text = "[Language]\nLangID=de\r\nName=" + sys.argv[3] + "\r[Other]\nKey=1\n"
 open(sys.argv[1], "wb").write(sys.argv[4].encode("latin-1") + text.encode(sys.argv[2])))",
            {path, c.pythonCodec, kNonAscii, QString::fromLatin1(c.mark)});
 
-    EXPECT_EQ(TMemIniFile(path).Encoding(), c.encoding);
     EXPECT_EQ(ReadIniString(path, "language", "NAME", ""), kNonAscii);
     EXPECT_EQ(ReadIniInteger(path, "Other", "Key", 0), 1);
 

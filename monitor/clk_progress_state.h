@@ -9,7 +9,6 @@ class TClkProgressState final {
   // Angle 0, the disc in the fore colour, Interval 100.
   TClkProgressState() = default;
 
-  int Interval() const { return m_interval; }
   void SetInterval(int interval) { m_interval = interval > 0 ? interval : 1; }
   // Angle * Interval / 360, rounded.
   int Position() const;

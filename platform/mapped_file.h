@@ -65,8 +65,6 @@ class TMemoryBytes final : public IMappedBytes {
   qint64 Length() const override { return m_bytes.size(); }
   qint64 Readable() const override { return m_readable; }
   void Release(qint64 /*from*/, qint64 /*count*/) const override {}
-  // Plays a file cut to length bytes (tests).
-  void Cut(qint64 length) { m_readable = std::min<qint64>(length, m_bytes.size()); }
 
  private:
   QByteArray m_bytes;

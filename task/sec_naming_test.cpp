@@ -161,7 +161,7 @@ TEST(TaskSecSettings, ReadsNamingOfATaskFile) {
   bak.DirMode = TSecDirMode::sdRootDate;
   ReadTaskSecSettings(file, bak, sync, kDefaults);
   EXPECT_EQ(bak.DirMode, TSecDirMode::sdNone);
-  EXPECT_TRUE(bak.Selection.isEmpty());
+  EXPECT_EQ(bak.Selection, TSecSelections{});
   EXPECT_EQ(bak.DirPrefix, "oldbak");
   EXPECT_EQ(bak.FileSuffix, "v-#5");
   EXPECT_EQ(sync.DirPrefix, "_sync");

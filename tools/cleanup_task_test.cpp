@@ -31,7 +31,7 @@ TEST_F(CleanupTaskFile, MissingKeysReadTheirDefaults) {
   EXPECT_FALSE(t.UseRecycler);
   EXPECT_TRUE(t.EmptyDirs);
   EXPECT_TRUE(t.EmptyRoot);
-  EXPECT_TRUE(t.BakSec.Selection.isEmpty());
+  EXPECT_EQ(t.BakSec.Selection, TSecSelections{});
   EXPECT_EQ(t.BakSec.FileSuffix, "bak");
   EXPECT_EQ(t.SyncSec.DirPrefix, "sync~");
   EXPECT_EQ(t.SecOptions, 4102);

@@ -28,8 +28,8 @@ TEST_F(RestoreTask, MissingKeysReadTheirDefaults) {
   EXPECT_EQ(t.UnCompress, kUnpackGzip);
   EXPECT_EQ(t.Date, kToday);
   EXPECT_TRUE(t.CreationTime);
-  EXPECT_TRUE(t.BakSec.Selection.isEmpty());
-  EXPECT_TRUE(t.SyncSec.Selection.isEmpty());
+  EXPECT_EQ(t.BakSec.Selection, TSecSelections{});
+  EXPECT_EQ(t.SyncSec.Selection, TSecSelections{});
   EXPECT_EQ(t.BakSec.DirPrefix, "bak~");
   EXPECT_EQ(t.SyncSec.FileSuffix, "sync");
   EXPECT_EQ(t.DriveIdent, "Drv?");

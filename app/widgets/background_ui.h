@@ -25,7 +25,7 @@ class TWindowBackgroundUi final : public IBackgroundUi {
   bool UpdateWindowsVisible() const override;
   void ShowMainWindow() override;
 
-  TResidentWindows& Windows() { return *m_windows; }
+  TResidentWindows& WindowsForTests() { return *m_windows; }
 
  private:
   TTrayIndicator& m_tray;

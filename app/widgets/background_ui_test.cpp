@@ -89,7 +89,7 @@ TEST_F(BackgroundUiTest, TheAutomaticStartsBalloonsReachItsIconInTheNotification
 TEST_F(BackgroundUiTest, ASecondStartOpensTheMainWindowOfTheBackgroundProgram) {
   cmd.StayRun = true;
   ASSERT_TRUE(start.Run());
-  TBuMainForm& form = ui.Windows().Form();
+  TBuMainForm& form = ui.WindowsForTests().Form();
   EXPECT_FALSE(form.isVisible());
   start.ReceiveHandOver(THandOver{});
   EXPECT_TRUE(form.isVisible());
@@ -110,13 +110,13 @@ TEST_F(BackgroundUiTest, TheIconOfTheBackgroundProgramOpensItsMainWindow) {
   // A listed task: the backup page shows it instead of offering a new one.
   settings.BackupList = {{dir.path() + QStringLiteral("/daily.buj"), false}};
   TWindowBackgroundUi desk{context, tray, duties};
-  TTrayHost* host = desk.Windows().Tray();
+  TTrayHost* host = desk.WindowsForTests().Tray();
   ASSERT_NE(host, nullptr);
   TAnswerWhen info("ShowInfoDialog",
                    [](QWidget& dialog) { Press(dialog, QStringLiteral("Control Panel")); });
   host->LeftClick();
   EXPECT_TRUE(info.answered);
-  EXPECT_TRUE(desk.Windows().Form().isVisible());
+  EXPECT_TRUE(desk.WindowsForTests().Form().isVisible());
 }
 
 }  // namespace

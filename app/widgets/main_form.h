@@ -70,6 +70,8 @@ class TBuMainForm final : public QMainWindow {
   // beep); a task handed over meanwhile opens after it.
   void RunGuarded(const std::function<void()>& job);
 
+  TToolsPage& ToolsPage() { return *m_tools; }
+  TAutoSchedulesPage& AutoPage() { return *m_auto; }
   QMenu& UtilitiesMenu() { return *m_utilsMenu; }
   TLogMenu& LogMenu() { return *m_logMenu; }
   TUpdateChecks& Updates() { return *m_updates; }

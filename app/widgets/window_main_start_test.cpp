@@ -75,7 +75,7 @@ TEST_F(WindowMainStartTest, ADailySlotRunsByTheTimerBesideTheOpenWindowButNotDur
   settings.WaitActive = true;
   bool timerOn = false;
   RunWindow([&](TBuMainForm& form) {
-    timerOn = duties.ScheduleTimer().IsActive();
+    timerOn = duties.ScheduleTimer().IsActiveForTests();
     // A run of the window holds the slot back; the next tick takes it.
     form.RunGuarded([&] { duties.ScheduleTimer().Tick(); });
     EXPECT_TRUE(jobs.calls.isEmpty());
@@ -86,7 +86,7 @@ TEST_F(WindowMainStartTest, ADailySlotRunsByTheTimerBesideTheOpenWindowButNotDur
   EXPECT_EQ(jobs.calls, QStringList{"backup 1 " + task});
   EXPECT_DOUBLE_EQ(settings.AutoTasks[0].NextTime, ToDateTime(QDate(2026, 12, 15), QTime(11, 0)));
   // The program ended: nothing ticks or listens any more.
-  EXPECT_FALSE(duties.ScheduleTimer().IsActive());
+  EXPECT_FALSE(duties.ScheduleTimer().IsActiveForTests());
   EXPECT_FALSE(sessionManager.Listening());
 }
 

@@ -210,8 +210,6 @@ TProgForm TAddProgramsDialog::Form(bool after) const {
   return f;
 }
 
-QStringList TAddProgramsDialog::History(bool after) const { return Group(after).History; }
-
 void TAddProgramsDialog::Load(const TExternalProg& pre, const TExternalProg& post, int encrypt) {
   ShowForm(m_pre, ProgFormOf(pre), false);
   ShowForm(m_post, ProgFormOf(post), true);

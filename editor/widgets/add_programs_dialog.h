@@ -31,7 +31,6 @@ class TAddProgramsDialog final : public TKvDialog {
   // encrypt -1: the choice is not offered.
   void Load(const TExternalProg& pre, const TExternalProg& post, int encrypt);
   TProgForm Form(bool after) const;
-  QStringList History(bool after) const;
   // True on OK with the records (and encrypt unless it is -1) rewritten.
   bool Execute(TExternalProg& pre, TExternalProg& post, int& encrypt);
   // Takes file as the group's program, as the file dialog does; false, after saying so,

@@ -38,6 +38,7 @@
 #include "editor/panel_sizes.h"
 #include "editor/source_entries.h"
 #include "editor/source_list.h"
+#include "editor/sync_handlers.h"
 #include "editor/widgets/dest_panel.h"
 #include "editor/widgets/editor_menus.h"
 #include "editor/widgets/file_filter_page.h"
@@ -455,8 +456,7 @@ TWizardResult TBackupForm::RunWizard(TNewTaskAnswers& answers) {
   IEditorHost* host = m_host;
   TTaskFileFlows* flows = m_flows;
   return ShowWizardDialog(
-      answers, flows->Session(), m_userFolders ? *m_userFolders : kDesktopFolders,
-      [host] { return host->GetFreeAutoTask(); },
+      answers, flows->Session(), kDesktopFolders, [host] { return host->GetFreeAutoTask(); },
       [flows](QString& name) { return flows->SelectSaveName(name); }, this);
 }
 
@@ -752,7 +752,6 @@ bool TBackupForm::RunTaskCommand(const QString& c) {
 
 bool TBackupForm::RunDestinationCommand(const QString& c) {
   TDestinationControls& d = *m_destination;
-  TBackupTask& t = m_session->Draft();
   if (c == QLatin1String("rbWin")) {
     d.SelectDestPage(false, false);
     ShowPages(kPageDirectories, -1, -1);
@@ -773,8 +772,7 @@ bool TBackupForm::RunDestinationCommand(const QString& c) {
     m_session->DestCaret = m_dest->Caret();
     if (d.PhDirBtnClick()) m_dest->Combo()->setFocus();
   } else if (c == QLatin1String("btnAccount")) {
-    if (m_session->Ui().EditAccount(t.UserAccount, t.UserPwd, Tr("Backup destination")))
-      m_session->SetEditStatus(TEditStatus::esChanged);
+    EditAccount(*m_session);
   } else if (c == QLatin1String("BuZiel")) {
     m_dest->Combo()->setFocus();
   } else if (c == QLatin1String("EditList")) {

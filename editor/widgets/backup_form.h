@@ -38,7 +38,6 @@ class TTypesPage;
 class TWindowEditorUi;
 class IEditorCommands;
 class IEditorHost;
-class IUserFolders;
 
 class TBackupForm : public QDialog, public IEditorWindow {
   Q_OBJECT
@@ -52,8 +51,6 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void AttachRuns(IEditorRunHost& runs) override { m_runs = &runs; }
   // The new-task wizard over this window, on the attached commands and host.
   TWizardResult RunWizard(TNewTaskAnswers& answers) override;
-  // The user folders the wizard offers (the desktop's by default); not owned.
-  void SetUserFolders(const IUserFolders& folders) { m_userFolders = &folders; }
   void AttachCommands(IEditorCommands& commands) override { m_commands = &commands; }
   void ShowModal(TEditorSession& session) override;
   // ShowModal in two halves, for a window shown without its own loop (tests, the
@@ -71,18 +68,6 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void SelectEntry(int row);
   // Adds the local paths as if they were dropped on the window.
   void DropPaths(const QStringList& paths);
-
-  TEditorMenus* Menus() const { return m_menus; }
-  TEditorSession* Session() const { return m_session; }
-  TFolderTreePanel* FolderTree() const { return m_tree; }
-  TDestPanel* Destination() const { return m_dest; }
-  QListView* SourceList() const { return m_list; }
-  TSourceListModel* SourceModel() const { return m_model; }
-  TOptionsPanel* Options() const { return m_optionsPanel; }
-  TSubDirPage* SubDirs() const { return m_subDirs; }
-  TTypesPage* Types() const { return m_types; }
-  TTypeListsPanel* TypeLists() const { return m_typeLists; }
-  TFileFilterPage* FileFilters() const { return m_files; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,7 +126,6 @@ class TBackupForm : public QDialog, public IEditorWindow {
   TTaskFileFlows* m_flows = nullptr;
   IEditorHost* m_host = nullptr;
   IEditorRunHost* m_runs = nullptr;
-  const IUserFolders* m_userFolders = nullptr;
   IEditorCommands* m_commands = nullptr;
   TEditorSettings* m_settings = nullptr;
   std::unique_ptr<TSourceEntries> m_ownSources;

@@ -54,13 +54,13 @@ TEST_F(BackupFormTest, ATaskOpensWithItsSourcesDestinationAndCaption) {
   Open(Path("tasks/daily.buj"));
   EXPECT_EQ(session.TaskCaption().Label, "Backup task: daily");
   EXPECT_EQ(Rows(), (QStringList{Path("src/a"), Path("gone")}));
-  const QModelIndex gone = form.SourceModel()->index(1);
+  const QModelIndex gone = Part<TSourceListModel>()->index(1);
   EXPECT_FALSE(gone.flags() & Qt::ItemIsEnabled);
   EXPECT_TRUE(gone.data().toString().endsWith(" (not available)"))
       << gone.data().toString().toStdString();
   EXPECT_EQ(gone.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
-  EXPECT_EQ(form.Destination()->FolderText(), Path("dst"));
-  EXPECT_TRUE(form.Destination()->WinButton()->isChecked());
+  EXPECT_EQ(Part<TDestPanel>()->FolderText(), Path("dst"));
+  EXPECT_TRUE(Child<QRadioButton>("rbWin")->isChecked());
   EXPECT_FALSE(Child<QPushButton>("sbSaveTask")->isEnabled());
   EXPECT_EQ(form.SelectedEntry(), 0);
 }
@@ -71,7 +71,7 @@ TEST_F(BackupFormTest, AMountChangeChecksTheSourcesAgain) {
   ASSERT_TRUE(dir.Write("tasks/daily.buj",
                         TaskText(Path("dst"), {{Path("src/a"), true}, {Path("stick"), true}})));
   Open(Path("tasks/daily.buj"));
-  const auto stick = [&] { return form.SourceModel()->index(1); };
+  const auto stick = [&] { return Part<TSourceListModel>()->index(1); };
   ASSERT_FALSE(stick().flags() & Qt::ItemIsEnabled);
   ASSERT_TRUE(dir.Write("stick/file.txt", "on the stick"));
   auto* mounts = form.findChild<TMountChanges*>();
@@ -84,17 +84,17 @@ TEST_F(BackupFormTest, AMountChangeChecksTheSourcesAgain) {
 
 TEST_F(BackupFormTest, FoldersAddedByTreeAndDropAreSavedInListOrderAndBackedUp) {
   Open(QString());
-  form.Destination()->Combo()->setEditText(Path("dst"));
+  Part<TDestPanel>()->Combo()->setEditText(Path("dst"));
   EXPECT_EQ(task.Destination, Path("dst"));
 
   // The tree's folder goes through "Add directories to task".
   EXPECT_EQ(Child<QPushButton>("AddBtn")->text(), "&Add directories\nto task");
-  form.FolderTree()->ShowPath(Path("src/b"));
+  Part<TFolderTreePanel>()->ShowPath(Path("src/b"));
   Click("AddBtn");
   // Another one arrives as a drop of a file URL on the list.
   auto* mime = new QMimeData;
   mime->setUrls({QUrl::fromLocalFile(Path("src/a"))});
-  QWidget* target = form.SourceList()->viewport();
+  QWidget* target = Child<QListView>("SelectedDirBox")->viewport();
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &enter);
   EXPECT_TRUE(enter.isAccepted());
@@ -203,7 +203,8 @@ QWidget* FocusInEditor(TBackupForm& form) {
   if (!form.isActiveWindow()) form.activateWindow();
   if (!QTest::qWaitForWindowActive(&form)) return nullptr;
   QWidget* focus = QApplication::focusWidget();
-  if (!focus || focus->window() != &form) form.SourceList()->setFocus();
+  if (!focus || focus->window() != &form)
+    form.findChild<QListView*>(QStringLiteral("SelectedDirBox"))->setFocus();
   const bool inEditor = QTest::qWaitFor([&form] {
     QWidget* f = QApplication::focusWidget();
     return f && f->window() == &form;
@@ -284,21 +285,37 @@ TEST_F(OpenTaskTest, EveryKeyReachesItsPagesAndAction) {
   QWidget* focus = FocusInEditor(form);
   ASSERT_TRUE(focus);
   QTest::keyClick(focus, Qt::Key_B, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::focusWidget(), form.SourceList());
+  EXPECT_EQ(QApplication::focusWidget(), Child<QListView>("SelectedDirBox"));
+}
+
+TEST_F(OpenTaskTest, TheAccountButtonAsksForTheAccountOfTheDestinationFolder) {
+  const QString hint = "User account for connection to\r\n" + Path("dst");
+  auto* account = Child<QPushButton>("btnAccount");
+  ui.Expect({"Account", hint, {}, false});
+  QTest::mouseClick(account, Qt::LeftButton);
+  EXPECT_TRUE(ui.Exhausted());
+  EXPECT_EQ(task.UserAccount, QString());
+  EXPECT_EQ(session.EditStatus(), TEditStatus::esSaved);
+  ui.Expect({"Account", hint, {}, true, "backup"});
+  QTest::mouseClick(account, Qt::LeftButton);
+  EXPECT_TRUE(ui.Exhausted());
+  EXPECT_EQ(task.UserAccount, "backup");
+  EXPECT_EQ(task.UserPwd, "account-secret");
+  EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
 }
 
 TEST_F(OpenTaskTest, TheDestinationSwitchesToAnFtpServerAndBack) {
   TUiStep ftp{"Ftp"};
   ftp.Ok = true;
   ui.Expect(ftp);
-  QTest::mouseClick(form.Destination()->FtpButton(), Qt::LeftButton);
+  QTest::mouseClick(Child<QRadioButton>("rbFtp"), Qt::LeftButton);
   EXPECT_TRUE(ui.Exhausted());
   EXPECT_TRUE(task.BuFtp);
-  EXPECT_TRUE(form.Destination()->FtpButton()->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>("rbFtp")->isChecked());
   EXPECT_TRUE(Child<QWidget>("edtFtp")->isVisible());
-  EXPECT_FALSE(form.Menus()->Find("btnDir")->isVisible());
-  EXPECT_TRUE(form.Menus()->Find("navFtpConnection")->isVisible());
-  QTest::mouseClick(form.Destination()->WinButton(), Qt::LeftButton);
+  EXPECT_FALSE(Part<TEditorMenus>()->Find("btnDir")->isVisible());
+  EXPECT_TRUE(Part<TEditorMenus>()->Find("navFtpConnection")->isVisible());
+  QTest::mouseClick(Child<QRadioButton>("rbWin"), Qt::LeftButton);
   EXPECT_FALSE(task.BuFtp);
   EXPECT_TRUE(Child<QWidget>("BuZiel")->isVisible());
   EXPECT_EQ(session.EditStatus(), TEditStatus::esChanged);
@@ -307,7 +324,7 @@ TEST_F(OpenTaskTest, TheDestinationSwitchesToAnFtpServerAndBack) {
 // The destination field's edit menu: the text commands mark the task changed as the
 // field changes; "Clear whole list" asks first and keeps only the text in the field.
 TEST_F(OpenTaskTest, TheDestinationMenuEditsTheTextAndClearsTheList) {
-  auto* menu = form.Destination()->findChild<QMenu*>(QStringLiteral("pmComboBox"));
+  auto* menu = Part<TDestPanel>()->findChild<QMenu*>(QStringLiteral("pmComboBox"));
   ASSERT_TRUE(menu);
   const auto item = [menu](const char* text) {
     for (QAction* a : menu->actions())
@@ -319,7 +336,7 @@ TEST_F(OpenTaskTest, TheDestinationMenuEditsTheTextAndClearsTheList) {
     Q_EMIT menu->aboutToShow();
     return item(text)->isEnabled();
   };
-  THistoryCombo* combo = form.Destination()->Combo();
+  THistoryCombo* combo = Part<TDestPanel>()->Combo();
   settings.Destinations = {Path("old1"), Path("old2")};
   form.ShowSession();
   QLineEdit* edit = combo->lineEdit();
@@ -354,7 +371,7 @@ TEST_F(OpenTaskTest, TheDestinationMenuEditsTheTextAndClearsTheList) {
 // removing allowed, editing not. OK keeps what is left as the history and in the
 // settings; Cancel keeps the list as it was.
 TEST_F(OpenTaskTest, TheDestinationListIsEditedInTheListEditor) {
-  auto* menu = form.Destination()->findChild<QMenu*>(QStringLiteral("pmComboBox"));
+  auto* menu = Part<TDestPanel>()->findChild<QMenu*>(QStringLiteral("pmComboBox"));
   ASSERT_TRUE(menu);
   QAction* edit = nullptr;
   for (QAction* a : menu->actions())
@@ -362,7 +379,7 @@ TEST_F(OpenTaskTest, TheDestinationListIsEditedInTheListEditor) {
   ASSERT_TRUE(edit);
   settings.Destinations = {Path("old1"), Path("old2"), Path("old3")};
   form.ShowSession();
-  THistoryCombo* combo = form.Destination()->Combo();
+  THistoryCombo* combo = Part<TDestPanel>()->Combo();
   const QPoint below = combo->mapToGlobal(QPoint(0, combo->height()));
   const QStringList before = combo->HistoryList().Entries();
   ASSERT_GE(before.size(), 3);
@@ -432,7 +449,7 @@ TEST_F(OpenTaskTest, HelpOpensItsPagesInTheDesktopViewer) {
     QWidget* focus;
     const char* page;
   } contexts[] = {{selection->tabBar(), "kv-selections.html#types"},
-                  {form.Destination()->Combo(), "kv-task.html#budialog"}};
+                  {Part<TDestPanel>()->Combo(), "kv-task.html#budialog"}};
   for (const auto& c : contexts) {
     Child<QTabWidget>("pcMain")->setCurrentIndex(kPageDirectories);
     selection->setCurrentIndex(kSelTypes);
@@ -459,16 +476,17 @@ TEST_F(OpenTaskTest, FunctionKeysOpenTheMenusAndTheEntryHint) {
   const struct {
     Qt::Key key;
     QMenu* menu;
-  } menus[] = {{Qt::Key_F10, form.Menus()->Main()}, {Qt::Key_F12, form.Menus()->Navigation()}};
+  } menus[] = {{Qt::Key_F10, Part<TEditorMenus>()->Main()},
+               {Qt::Key_F12, Part<TEditorMenus>()->Navigation()}};
   for (const auto& m : menus) {
-    form.SourceList()->setFocus();
-    QTest::keyClick(form.SourceList(), m.key);
+    Child<QListView>("SelectedDirBox")->setFocus();
+    QTest::keyClick(Child<QListView>("SelectedDirBox"), m.key);
     EXPECT_EQ(QApplication::activePopupWidget(), m.menu) << m.key;
     m.menu->close();
   }
   form.SelectEntry(1);
-  form.SourceList()->setFocus();
-  QTest::keyClick(form.SourceList(), Qt::Key_F11);
+  Child<QListView>("SelectedDirBox")->setFocus();
+  QTest::keyClick(Child<QListView>("SelectedDirBox"), Qt::Key_F11);
   EXPECT_EQ(QToolTip::text(), "Backup of directory enabled");
   QToolTip::hideText();
 }
@@ -488,7 +506,7 @@ TEST_F(BackupFormTest, NavigationItemsAndShowLogReachTheirControls) {
     const char* item;
     bool included;
   } modes[] = {{"Tagged only", true}, {"All except tagged", false}, {"Tagged only", true}};
-  QMenu* navigation = form.Menus()->Navigation();
+  QMenu* navigation = Part<TEditorMenus>()->Navigation();
   for (const auto& m : modes) {
     SCOPED_TRACE(m.item);
     QAction* item = nullptr;
@@ -558,11 +576,11 @@ TEST_F(BackupFormTest, ShowLogOffersLoggingAndTheLogMenuShowsOthersAndDeletes) {
 
   // "Show other ...": a log picked in a file dialog.
   ui.Expect({"OpenFile", {}, {}, true, log});
-  form.Menus()->Main()->findChild<QAction*>(QStringLiteral("ViewLogFileItem"))->trigger();
+  Part<TEditorMenus>()->Main()->findChild<QAction*>(QStringLiteral("ViewLogFileItem"))->trigger();
   closeViewer();
   // "Delete ...": the task's log goes after the question.
   ui.Expect({"Ask", "Delete log file \"t.log\"?", {"ProtBtn"}, true});
-  form.Menus()->Main()->findChild<QAction*>(QStringLiteral("ProtDelItem"))->trigger();
+  Part<TEditorMenus>()->Main()->findChild<QAction*>(QStringLiteral("ProtDelItem"))->trigger();
   EXPECT_FALSE(QFile::exists(log));
   EXPECT_TRUE(ui.Exhausted());
 }

@@ -208,11 +208,6 @@ void TDestPanel::Show(const TDestinationDisplay& display, const QString& folder)
   m_ftpText->setText(display.FtpText);
 }
 
-void TDestPanel::SetFolderText(const QString& text) {
-  const QSignalBlocker block(m_combo);
-  m_combo->setEditText(text);
-}
-
 void TDestPanel::SetHistory(const QStringList& history) {
   const QSignalBlocker block(m_combo);
   const QString text = m_combo->currentText();
@@ -234,8 +229,4 @@ void TDestPanel::SetTaskLog(const QString& text) { m_taskLog->setText(text); }
 int TDestPanel::Caret() const {
   const QLineEdit* edit = m_combo->lineEdit();
   return edit ? edit->cursorPosition() : 0;
-}
-
-void TDestPanel::SetCaret(int caret) {
-  if (QLineEdit* edit = m_combo->lineEdit()) edit->setCursorPosition(caret);
 }

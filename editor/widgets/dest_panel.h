@@ -22,7 +22,6 @@ class TDestPanel final : public QWidget {
 
   // Shows the destination as the rules derived it, with the folder text.
   void Show(const TDestinationDisplay& display, const QString& folder);
-  void SetFolderText(const QString& text);
   // The destination history under the combo; the text in the field stays.
   void SetHistory(const QStringList& history);
   QString FolderText() const;
@@ -32,11 +31,8 @@ class TDestPanel final : public QWidget {
   void SetTaskLog(const QString& text);
   // The caret in the folder text (where a placeholder goes).
   int Caret() const;
-  void SetCaret(int caret);
 
   THistoryCombo* Combo() const { return m_combo; }
-  QRadioButton* WinButton() const { return m_win; }
-  QRadioButton* FtpButton() const { return m_ftp; }
 
  Q_SIGNALS:
   void WinChosen();

@@ -215,7 +215,7 @@ TEST_F(FileFilterPageTest, SingleFilesPickedInTheEditorAreSavedAndBackedUp) {
         return;
       }
       poll.stop();
-      TFolderListModel& model = *static_cast<TSelectFilesDialog*>(modal)->Model();
+      TFolderListModel& model = *modal->findChild<TFolderListModel*>();
       // Whatever the checks find, the button is pressed.
       if (QTest::qWaitFor([&] { return !model.Busy(); })) {
         auto* existing = modal->findChild<QListView*>(QStringLiteral("lbExisting"));

@@ -212,7 +212,7 @@ TEST_F(FtpDirDialogLive, ListsTheTreeMakesAMissingBaseAndNewFoldersAndGivesTheCh
   EXPECT_TRUE(QDir(Path("server/pc2/new/deeper")).exists());  // made before the tree is read
   EXPECT_EQ(inNew.Result(), QStringLiteral("/pc2/new/deeper/"));
   EXPECT_TRUE(inNew.GoUp());
-  EXPECT_EQ(inNew.Root(), QStringLiteral("/pc2/new"));
+  EXPECT_EQ(inNew.RootForTests(), QStringLiteral("/pc2/new"));
   EXPECT_EQ(Tree(inNew), QStringList{QStringLiteral("deeper")});
 }
 

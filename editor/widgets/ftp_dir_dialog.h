@@ -28,7 +28,8 @@ class TFtpDirDialog final : public TKvDialog {
   bool Open(const TFtpParams& params, IDrivePrompts& prompts);
   // The path of the chosen node relative to the root; empty without one.
   QString SelectedPath() const;
-  QString Root() const { return m_root; }
+  // The folder the tree is read from, which going up changes.
+  QString RootForTests() const { return m_root; }
   // The root, "/" and the chosen path.
   QString Result() const;
   // Makes name below the chosen folder (or the root) and reads the tree again.

@@ -36,7 +36,6 @@ class TMailDialog final : public TKvDialog {
   // The settings as typed.
   TMailData Data() const;
   TMailMode Mode() const;
-  QStringList AddressHistory() const { return m_history; }
   // True on OK with data and mode rewritten; both untouched on Cancel.
   bool Execute(const QString& task, TMailData& data, TMailMode& mode);
   // Sends the test mail and shows its outcome; true when it was sent.

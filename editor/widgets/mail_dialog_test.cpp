@@ -15,6 +15,7 @@
 #include "engine/net/sendrix.h"
 #include "engine/net/testing/smtp_sink.h"
 #include "engine/net/testing/test_certificate.h"
+#include "foundation/stored_history.h"
 #include "platform/testing/scratch_dir.h"
 #include "ui/widgets/testing/dialog_driver.h"
 #include "ui/widgets/testing/message_closer.h"
@@ -66,38 +67,45 @@ TEST_F(MailDialogTest, RecipientsShowTheirKindsAndOkWithoutChangesWritesTheSameS
 }
 
 TEST_F(MailDialogTest, TheChecksRefuseOkInTheirOrderAndAnEmptyListAsksForARecipient) {
-  TMailDialog d(nullptr, Ini(), nullptr, m_dir.path());
-  TMailData data;
-  TMailMode mode = TMailMode::mmNone;
-  TMessageCloser messages;
-  TAnswerWhen recipient("InputTextDialog", [](QWidget& input) {
-    Child<QComboBox>(input, "TextFeld")->setEditText(QStringLiteral("new@example.org"));
-    Child<QPushButton>(input, "OKBtn")->click();
-  });
-  EXPECT_TRUE(Drive(
-      d, [&] { return d.Execute(QStringLiteral("Backup"), data, mode); },
-      [](TMailDialog& w) {
-        auto* ok = Child<QPushButton>(w, "btnOk");
-        ok->click();
-        Child<QComboBox>(w, "cbSmtp")->setEditText(QStringLiteral("mail.example.org"));
-        ok->click();
-        Child<QComboBox>(w, "cbUser")->setEditText(QStringLiteral("me"));
-        ok->click();  // no recipient: the question for one opens at once
-        EXPECT_EQ(Child<QListWidget>(w, "lbRecipients")->count(), 1);
-        Child<QComboBox>(w, "cbSender")->setEditText(QStringLiteral("Korvane"));
-        ok->click();  // a plain name needs a reply address
-        Child<QComboBox>(w, "cbReplyTo")->setEditText(QStringLiteral("me@example.org"));
-        Child<QRadioButton>(w, "rbSendAlways")->click();
-        ok->click();
-      }));
-  ASSERT_EQ(messages.texts.size(), 4);
-  EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Please specify an SMTP server!")));
-  EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("Please specify a user name!")));
-  EXPECT_TRUE(messages.texts[2].contains(QStringLiteral("Please specify at least one recipient!")));
-  EXPECT_TRUE(messages.texts[3].contains(QStringLiteral("Please specify a valid reply address!")));
-  EXPECT_EQ(data.Recipients, QStringLiteral("new@example.org"));
-  EXPECT_EQ(mode, TMailMode::mmAlways);
-  EXPECT_TRUE(d.AddressHistory().contains(QStringLiteral("me@example.org")));
+  {
+    TMailDialog d(nullptr, Ini(), nullptr, m_dir.path());
+    TMailData data;
+    TMailMode mode = TMailMode::mmNone;
+    TMessageCloser messages;
+    TAnswerWhen recipient("InputTextDialog", [](QWidget& input) {
+      Child<QComboBox>(input, "TextFeld")->setEditText(QStringLiteral("new@example.org"));
+      Child<QPushButton>(input, "OKBtn")->click();
+    });
+    EXPECT_TRUE(Drive(
+        d, [&] { return d.Execute(QStringLiteral("Backup"), data, mode); },
+        [](TMailDialog& w) {
+          auto* ok = Child<QPushButton>(w, "btnOk");
+          ok->click();
+          Child<QComboBox>(w, "cbSmtp")->setEditText(QStringLiteral("mail.example.org"));
+          ok->click();
+          Child<QComboBox>(w, "cbUser")->setEditText(QStringLiteral("me"));
+          ok->click();  // no recipient: the question for one opens at once
+          EXPECT_EQ(Child<QListWidget>(w, "lbRecipients")->count(), 1);
+          Child<QComboBox>(w, "cbSender")->setEditText(QStringLiteral("Korvane"));
+          ok->click();  // a plain name needs a reply address
+          Child<QComboBox>(w, "cbReplyTo")->setEditText(QStringLiteral("me@example.org"));
+          Child<QRadioButton>(w, "rbSendAlways")->click();
+          ok->click();
+        }));
+    ASSERT_EQ(messages.texts.size(), 4);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Please specify an SMTP server!")));
+    EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("Please specify a user name!")));
+    EXPECT_TRUE(
+        messages.texts[2].contains(QStringLiteral("Please specify at least one recipient!")));
+    EXPECT_TRUE(
+        messages.texts[3].contains(QStringLiteral("Please specify a valid reply address!")));
+    EXPECT_EQ(data.Recipients, QStringLiteral("new@example.org"));
+    EXPECT_EQ(mode, TMailMode::mmAlways);
+  }
+  // The reply address joined the address history the dialog keeps in the settings file.
+  QStringList history;
+  LoadHistoryFileDef(Ini(), QStringLiteral("MailTo"), QStringLiteral("Address"), false, history);
+  EXPECT_TRUE(history.contains(QStringLiteral("me@example.org")));
 }
 
 TEST_F(MailDialogTest, ThePortFollowsTheTlsChoiceAndTheZipChoiceDecidesTheKey) {

@@ -55,8 +55,6 @@ void TMailTestDialog::Prepare(const QString& text, const QString& logFile, TMsgD
   adjustSize();
 }
 
-QString TMailTestDialog::Text() const { return m_text->text(); }
-
 void TMailTestDialog::DeleteLog() {
   if (!QFile::exists(m_logFile)) return;
   auto* button = findChild<QPushButton*>(QStringLiteral("btDeleteLog"));

@@ -12,7 +12,6 @@ class TMailTestDialog final : public TKvDialog {
  public:
   explicit TMailTestDialog(QWidget* parent = nullptr);
   void Prepare(const QString& text, const QString& logFile, TMsgDlgType type);
-  QString Text() const;
 
  private:
   void DeleteLog();

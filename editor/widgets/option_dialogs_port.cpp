@@ -11,8 +11,6 @@
 
 namespace {
 
-IOptionDialogs* g_dialogs = nullptr;
-
 // The placeholder dialog's kind of text for the page names the editor uses.
 TPhType PlaceholderType(const QString& page) {
   static const struct {
@@ -62,7 +60,5 @@ bool TWindowOptionDialogs::ConfirmSourceDeletion(QWidget* parent, const QString&
 
 IOptionDialogs& OptionDialogs() {
   static TWindowOptionDialogs windows;
-  return g_dialogs ? *g_dialogs : windows;
+  return windows;
 }
-
-void SetOptionDialogs(IOptionDialogs* dialogs) { g_dialogs = dialogs; }

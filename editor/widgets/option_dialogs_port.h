@@ -1,11 +1,10 @@
 #pragma once
 // The option dialogs that the editor's settings pages open, as one port: each call edits
 // the values in place and returns true when the user pressed OK (false leaves them as
-// they were). The window's user interface reaches these dialogs only through this port,
-// so that a test can put its own answers in their place. TWindowOptionDialogs is the
-// port's default: the program's dialogs, and for the confirmation of source deletion,
-// which has none yet, a note of which dialog would open that changes nothing. UI thread
-// only.
+// they were). The window's user interface reaches these dialogs only through this port.
+// TWindowOptionDialogs is the program's port: its dialogs, and for the confirmation of
+// source deletion, which has none yet, a note of which dialog would open that changes
+// nothing. UI thread only.
 #include <QPoint>
 #include <QString>
 #include <optional>
@@ -45,7 +44,5 @@ class TWindowOptionDialogs final : public IOptionDialogs {
   bool ConfirmSourceDeletion(QWidget* parent, const QString& title, int& deleteDirs) override;
 };
 
-// The port the window's user interface uses: the default one until another is set.
+// The port the window's user interface uses: the program's dialogs.
 IOptionDialogs& OptionDialogs();
-// Sets the port for the program (nullptr: the default again); not owned.
-void SetOptionDialogs(IOptionDialogs* dialogs);

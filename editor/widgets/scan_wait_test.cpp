@@ -149,7 +149,7 @@ class PatternWalkTest : public ::testing::Test {
     QFile file(dir.filePath("src/a.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("a");
-    ui.SetLevelLister([this](const QString& folder) {
+    ui.SetLevelListerForTests([this](const QString& folder) {
       if (QDir::cleanPath(folder) == top + hung) gate->Pass();
       return ListSubfolders(folder);
     });

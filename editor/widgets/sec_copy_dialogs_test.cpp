@@ -15,6 +15,7 @@
 #include "editor/widgets/rest_bak_dialog.h"
 #include "editor/widgets/suffix_dialog.h"
 #include "editor/widgets/sync_suffix_dialog.h"
+#include "editor/widgets/window_editor_ui.h"
 #include "foundation/program_environment.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
@@ -124,6 +125,35 @@ TEST(SyncSuffixDialog, CopiesInPlaceNeedASuffixAndFtpOffersLess) {
   EXPECT_EQ(sync.DirMode, TSecDirMode::sdNone);
   EXPECT_EQ(sync.FileSuffix, QStringLiteral("del"));
   EXPECT_EQ(sync.DirPrefix, QStringLiteral("$Sync"));
+}
+
+// The editor opens both dialogs over its window, with the destination its task has.
+TEST(SuffixDialog, TheEditorOpensThemOverItsWindowForAnFtpDestination) {
+  QWidget editor;
+  TWindowEditorUi ui(&editor);
+  const auto answer = [&editor](const char* name) {
+    return TAnswerWhen(name, [&editor](QWidget& w) {
+      EXPECT_EQ(w.parentWidget(), &editor);
+      EXPECT_TRUE(Child<QRadioButton>(w, "rbSubDir")->isChecked());
+      EXPECT_FALSE(Child<QRadioButton>(w, "rbSepDir")->isVisible());
+      Child<QPushButton>(w, "btnOk")->click();
+    });
+  };
+  TSecSettings bak = BakSec(TSecDirMode::sdRootDir, "bak", 1);
+  {
+    const TAnswerWhen ok = answer("SuffixDialog");
+    EXPECT_TRUE(ui.EditSecNaming(bak, 1, true));
+    EXPECT_TRUE(ok.answered);
+  }
+  EXPECT_EQ(bak.DirMode, TSecDirMode::sdSubDir);
+
+  TSecSettings sync = BakSec(TSecDirMode::sdSepDir, "del", 1);
+  {
+    const TAnswerWhen ok = answer("SyncSuffixDialog");
+    EXPECT_TRUE(ui.EditSyncSecNaming(sync, true, false));
+    EXPECT_TRUE(ok.answered);
+  }
+  EXPECT_EQ(sync.DirMode, TSecDirMode::sdSubDir);
 }
 
 TEST(RestBakDialog, ChoicesImportAndResult) {

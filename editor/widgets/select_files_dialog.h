@@ -23,7 +23,6 @@ class TSelectFilesDialog final : public TKvDialog {
   // The filter text and whether the selected files are the ones left out.
   QString FilterText() const;
   bool ExcludeSelected() const;
-  TFolderListModel* Model() const { return m_model; }
   // Shows the dialog at pos: true on OK with filter updated.
   bool Execute(const QPoint& pos, const QString& dir, TTextFilter& filter);
 

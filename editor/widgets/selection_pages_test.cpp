@@ -64,9 +64,9 @@ class SelectionPagesTest : public TBackupFormFixture {
     text.replace("Enabled=1\n", "Enabled=1\nBackupMode=1\n");
     ASSERT_TRUE(dir.Write("tasks/t.buj", text));
     Open(Path("tasks/t.buj"));
-    page = form.SubDirs();
+    page = Part<TSubDirPage>();
     tree = page->Tree();
-    model = page->Model();
+    model = page->findChild<TSubDirModel*>();
   }
   // The child of parent named name.
   QModelIndex Node(const QModelIndex& parent, const QString& name) const {
@@ -138,7 +138,7 @@ TEST_F(SelectionPagesTest, TaggedFoldersPatternsAndTypesAreWhatKorvaneCopies) {
   ui.Expect(
       {"Message", "\"#(open\" is not a valid pattern for directory selection and is skipped."});
   Click("ApplyDirFilterBtn");
-  QTRY_VERIFY(!page->Applying());
+  QTRY_VERIFY(!page->ApplyingForTests());
   EXPECT_TRUE(ui.Exhausted());
   QTRY_VERIFY(!model->Busy());
   EXPECT_EQ(Icon(Node(model->index(0, 0), "cache")), niExcluded);
@@ -146,8 +146,8 @@ TEST_F(SelectionPagesTest, TaggedFoldersPatternsAndTypesAreWhatKorvaneCopies) {
 
   // The log files leave the backup.
   Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelTypes);
-  QTRY_VERIFY(!form.Types()->Scanning());
-  QTreeView* include = form.Types()->IncludeList();
+  QTRY_VERIFY(!Part<TTypesPage>()->ScanningForTests());
+  QTreeView* include = Child<QTreeView>("lvInclude");
   auto* types = static_cast<TTypeListModel*>(include->model());
   int logRow = -1;
   for (int r = 0; r < types->rowCount(); ++r)
@@ -157,7 +157,7 @@ TEST_F(SelectionPagesTest, TaggedFoldersPatternsAndTypesAreWhatKorvaneCopies) {
   include->selectionModel()->select(
       types->index(logRow, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   Click("AusBtn");
-  QTRY_VERIFY(!form.Types()->Scanning());
+  QTRY_VERIFY(!Part<TTypesPage>()->ScanningForTests());
   EXPECT_EQ(Entry().Exclude.Names(), QStringList{"LOG"});
   EXPECT_EQ(Entry().ICount, 4);
 
@@ -180,7 +180,7 @@ TEST_F(SelectionPagesTest, TaggedOnlyBacksUpTheTaggedFolders) {
   ClickIcon(Node(root, "keep"));
   EXPECT_EQ(Icon(Node(root, "keep")), niIncluded);
   EXPECT_EQ(Icon(root), niPartIncluded);
-  QTRY_VERIFY(!form.Types()->Scanning());
+  QTRY_VERIFY(!Part<TTypesPage>()->ScanningForTests());
   Click("sbSaveTask");
   EXPECT_EQ(ReadBack(Path("tasks/t.buj"), "subcount,subdir000,includedirs"),
             (QStringList{"Dir000.includedirs=1", "Dir000.subcount=1", "Dir000.subdir000=keep"}));
@@ -236,8 +236,8 @@ TEST(SubDirModelTest, AHungLevelShowsABusyRowAndCanBeGivenUp) {
 TEST_F(SelectionPagesTest, TypeListsAreMadeAppliedSavedLoadedAndDeleted) {
   Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelTypes);
   form.RunCommand(QStringLiteral("btnUpdate"));
-  QTRY_VERIFY(!form.Types()->Scanning());
-  QTreeView* include = form.Types()->IncludeList();
+  QTRY_VERIFY(!Part<TTypesPage>()->ScanningForTests());
+  QTreeView* include = Child<QTreeView>("lvInclude");
   auto* types = static_cast<TTypeListModel*>(include->model());
   for (int r = 0; r < types->rowCount(); ++r)
     if (types->index(r, 0).data().toString() == "LOG")
@@ -246,12 +246,12 @@ TEST_F(SelectionPagesTest, TypeListsAreMadeAppliedSavedLoadedAndDeleted) {
   Click("AusBtn");
   ASSERT_EQ(Entry().Exclude.Names(), QStringList{"LOG"});
 
-  auto* lists = form.TypeLists();
+  auto* lists = Part<TTypeListsPanel>();
   ui.Expect({"EditText", {}, {"NeuFilterBtn", TAnchorCorner::BottomLeft}, true, "Logs"});
   Click("NeuFilterBtn");
   ASSERT_EQ(settings.TypeLists.size(), 1);
   EXPECT_EQ(lists->Choice()->currentText(), "Logs");
-  EXPECT_EQ(lists->Types()->item(0)->text(), "LOG");
+  EXPECT_EQ(Child<QListWidget>("TypenListe")->item(0)->text(), "LOG");
   EXPECT_EQ(Child<QLabel>("FilterTyp")->text(), "all except these file types");
 
   // Every type back, then the list gives the entry its choice again.
@@ -260,7 +260,7 @@ TEST_F(SelectionPagesTest, TypeListsAreMadeAppliedSavedLoadedAndDeleted) {
   Click("UseFilterBtn");
   EXPECT_EQ(Entry().Exclude.Names(), QStringList{"LOG"});
   EXPECT_EQ(Entry().InclMode, TIncludeMode::buExclude);
-  QTRY_VERIFY(!form.Types()->Scanning());
+  QTRY_VERIFY(!Part<TTypesPage>()->ScanningForTests());
 
   ui.Expect({"SaveFile", {}, {}, true, Path("tasks/logs.but")});
   Click("SaveFilterBtn");
@@ -282,7 +282,7 @@ TEST_F(SelectionPagesTest, TypeListsAreMadeAppliedSavedLoadedAndDeleted) {
       {"Ask", "Delete file type list:\r\n\"Logs\"?", {"DelFilterBtn", TAnchorCorner::BottomLeft}});
   Click("DelFilterBtn");
   EXPECT_TRUE(settings.TypeLists.isEmpty());
-  EXPECT_EQ(lists->Types()->count(), 0);
+  EXPECT_EQ(Child<QListWidget>("TypenListe")->count(), 0);
   EXPECT_EQ(lists->Choice()->currentIndex(), -1);
 }
 
@@ -349,27 +349,27 @@ TEST(SubDirPageTest, PatternsAreAppliedOnAWorkerThatCanBeGivenUp) {
 
   ui.Expect({"Message", "\"[bad\" is not a valid pattern for directory selection and is skipped."});
   page.ShowEntry(&entry);
-  ASSERT_TRUE(page.Applying());
+  ASSERT_TRUE(page.ApplyingForTests());
   bool ticked = false;
   QTimer::singleShot(0, [&ticked] { ticked = true; });
   QTRY_VERIFY(ticked);
   QTRY_VERIFY2(status().endsWith(top + "/keep"), qPrintable(status()));
   EXPECT_TRUE(entry.SubDirList.isEmpty());
   gate->Set(true);
-  QTRY_VERIFY(!page.Applying());
+  QTRY_VERIFY(!page.ApplyingForTests());
   EXPECT_EQ(entry.SubDirList.Paths(), (QStringList{top + "/keep/skip2", top + "/skip1"}));
   EXPECT_TRUE(entry.SubDirList.at(0).ByMask);
   EXPECT_TRUE(ui.Exhausted());
 
-  QTRY_VERIFY(!page.Model()->Busy());
+  QTRY_VERIFY(!page.findChild<TSubDirModel*>()->Busy());
   gate->Set(false);
   auto* patterns = page.findChild<QListWidget*>("DirFilterList");
   patterns->clearSelection();
   patterns->item(0)->setSelected(true);
   page.findChild<QPushButton*>("RemDirFilterBtn")->click();
-  ASSERT_TRUE(page.Applying());
+  ASSERT_TRUE(page.ApplyingForTests());
   page.findChild<QPushButton*>("btnCancelTree")->click();
-  EXPECT_FALSE(page.Applying());
+  EXPECT_FALSE(page.ApplyingForTests());
   EXPECT_TRUE(status().isEmpty());
   gate->Set(true);
   QTRY_COMPARE(gate->Answered(), 2);
@@ -393,28 +393,28 @@ TEST_F(SelectionPagesTest, TheTypeWithoutExtensionShowsInGerman) {
 
   Child<QTabWidget>("pcSelection")->setCurrentIndex(kSelTypes);
   form.RunCommand(QStringLiteral("btnUpdate"));
-  QTRY_VERIFY(!form.Types()->Scanning());
+  QTRY_VERIFY(!Part<TTypesPage>()->ScanningForTests());
   const auto captions = [](QTreeView* view) {
     QStringList shown;
     for (int r = 0; r < view->model()->rowCount(); ++r)
       shown << view->model()->index(r, 0).data().toString();
     return shown;
   };
-  QTreeView* include = form.Types()->IncludeList();
+  QTreeView* include = Child<QTreeView>("lvInclude");
   const qsizetype none = captions(include).indexOf("<ohne>");
   ASSERT_GE(none, 0) << captions(include).join(u' ').toStdString();
   include->selectionModel()->select(include->model()->index(static_cast<int>(none), 0),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
   Click("AusBtn");
-  EXPECT_EQ(captions(form.Types()->ExcludeList()), QStringList{"<ohne>"});
+  EXPECT_EQ(captions(Child<QTreeView>("lvExclude")), QStringList{"<ohne>"});
   ui.Expect({"EditText", {}, {"NeuFilterBtn", TAnchorCorner::BottomLeft}, true, "Plain"});
   Click("NeuFilterBtn");
-  ASSERT_EQ(form.TypeLists()->Types()->count(), 1);
-  EXPECT_EQ(form.TypeLists()->Types()->item(0)->text(), "<ohne>");
+  ASSERT_EQ(Child<QListWidget>("TypenListe")->count(), 1);
+  EXPECT_EQ(Child<QListWidget>("TypenListe")->item(0)->text(), "<ohne>");
 
   // The type keeps its stored name whatever the language shows.
   UseLanguage("en");
-  EXPECT_EQ(captions(form.Types()->ExcludeList()), QStringList{"<none>"});
+  EXPECT_EQ(captions(Child<QTreeView>("lvExclude")), QStringList{"<none>"});
   EXPECT_EQ(Entry().Exclude.Names(), QStringList{"<ohne>"});
   EXPECT_EQ(settings.TypeLists[0].Exclude, QStringList{"<ohne>"});
 }

@@ -329,9 +329,9 @@ TEST_F(SettingsPagesTest, ATaskPasswordChangesOnlyWhenTypedTwiceAndConfirmed) {
 TEST_F(SettingsPagesTest, TheLogPanelAndMenuItemsOpenTheirTopics) {
   QTest::mouseClick(Child<QPushButton>("paTaskLog"), Qt::LeftButton);
   EXPECT_EQ(Child<QTabWidget>("pcMain")->currentIndex(), kPageOptions);
-  EXPECT_EQ(form.Options()->Topic(), static_cast<int>(TOptionTopic::otLogSettings));
+  EXPECT_EQ(Part<TOptionsPanel>()->Topic(), static_cast<int>(TOptionTopic::otLogSettings));
   form.RunCommand("pmiTaskDesc");
-  EXPECT_EQ(form.Options()->Topic(), static_cast<int>(TOptionTopic::otDescription));
+  EXPECT_EQ(Part<TOptionsPanel>()->Topic(), static_cast<int>(TOptionTopic::otDescription));
   // Level "Off" hides the options of the log.
   Topic(TOptionTopic::otLogSettings);
   Tick("rbLogLevel0");

@@ -18,7 +18,6 @@ class TShowFilesDialog final : public TKvDialog {
   void Prepare(const QString& title, const QString& dir);
   // The folder being viewed.
   QString Shown() const;
-  TFolderListModel* Model() const { return m_model; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -47,7 +47,7 @@ TEST(SelectFilesDialog, ChosenFilesBecomeTheFilterTextAndItsMode) {
   TSelectFilesDialog dialog;
   dialog.Prepare(dir.Path("b"), filter);
   dialog.show();
-  TFolderListModel& model = *dialog.Model();
+  TFolderListModel& model = *dialog.findChild<TFolderListModel*>();
   QTRY_VERIFY(!model.Busy());
   // Every file of the folder, hidden ones too, and no folder.
   EXPECT_EQ(Shown(model), (QStringList{"+plus.txt", ".hidden", "two.txt", "with blank.txt"}));
@@ -75,7 +75,7 @@ TEST(ShowFilesDialog, MovesIntoFoldersAndUpNeverAboveItsFolder) {
   dialog.Prepare(QString(), dir.Path("top"));
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Show files");
-  TFolderListModel& model = *dialog.Model();
+  TFolderListModel& model = *dialog.findChild<TFolderListModel*>();
   QTRY_VERIFY(!model.Busy());
   // Folders first, then the files, by name without regard to case.
   EXPECT_EQ(Shown(model), (QStringList{"sub", "A.txt", "b.txt"}));

@@ -40,9 +40,8 @@ class TSubDirPage final : public QWidget {
   // The selected node's state as a hint beside it (F11).
   void ShowNodeHint();
 
-  TSubDirModel* Model() const { return m_model; }
   // The patterns are being applied.
-  bool Applying() const { return m_filterJob != nullptr; }
+  bool ApplyingForTests() const { return m_filterJob != nullptr; }
   QTreeView* Tree() const { return m_tree; }
 
  Q_SIGNALS:

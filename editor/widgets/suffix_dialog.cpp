@@ -185,9 +185,9 @@ bool TSuffixDialog::Execute(TSecTarget target, bool sepDrives, TSecSettings& bak
   return true;
 }
 
-bool ShowSuffixDialog(int options, bool sepDrives, TSecSettings& bakSec) {
-  TSuffixDialog dialog;
-  dialog.placeAt(DefaultPos);
+bool ShowSuffixDialog(int options, bool sepDrives, TSecSettings& bakSec, QWidget* parent) {
+  TSuffixDialog dialog(parent);
+  if (!parent) dialog.placeAt(DefaultPos);
   const TSecTarget target = options == 1   ? TSecTarget::stFtp
                             : options == 2 ? TSecTarget::stZip
                                            : TSecTarget::stLocal;

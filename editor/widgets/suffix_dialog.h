@@ -55,5 +55,6 @@ class TSuffixDialog final : public TKvDialog {
 };
 
 // Options: 0 separate files on a local destination, 1 an FTP destination, 2 one zip
-// archive; sepDrives: the destination is separated by drives. True on OK.
-bool ShowSuffixDialog(int options, bool sepDrives, TSecSettings& bakSec);
+// archive; sepDrives: the destination is separated by drives. Over parent, or over the
+// main window without one. True on OK.
+bool ShowSuffixDialog(int options, bool sepDrives, TSecSettings& bakSec, QWidget* parent = nullptr);

@@ -137,8 +137,8 @@ bool TSyncSuffixDialog::Execute(bool isFtp, bool sepDrives, TSecSettings& sync) 
   return true;
 }
 
-bool ShowSyncSuffixDialog(bool isFtp, bool sepDrives, TSecSettings& syncSec) {
-  TSyncSuffixDialog dialog;
-  dialog.placeAt(DefaultPos);
+bool ShowSyncSuffixDialog(bool isFtp, bool sepDrives, TSecSettings& syncSec, QWidget* parent) {
+  TSyncSuffixDialog dialog(parent);
+  if (!parent) dialog.placeAt(DefaultPos);
   return dialog.Execute(isFtp, sepDrives, syncSec);
 }

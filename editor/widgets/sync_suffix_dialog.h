@@ -44,6 +44,7 @@ class TSyncSuffixDialog final : public TKvDialog {
   QCheckBox* m_byDrive;
 };
 
-// isFtp: an FTP destination; sepDrives: the destination is separated by drives. True
-// on OK.
-bool ShowSyncSuffixDialog(bool isFtp, bool sepDrives, TSecSettings& syncSec);
+// isFtp: an FTP destination; sepDrives: the destination is separated by drives. Over
+// parent, or over the main window without one. True on OK.
+bool ShowSyncSuffixDialog(bool isFtp, bool sepDrives, TSecSettings& syncSec,
+                          QWidget* parent = nullptr);

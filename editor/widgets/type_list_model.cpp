@@ -33,11 +33,6 @@ int TTypeListModel::Position(int row) const {
   return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)] : -1;
 }
 
-int TTypeListModel::RowOf(int position) const {
-  const auto at = std::find(m_rows.begin(), m_rows.end(), position);
-  return at == m_rows.end() ? -1 : static_cast<int>(at - m_rows.begin());
-}
-
 int TTypeListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }

@@ -18,9 +18,8 @@ class TTypeListModel final : public QAbstractTableModel {
   // Sorts the rows by the sort state (see NextSortState).
   void SetSortState(int state);
   int SortState() const { return m_state; }
-  // The list position of a row, -1 when none; the row of a position, -1 when none.
+  // The list position of a row, -1 when none.
   int Position(int row) const;
-  int RowOf(int position) const;
   // The list changed: the rows are read and sorted again.
   void Refresh();
 

@@ -27,7 +27,6 @@ class TTypeListsPanel final : public QWidget {
   int Selected() const;
 
   QComboBox* Choice() const { return m_choice; }
-  QListWidget* Types() const { return m_types; }
 
  Q_SIGNALS:
   // The entry took a list's type choice.

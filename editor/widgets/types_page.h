@@ -33,11 +33,8 @@ class TTypesPage final : public QWidget {
   // Counts the entry again on a worker; an entry of more than 5000 files only with
   // force (its "Update view").
   void Rescan(bool force);
-  bool Scanning() const { return m_job != nullptr; }
+  bool ScanningForTests() const { return m_job != nullptr; }
   void CancelScan();
-
-  QTreeView* IncludeList() const { return m_includeView; }
-  QTreeView* ExcludeList() const { return m_excludeView; }
 
  Q_SIGNALS:
   // The entry's selection changed (the task is changed, the list text rewritten).

@@ -17,7 +17,6 @@
 #include "editor/widgets/sync_suffix_dialog.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_environment.h"
-#include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "ui/widgets/account_dialog.h"
 #include "ui/widgets/input_text_dialog.h"
@@ -94,10 +93,6 @@ std::optional<QString> TWindowEditorUi::AskNewPassword(const QString& title, int
   return password;
 }
 
-void TWindowEditorUi::NotYet(const QString& what, const TUiAnchor& at) {
-  ShowMessage(TMessageKind::mkInformation, SafeFormat(Tr("This would open: %s"), what), at);
-}
-
 bool TWindowEditorUi::EditExternalPrograms(TExternalProg& pre, TExternalProg& post, int& cmdEnc) {
   return OptionDialogs().EditExternalPrograms(m_root, pre, post, cmdEnc);
 }
@@ -111,13 +106,11 @@ bool TWindowEditorUi::EditCompare(TCompareSettings& settings, const TUiAnchor& a
 }
 
 bool TWindowEditorUi::EditSecNaming(TSecSettings& settings, int option, bool separateDrives) {
-  TSuffixDialog dialog(m_root);
-  return dialog.Execute(static_cast<TSecTarget>(option), separateDrives, settings);
+  return ShowSuffixDialog(option, separateDrives, settings, m_root);
 }
 
 bool TWindowEditorUi::EditSyncSecNaming(TSecSettings& settings, bool ftp, bool separateDrives) {
-  TSyncSuffixDialog dialog(m_root);
-  return dialog.Execute(ftp, separateDrives, settings);
+  return ShowSyncSuffixDialog(ftp, separateDrives, settings, m_root);
 }
 
 bool TWindowEditorUi::EditAccount(QString& user, QString& password, const QString& hint) {

@@ -63,10 +63,7 @@ class TWindowEditorUi final : public IEditorUi {
   // the folder read and offers Cancel.
   bool ApplyDirFilter(TExtensionList& entry, const QString& title) override;
   // What the pattern walks read a level of folders with (the file system's when unset).
-  void SetLevelLister(TLevelLister levels) { m_levels = std::move(levels); }
-
-  // The note of a dialog the editor does not have yet: what it would open.
-  void NotYet(const QString& what, const TUiAnchor& at = {});
+  void SetLevelListerForTests(TLevelLister levels) { m_levels = std::move(levels); }
 
  private:
   QPointer<QWidget> m_root;

@@ -44,10 +44,14 @@ class KorvaneStartDialog : public KorvaneDesktop {
     while (second.state() == QProcess::Running) {
       // After "Start backup" the run's progress window takes the focus and ends with
       // Enter too.
+      // A key is typed only into a window of the later start: once its dialog has gone
+      // it may still be ending, and a key typed then reached the window the first
+      // korvane opened meanwhile (its editor, whose "Save as" then waited for ever).
       const QString shown = WindowOf(second, display, ".");
       if (!shown.isEmpty() && XdoTool(display, {"getwindowfocus"}) != shown)
         XdoTool(display, {"windowfocus", shown});
-      XdoTool(display, {"key", key});
+      if (!shown.isEmpty() && XdoTool(display, {"getwindowfocus"}) == shown)
+        XdoTool(display, {"key", key});
       second.waitForFinished(200);
     }
     return Finish(second);

@@ -43,7 +43,6 @@ class TLineDecoder {
  public:
   explicit TLineDecoder(TTextEncoding encoding = {}) : m_encoding(encoding) {}
 
-  const TTextEncoding& Encoding() const { return m_encoding; }
   // The text of line, a line's bytes without its break.
   TDecodedLine Decode(QByteArrayView line) const;
   // Whether bytes (whole lines) are text in this decoding: false for bytes that are no

@@ -40,7 +40,7 @@ class TLineView final : public QAbstractScrollArea {
   // in that decoding on the way; invalidText() says when they are not.
   void SetBytes(TTextBytes text, TLineDecoder decoder, bool check);
   // Texts larger than this many bytes are counted and searched on a worker (tests lower it).
-  void SetBackgroundFrom(qint64 bytes) { m_backgroundFrom = bytes; }
+  void SetBackgroundFromForTests(qint64 bytes) { m_backgroundFrom = bytes; }
   qint64 BackgroundFrom() const { return m_backgroundFrom; }
 
   const TTextBytes& Bytes() const { return m_text; }

@@ -101,7 +101,7 @@ TEST(LineView, ScrollingMovesWholeLinesAndTheBarStandsForTheTopLinesByte) {
 TEST(LineView, ALargeTextShowsWhileItsLinesAreCountedInTheBackground) {
   TLineView view;
   view.resize(400, 300);
-  view.SetBackgroundFrom(64);
+  view.SetBackgroundFromForTests(64);
   QByteArray bytes;
   for (int i = 0; i < 2000; ++i) bytes += "  line " + QByteArray::number(i) + "\r\n";
   bytes += "\xC3\xA4";  // valid UTF-8 to the end

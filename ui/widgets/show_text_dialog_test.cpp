@@ -196,7 +196,7 @@ TEST_F(ShowTextDialogTest, ALargeLogShowsItsEndAtOnceAndCountsItsLinesMeanwhile)
   args.SrchText1 = QStringLiteral("Korvane -");
   args.SrchText2 = QStringLiteral("  *** ");
   TShowTextDialog v;
-  v.Memo().SetBackgroundFrom(1024);  // counted and searched on workers
+  v.Memo().SetBackgroundFromForTests(1024);  // counted and searched on workers
   ASSERT_TRUE(v.Execute(args));
   EXPECT_EQ(v.Memo().Caret(), v.Memo().Size());
   EXPECT_EQ(v.StatusTextForTests(0), QStringLiteral(" Counting lines: 0 %"));
@@ -380,7 +380,7 @@ TEST_F(ShowTextDialogTest, ViewSettingsComeFromTheSettingsFileAndGoBackWhenTheVi
   EXPECT_EQ(back.Width, 950);
   EXPECT_EQ(back.Height, 320);
   EXPECT_EQ(back.FontSize, 13);
-  EXPECT_TRUE(back.FontStyle.isEmpty());
+  EXPECT_EQ(back.FontStyle, TFontStyles{});
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ class TTextBytes {
   TTextBytes(std::shared_ptr<const IMappedBytes> source, qint64 skip);
 
   const std::shared_ptr<const IMappedBytes>& Source() const { return m_source; }
-  qint64 Skip() const { return m_skip; }
   // Asks again how many bytes may be read; false when fewer than before (the file was cut).
   bool Refresh();
   // The bytes that may be read, as of the last Refresh().

@@ -17,7 +17,7 @@ class TWindowReportMailUi final : public IReportMailUi {
   TWindowReportMailUi(const TWindowReportMailUi&) = delete;
   TWindowReportMailUi& operator=(const TWindowReportMailUi&) = delete;
 
-  TStatusWindow& Window() { return *m_window; }
+  TStatusWindow& WindowForTests() { return *m_window; }
 
   // An empty caption titles the window with the program's name.
   void ShowMailStatus(const QString& caption, const QString& text) override;

@@ -70,9 +70,9 @@ TEST_F(WindowReportMailUiTest, SendingShowsTheStatusWindowAndHoldsTheWindowItSta
   QString title, status;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
-    if (seen || !m_ui.Window().isVisible()) return;
+    if (seen || !m_ui.WindowForTests().isVisible()) return;
     seen = statusShown = true;
-    title = m_ui.Window().windowTitle();
+    title = m_ui.WindowForTests().windowTitle();
     taskEnabled = task.isEnabled();
   });
   look.start(0);
@@ -83,9 +83,9 @@ TEST_F(WindowReportMailUiTest, SendingShowsTheStatusWindowAndHoldsTheWindowItSta
   EXPECT_TRUE(statusShown);
   EXPECT_EQ(title, QStringLiteral("Korvane"));
   EXPECT_FALSE(taskEnabled) << "the window the run started from took input while sending";
-  EXPECT_FALSE(m_ui.Window().isVisible());
+  EXPECT_FALSE(m_ui.WindowForTests().isVisible());
   EXPECT_TRUE(task.isEnabled());
-  EXPECT_EQ(m_ui.Window().findChild<QProgressBar*>()->value(), 100);
+  EXPECT_EQ(m_ui.WindowForTests().findChild<QProgressBar*>()->value(), 100);
   EXPECT_TRUE(LogText().contains("Mail notifications were sent to: team@example.org"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(WindowReportMailUiTest, AFailedDeliveryIsShownOnlyToARunThatMayAsk) {
     TMessageCloser boxes;
     Send(c.mode);
     EXPECT_EQ(boxes.saw(failure), c.shown) << boxes.texts.join('|').toStdString();
-    EXPECT_FALSE(m_ui.Window().isVisible());
+    EXPECT_FALSE(m_ui.WindowForTests().isVisible());
   }
   EXPECT_TRUE(LogText().contains("  *** " + failure));
 }

@@ -43,7 +43,7 @@ class TBackupFormFixture : public testing::Test {
     form.Attach(flows, host, settings);
   }
   void TearDown() override {
-    if (form.Session()) form.EndSession();
+    if (opened) form.EndSession();
   }
   // Opens the task file (or a new task) as the editor's entry does.
   void Open(const QString& task) {
@@ -51,13 +51,15 @@ class TBackupFormFixture : public testing::Test {
     session.InitTask();
     session.Shown = true;
     form.BeginSession(session);
+    opened = true;
     form.show();
   }
   QString Path(const QString& rel) const { return dir.Path(rel); }
   QStringList Rows() const {
     QStringList rows;
-    for (int r = 0; r < form.SourceModel()->rowCount(); ++r)
-      rows << form.SourceModel()->index(r).data(Qt::UserRole).toString();
+    const auto* model = form.findChild<TSourceListModel*>();
+    for (int r = 0; r < model->rowCount(); ++r)
+      rows << model->index(r).data(Qt::UserRole).toString();
     return rows;
   }
   template <typename T>
@@ -65,6 +67,13 @@ class TBackupFormFixture : public testing::Test {
     T* child = form.findChild<T*>(QLatin1String(name));
     EXPECT_TRUE(child) << name;
     return child;
+  }
+  // The window's one part of class T.
+  template <typename T>
+  T* Part() {
+    T* part = form.findChild<T*>();
+    EXPECT_TRUE(part);
+    return part;
   }
   void Click(const char* name) { QTest::mouseClick(Child<QPushButton>(name), Qt::LeftButton); }
 
@@ -78,4 +87,5 @@ class TBackupFormFixture : public testing::Test {
   TSourceEntries sources{session};
   TEditorSettings settings;
   TBackupForm form;
+  bool opened = false;
 };

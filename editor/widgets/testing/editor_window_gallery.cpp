@@ -77,7 +77,7 @@ class TSampleForm final : private TEditorSampleParts, public TBackupForm {
     Attach(SampleFlows, SampleHost, SampleSettings);
     SampleSession.ShowPageIndex = page;
     BeginSession(SampleSession);
-    Options()->ShowTopic(topic);
+    findChild<TOptionsPanel*>()->ShowTopic(topic);
     if (filesPage) {
       SelectEntry(0);
       findChild<QTabWidget*>(QStringLiteral("pcSelection"))->setCurrentIndex(kSelFiles);

@@ -89,9 +89,11 @@ class TSelectionSample final : private TEditorSampleParts, public TBackupForm {
     findChild<QTabWidget*>(QStringLiteral("pcTools"))->setCurrentIndex(tool);
     // The first level is read, and the patterns applied, on a worker: the picture waits.
     const QDeadlineTimer deadline(5000);
-    while ((SubDirs()->Model()->Busy() || SubDirs()->Applying()) && !deadline.hasExpired())
+    auto* subDirs = findChild<TSubDirPage*>();
+    auto* model = subDirs->findChild<TSubDirModel*>();
+    while ((model->Busy() || subDirs->ApplyingForTests()) && !deadline.hasExpired())
       QApplication::processEvents(QEventLoop::AllEvents, 50);
-    SubDirs()->Tree()->expand(SubDirs()->Model()->index(0, 0));
+    subDirs->Tree()->expand(model->index(0, 0));
   }
   ~TSelectionSample() override { EndSession(); }
 
@@ -160,14 +162,14 @@ void RegisterSelectionGallery(TGallery& g) {
     filter.SetMode(TFilterMode::fmInclude);
     auto d = std::make_unique<TSelectFilesDialog>();
     d->Prepare(SampleFolder(), filter);
-    WaitForListing(*d->Model());
+    WaitForListing(*d->findChild<TFolderListModel*>());
     d->adjustSize();
     return d;
   });
   g.add(editor, QStringLiteral("show-files"), [] {
     auto d = std::make_unique<TShowFilesDialog>();
     d->Prepare(QString(), SampleFolder());
-    WaitForListing(*d->Model());
+    WaitForListing(*d->findChild<TFolderListModel*>());
     d->adjustSize();
     return d;
   });
