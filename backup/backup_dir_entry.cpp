@@ -30,6 +30,9 @@ QByteArray LinkFileContent(const QString& target, std::uint32_t kind) {
 
 void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
   if (TotalSize <= 0) return;
+  // More done than expected: the bar shows a share of the true amount, never a full bar
+  // of fewer files than were copied.
+  ShowExpectedTotal(filesDone, bytesDone);
   const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
   const int percent =
       static_cast<int>(100.0 / static_cast<double>(TotalSize) * (bySize ? bytesDone : filesDone));
@@ -41,9 +44,9 @@ void TBackupRun::ShowTotalProgress(int filesDone, std::int64_t bytesDone) {
   Ui().SetProgressInfo(QString(), m_progressName, percent);
 }
 
-void TBackupRun::ShowExpectedTotal(const TRunCounters& counters) {
+void TBackupRun::ShowExpectedTotal(std::int64_t files, std::int64_t bytes) {
   const bool bySize = State().ProgramSettings.ViewSettings.SizeProgress;
-  const std::int64_t done = bySize ? counters.TotalBytes : counters.TotalFiles;
+  const std::int64_t done = bySize ? bytes : files;
   if (done > TotalSize) {
     TotalSize = done;
     Ui().SetTotalAmount(bySize ? SizeToText(true, TotalSize) : FileCountStr(TotalSize, false));

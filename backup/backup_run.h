@@ -225,8 +225,8 @@ class TBackupRun final : public IRunControl,
                      TRunCounters& counters) override;
   // The expected total and the total bar after a file.
   void ShowTotalProgress(int filesDone, std::int64_t bytesDone) override;
-  // The expected total raised to what counters have selected so far.
-  void ShowExpectedTotal(const TRunCounters& counters) override;
+  // The expected total raised to the files (or bytes) the walk has met so far.
+  void ShowExpectedTotal(std::int64_t files, std::int64_t bytes) override;
   // The time since the start of the run in the progress window; the clock is read at
   // most once a tick of Ticks.
   void ShowElapsedTime() override;

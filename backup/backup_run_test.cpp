@@ -10,11 +10,13 @@
 #include <cmath>
 #include <functional>
 
+#include "foundation/size_text.h"
 #include "platform/testing/fake_volume_system.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "runkit/progress_state.h"
 #include "task/date_texts.h"
 
 namespace {
@@ -609,6 +611,75 @@ TEST_F(BackupRunTest, SecondRunOfTheSameTaskIsKeptOut) {
   TBackupRun again(Services());
   Run(again, task);
   EXPECT_EQ(again.ExitCode(), 0);
+}
+
+// The total bar's text as the progress window shows it, after every change of the total.
+class TTotalsUi final : public TQuietRunUi {
+ public:
+  void SetTotalAmount(const QString& text) override {
+    m_state.SetTotalAmount(text);
+    Note();
+  }
+  void SetTotalProgress(int percent) override {
+    m_state.SetTotalProgress(percent);
+    Note();
+  }
+  int ShowStatus(TResultStatus mode, const QString& hint, const QString& status1,
+                 const QString& status2, quint32 colour, int wait) override {
+    m_state.FinalState(mode, hint, status1, status2);
+    Note();
+    return TQuietRunUi::ShowStatus(mode, hint, status1, status2, colour, wait);
+  }
+  QStringList Shown;
+
+ private:
+  void Note() {
+    const QString text = m_state.TotalPercentText();
+    if (!text.isEmpty() && (Shown.isEmpty() || Shown.back() != text)) Shown << text;
+  }
+  TProgressState m_state;
+};
+
+// The file count a task saved from its last run is only an estimate: a source folder
+// that has gained files since shows the true count as soon as the walk passes the
+// estimate, never a full bar of fewer files than it has copied, and ends at 100 % of
+// every file copied.
+TEST_F(BackupRunTest, TheTotalFollowsAFolderThatHasMoreFilesThanItsSavedCount) {
+  const QStringList names = {"a/1", "a/2", "a/3", "a/4", "a/5", "a/sub/6", "a/sub/7"};
+  std::int64_t bytes = 0;
+  for (const QString& name : names) {
+    QFile f(m_root + "/src/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    bytes += f.write(name.toUtf8());
+  }
+  const QString task = m_root + "/tasks/grown.buj";
+  {
+    QFile f(task);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("[Global]\r\nDirCount=1\r\nLogFile=3\r\nDestination=" + m_root +
+             "/dest\r\nDestMode=2\r\n[Dir000]\r\nEnabled=1\r\nBackupMode=1\r\nSource=" + m_root +
+             "/src/a\r\nFileCount=4\r\nByteCountH=0\r\nByteCountL=12\r\n")
+                .toUtf8());
+  }
+  for (const bool bySize : {false, true}) {
+    SCOPED_TRACE(bySize ? "by size" : "by files");
+    m_state.ProgramSettings.ViewSettings.SizeProgress = bySize;
+    QDir(m_root + "/dest").removeRecursively();
+    TTotalsUi ui;
+    TRunServices services = Services();
+    services.ui = &ui;
+    services.folderStep = nullptr;
+    TBackupRun run(std::move(services));
+    EXPECT_EQ(Run(run, task), TBuResult::brOK);
+    EXPECT_EQ(run.ExitCode(), 0);
+    EXPECT_TRUE(QFile::exists(m_root + "/dest/sub/7"));
+    ASSERT_FALSE(ui.Shown.isEmpty());
+    EXPECT_EQ(ui.Shown.back(),
+              "100% of " + (bySize ? SizeToText(true, bytes) : QStringLiteral("7 files")));
+    // Before the end the bar never filled up, while fewer files were expected either.
+    for (const QString& text : ui.Shown.mid(0, ui.Shown.size() - 1))
+      EXPECT_FALSE(text.startsWith("99%") || text.startsWith("100%")) << text.toStdString();
+  }
 }
 
 TEST_F(BackupRunTest, CleanRunKeepsAnEarlierFailureAndWritesNoErrorLog) {

@@ -140,7 +140,7 @@ void TFolderWalk::Run() {
   if (m_ftpEntered && !ui.Stopped()) m_run.FtpDestination()->LeaveFolder(m_ftpBack);
 
   // 5. The expected total.
-  m_run.ShowExpectedTotal(m_call.Counters);
+  m_run.ShowExpectedTotal(m_call.Counters.TotalFiles, m_call.Counters.TotalBytes);
 }
 
 void TFolderWalk::SelectFolder() {
@@ -616,6 +616,10 @@ bool TFolderWalk::StartCopyOf(TDirCall& call, const TFileWork& f) {
     return false;
   }
   TRunCounters& counters = call.Counters;
+  // The file about to be copied counts towards the total before the bar shows the files
+  // done before it.
+  if (m_run.ExpectedTotal() > 0)
+    m_run.ShowExpectedTotal(counters.TotalFiles + 1, counters.TotalBytes + f.Info.Size);
   m_run.ShowTotalProgress(counters.TotalFiles, counters.TotalBytes);
   if (Ui().Stopped()) return true;
   if (m_run.Simulated()) {

@@ -49,10 +49,13 @@ class IRunForWalk {
   virtual void WriteLinkFile(const QString& linkDest, const QString& target, std::uint32_t kind,
                              TRunCounters& counters) = 0;
   // The progress window: the elapsed time, the total bar after a file, and the expected
-  // total raised to what counters have selected so far.
+  // total raised to the files and bytes the walk has met so far (the counts a task saved
+  // from its last run are only an estimate).
   virtual void ShowElapsedTime() = 0;
   virtual void ShowTotalProgress(int filesDone, std::int64_t bytesDone) = 0;
-  virtual void ShowExpectedTotal(const TRunCounters& counters) = 0;
+  virtual void ShowExpectedTotal(std::int64_t files, std::int64_t bytes) = 0;
+  // The expected total: bytes or files, as the total bar counts; 0 while unknown.
+  virtual std::int64_t ExpectedTotal() const = 0;
   // A simulated run, and a copy it logs instead of making (counted as copied).
   virtual bool Simulated() const = 0;
   virtual void NoteSimulatedCopy(const QString& source, const QString& dest, bool replace,
