@@ -196,8 +196,6 @@ void TShowTextDialog::Prepare(const TShowTextArgs& args) {
   m_filter = args.Filter;
   m_lPos = args.Line;
   ShowButtons(args.Buttons, args);
-  if (args.Buttons.contains(TShowDlgBtn::sbCodepage) && m_codePages.isEmpty())
-    m_codePages = GetCodePageList(DlgTr("Automatic"));
   // A code page chosen earlier in this viewer stays unless the caller names one.
   if (args.CodePage != 0) m_codePage = args.CodePage;
   m_dlgType = args.DlgType;
@@ -537,6 +535,9 @@ void TShowTextDialog::ShowCodePages() {
     m_codePageList->SetWidth(m_codePageList->width() / 4);
     connect(m_codePageList, &TListSelectDialog::OnSelect, this, &TShowTextDialog::ChooseCodePage);
   }
+  // Made when first asked for, not when the viewer opens: finding the code pages the
+  // converter knows loads and unloads a converter module for each of them.
+  if (m_codePages.isEmpty()) m_codePages = GetCodePageList(DlgTr("Automatic"));
   m_codePageList->Clear();
   for (const TCodePageEntry& e : m_codePages) m_codePageList->AddItem(e.text, e.codePage);
   m_codePageList->SelectNumber(m_codePage);
