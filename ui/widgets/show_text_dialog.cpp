@@ -219,7 +219,6 @@ void TShowTextDialog::ShowButtons(TShowDlgButtons buttons, const TShowTextArgs& 
 
 void TShowTextDialog::showEvent(QShowEvent* event) {
   TKvDialog::showEvent(event);
-  ChoosePrinter();
   resize(m_lWidth, height());
   if (!m_textName.isEmpty()) LoadTextFile(m_textName);
   m_memo->setFocus();
@@ -582,6 +581,9 @@ void TShowTextDialog::PrintClicked() {
   if (m_memo->HasSelection())
     selectionOnly =
         ConfirmDialog(DlgTr("Print selected lines?"), mbfYes, TDefaultMonitor::dmActiveForm);
+  // Asked of the system only now: its printers are looked up through a plug-in and the
+  // print service, which would hold up every opening of the viewer.
+  ChoosePrinter();
   QPrinter printer(QPrinter::HighResolution);
   if (!m_printer.PrinterName.isEmpty()) printer.setPrinterName(m_printer.PrinterName);
   QPrintDialog dialog(&printer, this);
