@@ -426,6 +426,8 @@ void TCopiesInFlight::BookCopiedFile(TDirCall& call) {
       status += QStringLiteral(" - ") + CountText(warnings, "1 warning", "%u warnings");
     return status;
   });
+  // The line of every file is put together only for a log that takes it.
+  if (!Log().Takes(2)) return;
   const QString pattern = task.Verify && task.DestMode < kFirstZipDestMode
                               ? Tr("Copied and verified: \"%s\" %s")
                               : Tr("Copied: \"%s\" %s");
