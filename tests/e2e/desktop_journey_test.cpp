@@ -121,12 +121,14 @@ class DesktopJourney : public KorvaneDesktop {
     }
     for (const QString& key : keys) XdoTool(m_display, {"key", "--clearmodifiers", key});
   }
-  // Presses key in window until the window closes; false when it stays.
+  // Presses key in window until the window closes; false when it stays. The key is pressed
+  // again only after half a minute: a window that closes late on a busy machine must not
+  // pass a second key on to the window below it.
   bool Dismiss(QProcess& p, const QString& window, const QString& key) const {
-    for (int round = 0; round < 40 && p.state() == QProcess::Running; ++round) {
+    for (int round = 0; round < 8 && p.state() == QProcess::Running; ++round) {
       if (!Windows(p).contains(window) || !Activate(p, window)) break;
       XdoTool(m_display, {"key", "--clearmodifiers", key});
-      for (int wait = 0; wait < 30 && Windows(p).contains(window); ++wait) p.waitForFinished(100);
+      for (int wait = 0; wait < 300 && Windows(p).contains(window); ++wait) p.waitForFinished(100);
     }
     const bool gone = !Windows(p).contains(window);
     if (!gone)
@@ -159,9 +161,19 @@ class DesktopJourney : public KorvaneDesktop {
   }
 
   // Ends p by its own window's keys: presses key in window until p ends; its exit code.
+  // A run that is still ending when the key comes (its log written, the window's run not
+  // yet over) has the program ask whether to close after it: the answer is its default,
+  // yes.
   int CloseBy(QProcess& p, const QString& window, const QString& key) const {
     for (int round = 0; round < 100 && p.state() == QProcess::Running; ++round) {
-      if (Activate(p, window)) XdoTool(m_display, {"key", "--clearmodifiers", key});
+      const QStringList asks =
+          XdoTool(m_display, {"search", "--all", "--onlyvisible", "--pid",
+                              QString::number(p.processId()), "--name", "^Confirm$"})
+              .split('\n', Qt::SkipEmptyParts);
+      if (!asks.isEmpty())
+        Dismiss(p, asks.first(), "Return");
+      else if (Activate(p, window))
+        XdoTool(m_display, {"key", "--clearmodifiers", key});
       p.waitForFinished(300);
     }
     const int code = Finish(p);
@@ -210,11 +222,7 @@ class DesktopJourney : public KorvaneDesktop {
   mutable QByteArray m_errors;  // the standard error of the programs that ended
 };
 
-// Disabled: on two cores the steps after the first run were seen not to settle yet (the
-// main window not ending after Escape once, kvrestore's summary not found once); the
-// first start, the wizard, the run with its pause and log, the restore and the export
-// and import each passed in some runs. Run it with --gtest_also_run_disabled_tests.
-TEST_F(DesktopJourney, DISABLED_ADayWithTheSuiteOnADesktop) {
+TEST_F(DesktopJourney, ADayWithTheSuiteOnADesktop) {
   m_display = StartServer();
   if (m_display.isEmpty()) GTEST_SKIP() << "Xvfb cannot start here";
   ASSERT_TRUE(StartWindowManager(m_display)) << "no window manager (openbox) here";
@@ -258,16 +266,17 @@ TEST_F(DesktopJourney, DISABLED_ADayWithTheSuiteOnADesktop) {
   Press(korvane, wizard, {"alt+s"});
   ASSERT_TRUE(ChooseFolder(korvane, "Select destination directory", dest));
   Picture("01-wizard-destination");
-  Press(korvane, wizard, {"alt+n"});
+  // Return clicks the default button ("Next") at once, while a button's mnemonic clicks
+  // it a moment later: keys that belong to the next page follow Return only.
+  Press(korvane, wizard, {"Return"});
   // The two folders, each picked in the folder dialog.
   for (const char* folder : {"/Pictures", "/Music"}) {
     Press(korvane, wizard, {"alt+a"});
     ASSERT_TRUE(ChooseFolder(korvane, "Select directory to be backed up", home + folder));
   }
   Picture("01-wizard-sources");
-  // Compressed as gz and encrypted, the password typed twice. The page changes after
-  // "Next" has been handled: the choices are made once its picture is taken.
-  Press(korvane, wizard, {"alt+n"});
+  // Compressed as gz and encrypted, the password typed twice.
+  Press(korvane, wizard, {"Return"});
   Picture("01-wizard-method-page");
   Press(korvane, wizard, {"alt+g", "alt+e"});
   Picture("01-wizard-method");
@@ -281,7 +290,9 @@ TEST_F(DesktopJourney, DISABLED_ADayWithTheSuiteOnADesktop) {
   Picture("01-wizard-password");
   ASSERT_TRUE(Dismiss(korvane, password, "Return"));
   // Started at every logon: the schedule's start mode two above "Daily at selected time".
-  Press(korvane, wizard, {"alt+u", "alt+s", "Up", "Up"});
+  // The radio button's mnemonic gives it the focus and clicks it a moment later; Space
+  // clicks it at once, so that the start mode is enabled for the keys after it.
+  Press(korvane, wizard, {"alt+u", "space", "alt+s", "Up", "Up"});
   Picture("01-wizard-schedule");
   Press(korvane, wizard, {"alt+d"});
   const QString save = Await(korvane, "^Save current task$");
@@ -354,8 +365,8 @@ TEST_F(DesktopJourney, DISABLED_ADayWithTheSuiteOnADesktop) {
   Start(kvrestore, QStringLiteral(KVRESTORE_EXE), "anna");
   const QString restore = Await(kvrestore, "^Restore files from backup");
   ASSERT_FALSE(restore.isEmpty()) << kvrestore.readAllStandardError().data();
-  // "whole directory", then three steps on to the folder field.
-  Press(kvrestore, restore, {"alt+d", "Tab", "Tab", "Tab", "ctrl+a"});
+  // "whole directory" (clicked at once by Space), then three steps on to the folder field.
+  Press(kvrestore, restore, {"alt+d", "space", "Tab", "Tab", "Tab", "ctrl+a"});
   Type(dest + "/Drv" + home);
   Press(kvrestore, restore, {"Return", "alt+g", "alt+t", "ctrl+a"});
   Type(Path("restored"));
@@ -439,13 +450,13 @@ TEST_F(DesktopJourney, DISABLED_ADayWithTheSuiteOnADesktop) {
   EXPECT_EQ(Diff(home + "/Documents/Korvane", Path("new/home/Documents/Korvane")), QString());
   EXPECT_EQ(ReadFile(Path("new/config/Korvane6/Korvane.ini")),
             ReadFile(Path("unpacked/Korvane.ini")));
-  // The message, then the preferences the first start offers, then the window.
+  // The message, then the preferences the first start offers over the window.
   ASSERT_TRUE(Dismiss(importer, imported, "Return"));
+  const QString importedPrefs = Await(importer, "^Program preferences$");
+  ASSERT_FALSE(importedPrefs.isEmpty());
+  ASSERT_TRUE(Dismiss(importer, importedPrefs, "Escape"));
   const QString importerMain = Await(importer, "Control Panel");
-  for (const QString& w : Windows(importer))
-    if (w != importerMain && w != TrayIcon(importer, m_display)) {
-      EXPECT_TRUE(Dismiss(importer, w, "Escape")) << Title(w).toStdString();
-    }
+  ASSERT_FALSE(importerMain.isEmpty());
   EXPECT_EQ(CloseBy(importer, importerMain, "Escape"), 0);
 
   // Nothing left in the temporary folder or the runtime folders, and no program said
@@ -454,7 +465,10 @@ TEST_F(DesktopJourney, DISABLED_ADayWithTheSuiteOnADesktop) {
   EXPECT_EQ(FilesBelow(Path("anna/runtime")), QStringList());
   EXPECT_EQ(FilesBelow(Path("new/runtime")), QStringList());
   EXPECT_FALSE(m_errors.contains("ERROR")) << m_errors.data();
-  EXPECT_FALSE(QFile::exists(Path("power.log")));  // no after-run action was asked for
+  // No after-run action was asked for: the runs only kept the computer awake.
+  for (const QByteArray& line : ReadFile(Path("power.log")).split('\n'))
+    EXPECT_TRUE(line.isEmpty() || line.startsWith("Inhibit sleep") || line.startsWith("Release"))
+        << line.data();
 }
 
 }  // namespace

@@ -139,9 +139,14 @@ class XDesktop {
     }
   }
 
+  // Waits for p to end; its exit code, or -1 when it crashed or still runs after two
+  // minutes (it is then killed, so that no later step meets it).
   static int Finish(QProcess& p) {
-    if (p.state() != QProcess::NotRunning) {
-      EXPECT_TRUE(p.waitForFinished(120000));
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(120000)) {
+      ADD_FAILURE() << p.program().toStdString() << " still runs";
+      p.kill();
+      p.waitForFinished();
+      return -1;
     }
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
