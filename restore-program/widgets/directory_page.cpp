@@ -30,7 +30,7 @@ QString JoinFolder(const QString& folder, const QString& name) {
 
 TDirectoryPage::TDirectoryPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(Tr("Folder:"), this);
+  auto* label = new QLabel(Tr("F&older:"), this);
   m_folderBox = new QComboBox(this);
   m_folderBox->setObjectName(QStringLiteral("edFolder"));
   m_folderBox->setEditable(true);

@@ -212,7 +212,7 @@ QWidget* TMainForm::BuildButtons() {
   row->setContentsMargins(0, 0, 0, 0);
   m_restore = DialogButton(bar, Tr("&Restore"), "btRestore", false);
   m_toZip = DialogButton(bar, Tr("Switch to zip &mode"), "btZipMode", false);
-  m_toDir = DialogButton(bar, Tr("Switch to director&y mode"), "btDirMode", false);
+  m_toDir = DialogButton(bar, Tr("Switch to directory &mode"), "btDirMode", false);
   QPushButton* log = DialogButton(bar, Tr("View Restore &log"), "btLog", false);
   QPushButton* assoc = DialogButton(bar, Tr("Set file associatio&ns"), "btAssoc", false);
   QPushButton* info = DialogButton(bar, Tr("&Info about the program"), "btInfo", false);
@@ -362,6 +362,10 @@ void TMainForm::SetRestoring(bool on) {
   m_restore->setText(on ? Tr("&Stop") : Tr("&Restore"));
   m_toZip->setEnabled(!on);
   m_toDir->setEnabled(!on);
+  // A run reads the listing and the controls it started with: nothing may list anew or
+  // change them under it.
+  m_pages->setEnabled(!on);
+  m_options->setEnabled(!on);
   m_openFile->setEnabled(!on && !m_start.Folders.TempDir.isEmpty());
   // The bar shows the bytes of the run done (the controller's reports) and is cleared
   // when the run is over.
@@ -443,6 +447,7 @@ void TMainForm::OpenSelected() {
 }
 
 void TMainForm::ReloadPage() {
+  if (m_restoring) return;
   if (ZipPageShown()) {
     m_zipPage->Reload();
     return;
@@ -451,6 +456,7 @@ void TMainForm::ReloadPage() {
 }
 
 void TMainForm::SelectAllFiles(bool select) {
+  if (m_restoring) return;
   if (ZipPageShown())
     m_zipPage->SelectAll(select);
   else if (m_dirPage->FileList()->isVisible())

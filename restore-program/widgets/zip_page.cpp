@@ -167,6 +167,10 @@ bool TZipPage::LoadArchive(const QString& archive, bool perDir) {
     listed = m_listing->WrongPassword() && m_listing->AskAgain(archive, m_view);
   if (listed) BuildTree();
   ShowCount();
+  // What could not be listed (an archive that does not open, a member refused) would
+  // otherwise just be missing from the tree.
+  if (listed && !m_listing->Errors().isEmpty())
+    m_view.ShowDetails(m_listing->ErrorSummary(), m_listing->Errors());
   return listed;
 }
 
