@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +34,7 @@
 #include "restore-program/widgets/file_preview_dialog.h"
 #include "restore-program/widgets/restore_options_panel.h"
 #include "restore-program/widgets/source_panels.h"
+#include "restore-program/widgets/throttled_turns.h"
 #include "restore-program/widgets/window_restore_view.h"
 #include "restore-program/widgets/zip_file_model.h"
 #include "restore-program/widgets/zip_page.h"
@@ -55,20 +55,6 @@ QString WithoutDelimiter(QString folder) {
   while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
   return folder;
 }
-
-// The run waits here while paused and gives the event loop a turn now and then: a scan
-// of 10^5 files asks for every file, and a turn for each would cost more than the scan.
-class TThrottledTurns final {
- public:
-  void Turn() {
-    if (m_clock.isValid() && m_clock.elapsed() < 30) return;
-    QCoreApplication::processEvents();
-    m_clock.start();
-  }
-
- private:
-  QElapsedTimer m_clock;
-};
 
 }  // namespace
 
