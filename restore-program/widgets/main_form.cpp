@@ -129,7 +129,8 @@ void TMainForm::BuildDirPage(QWidget* page) {
   top->addWidget(m_unpackPanel);
   layout->addLayout(top);
 
-  auto* split = new QSplitter(Qt::Horizontal, page);
+  m_kindSplit = new QSplitter(Qt::Horizontal, page);
+  QSplitter* split = m_kindSplit;
   m_dirPage = new TDirectoryPage(split);
   m_kindPages = new QStackedWidget(split);
   m_fileButtons = new QWidget(m_kindPages);
@@ -146,10 +147,10 @@ void TMainForm::BuildDirPage(QWidget* page) {
   m_kindPages->addWidget(m_fileButtons);
   m_kindPages->addWidget(m_wholeDir);
   m_kindPages->addWidget(m_sched);
+  // The source kind's panel gets the width it asks for, the folder tree and its file
+  // list the rest.
   split->setStretchFactor(0, 1);
-  // The folder tree and its file list get two thirds at first, the source kind's panel
-  // the rest.
-  split->setSizes({600, 300});
+  split->setStretchFactor(1, 0);
   layout->addWidget(split, 1);
 
   m_openFile->setEnabled(!m_start.Folders.TempDir.isEmpty());
@@ -314,13 +315,28 @@ void TMainForm::FolderChanged(const QString& folder) {
 void TMainForm::ShowLook() {
   const bool insideZip = LiesInsideZip(m_dirPage->Folder());
   const TDirPageLook look = DirPageLook(m_kind, insideZip, m_unpackZip->isChecked());
-  m_kindPages->setCurrentIndex(look.Page);
+  ShowKindPage(look.Page);
   m_dirPage->FileList()->setVisible(look.FileButtons);
   m_unpackPanel->setVisible(look.UnpackPanel);
   m_wholeDir->ShowFolderOptions(look.FolderOptions);
   m_options->ShowCreationTime(!ZipPageShown() && look.UnpackPanel);
   m_toZip->setVisible(!ZipPageShown());
   m_toDir->setVisible(ZipPageShown());
+}
+
+void TMainForm::ShowKindPage(int page) {
+  if (page == m_kindPage) return;
+  m_kindPage = page;
+  m_kindPages->setCurrentIndex(page);
+  // The stack is as wide as its current page, not as its widest: the three buttons of
+  // "selected files" leave the file list the room that the other kinds' settings need.
+  for (int i = 0; i < m_kindPages->count(); ++i) {
+    const auto policy = i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    m_kindPages->widget(i)->setSizePolicy(policy, policy);
+  }
+  const int total = m_kindSplit->width();
+  const int side = m_kindPages->currentWidget()->sizeHint().width();
+  if (m_kindSplit->isVisible() && total > side) m_kindSplit->setSizes({total - side, side});
 }
 
 bool TMainForm::ZipPageShown() const { return m_pages->currentIndex() == 1; }

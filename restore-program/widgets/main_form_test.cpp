@@ -79,6 +79,15 @@ for root, dirs, files in os.walk(top):
   return lines;
 }
 
+// The names of the files below folder, sorted, without their folders: what a preview
+// lists.
+QStringList FileNamesBelow(const QString& folder) {
+  QStringList names;
+  for (const QString& file : FilesBelow(folder)) names << file.section(u'/', -1);
+  names.sort();
+  return names;
+}
+
 class MainForm : public KorvaneRun {
  protected:
   // The window over folder with the source kind, restoring into target.
@@ -97,6 +106,17 @@ class MainForm : public KorvaneRun {
     form->show();
     QCoreApplication::processEvents();  // the window's first showing
     return form;
+  }
+
+  // The file names the preview of button lists, sorted.
+  static QStringList Previewed(QWidget& w, const char* button) {
+    QStringList names;
+    TScript script;
+    script.Answer(ReadPreview(names));
+    Click(w, button);
+    EXPECT_TRUE(script.AllAnswered());
+    names.sort();
+    return names;
   }
 
   static QPushButton* Button(QWidget& w, const char* name) {
@@ -128,13 +148,7 @@ TEST_F(MainForm, WholeFoldersOfEverySingleFileFormComeBackAsPreviewed) {
     const bool encrypted =
         QString::fromLatin1(form.ext).endsWith('e') || QString::fromLatin1(form.ext) == ".enc";
 
-    QStringList previewed;
-    {
-      TScript script;
-      script.Answer(ReadPreview(previewed));
-      Click(*w, "bbPreviewDir");
-      EXPECT_TRUE(script.AllAnswered());
-    }
+    const QStringList previewed = Previewed(*w, "bbPreviewDir");
     TScript script;
     script.Answer(PressEnter);  // create the destination
     if (encrypted) script.Answer(TypePassword("pass word"));
@@ -142,11 +156,7 @@ TEST_F(MainForm, WholeFoldersOfEverySingleFileFormComeBackAsPreviewed) {
     Click(*w, "btRestore");
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(TreeDifferences(Path("src"), out), "");
-    QStringList restored;
-    for (const QString& file : FilesBelow(out)) restored << file.section(u'/', -1);
-    restored.sort();
-    previewed.sort();
-    EXPECT_EQ(previewed, restored);
+    EXPECT_EQ(previewed, FileNamesBelow(out));
   }
 }
 
@@ -425,14 +435,7 @@ TEST_F(MainForm, ScheduleStepsGiveTheNewestVersionsAsPreviewed) {
     file.setFileTime(old, QFileDevice::FileModificationTime);
   }
   auto w = Open(Path("sched"), kSourceSchedule, Path("out"));
-  QStringList previewed;
-  {
-    TScript script;
-    script.Answer(ReadPreview(previewed));
-    Click(*w, "bbPreviewSched");
-  }
-  previewed.sort();
-  EXPECT_EQ(previewed, (QStringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(Previewed(*w, "bbPreviewSched"), (QStringList{"a.txt", "b.txt"}));
   TScript script;
   script.Answer(PressEnter);  // create the destination
   script.Answer(PressEnter);  // "2 files found - start restore?"
@@ -461,13 +464,7 @@ TEST_F(MainForm, StepFoldersOfKorvaneGiveTheNewestVersionsAsPreviewed) {
   auto w = Open(Path("sched"), kSourceSchedule, Path("out"));
   auto* gz = w->findChild<QCheckBox*>("GzUnPackCB");
   if (!gz->isChecked()) gz->click();
-  QStringList previewed;
-  {
-    TScript script;
-    script.Answer(ReadPreview(previewed));
-    Click(*w, "bbPreviewSched");
-    EXPECT_TRUE(script.AllAnswered());
-  }
+  const QStringList previewed = Previewed(*w, "bbPreviewSched");
   TScript script;
   script.Answer(PressEnter);  // create the destination
   script.Answer(PressEnter);  // "5 files found - start restore?"
@@ -475,11 +472,7 @@ TEST_F(MainForm, StepFoldersOfKorvaneGiveTheNewestVersionsAsPreviewed) {
   Click(*w, "btRestore");
   EXPECT_TRUE(script.AllAnswered());
   EXPECT_EQ(TreeDifferences(Path("src"), Path("out")), "");
-  QStringList restored;
-  for (const QString& file : FilesBelow(Path("out"))) restored << file.section(u'/', -1);
-  restored.sort();
-  previewed.sort();
-  EXPECT_EQ(previewed, restored);
+  EXPECT_EQ(previewed, FileNamesBelow(Path("out")));
 }
 
 // What the window shows is written back when it closes.

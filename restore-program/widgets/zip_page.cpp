@@ -23,6 +23,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/translate.h"
 #include "restore-program/restore_view.h"
+#include "restore-program/widgets/list_columns.h"
 #include "restore-program/widgets/zip_file_model.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/kv_dialog.h"
@@ -105,6 +106,7 @@ TZipPage::TZipPage(IRestoreView& view, IFileSystem& disk, QWidget* parent)
   m_files->setModel(m_model);
   m_files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   m_files->header()->setStretchLastSection(false);
+  FitSizeAndDateColumns(*m_files, 2, 1);
   m_files->header()->setSortIndicator(0, Qt::AscendingOrder);
   m_split->setStretchFactor(1, 1);
   layout->addWidget(m_split, 1);
