@@ -608,13 +608,15 @@ void TRestoreController::RestoreDirs() {
 }
 
 QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& rules,
-                                                               const QString& folder) {
+                                                               const QString& folder,
+                                                               QStringList* subfolders) {
   QList<TChosen> chosen;
   QList<TFolderItem> items;
   ListFolder(folder, items);
   const int mask = (Controls.UnpackGz ? kUnpackGzip : 0) | (Controls.UnpackZip ? kUnpackZip : 0);
   for (const TFolderItem& item : items) {
     if (!m_restoring || (m_scanStopped && m_scanStopped())) break;
+    if (subfolders && item.IsDir() && !item.IsLink()) subfolders->append(item.Name);
     if (item.IsDir() || item.IsLink()) continue;
     TChosen c{
         QString(), item.Name,
@@ -680,16 +682,13 @@ qint64 TRestoreController::PlanDir(const TDirRules& rules, const QString& base,
                                    const QString& rel) {
   const QString folder = JoinRel(base, rel);
   if (IsLinkOrMissing(m_disk, folder) || !m_restoring) return 0;
-  QList<TChosen> chosen = ScanDir(rules, folder);
+  QStringList subfolders;
+  QList<TChosen> chosen = ScanDir(rules, folder, Controls.SubDirs ? &subfolders : nullptr);
   qint64 bytes = 0;
   for (const TChosen& c : chosen) bytes += std::max<qint64>(0, c.SourceSize);
   m_planned.insert(folder, std::move(chosen));
-  if (!Controls.SubDirs) return bytes;
-  QList<TFolderItem> items;
-  ListFolder(folder, items);
-  for (const TFolderItem& item : items)
-    if (item.IsDir() && !item.IsLink())
-      bytes += PlanDir(rules, base, rel.isEmpty() ? item.Name : rel + u'/' + item.Name);
+  for (const QString& name : subfolders)
+    bytes += PlanDir(rules, base, rel.isEmpty() ? name : rel + u'/' + name);
   return bytes;
 }
 
@@ -1082,7 +1081,8 @@ void TRestoreController::PreviewDir(const TDirRules& rules, const QString& base,
   const QString folder = JoinRel(base, rel);
   if (IsLinkOrMissing(m_disk, folder) || (hooks.Stopped && hooks.Stopped())) return;
   if (hooks.Status) hooks.Status(folder, preview.Files);
-  QList<TChosen> chosen = ScanDir(rules, folder);
+  QStringList subfolders;
+  QList<TChosen> chosen = ScanDir(rules, folder, Controls.SubDirs ? &subfolders : nullptr);
   // As of a day, a folder's files are listed in the order of their times.
   if (Controls.BakMode == kBakInclude)
     std::stable_sort(chosen.begin(), chosen.end(),
@@ -1090,12 +1090,8 @@ void TRestoreController::PreviewDir(const TDirRules& rules, const QString& base,
   preview.AddHeading(rel);
   for (const TChosen& c : chosen)
     preview.AddFile(c.Name, c.Form.Time, RestoredSize(c.Form, c.SourceSize));
-  if (!Controls.SubDirs) return;
-  QList<TFolderItem> items;
-  ListFolder(folder, items);
-  for (const TFolderItem& item : items)
-    if (item.IsDir() && !item.IsLink())
-      PreviewDir(rules, base, rel.isEmpty() ? item.Name : rel + u'/' + item.Name, preview, hooks);
+  for (const QString& name : subfolders)
+    PreviewDir(rules, base, rel.isEmpty() ? name : rel + u'/' + name, preview, hooks);
 }
 
 void TRestoreController::PreviewZipDir(const TDirRules& rules, const TZipPath& zip,

@@ -152,7 +152,10 @@ class TRestoreController final {
     qint64 SourceSize = -1;  // the backup file's, as its folder listed it
   };
   void SetupDirRules(TDirRules& rules) const;
-  QList<TChosen> ScanDir(const TDirRules& rules, const QString& folder);
+  // The files of folder chosen for restore; subfolders (when given) gets the names of
+  // its subfolders that are not links, so that a walk lists each folder once.
+  QList<TChosen> ScanDir(const TDirRules& rules, const QString& folder,
+                         QStringList* subfolders = nullptr);
   // Scans the folders a whole-folder restore of base + rel walks, as RestoreDir does,
   // into m_planned; gives the bytes of the backup files chosen (the progress bar's
   // total).

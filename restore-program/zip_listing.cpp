@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/backup_file_info.h"
+#include "foundation/count_texts.h"
 #include "foundation/long_path.h"
 #include "foundation/path_utils.h"
 #include "foundation/program_state.h"
@@ -272,4 +273,12 @@ QString TZipListing::SelectCountText() const {
   const QString text = count == 1 ? Tr("1 file selected")
                                   : SafeFormat(QStringLiteral("%u "), count) + Tr("files selected");
   return text + QStringLiteral(" (") + SizeToText(true, size) + u')';
+}
+
+QString TZipListing::ErrorSummary() const {
+  int files = 0;
+  for (int i = 0; i < List.Count(); ++i) files += IsFileEntry(List.GetFileType(i)) ? 1 : 0;
+  return Tr("Found: ") + FormatCount(Tr("No files"), Tr("1 file"), Tr("%u files"), true, files) +
+         QStringLiteral(" - ") +
+         FormatCount(Tr("No errors"), Tr("1 error"), Tr("%u errors"), true, m_errors.size());
 }

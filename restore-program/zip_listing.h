@@ -4,9 +4,10 @@
 // selection states and counts, the file list of a folder and its sort orders, and the
 // count of what is selected. The restore of a listing is TRestoreController::RestoreZip.
 //
-// Members whose names would leave the destination, and members sealed with the
-// traditional zip encryption, are not listed; each gives one line in Errors(). UI
-// thread.
+// Members whose names would leave the destination, members sealed with the
+// traditional zip encryption, and archives whose directory cannot be read are not
+// listed; each gives one line in Errors(), which the window shows after the listing.
+// UI thread.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,7 +87,10 @@ class TZipListing final {
   void SelectAll(bool select);
   // "No files selected!", "1 file selected (...)" or "%u files selected (...)".
   QString SelectCountText() const;
-  const QStringList& ErrorsForTests() const { return m_errors; }
+  // What the last listing could not take, one line each (empty when it took all).
+  const QStringList& Errors() const { return m_errors; }
+  // The text above those lines: "Found: " + the files listed + " - " + the errors.
+  QString ErrorSummary() const;
 
  private:
   int NodeOfFolder(int entry, int& previous);

@@ -92,8 +92,7 @@ TEST_F(ZipMode, ArchivesOfOtherProgramsComeBackEqual) {
     // The listing is read with a wrong password; the restore asks again.
     View.Passwords = {{TPasswordAnswer::paOk, "wrong"}, {TPasswordAnswer::paOk, c.Password}};
     ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), archive, false, View));
-    EXPECT_TRUE(Listing.ErrorsForTests().isEmpty())
-        << Listing.ErrorsForTests().join('\n').toStdString();
+    EXPECT_TRUE(Listing.Errors().isEmpty()) << Listing.Errors().join('\n').toStdString();
     QDir(Path("out")).removeRecursively();
     Controller.RestoreZip(Listing);
     EXPECT_EQ(Controller.Failures(), 0) << View.Details.join('\n').toStdString();
@@ -308,9 +307,9 @@ TEST_F(ZipMode, RefusedMembersAreNamedAndNothingLeavesTheDestination) {
   Write("src/a.txt", "alpha");
   ASSERT_TRUE(InSrc("zip", {"-q", "-P", "old", Path("trad.zip"), "a.txt"}));
   ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("trad.zip"), false, View));
-  EXPECT_EQ(Listing.ErrorsForTests().size(), 1);
-  EXPECT_TRUE(Listing.ErrorsForTests().value(0).contains("not supported"))
-      << Listing.ErrorsForTests().join('\n').toStdString();
+  EXPECT_EQ(Listing.Errors().size(), 1);
+  EXPECT_TRUE(Listing.Errors().value(0).contains("not supported"))
+      << Listing.Errors().join('\n').toStdString();
 
   const char* script = R"(
 import sys, zipfile
@@ -321,7 +320,8 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
   QDir().mkpath(Path("box"));
   ASSERT_TRUE(RunPython(script, {Path("box/hostile.zip")}).ok());
   ASSERT_TRUE(Listing.LoadArchive(RealFileSystem(), Path("box/hostile.zip"), false, View));
-  EXPECT_EQ(Listing.ErrorsForTests().size(), 3);
+  EXPECT_EQ(Listing.Errors().size(), 3);
+  EXPECT_EQ(Listing.ErrorSummary(), "Found: 1 file - 3 errors");
   Controller.Controls.Target = Path("box/out");
   Controller.RestoreZip(Listing);
   EXPECT_EQ(QDir(Path("box")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -1,11 +1,9 @@
 #include "restore-program/widgets/directory_page.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSet>
 #include <QSplitter>
 #include <QTreeView>
@@ -15,6 +13,7 @@
 
 #include "foundation/translate.h"
 #include "restore-program/page_folder.h"
+#include "restore-program/widgets/list_columns.h"
 #include "restore-program/widgets/page_file_model.h"
 
 namespace {
@@ -30,7 +29,7 @@ QString JoinFolder(const QString& folder, const QString& name) {
 
 TDirectoryPage::TDirectoryPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(Tr("Folder:"), this);
+  auto* label = new QLabel(Tr("F&older:"), this);
   m_folderBox = new QComboBox(this);
   m_folderBox->setObjectName(QStringLiteral("edFolder"));
   m_folderBox->setEditable(true);
@@ -52,12 +51,7 @@ TDirectoryPage::TDirectoryPage(QWidget* parent) : QWidget(parent) {
   m_files->setModel(m_model);
   m_files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   m_files->header()->setStretchLastSection(false);
-  // Fixed widths from the font, not from the rows: measuring 10^5 rows would cost.
-  const QFontMetrics metrics = m_files->fontMetrics();
-  m_files->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999.9 MiB")) + 16);
-  const QString longDate =
-      QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
-  m_files->header()->resizeSection(2, metrics.horizontalAdvance(longDate) + 16);
+  FitSizeAndDateColumns(*m_files, 1, 2);
   m_files->header()->setSortIndicator(0, Qt::AscendingOrder);
   m_files->setSortingEnabled(true);
   split->setStretchFactor(1, 1);

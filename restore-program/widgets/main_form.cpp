@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +34,7 @@
 #include "restore-program/widgets/file_preview_dialog.h"
 #include "restore-program/widgets/restore_options_panel.h"
 #include "restore-program/widgets/source_panels.h"
+#include "restore-program/widgets/throttled_turns.h"
 #include "restore-program/widgets/window_restore_view.h"
 #include "restore-program/widgets/zip_file_model.h"
 #include "restore-program/widgets/zip_page.h"
@@ -55,20 +55,6 @@ QString WithoutDelimiter(QString folder) {
   while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
   return folder;
 }
-
-// The run waits here while paused and gives the event loop a turn now and then: a scan
-// of 10^5 files asks for every file, and a turn for each would cost more than the scan.
-class TThrottledTurns final {
- public:
-  void Turn() {
-    if (m_clock.isValid() && m_clock.elapsed() < 30) return;
-    QCoreApplication::processEvents();
-    m_clock.start();
-  }
-
- private:
-  QElapsedTimer m_clock;
-};
 
 }  // namespace
 
@@ -143,7 +129,8 @@ void TMainForm::BuildDirPage(QWidget* page) {
   top->addWidget(m_unpackPanel);
   layout->addLayout(top);
 
-  auto* split = new QSplitter(Qt::Horizontal, page);
+  m_kindSplit = new QSplitter(Qt::Horizontal, page);
+  QSplitter* split = m_kindSplit;
   m_dirPage = new TDirectoryPage(split);
   m_kindPages = new QStackedWidget(split);
   m_fileButtons = new QWidget(m_kindPages);
@@ -160,10 +147,10 @@ void TMainForm::BuildDirPage(QWidget* page) {
   m_kindPages->addWidget(m_fileButtons);
   m_kindPages->addWidget(m_wholeDir);
   m_kindPages->addWidget(m_sched);
+  // The source kind's panel gets the width it asks for, the folder tree and its file
+  // list the rest.
   split->setStretchFactor(0, 1);
-  // The folder tree and its file list get two thirds at first, the source kind's panel
-  // the rest.
-  split->setSizes({600, 300});
+  split->setStretchFactor(1, 0);
   layout->addWidget(split, 1);
 
   m_openFile->setEnabled(!m_start.Folders.TempDir.isEmpty());
@@ -212,7 +199,7 @@ QWidget* TMainForm::BuildButtons() {
   row->setContentsMargins(0, 0, 0, 0);
   m_restore = DialogButton(bar, Tr("&Restore"), "btRestore", false);
   m_toZip = DialogButton(bar, Tr("Switch to zip &mode"), "btZipMode", false);
-  m_toDir = DialogButton(bar, Tr("Switch to director&y mode"), "btDirMode", false);
+  m_toDir = DialogButton(bar, Tr("Switch to directory &mode"), "btDirMode", false);
   QPushButton* log = DialogButton(bar, Tr("View Restore &log"), "btLog", false);
   QPushButton* assoc = DialogButton(bar, Tr("Set file associatio&ns"), "btAssoc", false);
   QPushButton* info = DialogButton(bar, Tr("&Info about the program"), "btInfo", false);
@@ -328,13 +315,28 @@ void TMainForm::FolderChanged(const QString& folder) {
 void TMainForm::ShowLook() {
   const bool insideZip = LiesInsideZip(m_dirPage->Folder());
   const TDirPageLook look = DirPageLook(m_kind, insideZip, m_unpackZip->isChecked());
-  m_kindPages->setCurrentIndex(look.Page);
+  ShowKindPage(look.Page);
   m_dirPage->FileList()->setVisible(look.FileButtons);
   m_unpackPanel->setVisible(look.UnpackPanel);
   m_wholeDir->ShowFolderOptions(look.FolderOptions);
   m_options->ShowCreationTime(!ZipPageShown() && look.UnpackPanel);
   m_toZip->setVisible(!ZipPageShown());
   m_toDir->setVisible(ZipPageShown());
+}
+
+void TMainForm::ShowKindPage(int page) {
+  if (page == m_kindPage) return;
+  m_kindPage = page;
+  m_kindPages->setCurrentIndex(page);
+  // The stack is as wide as its current page, not as its widest: the three buttons of
+  // "selected files" leave the file list the room that the other kinds' settings need.
+  for (int i = 0; i < m_kindPages->count(); ++i) {
+    const auto policy = i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    m_kindPages->widget(i)->setSizePolicy(policy, policy);
+  }
+  const int total = m_kindSplit->width();
+  const int side = m_kindPages->currentWidget()->sizeHint().width();
+  if (m_kindSplit->isVisible() && total > side) m_kindSplit->setSizes({total - side, side});
 }
 
 bool TMainForm::ZipPageShown() const { return m_pages->currentIndex() == 1; }
@@ -362,6 +364,10 @@ void TMainForm::SetRestoring(bool on) {
   m_restore->setText(on ? Tr("&Stop") : Tr("&Restore"));
   m_toZip->setEnabled(!on);
   m_toDir->setEnabled(!on);
+  // A run reads the listing and the controls it started with: nothing may list anew or
+  // change them under it.
+  m_pages->setEnabled(!on);
+  m_options->setEnabled(!on);
   m_openFile->setEnabled(!on && !m_start.Folders.TempDir.isEmpty());
   // The bar shows the bytes of the run done (the controller's reports) and is cleared
   // when the run is over.
@@ -443,6 +449,7 @@ void TMainForm::OpenSelected() {
 }
 
 void TMainForm::ReloadPage() {
+  if (m_restoring) return;
   if (ZipPageShown()) {
     m_zipPage->Reload();
     return;
@@ -451,6 +458,7 @@ void TMainForm::ReloadPage() {
 }
 
 void TMainForm::SelectAllFiles(bool select) {
+  if (m_restoring) return;
   if (ZipPageShown())
     m_zipPage->SelectAll(select);
   else if (m_dirPage->FileList()->isVisible())

@@ -18,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class TDirectoryPage;
@@ -66,6 +67,8 @@ class TMainForm final : public QWidget {
   void ChooseSourceKind(int kind);
   void FolderChanged(const QString& folder);
   void ShowLook();
+  // Shows the source kind's page beside the folder tree, the tree taking what it leaves.
+  void ShowKindPage(int page);
   void UpdateCaption();
   void SetRestoring(bool on);
   void ViewLog();
@@ -87,6 +90,7 @@ class TMainForm final : public QWidget {
   QStackedWidget* m_pages;
   TDirectoryPage* m_dirPage;
   QRadioButton* m_kindRadios[3];
+  QSplitter* m_kindSplit;
   QStackedWidget* m_kindPages;
   QWidget* m_fileButtons;
   TWholeDirPanel* m_wholeDir;
@@ -108,4 +112,5 @@ class TMainForm final : public QWidget {
   bool m_paused = false;
   bool m_restoring = false;
   int m_kind = kSourceWholeDir;
+  int m_kindPage = -1;  // the page of m_kindPages shown
 };

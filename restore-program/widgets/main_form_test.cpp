@@ -8,12 +8,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
@@ -74,6 +79,15 @@ for root, dirs, files in os.walk(top):
   return lines;
 }
 
+// The names of the files below folder, sorted, without their folders: what a preview
+// lists.
+QStringList FileNamesBelow(const QString& folder) {
+  QStringList names;
+  for (const QString& file : FilesBelow(folder)) names << file.section(u'/', -1);
+  names.sort();
+  return names;
+}
+
 class MainForm : public KorvaneRun {
  protected:
   // The window over folder with the source kind, restoring into target.
@@ -92,6 +106,17 @@ class MainForm : public KorvaneRun {
     form->show();
     QCoreApplication::processEvents();  // the window's first showing
     return form;
+  }
+
+  // The file names the preview of button lists, sorted.
+  static QStringList Previewed(QWidget& w, const char* button) {
+    QStringList names;
+    TScript script;
+    script.Answer(ReadPreview(names));
+    Click(w, button);
+    EXPECT_TRUE(script.AllAnswered());
+    names.sort();
+    return names;
   }
 
   static QPushButton* Button(QWidget& w, const char* name) {
@@ -123,13 +148,7 @@ TEST_F(MainForm, WholeFoldersOfEverySingleFileFormComeBackAsPreviewed) {
     const bool encrypted =
         QString::fromLatin1(form.ext).endsWith('e') || QString::fromLatin1(form.ext) == ".enc";
 
-    QStringList previewed;
-    {
-      TScript script;
-      script.Answer(ReadPreview(previewed));
-      Click(*w, "bbPreviewDir");
-      EXPECT_TRUE(script.AllAnswered());
-    }
+    const QStringList previewed = Previewed(*w, "bbPreviewDir");
     TScript script;
     script.Answer(PressEnter);  // create the destination
     if (encrypted) script.Answer(TypePassword("pass word"));
@@ -137,11 +156,7 @@ TEST_F(MainForm, WholeFoldersOfEverySingleFileFormComeBackAsPreviewed) {
     Click(*w, "btRestore");
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(TreeDifferences(Path("src"), out), "");
-    QStringList restored;
-    for (const QString& file : FilesBelow(out)) restored << file.section(u'/', -1);
-    restored.sort();
-    previewed.sort();
-    EXPECT_EQ(previewed, restored);
+    EXPECT_EQ(previewed, FileNamesBelow(out));
   }
 }
 
@@ -207,6 +222,82 @@ with zipfile.ZipFile(sys.argv[1], 'w', allowZip64=True) as z:
   }
 }
 
+// Archives per folder that korvane -force wrote: the zip page lists the tree from its
+// top folder's archive, and every file comes back equal.
+TEST_F(MainForm, ArchivesPerFolderOfKorvaneComeBackEqual) {
+  MakeSourceTree(Path("src"));
+  // Zip keeps times to two seconds: even ones come back exactly.
+  ASSERT_TRUE(RunTool("sh", {"-c", "find \"$1\" -type f -exec touch -d @1767225606 {} +", "sh",
+                             Path("src")})
+                  .ok());
+  ASSERT_EQ(Korvane(Task({"Destination=" + Path("bk"), "DestMode=7", "Compress=1",
+                          "ZipDefault=Unused", "ZipName=Run"},
+                         {Path("src")})),
+            0)
+      << m_output.toStdString();
+  const QString top = Path("bk") + Path("src") + "/Run.zip";
+  ASSERT_TRUE(QFileInfo::exists(top)) << FilesBelow(Path("bk")).join(' ').toStdString();
+  auto w = Open(Path("src"), kSourceWholeDir, Path("out"));
+  auto* page = w->findChild<TZipPage*>();
+  page->ArchiveBox()->setCurrentText(top);
+  page->SetPerDir(true);
+  w->ShowZipPage(true);
+  Click(*w, "btZipReload");
+  ASSERT_GT(page->findChild<QTreeWidget*>("tvZipDirs")->topLevelItemCount(), 0);
+  page->SelectAll(true);
+  TScript script;
+  script.Answer(PressEnter);  // "5 files copied"
+  Click(*w, "btRestore");
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(TreeDifferences(Path("src"), Path("out")), "");
+}
+
+// What the zip page could not list is named after the listing, beside what it could: an
+// archive cut short alone, and in a tree of archives per folder the one of a subfolder.
+TEST_F(MainForm, TheZipPageNamesWhatItCouldNotList) {
+  WriteFile(Path("src/a.txt"), "alpha");
+  QDir().mkpath(Path("tree/sub"));
+  ASSERT_TRUE(RunTool("sh", {"-c", "cd \"$1\" && zip -q \"$2\" a.txt", "sh", Path("src"),
+                             Path("tree/backup.zip")})
+                  .ok());
+  const QByteArray whole = ReadFile(Path("tree/backup.zip"));
+  WriteFile(Path("tree/sub/backup.zip"), whole.left(whole.size() / 2));
+  struct TCase {
+    bool perDir;
+    const char* archive;
+    const char* summary;
+    int listed;
+  };
+  for (const TCase& c : {TCase{false, "tree/sub/backup.zip", "Found: No files - 1 error", 0},
+                         TCase{true, "tree/backup.zip", "Found: 1 file - 1 error", 1}}) {
+    SCOPED_TRACE(c.archive);
+    auto w = Open(Path("src"), kSourceWholeDir, Path("out"));
+    auto* page = w->findChild<TZipPage*>();
+    page->ArchiveBox()->setCurrentText(Path(c.archive));
+    page->SetPerDir(true);  // the page shows without listing
+    w->ShowZipPage(true);
+    page->SetPerDir(c.perDir);
+    QString summary;
+    QStringList lines;
+    TScript script;
+    script.Answer([&](QWidget& d) {
+      summary = d.findChild<QLabel*>("laInfo")->text();
+      auto* list = d.findChild<QListWidget*>("lbDetails");
+      for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+      PressEnter(d);
+    });
+    Click(*w, "btZipReload");
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(summary, c.summary);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(Path("tree/sub/backup.zip"))) << lines[0].toStdString();
+    int listed = 0;
+    const TFileTransferList& list = page->Listing().List;
+    for (int i = 0; i < list.Count(); ++i) listed += IsFileEntry(list.GetFileType(i)) ? 1 : 0;
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
 // An archive that another program sealed with AES-256 (names readable, contents not):
 // the zip page lists it, and Restore asks once for the password and brings every file
 // back equal.
@@ -242,6 +333,49 @@ TEST_F(MainForm, AnAes256ArchiveOfAnotherWriterComesBackWithItsPassword) {
   for (const QString& file : files)
     EXPECT_TRUE(RunTool("cmp", {Path("src/") + file, Path("out/") + file}).ok())
         << file.toStdString();
+}
+
+// While a zip restore goes, what it reads cannot change: the pages and the options are
+// disabled, and F5 lists nothing anew under it (which would tick the member left out
+// again); the ticked members come back.
+TEST_F(MainForm, ARunningZipRestoreKeepsItsListing) {
+  for (int i = 0; i < 20; ++i)
+    WriteFile(Path("src/f%1.txt").arg(i, 2, 10, QChar(u'0')), QByteArray(100000, char('a' + i)));
+  ASSERT_TRUE(
+      RunTool("sh", {"-c", "cd \"$1\" && zip -qr \"$2\" .", "sh", Path("src"), Path("all.zip")})
+          .ok());
+  auto w = Open(Path("src"), kSourceWholeDir, Path("out"));
+  auto* page = w->findChild<TZipPage*>();
+  page->ArchiveBox()->setCurrentText(Path("all.zip"));
+  w->ShowZipPage(true);
+  page->SelectAll(true);
+  ASSERT_EQ(page->FileModel()->rowCount(), 20);
+  const QString left = page->FileModel()->index(19, 0).data().toString();
+  page->FileModel()->setData(page->FileModel()->index(19, 0), Qt::Unchecked, Qt::CheckStateRole);
+  QShortcut* reload = nullptr;
+  for (QShortcut* s : w->findChildren<QShortcut*>())
+    if (s->key() == QKeySequence(Qt::Key_F5)) reload = s;
+  ASSERT_NE(reload, nullptr);
+  auto* pause = w->findChild<QAbstractButton*>("btPause");
+  bool seen = false, pageEnabled = true, optionsEnabled = true;
+  TScript script;
+  script.onRound = [&] {
+    if (!pause->isEnabled() || seen) return;
+    seen = true;
+    pageEnabled = page->isEnabled();
+    optionsEnabled = w->findChild<TRestoreOptionsPanel*>()->isEnabled();
+    Q_EMIT reload->activated();
+  };
+  script.Answer(PressEnter);  // "19 files copied"
+  Click(*w, "btRestore");
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(pageEnabled);
+  EXPECT_FALSE(optionsEnabled);
+  QStringList ticked = FilesBelow(Path("src"));
+  ASSERT_TRUE(ticked.removeOne(left)) << left.toStdString();
+  EXPECT_EQ(FilesBelow(Path("out")), ticked);
+  EXPECT_TRUE(page->isEnabled());
 }
 
 // Many small files: a paused run restores nothing more until it goes on, and Stop
@@ -301,14 +435,7 @@ TEST_F(MainForm, ScheduleStepsGiveTheNewestVersionsAsPreviewed) {
     file.setFileTime(old, QFileDevice::FileModificationTime);
   }
   auto w = Open(Path("sched"), kSourceSchedule, Path("out"));
-  QStringList previewed;
-  {
-    TScript script;
-    script.Answer(ReadPreview(previewed));
-    Click(*w, "bbPreviewSched");
-  }
-  previewed.sort();
-  EXPECT_EQ(previewed, (QStringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(Previewed(*w, "bbPreviewSched"), (QStringList{"a.txt", "b.txt"}));
   TScript script;
   script.Answer(PressEnter);  // create the destination
   script.Answer(PressEnter);  // "2 files found - start restore?"
@@ -317,6 +444,35 @@ TEST_F(MainForm, ScheduleStepsGiveTheNewestVersionsAsPreviewed) {
   EXPECT_TRUE(script.AllAnswered());
   EXPECT_EQ(FilesBelow(Path("out")), (QStringList{"b.txt", "docs/a.txt"}));
   EXPECT_EQ(ReadFile(Path("out/docs/a.txt")), "new a");
+}
+
+// The step folders that korvane -force wrote for a schedule (gzip files of a full step,
+// then of an incremental one after a change): Preview lists what Restore writes, the
+// newest version of each file, unpacked.
+TEST_F(MainForm, StepFoldersOfKorvaneGiveTheNewestVersionsAsPreviewed) {
+  MakeSourceTree(Path("src"));
+  {
+    QFile a(Path("src/a.txt"));
+    ASSERT_TRUE(a.open(QIODevice::ReadWrite));
+    a.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+  }
+  const QString task = Task({"Destination=" + Path("sched"), "DestMode=2"}, {Path("src")});
+  ASSERT_EQ(Korvane(task, {"-mode:full", "-backupdir:BW01F"}), 0) << m_output.toStdString();
+  WriteFile(Path("src/a.txt"), "alpha, changed");
+  ASSERT_EQ(Korvane(task, {"-mode:incremental", "-backupdir:BW02I"}), 0) << m_output.toStdString();
+  ASSERT_EQ(FilesBelow(Path("sched/BW02I")), (QStringList{"$TimeStamp.kvu", "a.txt.gz"}));
+  auto w = Open(Path("sched"), kSourceSchedule, Path("out"));
+  auto* gz = w->findChild<QCheckBox*>("GzUnPackCB");
+  if (!gz->isChecked()) gz->click();
+  const QStringList previewed = Previewed(*w, "bbPreviewSched");
+  TScript script;
+  script.Answer(PressEnter);  // create the destination
+  script.Answer(PressEnter);  // "5 files found - start restore?"
+  script.Answer(PressEnter);  // the summary
+  Click(*w, "btRestore");
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(TreeDifferences(Path("src"), Path("out")), "");
+  EXPECT_EQ(previewed, FileNamesBelow(Path("out")));
 }
 
 // What the window shows is written back when it closes.

@@ -50,7 +50,7 @@ TRestoreOptionsPanel::TRestoreOptionsPanel(QWidget* parent) : QWidget(parent) {
   m_overwriteAll->setObjectName(QStringLiteral("rbOverwriteAll"));
   m_overwriteNone = new QRadioButton(Tr("Ne&ver"), group);
   m_overwriteNone->setObjectName(QStringLiteral("rbOverwriteNone"));
-  m_overwriteOlder = new QRadioButton(Tr("Only &older"), group);
+  m_overwriteOlder = new QRadioButton(Tr("Onl&y older"), group);
   m_overwriteOlder->setObjectName(QStringLiteral("rbOverwriteOlder"));
   m_timeSettings = EllipsisButton(QStringLiteral("btTimeSettings"),
                                   Tr("Settings for file comparison by timestamp"), group);

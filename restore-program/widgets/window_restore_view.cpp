@@ -60,7 +60,7 @@ void TWindowRestoreView::SetProgress(int percent) {
 }
 
 void TWindowRestoreView::ProcessMessages() {
-  QCoreApplication::processEvents();
+  m_turns.Turn();
   // While paused the run waits here; the event loop sleeps until something happens.
   while (m_paused && m_paused())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);

@@ -3,12 +3,14 @@
 // as soon as it closes), Yes/No questions, message boxes and the detail dialog, all
 // titled with the main window's caption, and the status area's file and count labels
 // and progress bar.
-// ProcessMessages lets the event loop run and holds while the run is paused, so that
-// Pause, Continue and Stop reach a run. Main thread.
+// ProcessMessages lets the event loop run (at most every 30 ms: runs and scans ask after
+// every file) and holds while the run is paused, so that Pause, Continue and Stop reach
+// a run. Main thread.
 #include <QPointer>
 #include <functional>
 
 #include "restore-program/restore_view.h"
+#include "restore-program/widgets/throttled_turns.h"
 
 class QLabel;
 class QProgressBar;
@@ -41,4 +43,5 @@ class TWindowRestoreView final : public IRestoreView {
   QPointer<QLabel> m_count;
   QPointer<QProgressBar> m_bar;
   std::function<bool()> m_paused;
+  TThrottledTurns m_turns;
 };

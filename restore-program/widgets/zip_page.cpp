@@ -23,6 +23,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/translate.h"
 #include "restore-program/restore_view.h"
+#include "restore-program/widgets/list_columns.h"
 #include "restore-program/widgets/zip_file_model.h"
 #include "ui/widgets/history_combo.h"
 #include "ui/widgets/kv_dialog.h"
@@ -105,6 +106,7 @@ TZipPage::TZipPage(IRestoreView& view, IFileSystem& disk, QWidget* parent)
   m_files->setModel(m_model);
   m_files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   m_files->header()->setStretchLastSection(false);
+  FitSizeAndDateColumns(*m_files, 2, 1);
   m_files->header()->setSortIndicator(0, Qt::AscendingOrder);
   m_split->setStretchFactor(1, 1);
   layout->addWidget(m_split, 1);
@@ -167,6 +169,10 @@ bool TZipPage::LoadArchive(const QString& archive, bool perDir) {
     listed = m_listing->WrongPassword() && m_listing->AskAgain(archive, m_view);
   if (listed) BuildTree();
   ShowCount();
+  // What could not be listed (an archive that does not open, a member refused) would
+  // otherwise just be missing from the tree.
+  if (listed && !m_listing->Errors().isEmpty())
+    m_view.ShowDetails(m_listing->ErrorSummary(), m_listing->Errors());
   return listed;
 }
 

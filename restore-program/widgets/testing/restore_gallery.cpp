@@ -79,6 +79,27 @@ void RegisterRestoreProgramGallery(TGallery& g) {
     form->resize(900, 660);
     return form;
   });
+  g.add(QStringLiteral("restore-program"), QStringLiteral("main-form-zip-per-directory"), [] {
+    // A backup tree with an archive in each folder, listed from the top folder's.
+    const QString tree = QDir::homePath() + QStringLiteral("/Backups/per-folder");
+    QDir().mkpath(tree + QStringLiteral("/Pictures/2025"));
+    WriteSampleZip(tree + QStringLiteral("/Run.zip"),
+                   {{QStringLiteral("notes.txt"), QByteArray(2048, 'n')},
+                    {QStringLiteral("budget.ods"), QByteArray(23870, 'b')}});
+    WriteSampleZip(tree + QStringLiteral("/Pictures/Run.zip"),
+                   {{QStringLiteral("harbour.jpg"), QByteArray(91342, 'h')},
+                    {QStringLiteral("lighthouse.jpg"), QByteArray(77410, 'l')}});
+    WriteSampleZip(tree + QStringLiteral("/Pictures/2025/Run.zip"),
+                   {{QStringLiteral("winter.jpg"), QByteArray(65012, 'w')}});
+    TRestoreStart start = SampleStart(MakeSampleBackup(), kSourceWholeDir);
+    start.CommandLine.ZipMode = true;
+    start.Settings.ZipDir = true;
+    start.CommandLine.ZipArchive = tree + QStringLiteral("/Run.zip");
+    auto form = std::make_unique<TMainForm>(start);
+    form->FormShow();
+    form->resize(900, 660);
+    return form;
+  });
   g.add(QStringLiteral("restore-program"), QStringLiteral("detail-info-dialog"), [] {
     auto dialog = std::make_unique<TDetailInfoDialog>();
     dialog->Prepare(
