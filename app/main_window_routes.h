@@ -35,6 +35,12 @@ class IMainWindowRoutes {
   // A desktop shortcut that starts the backup task files: one task's own shortcut, or one
   // for several named after the current task.
   virtual void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) = 0;
+  // Puts the windows opened from here at their default places (bit 1) and sizes (bit 2):
+  // the task editor, open or at its next opening, and the restore, verify and clean-up
+  // dialogs that exist. Where there are no such windows there is nothing to put back.
+  virtual void ResetWindows(int /*flags*/) {}
+  // The program's language changed: the windows kept between uses speak the new one.
+  virtual void UpdateLanguage() {}
 };
 
 // Says in an information message what each route would open and opens nothing.

@@ -26,13 +26,13 @@
 #include "engine/stored_password.h"
 #include "foundation/date_format.h"
 #include "foundation/drives.h"
-#include "foundation/language_setup.h"
 #include "foundation/lock_file.h"
 #include "foundation/path_utils.h"
 #include "foundation/placeholders.h"
 #include "foundation/process_execution.h"
 #include "foundation/program_environment.h"
 #include "foundation/program_info.h"
+#include "foundation/program_language.h"
 #include "foundation/safe_format.h"
 #include "foundation/settings_folder.h"
 #include "foundation/system_services.h"
@@ -301,14 +301,11 @@ static std::unique_ptr<ITaskLogHost> WindowLogHostOf(const TStartInterfaces& int
 
 int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& interfaces) {
   auto print = [out](const QString& text) { std::fputs(text.toLocal8Bit().constData(), out); };
-  // The language comes first, so that every text below (the help text too) is in it;
-  // "Korvane.cfg" lies in the settings folder ("Korvane6/" below the application-data
-  // folder unless the registry stand-in names another).
+  // The language comes first, so that every text below (the help text too) is in it.
+  InitProgramLanguage(args);
+  // The settings folder that the registry stand-in names, if any.
   QString iniPathOverride;
   GetIniPathOverride(QString(), iniPathOverride);
-  InitLanguage(iniPathOverride.isEmpty() ? QStringLiteral("Korvane6/") : iniPathOverride,
-               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)},
-               args);
   // The key of stored passwords may be configured in the registry stand-in.
   LoadProgramKeyMaterial();
   // A plain start while the background korvane runs asks it to show itself; on a

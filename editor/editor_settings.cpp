@@ -104,6 +104,7 @@ void SetDefaultPos(TFormProps& form) {
 
 void SetDefaultSize(TFormProps& form) {
   form.ws = 0;
+  form.CWidth = form.SHeight = 0;  // none stored: the panels take their design proportions
   form.UseDefault = true;
 }
 
@@ -139,6 +140,11 @@ void SaveEditorSettings(TMemIniFile& ini, const TEditorSettings& settings) {
         static_cast<int>(std::min<qsizetype>(settings.TypeLists.size(), T::kMaxTypeLists));
     WriteIniRows(ini, kBackup, Rows(), written);
     ini.DeleteKey(kMainWindow, QStringLiteral("DualMonPos"));
+    // Without a stored size the next showing takes the design size (see the reading).
+    if (settings.UForm.UseDefault) {
+      ini.DeleteKey(kMainWindow, QStringLiteral("Width"));
+      ini.DeleteKey(kMainWindow, QStringLiteral("Height"));
+    }
     WriteTypeLists(ini, written);
     SaveHistoryDef(ini, QStringLiteral("BDestination"), QString(), false, settings.Destinations,
                    true);

@@ -32,7 +32,8 @@ struct TFormProps {
 
 // "Set default window position": the four positions back to 50, window state normal.
 void SetDefaultPos(TFormProps& form);
-// "Set default window size": window state normal, and the design size at the next showing.
+// "Set default window size": window state normal, and the design size and panel
+// proportions at the next showing (a size saved with UseDefault is not stored).
 void SetDefaultSize(TFormProps& form);
 
 struct TEditorSettings {

@@ -42,6 +42,7 @@ TEST(EditorSettingsTest, WrittenFileReadsInPythonAndBack) {
   s.UForm.CWidth = 625;
   s.UForm.SHeight = 400;
   s.UForm.ws = 2;
+  s.UForm.UseDefault = false;  // the window was shown: its placement is stored
   s.TypeLists = {{"Office", TIncludeMode::buInclude, {"DOC", "XLS"}, {}},
                  {"No temp", TIncludeMode::buExclude, {}, {"TMP", "<ohne>"}},
                  {"Pictures", TIncludeMode::buInclude, {"JPG"}, {}}};
@@ -88,7 +89,6 @@ TEST(EditorSettingsTest, WrittenFileReadsInPythonAndBack) {
   expected.UForm.FormPos.w = 1000;  // the width is stored without the measured difference
   expected.UForm.FormPos.wdiff = 0;
   expected.UForm.FormPos.dpi = 0;
-  expected.UForm.UseDefault = false;  // the file holds a placement
   expected.RecentTasks = s.RecentTasks.mid(0, 25);
   EXPECT_EQ(read, expected);
 }
@@ -151,7 +151,9 @@ TEST(EditorSettingsTest, DefaultPositionAndSize) {
   EXPECT_EQ(form.ws, 0);
   EXPECT_FALSE(form.UseDefault);
   form.ws = 2;
+  form.CWidth = 400;
   SetDefaultSize(form);
   EXPECT_EQ(form.ws, 0);
+  EXPECT_EQ(form.CWidth, 0);
   EXPECT_TRUE(form.UseDefault);
 }

@@ -53,6 +53,7 @@
 #include "ui/widgets/screen_positions.h"
 #include "ui/widgets/select_dialog.h"
 #include "ui/widgets/show_text_dialog.h"
+#include "ui/widgets/ui_language.h"
 #include "ui/widgets/window_routines.h"
 
 namespace {
@@ -652,6 +653,7 @@ void TBuMainForm::OpenTaskFile(const QString& file) {
 void TBuMainForm::ResetWindows(int flags) {
   if (flags & 1) move(50, 50);
   if (flags & 2) resize(m_defaultSize);
+  m_routes.ResetWindows(flags);
 }
 
 void TBuMainForm::closeEvent(QCloseEvent* event) {
@@ -797,6 +799,7 @@ void TBuMainForm::SetLanguage(const QString& code) {
   const TPage page = CurrentPage();
   const int sub = m_tools->SubPage();
   ChangeLanguage(code);
+  FollowProgramLanguage();
   m_languages->LoadLanguageNames(code);
   // The window is built anew in the new language, on the page it showed; the old
   // central widget goes with its pages and the log menu.
@@ -807,4 +810,6 @@ void TBuMainForm::SetLanguage(const QString& code) {
     ShowTools(sub);
   else
     SelectMainPage(page);
+  m_routes.UpdateLanguage();
+  Q_EMIT languageChanged();
 }

@@ -63,7 +63,8 @@ class TBuMainForm final : public QMainWindow {
   }
   // Opens a task file of any kind in its editor and shows its page.
   void OpenTaskFile(const QString& file);
-  // Puts the window at its default position (bit 1) or size (bit 2).
+  // Puts the window at its default position (bit 1) or size (bit 2), and the windows
+  // it opens with it.
   void ResetWindows(int flags);
   bool RunActive() const { return m_runs > 0; }
   // Runs job, a run of the window's runner, unless one runs already (refused with a
@@ -79,6 +80,8 @@ class TBuMainForm final : public QMainWindow {
  Q_SIGNALS:
   // The window was closed (not while a run held it open).
   void closed();
+  // The program's language changed and the window shows it (its menus made anew).
+  void languageChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

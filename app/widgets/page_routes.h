@@ -40,6 +40,8 @@ class TPageRoutes final : public IMainWindowRoutes {
   void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) override {
     m_inner.CreateShortcut(taskFiles, currentTask);
   }
+  void ResetWindows(int flags) override { m_inner.ResetWindows(flags); }
+  void UpdateLanguage() override { m_inner.UpdateLanguage(); }
 
  private:
   IMainWindowRoutes& m_inner;

@@ -253,6 +253,26 @@ TEST_F(PrefsDialogTest, EveryPreferenceReachesTheSettingsFile) {
 
 // The log page rebuilds the mode from what it shows; printing may be ticked only when
 // the dialog opened with a level other than "Off".
+// The copy page shows every file type whole, however long its name, and the dialog fits
+// a screen of 1024 x 768.
+TEST_F(PrefsDialogTest, TheCopyPageShowsEveryTypeWhole) {
+  Run(3, [](QWidget& d) {
+    auto* list = Get<QListWidget>(d, "lbNoCompress");
+    list->addItem(QStringLiteral("longername"));
+    list->doItemsLayout();
+    ASSERT_GT(list->count(), 3);
+    for (int i = 0; i < list->count(); ++i) {
+      const QListWidgetItem* item = list->item(i);
+      EXPECT_GE(list->visualItemRect(item).width(),
+                list->fontMetrics().horizontalAdvance(item->text()))
+          << item->text().toStdString();
+    }
+    EXPECT_LE(d.frameGeometry().width(), 1024);
+    EXPECT_LE(d.frameGeometry().height(), 768);
+    Click(d, "CancelBtn");
+  });
+}
+
 TEST_F(PrefsDialogTest, LogModeFollowsTheLevelAtOpening) {
   const struct {
     int opened;

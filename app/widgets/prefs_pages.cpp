@@ -174,7 +174,8 @@ QWidget* CopyPage(QWidget* parent) {
   list->setFlow(QListView::LeftToRight);
   list->setWrapping(true);
   list->setResizeMode(QListView::Adjust);
-  list->setUniformItemSizes(true);
+  // Each type as wide as its name: sizes taken from the first type would cut the longer.
+  list->setSpacing(2);
   list->setSortingEnabled(true);
   typesLayout->addWidget(list, 1);
   auto* buttons = new QVBoxLayout();

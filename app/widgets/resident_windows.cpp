@@ -8,6 +8,9 @@
 #include "app/widgets/tray_host.h"
 #include "app/widgets/window_main_start.h"
 #include "app/widgets/window_routes.h"
+#include "tools/widgets/cleanup_dialog.h"
+#include "tools/widgets/restore_dialog.h"
+#include "tools/widgets/verify_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 
 TResidentWindows::TResidentWindows(TMainWindowContext& context, TResidentDuties& duties,
@@ -42,8 +45,14 @@ TResidentWindows::~TResidentWindows() {
 }
 
 void TResidentWindows::WindowClosed() {
-  if (m_trayHost && m_trayHost->WindowClosed())
+  if (m_trayHost && m_trayHost->WindowClosed()) {
     m_duties.Refresh();
-  else
-    m_duties.EndProgram();
+    return;
+  }
+  // The program ends: the tool dialogs' settings are written now, not only when the
+  // dialogs go at the very end.
+  SaveRestoreSettings();
+  SaveVerifySettings();
+  SaveCleanupSettings();
+  m_duties.EndProgram();
 }

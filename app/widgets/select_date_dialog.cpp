@@ -117,7 +117,8 @@ void TSelectDateDialog::UpdateLimit() {
   TDateSelection sel;
   sel.Mode = m_unit->currentIndex() + 1;
   sel.Count = m_count->value();
-  m_limit->setText(QStringLiteral("< ") + DateToText(OldLogsLimit(sel, m_now())));
+  // The language's own date, as the date picker beside it shows.
+  m_limit->setText(QStringLiteral("< ") + DateToText(OldLogsLimit(sel, m_now()), QLocale()));
 }
 
 bool ShowSelectDateDialog(const QPoint& pos, const QString& title, TDateSelection& sel) {

@@ -23,7 +23,7 @@ namespace {
 
 const TDateTime kNow = ToDateTime(QDate(2026, 3, 31), QTime(15, 30));
 
-QString Limit(const QDate& date) { return "< " + DateToText(ToDateTime(date)); }
+QString Limit(const QDate& date) { return "< " + DateToText(ToDateTime(date), QLocale()); }
 
 class SelectDateDialog : public testing::Test {
  protected:
@@ -72,6 +72,17 @@ TEST_F(SelectDateDialog, TheRelativeChoiceShowsTheLimitItGives) {
   EXPECT_EQ(sel.Mode, 4);
   EXPECT_EQ(sel.Count, 2);
   EXPECT_EQ(sel.Auto, 1);
+}
+
+// The limit is written as the program's language writes dates (the locale a start
+// chooses for it), not in the system's English beside a German date picker.
+TEST_F(SelectDateDialog, TheLimitIsWrittenInTheLanguagesLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TDateSelection sel{1, 3, 1, 0};
+  Run(sel,
+      [](TSelectDateDialog& d) { EXPECT_EQ(Child<QLabel>(d, "lbLimit")->text(), "< 28.03.2026"); });
+  QLocale::setDefault(before);
 }
 
 TEST_F(SelectDateDialog, TheFixedPageStoresTheDayAndKeepsTheCount) {

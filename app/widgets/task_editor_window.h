@@ -19,3 +19,7 @@ QString OpenTaskEditor(const QString& taskPath, int page, const QString& dir, TP
                        TGlobalSettings& settings, const QString& iniName, QWidget* parent = nullptr,
                        IEditorRunHost* runs = nullptr, IEditorCommands* commands = nullptr,
                        const TFtpParams* newTaskFtp = nullptr);
+
+// Puts the task editor at its default place (bit 1) and size (bit 2): the open window,
+// else the placement kept in the settings file iniName for its next opening.
+void ResetTaskEditor(int flags, const QString& iniName);

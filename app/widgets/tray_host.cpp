@@ -21,6 +21,7 @@
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/show_info_dialog.h"
 #include "ui/widgets/tray_indicator.h"
+#include "ui/widgets/window_routines.h"
 
 namespace {
 
@@ -33,6 +34,16 @@ void ShowHelpTopic(const QString& topic) {
 TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndicator& tray,
                      TResidentDuties& duties)
     : m_context(context), m_form(form), m_tray(tray), m_duties(duties) {
+  BuildMenu();
+  m_tray.SetNotifyIcon(TrayIconName(context.settings.OldIcon));
+  // The menu speaks the new language, and holds the main window's new utilities menu.
+  connect(&form, &TBuMainForm::languageChanged, this, [this] {
+    delete m_menu;
+    BuildMenu();
+  });
+}
+
+void TTrayHost::BuildMenu() {
   TTrayCommands c;
   c.showMainWindow = [this] { ShowMainWindow(); };
   c.startBackups = [this](int tag) { StartBackups(tag); };
@@ -66,12 +77,11 @@ TTrayHost::TTrayHost(TMainWindowContext& context, TBuMainForm& form, TTrayIndica
   c.checkForUpdate = [this] { m_form.Updates().CheckForUpdate(); };
   c.resetProgram = [this] { ResetProgram(); };
   c.quit = [this] { EndProgram(); };
-  m_menu = new TTrayMenu(std::move(c), &form.UtilitiesMenu());
-  m_menu->BuildTaskMenu(context.settings.AutoTasks);
+  m_menu = new TTrayMenu(std::move(c), &m_form.UtilitiesMenu());
+  m_menu->BuildTaskMenu(m_context.settings.AutoTasks);
   ShowToolHistories();
   connect(m_menu, &QMenu::aboutToShow, this, [this] { ShowToolHistories(); });
-  m_menu->CheckIcon(context.settings.OldIcon);
-  m_tray.SetNotifyIcon(TrayIconName(context.settings.OldIcon));
+  m_menu->CheckIcon(m_context.settings.OldIcon);
 }
 
 TTrayHost::~TTrayHost() { delete m_menu; }
@@ -206,6 +216,11 @@ void TTrayHost::ResetProgram() {
   m_form.ResetWindows(3);
   UpdateAutostart();
   ShowMainWindow();
+  // The place the window is remembered at, on one monitor and on several, and its size.
+  TFormPos& place = m_context.settings.FormPos;
+  SaveFormPos(place, m_form);
+  place.xprim = place.xmult = place.yprim = place.ymult = 50;
+  m_context.settings.SaveToIni();
 }
 
 void TTrayHost::EndProgram() {

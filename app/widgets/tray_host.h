@@ -42,6 +42,8 @@ class TTrayHost final : public QObject {
   bool WindowClosed();
 
  private:
+  // The menu with its entries wired to the window and the duties.
+  void BuildMenu();
   // Ends the program (Quit, a shut-down, a log-off), its settings saved first.
   void EndProgram();
   void ShowMainWindow();

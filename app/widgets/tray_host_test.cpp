@@ -27,14 +27,19 @@
 #include "app/widgets/testing/window_context.h"
 #include "app/widgets/tray_menu.h"
 #include "foundation/desktop_shortcut.h"
+#include "foundation/language_setup.h"
+#include "foundation/program_environment.h"
 #include "foundation/shell_folders.h"
+#include "foundation/translate.h"
 #include "platform/child_process.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
 #include "ui/widgets/testing/dialog_driver.h"
+#include "ui/widgets/testing/german_catalogues.h"
 #include "ui/widgets/testing/run_script.h"
 #include "ui/widgets/tray_indicator.h"
+#include "ui/widgets/ui_language.h"
 
 namespace {
 
@@ -193,9 +198,22 @@ TEST_F(TrayHostTest, MenuStartAsksWhetherTheComputerSleepsAfterwards) {
 // "Reset program" puts the window at its place and writes the autostart entry that a
 // log-on needs for the automatic slots.
 TEST_F(TrayHostTest, ResetProgramPlacesTheWindowAndWritesTheAutostartEntry) {
+  form->show();
+  form->ResetWindows(2);
+  const QSize designed = form->size();
   form->move(400, 300);
+  form->resize(designed + QSize(200, 100));
+  // The hidden window comes back at its default place and size.
+  form->hide();
   Item("itResetProgram")->trigger();
+  EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->pos(), QPoint(50, 50));
+  EXPECT_EQ(form->size(), designed);
+  // The remembered place, on one monitor and on several, and the size are the defaults.
+  const TFormPos place = Saved().FormPos;
+  EXPECT_EQ(QList<int>({place.xprim, place.xmult, place.yprim, place.ymult}),
+            QList<int>({50, 50, 50, 50}));
+  EXPECT_EQ(QSize(place.w, place.h), designed);
   QString target, args, description, workDir;
   ASSERT_TRUE(ReadShortcut(AutostartEntryName(GetShellFolder(CSIDL_STARTUP)), target, args,
                            description, workDir));
@@ -206,6 +224,32 @@ TEST_F(TrayHostTest, ResetProgramPlacesTheWindowAndWritesTheAutostartEntry) {
   settings.SysTray = false;
   EXPECT_FALSE(host->WindowClosed());
   EXPECT_FALSE(QFile::exists(AutostartEntryName(GetShellFolder(CSIDL_STARTUP))));
+}
+
+// A language chosen in the main window reaches the icon's menu, which keeps the main
+// window's utilities (made anew in the new language) as its own.
+TEST_F(TrayHostTest, TheMenuFollowsALanguageChosenInTheMainWindow) {
+  ProgramDir = dir.path() + QStringLiteral("/program/");
+  ASSERT_TRUE(BuildGermanCatalogues(ProgramDir));
+  ASSERT_TRUE(dir.Write("program/Language.cfg", "de=Deutsch\nen=English\n"));
+  BindTextDomain(kv::kTextDomain, LocaleDir());
+  // The window reads the list of languages when it is made.
+  host.reset();
+  form = std::make_unique<TBuMainForm>(context, routes);
+  host = std::make_unique<TTrayHost>(context, *form, tray, duties);
+  EXPECT_EQ(Item("itResetProgram")->text(), "Reset pro&gram");
+
+  QAction* german = nullptr;
+  for (QAction* action : form->findChildren<QAction*>())
+    if (action->text() == QLatin1String("Deutsch")) german = action;
+  ASSERT_NE(german, nullptr);
+  german->trigger();
+  EXPECT_EQ(Item("itResetProgram")->text(), QString::fromUtf8("Programm zurücksetze&n"));
+  QAction* utilities = Item("itUtilities");
+  ASSERT_NE(utilities, nullptr);
+  EXPECT_EQ(utilities->menu(), &form->UtilitiesMenu());
+  EXPECT_EQ(utilities->text(), "Hilfs&programme");
+  UseDialogLanguage(QStringLiteral("en"), LocaleDir());
 }
 
 // The schedules shown from the icon: the information window beside the panel with

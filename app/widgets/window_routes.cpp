@@ -16,6 +16,8 @@
 #include "editor/widgets/log_dialog.h"
 #include "editor/widgets/task_link_commands.h"
 #include "editor/widgets/window_editor_ui.h"
+#include "foundation/program_environment.h"
+#include "foundation/program_texts.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "task/backup_task.h"
@@ -24,6 +26,7 @@
 #include "tools/widgets/restore_dialog.h"
 #include "tools/widgets/verify_dialog.h"
 #include "ui/widgets/msg_dialog.h"
+#include "ui/widgets/progress_window.h"
 #include "ui/widgets/screen_positions.h"
 #include "ui/window_placement.h"
 
@@ -36,6 +39,13 @@ QPoint LogPanelCorner() {
   const QWidget* panel =
       window ? window->findChild<QWidget*>(QStringLiteral("paTaskLog")) : nullptr;
   return panel && panel->isVisible() ? BottomLeftPos(*panel) : DefaultPos;
+}
+
+// The progress window of the program's runs, made once at its start; null without one.
+TZeigFortschritt* ProgressWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* progress = qobject_cast<TZeigFortschritt*>(window)) return progress;
+  return nullptr;
 }
 
 }  // namespace
@@ -148,6 +158,34 @@ bool TWindowRoutes::EditLogSettings(const QString& taskFile) {
   if (WriteTaskLogSettings(taskFile, log)) return true;
   ErrorMsg(SafeFormat(Tr("Error saving task \"%s\"!"), taskFile));
   return false;
+}
+
+void TWindowRoutes::ResetWindows(int flags) {
+  ResetTaskEditor(flags, m_context.settings.IniName);
+  TZeigFortschritt* progress = ProgressWindow();
+  if (flags & 1) {
+    ResetRestorePosition();
+    ResetVerifyPosition();
+    ResetCleanupPosition();
+    if (progress) progress->ResetPosition();
+  }
+  if ((flags & 2) && progress) progress->ResetSize();
+}
+
+void TWindowRoutes::UpdateLanguage() {
+  for (TToolTaskDialog* dialog : m_joined) {
+    dialog->AfterRun = nullptr;
+    dialog->TaskListed = nullptr;
+  }
+  m_joined.clear();
+  // Their settings are written as they go and read again when they are made.
+  FreeRestoreDialog();
+  FreeVerifyDialog();
+  FreeCleanupDialog();
+  if (TZeigFortschritt* progress = ProgressWindow()) {
+    progress->UpdateLanguage();
+    progress->WriteVersion(ProgramVersionText(3), UserNameLine());
+  }
 }
 
 void TWindowRoutes::CreateShortcut(const QStringList& taskFiles, const QString& currentTask) {

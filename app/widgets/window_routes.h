@@ -35,6 +35,12 @@ class TWindowRoutes final : public IMainWindowRoutes {
   void ScheduleToolTask(TToolKind kind, const QString& taskFile) override;
   bool EditLogSettings(const QString& taskFile) override;
   void CreateShortcut(const QStringList& taskFiles, const QString& currentTask) override;
+  // The editor, the tool dialogs and the progress window at their default places (bit 1)
+  // and sizes (bit 2).
+  void ResetWindows(int flags) override;
+  // The tool dialogs kept between uses go, to be made anew in the new language; the
+  // progress window shows its texts and its version and user line in it.
+  void UpdateLanguage() override;
 
  private:
   // The after-run actions of the kind's dialog and the tasks it loads and saves reach

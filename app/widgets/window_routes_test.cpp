@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,12 +16,19 @@
 #include "app/start_actions.h"
 #include "app/system_actions.h"
 #include "app/widgets/testing/window_context.h"
+#include "editor/widgets/backup_form.h"
 #include "foundation/desktop_shortcut.h"
+#include "foundation/language_setup.h"
 #include "foundation/mem_ini_file.h"
 #include "foundation/process_execution.h"
+#include "foundation/program_environment.h"
 #include "foundation/shell_folders.h"
+#include "foundation/translate.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
+#include "tools/widgets/restore_dialog.h"
+#include "ui/widgets/progress_window.h"
+#include "ui/widgets/testing/german_catalogues.h"
 #include "ui/widgets/testing/run_script.h"
 
 namespace {
@@ -98,6 +107,77 @@ TEST_F(WindowRoutesTest, ShortcutsForOneOrSeveralBackupTasks) {
     EXPECT_EQ(SplitCommandLine(args).mid(0, c.starts.size()), c.starts);
   }
   EXPECT_TRUE(informed.isEmpty());
+}
+
+// "Set to default position" and "Set to default size" of the main window reach the
+// windows it opens: the editor's placement kept for its next opening (or the open
+// editor itself), the restore dialog made before, and the progress window's place in
+// the settings file.
+TEST_F(WindowRoutesTest, ResetWindowsPutsTheOtherWindowsBack) {
+  const QByteArray stored =
+      "[MainWindow]\nLeft=300\nTop=200\nMultLeft=310\nMultTop=210\nWidth=1000\nHeight=700\n"
+      "AutoWidth=600\xe2\x80\xb0\n[StatusWindow]\nLeft=400\nTop=300\nLeft2=410\nTop2=310\n";
+  ASSERT_TRUE(dir.Write("Korvane.ini", stored));
+  settings.IniName = dir.Path("Korvane.ini");
+  TZeigFortschritt progress;
+  progress.LoadFromIni(settings.IniName);
+  RestoreDialog().move(400, 300);
+
+  routes.ResetWindows(1);
+  {
+    const TMemIniFile ini(settings.IniName);
+    for (const char* key : {"Left", "Top", "MultLeft", "MultTop"})
+      EXPECT_EQ(ini.ReadInteger("MainWindow", key, 0), 50) << key;
+    EXPECT_EQ(ini.ReadInteger("MainWindow", "Width", 0), 1000);
+    for (const char* key : {"Left", "Top", "Left2", "Top2"})
+      EXPECT_EQ(ini.ReadInteger("StatusWindow", key, 0), 50) << key;
+  }
+  EXPECT_EQ(RestoreDialog().pos(), QPoint(50, 50));
+
+  // No size is stored any more: the next opening takes the design size and proportions.
+  routes.ResetWindows(2);
+  {
+    const TMemIniFile ini(settings.IniName);
+    EXPECT_FALSE(ini.ValueExists("MainWindow", "Width"));
+    EXPECT_EQ(ini.ReadString("MainWindow", "AutoWidth", QString()), QString::fromUtf8("0\u2030"));
+    EXPECT_EQ(ini.ReadInteger("MainWindow", "Left", 0), 50);
+  }
+
+  // An open editor is moved itself and writes its placement when it closes.
+  ASSERT_TRUE(dir.Write("Korvane.ini", stored));
+  TBackupForm editor;
+  editor.show();
+  editor.move(300, 200);
+  editor.resize(1000, 700);
+  routes.ResetWindows(3);
+  EXPECT_EQ(editor.pos(), QPoint(50, 50));
+  EXPECT_EQ(editor.size(), QSize(TEditorSettings::kDefWidth, TEditorSettings::kDefHeight));
+  EXPECT_EQ(TMemIniFile(settings.IniName).ReadInteger("MainWindow", "Left", 0), 300);
+  FreeRestoreDialog();
+}
+
+// After a change of language the tool dialogs kept between uses are made anew in it
+// (the routes let go of the old ones), and the progress window's texts and its user
+// line follow it.
+TEST_F(WindowRoutesTest, ALanguageChangeReachesTheToolDialogsAndTheProgressWindow) {
+  ProgramDir = dir.Path("program/");
+  ASSERT_TRUE(BuildGermanCatalogues(ProgramDir));
+  BindTextDomain(kv::kTextDomain, LocaleDir());
+  TZeigFortschritt progress;
+  TScript script;
+  script.Answer([](QWidget& d) { d.close(); });
+  routes.NewToolTask(TToolKind::kRestore, QString());
+  ASSERT_TRUE(script.AllAnswered());
+  EXPECT_TRUE(RestoreDialog().windowTitle().contains("Restore files from backup"));
+
+  UseLanguage(QStringLiteral("de"));
+  routes.UpdateLanguage();
+  EXPECT_TRUE(RestoreDialog().windowTitle().contains("Dateien aus der Sicherung wiederherstellen"))
+      << RestoreDialog().windowTitle().toStdString();
+  EXPECT_EQ(progress.findChild<QGroupBox*>("rgAction")->title(), "Anschließende Aktion");
+  EXPECT_EQ(progress.findChild<QPushButton*>("ViewLog")->text(), "Pr&otokoll");
+  EXPECT_TRUE(progress.findChild<QLabel*>("UserLabel")->text().startsWith("Benutzername: "));
+  FreeRestoreDialog();
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "ui/widgets/style_utils.h"
 #include "ui/widgets/tool_tip_switch.h"
 #include "ui/widgets/tray_indicator.h"
+#include "ui/widgets/ui_language.h"
 #include "ui/widgets/window_report_mail_ui.h"
 #include "ui/widgets/window_run_ui.h"
 #include "ui/widgets/window_task_log_host.h"
@@ -69,6 +70,9 @@ std::unique_ptr<QCoreApplication> MakeKorvaneApplication(int& argc, char** argv,
 
 int RunKorvaneStart(const QStringList& args, std::FILE* out, bool windowed) {
   if (!windowed) return RunKorvane(args, out);
+  // The windows made below (the progress window, the editor of -edit) take their texts
+  // when they are made: the language is chosen first.
+  StartProgramLanguage(args);
   // Shell file operations and console programs started by runs ask and report in
   // windows too.
   InstallShellOperationWindows();

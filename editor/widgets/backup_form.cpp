@@ -879,12 +879,7 @@ bool TBackupForm::RunViewCommand(const QString& c) {
   } else if (c == QLatin1String("sbMenu")) {
     m_menus->Main()->popup(BottomRightPos(*m_menuButton));
   } else if (c == QLatin1String("DefaultsizeItem")) {
-    if (m_settings) SetDefaultSize(m_settings->UForm);
-    showNormal();
-    resize(TEditorSettings::kDefWidth, TEditorSettings::kDefHeight);
-    const int width = m_split->width();
-    const int right = width * m_pcw / 1000;
-    m_split->setSizes({width - right, right});
+    SetDefaultSize();
   } else if (c == QLatin1String("bbBack")) {
     close();
   } else if (c == QLatin1String("btnInfo") || c == QLatin1String("bbtInfo") ||
@@ -1188,6 +1183,21 @@ void TBackupForm::done(int result) {
   // The placement is taken while the window is still shown.
   StorePlacement();
   QDialog::done(result);
+}
+
+void TBackupForm::SetDefaultPos() {
+  if (m_settings) ::SetDefaultPos(m_settings->UForm);
+  if (isMinimized() || isMaximized()) showNormal();
+  move(50, 50);
+}
+
+void TBackupForm::SetDefaultSize() {
+  if (m_settings) ::SetDefaultSize(m_settings->UForm);
+  if (isMinimized() || isMaximized()) showNormal();
+  resize(TEditorSettings::kDefWidth, TEditorSettings::kDefHeight);
+  const int width = m_split->width();
+  const int right = width * m_pcw / 1000;
+  m_split->setSizes({width - right, right});
 }
 
 void TBackupForm::ApplyPlacement() {

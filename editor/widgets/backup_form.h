@@ -68,6 +68,10 @@ class TBackupForm : public QDialog, public IEditorWindow {
   void SelectEntry(int row);
   // Adds the local paths as if they were dropped on the window.
   void DropPaths(const QStringList& paths);
+  // The window and its stored placement at the default position (50, 50), resp. at the
+  // design size with the panels in their design proportions; the window state normal.
+  void SetDefaultPos();
+  void SetDefaultSize();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,7 +4,6 @@
 
 #include "foundation/companion_program.h"
 #include "foundation/korvane_starter.h"
-#include "foundation/language_setup.h"
 #include "foundation/settings_folder.h"
 #include "foundation/shell_folders.h"
 #include "foundation/translate.h"
@@ -16,17 +15,14 @@
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/msg_dialog.h"
 #include "ui/widgets/style_utils.h"
+#include "ui/widgets/ui_language.h"
 
 int RunMonitorWindow(int& argc, char** argv, std::FILE* out) {
   qputenv("QT_QPA_PLATFORM", PlatformsWithFallback());
   QApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return RunKvMon(args, out);
-  QString iniPath;
-  GetIniPathOverride(QString(), iniPath);
-  InitLanguage(iniPath.isEmpty() ? QStringLiteral("Korvane6/") : iniPath,
-               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)},
-               args);
+  StartProgramLanguage(args);
   QApplication::setApplicationDisplayName(Tr("File change monitor for Korvane"));
   TMonMainFormContext context;
   context.Options = ParseKvMonCommandLine(args);

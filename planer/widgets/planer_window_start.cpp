@@ -5,8 +5,6 @@
 #include <QDir>
 
 #include "foundation/companion_program.h"
-#include "foundation/language_setup.h"
-#include "foundation/settings_folder.h"
 #include "foundation/shell_folders.h"
 #include "foundation/translate.h"
 #include "planer/planer_services.h"
@@ -16,6 +14,7 @@
 #include "platform/display_session.h"
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/style_utils.h"
+#include "ui/widgets/ui_language.h"
 #include "winsched/user_task_scheduler.h"
 
 namespace {
@@ -35,11 +34,7 @@ int RunPlanerWindow(int& argc, char** argv, std::FILE* out) {
   const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (QGuiApplication::platformName() == QLatin1String("offscreen"))
     return RunPlaner(args, env, out);
-  QString iniPath;
-  GetIniPathOverride(QString(), iniPath);
-  InitLanguage(iniPath.isEmpty() ? QStringLiteral("Korvane6/") : iniPath,
-               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)},
-               args);
+  StartProgramLanguage(args);
   QApplication::setApplicationDisplayName(Tr("Configure backup schedules"));
   TWindowPlanerMessages messages;
   TPlanerStart start = PreparePlanerStart(args, env, messages);

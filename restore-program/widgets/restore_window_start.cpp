@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QDate>
 
-#include "foundation/language_setup.h"
-#include "foundation/settings_folder.h"
 #include "foundation/translate.h"
 #include "platform/display_session.h"
 #include "restore-program/restore_start.h"
 #include "restore-program/widgets/main_form.h"
 #include "ui/widgets/kv_dialog.h"
 #include "ui/widgets/style_utils.h"
+#include "ui/widgets/ui_language.h"
 
 int RunRestoreWindow(int& argc, char** argv, std::FILE* out) {
   qputenv("QT_QPA_PLATFORM", PlatformsWithFallback());
@@ -18,11 +17,7 @@ int RunRestoreWindow(int& argc, char** argv, std::FILE* out) {
   const QStringList args = app.arguments().mid(1);
   if (QGuiApplication::platformName() == QLatin1String("offscreen"))
     return RunRestoreProgram(args, out);
-  QString iniPath;
-  GetIniPathOverride(QString(), iniPath);
-  InitLanguage(iniPath.isEmpty() ? QStringLiteral("Korvane6/") : iniPath,
-               QString::fromLatin1(kLanguageConfigName), {QString::fromLatin1(kv::kTextDomain)},
-               args);
+  StartProgramLanguage(args);
   QApplication::setApplicationDisplayName(Tr("Restore Korvane files"));
   const TRestoreStart start = PrepareRestoreStart(args, QDate::currentDate());
   ApplyDarkChoice(start.CommandLine.Dark, start.Settings.DarkMode);

@@ -29,6 +29,8 @@
 namespace {
 
 const QString kSection = QStringLiteral("StatusWindow");
+constexpr int kDefWidth = 571;   // the window's width as designed
+constexpr int kActionCount = 5;  // the subsequent actions, "None" first
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = QString()) {
   auto* label = new QLabel(text, parent);
@@ -88,8 +90,19 @@ TZeigFortschritt::TZeigFortschritt(QWidget* parent) : QWidget(parent, Qt::Window
   m_tmWait->setObjectName(QStringLiteral("tmWait"));
   m_tmWait->setInterval(1000);
   connect(m_tmWait, &QTimer::timeout, this, &TZeigFortschritt::OnWaitTimer);
-  setMinimumWidth(571);
+  setMinimumWidth(kDefWidth);
+  UpdateLanguage();
   ResetDisplay();
+}
+
+void TZeigFortschritt::UpdateLanguage() {
+  m_repeat->setText(Tr("&Repeat"));
+  m_actionBox->setTitle(Tr("Subsequent action"));
+  const char* const kItems[kActionCount] = {"&None", "&Shutdown", "&Logoff", "S&tandby",
+                                            "&Hibernate"};
+  for (int i = 0; i < kActionCount; ++i) m_actions->button(i)->setText(Tr(kItems[i]));
+  m_viewLog->setText(Tr("L&og"));
+  m_minimize->setToolTip(Tr("Minimize"));
 }
 
 TZeigFortschritt::~TZeigFortschritt() = default;
@@ -114,7 +127,7 @@ void TZeigFortschritt::BuildProgressPanel() {
   m_totalLabel = NamedLabel(panel, "TotalLabel");
   m_status1 = NamedLabel(panel, "StatusLabel1");
   m_status2 = NamedLabel(panel, "StatusLabel2");
-  m_repeat = new QCheckBox(Tr("&Repeat"), panel);
+  m_repeat = new QCheckBox(panel);
   m_repeat->setObjectName(QStringLiteral("cbRepeat"));
   m_totalPercent = NamedLabel(panel, "TotalPercentLabel");
   m_totalPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -145,13 +158,12 @@ void TZeigFortschritt::BuildProgressPanel() {
   grid->setColumnStretch(0, 1);
   layout()->addWidget(panel);
 
-  m_actionBox = new QGroupBox(Tr("Subsequent action"), this);
+  m_actionBox = new QGroupBox(this);
   m_actionBox->setObjectName(QStringLiteral("rgAction"));
   auto* actionRow = new QHBoxLayout(m_actionBox);
   m_actions = new QButtonGroup(this);
-  const char* const kItems[] = {"&None", "&Shutdown", "&Logoff", "S&tandby", "&Hibernate"};
-  for (int i = 0; i < 5; ++i) {
-    auto* item = new QRadioButton(Tr(kItems[i]), m_actionBox);
+  for (int i = 0; i < kActionCount; ++i) {
+    auto* item = new QRadioButton(m_actionBox);
     item->setObjectName(QStringLiteral("rgAction%1").arg(i));
     m_actions->addButton(item, i);
     actionRow->addWidget(item);
@@ -173,12 +185,11 @@ void TZeigFortschritt::BuildButtonPanel() {
   m_button = new QPushButton(panel);
   m_button->setObjectName(QStringLiteral("Button"));
   m_button->setMinimumSize(126, 41);
-  m_viewLog = new QPushButton(Tr("L&og"), panel);
+  m_viewLog = new QPushButton(panel);
   m_viewLog->setObjectName(QStringLiteral("ViewLog"));
   m_viewLog->setMinimumSize(91, 41);
   m_viewLog->setAutoDefault(false);
   m_minimize = IconButton(panel, "MinimizeBtn", QStyle::SP_TitleBarMinButton);
-  m_minimize->setToolTip(Tr("Minimize"));
   m_pauseBtn = IconButton(panel, "PauseBtn", QStyle::SP_MediaPause);
   row->addLayout(texts, 1);
   row->addWidget(m_button);
@@ -511,7 +522,19 @@ void TZeigFortschritt::LoadFromIni(const QString& iniName) {
             ini.ReadInteger(kSection, QStringLiteral("Top2"), m_pos2.y())};
   const int w = ini.ReadInteger(kSection, QStringLiteral("Width"), width());
   if (w >= width() / 2) resize(w, height());
+  // A reset before the first run outweighs the place stored before it.
+  if (m_placeReset) m_pos1 = m_pos2 = QPoint(50, 50);
+  m_placeReset = false;
 }
+
+void TZeigFortschritt::ResetPosition() {
+  m_pos1 = m_pos2 = QPoint(50, 50);
+  m_placeReset = m_iniName.isEmpty();
+  if (isVisible()) move(m_pos1);
+  SaveToIni();
+}
+
+void TZeigFortschritt::ResetSize() { resize(kDefWidth, sizeHint().height()); }
 
 void TZeigFortschritt::SaveToIni() {
   if (m_iniName.isEmpty()) return;

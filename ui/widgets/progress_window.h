@@ -83,6 +83,8 @@ class TZeigFortschritt final : public QWidget {
   void ShowError(const QString& text);
 
   void WriteVersion(const QString& version, const QString& user);
+  // The texts the window keeps from run to run, in the program's language now.
+  void UpdateLanguage();
   // Preferences: the countdown of an action chosen during the run, the sound of the
   // final state, keeping the window on top.
   void SetAutoWaitTime(int seconds) { m_autoWaitTime = seconds; }
@@ -99,6 +101,11 @@ class TZeigFortschritt final : public QWidget {
   // The position in the section [StatusWindow] of iniName (empty: none is kept).
   void LoadFromIni(const QString& iniName);
   void SaveToIni();
+  // The default place (50, 50 on one monitor and on several), kept in the settings file
+  // (also when its place is read from there later); the default width and the height
+  // that the window needs.
+  void ResetPosition();
+  void ResetSize();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -143,6 +150,7 @@ class TZeigFortschritt final : public QWidget {
   bool m_closeWin = false, m_isAutoTask = false, m_showLog = false, m_finalState = false;
   bool m_stopped = false, m_paused = false, m_isActive = false, m_autoUpdate = false;
   bool m_playSound = false, m_showOnTop = false, m_showBehind = false, m_minimized = false;
+  bool m_placeReset = false;  // ResetPosition before the place was read
 };
 
 // The top-left corner of the progress window of parallel child instance n (n >= 1),

@@ -54,9 +54,10 @@ QPalette DarkPalette() {
   return p;
 }
 
-// The dark look's style. The base style outlines the check box of a list item in a shade
-// derived from the window colour, which on the dark list background leaves an unticked
-// item without a visible box: the box gets a frame in the disabled text's grey.
+// The dark look's style. The base style outlines the check box of a list item and the
+// circle of a radio button in a shade derived from the window colour, which on the dark
+// background leaves an unticked one without a visible outline: they get a frame in the
+// disabled text's grey.
 class TDarkStyle final : public QProxyStyle {
  public:
   TDarkStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
@@ -64,12 +65,18 @@ class TDarkStyle final : public QProxyStyle {
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element != PE_IndicatorItemViewItemCheck || !option) return;
+    if (!option || (element != PE_IndicatorItemViewItemCheck && element != PE_IndicatorRadioButton))
+      return;
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setBrush(Qt::NoBrush);
     painter->setPen(option->palette.color(QPalette::Disabled, QPalette::Text));
-    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    if (element == PE_IndicatorRadioButton) {
+      painter->setRenderHint(QPainter::Antialiasing, true);
+      painter->drawEllipse(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    } else {
+      painter->setRenderHint(QPainter::Antialiasing, false);
+      painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    }
     painter->restore();
   }
 };

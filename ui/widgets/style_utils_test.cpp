@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleOptionViewItem>
+#include <QStyleOption>
 
 namespace {
 
@@ -28,26 +28,39 @@ TEST(StyleUtils, TheDarkChoiceIsAppliedAtOnce) {
 }
 
 // In the dark look an unticked item of a check list (the week days of a schedule) still
-// shows its box on the list's background.
-TEST(StyleUtils, AnUntickedListItemShowsItsBoxInTheDarkLook) {
+// shows its box on the list's background, and an unticked radio button its circle on the
+// window's.
+TEST(StyleUtils, UntickedBoxesAndRadioButtonsShowInTheDarkLook) {
   ApplyDarkChoice(true, false);
   const QPalette palette = QApplication::palette();
-  const QColor base = palette.color(QPalette::Base);
-  QImage image(20, 20, QImage::Format_RGB32);
-  image.fill(base);
-  {
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.rect = QRect(2, 2, 16, 16);
-    option.palette = palette;
-    option.state = QStyle::State_Enabled | QStyle::State_Off;
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter);
+  struct Case {
+    const char* name;
+    QStyle::PrimitiveElement element;
+    QPalette::ColorRole background;
+  } const cases[] = {
+      {"list item", QStyle::PE_IndicatorItemViewItemCheck, QPalette::Base},
+      {"radio button", QStyle::PE_IndicatorRadioButton, QPalette::Window},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor background = palette.color(c.background);
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(background);
+    {
+      QPainter painter(&image);
+      QStyleOptionButton option;
+      option.rect = QRect(2, 2, 16, 16);
+      option.palette = palette;
+      option.state = QStyle::State_Enabled | QStyle::State_Off;
+      QApplication::style()->drawPrimitive(c.element, &option, &painter);
+    }
+    int contrast = 0;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        contrast =
+            qMax(contrast, qAbs(QColor(image.pixel(x, y)).lightness() - background.lightness()));
+    EXPECT_GE(contrast, 60);
   }
-  int contrast = 0;
-  for (int x = 0; x < image.width(); ++x)
-    for (int y = 0; y < image.height(); ++y)
-      contrast = qMax(contrast, qAbs(QColor(image.pixel(x, y)).lightness() - base.lightness()));
-  EXPECT_GE(contrast, 60);
   ApplyDarkChoice(false, false);
 }
 

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <memory>
 
+#include "foundation/language_setup.h"
+#include "foundation/program_language.h"
 #include "foundation/translate.h"
 #include "ui/dialog_texts.h"
 
@@ -22,4 +25,14 @@ void UseDialogLanguage(const QString& code, const QString& localeDir) {
     qtTexts = translator.release();
     QCoreApplication::installTranslator(qtTexts);
   }
+}
+
+void StartProgramLanguage(const QStringList& args) {
+  InitProgramLanguage(args);
+  FollowProgramLanguage();
+}
+
+void FollowProgramLanguage() {
+  UseDialogLanguage(CurrentLangCode.isEmpty() ? GetUserLanguageCode() : CurrentLangCode,
+                    LocaleDir());
 }
