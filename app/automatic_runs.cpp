@@ -4,6 +4,8 @@
 
 #include "app/app_log.h"
 #include "app/schedule_steps.h"
+#include "foundation/date_format.h"
+#include "foundation/system_services.h"
 
 namespace {
 
@@ -22,11 +24,24 @@ bool UsesWeekdays(TAutoStart kind) {
 
 bool IsBrokenDate(TDateTime dt) { return !std::isfinite(dt) || dt < 0; }
 
+// The local start of the user's session; 0 when there is none. Unknown is not "now":
+// the runs take their days from the settings' clock, which need not be the system's.
+TDateTime LogonTimeOf(const ILogonSessions& sessions) {
+  TSessionData session;
+  if (!GetInteractiveSessionData(session, sessions)) return 0;
+  const QDateTime at = session.LogonTime.toLocalTime();
+  return ToDateTime(at.date(), at.time());
+}
+
 }  // namespace
 
 TAutomaticRuns::TAutomaticRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
-                               TTaskRuns& runs)
-    : m_state(state), m_settings(settings), m_jobs(jobs), m_runs(runs) {}
+                               TTaskRuns& runs, const ILogonSessions& sessions)
+    : m_state(state),
+      m_settings(settings),
+      m_jobs(jobs),
+      m_runs(runs),
+      m_logonTime(LogonTimeOf(sessions)) {}
 
 bool TAutomaticRuns::IsSchedulable(int i) const {
   const TAutoTask& task = m_settings.AutoTasks[static_cast<std::size_t>(i)];
@@ -113,7 +128,7 @@ std::optional<TBuResult> TAutomaticRuns::RunExitTask(int i, TDateTime now) {
   if (task.BuProcess == TAutoStart::asLogoff) {
     const TDateTime at = TimeOfDay(task.NextTime);
     const bool due = !(at > TimeOfDay(now) && at >= kOneMinute);
-    const bool earlierLogon = LogonTime > 0 && DayOf(LogonTime) < today;
+    const bool earlierLogon = m_logonTime > 0 && DayOf(m_logonTime) < today;
     if (!due && !earlierLogon) return std::nullopt;
     const TDateTime d = earlierLogon ? today - 1 : today;
     const std::optional<TBuResult> result =

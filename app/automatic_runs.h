@@ -10,17 +10,18 @@
 
 #include "app/task_runs.h"
 
+class ILogonSessions;
+
 // Events of automatic starts (information).
 inline constexpr quint32 kEventAutoStart = 0x4000000B;
 
 class TAutomaticRuns final {
  public:
-  // All must outlive this object.
-  TAutomaticRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs, TTaskRuns& runs);
-
-  // When the user logged on; 0 when unknown (taken as today). A log-off run of a
-  // session that began on an earlier day counts for yesterday.
-  TDateTime LogonTime = 0;
+  // All but sessions must outlive this object. sessions tells, once, when the user's
+  // session began: a log-off run of a session that began on an earlier day counts for
+  // yesterday. Without a session the start is taken as today.
+  TAutomaticRuns(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs, TTaskRuns& runs,
+                 const ILogonSessions& sessions);
 
   // The tasks due at start-up, in slot order: brError when a run failed, brWait when
   // some task waits for a time or for the log-off (and no after-run action came),
@@ -44,6 +45,8 @@ class TAutomaticRuns final {
   TGlobalSettings& m_settings;
   IRunJobs& m_jobs;
   TTaskRuns& m_runs;
+  // When the user logged on; 0 when unknown.
+  const TDateTime m_logonTime;
 };
 
 // The schedule timer: every 10 s, while some task waits for its time (WaitActive),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/date_format.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -88,7 +89,8 @@ class AutomaticRunsTest : public ::testing::Test {
   TRecordingJobs jobs{state};
   TQuietSystemActions system{stderr};
   TTaskRuns taskRuns{state, settings, jobs, system};
-  TAutomaticRuns runs{state, settings, jobs, taskRuns};
+  TFakeLogonSessions noSession;
+  TAutomaticRuns runs{state, settings, jobs, taskRuns, noSession};
 };
 
 TEST_F(AutomaticRunsTest, StartupRunsEachKindWhenItIsDue) {
@@ -176,30 +178,37 @@ TEST_F(AutomaticRunsTest, StartupResultsAndSlotsThatCannotBeScheduled) {
 }
 
 TEST_F(AutomaticRunsTest, ExitRunsLogOffTasksOfTheirDay) {
+  const QDateTime none;
+  const QDateTime yesterday(QDate(2026, 12, 13), QTime(8, 0));
+  const QDateTime today(QDate(2026, 12, 14), QTime(0, 30));
   struct Case {
     const char* what;
     TAutoStart kind;
-    TDateTime next, logon;
+    TDateTime next;
+    QDateTime logon;  // when the session began; none: no session is known
     quint32 weekDays;
     bool runs;
     TDateTime nextAfter;
   } const cases[] = {
-      {"log-off, its time passed", TAutoStart::asLogoff, At(13, 11), 0, 127, true, At(15, 11)},
-      {"log-off, its time to come", TAutoStart::asLogoff, At(13, 18), 0, 127, false, At(13, 18)},
-      {"log-off, any time", TAutoStart::asLogoff, At(13, 0), 0, 127, true, At(15, 0)},
+      {"log-off, its time passed", TAutoStart::asLogoff, At(13, 11), none, 127, true, At(15, 11)},
+      {"log-off, its time to come", TAutoStart::asLogoff, At(13, 18), none, 127, false, At(13, 18)},
+      {"log-off, any time", TAutoStart::asLogoff, At(13, 0), none, 127, true, At(15, 0)},
       // A session of yesterday: its run counts for yesterday.
-      {"log-off, logged on yesterday", TAutoStart::asLogoff, At(13, 18), At(13, 8), 127, true,
+      {"log-off, logged on yesterday", TAutoStart::asLogoff, At(13, 18), yesterday, 127, true,
        At(14, 18)},
-      {"first log-off, due", TAutoStart::asWeekDay, At(14, 0), 0, 0x01, true,
+      {"log-off, logged on today", TAutoStart::asLogoff, At(13, 18), today, 127, false, At(13, 18)},
+      {"first log-off, due", TAutoStart::asWeekDay, At(14, 0), none, 0x01, true,
        At(21, 0) + 0.1 / 86400},
-      {"first log-off, later", TAutoStart::asWeekDay, At(16, 0), 0, 0x04, false, At(16, 0)},
-      {"log-on", TAutoStart::asLogon, 0, 0, 127, false, 0},
+      {"first log-off, later", TAutoStart::asWeekDay, At(16, 0), none, 0x04, false, At(16, 0)},
+      {"log-on", TAutoStart::asLogon, 0, none, 127, false, 0},
   };
   for (const Case& c : cases) {
     Reset();
     TAutoTask& t = Slot(5, c.kind, c.next, c.weekDays);
-    runs.LogonTime = c.logon;
-    EXPECT_EQ(runs.RunExitTasks(), TBuResult::brOK) << c.what;
+    const TFakeLogonSessions sessions =
+        c.logon.isValid() ? TFakeLogonSessions::LoggedOnAt(c.logon) : TFakeLogonSessions();
+    TAutomaticRuns exitRuns{state, settings, jobs, taskRuns, sessions};
+    EXPECT_EQ(exitRuns.RunExitTasks(), TBuResult::brOK) << c.what;
     EXPECT_EQ(jobs.runs, c.runs ? std::vector<int>{6} : std::vector<int>{}) << c.what;
     EXPECT_DOUBLE_EQ(t.NextTime, c.nextAfter) << c.what;
   }

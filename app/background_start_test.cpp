@@ -7,6 +7,7 @@
 
 #include "foundation/lock_file.h"
 #include "foundation/program_texts.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 
@@ -64,7 +65,8 @@ class BackgroundStartTest : public ::testing::Test {
   TNoJobs jobs;
   TQuietRecorder system;
   TTaskRuns runs{state, settings, jobs, system};
-  TResidentDuties duties{state, settings, jobs, system, runs};
+  TFakeLogonSessions noSession;
+  TResidentDuties duties{state, settings, jobs, system, runs, noSession};
   TBackgroundStart start{cmd, state, settings, system, runs, duties};
   QList<int> waited;
 };

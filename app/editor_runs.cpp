@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "app/power_actions.h"
-
-TEditorRuns::TEditorRuns(IRunJobs& jobs, std::vector<TAutoTask>& autoTasks, ISystemActions& system,
-                         TProgramState& state, TRunGuard guard)
+TEditorRuns::TEditorRuns(IRunJobs& jobs, std::vector<TAutoTask>& autoTasks, TProgramState& state,
+                         TAfterRun afterRun, TRunGuard guard)
     : m_jobs(jobs),
-      m_system(system),
       m_state(state),
+      m_afterRun(std::move(afterRun)),
       m_guard(std::move(guard)),
       m_slots(autoTasks, m_noQuestions) {}
 
@@ -38,6 +36,4 @@ TBuResult TEditorRuns::RunTaskFile(const QString& taskFile, const QString& zipNa
   return result;
 }
 
-void TEditorRuns::PerformAction(TBuResult action) {
-  PerformAfterRunAction(action, TInteraction::iaPrompt, m_system, m_state);
-}
+void TEditorRuns::PerformAction(TBuResult action) { m_afterRun(action); }

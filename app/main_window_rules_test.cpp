@@ -42,9 +42,11 @@ TEST(TaskListRulesTest, AddPutsNewNamesAtIndexAndMovesListedOnesOnlyToTheTop) {
       {"a b c", "x", 1, "a x b c", 1},
       {"a b c", "x", -1, "x a b c", 0},
       {"a b c", "x", 9, "a b c x", 3},
-      {"a b c", "C", -1, "c a b", 0},  // listed (any case): to the top
-      {"a b c", "c", 0, "a b c", 2},   // listed, index given: stays
-      {"a #c", "c", 0, "c a #c", 0},   // a comment line does not list a task
+      {"a b c", "c", -1, "c a b", 0},               // listed: to the top
+      {"a b c", "c", 0, "a b c", 2},                // listed, index given: stays
+      {"a b c", "C", -1, "C a b c", 0},             // another file than "c": listed too
+      {"a.kvt b", "A.kvt", 1, "a.kvt A.kvt b", 1},  // the same
+      {"a #c", "c", 0, "c a #c", 0},                // a comment line does not list a task
   };
   for (const Case& c : cases) {
     TTaskList list = ListOf(c.list);
@@ -101,7 +103,8 @@ TEST(TaskListRulesTest, ListNamesAndProblemsOfTaskFiles) {
   EXPECT_EQ(TaskListName(folder + "sub/a.buj", folder), "sub/a.buj");
   EXPECT_EQ(TaskListName("/elsewhere/a.buj", folder), "/elsewhere/a.buj");
   const TTaskList list = ListOf("#sub/a.buj b.buj sub/a.buj");
-  EXPECT_EQ(RowOfTask(list, folder + "SUB/a.buj", folder), 2);
+  EXPECT_EQ(RowOfTask(list, folder + "sub/a.buj", folder), 2);
+  EXPECT_EQ(RowOfTask(list, folder + "SUB/a.buj", folder), -1);  // another file
   EXPECT_EQ(FirstTaskRow(list), 1);
 
   ASSERT_TRUE(dir.Write("ok.buj", "[Global]\n"));

@@ -51,7 +51,7 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
 }
 
 int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window,
-                       ISessionRequests* requests) {
+                       const ILogonSessions& sessions, ISessionRequests* requests) {
   TInstanceLock instance;
   TInstanceServer server([&context](const THandOver& message) {
     if (context.onHandOver) context.onHandOver(message);
@@ -64,7 +64,7 @@ int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window,
   const TDateSelection& del = context.state.ProgramSettings.LogSettings.LogDelSettings;
   DeleteOldLogsAtStart(RealFileSystem(), GetLogFolder(context.state), del, CurrentLocalDateTime());
   TResidentDuties duties(context.state, context.settings, context.jobs, context.system,
-                         context.actions.Runs(), requests);
+                         context.actions.Runs(), sessions, requests);
   context.duties = &duties;
   const int code = window.Run(context);
   context.duties = nullptr;

@@ -15,6 +15,7 @@
 #include "app/system_actions.h"
 #include "platform/volume_system.h"
 
+class ILogonSessions;
 class ISessionRequests;
 class TResidentDuties;
 
@@ -71,7 +72,8 @@ THandOverOutcome HandOverToInstance(const QString& socket, const QString& task,
 
 // Takes the instance lock (when no live instance holds it), listens for hand-overs,
 // deletes old logs when the settings ask for it at start, runs the window with the
-// program's resident duties (which hear the session manager's requests, when given)
-// and finishes the start's actions. The exit code.
+// program's resident duties (which read the start of the user's session from sessions
+// and hear the session manager's requests, when given) and finishes the start's
+// actions. The exit code.
 int RunMainWindowStart(TMainWindowContext& context, IMainWindowStart& window,
-                       ISessionRequests* requests = nullptr);
+                       const ILogonSessions& sessions, ISessionRequests* requests = nullptr);

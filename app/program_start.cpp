@@ -16,6 +16,7 @@
 #include "app/instance_channel.h"
 #include "app/instance_lock.h"
 #include "app/main_window_start.h"
+#include "app/power_actions.h"
 #include "app/start_actions.h"
 #include "app/start_flags.h"
 #include "app/start_options.h"
@@ -90,20 +91,45 @@ QString ResolveNamedIniFile(const QString& given, const QString& settingsDir,
 
 namespace {
 
+// Where the automatic schedules read the start of the user's session.
+const ILogonSessions& LogonSessionsOf(const TStartInterfaces& interfaces) {
+  return interfaces.logonSessions ? *interfaces.logonSessions : SystemLogonSessions();
+}
+
+// Opens a task file in the editor of a start on a desktop, with the start's runs and
+// the editor's way to the schedules; none without an editor window.
+std::function<void(const QString&)> EditorOpener(const TStartInterfaces& interfaces,
+                                                 TProgramState& state, TGlobalSettings& settings,
+                                                 const QString& iniName, IEditorRunHost& runs,
+                                                 IEditorCommands* commands) {
+  if (!interfaces.editorWindow) return {};
+  return [&interfaces, &state, &settings, iniName, &runs, commands](const QString& task) {
+    RunTaskEditor(
+        task, 0, QString(), state, settings, iniName,
+        {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices, &runs, commands});
+  };
+}
+
 // The automatic start: the one background korvane of the user runs the tasks due at
-// log-on and stays while tasks wait; a second one ends at once, silently.
+// log-on and stays while tasks wait; a second one ends at once, silently. A task handed
+// over for editing opens in the editor (iniName: the settings file in use), whose runs
+// go through jobs and whose after-run actions end the session as the icon's menu does.
 int RunBackgroundStart(TCommandLine& cmd, TProgramState& state, TGlobalSettings& settings,
                        IRunJobs& jobs, ISystemActions& system, TStartActions& actions,
-                       const TStartInterfaces& interfaces,
-                       const std::function<void(const QString&)>& openTask) {
+                       const TStartInterfaces& interfaces, const QString& iniName,
+                       IEditorCommands* editorCommands) {
   TInstanceLock instance;
   if (!instance.Acquire()) return 0;
   TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
-  TResidentDuties duties(state, settings, jobs, system, actions.Runs(), interfaces.sessionRequests);
+  TResidentDuties duties(state, settings, jobs, system, actions.Runs(), LogonSessionsOf(interfaces),
+                         interfaces.sessionRequests);
   const std::unique_ptr<IBackgroundUi> ui =
       interfaces.backgroundUi ? interfaces.backgroundUi(context, duties) : nullptr;
   TBackgroundStart start(cmd, state, settings, system, actions.Runs(), duties, ui.get());
-  start.OpenTask = openTask;
+  TEditorRuns editorRuns(jobs, settings.AutoTasks, state, [&duties](TBuResult result) {
+    duties.SessionEnd().PerformAction(result);
+  });
+  start.OpenTask = EditorOpener(interfaces, state, settings, iniName, editorRuns, editorCommands);
   TInstanceServer server([&start](const THandOver& message) { start.ReceiveHandOver(message); });
   server.Listen(HandOverSocketPath(instance.Folder()));
   if (start.Run()) start.Stay(CancelSignalDescriptor());
@@ -219,19 +245,6 @@ static QString SettingsFolderOf(const QString& iniPathOverride, QString& appData
   GetSettingsFolders(appDataFolder, documents, programFiles);
   return ResolveSettingsFolder(GetAppDataDir().isEmpty() ? QString() : appDataFolder, ProgramDir,
                                IsUsbDrive(ProgramDir), iniPathOverride, iniLoc);
-}
-
-// Opens a task file in the editor of a start on a desktop, with the start's runs and
-// the editor's way to the schedules; none without an editor window.
-static std::function<void(const QString&)> EditorOpener(
-    const TStartInterfaces& interfaces, TProgramState& state, TGlobalSettings& settings,
-    const QString& iniName, IEditorRunHost& runs, IEditorCommands* commands) {
-  if (!interfaces.editorWindow) return {};
-  return [&interfaces, &state, &settings, iniName, &runs, commands](const QString& task) {
-    RunTaskEditor(
-        task, 0, QString(), state, settings, iniName,
-        {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices, &runs, commands});
-  };
 }
 
 // The start screen of a start on a desktop, unless the start or the settings leave it out.
@@ -410,8 +423,11 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
       interfaces.editorCommands ? interfaces.editorCommands(settings) : nullptr;
   if (editStart) {
     // The editor's "Start backup" runs through the same runner as every start; the
-    // termination signals still end the editor as they end any window.
-    TEditorRuns runs(jobs, settings.AutoTasks, system, state);
+    // termination signals still end the editor as they end any window. No program
+    // stays here to end the session: an after-run action is carried out at once.
+    TEditorRuns runs(jobs, settings.AutoTasks, state, [&system, &state](TBuResult result) {
+      PerformAfterRunAction(result, TInteraction::iaPrompt, system, state);
+    });
     return RunEditStart(GetFirstTaskParam(args), state, settings, iniName,
                         {interfaces.editorWindow, interfaces.editorUi, interfaces.taskServices,
                          interfaces.editorWindow ? &runs : nullptr, editorCommands.get()});
@@ -433,14 +449,13 @@ int RunKorvane(const QStringList& args, std::FILE* out, const TStartInterfaces& 
     TMainWindowContext context{cmd,     state,      settings,          jobs, system,
                                actions, firstStart, TaskParamOf(args), {}};
     context.editTask = answer == 6;
-    return RunMainWindowStart(context, *interfaces.mainWindow, interfaces.sessionRequests);
+    return RunMainWindowStart(context, *interfaces.mainWindow, LogonSessionsOf(interfaces),
+                              interfaces.sessionRequests);
   }
   if (cmd.StartTask && !actions.IsBatchStart()) {
     // A task handed over for editing opens in the editor where windows can be shown.
-    TEditorRuns runs(jobs, settings.AutoTasks, system, state);
-    return RunBackgroundStart(
-        cmd, state, settings, jobs, system, actions, interfaces,
-        EditorOpener(interfaces, state, settings, iniName, runs, editorCommands.get()));
+    return RunBackgroundStart(cmd, state, settings, jobs, system, actions, interfaces, iniName,
+                              editorCommands.get());
   }
   actions.RunBatch();
   actions.Finish();

@@ -40,6 +40,7 @@ class ITaskLogHost;
 class ISessionRequests;
 class ISystemActions;
 class IClock;
+class ILogonSessions;
 class TQuietTaskServices;
 class TResidentDuties;
 struct TMainWindowContext;
@@ -94,6 +95,8 @@ struct TStartInterfaces {
   std::function<std::unique_ptr<IEditorCommands>(TGlobalSettings&)> editorCommands;
   // The clock that the automatic schedules take "now" from; none: the system's.
   const IClock* clock = nullptr;
+  // Where the automatic schedules read when the user's session began; none: logind.
+  const ILogonSessions* logonSessions = nullptr;
 };
 
 // Runs korvane with the program parameters args (without the program name). Help

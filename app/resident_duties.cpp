@@ -8,10 +8,10 @@
 
 TResidentDuties::TResidentDuties(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
                                  ISystemActions& system, TTaskRuns& runs,
-                                 ISessionRequests* requests)
+                                 const ILogonSessions& sessions, ISessionRequests* requests)
     : m_settings(settings),
       m_requests(requests),
-      m_auto(state, settings, jobs, runs),
+      m_auto(state, settings, jobs, runs, sessions),
       m_timer(m_auto, settings),
       m_session(state, system, *this) {}
 

@@ -17,10 +17,12 @@ class TSleepWatch;
 
 class TResidentDuties final : private ISessionHost {
  public:
-  // All must outlive this object. requests, when given, brings the session manager's
-  // requests to end the session.
+  // All must outlive this object but sessions, which tells the automatic runs when the
+  // user's session began. requests, when given, brings the session manager's requests to
+  // end the session.
   TResidentDuties(TProgramState& state, TGlobalSettings& settings, IRunJobs& jobs,
-                  ISystemActions& system, TTaskRuns& runs, ISessionRequests* requests = nullptr);
+                  ISystemActions& system, TTaskRuns& runs, const ILogonSessions& sessions,
+                  ISessionRequests* requests = nullptr);
   ~TResidentDuties() override;
   TResidentDuties(const TResidentDuties&) = delete;
   TResidentDuties& operator=(const TResidentDuties&) = delete;

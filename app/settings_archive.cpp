@@ -150,13 +150,11 @@ TArchiveResult WriteExportArchive(const QString& zipName, const QString& iniName
 }
 
 QString ImportTaskName(const QString& entryName) {
-  if (entryName.isEmpty() ||
-      !IsSafeZipEntryName(QString(entryName).replace(QLatin1Char('\\'), QLatin1Char('/'))))
-    return {};
+  if (entryName.isEmpty() || !IsSafeZipEntryName(DosPathToUnixPath(entryName))) return {};
   const qsizetype cut =
       std::max(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
   const QString name = entryName.mid(cut + 1);
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
+  if (name.isEmpty() || !IsNotDotDir(name)) return {};
   return name;
 }
 

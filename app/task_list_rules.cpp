@@ -17,9 +17,10 @@ QString TaskListName(const QString& path, const QString& taskFolder) {
 
 namespace {
 
+// Names are compared as the file system compares them: "A.buj" and "a.buj" are two files.
 int IndexOfName(const TTaskList& list, const QString& name) {
   for (int i = 0; i < list.size(); ++i)
-    if (!list[i].marked && list[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (!list[i].marked && list[i].name == name) return i;
   return -1;
 }
 

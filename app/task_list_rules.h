@@ -17,8 +17,8 @@ QString TaskListName(const QString& path, const QString& taskFolder);
 
 // Puts name (a task file's list text) into list: inserted at index (at the top for a
 // negative index or one past the end is appended) when it is not listed yet
-// (compared without case); moved to the top when it is listed, index is negative and
-// it is not the first; otherwise left where it is. Returns the row where it stands.
+// (compared exactly, as the file system compares names); moved to the top when it is listed, index
+// is negative and it is not the first; otherwise left where it is. Returns the row where it stands.
 int AddTaskToList(TTaskList& list, const QString& name, int index);
 
 // Moves the entries at rows (any order) one up or down as a block: each is exchanged
@@ -42,7 +42,7 @@ QStringList TaskNamesOf(const TTaskList& list);
 
 // The row of the first entry that is not a comment, or -1.
 int FirstTaskRow(const TTaskList& list);
-// The row listing path (its list text compared without case), or -1.
+// The row listing path (its list text compared exactly), or -1.
 int RowOfTask(const TTaskList& list, const QString& path, const QString& taskFolder);
 
 // Why a listed task file cannot be shown: empty when it can be read; else "Task file

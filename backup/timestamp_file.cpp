@@ -66,8 +66,7 @@ bool IsBackupDirEmpty(const QString& folder) {
     return true;
   bool empty = true;
   do {
-    if (rec.Name != QLatin1String(".") && rec.Name != QLatin1String("..") &&
-        rec.Name != QLatin1String(kTimestampName)) {
+    if (IsNotDotDir(rec.Name) && rec.Name != QLatin1String(kTimestampName)) {
       empty = false;
       break;
     }

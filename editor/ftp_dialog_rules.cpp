@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "foundation/system_error.h"
+
 namespace {
 constexpr int kPlainPort = 21;
 constexpr int kImplicitPort = 990;
@@ -23,10 +25,7 @@ int OffsetMinutes(int hours) { return hours * 60; }
 
 int LocalUtcOffsetHours() { return QDateTime::currentDateTime().offsetFromUtc() / 3600; }
 
-QString RemoteDirectory(const QString& typed) {
-  QString dir = typed;
-  return dir.replace(u'\\', u'/');
-}
+QString RemoteDirectory(const QString& typed) { return DosPathToUnixPath(typed); }
 
 TTextChange FtpCaseMode(bool upper, bool lower, bool backup) {
   if (!backup) return TTextChange::tcNone;

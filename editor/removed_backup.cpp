@@ -1,6 +1,7 @@
 #include "editor/removed_backup.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "foundation/path_utils.h"
 #include "foundation/volume_paths.h"
@@ -12,7 +13,7 @@ namespace {
 bool IsPlainAbsolute(const QString& path) {
   if (!path.startsWith(u'/')) return false;
   const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-  return !parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."));
+  return std::all_of(parts.begin(), parts.end(), [](const QString& p) { return IsNotDotDir(p); });
 }
 
 QString WithoutTrailingDelimiter(QString path) {

@@ -43,7 +43,7 @@ std::vector<TListedFolder> TSubDirTree::ShownFolders(const std::vector<TListedFo
                                                      const QString& realFolder, bool useLinks) {
   std::vector<TListedFolder> shown;
   for (const TListedFolder& folder : listing) {
-    if (folder.Name == QLatin1String(".") || folder.Name == QLatin1String("..")) continue;
+    if (!IsNotDotDir(folder.Name)) continue;
     if (folder.IsLink &&
         (!useLinks || folder.Target.isEmpty() || IsInDir(folder.Target, realFolder)))
       continue;

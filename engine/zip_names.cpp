@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/system_error.h"
 #include "platform/file_name_codec.h"
 
 namespace {
@@ -103,6 +104,5 @@ QString DecodeZipName(const QByteArray& stored, std::uint16_t flags) {
     const QByteArray ansi = OemToAnsiName(stored);
     name = AnsiToOemName(ansi) == stored ? QString::fromLatin1(ansi) : DecodeFileName(stored);
   }
-  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return name;
+  return DosPathToUnixPath(name);
 }

@@ -22,6 +22,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/stream_errors.h"
+#include "foundation/system_error.h"
 #include "foundation/translate.h"
 #include "platform/archive_store.h"
 #include "platform/file_attributes.h"
@@ -56,9 +57,7 @@ QString ReadEntryName(const QByteArray& stored, std::uint16_t flags, std::uint16
   constexpr std::uint16_t kUtf8Flag = 0x0800;
   if (fileNameBytes && (flags & kUtf8Flag) == 0) {
     byFlags = true;
-    QString name = DecodeFileName(stored);
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return name;
+    return DosPathToUnixPath(DecodeFileName(stored));
   }
   const bool ascii =
       std::all_of(stored.begin(), stored.end(), [](char c) { return (c & 0x80) == 0; });

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/program_info.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_files.h"
@@ -103,27 +104,6 @@ TEST(DataStreams, ListTheMainStreamAndEachUserAttribute) {
   EXPECT_EQ(stream.FindHandle, -1);
 }
 
-// Sessions as logind and /proc would report them.
-class TFakeSessions final : public ILogonSessions {
- public:
-  bool reachable = true;
-  QList<TLogindSession> sessions;
-  QString current;
-  QList<quint32> processIds;
-  mutable pid_t excluded = -1;
-
-  bool listSessions(QList<TLogindSession>& out) const override {
-    out = sessions;
-    return reachable;
-  }
-  QString currentSessionId() const override { return current; }
-  int processSessionIds(pid_t exclude, QList<quint32>& ids) const override {
-    excluded = exclude;
-    ids = processIds;
-    return 0;
-  }
-};
-
 TLogindSession Session(const char* id, quint32 audit, const char* cls, bool active, bool remote,
                        qint64 since = 1700000000000) {
   TLogindSession s;
@@ -138,7 +118,7 @@ TLogindSession Session(const char* id, quint32 audit, const char* cls, bool acti
 }
 
 TEST(LogonSessions, InteractiveSessionIsTheActiveUserSessionOfThisProcess) {
-  TFakeSessions fake;
+  TFakeLogonSessions fake;
   fake.sessions = {Session("c1", 0, "greeter", true, false), Session("3", 3, "user", false, false),
                    Session("4", 4, "user", true, true, 1700000123000)};
   TSessionData data;
@@ -157,7 +137,7 @@ TEST(LogonSessions, InteractiveSessionIsTheActiveUserSessionOfThisProcess) {
 }
 
 TEST(LogonSessions, CountsUserSessionsThatOwnOtherProcesses) {
-  TFakeSessions fake;
+  TFakeLogonSessions fake;
   fake.sessions = {Session("c1", 0, "greeter", true, false), Session("2", 2, "user", true, false),
                    Session("5", 5, "user", false, true), Session("6", 6, "user", true, false)};
   fake.processIds = {2, 5, 99};
@@ -177,7 +157,7 @@ TEST(LogonSessions, CountsUserSessionsThatOwnOtherProcesses) {
 }
 
 TEST(LogonSessions, ProcessIdsCollectNothingForPidZero) {
-  TFakeSessions fake;
+  TFakeLogonSessions fake;
   fake.processIds = {3, 3, 4};
   TLuidArray ids;
   EXPECT_EQ(GetProcessLogonIds(0, ids, fake), 0);

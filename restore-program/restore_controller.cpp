@@ -52,10 +52,6 @@ bool IsLinkOrMissing(IFileSystem& disk, const QString& path) {
   return disk.StatusOf(path, false, st) != 0 || S_ISLNK(st.stx_mode);
 }
 
-QString JoinRel(const QString& base, const QString& rel) {
-  return rel.isEmpty() ? base : JoinPath(base, rel);
-}
-
 }  // namespace
 
 TRestoreControls ControlsFromStart(const TRestoreSettings& s, const TRestoreCommandLine& cmd) {
@@ -156,8 +152,7 @@ bool TRestoreController::ExtractForView(TZipListing& listing, int entry) {
   while (archive >= 0 && listing.List.GetFileTransferInfo(archive).FType != TFileType::ftZipName)
     --archive;
   // The name is one plain component, so the file lands in the temporary folder itself.
-  if (archive < 0 || !member.FromZip || member.FName.isEmpty() ||
-      member.FName == QStringLiteral(".") || member.FName == QStringLiteral(".."))
+  if (archive < 0 || !member.FromZip || member.FName.isEmpty() || !IsNotDotDir(member.FName))
     return false;
   if (!member.Encrypted) {
     listing.Password.fill(u'\0');
@@ -647,8 +642,8 @@ QList<TRestoreController::TChosen> TRestoreController::ScanDir(const TDirRules& 
 
 void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourceBase,
                                     const QString& destBase, const QString& rel) {
-  const QString folder = JoinRel(sourceBase, rel);
-  const QString destFolder = JoinRel(destBase, rel);
+  const QString folder = JoinPath(sourceBase, rel);
+  const QString destFolder = JoinPath(destBase, rel);
   // A folder that is a link is not followed.
   if (IsLinkOrMissing(m_disk, folder)) return;
   HoldFolder(destFolder);
@@ -680,7 +675,7 @@ void TRestoreController::RestoreDir(const TDirRules& rules, const QString& sourc
 
 qint64 TRestoreController::PlanDir(const TDirRules& rules, const QString& base,
                                    const QString& rel) {
-  const QString folder = JoinRel(base, rel);
+  const QString folder = JoinPath(base, rel);
   if (IsLinkOrMissing(m_disk, folder) || !m_restoring) return 0;
   QStringList subfolders;
   QList<TChosen> chosen = ScanDir(rules, folder, Controls.SubDirs ? &subfolders : nullptr);
@@ -695,7 +690,7 @@ qint64 TRestoreController::PlanDir(const TDirRules& rules, const QString& base,
 void TRestoreController::RestoreSubDirs(const TDirRules& rules, const QString& sourceBase,
                                         const QString& destBase, const QString& rel) {
   QList<TFolderItem> items;
-  ListFolder(JoinRel(sourceBase, rel), items);
+  ListFolder(JoinPath(sourceBase, rel), items);
   for (const TFolderItem& item : items) {
     if (!m_restoring || m_cancelled) return;
     // Links to folders are neither entered nor given times.
@@ -717,7 +712,7 @@ void TRestoreController::RestoreSubDirs(const TDirRules& rules, const QString& s
 }
 
 bool TRestoreController::DeleteEmptyDirs(const QString& base, const QString& sub) {
-  const QString folder = JoinRel(base, sub);
+  const QString folder = JoinPath(base, sub);
   if (IsLinkOrMissing(m_disk, folder)) return true;
   m_view.SetFileLabel(Tr("Delete empty directories"));
   QList<TFolderItem> items;
@@ -785,7 +780,7 @@ void TRestoreController::RestoreSchedFile(const TSchedFile& file, int total, qin
   const QString source = file.Source();
   const TStoredForm form = ReadStoredForm(m_disk, source, fileName, file.Time, file.Size, mask);
   const QString folder = file.Rel.contains(u'/') ? file.Rel.section(u'/', 0, -2) : QString();
-  const QString dest = JoinPath(JoinRel(Controls.Target, folder), form.Name);
+  const QString dest = JoinPath(JoinPath(Controls.Target, folder), form.Name);
   ++m_considered;
   m_view.SetFileLabel(file.Rel);
   m_log.Add(Tr("Restore: ") + file.Rel + Tr(" to ") + Controls.Target);
@@ -841,7 +836,7 @@ void TRestoreController::RestoreZip(TZipListing& listing) {
       OpenZip(e, listing);
     } else if (e.IsSelected && (e.FType == TFileType::ftDir ||
                                 (e.FType == TFileType::ftEmpty && listing.EmptyDirs))) {
-      const QString folder = JoinRel(Controls.Target, e.FDest);
+      const QString folder = JoinPath(Controls.Target, e.FDest);
       HoldFolder(folder);
     } else if (restored(e)) {
       BeginBarFile(e.USize);
@@ -951,7 +946,7 @@ int TRestoreController::ExtractZipEntry(int index, const QString& name, const QS
 }
 
 void TRestoreController::RestoreZipEntry(const TFileTransferInfo& entry, TZipListing& listing) {
-  const QString dest = JoinRel(Controls.Target, entry.FDest);
+  const QString dest = JoinPath(Controls.Target, entry.FDest);
   ++m_considered;
   m_view.SetFileLabel(entry.FSource);
   m_log.Add(QStringLiteral("  ->  ") + Tr("Restore: ") + entry.FSource + Tr(" to ") +
@@ -1078,7 +1073,7 @@ TRestorePreview TRestoreController::Preview(const TPreviewHooks& hooks) {
 
 void TRestoreController::PreviewDir(const TDirRules& rules, const QString& base, const QString& rel,
                                     TRestorePreview& preview, const TPreviewHooks& hooks) {
-  const QString folder = JoinRel(base, rel);
+  const QString folder = JoinPath(base, rel);
   if (IsLinkOrMissing(m_disk, folder) || (hooks.Stopped && hooks.Stopped())) return;
   if (hooks.Status) hooks.Status(folder, preview.Files);
   QStringList subfolders;

@@ -7,9 +7,12 @@ the declarations of functions in the tree's headers are gathered, and every use 
 function (a call, a reference such as &TClass::Slot, a slot named in SLOT()) that lies in
 code outside the tests. A virtual function counts as used when any function of its family
 (the functions it overrides and those that override it) is used, or when the family begins
-in a class outside the tree (Qt calls it). Constructors, destructors and operators are
-left out: a class that is used is made and destroyed, and an operator's use is its syntax;
-so are the hooks named ...ForTests, which only the tests are meant to call.
+in a class outside the tree (Qt calls it). A use of a template's instance counts for the
+template, and a call in a template's body on a value of a type still unknown (t.Run()) counts
+for every function of that name, since each instance may call another. Constructors,
+destructors and operators are left out: a class that is used is made and destroyed, and an
+operator's use is its syntax; so are the hooks named ...ForTests, which only the tests are
+meant to call.
 
 Nearly all of a unit's parse time went into the Qt and standard headers, the same for
 every unit: they are parsed once for each set of compile flags that many units share, saved
@@ -155,6 +158,7 @@ def worker_init(root, build):
     WORKER["index"] = cindex.Index.create()
     WORKER["overridden"] = Overridden()
     WORKER["tops"] = TreeDeclarations()
+    WORKER["specialized"] = cindex.conf.lib.clang_getSpecializedCursorTemplate
     WORKER["walked"] = set()  # top-level declarations of headers walked by this process
 
 
@@ -174,16 +178,52 @@ def arguments(entry):
     return args + ["-Wno-everything"]
 
 
+TEMPLATE_OF = {}  # the USRs of instances this process met, with their templates
+
+
+def template_usr(target):
+    """The USR of the template that target was made from when it is an instance of one (a
+    function template's instance, a member of a class template's instance, or a member
+    template's instance of the latter): the declarations are the templates, the uses name
+    their instances. Only a USR with template arguments can be an instance."""
+    usr = target.get_usr()
+    if "<" not in usr and ">" not in usr:
+        return usr
+    known = TEMPLATE_OF.get(usr)
+    if known is not None:
+        return known
+    found = usr
+    for _ in range(3):
+        pattern = WORKER["specialized"](target)
+        if pattern is None:
+            break
+        target, found = pattern, pattern.get_usr()
+        if "<" not in found and ">" not in found:
+            break
+    TEMPLATE_OF[usr] = found
+    return found
+
+
+def dependent_name(cursor):
+    """The name that a use in a template's body calls on a value of a type still unknown
+    (t.Run(), T::Make()): the callee is chosen by each instance, so the name stands for it."""
+    words = [t.spelling for t in cursor.get_tokens()]
+    return words[-1] if words and words[-1].isidentifier() else ""
+
+
 def walk(cursor, unit, owner, overridden):
     """Notes the declaration or use that cursor is, then walks what it holds."""
     kind = cursor.kind
     if kind in USE_KINDS:
         target = cursor.referenced
         if target is None or target.kind == K.OVERLOADED_DECL_REF:
-            if cursor.spelling:
-                unit.names.add(cursor.spelling)
+            name = cursor.spelling
+            if not name and target is None and kind in (K.MEMBER_REF_EXPR, K.DECL_REF_EXPR):
+                name = dependent_name(cursor)
+            if name:
+                unit.names.add(name)
         else:
-            usr = target.get_usr()
+            usr = template_usr(target)
             if usr != owner:
                 unit.used.add(usr)
             if kind == K.OVERLOADED_DECL_REF and cursor.spelling:

@@ -112,6 +112,24 @@ class UncalledTest(unittest.TestCase):
                          ["shapes::OnlyTested", "shapes::Perimeter", "shapes::Unused"])
         self.assertIn("parsed without a precompiled header", result.stderr)
 
+    def test_calls_through_templates_count(self):
+        # Used only through instances: a class template's member, a function template, a
+        # member template; and a function called on a value of a type still unknown.
+        # Perimeter is called by a template that nothing instantiates, and still counts.
+        self.files["lib/kit.h"] = (
+            "#pragma once\n"
+            "template <class T> struct TList { int Items() const { return 1; } int Spare(); };\n"
+            "template <class T> int Twice(T t) { return 2 * t; }\n"
+            "struct TRun { int Shown(); int Unshown();\n"
+            "  template <class R> int With(R& r) { return r.Shown(); } };\n")
+        self.files["app/kit_user.cpp"] = (
+            '#include "lib/kit.h"\n#include "lib/shapes.h"\n'
+            "template <class S> int Edge(S s) { return shapes::Perimeter(s); }\n"
+            "int Kit() { TList<int> l; TRun r; return l.Items() + Twice(3) + r.With(r); }\n")
+        result = self.run_script()
+        self.assertEqual(self.listed(result),
+                         ["TList::Spare", "TRun::Unshown", "shapes::OnlyTested", "shapes::Unused"])
+
     def test_a_unit_that_does_not_parse_fails_the_check(self):
         self.flags["app/own.cpp"] = ["-std=c++20", "-DOWN=3"]
         for broken in ("app/user3.cpp", "app/own.cpp"):  # with and without the shared header

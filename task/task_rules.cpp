@@ -240,8 +240,7 @@ TRuleVerdict CheckZipName(const QString& name) {
   // The name before its extension counts too: ".." becomes "...zip".
   QString stem = name;
   if (stem.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) stem.chop(4);
-  if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String("..") ||
-      name.contains(kDelimiter) || name.contains(QChar(0)))
+  if (stem.isEmpty() || !IsNotDotDir(stem) || name.contains(kDelimiter) || name.contains(QChar(0)))
     return TRuleVerdict::Broken(
         QStringLiteral("ZipName"),
         SafeFormat(Tr("The zip archive name \"%s\" names no file in the destination"), name));

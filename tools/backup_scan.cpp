@@ -26,14 +26,6 @@ void SetupNameFilter(const TRestoreTask& task, TTextFilter& filter) {
   SetupTaskFilter(filter, task.Regular, task.FilterMode, task.Filter);
 }
 
-namespace {
-
-QString JoinRel(const QString& rel, const QString& name) {
-  return rel.isEmpty() ? name : rel + u'/' + name;
-}
-
-}  // namespace
-
 TBackupScan::TBackupScan(IFileSystem& disk, const TRestoreTask& task, const TAgeSelection& age,
                          TFileTransferList& list, TScanCounters& counters,
                          std::function<bool()> stopped, std::function<void()> tick)
@@ -99,7 +91,7 @@ void TBackupScan::ScanBackupDir(const QString& backupBase, const QString& destBa
     if ((!m_masks.BakDirMask.isEmpty() && MatchesFileMask(m_masks.BakDirMask, name)) ||
         (!m_masks.SyncDirMask.isEmpty() && MatchesFileMask(m_masks.SyncDirMask, name)))
       continue;
-    ScanBackupDir(backupBase, destBase, linksAllowed, JoinRel(relPath, name));
+    ScanBackupDir(backupBase, destBase, linksAllowed, JoinPath(relPath, name));
   }
 }
 
@@ -178,5 +170,5 @@ void TBackupScan::ScanSyncFiles(const QString& backupBase, const QString& destBa
                    true);
   }
   if (m_tick) m_tick();
-  for (const QString& name : folders) ScanSyncFiles(backupBase, destBase, JoinRel(relPath, name));
+  for (const QString& name : folders) ScanSyncFiles(backupBase, destBase, JoinPath(relPath, name));
 }

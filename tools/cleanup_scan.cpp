@@ -31,10 +31,6 @@ constexpr qsizetype kListAheadFrom = 4;
 // How many subfolder listings may wait ahead of the scan.
 constexpr int kListAheadWindow = 8;
 
-QString JoinRel(const QString& rel, const QString& name) {
-  return rel.isEmpty() ? name : rel + u'/' + name;
-}
-
 QString WithoutDelimiter(const QString& folder) {
   return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
 }
@@ -130,7 +126,7 @@ bool TCleanupScan::Selects(const QString& name, const QString& display, qint64 t
     return false;
   if (m_secAgeOn) return DatedFileIsOld(display, m_task.BakSec, m_task.SyncSec, m_secLimit);
   if (counterpart.isEmpty()) return true;
-  return !ExtFileExists(m_disk, AddPathDelimiter(JoinRel(counterpart, rel)) + display, false);
+  return !ExtFileExists(m_disk, AddPathDelimiter(JoinPath(counterpart, rel)) + display, false);
 }
 
 int TCleanupScan::SubKind(const QString& name, int kind) const {
@@ -192,7 +188,7 @@ void TCleanupScan::Scan(const QString& folder, const QString& counterpart, const
     const int sub = SubKind(name, kind);
     // Security-copy folders hold nothing a "Files" clean-up may take.
     if (sub == kOrdinary || m_task.Subject == kCleanSecurityCopies)
-      subfolders.append({JoinRel(rel, name), sub});
+      subfolders.append({JoinPath(rel, name), sub});
   }
   ScanSubfolders(folder, counterpart, subfolders);
 }

@@ -21,10 +21,6 @@ namespace {
 
 const QString kGroup = QStringLiteral("R");
 
-QString JoinRel(const QString& rel, const QString& name) {
-  return rel.isEmpty() ? name : rel + u'/' + name;
-}
-
 }  // namespace
 
 TFtpRestoreRun::TFtpRestoreRun(const TRestoreTask& task, const QString& jobName,
@@ -147,14 +143,14 @@ void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, con
     return;
   }
   const int folderLine = m_list.AddAndSelectItem(QStringLiteral("./") + rel, TFileType::ftDir,
-                                                 JoinRel(base, rel), destFolder, 0, 0);
+                                                 AddFtpPath(base, rel), destFolder, 0, 0);
   IToolRunUi& status = m_frame.ToolUi();
   if (!rel.isEmpty()) status.SetScanStatus(rel);
   TFileList files;
   ftp.GetFileList(&files);
   for (qsizetype i = 0; i < files.Count() && !ui.Stopped(); ++i) {
     if (!IsPlainListedName(files.Name(i)))
-      Refuse(files.Name(i), JoinRel(base, rel));
+      Refuse(files.Name(i), AddFtpPath(base, rel));
     else
       AddListedFile(files.Name(i), *files.Info(i), destFolder);
   }
@@ -163,8 +159,8 @@ void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, con
   ui.ProcessMessages();
   if (status.ScanStopped()) ui.SetStopped(true);
   const QStringList names =
-      ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, JoinRel(base, rel)); });
-  for (const QString& name : names) ScanFtpDir(destBase, JoinRel(rel, name), base);
+      ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, AddFtpPath(base, rel)); });
+  for (const QString& name : names) ScanFtpDir(destBase, AddFtpPath(rel, name), base);
   if (!rel.isEmpty()) {
     ftp.ChangeOneDirUp();
     m_list.AddItem(QString(), TFileType::ftDirUp, rel.section(u'/', -1), destFolder, 0, 0);
@@ -173,7 +169,8 @@ void TFtpRestoreRun::ScanFtpDir(const QString& destBase, const QString& rel, con
 
 void TFtpRestoreRun::Refuse(const QString& name, const QString& folder) {
   ++m_scan.Refused;
-  m_refused << SafeFormat(Tr("Name leaves the destination folder: \"%s\""), JoinRel(folder, name));
+  m_refused << SafeFormat(Tr("Name leaves the destination folder: \"%s\""),
+                          AddFtpPath(folder, name));
 }
 
 void TFtpRestoreRun::AddListedFile(const QString& name, const TFtpFileInfo& info,

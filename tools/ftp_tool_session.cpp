@@ -2,12 +2,13 @@
 
 #include "engine/net/ftp_threads.h"
 #include "foundation/file_time.h"
+#include "foundation/path_utils.h"
 #include "foundation/safe_format.h"
 #include "foundation/translate.h"
 #include "runkit/ftp_connection.h"
 
 bool IsPlainListedName(const QString& name) {
-  if (name.isEmpty() || name == u"." || name == u"..") return false;
+  if (name.isEmpty() || !IsNotDotDir(name)) return false;
   return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
 }
 

@@ -23,10 +23,6 @@ constexpr int kMissing = -1;
 constexpr int kSkipped = -2;
 constexpr int kNoAnswer = -3;
 
-QString JoinRel(const QString& rel, const QString& name) {
-  return rel.isEmpty() ? name : rel + u'/' + name;
-}
-
 }  // namespace
 
 TFtpVerifyRun::TFtpVerifyRun(const TVerifyTask& task, const QString& jobName, TToolRunFrame& frame,
@@ -149,7 +145,7 @@ void TFtpVerifyRun::Refuse(const QString& name, const QString& folder) {
   ++Counters.Errors;
   m_frame.Log().WriteErrorToLog(
       1, kGroup,
-      SafeFormat(Tr("Name leaves the destination folder: \"%s\""), JoinRel(folder, name)),
+      SafeFormat(Tr("Name leaves the destination folder: \"%s\""), AddFtpPath(folder, name)),
       FtpUrl(m_task.FtpPar));
 }
 
@@ -170,7 +166,7 @@ void TFtpVerifyRun::VerifyFtpFolder(const QString& local, const QString& rel, co
     }
     if (!Selected(name, *files.Info(i))) continue;
     const TFtpListedForm form = FtpListedForm(name, m_task.UnCompress, m_task.UnCompress, true);
-    VerifyFile(name, *files.Info(i), AddPathDelimiter(refFolder) + form.Name, JoinRel(q, name));
+    VerifyFile(name, *files.Info(i), AddPathDelimiter(refFolder) + form.Name, AddFtpPath(q, name));
     ui.WriteStatus(1, FormatCount(Tr("No files verified"), Tr("1 file verified"),
                                   Tr("%u files verified"), true, Counters.Verified));
     ui.UpdateTotalProgress(m_total > 0 ? qRound(100.0 * Counters.Verified / m_total) : 0);
@@ -179,7 +175,8 @@ void TFtpVerifyRun::VerifyFtpFolder(const QString& local, const QString& rel, co
   }
   if (!ui.Stopped() && !m_lost) {
     const QStringList names = ListPlainFolders(ftp, [&](const QString& name) { Refuse(name, q); });
-    for (const QString& name : names) VerifyFtpFolder(local, JoinRel(rel, name), JoinRel(q, name));
+    for (const QString& name : names)
+      VerifyFtpFolder(local, AddFtpPath(rel, name), AddFtpPath(q, name));
   }
   if (!q.isEmpty()) ftp.ChangeOneDirUp();
   m_decryption.reset();

@@ -26,10 +26,6 @@ constexpr int kMissing = -1;
 constexpr int kSkipped = -2;
 constexpr int kNoPassword = kFeError | kFeDecryption;
 
-QString JoinRel(const QString& rel, const QString& name) {
-  return rel.isEmpty() ? name : rel + u'/' + name;
-}
-
 QString FolderOf(const QString& base, const QString& rel) {
   return rel.isEmpty() ? AddPathDelimiter(base) : AddPathDelimiter(AddPathDelimiter(base) + rel);
 }
@@ -257,7 +253,7 @@ int TVerifyWalks::CountFolderFiles(const QString& b, const QString& rel) {
         m_secFilter.MatchesFilter(item.Name))
       ++count;
   }
-  for (const QString& sub : SubFolders(folder)) count += CountFolderFiles(b, JoinRel(rel, sub));
+  for (const QString& sub : SubFolders(folder)) count += CountFolderFiles(b, JoinPath(rel, sub));
   return count;
 }
 
@@ -289,7 +285,7 @@ void TVerifyWalks::VerifyFolderFiles(const QString& b, const QString& r, const Q
       form.Compressed = form.ZipCompressed = false;
       refExists = true;
     }
-    const QString relName = JoinRel(rel, item.Name);
+    const QString relName = JoinPath(rel, item.Name);
     const QString backup = folder + item.Name;
     TFileResult result{kMissing, {}};
     if (refExists)
@@ -303,7 +299,7 @@ void TVerifyWalks::VerifyFolderFiles(const QString& b, const QString& r, const Q
       ReportFileFailure(result, relName, ref, form.Compressed, form.Encrypted);
     Progress();
   }
-  for (const QString& sub : SubFolders(folder)) VerifyFolderFiles(b, r, JoinRel(rel, sub));
+  for (const QString& sub : SubFolders(folder)) VerifyFolderFiles(b, r, JoinPath(rel, sub));
 }
 
 std::unique_ptr<TZipRead> TVerifyWalks::OpenArchive(const QString& path, bool report) {
@@ -380,7 +376,7 @@ int TVerifyWalks::CountFolderZipEntries(const QString& b, const QString& name, c
         ++count;
   }
   for (const QString& sub : SubFolders(folder))
-    count += CountFolderZipEntries(b, name, JoinRel(rel, sub));
+    count += CountFolderZipEntries(b, name, JoinPath(rel, sub));
   return count;
 }
 
@@ -427,7 +423,7 @@ void TVerifyWalks::VerifyArchive(const QString& archive, const QString& refFolde
     const qint64 t = DosTimeToUnixTime(static_cast<std::int32_t>(e.Header.TimeStamp));
     if (!MatchesAgeFilter(m_age, t) || !m_nameFilter.MatchesFilter(e.Name)) continue;
     ++m_counters.Verified;
-    const QString relName = JoinRel(rel, e.Name);
+    const QString relName = JoinPath(rel, e.Name);
     const QString ref = refFolder + e.Name;
     const TFileResult result = CompareEntry(*zip, i, relName, ref, (e.Header.GpFlag & 1) != 0);
     if (result.Result == kMissing || result.Result == kSkipped) ++m_counters.NotFound;
@@ -451,7 +447,7 @@ void TVerifyWalks::VerifyFolderZips(const QString& b, const QString& name, const
     if (Stopped()) return;
     VerifyArchive(folder + archive, FolderOf(r, rel), rel);
   }
-  for (const QString& sub : SubFolders(folder)) VerifyFolderZips(b, name, r, JoinRel(rel, sub));
+  for (const QString& sub : SubFolders(folder)) VerifyFolderZips(b, name, r, JoinPath(rel, sub));
 }
 
 void TVerifyWalks::VerifyZipArchive(const QString& folder, const QString& name, const QString& r) {

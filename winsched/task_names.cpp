@@ -1,12 +1,13 @@
 #include "winsched/task_names.h"
 
+#include "foundation/path_utils.h"
+
 namespace {
 constexpr qsizetype kMaxUnitName = 255;
 }
 
 bool IsValidTaskName(const QString& name) {
-  if (name.isEmpty() || name.size() > kMaxTaskNameLength || name == u"." || name == u"..")
-    return false;
+  if (name.isEmpty() || name.size() > kMaxTaskNameLength || !IsNotDotDir(name)) return false;
   for (QChar c : name) {
     if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
       return false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/program_start.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "platform/testing/shifted_clock.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,11 @@ int main(int argc, char** argv) {
   }
   SetProgramLogLevel(args);
   TShiftedClock clock(start);
+  // The session's real start would not match the days of this clock: none is known, so
+  // that the session counts as begun on the clock's day.
+  const TFakeLogonSessions noSession;
   TStartInterfaces interfaces;
   interfaces.clock = &clock;
+  interfaces.logonSessions = &noSession;
   return RunKorvane(args, stdout, interfaces);
 }

@@ -22,6 +22,7 @@
 #include "app/widgets/testing/window_context.h"
 #include "app/widgets/tray_host.h"
 #include "foundation/program_texts.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scratch_dir.h"
 #include "ui/widgets/testing/dialog_driver.h"
@@ -54,7 +55,8 @@ class BackgroundUiTest : public ::testing::Test, protected TTestWindowContext {
 
   TScratchDir dir;
   TTaskRuns& runs = actions.Runs();
-  TResidentDuties duties{state, settings, jobs, system, runs};
+  TFakeLogonSessions noSession;
+  TResidentDuties duties{state, settings, jobs, system, runs, noSession};
   bool notifications = true;
   TTrayIndicator tray{[this] { return notifications; }};
   TWindowBackgroundUi ui{context, tray, duties};

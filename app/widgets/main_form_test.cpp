@@ -39,6 +39,7 @@
 #include "app/widgets/sched_tasks_page.h"
 #include "app/widgets/settings_transfer.h"
 #include "app/widgets/task_list_model.h"
+#include "app/widgets/testing/window_context.h"
 #include "app/widgets/tools_page.h"
 #include "app/widgets/window_editor_commands.h"
 #include "app/widgets/window_main_start.h"
@@ -70,37 +71,6 @@ T& Child(QObject& parent, const char* name = nullptr) {
   if (!child) throw std::runtime_error(std::string("no child ") + (name ? name : "of that type"));
   return *child;
 }
-
-class TRecordingJobs final : public IRunJobs {
- public:
-  QStringList calls;
-  void SetCommandValues(const TJobCommandValues&) override {}
-  void SetBuAction(int) override {}
-  void SetSimulated(bool) override {}
-  TBuResult DoBackupJob(int nr, TInteraction mode, TThreadPriority, const QString& path) override {
-    calls << QStringLiteral("backup %1 %2 %3").arg(nr).arg(static_cast<int>(mode)).arg(path);
-    if (during) during();
-    return TBuResult::brOK;
-  }
-  TBuStatus BuStatus() const override { return TBuStatus::bsOK; }
-  void SetBuStatus(TBuStatus) override {}
-  TBuResult StartRestoreJob(const QString& f, int, int, TInteraction) override {
-    return Call("restore", f);
-  }
-  TBuResult StartVerifyJob(const QString& f, int, int, int, TInteraction) override {
-    return Call("verify", f);
-  }
-  TBuResult StartCleanupJob(const QString& f, int, int, TInteraction) override {
-    return Call("cleanup", f);
-  }
-  std::function<void()> during;  // runs inside a backup run
-
- private:
-  TBuResult Call(const char* what, const QString& file) {
-    calls << QString::fromLatin1(what) + u' ' + file;
-    return TBuResult::brOK;
-  }
-};
 
 class TRecordingRoutes final : public IMainWindowRoutes {
  public:
@@ -139,7 +109,7 @@ class TRecordingRoutes final : public IMainWindowRoutes {
 
 // One start's world in a folder: settings file, task folder, the runner and routes
 // recorded, and the window over them.
-class TWindowWorld {
+class TWindowWorld : public TTestWindowContext {
  public:
   explicit TWindowWorld(const QString& root) : m_root(root + u'/') {
     QDir().mkpath(Tasks());
@@ -175,13 +145,6 @@ class TWindowWorld {
     return again.BackupList;
   }
 
-  TProgramState state;
-  TGlobalSettings settings{state};
-  TCommandLine cmd;
-  TRecordingJobs jobs;
-  TQuietSystemActions system{stderr};
-  TStartActions actions{cmd, state, settings, jobs, system};
-  TMainWindowContext context{cmd, state, settings, jobs, system, actions, false, QString(), {}};
   TRecordingRoutes routes;
 
  private:

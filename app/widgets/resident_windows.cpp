@@ -19,7 +19,13 @@ TResidentWindows::TResidentWindows(TMainWindowContext& context, TResidentDuties&
   if (!routes) m_windowRoutes = std::make_unique<TWindowRoutes>(context, m_messages);
   m_form = std::make_unique<TBuMainForm>(context, routes ? *routes : *m_windowRoutes);
   TBuMainForm& form = *m_form;
-  if (m_windowRoutes) JoinMainWindow(*m_windowRoutes, form);
+  if (m_windowRoutes) {
+    JoinMainWindow(*m_windowRoutes, form);
+    // A run by hand that ends with a shut-down, log-off or suspend goes the way of the
+    // icon's menu: the log-off backups run before the program ends with the action.
+    m_windowRoutes->SetAfterRun(
+        [&duties](TBuResult result) { duties.SessionEnd().PerformAction(result); });
+  }
   form.setAttribute(Qt::WA_QuitOnClose, false);
   // Where the desktop has no notification area the window goes on alone.
   if (tray && QSystemTrayIcon::isSystemTrayAvailable()) {

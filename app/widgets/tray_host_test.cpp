@@ -30,6 +30,7 @@
 #include "foundation/language_setup.h"
 #include "foundation/program_environment.h"
 #include "foundation/shell_folders.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "foundation/translate.h"
 #include "platform/child_process.h"
 #include "platform/testing/qt_printers.h"
@@ -85,7 +86,8 @@ class TrayHostTest : public ::testing::Test, protected TTestWindowContext {
 
   TScratchDir dir;
   TProgramState other;
-  TResidentDuties duties{state, settings, jobs, system, actions.Runs()};
+  TFakeLogonSessions noSession;
+  TResidentDuties duties{state, settings, jobs, system, actions.Runs(), noSession};
   int ends = 0;          // the program's wait ended
   QStringList informed;  // what the routes would have opened
   TMessageRoutes routes{[this](const QString& text) { informed << text; }};
@@ -105,7 +107,7 @@ TEST_F(TrayHostTest, MenuEntriesDoWhatTheySay) {
   }();
   EXPECT_EQ(starts, QStringList({"All \"By request\"", "1 - t1", "2 - t2", "3 - t3"}));
   StartFromMenu("itmAuto2", "btnBackup");
-  EXPECT_EQ(jobs.calls, QStringList{"backup 2 " + dir.path() + "/t2.buj"});
+  EXPECT_EQ(jobs.calls, QStringList{"backup 2 1 " + dir.path() + "/t2.buj"});
   jobs.calls.clear();
   StartFromMenu("itmAll", "btnBackup");
   EXPECT_EQ(jobs.calls.size(), 3) << jobs.calls.join('\n').toStdString();

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/main_window_routes.h"
@@ -16,9 +18,11 @@
 #include "app/widgets/main_form.h"
 #include "app/widgets/testing/window_context.h"
 #include "foundation/date_format.h"
+#include "foundation/testing/fake_logon_sessions.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/scratch_dir.h"
+#include "ui/widgets/testing/run_script.h"
 
 namespace {
 
@@ -65,7 +69,8 @@ class WindowMainStartTest : public ::testing::Test, protected TTestWindowContext
   const QString task = dir.path() + QStringLiteral("/daily.buj");
   TDateTime now = ToDateTime(QDate(2026, 12, 14), QTime(12, 0));
   TAskingSessionManager sessionManager;
-  TResidentDuties duties{state, settings, jobs, system, actions.Runs(), &sessionManager};
+  TFakeLogonSessions noSession;
+  TResidentDuties duties{state, settings, jobs, system, actions.Runs(), noSession, &sessionManager};
   TMessageRoutes routes{[](const QString&) {}};
   TWindowMainStart start{&routes};
 };
@@ -83,7 +88,7 @@ TEST_F(WindowMainStartTest, ADailySlotRunsByTheTimerBesideTheOpenWindowButNotDur
     form.close();
   });
   EXPECT_TRUE(timerOn);
-  EXPECT_EQ(jobs.calls, QStringList{"backup 1 " + task});
+  EXPECT_EQ(jobs.calls, QStringList{"backup 1 1 " + task});
   EXPECT_DOUBLE_EQ(settings.AutoTasks[0].NextTime, ToDateTime(QDate(2026, 12, 15), QTime(11, 0)));
   // The program ended: nothing ticks or listens any more.
   EXPECT_FALSE(duties.ScheduleTimer().IsActiveForTests());
@@ -99,11 +104,58 @@ TEST_F(WindowMainStartTest, AnEndOfTheSessionRunsTheLogOffSlotThenLogsOff) {
   // The program ends by itself once the backup has run: the window is never closed here.
   RunWindow([&](TBuMainForm&) { allowed = sessionManager.AskToEnd(); });
   EXPECT_FALSE(allowed);
-  EXPECT_EQ(jobs.calls, QStringList{"backup 1 " + task});
+  EXPECT_EQ(jobs.calls, QStringList{"backup 1 1 " + task});
   EXPECT_TRUE(duties.SessionEnd().CanEndSession);
   QFile log(power);
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("TerminateSession"));
+}
+
+// A run by hand whose user asked to shut down afterwards goes the way of the end of the
+// session: the log-off slot's backup runs before the program ends and powers off.
+TEST_F(WindowMainStartTest, AnEditorRunThatShutsDownRunsTheLogOffSlotFirst) {
+  const QString power = dir.path() + QStringLiteral("/power.log");
+  const TScopedEnv dryRun("KORVANE_POWER_DRYRUN", QFile::encodeName(power));
+  ASSERT_TRUE(dir.Write("src/one.txt", "one"));
+  ASSERT_TRUE(
+      dir.Write("daily.buj", ("[Global]\nDestination=" + dir.Path("dst") +
+                              "\nDirCount=1\n[Dir000]\nEnabled=1\nSource=" + dir.Path("src") + "\n")
+                                 .toUtf8()));
+  settings.BackupList = {{QStringLiteral("daily.buj"), false}};
+  settings.CurrentTask = task;
+  Slot(TAutoStart::asLogoff, now - 1.0 / 24);
+  jobs.results[-1] = TBuResult::brShutdown;  // the editor's run, answered "Shut down"
+  TWindowMainStart windows;                  // the editor and the tool dialogs of a desktop
+  TScript script;
+  script.Answer([](QWidget& editor) {
+    QWidget* start = editor.findChild<QWidget*>(QStringLiteral("StartBtn"));
+    auto* back = editor.findChild<QPushButton*>(QStringLiteral("bbBack"));
+    if (!start || !back) {
+      ADD_FAILURE() << "not the editor: " << editor.objectName().toStdString();
+      editor.close();
+      return;
+    }
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Space);
+    back->click();
+    // A window still shown here was not ended by the action: closing it ends the test.
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TBuMainForm*>(w); f && f->isVisible()) f->close();
+    });
+  });
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TBuMainForm*>(w); f && f->isVisible())
+        f->findChild<QPushButton*>(QStringLiteral("bbBuEdit"))->click();
+  });
+  windows.Run(context);
+  EXPECT_TRUE(script.AllAnswered());
+  EXPECT_EQ(jobs.calls, (QStringList{"backup -1 0 " + task, "backup 1 1 " + task}));
+  EXPECT_EQ(duties.SessionEnd().LogOffMode, TDownMode::dmShutdown);
+  QFile log(power);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("PowerOff"));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "app/app_editor_host.h"
 #include "app/backup_task_info.h"
 #include "app/main_window_start.h"
-#include "app/power_actions.h"
 #include "app/task_list_rules.h"
 #include "app/widgets/edit_settings.h"
 #include "app/widgets/task_editor_window.h"
@@ -54,16 +53,18 @@ TWindowRoutes::TWindowRoutes(TMainWindowContext& context, IMainWindowRoutes& fal
     : m_context(context), m_fallback(fallback) {}
 
 QString TWindowRoutes::EditBackupTask(const QString& taskFile, int page) {
-  TEditorRuns runs(m_context.jobs, m_context.settings.AutoTasks, m_context.system, m_context.state,
-                   m_guard);
+  TEditorRuns runs(
+      m_context.jobs, m_context.settings.AutoTasks, m_context.state,
+      [this](TBuResult result) { PerformAction(result); }, m_guard);
   TWindowEditorCommands commands(m_context.settings, this);
   return OpenTaskEditor(taskFile, page, QString(), m_context.state, m_context.settings,
                         m_context.settings.IniName, QApplication::activeWindow(), &runs, &commands);
 }
 
 QString TWindowRoutes::NewBackupTask(const QString& destination) {
-  TEditorRuns runs(m_context.jobs, m_context.settings.AutoTasks, m_context.system, m_context.state,
-                   m_guard);
+  TEditorRuns runs(
+      m_context.jobs, m_context.settings.AutoTasks, m_context.state,
+      [this](TBuResult result) { PerformAction(result); }, m_guard);
   TWindowEditorCommands commands(m_context.settings, this);
   TFtpParams ftp;
   const bool server = NewTaskOnServer(destination, m_context.settings.CurrentTask, ftp);
@@ -94,9 +95,7 @@ void TWindowRoutes::JoinDialog(TToolKind kind) {
   }
   if (!dialog) return;
   if (!m_joined.contains(dialog)) m_joined.append(dialog);
-  dialog->AfterRun = [this](TBuResult result) {
-    PerformAfterRunAction(result, TInteraction::iaPrompt, m_context.system, m_context.state);
-  };
+  dialog->AfterRun = [this](TBuResult result) { PerformAction(result); };
   dialog->TaskListed = [this, kind](const QString& file) {
     TGlobalSettings& s = m_context.settings;
     TTaskList& list = kind == TToolKind::kRestore  ? s.RestoreList
@@ -104,6 +103,10 @@ void TWindowRoutes::JoinDialog(TToolKind kind) {
                                                    : s.CleanupList;
     AddTaskToList(list, TaskListName(file, m_context.state.TaskFolder), 0);
   };
+}
+
+void TWindowRoutes::PerformAction(TBuResult result) {
+  if (m_afterRun) m_afterRun(result);
 }
 
 QString TWindowRoutes::NewToolTask(TToolKind kind, const QString& backupTask) {

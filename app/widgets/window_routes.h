@@ -21,6 +21,9 @@ class TWindowRoutes final : public IMainWindowRoutes {
   TWindowRoutes& operator=(const TWindowRoutes&) = delete;
   // The main window's guard of its runs, which the editor's starts go through too.
   void SetRunGuard(TEditorRuns::TRunGuard guard) { m_guard = std::move(guard); }
+  // How the after-run actions of the editor's and the tool dialogs' runs are carried
+  // out; none: they are not.
+  void SetAfterRun(TEditorRuns::TAfterRun afterRun) { m_afterRun = std::move(afterRun); }
   // The main window's page of automatic schedules on a slot, which the editor's "Edit"
   // of a task's schedule reaches too.
   void SetSchedulePage(std::function<void(int slot)> show) { m_showSchedules = std::move(show); }
@@ -46,10 +49,12 @@ class TWindowRoutes final : public IMainWindowRoutes {
   // The after-run actions of the kind's dialog and the tasks it loads and saves reach
   // the main window.
   void JoinDialog(TToolKind kind);
+  void PerformAction(TBuResult result);
 
   TMainWindowContext& m_context;
   IMainWindowRoutes& m_fallback;
   TEditorRuns::TRunGuard m_guard;
+  TEditorRuns::TAfterRun m_afterRun;
   std::function<void(int)> m_showSchedules;
   QList<class TToolTaskDialog*> m_joined;
 };

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "foundation/date_format.h"
+#include "foundation/path_utils.h"
 
 const TFtpFileInfo* TFtpItemList::Find(const QString& name) const {
   const qsizetype i = IndexOf(name);
@@ -24,8 +25,8 @@ TDateTime FtpGmtDateTime(const QDateTime& utc) {
 namespace {
 
 bool SafeName(const QString& name) {
-  return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-         !name.contains(u'\r') && !name.contains(u'\n') && !name.contains(QChar(0));
+  return !name.isEmpty() && IsNotDotDir(name) && !name.contains(u'/') && !name.contains(u'\r') &&
+         !name.contains(u'\n') && !name.contains(QChar(0));
 }
 
 // The digits of text as a number; -1 when text holds anything else.

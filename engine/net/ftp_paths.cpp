@@ -1,5 +1,7 @@
 #include "engine/net/ftp_paths.h"
 
+#include "foundation/system_error.h"
+
 namespace {
 
 bool IsHex(QChar c) {
@@ -50,8 +52,8 @@ QString AddFtpPath(const QString& folder, const QString& name) {
 }
 
 QString ExtractRelativeFtpPath(const QString& base, const QString& path) {
-  const QString b = QString(base).replace(u'\\', u'/');
-  const QString p = QString(path).replace(u'\\', u'/');
+  const QString b = DosPathToUnixPath(base);
+  const QString p = DosPathToUnixPath(path);
   return p.startsWith(b, Qt::CaseInsensitive) ? p.mid(b.size()) : QString();
 }
 
